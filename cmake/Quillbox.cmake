@@ -1,0 +1,95 @@
+# Conventions shared by every module, test, benchmark and fuzz target.
+#
+#   quillbox_module(<target> [QT <components>] [LINKS <targets>] [EXCLUDE <subdirs>])
+#       A static library of every source under the current folder (minus EXCLUDE),
+#       included as "<Module>/<File>.h" from src/.
+#   quillbox_tests(LINKS <targets>)
+#       One Qt Test executable per tst_*.cpp in the current folder, each a CTest test.
+#   quillbox_benchmark(<name> SOURCES <files> LINKS <targets>)
+#   quillbox_fuzzer(<name> SOURCES <files> LINKS <targets>)
+#       With QUILLBOX_FUZZ a libFuzzer binary; otherwise a test that replays
+#       the corpus in fuzz/corpus/<name>/ so every input found once stays fixed.
+#   quillbox_add_subdirectories()
+#       Adds each immediate subfolder that has a CMakeLists.txt.
+
+set(QUILLBOX_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+set(QUILLBOX_TEST_HOME "${CMAKE_BINARY_DIR}/test-home")
+file(MAKE_DIRECTORY "${QUILLBOX_TEST_HOME}/runtime" "${QUILLBOX_TEST_HOME}/config"
+     "${QUILLBOX_TEST_HOME}/data" "${QUILLBOX_TEST_HOME}/cache")
+file(CHMOD "${QUILLBOX_TEST_HOME}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+if(QUILLBOX_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+macro(quillbox_add_subdirectories)
+    file(GLOB _quillbox_children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
+         "${CMAKE_CURRENT_SOURCE_DIR}/*")
+    list(SORT _quillbox_children)
+    foreach(_child IN LISTS _quillbox_children)
+        if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${_child}"
+           AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt")
+            add_subdirectory(${_child})
+        endif()
+    endforeach()
+endmacro()
+
+function(quillbox_module target)
+    cmake_parse_arguments(ARG "" "" "QT;LINKS;EXCLUDE" ${ARGN})
+    set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+         "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.qrc")
+    foreach(excluded IN LISTS ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "^${dir}/${excluded}/")
+    endforeach()
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_BINARY_DIR}/src")
+    target_compile_options(${target} PRIVATE ${QUILLBOX_WARNINGS})
+    target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
+    foreach(component IN LISTS ARG_QT)
+        target_link_libraries(${target} PUBLIC Qt6::${component})
+    endforeach()
+    target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+endfunction()
+
+function(quillbox_tests)
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
+    file(RELATIVE_PATH prefix "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+    string(REPLACE "/" "_" prefix "${prefix}")
+    foreach(test_source IN LISTS tests)
+        get_filename_component(name "${test_source}" NAME_WE)
+        set(target "${name}_${prefix}")
+        add_executable(${target} "${test_source}")
+        target_compile_options(${target} PRIVATE ${QUILLBOX_WARNINGS})
+        target_compile_definitions(${target} PRIVATE
+            QUILLBOX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+        target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LINKS})
+        add_test(NAME ${prefix}.${name} COMMAND ${target})
+        set_tests_properties(${prefix}.${name} PROPERTIES TIMEOUT 300 ENVIRONMENT
+            "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${QUILLBOX_TEST_HOME}/runtime;XDG_CONFIG_HOME=${QUILLBOX_TEST_HOME}/config;XDG_DATA_HOME=${QUILLBOX_TEST_HOME}/data;XDG_CACHE_HOME=${QUILLBOX_TEST_HOME}/cache;HOME=${QUILLBOX_TEST_HOME}")
+    endforeach()
+endfunction()
+
+function(quillbox_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_executable(bench_${name} ${ARG_SOURCES})
+    target_compile_options(bench_${name} PRIVATE ${QUILLBOX_WARNINGS})
+    target_link_libraries(bench_${name} PRIVATE benchmark::benchmark ${ARG_LINKS})
+endfunction()
+
+function(quillbox_fuzzer name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    if(QUILLBOX_FUZZ)
+        add_executable(fuzz_${name} ${ARG_SOURCES})
+        target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    else()
+        add_executable(fuzz_${name} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp")
+        set(corpus "${PROJECT_SOURCE_DIR}/fuzz/corpus/${name}")
+        add_test(NAME fuzz.${name} COMMAND fuzz_${name} "${corpus}")
+        set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 300)
+    endif()
+    target_compile_options(fuzz_${name} PRIVATE ${QUILLBOX_WARNINGS})
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_LINKS})
+endfunction()

@@ -1,0 +1,212 @@
+#include "HostPlatform/Regex.h"
+
+#include <unicode/regex.h>
+#include <unicode/utypes.h>
+
+#include <QtGlobal>
+
+namespace HostPlatform {
+
+struct Regex::Compiled
+{
+    QString source;
+    std::unique_ptr<icu::RegexPattern> pattern;
+};
+
+namespace {
+
+icu::UnicodeString aliasOf(QStringView text)
+{
+    // Read-only alias: ICU matches on the caller's UTF-16 in place.
+    return icu::UnicodeString(false, reinterpret_cast<const char16_t *>(text.utf16()),
+                              static_cast<int32_t>(text.size()));
+}
+
+QString toQString(const icu::UnicodeString &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+uint32_t icuFlags(Regex::Options options)
+{
+    uint32_t flags = 0;
+    if (options & Regex::CaseInsensitive)
+        flags |= UREGEX_CASE_INSENSITIVE;
+    if (options & Regex::MultiLine)
+        flags |= UREGEX_MULTILINE;
+    if (options & Regex::DotMatchesAll)
+        flags |= UREGEX_DOTALL;
+    if (options & Regex::Comments)
+        flags |= UREGEX_COMMENTS;
+    return flags;
+}
+
+RegexFailure failureOf(UErrorCode status)
+{
+    RegexError error = RegexError::failed;
+    if (status == U_REGEX_TIME_OUT)
+        error = RegexError::timeLimitExceeded;
+    else if (status == U_REGEX_STACK_OVERFLOW)
+        error = RegexError::stackOverflow;
+    return RegexFailure{error, QString::fromLatin1(u_errorName(status)), -1};
+}
+
+RegexMatch matchOf(const icu::RegexMatcher &matcher, UErrorCode &status)
+{
+    RegexMatch match;
+    match.whole = {matcher.start(status), matcher.end(status)};
+    const int groups = matcher.groupCount();
+    match.groups.reserve(groups);
+    for (int group = 1; group <= groups; ++group)
+        match.groups.append({matcher.start(group, status), matcher.end(group, status)});
+    return match;
+}
+
+class Matcher
+{
+public:
+    Matcher(const icu::RegexPattern &pattern, QStringView text, int timeLimitMs)
+        : m_text(aliasOf(text))
+        , m_matcher(pattern.matcher(m_text, m_status))
+    {
+        if (m_matcher && timeLimitMs > 0)
+            m_matcher->setTimeLimit(timeLimitMs, m_status);
+    }
+
+    icu::RegexMatcher *operator->() { return m_matcher.get(); }
+    icu::RegexMatcher &operator*() { return *m_matcher; }
+    UErrorCode &status() { return m_status; }
+    bool ok() const { return m_matcher && U_SUCCESS(m_status); }
+
+private:
+    UErrorCode m_status = U_ZERO_ERROR;
+    icu::UnicodeString m_text;
+    std::unique_ptr<icu::RegexMatcher> m_matcher;
+};
+
+} // namespace
+
+QStringView RegexMatch::captured(QStringView text, int group) const
+{
+    const Range range = group == 0 ? whole : (hasGroup(group) ? groups.at(group - 1) : Range{});
+    if (!range.isValid())
+        return {};
+    return text.sliced(range.start, range.length());
+}
+
+bool RegexMatch::hasGroup(int group) const
+{
+    return group == 0 || (group > 0 && group <= groups.size() && groups.at(group - 1).isValid());
+}
+
+Regex::Regex(std::shared_ptr<const Compiled> compiled)
+    : m_compiled(std::move(compiled))
+{
+}
+
+Regex::Regex(QStringView pattern, Options options)
+{
+    auto compiled = compile(pattern, options);
+    if (!compiled)
+        qFatal("Invalid built-in regular expression %s: %s", qPrintable(pattern.toString()),
+               qPrintable(compiled.error().message));
+    m_compiled = std::move(compiled->m_compiled);
+}
+
+std::expected<Regex, RegexFailure> Regex::compile(QStringView pattern, Options options)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    auto compiled = std::make_shared<Compiled>();
+    compiled->source = pattern.toString();
+    compiled->pattern.reset(icu::RegexPattern::compile(aliasOf(pattern), icuFlags(options), parseError, status));
+    if (U_FAILURE(status) || !compiled->pattern) {
+        RegexFailure failure{RegexError::invalidPattern, QString::fromLatin1(u_errorName(status)), -1};
+        if (parseError.offset >= 0)
+            failure.offset = parseError.offset;
+        return std::unexpected(failure);
+    }
+    return Regex(std::shared_ptr<const Compiled>(std::move(compiled)));
+}
+
+QString Regex::pattern() const
+{
+    return m_compiled->source;
+}
+
+int Regex::captureGroupCount() const
+{
+    Matcher matcher(*m_compiled->pattern, {}, 0);
+    return matcher.ok() ? matcher->groupCount() : 0;
+}
+
+std::expected<std::optional<RegexMatch>, RegexFailure>
+Regex::firstMatch(QStringView text, qsizetype from, int timeLimitMs) const
+{
+    if (from < 0 || from > text.size())
+        return std::optional<RegexMatch>{};
+    Matcher matcher(*m_compiled->pattern, text, timeLimitMs);
+    if (!matcher.ok())
+        return std::unexpected(failureOf(matcher.status()));
+    if (!matcher->find(from, matcher.status())) {
+        if (U_FAILURE(matcher.status()))
+            return std::unexpected(failureOf(matcher.status()));
+        return std::optional<RegexMatch>{};
+    }
+    RegexMatch match = matchOf(*matcher, matcher.status());
+    return std::optional<RegexMatch>{std::move(match)};
+}
+
+std::expected<QList<RegexMatch>, RegexFailure>
+Regex::allMatches(QStringView text, int timeLimitMs, qsizetype maxMatches) const
+{
+    QList<RegexMatch> matches;
+    Matcher matcher(*m_compiled->pattern, text, timeLimitMs);
+    if (!matcher.ok())
+        return std::unexpected(failureOf(matcher.status()));
+    while ((maxMatches < 0 || matches.size() < maxMatches) && matcher->find(matcher.status()))
+        matches.append(matchOf(*matcher, matcher.status()));
+    if (U_FAILURE(matcher.status()))
+        return std::unexpected(failureOf(matcher.status()));
+    return matches;
+}
+
+std::expected<QString, RegexFailure>
+Regex::replaceAll(QStringView text, QStringView replacement, int timeLimitMs) const
+{
+    Matcher matcher(*m_compiled->pattern, text, timeLimitMs);
+    if (!matcher.ok())
+        return std::unexpected(failureOf(matcher.status()));
+    const icu::UnicodeString result = matcher->replaceAll(aliasOf(replacement), matcher.status());
+    if (U_FAILURE(matcher.status()))
+        return std::unexpected(failureOf(matcher.status()));
+    return toQString(result);
+}
+
+std::optional<RegexMatch> Regex::firstMatch(QStringView text, qsizetype from) const
+{
+    return firstMatch(text, from, 0).value_or(std::nullopt);
+}
+
+QList<RegexMatch> Regex::allMatches(QStringView text) const
+{
+    return allMatches(text, 0).value_or(QList<RegexMatch>{});
+}
+
+bool Regex::containsMatch(QStringView text) const
+{
+    return firstMatch(text).has_value();
+}
+
+bool Regex::matchesWhole(QStringView text) const
+{
+    Matcher matcher(*m_compiled->pattern, text, 0);
+    return matcher.ok() && matcher->matches(matcher.status()) && U_SUCCESS(matcher.status());
+}
+
+QString Regex::replaceAll(QStringView text, QStringView replacement) const
+{
+    return replaceAll(text, replacement, 0).value_or(text.toString());
+}
+
+} // namespace HostPlatform

@@ -1,0 +1,6 @@
+#include "Quillbox/QuillboxApplication.h"
+
+int main(int argc, char **argv)
+{
+    return Quillbox::runApplication(argc, argv);
+}
