@@ -1,0 +1,101 @@
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
+
+#include "HostPlatform/Cancellation.h"
+
+namespace DesktopWorkspace {
+
+QelLatestWorkBase::QelLatestWorkBase(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QelLatestWorkBase::~QelLatestWorkBase()
+{
+    // The job in flight keeps running to its next poll; its output finds no runner.
+    m_workerToken.cancel();
+}
+
+QThreadPool *QelLatestWorkBase::pool()
+{
+    static QThreadPool *const shared = [] {
+        auto *pool = new QThreadPool(QCoreApplication::instance());
+        pool->setObjectName(QStringLiteral("QelLatestWork"));
+        return pool;
+    }();
+    return shared;
+}
+
+quint64 QelLatestWorkBase::registerSubmission()
+{
+    HostPlatform::assertMainThread();
+    ++m_revision;
+    m_needsSubmission = false;
+    if (m_hasWorker)
+        m_workerToken.cancel();
+    return m_revision;
+}
+
+void QelLatestWorkBase::markWorking()
+{
+    if (!m_isWorking) {
+        m_isWorking = true;
+        Q_EMIT isWorkingChanged();
+    }
+}
+
+void QelLatestWorkBase::scheduleDrain()
+{
+    if (m_draining)
+        return;
+    m_draining = true;
+    QMetaObject::invokeMethod(this, &QelLatestWorkBase::drain, Qt::QueuedConnection);
+}
+
+void QelLatestWorkBase::drain()
+{
+    if (m_hasWorker)
+        return; // resumes when the computing job returns
+    if (!startPending())
+        m_draining = false;
+}
+
+HostPlatform::CancellationToken QelLatestWorkBase::beginJob()
+{
+    m_workerToken = HostPlatform::CancellationToken();
+    m_hasWorker = true;
+    return m_workerToken;
+}
+
+bool QelLatestWorkBase::endJob(quint64 revision, bool hasOutput)
+{
+    m_hasWorker = false;
+    return hasOutput && revision == m_revision && !m_needsSubmission;
+}
+
+void QelLatestWorkBase::didPublish(quint64 revision)
+{
+    if (m_completedRevision != revision) {
+        m_completedRevision = revision;
+        Q_EMIT completedRevisionChanged();
+    }
+    if (m_isWorking) {
+        m_isWorking = false;
+        Q_EMIT isWorkingChanged();
+    }
+}
+
+void QelLatestWorkBase::cancel()
+{
+    HostPlatform::assertMainThread();
+    if (!m_isWorking)
+        return;
+    ++m_revision;
+    dropPending();
+    if (m_hasWorker)
+        m_workerToken.cancel();
+    m_needsSubmission = true;
+    m_isWorking = false;
+    Q_EMIT isWorkingChanged();
+}
+
+} // namespace DesktopWorkspace

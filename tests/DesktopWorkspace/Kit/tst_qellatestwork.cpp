@@ -1,0 +1,187 @@
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+
+using DesktopWorkspace::QelLatestWork;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A job that blocks until the test opens its gate, so the test decides the interleaving.
+struct Gate
+{
+    QSemaphore entered;
+    QSemaphore open;
+};
+
+QelLatestWork<int>::Job gatedJob(const std::shared_ptr<Gate> &gate, int output)
+{
+    return [gate, output] {
+        gate->entered.release();
+        gate->open.acquire();
+        return output;
+    };
+}
+
+} // namespace
+
+class TestQelLatestWork : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void publishesOnlyTheNewestRevision();
+    void keepValueChoosesWhatShowsMeanwhile();
+    void floodRunsAtMostTwoJobs();
+    void cancelWhileIdleChangesNothing();
+    void cancelWhileComputingDropsTheOutput();
+    void overtakenJobIsAskedToStop();
+    void equalOutputStillNotifiesValue();
+    void destructionWithJobRunningReturnsAtOnce();
+};
+
+void TestQelLatestWork::publishesOnlyTheNewestRevision()
+{
+    QelLatestWork<int> work(-1);
+    QSignalSpy values(&work, &QelLatestWork<int>::valueChanged);
+    QSignalSpy revisions(&work, &QelLatestWork<int>::completedRevisionChanged);
+    auto gate = std::make_shared<Gate>();
+    work.submit(true, gatedJob(gate, 1));
+    QVERIFY(work.needsSubmission() == false);
+    QVERIFY(QTest::qWaitFor([&] { return gate->entered.tryAcquire(); }));
+    work.submit(true, [] { return 2; }); // dropped unstarted
+    work.submit(true, [] { return 3; });
+    gate->open.release();
+    QVERIFY(QTest::qWaitFor([&] { return !work.isWorking(); }));
+    QCOMPARE(work.value(), 3);
+    QCOMPARE(work.completedRevision(), 3u);
+    QCOMPARE(revisions.size(), 1);
+    QCOMPARE(values.size(), 1);
+}
+
+void TestQelLatestWork::keepValueChoosesWhatShowsMeanwhile()
+{
+    QelLatestWork<int> work(0);
+    work.submit(false, [] { return 7; });
+    QVERIFY(QTest::qWaitFor([&] { return work.value() == 7; }));
+
+    auto gate = std::make_shared<Gate>();
+    work.submit(true, gatedJob(gate, 8));
+    QCOMPARE(work.value(), 7);
+    QVERIFY(QTest::qWaitFor([&] { return gate->entered.tryAcquire(); }));
+    gate->open.release();
+    QVERIFY(QTest::qWaitFor([&] { return work.value() == 8; }));
+
+    work.submit(false, gatedJob(gate, 9));
+    QCOMPARE(work.value(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return gate->entered.tryAcquire(); }));
+    gate->open.release();
+    QVERIFY(QTest::qWaitFor([&] { return work.value() == 9; }));
+}
+
+void TestQelLatestWork::floodRunsAtMostTwoJobs()
+{
+    QelLatestWork<int> work(0);
+    std::atomic_int started = 0;
+    auto gate = std::make_shared<Gate>();
+    work.submit(true, [&, gate] {
+        ++started;
+        gate->entered.release();
+        gate->open.acquire();
+        return 0;
+    });
+    QVERIFY(QTest::qWaitFor([&] { return gate->entered.tryAcquire(); }));
+    for (int i = 1; i <= 1000; ++i)
+        work.submit(true, [&, i] {
+            ++started;
+            return i;
+        });
+    gate->open.release();
+    QVERIFY(QTest::qWaitFor([&] { return !work.isWorking(); }));
+    QCOMPARE(started.load(), 2);
+    QCOMPARE(work.value(), 1000);
+}
+
+void TestQelLatestWork::cancelWhileIdleChangesNothing()
+{
+    QelLatestWork<int> work(0);
+    QSignalSpy working(&work, &QelLatestWork<int>::isWorkingChanged);
+    work.cancel();
+    QCOMPARE(work.revision(), 0u);
+    QVERIFY(work.needsSubmission());
+    QCOMPARE(working.size(), 0);
+}
+
+void TestQelLatestWork::cancelWhileComputingDropsTheOutput()
+{
+    QelLatestWork<int> work(0);
+    work.submit(true, [] { return 5; });
+    QVERIFY(QTest::qWaitFor([&] { return work.value() == 5; }));
+
+    auto gate = std::make_shared<Gate>();
+    work.submit(true, gatedJob(gate, 6));
+    QVERIFY(QTest::qWaitFor([&] { return gate->entered.tryAcquire(); }));
+    work.cancel();
+    QVERIFY(!work.isWorking());
+    QVERIFY(work.needsSubmission());
+    QSignalSpy values(&work, &QelLatestWork<int>::valueChanged);
+    gate->open.release();
+    QTest::qWait(50);
+    QCOMPARE(values.size(), 0);
+    QCOMPARE(work.value(), 5);
+    QCOMPARE(work.completedRevision(), 1u);
+}
+
+void TestQelLatestWork::overtakenJobIsAskedToStop()
+{
+    QelLatestWork<int> work(0);
+    std::atomic_bool sawStop = false;
+    auto entered = std::make_shared<QSemaphore>();
+    work.submit(true, [&, entered] {
+        entered->release();
+        while (!HostPlatform::isCancelled())
+            QThread::msleep(1);
+        sawStop = true;
+        HostPlatform::checkCancellation();
+        return 1;
+    });
+    QVERIFY(QTest::qWaitFor([&] { return entered->tryAcquire(); }));
+    work.submit(true, [] { return 2; });
+    QVERIFY(QTest::qWaitFor([&] { return work.value() == 2; }));
+    QVERIFY(sawStop);
+}
+
+void TestQelLatestWork::equalOutputStillNotifiesValue()
+{
+    QelLatestWork<int> work(0);
+    work.submit(true, [] { return 4; });
+    QVERIFY(QTest::qWaitFor([&] { return !work.isWorking(); }));
+    QSignalSpy values(&work, &QelLatestWork<int>::valueChanged);
+    QSignalSpy revisions(&work, &QelLatestWork<int>::completedRevisionChanged);
+    QSignalSpy working(&work, &QelLatestWork<int>::isWorkingChanged);
+    work.submit(true, [] { return 4; });
+    QVERIFY(QTest::qWaitFor([&] { return !work.isWorking(); }));
+    QCOMPARE(values.size(), 1);
+    QCOMPARE(revisions.size(), 1);
+    QCOMPARE(working.size(), 2);
+}
+
+void TestQelLatestWork::destructionWithJobRunningReturnsAtOnce()
+{
+    auto gate = std::make_shared<Gate>();
+    {
+        QelLatestWork<int> work(0);
+        work.submit(true, gatedJob(gate, 1));
+        QVERIFY(QTest::qWaitFor([&] { return gate->entered.tryAcquire(); }));
+    } // must not wait for the job
+    gate->open.release();
+    QTest::qWait(20); // the orphaned output is delivered to nobody
+}
+
+QTEST_GUILESS_MAIN(TestQelLatestWork)
+#include "tst_qellatestwork.moc"
