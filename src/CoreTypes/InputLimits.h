@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace CoreTypes {
+
+// The size guards for one input. The byte limits are decimal.
+struct InputLimits
+{
+    qint64 maxBytes = 0;
+    qint64 maxDepth = 0;  // deepest nesting of structured data
+    qint64 maxNodes = 0;  // most values in structured data
+    qint64 maxLineLength = 0;
+    qint64 maxStringLength = 0; // longest single string value
+
+    static const InputLimits standard;
+    // Also the per-file limit of the Open command and of OpenAPI file and folder import.
+    static const InputLimits large;
+
+    friend bool operator==(const InputLimits &, const InputLimits &) = default;
+};
+
+inline constexpr InputLimits InputLimits::standard{20'000'000, 512, 5'000'000, 1'000'000, 10'000'000};
+inline constexpr InputLimits InputLimits::large{50'000'000, 512, 10'000'000, 1'000'000, 10'000'000};
+
+} // namespace CoreTypes

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QtGlobal>
+
+namespace CoreTypes {
+
+// A position in a text. Whoever makes one decides how it counts (from 0 or 1,
+// bytes or characters); the type itself does not.
+struct SourceLocation
+{
+    qint64 line = 0;
+    qint64 column = 0;
+    qint64 offset = 0; // from the start of the text
+
+    friend bool operator==(const SourceLocation &, const SourceLocation &) = default;
+};
+
+inline size_t qHash(const SourceLocation &location, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, location.line, location.column, location.offset);
+}
+
+} // namespace CoreTypes

@@ -1,0 +1,144 @@
+#include "FilePlatform/PanelFileAccessService.h"
+
+#include "FilePlatform/DialogFilePanel.h"
+#include "FilePlatform/FileTypeFilters.h"
+#include "HostPlatform/Cancellation.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <limits>
+
+namespace FilePlatform {
+
+using AppContracts::FileReadResult;
+using AppContracts::FileSaveResult;
+using AppContracts::LoadedFile;
+using CoreTypes::CraftelError;
+using CoreTypes::ErrorKind;
+
+namespace {
+
+constexpr qint64 readChunkBytes = 1 << 20;
+
+std::unexpected<CraftelError> failure(ErrorKind kind, const char *code, std::optional<QString> description = {})
+{
+    return std::unexpected(CraftelError{kind, QString::fromLatin1(code), {}, std::move(description)});
+}
+
+std::unexpected<CraftelError> tooLarge()
+{
+    return failure(ErrorKind::tooLarge, "file.tooLarge");
+}
+
+// QFile reports a refused open as a plain open error; the access check tells the cases apart.
+std::unexpected<CraftelError> openFailure(const QFileDevice &file, bool permitted, const char *code)
+{
+    if (!permitted || file.error() == QFileDevice::PermissionsError)
+        return failure(ErrorKind::permissionDenied, code, file.errorString());
+    return failure(ErrorKind::internalFailure, code, file.errorString());
+}
+
+} // namespace
+
+PanelFileAccessService::PanelFileAccessService() : PanelFileAccessService(std::make_shared<DialogFilePanel>()) {}
+
+PanelFileAccessService::PanelFileAccessService(std::shared_ptr<FilePanel> panel) : m_panel(std::move(panel)) {}
+
+QFuture<std::optional<QUrl>> PanelFileAccessService::chooseFile(const QList<AppContracts::FileTypeHint> &hints,
+                                                                bool allowsFolders)
+{
+    HostPlatform::assertMainThread();
+    return m_panel->runOpenPanel(openPanelRequest(hints, allowsFolders));
+}
+
+QFuture<FileReadResult> PanelFileAccessService::readFile(const QUrl &url, qint64 byteLimit)
+{
+    return QtConcurrent::run([url, byteLimit] { return readLimited(url, byteLimit); });
+}
+
+QFuture<FileSaveResult> PanelFileAccessService::saveFile(const QString &suggestedName, const QByteArray &bytes)
+{
+    HostPlatform::assertMainThread();
+    return m_panel->runSavePanel(suggestedName).then([bytes](const std::optional<QUrl> &chosen) -> FileSaveResult {
+        if (!chosen || chosen->isEmpty())
+            return {}; // cancelled: nothing written, no error
+        return writeAtomically(*chosen, bytes);
+    });
+}
+
+FileReadResult PanelFileAccessService::readLimited(const QUrl &url, qint64 byteLimit)
+{
+    if (!url.isLocalFile())
+        return failure(ErrorKind::invalidInput, "file.readFailed", QStringLiteral("not a local file"));
+    const QString path = url.toLocalFile();
+
+    const QFileInfo info(path);
+    if (!info.exists())
+        return failure(ErrorKind::invalidInput, "file.notFound");
+    if (info.isDir())
+        return failure(ErrorKind::invalidInput, "file.readFailed", QStringLiteral("is a folder"));
+    if (info.size() > byteLimit)
+        return tooLarge();
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const bool permitted = info.isReadable();
+        return openFailure(file, permitted, permitted ? "file.readFailed" : "file.permissionDenied");
+    }
+    // The size may have changed since it was looked up.
+    if (file.size() > byteLimit)
+        return tooLarge();
+
+    QByteArray contents;
+    contents.reserve(std::clamp<qint64>(file.size(), 0, std::max<qint64>(byteLimit, 0)));
+    // Ask for one byte beyond the limit: receiving it means the file is too large, however
+    // its size was reported (it grew, or it is a special file that reports none).
+    const qint64 ceiling = byteLimit < std::numeric_limits<qint64>::max() ? byteLimit + 1 : byteLimit;
+    for (;;) {
+        const qint64 wanted = std::min(readChunkBytes, ceiling - contents.size());
+        if (wanted <= 0)
+            return tooLarge();
+        const qint64 start = contents.size();
+        contents.resize(start + wanted);
+        const qint64 received = file.read(contents.data() + start, wanted);
+        if (received < 0)
+            return failure(ErrorKind::internalFailure, "file.readFailed", file.errorString());
+        contents.resize(start + received);
+        if (contents.size() > byteLimit)
+            return tooLarge();
+        if (received == 0)
+            break;
+    }
+    return LoadedFile(info.fileName(), std::move(contents));
+}
+
+FileSaveResult PanelFileAccessService::writeAtomically(const QUrl &url, const QByteArray &bytes)
+{
+    if (!url.isLocalFile())
+        return failure(ErrorKind::invalidInput, "file.writeFailed", QStringLiteral("not a local file"));
+    const QString path = url.toLocalFile();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        const QFileInfo target(path);
+        const QFileInfo folder(target.absolutePath());
+        const bool permitted = (!target.exists() || target.isWritable()) && (!folder.exists() || folder.isWritable());
+        return openFailure(file, permitted, "file.writeFailed");
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString description = file.errorString();
+        file.cancelWriting();
+        return failure(ErrorKind::internalFailure, "file.writeFailed", description);
+    }
+    // commit() flushes, syncs and renames; on failure the temporary file is removed and the
+    // previous file stays as it was.
+    if (!file.commit())
+        return failure(ErrorKind::internalFailure, "file.writeFailed", file.errorString());
+    return {};
+}
+
+} // namespace FilePlatform
+

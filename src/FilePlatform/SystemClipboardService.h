@@ -1,0 +1,20 @@
+#pragma once
+
+#include "AppContracts/ClipboardService.h"
+
+#include <QImage>
+
+namespace FilePlatform {
+
+// The clipboard service over the application's QClipboard. Needs a QGuiApplication and,
+// like QClipboard, the main thread.
+class SystemClipboardService final : public AppContracts::ClipboardService
+{
+public:
+    std::optional<QString> readString() const override;
+    void writeString(const QString &text) override;
+    QImage readImage() const override;
+    QList<QUrl> readFileURLs() const override;
+};
+
+} // namespace FilePlatform
