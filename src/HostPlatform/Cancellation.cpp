@@ -41,6 +41,11 @@ bool isCancelled()
     return ambientToken && ambientToken->isCancelled();
 }
 
+CancellationToken currentCancellationToken()
+{
+    return ambientToken ? *ambientToken : CancellationToken();
+}
+
 void checkCancellation()
 {
     if (isCancelled())

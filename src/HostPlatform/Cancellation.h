@@ -43,6 +43,11 @@ private:
 // Whether the ambient task of this thread was cancelled; false outside any scope.
 bool isCancelled();
 
+// The ambient token of this thread, for handing on to work the task starts elsewhere
+// (cancelling the task then stops that work too); outside any scope a fresh token
+// that nobody cancels.
+CancellationToken currentCancellationToken();
+
 // Throws Cancelled when the ambient task was cancelled.
 void checkCancellation();
 

@@ -1,0 +1,36 @@
+#include "DesignSystem/QuillboxIconArtwork.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace DesignSystem {
+namespace {
+
+QPainterPath roundedSquare(qreal x, qreal y, qreal edge, qreal radius)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.addRoundedRect(QRectF(x, y, edge, edge), radius, radius);
+    return path;
+}
+
+} // namespace
+
+void QuillboxIconArtwork::draw(QPainter& painter)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    // The artwork is laid out with y growing upwards, the second tile above and right of the
+    // first; Qt's y grows downwards, so the tiles' y origins are mirrored about the canvas.
+    const QPainterPath base = roundedSquare(100, 100, 824, 185);
+    const QPainterPath first = roundedSquare(262, 1024 - 262 - 340, 340, 72);
+    const QPainterPath second = roundedSquare(422, 1024 - 422 - 340, 340, 72);
+    painter.fillPath(base, QColor::fromRgbF(0.1843137254901961f, 0.43529411764705883f, 0.8705882352941177f));
+    painter.fillPath(first, Qt::white);
+    painter.fillPath(second, QColor::fromRgbF(1.0f, 0.8313725490196079f, 0.23137254901960785f));
+    painter.setClipPath(first, Qt::IntersectClip);
+    painter.fillPath(second, QColor::fromRgbF(1.0f, 0.9450980392156862f, 0.6588235294117647f));
+    painter.restore();
+}
+
+} // namespace DesignSystem

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "DesktopWorkspace/AI/QelAIInput.h"
+#include "DesktopWorkspace/Kit/QelPage.h"
+#include "DesktopWorkspace/Shell/QelPasteModel.h"
+#include "DesktopWorkspace/Tools/Crypto/QelCertificateModel.h"
+#include "DesktopWorkspace/Tools/Crypto/QelCryptoModel.h"
+#include "DesktopWorkspace/Tools/Curl/QelCurlModel.h"
+#include "DesktopWorkspace/Tools/Diff/QelDiffModel.h"
+#include "DesktopWorkspace/Tools/Encoding/QelBase64InspectorModel.h"
+#include "DesktopWorkspace/Tools/Encoding/QelEscapeModel.h"
+#include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
+#include "DesktopWorkspace/Tools/Generators/QelGeneratorModel.h"
+#include "DesktopWorkspace/Tools/Generators/QelIdentifierModel.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
+#include "DesktopWorkspace/Tools/OCR/QelOCRModel.h"
+#include "DesktopWorkspace/Tools/OpenAPI/QelAPIModel.h"
+#include "DesktopWorkspace/Tools/Regex/QelRegexModel.h"
+#include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+#include <utility>
+
+namespace AppContracts {
+class ClipboardService;
+}
+namespace HostPlatform {
+class UserDefaults;
+}
+
+namespace DesktopWorkspace {
+
+// The workspace model: the page shown, the Home paste model and one model per tool
+// group, all kept for the workspace's life. Main thread only; a write that does not
+// change a value notifies nobody, except that every set of the page runs the
+// page-change handling.
+class QelvarWorkspace : public QelModel
+{
+    Q_OBJECT
+
+public:
+    // `defaults` holds the recent tools and favourites; the application's own when absent.
+    explicit QelvarWorkspace(HostPlatform::UserDefaults *defaults = nullptr, QObject *parent = nullptr);
+    ~QelvarWorkspace() override;
+
+    // The clipboard used by paste and copy; until one is set they do nothing.
+    void setClipboard(AppContracts::ClipboardService *clipboard) { m_clipboard = clipboard; }
+
+    QelPage page() const { return m_page; }
+    void setPage(QelPage page);
+    const QString &themeName() const { return m_themeName; }
+    void setThemeName(const QString &name) { update(m_themeName, name); }
+    bool systemIsDark() const { return m_systemIsDark; }
+    void setSystemIsDark(bool dark) { update(m_systemIsDark, dark); }
+    bool isDark() const;
+    const QImage &sourceImage() const { return m_sourceImage; }
+    void setSourceImage(const QImage &image, std::optional<ToolKind> tool);
+    std::optional<ToolKind> sourceImageTool() const { return m_sourceImageTool; }
+    bool paletteOpen() const { return m_paletteOpen; }
+    void setPaletteOpen(bool open) { update(m_paletteOpen, open); }
+    int askAIRevision() const { return m_askAIRevision; }
+    void requestAskAI() { update(m_askAIRevision, m_askAIRevision + 1); }
+    int closeAIRevision() const { return m_closeAIRevision; }
+    void requestCloseAI() { update(m_closeAIRevision, m_closeAIRevision + 1); }
+    // Most recent first.
+    const QList<ToolKind> &recentTools() const { return m_recentTools; }
+
+    QelPasteModel &paste() { return m_paste; }
+    QelJSONModel &json() { return m_json; }
+    QelJSONModel &yaml() { return m_yaml; }
+    QelJSONModel &xml() { return m_xml; }
+    QelJWTModel &jwt() { return m_jwt; }
+    QelAPIModel &api() { return m_api; }
+    QelCurlModel &curl() { return m_curl; }
+    QelLogModel &logs() { return m_logs; }
+    QelDiffModel &diff() { return m_diff; }
+    QelGeneratorModel &generators() { return m_generators; }
+    QelRegexModel &regex() { return m_regex; }
+    QelUtilityModel &utility() { return m_utility; }
+    QelWorkbenchModel &workbench() { return m_workbench; }
+    QelOCRModel &ocr() { return m_ocr; }
+    QelCryptoModel &crypto() { return m_crypto; }
+    QelCertificateModel &certificate() { return m_certificate; }
+    QelEscapeModel &escape() { return m_escape; }
+    QelBase64InspectorModel &base64Inspector() { return m_base64Inspector; }
+    QelIdentifierModel &identifiers() { return m_identifiers; }
+
+    // Shows a tool's page, with the workspace's own adjustments: `uuid` is the
+    // generators page with its UUID generator, `cron` first switches the date tool to
+    // its cron mode.
+    void selectTool(ToolKind kind);
+    // Hands trimmed text to the tool's model, then shows the tool. Cannot fail.
+    void openToolWithInput(const QString &text, ToolKind kind);
+    // Home's hand-over: a token loses a leading "Bearer " and its white space first.
+    void openPasteTarget(QelPasteTarget target, const QString &text);
+    // Over the paste limit the notice explains the refusal and nothing else changes;
+    // otherwise the text becomes the Home text and Home is shown.
+    void receivePaste(const QString &text);
+    void pasteFromClipboard();
+    // Once detection has caught up: when Home is still shown with the same text, opens
+    // it in the picked target or else in the detected one.
+    void openDetectedPaste();
+
+    // Files the current tool takes as files rather than as text.
+    bool acceptsFileURL() const;
+    void openFileURL(const QUrl &url);
+
+    void clearInput();
+    QString outputText() const;
+    void copyOutput();
+    QString suggestedOutputFileName() const;
+    std::optional<QelAIInput> aiInput() const;
+
+    // The stored favourites first, then every catalogue row in section order.
+    static QList<std::pair<ToolKind, QString>> orderedTools(const HostPlatform::UserDefaults &defaults);
+
+Q_SIGNALS:
+    void pageChanged();
+
+private:
+    void pageDidChange();
+    void recordRecentTool(ToolKind kind);
+    std::optional<ToolKind> currentTool() const;
+    QString inputText(ToolKind kind) const;
+
+    HostPlatform::UserDefaults *m_defaults;
+    AppContracts::ClipboardService *m_clipboard = nullptr;
+    QelPage m_page = QelPage::paste();
+    QString m_themeName = QStringLiteral("system");
+    bool m_systemIsDark = false;
+    QImage m_sourceImage;
+    std::optional<ToolKind> m_sourceImageTool;
+    bool m_paletteOpen = false;
+    int m_askAIRevision = 0;
+    int m_closeAIRevision = 0;
+    QList<ToolKind> m_recentTools;
+
+    QelPasteModel m_paste;
+    QelJSONModel m_json{QelJSONModel::Source::json};
+    QelJSONModel m_yaml{QelJSONModel::Source::yaml};
+    QelJSONModel m_xml{QelJSONModel::Source::xml};
+    QelJWTModel m_jwt;
+    QelAPIModel m_api;
+    QelCurlModel m_curl;
+    QelLogModel m_logs;
+    QelDiffModel m_diff;
+    QelGeneratorModel m_generators;
+    QelRegexModel m_regex;
+    QelUtilityModel m_utility;
+    QelWorkbenchModel m_workbench;
+    QelOCRModel m_ocr;
+    QelCryptoModel m_crypto;
+    QelCertificateModel m_certificate;
+    QelEscapeModel m_escape;
+    QelBase64InspectorModel m_base64Inspector;
+    QelIdentifierModel m_identifiers;
+    QMetaObject::Connection m_pendingDetection;
+};
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "DesktopWorkspace/Contracts/ToolKind.h"
+#include "DesktopWorkspace/Tools/QelModel.h"
+
+#include <QHash>
+#include <QString>
+
+namespace DesktopWorkspace {
+
+// The one model behind the utility tools: each tool's input text and options.
+class QelUtilityModel : public QelModel
+{
+    Q_OBJECT
+
+public:
+    using QelModel::QelModel;
+
+    // The tools whose input lives here.
+    static bool owns(ToolKind kind);
+
+    // A missing entry reads as the empty text.
+    QString input(ToolKind kind) const { return m_inputs.value(kind); }
+    void setInput(ToolKind kind, const QString &text);
+    int timeMode() const { return m_timeMode; }
+    void setTimeMode(int mode) { update(m_timeMode, mode); }
+    // The cron expression, shared by the date tool's cron mode and the cron tool.
+    const QString &cronText() const { return m_cronText; }
+    void setCronText(const QString &text) { update(m_cronText, text); }
+
+    QString outputText(ToolKind) const { return {}; }
+
+private:
+    QHash<ToolKind, QString> m_inputs;
+    int m_timeMode = 0;
+    QString m_cronText;
+};
+
+inline bool QelUtilityModel::owns(ToolKind kind)
+{
+    switch (kind) {
+    case ToolKind::url:
+    case ToolKind::dateTime:
+    case ToolKind::color:
+    case ToolKind::environment:
+    case ToolKind::units:
+    case ToolKind::convert:
+    case ToolKind::sql:
+    case ToolKind::text:
+    case ToolKind::base64:
+        return true;
+    default:
+        return false;
+    }
+}
+
+inline void QelUtilityModel::setInput(ToolKind kind, const QString &text)
+{
+    if (input(kind) == text)
+        return;
+    m_inputs.insert(kind, text);
+    Q_EMIT changed();
+}
+
+} // namespace DesktopWorkspace

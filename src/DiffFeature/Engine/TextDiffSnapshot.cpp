@@ -1,0 +1,94 @@
+#include "DiffFeature/Engine/TextDiffSnapshot.h"
+
+#include "HostPlatform/Cancellation.h"
+#include "HostPlatform/JsonSerialization.h"
+
+#include <vector>
+
+namespace DiffFeature {
+
+using HostPlatform::JsonMember;
+using HostPlatform::JsonValue;
+
+qint64 countJSONLeaves(QStringView text)
+{
+    const auto value = HostPlatform::JsonSerialization::read(QByteArrayView(text.toUtf8()),
+                                                             HostPlatform::JsonReadingOption::fragmentsAllowed);
+    if (!value)
+        return 0;
+    qint64 leaves = 0;
+    std::vector<const JsonValue *> pending{&*value};
+    while (!pending.empty()) {
+        const JsonValue *current = pending.back();
+        pending.pop_back();
+        if (current->isArray()) {
+            for (const JsonValue &element : current->toArray())
+                pending.push_back(&element);
+        } else if (current->isObject()) {
+            for (const JsonMember &member : current->toObject())
+                pending.push_back(&member.value);
+        } else {
+            ++leaves;
+        }
+    }
+    return leaves;
+}
+
+TextDiffSnapshot TextDiffSnapshot::make(const QString &oldText, const QString &newText)
+{
+    using HostPlatform::checkCancellation;
+    TextDiffSnapshot snapshot;
+    checkCancellation();
+    snapshot.comparison = TextDiff(oldText, newText, false);
+    checkCancellation();
+    if (auto semantic = JSONSemanticDiff::make(oldText, newText))
+        snapshot.semantic = std::move(*semantic);
+    snapshot.jsonLeafCount = countJSONLeaves(newText);
+    snapshot.isDetailSimplified = snapshot.comparison.isSimplified;
+
+    qint64 budget = highlightBudget;
+    auto highlightPair = [&](const TextDiff::Line &before, const TextDiff::Line &after) {
+        const qint64 cost = before.text.size() + after.text.size();
+        if (snapshot.comparison.isSimplified || cost > pairLengthLimit || budget < cost) {
+            snapshot.isDetailSimplified = true;
+            return;
+        }
+        LineHighlights ranges = lineHighlights(before.text, after.text);
+        snapshot.highlights.insert(before.id, std::move(ranges.oldRanges));
+        snapshot.highlights.insert(after.id, std::move(ranges.newRanges));
+        budget -= cost;
+        if (ranges.isSimplified)
+            snapshot.isDetailSimplified = true;
+    };
+
+    const QList<TextDiff::Line> &lines = snapshot.comparison.lines;
+    snapshot.rows.reserve(lines.size());
+    qsizetype index = 0;
+    while (index < lines.size()) {
+        checkCancellation();
+        const TextDiff::Line &line = lines[index];
+        if (line.kind == TextDiff::Kind::equal) {
+            snapshot.rows.append(Row{qint64(snapshot.rows.size()), line, line});
+            ++index;
+            continue;
+        }
+        std::vector<const TextDiff::Line *> removed;
+        std::vector<const TextDiff::Line *> added;
+        for (; index < lines.size() && lines[index].kind != TextDiff::Kind::equal; ++index)
+            (lines[index].kind == TextDiff::Kind::removed ? removed : added).push_back(&lines[index]);
+        const size_t count = std::max(removed.size(), added.size());
+        for (size_t i = 0; i < count; ++i) {
+            Row row{qint64(snapshot.rows.size()), std::nullopt, std::nullopt};
+            if (i < removed.size())
+                row.oldLine = *removed[i];
+            if (i < added.size())
+                row.newLine = *added[i];
+            if (row.oldLine && row.newLine)
+                highlightPair(*row.oldLine, *row.newLine);
+            snapshot.rows.append(std::move(row));
+        }
+    }
+    return snapshot;
+}
+
+} // namespace DiffFeature

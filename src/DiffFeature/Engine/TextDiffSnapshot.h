@@ -1,0 +1,55 @@
+#pragma once
+
+#include "DiffFeature/Engine/JSONSemanticDiff.h"
+#include "DiffFeature/Engine/LineHighlights.h"
+#include "DiffFeature/Engine/TextDiff.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringView>
+
+#include <optional>
+
+namespace DiffFeature {
+
+// Everything a comparison view needs about two texts, computed once off the main
+// thread: the line diff, the structural diff when both texts are JSON, side-by-side
+// rows, in-line highlights of changed line pairs within a work budget, and the number
+// of leaves of the new text read as JSON.
+struct TextDiffSnapshot
+{
+    struct Row
+    {
+        qint64 id = 0;                         // index in `rows`
+        std::optional<TextDiff::Line> oldLine; // absent when the row only adds
+        std::optional<TextDiff::Line> newLine; // absent when the row only removes
+
+        friend bool operator==(const Row &, const Row &) = default;
+    };
+
+    TextDiff comparison; // whitespace significant
+    std::optional<JSONSemanticDiff> semantic;
+    QList<Row> rows;
+    // By TextDiff::Line id; both lines of every highlighted pair have an entry.
+    QHash<qint64, QList<TextRange>> highlights;
+    // The line diff was simplified, or some pair was highlighted coarsely or not at all.
+    bool isDetailSimplified = false;
+    qint64 jsonLeafCount = 0; // of the new text; 0 when it is not JSON
+
+    // Throws HostPlatform::Cancelled when the current task is cancelled.
+    static TextDiffSnapshot make(const QString &oldText, const QString &newText);
+    static TextDiffSnapshot make(QStringView oldText, QStringView newText)
+    {
+        return make(oldText.toString(), newText.toString());
+    }
+
+    // Pairs whose two texts together are longer are not highlighted.
+    static constexpr qint64 pairLengthLimit = 8'192;
+    // UTF-16 code units of highlighted pairs per snapshot.
+    static constexpr qint64 highlightBudget = 1'000'000;
+};
+
+// Strings, numbers, booleans and nulls of a JSON text; 0 when it is not JSON.
+qint64 countJSONLeaves(QStringView text);
+
+} // namespace DiffFeature

@@ -1,0 +1,218 @@
+#include "HostPlatform/Text.h"
+
+#include <unicode/ubrk.h>
+#include <unicode/unorm2.h>
+
+namespace HostPlatform::Text {
+
+namespace {
+
+// Opening a break iterator loads its rules, so each thread keeps one to hand out and
+// only clones when several are in use at once.
+thread_local UBreakIterator *spareIterator = nullptr;
+
+struct SpareRelease
+{
+    ~SpareRelease()
+    {
+        if (spareIterator)
+            ubrk_close(spareIterator);
+    }
+};
+thread_local SpareRelease spareRelease;
+
+UBreakIterator *acquireIterator(QStringView text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator *iterator = spareIterator;
+    if (iterator) {
+        spareIterator = nullptr;
+    } else {
+        (void)&spareRelease; // makes sure the spare is closed when the thread ends
+        iterator = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+        if (U_FAILURE(status))
+            return nullptr;
+    }
+    status = U_ZERO_ERROR;
+    ubrk_setText(iterator, reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), &status);
+    if (U_FAILURE(status)) {
+        ubrk_close(iterator);
+        return nullptr;
+    }
+    return iterator;
+}
+
+void releaseIterator(UBreakIterator *iterator)
+{
+    if (!iterator)
+        return;
+    if (spareIterator)
+        ubrk_close(iterator);
+    else
+        spareIterator = iterator;
+}
+
+} // namespace
+
+qsizetype utf8Length(QStringView text)
+{
+    qsizetype bytes = 0;
+    const char16_t *p = text.utf16();
+    const char16_t *end = p + text.size();
+    while (p < end) {
+        const char16_t unit = *p++;
+        if (unit < 0x80) {
+            bytes += 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(unit) && p < end && QChar::isLowSurrogate(*p)) {
+            bytes += 4;
+            ++p;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+GraphemeIterator::GraphemeIterator(QStringView text)
+    : m_iterator(acquireIterator(text))
+    , m_text(text.utf16())
+    , m_size(text.size())
+{
+}
+
+GraphemeIterator::~GraphemeIterator()
+{
+    releaseIterator(static_cast<UBreakIterator *>(m_iterator));
+}
+
+qsizetype GraphemeIterator::next()
+{
+    if (m_position >= m_size)
+        return -1;
+    // Between two ASCII characters there is always a boundary except inside CR LF:
+    // every character that joins its neighbour (extenders, joiners, spacing marks,
+    // prepended marks) lies outside ASCII. So ICU only sees the other stretches.
+    const char16_t unit = m_text[m_position];
+    if (unit < 0x80) {
+        if (m_position + 1 == m_size)
+            return m_position = m_size;
+        const char16_t following = m_text[m_position + 1];
+        if (unit == u'\r' && following == u'\n')
+            return m_position += 2; // LF always ends a character
+        if (following < 0x80)
+            return ++m_position;
+    }
+    if (!m_iterator) // ICU could not open its rules: fall back to code units
+        return ++m_position;
+    const int32_t boundary = ubrk_following(static_cast<UBreakIterator *>(m_iterator), int32_t(m_position));
+    if (boundary == UBRK_DONE || boundary <= m_position)
+        return m_position = m_size;
+    return m_position = boundary;
+}
+
+qsizetype graphemeCount(QStringView text)
+{
+    GraphemeIterator iterator(text);
+    qsizetype count = 0;
+    while (iterator.next() >= 0)
+        ++count;
+    return count;
+}
+
+QList<qsizetype> graphemeBoundaries(QStringView text)
+{
+    QList<qsizetype> boundaries;
+    boundaries.append(0);
+    GraphemeIterator iterator(text);
+    for (qsizetype boundary = iterator.next(); boundary >= 0; boundary = iterator.next())
+        boundaries.append(boundary);
+    if (boundaries.last() != text.size())
+        boundaries.append(text.size());
+    return boundaries;
+}
+
+QStringView graphemeSlice(QStringView text, qsizetype start, qsizetype count)
+{
+    if (start < 0)
+        start = 0;
+    if (count <= 0)
+        return text.first(0);
+    GraphemeIterator iterator(text);
+    qsizetype index = 0;
+    qsizetype from = 0;
+    qsizetype boundary = 0;
+    while (index < start) {
+        boundary = iterator.next();
+        if (boundary < 0)
+            return text.sliced(text.size());
+        ++index;
+    }
+    from = boundary;
+    qsizetype to = from;
+    for (qsizetype taken = 0; taken < count; ++taken) {
+        const qsizetype next = iterator.next();
+        if (next < 0)
+            break;
+        to = next;
+    }
+    return text.sliced(from, to - from);
+}
+
+QString normalizedNFC(QStringView text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2 *nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status))
+        return text.toString();
+    const auto *source = reinterpret_cast<const UChar *>(text.utf16());
+    const int32_t length = int32_t(text.size());
+    if (unorm2_isNormalized(nfc, source, length, &status) && U_SUCCESS(status))
+        return text.toString();
+    status = U_ZERO_ERROR;
+    QString result(text.size() + 16, Qt::Uninitialized);
+    int32_t written = unorm2_normalize(nfc, source, length, reinterpret_cast<UChar *>(result.data()),
+                                       int32_t(result.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        result.resize(written);
+        written = unorm2_normalize(nfc, source, length, reinterpret_cast<UChar *>(result.data()),
+                                   int32_t(result.size()), &status);
+    }
+    if (U_FAILURE(status))
+        return text.toString();
+    result.resize(written);
+    return result;
+}
+
+bool canonicallyEqual(QStringView a, QStringView b)
+{
+    if (a == b)
+        return true;
+    return normalizedNFC(a) == normalizedNFC(b);
+}
+
+bool isLineBreak(char16_t unit)
+{
+    return unit == u'\n' || unit == u'\r' || unit == 0x0085 || unit == 0x2028 || unit == 0x2029;
+}
+
+QList<QStringView> splitLines(QStringView text)
+{
+    QList<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (!isLineBreak(unit))
+            continue;
+        lines.append(text.sliced(start, i - start));
+        if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(text.sliced(start));
+    return lines;
+}
+
+} // namespace HostPlatform::Text

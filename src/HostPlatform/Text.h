@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace HostPlatform {
+
+// Text measures of the platform's string type, over a QString's UTF-16: byte length
+// in UTF-8, user-perceived characters (extended grapheme clusters, so CR LF or a
+// letter with its combining marks is one character), canonical equality and lines.
+namespace Text {
+
+// Bytes of the text in UTF-8; an unpaired surrogate counts as U+FFFD (3 bytes).
+qsizetype utf8Length(QStringView text);
+
+qsizetype graphemeCount(QStringView text);
+// The UTF-16 offset where every character starts, followed by text.size().
+QList<qsizetype> graphemeBoundaries(QStringView text);
+// `count` characters from the character at index `start`, clamped to the text.
+QStringView graphemeSlice(QStringView text, qsizetype start, qsizetype count);
+
+// Walks the characters of a text one boundary at a time without building a list.
+// The text must outlive the iterator.
+class GraphemeIterator
+{
+public:
+    explicit GraphemeIterator(QStringView text);
+    ~GraphemeIterator();
+    GraphemeIterator(const GraphemeIterator &) = delete;
+    GraphemeIterator &operator=(const GraphemeIterator &) = delete;
+
+    // The next boundary after the current one, or -1 past the end. Starts at 0.
+    qsizetype next();
+
+private:
+    void *m_iterator; // UBreakIterator
+    const char16_t *m_text;
+    qsizetype m_size;
+    qsizetype m_position = 0;
+};
+
+// Canonical equivalence, as the platform compares strings: "é" written precomposed
+// equals "e" followed by a combining acute accent.
+bool canonicallyEqual(QStringView a, QStringView b);
+QString normalizedNFC(QStringView text);
+
+// LF, CR, CR LF (as one break), NEL (U+0085), LS (U+2028) and PS (U+2029).
+bool isLineBreak(char16_t unit);
+// The pieces between line breaks. Every break separates two pieces, so a text that
+// ends with a break ends with an empty piece and the empty text is one empty piece.
+QList<QStringView> splitLines(QStringView text);
+
+} // namespace Text
+
+} // namespace HostPlatform

@@ -1,0 +1,230 @@
+#include "AppContracts/ClipboardService.h"
+#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
+#include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "HostPlatform/UserDefaults.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+class FakeClipboard : public AppContracts::ClipboardService
+{
+public:
+    std::optional<QString> text;
+    std::optional<QString> readString() const override { return text; }
+    void writeString(const QString &value) override { text = value; }
+    QImage readImage() const override { return {}; }
+    QList<QUrl> readFileURLs() const override { return {}; }
+};
+
+} // namespace
+
+class TestQelvarWorkspace : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void tokenIsTrimmedAndPageSetsMode();
+    void homeHandOverStripsBearer();
+    void selectToolAdjustments();
+    void pasteGuardRefusesOverTheLimit();
+    void pasteFromClipboardTakesTheText();
+    void detectedPasteOpensItsTool();
+    void fileURLsGoToMimeOrCrypto();
+    void clearInputClearsBothSidesOfDiff();
+    void suggestedFileNames();
+    void recentToolsAreRememberedMostRecentFirst();
+    void themeFollowsTheSystemOnlyForSystem();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<HostPlatform::UserDefaults> m_defaults;
+    std::unique_ptr<QelvarWorkspace> m_workspace;
+};
+
+void TestQelvarWorkspace::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_defaults = std::make_unique<HostPlatform::UserDefaults>(m_dir->filePath(u"defaults.ini"_qs));
+    m_workspace = std::make_unique<QelvarWorkspace>(m_defaults.get());
+    QelInputNotice::shared().setMessage(std::nullopt);
+}
+
+void TestQelvarWorkspace::cleanup()
+{
+    m_workspace.reset();
+    m_defaults.reset();
+    m_dir.reset();
+}
+
+void TestQelvarWorkspace::tokenIsTrimmedAndPageSetsMode()
+{
+    QelvarWorkspace &w = *m_workspace;
+    w.selectTool(ToolKind::jwtBuilder);
+    QCOMPARE(w.jwt().mode(), 1);
+    w.openToolWithInput(u"  eyJa.eyJb.c2ln  "_qs, ToolKind::jwt);
+    QCOMPARE(w.jwt().token(), u"eyJa.eyJb.c2ln");
+    QCOMPARE(w.page(), QelPage::tool(ToolKind::jwt));
+    QCOMPARE(w.jwt().mode(), 0);
+}
+
+void TestQelvarWorkspace::homeHandOverStripsBearer()
+{
+    m_workspace->openPasteTarget(QelPasteTarget::jwt, u"Bearer eyJa.\n eyJb.c2ln"_qs);
+    QCOMPARE(m_workspace->jwt().token(), u"eyJa.eyJb.c2ln");
+    m_workspace->openPasteTarget(QelPasteTarget::hash, u" secret "_qs);
+    QCOMPARE(m_workspace->crypto().text(), u"secret");
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::crypto));
+}
+
+void TestQelvarWorkspace::selectToolAdjustments()
+{
+    QelvarWorkspace &w = *m_workspace;
+    w.selectTool(ToolKind::uuid);
+    QCOMPARE(w.page(), QelPage::tool(ToolKind::generators));
+    QCOMPARE(w.generators().type(), QelGeneratorModel::Kind::uuid);
+    w.selectTool(ToolKind::cron);
+    QCOMPARE(w.utility().timeMode(), 1);
+    QCOMPARE(w.page(), QelPage::tool(ToolKind::cron));
+}
+
+void TestQelvarWorkspace::pasteGuardRefusesOverTheLimit()
+{
+    QelvarWorkspace &w = *m_workspace;
+    w.selectTool(ToolKind::json);
+    w.paste().setText(u"before"_qs);
+    w.receivePaste(QString(20'000'001, u'a'));
+    QCOMPARE(w.paste().text(), u"before");
+    QCOMPARE(w.page(), QelPage::tool(ToolKind::json));
+    QCOMPARE(QelInputNotice::shared().message().value_or(QString()),
+             u"The clipboard holds 20 MB of text. Pastes are limited to 20 MB; open larger files with File ▸ Open… "
+             u"(up to 50 MB).");
+
+    QelInputNotice::shared().setMessage(std::nullopt);
+    w.receivePaste(QString(20'000'000, u'a'));
+    QCOMPARE(w.paste().text().size(), 20'000'000);
+    QCOMPARE(w.page(), QelPage::paste());
+    QVERIFY(!QelInputNotice::shared().message());
+}
+
+void TestQelvarWorkspace::pasteFromClipboardTakesTheText()
+{
+    FakeClipboard clipboard;
+    m_workspace->setClipboard(&clipboard);
+    m_workspace->selectTool(ToolKind::xml);
+    m_workspace->pasteFromClipboard();
+    QCOMPARE(m_workspace->page(), QelPage::paste());
+    QVERIFY(m_workspace->paste().text().isEmpty());
+    clipboard.text = u"{\"a\":1}"_qs;
+    m_workspace->pasteFromClipboard();
+    QCOMPARE(m_workspace->paste().text(), u"{\"a\":1}");
+}
+
+void TestQelvarWorkspace::detectedPasteOpensItsTool()
+{
+    QelvarWorkspace &w = *m_workspace;
+    w.receivePaste(u"curl https://example.com"_qs);
+    w.openDetectedPaste(); // waits for detection
+    QVERIFY(QTest::qWaitFor([&] { return w.page().isTool(); }));
+    QCOMPARE(w.page(), QelPage::tool(ToolKind::curl));
+    QCOMPARE(w.curl().text(), u"curl https://example.com");
+
+    w.receivePaste(u"{\"a\": 1}"_qs);
+    w.paste().setTarget(QelPasteTarget::yaml);
+    w.paste().setPickerOpen(true);
+    w.openDetectedPaste();
+    QVERIFY(QTest::qWaitFor([&] { return w.page().isTool(); }));
+    QCOMPARE(w.page(), QelPage::tool(ToolKind::yaml));
+    QVERIFY(!w.paste().pickerOpen());
+}
+
+void TestQelvarWorkspace::fileURLsGoToMimeOrCrypto()
+{
+    QelvarWorkspace &w = *m_workspace;
+    QVERIFY(!w.acceptsFileURL());
+    w.selectTool(ToolKind::mime);
+    QVERIFY(w.acceptsFileURL());
+    w.selectTool(ToolKind::crypto);
+    QVERIFY(w.acceptsFileURL());
+    w.crypto().setMode(1);
+    QVERIFY(!w.acceptsFileURL());
+    w.selectTool(ToolKind::json);
+    const QUrl file = QUrl::fromLocalFile(u"/tmp/a.bin"_qs);
+    w.openFileURL(file);
+    QCOMPARE(w.crypto().hashedFile(), file);
+    QCOMPARE(w.page(), QelPage::tool(ToolKind::crypto));
+}
+
+void TestQelvarWorkspace::clearInputClearsBothSidesOfDiff()
+{
+    QelvarWorkspace &w = *m_workspace;
+    w.diff().setLeft(u"a"_qs);
+    w.diff().setRight(u"b"_qs);
+    w.selectTool(ToolKind::diff);
+    w.clearInput();
+    QVERIFY(w.diff().left().isEmpty() && w.diff().right().isEmpty());
+    w.openToolWithInput(u"name,age"_qs, ToolKind::csv);
+    QCOMPARE(w.workbench().draft(ToolKind::csv).text, u"name,age");
+    w.clearInput();
+    QVERIFY(w.workbench().draft(ToolKind::csv).text.isEmpty());
+    w.receivePaste(u"hello"_qs);
+    w.clearInput();
+    QVERIFY(w.paste().text().isEmpty());
+}
+
+void TestQelvarWorkspace::suggestedFileNames()
+{
+    QelvarWorkspace &w = *m_workspace;
+    QCOMPARE(w.suggestedOutputFileName(), u"Paste.txt");
+    w.selectTool(ToolKind::diff);
+    QCOMPARE(w.suggestedOutputFileName(), u"Changes.patch");
+    w.selectTool(ToolKind::crypto);
+    QCOMPARE(w.suggestedOutputFileName(), u"Hash and Encryption.txt");
+    w.selectTool(ToolKind::csv);
+    QCOMPARE(w.suggestedOutputFileName(), u"CSV - TSV Viewer.csv");
+    w.selectTool(ToolKind::json);
+    QCOMPARE(w.suggestedOutputFileName(), u"Formatted.json");
+    w.selectTool(ToolKind::jwtBuilder);
+    QCOMPARE(w.suggestedOutputFileName(), u"Token.txt");
+}
+
+void TestQelvarWorkspace::recentToolsAreRememberedMostRecentFirst()
+{
+    for (ToolKind kind : {ToolKind::json, ToolKind::xml, ToolKind::json, ToolKind::cron, ToolKind::csv,
+                          ToolKind::sql, ToolKind::toml, ToolKind::url})
+        m_workspace->selectTool(kind);
+    const QList<ToolKind> expected{ToolKind::url, ToolKind::toml, ToolKind::sql, ToolKind::csv, ToolKind::cron,
+                                   ToolKind::json};
+    QCOMPARE(m_workspace->recentTools(), expected);
+    m_workspace.reset();
+    QelvarWorkspace reopened(m_defaults.get());
+    QCOMPARE(reopened.recentTools(), expected);
+}
+
+void TestQelvarWorkspace::themeFollowsTheSystemOnlyForSystem()
+{
+    QelvarWorkspace &w = *m_workspace;
+    QCOMPARE(w.themeName(), u"system");
+    w.setSystemIsDark(true);
+    QVERIFY(w.isDark());
+    w.setThemeName(u"light"_qs);
+    QVERIFY(!w.isDark());
+    w.setThemeName(u"foo"_qs);
+    QVERIFY(!w.isDark());
+    w.setThemeName(u"dark"_qs);
+    w.setSystemIsDark(false);
+    QVERIFY(w.isDark());
+    QSignalSpy changed(&w, &QelModel::changed);
+    w.setThemeName(u"dark"_qs);
+    QCOMPARE(changed.size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestQelvarWorkspace)
+#include "tst_qelvarworkspace.moc"

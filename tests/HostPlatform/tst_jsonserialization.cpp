@@ -1,0 +1,265 @@
+#include "HostPlatform/JsonSerialization.h"
+
+#include <QTest>
+
+using namespace HostPlatform;
+
+class TestJsonSerialization : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundTrip_data();
+    void roundTrip();
+    void rejects_data();
+    void rejects();
+    void keepsTypesApart();
+    void decodesStrings();
+    void mergesDuplicateKeysInFirstPlace();
+    void fragmentsNeedTheOption();
+    void textPositionsCountUtf16();
+    void depthLimit();
+    void writerLayout_data();
+    void writerLayout();
+    void writerRefusesWhatJsonCannotHold();
+};
+
+// Valid documents and their compact writing (slashes unescaped, member order kept).
+void TestJsonSerialization::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("compact");
+    QTest::addRow("object order kept") << QByteArray(R"( {"b": 1, "a": [true, false, null]} )")
+                                       << QByteArray(R"({"b":1,"a":[true,false,null]})");
+    QTest::addRow("empty containers") << QByteArray("[{}, [], \"\"]") << QByteArray("[{},[],\"\"]");
+    QTest::addRow("numbers") << QByteArray("[0, -0.5, 1e3, 1.5E-3, 9223372036854775807, 12.0]")
+                             << QByteArray("[0,-0.5,1000,0.0015,9223372036854775807,12]");
+    QTest::addRow("integer past 64 bits becomes a double")
+        << QByteArray("[92233720368547758080]") << QByteArray("[92233720368547758080]");
+    QTest::addRow("underflow reads as zero") << QByteArray("[1e-400, -1e-400]") << QByteArray("[0,-0]");
+    QTest::addRow("negative zero") << QByteArray("[-0, -0.0, 0]") << QByteArray("[-0,-0,0]");
+    QTest::addRow("whitespace of all four kinds") << QByteArray("\t\r\n [ 1 ,\n2 ] \r\n")
+                                                  << QByteArray("[1,2]");
+    QTest::addRow("byte order mark skipped") << QByteArray("\xEF\xBB\xBF[1]") << QByteArray("[1]");
+    QTest::addRow("escapes") << QByteArray(R"(["\"\\\/\b\f\n\r\t\u0001\u00e9\ud83d\ude00"])")
+                             << QByteArray("[\"\\\"\\\\/\\b\\f\\n\\r\\t\\u0001\xC3\xA9\xF0\x9F\x98\x80\"]");
+    QTest::addRow("raw UTF-8 kept") << QByteArray("[\"\xE2\x80\xA8 \xC3\xA9\"]")
+                                    << QByteArray("[\"\xE2\x80\xA8 \xC3\xA9\"]");
+}
+
+void TestJsonSerialization::roundTrip()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, compact);
+    const auto value = JsonSerialization::read(input);
+    if (!value)
+        QFAIL(qPrintable(value.error().message()));
+    QVERIFY(JsonSerialization::isValid(input));
+    const auto written = JsonSerialization::write(*value, JsonWritingOption::withoutEscapingSlashes);
+    QVERIFY(written.has_value());
+    QCOMPARE(*written, compact);
+    // What we write reads back and writes again unchanged (a double without fraction
+    // comes back as an integer, as with the platform's reader).
+    const auto reread = JsonSerialization::read(*written);
+    QVERIFY(reread.has_value());
+    QCOMPARE(*JsonSerialization::write(*reread, JsonWritingOption::withoutEscapingSlashes), compact);
+}
+
+void TestJsonSerialization::rejects_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    const int syntax = int(JsonError::Code::syntax);
+    const int encoding = int(JsonError::Code::invalidEncoding);
+    QTest::addRow("empty") << QByteArray("") << syntax << 0 << 1 << 1;
+    QTest::addRow("only spaces") << QByteArray("  ") << syntax << 2 << 1 << 3;
+    QTest::addRow("trailing comma in array") << QByteArray("[1,]") << syntax << 3 << 1 << 4;
+    QTest::addRow("trailing comma in object") << QByteArray("{\"a\":1,\n}") << syntax << 8 << 2 << 1;
+    QTest::addRow("comment") << QByteArray("[1 // x\n]") << syntax << 3 << 1 << 4;
+    QTest::addRow("single quotes") << QByteArray("['a']") << syntax << 1 << 1 << 2;
+    QTest::addRow("leading zero") << QByteArray("[01]") << syntax << 1 << 1 << 2;
+    QTest::addRow("bare dot") << QByteArray("[1.]") << syntax << 1 << 1 << 2;
+    QTest::addRow("plus sign") << QByteArray("[+1]") << syntax << 1 << 1 << 2;
+    QTest::addRow("NaN") << QByteArray("[NaN]") << syntax << 1 << 1 << 2;
+    QTest::addRow("truncated literal") << QByteArray("[tru]") << syntax << 4 << 1 << 5;
+    QTest::addRow("unterminated string") << QByteArray("[\"abc") << syntax << 1 << 1 << 2;
+    QTest::addRow("control character in string") << QByteArray("[\"a\tb\"]") << syntax << 3 << 1 << 4;
+    QTest::addRow("bad escape") << QByteArray(R"(["\x"])") << syntax << 2 << 1 << 3;
+    QTest::addRow("short unicode escape") << QByteArray(R"(["\u12"])") << syntax << 2 << 1 << 3;
+    QTest::addRow("lone high surrogate") << QByteArray(R"(["\ud83d"])") << encoding << 2 << 1 << 3;
+    QTest::addRow("lone low surrogate") << QByteArray(R"(["\ude00"])") << encoding << 2 << 1 << 3;
+    QTest::addRow("invalid UTF-8") << QByteArray("[\"\xC3\x28\"]") << encoding << 2 << 1 << 3;
+    QTest::addRow("overlong UTF-8") << QByteArray("[\"\xC0\xAF\"]") << encoding << 2 << 1 << 3;
+    QTest::addRow("garbage at end") << QByteArray("{} x") << syntax << 3 << 1 << 4;
+    QTest::addRow("two documents") << QByteArray("[1]\r\n[2]") << syntax << 5 << 2 << 1;
+    QTest::addRow("missing colon") << QByteArray("{\"a\" 1}") << syntax << 5 << 1 << 6;
+    QTest::addRow("key not a string") << QByteArray("{a:1}") << syntax << 1 << 1 << 2;
+    QTest::addRow("form feed is no whitespace") << QByteArray("[\f1]") << syntax << 1 << 1 << 2;
+    QTest::addRow("number too large") << QByteArray("[1e400]") << int(JsonError::Code::numberOutOfRange)
+                                      << 1 << 1 << 2;
+}
+
+void TestJsonSerialization::rejects()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, code);
+    QFETCH(int, offset);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    const auto value = JsonSerialization::read(input, JsonReadingOption::fragmentsAllowed);
+    QVERIFY(!value.has_value());
+    const JsonError &error = value.error();
+    QCOMPARE(int(error.code), code);
+    QCOMPARE(error.offset, offset);
+    QCOMPARE(error.line, line);
+    QCOMPARE(error.column, column);
+    QVERIFY(error.message().endsWith(QStringLiteral(" around line %1, column %2.").arg(line).arg(column)));
+    // The check without building agrees with the reader.
+    const auto checked = JsonSerialization::validate(input, JsonReadingOption::fragmentsAllowed);
+    QVERIFY(!checked.has_value());
+    QCOMPARE(checked.error().offset, error.offset);
+    QCOMPARE(int(checked.error().code), code);
+}
+
+void TestJsonSerialization::keepsTypesApart()
+{
+    const auto value = JsonSerialization::read(QByteArrayView("[true, 1, 1.0, 0, false, null, \"1\"]"));
+    QVERIFY(value.has_value());
+    const JsonValue::Array &array = value->toArray();
+    QCOMPARE(array.size(), 7);
+    QVERIFY(array[0].isBool() && !array[0].isNumber());
+    QCOMPARE(array[1].type(), JsonValue::Type::integer);
+    QCOMPARE(array[2].type(), JsonValue::Type::real);
+    QVERIFY(array[1] != array[2]);
+    QCOMPARE(array[3].type(), JsonValue::Type::integer);
+    QVERIFY(array[4].isBool() && !array[4].toBool(true));
+    QVERIFY(array[5].isNull());
+    QVERIFY(array[6].isString());
+    QCOMPARE(array[2].toDouble(), 1.0);
+    QCOMPARE(array[1].toDouble(), 1.0);
+}
+
+void TestJsonSerialization::decodesStrings()
+{
+    const auto value = JsonSerialization::read(QByteArrayView(R"(["a\u0000b", "\ud83d\ude00", "caf\u00e9"])"));
+    QVERIFY(value.has_value());
+    QCOMPARE(value->toArray()[0].toString(), QStringView(u"a\0b", 3).toString());
+    QCOMPARE(value->toArray()[1].toString(), QString::fromUtf8("\xF0\x9F\x98\x80"));
+    QCOMPARE(value->toArray()[2].toString(), QString::fromUtf8("caf\xC3\xA9"));
+}
+
+void TestJsonSerialization::mergesDuplicateKeysInFirstPlace()
+{
+    // Small objects and objects past the linear-scan size take different paths.
+    for (int filler : {0, 40}) {
+        QByteArray input = "{\"k\":1";
+        for (int i = 0; i < filler; ++i)
+            input += ",\"f" + QByteArray::number(i) + "\":" + QByteArray::number(i);
+        input += ",\"z\":2,\"k\":3}";
+        const auto value = JsonSerialization::read(input);
+        QVERIFY(value.has_value());
+        const JsonValue::Object &object = value->toObject();
+        QCOMPARE(object.size(), filler + 2);
+        QCOMPARE(object.first().key, u"k"_qs);
+        QCOMPARE(object.first().value, JsonValue(3));
+        QCOMPARE(value->value(u"k"), JsonValue(3));
+        QVERIFY(value->value(u"missing").isNull());
+        QVERIFY(!value->contains(u"missing"));
+    }
+}
+
+void TestJsonSerialization::fragmentsNeedTheOption()
+{
+    for (const char *fragment : {"1", "\"s\"", "true", "null", " -2.5 "}) {
+        const auto refused = JsonSerialization::read(QByteArrayView(fragment));
+        QVERIFY(!refused.has_value());
+        QCOMPARE(refused.error().code, JsonError::Code::fragmentNotAllowed);
+        QVERIFY(JsonSerialization::read(QByteArrayView(fragment), JsonReadingOption::fragmentsAllowed));
+    }
+    QVERIFY(!JsonSerialization::write(JsonValue(1)).has_value());
+    QCOMPARE(*JsonSerialization::write(JsonValue(u"a/b"), JsonWritingOption::fragmentsAllowed),
+             QByteArray(R"("a\/b")"));
+}
+
+void TestJsonSerialization::textPositionsCountUtf16()
+{
+    // U+1F600 is two UTF-16 units and four bytes, é one unit and two bytes.
+    const QString text = QString::fromUtf8("[\"\xF0\x9F\x98\x80\xC3\xA9\", x]");
+    const auto fromText = JsonSerialization::read(QStringView(text));
+    QVERIFY(!fromText.has_value());
+    QCOMPARE(fromText.error().offset, text.indexOf(u'x'));
+    QCOMPARE(fromText.error().column, text.indexOf(u'x') + 1);
+    const auto fromBytes = JsonSerialization::read(text.toUtf8());
+    QCOMPARE(fromBytes.error().offset, text.toUtf8().indexOf('x'));
+}
+
+void TestJsonSerialization::depthLimit()
+{
+    const int limit = JsonSerialization::maximumDepth;
+    const QByteArray deepest = QByteArray(limit, '[') + QByteArray(limit, ']');
+    QVERIFY(JsonSerialization::read(deepest).has_value());
+    const QByteArray tooDeep = QByteArray(limit + 1, '[') + QByteArray(limit + 1, ']');
+    const auto refused = JsonSerialization::read(tooDeep);
+    QVERIFY(!refused.has_value());
+    QCOMPARE(refused.error().code, JsonError::Code::tooDeep);
+    QCOMPARE(refused.error().offset, limit);
+    // Far past the limit: an error, not a stack overflow.
+    const QByteArray hostile = QByteArray(1'000'000, '[');
+    QCOMPARE(JsonSerialization::validate(hostile).error().code, JsonError::Code::tooDeep);
+
+    JsonValue nested = JsonValue::Array{};
+    for (int i = 0; i < limit; ++i)
+        nested = JsonValue::Array{nested};
+    QCOMPARE(JsonSerialization::write(nested).error().code, JsonError::Code::invalidValue);
+}
+
+void TestJsonSerialization::writerLayout_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addRow("pretty") << QByteArray(R"({"b":[1,{"c":null}],"a":"x"})") << 1
+                            << QByteArray("{\n  \"b\" : [\n    1,\n    {\n      \"c\" : null\n    }\n  ],\n"
+                                          "  \"a\" : \"x\"\n}");
+    QTest::addRow("pretty sorted") << QByteArray(R"({"b":1,"a":2,"B":3})") << 3
+                                   << QByteArray("{\n  \"B\" : 3,\n  \"a\" : 2,\n  \"b\" : 1\n}");
+    QTest::addRow("pretty empty containers") << QByteArray(R"({"a":[],"b":{}})") << 1
+                                             << QByteArray("{\n  \"a\" : [\n\n  ],\n  \"b\" : {\n\n  }\n}");
+    QTest::addRow("sorted compact nested") << QByteArray(R"([{"y":{"b":1,"a":2},"x":0}])") << 2
+                                           << QByteArray(R"([{"x":0,"y":{"a":2,"b":1}}])");
+    QTest::addRow("slashes escaped by default") << QByteArray(R"(["a/b"])") << 0 << QByteArray(R"(["a\/b"])");
+    QTest::addRow("slashes kept (option value 15)") << QByteArray(R"({"u":"a/b"})") << 15
+                                                    << QByteArray("{\n  \"u\" : \"a/b\"\n}");
+    QTest::addRow("control characters") << QByteArray(R"(["\u001f\u007f"])") << 0
+                                         << QByteArray("[\"\\u001f\x7F\"]");
+}
+
+void TestJsonSerialization::writerLayout()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, options);
+    QFETCH(QByteArray, output);
+    const auto value = JsonSerialization::read(input);
+    QVERIFY(value.has_value());
+    const auto written = JsonSerialization::write(*value, JsonWritingOptions::fromInt(options));
+    QVERIFY(written.has_value());
+    QCOMPARE(*written, output);
+    QCOMPARE(*JsonSerialization::writeText(*value, JsonWritingOptions::fromInt(options)),
+             QString::fromUtf8(output));
+}
+
+void TestJsonSerialization::writerRefusesWhatJsonCannotHold()
+{
+    const JsonValue nan = JsonValue::Array{JsonValue(std::nan(""))};
+    QCOMPARE(JsonSerialization::write(nan).error().code, JsonError::Code::invalidValue);
+    const JsonValue infinity = JsonValue::Array{JsonValue(HUGE_VAL)};
+    QCOMPARE(JsonSerialization::write(infinity).error().code, JsonError::Code::invalidValue);
+    const JsonValue built = JsonValue::Object{{u"n"_qs, JsonValue(qsizetype(3))}, {u"s"_qs, u"é"}};
+    QCOMPARE(*JsonSerialization::write(built), QByteArray("{\"n\":3,\"s\":\"\xC3\xA9\"}"));
+}
+
+QTEST_APPLESS_MAIN(TestJsonSerialization)
+#include "tst_jsonserialization.moc"
