@@ -156,6 +156,37 @@ int utf8SequenceLength(const unsigned char *p, const unsigned char *end)
     return 0;
 }
 
+// Appends well-formed UTF-8 as UTF-16. QString::fromUtf8 is not used because it drops
+// a U+FEFF at the start of each piece as a byte order mark, which would lose it from
+// string values that begin with one or have one right after an escape.
+void appendUtf8(QString &out, const char *begin, qsizetype length)
+{
+    const qsizetype old = out.size();
+    out.resize(old + length); // never more UTF-16 units than bytes
+    char16_t *d = reinterpret_cast<char16_t *>(out.data()) + old;
+    const auto *p = reinterpret_cast<const unsigned char *>(begin);
+    const unsigned char *end = p + length;
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            *d++ = c;
+            p += 1;
+        } else if (c < 0xE0) {
+            *d++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (c < 0xF0) {
+            *d++ = char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            p += 3;
+        } else {
+            const char32_t scalar = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            *d++ = QChar::highSurrogate(scalar);
+            *d++ = QChar::lowSurrogate(scalar);
+            p += 4;
+        }
+    }
+    out.resize(d - reinterpret_cast<char16_t *>(out.data()));
+}
+
 QString describeCharacter(const char *p, const char *end)
 {
     const unsigned char c = static_cast<unsigned char>(*p);
@@ -164,8 +195,11 @@ QString describeCharacter(const char *p, const char *end)
     if (c >= 0x80) {
         const int length = utf8SequenceLength(reinterpret_cast<const unsigned char *>(p),
                                               reinterpret_cast<const unsigned char *>(end));
-        if (length > 0)
-            return QStringLiteral("Unexpected character '%1'").arg(QString::fromUtf8(p, length));
+        if (length > 0) {
+            QString character;
+            appendUtf8(character, p, length);
+            return QStringLiteral("Unexpected character '%1'").arg(character);
+        }
         return QStringLiteral("Invalid UTF-8");
     }
     return QStringLiteral("Unexpected character U+%1").arg(c, 4, 16, QChar(u'0'));
@@ -476,7 +510,6 @@ private:
         ++m_p;
         const char *segment = m_p;
         QString buffer;
-        bool escaped = false;
         for (;;) {
             while (m_p < m_end) {
                 const unsigned char c = static_cast<unsigned char>(*m_p);
@@ -489,12 +522,8 @@ private:
             const unsigned char c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
                 if (out) {
-                    if (escaped) {
-                        buffer += QString::fromUtf8(segment, m_p - segment);
-                        *out = std::move(buffer);
-                    } else {
-                        *out = QString::fromUtf8(segment, m_p - segment);
-                    }
+                    appendUtf8(buffer, segment, m_p - segment);
+                    *out = std::move(buffer);
                 }
                 ++m_p;
                 return true;
@@ -510,10 +539,8 @@ private:
                 continue;
             }
             // A backslash.
-            if (out) {
-                buffer += QString::fromUtf8(segment, m_p - segment);
-                escaped = true;
-            }
+            if (out)
+                appendUtf8(buffer, segment, m_p - segment);
             const char *backslash = m_p;
             ++m_p;
             if (m_p == m_end)

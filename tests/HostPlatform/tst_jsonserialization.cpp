@@ -149,6 +149,12 @@ void TestJsonSerialization::decodesStrings()
     QCOMPARE(value->toArray()[0].toString(), QStringView(u"a\0b", 3).toString());
     QCOMPARE(value->toArray()[1].toString(), QString::fromUtf8("\xF0\x9F\x98\x80"));
     QCOMPARE(value->toArray()[2].toString(), QString::fromUtf8("caf\xC3\xA9"));
+    // U+FEFF inside strings is a character like any other, also first or after an escape.
+    const auto feff = JsonSerialization::read(QByteArrayView("[\"\xEF\xBB\xBF" "a\", \"\\n\xEF\xBB\xBF\", \"\\uFEFF\"]"));
+    QVERIFY(feff.has_value());
+    QCOMPARE(feff->toArray()[0].toString(), u"\uFEFFa"_qs);
+    QCOMPARE(feff->toArray()[1].toString(), u"\n\uFEFF"_qs);
+    QCOMPARE(feff->toArray()[2].toString(), u"\uFEFF"_qs);
 }
 
 void TestJsonSerialization::mergesDuplicateKeysInFirstPlace()

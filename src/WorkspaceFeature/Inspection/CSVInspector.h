@@ -1,0 +1,27 @@
+#pragma once
+
+#include "WorkspaceFeature/Inspection/PasteReport.h"
+#include "WorkspaceFeature/Inspection/UtilityFailure.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <expected>
+
+namespace WorkspaceFeature {
+
+// A strict reading of comma- or tab-separated text: a header and rows of the same
+// width, at least two of each. A final empty line ends the text; it is no record.
+std::expected<QList<QStringList>, UtilityFailure> parseCSV(const QString &text);
+
+// The table and its Markdown form.
+std::expected<PasteReport, UtilityFailure> csvSections(const QString &text);
+
+QString markdownTableRow(const QStringList &cells);
+// TAB when the first record holds a TAB outside quotes, else ",".
+bool csvUsesTabs(QStringView text);
+std::expected<void, UtilityFailure> validateCSVShape(const QList<QStringList> &rows);
+
+} // namespace WorkspaceFeature

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringView>
+#include <QTimeZone>
+
+#include <expected>
+
+namespace WorkspaceFeature {
+
+// A refusal of a cron expression; the message is shown unchanged.
+struct CronError
+{
+    QString message;
+
+    bool operator==(const CronError &) const = default;
+};
+
+struct CronField
+{
+    QString source;     // as written in the expression
+    QSet<int> values;   // never empty after a successful parse
+
+    // One field's text (upper-cased, names replaced) read within [lowest, highest].
+    static std::expected<QSet<int>, CronError> parse(const QString &text, int lowest, int highest);
+
+    bool operator==(const CronField &) const = default;
+};
+
+// A five-field cron expression (minute, hour, day of month, month, day of week) or
+// an "@" macro. The day-of-week field holds 0 to 6, Sunday being 0.
+struct CronSchedule
+{
+    QString expression;     // the input, or a macro's five-field replacement
+    QList<CronField> fields; // always five
+
+    static std::expected<CronSchedule, CronError> parse(const QString &text);
+
+    // One line of English, such as "Every 15 minutes, 09:00–17:45, Mon–Fri".
+    QString summary() const;
+
+    // The next times the schedule fires after `start` (exclusive), ascending, at most
+    // `count`, within 8,784 days. A wall-clock time skipped by a daylight-saving change
+    // yields nothing; one repeated by it yields both instants.
+    QList<QDateTime> nextRuns(const QDateTime &start, int count, const QTimeZone &zone) const;
+
+    // The runs on one calendar day after `start`, ascending.
+    QList<QDateTime> runsOnDay(QDate day, const QDateTime &start, const QTimeZone &zone, int count) const;
+
+    bool operator==(const CronSchedule &) const = default;
+};
+
+} // namespace WorkspaceFeature

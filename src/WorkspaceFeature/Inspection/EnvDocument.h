@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+namespace WorkspaceFeature {
+
+struct EnvEntry
+{
+    QString name; // always matches ^[A-Za-z_][A-Za-z0-9_]*$
+    QString value;
+    int lineNumber = 0; // 1-based line on which the definition starts
+
+    bool operator==(const EnvEntry &) const = default;
+};
+
+enum class EnvRenderFormat { yaml, json };
+
+// A .env file read into ordered entries with reading warnings. Reading never fails:
+// every problem is a warning naming its line.
+struct EnvDocument
+{
+    QList<EnvEntry> entries;       // one per name, first position, last value
+    QStringList warnings;          // in line order
+    QList<EnvEntry> sourceEntries; // every accepted definition in file order
+
+    static EnvDocument parse(const QString &text);
+    // YAML lines or a JSON object; secret values masked unless revealSecrets.
+    static QString render(const EnvDocument &document, EnvRenderFormat format, bool revealSecrets);
+    static int secretCount(const QList<EnvEntry> &entries);
+
+    static bool isSecretName(QStringView name);
+    // The URL with its password and secret query values masked, or none when the
+    // value is no URL with a scheme and host, or nothing needed masking.
+    static std::optional<QString> maskedURL(const QString &value);
+    // "bool", "number" or "string".
+    static QString valueType(const QString &value);
+    static QString unescape(QStringView text);
+
+    bool operator==(const EnvDocument &) const = default;
+};
+
+} // namespace WorkspaceFeature

@@ -1,0 +1,265 @@
+#include "WorkspaceFeature/Inspection/MarkdownDocument.h"
+
+#include "HostPlatform/Cancellation.h"
+#include "HostPlatform/Regex.h"
+#include "WorkspaceFeature/Inspection/InspectionText.h"
+#include "WorkspaceFeature/Inspection/PasteFormat.h"
+
+namespace WorkspaceFeature {
+
+using InspectionText::isHorizontalSpace;
+using InspectionText::trimmedHorizontal;
+
+namespace {
+
+QString withImagesAsText(QStringView text)
+{
+    static const HostPlatform::Regex image(u"!\\[([^\\]]*)\\]\\([^)]*\\)");
+    return image.replaceAll(text, u"[Image: $1]");
+}
+
+MarkdownInline inlineRendering(QStringView text)
+{
+    return MarkdownInline::render(withImagesAsText(text));
+}
+
+class BlockParser
+{
+public:
+    explicit BlockParser(const QString &text)
+        : m_normalized(InspectionText::normalizingCRLF(text))
+        , m_lines(QStringView(m_normalized).split(u'\n'))
+    {
+    }
+
+    QList<MarkdownDocument::Block> parse()
+    {
+        qsizetype i = 0;
+        while (i < m_lines.size()) {
+            if (HostPlatform::isCancelled())
+                break;
+            i = step(i);
+        }
+        flush();
+        return std::move(m_blocks);
+    }
+
+private:
+    void append(MarkdownDocument::Kind kind, QString source, QString text, MarkdownInline inlineText)
+    {
+        MarkdownDocument::Block block;
+        block.id = m_blocks.size();
+        block.kind = std::move(kind);
+        block.source = std::move(source);
+        block.text = std::move(text);
+        block.inlineText = std::move(inlineText);
+        m_blocks.append(std::move(block));
+    }
+
+    void flush()
+    {
+        if (m_paragraph.isEmpty())
+            return;
+        QStringList lines;
+        for (QStringView line : std::as_const(m_paragraph))
+            lines.append(line.toString());
+        const QString joined = lines.join(u'\n');
+        m_paragraph.clear();
+        append(MarkdownDocument::Paragraph{}, joined, joined, inlineRendering(joined));
+    }
+
+    qsizetype step(qsizetype i)
+    {
+        const QStringView raw = m_lines[i];
+        const QStringView trimmed = trimmedHorizontal(raw);
+
+        if (trimmed.isEmpty()) {
+            flush();
+            return i + 1;
+        }
+        if (trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~"))
+            return fencedCode(i, trimmed);
+        if (auto parsed = MarkdownTable::parse(m_lines, i)) {
+            flush();
+            QStringList tableLines;
+            for (qsizetype k = i; k < parsed->nextIndex; ++k)
+                tableLines.append(m_lines[k].toString());
+            const QString joined = tableLines.join(u'\n');
+            append(MarkdownDocument::Table{}, joined, joined, inlineRendering(joined));
+            MarkdownDocument::Block &block = m_blocks.last();
+            block.table = PasteValueTable(parsed->table.headers, parsed->table.rows, QString());
+            block.tableAlignments = parsed->table.alignments;
+            return parsed->nextIndex;
+        }
+        if (const int level = atxLevel(trimmed); level > 0) {
+            flush();
+            const QString text = trimmedHorizontal(trimmed.sliced(level)).toString();
+            append(MarkdownDocument::Heading{level}, raw.toString(), text, inlineRendering(text));
+            return i + 1;
+        }
+        if (i + 1 < m_lines.size()) {
+            static const HostPlatform::Regex underline(u"^(?:={3,}|-{3,})$");
+            const QStringView next = m_lines[i + 1];
+            if (underline.matchesWhole(trimmedHorizontal(next))) {
+                flush();
+                const QString text = trimmed.toString();
+                append(MarkdownDocument::Heading{next.contains(u'=') ? 1 : 2},
+                       raw.toString() + u'\n' + next.toString(), text, inlineRendering(text));
+                return i + 2;
+            }
+        }
+        if (isRule(trimmed)) {
+            flush();
+            append(MarkdownDocument::Rule{}, raw.toString(), QString(), MarkdownInline());
+            return i + 1;
+        }
+        if (trimmed.startsWith(u'>')) {
+            flush();
+            const QString text = trimmedHorizontal(trimmed.sliced(1)).toString();
+            append(MarkdownDocument::Quote{}, raw.toString(), text, inlineRendering(text));
+            return i + 1;
+        }
+        static const HostPlatform::Regex listMarker(u"^(?:[-*+] |\\d+[.)] )");
+        if (const auto match = listMarker.firstMatch(trimmed); match && match->whole.start == 0) {
+            flush();
+            QString text = trimmed.sliced(match->whole.end).toString();
+            QString marker = trimmedHorizontal(trimmed.first(match->whole.end)).toString();
+            if (marker == u"-" || marker == u"*" || marker == u"+")
+                marker = QStringLiteral("\u2022");
+            if (text.startsWith(u"[ ] ")) {
+                marker = QStringLiteral("\u2610");
+                text.remove(0, 4);
+            } else if (text.startsWith(u"[x] ") || text.startsWith(u"[X] ")) {
+                marker = QStringLiteral("\u2611");
+                text.remove(0, 4);
+            }
+            qsizetype indent = 0;
+            while (indent < raw.size() && isHorizontalSpace(raw[indent]))
+                ++indent;
+            const int level = int(qMin<qsizetype>(indent / 2, 8));
+            append(MarkdownDocument::List{marker, level}, raw.toString(), text, inlineRendering(text));
+            return i + 1;
+        }
+        m_paragraph.append(raw);
+        return i + 1;
+    }
+
+    qsizetype fencedCode(qsizetype i, QStringView trimmed)
+    {
+        flush();
+        const QChar fenceChar = trimmed.front();
+        qsizetype fenceLength = 0;
+        while (fenceLength < trimmed.size() && trimmed[fenceLength] == fenceChar)
+            ++fenceLength;
+        const QString language = trimmedHorizontal(trimmed.sliced(fenceLength)).toString();
+        QStringList sourceLines{m_lines[i].toString()};
+        QStringList codeLines;
+        qsizetype k = i + 1;
+        bool closed = false;
+        for (; k < m_lines.size(); ++k) {
+            const QStringView candidate = trimmedHorizontal(m_lines[k]);
+            if (candidate.size() >= fenceLength
+                && std::all_of(candidate.begin(), candidate.end(), [&](QChar c) { return c == fenceChar; })) {
+                sourceLines.append(m_lines[k].toString());
+                closed = true;
+                break;
+            }
+            sourceLines.append(m_lines[k].toString());
+            codeLines.append(m_lines[k].toString());
+        }
+        const QString code = codeLines.join(u'\n');
+        append(MarkdownDocument::Code{language}, sourceLines.join(u'\n'), code, MarkdownInline::plain(code));
+        return closed ? k + 1 : m_lines.size();
+    }
+
+    static int atxLevel(QStringView trimmed)
+    {
+        qsizetype n = 0;
+        while (n < trimmed.size() && trimmed[n] == u'#')
+            ++n;
+        if (n < 1 || n > 6 || n >= trimmed.size() || !trimmed[n].isSpace())
+            return 0;
+        return int(n);
+    }
+
+    static bool isRule(QStringView trimmed)
+    {
+        QString compact;
+        for (QChar c : trimmed) {
+            if (!c.isSpace())
+                compact.append(c);
+        }
+        if (compact.size() <= 2)
+            return false;
+        const QChar first = compact.front();
+        if (first != u'-' && first != u'*' && first != u'_')
+            return false;
+        return std::all_of(compact.begin(), compact.end(), [&](QChar c) { return c == first; });
+    }
+
+    QString m_normalized;
+    QList<QStringView> m_lines;
+    QList<QStringView> m_paragraph;
+    QList<MarkdownDocument::Block> m_blocks;
+};
+
+// Searches through the shared expression cache; the patterns here always compile.
+bool cueMatches(const QString &pattern, QStringView text)
+{
+    const auto regex = PasteFormat::regex(pattern, false);
+    return regex && regex->containsMatch(text);
+}
+
+} // namespace
+
+MarkdownDocument::MarkdownDocument(const QString &text)
+    : source(text)
+    , blocks(BlockParser(text).parse())
+{
+}
+
+bool looksLikeCodeLines(QStringView text)
+{
+    static const QString codePattern = QStringLiteral(
+        "[=;{}()]|^(?:import|from|def|class|const|let|var|function|return|if|for|while|export|npm|npx|pip|"
+        "yarn|pnpm|brew|cd|echo|set|sudo|docker|git|curl|make|go|cargo|python3?|node)\\b");
+    const auto regex = PasteFormat::regex(codePattern, false);
+    qsizetype meaningful = 0;
+    qsizetype code = 0;
+    for (QStringView piece : InspectionText::splitLines(text)) {
+        const QStringView line = trimmedHorizontal(piece);
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        ++meaningful;
+        if (regex && regex->containsMatch(line))
+            ++code;
+    }
+    return meaningful > 0 && code * 2 >= meaningful;
+}
+
+bool looksLikeMarkdown(QStringView text)
+{
+    if (text.startsWith(u"#!"))
+        return false;
+    if (MarkdownTable::containsTable(text))
+        return true;
+    static const QString cues[] = {
+        QStringLiteral("(?m)^ {0,3}(?:`{3,}|~{3,})"),
+        QStringLiteral("(?m)^>\\s+\\S"),
+        QStringLiteral("(?m)^ {0,3}\\d+[.)]\\s+\\S"),
+        QStringLiteral("(?m)^\\s*[-*+]\\s+\\[[ xX]\\]\\s+"),
+        QStringLiteral("(?m)^\\s*\\|?\\s*:?-{3,}:?\\s*\\|\\s*:?-{3,}"),
+        QStringLiteral("(?m)^\\S[^\\n]*\\n(?:={3,}|-{3,})\\s*(?:\\n|$)"),
+        QStringLiteral("\\[[^\\]\\n]+\\]\\(https?://[^\\s)]+\\)"),
+        QStringLiteral("\\*\\*[^*\\n]+\\*\\*|__[^_\\n]+__"),
+    };
+    for (const QString &cue : cues) {
+        if (cueMatches(cue, text))
+            return true;
+    }
+    if (cueMatches(QStringLiteral("(?m)^ {0,3}#{1,6}\\s+\\S"), text))
+        return !looksLikeCodeLines(text);
+    return false;
+}
+
+} // namespace WorkspaceFeature

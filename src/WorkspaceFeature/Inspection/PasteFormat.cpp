@@ -1,0 +1,239 @@
+#include "WorkspaceFeature/Inspection/PasteFormat.h"
+
+#include "WorkspaceFeature/Inspection/InspectionText.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace WorkspaceFeature::PasteFormat {
+
+namespace {
+
+struct RegexKey
+{
+    QString pattern;
+    bool caseInsensitive = false;
+    bool operator==(const RegexKey &) const = default;
+};
+
+size_t qHash(const RegexKey &key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.pattern, key.caseInsensitive);
+}
+
+struct RegexCache
+{
+    QMutex mutex;
+    QHash<RegexKey, HostPlatform::Regex> expressions;
+};
+
+RegexCache &regexCache()
+{
+    static RegexCache cache;
+    return cache;
+}
+
+constexpr qsizetype kRegexCacheLimit = 512;
+
+} // namespace
+
+std::optional<HostPlatform::Regex> regex(const QString &pattern, bool caseInsensitive)
+{
+    RegexCache &cache = regexCache();
+    const RegexKey key{pattern, caseInsensitive};
+    {
+        QMutexLocker lock(&cache.mutex);
+        const auto found = cache.expressions.constFind(key);
+        if (found != cache.expressions.cend())
+            return *found;
+    }
+    auto compiled = HostPlatform::Regex::compile(
+        pattern, caseInsensitive ? HostPlatform::Regex::CaseInsensitive : HostPlatform::Regex::NoOptions);
+    if (!compiled)
+        return std::nullopt;
+    QMutexLocker lock(&cache.mutex);
+    if (cache.expressions.size() >= kRegexCacheLimit)
+        cache.expressions.clear();
+    cache.expressions.insert(key, *compiled);
+    return *compiled;
+}
+
+qsizetype regexCacheCount()
+{
+    RegexCache &cache = regexCache();
+    QMutexLocker lock(&cache.mutex);
+    return cache.expressions.size();
+}
+
+QString reindentJSON(QStringView text, QStringView indentText)
+{
+    const QByteArray input = text.toUtf8();
+    const QByteArray indent = indentText.toUtf8();
+    QByteArray out;
+    out.reserve(input.size() * 2);
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    bool justOpened = false;
+    auto newline = [&] {
+        out.append('\n');
+        for (int i = 0; i < depth; ++i)
+            out.append(indent);
+    };
+    for (const char byte : input) {
+        if (inString) {
+            out.append(byte);
+            if (escaped)
+                escaped = false;
+            else if (byte == '"')
+                inString = false;
+            else if (byte == '\\')
+                escaped = true;
+            continue;
+        }
+        if (byte == ' ' || (byte >= 9 && byte <= 13))
+            continue;
+        if (justOpened) {
+            justOpened = false;
+            if (byte == '}' || byte == ']') {
+                --depth;
+                out.append(byte);
+                continue;
+            }
+            newline();
+        }
+        switch (byte) {
+        case '"':
+            out.append(byte);
+            inString = true;
+            break;
+        case ',':
+            out.append(byte);
+            newline();
+            break;
+        case ':':
+            out.append(": ");
+            break;
+        case '{':
+        case '[':
+            out.append(byte);
+            ++depth;
+            justOpened = true;
+            break;
+        case '}':
+        case ']':
+            --depth;
+            newline();
+            out.append(byte);
+            break;
+        default:
+            out.append(byte);
+        }
+    }
+    return QString::fromUtf8(out);
+}
+
+QString compactJSON(const HostPlatform::JsonValue &value)
+{
+    using HostPlatform::JsonWritingOption;
+    const auto text = HostPlatform::JsonSerialization::writeText(
+        value, JsonWritingOption::fragmentsAllowed | JsonWritingOption::withoutEscapingSlashes);
+    return text ? *text : QString();
+}
+
+bool rankedKeyOrder(const QString &a, const QString &b, const QHash<QString, int> &keyRanks)
+{
+    if (!keyRanks.isEmpty()) {
+        const int rankA = keyRanks.value(a, std::numeric_limits<int>::max());
+        const int rankB = keyRanks.value(b, std::numeric_limits<int>::max());
+        if (rankA != rankB)
+            return rankA < rankB;
+    }
+    return a < b;
+}
+
+QString orderedJSON(const HostPlatform::JsonValue &value, const QHash<QString, int> &keyRanks, int level)
+{
+    const QString unit = QStringLiteral("  ");
+    const QString inner = unit.repeated(level + 1);
+    const QString outer = unit.repeated(level);
+    if (value.isObject()) {
+        const HostPlatform::JsonValue::Object &object = value.toObject();
+        if (object.isEmpty())
+            return QStringLiteral("{}");
+        QList<const HostPlatform::JsonMember *> members;
+        for (const HostPlatform::JsonMember &member : object)
+            members.append(&member);
+        std::stable_sort(members.begin(), members.end(), [&](const auto *a, const auto *b) {
+            return rankedKeyOrder(a->key, b->key, keyRanks);
+        });
+        QStringList texts;
+        for (const HostPlatform::JsonMember *member : std::as_const(members)) {
+            texts.append(inner + compactJSON(HostPlatform::JsonValue(member->key)) + QStringLiteral(": ")
+                         + orderedJSON(member->value, keyRanks, level + 1));
+        }
+        return QStringLiteral("{\n") + texts.join(QStringLiteral(",\n")) + u'\n' + outer + u'}';
+    }
+    if (value.isArray()) {
+        const HostPlatform::JsonValue::Array &array = value.toArray();
+        if (array.isEmpty())
+            return QStringLiteral("[]");
+        QStringList elements;
+        for (const HostPlatform::JsonValue &element : array)
+            elements.append(inner + orderedJSON(element, keyRanks, level + 1));
+        return QStringLiteral("[\n") + elements.join(QStringLiteral(",\n")) + u'\n' + outer + u']';
+    }
+    return compactJSON(value);
+}
+
+QString relativeTime(const QDateTime &date, const QDateTime &now)
+{
+    const double dateSeconds = date.toMSecsSinceEpoch() / 1000.0;
+    if (dateSeconds < -62135596800.0 || dateSeconds > 253402300799.0)
+        return date >= now ? QStringLiteral("in the far future") : QStringLiteral("long ago");
+    const double difference = (date.toMSecsSinceEpoch() - now.toMSecsSinceEpoch()) / 1000.0;
+    double remaining = std::abs(difference);
+    struct Unit
+    {
+        const char16_t *label;
+        double seconds;
+    };
+    static constexpr Unit units[] = {
+        {u"y", 31536000}, {u"mo", 2592000}, {u"d", 86400}, {u"h", 3600}, {u"m", 60}, {u"s", 1},
+    };
+    constexpr int unitCount = int(std::size(units));
+    int found = 0;
+    while (found < unitCount && units[found].seconds > remaining)
+        ++found;
+    QString amount;
+    if (found == unitCount) {
+        amount = QStringLiteral("0s");
+    } else {
+        QStringList parts;
+        const int last = qMin(found + 1, unitCount - 1);
+        for (int u = found; u <= last; ++u) {
+            if (units[u].seconds > remaining)
+                continue;
+            parts.append(QString::number(qint64(std::floor(remaining / units[u].seconds)))
+                         + QString::fromUtf16(units[u].label));
+            remaining = std::fmod(remaining, units[u].seconds);
+        }
+        amount = parts.join(u' ');
+    }
+    return difference >= 0 ? QStringLiteral("in ") + amount : amount + QStringLiteral(" ago");
+}
+
+QString byteSize(qint64 count)
+{
+    if (count > 1048575)
+        return QString::asprintf("%.2f MB", double(count) / 1048576.0);
+    if (count > 1023)
+        return QString::asprintf("%.1f KB", double(count) / 1024.0);
+    return QString::number(count) + QStringLiteral(" B");
+}
+
+} // namespace WorkspaceFeature::PasteFormat

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace WorkspaceFeature {
+
+// A URL reference split into its RFC 3986 components, as written (percent-encoded).
+// Parsing is strict: a character that may not stand in its component, or a broken
+// percent escape, rejects the whole text.
+struct URLComponents
+{
+    struct QueryItem
+    {
+        QString name;                 // percent-decoded
+        std::optional<QString> value; // percent-decoded; absent without "="
+        QString encodedName;
+        std::optional<QString> encodedValue;
+
+        bool operator==(const QueryItem &) const = default;
+    };
+
+    std::optional<QString> scheme;
+    std::optional<QString> user;     // encoded
+    std::optional<QString> password; // encoded
+    std::optional<QString> host;     // encoded
+    std::optional<QString> port;
+    QString path;                  // encoded
+    std::optional<QString> query;  // encoded, without "?"
+    std::optional<QString> fragment;
+
+    static std::optional<URLComponents> parse(QStringView text);
+
+    // The query split at "&", each item at its first "="; none without a query.
+    std::optional<QList<QueryItem>> queryItems() const;
+    // The reference written back from the components.
+    QString text() const;
+
+    bool operator==(const URLComponents &) const = default;
+};
+
+} // namespace WorkspaceFeature
