@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoreTypes/ContractSet.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,10 +10,11 @@
 namespace AppContracts {
 
 // A file read through FileAccessService::readFile.
-struct LoadedFile
+template<typename Set>
+struct BasicLoadedFile
 {
-    LoadedFile() = default;
-    LoadedFile(QString displayName, QByteArray contents)
+    BasicLoadedFile() = default;
+    BasicLoadedFile(QString displayName, QByteArray contents)
         : displayName(std::move(displayName)), contents(std::move(contents)), byteCount(this->contents.size())
     {
     }
@@ -20,7 +23,9 @@ struct LoadedFile
     QByteArray contents; // the whole file
     qint64 byteCount = 0;
 
-    friend bool operator==(const LoadedFile &, const LoadedFile &) = default;
+    friend bool operator==(const BasicLoadedFile &, const BasicLoadedFile &) = default;
 };
+
+using LoadedFile = BasicLoadedFile<CoreTypes::SharedContracts>;
 
 } // namespace AppContracts

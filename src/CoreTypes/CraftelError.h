@@ -10,14 +10,17 @@
 
 namespace CoreTypes {
 
-// The error value of the shared modules. It carries a kind and a dotted code
-// ("file.tooLarge") rather than words: whoever shows it chooses the message.
-struct CraftelError
+// The error value of a module. It carries a kind and a dotted code ("file.tooLarge")
+// rather than words: whoever shows it chooses the message.
+template<typename Set>
+struct BasicCraftelError
 {
-    ErrorKind kind;
+    BasicErrorKind<Set> kind;
     QString code;
-    QList<InputDiagnostic> diagnostics;         // may be empty
-    std::optional<QString> underlyingDescription; // of the lower-level error, when there was one
+    QList<BasicInputDiagnostic<Set>> diagnostics; // may be empty
+    std::optional<QString> underlyingDescription;  // of the lower-level error, when there was one
 };
+
+using CraftelError = BasicCraftelError<SharedContracts>;
 
 } // namespace CoreTypes

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace CoreTypes {
+namespace CoreTypes::ErrorKindNames {
 
 namespace {
 constexpr std::array<QStringView, 7> rawValues{
@@ -11,24 +11,18 @@ constexpr std::array<QStringView, 7> rawValues{
 };
 }
 
-QString ErrorKind::rawValue() const
+QString rawValue(int kind)
 {
-    return rawValues[m_value].toString();
+    return rawValues[size_t(kind)].toString();
 }
 
-std::optional<ErrorKind> ErrorKind::fromRawValue(QStringView raw)
+std::optional<int> fromRawValue(QStringView raw)
 {
     for (size_t i = 0; i < rawValues.size(); ++i) {
         if (rawValues[i] == raw)
-            return ErrorKind(static_cast<Value>(i));
+            return int(i);
     }
     return std::nullopt;
 }
 
-QList<ErrorKind> ErrorKind::allCases()
-{
-    return {invalidInput, unsupportedFormat, tooLarge, permissionDenied,
-            networkFailure, cancelled, internalFailure};
-}
-
-} // namespace CoreTypes
+} // namespace CoreTypes::ErrorKindNames

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoreTypes/ContractSet.h"
+
 #include <QHashFunctions>
 #include <QList>
 #include <QString>
@@ -9,8 +11,14 @@
 
 namespace CoreTypes {
 
-// The closed set of error kinds of the shared modules; the raw value is the case name.
-class ErrorKind
+namespace ErrorKindNames {
+QString rawValue(int kind);
+std::optional<int> fromRawValue(QStringView raw);
+} // namespace ErrorKindNames
+
+// The closed set of error kinds; the raw value is the case name.
+template<typename Set>
+class BasicErrorKind
 {
 public:
     enum Value : int {
@@ -23,22 +31,33 @@ public:
         internalFailure,
     };
 
-    constexpr ErrorKind() noexcept = default;
-    constexpr ErrorKind(Value value) noexcept : m_value(value) {}
+    constexpr BasicErrorKind() noexcept = default;
+    constexpr BasicErrorKind(Value value) noexcept : m_value(value) {}
     constexpr operator Value() const noexcept { return m_value; }
 
-    QString rawValue() const;
+    QString rawValue() const { return ErrorKindNames::rawValue(m_value); }
     // Exact, case-sensitive match; anything else gives no value.
-    static std::optional<ErrorKind> fromRawValue(QStringView raw);
-    static QList<ErrorKind> allCases();
+    static std::optional<BasicErrorKind> fromRawValue(QStringView raw)
+    {
+        const std::optional<int> kind = ErrorKindNames::fromRawValue(raw);
+        return kind ? std::optional(BasicErrorKind(static_cast<Value>(*kind))) : std::nullopt;
+    }
+    static QList<BasicErrorKind> allCases()
+    {
+        return {invalidInput, unsupportedFormat, tooLarge, permissionDenied, networkFailure, cancelled,
+                internalFailure};
+    }
 
 private:
     Value m_value = invalidInput;
 };
 
-inline size_t qHash(ErrorKind kind, size_t seed = 0) noexcept
+template<typename Set>
+size_t qHash(BasicErrorKind<Set> kind, size_t seed = 0) noexcept
 {
     return ::qHash(static_cast<int>(kind), seed);
 }
+
+using ErrorKind = BasicErrorKind<SharedContracts>;
 
 } // namespace CoreTypes

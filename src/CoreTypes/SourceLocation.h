@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoreTypes/ContractSet.h"
+
 #include <QHashFunctions>
 #include <QtGlobal>
 
@@ -7,18 +9,22 @@ namespace CoreTypes {
 
 // A position in a text. Whoever makes one decides how it counts (from 0 or 1,
 // bytes or characters); the type itself does not.
-struct SourceLocation
+template<typename Set>
+struct BasicSourceLocation
 {
     qint64 line = 0;
     qint64 column = 0;
     qint64 offset = 0; // from the start of the text
 
-    friend bool operator==(const SourceLocation &, const SourceLocation &) = default;
+    friend bool operator==(const BasicSourceLocation &, const BasicSourceLocation &) = default;
 };
 
-inline size_t qHash(const SourceLocation &location, size_t seed = 0) noexcept
+template<typename Set>
+size_t qHash(const BasicSourceLocation<Set> &location, size_t seed = 0) noexcept
 {
     return qHashMulti(seed, location.line, location.column, location.offset);
 }
+
+using SourceLocation = BasicSourceLocation<SharedContracts>;
 
 } // namespace CoreTypes

@@ -5,18 +5,22 @@
 namespace CoreTypes {
 
 // A stretch of text between two locations.
-struct SourceRange
+template<typename Set>
+struct BasicSourceRange
 {
-    SourceLocation start;
-    SourceLocation end;
+    BasicSourceLocation<Set> start;
+    BasicSourceLocation<Set> end;
 
-    friend bool operator==(const SourceRange &, const SourceRange &) = default;
+    friend bool operator==(const BasicSourceRange &, const BasicSourceRange &) = default;
 };
 
-inline size_t qHash(const SourceRange &range, size_t seed = 0) noexcept
+template<typename Set>
+size_t qHash(const BasicSourceRange<Set> &range, size_t seed = 0) noexcept
 {
-    return qHashMulti(seed, range.start.line, range.start.column, range.start.offset,
-                      range.end.line, range.end.column, range.end.offset);
+    return qHashMulti(seed, range.start.line, range.start.column, range.start.offset, range.end.line,
+                      range.end.column, range.end.offset);
 }
+
+using SourceRange = BasicSourceRange<SharedContracts>;
 
 } // namespace CoreTypes
