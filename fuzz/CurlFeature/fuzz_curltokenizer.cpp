@@ -1,0 +1,22 @@
+// Feeds arbitrary text to the curl tokenizer and parser: every input must give words or
+// a refusal, never a crash or a hang.
+
+#include "CurlFeature/Engine/CurlBodyFormatter.h"
+#include "CurlFeature/Engine/CurlParser.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString command = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const auto words = CurlFeature::CurlParser::tokenize(command);
+    if (words) {
+        for (const QString &word : *words)
+            (void)CurlFeature::CurlParser::splitOption(word);
+    }
+    const auto parsed = CurlFeature::CurlParser::parse(command);
+    if (parsed && parsed->request.body)
+        (void)CurlFeature::CurlBodyFormatter::format(QString::fromUtf8(*parsed->request.body));
+    return 0;
+}

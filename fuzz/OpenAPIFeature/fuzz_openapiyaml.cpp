@@ -1,0 +1,17 @@
+// The restricted YAML reader through both of its entry points.
+
+#include "OpenAPIFeature/Engine/OpenAPIYAML.h"
+#include "OpenAPIFeature/Engine/YAMLParser.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    (void)OpenAPIFeature::OpenAPIYAML::parse(text);
+    (void)OpenAPIFeature::YAMLParser::parseDocuments(text);
+    return 0;
+}

@@ -1,0 +1,242 @@
+#include "JSONFeature/Engine/JSONTreeSnapshot.h"
+
+#include "HostPlatform/Cancellation.h"
+
+#include <algorithm>
+
+namespace JSONFeature {
+
+using HostPlatform::JsonReadingOption;
+using HostPlatform::JsonSerialization;
+using HostPlatform::JsonValue;
+using HostPlatform::JsonWritingOption;
+
+namespace {
+
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+int compareScalars(QStringView a, QStringView b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        char32_t x = a[i].unicode();
+        char32_t y = b[j].unicode();
+        if (QChar::isHighSurrogate(x) && i + 1 < a.size() && a[i + 1].isLowSurrogate()) {
+            x = QChar::surrogateToUcs4(a[i], a[i + 1]);
+            ++i;
+        }
+        if (QChar::isHighSurrogate(y) && j + 1 < b.size() && b[j + 1].isLowSurrogate()) {
+            y = QChar::surrogateToUcs4(b[j], b[j + 1]);
+            ++j;
+        }
+        if (x != y)
+            return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+QString escapedSegment(QString key)
+{
+    key.replace(u'~', u"~0"_qs);
+    key.replace(u'/', u"~1"_qs);
+    return key;
+}
+
+} // namespace
+
+bool textPrecedes(const QString &a, const QString &b)
+{
+    if (isAscii(a) && isAscii(b))
+        return a < b;
+    return compareScalars(a.normalized(QString::NormalizationForm_C),
+                          b.normalized(QString::NormalizationForm_C))
+        < 0;
+}
+
+QString JSONTreeRow::rawValue(Kind kind)
+{
+    switch (kind) {
+    case Kind::object: return u"object"_qs;
+    case Kind::array: return u"array"_qs;
+    case Kind::string: return u"string"_qs;
+    case Kind::number: return u"number"_qs;
+    case Kind::boolean: return u"boolean"_qs;
+    case Kind::null: return u"null"_qs;
+    }
+    return {};
+}
+
+std::optional<JSONTreeRow::Kind> JSONTreeRow::fromRawValue(QStringView raw)
+{
+    for (const Kind kind : allCases) {
+        if (rawValue(kind) == raw)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+std::expected<JSONTreeSnapshot, HostPlatform::JsonError> JSONTreeSnapshot::make(const QString &source)
+{
+    const QByteArray bytes = source.toUtf8();
+    auto value = JsonSerialization::read(QByteArrayView(bytes), JsonReadingOption::fragmentsAllowed);
+    if (!value)
+        return std::unexpected(value.error());
+    JSONTreeSnapshot snapshot;
+    snapshot.m_source = source;
+    snapshot.m_byteCount = bytes.size();
+    snapshot.m_depth = 0;
+    snapshot.flatten(*value, u"$"_qs, QString(), std::nullopt, 0);
+    snapshot.m_depth = std::max(snapshot.m_depth, 1);
+    return snapshot;
+}
+
+void JSONTreeSnapshot::flatten(const JsonValue &value, const QString &key, const QString &pointer,
+                               std::optional<qsizetype> parent, int depth)
+{
+    HostPlatform::checkCancellation();
+    JSONTreeRow row;
+    row.id = m_rows.size();
+    row.parent = parent;
+    row.key = key;
+    row.pointer = pointer;
+    row.depth = depth;
+    switch (value.type()) {
+    case JsonValue::Type::object:
+        row.kind = JSONTreeRow::Kind::object;
+        row.value = QString::number(value.toObject().size()) + u" keys"_qs;
+        m_fields += value.toObject().size();
+        break;
+    case JsonValue::Type::array:
+        row.kind = JSONTreeRow::Kind::array;
+        row.value = QString::number(value.toArray().size()) + u" items"_qs;
+        break;
+    case JsonValue::Type::null:
+        row.kind = JSONTreeRow::Kind::null;
+        row.value = u"null"_qs;
+        break;
+    case JsonValue::Type::boolean:
+        row.kind = JSONTreeRow::Kind::boolean;
+        row.value = value.toBool() ? u"true"_qs : u"false"_qs;
+        break;
+    case JsonValue::Type::integer:
+    case JsonValue::Type::real:
+        row.kind = JSONTreeRow::Kind::number;
+        row.value = JsonSerialization::writeText(value, JsonWritingOption::fragmentsAllowed)
+                        .value_or(QString::number(value.toDouble()));
+        break;
+    case JsonValue::Type::string:
+        row.kind = JSONTreeRow::Kind::string;
+        row.value = JsonSerialization::writeText(value, JsonWritingOption::fragmentsAllowed
+                                                            | JsonWritingOption::withoutEscapingSlashes)
+                        .value_or(value.toString());
+        break;
+    }
+    const qsizetype id = row.id;
+    row.endIndex = id + 1;
+    m_rows.append(std::move(row));
+    m_depth = std::max(m_depth, depth);
+
+    if (value.isObject()) {
+        QList<const HostPlatform::JsonMember *> members;
+        for (const auto &member : value.toObject())
+            members.append(&member);
+        std::stable_sort(members.begin(), members.end(),
+                         [](const auto *a, const auto *b) { return textPrecedes(a->key, b->key); });
+        for (const auto *member : members)
+            flatten(member->value, member->key, pointer + u'/' + escapedSegment(member->key), id, depth + 1);
+    } else if (value.isArray()) {
+        const auto &elements = value.toArray();
+        for (qsizetype index = 0; index < elements.size(); ++index) {
+            const QString name = QString::number(index);
+            flatten(elements[index], name, pointer + u'/' + name, id, depth + 1);
+        }
+    }
+    m_rows[id].endIndex = m_rows.size();
+}
+
+QSet<qsizetype> JSONTreeSnapshot::matchingRowIDs(const QString &search) const
+{
+    QSet<qsizetype> result;
+    for (const JSONTreeRow &row : m_rows) {
+        if (!row.key.contains(search, Qt::CaseInsensitive) && !row.value.contains(search, Qt::CaseInsensitive))
+            continue;
+        if (HostPlatform::isCancelled())
+            return {};
+        std::optional<qsizetype> current = row.id;
+        while (current && !result.contains(*current)) {
+            result.insert(*current);
+            current = m_rows[*current].parent;
+        }
+    }
+    return result;
+}
+
+QList<JSONTreeRow> JSONTreeSnapshot::visibleRows(const QSet<qsizetype> &expanded, const QString &search,
+                                                 bool reveal) const
+{
+    const bool searching = !search.isEmpty();
+    const QSet<qsizetype> matches = searching ? matchingRowIDs(search) : QSet<qsizetype>();
+    QList<JSONTreeRow> result;
+    qsizetype index = 0;
+    while (index < m_rows.size()) {
+        const JSONTreeRow &row = m_rows[index];
+        if (!searching || matches.contains(row.id))
+            result.append(row);
+        if (row.hasChildren() && !expanded.contains(row.id) && !(searching && reveal))
+            index = row.endIndex;
+        else
+            ++index;
+    }
+    return result;
+}
+
+QString JSONTreeSnapshot::subtreeJSON(const JSONTreeRow &row) const
+{
+    auto document = JsonSerialization::read(QStringView(m_source), JsonReadingOption::fragmentsAllowed);
+    if (!document)
+        return {};
+    const JsonValue *current = &*document;
+    if (!row.pointer.isEmpty()) {
+        const QStringList pieces = row.pointer.mid(1).split(u'/');
+        for (QString piece : pieces) {
+            piece.replace(u"~1"_qs, u"/"_qs);
+            piece.replace(u"~0"_qs, u"~"_qs);
+            if (current->isObject()) {
+                current = current->find(piece);
+                if (!current)
+                    return {};
+            } else if (current->isArray()) {
+                const QStringView digits = QStringView(piece).sliced(
+                    piece.startsWith(u'+') || piece.startsWith(u'-') ? 1 : 0);
+                if (digits.isEmpty()
+                    || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                    return {};
+                bool ok = false;
+                const qlonglong index = piece.toLongLong(&ok);
+                const auto &elements = current->toArray();
+                if (!ok || index < 0 || index >= elements.size())
+                    return {};
+                current = &elements[index];
+            } else {
+                return {};
+            }
+        }
+    }
+    return JsonSerialization::writeText(*current, HostPlatform::JsonWritingOptions::fromInt(15)).value_or(QString());
+}
+
+} // namespace JSONFeature

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "HostPlatform/JsonSerialization.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace LogFeature {
+
+// The built-in single-line layouts: RFC 5424 and RFC 3164 syslog, access logs, the
+// container-runtime and pod prefixes, and Windows event exports. Only the first line of
+// a text is examined.
+namespace LogLineFormats {
+
+struct Match
+{
+    QString format; // "Syslog", "Access log", "Container", "Windows Event"
+    // In layout order; values are strings, except status, bytes, duration_ms and
+    // event_id, which are integers.
+    QList<HostPlatform::JsonMember> fields;
+    std::optional<QString> inner; // the container's own text after the prefix
+
+    friend bool operator==(const Match &, const Match &) = default;
+};
+
+std::optional<Match> match(QStringView text);
+bool matches(QStringView text);
+// The text as an ISO 8601 date-time when one of the date formats reads it, else unchanged.
+QString normalizedTimestamp(const QString &text, const QStringList &formats);
+std::optional<QString> levelFromMessage(QStringView text);
+
+} // namespace LogLineFormats
+
+} // namespace LogFeature

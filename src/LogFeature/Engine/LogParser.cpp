@@ -1,0 +1,385 @@
+#include "LogFeature/Engine/LogParser.h"
+
+#include "HostPlatform/Cancellation.h"
+#include "HostPlatform/Regex.h"
+#include "LogFeature/Engine/LogLineFormats.h"
+#include "LogFeature/Engine/LogPatterns_p.h"
+#include "LogFeature/Engine/LogText.h"
+#include "StructuredData/JSONSyntaxRepair.h"
+
+#include <QSet>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace LogFeature {
+
+using HostPlatform::JsonReadingOption;
+using HostPlatform::JsonSerialization;
+using HostPlatform::JsonValue;
+
+namespace {
+
+qsizetype indentOf(QStringView line)
+{
+    qsizetype n = 0;
+    while (n < line.size() && line[n] == u' ')
+        ++n;
+    return n;
+}
+
+bool readsAsJSONObject(QStringView line)
+{
+    // Only an object can answer yes, so a line whose first visible character is not "{"
+    // is settled without the reader.
+    for (const QChar c : line) {
+        if (LogText::isWhitespaceOrNewline(c))
+            continue;
+        if (c != u'{')
+            return false;
+        break;
+    }
+    const auto reading = LogParser::readJSONValue(line);
+    return reading && reading->value.isObject();
+}
+
+// The tests that make a line the start of a new entry for a text continuation.
+bool startsNewTextEntry(QStringView line)
+{
+    return LogLineFormats::matches(line) || LogPatterns::leadingTimestamp(line) || LogPatterns::leadingLevel(line)
+        || readsAsJSONObject(line) || LogPatterns::logfmtPairAtStart(line);
+}
+
+void scanBrackets(QStringView line, int &depth, bool &inString, bool &escape)
+{
+    for (const QChar c : line) {
+        if (escape) {
+            escape = false;
+        } else if (inString) {
+            if (c == u'\\')
+                escape = true;
+            else if (c == u'"')
+                inString = false;
+        } else if (c == u'"') {
+            inString = true;
+        } else if (c == u'{' || c == u'[') {
+            ++depth;
+        } else if (c == u'}' || c == u']') {
+            --depth;
+        }
+    }
+}
+
+QString joinLines(QStringView first, const QList<QStringView> &lines, qsizetype from, qsizetype to)
+{
+    if (from == to)
+        return first.toString();
+    qsizetype size = first.size();
+    for (qsizetype k = from; k < to; ++k)
+        size += 1 + lines[k].size();
+    QString text;
+    text.reserve(size);
+    text += first;
+    for (qsizetype k = from; k < to; ++k) {
+        text += u'\n';
+        text += lines[k];
+    }
+    return text;
+}
+
+QString gatherJSON(QStringView line, const QList<QStringView> &lines, qsizetype &index)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escape = false;
+    scanBrackets(line, depth, inString, escape);
+    const qsizetype from = index;
+    if (depth >= 1) {
+        const qsizetype indent = indentOf(line);
+        while (depth >= 1 && index < lines.size()) {
+            const QStringView next = lines[index];
+            if (indentOf(next) <= indent && readsAsJSONObject(next))
+                break;
+            if (!LogParser::isJSONContinuationLine(next))
+                break;
+            scanBrackets(next, depth, inString, escape);
+            ++index;
+        }
+    }
+    return joinLines(line, lines, from, index);
+}
+
+qsizetype clusterCountUpTo(QStringView text, qsizetype limit)
+{
+    if (LogText::isAscii(text.first(std::min(text.size(), limit * 2 + 1)))) {
+        qsizetype count = 0;
+        for (qsizetype i = 0; i < text.size() && count < limit; ++i) {
+            ++count;
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        }
+        return count;
+    }
+    // 40 clusters fit in far fewer units; the finder reads only that much.
+    const QStringView head = text.first(std::min<qsizetype>(text.size(), 4000));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head.data(), head.size());
+    qsizetype count = 0;
+    while (count < limit && finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+int columnRank(const QString &name)
+{
+    const qsizetype index = LogParser::preferredColumns().indexOf(name.toLower());
+    return index < 0 ? 8 : int(index);
+}
+
+} // namespace
+
+const QStringList &LogParser::preferredColumns()
+{
+    static const QStringList names = {u"time"_qs, u"timestamp"_qs, u"ts"_qs,  u"@timestamp"_qs,
+                                      u"level"_qs, u"severity"_qs, u"msg"_qs, u"message"_qs};
+    return names;
+}
+
+bool LogParser::columnPrecedes(const QString &a, const QString &b)
+{
+    const int rankA = columnRank(a);
+    const int rankB = columnRank(b);
+    if (rankA != rankB)
+        return rankA < rankB;
+    return LogText::scalarLess(a, b);
+}
+
+bool LogParser::hasTimestampLevelPrefix(QStringView text)
+{
+    return LogPatterns::timestampLevelPrefix(text).has_value();
+}
+
+bool LogParser::looksLikeLogLine(QStringView text)
+{
+    if (hasTimestampLevelPrefix(text))
+        return true;
+    const QStringView line = LogText::firstLine(text);
+    if (LogLineFormats::matches(line))
+        return true;
+    const QList<LogPatterns::Pair> pairs = LogPatterns::logfmtPairs(line);
+    if (!pairs.isEmpty() && pairs.front().start == 0) {
+        QSet<QString> keys;
+        for (const auto &pair : pairs)
+            keys.insert(line.sliced(pair.keyStart, pair.keyEnd - pair.keyStart).toString().toLower());
+        const bool level = keys.contains(u"level"_qs) || keys.contains(u"severity"_qs);
+        const bool context = keys.contains(u"time"_qs) || keys.contains(u"timestamp"_qs) || keys.contains(u"ts"_qs)
+            || keys.contains(u"msg"_qs) || keys.contains(u"message"_qs);
+        if (level && context)
+            return true;
+    }
+    if (auto timestamp = LogPatterns::leadingTimestamp(text))
+        return LogPatterns::leadingLevel(text.sliced(timestamp->whole.end)).has_value();
+    return false;
+}
+
+bool LogParser::isJSONContinuationLine(QStringView line)
+{
+    const QStringView t = LogText::trimBlanks(line);
+    if (t.isEmpty())
+        return true;
+    const QChar c = t.front();
+    if (c == u'"' || c == u'{' || c == u'}' || c == u'[' || c == u']' || c == u',' || c == u'-'
+        || (c >= u'0' && c <= u'9'))
+        return true;
+    return t.startsWith(u"true") || t.startsWith(u"false") || t.startsWith(u"null");
+}
+
+bool LogParser::isDatabaseDetailLine(QStringView line)
+{
+    const QStringView t = LogText::trimBlanks(line);
+    if (t.startsWith(u"DETAIL:") || t.startsWith(u"HINT:") || t.startsWith(u"CONTEXT:") || t.startsWith(u"STATEMENT:"))
+        return true;
+    if (t.startsWith(u"ERROR:") && t.contains(u"SQLSTATE"))
+        return true;
+    if (!t.startsWith(u"Process "))
+        return false;
+    static const HostPlatform::Regex process(uR"re(^Process \d+ (?:waits for|holds ))re");
+    return process.containsMatch(t);
+}
+
+bool LogParser::isIndentedContinuationLine(QStringView line)
+{
+    const QStringView t = LogText::trimBlanks(line);
+    if (t.isEmpty() || t.startsWith(u'{') || t.startsWith(u'['))
+        return false;
+    if (LogPatterns::containsLogfmtPair(t))
+        return false;
+    return line.startsWith(u' ') || line.startsWith(u'\t') || t.startsWith(u"Caused by:") || t.startsWith(u"Traceback ");
+}
+
+QString LogParser::textContinuation(QStringView line, const QList<QStringView> &lines, qsizetype &index)
+{
+    const qsizetype from = index;
+    while (index < lines.size() && !HostPlatform::isCancelled()) {
+        const QStringView next = lines[index];
+        const bool detail = isDatabaseDetailLine(next);
+        if (!detail && startsNewTextEntry(next))
+            break;
+        bool append = detail || isIndentedContinuationLine(next) || LogStackTrace::isTraceLine(next);
+        if (!append && LogText::trimBlanks(next).isEmpty() && index + 1 < lines.size())
+            append = LogStackTrace::isTraceLine(lines[index + 1]);
+        if (!append)
+            break;
+        ++index;
+    }
+    return joinLines(line, lines, from, index);
+}
+
+QString LogParser::nextEntryText(QStringView line, const QList<QStringView> &lines, qsizetype &index,
+                                 LogInputFormat format)
+{
+    if (format == LogInputFormat::logfmt)
+        return line.toString();
+    if ((format == LogInputFormat::automatic || format == LogInputFormat::text) && hasTimestampLevelPrefix(line)) {
+        const qsizetype from = index;
+        while (index < lines.size() && !HostPlatform::isCancelled()) {
+            const QStringView next = lines[index];
+            if (hasTimestampLevelPrefix(next) || LogLineFormats::matches(next) || LogPatterns::leadingTimestamp(next)
+                || LogPatterns::leadingLevel(next) || readsAsJSONObject(next) || LogPatterns::logfmtPairAtStart(next))
+                break;
+            ++index;
+        }
+        return joinLines(line, lines, from, index);
+    }
+    if (format == LogInputFormat::text)
+        return textContinuation(line, lines, index);
+    const QStringView trimmed = LogText::trimBlanks(line);
+    if (!trimmed.isEmpty() && (trimmed.front() == u'{' || trimmed.front() == u'['))
+        return gatherJSON(line, lines, index);
+    if (format == LogInputFormat::automatic)
+        return textContinuation(line, lines, index);
+    return line.toString();
+}
+
+LogSnapshot LogParser::parse(const QString &text, LogInputFormat format)
+{
+    const LogText::InternScope interning;
+    QList<LogRow> rows;
+    const bool tryJSON = format == LogInputFormat::automatic || format == LogInputFormat::json;
+    if (tryJSON) {
+        if (auto whole = readJSONValue(LogText::trimWhitespaceAndNewlines(text))) {
+            if (whole->value.isArray()) {
+                const auto &elements = whole->value.toArray();
+                rows.reserve(elements.size());
+                for (qsizetype i = 0; i < elements.size(); ++i) {
+                    LogRow row = jsonRow(elements[i], prettyJSON(elements[i]), i, false);
+                    row.setFormatted(row.raw);
+                    rows.append(std::move(row));
+                }
+            } else {
+                rows.append(jsonRow(whole->value, text, 0, whole->wasRepaired));
+            }
+            return makeSnapshot(std::move(rows));
+        }
+    }
+
+    QString normalized = text;
+    normalized.replace(u"\r\n"_qs, u"\n"_qs);
+    QList<QStringView> lines;
+    {
+        qsizetype start = 0;
+        const QStringView all = normalized;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (LogText::isLineBreak(all[i])) {
+                lines.append(all.sliced(start, i - start));
+                start = i + 1;
+            }
+        }
+        lines.append(all.sliced(start));
+    }
+
+    qsizetype index = 0;
+    while (index < lines.size()) {
+        if (HostPlatform::isCancelled())
+            break;
+        const QStringView line = lines[index];
+        ++index;
+        if (LogText::trimBlanks(line).isEmpty())
+            continue;
+        const QString entry = nextEntryText(line, lines, index, format);
+        if (tryJSON) {
+            if (auto reading = readJSONValue(entry)) {
+                if (reading->value.isArray()) {
+                    const auto &elements = reading->value.toArray();
+                    const qsizetype base = rows.size();
+                    for (qsizetype i = 0; i < elements.size(); ++i) {
+                        LogRow row = jsonRow(elements[i], prettyJSON(elements[i]), base + i, false);
+                        row.setFormatted(row.raw);
+                        rows.append(std::move(row));
+                    }
+                } else {
+                    rows.append(jsonRow(reading->value, entry, rows.size(), reading->wasRepaired));
+                }
+                continue;
+            }
+        }
+        rows.append(textRow(entry, rows.size(), format));
+    }
+    return makeSnapshot(std::move(rows));
+}
+
+LogSnapshot LogParser::makeSnapshot(QList<LogRow> rows)
+{
+    LogSnapshot snapshot;
+    // Rows of one log mostly repeat the field names of the row before them; remembering
+    // where each name's width lives saves a hash look-up per field.
+    struct Slot
+    {
+        QString name;
+        double *width = nullptr;
+    };
+    QList<Slot> previous;
+    QString lastLevel;
+    qint64 *lastLevelCount = nullptr;
+    for (const LogRow &row : rows) {
+        if (const std::optional<QString> level = row.level()) {
+            if (!lastLevelCount || *level != lastLevel) {
+                lastLevel = *level;
+                // the only insertions into `levels` happen here, so the address holds
+                // until the level changes
+                lastLevelCount = &snapshot.levels[lastLevel];
+            }
+            ++*lastLevelCount;
+        }
+        for (qsizetype k = 0; k < row.fields.size(); ++k) {
+            const LogField &field = row.fields[k];
+            const qsizetype n = std::max(clusterCountUpTo(field.name, 40),
+                                         clusterCountUpTo(field.value, 40));
+            const double w = std::min(double(std::min<qsizetype>(n, 40)) * 7 + 24, 320.0);
+            double *slot = nullptr;
+            if (k < previous.size() && previous[k].name == field.name) {
+                slot = previous[k].width;
+            } else {
+                const qsizetype before = snapshot.widths.size();
+                auto found = snapshot.widths.find(field.name);
+                if (found == snapshot.widths.end()) {
+                    snapshot.widths.insert(field.name, 110);
+                    found = snapshot.widths.find(field.name);
+                }
+                if (snapshot.widths.size() != before)
+                    previous.clear(); // the insertion may have moved every value
+                slot = &found.value();
+                if (k < previous.size())
+                    previous[k] = {field.name, slot};
+                else if (k == previous.size())
+                    previous.append({field.name, slot});
+            }
+            *slot = std::max(*slot, w);
+        }
+    }
+    snapshot.columns = snapshot.widths.keys();
+    std::sort(snapshot.columns.begin(), snapshot.columns.end(), columnPrecedes);
+    snapshot.rows = std::move(rows);
+    return snapshot;
+}
+
+} // namespace LogFeature

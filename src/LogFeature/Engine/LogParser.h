@@ -1,0 +1,61 @@
+#pragma once
+
+#include "HostPlatform/JsonSerialization.h"
+#include "LogFeature/Engine/LogRecords.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <optional>
+#include <utility>
+
+namespace LogFeature {
+
+// Turns pasted or loaded log text into structured entries: JSON documents, NDJSON,
+// logfmt, prefixed text lines, the built-in layouts and multi-line entries such as
+// stack traces. It never fails: unreadable input becomes plain-text rows.
+namespace LogParser {
+
+const QStringList &preferredColumns();
+
+// Polls the calling task's cancellation between entries and returns what it has.
+LogSnapshot parse(const QString &text, LogInputFormat format = LogInputFormat::automatic);
+LogSnapshot makeSnapshot(QList<LogRow> rows);
+bool columnPrecedes(const QString &a, const QString &b);
+
+// JSON entries
+struct JSONReading
+{
+    HostPlatform::JsonValue value; // always an object or an array
+    bool wasRepaired = false;
+};
+std::optional<JSONReading> readJSONValue(QStringView text);
+LogRow jsonRow(const HostPlatform::JsonValue &value, const QString &raw, qint64 id, bool wasRepaired);
+LogField makeField(const QString &name, const HostPlatform::JsonValue &value);
+// The two writings of the log engine: pretty (sorted keys, slashes as is) and compact.
+QString prettyJSON(const HostPlatform::JsonValue &value);
+QString compactJSON(const HostPlatform::JsonValue &value);
+
+// Text and logfmt entries
+LogRow textRow(const QString &entry, qint64 id, LogInputFormat format);
+HostPlatform::JsonValue logfmtValue(QStringView raw);
+QStringView firstLine(QStringView text);
+
+// Line patterns and entry grouping
+bool hasTimestampLevelPrefix(QStringView text);
+bool looksLikeLogLine(QStringView text);
+// `index` points at the line after `line` on entry and past the consumed lines on return.
+QString nextEntryText(QStringView line, const QList<QStringView> &lines, qsizetype &index, LogInputFormat format);
+QString textContinuation(QStringView line, const QList<QStringView> &lines, qsizetype &index);
+bool isJSONContinuationLine(QStringView line);
+bool isDatabaseDetailLine(QStringView line);
+bool isIndentedContinuationLine(QStringView line);
+
+// Export: one JSON value for one row, an array for several; absent for none.
+std::expected<std::optional<QString>, HostPlatform::JsonError> exportJSON(const QList<LogRow> &rows);
+
+} // namespace LogParser
+
+} // namespace LogFeature

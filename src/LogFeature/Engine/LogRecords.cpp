@@ -1,0 +1,129 @@
+#include "LogFeature/Engine/LogRecords.h"
+
+#include "LogFeature/Engine/LogParser.h"
+
+namespace LogFeature {
+
+namespace {
+
+// Whether `name` lower-cased equals one of `lowerNames`; no allocation for ASCII names.
+bool lowerNameIn(QStringView name, std::initializer_list<QStringView> lowerNames)
+{
+    bool ascii = true;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        for (const QStringView candidate : lowerNames) {
+            if (candidate.size() == name.size() && name.compare(candidate, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+    const QString lower = name.toString().toLower();
+    for (const QStringView candidate : lowerNames) {
+        if (lower == candidate)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString LogInputFormats::rawValue(LogInputFormat format)
+{
+    switch (format) {
+    case LogInputFormat::automatic: return u"Auto"_qs;
+    case LogInputFormat::json: return u"JSON / NDJSON"_qs;
+    case LogInputFormat::logfmt: return u"Logfmt"_qs;
+    case LogInputFormat::text: return u"Text"_qs;
+    }
+    return {};
+}
+
+std::optional<LogInputFormat> LogInputFormats::fromRawValue(QStringView raw)
+{
+    for (const LogInputFormat format : allCases) {
+        if (rawValue(format) == raw)
+            return format;
+    }
+    return std::nullopt;
+}
+
+std::optional<LogStackTrace> LogRow::stackTraceOf(const QList<LogField> &fields, QStringView raw)
+{
+    QString joined;
+    bool first = true;
+    for (const LogField &field : fields) {
+        if (!lowerNameIn(field.name, {u"stack", u"stacktrace", u"stack_trace", u"exception", u"error", u"err",
+                                      u"message", u"msg", u"body"}))
+            continue;
+        if (!first)
+            joined += u'\n';
+        joined += field.value;
+        first = false;
+    }
+    if (auto trace = LogStackTrace::detect(joined))
+        return trace;
+    return LogStackTrace::detect(raw);
+}
+
+LogRow LogRow::make(qint64 id, QString format, QList<LogField> fields, QString raw, QString formatted,
+                    bool wasRepaired)
+{
+    LogRow row;
+    row.id = id;
+    row.format = std::move(format);
+    row.stackTrace = stackTraceOf(fields, raw);
+    row.fields = std::move(fields);
+    row.raw = std::move(raw);
+    row.m_formatted = std::move(formatted);
+    row.wasRepaired = wasRepaired;
+    return row;
+}
+
+QString LogRow::formatted() const
+{
+    if (!m_prettyFromRaw)
+        return m_formatted;
+    if (auto reading = LogParser::readJSONValue(raw))
+        return LogParser::prettyJSON(reading->value);
+    return raw;
+}
+
+std::optional<QString> LogRow::level() const
+{
+    for (const LogField &field : fields) {
+        if (lowerNameIn(field.name, {u"level", u"severity", u"severity_text", u"severitytext", u"log.level",
+                                     u"loglevel", u"log_level"}))
+            return field.value.toUpper();
+    }
+    return std::nullopt;
+}
+
+QString LogRow::message() const
+{
+    for (const LogField &field : fields) {
+        if (lowerNameIn(field.name, {u"msg", u"message", u"log", u"event", u"body"}))
+            return field.value;
+    }
+    for (const LogField &field : fields) {
+        if (lowerNameIn(field.name, {u"errorsummary", u"error_summary", u"error", u"exception"}))
+            return field.value;
+    }
+    return raw;
+}
+
+std::optional<QString> LogRow::fieldValue(QStringView name) const
+{
+    for (const LogField &field : fields) {
+        if (field.name == name)
+            return field.value;
+    }
+    return std::nullopt;
+}
+
+} // namespace LogFeature

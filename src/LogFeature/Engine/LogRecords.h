@@ -1,0 +1,99 @@
+#pragma once
+
+#include "LogFeature/Engine/LogStackTrace.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace LogFeature {
+
+enum class LogInputFormat { automatic, json, logfmt, text };
+
+namespace LogInputFormats {
+inline constexpr std::array allCases{LogInputFormat::automatic, LogInputFormat::json, LogInputFormat::logfmt,
+                                     LogInputFormat::text};
+// Also the text shown for the format in a picker.
+QString rawValue(LogInputFormat format);
+std::optional<LogInputFormat> fromRawValue(QStringView raw);
+} // namespace LogInputFormats
+
+inline size_t qHash(LogInputFormat format, size_t seed = 0) noexcept
+{
+    return ::qHash(LogInputFormats::rawValue(format), seed);
+}
+
+struct LogField
+{
+    QString name;      // exactly as written in the entry
+    QString value;     // a string unchanged, anything else as compact JSON
+    QString formatted; // pretty JSON for objects and arrays, else the same as value
+    QString type;      // "string", "number", "boolean", "object", "array", "null", "value"
+
+    friend bool operator==(const LogField &, const LogField &) = default;
+};
+
+// One parsed entry. Its id equals its index in LogSnapshot::rows.
+struct LogRow
+{
+    qint64 id = 0;
+    QString format; // "JSON", "Logfmt", "Text", or a built-in layout label
+    QList<LogField> fields;
+    QString raw;
+    std::optional<LogStackTrace> stackTrace;
+    bool wasRepaired = false;
+
+    // Builds a row and derives its stack trace from the fields and the raw text.
+    static LogRow make(qint64 id, QString format, QList<LogField> fields, QString raw, QString formatted,
+                       bool wasRepaired);
+
+    // The entry for display: pretty JSON for JSON entries, the source text otherwise.
+    // For JSON lines it is written again from `raw` on demand, so a large log keeps one
+    // copy of each entry's text.
+    QString formatted() const;
+    void setFormatted(QString text) { m_formatted = std::move(text); m_prettyFromRaw = false; }
+    void setFormattedFromRaw() { m_formatted.clear(); m_prettyFromRaw = true; }
+
+    std::optional<QString> level() const;
+    QString message() const;
+    std::optional<QString> fieldValue(QStringView name) const;
+
+    // The stack trace of a row from its fields named in stackSourceFieldNames, else its raw text.
+    static std::optional<LogStackTrace> stackTraceOf(const QList<LogField> &fields, QStringView raw);
+
+    friend bool operator==(const LogRow &a, const LogRow &b)
+    {
+        return a.id == b.id && a.format == b.format && a.fields == b.fields && a.raw == b.raw
+            && a.stackTrace == b.stackTrace && a.wasRepaired == b.wasRepaired && a.formatted() == b.formatted();
+    }
+
+private:
+    QString m_formatted;
+    bool m_prettyFromRaw = false;
+};
+
+struct LogSnapshot
+{
+    QList<LogRow> rows;
+    QStringList columns;
+    QHash<QString, qint64> levels; // upper-case level word -> rows
+    QHash<QString, double> widths; // field name -> suggested column width in points
+
+    // The columns a table shows by default.
+    static QStringList defaultColumns(const QStringList &columns);
+};
+
+namespace LogParser {
+inline const QStringList &stackSourceFieldNames()
+{
+    static const QStringList names = {u"stack"_qs, u"stacktrace"_qs, u"stack_trace"_qs, u"exception"_qs,
+                                      u"error"_qs, u"err"_qs, u"message"_qs, u"msg"_qs, u"body"_qs};
+    return names;
+}
+} // namespace LogParser
+
+} // namespace LogFeature

@@ -1,0 +1,499 @@
+#include "LogFeature/Engine/LogStackTrace.h"
+
+#include "HostPlatform/JsonSerialization.h"
+#include "HostPlatform/Regex.h"
+#include "LogFeature/Engine/LogText.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace LogFeature {
+
+using HostPlatform::JsonSerialization;
+using HostPlatform::JsonValue;
+using HostPlatform::Regex;
+
+namespace {
+
+// Which leading text a frame rule needs after its optional white space; lets a line
+// skip every rule that cannot match it.
+enum class Lead { at, file, digit, hash };
+
+// A necessary condition of one rule's expression, tested before it runs.
+using Precheck = bool (*)(QStringView line);
+
+struct Rule
+{
+    QString language;
+    std::unique_ptr<Regex> expression;
+    int symbol = 0;
+    int location = 0;
+    Lead lead = Lead::at;
+    Precheck precheck = nullptr;
+};
+
+bool containsAnyOf(QStringView line, std::initializer_list<QStringView> needles)
+{
+    for (const QStringView needle : needles) {
+        if (line.contains(needle))
+            return true;
+    }
+    return false;
+}
+
+// The text after the leading digits, for the digit-led rules.
+QChar afterLeadingDigits(QStringView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && LogText::isRegexSpace(line[i]))
+        ++i;
+    while (i < line.size() && line[i].isDigit())
+        ++i;
+    return i < line.size() ? line[i] : QChar();
+}
+
+// Where the location group can start: right after "at" and its blanks, or right after a
+// "(" that follows a blank. It must open with a scheme, a slash, a drive or a run
+// (without blanks or parentheses) holding a script file name and a colon.
+bool javascriptLocationAt(QStringView line, qsizetype start)
+{
+    const QStringView rest = line.sliced(start);
+    if (rest.startsWith(u"file://") || rest.startsWith(u"http://") || rest.startsWith(u"https://")
+        || rest.startsWith(u'/'))
+        return true;
+    if (rest.size() >= 3 && rest[0].unicode() < 0x80 && rest[0].isLetter() && rest[1] == u':' && rest[2] == u'\\')
+        return true;
+    qsizetype end = 0;
+    while (end < rest.size() && !LogText::isRegexSpace(rest[end]) && rest[end] != u'(' && rest[end] != u')')
+        ++end;
+    const QStringView run = rest.first(end);
+    return containsAnyOf(run, {u".js:", u".ts:", u".jsx:", u".tsx:", u".mjs:", u".cjs:"});
+}
+
+bool javascriptLocation(QStringView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && LogText::isRegexSpace(line[i]))
+        ++i;
+    i += 2; // "at"
+    while (i < line.size() && LogText::isRegexSpace(line[i]))
+        ++i;
+    if (i < line.size() && javascriptLocationAt(line, i))
+        return true;
+    for (qsizetype k = i + 1; k < line.size(); ++k) {
+        if (line[k] == u'(' && LogText::isRegexSpace(line[k - 1]) && k + 1 < line.size()
+            && javascriptLocationAt(line, k + 1))
+            return true;
+    }
+    return false;
+}
+
+bool javascriptAsync(QStringView line) { return line.contains(u"async ") && line.contains(u"(index "); }
+bool dotnetLine(QStringView line) { return line.contains(u":line "); }
+bool dotnetSystem(QStringView line) { return containsAnyOf(line, {u"System.", u"Microsoft."}) && line.contains(u'('); }
+bool swiftFrame(QStringView line) { return LogText::isRegexSpace(afterLeadingDigits(line)) && line.contains(u'+'); }
+bool goFrame(QStringView line) { return line.contains(u".go:"); }
+bool javaFrame(QStringView line) { return line.contains(u'(') && line.contains(u')'); }
+bool rustFrame(QStringView line) { return afterLeadingDigits(line) == u':'; }
+
+int languagePriority(const QString &language)
+{
+    static const QStringList order = {u"Python"_qs, u"JavaScript"_qs, u".NET"_qs, u"Swift"_qs,
+                                      u"Go"_qs, u"Java"_qs, u"Rust"_qs, u"C / C++"_qs};
+    const qsizetype index = order.indexOf(language);
+    return index < 0 ? 9 : int(index);
+}
+
+const std::vector<Rule> &rules()
+{
+    static const std::vector<Rule> list = [] {
+        struct Spec
+        {
+            const char16_t *language;
+            const char16_t *pattern;
+            int symbol;
+            int location;
+            Lead lead;
+            Precheck precheck;
+        };
+        const Spec specs[] = {
+            {u"Python", uR"re(^\s*File "([^"]+)", line (\d+)(?:,? in (.+))?)re", 3, 1, Lead::file, nullptr},
+            {u"JavaScript",
+             uR"re(^\s*at\s+(?:(.*?)\s+\()?((?:file://|https?://|/|[A-Za-z]:\\|[^\s()]+\.(?:js|ts|jsx|tsx|mjs|cjs):).+?:\d+(?::\d+)?)\)?\s*$)re",
+             1, 2, Lead::at, javascriptLocation},
+            {u"JavaScript", uR"re(^\s*at\s+(async .+?)\s+\((index \d+)\)\s*$)re", 1, 2, Lead::at, javascriptAsync},
+            {u".NET", uR"re(^\s*at\s+(.+?)\s+in\s+(.+?:line \d+)\s*$)re", 1, 2, Lead::at, dotnetLine},
+            {u".NET", uR"re(^\s*at\s+((?:System|Microsoft)\..+\(.*\))\s*$)re", 1, 0, Lead::at, dotnetSystem},
+            {u"Swift", uR"re(^\s*\d+\s+\S+\s+(?:0x[0-9a-fA-F]+\s+)?(.+?)\s+\+\s+\d+\s+\((.+?:\d+)\)\s*$)re", 1, 2,
+             Lead::digit, swiftFrame},
+            {u"Swift", uR"re(^\s*\d+\s+\S+\s+(?:0x[0-9a-fA-F]+\s+)?(.+\s+\+\s+\d+)\s*$)re", 1, 0, Lead::digit, swiftFrame},
+            {u"Go", uR"re(^\s*at\s+(.+?)\s*\(([^()]+\.go:\d+)\)\s*$)re", 1, 2, Lead::at, goFrame},
+            {u"Java", uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re", 1, 2, Lead::at, javaFrame},
+            {u"Rust", uR"re(^\s*\d+:\s+(.+)$)re", 1, 0, Lead::digit, rustFrame},
+            {u"C / C++", uR"re(^\s*#\d+\s+(?:0x[0-9a-fA-F]+\s+in\s+)?(.+?)(?:\s+at\s+(.+?:\d+(?::\d+)?))?\s*$)re", 1, 2,
+             Lead::hash, nullptr},
+        };
+        std::vector<Rule> built;
+        for (const Spec &spec : specs) {
+            auto compiled = Regex::compile(QStringView(spec.pattern));
+            if (!compiled)
+                continue;
+            built.push_back(Rule{QString::fromUtf16(spec.language), std::make_unique<Regex>(std::move(*compiled)),
+                                 spec.symbol, spec.location, spec.lead, spec.precheck});
+        }
+        std::stable_sort(built.begin(), built.end(), [](const Rule &a, const Rule &b) {
+            return languagePriority(a.language) < languagePriority(b.language);
+        });
+        return built;
+    }();
+    return list;
+}
+
+// What a line offers the frame rules, from the text after its leading \s run.
+std::optional<Lead> leadOf(QStringView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && LogText::isRegexSpace(line[i]))
+        ++i;
+    const QStringView rest = line.sliced(i);
+    if (rest.isEmpty())
+        return std::nullopt;
+    const QChar first = rest.front();
+    if (first == u'a')
+        return rest.size() > 2 && rest[1] == u't' && LogText::isRegexSpace(rest[2]) ? std::optional(Lead::at)
+                                                                                  : std::nullopt;
+    if (first == u'F')
+        return rest.startsWith(u"File \"") ? std::optional(Lead::file) : std::nullopt;
+    if (first == u'#')
+        return Lead::hash;
+    if (first.isDigit())
+        return Lead::digit;
+    return std::nullopt;
+}
+
+const QStringList &libraryMarkers()
+{
+    static const QStringList markers = {
+        u"node_modules/"_qs, u"node:internal"_qs, u"site-packages/"_qs, u"/usr/"_qs, u"/runtime/"_qs,
+        u"java.base/"_qs, u"java.lang."_qs, u"javax."_qs, u"jakarta."_qs, u"jdk.internal."_qs,
+        u"org.springframework."_qs, u"com.mysql."_qs, u"com.zaxxer.hikari."_qs, u"System."_qs,
+        u"Microsoft."_qs, u"std::"_qs, u"core::"_qs, u"libswift"_qs, u"libdispatch"_qs, u"/rustc/"_qs,
+        u"/cargo/registry/"_qs};
+    return markers;
+}
+
+bool isDigitByte(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A frame marker at `pos`: "#<digit>", "at<blank>" or "<digits><blank or :>" after
+// optional blanks or escaped tabs. Works on UTF-16 units; only ASCII takes part.
+bool frameMarkerAt(QStringView text, qsizetype pos)
+{
+    const qsizetype n = text.size();
+    while (pos < n) {
+        const char16_t c = text[pos].unicode();
+        if (c == u' ' || c == u'\t')
+            ++pos;
+        else if (c == u'\\' && pos + 1 < n && text[pos + 1] == u't')
+            pos += 2;
+        else
+            break;
+    }
+    if (pos >= n)
+        return false;
+    const char16_t c = text[pos].unicode();
+    if (c == u'#')
+        return pos + 1 < n && isDigitByte(text[pos + 1].unicode());
+    if (c == u'a') {
+        if (pos + 2 >= n || text[pos + 1] != u't')
+            return false;
+        const char16_t next = text[pos + 2].unicode();
+        return next == u' ' || next == u'\t' || (next == u'\\' && pos + 3 < n && text[pos + 3] == u't');
+    }
+    if (isDigitByte(c)) {
+        while (pos < n && isDigitByte(text[pos].unicode()))
+            ++pos;
+        if (pos >= n)
+            return false;
+        const char16_t next = text[pos].unicode();
+        return next == u' ' || next == u'\t' || next == u':' || (next == u'\\' && pos + 1 < n && text[pos + 1] == u't');
+    }
+    return false;
+}
+
+// The quick byte scan: ordinary text never reaches the JSON attempt and the rules.
+// Any non-ASCII text passes, as its UTF-8 bytes would.
+bool mayContainTrace(QStringView text)
+{
+    if (frameMarkerAt(text, 0))
+        return true;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return true;
+        switch (c) {
+        case u'\n': case u'\v': case u'\f': case u'\r': case u'"':
+            if (frameMarkerAt(text, i + 1))
+                return true;
+            break;
+        case u'.':
+            if (text.sliced(i).startsWith(u".go:"))
+                return true;
+            break;
+        case u'F':
+            if (text.sliced(i).startsWith(u"File ")) {
+                const QStringView rest = text.sliced(i + 5);
+                if (rest.startsWith(u'"') || rest.startsWith(u"\\\""))
+                    return true;
+            }
+            break;
+        case u'\\':
+            if (i + 1 < n) {
+                const char16_t next = text[i + 1].unicode();
+                if (next == u'u')
+                    return true;
+                if ((next == u'n' || next == u'r' || next == u'f') && frameMarkerAt(text, i + 2))
+                    return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void splitLines(QStringView text, QList<QStringView> &out)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (LogText::isLineBreak(text[i])) {
+            out.append(text.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    out.append(text.sliced(start));
+}
+
+void collectStrings(const JsonValue &value, QList<QString> &strings)
+{
+    if (value.isString()) {
+        strings.append(value.toString());
+    } else if (value.isArray()) {
+        for (const JsonValue &element : value.toArray())
+            collectStrings(element, strings);
+    } else if (value.isObject()) {
+        QList<const HostPlatform::JsonMember *> members;
+        for (const auto &member : value.toObject())
+            members.append(&member);
+        std::stable_sort(members.begin(), members.end(),
+                         [](const auto *a, const auto *b) { return LogText::scalarLess(a->key, b->key); });
+        for (const auto *member : members)
+            collectStrings(member->value, strings);
+    }
+}
+
+bool mayBeJSONContainer(QStringView line)
+{
+    for (const QChar c : line) {
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')
+            continue;
+        return c == u'{' || c == u'[';
+    }
+    return false;
+}
+
+struct ScanList
+{
+    QList<QString> storage; // owns the strings taken out of JSON lines
+    QList<QStringView> lines;
+};
+
+void buildScanList(QStringView text, ScanList &scan)
+{
+    QList<QStringView> raw;
+    splitLines(text, raw);
+    for (const QStringView line : raw) {
+        if (mayBeJSONContainer(line)) {
+            auto value = JsonSerialization::read(line);
+            if (value && (value->isObject() || value->isArray())) {
+                QList<QString> strings;
+                collectStrings(*value, strings);
+                // Views point into the strings' shared data, which stays put while the
+                // list of owners grows.
+                for (QString &string : strings) {
+                    scan.storage.append(std::move(string));
+                    splitLines(scan.storage.back(), scan.lines);
+                }
+                continue;
+            }
+        }
+        scan.lines.append(line);
+    }
+}
+
+bool containsAny(QStringView t, std::initializer_list<QStringView> needles)
+{
+    for (const QStringView needle : needles) {
+        if (t.contains(needle))
+            return true;
+    }
+    return false;
+}
+
+bool isSummaryLine(QStringView t)
+{
+    if (t.startsWith(u"panic:"))
+        return true;
+    if (!containsAny(t, {u"Error:", u"Exception:"}))
+        return false;
+    static const Regex header(uR"re(^[\w.]+(?:Error|Exception):)re");
+    return header.containsMatch(t);
+}
+
+bool isGoFunctionLine(QStringView t)
+{
+    if (!t.endsWith(u')') || !t.contains(u'('))
+        return false;
+    static const Regex call(uR"re(^[\w./*()\[\]-]+\([^\n]*\)$)re");
+    return call.containsMatch(t);
+}
+
+struct RuleMatch
+{
+    const Rule *rule = nullptr;
+    HostPlatform::RegexMatch match;
+};
+
+std::optional<RuleMatch> matchRules(QStringView line)
+{
+    const std::optional<Lead> lead = leadOf(line);
+    if (!lead)
+        return std::nullopt;
+    for (const Rule &rule : rules()) {
+        if (rule.lead != *lead || (rule.precheck && !rule.precheck(line)))
+            continue;
+        if (auto match = rule.expression->firstMatch(line))
+            return RuleMatch{&rule, std::move(*match)};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+LogStackFrame LogStackFrame::make(qint64 id, QString symbol, QString location)
+{
+    LogStackFrame frame;
+    frame.id = id;
+    const QString probe = symbol + u' ' + location;
+    for (const QString &marker : libraryMarkers()) {
+        if (probe.contains(marker)) {
+            frame.isLibrary = true;
+            break;
+        }
+    }
+    frame.symbol = std::move(symbol);
+    frame.location = std::move(location);
+    return frame;
+}
+
+QString LogStackTrace::headlineText(const QString &language, const QList<LogStackFrame> &frames)
+{
+    const qsizetype count = frames.size();
+    return language + u" \u00B7 "_qs + QString::number(count) + u" frame"_qs + (count == 1 ? u""_qs : u"s"_qs);
+}
+
+std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
+{
+    if (!mayContainTrace(text))
+        return std::nullopt;
+    ScanList scan;
+    buildScanList(text, scan);
+    if (scan.lines.isEmpty())
+        return std::nullopt;
+
+    LogStackTrace trace;
+    trace.summary = u"Stack trace"_qs;
+    for (const QStringView line : scan.lines) {
+        if (!LogText::trimBlanks(line).isEmpty()) {
+            trace.summary = line.toString();
+            break;
+        }
+    }
+    std::optional<QString> pending;
+    for (const QStringView line : scan.lines) {
+        const QStringView t = LogText::trimBlanks(line);
+        if (isSummaryLine(t))
+            trace.summary = t.toString();
+        if (pending && t.contains(u".go:")) {
+            static const Regex goLocation(uR"re(^.+\.go:\d+(?:\s|$))re");
+            if (goLocation.containsMatch(t)) {
+                trace.frames.append(LogStackFrame::make(trace.frames.size(), *pending, t.toString()));
+                trace.language = u"Go"_qs;
+                pending.reset();
+                continue;
+            }
+        }
+        if (t.startsWith(u"at ") && trace.language == u"Rust" && !trace.frames.isEmpty()) {
+            const LogStackFrame last = trace.frames.back();
+            trace.frames.back() = LogStackFrame::make(last.id, last.symbol, t.sliced(3).toString());
+            pending.reset();
+            continue;
+        }
+        if (const auto found = matchRules(line)) {
+            const Rule &rule = *found->rule;
+            QString location;
+            if (rule.location > 0)
+                location = found->match.captured(line, rule.location).toString();
+            if (rule.language == u"Python")
+                location += u':' + found->match.captured(line, 2).toString();
+            QString symbol = rule.symbol > 0 ? found->match.captured(line, rule.symbol).toString() : QString();
+            if (symbol.isEmpty())
+                symbol = u"<anonymous>"_qs;
+            if (trace.language.isEmpty())
+                trace.language = rule.language;
+            trace.frames.append(LogStackFrame::make(trace.frames.size(), symbol, location));
+            pending.reset();
+            continue;
+        }
+        if (t.startsWith(u"created by ") || isGoFunctionLine(t))
+            pending = t.toString();
+        else
+            pending.reset();
+    }
+    if (trace.language.isEmpty() || trace.frames.isEmpty())
+        return std::nullopt;
+    return trace;
+}
+
+bool LogStackTrace::isTraceLine(QStringView line)
+{
+    if (matchRules(line))
+        return true;
+    const QStringView t = LogText::trimBlanks(line);
+    static constexpr QStringView prefixes[] = {
+        u"Traceback (", u"Caused by:", u"Suppressed:", u"goroutine ", u"panic:", u"stack backtrace:",
+        u"SIGSEGV:", u"SIGABRT:", u"thread '", u"called '", u"created by ", u"--- End of stack trace",
+        u"Swift/", u"Fatal error:", u"Exception in thread "};
+    for (const QStringView prefix : prefixes) {
+        if (t.startsWith(prefix))
+            return true;
+    }
+    if (t.contains(u'(') && (t.endsWith(u')') || t.endsWith(u'}'))) {
+        static const Regex call(uR"re(^(?:[\w./*()\[\]-]+\.)?[\w<>*]+\([^\n]*\)(?: \{.*\})?$)re");
+        if (call.containsMatch(t))
+            return true;
+    }
+    if (containsAny(t, {u"Error", u"Exception"})) {
+        static const Regex header(uR"re(^[\w.]+(?:Error|Exception)(?::|$))re");
+        if (header.containsMatch(t))
+            return true;
+    }
+    return false;
+}
+
+} // namespace LogFeature

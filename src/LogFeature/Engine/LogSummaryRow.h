@@ -1,0 +1,46 @@
+#pragma once
+
+#include "LogFeature/Engine/LogRecords.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace LogFeature {
+
+// The summary column of a field name; the order is the display and sort order.
+enum class LogSummaryColumn { time, level, method, message, status, duration, other };
+
+// One entry condensed into six fixed columns, with its fields in column order.
+struct LogSummaryRow
+{
+    qint64 id = 0;
+    QString time;
+    QString level;
+    QString method;
+    QString message;
+    QString status;
+    QString duration;
+    QList<LogField> extra;  // fields of no column, in the entry's order
+    QList<LogField> fields; // all fields in column order
+    QString raw;
+    std::optional<LogStackTrace> stackTrace;
+    bool wasRepaired = false;
+
+    static LogSummaryRow make(const LogRow &row);
+    static QList<LogSummaryRow> rows(const QList<LogRow> &rows);
+
+    static LogSummaryColumn column(QStringView name);
+    static QString columnValue(LogSummaryColumn column, const LogRow &row);
+    static QString displayValue(const QString &value, QStringView name);
+    static QString timeValue(const LogRow &row);
+    static QStringList sortedByColumn(const QStringList &names);
+    static QList<LogField> orderedFields(const QList<LogField> &fields);
+    static int levelRank(QStringView level);
+
+    friend bool operator==(const LogSummaryRow &, const LogSummaryRow &) = default;
+};
+
+} // namespace LogFeature

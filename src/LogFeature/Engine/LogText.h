@@ -1,0 +1,126 @@
+#pragma once
+
+// Character tests and small text helpers shared by the log engine's readers.
+
+#include <QString>
+#include <QStringView>
+
+namespace LogFeature::LogText {
+
+// ICU's \s: tab, LF, FF, CR and the Unicode separators.
+inline bool isRegexSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u' ' || u == u'\t' || u == u'\n' || u == u'\f' || u == u'\r';
+    const auto category = c.category();
+    return category == QChar::Separator_Space || category == QChar::Separator_Line
+        || category == QChar::Separator_Paragraph;
+}
+
+// The tab and the Unicode space separators (line breaks are not blanks).
+inline bool isBlank(QChar c)
+{
+    return c == u'\t' || c == u' ' || (c.unicode() >= 0x80 && c.category() == QChar::Separator_Space);
+}
+
+// The characters that end a line: LF, VT, FF, CR, NEL, LS, PS.
+inline bool isLineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+// Whitespace and line breaks (the platform's whitespacesAndNewlines set).
+inline bool isWhitespaceOrNewline(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u' ' || (u >= 0x09 && u <= 0x0D);
+    return u == 0x85 || c.category() == QChar::Separator_Space || u == 0x2028 || u == 0x2029;
+}
+
+// Spaces and tabs only (the platform's whitespaces set is the tab and Zs).
+inline QStringView trimBlanks(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlank(text[start]))
+        ++start;
+    while (end > start && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+inline QStringView trimWhitespaceAndNewlines(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isWhitespaceOrNewline(text[start]))
+        ++start;
+    while (end > start && isWhitespaceOrNewline(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+inline QStringView trimLineBreaks(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isLineBreak(text[start]))
+        ++start;
+    while (end > start && isLineBreak(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+inline qsizetype firstLineLength(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isLineBreak(text[i]))
+            return i;
+    }
+    return text.size();
+}
+
+inline QStringView firstLine(QStringView text)
+{
+    return text.first(firstLineLength(text));
+}
+
+inline bool isAscii(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Unicode scalar order (UTF-16 order differs only above the surrogates).
+int compareScalars(QStringView a, QStringView b);
+inline bool scalarLess(QStringView a, QStringView b)
+{
+    return compareScalars(a, b) < 0;
+}
+
+// ASCII-only case-insensitive prefix test.
+inline bool startsWithAsciiNoCase(QStringView text, QStringView prefix)
+{
+    return text.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+// Field names and short values repeat on every row of a log; while a parse runs, equal
+// texts share one copy instead of each row holding its own.
+class InternScope
+{
+public:
+    InternScope();
+    ~InternScope();
+    InternScope(const InternScope &) = delete;
+    InternScope &operator=(const InternScope &) = delete;
+};
+// The shared copy of `text` inside an InternScope of this thread; `text` itself otherwise.
+QString interned(const QString &text);
+
+} // namespace LogFeature::LogText

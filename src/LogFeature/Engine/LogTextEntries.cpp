@@ -1,0 +1,290 @@
+#include "LogFeature/Engine/LogParser.h"
+
+#include "LogFeature/Engine/LogLineFormats.h"
+#include "LogFeature/Engine/LogPatterns_p.h"
+#include "LogFeature/Engine/LogText.h"
+
+#include <algorithm>
+
+namespace LogFeature {
+
+using HostPlatform::JsonMember;
+using HostPlatform::JsonReadingOption;
+using HostPlatform::JsonSerialization;
+using HostPlatform::JsonValue;
+
+namespace {
+
+// Field map of the generic reading: a later value for a name replaces the earlier one.
+class FieldMap
+{
+public:
+    void set(const QString &name, JsonValue value)
+    {
+        for (JsonMember &member : m_members) {
+            if (member.key == name) {
+                member.value = std::move(value);
+                return;
+            }
+        }
+        m_members.append({name, std::move(value)});
+    }
+    bool containsExactly(QStringView name) const
+    {
+        return std::any_of(m_members.begin(), m_members.end(), [&](const JsonMember &m) { return m.key == name; });
+    }
+    bool containsLower(std::initializer_list<QStringView> names) const
+    {
+        for (const JsonMember &member : m_members) {
+            const QString lower = member.key.toLower();
+            for (const QStringView name : names) {
+                if (lower == name)
+                    return true;
+            }
+        }
+        return false;
+    }
+    QList<JsonMember> sorted() const
+    {
+        QList<JsonMember> members = m_members;
+        std::stable_sort(members.begin(), members.end(),
+                         [](const JsonMember &a, const JsonMember &b) { return LogText::scalarLess(a.key, b.key); });
+        return members;
+    }
+
+private:
+    QList<JsonMember> m_members;
+};
+
+bool isPlainInteger(QStringView v)
+{
+    qsizetype i = v.startsWith(u'-') ? 1 : 0;
+    if (i >= v.size() || v.size() - i > 18)
+        return false;
+    if (v[i] == u'0' && v.size() - i > 1)
+        return false;
+    for (; i < v.size(); ++i) {
+        if (v[i] < u'0' || v[i] > u'9')
+            return false;
+    }
+    return true;
+}
+
+// Whether the text is a JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJSONNumber(QStringView v)
+{
+    qsizetype i = 0;
+    const qsizetype n = v.size();
+    auto digit = [&](qsizetype k) { return k < n && v[k] >= u'0' && v[k] <= u'9'; };
+    if (i < n && v[i] == u'-')
+        ++i;
+    if (!digit(i))
+        return false;
+    if (v[i] == u'0')
+        ++i;
+    else
+        while (digit(i))
+            ++i;
+    if (i < n && v[i] == u'.') {
+        ++i;
+        if (!digit(i))
+            return false;
+        while (digit(i))
+            ++i;
+    }
+    if (i < n && (v[i] == u'e' || v[i] == u'E')) {
+        ++i;
+        if (i < n && (v[i] == u'+' || v[i] == u'-'))
+            ++i;
+        if (!digit(i))
+            return false;
+        while (digit(i))
+            ++i;
+    }
+    return i == n;
+}
+
+// Whether a JSON fragment can start with this character (JSON white space included).
+bool mayStartJSON(QChar c)
+{
+    switch (c.unicode()) {
+    case u'"': case u'{': case u'[': case u'-': case u't': case u'f': case u'n':
+    case u' ': case u'\t': case u'\n': case u'\r':
+        return true;
+    default:
+        return c >= u'0' && c <= u'9';
+    }
+}
+
+LogRow layoutRow(const LogLineFormats::Match &match, const QString &entry, qint64 id, LogInputFormat format)
+{
+    QList<JsonMember> fields = match.fields;
+    const qsizetype firstLength = LogText::firstLineLength(entry);
+    if (match.inner) {
+        // The container's own text, with the entry's continuation lines, is read again.
+        const QString innerEntry = *match.inner + QStringView(entry).sliced(firstLength).toString();
+        std::optional<LogRow> inner;
+        if (auto reading = LogParser::readJSONValue(LogText::trimWhitespaceAndNewlines(innerEntry))) {
+            if (reading->value.isObject()) {
+                inner = LogParser::jsonRow(reading->value, innerEntry, id, reading->wasRepaired);
+            } else if (!reading->value.toArray().isEmpty()) {
+                const JsonValue &element = reading->value.toArray().front();
+                inner = LogParser::jsonRow(element, LogParser::prettyJSON(element), id, false);
+            }
+        }
+        if (!inner)
+            inner = LogParser::textRow(innerEntry, id, format);
+        for (const LogField &field : inner->fields) {
+            const bool taken = std::any_of(match.fields.begin(), match.fields.end(),
+                                           [&](const JsonMember &m) { return m.key == field.name; });
+            if (!taken)
+                fields.append({field.name, field.value});
+        }
+    } else {
+        const QStringView rest = LogText::trimLineBreaks(QStringView(entry).sliced(firstLength));
+        if (!rest.isEmpty())
+            fields.append({u"stack_trace"_qs, rest.toString()});
+    }
+    QList<LogField> built;
+    built.reserve(fields.size());
+    for (const JsonMember &member : fields)
+        built.append(LogParser::makeField(member.key, member.value));
+    return LogRow::make(id, match.format, std::move(built), entry, entry, false);
+}
+
+LogRow prefixRow(const HostPlatform::RegexMatch &match, const QString &entry, qint64 id)
+{
+    QList<LogField> fields;
+    fields.append(LogParser::makeField(u"time"_qs, match.captured(entry, 1).toString()));
+    fields.append(LogParser::makeField(u"level"_qs, match.captured(entry, 3).toString().toUpper()));
+    fields.append(LogParser::makeField(u"message"_qs, QStringView(entry).sliced(match.whole.end).toString()));
+    if (match.hasGroup(2))
+        fields.append(LogParser::makeField(u"logger"_qs, match.captured(entry, 2).toString()));
+    return LogRow::make(id, u"Text"_qs, std::move(fields), entry, entry, false);
+}
+
+LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
+{
+    QStringView rest = entry;
+    FieldMap map;
+    if (auto timestamp = LogPatterns::leadingTimestamp(rest)) {
+        map.set(u"time"_qs, timestamp->captured(rest, 1).toString());
+        rest = rest.sliced(timestamp->whole.end);
+    }
+    if (auto level = LogPatterns::leadingLevel(rest)) {
+        map.set(u"level"_qs, level->captured(rest, 1).toString());
+        rest = rest.sliced(level->whole.end);
+    }
+    QString candidate;
+    QString label = u"Text"_qs;
+    bool pairsFound = false;
+    if (format != LogInputFormat::text) {
+        const QStringView line = LogText::firstLine(rest);
+        const QList<LogPatterns::Pair> pairs = LogPatterns::logfmtPairs(line);
+        if (!pairs.isEmpty()) {
+            pairsFound = true;
+            QString remainder;
+            qsizetype kept = 0;
+            for (const LogPatterns::Pair &pair : pairs) {
+                map.set(line.sliced(pair.keyStart, pair.keyEnd - pair.keyStart).toString(),
+                        LogParser::logfmtValue(line.sliced(pair.valueStart, pair.valueEnd - pair.valueStart)));
+                remainder += line.sliced(kept, pair.start - kept);
+                kept = pair.end;
+            }
+            remainder += line.sliced(kept);
+            candidate = LogText::trimWhitespaceAndNewlines(remainder).toString();
+            const QStringView after =
+                LogText::trimLineBreaks(QStringView(entry).sliced(LogText::firstLineLength(entry)));
+            if (!after.isEmpty())
+                map.set(u"stack_trace"_qs, after.toString());
+            label = u"Logfmt"_qs;
+        }
+    }
+    if (!pairsFound) {
+        candidate = rest.toString();
+        if (format == LogInputFormat::automatic) {
+            const qsizetype brace = rest.indexOf(u'{');
+            if (brace >= 0) {
+                auto reading = LogParser::readJSONValue(rest.sliced(brace));
+                if (reading && reading->value.isObject()) {
+                    for (const JsonMember &member : reading->value.toObject())
+                        map.set(member.key, member.value);
+                    candidate = LogText::trimBlanks(rest.first(brace)).toString();
+                    label = u"JSON"_qs;
+                }
+            }
+        }
+    }
+    if (!candidate.isEmpty() && !map.containsLower({u"msg", u"message"}))
+        map.set(u"message"_qs, candidate);
+    if (!map.containsExactly(u"level") && (candidate.startsWith(u"http: panic serving") || candidate.startsWith(u"panic:")))
+        map.set(u"level"_qs, u"ERROR"_qs);
+
+    const QList<JsonMember> members = map.sorted();
+    QList<LogField> fields;
+    fields.reserve(members.size());
+    for (const JsonMember &member : members)
+        fields.append(LogParser::makeField(member.key, member.value));
+    QString formatted = entry;
+    if (label == u"JSON") {
+        JsonValue::Object object(members.begin(), members.end());
+        formatted = LogParser::prettyJSON(JsonValue(std::move(object)));
+    }
+    return LogRow::make(id, label, std::move(fields), entry, formatted, false);
+}
+
+} // namespace
+
+QStringView LogParser::firstLine(QStringView text)
+{
+    return LogText::firstLine(text);
+}
+
+JsonValue LogParser::logfmtValue(QStringView raw)
+{
+    if (!raw.isEmpty()) {
+        if (isPlainInteger(raw)) {
+            bool ok = false;
+            const qint64 value = raw.toLongLong(&ok);
+            if (ok)
+                return JsonValue(value);
+        } else if (raw == u"true") {
+            return JsonValue(true);
+        } else if (raw == u"false") {
+            return JsonValue(false);
+        } else if (raw == u"null") {
+            return JsonValue(nullptr);
+        } else if (raw.front() == u'-' || (raw.front() >= u'0' && raw.front() <= u'9')) {
+            // a word that only starts like a number (a date, a version) is text
+            if (isJSONNumber(raw)) {
+                if (auto value = JsonSerialization::read(raw, JsonReadingOption::fragmentsAllowed))
+                    return std::move(*value);
+            }
+        } else if (raw.front() == u't' || raw.front() == u'f' || raw.front() == u'n') {
+            // only the three words above read as JSON; anything longer is text
+        } else if (mayStartJSON(raw.front())) {
+            if (auto value = JsonSerialization::read(raw, JsonReadingOption::fragmentsAllowed))
+                return std::move(*value);
+        }
+    }
+    if (raw.size() > 1 && raw.startsWith(u'\'') && raw.endsWith(u'\''))
+        return JsonValue(raw.sliced(1, raw.size() - 2));
+    return JsonValue(raw);
+}
+
+LogRow LogParser::textRow(const QString &entry, qint64 id, LogInputFormat format)
+{
+    if (format == LogInputFormat::json) {
+        QList<LogField> fields{makeField(u"message"_qs, JsonValue(entry))};
+        return LogRow::make(id, u"Text"_qs, std::move(fields), entry, entry, false);
+    }
+    if (format == LogInputFormat::automatic || format == LogInputFormat::text) {
+        if (auto match = LogLineFormats::match(entry))
+            return layoutRow(*match, entry, id, format);
+        if (auto prefix = LogPatterns::timestampLevelPrefix(entry))
+            return prefixRow(*prefix, entry, id);
+    }
+    return genericRow(entry, id, format);
+}
+
+} // namespace LogFeature

@@ -1,0 +1,481 @@
+#include "OpenAPIFeature/Engine/OpenAPIYAML.h"
+
+#include "OpenAPIFeature/Engine/YAMLText.h"
+
+#include <QHash>
+
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+#include <vector>
+
+namespace OpenAPIFeature::OpenAPIYAML {
+
+using HostPlatform::JsonMember;
+using HostPlatform::JsonValue;
+using namespace YAMLText;
+
+namespace {
+
+const QString importAdvice = QStringLiteral(" Import an equivalent JSON specification.");
+
+// The reader refuses its input by throwing this internally; parse() turns it into
+// the error value. Every throw site is one of the messages the reader documents.
+struct Refusal
+{
+    QString message;
+};
+
+[[noreturn]] void refuse(QString message)
+{
+    throw Refusal{std::move(message)};
+}
+
+[[noreturn]] void refuseNesting(qsizetype lineNumber)
+{
+    refuse(QStringLiteral("YAML nests more than %1 levels deep near line %2.")
+               .arg(maximumDepth)
+               .arg(std::max<qsizetype>(lineNumber, 1)));
+}
+
+// Builds one mapping; later equal keys replace earlier ones in place, and a key index
+// keeps that linear in the number of members.
+class ObjectBuilder
+{
+public:
+    void set(const QString &key, JsonValue value)
+    {
+        const auto found = m_index.constFind(key);
+        if (found != m_index.constEnd()) {
+            m_members[*found].value = std::move(value);
+            return;
+        }
+        m_index.insert(key, m_members.size());
+        m_members.append(JsonMember{key, std::move(value)});
+    }
+    void setIfAbsent(const QString &key, const JsonValue &value)
+    {
+        if (!m_index.contains(key))
+            set(key, value);
+    }
+    JsonValue take() { return JsonValue(std::move(m_members)); }
+
+private:
+    JsonValue::Object m_members;
+    QHash<QString, qsizetype> m_index;
+};
+
+// Greatest number of nested containers, counting the value itself as one level, and
+// the number of nodes, both without recursion; counting stops once past `budget`.
+struct Extent
+{
+    qint64 nodes = 0;
+    qsizetype height = 0;
+};
+
+Extent extentOf(const JsonValue &root, qint64 budget)
+{
+    Extent extent;
+    std::vector<std::pair<const JsonValue *, qsizetype>> pending{{&root, 1}};
+    while (!pending.empty() && extent.nodes <= budget) {
+        const auto [value, level] = pending.back();
+        pending.pop_back();
+        ++extent.nodes;
+        extent.height = std::max(extent.height, level);
+        if (value->isArray()) {
+            for (const JsonValue &element : value->toArray())
+                pending.emplace_back(&element, level + 1);
+        } else if (value->isObject()) {
+            for (const JsonMember &member : value->toObject())
+                pending.emplace_back(&member.value, level + 1);
+        }
+    }
+    return extent;
+}
+
+struct Line
+{
+    qsizetype indent = 0;
+    QStringView text; // trimmed
+    QStringView raw;
+};
+
+bool isIgnorable(const Line &line)
+{
+    return line.text.isEmpty() || line.text.startsWith(u'#') || line.text == u"---" || line.text == u"...";
+}
+
+bool startsSequenceItem(QStringView text)
+{
+    return text.startsWith(u"- ") || text == u"-";
+}
+
+std::optional<double> readDouble(QStringView text)
+{
+    // Decimal notation with an optional sign, fraction and exponent.
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    if (i < size && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < size && text[i].isDigit() && text[i].unicode() < 0x80) {
+        ++i;
+        ++digits;
+    }
+    if (i < size && text[i] == u'.') {
+        ++i;
+        while (i < size && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < size && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < size && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        qsizetype exponentDigits = 0;
+        while (i < size && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') {
+            ++i;
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0)
+            return std::nullopt;
+    }
+    if (i != size)
+        return std::nullopt;
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const QByteArray latin = text.toLatin1();
+    // Too large a value reads as an infinity, which writing as JSON later refuses.
+    return strtod_l(latin.constData(), nullptr, cLocale);
+}
+
+std::optional<qint64> readInteger(QStringView text)
+{
+    qsizetype i = 0;
+    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-'))
+        i = 1;
+    if (i == text.size())
+        return std::nullopt;
+    for (qsizetype k = i; k < text.size(); ++k) {
+        if (text[k].unicode() < u'0' || text[k].unicode() > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+class Reader
+{
+public:
+    explicit Reader(QStringView text)
+    {
+        for (const QStringView raw : splitYAMLLines(text)) {
+            qsizetype indent = 0;
+            while (indent < raw.size() && raw[indent] == u' ')
+                ++indent;
+            m_lines.push_back(Line{indent, trimmed(raw), raw});
+        }
+    }
+
+    JsonValue parseDocument()
+    {
+        skipIgnorable();
+        if (atEnd())
+            refuse(QStringLiteral("The YAML root must be an object."));
+        JsonValue root = parseNode(current().indent);
+        if (!root.isObject())
+            refuse(QStringLiteral("The YAML root must be an object."));
+        skipIgnorable();
+        if (!atEnd())
+            refuse(QStringLiteral("Unsupported YAML structure near line %1.").arg(m_index + 1) + importAdvice);
+        return root;
+    }
+
+private:
+    bool atEnd() const { return m_index >= qsizetype(m_lines.size()); }
+    const Line &current() const { return m_lines[m_index]; }
+
+    void skipIgnorable()
+    {
+        while (!atEnd() && isIgnorable(current()))
+            ++m_index;
+    }
+
+    JsonValue parseNode(qsizetype indent)
+    {
+        skipIgnorable();
+        if (!atEnd() && startsSequenceItem(current().text))
+            return parseSequence(indent);
+        return parseMapping(indent);
+    }
+
+    JsonValue parseMapping(qsizetype indent)
+    {
+        ObjectBuilder object;
+        for (;;) {
+            skipIgnorable();
+            if (atEnd())
+                break;
+            const Line &line = current();
+            if (line.indent != indent || line.text.startsWith(u"- "))
+                break;
+            const auto split = splitKey(line.text);
+            if (!split)
+                refuse(QStringLiteral("Invalid YAML mapping near line %1.").arg(m_index + 1));
+            ++m_index;
+            JsonValue value = parseValue(split->value, indent);
+            if (split->key == u"<<")
+                merge(object, value);
+            else
+                object.set(unquote(split->key), std::move(value));
+        }
+        return object.take();
+    }
+
+    JsonValue parseSequence(qsizetype indent)
+    {
+        JsonValue::Array array;
+        for (;;) {
+            skipIgnorable();
+            if (atEnd())
+                break;
+            const Line &line = current();
+            if (line.indent != indent || !startsSequenceItem(line.text))
+                break;
+            const QStringView item = trimmed(line.text.sliced(1));
+            ++m_index;
+            if (const auto split = splitKey(item)) {
+                ObjectBuilder object;
+                JsonValue value = parseValue(split->value, indent + 2);
+                // A merge key as the first key of an item merges like anywhere else.
+                if (split->key == u"<<")
+                    merge(object, value);
+                else
+                    object.set(unquote(split->key), std::move(value));
+                skipIgnorable();
+                if (!atEnd() && current().indent > indent) {
+                    const JsonValue rest = parseMapping(current().indent);
+                    for (const JsonMember &member : rest.toObject())
+                        object.set(member.key, member.value);
+                }
+                array.append(object.take());
+            } else if (item.isEmpty()) {
+                // "-" alone holds null or a deeper node; a following "- " line at the
+                // same indent is the next item, not a nested sequence.
+                array.append(parseValue(item, indent, false));
+            } else {
+                array.append(parseValue(item, indent));
+            }
+        }
+        return JsonValue(std::move(array));
+    }
+
+    void merge(ObjectBuilder &object, const JsonValue &value)
+    {
+        const JsonValue::Array sources = value.isArray() ? value.toArray() : JsonValue::Array{value};
+        for (const JsonValue &source : sources) {
+            for (const JsonMember &member : source.toObject())
+                object.setIfAbsent(member.key, member.value);
+        }
+    }
+
+    struct DepthScope
+    {
+        explicit DepthScope(qsizetype &depth) : depth(depth) { ++depth; }
+        ~DepthScope() { --depth; }
+        qsizetype &depth;
+    };
+
+    JsonValue parseValue(QStringView valueText, qsizetype parentIndent, bool sameIndentSequence = true)
+    {
+        if (m_depth > maximumDepth - 1)
+            refuseNesting(m_index);
+        DepthScope scope(m_depth);
+
+        const QStringView text = trimmed(stripComment(valueText));
+        if (text.startsWith(u'&')) {
+            qsizetype end = 1;
+            while (end < text.size() && !text[end].isSpace())
+                ++end;
+            const QString name = text.sliced(1, end - 1).toString();
+            JsonValue value = parseValue(trimmed(text.sliced(end)), parentIndent);
+            m_anchors.insert(name, value);
+            return value;
+        }
+        if (text.startsWith(u'*'))
+            return resolveAlias(text.sliced(1).toString());
+        if (text.startsWith(u'|') || text.startsWith(u'>'))
+            return JsonValue(parseBlockScalar(text, parentIndent));
+        if (!text.isEmpty()) {
+            const QString joined = joinContinuation(text, parentIndent);
+            if ((joined.startsWith(u'[') || joined.startsWith(u'{')) && flowDepth(joined) + m_depth > maximumDepth)
+                refuseNesting(m_index);
+            return parseInline(joined, m_depth);
+        }
+        skipIgnorable();
+        if (!atEnd()) {
+            const Line &line = current();
+            if (line.indent > parentIndent)
+                return parseNode(line.indent);
+            if (sameIndentSequence && line.indent == parentIndent && line.text.startsWith(u"- "))
+                return parseSequence(parentIndent);
+        }
+        return JsonValue();
+    }
+
+    JsonValue resolveAlias(const QString &name)
+    {
+        const auto found = m_anchors.constFind(name);
+        if (found == m_anchors.constEnd())
+            refuse(QStringLiteral("Unknown YAML alias *%1 near line %2.").arg(name).arg(m_index));
+        const Extent extent = extentOf(*found, m_aliasBudget);
+        m_aliasBudget -= extent.nodes;
+        if (m_aliasBudget < 0)
+            refuse(QStringLiteral("YAML aliases expand to too many nodes."));
+        // Aliases of aliases could otherwise build a tree deeper than anything can walk
+        // or write back; the JSON writer stops at the same depth.
+        if (m_depth + extent.height > HostPlatform::JsonSerialization::maximumDepth)
+            refuseNesting(m_index);
+        return *found;
+    }
+
+    QString joinContinuation(QStringView value, qsizetype parentIndent)
+    {
+        if (value.startsWith(u'[') || value.startsWith(u'{'))
+            return value.toString();
+        const bool quoted = value.startsWith(u'"') || value.startsWith(u'\'');
+        QString joined = value.toString();
+        qsizetype pendingBlank = 0;
+        for (qsizetype i = m_index; i < qsizetype(m_lines.size()); ++i) {
+            const Line &line = m_lines[i];
+            if (line.text.isEmpty()) {
+                ++pendingBlank;
+                continue;
+            }
+            if (line.indent <= parentIndent || line.text.startsWith(u'#'))
+                break;
+            if (pendingBlank == 0)
+                joined += u' ';
+            else
+                joined += QString(pendingBlank, u'\n');
+            joined += quoted ? line.text : stripComment(line.text);
+            pendingBlank = 0;
+            m_index = i + 1;
+        }
+        return joined;
+    }
+
+    QString parseBlockScalar(QStringView header, qsizetype parentIndent)
+    {
+        const qsizetype start = m_index;
+        qsizetype end = start;
+        while (end < qsizetype(m_lines.size())
+               && (m_lines[end].text.isEmpty() || m_lines[end].indent > parentIndent))
+            ++end;
+        m_index = end;
+
+        qsizetype blockIndent = -1;
+        for (qsizetype i = start; i < end; ++i) {
+            if (!m_lines[i].text.isEmpty())
+                blockIndent = blockIndent < 0 ? m_lines[i].indent : std::min(blockIndent, m_lines[i].indent);
+        }
+        if (blockIndent < 0)
+            blockIndent = parentIndent + 2;
+
+        std::vector<QStringView> pieces;
+        for (qsizetype i = start; i < end; ++i) {
+            const QStringView raw = m_lines[i].raw;
+            pieces.push_back(raw.sliced(std::min(blockIndent, raw.size())));
+        }
+        while (!pieces.empty() && pieces.back().isEmpty())
+            pieces.pop_back();
+
+        const bool folded = header.startsWith(u'>');
+        QString result;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            result += pieces[i];
+            if (i + 1 == pieces.size())
+                break;
+            const QStringView next = pieces[i + 1];
+            if (folded && !pieces[i].isEmpty() && !next.isEmpty() && !pieces[i].startsWith(u' ')
+                && !next.startsWith(u' '))
+                result += u' ';
+            else
+                result += u'\n';
+        }
+        if (!header.contains(u'-'))
+            result += u'\n';
+        return result;
+    }
+
+    static JsonValue parseInline(QStringView text, qsizetype depth)
+    {
+        if (text.startsWith(u'&') || text.startsWith(u'*') || text.startsWith(u'!'))
+            refuse(QStringLiteral("Inline YAML anchors, aliases and custom tags are unsupported.") + importAdvice);
+        if (text.startsWith(u'[') || text.startsWith(u'{'))
+            return parseFlow(text, depth);
+        if (text == u"null" || text == u"Null" || text == u"NULL" || text == u"~")
+            return JsonValue();
+        if (text == u"true")
+            return JsonValue(true);
+        if (text == u"false")
+            return JsonValue(false);
+        if (const auto integer = readInteger(text))
+            return JsonValue(*integer);
+        if (text.contains(u'.')) {
+            if (const auto real = readDouble(text))
+                return JsonValue(*real);
+        }
+        return JsonValue(unquote(text));
+    }
+
+    static JsonValue parseFlow(QStringView text, qsizetype depth)
+    {
+        if (depth > maximumDepth - 1)
+            refuse(QStringLiteral("YAML nests more than %1 levels deep.").arg(maximumDepth));
+        if (auto json = HostPlatform::JsonSerialization::read(text, HostPlatform::JsonReadingOption::fragmentsAllowed))
+            return std::move(*json);
+        if (text.startsWith(u'[') && text.endsWith(u']')) {
+            JsonValue::Array array;
+            for (const QStringView item : splitFlowItems(text.sliced(1, text.size() - 2)))
+                array.append(parseInline(item, depth + 1));
+            return JsonValue(std::move(array));
+        }
+        if (text.startsWith(u'{') && text.endsWith(u'}')) {
+            ObjectBuilder object;
+            for (const QStringView item : splitFlowItems(text.sliced(1, text.size() - 2))) {
+                if (const auto split = splitKey(item))
+                    object.set(unquote(split->key), parseInline(split->value, depth + 1));
+                else
+                    object.set(unquote(item), JsonValue());
+            }
+            return object.take();
+        }
+        refuse(QStringLiteral("Invalid or multiline YAML flow collection.") + importAdvice);
+    }
+
+    std::vector<Line> m_lines;
+    qsizetype m_index = 0;
+    QHash<QString, JsonValue> m_anchors;
+    qint64 m_aliasBudget = aliasNodeBudget;
+    qsizetype m_depth = 0;
+};
+
+} // namespace
+
+std::expected<JsonValue, OpenAPIParseError> parse(QStringView text)
+{
+    try {
+        Reader reader(text);
+        return reader.parseDocument();
+    } catch (const Refusal &refusal) {
+        return std::unexpected(OpenAPIParseError::invalidDocument(refusal.message));
+    }
+}
+
+} // namespace OpenAPIFeature::OpenAPIYAML

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+// Text helpers of the restricted YAML reader, shared by its two entry points.
+namespace OpenAPIFeature::YAMLText {
+
+// Cut at every line feed, carriage return, vertical tab, form feed, U+0085, U+2028 and
+// U+2029, each ending one line (CR LF therefore ends two). The pieces view `text`.
+std::vector<QStringView> splitYAMLLines(QStringView text);
+
+// Without spaces, tabs and other Unicode space separators at both ends.
+QStringView trimmed(QStringView text);
+
+// The text before the first "#" that stands outside quotes and starts the text or
+// follows whitespace, trimmed; the text unchanged when there is none.
+QStringView stripComment(QStringView text);
+
+struct KeySplit
+{
+    QStringView key;   // as written, trimmed
+    QStringView value; // trimmed
+};
+// Splits at the first ":" outside quotes and brackets that ends the text or is
+// followed by whitespace.
+std::optional<KeySplit> splitKey(QStringView text);
+
+// A double-quoted JSON string, a single-quoted scalar ('' for '), or the text itself.
+QString unquote(QStringView text);
+
+// The items of a flow collection's inside, split at commas outside quotes and brackets.
+std::vector<QStringView> splitFlowItems(QStringView inside);
+
+// The greatest number of brackets open at once, outside quotes; 0 unless the text
+// begins with "[" or "{".
+qsizetype flowDepth(QStringView text);
+
+} // namespace OpenAPIFeature::YAMLText

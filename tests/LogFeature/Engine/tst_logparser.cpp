@@ -1,0 +1,261 @@
+#include "LogFeature/Engine/LogParser.h"
+
+#include "HostPlatform/Cancellation.h"
+
+#include <QTest>
+
+using namespace LogFeature;
+
+class TestLogParser : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { qputenv("TZ", "UTC"); }
+    void textRows_data();
+    void textRows();
+    void jsonDocuments();
+    void jsonFields();
+    void entryGrouping_data();
+    void entryGrouping();
+    void formats();
+    void lineTests_data();
+    void lineTests();
+    void snapshot();
+    void cancellation();
+};
+
+// "format | name:type=value; ..." of one row
+static QString describe(const LogRow &row)
+{
+    QStringList parts;
+    for (const auto &field : row.fields)
+        parts.append(field.name + u':' + field.type + u'=' + field.value);
+    return row.format + u" | "_qs + parts.join(u"; "_qs);
+}
+
+void TestLogParser::textRows_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<LogInputFormat>("format");
+    QTest::addColumn<QString>("expected");
+    const auto automatic = LogInputFormat::automatic;
+    QTest::addRow("timestamp level logfmt")
+        << u"2024-05-01T12:00:00Z INFO user=bob done"_qs << automatic
+        << u"Logfmt | level:string=INFO; message:string=done; time:string=2024-05-01T12:00:00Z; user:string=bob"_qs;
+    QTest::addRow("logfmt with quotes")
+        << u"ts=1 level=info msg=\"a b\" path=/x"_qs << automatic
+        << u"Logfmt | level:string=info; msg:string=a b; path:string=/x; ts:number=1"_qs;
+    QTest::addRow("logfmt single quotes")
+        << u"a='x y' b='' c=' d=true"_qs << automatic
+        << u"Logfmt | a:string=x y; b:string=; c:string='; d:boolean=true"_qs;
+    QTest::addRow("logfmt mode plain words") << u"just some words"_qs << LogInputFormat::logfmt
+                                             << u"Text | message:string=just some words"_qs;
+    QTest::addRow("text mode keeps pairs") << u"level=info msg=hi"_qs << LogInputFormat::text
+                                           << u"Text | message:string=level=info msg=hi"_qs;
+    QTest::addRow("bracketed timestamp and level")
+        << u"[2024-05-01 10:00:00] [ERROR] disk full"_qs << automatic
+        << u"Text | level:string=ERROR; message:string=disk full; time:string=2024-05-01 10:00:00"_qs;
+    QTest::addRow("embedded json")
+        << u"request done {\"status\":200,\"path\":\"/a\"}"_qs << automatic
+        << u"JSON | message:string=request done; path:string=/a; status:number=200"_qs;
+    QTest::addRow("panic") << u"panic: runtime error"_qs << automatic
+                           << u"Text | level:string=ERROR; message:string=panic: runtime error"_qs;
+    QTest::addRow("http panic") << u"http: panic serving 1.2.3.4: oops"_qs << automatic
+                                << u"Text | level:string=ERROR; message:string=http: panic serving 1.2.3.4: oops"_qs;
+    QTest::addRow("dash prefix")
+        << u"2024-05-01 12:00:00,123 - app.db - info - connected"_qs << automatic
+        << u"Text | time:string=2024-05-01 12:00:00,123; level:string=INFO; message:string=connected; logger:string=app.db"_qs;
+    QTest::addRow("brace prefix")
+        << u"2024-05-01 12:00:00 {main} WARN - slow"_qs << LogInputFormat::text
+        << u"Text | time:string=2024-05-01 12:00:00; level:string=WARN; message:string=slow; logger:string=main"_qs;
+    QTest::addRow("container json")
+        << u"2024-01-01T00:00:00Z stdout F {\"time\":\"x\",\"n\":42,\"msg\":\"hi\"}"_qs << automatic
+        << u"Container | time:string=2024-01-01T00:00:00Z; stream:string=stdout; msg:string=hi; n:string=42"_qs;
+    QTest::addRow("pod logfmt") << u"[pod/web-1/nginx] level=warn msg=slow"_qs << automatic
+                                << u"Container | pod:string=pod/web-1; container:string=nginx; level:string=warn; msg:string=slow"_qs;
+    QTest::addRow("syslog with trace")
+        << u"Oct 11 22:14:15 host1 app[7]: crash\n\tat a.B.c(B.java:1)"_qs << automatic
+        << u"Syslog | time:string=Oct 11 22:14:15; host:string=host1; app:string=app; pid:string=7; message:string=crash; stack_trace:string=\tat a.B.c(B.java:1)"_qs;
+    QTest::addRow("access log")
+        << u"127.0.0.1 - - [10/Oct/2000:13:55:36 -0700] \"GET /a HTTP/1.0\" 404 2326"_qs << automatic
+        << u"Access log | time:string=2000-10-10T20:55:36Z; client:string=127.0.0.1; method:string=GET; path:string=/a; status:number=404; level:string=WARN; bytes:number=2326; message:string=GET /a 404"_qs;
+    QTest::addRow("json mode text") << u"not json"_qs << LogInputFormat::json << u"Text | message:string=not json"_qs;
+}
+
+void TestLogParser::textRows()
+{
+    QFETCH(QString, entry);
+    QFETCH(LogInputFormat, format);
+    QFETCH(QString, expected);
+    const LogRow row = LogParser::textRow(entry, 3, format);
+    QCOMPARE(describe(row), expected);
+    QCOMPARE(row.id, 3);
+    QCOMPARE(row.raw, entry);
+    QVERIFY(!row.wasRepaired);
+}
+
+void TestLogParser::jsonDocuments()
+{
+    const LogSnapshot array = LogParser::parse(u"[{\"a\":1},{\"b\":\"x/y\"}]"_qs);
+    QCOMPARE(array.rows.size(), 2);
+    QCOMPARE(array.rows[1].id, 1);
+    QCOMPARE(array.rows[1].format, u"JSON"_qs);
+    QCOMPARE(array.rows[1].raw, u"{\n  \"b\" : \"x/y\"\n}"_qs);
+    QCOMPARE(array.rows[1].formatted(), array.rows[1].raw);
+    QVERIFY(LogParser::parse(u"[]"_qs).rows.isEmpty());
+
+    const QString repaired = u"\n\n{\"a\": 1,}\n"_qs;
+    const LogSnapshot object = LogParser::parse(repaired);
+    QCOMPARE(object.rows.size(), 1);
+    QVERIFY(object.rows[0].wasRepaired);
+    QCOMPARE(object.rows[0].raw, repaired);
+    QCOMPARE(object.rows[0].formatted(), u"{\n  \"a\" : 1\n}"_qs);
+    QCOMPARE(LogParser::parse(repaired, LogInputFormat::text).rows[0].format, u"Text"_qs);
+
+    const LogSnapshot lines = LogParser::parse(u"{\"n\":1}\n\n{\"n\":2}\r\n{\"n\":3} // note\n"_qs);
+    QCOMPARE(lines.rows.size(), 3);
+    QCOMPARE(lines.rows[2].id, 2);
+    QVERIFY(lines.rows[2].wasRepaired);
+    QVERIFY(!lines.rows[0].wasRepaired);
+
+    const LogSnapshot scalars = LogParser::parse(u"[5]"_qs);
+    QCOMPARE(describe(scalars.rows[0]), u"JSON | value:number=5"_qs);
+}
+
+void TestLogParser::jsonFields()
+{
+    const auto reading = LogParser::readJSONValue(
+        u"{\"b\":1,\"a\":true,\"B\":null,\"n\":{\"y\":1,\"x\":\"http://h/p\"},\"f\":1.5,\"s\":\"str\"}"_qs);
+    QVERIFY(reading);
+    const LogRow row = LogParser::jsonRow(reading->value, u"raw"_qs, 0, false);
+    QCOMPARE(describe(row), u"JSON | B:null=null; a:boolean=true; b:number=1; f:number=1.5; n:object={\"x\":\"http://h/p\",\"y\":1}; s:string=str"_qs);
+    QCOMPARE(row.fields[4].formatted, u"{\n  \"x\" : \"http://h/p\",\n  \"y\" : 1\n}"_qs);
+    QVERIFY(!LogParser::readJSONValue(u"12:00 {\"a\":1}"_qs));
+    QVERIFY(!LogParser::readJSONValue(u"{\"a\": /* open"_qs));
+}
+
+void TestLogParser::entryGrouping_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<LogInputFormat>("format");
+    QTest::addColumn<QList<int>>("lineCounts"); // lines per entry
+    QTest::addRow("prefixed entry with frames")
+        << u"2024-05-01 12:00:00 - ERROR - failed\n    at a.B.c(B.java:1)\n    at a.B.d(B.java:2)\n    at a.B.e(B.java:3)\n    at a.B.f(B.java:4)\n\n2024-05-01 12:00:01 - INFO - next"_qs
+        << LogInputFormat::automatic << QList<int>{6, 1};
+    QTest::addRow("pretty json") << u"{\n  \"a\": 1,\n  \"b\": [1,\n 2]\n}\n{\"c\":1}"_qs << LogInputFormat::automatic
+                                 << QList<int>{5, 1};
+    QTest::addRow("unclosed json then object") << u"{\"a\": [\n{\"b\":1}"_qs << LogInputFormat::automatic
+                                               << QList<int>{1, 1};
+    QTest::addRow("brace then prose") << u"{\nhello there"_qs << LogInputFormat::automatic << QList<int>{1, 1};
+    QTest::addRow("java in text mode")
+        << u"java.lang.RuntimeException: top\n\tat a.B.c(B.java:1)\nCaused by: java.io.IOException: io\n\t... 3 more\n2024-05-01T00:00:00Z next"_qs
+        << LogInputFormat::text << QList<int>{4, 1};
+    QTest::addRow("python traceback after line")
+        << u"worker crashed\nTraceback (most recent call last):\n  File \"/app/x.py\", line 3, in run\nValueError: bad\nlevel=info msg=ok"_qs
+        << LogInputFormat::automatic << QList<int>{4, 1};
+    QTest::addRow("database details")
+        << u"ERROR: duplicate key value violates unique constraint\nDETAIL:  Key (id)=(1) exists.\nHINT: retry\nplain line"_qs
+        << LogInputFormat::automatic << QList<int>{3, 1};
+    QTest::addRow("sqlstate error")
+        << u"query failed\nERROR: relation missing (SQLSTATE 42P01)\nother"_qs << LogInputFormat::automatic
+        << QList<int>{2, 1};
+    QTest::addRow("logfmt mode") << u"a=1\n  indented\n\tat a.B.c(B.java:1)"_qs << LogInputFormat::logfmt
+                                 << QList<int>{1, 1, 1};
+    QTest::addRow("blank line before trace")
+        << u"oops\n\n    at run (/app/a.js:1:2)\nnext"_qs << LogInputFormat::automatic << QList<int>{3, 1};
+}
+
+void TestLogParser::entryGrouping()
+{
+    QFETCH(QString, text);
+    QFETCH(LogInputFormat, format);
+    QFETCH(QList<int>, lineCounts);
+    const LogSnapshot snapshot = LogParser::parse(text, format);
+    QList<int> counts;
+    for (const auto &row : snapshot.rows)
+        counts.append(int(row.raw.count(u'\n')) + 1);
+    QCOMPARE(counts, lineCounts);
+}
+
+void TestLogParser::formats()
+{
+    QCOMPARE(LogInputFormats::fromRawValue(u"Auto"), LogInputFormat::automatic);
+    QVERIFY(!LogInputFormats::fromRawValue(u"auto"));
+    QCOMPARE(LogInputFormats::rawValue(LogInputFormat::json), u"JSON / NDJSON"_qs);
+    const QString javaLine = u"{\"level\":\"error\",\"error\":\"java.lang.X: y\\n\\tat a.B.c(B.java:1)\"}"_qs;
+    const LogRow row = LogParser::parse(javaLine).rows.front();
+    QVERIFY(row.stackTrace);
+    QCOMPARE(row.stackTrace->language, u"Java"_qs);
+    QCOMPARE(row.message(), u"java.lang.X: y\n\tat a.B.c(B.java:1)"_qs);
+    QCOMPARE(row.level(), u"ERROR"_qs);
+    QVERIFY(!row.fieldValue(u"Level"));
+    for (const QString &text : {QString(), u"  \n\t\n"_qs}) {
+        for (const LogInputFormat format : LogInputFormats::allCases) {
+            const LogSnapshot empty = LogParser::parse(text, format);
+            QVERIFY(empty.rows.isEmpty() && empty.columns.isEmpty() && empty.levels.isEmpty());
+        }
+    }
+    const LogSnapshot crlf = LogParser::parse(u"a=1 level=info\r\nb=2\r\n"_qs);
+    const LogSnapshot lf = LogParser::parse(u"a=1 level=info\nb=2\n"_qs);
+    QCOMPARE(crlf.rows.size(), lf.rows.size());
+    for (qsizetype i = 0; i < lf.rows.size(); ++i)
+        QCOMPARE(crlf.rows[i], lf.rows[i]);
+}
+
+void TestLogParser::lineTests_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("prefix");
+    QTest::addColumn<bool>("logLine");
+    QTest::addRow("dash prefix") << u"2024-05-01 12:00:00,123 - app - INFO - go"_qs << true << true;
+    QTest::addRow("lower-case level") << u"2024-05-01 12:00:00,123 - app - info - go"_qs << true << true;
+    QTest::addRow("timestamp then level") << u"2024-05-01T12:00:00Z ERROR boom"_qs << false << true;
+    QTest::addRow("logfmt level msg") << u"level=info msg=started"_qs << false << true;
+    QTest::addRow("logfmt order free") << u"msg=x level=info"_qs << false << true;
+    QTest::addRow("logfmt without level") << u"user=bob action=login"_qs << false << false;
+    QTest::addRow("logfmt after text") << u"note level=info msg=x"_qs << false << false;
+    QTest::addRow("syslog") << u"Oct 11 22:14:15 host1 app: ready"_qs << false << true;
+    QTest::addRow("prose") << u"hello world"_qs << false << false;
+}
+
+void TestLogParser::lineTests()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, prefix);
+    QFETCH(bool, logLine);
+    QCOMPARE(LogParser::hasTimestampLevelPrefix(line), prefix);
+    QCOMPARE(LogParser::looksLikeLogLine(line), logLine);
+}
+
+void TestLogParser::snapshot()
+{
+    const LogSnapshot levels = LogParser::parse(u"level=info a=1\nLEVEL=warn b=2\nlevel=info c=3"_qs);
+    QCOMPARE(levels.levels.value(u"INFO"_qs), 2);
+    QCOMPARE(levels.levels.value(u"WARN"_qs), 1);
+
+    QList<LogRow> rows;
+    QList<LogField> fields;
+    for (const char16_t *name : {u"message", u"Time", u"zeta", u"level", u"alpha"})
+        fields.append(LogParser::makeField(QString::fromUtf16(name), HostPlatform::JsonValue(u"v"_qs)));
+    fields.append(LogParser::makeField(u"id"_qs, HostPlatform::JsonValue(u"x"_qs)));
+    fields.append(LogParser::makeField(u"long"_qs, HostPlatform::JsonValue(QString(300, u'a'))));
+    rows.append(LogRow::make(0, u"Text"_qs, fields, u"raw"_qs, u"raw"_qs, false));
+    const LogSnapshot snapshot = LogParser::makeSnapshot(rows);
+    QCOMPARE(snapshot.columns, (QStringList{u"Time"_qs, u"level"_qs, u"message"_qs, u"alpha"_qs, u"id"_qs,
+                                            u"long"_qs, u"zeta"_qs}));
+    QCOMPARE(snapshot.widths.value(u"id"_qs), 110.0);
+    QCOMPARE(snapshot.widths.value(u"long"_qs), 304.0);
+}
+
+void TestLogParser::cancellation()
+{
+    HostPlatform::CancellationToken token;
+    token.cancel();
+    HostPlatform::CancellationScope scope(token);
+    const LogSnapshot snapshot = LogParser::parse(u"a=1\nb=2\nc=3"_qs);
+    QVERIFY(snapshot.rows.isEmpty());
+}
+
+QTEST_APPLESS_MAIN(TestLogParser)
+#include "tst_logparser.moc"

@@ -1,0 +1,138 @@
+#include "LogFeature/Engine/LogStackTrace.h"
+
+#include <QTest>
+
+using namespace LogFeature;
+
+class TestLogStackTrace : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void detect_data();
+    void detect();
+    void nothingFound_data();
+    void nothingFound();
+    void traceLines_data();
+    void traceLines();
+    void headline();
+};
+
+// "symbol @ location [lib]" per frame, joined with " | "
+static QString framesOf(const LogStackTrace &trace)
+{
+    QStringList parts;
+    for (const auto &frame : trace.frames)
+        parts.append(frame.symbol + u" @ "_qs + frame.location + (frame.isLibrary ? u" [lib]"_qs : QString()));
+    return parts.join(u" | "_qs);
+}
+
+void TestLogStackTrace::detect_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("frames");
+    QTest::addRow("java")
+        << u"Exception in thread \"main\" java.lang.IllegalStateException: boom\n\tat app.Main.run(Main.java:10)\n\tat java.base/java.lang.Thread.run(Thread.java:833)"_qs
+        << u"Java"_qs << u"Exception in thread \"main\" java.lang.IllegalStateException: boom"_qs
+        << u"app.Main.run @ Main.java:10 | java.base/java.lang.Thread.run @ Thread.java:833 [lib]"_qs;
+    QTest::addRow("java caused by")
+        << u"java.io.IOException: outer\n\tat a.B.c(B.java:1)\nCaused by: java.net.SocketException: reset\n\tat a.D.e(D.java:2)"_qs
+        << u"Java"_qs << u"java.io.IOException: outer"_qs << u"a.B.c @ B.java:1 | a.D.e @ D.java:2"_qs;
+    QTest::addRow("python")
+        << u"Traceback (most recent call last):\n  File \"/app/x.py\", line 3, in <module>\n    main()\nValueError: bad"_qs
+        << u"Python"_qs << u"ValueError: bad"_qs << u"<module> @ /app/x.py:3"_qs;
+    QTest::addRow("python library")
+        << u"Traceback (most recent call last):\n  File \"/usr/lib/python3/site-packages/req.py\", line 9, in get\nKeyError: 'x'"_qs
+        << u"Python"_qs << u"KeyError: 'x'"_qs << u"get @ /usr/lib/python3/site-packages/req.py:9 [lib]"_qs;
+    QTest::addRow("javascript")
+        << u"TypeError: x is undefined\n    at Object.<anonymous> (/app/index.js:3:9)\n    at /app/index.js:3:9\n    at Module._compile (/app/node_modules/m/index.js:1105:14)"_qs
+        << u"JavaScript"_qs << u"TypeError: x is undefined"_qs
+        << u"Object.<anonymous> @ /app/index.js:3:9 | <anonymous> @ /app/index.js:3:9 | Module._compile @ /app/node_modules/m/index.js:1105:14 [lib]"_qs;
+    QTest::addRow("go")
+        << u"panic: boom\n\ngoroutine 1 [running]:\nmain.main()\n\t/app/main.go:5 +0x1d\ncreated by main.start\n\t/app/start.go:9 +0x2"_qs
+        << u"Go"_qs << u"panic: boom"_qs
+        << u"main.main() @ /app/main.go:5 +0x1d | created by main.start @ /app/start.go:9 +0x2"_qs;
+    QTest::addRow("swift")
+        << u"Fatal error: Index out of range\n0   libswiftCore.dylib   0x00000001 $ss12precondition + 120\n1   App   0x0000abcd App.ViewModel.load() + 44 (ViewModel.swift:88)"_qs
+        << u"Swift"_qs << u"Fatal error: Index out of range"_qs
+        << u"$ss12precondition + 120 @  | App.ViewModel.load() @ ViewModel.swift:88"_qs;
+    QTest::addRow("rust")
+        << u"   0: std::panicking::begin_panic\n             at /rustc/abc/library/std/src/panicking.rs:616:12\n   1: app::main\n             at ./src/main.rs:2:5"_qs
+        << u"Rust"_qs << u"   0: std::panicking::begin_panic"_qs
+        << u"std::panicking::begin_panic @ /rustc/abc/library/std/src/panicking.rs:616:12 [lib] | app::main @ ./src/main.rs:2:5"_qs;
+    QTest::addRow(".NET")
+        << u"System.InvalidOperationException: nope\n   at MyApp.Program.Main(String[] args) in C:\\src\\Program.cs:line 12"_qs
+        << u".NET"_qs << u"System.InvalidOperationException: nope"_qs
+        << u"MyApp.Program.Main(String[] args) @ C:\\src\\Program.cs:line 12"_qs;
+    QTest::addRow("c++")
+        << u"#0  0x00007f in abort () at abort.c:79\n#1  main () at main.cpp:5"_qs << u"C / C++"_qs
+        << u"#0  0x00007f in abort () at abort.c:79"_qs << u"abort () @ abort.c:79 | main () @ main.cpp:5"_qs;
+    QTest::addRow("json stack member")
+        << uR"({"level":"error","msg":"failed","stack":"Error: x\n    at run (/app/a.js:1:2)\n    at /app/b.js:3:4"})"_qs
+        << u"JavaScript"_qs << u"error"_qs << u"run @ /app/a.js:1:2 | <anonymous> @ /app/b.js:3:4"_qs;
+    QTest::addRow("go wins over first language")
+        << u"\tat a.B.c(B.java:1)\nmain.main()\n\t/app/main.go:5"_qs << u"Go"_qs << u"\tat a.B.c(B.java:1)"_qs
+        << u"a.B.c @ B.java:1 | main.main() @ /app/main.go:5"_qs;
+}
+
+void TestLogStackTrace::detect()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, language);
+    QFETCH(QString, summary);
+    QFETCH(QString, frames);
+    const auto trace = LogStackTrace::detect(text);
+    QVERIFY(trace);
+    QCOMPARE(trace->language, language);
+    QCOMPARE(trace->summary, summary);
+    QCOMPARE(framesOf(*trace), frames);
+}
+
+void TestLogStackTrace::nothingFound_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addRow("prose") << u"plain words and nothing else"_qs;
+    QTest::addRow("header only") << u"ValueError: bad"_qs;
+    QTest::addRow("empty") << QString();
+    QTest::addRow("json without trace") << uR"({"msg":"12 items"})"_qs;
+}
+
+void TestLogStackTrace::nothingFound()
+{
+    QFETCH(QString, text);
+    QVERIFY(!LogStackTrace::detect(text));
+}
+
+void TestLogStackTrace::traceLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("isTrace");
+    QTest::addRow("caused by") << u"Caused by: java.io.IOException: x"_qs << true;
+    QTest::addRow("js frame") << u"    at foo (bar.js:1:1)"_qs << true;
+    QTest::addRow("go function") << u"main.main()"_qs << true;
+    QTest::addRow("goroutine") << u"goroutine 7 [running]:"_qs << true;
+    QTest::addRow("exception header") << u"KeyError: 'x'"_qs << true;
+    QTest::addRow("bare exception") << u"NullPointerException"_qs << true;
+    QTest::addRow("prose") << u"hello world"_qs << false;
+    QTest::addRow("list item") << u"  - item"_qs << false;
+}
+
+void TestLogStackTrace::traceLines()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, isTrace);
+    QCOMPARE(LogStackTrace::isTraceLine(line), isTrace);
+}
+
+void TestLogStackTrace::headline()
+{
+    const auto two = LogStackTrace::detect(u"E: x\n\tat a.B.c(B.java:1)\n\tat a.B.d(B.java:2)"_qs);
+    QCOMPARE(two->headline(), u"Java \u00B7 2 frames"_qs);
+    const auto one = LogStackTrace::detect(u"main.main()\n\t/app/main.go:5"_qs);
+    QCOMPARE(one->headline(), u"Go \u00B7 1 frame"_qs);
+}
+
+QTEST_APPLESS_MAIN(TestLogStackTrace)
+#include "tst_logstacktrace.moc"

@@ -1,0 +1,117 @@
+#include "LogFeature/Engine/LogParser.h"
+#include "LogFeature/Engine/LogSummaryRow.h"
+
+#include <QTest>
+
+using namespace LogFeature;
+using HostPlatform::JsonValue;
+
+class TestLogSummary : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void columns();
+    void summaryRow();
+    void displayValues_data();
+    void displayValues();
+    void defaultColumns();
+    void exportJSON();
+};
+
+static LogRow rowOf(std::initializer_list<std::pair<const char16_t *, JsonValue>> values, const QString &format = u"Text"_qs)
+{
+    QList<LogField> fields;
+    for (const auto &[name, value] : values)
+        fields.append(LogParser::makeField(QString::fromUtf16(name), value));
+    return LogRow::make(0, format, fields, u"raw text"_qs, u"raw text"_qs, false);
+}
+
+void TestLogSummary::columns()
+{
+    QCOMPARE(LogSummaryRow::column(u"Timestamp"), LogSummaryColumn::time);
+    QCOMPARE(LogSummaryRow::column(u"LEVEL"), LogSummaryColumn::level);
+    QCOMPARE(LogSummaryRow::column(u"Http.Method"), LogSummaryColumn::method);
+    QCOMPARE(LogSummaryRow::column(u"user"), LogSummaryColumn::other);
+    QCOMPARE(LogSummaryRow::levelRank(u"ERROR"), 0);
+    QCOMPARE(LogSummaryRow::levelRank(u"WARNING"), 1);
+    QCOMPARE(LogSummaryRow::levelRank(u"NOTICE"), 2);
+    QCOMPARE(LogSummaryRow::levelRank(u"Error"), 3);
+}
+
+void TestLogSummary::summaryRow()
+{
+    const LogRow row = rowOf({{u"ts", u"2024-05-01T10:20:30.123456Z"}, {u"msg", u"hi"}, {u"user", u"bob"},
+                              {u"level", u"warn"}, {u"method", u"get"}, {u"time", u"x"}, {u"latency_ms", 1534}});
+    const LogSummaryRow summary = LogSummaryRow::make(row);
+    QCOMPARE(summary.time, u"10:20:30.123"_qs);
+    QCOMPARE(summary.level, u"WARN"_qs);
+    QCOMPARE(summary.method, u"GET"_qs);
+    QCOMPARE(summary.message, u"hi"_qs);
+    QCOMPARE(summary.duration, u"1.53s"_qs);
+    QCOMPARE(summary.status, QString());
+    QCOMPARE(summary.extra.size(), 1);
+    QCOMPARE(summary.extra[0].name, u"user"_qs);
+    QStringList order;
+    for (const auto &field : summary.fields)
+        order.append(field.name);
+    QCOMPARE(order, (QStringList{u"ts"_qs, u"time"_qs, u"level"_qs, u"method"_qs, u"msg"_qs, u"latency_ms"_qs, u"user"_qs}));
+    QCOMPARE(LogSummaryRow::timeValue(row), u"2024-05-01T10:20:30.123456Z"_qs);
+
+    const LogRow bare = rowOf({{u"error", u"disk"}});
+    QCOMPARE(LogSummaryRow::make(bare).message, u"disk"_qs);
+    QCOMPARE(LogSummaryRow::make(rowOf({{u"user", u"x"}})).message, u"raw text"_qs);
+    QCOMPARE(LogSummaryRow::make(rowOf({{u"user", u"x"}})).time, QString());
+}
+
+void TestLogSummary::displayValues_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("micro") << u"time"_qs << u"2024-05-01T10:20:30.123456Z"_qs << u"10:20:30.123"_qs;
+    QTest::addRow("comma") << u"time"_qs << u"10:20:30,5"_qs << u"10:20:30"_qs;
+    QTest::addRow("epoch") << u"ts"_qs << u"1714558830"_qs << u"1714558830"_qs;
+    QTest::addRow("999ms") << u"latency_ms"_qs << u"999"_qs << u"999ms"_qs;
+    QTest::addRow("1000ms") << u"latency_ms"_qs << u"1000"_qs << u"1.00s"_qs;
+    QTest::addRow("fractional") << u"elapsed_ms"_qs << u"12.5"_qs << u"12.5ms"_qs;
+    QTest::addRow("word") << u"latency_ms"_qs << u"fast"_qs << u"fast"_qs;
+    QTest::addRow("no suffix") << u"duration"_qs << u"1500"_qs << u"1500"_qs;
+    QTest::addRow("status") << u"status"_qs << u"200"_qs << u"200"_qs;
+}
+
+void TestLogSummary::displayValues()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    QCOMPARE(LogSummaryRow::displayValue(value, name), shown);
+}
+
+void TestLogSummary::defaultColumns()
+{
+    QCOMPARE(LogSnapshot::defaultColumns({u"user"_qs, u"msg"_qs, u"time"_qs, u"level"_qs}),
+             (QStringList{u"time"_qs, u"level"_qs, u"msg"_qs}));
+    QCOMPARE(LogSnapshot::defaultColumns({u"a"_qs, u"b"_qs, u"msg"_qs}), (QStringList{u"msg"_qs, u"a"_qs, u"b"_qs}));
+    const QStringList eight = {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs, u"f"_qs, u"g"_qs, u"h"_qs};
+    QCOMPARE(LogSnapshot::defaultColumns(eight), eight.mid(0, 6));
+}
+
+void TestLogSummary::exportJSON()
+{
+    QVERIFY(!LogParser::exportJSON({}).value());
+    const LogSnapshot one = LogParser::parse(u"{\"a\":1,}"_qs);
+    QCOMPARE(*LogParser::exportJSON(one.rows).value(), u"{\n  \"a\" : 1\n}"_qs);
+
+    const LogSnapshot two = LogParser::parse(u"{\"z\":true}\nb=2 a=/var/log"_qs);
+    QCOMPARE(*LogParser::exportJSON(two.rows).value(),
+             u"[\n  {\n    \"z\" : true\n  },\n  {\n    \"a\" : \"/var/log\",\n    \"b\" : 2\n  }\n]"_qs);
+
+    const LogRow odd = rowOf({{u"n", 12}, {u"s", u"true"}});
+    QList<LogRow> rows{odd};
+    rows[0].fields.append(LogField{u"w"_qs, u"abc"_qs, u"abc"_qs, u"number"_qs});
+    QCOMPARE(*LogParser::exportJSON(rows).value(), u"{\n  \"n\" : 12,\n  \"s\" : \"true\",\n  \"w\" : \"abc\"\n}"_qs);
+}
+
+QTEST_APPLESS_MAIN(TestLogSummary)
+#include "tst_logsummary.moc"

@@ -1,0 +1,206 @@
+#include "OpenAPIFeature/Engine/OpenAPIYAML.h"
+#include "OpenAPIFeature/Engine/YAMLParser.h"
+
+#include <QTest>
+
+using namespace OpenAPIFeature;
+using HostPlatform::JsonSerialization;
+using HostPlatform::JsonValue;
+using HostPlatform::JsonWritingOption;
+
+namespace {
+
+// Sorted compact JSON, so results compare whatever their member order.
+QString canonical(const JsonValue &value)
+{
+    return JsonSerialization::writeText(value, JsonWritingOption::sortedKeys | JsonWritingOption::fragmentsAllowed
+                                                   | JsonWritingOption::withoutEscapingSlashes)
+        .value_or(u"<unwritable>"_qs);
+}
+
+QString canonicalJSON(const QString &json)
+{
+    const auto value = JsonSerialization::read(json, HostPlatform::JsonReadingOption::fragmentsAllowed);
+    return value ? canonical(*value) : u"<bad expectation>"_qs;
+}
+
+QString lines(std::initializer_list<const char *> parts)
+{
+    QStringList result;
+    for (const char *part : parts)
+        result.append(QString::fromUtf8(part));
+    return result.join(u'\n');
+}
+
+// A YAML text of `depth` mappings nested one inside the other, the root counted.
+QString nestedMappings(int depth)
+{
+    QString text;
+    for (int level = 0; level < depth - 1; ++level)
+        text += QString(level, u' ') + QStringLiteral("k:\n");
+    text += QString(depth - 1, u' ') + QStringLiteral("leaf: 1\n");
+    return text;
+}
+
+} // namespace
+
+class TestYAML : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void values_data()
+    {
+        QTest::addColumn<QString>("yaml");
+        QTest::addColumn<QString>("json");
+
+        QTest::addRow("comment after value") << "key: value # note" << R"({"key":"value"})";
+        QTest::addRow("hash in quotes") << "key: 'a # b'" << R"({"key":"a # b"})";
+        QTest::addRow("hash inside word") << "key: a#b" << R"({"key":"a#b"})";
+        QTest::addRow("apostrophe hides comment") << "note: it's fine # c" << "{\"note\":\"it's fine # c\"}";
+        QTest::addRow("leading zeros") << "n: 007" << R"({"n":7})";
+        QTest::addRow("exponent without stop") << "v: 1e3" << R"({"v":"1e3"})";
+        QTest::addRow("capital False") << "f: False" << R"({"f":"False"})";
+        QTest::addRow("tilde") << "z: ~" << R"({"z":null})";
+        QTest::addRow("nothing after colon") << "a:\nb: 1" << R"({"a":null,"b":1})";
+        QTest::addRow("colon without space") << "x: {a:1}" << R"({"x":{"a:1":null}})";
+        QTest::addRow("flow mapping") << "x: {a: 1, b}" << R"({"x":{"a":1,"b":null}})";
+        QTest::addRow("flow list items") << "x: [a, , b,]" << R"({"x":["a","","b"]})";
+        QTest::addRow("flow JSON") << R"(x: {"a": [1, {"b": null}]})" << R"({"x":{"a":[1,{"b":null}]}})";
+        QTest::addRow("time value") << "time: 12:30" << R"({"time":"12:30"})";
+        QTest::addRow("quoted stay strings") << "a: '123'\nb: \"true\"\nc: \"x\\u00e9\"" << R"({"a":"123","b":"true","c":"xé"})";
+        QTest::addRow("single quote pairs") << "a: 'it''s'" << "{\"a\":\"it's\"}";
+        QTest::addRow("merge either order") << lines({"base: &b {a: 1}", "one:", "  <<: *b", "  a: 2", "two:", "  a: 2", "  <<: *b"})
+                                            << R"({"base":{"a":1},"one":{"a":2},"two":{"a":2}})";
+        QTest::addRow("merge list first wins") << lines({"x: &x {a: 1, b: 1}", "y: &y {b: 2, c: 2}", "m:", "  <<:", "    - *x", "    - *y"})
+                                               << R"({"x":{"a":1,"b":1},"y":{"b":2,"c":2},"m":{"a":1,"b":1,"c":2}})";
+        QTest::addRow("literal block") << "s: |\n  one\n  two\nt: 1" << R"({"s":"one\ntwo\n","t":1})";
+        QTest::addRow("literal strip") << "s: |-\n  one\n  two" << R"({"s":"one\ntwo"})";
+        QTest::addRow("folded block") << "s: >\n  one\n  two" << R"({"s":"one two\n"})";
+        QTest::addRow("empty block") << "s: |\nt: 1" << R"({"s":"\n","t":1})";
+        QTest::addRow("continued scalar") << "key: a\n  b: c" << R"({"key":"a b: c"})";
+        QTest::addRow("continued with blank line") << "key: a\n\n  b\n" << R"({"key":"a\nb"})";
+        QTest::addRow("sequence under key, same indent") << "list:\n- a\n- b" << R"({"list":["a","b"]})";
+        QTest::addRow("sequence of mappings") << "l:\n  - a: 1\n    b: 2\n  - c: 3" << R"({"l":[{"a":1,"b":2},{"c":3}]})";
+        QTest::addRow("empty items") << "l:\n  -\n  - b" << R"({"l":[null,"b"]})";
+        QTest::addRow("anchor on block") << "a: &n\n  x: 1\nb: *n" << R"({"a":{"x":1},"b":{"x":1}})";
+        QTest::addRow("later key replaces") << "a: 1\na: 2" << R"({"a":2})";
+        QTest::addRow("several documents one object") << "a: 1\n---\nb: 2" << R"({"a":1,"b":2})";
+    }
+    void values()
+    {
+        QFETCH(QString, yaml);
+        QFETCH(QString, json);
+        const auto value = OpenAPIYAML::parse(yaml);
+        QVERIFY2(value.has_value(), qPrintable(value ? QString() : value.error().message));
+        QCOMPARE(canonical(*value), canonicalJSON(json));
+    }
+
+    void scalarTypes()
+    {
+        const auto value = OpenAPIYAML::parse(u"d: 1.0\ni: -42\nb: true\nbig: 1.0e999\nhuge: 99999999999999999999");
+        QVERIFY(value.has_value());
+        QVERIFY(value->find(u"d")->isReal());
+        QCOMPARE(value->find(u"i")->toInteger(), -42);
+        QVERIFY(value->find(u"b")->isBool());
+        QVERIFY(std::isinf(value->find(u"big")->toDouble()));
+        QVERIFY(value->find(u"huge")->isString());
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("yaml");
+        QTest::addColumn<QString>("message");
+
+        QTest::addRow("sequence root") << "- a\n- b" << "The YAML root must be an object.";
+        QTest::addRow("only comments") << "# x\n...\n" << "The YAML root must be an object.";
+        QTest::addRow("apostrophe hides colon") << "ok: 1\nit's: x" << "Invalid YAML mapping near line 2.";
+        QTest::addRow("JSON array") << "[1, 2]" << "Invalid YAML mapping near line 1.";
+        QTest::addRow("open flow") << "x: [1, 2" << "Invalid or multiline YAML flow collection. Import an equivalent JSON specification.";
+        QTest::addRow("tag") << "x: !!str 1" << "Inline YAML anchors, aliases and custom tags are unsupported. Import an equivalent JSON specification.";
+        QTest::addRow("alias in flow") << "a: &a 1\nx: [*a]" << "Inline YAML anchors, aliases and custom tags are unsupported. Import an equivalent JSON specification.";
+        QTest::addRow("unknown alias") << "a: 1\nb: *nope" << "Unknown YAML alias *nope near line 2.";
+        QTest::addRow("left over") << "  a: 1\nb: 2" << "Unsupported YAML structure near line 2. Import an equivalent JSON specification.";
+        QTest::addRow("CR LF line numbers") << "a: 1\r\nit's: x" << "Invalid YAML mapping near line 3.";
+        QTest::addRow("129 nested") << nestedMappings(129) << "YAML nests more than 128 levels deep near line 129.";
+        QTest::addRow("deep flow") << u"x: "_qs + QString(200, u'[') + QString(200, u']') << "YAML nests more than 128 levels deep near line 1.";
+    }
+    void failures()
+    {
+        QFETCH(QString, yaml);
+        QFETCH(QString, message);
+        const auto value = OpenAPIYAML::parse(yaml);
+        QVERIFY(!value.has_value());
+        QCOMPARE(value.error().message, message);
+        QCOMPARE(value.error().kind, OpenAPIParseError::Case::invalidDocument);
+    }
+
+    void nestingLimit()
+    {
+        const auto deepest = OpenAPIYAML::parse(nestedMappings(128));
+        QVERIFY2(deepest.has_value(), qPrintable(deepest ? QString() : deepest.error().message));
+        // A very deep text is refused with the same message, not by the stack.
+        QString deep;
+        for (int level = 0; level < 10'000; ++level)
+            deep += QString(level, u' ') + QStringLiteral("k:\n");
+        const auto refused = OpenAPIYAML::parse(deep);
+        QVERIFY(!refused.has_value());
+        QVERIFY(refused.error().message.startsWith(u"YAML nests more than 128 levels deep near line "));
+    }
+
+    void aliasBudget()
+    {
+        // Each anchor is a list holding the previous alias twice, so level k copies
+        // 2 * (2^(k+1) - 1) nodes: 16 levels copy 524,248 in all, 17 levels 1,048,534.
+        auto chain = [](int levels) {
+            QString text = QStringLiteral("a0: &a0 [1, 2]\n");
+            for (int k = 1; k <= levels; ++k)
+                text += QStringLiteral("a%1: &a%1\n  - *a%2\n  - *a%2\n").arg(k).arg(k - 1);
+            return text;
+        };
+        const auto within = OpenAPIYAML::parse(chain(16));
+        QVERIFY2(within.has_value(), qPrintable(within ? QString() : within.error().message));
+        const auto beyond = OpenAPIYAML::parse(chain(17));
+        QVERIFY(!beyond.has_value());
+        QCOMPARE(beyond.error().message, u"YAML aliases expand to too many nodes."_qs);
+    }
+
+    void documents_data()
+    {
+        QTest::addColumn<QString>("yaml");
+        QTest::addColumn<QString>("json");
+        QTest::addRow("two documents") << "a: 1\n---\nb: 2" << R"([{"a":1},{"b":2}])";
+        QTest::addRow("sequence root") << "- a\n- b" << R"(["a","b"])";
+        QTest::addRow("comment-only document dropped") << "# c\n...\n---\na: 1" << R"({"a":1})";
+        QTest::addRow("marker with content dropped") << "--- a: 1\nb: 2" << R"({"b":2})";
+    }
+    void documents()
+    {
+        QFETCH(QString, yaml);
+        QFETCH(QString, json);
+        const auto value = YAMLParser::parseDocuments(yaml);
+        QVERIFY2(value.has_value(), qPrintable(value ? QString() : value.error().message));
+        QCOMPARE(canonical(*value), canonicalJSON(json));
+    }
+
+    void documentFailures_data()
+    {
+        QTest::addColumn<QString>("yaml");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("empty stream") << "# a\n...\n---\n# b" << "The YAML document is empty.";
+        QTest::addRow("advice removed") << "x: [1" << "Invalid or multiline YAML flow collection.";
+        QTest::addRow("lines count per document") << "a: 1\n---\nok: 1\nit's: x" << "Invalid YAML mapping near line 2.";
+        QTest::addRow("sequence root counts added line") << "- a\n- b: 1\n  it's: x" << "Invalid YAML mapping near line 4.";
+    }
+    void documentFailures()
+    {
+        QFETCH(QString, yaml);
+        QFETCH(QString, message);
+        const auto value = YAMLParser::parseDocuments(yaml);
+        QVERIFY(!value.has_value());
+        QCOMPARE(value.error().message, message);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestYAML)
+#include "tst_yaml.moc"
