@@ -5,12 +5,41 @@
 
 #include <QtGlobal>
 
+#include <mutex>
+#include <vector>
+
 namespace HostPlatform {
 
+// A compiled pattern with a few idle matchers to lend out: making an ICU matcher
+// allocates, and engines match the same constant patterns millions of times.
 struct Regex::Compiled
 {
     QString source;
     std::unique_ptr<icu::RegexPattern> pattern;
+
+    mutable std::mutex idleMutex;
+    mutable std::vector<std::unique_ptr<icu::RegexMatcher>> idle;
+    static constexpr size_t maximumIdle = 16;
+
+    std::unique_ptr<icu::RegexMatcher> borrow(UErrorCode &status) const
+    {
+        {
+            std::lock_guard lock(idleMutex);
+            if (!idle.empty()) {
+                auto matcher = std::move(idle.back());
+                idle.pop_back();
+                return matcher;
+            }
+        }
+        return std::unique_ptr<icu::RegexMatcher>(pattern->matcher(status));
+    }
+
+    void giveBack(std::unique_ptr<icu::RegexMatcher> matcher) const
+    {
+        std::lock_guard lock(idleMutex);
+        if (idle.size() < maximumIdle)
+            idle.push_back(std::move(matcher));
+    }
 };
 
 namespace {
@@ -62,15 +91,30 @@ RegexMatch matchOf(const icu::RegexMatcher &matcher, UErrorCode &status)
     return match;
 }
 
-class Matcher
+} // namespace
+
+// One matching run: a borrowed matcher reset onto the caller's text, given back after.
+class Regex::Matcher
 {
 public:
-    Matcher(const icu::RegexPattern &pattern, QStringView text, int timeLimitMs)
-        : m_text(aliasOf(text))
-        , m_matcher(pattern.matcher(m_text, m_status))
+    Matcher(const Compiled &compiled, QStringView text, int timeLimitMs)
+        : m_compiled(compiled)
+        , m_text(aliasOf(text))
+        , m_matcher(compiled.borrow(m_status))
     {
-        if (m_matcher && timeLimitMs > 0)
-            m_matcher->setTimeLimit(timeLimitMs, m_status);
+        if (!m_matcher)
+            return;
+        m_matcher->reset(m_text);
+        m_matcher->setTimeLimit(std::max(timeLimitMs, 0), m_status);
+    }
+
+    ~Matcher()
+    {
+        if (m_matcher && U_SUCCESS(m_status)) {
+            static const icu::UnicodeString nothing;
+            m_matcher->reset(nothing); // drop the alias of the caller's text
+            m_compiled.giveBack(std::move(m_matcher));
+        }
     }
 
     icu::RegexMatcher *operator->() { return m_matcher.get(); }
@@ -79,12 +123,11 @@ public:
     bool ok() const { return m_matcher && U_SUCCESS(m_status); }
 
 private:
+    const Compiled &m_compiled;
     UErrorCode m_status = U_ZERO_ERROR;
     icu::UnicodeString m_text;
     std::unique_ptr<icu::RegexMatcher> m_matcher;
 };
-
-} // namespace
 
 QStringView RegexMatch::captured(QStringView text, int group) const
 {
@@ -136,7 +179,7 @@ QString Regex::pattern() const
 
 int Regex::captureGroupCount() const
 {
-    Matcher matcher(*m_compiled->pattern, {}, 0);
+    Matcher matcher(*m_compiled, {}, 0);
     return matcher.ok() ? matcher->groupCount() : 0;
 }
 
@@ -145,7 +188,7 @@ Regex::firstMatch(QStringView text, qsizetype from, int timeLimitMs) const
 {
     if (from < 0 || from > text.size())
         return std::optional<RegexMatch>{};
-    Matcher matcher(*m_compiled->pattern, text, timeLimitMs);
+    Matcher matcher(*m_compiled, text, timeLimitMs);
     if (!matcher.ok())
         return std::unexpected(failureOf(matcher.status()));
     if (!matcher->find(from, matcher.status())) {
@@ -161,7 +204,7 @@ std::expected<QList<RegexMatch>, RegexFailure>
 Regex::allMatches(QStringView text, int timeLimitMs, qsizetype maxMatches) const
 {
     QList<RegexMatch> matches;
-    Matcher matcher(*m_compiled->pattern, text, timeLimitMs);
+    Matcher matcher(*m_compiled, text, timeLimitMs);
     if (!matcher.ok())
         return std::unexpected(failureOf(matcher.status()));
     while ((maxMatches < 0 || matches.size() < maxMatches) && matcher->find(matcher.status()))
@@ -174,7 +217,7 @@ Regex::allMatches(QStringView text, int timeLimitMs, qsizetype maxMatches) const
 std::expected<QString, RegexFailure>
 Regex::replaceAll(QStringView text, QStringView replacement, int timeLimitMs) const
 {
-    Matcher matcher(*m_compiled->pattern, text, timeLimitMs);
+    Matcher matcher(*m_compiled, text, timeLimitMs);
     if (!matcher.ok())
         return std::unexpected(failureOf(matcher.status()));
     const icu::UnicodeString result = matcher->replaceAll(aliasOf(replacement), matcher.status());
@@ -200,7 +243,7 @@ bool Regex::containsMatch(QStringView text) const
 
 bool Regex::matchesWhole(QStringView text) const
 {
-    Matcher matcher(*m_compiled->pattern, text, 0);
+    Matcher matcher(*m_compiled, text, 0);
     return matcher.ok() && matcher->matches(matcher.status()) && U_SUCCESS(matcher.status());
 }
 

@@ -90,6 +90,7 @@ public:
 
 private:
     struct Compiled;
+    class Matcher;
     explicit Regex(std::shared_ptr<const Compiled> compiled);
     std::shared_ptr<const Compiled> m_compiled;
 };
