@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 
 #include "AppContracts/ClipboardService.h"
+#include "DesktopWorkspace/Engines/QelFileContents.h"
 #include "DesktopWorkspace/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Kit/QelTheme.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
@@ -262,6 +263,11 @@ void QelvarWorkspace::openDetectedPaste()
         if (m_paste.detectionIsCurrent())
             open();
     });
+}
+
+void QelvarWorkspace::openFileContents(const QelFileContents &contents)
+{
+    QelFileContents::openInWorkspace(contents, *this);
 }
 
 bool QelvarWorkspace::acceptsFileURL() const

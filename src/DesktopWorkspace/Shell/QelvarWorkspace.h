@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/AI/QelAIInput.h"
+#include "DesktopWorkspace/Engines/QelFileHandoffTarget.h"
 #include "DesktopWorkspace/Kit/QelPage.h"
 #include "DesktopWorkspace/Shell/QelPasteModel.h"
 #include "DesktopWorkspace/Tools/Crypto/QelCertificateModel.h"
@@ -37,11 +38,13 @@ class UserDefaults;
 
 namespace DesktopWorkspace {
 
+class QelFileContents;
+
 // The workspace model: the page shown, the Home paste model and one model per tool
 // group, all kept for the workspace's life. Main thread only; a write that does not
 // change a value notifies nobody, except that every set of the page runs the
 // page-change handling.
-class QelvarWorkspace : public QelModel
+class QelvarWorkspace : public QelModel, public QelFileHandoffTarget
 {
     Q_OBJECT
 
@@ -97,7 +100,7 @@ public:
     // its cron mode.
     void selectTool(ToolKind kind);
     // Hands trimmed text to the tool's model, then shows the tool. Cannot fail.
-    void openToolWithInput(const QString &text, ToolKind kind);
+    void openToolWithInput(const QString &text, ToolKind kind) override;
     // Home's hand-over: a token loses a leading "Bearer " and its white space first.
     void openPasteTarget(QelPasteTarget target, const QString &text);
     // Over the paste limit the notice explains the refusal and nothing else changes;
@@ -107,6 +110,13 @@ public:
     // Once detection has caught up: when Home is still shown with the same text, opens
     // it in the picked target or else in the detected one.
     void openDetectedPaste();
+
+    // An opened or dropped file's contents: a certificate goes to the certificate tool,
+    // text to the tool on show, or on Home to the certificate tool or the paste text.
+    void openFileContents(const QelFileContents &contents);
+    // The tool whose page is showing; none on Home.
+    std::optional<ToolKind> currentTool() const override;
+    void setPasteText(const QString &text) override { m_paste.setText(text); }
 
     // Files the current tool takes as files rather than as text.
     bool acceptsFileURL() const;
@@ -127,7 +137,6 @@ Q_SIGNALS:
 private:
     void pageDidChange();
     void recordRecentTool(ToolKind kind);
-    std::optional<ToolKind> currentTool() const;
     QString inputText(ToolKind kind) const;
 
     HostPlatform::UserDefaults *m_defaults;

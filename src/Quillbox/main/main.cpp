@@ -1,4 +1,4 @@
-#include "Quillbox/QuillboxApplication.h"
+#include "Quillbox/QuillboxApp.h"
 
 int main(int argc, char **argv)
 {

@@ -1,8 +1,11 @@
 #include "AppContracts/ClipboardService.h"
+#include "DesktopWorkspace/Engines/QelFileContents.h"
 #include "DesktopWorkspace/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "HostPlatform/UserDefaults.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -38,6 +41,7 @@ private Q_SLOTS:
     void pasteFromClipboardTakesTheText();
     void detectedPasteOpensItsTool();
     void fileURLsGoToMimeOrCrypto();
+    void openedCertificateReachesTheCertificateToolAsPEM();
     void clearInputClearsBothSidesOfDiff();
     void suggestedFileNames();
     void recentToolsAreRememberedMostRecentFirst();
@@ -160,6 +164,24 @@ void TestQelvarWorkspace::fileURLsGoToMimeOrCrypto()
     w.openFileURL(file);
     QCOMPARE(w.crypto().hashedFile(), file);
     QCOMPARE(w.page(), QelPage::tool(ToolKind::crypto));
+}
+
+void TestQelvarWorkspace::openedCertificateReachesTheCertificateToolAsPEM()
+{
+    QFile der(QDir::cleanPath(QStringLiteral(QUILLBOX_TEST_DATA "/../../Engines/data/test-certificate.der")));
+    QVERIFY(der.open(QIODevice::ReadOnly));
+    const auto contents = QelFileContents::fromBytes(der.readAll());
+    QVERIFY(contents);
+    m_workspace->openFileContents(*contents);
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::certificate));
+    QVERIFY(m_workspace->certificate().text().startsWith(u"-----BEGIN CERTIFICATE-----"));
+
+    m_workspace->setPage(QelPage::paste());
+    m_workspace->openFileContents(QelFileContents::text(u"a: 1"_qs));
+    QCOMPARE(m_workspace->paste().text(), u"a: 1");
+    m_workspace->selectTool(ToolKind::yaml);
+    m_workspace->openFileContents(QelFileContents::text(u"b: 2"_qs));
+    QCOMPARE(m_workspace->yaml().text(), u"b: 2");
 }
 
 void TestQelvarWorkspace::clearInputClearsBothSidesOfDiff()

@@ -1,0 +1,166 @@
+// Parse and pretty-print a JSON array of 200,000 small records (about 46 MB), the size
+// of a large paste or an API dump, and report throughput and peak memory.
+//
+// Peak memory is the process's resident high-water mark while the work runs, reset
+// just before it; it includes the input bytes themselves.
+
+#include "DesktopWorkspace/Engines/QelJSON.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cstdio>
+#include <fstream>
+#include <malloc.h>
+#include <string>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+constexpr int recordCount = 200000;
+
+QByteArray makeRecords()
+{
+    static const char *const cities[] = {"Springfield", "Riverside", "Fairview", "Franklin",
+                                         "Greenville", "Bristol", "Clinton", "Georgetown"};
+    static const char *const tags[] = {"alpha", "beta", "gamma", "delta", "omega"};
+    QByteArray out;
+    out.reserve(recordCount * 236);
+    out.append('[');
+    quint32 seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    char buffer[512];
+    for (int i = 0; i < recordCount; ++i) {
+        const quint32 a = next(), b = next(), c = next(), d = next();
+        const int n = std::snprintf(buffer, sizeof buffer,
+            "%s{\"id\":%d,\"guid\":\"%08x-%04x-4%03x-a%03x-%012llx\",\"name\":\"Customer %d\","
+            "\"email\":\"customer.%d@example.com\",\"active\":%s,\"balance\":%u.%02u,\"age\":%u,"
+            "\"tags\":[\"%s\",\"%s\"],\"address\":{\"city\":\"%s\","
+            "\"zip\":\"%05u\"}}",
+            i ? "," : "", 100000 + i, a, b & 0xFFFF, c & 0xFFF, d & 0xFFF,
+            (unsigned long long)(a ^ (quint64(c) << 16)), 100000 + i, 100000 + i,
+            (a & 1) ? "true" : "false", b % 10000, c % 100, 18 + d % 70, tags[a % 5],
+            tags[b % 5], cities[d % 8], a % 100000);
+        out.append(buffer, n);
+    }
+    out.append(']');
+    return out;
+}
+
+long residentKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+const QByteArray &records()
+{
+    static const QByteArray input = makeRecords();
+    return input;
+}
+
+void BM_ParseAndPrettyPrint(benchmark::State &state)
+{
+    const QByteArray &input = records();
+    long peak = 0;
+    qsizetype outputSize = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeak();
+        state.ResumeTiming();
+        auto value = QelJSON::parseUtf8(input);
+        if (!value) {
+            state.SkipWithError(value.error().message.toUtf8().constData());
+            return;
+        }
+        QByteArray output;
+        QelJSON::writeUtf8(*value, output, QByteArrayView("  "));
+        outputSize = output.size();
+        benchmark::DoNotOptimize(output.data());
+        state.PauseTiming();
+        peak = std::max(peak, residentKiB("VmHWM:"));
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * input.size());
+    state.counters["input_MB"] = double(input.size()) / 1e6;
+    state.counters["output_MB"] = double(outputSize) / 1e6;
+    state.counters["peak_RSS_MB"] = double(peak) * 1024 / 1e6;
+    state.counters["peak_per_input"] = double(peak) * 1024 / double(input.size());
+}
+
+void BM_Parse(benchmark::State &state)
+{
+    const QByteArray &input = records();
+    for (auto _ : state) {
+        auto value = QelJSON::parseUtf8(input);
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * input.size());
+}
+
+void BM_PrettyPrint(benchmark::State &state)
+{
+    const auto value = QelJSON::parseUtf8(records());
+    qsizetype outputSize = 0;
+    for (auto _ : state) {
+        QByteArray output;
+        QelJSON::writeUtf8(*value, output, QByteArrayView("  "));
+        outputSize = output.size();
+        benchmark::DoNotOptimize(output.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * outputSize);
+}
+
+// The same through the UTF-16 entry points the tools use for text they already hold.
+void BM_ParseAndPrettyPrintText(benchmark::State &state)
+{
+    const QString text = QString::fromUtf8(records());
+    for (auto _ : state) {
+        auto value = QelJSON::parse(text);
+        QString output;
+        QelJSON::write(*value, output, u"  ");
+        benchmark::DoNotOptimize(output.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * records().size());
+}
+
+} // namespace
+
+BENCHMARK(BM_ParseAndPrettyPrint)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrettyPrint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndPrettyPrintText)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    // With --write-input=PATH, write the generated input for comparison with other tools.
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--write-input=", 0) == 0) {
+            QFile file(QString::fromStdString(arg.substr(14)));
+            if (!file.open(QIODevice::WriteOnly))
+                return 1;
+            file.write(records());
+            return 0;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

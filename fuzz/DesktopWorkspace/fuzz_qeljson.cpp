@@ -1,0 +1,35 @@
+// The strict JSON parser on bytes and on text, plus a write/read round trip: whatever
+// parses must write, read back and write again to the same text.
+
+#include "DesktopWorkspace/Engines/QelJSON.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace DesktopWorkspace;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const auto fromBytes = QelJSON::parseUtf8(bytes);
+    const auto fromText = QelJSON::parse(QString::fromUtf8(bytes));
+    if (!fromBytes)
+        return 0;
+    QByteArray compact;
+    QelJSON::writeUtf8(*fromBytes, compact);
+    const auto again = QelJSON::parseUtf8(compact);
+    if (!again)
+        std::abort();
+    QByteArray compactAgain;
+    QelJSON::writeUtf8(*again, compactAgain);
+    if (compact != compactAgain)
+        std::abort();
+    QString pretty;
+    QelJSON::write(*fromBytes, pretty, u"  ");
+    const auto sorted = QelJSON::sortedKeys(*fromBytes);
+    (void)QelJSON::memberCount(sorted);
+    (void)fromText;
+    return 0;
+}

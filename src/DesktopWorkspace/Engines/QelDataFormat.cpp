@@ -1,0 +1,354 @@
+#include "DesktopWorkspace/Engines/QelDataFormat.h"
+
+#include "DesktopWorkspace/Engines/QelTOML.h"
+#include "DesktopWorkspace/Engines/QelTypeGenerator.h"
+#include "DesktopWorkspace/Engines/QelXML.h"
+#include "DesktopWorkspace/Engines/QelYAML.h"
+#include "HostPlatform/Cancellation.h"
+#include "HostPlatform/Regex.h"
+
+#include <QStringList>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+using HostPlatform::Regex;
+
+// Spaces and tabs in the Unicode sense: tab and the space separators, no line breaks.
+bool isHorizontalSpace(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QStringView trimHorizontal(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isHorizontalSpace(text[start]))
+        ++start;
+    while (end > start && isHorizontalSpace(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+QList<QStringView> linesOf(QStringView text)
+{
+    QList<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == u'\n') {
+            lines.append(text.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    return lines;
+}
+
+// The text of a scalar in logfmt and flattened pairs.
+QString plainText(const QelJSON &value)
+{
+    switch (value.kind()) {
+    case QelJSON::Kind::String:
+        return value.toString();
+    case QelJSON::Kind::Number:
+        return QelJSON::formatNumber(value.toNumber());
+    case QelJSON::Kind::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QelJSON::Kind::Null:
+        return QStringLiteral("null");
+    case QelJSON::Kind::Array:
+    case QelJSON::Kind::Object:
+        return value.toJSONText();
+    }
+    return {};
+}
+
+QString logfmtText(const QString &text)
+{
+    bool needsQuotes = text.isEmpty();
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == ' ' || u == '=' || u == '"' || (u >= 0x0a && u <= 0x0d) || u == 0x85 || u == 0x2028 || u == 0x2029) {
+            needsQuotes = true;
+            break;
+        }
+    }
+    return needsQuotes ? QelJSON::quote(text) : text;
+}
+
+// Objects nested deeper than this are written as one compact JSON value.
+constexpr int maximumFlattenDepth = 1024;
+
+void flatten(const QelJSON::Object &members, const QString &prefix, int depth,
+             QList<std::pair<QString, QString>> &pairs)
+{
+    for (const QelJSON::Member &member : members) {
+        const QString path = prefix.isEmpty() ? member.key : prefix + QLatin1Char('.') + member.key;
+        const QelJSON &value = member.value;
+        if (value.isObject() && value.size() > 0 && depth < maximumFlattenDepth)
+            flatten(value.toObject(), path, depth + 1, pairs);
+        else if (value.isObject() && value.size() == 0)
+            pairs.append({path, QStringLiteral("{}")});
+        else
+            pairs.append({path, plainText(value)});
+    }
+}
+
+std::expected<QelJSON, QelDataFormat::Failure> parseJSONLines(QStringView text)
+{
+    QelJSON::Array values;
+    const QList<QStringView> lines = linesOf(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView line = trimHorizontal(lines[i]);
+        if (line.isEmpty())
+            continue;
+        HostPlatform::checkCancellation();
+        auto value = QelJSON::parse(line);
+        if (!value)
+            return std::unexpected(QelDataFormat::Failure{QStringLiteral("Line %1 is not JSON").arg(i + 1)});
+        values.append(std::move(*value));
+    }
+    return QelJSON(std::move(values));
+}
+
+} // namespace
+
+QString QelDataFormat::title() const
+{
+    switch (m_value) {
+    case json: return QStringLiteral("JSON");
+    case yaml: return QStringLiteral("YAML");
+    case toml: return QStringLiteral("TOML");
+    case xml: return QStringLiteral("XML");
+    case jsonLines: return QStringLiteral("JSON Lines");
+    case logfmt: return QStringLiteral("logfmt");
+    case typeScript: return QStringLiteral("TypeScript");
+    case swift: return QStringLiteral("Swift");
+    case go: return QStringLiteral("Go");
+    case jsonSchema: return QStringLiteral("JSON Schema");
+    }
+    return {};
+}
+
+std::expected<QelJSON, QelDataFormat::Failure> QelDataFormat::parse(QStringView text, QelDataFormat format)
+{
+    switch (format) {
+    case json: {
+        auto value = QelJSON::parse(text.trimmed());
+        if (!value)
+            return std::unexpected(Failure{value.error().message});
+        return std::move(*value);
+    }
+    case yaml: {
+        auto value = QelYAML::parse(text);
+        if (!value)
+            return std::unexpected(Failure{QStringLiteral("YAML: ") + value.error().message});
+        return value->value_or(QelJSON());
+    }
+    case toml: {
+        QString unixText = text.toString();
+        unixText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        auto value = QelTOMLReader::read(unixText);
+        if (!value)
+            return std::unexpected(Failure{value.error().message});
+        return std::move(*value);
+    }
+    case xml:
+        return QelXML::parse(text);
+    case jsonLines:
+        return parseJSONLines(text);
+    case logfmt: {
+        QelJSON::Array records;
+        for (QStringView line : linesOf(text)) {
+            line = trimHorizontal(line);
+            if (!line.isEmpty())
+                records.append(QelJSON(parseLogfmtLine(line)));
+        }
+        return QelJSON(std::move(records));
+    }
+    case typeScript:
+    case swift:
+    case go:
+    case jsonSchema:
+        return std::unexpected(Failure{format.title() + QStringLiteral(" is an output format")});
+    }
+    return std::unexpected(Failure{format.title() + QStringLiteral(" is an output format")});
+}
+
+std::expected<QString, QelDataFormat::Failure> QelDataFormat::render(const QelJSON &value, QelDataFormat format)
+{
+    switch (format) {
+    case json:
+        return value.toJSONText(u"  ");
+    case yaml:
+        return QelYAML::render(value);
+    case toml: {
+        if (!value.isObject())
+            return std::unexpected(Failure{QStringLiteral("TOML needs a table (an object) at the top level")});
+        auto text = QelTOMLWriter::render(value.toObject());
+        if (!text)
+            return std::unexpected(Failure{text.error().message});
+        return std::move(*text);
+    }
+    case xml:
+        return QelXML::render(value);
+    case jsonLines: {
+        if (!value.isArray())
+            return value.toJSONText();
+        QStringList lines;
+        for (const QelJSON &item : value.items())
+            lines.append(item.toJSONText());
+        return lines.join(u'\n');
+    }
+    case logfmt: {
+        const auto recordLine = [](const QelJSON &record) {
+            if (!record.isObject())
+                return QStringLiteral("msg=") + logfmtText(plainText(record));
+            QStringList fields;
+            for (const auto &[path, text] : flattenPairs(record.toObject()))
+                fields.append(path + QLatin1Char('=') + logfmtText(text));
+            return fields.join(u' ');
+        };
+        if (!value.isArray())
+            return recordLine(value);
+        QStringList lines;
+        for (const QelJSON &record : value.items())
+            lines.append(recordLine(record));
+        return lines.join(u'\n');
+    }
+    case typeScript:
+        return QelTypeGenerator::fromSample(value).typeScript();
+    case swift:
+        return QelTypeGenerator::fromSample(value).swiftSource();
+    case go:
+        return QelTypeGenerator::fromSample(value).goSource();
+    case jsonSchema:
+        return QelTypeGenerator::jsonSchema(value).toJSONText(u"  ");
+    }
+    return QString();
+}
+
+QelJSON::Object QelDataFormat::parseLogfmtLine(QStringView line)
+{
+    QelJSON::Object members;
+    qsizetype i = 0;
+    const qsizetype size = line.size();
+    while (i < size) {
+        while (i < size && line[i] == u' ')
+            ++i;
+        const qsizetype keyStart = i;
+        while (i < size && line[i] != u'=' && line[i] != u' ')
+            ++i;
+        const QString key = line.sliced(keyStart, i - keyStart).toString();
+        if (key.isEmpty())
+            break;
+        if (i < size && line[i] == u'=') {
+            ++i;
+            if (i < size && line[i] == u'"') {
+                ++i;
+                QString value;
+                while (i < size && line[i] != u'"') {
+                    if (line[i] == u'\\' && i + 1 < size) {
+                        const QChar next = line[i + 1];
+                        value += next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
+                        i += 2;
+                    } else {
+                        value += line[i];
+                        ++i;
+                    }
+                }
+                if (i < size)
+                    ++i; // the closing quote
+                members.append({key, logfmtValue(value, true)});
+            } else {
+                const qsizetype valueStart = i;
+                while (i < size && line[i] != u' ')
+                    ++i;
+                members.append({key, logfmtValue(line.sliced(valueStart, i - valueStart), false)});
+            }
+        } else {
+            members.append({key, QelJSON(true)});
+        }
+    }
+    return members;
+}
+
+QelJSON QelDataFormat::logfmtValue(QStringView text, bool quoted)
+{
+    if (quoted)
+        return QelJSON(text.toString());
+    if (text == u"true")
+        return QelJSON(true);
+    if (text == u"false")
+        return QelJSON(false);
+    static const Regex decimal(u"^-?\\d+(\\.\\d+)?$");
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (ok && decimal.matchesWhole(text))
+        return QelJSON(number);
+    return QelJSON(text.toString());
+}
+
+QList<std::pair<QString, QString>> QelDataFormat::flattenPairs(const QelJSON::Object &members, const QString &prefix)
+{
+    QList<std::pair<QString, QString>> pairs;
+    flatten(members, prefix, 0, pairs);
+    return pairs;
+}
+
+QelDataFormat QelDataFormat::detect(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    QList<QStringView> content;
+    for (QStringView line : linesOf(trimmed)) {
+        line = trimHorizontal(line);
+        if (!line.isEmpty() && !line.startsWith(u'#'))
+            content.append(line);
+    }
+
+    if (content.size() >= 2) {
+        bool allObjects = true;
+        for (QStringView line : content) {
+            if (!line.startsWith(u'{') || !QelJSON::parse(line)) {
+                allObjects = false;
+                break;
+            }
+        }
+        if (allObjects)
+            return jsonLines;
+    }
+    if (trimmed.startsWith(u'<'))
+        return xml;
+    if (trimmed.startsWith(u'{') || trimmed.startsWith(u'[')) {
+        if (QelJSON::parse(trimmed))
+            return json;
+        if (trimmed.startsWith(u'['))
+            return toml;
+    }
+    if (content.isEmpty())
+        return yaml;
+
+    static const Regex tomlHeader(u"^\\[\\[?[A-Za-z0-9_.\"' -]+\\]\\]?$");
+    static const Regex tomlAssignment(u"^[A-Za-z0-9_.\"-]+\\s+=\\s");
+    for (QStringView line : content) {
+        if (tomlHeader.matchesWhole(line))
+            return toml;
+    }
+    for (QStringView line : content) {
+        if (tomlAssignment.firstMatch(line))
+            return toml;
+    }
+
+    static const Regex logfmtLine(u"^[A-Za-z_][A-Za-z0-9_.-]*=(\"([^\"\\\\]|\\\\.)*\"|\\S*)"
+                                  u"(\\s+[A-Za-z_][A-Za-z0-9_.-]*=(\"([^\"\\\\]|\\\\.)*\"|\\S*))*$");
+    for (QStringView line : content) {
+        // A pasted line can be long; a match that runs out of time counts as no match.
+        const auto match = logfmtLine.firstMatch(line, 0, 250);
+        if (!match || !*match)
+            return yaml;
+    }
+    return logfmt;
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,1695 @@
+#include "DesktopWorkspace/Engines/QelJSON.h"
+
+#include "DesktopWorkspace/Engines/QelJSONUnicode_p.h"
+#include "DesktopWorkspace/Engines/QelNumberText_p.h"
+#include "HostPlatform/Cancellation.h"
+
+#include <QHash>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace DesktopWorkspace {
+
+// --- Storage ---------------------------------------------------------------------------
+//
+// A string, array or object keeps only the QArrayData header of its Qt container and
+// the element count, so the container can be rebuilt from the value alone. Arrays and
+// objects get storage of their own whose data starts at the header's data start; a
+// string also keeps its offset from there (the parser packs many strings into one
+// block), and a string without a header (raw data) is copied first.
+
+struct QelJSON::Storage
+{
+    template <typename T>
+    static T *dataStart(void *header) noexcept
+    {
+        using Data = QTypedArrayData<T>;
+        return Data::dataStart(static_cast<QArrayData *>(header),
+                               alignof(typename Data::AlignmentDummy));
+    }
+
+    // Takes over the data of `text` (a short one is copied into the value instead).
+    static void adoptString(QelJSON &value, QString &text)
+    {
+        if (text.size() <= inlineCapacity) {
+            std::memcpy(value.m_bytes, text.constData(), size_t(text.size()) * 2);
+            value.m_inlineLength = quint8(text.size() + 1);
+            return;
+        }
+        const auto offsetOf = [](const QStringPrivate &p) {
+            return p.d ? p.ptr - dataStart<char16_t>(p.d) : qsizetype(-1);
+        };
+        if (const qsizetype offset = offsetOf(text.data_ptr()); offset < 0 || offset > 0xFFFF)
+            text = QString(text.constData(), text.size());
+        auto &q = text.data_ptr();
+        Q_ASSERT(q.size <= qsizetype(std::numeric_limits<quint32>::max()));
+        value.setPayloadData(q.d);
+        value.setPayloadSize(quint32(q.size));
+        value.setPayloadOffset(quint16(offsetOf(q)));
+        q.d = nullptr;
+        q.ptr = nullptr;
+        q.size = 0;
+    }
+
+    // Builds the value's own exactly sized storage from a range of elements.
+    template <typename T, typename Iterator>
+    static void adoptRange(QelJSON &value, Iterator first, Iterator last)
+    {
+        const auto count = qsizetype(std::distance(first, last));
+        if (count == 0) {
+            value.setPayloadData(nullptr);
+            value.setPayloadSize(0);
+            return;
+        }
+        Q_ASSERT(count <= qsizetype(std::numeric_limits<quint32>::max()));
+        auto [header, data] = QTypedArrayData<T>::allocate(count);
+        Q_CHECK_PTR(header);
+        Q_ASSERT(data == dataStart<T>(header));
+        T *d = data;
+        for (; first != last; ++first)
+            new (d++) T(*first);
+        value.setPayloadData(header);
+        value.setPayloadSize(quint32(count));
+    }
+
+    // A container sharing the value's data (one more reference).
+    template <typename Container, typename T = typename Container::value_type>
+    static Container share(const QelJSON &value)
+    {
+        void *const header = value.payloadData();
+        if (!header)
+            return Container();
+        static_cast<QArrayData *>(header)->ref();
+        return Container(QArrayDataPointer<T>(static_cast<QTypedArrayData<T> *>(header),
+                                              dataStart<T>(header), value.payloadSize()));
+    }
+
+    static QString shareString(const QelJSON &value)
+    {
+        void *const header = value.payloadData();
+        if (!header)
+            return QString();
+        static_cast<QArrayData *>(header)->ref();
+        return QString(QStringPrivate(static_cast<QTypedArrayData<char16_t> *>(header),
+                                      dataStart<char16_t>(header) + value.payloadOffset(),
+                                      value.payloadSize()));
+    }
+
+    // Drops the value's reference.
+    template <typename T>
+    static void drop(QelJSON &value) noexcept
+    {
+        // Rebuilding the container without a new reference hands ours to it.
+        QArrayDataPointer<T> p(static_cast<QTypedArrayData<T> *>(value.payloadData()),
+                               dataStart<T>(value.payloadData()), value.payloadSize());
+        Q_UNUSED(p)
+    }
+};
+
+// Fix the parts of Qt's string/array layout the storage relies on.
+static_assert(sizeof(QString) == 3 * sizeof(void *));
+static_assert(sizeof(QelJSON) == 16);
+
+QelJSON::QelJSON(const QString &value)
+    : m_kind(Kind::String)
+{
+    QString copy = value;
+    Storage::adoptString(*this, copy);
+}
+
+QelJSON::QelJSON(QString &&value)
+    : m_kind(Kind::String)
+{
+    Storage::adoptString(*this, value);
+}
+
+QelJSON::QelJSON(const Array &items)
+    : m_kind(Kind::Array)
+{
+    Storage::adoptRange<QelJSON>(*this, items.cbegin(), items.cend());
+}
+
+QelJSON::QelJSON(Array &&items)
+    : m_kind(Kind::Array)
+{
+    Storage::adoptRange<QelJSON>(*this, std::make_move_iterator(items.begin()),
+                                 std::make_move_iterator(items.end()));
+}
+
+QelJSON::QelJSON(const Object &members)
+    : m_kind(Kind::Object)
+{
+    Storage::adoptRange<Member>(*this, members.cbegin(), members.cend());
+}
+
+QelJSON::QelJSON(Object &&members)
+    : m_kind(Kind::Object)
+{
+    Storage::adoptRange<Member>(*this, std::make_move_iterator(members.begin()),
+                                std::make_move_iterator(members.end()));
+}
+
+QelJSON QelJSON::movingArray(std::span<QelJSON> items)
+{
+    QelJSON value;
+    value.m_kind = Kind::Array;
+    Storage::adoptRange<QelJSON>(value, std::make_move_iterator(items.begin()),
+                                 std::make_move_iterator(items.end()));
+    return value;
+}
+
+QelJSON QelJSON::movingObject(std::span<Member> members)
+{
+    QelJSON value;
+    value.m_kind = Kind::Object;
+    Storage::adoptRange<Member>(value, std::make_move_iterator(members.begin()),
+                                std::make_move_iterator(members.end()));
+    return value;
+}
+
+QelJSON QelJSON::fromUtf16(QStringView text)
+{
+    QelJSON value;
+    value.m_kind = Kind::String;
+    if (text.size() <= inlineCapacity) {
+        std::memcpy(value.m_bytes, text.utf16(), size_t(text.size()) * 2);
+        value.m_inlineLength = quint8(text.size() + 1);
+        return value;
+    }
+    QString copy = text.toString();
+    Storage::adoptString(value, copy);
+    return value;
+}
+
+QelJSON::QelJSON(const QelJSON &other) noexcept
+    : m_inlineLength(other.m_inlineLength)
+    , m_kind(other.m_kind)
+{
+    std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+    if (hasSharedStorage()) {
+        if (void *header = payloadData())
+            static_cast<QArrayData *>(header)->ref();
+    }
+}
+
+QelJSON::QelJSON(QelJSON &&other) noexcept
+    : m_inlineLength(other.m_inlineLength)
+    , m_kind(other.m_kind)
+{
+    std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+    other.m_kind = Kind::Null;
+    other.m_inlineLength = 0;
+    std::memset(other.m_bytes, 0, sizeof other.m_bytes);
+}
+
+QelJSON &QelJSON::operator=(const QelJSON &other) noexcept
+{
+    if (this != &other) {
+        QelJSON copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+QelJSON &QelJSON::operator=(QelJSON &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_kind = other.m_kind;
+        m_inlineLength = other.m_inlineLength;
+        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+        other.m_kind = Kind::Null;
+        other.m_inlineLength = 0;
+        std::memset(other.m_bytes, 0, sizeof other.m_bytes);
+    }
+    return *this;
+}
+
+QelJSON::~QelJSON()
+{
+    release();
+}
+
+void QelJSON::release() noexcept
+{
+    if (!hasSharedStorage() || !payloadData())
+        return;
+    switch (m_kind) {
+    case Kind::String:
+        Storage::drop<char16_t>(*this);
+        break;
+    case Kind::Array:
+        Storage::drop<QelJSON>(*this);
+        break;
+    case Kind::Object:
+        Storage::drop<Member>(*this);
+        break;
+    default:
+        break;
+    }
+    setPayloadData(nullptr);
+    setPayloadSize(0);
+}
+
+QString QelJSON::toString() const
+{
+    if (m_kind != Kind::String)
+        return QString();
+    if (m_inlineLength)
+        return QString(reinterpret_cast<const QChar *>(m_bytes), m_inlineLength - 1);
+    return Storage::shareString(*this);
+}
+
+QStringView QelJSON::stringView() const noexcept
+{
+    if (m_kind != Kind::String)
+        return {};
+    if (m_inlineLength)
+        return QStringView(m_bytes, m_inlineLength - 1);
+    if (!payloadData())
+        return {};
+    return QStringView(Storage::dataStart<char16_t>(payloadData()) + payloadOffset(),
+                       qsizetype(payloadSize()));
+}
+
+QelJSON::Array QelJSON::toArray() const
+{
+    return m_kind == Kind::Array ? Storage::share<Array>(*this) : Array();
+}
+
+QelJSON::Object QelJSON::toObject() const
+{
+    return m_kind == Kind::Object ? Storage::share<Object>(*this) : Object();
+}
+
+std::span<const QelJSON> QelJSON::items() const noexcept
+{
+    if (m_kind != Kind::Array || !payloadData())
+        return {};
+    return {Storage::dataStart<QelJSON>(payloadData()), size_t(payloadSize())};
+}
+
+std::span<const QelJSON::Member> QelJSON::members() const noexcept
+{
+    if (m_kind != Kind::Object || !payloadData())
+        return {};
+    return {Storage::dataStart<Member>(payloadData()), size_t(payloadSize())};
+}
+
+const QelJSON *QelJSON::find(QStringView key) const noexcept
+{
+    for (const Member &member : members()) {
+        if (canonicallyEqual(member.key, key))
+            return &member.value;
+    }
+    return nullptr;
+}
+
+// --- Equality --------------------------------------------------------------------------
+
+bool QelJSON::canonicallyEqual(QStringView a, QStringView b)
+{
+    if (a == b)
+        return true;
+    // Only non-ASCII text has other canonically equivalent spellings.
+    if (QelUnicode::isAscii(a) && QelUnicode::isAscii(b))
+        return false;
+    return a.toString().normalized(QString::NormalizationForm_C)
+        == b.toString().normalized(QString::NormalizationForm_C);
+}
+
+bool operator==(const QelJSON &a, const QelJSON &b)
+{
+    if (a.m_kind != b.m_kind)
+        return false;
+    switch (a.m_kind) {
+    case QelJSON::Kind::Bool:
+        return a.toBool() == b.toBool();
+    case QelJSON::Kind::Number:
+        return a.payloadNumber() == b.payloadNumber();
+    case QelJSON::Kind::String:
+        return QelJSON::canonicallyEqual(a.stringView(), b.stringView());
+    case QelJSON::Kind::Array: {
+        if (a.payloadSize() != b.payloadSize())
+            return false;
+        if (a.payloadData() == b.payloadData())
+            return true;
+        const auto x = a.items(), y = b.items();
+        return std::equal(x.begin(), x.end(), y.begin());
+    }
+    case QelJSON::Kind::Object: {
+        if (a.payloadSize() != b.payloadSize())
+            return false;
+        if (a.payloadData() == b.payloadData())
+            return true;
+        const auto x = a.members(), y = b.members();
+        return std::equal(x.begin(), x.end(), y.begin());
+    }
+    case QelJSON::Kind::Null:
+        return true;
+    }
+    return false;
+}
+
+// --- Member order ----------------------------------------------------------------------
+
+std::optional<quint32> QelJSON::arrayIndexKey(QStringView key) noexcept
+{
+    if (key.isEmpty() || key.size() > 10)
+        return std::nullopt;
+    if (key.size() > 1 && key.front() == u'0')
+        return std::nullopt;
+    quint64 value = 0;
+    for (QChar c : key) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (value > 4294967294ull)
+        return std::nullopt;
+    return quint32(value);
+}
+
+void QelJSON::orderMembersInPlace(std::span<Member> members)
+{
+    const auto isIndex = [](const Member &m) { return arrayIndexKey(m.key).has_value(); };
+    if (std::none_of(members.begin(), members.end(), isIndex))
+        return;
+    const auto split = std::stable_partition(members.begin(), members.end(), isIndex);
+    std::stable_sort(members.begin(), split, [](const Member &a, const Member &b) {
+        return *arrayIndexKey(a.key) < *arrayIndexKey(b.key);
+    });
+}
+
+QelJSON::Object QelJSON::orderMembers(Object members)
+{
+    bool any = false;
+    for (const Member &member : std::as_const(members)) {
+        if (arrayIndexKey(member.key)) {
+            any = true;
+            break;
+        }
+    }
+    if (!any)
+        return members;
+    std::vector<std::pair<quint32, qsizetype>> indices;
+    std::vector<qsizetype> others;
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        if (auto index = arrayIndexKey(members.at(i).key))
+            indices.emplace_back(*index, i);
+        else
+            others.push_back(i);
+    }
+    std::stable_sort(indices.begin(), indices.end(),
+                     [](const auto &x, const auto &y) { return x.first < y.first; });
+    Object ordered;
+    ordered.reserve(members.size());
+    for (const auto &entry : indices)
+        ordered.append(std::move(members[entry.second]));
+    for (qsizetype i : others)
+        ordered.append(std::move(members[i]));
+    return ordered;
+}
+
+// --- Parser ----------------------------------------------------------------------------
+
+namespace {
+
+const QString &nestingMessage()
+{
+    static const QString message = QStringLiteral("Nesting is deeper than 256 levels");
+    return message;
+}
+
+constexpr int maximumDepth = 256;
+
+// Byte classes for the string scanner: 1 marks the bytes that end a plain run.
+constexpr auto stringStops = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[c] = 1;
+    table['"'] = 1;
+    table['\\'] = 1;
+    return table;
+}();
+
+struct ParseFailure
+{
+    QString message;
+};
+
+class Parser
+{
+public:
+    Parser(QByteArrayView bytes, QStringView text)
+        : m_begin(reinterpret_cast<const unsigned char *>(bytes.data()))
+        , m_end(m_begin + bytes.size())
+        , m_p(m_begin)
+        , m_bytes(bytes)
+        , m_text(text)
+    {
+    }
+
+    QelJSON parseDocument()
+    {
+        skipWhitespace();
+        QelJSON value = readValue();
+        skipWhitespace();
+        if (m_p < m_end)
+            fail(u"Unexpected non-whitespace character after JSON", true, m_p);
+        return value;
+    }
+
+private:
+    [[noreturn]] void fail(QStringView phrase, bool inJSON, const unsigned char *at)
+    {
+        QString message = phrase.toString();
+        if (inJSON)
+            message += u" in JSON ";
+        message += QelJSON::positionText(at - m_begin, m_bytes);
+        throw ParseFailure{std::move(message)};
+    }
+
+    [[noreturn]] void failPlain(const QString &message) { throw ParseFailure{message}; }
+
+    [[noreturn]] void failEnd() { failPlain(QStringLiteral("Unexpected end of JSON input")); }
+
+    [[noreturn]] void failUnexpectedToken()
+    {
+        if (m_p >= m_end)
+            failEnd();
+        const unsigned char lead = *m_p;
+        qsizetype length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        length = std::min<qsizetype>(length, m_end - m_p);
+        const QString token = QelUnicode::decode(
+            QByteArrayView(reinterpret_cast<const char *>(m_p), length));
+        QString message = u"Unexpected token '"_qs + token + u"', "_qs;
+        const QString text = m_text.isNull() ? QelUnicode::decode(m_bytes) : m_text.toString();
+        // Counted in user-perceived characters.
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        qsizetype count = 0;
+        qsizetype tenth = text.size();
+        while (finder.toNextBoundary() != -1) {
+            ++count;
+            if (count == 10)
+                tenth = finder.position();
+            if (count >= 40)
+                break;
+        }
+        if (text.isEmpty())
+            count = 0;
+        if (count < 40)
+            message += u'"' + text + u"\" "_qs;
+        else
+            message += u'"' + text.left(tenth) + u"\"... "_qs;
+        message += u"is not valid JSON";
+        failPlain(message);
+    }
+
+    void skipWhitespace() noexcept
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+
+    QelJSON readValue()
+    {
+        HostPlatform::checkCancellation();
+        if (m_p >= m_end)
+            failEnd();
+        switch (*m_p) {
+        case '{':
+            return readObject();
+        case '[':
+            return readArray();
+        case '"':
+            return readStringValue();
+        case 't':
+            expectLiteral("true");
+            return QelJSON(true);
+        case 'f':
+            expectLiteral("false");
+            return QelJSON(false);
+        case 'n':
+            expectLiteral("null");
+            return QelJSON();
+        default:
+            if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9'))
+                return QelJSON(readNumber());
+            failUnexpectedToken();
+        }
+    }
+
+    void expectLiteral(const char *literal)
+    {
+        for (const char *l = literal; *l; ++l) {
+            if (m_p >= m_end)
+                failEnd();
+            if (*m_p != static_cast<unsigned char>(*l))
+                failUnexpectedToken();
+            ++m_p;
+        }
+    }
+
+    void enter()
+    {
+        if (++m_depth > maximumDepth) {
+            --m_depth;
+            failPlain(nestingMessage());
+        }
+    }
+
+    QelJSON readArray()
+    {
+        enter();
+        ++m_p;
+        skipWhitespace();
+        if (m_p < m_end && *m_p == ']') {
+            ++m_p;
+            --m_depth;
+            return QelJSON(QelJSON::Array());
+        }
+        const size_t mark = m_values.size();
+        for (;;) {
+            skipWhitespace();
+            m_values.push_back(readValue());
+            skipWhitespace();
+            if (m_p >= m_end)
+                failEnd();
+            if (*m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            if (*m_p == ']') {
+                ++m_p;
+                break;
+            }
+            fail(u"Expected ',' or ']' after array element", true, m_p);
+        }
+        QelJSON array = QelJSON::movingArray(std::span(m_values).subspan(mark));
+        m_values.resize(mark);
+        --m_depth;
+        return array;
+    }
+
+    QelJSON readObject()
+    {
+        enter();
+        ++m_p;
+        skipWhitespace();
+        if (m_p < m_end && *m_p == '}') {
+            ++m_p;
+            --m_depth;
+            return QelJSON(QelJSON::Object());
+        }
+        const size_t mark = m_members.size();
+        QHash<QString, size_t> index; // canonical key -> member slot, for large objects
+        quint64 seen = 0; // one bit per key fingerprint: most keys are new, and this says so
+        bool anyDigitKey = false;
+        for (;;) {
+            skipWhitespace();
+            if (m_p >= m_end)
+                failEnd();
+            if (*m_p != '"')
+                fail(u"Expected property name or '}'", true, m_p);
+            KeyInfo key = readKey();
+            anyDigitKey |= !key.key.isEmpty() && key.key.at(0).isDigit();
+            skipWhitespace();
+            if (m_p >= m_end)
+                failEnd();
+            if (*m_p != ':')
+                fail(u"Expected ':' after property name", true, m_p);
+            ++m_p;
+            skipWhitespace();
+            QelJSON value = readValue();
+            insertMember(mark, index, seen, std::move(key), std::move(value));
+            skipWhitespace();
+            if (m_p >= m_end)
+                failEnd();
+            if (*m_p == ',') {
+                ++m_p;
+                skipWhitespace();
+                if (m_p >= m_end)
+                    failEnd();
+                continue;
+            }
+            if (*m_p == '}') {
+                ++m_p;
+                break;
+            }
+            fail(u"Expected ',' or '}' after property value", true, m_p);
+        }
+        const auto members = std::span(m_members).subspan(mark);
+        if (anyDigitKey)
+            QelJSON::orderMembersInPlace(members);
+        QelJSON object = QelJSON::movingObject(members);
+        m_members.resize(mark);
+        m_memberAscii.resize(mark);
+        --m_depth;
+        return object;
+    }
+
+    static QString canonicalKey(const QString &key)
+    {
+        return QelUnicode::isAscii(key) ? key : key.normalized(QString::NormalizationForm_C);
+    }
+
+    struct KeyInfo
+    {
+        QString key;
+        size_t fingerprint = 0; // equal for canonically equal keys
+        bool ascii = true;
+    };
+
+    static KeyInfo keyInfo(QString key)
+    {
+        const bool ascii = QelUnicode::isAscii(key);
+        const size_t fingerprint = ascii ? qHash(key) : qHash(canonicalKey(key));
+        return KeyInfo{std::move(key), fingerprint, ascii};
+    }
+
+    void insertMember(size_t mark, QHash<QString, size_t> &index, quint64 &seen, KeyInfo &&info,
+                      QelJSON &&value)
+    {
+        constexpr size_t linearLimit = 16;
+        const size_t count = m_members.size() - mark;
+        const quint64 bit = quint64(1) << (info.fingerprint & 63);
+        QString &key = info.key;
+        if (count < linearLimit) {
+            if (seen & bit) {
+                for (size_t i = mark; i < m_members.size(); ++i) {
+                    const QString &other = m_members[i].key;
+                    // Cached keys share their data, so equal keys usually share a pointer.
+                    const bool same = other.constData() == key.constData()
+                        || ((info.ascii && m_memberAscii[i])
+                                ? (other.size() == key.size() && other == key)
+                                : QelJSON::canonicallyEqual(other, key));
+                    if (same) {
+                        m_members[i].value = std::move(value);
+                        return;
+                    }
+                }
+            }
+            seen |= bit;
+        } else {
+            if (index.isEmpty()) {
+                for (size_t i = mark; i < m_members.size(); ++i)
+                    index.insert(canonicalKey(m_members[i].key), i);
+            }
+            const QString canonical = info.ascii ? key : canonicalKey(key);
+            const auto found = index.constFind(canonical);
+            if (found != index.cend()) {
+                m_members[*found].value = std::move(value);
+                return;
+            }
+            index.insert(canonical, m_members.size());
+        }
+        m_members.push_back(QelJSON::Member{std::move(key), std::move(value)});
+        m_memberAscii.push_back(info.ascii ? 1 : 0);
+    }
+
+    // Keys repeat from record to record, so plain keys are shared from a small cache.
+    KeyInfo readKey()
+    {
+        const unsigned char *start = m_p + 1;
+        const unsigned char *q = start;
+        while (q < m_end && q - start < 64 && !stringStops[*q] && *q < 0x80)
+            ++q;
+        if (q < m_end && *q == '"' && ((q - m_begin) >> 12) == ((m_p - m_begin) >> 12)) {
+            const size_t length = size_t(q - start);
+            // Eight bytes at a time: keys are short and this runs once per key.
+            quint64 hash = length * 0x9E3779B97F4A7C15ull;
+            const unsigned char *c = start;
+            for (; q - c >= 8; c += 8) {
+                quint64 chunk;
+                std::memcpy(&chunk, c, 8);
+                hash = (hash ^ chunk) * 0xFF51AFD7ED558CCDull;
+                hash ^= hash >> 29;
+            }
+            if (c < q) {
+                quint64 chunk = 0;
+                std::memcpy(&chunk, c, size_t(q - c));
+                hash = (hash ^ chunk) * 0xFF51AFD7ED558CCDull;
+                hash ^= hash >> 29;
+            }
+            hash ^= hash >> 33;
+            hash *= 0xC4CEB9FE1A85EC53ull;
+            hash ^= hash >> 33;
+            // Two-way set: the most recently used entry of the pair comes first.
+            KeyCacheEntry *set = keyCache().data() + ((hash & (keyCacheSize - 1)) & ~size_t(1));
+            for (int way = 0; way < 2; ++way) {
+                KeyCacheEntry &entry = set[way];
+                if (entry.length == length && !entry.info.key.isNull()
+                    && std::memcmp(entry.bytes, start, length) == 0) {
+                    m_p = q + 1;
+                    if (way == 1)
+                        std::swap(set[0], set[1]);
+                    return set[0].info;
+                }
+            }
+            KeyInfo info = keyInfo(readString(false));
+            std::swap(set[0], set[1]);
+            set[0].length = length;
+            std::memcpy(set[0].bytes, start, length);
+            set[0].info = info;
+            return info;
+        }
+        return keyInfo(readString(false));
+    }
+
+    // Short plain strings (most values of small records) are kept inside the value.
+    QelJSON readStringValue()
+    {
+        const unsigned char *start = m_p + 1;
+        const unsigned char *q = start;
+        while (q < m_end && q - start <= 7 && !stringStops[*q] && *q < 0x80)
+            ++q;
+        if (q < m_end && *q == '"' && q - start <= 7) {
+            const qsizetype from = start - m_begin, to = q - m_begin;
+            if ((from >> 12) != (to >> 12) || (from & 4095) == 0)
+                HostPlatform::checkCancellation();
+            char16_t buffer[8];
+            for (qsizetype i = 0; i < q - start; ++i)
+                buffer[i] = start[i];
+            m_p = q + 1;
+            return QelJSON::fromUtf16(QStringView(buffer, q - start));
+        }
+        return QelJSON(readString(true));
+    }
+
+    // Value strings are packed into shared blocks, one allocation for many strings.
+    // Keys are not: the key cache outlives the document and would keep its blocks.
+    static constexpr qsizetype blockCapacity = 8192; // UTF-16 units, below the 16-bit offset limit
+    static constexpr qsizetype blockStringLimit = 256;
+
+    char16_t *blockSpace(qsizetype n)
+    {
+        if (n > blockStringLimit)
+            return nullptr;
+        if (m_blockUsed + n + 1 > m_blockCapacity) {
+            releaseBlock();
+            // The strings still to come need at most one unit per remaining byte (their
+            // quotes pay for the terminators), so a small document gets a small block.
+            m_blockCapacity = std::clamp<qsizetype>(m_end - m_p + 1, n + 1, blockCapacity);
+            auto [header, data] = QTypedArrayData<char16_t>::allocate(m_blockCapacity);
+            Q_CHECK_PTR(header);
+            m_block = header; // the parser holds the block's first reference
+            m_blockData = data;
+            m_blockUsed = 0;
+        }
+        char16_t *p = m_blockData + m_blockUsed;
+        p[n] = 0; // every string stays terminated, as QString::utf16() promises
+        m_blockUsed += n + 1;
+        return p;
+    }
+
+    QString blockString(char16_t *p, qsizetype n)
+    {
+        m_block->ref();
+        return QString(QStringPrivate(m_block, p, n));
+    }
+
+    QString copyToString(const char16_t *chars, qsizetype n, bool packed)
+    {
+        if (char16_t *p = packed ? blockSpace(n) : nullptr) {
+            std::memcpy(p, chars, size_t(n) * sizeof(char16_t));
+            return blockString(p, n);
+        }
+        return QString(reinterpret_cast<const QChar *>(chars), n);
+    }
+
+    void releaseBlock() noexcept
+    {
+        if (m_block) {
+            QStringPrivate drop(m_block, m_blockData, 0); // gives back the parser's reference
+            Q_UNUSED(drop)
+        }
+        m_block = nullptr;
+        m_blockData = nullptr;
+        m_blockUsed = 0;
+        m_blockCapacity = 0;
+    }
+
+public:
+    ~Parser() { releaseBlock(); }
+
+private:
+    QString readString(bool packed)
+    {
+        const unsigned char *start = ++m_p; // after the opening quote
+        // Fast path: a run of plain bytes up to the closing quote.
+        const unsigned char *q = start;
+        bool ascii = true;
+        for (;;) {
+            const unsigned char *segmentEnd
+                = std::min(m_end, m_begin + (((q - m_begin) >> 12) + 1) * 4096);
+            while (q < segmentEnd && !stringStops[*q]) {
+                ascii &= *q < 0x80;
+                ++q;
+            }
+            if (q < segmentEnd || q >= m_end)
+                break;
+            HostPlatform::checkCancellation();
+        }
+        if (q < m_end && *q == '"') {
+            QString out;
+            const qsizetype n = q - start;
+            if (ascii) {
+                char16_t *d = packed ? blockSpace(n) : nullptr;
+                char16_t *const first = d;
+                if (!d) {
+                    out = QString(n, Qt::Uninitialized);
+                    d = reinterpret_cast<char16_t *>(out.data());
+                }
+                for (const unsigned char *c = start; c < q; ++c)
+                    *d++ = *c;
+                if (first)
+                    out = blockString(first, n);
+            } else {
+                out = QelUnicode::decode(QByteArrayView(reinterpret_cast<const char *>(start), n));
+                if (packed && out.size() <= blockStringLimit)
+                    out = copyToString(reinterpret_cast<const char16_t *>(out.constData()), out.size(), true);
+            }
+            if ((start - m_begin) % 4096 == 0)
+                HostPlatform::checkCancellation();
+            m_p = q + 1;
+            return out;
+        }
+        return readStringSlow(start, packed);
+    }
+
+    QString readStringSlow(const unsigned char *start, bool packed)
+    {
+        m_p = start;
+        m_scratch.clear();
+        for (;;) {
+            if (((m_p - m_begin) & 4095) == 0)
+                HostPlatform::checkCancellation();
+            if (m_p >= m_end)
+                fail(u"Unterminated string in JSON ", false, m_end);
+            const unsigned char c = *m_p;
+            if (c == '"') {
+                ++m_p;
+                break;
+            }
+            if (c < 0x20)
+                fail(u"Bad control character in string literal in JSON ", false, m_p);
+            if (c == '\\') {
+                ++m_p;
+                if (m_p >= m_end)
+                    fail(u"Unterminated string in JSON ", false, m_end);
+                readEscape();
+                continue;
+            }
+            if (c < 0x80) {
+                m_scratch.push_back(c);
+                ++m_p;
+                continue;
+            }
+            pushScalar(QelUnicode::decodeUtf8(m_p, m_end));
+        }
+        return copyToString(m_scratch.data(), qsizetype(m_scratch.size()), packed);
+    }
+
+    void pushScalar(char32_t cp)
+    {
+        if (cp < 0x10000) {
+            m_scratch.push_back(char16_t(cp));
+        } else {
+            m_scratch.push_back(char16_t(0xD7C0 + (cp >> 10)));
+            m_scratch.push_back(char16_t(0xDC00 | (cp & 0x3FF)));
+        }
+    }
+
+    int hexDigit(unsigned char c) const noexcept
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    // At the first of four hex digits.
+    char32_t readHexEscape()
+    {
+        const unsigned char *first = m_p;
+        if (m_end - m_p < 4)
+            fail(u"Bad Unicode escape in JSON ", false, first);
+        char32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int digit = hexDigit(m_p[i]);
+            if (digit < 0)
+                fail(u"Bad Unicode escape in JSON ", false, first);
+            value = (value << 4) | char32_t(digit);
+        }
+        m_p += 4;
+        return value;
+    }
+
+    // At the character after a backslash.
+    void readEscape()
+    {
+        const unsigned char c = *m_p;
+        switch (c) {
+        case '"': m_scratch.push_back(u'"'); ++m_p; return;
+        case '\\': m_scratch.push_back(u'\\'); ++m_p; return;
+        case '/': m_scratch.push_back(u'/'); ++m_p; return;
+        case 'b': m_scratch.push_back(u'\b'); ++m_p; return;
+        case 'f': m_scratch.push_back(u'\f'); ++m_p; return;
+        case 'n': m_scratch.push_back(u'\n'); ++m_p; return;
+        case 'r': m_scratch.push_back(u'\r'); ++m_p; return;
+        case 't': m_scratch.push_back(u'\t'); ++m_p; return;
+        case 'u': {
+            ++m_p;
+            const char32_t unit = readHexEscape();
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                if (m_end - m_p >= 2 && m_p[0] == '\\' && m_p[1] == 'u') {
+                    const unsigned char *second = m_p;
+                    m_p += 2;
+                    const char32_t low = readHexEscape();
+                    if (low >= 0xDC00 && low <= 0xDFFF) {
+                        pushScalar(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                        return;
+                    }
+                    // Not a pair: the second escape is read again on its own.
+                    m_p = second;
+                }
+                m_scratch.push_back(0xFFFD);
+                return;
+            }
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                m_scratch.push_back(0xFFFD);
+                return;
+            }
+            m_scratch.push_back(char16_t(unit));
+            return;
+        }
+        default:
+            fail(u"Bad escaped character in JSON ", false, m_p);
+        }
+    }
+
+    static bool isDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
+
+    double readNumber()
+    {
+        const unsigned char *start = m_p;
+        bool negative = false;
+        if (*m_p == '-') {
+            negative = true;
+            ++m_p;
+        }
+        const unsigned char *intStart = m_p;
+        if (m_p < m_end && *m_p == '0') {
+            ++m_p;
+        } else if (m_p < m_end && *m_p >= '1' && *m_p <= '9') {
+            while (m_p < m_end && isDigit(*m_p))
+                ++m_p;
+        } else {
+            fail(u"No number after minus sign in JSON ", false, m_p);
+        }
+        const unsigned char *intEnd = m_p;
+        bool simple = true;
+        if (m_p < m_end && *m_p == '.') {
+            simple = false;
+            ++m_p;
+            if (m_p >= m_end || !isDigit(*m_p))
+                fail(u"Unterminated fractional number in JSON ", false, m_p);
+            while (m_p < m_end && isDigit(*m_p))
+                ++m_p;
+        }
+        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+            simple = false;
+            ++m_p;
+            if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
+                ++m_p;
+            if (m_p >= m_end || !isDigit(*m_p))
+                fail(u"Exponent part is missing a number in JSON ", false, m_p);
+            while (m_p < m_end && isDigit(*m_p))
+                ++m_p;
+        }
+        if (simple && intEnd - intStart <= 15) {
+            qint64 value = 0;
+            for (const unsigned char *c = intStart; c < intEnd; ++c)
+                value = value * 10 + (*c - '0');
+            const double d = double(value);
+            return negative ? -d : d;
+        }
+        return QelNumberText::decimalToDouble(reinterpret_cast<const char *>(start),
+                                              reinterpret_cast<const char *>(m_p));
+    }
+
+private:
+    struct KeyCacheEntry
+    {
+        size_t length = 0;
+        unsigned char bytes[64];
+        KeyInfo info;
+    };
+    static constexpr size_t keyCacheSize = 1024;
+    using KeyCache = std::array<KeyCacheEntry, keyCacheSize>;
+
+    // One cache per thread, kept between parses: JSON Lines parse line by line.
+    static KeyCache &keyCache()
+    {
+        thread_local std::unique_ptr<KeyCache> cache = std::make_unique<KeyCache>();
+        return *cache;
+    }
+
+    const unsigned char *m_begin;
+    const unsigned char *m_end;
+    const unsigned char *m_p;
+    QByteArrayView m_bytes;
+    QStringView m_text;
+    int m_depth = 0;
+    std::vector<QelJSON> m_values;
+    std::vector<QelJSON::Member> m_members;
+    std::vector<char> m_memberAscii;
+    std::vector<char16_t> m_scratch;
+    QTypedArrayData<char16_t> *m_block = nullptr;
+    char16_t *m_blockData = nullptr;
+    qsizetype m_blockUsed = 0;
+    qsizetype m_blockCapacity = 0;
+};
+
+} // namespace
+
+namespace QelNumberText {
+
+double decimalToDouble(const char *first, const char *last)
+{
+    double value = 0;
+    const auto result = std::from_chars(first, last, value);
+    if (result.ec == std::errc())
+        return value;
+    const bool negative = *first == '-';
+    // Out of range: decide between overflow and underflow from the decimal exponent
+    // of the leading significant digit.
+    const char *p = first + (negative ? 1 : 0);
+    qint64 leading = 0; // position of the decimal point relative to the first digit
+    bool seenSignificant = false;
+    bool inFraction = false;
+    qint64 exponent = 0;
+    for (; p < last; ++p) {
+        if (*p == '.') {
+            inFraction = true;
+        } else if (*p == 'e' || *p == 'E') {
+            ++p;
+            bool expNegative = false;
+            if (p < last && (*p == '+' || *p == '-'))
+                expNegative = *p++ == '-';
+            for (; p < last; ++p)
+                exponent = std::min<qint64>(exponent * 10 + (*p - '0'), 1'000'000'000);
+            if (expNegative)
+                exponent = -exponent;
+            break;
+        } else if (!seenSignificant) {
+            if (*p != '0') {
+                seenSignificant = true;
+                if (!inFraction)
+                    ++leading;
+            } else if (inFraction) {
+                --leading;
+            }
+        } else if (!inFraction) {
+            ++leading;
+        }
+    }
+    if (!seenSignificant)
+        return negative ? -0.0 : 0.0;
+    const double magnitude = (leading + exponent > 0) ? HUGE_VAL : 0.0;
+    return negative ? -magnitude : magnitude;
+}
+
+double decimalToDouble(QStringView asciiText)
+{
+    QByteArray bytes = asciiText.toLatin1();
+    if (bytes.isEmpty())
+        return 0;
+    return decimalToDouble(bytes.constData(), bytes.constData() + bytes.size());
+}
+
+bool convertsToNumber(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto at = [&](qsizetype k) { return k < n ? text[k].unicode() : char16_t(0); };
+    if (at(i) == u'+' || at(i) == u'-')
+        ++i;
+    const QStringView rest = text.sliced(i);
+    if (rest.compare(u"inf", Qt::CaseInsensitive) == 0
+        || rest.compare(u"infinity", Qt::CaseInsensitive) == 0
+        || rest.compare(u"nan", Qt::CaseInsensitive) == 0)
+        return true;
+    const auto isHex = [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    const auto isDec = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    bool hex = false;
+    if (at(i) == u'0' && (at(i + 1) == u'x' || at(i + 1) == u'X')) {
+        // Only a hexadecimal digit after the prefix makes it hexadecimal; otherwise the
+        // conversion stops after the 0 and the x is left over.
+        if (isHex(at(i + 2)) || (at(i + 2) == u'.' && isHex(at(i + 3)))) {
+            hex = true;
+            i += 2;
+        }
+    }
+    const auto isDigit = [&](char16_t c) { return hex ? isHex(c) : isDec(c); };
+    qsizetype digits = 0;
+    while (isDigit(at(i))) {
+        ++i;
+        ++digits;
+    }
+    if (at(i) == u'.') {
+        ++i;
+        while (isDigit(at(i))) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    const char16_t e = at(i);
+    if ((!hex && (e == u'e' || e == u'E')) || (hex && (e == u'p' || e == u'P'))) {
+        qsizetype j = i + 1;
+        if (at(j) == u'+' || at(j) == u'-')
+            ++j;
+        if (isDec(at(j))) {
+            while (isDec(at(j)))
+                ++j;
+            i = j;
+        }
+    }
+    return i == n;
+}
+
+} // namespace QelNumberText
+
+std::expected<QelJSON, QelJSONError> QelJSON::parseUtf8(QByteArrayView utf8)
+{
+    try {
+        auto parser = std::make_unique<Parser>(utf8, QStringView());
+        return parser->parseDocument();
+    } catch (ParseFailure &failure) {
+        return std::unexpected(QelJSONError{std::move(failure.message)});
+    }
+}
+
+std::expected<QelJSON, QelJSONError> QelJSON::parse(QStringView text)
+{
+    const QByteArray bytes = QelUnicode::encode(text);
+    try {
+        auto parser = std::make_unique<Parser>(bytes, text);
+        return parser->parseDocument();
+    } catch (ParseFailure &failure) {
+        return std::unexpected(QelJSONError{std::move(failure.message)});
+    }
+}
+
+QString QelJSON::positionText(qsizetype bytePosition, QByteArrayView bytes)
+{
+    bytePosition = std::clamp<qsizetype>(bytePosition, 0, bytes.size());
+    const QByteArrayView prefix = bytes.first(bytePosition);
+    const qsizetype position = QelUnicode::utf16Length(prefix);
+    qsizetype line = 1;
+    qsizetype lastLineFeed = -1;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        if (prefix[i] == '\n') {
+            ++line;
+            lastLineFeed = i;
+        }
+    }
+    qsizetype column = 1;
+    for (qsizetype i = lastLineFeed + 1; i < prefix.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(prefix[i]);
+        if (byte < 0x80 || byte > 0xBF)
+            ++column;
+    }
+    return u"at position %1 (line %2 column %3)"_qs.arg(position).arg(line).arg(column);
+}
+
+// --- Writer ----------------------------------------------------------------------------
+
+namespace {
+
+// Shortest round-trip digits of a positive finite double and the decimal point position
+// n, such that the value is 0.d1d2...dk × 10^n.
+struct DecimalDigits
+{
+    char digits[32];
+    int count = 0;
+    int n = 0;
+};
+
+DecimalDigits shortestDigits(double magnitude)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                      std::chars_format::scientific);
+    DecimalDigits out;
+    const char *p = buffer;
+    const char *end = result.ptr;
+    int integerDigits = 0;
+    bool inFraction = false;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p == '.') {
+            inFraction = true;
+            continue;
+        }
+        out.digits[out.count++] = *p;
+        if (!inFraction)
+            ++integerDigits;
+    }
+    int exponent = 0;
+    if (p < end && *p == 'e') {
+        ++p;
+        std::from_chars(p + (*p == '+' ? 1 : 0), end, exponent);
+    }
+    out.n = integerDigits + exponent;
+    // Leading zeros shift the point; trailing zeros carry nothing.
+    int lead = 0;
+    while (lead < out.count && out.digits[lead] == '0') {
+        ++lead;
+        --out.n;
+    }
+    if (lead)
+        std::memmove(out.digits, out.digits + lead, size_t(out.count - lead));
+    out.count -= lead;
+    while (out.count > 0 && out.digits[out.count - 1] == '0')
+        --out.count;
+    return out;
+}
+
+// Writes the JavaScript text of `value` into `buffer` (at least 40 bytes); returns its length.
+int formatNumberInto(double value, char *buffer)
+{
+    if (!std::isfinite(value)) {
+        std::memcpy(buffer, "null", 4);
+        return 4;
+    }
+    if (value == 0) {
+        buffer[0] = '0';
+        return 1;
+    }
+    // Integers below 2^53 print as themselves.
+    if (std::fabs(value) < 9007199254740992.0 && value == std::trunc(value)) {
+        const auto result = std::to_chars(buffer, buffer + 40, qint64(value));
+        return int(result.ptr - buffer);
+    }
+    char *out = buffer;
+    if (value < 0) {
+        *out++ = '-';
+        value = -value;
+    }
+    const DecimalDigits d = shortestDigits(value);
+    const int k = d.count;
+    const int n = d.n;
+    if (k == 0) {
+        *out++ = '0';
+    } else if (k <= n && n <= 21) {
+        std::memcpy(out, d.digits, size_t(k));
+        out += k;
+        for (int i = 0; i < n - k; ++i)
+            *out++ = '0';
+    } else if (0 < n && n <= 21) {
+        std::memcpy(out, d.digits, size_t(n));
+        out += n;
+        *out++ = '.';
+        std::memcpy(out, d.digits + n, size_t(k - n));
+        out += k - n;
+    } else if (-6 < n && n <= 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = 0; i < -n; ++i)
+            *out++ = '0';
+        std::memcpy(out, d.digits, size_t(k));
+        out += k;
+    } else {
+        *out++ = d.digits[0];
+        if (k > 1) {
+            *out++ = '.';
+            std::memcpy(out, d.digits + 1, size_t(k - 1));
+            out += k - 1;
+        }
+        *out++ = 'e';
+        const int e = n - 1;
+        *out++ = e >= 0 ? '+' : '-';
+        const auto result = std::to_chars(out, out + 8, e >= 0 ? e : -e);
+        out = result.ptr;
+    }
+    return int(out - buffer);
+}
+
+// Appends to a growing buffer through a raw cursor; one resize at the end.
+template <typename Char, typename Container>
+class Sink
+{
+public:
+    explicit Sink(Container &out)
+        : m_out(out)
+        , m_used(out.size())
+    {
+        m_data = reinterpret_cast<Char *>(m_out.data());
+        m_capacity = m_out.size();
+    }
+    ~Sink() { m_out.resize(m_used); }
+
+    Char *reserve(qsizetype n)
+    {
+        if (Q_UNLIKELY(m_used + n > m_capacity))
+            grow(n);
+        return m_data + m_used;
+    }
+    void commit(qsizetype n) { m_used += n; }
+
+    void put(Char c)
+    {
+        *reserve(1) = c;
+        ++m_used;
+    }
+    void put(const Char *data, qsizetype n)
+    {
+        std::memcpy(reserve(n), data, size_t(n) * sizeof(Char));
+        m_used += n;
+    }
+    void putAscii(const char *data, qsizetype n)
+    {
+        Char *d = reserve(n);
+        for (qsizetype i = 0; i < n; ++i)
+            d[i] = Char(static_cast<unsigned char>(data[i]));
+        m_used += n;
+    }
+
+private:
+    Q_DECL_COLD_FUNCTION void grow(qsizetype n)
+    {
+        m_out.resize(std::max<qsizetype>(m_used + n, m_out.size() * 2 + 4096));
+        m_data = reinterpret_cast<Char *>(m_out.data());
+        m_capacity = m_out.size();
+    }
+
+    Container &m_out;
+    qsizetype m_used;
+    Char *m_data = nullptr;
+    qsizetype m_capacity = 0;
+};
+
+constexpr char hexDigits[] = "0123456789abcdef";
+
+// The ASCII characters a JSON string literal takes as they are.
+constexpr auto plainAscii = [] {
+    std::array<bool, 128> table{};
+    for (int c = 0x20; c < 0x80; ++c)
+        table[c] = c != '"' && c != '\\';
+    return table;
+}();
+
+// Escapes only what JSON requires; everything else passes through, so output stays
+// readable UTF-8/UTF-16.
+template <typename Char, typename S>
+void putQuoted(S &sink, QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *end = p + text.size();
+    // Worst case per unit: 6 units of escape (UTF-16) or 3 bytes (UTF-8).
+    Char *d = sink.reserve(text.size() * 6 + 2);
+    Char *const begin = d;
+    *d++ = '"';
+    while (p < end) {
+        const char16_t u = *p++;
+        if (u < 0x80 && plainAscii[u]) {
+            *d++ = Char(u);
+            continue;
+        }
+        switch (u) {
+        case '"': *d++ = '\\'; *d++ = '"'; continue;
+        case '\\': *d++ = '\\'; *d++ = '\\'; continue;
+        case '\b': *d++ = '\\'; *d++ = 'b'; continue;
+        case '\t': *d++ = '\\'; *d++ = 't'; continue;
+        case '\n': *d++ = '\\'; *d++ = 'n'; continue;
+        case '\f': *d++ = '\\'; *d++ = 'f'; continue;
+        case '\r': *d++ = '\\'; *d++ = 'r'; continue;
+        default:
+            break;
+        }
+        if (u < 0x20) {
+            *d++ = '\\';
+            *d++ = 'u';
+            *d++ = '0';
+            *d++ = '0';
+            *d++ = Char(hexDigits[u >> 4]);
+            *d++ = Char(hexDigits[u & 0xF]);
+            continue;
+        }
+        if constexpr (sizeof(Char) == 2) {
+            *d++ = Char(u);
+        } else {
+            char32_t cp = u;
+            if (u >= 0xD800 && u <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF)
+                cp = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (*p++ - 0xDC00);
+            else if (u >= 0xD800 && u <= 0xDFFF)
+                cp = 0xFFFD;
+            if (cp < 0x800) {
+                *d++ = Char(0xC0 | (cp >> 6));
+                *d++ = Char(0x80 | (cp & 0x3F));
+            } else if (cp < 0x10000) {
+                *d++ = Char(0xE0 | (cp >> 12));
+                *d++ = Char(0x80 | ((cp >> 6) & 0x3F));
+                *d++ = Char(0x80 | (cp & 0x3F));
+            } else {
+                *d++ = Char(0xF0 | (cp >> 18));
+                *d++ = Char(0x80 | ((cp >> 12) & 0x3F));
+                *d++ = Char(0x80 | ((cp >> 6) & 0x3F));
+                *d++ = Char(0x80 | (cp & 0x3F));
+            }
+        }
+    }
+    *d++ = '"';
+    sink.commit(d - begin);
+}
+
+template <typename Char, typename S>
+class Writer
+{
+public:
+    Writer(S &sink, const Char *indent, qsizetype indentSize, bool pretty,
+           const Char *prefix, qsizetype prefixSize)
+        : m_sink(sink)
+        , m_indent(indent, indent + indentSize)
+        , m_pretty(pretty)
+        , m_prefix(prefix, prefix + prefixSize)
+    {
+    }
+
+    void write(const QelJSON &value)
+    {
+        switch (value.kind()) {
+        case QelJSON::Kind::Bool:
+            if (value.toBool())
+                m_sink.putAscii("true", 4);
+            else
+                m_sink.putAscii("false", 5);
+            return;
+        case QelJSON::Kind::Number: {
+            char buffer[48];
+            m_sink.putAscii(buffer, formatNumberInto(value.toNumber(), buffer));
+            return;
+        }
+        case QelJSON::Kind::String:
+            putQuoted<Char>(m_sink, value.stringView());
+            return;
+        case QelJSON::Kind::Null:
+            m_sink.putAscii("null", 4);
+            return;
+        case QelJSON::Kind::Array: {
+            const auto items = value.items();
+            if (items.empty()) {
+                m_sink.putAscii("[]", 2);
+                return;
+            }
+            m_sink.put(Char('['));
+            open();
+            bool first = true;
+            for (const QelJSON &item : items) {
+                if (!first)
+                    m_sink.put(Char(','));
+                first = false;
+                newline();
+                write(item);
+            }
+            close();
+            m_sink.put(Char(']'));
+            return;
+        }
+        case QelJSON::Kind::Object: {
+            const auto members = value.members();
+            if (members.empty()) {
+                m_sink.putAscii("{}", 2);
+                return;
+            }
+            m_sink.put(Char('{'));
+            open();
+            bool first = true;
+            for (const QelJSON::Member &member : members) {
+                if (!first)
+                    m_sink.put(Char(','));
+                first = false;
+                newline();
+                putQuoted<Char>(m_sink, member.key);
+                if (m_pretty)
+                    m_sink.putAscii(": ", 2);
+                else
+                    m_sink.put(Char(':'));
+                write(member.value);
+            }
+            close();
+            m_sink.put(Char('}'));
+            return;
+        }
+        }
+    }
+
+private:
+    void open()
+    {
+        if (m_pretty)
+            m_prefix.insert(m_prefix.end(), m_indent.begin(), m_indent.end());
+    }
+    void close()
+    {
+        if (!m_pretty)
+            return;
+        m_prefix.resize(m_prefix.size() - m_indent.size());
+        newline();
+    }
+    void newline()
+    {
+        if (!m_pretty)
+            return;
+        const qsizetype n = qsizetype(m_prefix.size());
+        Char *d = m_sink.reserve(n + 1);
+        *d++ = Char('\n');
+        const Char *prefix = m_prefix.data();
+        for (qsizetype i = 0; i < n; ++i) // a few units: cheaper than a memcpy call
+            d[i] = prefix[i];
+        m_sink.commit(n + 1);
+    }
+
+    S &m_sink;
+    std::vector<Char> m_indent;
+    bool m_pretty;
+    std::vector<Char> m_prefix;
+};
+
+} // namespace
+
+void QelJSON::write(const QelJSON &value, QString &output, std::optional<QStringView> indentUnit,
+                    QStringView linePrefix)
+{
+    Sink<char16_t, QString> sink(output);
+    const QStringView indent = indentUnit.value_or(QStringView());
+    Writer<char16_t, Sink<char16_t, QString>> writer(sink, indent.utf16(), indent.size(),
+                                                     indentUnit.has_value(), linePrefix.utf16(),
+                                                     linePrefix.size());
+    writer.write(value);
+}
+
+void QelJSON::writeUtf8(const QelJSON &value, QByteArray &output,
+                        std::optional<QByteArrayView> indentUnit, QByteArrayView linePrefix)
+{
+    Sink<char, QByteArray> sink(output);
+    const QByteArrayView indent = indentUnit.value_or(QByteArrayView());
+    Writer<char, Sink<char, QByteArray>> writer(sink, indent.data(), indent.size(),
+                                                indentUnit.has_value(), linePrefix.data(),
+                                                linePrefix.size());
+    writer.write(value);
+}
+
+QString QelJSON::toJSONText(std::optional<QStringView> indentUnit) const
+{
+    QString out;
+    write(*this, out, indentUnit);
+    return out;
+}
+
+QString QelJSON::formatNumber(double value)
+{
+    char buffer[48];
+    return QString::fromLatin1(buffer, formatNumberInto(value, buffer));
+}
+
+void QelJSON::appendNumberUtf8(double value, QByteArray &output)
+{
+    char buffer[48];
+    output.append(buffer, formatNumberInto(value, buffer));
+}
+
+QString QelJSON::quote(QStringView text)
+{
+    QString out;
+    appendQuoted(text, out);
+    return out;
+}
+
+void QelJSON::appendQuoted(QStringView text, QString &output)
+{
+    Sink<char16_t, QString> sink(output);
+    putQuoted<char16_t>(sink, text);
+}
+
+// --- Queries ---------------------------------------------------------------------------
+
+std::optional<QelJSON> QelJSON::valueForKey(const QelJSON &value, QStringView key)
+{
+    if (const QelJSON *found = value.find(key))
+        return *found;
+    return std::nullopt;
+}
+
+QelJSON QelJSON::sortedKeys(const QelJSON &value)
+{
+    switch (value.kind()) {
+    case Kind::Array: {
+        Array items;
+        items.reserve(value.size());
+        for (const QelJSON &item : value.items())
+            items.append(sortedKeys(item));
+        return QelJSON(std::move(items));
+    }
+    case Kind::Object: {
+        Object members;
+        members.reserve(value.size());
+        for (const Member &member : value.members())
+            members.append(Member{member.key, sortedKeys(member.value)});
+        std::stable_sort(members.begin(), members.end(), [](const Member &a, const Member &b) {
+            return QStringView(a.key).compare(QStringView(b.key), Qt::CaseSensitive) < 0;
+        });
+        return QelJSON(orderMembers(std::move(members)));
+    }
+    default:
+        return value;
+    }
+}
+
+qsizetype QelJSON::memberCount(const QelJSON &value)
+{
+    qsizetype count = 0;
+    if (value.isObject()) {
+        for (const Member &member : value.members())
+            count += 1 + memberCount(member.value);
+    } else if (value.isArray()) {
+        for (const QelJSON &item : value.items())
+            count += memberCount(item);
+    }
+    return count;
+}
+
+} // namespace DesktopWorkspace

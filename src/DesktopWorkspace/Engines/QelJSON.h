@@ -1,0 +1,222 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <cstring>
+#include <expected>
+#include <optional>
+#include <span>
+
+namespace DesktopWorkspace {
+
+// The strict parser's error. The message is shown to the user as it is, and some tools
+// read the number after "at position " back out of it, so its wording is an interface.
+struct QelJSONError
+{
+    QString message;
+
+    friend bool operator==(const QelJSONError &, const QelJSONError &) = default;
+};
+
+// The workspace's ordered JSON value: bool, number (a double), string, array, object
+// (an ordered list of members, not a map) and null.
+//
+// A value is 16 bytes. Strings, arrays and objects live in Qt's implicitly shared
+// storage, so copying a value is a reference-count bump and never deep, and
+// toString()/toArray()/toObject() hand out that same storage without copying.
+// Strings of up to seven UTF-16 units are kept inside the value. The parser packs
+// the other strings of a document into shared blocks of at most 16 KB, so a string
+// kept after its document is gone keeps its block alive.
+class QelJSON
+{
+public:
+    enum class Kind : quint8 { Bool, Number, String, Array, Object, Null };
+    struct Member;
+    using Array = QList<QelJSON>;
+    using Object = QList<Member>;
+
+    // The default value is null.
+    QelJSON() noexcept = default;
+    QelJSON(std::nullptr_t) noexcept : QelJSON() {}
+    QelJSON(bool value) noexcept : m_kind(Kind::Bool) { m_bytes[0] = value ? 1 : 0; }
+    QelJSON(double value) noexcept : m_kind(Kind::Number) { std::memcpy(m_bytes, &value, sizeof value); }
+    QelJSON(int value) noexcept : QelJSON(double(value)) {}
+    QelJSON(qint64 value) noexcept : QelJSON(double(value)) {}
+    QelJSON(const QString &value);
+    QelJSON(QString &&value);
+    QelJSON(QStringView value) : QelJSON(fromUtf16(value)) {}
+    // Without this a u"..." literal would convert to bool.
+    QelJSON(const char16_t *value) : QelJSON(fromUtf16(QStringView(value))) {}
+    QelJSON(const Array &items);
+    QelJSON(Array &&items);
+    QelJSON(const Object &members);
+    QelJSON(Object &&members);
+    // A C string would silently become a bool; say which string you mean.
+    QelJSON(const char *) = delete;
+
+    static QelJSON null() noexcept { return QelJSON(); }
+    static QelJSON fromBool(bool value) noexcept { return QelJSON(value); }
+    static QelJSON fromNumber(double value) noexcept { return QelJSON(value); }
+    static QelJSON fromString(QString value) { return QelJSON(std::move(value)); }
+    // A string value from UTF-16; short strings need no allocation.
+    static QelJSON fromUtf16(QStringView text);
+    static QelJSON fromArray(Array items) { return QelJSON(std::move(items)); }
+    static QelJSON fromObject(Object members) { return QelJSON(std::move(members)); }
+
+    // Build an array or object by moving the elements out of a buffer (left as nulls),
+    // without an intermediate list.
+    static QelJSON movingArray(std::span<QelJSON> items);
+    static QelJSON movingObject(std::span<Member> members);
+
+    QelJSON(const QelJSON &other) noexcept;
+    QelJSON(QelJSON &&other) noexcept;
+    QelJSON &operator=(const QelJSON &other) noexcept;
+    QelJSON &operator=(QelJSON &&other) noexcept;
+    ~QelJSON();
+
+    Kind kind() const noexcept { return m_kind; }
+    bool isBool() const noexcept { return m_kind == Kind::Bool; }
+    bool isNumber() const noexcept { return m_kind == Kind::Number; }
+    bool isString() const noexcept { return m_kind == Kind::String; }
+    bool isArray() const noexcept { return m_kind == Kind::Array; }
+    bool isObject() const noexcept { return m_kind == Kind::Object; }
+    bool isNull() const noexcept { return m_kind == Kind::Null; }
+
+    // Each accessor gives the payload of its own case and an empty/zero value otherwise.
+    bool toBool() const noexcept { return m_kind == Kind::Bool && m_bytes[0] != 0; }
+    double toNumber() const noexcept { return m_kind == Kind::Number ? payloadNumber() : 0.0; }
+    QString toString() const;
+    // Short strings live inside the value itself, so the view is valid only as long as
+    // this value stays where it is (it does not survive a move of the value).
+    QStringView stringView() const noexcept;
+    Array toArray() const;
+    Object toObject() const;
+    // Borrowed views for walking a value without touching reference counts.
+    std::span<const QelJSON> items() const noexcept;
+    std::span<const Member> members() const noexcept;
+    // Element count of an array, member count of an object, 0 otherwise.
+    qsizetype size() const noexcept
+    {
+        return (m_kind == Kind::Array || m_kind == Kind::Object) ? qsizetype(payloadSize()) : 0;
+    }
+
+    // The value of the first member named `key` of an object; null for anything else.
+    const QelJSON *find(QStringView key) const noexcept;
+
+    // --- Reading -------------------------------------------------------------------
+
+    // The strict parser. Throws HostPlatform::Cancelled when the ambient task is cancelled.
+    static std::expected<QelJSON, QelJSONError> parse(QStringView text);
+    // The same on UTF-8 bytes (the parser works on bytes; positions stay UTF-16 based).
+    static std::expected<QelJSON, QelJSONError> parseUtf8(QByteArrayView utf8);
+
+    // "at position N (line L column C)" for a byte position into UTF-8 `bytes`:
+    // N in UTF-16 units, L and C (Unicode scalars) counted from 1.
+    static QString positionText(qsizetype bytePosition, QByteArrayView bytes);
+
+    // JavaScript member order: array-index keys first, ascending; the rest as they were.
+    static Object orderMembers(Object members);
+    static void orderMembersInPlace(std::span<Member> members);
+    // Whether `key` is a JavaScript array index ("0", or digits without a leading zero,
+    // at most 4294967294); gives its value when it is.
+    static std::optional<quint32> arrayIndexKey(QStringView key) noexcept;
+
+    // --- Writing -------------------------------------------------------------------
+
+    // Appends the JSON text of `value`. Without an indent unit the output is compact;
+    // with one (even an empty one) every element and member gets its own line.
+    static void write(const QelJSON &value, QString &output,
+                      std::optional<QStringView> indentUnit = std::nullopt,
+                      QStringView linePrefix = {});
+    // The same, appending UTF-8.
+    static void writeUtf8(const QelJSON &value, QByteArray &output,
+                          std::optional<QByteArrayView> indentUnit = std::nullopt,
+                          QByteArrayView linePrefix = {});
+    // Convenience: the whole text, compact or with the given indent unit.
+    QString toJSONText(std::optional<QStringView> indentUnit = std::nullopt) const;
+
+    // Numbers as JavaScript prints them (shortest round trip; null for NaN and infinity).
+    static QString formatNumber(double value);
+    static void appendNumberUtf8(double value, QByteArray &output);
+    // A JSON string literal with its double quotes; only what JSON requires is escaped.
+    static QString quote(QStringView text);
+    static void appendQuoted(QStringView text, QString &output);
+
+    // --- Queries -------------------------------------------------------------------
+
+    static std::optional<QelJSON> valueForKey(const QelJSON &value, QStringView key);
+    // A copy with every object's members sorted by key (UTF-16 order), then ordered
+    // with orderMembers.
+    static QelJSON sortedKeys(const QelJSON &value);
+    // Total object members, counted recursively.
+    static qsizetype memberCount(const QelJSON &value);
+
+    // Structural equality: numbers by IEEE ==, strings by canonical equivalence,
+    // objects member by member in order.
+    friend bool operator==(const QelJSON &a, const QelJSON &b);
+
+    // Canonical equivalence of two strings (precomposed and decomposed forms are equal).
+    static bool canonicallyEqual(QStringView a, QStringView b);
+
+private:
+    struct Storage;
+    void release() noexcept;
+
+    bool hasSharedStorage() const noexcept
+    {
+        return m_kind == Kind::Array || m_kind == Kind::Object
+            || (m_kind == Kind::String && m_inlineLength == 0);
+    }
+    double payloadNumber() const noexcept
+    {
+        double d;
+        std::memcpy(&d, m_bytes, sizeof d);
+        return d;
+    }
+    void *payloadData() const noexcept
+    {
+        void *p;
+        std::memcpy(&p, m_bytes, sizeof p);
+        return p;
+    }
+    void setPayloadData(void *p) noexcept { std::memcpy(m_bytes, &p, sizeof p); }
+    quint32 payloadSize() const noexcept
+    {
+        quint32 n;
+        std::memcpy(&n, reinterpret_cast<const char *>(m_bytes) + 8, sizeof n);
+        return n;
+    }
+    void setPayloadSize(quint32 n) noexcept
+    {
+        std::memcpy(reinterpret_cast<char *>(m_bytes) + 8, &n, sizeof n);
+    }
+    // Where a shared string starts in its block, in UTF-16 units from the data start.
+    quint16 payloadOffset() const noexcept { return m_bytes[6]; }
+    void setPayloadOffset(quint16 offset) noexcept { m_bytes[6] = offset; }
+
+    static constexpr qsizetype inlineCapacity = 7;
+    // Bytes 0-7: the number, the bool or the QArrayData header of the shared string,
+    // array or object; bytes 8-11: its element count; bytes 12-13: where a shared
+    // string starts in its block (the parser packs many strings into one block). A
+    // string of up to seven UTF-16 units is kept in bytes 0-13 instead.
+    alignas(8) char16_t m_bytes[inlineCapacity] = {};
+    quint8 m_inlineLength = 0; // 1 + the length of an inline string, else 0
+    Kind m_kind = Kind::Null;
+};
+
+struct QelJSON::Member
+{
+    QString key;
+    QelJSON value;
+
+    friend bool operator==(const Member &a, const Member &b)
+    {
+        return QelJSON::canonicallyEqual(a.key, b.key) && a.value == b.value;
+    }
+};
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,19 @@
+#pragma once
+
+// Number text shared by the JSON, YAML and TOML engines.
+
+#include <QStringView>
+
+namespace DesktopWorkspace::QelNumberText {
+
+// The nearest double of validated decimal text (ASCII: sign, digits, fraction,
+// exponent). Beyond the double range it is ±infinity, below it ±0, never a failure.
+double decimalToDouble(const char *first, const char *last);
+double decimalToDouble(QStringView asciiText);
+
+// Whether the C-locale decimal conversion reads the whole text as a number: decimal
+// and hexadecimal forms and inf, infinity and nan in any letter case, with an optional
+// sign. Leading white space never converts.
+bool convertsToNumber(QStringView text);
+
+} // namespace DesktopWorkspace::QelNumberText

@@ -1,0 +1,139 @@
+#include "DesktopWorkspace/Engines/QelStreamingHash.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <utility>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+// The five platform hashes, on OpenSSL's EVP interface.
+class EVPHash final : public QelStreamingHash
+{
+public:
+    explicit EVPHash(const EVP_MD *md)
+        : m_context(EVP_MD_CTX_new())
+    {
+        if (!m_context || EVP_DigestInit_ex(m_context, md, nullptr) != 1)
+            qFatal("Could not start a %s digest", EVP_MD_get0_name(md));
+    }
+    ~EVPHash() override { EVP_MD_CTX_free(m_context); }
+
+    void update(QByteArrayView bytes) override
+    {
+        if (!bytes.isEmpty())
+            EVP_DigestUpdate(m_context, bytes.data(), size_t(bytes.size()));
+    }
+
+    QByteArray finalize() override
+    {
+        QByteArray digest(EVP_MD_CTX_get_size(m_context), Qt::Uninitialized);
+        unsigned int length = 0;
+        EVP_DigestFinal_ex(m_context, reinterpret_cast<unsigned char *>(digest.data()), &length);
+        digest.truncate(int(length));
+        return digest;
+    }
+
+private:
+    EVP_MD_CTX *m_context;
+};
+
+} // namespace
+
+QelSHA3::QelSHA3(Variant variant)
+    : m_variant(variant)
+    , m_context(EVP_MD_CTX_new())
+{
+    const EVP_MD *md = variant == Variant::sha3_256 ? EVP_sha3_256() : EVP_sha3_512();
+    if (!m_context || EVP_DigestInit_ex(m_context, md, nullptr) != 1)
+        qFatal("Could not start a SHA-3 digest");
+}
+
+QelSHA3::~QelSHA3()
+{
+    EVP_MD_CTX_free(m_context);
+}
+
+QelSHA3::QelSHA3(QelSHA3 &&other) noexcept
+    : m_variant(other.m_variant)
+    , m_context(std::exchange(other.m_context, nullptr))
+{
+}
+
+QelSHA3 &QelSHA3::operator=(QelSHA3 &&other) noexcept
+{
+    std::swap(m_variant, other.m_variant);
+    std::swap(m_context, other.m_context);
+    return *this;
+}
+
+int QelSHA3::rate() const
+{
+    return m_variant == Variant::sha3_256 ? 136 : 72;
+}
+
+int QelSHA3::outputLength() const
+{
+    return m_variant == Variant::sha3_256 ? 32 : 64;
+}
+
+void QelSHA3::update(QByteArrayView bytes)
+{
+    if (!bytes.isEmpty())
+        EVP_DigestUpdate(m_context, bytes.data(), size_t(bytes.size()));
+}
+
+QByteArray QelSHA3::finalize()
+{
+    QByteArray digest(outputLength(), Qt::Uninitialized);
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(m_context, reinterpret_cast<unsigned char *>(digest.data()), &length);
+    return digest;
+}
+
+std::unique_ptr<QelStreamingHash> makeStreamingHash(int algorithm)
+{
+    switch (algorithm) {
+    case 0:
+        return std::make_unique<EVPHash>(EVP_md5());
+    case 1:
+        return std::make_unique<EVPHash>(EVP_sha1());
+    case 2:
+        return std::make_unique<EVPHash>(EVP_sha256());
+    case 3:
+        return std::make_unique<EVPHash>(EVP_sha384());
+    case 4:
+        return std::make_unique<EVPHash>(EVP_sha512());
+    case 5:
+        return std::make_unique<QelSHA3>(QelSHA3::Variant::sha3_256);
+    default:
+        return std::make_unique<QelSHA3>(QelSHA3::Variant::sha3_512);
+    }
+}
+
+QString qelHashAlgorithmName(int algorithm)
+{
+    static const char *const names[] = {"MD5", "SHA-1", "SHA-256", "SHA-384", "SHA-512", "SHA3-256", "SHA3-512"};
+    return QString::fromLatin1(algorithm >= 0 && algorithm < qelHashAlgorithmCount ? names[algorithm] : names[6]);
+}
+
+QByteArray hmacBytes(QStringView algorithm, QByteArrayView key, QByteArrayView message)
+{
+    const EVP_MD *md = algorithm == u"SHA-384" ? EVP_sha384() : algorithm == u"SHA-512" ? EVP_sha512() : EVP_sha256();
+    // A null key pointer is refused by OpenSSL even with length 0.
+    static const unsigned char noKey = 0;
+    const auto *keyData = key.isEmpty() ? &noKey : reinterpret_cast<const unsigned char *>(key.data());
+    static const unsigned char noMessage = 0;
+    const auto *messageData = message.isEmpty() ? &noMessage : reinterpret_cast<const unsigned char *>(message.data());
+    QByteArray mac(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int length = 0;
+    if (!HMAC(md, keyData, int(key.size()), messageData, size_t(message.size()),
+              reinterpret_cast<unsigned char *>(mac.data()), &length))
+        qFatal("HMAC computation failed");
+    mac.truncate(int(length));
+    return mac;
+}
+
+} // namespace DesktopWorkspace

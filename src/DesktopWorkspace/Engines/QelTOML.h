@@ -1,0 +1,58 @@
+#pragma once
+
+#include "DesktopWorkspace/Engines/QelJSON.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <expected>
+#include <optional>
+
+namespace DesktopWorkspace {
+
+// Failures of the TOML reader ("TOML line N: ..." ) and writer ("TOML has no null ...").
+// The data-format conversion passes the message on as its own failure.
+struct QelTOMLFailure
+{
+    QString message;
+
+    friend bool operator==(const QelTOMLFailure &, const QelTOMLFailure &) = default;
+};
+
+// The TOML reader: a single-pass character-level reader that gives an object whose
+// members keep the document's key order. Dates and times read as strings.
+class QelTOMLReader
+{
+public:
+    // Expects line feeds (carriage return + line feed pairs already replaced).
+    static std::expected<QelJSON, QelTOMLFailure> read(QStringView text);
+
+    // Tables, arrays and inline tables nest at most this deep.
+    static constexpr int maximumDepth = 256;
+
+    QelTOMLReader() = delete;
+};
+
+// The TOML writer: plain keys first, then tables and arrays of tables.
+class QelTOMLWriter
+{
+public:
+    // The whole document of a top-level object's members, trimmed of line feeds.
+    static std::expected<QString, QelTOMLFailure> render(const QelJSON::Object &members);
+    // The TOML text of `members` under `keyPath`.
+    static std::expected<QString, QelTOMLFailure> table(const QelJSON::Object &members,
+                                                        const QStringList &keyPath);
+    // The TOML text of one value under `keyPath`; fails on null.
+    static std::expected<QString, QelTOMLFailure> value(const QelJSON &value,
+                                                        const QStringList &keyPath);
+    // The member lists of the elements of a non-empty array of objects; no value otherwise.
+    static std::optional<QList<QelJSON::Object>> arrayOfTables(const QelJSON &value);
+    // A key or header part, bare when it may be, else quoted.
+    static QString key(QStringView key);
+
+    QelTOMLWriter() = delete;
+};
+
+} // namespace DesktopWorkspace

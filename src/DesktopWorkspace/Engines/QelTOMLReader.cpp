@@ -1,0 +1,584 @@
+#include "DesktopWorkspace/Engines/QelTOML.h"
+
+#include "DesktopWorkspace/Engines/QelNumberText_p.h"
+#include "HostPlatform/Regex.h"
+
+#include <QHash>
+
+#include <memory>
+#include <variant>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+using HostPlatform::Regex;
+
+struct Table;
+using TableRef = std::shared_ptr<Table>;
+
+struct Entry
+{
+    std::variant<QelJSON, TableRef, QList<TableRef>> payload;
+};
+
+struct Table
+{
+    QStringList keys;
+    QHash<QString, Entry> values;
+    bool defined = false;
+};
+
+struct ReadFailure
+{
+    QString message;
+};
+
+QString quoted(const QString &text)
+{
+    return u"\u201C"_qs + text + u"\u201D"_qs;
+}
+
+class Reader
+{
+public:
+    explicit Reader(QStringView text)
+        : m_chars(text.toUcs4())
+    {
+    }
+
+    QelJSON read()
+    {
+        auto root = std::make_shared<Table>();
+        root->defined = true;
+        TableRef current = root;
+        skipBlanks();
+        while (!atEnd()) {
+            if (peek() == U'[') {
+                advance();
+                bool arrayTable = false;
+                if (!atEnd() && peek() == U'[') {
+                    arrayTable = true;
+                    advance();
+                }
+                skipSpaces();
+                const QStringList key = readDottedKey();
+                skipSpaces();
+                expect(U']');
+                if (arrayTable)
+                    expect(U']');
+                current = arrayTable ? arrayTableHeader(root, key) : tableHeader(root, key);
+            } else {
+                const QStringList key = readDottedKey();
+                skipSpaces();
+                expect(U'=');
+                skipSpaces();
+                QelJSON value = readValue();
+                assign(*current, key, std::move(value));
+            }
+            skipSpaces();
+            skipComment();
+            if (!atEnd() && peek() != U'\n')
+                fail(u"unexpected "_qs + quoted(charText(peek())) + u" after a value"_qs);
+            skipBlanks();
+        }
+        return tableValue(*root, 0);
+    }
+
+private:
+    [[noreturn]] void fail(const QString &message)
+    {
+        throw ReadFailure{u"TOML line %1: "_qs.arg(m_line) + message};
+    }
+
+    static QString charText(char32_t c) { return QString::fromUcs4(&c, 1); }
+
+    bool atEnd() const { return m_i >= m_chars.size(); }
+    char32_t peek(qsizetype offset = 0) const
+    {
+        return m_i + offset < m_chars.size() ? char32_t(m_chars[m_i + offset]) : 0;
+    }
+    void advance()
+    {
+        if (m_i < m_chars.size()) {
+            if (m_chars[m_i] == U'\n')
+                ++m_line;
+            ++m_i;
+        }
+    }
+    void skipSpaces()
+    {
+        while (!atEnd() && (peek() == U' ' || peek() == U'\t'))
+            advance();
+    }
+    void skipComment()
+    {
+        if (!atEnd() && peek() == U'#') {
+            while (!atEnd() && peek() != U'\n')
+                advance();
+        }
+    }
+    void skipBlanks()
+    {
+        for (;;) {
+            if (atEnd())
+                return;
+            const char32_t c = peek();
+            if (c == U' ' || c == U'\t' || c == U'\n')
+                advance();
+            else if (c == U'#')
+                skipComment();
+            else
+                return;
+        }
+    }
+    void expect(char32_t c)
+    {
+        if (atEnd() || peek() != c)
+            fail(u"expected "_qs + quoted(charText(c)));
+        advance();
+    }
+
+    void enter()
+    {
+        if (++m_depth > QelTOMLReader::maximumDepth)
+            fail(QStringLiteral("nesting is deeper than %1 levels").arg(QelTOMLReader::maximumDepth));
+    }
+    void leave() { --m_depth; }
+
+    QStringList readDottedKey()
+    {
+        QStringList parts{readKeyPart()};
+        for (;;) {
+            skipSpaces();
+            if (atEnd() || peek() != U'.')
+                break;
+            advance();
+            parts.append(readKeyPart());
+            // Each part is one more level of tables.
+            if (parts.size() > QelTOMLReader::maximumDepth)
+                fail(QStringLiteral("nesting is deeper than %1 levels").arg(QelTOMLReader::maximumDepth));
+        }
+        return parts;
+    }
+
+    static bool isBareKeyChar(char32_t c)
+    {
+        if (c == U'_' || c == U'-')
+            return true;
+        switch (QChar::category(c)) {
+        case QChar::Letter_Uppercase:
+        case QChar::Letter_Lowercase:
+        case QChar::Letter_Titlecase:
+        case QChar::Letter_Modifier:
+        case QChar::Letter_Other:
+        case QChar::Number_DecimalDigit:
+        case QChar::Number_Letter:
+        case QChar::Number_Other:
+        // Combining marks belong to the letter before them.
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    QString readKeyPart()
+    {
+        skipSpaces();
+        if (!atEnd() && peek() == U'"')
+            return readBasicString();
+        if (!atEnd() && peek() == U'\'')
+            return readLiteralString();
+        QString key;
+        const qsizetype start = m_i;
+        while (!atEnd() && isBareKeyChar(peek()) && (m_i > start || !QChar::isMark(peek())))
+            advance();
+        if (m_i == start)
+            fail(QStringLiteral("expected a key"));
+        key = QString::fromUcs4(reinterpret_cast<const char32_t *>(m_chars.constData()) + start, m_i - start);
+        return key;
+    }
+
+    QelJSON readValue()
+    {
+        if (atEnd())
+            fail(QStringLiteral("missing value"));
+        const char32_t c = peek();
+        if (c == U'"')
+            return QelJSON(readBasicString());
+        if (c == U'\'')
+            return QelJSON(readLiteralString());
+        if (c == U'[') {
+            enter();
+            advance();
+            QelJSON::Array items;
+            for (;;) {
+                skipBlanks();
+                if (atEnd() || peek() == U']')
+                    break;
+                items.append(readValue());
+                skipBlanks();
+                if (atEnd())
+                    break;
+                if (peek() == U',') {
+                    advance();
+                    continue;
+                }
+                break;
+            }
+            expect(U']');
+            leave();
+            return QelJSON(std::move(items));
+        }
+        if (c == U'{') {
+            enter();
+            advance();
+            Table table;
+            for (;;) {
+                skipSpaces();
+                if (atEnd() || peek() == U'}')
+                    break;
+                const QStringList key = readDottedKey();
+                skipSpaces();
+                expect(U'=');
+                skipSpaces();
+                QelJSON value = readValue();
+                assign(table, key, std::move(value));
+                skipSpaces();
+                if (atEnd())
+                    break;
+                if (peek() == U',') {
+                    advance();
+                    continue;
+                }
+                break;
+            }
+            expect(U'}');
+            QelJSON value = tableValue(table, 0);
+            leave();
+            return value;
+        }
+        return readScalar();
+    }
+
+    QelJSON readScalar()
+    {
+        static const Regex datePrefix(uR"(^\d{4}-\d{2}-\d{2}$)");
+        static const Regex decimal(uR"(^[+-]?([0-9]+)(\.[0-9]+)?([eE][+-]?[0-9]+)?$)");
+        static const Regex dateOrTime(uR"(^\d{4}-\d{2}-\d{2}|^\d{2}:\d{2})");
+        QString token;
+        while (!atEnd()) {
+            const char32_t c = peek();
+            if (c == U',' || c == U']' || c == U'}' || c == U'#' || c == U'\n')
+                break;
+            if (c == U' ' && !(token.size() == 10 && datePrefix.matchesWhole(token)))
+                break;
+            token += charText(c);
+            advance();
+        }
+        qsizetype start = 0, end = token.size();
+        while (start < end && (token[start] == u' ' || token[start] == u'\t'))
+            ++start;
+        while (end > start && (token[end - 1] == u' ' || token[end - 1] == u'\t'))
+            --end;
+        const QString trimmed = token.mid(start, end - start);
+
+        if (trimmed == u"true")
+            return QelJSON(true);
+        if (trimmed == u"false")
+            return QelJSON(false);
+        if (trimmed == u"inf" || trimmed == u"+inf")
+            return QelJSON(HUGE_VAL);
+        if (trimmed == u"-inf")
+            return QelJSON(-HUGE_VAL);
+        if (trimmed == u"nan" || trimmed == u"+nan" || trimmed == u"-nan")
+            return QelJSON(std::nan(""));
+
+        QString plain = trimmed;
+        plain.remove(u'_');
+        static const struct
+        {
+            const char16_t *prefix;
+            int base;
+        } prefixes[] = {{u"0x", 16}, {u"0o", 8}, {u"0b", 2}};
+        for (const auto &candidate : prefixes) {
+            if (!plain.startsWith(candidate.prefix))
+                continue;
+            const QStringView digits = QStringView(plain).sliced(2);
+            if (auto value = readBaseInteger(digits, candidate.base))
+                return QelJSON(double(*value));
+        }
+        if (decimal.matchesWhole(plain))
+            return QelJSON(QelNumberText::decimalToDouble(plain));
+        if (dateOrTime.containsMatch(trimmed))
+            return QelJSON(trimmed);
+        if (trimmed.isEmpty())
+            fail(QStringLiteral("missing value"));
+        fail(u"unknown value "_qs + quoted(trimmed));
+    }
+
+    static std::optional<qint64> readBaseInteger(QStringView digits, int base)
+    {
+        if (digits.isEmpty())
+            return std::nullopt;
+        quint64 value = 0;
+        for (QChar c : digits) {
+            int digit;
+            const char16_t u = c.unicode();
+            if (u >= u'0' && u <= u'9')
+                digit = u - u'0';
+            else if (u >= u'a' && u <= u'f')
+                digit = u - u'a' + 10;
+            else if (u >= u'A' && u <= u'F')
+                digit = u - u'A' + 10;
+            else
+                return std::nullopt;
+            if (digit >= base)
+                return std::nullopt;
+            if (value > (quint64(std::numeric_limits<qint64>::max()) - quint64(digit)) / quint64(base))
+                return std::nullopt;
+            value = value * quint64(base) + quint64(digit);
+        }
+        return qint64(value);
+    }
+
+    static int hexValue(char32_t c)
+    {
+        if (c >= U'0' && c <= U'9')
+            return int(c - U'0');
+        if (c >= U'a' && c <= U'f')
+            return int(c - U'a' + 10);
+        if (c >= U'A' && c <= U'F')
+            return int(c - U'A' + 10);
+        return -1;
+    }
+
+    QString readBasicString()
+    {
+        advance(); // the opening quote
+        bool multiLine = false;
+        if (peek() == U'"' && peek(1) == U'"') {
+            multiLine = true;
+            advance();
+            advance();
+            if (peek() == U'\n')
+                advance();
+        }
+        QList<char32_t> out;
+        for (;;) {
+            if (atEnd())
+                fail(QStringLiteral("unterminated string"));
+            const char32_t c = peek();
+            if (c == U'"') {
+                if (!multiLine) {
+                    advance();
+                    break;
+                }
+                if (peek(1) == U'"' && peek(2) == U'"') {
+                    advance();
+                    advance();
+                    advance();
+                    break;
+                }
+                out.append(c);
+                advance();
+                continue;
+            }
+            if (c == U'\n') {
+                if (!multiLine)
+                    fail(QStringLiteral("newline in a string"));
+                out.append(c);
+                advance();
+                continue;
+            }
+            if (c == U'\\') {
+                advance();
+                if (atEnd())
+                    fail(QStringLiteral("unterminated string"));
+                const char32_t e = peek();
+                switch (e) {
+                case U'n': out.append(U'\n'); advance(); continue;
+                case U't': out.append(U'\t'); advance(); continue;
+                case U'r': out.append(U'\r'); advance(); continue;
+                case U'b': out.append(U'\b'); advance(); continue;
+                case U'f': out.append(U'\f'); advance(); continue;
+                case U'"': out.append(U'"'); advance(); continue;
+                case U'\\': out.append(U'\\'); advance(); continue;
+                case U'u':
+                case U'U': {
+                    const int count = e == U'u' ? 4 : 8;
+                    advance();
+                    char32_t value = 0;
+                    bool ok = true;
+                    for (int k = 0; k < count; ++k) {
+                        const int digit = hexValue(peek());
+                        if (atEnd() || digit < 0) {
+                            ok = false;
+                            break;
+                        }
+                        value = (value << 4) | char32_t(digit);
+                        advance();
+                    }
+                    if (!ok || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+                        fail(u"bad \\"_qs + charText(e) + u" escape"_qs);
+                    out.append(value);
+                    continue;
+                }
+                case U'\n':
+                    if (multiLine) {
+                        while (!atEnd() && (peek() == U' ' || peek() == U'\t' || peek() == U'\n'))
+                            advance();
+                        continue;
+                    }
+                    [[fallthrough]];
+                default:
+                    fail(u"bad escape \\"_qs + charText(e));
+                }
+            }
+            out.append(c);
+            advance();
+        }
+        return QString::fromUcs4(out.constData(), out.size());
+    }
+
+    QString readLiteralString()
+    {
+        advance();
+        bool multiLine = false;
+        if (peek() == U'\'' && peek(1) == U'\'') {
+            multiLine = true;
+            advance();
+            advance();
+            if (peek() == U'\n')
+                advance();
+        }
+        QList<char32_t> out;
+        for (;;) {
+            if (atEnd())
+                fail(QStringLiteral("unterminated string"));
+            const char32_t c = peek();
+            if (c == U'\'') {
+                if (!multiLine) {
+                    advance();
+                    break;
+                }
+                if (peek(1) == U'\'' && peek(2) == U'\'') {
+                    advance();
+                    advance();
+                    advance();
+                    break;
+                }
+            }
+            if (c == U'\n' && !multiLine)
+                fail(QStringLiteral("newline in a string"));
+            out.append(c);
+            advance();
+        }
+        return QString::fromUcs4(out.constData(), out.size());
+    }
+
+    TableRef descend(Table &table, const QString &key)
+    {
+        auto found = table.values.find(key);
+        if (found == table.values.end()) {
+            auto created = std::make_shared<Table>();
+            table.keys.append(key);
+            table.values.insert(key, Entry{created});
+            return created;
+        }
+        if (auto *sub = std::get_if<TableRef>(&found->payload))
+            return *sub;
+        if (auto *list = std::get_if<QList<TableRef>>(&found->payload)) {
+            if (!list->isEmpty())
+                return list->last();
+        }
+        fail(quoted(key) + u" is already a value"_qs);
+    }
+
+    TableRef tableHeader(const TableRef &root, const QStringList &key)
+    {
+        TableRef table = root;
+        for (const QString &part : key)
+            table = descend(*table, part);
+        if (table->defined)
+            fail(u"table ["_qs + key.join(u'.') + u"] is defined twice"_qs);
+        table->defined = true;
+        return table;
+    }
+
+    TableRef arrayTableHeader(const TableRef &root, const QStringList &key)
+    {
+        TableRef table = root;
+        for (qsizetype i = 0; i + 1 < key.size(); ++i)
+            table = descend(*table, key[i]);
+        auto created = std::make_shared<Table>();
+        created->defined = true;
+        const QString &last = key.last();
+        auto found = table->values.find(last);
+        if (found == table->values.end()) {
+            table->keys.append(last);
+            table->values.insert(last, Entry{QList<TableRef>{created}});
+        } else if (auto *list = std::get_if<QList<TableRef>>(&found->payload)) {
+            list->append(created);
+        } else {
+            fail(quoted(last) + u" is not an array of tables"_qs);
+        }
+        return created;
+    }
+
+    void assign(Table &table, const QStringList &key, QelJSON value)
+    {
+        Table *target = &table;
+        TableRef hold;
+        for (qsizetype i = 0; i + 1 < key.size(); ++i) {
+            hold = descend(*target, key[i]);
+            target = hold.get();
+        }
+        const QString &last = key.last();
+        if (target->values.contains(last))
+            fail(quoted(key.join(u'.')) + u" is defined twice"_qs);
+        target->keys.append(last);
+        target->values.insert(last, Entry{std::move(value)});
+    }
+
+    QelJSON tableValue(const Table &table, int depth)
+    {
+        QelJSON::Object members;
+        members.reserve(table.keys.size());
+        for (const QString &key : table.keys) {
+            const Entry &entry = table.values[key];
+            if (const auto *value = std::get_if<QelJSON>(&entry.payload)) {
+                members.append({key, *value});
+            } else if (const auto *sub = std::get_if<TableRef>(&entry.payload)) {
+                members.append({key, tableValue(**sub, depth + 1)});
+            } else {
+                QelJSON::Array items;
+                for (const TableRef &each : std::get<QList<TableRef>>(entry.payload))
+                    items.append(tableValue(*each, depth + 1));
+                members.append({key, QelJSON(std::move(items))});
+            }
+        }
+        return QelJSON(std::move(members));
+    }
+
+    QList<uint> m_chars;
+    qsizetype m_i = 0;
+    int m_line = 1;
+    int m_depth = 0;
+};
+
+} // namespace
+
+std::expected<QelJSON, QelTOMLFailure> QelTOMLReader::read(QStringView text)
+{
+    try {
+        return Reader(text).read();
+    } catch (ReadFailure &failure) {
+        return std::unexpected(QelTOMLFailure{std::move(failure.message)});
+    }
+}
+
+} // namespace DesktopWorkspace

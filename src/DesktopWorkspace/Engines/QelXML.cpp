@@ -1,0 +1,379 @@
+#include "DesktopWorkspace/Engines/QelXML.h"
+
+#include "HostPlatform/Cancellation.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+QString fromUtf8(const xmlChar *text, int length = -1)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(text), length);
+}
+
+struct Node
+{
+    QString name;
+    QelJSON::Object attributes; // "@" + name, sorted by name
+    QList<std::pair<QString, QelJSON>> children;
+    QByteArray text; // UTF-8, all character data and CDATA in arrival order
+};
+
+QelJSON nodeValue(Node &node)
+{
+    const QString text = QString::fromUtf8(node.text).trimmed();
+    if (node.attributes.isEmpty() && node.children.isEmpty())
+        return QelJSON(text);
+
+    QelJSON::Object members = std::move(node.attributes);
+    // One member per distinct child name, in order of first appearance.
+    QHash<QString, qsizetype> groupOf;
+    QList<std::pair<QString, QelJSON::Array>> groups;
+    for (auto &[name, value] : node.children) {
+        const auto found = groupOf.constFind(name);
+        if (found == groupOf.cend()) {
+            groupOf.insert(name, groups.size());
+            groups.append({name, QelJSON::Array{std::move(value)}});
+        } else {
+            groups[*found].second.append(std::move(value));
+        }
+    }
+    members.reserve(members.size() + groups.size() + 1);
+    for (auto &[name, values] : groups)
+        members.append({name, values.size() == 1 ? values.first() : QelJSON(std::move(values))});
+    if (!text.isEmpty())
+        members.append({QStringLiteral("#text"), QelJSON(text)});
+    return QelJSON(std::move(members));
+}
+
+class Builder
+{
+public:
+    explicit Builder(xmlParserCtxtPtr context)
+        : m_context(context)
+    {
+    }
+
+    static void startElement(void *self, const xmlChar *localName, const xmlChar *prefix, const xmlChar *,
+                             int namespaceCount, const xmlChar **namespaces, int attributeCount, int,
+                             const xmlChar **attributes)
+    {
+        static_cast<Builder *>(self)->start(localName, prefix, namespaceCount, namespaces, attributeCount,
+                                            attributes);
+    }
+    static void endElement(void *self, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        static_cast<Builder *>(self)->end();
+    }
+    static void characters(void *self, const xmlChar *text, int length)
+    {
+        auto *builder = static_cast<Builder *>(self);
+        if (!builder->m_stack.empty())
+            builder->m_stack.back().text.append(reinterpret_cast<const char *>(text), length);
+    }
+    static void entityDeclaration(void *self, const xmlChar *, int, const xmlChar *, const xmlChar *, xmlChar *)
+    {
+        // Entities are never expanded, so a document that declares them cannot be read
+        // as written; refusing it also rules out entity expansion attacks.
+        static_cast<Builder *>(self)->fail(QStringLiteral("Entity declarations are not supported"));
+    }
+    static void unparsedEntityDeclaration(void *self, const xmlChar *, const xmlChar *, const xmlChar *,
+                                          const xmlChar *)
+    {
+        static_cast<Builder *>(self)->fail(QStringLiteral("Entity declarations are not supported"));
+    }
+    static void structuredError(void *self, xmlErrorPtr error)
+    {
+        auto *builder = static_cast<Builder *>(self);
+        if (!error || error->level < XML_ERR_ERROR || builder->m_error)
+            return;
+        builder->m_error = Error{error->line, error->message ? fromUtf8(reinterpret_cast<const xmlChar *>(error->message)).trimmed() : QString()};
+    }
+
+    std::expected<QelJSON, QelDataFormat::Failure> finish(bool wellFormed)
+    {
+        if (wellFormed && !m_error && m_result)
+            return QelJSON(QelJSON::Object{{m_rootName, std::move(*m_result)}});
+        if (!m_error || m_error->message.isEmpty())
+            return std::unexpected(QelDataFormat::Failure{QStringLiteral("invalid XML")});
+        return std::unexpected(
+            QelDataFormat::Failure{QStringLiteral("XML line %1: %2").arg(m_error->line).arg(m_error->message)});
+    }
+
+private:
+    struct Error
+    {
+        int line = 0;
+        QString message;
+    };
+
+    void fail(const QString &message)
+    {
+        if (!m_error)
+            m_error = Error{xmlSAX2GetLineNumber(m_context), message};
+        xmlStopParser(m_context);
+    }
+
+    // Names as written in the start tag: namespaces are not processed, so a prefix stays
+    // part of the name and namespace declarations are plain attributes.
+    static QString qualifiedName(const xmlChar *prefix, const xmlChar *localName)
+    {
+        return prefix ? fromUtf8(prefix) + QLatin1Char(':') + fromUtf8(localName) : fromUtf8(localName);
+    }
+
+    void start(const xmlChar *localName, const xmlChar *prefix, int namespaceCount, const xmlChar **namespaces,
+               int attributeCount, const xmlChar **attributes)
+    {
+        if (int(m_stack.size()) >= QelXML::maximumDepth) {
+            fail(QStringLiteral("Elements are nested deeper than %1 levels").arg(QelXML::maximumDepth));
+            return;
+        }
+        if ((++m_elements & 0xfff) == 0 && HostPlatform::isCancelled()) {
+            m_cancelled = true;
+            xmlStopParser(m_context);
+            return;
+        }
+        Node node;
+        node.name = qualifiedName(prefix, localName);
+        node.attributes.reserve(namespaceCount + attributeCount);
+        for (int i = 0; i < namespaceCount; ++i) {
+            const xmlChar *declared = namespaces[2 * i];
+            const QString name = declared ? QStringLiteral("@xmlns:") + fromUtf8(declared) : QStringLiteral("@xmlns");
+            node.attributes.append({name, QelJSON(fromUtf8(namespaces[2 * i + 1] ? namespaces[2 * i + 1] : BAD_CAST ""))});
+        }
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar **attribute = attributes + 5 * i;
+            const QString value = fromUtf8(attribute[3], int(attribute[4] - attribute[3]));
+            node.attributes.append({QLatin1Char('@') + qualifiedName(attribute[1], attribute[0]), QelJSON(value)});
+        }
+        std::stable_sort(node.attributes.begin(), node.attributes.end(),
+                         [](const QelJSON::Member &a, const QelJSON::Member &b) { return a.key < b.key; });
+        m_stack.push_back(std::move(node));
+    }
+
+    void end()
+    {
+        if (m_stack.empty())
+            return;
+        Node node = std::move(m_stack.back());
+        m_stack.pop_back();
+        QelJSON value = nodeValue(node);
+        if (!m_stack.empty()) {
+            m_stack.back().children.append({std::move(node.name), std::move(value)});
+        } else {
+            m_result = std::move(value);
+            m_rootName = std::move(node.name);
+        }
+    }
+
+public:
+    bool m_cancelled = false;
+
+private:
+    xmlParserCtxtPtr m_context;
+    std::vector<Node> m_stack;
+    std::optional<QelJSON> m_result;
+    QString m_rootName;
+    std::optional<Error> m_error;
+    quint64 m_elements = 0;
+};
+
+QString escaped(QString text, bool attribute)
+{
+    text.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+    if (attribute)
+        text.replace(u'"', QStringLiteral("&quot;"));
+    return text;
+}
+
+QString attributeText(const QelJSON::Member &member)
+{
+    return QLatin1Char(' ') + QelXML::elementName(QStringView(member.key).sliced(1)) + QStringLiteral("=\"")
+        + escaped(QelXML::textValue(member.value), true) + QLatin1Char('"');
+}
+
+// The element lines of the writer, built with an explicit work list instead of
+// recursion so that no nesting depth can exhaust the stack.
+void appendElementLines(const QString &rootName, const QelJSON &rootValue, QStringList &lines)
+{
+    struct Task
+    {
+        QString name; // sanitised; a finished line when `value` is null
+        const QelJSON *value = nullptr;
+        QString indent;
+    };
+    std::vector<Task> work;
+    work.push_back({QelXML::elementName(rootName), &rootValue, {}});
+    while (!work.empty()) {
+        Task task = std::move(work.back());
+        work.pop_back();
+        if (!task.value) {
+            lines.append(std::move(task.name));
+            continue;
+        }
+        const QelJSON &value = *task.value;
+        const QString &name = task.name;
+        if (value.isArray()) {
+            const auto items = value.items();
+            for (auto item = items.rbegin(); item != items.rend(); ++item)
+                work.push_back({name, &*item, task.indent});
+            continue;
+        }
+        if (!value.isObject()) {
+            const QString text = escaped(QelXML::textValue(value), false);
+            lines.append(text.isEmpty() ? task.indent + QLatin1Char('<') + name + QStringLiteral("/>")
+                                        : task.indent + QLatin1Char('<') + name + QLatin1Char('>') + text
+                                              + QStringLiteral("</") + name + QLatin1Char('>'));
+            continue;
+        }
+        QString attributes;
+        QString text;
+        bool haveText = false;
+        std::vector<const QelJSON::Member *> children;
+        for (const QelJSON::Member &member : value.members()) {
+            if (member.key.startsWith(u'@')) {
+                attributes += attributeText(member);
+            } else if (member.key == u"#text") {
+                if (!haveText) {
+                    text = escaped(QelXML::textValue(member.value), false);
+                    haveText = true;
+                }
+            } else {
+                children.push_back(&member);
+            }
+        }
+        const QString open = task.indent + QLatin1Char('<') + name + attributes;
+        if (children.empty()) {
+            lines.append(text.isEmpty() ? open + QStringLiteral("/>")
+                                        : open + QLatin1Char('>') + text + QStringLiteral("</") + name + QLatin1Char('>'));
+            continue;
+        }
+        lines.append(open + QLatin1Char('>'));
+        const QString childIndent = task.indent + QStringLiteral("  ");
+        if (!text.isEmpty())
+            lines.append(childIndent + text);
+        work.push_back({task.indent + QStringLiteral("</") + name + QLatin1Char('>'), nullptr, {}});
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            work.push_back({QelXML::elementName((*child)->key), &(*child)->value, childIndent});
+    }
+}
+
+} // namespace
+
+std::expected<QelJSON, QelDataFormat::Failure> QelXML::parse(QStringView text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() > INT_MAX)
+        return std::unexpected(QelDataFormat::Failure{QStringLiteral("XML line 1: The document is too large")});
+
+    if (utf8.isEmpty())
+        return std::unexpected(QelDataFormat::Failure{QStringLiteral("XML line 1: Document is empty")});
+    // The library's one-time set-up is not thread-safe on its own; a local static is.
+    static const bool initialised = (xmlInitParser(), true);
+    Q_UNUSED(initialised)
+
+    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(utf8.constData(), int(utf8.size()));
+    if (!context)
+        return std::unexpected(QelDataFormat::Failure{QStringLiteral("invalid XML")});
+
+    Builder builder(context);
+    xmlSAXHandler handler{};
+    handler.startElementNs = &Builder::startElement;
+    handler.endElementNs = &Builder::endElement;
+    handler.characters = &Builder::characters;
+    handler.cdataBlock = &Builder::characters;
+    handler.entityDecl = &Builder::entityDeclaration;
+    handler.unparsedEntityDecl = &Builder::unparsedEntityDeclaration;
+    handler.serror = &Builder::structuredError;
+    handler.initialized = XML_SAX2_MAGIC; // needed for serror
+
+    xmlSAXHandlerPtr previous = context->sax;
+    context->sax = &handler;
+    context->userData = &builder;
+    // The bytes are UTF-8 whatever the declaration says; nothing is fetched or loaded.
+    xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOWARNING);
+    xmlParseDocument(context);
+    const bool wellFormed = context->wellFormed != 0;
+    // A document type declaration can make the library start a tree of its own.
+    if (context->myDoc) {
+        xmlFreeDoc(context->myDoc);
+        context->myDoc = nullptr;
+    }
+    context->sax = previous;
+    xmlFreeParserCtxt(context);
+
+    if (builder.m_cancelled)
+        throw HostPlatform::Cancelled{};
+    return builder.finish(wellFormed);
+}
+
+QString QelXML::render(const QelJSON &value)
+{
+    QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")};
+    if (value.isObject() && value.size() == 1 && !value.members().front().value.isArray()) {
+        const QelJSON::Member &root = value.members().front();
+        appendElementLines(root.key, root.value, lines);
+    } else if (value.isArray()) {
+        // A list has no name of its own: one "item" element per entry inside the root,
+        // so the document keeps exactly one root element.
+        QelJSON::Object items;
+        if (!value.items().empty())
+            items.append({QStringLiteral("item"), value});
+        appendElementLines(QStringLiteral("root"), QelJSON(std::move(items)), lines);
+    } else {
+        appendElementLines(QStringLiteral("root"), value, lines);
+    }
+    return lines.join(u'\n');
+}
+
+QString QelXML::textValue(const QelJSON &value)
+{
+    switch (value.kind()) {
+    case QelJSON::Kind::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QelJSON::Kind::Number:
+        return QelJSON::formatNumber(value.toNumber());
+    case QelJSON::Kind::String:
+        return value.toString();
+    case QelJSON::Kind::Null:
+        return {};
+    case QelJSON::Kind::Array:
+    case QelJSON::Kind::Object:
+        return value.toJSONText();
+    }
+    return {};
+}
+
+QString QelXML::elementName(QStringView name)
+{
+    QString result;
+    result.reserve(name.size() + 1);
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        const char16_t u = c.unicode();
+        const bool allowed = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_'
+            || u == '.' || u == '-';
+        result.append(allowed ? c : QChar(u'_'));
+        // A surrogate pair is one character and becomes one "_".
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            ++i;
+    }
+    const char16_t first = result.isEmpty() ? 0 : result.front().unicode();
+    if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first == '_'))
+        result.prepend(u'_');
+    return result;
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,561 @@
+#include "DesktopWorkspace/Engines/QelYAML.h"
+
+#include "DesktopWorkspace/Engines/QelJSONUnicode_p.h"
+#include "DesktopWorkspace/Engines/QelNumberText_p.h"
+#include "HostPlatform/Regex.h"
+
+#include <QHash>
+#include <QTextBoundaryFinder>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+using HostPlatform::Regex;
+
+struct YAMLFailure
+{
+    QString message;
+};
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw YAMLFailure{message};
+}
+
+constexpr int maximumBlockDepth = 64;
+constexpr int maximumFlowDepth = 256;
+
+bool isSpaceOrBreak(QChar c)
+{
+    return c.isSpace() || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
+}
+
+QString trimmed(QStringView text)
+{
+    qsizetype start = 0, end = text.size();
+    while (start < end && isSpaceOrBreak(text[start]))
+        ++start;
+    while (end > start && isSpaceOrBreak(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start).toString();
+}
+
+// The first 30 UTF-16 units between double quotes; the whole text when the cut would
+// split a surrogate pair.
+QString quotedExcerpt(const QString &text)
+{
+    QString cut = text;
+    if (text.size() > 30) {
+        if (text.at(29).isHighSurrogate() && text.at(30).isLowSurrogate())
+            cut = text;
+        else
+            cut = text.left(30);
+    }
+    return u'"' + cut + u'"';
+}
+
+// Members keyed by their canonical form, so a repeated key replaces its value in place.
+class MemberList
+{
+public:
+    void set(const QString &key, QelJSON value)
+    {
+        const QString canonical = QelUnicode::isAscii(key)
+            ? key
+            : key.normalized(QString::NormalizationForm_C);
+        const auto found = m_index.constFind(canonical);
+        if (found != m_index.cend()) {
+            m_members[*found].value = std::move(value);
+            return;
+        }
+        m_index.insert(canonical, m_members.size());
+        m_members.append(QelJSON::Member{key, std::move(value)});
+    }
+    QelJSON object() { return QelJSON(QelJSON::orderMembers(std::move(m_members))); }
+
+private:
+    QelJSON::Object m_members;
+    QHash<QString, qsizetype> m_index;
+};
+
+QelJSON inlineValue(const QString &text);
+
+// The flow reader works on user-perceived characters.
+class FlowReader
+{
+public:
+    explicit FlowReader(const QString &text)
+        : m_text(text)
+    {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        qsizetype previous = 0;
+        while (finder.toNextBoundary() != -1) {
+            const qsizetype position = finder.position();
+            if (position > previous)
+                m_chars.append(QStringView(m_text).sliced(previous, position - previous));
+            previous = position;
+        }
+    }
+
+    QelJSON readValue()
+    {
+        skipWhitespace();
+        if (atEnd())
+            fail(QStringLiteral("A flow collection ends too early"));
+        if (is(u"["))
+            return readCollection(u']');
+        if (is(u"{"))
+            return readCollection(u'}');
+        if (is(u"\"") || is(u"'"))
+            return inlineValue(readQuotedToken());
+        QString collected;
+        while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}"))
+            collected += m_chars[m_position++];
+        return inlineValue(trimmed(collected));
+    }
+
+    void expectOnlyWhitespace()
+    {
+        skipWhitespace();
+        if (!atEnd())
+            fail(QStringLiteral("Unexpected text after a flow collection"));
+    }
+
+private:
+    bool atEnd() const { return m_position >= m_chars.size(); }
+    bool is(QStringView c) const { return !atEnd() && m_chars[m_position] == c; }
+    bool isWhitespaceAt(qsizetype i) const
+    {
+        return i < m_chars.size() && isSpaceOrBreak(m_chars[i].front());
+    }
+    void skipWhitespace()
+    {
+        while (isWhitespaceAt(m_position))
+            ++m_position;
+    }
+
+    QString readQuotedToken()
+    {
+        const QStringView quote = m_chars[m_position++];
+        QString token = quote.toString();
+        for (;;) {
+            if (atEnd())
+                fail(QStringLiteral("Unterminated quoted string"));
+            const QStringView c = m_chars[m_position++];
+            token += c;
+            if (quote == u"\"" && c == u"\\") {
+                if (!atEnd())
+                    token += m_chars[m_position++];
+                continue;
+            }
+            if (quote == u"'" && c == u"'" && is(u"'")) {
+                token += m_chars[m_position++];
+                continue;
+            }
+            if (c == quote)
+                return token;
+        }
+    }
+
+    QelJSON readCollection(QChar close)
+    {
+        if (++m_depth > maximumFlowDepth)
+            fail(QStringLiteral("Nesting is deeper than 256 levels"));
+        ++m_position;
+        const bool sequence = close == u']';
+        const QString closeText(close);
+        QelJSON::Array items;
+        MemberList members;
+        for (;;) {
+            skipWhitespace();
+            if (atEnd())
+                fail(u"Missing "_qs + close);
+            if (is(closeText)) {
+                ++m_position;
+                --m_depth;
+                return sequence ? QelJSON(std::move(items)) : members.object();
+            }
+            if (sequence) {
+                items.append(readValue());
+            } else {
+                QString keyText;
+                if (is(u"\"") || is(u"'")) {
+                    keyText = readQuotedToken();
+                } else {
+                    while (!atEnd() && !is(u",") && !is(u"]") && !is(u"}")) {
+                        if (is(u":")) {
+                            const qsizetype next = m_position + 1;
+                            if (next >= m_chars.size() || isWhitespaceAt(next)
+                                || m_chars[next] == u"," || m_chars[next] == u"}")
+                                break;
+                        }
+                        keyText += m_chars[m_position++];
+                    }
+                    keyText = trimmed(keyText);
+                }
+                const QelJSON keyValue = inlineValue(keyText);
+                const QString key = keyValue.isString() ? keyValue.toString() : keyValue.toJSONText();
+                skipWhitespace();
+                QelJSON value;
+                if (is(u":")) {
+                    ++m_position;
+                    skipWhitespace();
+                    if (!(atEnd() || is(u",") || is(u"}")))
+                        value = readValue();
+                }
+                members.set(key, std::move(value));
+            }
+            skipWhitespace();
+            if (is(u",")) {
+                ++m_position;
+                continue;
+            }
+            if (is(closeText))
+                continue;
+            fail(u"Expected , or "_qs + close + u" in a flow collection"_qs);
+        }
+    }
+
+    QString m_text;
+    QList<QStringView> m_chars;
+    qsizetype m_position = 0;
+    int m_depth = 0;
+};
+
+// The first and last user-perceived characters: a quote or bracket followed by a
+// combining mark is not a quote or bracket.
+QStringView firstCharacter(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = finder.toNextBoundary();
+    return QStringView(text).first(end < 0 ? text.size() : end);
+}
+
+QStringView lastCharacter(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.toEnd();
+    const qsizetype start = finder.toPreviousBoundary();
+    return QStringView(text).sliced(start < 0 ? 0 : start);
+}
+
+// Inline values nest through flow collections; each level is a real collection, but
+// the guard keeps any path of recursion bounded.
+thread_local int inlineDepth = 0;
+
+QelJSON inlineValue(const QString &input)
+{
+    struct DepthGuard
+    {
+        DepthGuard()
+        {
+            if (++inlineDepth > 2 * maximumFlowDepth) {
+                --inlineDepth;
+                fail(QStringLiteral("Nesting is deeper than 256 levels"));
+            }
+        }
+        ~DepthGuard() { --inlineDepth; }
+    } guard;
+    const QString text = trimmed(input);
+    if (text.isEmpty() || text == u"~" || text == u"null")
+        return QelJSON();
+    const QStringView first = firstCharacter(text);
+    if (first == u"\"") {
+        auto value = QelJSON::parse(text);
+        if (!value)
+            fail(value.error().message);
+        return *value;
+    }
+    if (first == u"'") {
+        if (text.size() >= 2 && lastCharacter(text) == u"'")
+            return QelJSON(text.mid(1, text.size() - 2).replace(u"''"_qs, u"'"_qs));
+        fail(QStringLiteral("Unterminated single-quoted scalar"));
+    }
+    if (first == u"[" || first == u"{") {
+        if (auto value = QelJSON::parse(text))
+            return *value;
+        FlowReader reader(text);
+        QelJSON value = reader.readValue();
+        reader.expectOnlyWhitespace();
+        return value;
+    }
+    if (text == u"true" || text == u"True")
+        return QelJSON(true);
+    if (text == u"false" || text == u"False")
+        return QelJSON(false);
+    // Only ASCII digits make a number; digits of other scripts stay text.
+    static const Regex number(uR"(^-?[0-9]+(\.[0-9]+)?$)");
+    if (number.matchesWhole(text))
+        return QelJSON(QelNumberText::decimalToDouble(text));
+    return QelJSON(text);
+}
+
+struct Line
+{
+    int indent = 0;
+    QString text;
+    int row = 0;
+};
+
+bool isDashItem(const QString &text)
+{
+    return text == u"-" || text.startsWith(u"- ");
+}
+
+QString stripComment(const QString &text)
+{
+    QChar quote;
+    bool inQuote = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (inQuote) {
+            if (c == quote)
+                inQuote = false;
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            inQuote = true;
+            quote = c;
+            continue;
+        }
+        if (c == u'#' && (i == 0 || text.at(i - 1).isSpace()))
+            return trimmed(QStringView(text).first(i));
+    }
+    return text;
+}
+
+class BlockReader
+{
+public:
+    explicit BlockReader(QStringView text)
+    {
+        const auto pieces = text.split(u'\n');
+        m_raw.reserve(pieces.size());
+        static const Regex commentLine(uR"(^\s*#)");
+        for (qsizetype row = 0; row < pieces.size(); ++row) {
+            QStringView piece = pieces[row];
+            if (piece.endsWith(u'\r'))
+                piece.chop(1);
+            m_raw.append(piece.toString());
+            const QString content = trimmed(piece);
+            if (content.isEmpty() || commentLine.containsMatch(piece))
+                continue;
+            int indent = 0;
+            while (indent < piece.size() && piece[indent] == u' ')
+                ++indent;
+            m_lines.append(Line{indent, content, int(row)});
+        }
+    }
+
+    std::optional<QelJSON> read()
+    {
+        if (m_lines.isEmpty())
+            return std::nullopt;
+        QelJSON value = readBlock(m_lines.first().indent);
+        if (m_cursor < m_lines.size())
+            fail(u"Unexpected indentation near "_qs + quotedExcerpt(m_lines[m_cursor].text));
+        return value;
+    }
+
+private:
+    const Line *current() const { return m_cursor < m_lines.size() ? &m_lines[m_cursor] : nullptr; }
+
+    QelJSON readBlock(int indent)
+    {
+        if (++m_depth > maximumBlockDepth)
+            fail(QStringLiteral("Nesting is deeper than 64 levels"));
+        const Line *line = current();
+        QelJSON value = (line && isDashItem(line->text)) ? readSequence(indent) : readMapping(indent);
+        --m_depth;
+        return value;
+    }
+
+    static bool isBlockScalarHeader(const QString &text)
+    {
+        static const Regex header(uR"(^[|>][+-]?[1-9]?[+-]?$)");
+        return header.matchesWhole(text);
+    }
+
+    QelJSON readMapping(int indent)
+    {
+        static const Regex keyPattern(uR"(^("[^"]*"|'[^']*'|[^:]+?):(?:\s+(.*))?$)");
+        MemberList members;
+        while (const Line *line = current()) {
+            if (line->indent != indent || isDashItem(line->text))
+                break;
+            const QString text = line->text;
+            const int row = line->row;
+            const auto match = keyPattern.firstMatch(text);
+            if (!match || match->whole.start != 0 || match->whole.end != text.size())
+                fail(u"Line %1: cannot parse "_qs.arg(row + 1) + quotedExcerpt(text));
+            QString key = match->captured(text, 1).toString();
+            if (key.startsWith(u'"') || key.startsWith(u'\''))
+                key = key.mid(1, key.size() - 2);
+            ++m_cursor;
+            const QString rest = stripComment(match->captured(text, 2).toString());
+            QelJSON value;
+            if (isBlockScalarHeader(rest)) {
+                value = blockScalar(rest, row, indent);
+            } else if (!rest.isEmpty()) {
+                value = inlineValue(rest);
+            } else if (const Line *next = current(); next && next->indent > indent) {
+                value = readBlock(next->indent);
+            } else if (next && next->indent == indent && isDashItem(next->text)) {
+                value = readBlock(indent);
+            }
+            members.set(key, std::move(value));
+        }
+        return members.object();
+    }
+
+    QelJSON readSequence(int indent)
+    {
+        static const Regex itemKey(uR"(^("[^"]*"|'[^']*'|[^"'\[{][^:]*?):(\s|$))");
+        QelJSON::Array items;
+        while (const Line *line = current()) {
+            if (line->indent != indent || !isDashItem(line->text))
+                break;
+            const int row = line->row;
+            const QString rest = stripComment(trimmed(QStringView(line->text).sliced(1)));
+            if (isBlockScalarHeader(rest)) {
+                ++m_cursor;
+                items.append(blockScalar(rest, row, indent));
+            } else if (!rest.isEmpty() && itemKey.containsMatch(rest)) {
+                // A mapping that begins on the dash line continues two columns in.
+                m_lines[m_cursor] = Line{indent + 2, rest, row};
+                items.append(readBlock(indent + 2));
+            } else if (!rest.isEmpty()) {
+                ++m_cursor;
+                items.append(inlineValue(rest));
+            } else {
+                ++m_cursor;
+                const Line *next = current();
+                items.append(next && next->indent > indent ? readBlock(next->indent) : QelJSON());
+            }
+        }
+        return QelJSON(std::move(items));
+    }
+
+    static int leadingSpaces(const QString &text)
+    {
+        int n = 0;
+        while (n < text.size() && text.at(n) == u' ')
+            ++n;
+        return n;
+    }
+
+    QelJSON blockScalar(const QString &header, int headerRow, int parentIndent)
+    {
+        const bool folded = header.startsWith(u'>');
+        enum { Clip, Strip, Keep } chomping = Clip;
+        if (header.contains(u'-'))
+            chomping = Strip;
+        else if (header.contains(u'+'))
+            chomping = Keep;
+        std::optional<int> indicator;
+        for (QChar c : header) {
+            if (c.isDigit()) {
+                indicator = c.digitValue();
+                break;
+            }
+        }
+
+        QStringList collected;
+        qsizetype endRow = m_raw.size();
+        for (qsizetype row = headerRow + 1; row < m_raw.size(); ++row) {
+            const QString &raw = m_raw[row];
+            if (trimmed(raw).isEmpty()) {
+                collected.append(QString());
+                continue;
+            }
+            if (leadingSpaces(raw) <= parentIndent) {
+                endRow = row;
+                break;
+            }
+            collected.append(raw);
+        }
+        while (m_cursor < m_lines.size() && m_lines[m_cursor].row < endRow)
+            ++m_cursor;
+
+        int contentIndent = parentIndent + 1;
+        if (indicator) {
+            contentIndent = parentIndent + *indicator;
+        } else {
+            for (const QString &line : std::as_const(collected)) {
+                if (!line.isEmpty()) {
+                    contentIndent = leadingSpaces(line);
+                    break;
+                }
+            }
+        }
+        for (QString &line : collected)
+            line.remove(0, std::min(leadingSpaces(line), contentIndent));
+        int trailing = 0;
+        while (!collected.isEmpty() && collected.last().isEmpty()) {
+            collected.removeLast();
+            ++trailing;
+        }
+        QString text = folded ? foldLines(collected) : collected.join(u'\n');
+        const bool anyLine = !collected.isEmpty();
+        if (chomping == Clip && anyLine)
+            text += u'\n';
+        else if (chomping == Keep)
+            text += QString(trailing + (anyLine ? 1 : 0), u'\n');
+        return QelJSON(text);
+    }
+
+    static QString foldLines(const QStringList &lines)
+    {
+        QString out;
+        int blank = 0;
+        bool first = true;
+        bool previousMore = false;
+        for (const QString &line : lines) {
+            if (line.isEmpty()) {
+                ++blank;
+                continue;
+            }
+            const bool more = line.startsWith(u' ') || line.startsWith(u'\t');
+            if (first) {
+                out += QString(blank, u'\n');
+                first = false;
+            } else if (blank == 0) {
+                out += (more || previousMore) ? u'\n' : u' ';
+            } else {
+                out += QString(blank + ((more || previousMore) ? 1 : 0), u'\n');
+            }
+            out += line;
+            previousMore = more;
+            blank = 0;
+        }
+        return out;
+    }
+
+    QStringList m_raw;
+    QList<Line> m_lines;
+    qsizetype m_cursor = 0;
+    int m_depth = 0;
+};
+
+} // namespace
+
+std::expected<std::optional<QelJSON>, QelYAML::Failure> QelYAML::parse(QStringView text)
+{
+    try {
+        return BlockReader(text).read();
+    } catch (YAMLFailure &failure) {
+        return std::unexpected(Failure{std::move(failure.message)});
+    }
+}
+
+std::expected<QelJSON, QelYAML::Failure> QelYAML::inlineValue(QStringView text)
+{
+    try {
+        return DesktopWorkspace::inlineValue(text.toString());
+    } catch (YAMLFailure &failure) {
+        return std::unexpected(Failure{std::move(failure.message)});
+    }
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "DesktopWorkspace/Engines/QelJSON.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <expected>
+#include <optional>
+
+namespace DesktopWorkspace {
+
+// The YAML reader (block style by indentation, block scalars, quoted and flow values
+// on one line) and the block-style YAML writer.
+class QelYAML
+{
+public:
+    struct Failure
+    {
+        QString message;
+
+        friend bool operator==(const Failure &, const Failure &) = default;
+    };
+
+    // --- Reading -------------------------------------------------------------------
+
+    // The value of the text, or no value when it holds only blank and comment lines.
+    static std::expected<std::optional<QelJSON>, Failure> parse(QStringView text);
+    // One value written on one line: plain, quoted or a flow collection.
+    static std::expected<QelJSON, Failure> inlineValue(QStringView text);
+
+    // --- Writing -------------------------------------------------------------------
+
+    // The block-style lines of `value` indented by `level` spaces, without line feeds.
+    static QStringList lines(const QelJSON &value, int level = 0);
+    // The whole document: lines(value, 0) joined with line feeds.
+    static QString render(const QelJSON &value);
+    // One scalar or empty container.
+    static QString scalar(const QelJSON &value);
+    // The string plain when no YAML reader could take it for something else, else quoted.
+    static QString string(QStringView text);
+    // The words a YAML reader takes for null or a boolean, and the empty string.
+    static bool isReserved(QStringView text);
+
+    QelYAML() = delete;
+};
+
+} // namespace DesktopWorkspace

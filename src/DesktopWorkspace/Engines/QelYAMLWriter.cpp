@@ -1,0 +1,106 @@
+#include "DesktopWorkspace/Engines/QelYAML.h"
+
+#include "DesktopWorkspace/Engines/QelNumberText_p.h"
+
+namespace DesktopWorkspace {
+
+namespace {
+
+bool isNonEmptyContainer(const QelJSON &value)
+{
+    return (value.isArray() || value.isObject()) && value.size() > 0;
+}
+
+void appendLines(const QelJSON &value, int level, QStringList &out)
+{
+    const QString pad(level, u' ');
+    if (value.isArray() && value.size() > 0) {
+        for (const QelJSON &item : value.items()) {
+            if (isNonEmptyContainer(item)) {
+                QStringList sub;
+                appendLines(item, level + 2, sub);
+                out.append(pad + u"- "_qs + sub.first().mid(level + 2));
+                for (qsizetype i = 1; i < sub.size(); ++i)
+                    out.append(sub.at(i));
+            } else {
+                out.append(pad + u"- "_qs + QelYAML::scalar(item));
+            }
+        }
+    } else if (value.isObject() && value.size() > 0) {
+        for (const QelJSON::Member &member : value.members()) {
+            const QString key = QelYAML::string(member.key);
+            if (isNonEmptyContainer(member.value)) {
+                out.append(pad + key + u':');
+                appendLines(member.value, level + 2, out);
+            } else {
+                out.append(pad + key + u": "_qs + QelYAML::scalar(member.value));
+            }
+        }
+    } else {
+        out.append(pad + QelYAML::scalar(value));
+    }
+}
+
+} // namespace
+
+bool QelYAML::isReserved(QStringView text)
+{
+    static const char16_t *const words[] = {u"",     u"~",     u"null",  u"Null", u"NULL",
+                                            u"true", u"True",  u"TRUE",  u"false", u"False",
+                                            u"FALSE", u"yes",  u"no",    u"on",    u"off"};
+    for (const char16_t *word : words) {
+        if (text == QStringView(word))
+            return true;
+    }
+    return false;
+}
+
+QString QelYAML::string(QStringView text)
+{
+    const auto plain = [&] {
+        if (isReserved(text) || QelNumberText::convertsToNumber(text))
+            return false;
+        const QChar first = text.front();
+        if (first.isSpace() || QStringView(u"-?:,[]{}#&*!|>'\"%@`").contains(first))
+            return false;
+        if (text.sliced(1).contains(u'\n'))
+            return false;
+        if (text.contains(u": ") || text.contains(u" #"))
+            return false;
+        return !text.endsWith(u':') && !text.endsWith(u' ');
+    };
+    return plain() ? text.toString() : QelJSON::quote(text);
+}
+
+QString QelYAML::scalar(const QelJSON &value)
+{
+    switch (value.kind()) {
+    case QelJSON::Kind::Number:
+        return QelJSON::formatNumber(value.toNumber());
+    case QelJSON::Kind::String:
+        return string(value.stringView());
+    case QelJSON::Kind::Array:
+        return QStringLiteral("[]");
+    case QelJSON::Kind::Object:
+        return QStringLiteral("{}");
+    case QelJSON::Kind::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QelJSON::Kind::Null:
+        break;
+    }
+    return QStringLiteral("null");
+}
+
+QStringList QelYAML::lines(const QelJSON &value, int level)
+{
+    QStringList out;
+    appendLines(value, level, out);
+    return out;
+}
+
+QString QelYAML::render(const QelJSON &value)
+{
+    return lines(value, 0).join(u'\n');
+}
+
+} // namespace DesktopWorkspace

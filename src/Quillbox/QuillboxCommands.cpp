@@ -1,0 +1,123 @@
+#include "Quillbox/QuillboxCommands.h"
+
+#include "HostPlatform/UserDefaults.h"
+#include "Quillbox/QuillboxRouter.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace Quillbox {
+
+namespace {
+
+// Menu texts take "&" as a mnemonic mark: "Hash & Encryption" must keep its ampersand.
+QString menuText(QString text)
+{
+    return text.replace(u'&', u"&&"_qs);
+}
+
+} // namespace
+
+QuillboxCommands::QuillboxCommands(QuillboxRouter &router, QMenuBar *menuBar)
+    : QObject(menuBar)
+    , m_router(router)
+{
+    auto &desktop = router.desktop();
+    QuillboxRouter *r = &router;
+
+    QMenu *file = menuBar->addMenu(QStringLiteral("&File"));
+    connect(add(file, QStringLiteral("Home"), QKeySequence(Qt::CTRL | Qt::Key_N)), &QAction::triggered, this, [r] {
+        r->desktop().goHome();
+        r->showMainWindow();
+    });
+    connect(add(file, QStringLiteral("Open…"), QKeySequence(Qt::CTRL | Qt::Key_O)), &QAction::triggered, this, [r] {
+        r->showMainWindow();
+        QMetaObject::invokeMethod(r, [r] { r->openWithPanel(); }, Qt::QueuedConnection);
+    });
+    connect(add(file, QStringLiteral("Save Output…"), QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered, this,
+            [r] { QMetaObject::invokeMethod(r, [r] { r->saveOutput(); }, Qt::QueuedConnection); });
+    connect(add(file, QStringLiteral("Clear Input"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace)),
+            &QAction::triggered, this, [&desktop] { desktop.clearInput(); });
+    file->addSeparator();
+    connect(add(file, QStringLiteral("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma)), &QAction::triggered, this,
+            [&desktop] { desktop.openSettings(); });
+    file->addSeparator();
+    QAction *quit = add(file, QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    QMenu *edit = menuBar->addMenu(QStringLiteral("&Edit"));
+    connect(add(edit, QStringLiteral("Copy Output"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)),
+            &QAction::triggered, this, [&desktop] { desktop.copyOutput(); });
+    connect(add(edit, QStringLiteral("Toggle Word Wrap"), QKeySequence(Qt::ALT | Qt::Key_Z)), &QAction::triggered,
+            this, [&desktop] { desktop.toggleWordWrap(); });
+
+    m_tools = menuBar->addMenu(QStringLiteral("&Tools"));
+    connect(m_tools, &QMenu::aboutToShow, this, &QuillboxCommands::rebuildTools);
+    connect(&desktop.defaults(), &HostPlatform::UserDefaults::changed, this, [this](const QString &key) {
+        if (key == u"favoriteTools")
+            QMetaObject::invokeMethod(this, &QuillboxCommands::rebuildTools, Qt::QueuedConnection);
+    });
+    rebuildTools();
+
+    QMenu *help = menuBar->addMenu(QStringLiteral("&Help"));
+    connect(add(help, QStringLiteral("Quillbox Help"), QKeySequence(Qt::CTRL | Qt::Key_Question)), &QAction::triggered,
+            this, [r] {
+                r->desktop().showHelp();
+                r->showMainWindow();
+            });
+    m_checkForUpdates = add(help, QStringLiteral("Check for Updates…"), {});
+    connect(m_checkForUpdates, &QAction::triggered, this, [r] {
+        if (AppContracts::AppUpdateInstaller *updater = r->desktop().updater())
+            updater->checkForUpdates();
+    });
+    if (AppContracts::AppUpdateInstaller *updater = desktop.updater())
+        connect(updater, &AppContracts::AppUpdateInstaller::canCheckChanged, this,
+                &QuillboxCommands::updateCheckForUpdates);
+    updateCheckForUpdates();
+}
+
+QAction *QuillboxCommands::add(QMenu *menu, const QString &text, const QKeySequence &shortcut)
+{
+    QAction *action = menu->addAction(text);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    return action;
+}
+
+void QuillboxCommands::updateCheckForUpdates()
+{
+    const AppContracts::AppUpdateInstaller *updater = m_router.desktop().updater();
+    m_checkForUpdates->setEnabled(updater && updater->canCheck());
+}
+
+void QuillboxCommands::rebuildTools()
+{
+    using DesktopWorkspace::DesktopModel;
+    const HostPlatform::UserDefaults &defaults = m_router.desktop().defaults();
+    const QList<DesktopModel::Tool> tools = DesktopModel::tools(defaults);
+    const qsizetype numbered = DesktopModel::favoriteTools(defaults).size();
+
+    m_tools->clear();
+    m_toolActions.clear();
+    QuillboxRouter *r = &m_router;
+    connect(add(m_tools, QStringLiteral("All Tools…"), QKeySequence(Qt::CTRL | Qt::Key_K)), &QAction::triggered, this,
+            [r] { r->desktop().showAllTools(); });
+    m_tools->addSeparator();
+    for (qsizetype position = 0; position < tools.size(); ++position) {
+        const auto &tool = tools.at(position);
+        QKeySequence shortcut;
+        if (position < numbered && position < 9)
+            shortcut = QKeySequence(Qt::META | Qt::ALT | Qt::Key(Qt::Key_1 + position)); // Control-Option on the original keyboard
+        QAction *action = add(m_tools, menuText(tool.name), shortcut);
+        action->setData(tool.id);
+        connect(action, &QAction::triggered, this, [r, id = tool.id] {
+            r->desktop().openTool(id);
+            r->showMainWindow();
+        });
+        m_toolActions.append(action);
+    }
+}
+
+} // namespace Quillbox

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Quillbox/QuillboxMainWindow.h"
+
+#include <QPointer>
+#include <QSize>
+
+namespace Quillbox {
+
+class QuillboxRouter;
+
+// Owns the main window: made on the first request, 1440 by 900 and centred, and
+// dropped when closed, so the next request makes a new one.
+class QuillboxWindowController
+{
+public:
+    static constexpr QSize defaultSize{1440, 900};
+    static constexpr QSize minimumSize{1100, 700};
+
+    explicit QuillboxWindowController(QuillboxRouter &router) : m_router(router) {}
+    ~QuillboxWindowController();
+
+    // Makes the window when there is none, then brings it to the front.
+    void show();
+    QuillboxMainWindow *window() const { return m_window.data(); }
+
+private:
+    QuillboxRouter &m_router;
+    QPointer<QuillboxMainWindow> m_window;
+};
+
+} // namespace Quillbox

@@ -1,0 +1,391 @@
+#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "HostPlatform/Cancellation.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace DesktopWorkspace;
+using Member = QelJSON::Member;
+
+namespace {
+
+QString errorOf(const QString &text)
+{
+    const auto result = QelJSON::parse(text);
+    return result ? QString() : result.error().message;
+}
+
+QStringList keysOf(const QelJSON &value)
+{
+    QStringList keys;
+    for (const Member &m : value.members())
+        keys << m.key;
+    return keys;
+}
+
+QString nested(int depth)
+{
+    return QString(depth, u'[') + QString(depth, u']');
+}
+
+} // namespace
+
+class TestQelJSON : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void errors_data();
+    void errors();
+    void unexpectedTokenSnippet();
+    void memberOrderAndDuplicates();
+    void stringsAndEscapes();
+    void numbers();
+    void nestingLimit();
+    void bytesAndTextAgree();
+    void formatNumber_data();
+    void formatNumber();
+    void quote();
+    void writer();
+    void valueOperations();
+    void equality();
+    void sharingAndCopies();
+    void cancellation();
+};
+
+void TestQelJSON::errors_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const QString end = QStringLiteral("Unexpected end of JSON input");
+    QTest::addRow("empty") << "" << end;
+    QTest::addRow("whitespace") << " \n\t\r " << end;
+    QTest::addRow("truncated literal") << "tru" << end;
+    QTest::addRow("truncated object") << "{\"a\":1" << end;
+    QTest::addRow("truncated after comma") << "{\"a\":1," << end;
+    QTest::addRow("truncated array") << "[1," << end;
+    QTest::addRow("trailing comma in object") << "{\"a\":1,}"
+        << "Expected property name or '}' in JSON at position 7 (line 1 column 8)";
+    QTest::addRow("literal then junk") << "truex"
+        << "Unexpected non-whitespace character after JSON in JSON at position 4 (line 1 column 5)";
+    QTest::addRow("minus alone") << "-" << "No number after minus sign in JSON at position 1 (line 1 column 2)";
+    QTest::addRow("leading zero") << "01"
+        << "Unexpected non-whitespace character after JSON in JSON at position 1 (line 1 column 2)";
+    QTest::addRow("bare fraction") << "1." << "Unterminated fractional number in JSON at position 2 (line 1 column 3)";
+    QTest::addRow("bare exponent") << "1e+" << "Exponent part is missing a number in JSON at position 3 (line 1 column 4)";
+    QTest::addRow("missing colon on line 2") << "{\n  \"a\" 1\n}"
+        << "Expected ':' after property name in JSON at position 8 (line 2 column 7)";
+    QTest::addRow("astral before fault") << QString::fromUtf8("[\"😀\" 1]")
+        << "Expected ',' or ']' after array element in JSON at position 6 (line 1 column 6)";
+    QTest::addRow("bad escape") << "\"\\x\"" << "Bad escaped character in JSON at position 2 (line 1 column 3)";
+    QTest::addRow("bad unicode escape") << "\"\\u12G4\"" << "Bad Unicode escape in JSON at position 3 (line 1 column 4)";
+    QTest::addRow("short unicode escape") << "\"\\u12" << "Bad Unicode escape in JSON at position 3 (line 1 column 4)";
+    QTest::addRow("unterminated string") << "\"abc" << "Unterminated string in JSON at position 4 (line 1 column 5)";
+    QTest::addRow("backslash at end") << "\"abc\\" << "Unterminated string in JSON at position 5 (line 1 column 6)";
+    QTest::addRow("control character") << "\"a\tb\"" << "Bad control character in string literal in JSON at position 2 (line 1 column 3)";
+    QTest::addRow("junk after member") << "{\"a\":1 x}" << "Expected ',' or '}' after property value in JSON at position 7 (line 1 column 8)";
+    QTest::addRow("carriage return counts as a column") << "[1,\r\n\r 2 x]"
+        << "Expected ',' or ']' after array element in JSON at position 9 (line 2 column 5)";
+    QTest::addRow("third line") << "{\n\"a\": [\n  1 2]}"
+        << "Expected ',' or ']' after array element in JSON at position 13 (line 3 column 5)";
+    QTest::addRow("byte-order mark is no whitespace") << QChar(0xFEFF) + u"{}"_qs
+        << u"Unexpected token '"_qs + QChar(0xFEFF) + u"', \""_qs + QChar(0xFEFF) + u"{}\" is not valid JSON"_qs;
+}
+
+void TestQelJSON::errors()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QCOMPARE(errorOf(text), message);
+}
+
+void TestQelJSON::unexpectedTokenSnippet()
+{
+    QCOMPARE(errorOf("[1,]"), QStringLiteral("Unexpected token ']', \"[1,]\" is not valid JSON"));
+    QCOMPARE(errorOf("nulx"), QStringLiteral("Unexpected token 'x', \"nulx\" is not valid JSON"));
+    const QString longText = u"x"_qs + QString(44, u'a');
+    QCOMPARE(errorOf(longText), QStringLiteral("Unexpected token 'x', \"xaaaaaaaaa\"... is not valid JSON"));
+    // 39 grapheme clusters, each two UTF-16 units: still quoted whole.
+    const QString flags = u"x"_qs + QString::fromUtf8("é").repeated(38);
+    const QString decomposed = u"x"_qs + QString::fromUtf8("e\xCC\x81").repeated(38);
+    QVERIFY(errorOf(decomposed).contains(decomposed));
+    QVERIFY(errorOf(flags).contains(flags));
+    // 40 clusters: cut after ten of them, never inside one.
+    const QString forty = u"x"_qs + QString::fromUtf8("e\xCC\x81").repeated(39);
+    QCOMPARE(errorOf(forty), u"Unexpected token 'x', \"x"_qs + QString::fromUtf8("e\xCC\x81").repeated(9)
+                                  + u"\"... is not valid JSON"_qs);
+}
+
+void TestQelJSON::memberOrderAndDuplicates()
+{
+    const auto value = QelJSON::parse(uR"({"b":1,"a":2,"10":3,"2":4})");
+    QVERIFY(value);
+    QCOMPARE(keysOf(*value), QStringList({"2", "10", "b", "a"}));
+
+    const auto dup = QelJSON::parse(uR"({"a":1,"b":0,"a":2})");
+    QCOMPARE(keysOf(*dup), QStringList({"a", "b"}));
+    QCOMPARE(dup->find(u"a")->toNumber(), 2.0);
+
+    const auto edges = QelJSON::parse(uR"({"x":0,"4294967295":1,"01":2,"4294967294":3,"1":4})");
+    QCOMPARE(keysOf(*edges), QStringList({"1", "4294967294", "x", "4294967295", "01"}));
+
+    // Canonically equivalent keys are the same key.
+    const auto nfc = QelJSON::parse(QString::fromUtf8("{\"caf\xC3\xA9\":1,\"cafe\xCC\x81\":2}"));
+    QCOMPARE(nfc->size(), 1);
+    QCOMPARE(nfc->members()[0].value.toNumber(), 2.0);
+
+    // Large objects switch to the hash table; duplicates still keep their first place.
+    QString big = u"{"_qs;
+    for (int i = 0; i < 100; ++i)
+        big += u"\"k%1\":%1,"_qs.arg(i);
+    big += u"\"k5\":-1,\"k99\":-2}"_qs;
+    const auto large = QelJSON::parse(big);
+    QVERIFY(large);
+    QCOMPARE(large->size(), 100);
+    QCOMPARE(large->members()[5].value.toNumber(), -1.0);
+    QCOMPARE(large->members()[99].value.toNumber(), -2.0);
+}
+
+void TestQelJSON::stringsAndEscapes()
+{
+    QCOMPARE(QelJSON::parse(uR"("\ud83d\ude00")")->toString(), QString::fromUtf8("😀"));
+    QCOMPARE(QelJSON::parse(uR"("\ud83d")")->toString(), QString(QChar(0xFFFD)));
+    QCOMPARE(QelJSON::parse(uR"("\ude00")")->toString(), QString(QChar(0xFFFD)));
+    QCOMPARE(QelJSON::parse(uR"("\ud83d\u0041")")->toString(), QString(QChar(0xFFFD)) + u'A');
+    const QString escapes = QStringLiteral("\"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\"");
+    QCOMPARE(QelJSON::parse(escapes)->toString(), QString::fromUtf8("\"\\/\b\f\n\r\t\xC3\xA9"));
+    QCOMPARE(QelJSON::parse(uR"("")")->toString(), QString());
+
+    // Invalid UTF-8 becomes U+FFFD, one per maximal invalid subpart.
+    const auto invalid = QelJSON::parseUtf8(QByteArray("\"a\xFF\xE2\x82z\""));
+    QVERIFY(invalid);
+    QCOMPARE(invalid->toString(), u"a"_qs + QChar(0xFFFD) + QChar(0xFFFD) + u"z"_qs);
+    const auto invalidError = QelJSON::parseUtf8(QByteArray("[\"\xFF\xFF\" 1]"));
+    QCOMPARE(invalidError.error().message,
+             QStringLiteral("Expected ',' or ']' after array element in JSON at position 6 (line 1 column 7)"));
+
+    // A long string crossing several 4096-byte boundaries, plain and escaped.
+    const QString longPlain(10000, u'q');
+    QCOMPARE(QelJSON::parse(u'"' + longPlain + u'"')->toString(), longPlain);
+    const QString escaped = QString(5000, u'q') + u"\\n"_qs + QString(5000, u'r');
+    QCOMPARE(QelJSON::parse(u'"' + escaped + u'"')->toString().size(), 10001);
+}
+
+void TestQelJSON::numbers()
+{
+    const auto negativeZero = QelJSON::parse(u"-0");
+    QVERIFY(std::signbit(negativeZero->toNumber()));
+    QCOMPARE(*negativeZero, QelJSON(0.0));
+    QCOMPARE(QelJSON::parse(u"1e-400")->toNumber(), 0.0);
+    // Beyond the double range: infinity, never 0.
+    QCOMPARE(QelJSON::parse(u"1e400")->toNumber(), HUGE_VAL);
+    QCOMPARE(QelJSON::parse(u"-1e400")->toNumber(), -HUGE_VAL);
+    QCOMPARE(QelJSON::parse(u"0.00001e400")->toNumber(), HUGE_VAL);
+    QCOMPARE(QelJSON::parse(u"10000e-320")->toNumber(), 1e-316);
+    QCOMPARE(QelJSON::parse(u"0e99999")->toNumber(), 0.0);
+    QCOMPARE(QelJSON::parse(u"123456789012345678")->toNumber(), 123456789012345678.0);
+    QCOMPARE(QelJSON::parse(u"[1.5,-2.25E2,3e+1]")->toJSONText(), u"[1.5,-225,30]"_qs);
+    QCOMPARE(QelJSON::formatNumber(QelJSON::parse(u"12345678901234567890")->toNumber()),
+             u"12345678901234567000"_qs);
+}
+
+void TestQelJSON::nestingLimit()
+{
+    QVERIFY(QelJSON::parse(nested(256)));
+    QCOMPARE(errorOf(nested(257)), QStringLiteral("Nesting is deeper than 256 levels"));
+    QCOMPARE(errorOf(QString(100000, u'[')), QStringLiteral("Nesting is deeper than 256 levels"));
+    QString objects;
+    for (int i = 0; i < 257; ++i)
+        objects += u"{\"a\":"_qs;
+    QCOMPARE(errorOf(objects), QStringLiteral("Nesting is deeper than 256 levels"));
+}
+
+void TestQelJSON::bytesAndTextAgree()
+{
+    const QString text = QString::fromUtf8("{\"k\":[true,false,null,\"é😀\",-1.5e3]}");
+    const auto fromText = QelJSON::parse(text);
+    const auto fromBytes = QelJSON::parseUtf8(text.toUtf8());
+    QVERIFY(fromText && fromBytes);
+    QCOMPARE(*fromText, *fromBytes);
+    QCOMPARE(fromText->toJSONText(), QString::fromUtf8("{\"k\":[true,false,null,\"é😀\",-1500]}"));
+}
+
+void TestQelJSON::formatNumber_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("zero") << 0.0 << "0";
+    QTest::addRow("negative zero") << -0.0 << "0";
+    QTest::addRow("nan") << std::nan("") << "null";
+    QTest::addRow("infinity") << HUGE_VAL << "null";
+    QTest::addRow("-infinity") << -HUGE_VAL << "null";
+    QTest::addRow("100") << 100.0 << "100";
+    QTest::addRow("12.5") << 12.5 << "12.5";
+    QTest::addRow("-12.5") << -12.5 << "-12.5";
+    QTest::addRow("0.1") << 0.1 << "0.1";
+    QTest::addRow("1e20") << 1e20 << "100000000000000000000";
+    QTest::addRow("1e21") << 1e21 << "1e+21";
+    QTest::addRow("123456789012345680000") << 123456789012345680000.0 << "123456789012345680000";
+    QTest::addRow("2^53") << 9007199254740992.0 << "9007199254740992";
+    QTest::addRow("2^53+2") << 9007199254740994.0 << "9007199254740994";
+    QTest::addRow("0.000001") << 0.000001 << "0.000001";
+    QTest::addRow("1e-7") << 1e-7 << "1e-7";
+    QTest::addRow("1.5e-10") << 1.5e-10 << "1.5e-10";
+    QTest::addRow("123e-20") << 123e-20 << "1.23e-18";
+    QTest::addRow("-2.5e-8") << -2.5e-8 << "-2.5e-8";
+    QTest::addRow("smallest subnormal") << 5e-324 << "5e-324";
+    QTest::addRow("largest") << 1.7976931348623157e308 << "1.7976931348623157e+308";
+    QTest::addRow("0.1+0.2") << 0.1 + 0.2 << "0.30000000000000004";
+    QTest::addRow("12345678.9") << 12345678.9 << "12345678.9";
+    QTest::addRow("-1e300") << -1e300 << "-1e+300";
+    QTest::addRow("1.5") << 1.5 << "1.5";
+}
+
+void TestQelJSON::formatNumber()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(QelJSON::formatNumber(value), text);
+    QByteArray utf8;
+    QelJSON::appendNumberUtf8(value, utf8);
+    QCOMPARE(QString::fromLatin1(utf8), text);
+}
+
+void TestQelJSON::quote()
+{
+    QCOMPARE(QelJSON::quote(u""), u"\"\""_qs);
+    QCOMPARE(QelJSON::quote(u"\t\"\u0001"_qs), u"\"\\t\\\"\\u0001\""_qs);
+    const QString mixed = u"\t"_qs + QChar(0x1F) + QChar(0xE9) + QChar(0x2028) + u"/\u007f"_qs;
+    QCOMPARE(QelJSON::quote(mixed), u"\"\\t\\u001f"_qs + QChar(0xE9) + QChar(0x2028) + u"/\u007f\""_qs);
+    QCOMPARE(QelJSON::quote(u"\u001b"_qs), u"\"\\u001b\""_qs);
+    QByteArray utf8;
+    QelJSON::writeUtf8(QelJSON(QString::fromUtf8("é😀\\")), utf8);
+    QCOMPARE(utf8, QByteArray("\"\xC3\xA9\xF0\x9F\x98\x80\\\\\""));
+    // A lone surrogate cannot be UTF-8; it is written as U+FFFD.
+    utf8.clear();
+    QelJSON::writeUtf8(QelJSON(QString(QChar(0xD800))), utf8);
+    QCOMPARE(utf8, QByteArray("\"\xEF\xBF\xBD\""));
+}
+
+void TestQelJSON::writer()
+{
+    const auto value = QelJSON::parse(uR"({"a":1,"b":[1,2],"c":{}})");
+    QCOMPARE(value->toJSONText(), uR"({"a":1,"b":[1,2],"c":{}})"_qs);
+    QCOMPARE(value->toJSONText(u"  "), u"{\n  \"a\": 1,\n  \"b\": [\n    1,\n    2\n  ],\n  \"c\": {}\n}"_qs);
+    QCOMPARE(QelJSON::parse(u"[[]]")->toJSONText(u"  "), u"[\n  []\n]"_qs);
+    QCOMPARE(QelJSON::parse(u"[1,{\"a\":[]}]")->toJSONText(u""), u"[\n1,\n{\n\"a\": []\n}\n]"_qs);
+    QString out = u"x = "_qs;
+    QelJSON::write(*QelJSON::parse(u"[1]"), out, u"\t", u"  ");
+    QCOMPARE(out, u"x = [\n  \t1\n  ]"_qs);
+
+    QByteArray utf8;
+    QelJSON::writeUtf8(*value, utf8, QByteArrayView("  "));
+    QCOMPARE(QString::fromUtf8(utf8), value->toJSONText(u"  "));
+}
+
+void TestQelJSON::valueOperations()
+{
+    const auto value = QelJSON::parse(uR"({"b":1,"a":2,"10":3,"9":4,"B":5})");
+    QCOMPARE(keysOf(QelJSON::sortedKeys(*value)), QStringList({"9", "10", "B", "a", "b"}));
+    const auto nestedValue = QelJSON::parse(uR"([{"z":{"y":1,"x":2}}])");
+    QCOMPARE(QelJSON::sortedKeys(*nestedValue).toJSONText(), uR"([{"z":{"x":2,"y":1}}])"_qs);
+    QCOMPARE(QelJSON::memberCount(*QelJSON::parse(uR"([{"a":1,"b":{"c":2}},3])")), 3);
+    QVERIFY(!QelJSON::valueForKey(*QelJSON::parse(u"[1]"), u"a"));
+    QVERIFY(!QelJSON::valueForKey(*value, u"missing"));
+    QCOMPARE(*QelJSON::valueForKey(*value, u"a"), QelJSON(2));
+    // Objects built by code may hold a key twice; lookup takes the first.
+    const QelJSON twice(QelJSON::Object{{u"k"_qs, QelJSON(1)}, {u"k"_qs, QelJSON(2)}});
+    QCOMPARE(*QelJSON::valueForKey(twice, u"k"), QelJSON(1));
+}
+
+void TestQelJSON::equality()
+{
+    QCOMPARE(QelJSON(QString::fromUtf8("caf\xC3\xA9")), QelJSON(QString::fromUtf8("cafe\xCC\x81")));
+    QVERIFY(QelJSON(QString(QChar(0x212A))) == QelJSON(u"K"_qs));
+    QVERIFY(!(QelJSON(std::nan("")) == QelJSON(std::nan(""))));
+    QVERIFY(!(QelJSON(1) == QelJSON(true)));
+    QVERIFY(!(QelJSON() == QelJSON(false)));
+    QVERIFY(*QelJSON::parse(uR"({"a":1,"b":2})") != *QelJSON::parse(uR"({"b":2,"a":1})"));
+    QVERIFY(*QelJSON::parse(uR"([1,[2]])") == *QelJSON::parse(uR"([1, [2.0]])"));
+    QVERIFY(*QelJSON::parse(uR"([1,[2]])") != *QelJSON::parse(uR"([1,[2],3])"));
+}
+
+void TestQelJSON::sharingAndCopies()
+{
+    QString text = u"shared text"_qs;
+    const QelJSON value(text);
+    QString out = value.toString();
+    QCOMPARE(out.constData(), value.stringView().data()); // no copy handed out
+    out.append(u'!'); // detaches; the value keeps its text
+    QCOMPARE(value.toString(), u"shared text"_qs);
+
+    // A string that does not start at its allocation's data start is copied in.
+    QString trimmed = u"xxabc"_qs;
+    trimmed.remove(0, 2);
+    QCOMPARE(QelJSON(trimmed).toString(), u"abc"_qs);
+    QCOMPARE(QelJSON(QString::fromRawData(reinterpret_cast<const QChar *>(u"raw"), 3)).toString(), u"raw"_qs);
+
+    // Short strings live inside the value; they copy, compare and write like the rest.
+    const QelJSON shortText(u"abcdefg"_qs), longText(u"abcdefgh"_qs);
+    QelJSON shortCopy = shortText;
+    QCOMPARE(shortCopy.toString(), u"abcdefg"_qs);
+    QCOMPARE(longText.toString(), u"abcdefgh"_qs);
+    QCOMPARE(QelJSON::fromUtf16(u"abcdefgh"), longText);
+    QCOMPARE(QelJSON::fromUtf16(u"abcdefg"), shortText);
+    QCOMPARE(QelJSON(QString()).toString(), QString());
+    QVERIFY(QelJSON(u"literal").isString());
+    QCOMPARE(QelJSON(QStringView(u"a view text")).toString(), u"a view text"_qs);
+    QVERIFY(QelJSON(QString()).isString());
+    QCOMPARE(QelJSON::parse(uR"(["a","abcdefg","abcdefgh","é"])")->toJSONText(),
+             QString::fromUtf8(R"(["a","abcdefg","abcdefgh","é"])"));
+    QelJSON movedShort = std::move(shortCopy);
+    QVERIFY(shortCopy.isNull());
+    QCOMPARE(movedShort.stringView(), u"abcdefg");
+
+    // Parsed strings share blocks with their neighbours; each still behaves as its own.
+    QString first, second;
+    {
+        const auto parsed = QelJSON::parse(uR"(["first string","second string","third string"])");
+        first = parsed->items()[0].toString();
+        second = parsed->items()[1].toString();
+        QCOMPARE(QStringView(reinterpret_cast<const char16_t *>(first.utf16())), u"first string");
+        QelJSON copy = parsed->items()[2];
+        QCOMPARE(copy.toString(), u"third string"_qs);
+    }
+    first.append(u" grown well past its old end");
+    QCOMPARE(second, u"second string"_qs);
+    QCOMPARE(first, u"first string grown well past its old end"_qs);
+    second[0] = u'S';
+    QCOMPARE(second, u"Second string"_qs);
+
+    QelJSON::Array items{QelJSON(1), QelJSON(u"two"_qs)};
+    QelJSON array(items);
+    items.append(QelJSON(3));
+    QCOMPARE(array.size(), 2);
+    QelJSON copy = array;
+    QelJSON::Array list = copy.toArray();
+    list[0] = QelJSON(9);
+    QCOMPARE(array.items()[0], QelJSON(1));
+    QCOMPARE(list.at(0), QelJSON(9));
+    array = QelJSON();
+    QCOMPARE(copy.toArray().size(), 2);
+    copy = copy; // self-assignment keeps the value
+    QCOMPARE(copy.items()[1].toString(), u"two"_qs);
+    QelJSON moved = std::move(copy);
+    QVERIFY(copy.isNull());
+    QCOMPARE(moved.size(), 2);
+}
+
+void TestQelJSON::cancellation()
+{
+    HostPlatform::CancellationToken token;
+    HostPlatform::CancellationScope scope(token);
+    token.cancel();
+    QVERIFY_THROWS_EXCEPTION(HostPlatform::Cancelled, QelJSON::parse(u"[1,2,3]"));
+    const QString longString = u'"' + QString(20000, u'a') + u'"';
+    QVERIFY_THROWS_EXCEPTION(HostPlatform::Cancelled, QelJSON::parse(longString));
+}
+
+QTEST_GUILESS_MAIN(TestQelJSON)
+#include "tst_qeljson.moc"

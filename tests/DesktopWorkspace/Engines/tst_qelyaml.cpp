@@ -1,0 +1,206 @@
+#include "DesktopWorkspace/Engines/QelYAML.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+// Compact JSON of the value, "nothing" for no value, or the failure message.
+QString read(const QString &yaml)
+{
+    const auto value = QelYAML::parse(yaml);
+    if (!value)
+        return u"error: "_qs + value.error().message;
+    return *value ? (*value)->toJSONText() : u"nothing"_qs;
+}
+
+QString inlineText(const QString &text)
+{
+    const auto value = QelYAML::inlineValue(text);
+    return value ? value->toJSONText() : u"error: "_qs + value.error().message;
+}
+
+QelJSON json(const QString &text)
+{
+    auto value = QelJSON::parse(text);
+    if (!value)
+        qFatal("bad fixture: %s", qPrintable(value.error().message));
+    return *value;
+}
+
+} // namespace
+
+class TestQelYAML : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void blocks_data();
+    void blocks();
+    void inlineValues_data();
+    void inlineValues();
+    void nestingLimits();
+    void writer();
+    void plainOrQuoted_data();
+    void plainOrQuoted();
+    void roundTrip();
+};
+
+void TestQelYAML::blocks_data()
+{
+    QTest::addColumn<QString>("yaml");
+    QTest::addColumn<QString>("result");
+    QTest::addRow("nested mapping") << "a: 1\nb:\n  c: true" << R"({"a":1,"b":{"c":true}})";
+    QTest::addRow("index keys first, last duplicate wins") << "2: x\n1: y\nb: z\n2: w" << R"({"1":"y","2":"w","b":"z"})";
+    QTest::addRow("mapping on dash line") << "- a: 1\n  b: 2\n- c" << R"([{"a":1,"b":2},"c"])";
+    QTest::addRow("bare dash then mapping") << "-\n  x: 1" << R"([{"x":1}])";
+    QTest::addRow("sequence at key indentation") << "key:\n- x\n- y" << R"({"key":["x","y"]})";
+    QTest::addRow("literal") << "text: |\n  a\n  b" << R"({"text":"a\nb\n"})";
+    QTest::addRow("literal strip") << "text: |-\n  a\n  b" << R"({"text":"a\nb"})";
+    QTest::addRow("literal keep") << "text: |+\n  a\n  b\n\n\nnext: 1" << R"({"text":"a\nb\n\n\n","next":1})";
+    QTest::addRow("folded") << "text: >\n  a\n  b\n\n  c" << R"({"text":"a b\nc\n"})";
+    QTest::addRow("folded more indented") << "t: >\n  a\n    b\n  c" << R"({"t":"a\n  b\nc\n"})";
+    QTest::addRow("indentation indicator") << "t: |2\n   x" << R"({"t":" x\n"})";
+    QTest::addRow("block scalar in sequence") << "- |\n  a\n- b" << R"(["a\n","b"])";
+    QTest::addRow("comment in scalar is content") << "t: |\n  # not a comment\nu: 1" << R"({"t":"# not a comment\n","u":1})";
+    QTest::addRow("comment") << "a: x # note" << R"({"a":"x"})";
+    QTest::addRow("quoted hash") << "a: 'x # y'" << R"({"a":"x # y"})";
+    QTest::addRow("hash inside word") << "a: x#y" << R"({"a":"x#y"})";
+    QTest::addRow("deeper indentation") << "a: 1\n  b: 2" << R"(error: Unexpected indentation near "b: 2")";
+    QTest::addRow("document marker") << "---\na: 1" << R"(error: Line 1: cannot parse "---")";
+    QTest::addRow("bare word") << "hello" << R"(error: Line 1: cannot parse "hello")";
+    QTest::addRow("line number counts skipped lines") << "# c\n\nnot a pair" << R"(error: Line 3: cannot parse "not a pair")";
+    QTest::addRow("long line cut") << QString(40, u'x') << u"error: Line 1: cannot parse \""_qs + QString(30, u'x') + u'"';
+    QTest::addRow("carriage returns") << "a: 1\r\nb:\r\n  - x\r\n" << R"({"a":1,"b":["x"]})";
+    QTest::addRow("empty") << "" << "nothing";
+    QTest::addRow("comments only") << "# a\n\n   # b\n" << "nothing";
+    QTest::addRow("quoted keys") << "\"a b\": 1\n'c': 2" << R"({"a b":1,"c":2})";
+    QTest::addRow("empty value") << "a:\nb: 1" << R"({"a":null,"b":1})";
+    // A sequence that opens on a dash line is not read as a sequence.
+    QTest::addRow("compact nested sequence") << "- - 1\n  - 2" << R"(error: Unexpected indentation near "- 2")";
+    QTest::addRow("nested sequence") << "-\n  - 1\n  - 2" << R"([[1,2]])";
+    QTest::addRow("flow value") << "a: [1, two]\nb: {c: d}" << R"({"a":[1,"two"],"b":{"c":"d"}})";
+    QTest::addRow("bad inline value") << "a: [1, 2" << "error: Expected , or ] in a flow collection";
+    QTest::addRow("other-script digits stay text") << QString::fromUtf8("n: ١٢٣") << QString::fromUtf8(R"({"n":"١٢٣"})");
+    QTest::addRow("long number is infinity") << u"n: "_qs + QString(400, u'9') << R"({"n":null})";
+}
+
+void TestQelYAML::blocks()
+{
+    QFETCH(QString, yaml);
+    QFETCH(QString, result);
+    QCOMPARE(read(yaml), result);
+}
+
+void TestQelYAML::inlineValues_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+    QTest::addRow("flow sequence") << "[1, two, 'three', \"four\"]" << R"([1,"two","three","four"])";
+    QTest::addRow("json") << "[1, 2]" << "[1,2]";
+    QTest::addRow("nested flow") << "{a: 1, b: [x, y], c: {d: e}}" << R"({"a":1,"b":["x","y"],"c":{"d":"e"}})";
+    QTest::addRow("key without value") << "{a}" << R"({"a":null})";
+    QTest::addRow("empty value") << "{a: , b: 2}" << R"({"a":null,"b":2})";
+    QTest::addRow("colon in value") << "{time: 12:30}" << R"({"time":"12:30"})";
+    QTest::addRow("typed keys") << "{1: a, true: b, null: c}" << R"({"1":"a","true":"b","null":"c"})";
+    QTest::addRow("index key first") << "{b: 1, 0: x}" << R"({"0":"x","b":1})";
+    QTest::addRow("trailing comma") << "[1,]" << "[1]";
+    QTest::addRow("lone comma") << "[,]" << "[null]";
+    QTest::addRow("quoted key") << "{\"a b\": 1, 'c''d': 2}" << R"({"a b":1,"c'd":2})";
+    QTest::addRow("open sequence") << "[1, 2" << "error: Expected , or ] in a flow collection";
+    QTest::addRow("ends after comma") << "[1," << "error: Missing ]";
+    QTest::addRow("ends in mapping") << "{a: 1," << "error: Missing }";
+    QTest::addRow("text after") << "[1] x" << "error: Unexpected text after a flow collection";
+    QTest::addRow("unterminated quote in flow") << "[\"abc]" << "error: Unterminated quoted string";
+    QTest::addRow("value ends early") << "{a: [" << "error: Missing ]";
+    QTest::addRow("single quotes") << "'it''s'" << R"("it's")";
+    QTest::addRow("unterminated single") << "'abc" << "error: Unterminated single-quoted scalar";
+    QTest::addRow("lone single quote") << "'" << "error: Unterminated single-quoted scalar";
+    QTest::addRow("double quoted tab") << "\"a\\tb\"" << R"("a\tb")";
+    QTest::addRow("double quoted bad escape") << "\"\\x\"" << "error: Bad escaped character in JSON at position 2 (line 1 column 3)";
+    QTest::addRow("negative number") << "-12.5" << "-12.5";
+    QTest::addRow("exponent is text") << "1e3" << R"("1e3")";
+    QTest::addRow("plus is text") << "+1" << R"("+1")";
+    QTest::addRow("leading dot is text") << ".5" << R"(".5")";
+    QTest::addRow("hex is text") << "0x10" << R"("0x10")";
+    QTest::addRow("underscore is text") << "1_000" << R"("1_000")";
+    QTest::addRow("leading zeros") << "007" << "7";
+    QTest::addRow("tilde") << "~" << "null";
+    QTest::addRow("Null is text") << "Null" << R"("Null")";
+    QTest::addRow("True") << "True" << "true";
+    QTest::addRow("yes is text") << "yes" << R"("yes")";
+    const QString mark(QChar(0x0301));
+    QTest::addRow("bracket with a combining mark is text") << u"["_qs + mark + u"a, b]"_qs
+        << u"\"["_qs + mark + u"a, b]\""_qs;
+    QTest::addRow("quote with a combining mark is text") << u"\""_qs + mark + u"a"_qs
+        << u"\"\\\""_qs + mark + u"a\""_qs;
+    QTest::addRow("fullwidth digits are text") << QString::fromUtf8("１２") << QString::fromUtf8(R"("１２")");
+}
+
+void TestQelYAML::inlineValues()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, result);
+    QCOMPARE(inlineText(text), result);
+}
+
+void TestQelYAML::nestingLimits()
+{
+    QString mapping;
+    for (int i = 0; i < 64; ++i)
+        mapping += QString(i * 2, u' ') + u"k:\n"_qs;
+    mapping += QString(128, u' ') + u"v: 1"_qs;
+    QCOMPARE(read(mapping), QStringLiteral("error: Nesting is deeper than 64 levels"));
+    QString sixtyFour;
+    for (int i = 0; i < 63; ++i)
+        sixtyFour += QString(i * 2, u' ') + u"k:\n"_qs;
+    sixtyFour += QString(126, u' ') + u"v: 1"_qs;
+    QVERIFY(!read(sixtyFour).startsWith(u"error"));
+
+    QCOMPARE(inlineText(QString(256, u'[') + u"x"_qs + QString(256, u']')).left(3), u"[[["_qs);
+    QCOMPARE(inlineText(QString(257, u'[') + u"x"_qs + QString(257, u']')),
+             QStringLiteral("error: Nesting is deeper than 256 levels"));
+    QCOMPARE(inlineText(u"{a: "_qs.repeated(100000)), QStringLiteral("error: Nesting is deeper than 256 levels"));
+}
+
+void TestQelYAML::writer()
+{
+    const QelJSON value = json(uR"({"name":"app","on":true,"ports":[80,443],"env":{},"empty":"","list":[{"a":1,"b":[]}]})"_qs);
+    QCOMPARE(QelYAML::lines(value), QStringList({"name: app", "\"on\": true", "ports:", "  - 80", "  - 443",
+                                                 "env: {}", "empty: \"\"", "list:", "  - a: 1", "    b: []"}));
+    QCOMPARE(QelYAML::lines(json(u"[[1,2]]"_qs)), QStringList({"- - 1", "  - 2"}));
+    QCOMPARE(QelYAML::render(json(uR"({"8080":null,"n":1e21})"_qs)), u"\"8080\": null\nn: 1e+21"_qs);
+    QCOMPARE(QelYAML::lines(QelJSON(u"x"_qs), 4), QStringList{u"    x"_qs});
+}
+
+void TestQelYAML::plainOrQuoted_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("quoted");
+    for (const char *text : {"yes", "12", "1e5", "0x1F", "Infinity", "nan", "-inf", ".5", "5.", "a: b",
+                             "x #y", "#x", "-x", "x:", "x ", " x", "~", "NULL", "off", "[a", "@x", "`x"})
+        QTest::addRow("%s", text) << QString::fromUtf8(text) << true;
+    QTest::addRow("line break") << "line1\nline2" << true;
+    QTest::addRow("empty") << "" << true;
+    for (const char *text : {"hello world", "café", "a:b", "a#b", "0x", "1.2.3", "inf1", "yes please", "0xg"})
+        QTest::addRow("%s", text) << QString::fromUtf8(text) << false;
+}
+
+void TestQelYAML::plainOrQuoted()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, quoted);
+    QCOMPARE(QelYAML::string(text), quoted ? QelJSON::quote(text) : text);
+}
+
+void TestQelYAML::roundTrip()
+{
+    const QelJSON value = json(uR"({"a":{"b":[1,"two",{"c":null,"d":[[]]}],"e":"x: y"},"f":[{"g":true},{"h":"#"}]})"_qs);
+    const auto back = QelYAML::parse(QelYAML::render(value));
+    QVERIFY2(back && *back, qPrintable(back ? QString() : back.error().message));
+    QCOMPARE(**back, value);
+}
+
+QTEST_GUILESS_MAIN(TestQelYAML)
+#include "tst_qelyaml.moc"

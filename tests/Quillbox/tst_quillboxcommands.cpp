@@ -1,0 +1,187 @@
+#include "DesktopWorkspace/Shell/DesktopModel.h"
+#include "DesktopWorkspace/Shell/QelToolInfo.h"
+#include "FilePlatform/PanelFileAccessService.h"
+#include "HostPlatform/NotificationCenter.h"
+#include "HostPlatform/UserDefaults.h"
+#include "Quillbox/QuillboxCommands.h"
+#include "Quillbox/QuillboxMainWindow.h"
+#include "Quillbox/QuillboxRouter.h"
+#include "Quillbox/QuillboxWindowController.h"
+#include "QuillboxTestSupport.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Quillbox;
+using DesktopWorkspace::DesktopModel;
+using DesktopWorkspace::ToolKind;
+
+class TestQuillboxCommands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void commandsHaveTheirTextsAndShortcuts_data();
+    void commandsHaveTheirTextsAndShortcuts();
+    void checkForUpdatesNeedsAnUpdater();
+    void favouritesAreNumberedFirst();
+    void noFavouritesNoNumbers();
+    void toolItemsOpenTheirTool();
+    void commandsReachTheWorkspace();
+
+private:
+    QAction *find(const QString &menu, const QString &text) const;
+    QList<QAction *> toolItems() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<HostPlatform::UserDefaults> m_defaults;
+    std::unique_ptr<QuillboxRouter> m_router;
+};
+
+void TestQuillboxCommands::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_defaults = std::make_unique<HostPlatform::UserDefaults>(m_dir->filePath(u"defaults.ini"_qs));
+    m_router = std::make_unique<QuillboxRouter>(
+        std::make_shared<FilePlatform::PanelFileAccessService>(std::make_shared<ScriptedFilePanel>()),
+        std::make_shared<MemoryClipboard>(), m_defaults.get());
+    m_router->install();
+    m_router->showMainWindow();
+}
+
+void TestQuillboxCommands::cleanup()
+{
+    m_router.reset();
+}
+
+QAction *TestQuillboxCommands::find(const QString &menu, const QString &text) const
+{
+    for (QAction *top : m_router->mainWindow().window()->menuBar()->actions()) {
+        if (top->text().remove(u'&') != menu || !top->menu())
+            continue;
+        for (QAction *action : top->menu()->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+QList<QAction *> TestQuillboxCommands::toolItems() const
+{
+    QList<QAction *> items;
+    for (QAction *action : m_router->mainWindow().window()->commands().toolsMenu()->actions()) {
+        if (action->data().isValid())
+            items.append(action);
+    }
+    return items;
+}
+
+void TestQuillboxCommands::commandsHaveTheirTextsAndShortcuts_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addRow("home") << u"File"_qs << u"Home"_qs << u"Ctrl+N"_qs;
+    QTest::addRow("open") << u"File"_qs << u"Open…"_qs << u"Ctrl+O"_qs;
+    QTest::addRow("save") << u"File"_qs << u"Save Output…"_qs << u"Ctrl+S"_qs;
+    QTest::addRow("clear") << u"File"_qs << u"Clear Input"_qs << u"Ctrl+Shift+Backspace"_qs;
+    QTest::addRow("settings") << u"File"_qs << u"Settings…"_qs << u"Ctrl+,"_qs;
+    QTest::addRow("quit") << u"File"_qs << u"Quit"_qs << u"Ctrl+Q"_qs;
+    QTest::addRow("copy output") << u"Edit"_qs << u"Copy Output"_qs << u"Ctrl+Shift+C"_qs;
+    QTest::addRow("word wrap") << u"Edit"_qs << u"Toggle Word Wrap"_qs << u"Alt+Z"_qs;
+    QTest::addRow("all tools") << u"Tools"_qs << u"All Tools…"_qs << u"Ctrl+K"_qs;
+    QTest::addRow("help") << u"Help"_qs << u"Quillbox Help"_qs << u"Ctrl+?"_qs;
+    QTest::addRow("updates") << u"Help"_qs << u"Check for Updates…"_qs << QString();
+}
+
+void TestQuillboxCommands::commandsHaveTheirTextsAndShortcuts()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, text);
+    QFETCH(QString, shortcut);
+    QAction *action = find(menu, text);
+    QVERIFY2(action, qPrintable(text));
+    QCOMPARE(action->shortcut().toString(QKeySequence::NativeText), shortcut);
+}
+
+void TestQuillboxCommands::checkForUpdatesNeedsAnUpdater()
+{
+    QAction *updates = find(u"Help"_qs, u"Check for Updates…"_qs);
+    QVERIFY(updates && !updates->isEnabled());
+}
+
+void TestQuillboxCommands::favouritesAreNumberedFirst()
+{
+    DesktopModel::setFavoriteTools({u"regex"_qs, u"crypto"_qs, u"jwt"_qs}, *m_defaults);
+    m_router->mainWindow().window()->commands().rebuildTools();
+    const QList<QAction *> items = toolItems();
+    QCOMPARE(items.size(), 52);
+    const QStringList ids{u"regex"_qs, u"crypto"_qs, u"jwt"_qs};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(items.at(i)->data().toString(), ids.at(i));
+        QCOMPARE(items.at(i)->shortcut().toString(QKeySequence::NativeText), u"Meta+Alt+%1"_qs.arg(i + 1));
+    }
+    // Menu texts keep the catalogue's ampersands.
+    QCOMPARE(items.at(1)->text().replace(u"&&"_qs, u"&"_qs), DesktopWorkspace::QelToolInfo::forTool(ToolKind::crypto).name);
+    for (int i = 3; i < items.size(); ++i)
+        QVERIFY2(items.at(i)->shortcut().isEmpty(), qPrintable(items.at(i)->text()));
+}
+
+void TestQuillboxCommands::noFavouritesNoNumbers()
+{
+    DesktopModel::setFavoriteTools({}, *m_defaults);
+    // The menu follows a change of the stored favourites by itself.
+    QVERIFY(QTest::qWaitFor([&] {
+        const QList<QAction *> items = toolItems();
+        return items.size() == 52 && std::none_of(items.begin(), items.end(), [](QAction *a) {
+                   return !a->shortcut().isEmpty();
+               });
+    }, 2000));
+}
+
+void TestQuillboxCommands::toolItemsOpenTheirTool()
+{
+    m_router->mainWindow().window()->close();
+    QVERIFY(QTest::qWaitFor([&] { return !m_router->mainWindow().window(); }, 2000));
+    m_router->showMainWindow();
+    const QList<QAction *> items = toolItems();
+    QAction *certificate = *std::find_if(items.begin(), items.end(), [](QAction *a) {
+        return a->data().toString() == u"certificate";
+    });
+    certificate->trigger();
+    QVERIFY(m_router->desktop().model().workspace().page().isTool(ToolKind::certificate));
+}
+
+void TestQuillboxCommands::commandsReachTheWorkspace()
+{
+    auto &workspace = m_router->desktop().model().workspace();
+    int wraps = 0;
+    HostPlatform::NotificationCenter::shared().addObserver(u"kitbench.pane.toggleWrap"_qs, this,
+                                                            [&](const QVariant &) { ++wraps; });
+    find(u"Edit"_qs, u"Toggle Word Wrap"_qs)->trigger();
+    QCOMPARE(wraps, 1);
+
+    find(u"Tools"_qs, u"All Tools…"_qs)->trigger();
+    QVERIFY(workspace.paletteOpen());
+
+    workspace.paste().setText(u"something"_qs);
+    find(u"File"_qs, u"Clear Input"_qs)->trigger();
+    QVERIFY(workspace.paste().text().isEmpty());
+
+    m_router->desktop().openTool(u"json"_qs);
+    m_router->desktop().showHelp();
+    find(u"File"_qs, u"Home"_qs)->trigger();
+    QVERIFY(workspace.page().isPaste());
+    QVERIFY(!m_router->desktop().isShowingPage());
+
+    find(u"Help"_qs, u"Quillbox Help"_qs)->trigger();
+    QVERIFY(m_router->desktop().isShowingPage());
+}
+
+QTEST_MAIN(TestQuillboxCommands)
+#include "tst_quillboxcommands.moc"
