@@ -9,6 +9,10 @@
 #   quillbox_fuzzer(<name> SOURCES <files> LINKS <targets>)
 #       With QUILLBOX_FUZZ a libFuzzer binary; otherwise a test that replays
 #       the corpus in fuzz/corpus/<name>/ so every input found once stays fixed.
+#       Fuzz builds need clang 19 (Debian's clang-19 and libclang-rt-19-dev):
+#       clang 14 cannot compile libstdc++ 12's std::expected.
+#         cmake -B build-fuzz -G Ninja -DQUILLBOX_FUZZ=ON -DQUILLBOX_BENCHMARKS=OFF \
+#           -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19
 #   quillbox_add_subdirectories()
 #       Adds each immediate subfolder that has a CMakeLists.txt.
 
