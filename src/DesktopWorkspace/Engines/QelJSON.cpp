@@ -13,6 +13,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace DesktopWorkspace {
 
 // --- Storage ---------------------------------------------------------------------------
@@ -1424,6 +1428,28 @@ void putQuoted(S &sink, QStringView text)
     Char *const begin = d;
     *d++ = '"';
     while (p < end) {
+#if defined(__SSE2__)
+        if constexpr (sizeof(Char) == 1) {
+            // Eight plain ASCII units at a time, narrowed to bytes.
+            if (end - p >= 8) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                const __m128i nonAscii = _mm_andnot_si128(
+                    _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF80))),
+                                    _mm_setzero_si128()),
+                    _mm_set1_epi16(-1));
+                const __m128i special = _mm_or_si128(
+                    _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)),
+                                 _mm_cmpeq_epi16(v, _mm_set1_epi16('"'))),
+                    _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
+                if (_mm_movemask_epi8(_mm_or_si128(nonAscii, special)) == 0) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i *>(d), _mm_packus_epi16(v, v));
+                    d += 8;
+                    p += 8;
+                    continue;
+                }
+            }
+        }
+#endif
         const char16_t u = *p++;
         if (u < 0x80 && plainAscii[u]) {
             *d++ = Char(u);

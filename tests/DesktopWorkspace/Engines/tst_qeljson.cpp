@@ -262,6 +262,19 @@ void TestQelJSON::quote()
     QByteArray utf8;
     QelJSON::writeUtf8(QelJSON(QString::fromUtf8("é😀\\")), utf8);
     QCOMPARE(utf8, QByteArray("\"\xC3\xA9\xF0\x9F\x98\x80\\\\\""));
+    // Long strings take the eight-at-a-time path of the UTF-8 writer: a character that
+    // needs care at every offset of a block must come out as the UTF-16 writer has it.
+    const QList<QChar> specials{u'"', u'\\', QChar(0x01), QChar(0x1F), QChar(0x7F), QChar(0xE9),
+                                QChar(0x2028), QChar(0x20), QChar(0x80), QChar(0xFF80)};
+    for (QChar special : specials) {
+        for (int at = 0; at < 20; ++at) {
+            QString text(24, u'x');
+            text[at] = special;
+            QByteArray bytes;
+            QelJSON::writeUtf8(QelJSON(text), bytes);
+            QCOMPARE(QString::fromUtf8(bytes), QelJSON::quote(text));
+        }
+    }
     // A lone surrogate cannot be UTF-8; it is written as U+FFFD.
     utf8.clear();
     QelJSON::writeUtf8(QelJSON(QString(QChar(0xD800))), utf8);
