@@ -6,6 +6,7 @@ namespace DesktopWorkspace {
 
 QelLatestWorkBase::QelLatestWorkBase(QObject *parent)
     : QObject(parent)
+    , m_signpostID(QelPipelineSignposter::shared().makeSignpostID())
 {
 }
 
@@ -28,6 +29,7 @@ QThreadPool *QelLatestWorkBase::pool()
 quint64 QelLatestWorkBase::registerSubmission()
 {
     HostPlatform::assertMainThread();
+    endPublicationSignpost();
     ++m_revision;
     m_needsSubmission = false;
     if (m_hasWorker)
@@ -82,6 +84,7 @@ void QelLatestWorkBase::didPublish(quint64 revision)
         m_isWorking = false;
         Q_EMIT isWorkingChanged();
     }
+    endPublicationSignpost();
 }
 
 void QelLatestWorkBase::cancel()
@@ -96,6 +99,27 @@ void QelLatestWorkBase::cancel()
     m_needsSubmission = true;
     m_isWorking = false;
     Q_EMIT isWorkingChanged();
+    endPublicationSignpost();
+}
+
+void QelLatestWorkBase::beginPublicationSignpost()
+{
+    m_interval = QelPipelineSignposter::shared().beginInterval(
+        "Input to publication", m_signpostID, QStringLiteral("revision: %1").arg(m_revision));
+}
+
+void QelLatestWorkBase::endPublicationSignpost()
+{
+    if (!m_interval)
+        return;
+    endSignpostInterval("Input to publication", *m_interval);
+    m_interval.reset();
+}
+
+QelSignpostIntervalState QelLatestWorkBase::beginPublishSignpost()
+{
+    QelPipelineSignposter &signposter = QelPipelineSignposter::shared();
+    return signposter.beginInterval("Publish", signposter.makeSignpostID());
 }
 
 } // namespace DesktopWorkspace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelPerformance.h"
 #include "HostPlatform/Cancellation.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,9 @@ public:
     quint64 revision() const { return m_revision; }
     // True until the first submission and after an effective cancel.
     bool needsSubmission() const { return m_needsSubmission; }
+    // Carries every "Input to publication" interval of this runner; the layout probe of the
+    // pane it feeds emits on it too.
+    QelSignpostID signpostID() const { return m_signpostID; }
 
     // Stops tracking the current input: nothing computed before it is published.
     void cancel();
@@ -58,6 +62,12 @@ protected:
     bool endJob(quint64 revision, bool hasOutput);
     void didPublish(quint64 revision);
     void drain();
+    // "Input to publication": begun by each submission, ended by the next submission, the
+    // publication of its output or a cancel.
+    void beginPublicationSignpost();
+    void endPublicationSignpost();
+    // "Publish", on a fresh signpost ID, around the write of a published output.
+    static QelSignpostIntervalState beginPublishSignpost();
 
 private:
     quint64 m_revision = 0;
@@ -67,6 +77,8 @@ private:
     bool m_draining = false;
     bool m_hasWorker = false;
     HostPlatform::CancellationToken m_workerToken;
+    QelSignpostID m_signpostID;
+    std::optional<QelSignpostIntervalState> m_interval;
 };
 
 // Computes an output off the main thread for the newest input only.
@@ -101,6 +113,7 @@ public:
             Q_EMIT valueChanged();
         }
         markWorking();
+        beginPublicationSignpost();
         scheduleDrain();
     }
 
@@ -137,8 +150,10 @@ private:
     void finish(quint64 revision, std::optional<Output> output)
     {
         if (endJob(revision, output.has_value())) {
+            QelSignpostIntervalState publish = beginPublishSignpost();
             m_value = std::move(*output);
             Q_EMIT valueChanged();
+            endSignpostInterval("Publish", publish);
             didPublish(revision);
         }
         drain();

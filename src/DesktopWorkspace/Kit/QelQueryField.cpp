@@ -1,0 +1,143 @@
+#include "DesktopWorkspace/Kit/QelQueryField.h"
+
+#include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/LibraryIconView.h"
+#include "DesktopWorkspace/Kit/QelColors.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace DesktopWorkspace {
+
+namespace {
+constexpr qreal radius = 7;
+constexpr qreal haloWidth = 3; // the halo band outside the field
+} // namespace
+
+QelQueryField::QelQueryField(const QString &placeholder, const QString &icon, qreal height, QWidget *parent)
+    : QWidget(parent)
+    , m_height(height)
+{
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(8 + int(haloWidth), int(haloWidth), 8 + int(haloWidth), int(haloWidth));
+    m_row->setSpacing(6);
+    if (!icon.isEmpty()) {
+        auto *glyph = new DesignSystem::LibraryIconView(DesignSystem::LibraryIcon(icon, 15, Qel::accentValue, 1), this);
+        glyph->setForeground(Qel::mutedText);
+        m_row->addWidget(glyph);
+    }
+    m_edit = new QLineEdit(this);
+    m_edit->setFrame(false);
+    m_edit->setPlaceholderText(placeholder);
+    m_edit->setFont(DesignSystem::CraftelFont::system(12.5));
+    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_edit->installEventFilter(this);
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    m_edit->setPalette(palette);
+    m_row->addWidget(m_edit, 1);
+    setFixedHeight(int(std::ceil(height + 2 * haloWidth)));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusProxy(m_edit);
+    connect(m_edit, &QLineEdit::textEdited, this, &QelQueryField::textEdited);
+    connect(m_edit, &QLineEdit::returnPressed, this, &QelQueryField::submitted);
+}
+
+QString QelQueryField::text() const { return m_edit->text(); }
+
+void QelQueryField::setText(const QString &text)
+{
+    if (m_edit->text() != text)
+        m_edit->setText(text);
+}
+
+void QelQueryField::setMono(bool mono)
+{
+    m_edit->setFont(mono ? DesignSystem::CraftelFont::monospaced(12.5) : DesignSystem::CraftelFont::system(12.5));
+}
+
+void QelQueryField::setError(bool error)
+{
+    m_error = error;
+    update();
+}
+
+void QelQueryField::setFixedFieldWidth(std::optional<qreal> width)
+{
+    m_width = width;
+    if (width) {
+        setFixedWidth(int(std::ceil(*width + 2 * haloWidth)));
+    } else {
+        setMinimumWidth(0);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+}
+
+void QelQueryField::setTrailing(QWidget *trailing)
+{
+    delete m_trailing;
+    m_trailing = trailing;
+    if (trailing)
+        m_row->addWidget(trailing);
+}
+
+QSize QelQueryField::sizeHint() const
+{
+    return {int(std::ceil((m_width ? *m_width : 160) + 2 * haloWidth)), int(std::ceil(m_height + 2 * haloWidth))};
+}
+
+bool QelQueryField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void QelQueryField::paintEvent(QPaintEvent *)
+{
+    // The text colours follow the appearance the field is drawn in.
+    const QColor text = Qel::primaryText.resolve();
+    const QColor prompt = Qel::emptyGlyph.resolve();
+    QPalette colours = m_edit->palette();
+    if (colours.color(QPalette::Text) != text || colours.color(QPalette::PlaceholderText) != prompt) {
+        colours.setColor(QPalette::Text, text);
+        colours.setColor(QPalette::PlaceholderText, prompt);
+        m_edit->setPalette(colours);
+    }
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool focused = m_edit->hasFocus();
+    DesignSystem::CraftelDynamicColor border = Qel::fieldBorder;
+    qreal lineWidth = 0.5;
+    std::optional<QColor> halo;
+    if (m_error) {
+        border = Qel::danger;
+        lineWidth = 1;
+        halo = border.withOpacity(0.15);
+    } else if (focused) {
+        border = QelChromeColors::currentAccent();
+        lineWidth = 1;
+        halo = border.withOpacity(0.18);
+    }
+    // The widget is the field plus the halo band around it.
+    const QRectF field = QRectF(rect()).adjusted(haloWidth, haloWidth, -haloWidth, -haloWidth);
+    if (halo) {
+        painter.setPen(QPen(*halo, 2 * haloWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(field, radius, radius);
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(field, radius, radius);
+    painter.fillPath(shape, Qel::surface.resolve());
+    const qreal inset = lineWidth / 2;
+    painter.setPen(QPen(border.resolve(), lineWidth));
+    painter.drawRoundedRect(field.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+}
+
+} // namespace DesktopWorkspace
