@@ -215,4 +215,42 @@ QList<QStringView> splitLines(QStringView text)
     return lines;
 }
 
+bool isWhitespace(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u' ' || u == u'\t';
+    return c.category() == QChar::Separator_Space;
+}
+
+bool isNewline(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+namespace {
+template<typename Predicate>
+QStringView trimmed(QStringView text, Predicate trims)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && trims(text[start]))
+        ++start;
+    while (end > start && trims(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
+}
+} // namespace
+
+QStringView trimmedWhitespace(QStringView text)
+{
+    return trimmed(text, isWhitespace);
+}
+
+QStringView trimmedWhitespaceAndNewlines(QStringView text)
+{
+    return trimmed(text, isWhitespaceOrNewline);
+}
+
 } // namespace HostPlatform::Text

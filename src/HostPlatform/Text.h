@@ -45,6 +45,17 @@ private:
 bool canonicallyEqual(QStringView a, QStringView b);
 QString normalizedNFC(QStringView text);
 
+// The platform's trimming sets: "whitespace" is the tab and the Unicode space
+// separators (Zs); "newlines" are U+000A to U+000D, NEL, LS and PS.
+bool isWhitespace(QChar c);
+bool isNewline(QChar c);
+inline bool isWhitespaceOrNewline(QChar c)
+{
+    return isWhitespace(c) || isNewline(c);
+}
+QStringView trimmedWhitespace(QStringView text);
+QStringView trimmedWhitespaceAndNewlines(QStringView text);
+
 // LF, CR, CR LF (as one break), NEL (U+0085), LS (U+2028) and PS (U+2029).
 bool isLineBreak(char16_t unit);
 // The pieces between line breaks. Every break separates two pieces, so a text that

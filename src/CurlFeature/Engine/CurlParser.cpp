@@ -1,5 +1,7 @@
 #include "CurlFeature/Engine/CurlParser.h"
 
+#include "HostPlatform/Text.h"
+
 #include <QHash>
 #include <QUrl>
 #include <QUuid>
@@ -103,14 +105,7 @@ std::unexpected<CurlParseError> fail(const QString &message)
 // Trims the tab and the Unicode space separators; line breaks stay.
 QString trimBlanks(QStringView text)
 {
-    auto isBlank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start).toString();
+    return HostPlatform::Text::trimmedWhitespace(text).toString();
 }
 
 bool hasHeader(const QList<HTTPHeader> &headers, const QString &name)

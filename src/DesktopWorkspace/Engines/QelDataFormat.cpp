@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Engines/QelYAML.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
 
 #include <QStringList>
 
@@ -15,22 +16,8 @@ namespace {
 
 using HostPlatform::Regex;
 
-// Spaces and tabs in the Unicode sense: tab and the space separators, no line breaks.
-bool isHorizontalSpace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QStringView trimHorizontal(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isHorizontalSpace(text[start]))
-        ++start;
-    while (end > start && isHorizontalSpace(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start);
-}
+using HostPlatform::Text::isWhitespace;
+using HostPlatform::Text::trimmedWhitespace;
 
 QList<QStringView> linesOf(QStringView text)
 {
@@ -100,7 +87,7 @@ std::expected<QelJSON, QelDataFormat::Failure> parseJSONLines(QStringView text)
     QelJSON::Array values;
     const QList<QStringView> lines = linesOf(text);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QStringView line = trimHorizontal(lines[i]);
+        const QStringView line = trimmedWhitespace(lines[i]);
         if (line.isEmpty())
             continue;
         HostPlatform::checkCancellation();
@@ -161,7 +148,7 @@ std::expected<QelJSON, QelDataFormat::Failure> QelDataFormat::parse(QStringView 
     case logfmt: {
         QelJSON::Array records;
         for (QStringView line : linesOf(text)) {
-            line = trimHorizontal(line);
+            line = trimmedWhitespace(line);
             if (!line.isEmpty())
                 records.append(QelJSON(parseLogfmtLine(line)));
         }
@@ -302,7 +289,7 @@ QelDataFormat QelDataFormat::detect(QStringView text)
     const QStringView trimmed = text.trimmed();
     QList<QStringView> content;
     for (QStringView line : linesOf(trimmed)) {
-        line = trimHorizontal(line);
+        line = trimmedWhitespace(line);
         if (!line.isEmpty() && !line.startsWith(u'#'))
             content.append(line);
     }

@@ -1,5 +1,7 @@
 #include "OpenAPIFeature/Engine/YAMLText.h"
 
+#include "HostPlatform/Text.h"
+
 #include "HostPlatform/JsonSerialization.h"
 
 namespace OpenAPIFeature::YAMLText {
@@ -8,12 +10,12 @@ namespace {
 
 bool isLineBreak(char16_t c)
 {
-    return c == u'\n' || c == u'\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029;
+    return HostPlatform::Text::isNewline(c);
 }
 
 bool isTrimmable(QChar c)
 {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
+    return HostPlatform::Text::isWhitespace(c);
 }
 
 // Follows quoted runs: a double or single quote opens a run that the same character

@@ -1,5 +1,7 @@
 #include "WorkspaceFeature/Inspection/InspectionText.h"
 
+#include "HostPlatform/Text.h"
+
 #include "HostPlatform/JsonSerialization.h"
 
 #include <limits>
@@ -9,28 +11,17 @@ namespace WorkspaceFeature::InspectionText {
 
 bool isHorizontalSpace(QChar c)
 {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
+    return HostPlatform::Text::isWhitespace(c);
 }
 
 QStringView trimmedHorizontal(QStringView text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isHorizontalSpace(text[start]))
-        ++start;
-    while (end > start && isHorizontalSpace(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start);
+    return HostPlatform::Text::trimmedWhitespace(text);
 }
 
 bool isLineBreak(QChar c)
 {
-    switch (c.unicode()) {
-    case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x85: case 0x2028: case 0x2029:
-        return true;
-    default:
-        return false;
-    }
+    return HostPlatform::Text::isNewline(c);
 }
 
 QStringView firstLine(QStringView text)
