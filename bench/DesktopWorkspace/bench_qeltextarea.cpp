@@ -1,0 +1,139 @@
+// Paste 20 MB (400,000 lines of 50 bytes) into the input editor offscreen and report the time
+// until it is shown (paste, layout and the first paint), then type 200 characters at its end and
+// report the longest time the main thread was busy for one keystroke (the key, the edit, the
+// card's recording of the text and any restyle that came due).
+
+#include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "HostPlatform/UserDefaults.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+constexpr int lineCount = 400'000;
+constexpr int lineBytes = 50; // 49 characters and a line feed
+
+class FixedClipboard final : public AppContracts::ClipboardService
+{
+public:
+    QString text;
+    // A fresh string per read, as the system clipboard gives.
+    std::optional<QString> readString() const override { return QString(text.constData(), text.size()); }
+    void writeString(const QString &value) override { text = value; }
+    QImage readImage() const override { return {}; }
+    QList<QUrl> readFileURLs() const override { return {}; }
+};
+
+QString makeLines()
+{
+    QString text;
+    text.reserve(qsizetype(lineCount) * lineBytes);
+    for (int i = 0; i < lineCount; ++i) {
+        QString line = QStringLiteral("{\"id\": %1, \"name\": \"row\", \"ok\": true}").arg(i);
+        line = line.leftJustified(lineBytes - 1, u' ', true);
+        text += line;
+        text += u'\n';
+    }
+    return text;
+}
+
+void drain()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void BM_PasteAndTypeAtEnd(benchmark::State &state)
+{
+    static const QString pasted = makeLines();
+    QTemporaryDir dir;
+    HostPlatform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.ini")));
+    FixedClipboard clipboard;
+    clipboard.text = pasted;
+
+    double shownSeconds = 0;
+    double worstKeyMs = 0;
+    double meanKeyMs = 0;
+    for (auto _ : state) {
+        QWidget window;
+        QelPaneState pane(false, nullptr);
+        QelEnvironment::set<QelClipboardKey>(&window, &clipboard);
+        QelEnvironment::set<QelPaneStateKey>(&window, &pane);
+        window.resize(900, 700);
+        auto *area = new QelTextArea(QelTextArea::Options{}, defaults, &window);
+        area->setGeometry(0, 0, 900, 700);
+        window.show();
+        drain();
+
+        QElapsedTimer timer;
+        timer.start();
+        area->textView()->setFocus();
+        area->textView()->paste();
+        area->textView()->viewport()->repaint();
+        drain();
+        shownSeconds = timer.nsecsElapsed() / 1e9;
+        if (area->text().size() != pasted.size())
+            state.SkipWithError("the paste did not arrive whole");
+
+        // Typing at the end; each key is timed with everything it sets off on the main thread.
+        double total = 0;
+        double worst = 0;
+        constexpr int keys = 200;
+        for (int i = 0; i < keys; ++i) {
+            timer.restart();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QCoreApplication::sendEvent(area->textView(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QCoreApplication::sendEvent(area->textView(), &release);
+            area->textView()->viewport()->repaint();
+            drain();
+            const double ms = timer.nsecsElapsed() / 1e6;
+            total += ms;
+            worst = std::max(worst, ms);
+            if (i % 20 == 19) {
+                // Let the delayed restyle of a long text come due between bursts, and time it.
+                QElapsedTimer idle;
+                idle.start();
+                while (idle.elapsed() < 170)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                timer.restart();
+                drain();
+                worst = std::max(worst, timer.nsecsElapsed() / 1e6);
+            }
+        }
+        worstKeyMs = worst;
+        meanKeyMs = total / keys;
+        if (!area->text().endsWith(QString(keys, u'a')))
+            state.SkipWithError("typing did not reach the text");
+    }
+    state.counters["shown_s"] = shownSeconds;
+    state.counters["worst_key_ms"] = worstKeyMs;
+    state.counters["mean_key_ms"] = meanKeyMs;
+    state.counters["MB"] = double(pasted.size()) / 1e6;
+}
+
+BENCHMARK(BM_PasteAndTypeAtEnd)->Unit(benchmark::kSecond)->Iterations(2);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "DesktopWorkspace/Engines/QelTone.h"
+
+#include <QHashFunctions>
+#include <QList>
+#include <QString>
+#include <QTextLayout>
+
+#include <variant>
+
+namespace DesktopWorkspace {
+
+// One numbered line of read-only code and how it is coloured.
+struct QelCodeLine
+{
+    struct Json { friend bool operator==(Json, Json) = default; };
+    struct Code { friend bool operator==(Code, Code) = default; };
+    struct Plain { QelTone tone; friend bool operator==(const Plain &, const Plain &) = default; };
+    struct ExampleJson { friend bool operator==(ExampleJson, ExampleJson) = default; }; // "//" lines dimmed
+    struct Tokens { QList<QelToken> tokens; friend bool operator==(const Tokens &, const Tokens &) = default; };
+    using Kind = std::variant<Json, Code, Plain, ExampleJson, Tokens>;
+
+    int id = 1;   // line number, from 1
+    QString text; // without its line feed
+    Kind kind = Plain{QelTone::Ink};
+
+    friend bool operator==(const QelCodeLine &, const QelCodeLine &) = default;
+
+    // One line per piece of `text` split at every line feed, empty pieces kept (so an empty text
+    // is one empty line); carriage returns stay in the lines.
+    static QList<QelCodeLine> lines(const QString &text, const Kind &kind);
+    // The coloured runs of `line` by its kind.
+    static QList<QelToken> tokens(const QelCodeLine &line);
+};
+
+size_t qHash(const QelCodeLine::Kind &kind, size_t seed = 0) noexcept;
+size_t qHash(const QelCodeLine &line, size_t seed = 0) noexcept;
+
+// Text with colour runs, as the code views draw it.
+struct QelStyledText
+{
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+};
+
+// The tokens' texts joined, each run in its tone's colour for the current appearance.
+QelStyledText attributedTokens(const QList<QelToken> &tokens);
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "DesignSystem/NumberedTextView.h"
+#include "DesktopWorkspace/Kit/QelCodeLine.h"
+
+#include <QPointer>
+
+#include <optional>
+
+namespace HostPlatform {
+class UserDefaults;
+}
+
+namespace DesktopWorkspace {
+
+class QelPaneState;
+
+// The scrolling code output of a card. It follows the editor preferences (font size, line
+// numbers, wrap) live and the card's pane state: its wrap button (unless `wraps` is fixed), its
+// find bar (matches shown and counted) and its recorded value (the shown text, for copying).
+class QelCodeScroll : public DesignSystem::NumberedTextView
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        qreal fontSize = 12.5;
+        qreal lineHeight = 20;
+        qreal gutter = 0;
+        qreal gutterPadding = 10;
+        qreal top = 0;
+        qreal bottom = 0;
+        bool showsNumbers = true;
+        std::optional<bool> wraps; // none: follow the card
+    };
+
+    QelCodeScroll(const QList<QelCodeLine> &lines, const Options &options, QWidget *parent = nullptr);
+    QelCodeScroll(const QList<QelCodeLine> &lines, const Options &options, HostPlatform::UserDefaults &defaults,
+                  QWidget *parent = nullptr);
+
+    const QList<QelCodeLine> &lines() const { return m_lines; }
+    void setLines(const QList<QelCodeLine> &lines);
+    void setTints(const QHash<int, QColor> &fills);
+
+    bool effectiveWrap() const;
+    qreal effectiveFontSize() const;
+    bool effectiveLineNumbers() const;
+    // Case-insensitive matches of the card's find query in the shown text.
+    int findCount() const { return m_findCount; }
+
+public Q_SLOTS:
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void attachPane();
+    void recolour();
+    void recordValue();
+
+    QList<QelCodeLine> m_lines;
+    Options m_options;
+    HostPlatform::UserDefaults *m_defaults;
+    QPointer<QelPaneState> m_pane;
+    int m_findCount = 0;
+};
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,24 @@
+#include "DesktopWorkspace/Kit/QelEmptyMessage.h"
+
+#include "DesignSystem/CraftelFont.h"
+#include "DesktopWorkspace/Kit/QelControlPalette_p.h"
+#include "DesktopWorkspace/Kit/QelTextColor_p.h"
+
+#include <cmath>
+
+namespace DesktopWorkspace {
+
+QelEmptyMessage::QelEmptyMessage(const QString &text, qreal padding, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setFont(DesignSystem::CraftelFont::system(13));
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    setTextFormat(Qt::PlainText);
+    const int vertical = int(std::round(padding));
+    setContentsMargins(14, vertical, 14, vertical);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    qelSetTextColor(this, QelControlColor::secondaryText);
+}
+
+} // namespace DesktopWorkspace

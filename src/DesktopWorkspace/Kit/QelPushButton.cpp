@@ -1,0 +1,63 @@
+#include "DesktopWorkspace/Kit/QelPushButton.h"
+
+#include "DesignSystem/CraftelFont.h"
+#include "DesktopWorkspace/Kit/QelControlPalette_p.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace DesktopWorkspace {
+
+QelPushButton::QelPushButton(const QString &title, bool isPrimary, bool isDestructive, std::function<void()> action,
+                             QWidget *parent)
+    : QAbstractButton(parent)
+    , m_primary(isPrimary)
+    , m_destructive(isDestructive)
+{
+    setText(title);
+    setAccessibleName(title);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+}
+
+QColor QelPushButton::titleColor() const
+{
+    if (m_primary)
+        return Qt::white;
+    return (m_destructive ? QelControlColor::danger : QelControlColor::primaryText).resolve();
+}
+
+QSize QelPushButton::sizeHint() const
+{
+    const qreal width = QFontMetricsF(DesignSystem::CraftelFont::system(13)).horizontalAdvance(text());
+    return QSize(int(std::ceil(width + 24)), 24);
+}
+
+void QelPushButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(rect()).adjusted(0, 0, 0, -0.5);
+    painter.setPen(Qt::NoPen);
+    if (!m_primary) {
+        painter.setBrush(QColor(0, 0, 0, int(0.10 * 255)));
+        painter.drawRoundedRect(area.translated(0, 0.5), 6, 6);
+    }
+    painter.setBrush((m_primary ? QelControlColor::accentValue : QelControlColor::paneFill).resolve());
+    painter.drawRoundedRect(area, 6, 6);
+    if (!m_primary) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(0, 0, 0, int(0.20 * 255)), 0.5));
+        painter.drawRoundedRect(area.adjusted(0.25, 0.25, -0.25, -0.25), 6, 6);
+    }
+    painter.setFont(DesignSystem::CraftelFont::system(13));
+    painter.setPen(titleColor());
+    painter.drawText(area, Qt::AlignCenter, text());
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,52 @@
+#include "DesktopWorkspace/Kit/QelTextColor_p.h"
+
+#include "DesignSystem/CraftelAppearance.h"
+
+#include <QWidget>
+
+namespace DesktopWorkspace {
+
+namespace {
+class TextColorKeeper final : public QObject
+{
+public:
+    TextColorKeeper(QWidget *widget, const DesignSystem::CraftelDynamicColor &color)
+        : QObject(widget)
+        , m_widget(widget)
+        , m_color(color)
+    {
+        connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, this,
+                [this] { apply(); });
+        apply();
+    }
+
+    void setColor(const DesignSystem::CraftelDynamicColor &color)
+    {
+        m_color = color;
+        apply();
+    }
+
+private:
+    void apply()
+    {
+        QPalette palette = m_widget->palette();
+        const QColor resolved = m_color.resolve();
+        palette.setColor(QPalette::WindowText, resolved);
+        palette.setColor(QPalette::Text, resolved);
+        m_widget->setPalette(palette);
+    }
+
+    QWidget *m_widget;
+    DesignSystem::CraftelDynamicColor m_color;
+};
+} // namespace
+
+void qelSetTextColor(QWidget *widget, const DesignSystem::CraftelDynamicColor &color)
+{
+    if (auto *keeper = widget->findChild<TextColorKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+        keeper->setColor(color);
+    else
+        new TextColorKeeper(widget, color);
+}
+
+} // namespace DesktopWorkspace

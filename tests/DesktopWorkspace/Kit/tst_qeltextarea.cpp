@@ -1,0 +1,396 @@
+#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
+#include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "DesktopWorkspace/Kit/QelShellEnvironment.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesignSystem/CraftelAppearance.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DesktopWorkspace/Kit/QelColors.h"
+#include "HostPlatform/UserDefaults.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+class FakeClipboard final : public AppContracts::ClipboardService
+{
+public:
+    std::optional<QString> text;
+    std::optional<QString> readString() const override { return text; }
+    void writeString(const QString &value) override { text = value; }
+    QImage readImage() const override { return {}; }
+    QList<QUrl> readFileURLs() const override { return {}; }
+};
+
+// Lets queued restyles and pane registrations run.
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestQelTextArea : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<HostPlatform::UserDefaults> m_defaults;
+    std::unique_ptr<QWidget> m_window;
+    FakeClipboard m_clipboard;
+
+    QelTextArea *makeArea(QelTextArea::Options options = {})
+    {
+        auto *area = new QelTextArea(options, *m_defaults, m_window.get());
+        area->resize(500, 300);
+        area->show();
+        settle();
+        return area;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_defaults = std::make_unique<HostPlatform::UserDefaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
+        m_window = std::make_unique<QWidget>();
+        QelEnvironment::set<QelClipboardKey>(m_window.get(), &m_clipboard);
+        m_window->resize(600, 400);
+        m_window->show();
+        QelInputNotice::shared().setMessage(std::nullopt);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_defaults.reset();
+    }
+
+    void pastedTextComesBackExactly_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addRow("no-break space") << QStringLiteral("a\u00A0b\u00A0\u00A0c");
+        QTest::addRow("line separator") << QStringLiteral("one\u2028two\u2029three");
+        QTest::addRow("CRLF") << QStringLiteral("first\r\nsecond\r\n");
+        QTest::addRow("lone CR") << QStringLiteral("left\rright\r");
+        QTest::addRow("byte order mark") << QStringLiteral("\uFEFF{\"a\": 1}");
+        QTest::addRow("all together") << QStringLiteral("\uFEFFx\r\ny\rz\u2028\u00A0\n\r\n\t end");
+    }
+
+    void pastedTextComesBackExactly()
+    {
+        QFETCH(QString, pasted);
+        QelTextArea *area = makeArea();
+        QSignalSpy changed(area, &QelTextArea::textChanged);
+        m_clipboard.text = pasted;
+        area->textView()->paste();
+        QCOMPARE(area->text(), pasted);
+        QCOMPARE(area->text().toUtf8(), pasted.toUtf8());
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.constLast().constFirst().toString(), pasted);
+
+        // Typing at the end keeps every pasted character as it was.
+        area->textView()->setFocus();
+        area->textView()->setSelectedRange(pasted.size(), 0);
+        QTest::keyClicks(area->textView(), QStringLiteral("Q"));
+        QCOMPARE(area->text(), pasted + u'Q');
+
+        // A text set from outside is shown as it is, too.
+        area->setText(pasted);
+        QCOMPARE(area->textView()->text(), pasted);
+    }
+
+    void undoAfterColouringUndoesTheEdit()
+    {
+        QelTextArea *area = makeArea();
+        area->setHighlight([](const QString &text) {
+            QList<QelHighlight> highlights;
+            for (qsizetype at = text.indexOf(u"beta"); at >= 0; at = text.indexOf(u"beta", at + 1))
+                highlights.append({at, 4, QelTone::Red, 0xFFCC00u, 0.4});
+            return highlights;
+        });
+        area->setText(QStringLiteral("alpha beta"));
+        settle();
+        QVERIFY(!area->textView()->lineFormats(0).isEmpty());
+        QVERIFY(!area->textView()->canUndo());
+
+        area->textView()->setFocus();
+        area->textView()->setSelectedRange(area->text().size(), 0);
+        QTest::keyClicks(area->textView(), QStringLiteral(" beta"));
+        settle();
+        QCOMPARE(area->text(), QStringLiteral("alpha beta beta"));
+        QCOMPARE(area->textView()->lineFormats(0).size(), 2); // both words coloured
+
+        area->textView()->undo();
+        QCOMPARE(area->text(), QStringLiteral("alpha beta"));
+        // The colouring was never a step of its own: nothing is left to undo.
+        QVERIFY(!area->textView()->canUndo());
+        settle();
+        QCOMPARE(area->textView()->lineFormats(0).size(), 1);
+    }
+
+    void coloursFollowTheAppearance()
+    {
+        auto &appearance = DesignSystem::CraftelAppearance::instance();
+        appearance.setChoice(DesignSystem::CraftelAppearanceChoice::light);
+        QelTextArea *area = makeArea();
+        area->setText(QStringLiteral("abc"));
+        settle();
+        const QColor light = area->textView()->palette().color(QPalette::Text);
+        appearance.setChoice(DesignSystem::CraftelAppearanceChoice::dark);
+        settle();
+        const QColor dark = area->textView()->palette().color(QPalette::Text);
+        QVERIFY(light != dark);
+        QCOMPARE(dark, cachedToneColor(QelTone::Ink).resolve(DesignSystem::CraftelAppearanceName::dark));
+        appearance.setChoice(DesignSystem::CraftelAppearanceChoice::light);
+        settle();
+    }
+
+    void highlightsOutsideTheTextAreSkipped()
+    {
+        QelTextArea *area = makeArea();
+        area->setHighlight([](const QString &) {
+            return QList<QelHighlight>{{10, 5, QelTone::Red, std::nullopt, 0}, {0, 12, QelTone::Green, std::nullopt, 0}};
+        });
+        area->setText(QStringLiteral("twelve chars"));
+        settle();
+        const auto formats = area->textView()->lineFormats(0);
+        QCOMPARE(formats.size(), 1);
+        QCOMPARE(formats.constFirst().start, 0);
+        QCOMPARE(formats.constFirst().length, 12);
+    }
+
+    void settingsChangeTheEditorLive()
+    {
+        QelTextArea *area = makeArea();
+        QCOMPARE(area->effectiveFontSize(), 12.5);
+        QVERIFY(area->textView()->showsLineNumbers());
+
+        m_defaults->setValue(QStringLiteral("kitbench.editor.fontSize"), 15.0);
+        settle();
+        QCOMPARE(area->effectiveFontSize(), 15.0);
+        QCOMPARE(area->effectiveLineHeight(), 24.0);
+        QCOMPARE(area->textView()->font(), DesignSystem::CraftelFont::monospaced(15));
+
+        m_defaults->setValue(QStringLiteral("kitbench.editor.fontSize"), 11.0);
+        settle();
+        QCOMPARE(area->effectiveLineHeight(), 18.0); // 20 × 0.88 = 17.6, rounded
+
+        m_defaults->setValue(QStringLiteral("kitbench.editor.lineNumbers"), false);
+        settle();
+        QVERIFY(!area->textView()->showsLineNumbers());
+        QCOMPARE(area->textView()->lineNumberGutter(), 0.0);
+
+        QCOMPARE(area->textView()->lineWrapMode(), QPlainTextEdit::NoWrap);
+        m_defaults->setValue(QStringLiteral("kitbench.editor.wrap"), true);
+        settle();
+        QCOMPARE(area->textView()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+
+        const qreal before = area->textView()->tabStopDistance();
+        m_defaults->setValue(QStringLiteral("kitbench.editor.indent"), 2);
+        settle();
+        QVERIFY(area->textView()->tabStopDistance() < before);
+    }
+
+    void anEditorWithoutNumbersIgnoresThePreferences()
+    {
+        QelTextArea::Options options;
+        options.showsLineNumbers = false;
+        QelTextArea *area = makeArea(options);
+        m_defaults->setValue(QStringLiteral("kitbench.editor.fontSize"), 15.0);
+        m_defaults->setValue(QStringLiteral("kitbench.editor.lineNumbers"), true);
+        settle();
+        QCOMPARE(area->effectiveFontSize(), 12.5);
+        QCOMPARE(area->effectiveLineHeight(), 20.0);
+        QVERIFY(!area->textView()->showsLineNumbers());
+    }
+
+    void theCardsWrapDecides()
+    {
+        QelPaneState pane(false, nullptr);
+        QelEnvironment::set<QelPaneStateKey>(m_window.get(), &pane);
+        m_defaults->setValue(QStringLiteral("kitbench.editor.wrap"), true);
+        QelTextArea *area = makeArea();
+        settle();
+        // Registered once: the card starts from the preference.
+        QVERIFY(pane.hasEditor());
+        QVERIFY(pane.wraps());
+        QCOMPARE(area->textView()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        pane.setWraps(false);
+        settle();
+        QCOMPARE(area->textView()->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(area->lastStyle().has_value());
+        QVERIFY(!area->lastStyle()->wraps);
+
+        area->setText(QStringLiteral("abc"));
+        settle();
+        QCOMPARE(pane.value(), std::optional<QString>(QStringLiteral("abc")));
+
+        // The card's clear empties the editor, puts the cursor at 0 and shows the placeholder.
+        area->setPlaceholder(QStringLiteral("Paste JSON"));
+        QVERIFY(pane.clearEditor);
+        pane.clearEditor();
+        QCOMPARE(area->text(), QString());
+        QCOMPARE(area->textView()->selectedRange().start, 0);
+        QVERIFY(area->isPlaceholderShown());
+        QCOMPARE(pane.value(), std::optional<QString>(QString()));
+        QelEnvironment::unset<QelPaneStateKey>(m_window.get());
+    }
+
+    void placeholderFollowsTheText()
+    {
+        QelTextArea::Options options;
+        options.placeholder = QStringLiteral("Paste here");
+        QelTextArea *area = makeArea(options);
+        QVERIFY(area->isPlaceholderShown());
+        area->textView()->setFocus();
+        QTest::keyClicks(area->textView(), QStringLiteral("x"));
+        QVERIFY(!area->isPlaceholderShown());
+        QTest::keyClick(area->textView(), Qt::Key_Backspace);
+        QCOMPARE(area->text(), QString());
+        QVERIFY(area->isPlaceholderShown());
+    }
+
+    void outsideTextKeepsTheSelectionInRange()
+    {
+        QelTextArea *area = makeArea();
+        area->setText(QStringLiteral("a long text of many characters"));
+        area->textView()->setSelectedRange(20, 5);
+        area->setText(QStringLiteral("short"));
+        QCOMPARE(area->textView()->selectedRange(), (DesignSystem::NumberedTextView::Range{5, 0}));
+        QCOMPARE(QelTextArea::clampedSelection({{3, 10}}, 5).constFirst(), (DesignSystem::NumberedTextView::Range{3, 2}));
+        QCOMPARE(QelTextArea::clampedSelection({}, 7).constFirst(), (DesignSystem::NumberedTextView::Range{7, 0}));
+    }
+
+    void oversizedPasteIsRefused()
+    {
+        QelTextArea *area = makeArea();
+        area->setText(QStringLiteral("kept"));
+        m_clipboard.text = QString(10'000'001, QChar(0x00E9)); // 20,000,002 UTF-8 bytes
+        area->textView()->paste();
+        QCOMPARE(area->text(), QStringLiteral("kept"));
+        QVERIFY(QelInputNotice::shared().message().has_value());
+        QVERIFY(QelInputNotice::shared().message()->startsWith(u"The clipboard holds "));
+    }
+
+    void theToolMayTakeThePaste()
+    {
+        QelTextArea *area = makeArea();
+        area->setText(QStringLiteral("ab"));
+        area->textView()->setSelectedRange(1, 0);
+        QString offered;
+        bool handled = true;
+        area->onPaste = [&](const QString &result) {
+            offered = result;
+            return handled;
+        };
+        m_clipboard.text = QStringLiteral("XY");
+        area->textView()->paste();
+        QCOMPARE(offered, QStringLiteral("aXYb"));
+        QCOMPARE(area->text(), QStringLiteral("ab"));
+
+        handled = false;
+        area->textView()->paste();
+        QCOMPARE(area->text(), QStringLiteral("aXYb"));
+    }
+
+    void anImageOnTheClipboardGoesToRecognition()
+    {
+        int taken = 0;
+        QelEnvironment::set<QelDesktopPasteImageKey>(m_window.get(), [&] {
+            ++taken;
+            return true;
+        });
+        QelTextArea *area = makeArea();
+        m_clipboard.text = QStringLiteral("text");
+        area->textView()->paste();
+        QCOMPARE(taken, 1);
+        QCOMPARE(area->text(), QString());
+        QelEnvironment::unset<QelDesktopPasteImageKey>(m_window.get());
+    }
+
+    void returnKeys()
+    {
+        QelTextArea *area = makeArea();
+        int returns = 0;
+        int commandReturns = 0;
+        area->onReturn = [&] { ++returns; };
+        area->onCommandReturn = [&] { ++commandReturns; };
+        area->textView()->setFocus();
+        QTest::keyClick(area->textView(), Qt::Key_Return);
+        QCOMPARE(returns, 1);
+        QCOMPARE(area->text(), QString());
+        QTest::keyClick(area->textView(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(commandReturns, 1);
+        // With Shift the text view breaks the line its own way, as it always does.
+        QTest::keyClick(area->textView(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(area->text().size(), 1);
+        QCOMPARE(returns, 1);
+    }
+
+    void filesDroppedGoToTheTool()
+    {
+        QelTextArea *area = makeArea();
+        area->setText(QStringLiteral("unchanged"));
+        QList<QUrl> dropped;
+        QList<bool> hovering;
+        area->onDropFiles = [&](const QList<QUrl> &urls) { dropped = urls; };
+        area->onFileDrag = [&](bool over) { hovering.append(over); };
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.json"))});
+        QWidget *viewport = area->textView()->viewport();
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+        QCOMPARE(dropped, data.urls());
+        QCOMPARE(hovering, (QList<bool>{true, false}));
+        QCOMPARE(area->text(), QStringLiteral("unchanged"));
+    }
+
+    void truncatingEditorHasNoSidewaysScroller()
+    {
+        QelTextArea::Options options;
+        options.wraps = false;
+        options.truncatesLines = true;
+        QelTextArea *area = makeArea(options);
+        QCOMPARE(area->textView()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        area->setTruncatesLines(false);
+        QCOMPARE(area->textView()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    }
+
+    void sourceImageShowsOnlyUnderTheMainInput()
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QelEnvironment::set<QelDesktopSourceImageKey>(m_window.get(), image);
+        QelTextArea::Options main;
+        main.accessibilityIdentifier = QStringLiteral("tool.json.input");
+        QelTextArea *input = makeArea(main);
+        QelTextArea::Options other;
+        other.accessibilityIdentifier = QStringLiteral("tool.diff.right");
+        QelTextArea *side = makeArea(other);
+        QVERIFY(input->isSourceImageShown());
+        QVERIFY(!input->imageView()->isHidden());
+        QVERIFY(!side->isSourceImageShown());
+        QCOMPARE(input->textView()->objectName(), QStringLiteral("tool.json.input"));
+        QelEnvironment::set<QelDesktopSourceImageKey>(m_window.get(), QImage());
+        input->refresh();
+        QVERIFY(input->imageView()->isHidden());
+    }
+};
+
+QTEST_MAIN(TestQelTextArea)
+#include "tst_qeltextarea.moc"
