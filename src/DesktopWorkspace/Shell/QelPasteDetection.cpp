@@ -3,6 +3,8 @@
 
 #include "DesktopWorkspace/Shell/QelPasteTarget.h"
 
+#include "DesktopWorkspace/Engines/QelCSVRecords.h"
+
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/Regex.h"
@@ -148,48 +150,15 @@ bool isTOML(QStringView text)
     return sawTable || sawSpacedKey;
 }
 
-// Splits delimited text into records of fields, honouring double quotes.
-QList<QStringList> splitRecords(QStringView text, QChar delimiter)
-{
-    QList<QStringList> records;
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                field += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"' && field.isEmpty()) {
-            quoted = true;
-        } else if (c == delimiter) {
-            fields.append(std::exchange(field, {}));
-        } else if (c == u'\n' || c == u'\r') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            fields.append(std::exchange(field, {}));
-            records.append(std::exchange(fields, {}));
-        } else {
-            field += c;
-        }
-    }
-    fields.append(field);
-    records.append(fields);
-    return records;
-}
-
 bool isDelimitedTable(QStringView text)
 {
     for (QChar delimiter : {u',', u'\t', u';'}) {
         if (!text.contains(delimiter))
             continue;
-        const QList<QStringList> records = splitRecords(text, delimiter);
+        const auto split = splitCSVRecords(text, delimiter);
+        if (!split)
+            continue;
+        const QList<QStringList> &records = *split;
         if (records.size() >= 2 && records.first().size() >= 2
             && std::all_of(records.begin(), records.end(),
                            [&](const QStringList &record) { return record.size() == records.first().size(); }))
