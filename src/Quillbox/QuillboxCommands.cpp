@@ -1,5 +1,6 @@
 #include "Quillbox/QuillboxCommands.h"
 
+#include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/UserDefaults.h"
 #include "Quillbox/QuillboxRouter.h"
 
@@ -109,7 +110,8 @@ void QuillboxCommands::rebuildTools()
         const auto &tool = tools.at(position);
         QKeySequence shortcut;
         if (position < numbered && position < 9)
-            shortcut = QKeySequence(Qt::META | Qt::ALT | Qt::Key(Qt::Key_1 + position)); // Control-Option on the original keyboard
+            shortcut = QKeySequence(HostPlatform::PlatformWords::keyCaps(u"⌃⌥"_qs + QString::number(position + 1)),
+                                    QKeySequence::PortableText);
         QAction *action = add(m_tools, menuText(tool.name), shortcut);
         action->setData(tool.id);
         connect(action, &QAction::triggered, this, [r, id = tool.id] {

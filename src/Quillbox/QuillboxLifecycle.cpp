@@ -2,12 +2,29 @@
 
 #include "HostPlatform/AppProperties.h"
 #include "HostPlatform/NotificationCenter.h"
+#include "HostPlatform/PlatformWords.h"
+#include "HostPlatform/UserDefaults.h"
+#include "Quillbox/QuillboxMenuBar.h"
 #include "Quillbox/QuillboxRouter.h"
+#include "Quillbox/QuillboxWindowController.h"
+#include "Quillbox/SparkleUpdater.h"
+#include "WorkspaceFeature/App/DisplayAppearance.h"
+#include "WorkspaceFeature/App/EditShortcuts.h"
+#include "WorkspaceFeature/App/FirstRunView.h"
+#include "WorkspaceFeature/App/QuillboxAppSettings.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -61,14 +78,126 @@ std::optional<int> QuillboxLifecycle::handOverToRunningCopy(const QStringList &f
 
 void QuillboxLifecycle::didFinishLaunching(const QStringList &files)
 {
+    using WorkspaceFeature::QuillboxAppSettings;
+    HostPlatform::UserDefaults &defaults = HostPlatform::UserDefaults::standard();
+    QuillboxRouter &router = QuillboxRouter::shared();
+
+    // The window-list presence: the main window leaves the window list only while the
+    // tray icon can stand in for it.
+    QuillboxAppSettings::setActivationPolicyHandler([&router](bool regular) { router.mainWindow().setPresence(regular); });
+    QuillboxAppSettings::applyActivationPolicy(QuillboxAppSettings::effectiveShowInDock(defaults));
+
     connect(&m_channel, &QuillboxInstanceChannel::runningCopyRequested, this, &QuillboxLifecycle::revealRunningCopy);
-    QuillboxRouter::shared().install();
+    WorkspaceFeature::EditShortcuts::install();
+    WorkspaceFeature::DisplayAppearance::follow(defaults);
+    router.install(SparkleUpdater::isConfigured() ? &SparkleUpdater::shared() : nullptr);
+    SparkleUpdater::shared().start();
+    m_statusItem = new QuillboxStatusItem(router, this);
+
+    if (WorkspaceFeature::FirstRun::shouldShow(defaults)) {
+        showFirstRun(files);
+        return;
+    }
+    openMainWindow(files);
+}
+
+void QuillboxLifecycle::openMainWindow(const QStringList &files)
+{
     // After the start-up work returns: the main window opens on Home, then takes the
     // files of the command line.
     QTimer::singleShot(0, this, [files] {
         HostPlatform::NotificationCenter::shared().post(QString::fromLatin1(QuillboxRouter::reopenNotification));
         QuillboxRouter::shared().openFiles(fileURLs(files));
     });
+    QPointer<QuillboxLifecycle> weak(this);
+    QTimer::singleShot(hiddenIconCheckDelay, this, [weak] {
+        if (weak)
+            weak->checkHiddenMenuBarIcon();
+    });
+}
+
+void QuillboxLifecycle::showFirstRun(const QStringList &files)
+{
+    m_pendingFiles = files;
+    auto *window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    window->setObjectName(QStringLiteral("firstRun.window"));
+    window->setWindowTitle(QStringLiteral("Welcome"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QuillboxLifecycle> weak(this);
+    auto finish = [weak] {
+        if (weak)
+            QMetaObject::invokeMethod(weak, &QuillboxLifecycle::finishFirstRun, Qt::QueuedConnection);
+    };
+    auto *view = new WorkspaceFeature::FirstRunView(HostPlatform::UserDefaults::standard(), finish, finish, window);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    window->setFixedSize(WorkspaceFeature::FirstRunView::fixedSize);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
+                                                screen->availableGeometry()));
+    m_firstRunWindow = window;
+    // Closed by the window manager (no close button is offered, but Alt+F4 works) it
+    // counts as skipped, like Escape.
+    window->installEventFilter(this);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    view->setFocus();
+}
+
+bool QuillboxLifecycle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close && watched == m_firstRunWindow.data()) {
+        m_firstRunWindow = nullptr;
+        QMetaObject::invokeMethod(this, &QuillboxLifecycle::finishFirstRun, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void QuillboxLifecycle::finishFirstRun()
+{
+    if (m_finishedFirstRun)
+        return;
+    m_finishedFirstRun = true;
+    WorkspaceFeature::FirstRun::markDone(HostPlatform::UserDefaults::standard());
+    if (m_firstRunWindow) {
+        m_firstRunWindow->close();
+        m_firstRunWindow = nullptr;
+    }
+    // A new user is never left without a window: on a desktop without a tray nothing
+    // else would show that the application runs.
+    openMainWindow(std::exchange(m_pendingFiles, {}));
+}
+
+void QuillboxLifecycle::checkHiddenMenuBarIcon()
+{
+    HostPlatform::UserDefaults &defaults = HostPlatform::UserDefaults::standard();
+    if (!WorkspaceFeature::QuillboxAppSettings::readShowInMenuBar(defaults))
+        return;
+    if (defaults.boolValue(QString::fromLatin1(hiddenIconSuppressedKey)) == true)
+        return;
+    if (!m_statusItem || m_statusItem->isIconVisible())
+        return;
+
+    using HostPlatform::PlatformWords;
+    auto *alert = new QMessageBox(QuillboxRouter::shared().mainWindow().window());
+    alert->setObjectName(QStringLiteral("hiddenMenuBarIcon.alert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setIcon(QMessageBox::Information);
+    alert->setWindowTitle(QStringLiteral("Quillbox"));
+    alert->setText(PlatformWords::hiddenIconMessage());
+    alert->setInformativeText(QSystemTrayIcon::isSystemTrayAvailable() ? PlatformWords::hiddenIconInformative()
+                                                                        : PlatformWords::noTrayInformative());
+    // This desktop has no settings page to send the user to, so only the dismissal stays.
+    alert->addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
+    auto *suppress = new QCheckBox(QStringLiteral("Do not show this message again"), alert);
+    alert->setCheckBox(suppress);
+    connect(alert, &QMessageBox::finished, alert, [suppress] {
+        if (suppress->isChecked())
+            HostPlatform::UserDefaults::standard().setValue(QString::fromLatin1(hiddenIconSuppressedKey), true);
+    });
+    alert->open();
 }
 
 void QuillboxLifecycle::revealRunningCopy(const QStringList &files)

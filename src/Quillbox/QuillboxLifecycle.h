@@ -3,11 +3,20 @@
 #include "Quillbox/QuillboxInstanceChannel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <optional>
 
+#include <QWidget>
+
+namespace HostPlatform {
+class UserDefaults;
+}
+
 namespace Quillbox {
+
+class QuillboxStatusItem;
 
 // The start-up of the application: the hand-over to a copy that already runs, the
 // launch sequence, and bringing this copy forward when a later one starts.
@@ -32,12 +41,34 @@ public:
 
     QuillboxInstanceChannel &channel() { return m_channel; }
 
+    // The welcome window of a new user; finishing it stores that the welcome was seen,
+    // then opens the main window on Home with the files that came at launch.
+    void showFirstRun(const QStringList &files);
+    void finishFirstRun();
+    QWidget *firstRunWindow() const { return m_firstRunWindow.data(); }
+
+    // Tells the user when the tray icon cannot be seen, unless they asked not to be told.
+    void checkHiddenMenuBarIcon();
+    QuillboxStatusItem *statusItem() const { return m_statusItem; }
+
+    static constexpr auto hiddenIconSuppressedKey = "quillbox.hiddenMenuBarIconNotice.suppressed";
+    static constexpr int hiddenIconCheckDelay = 2000; // ms
+
     // The files named by command-line arguments (after the program name), as absolute
     // paths resolved against `workingFolder`. Options are skipped up to "--".
     static QStringList filesFromArguments(const QStringList &arguments, const QString &workingFolder);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void openMainWindow(const QStringList &files);
+
     QuillboxInstanceChannel m_channel;
+    QPointer<QWidget> m_firstRunWindow;
+    QStringList m_pendingFiles;
+    bool m_finishedFirstRun = false;
+    QuillboxStatusItem *m_statusItem = nullptr;
 };
 
 } // namespace Quillbox

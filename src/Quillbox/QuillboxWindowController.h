@@ -24,9 +24,17 @@ public:
     void show();
     QuillboxMainWindow *window() const { return m_window.data(); }
 
+    // Whether the main window has its own entry in the desktop's window list; without
+    // one it is a tool window of the application, reached through the tray icon.
+    void setPresence(bool regular);
+    bool hasPresence() const { return m_regular; }
+
 private:
     QuillboxRouter &m_router;
+    void applyPresence();
+
     QPointer<QuillboxMainWindow> m_window;
+    bool m_regular = true;
 };
 
 } // namespace Quillbox

@@ -55,6 +55,9 @@ public:
 
     // The clipboard used by paste and copy; until one is set they do nothing.
     void setClipboard(AppContracts::ClipboardService *clipboard) { m_clipboard = clipboard; }
+    AppContracts::ClipboardService *clipboard() const { return m_clipboard; }
+    // The store of the favourites and recent tools.
+    HostPlatform::UserDefaults &defaults() const { return *m_defaults; }
 
     QelPage page() const { return m_page; }
     void setPage(QelPage page);

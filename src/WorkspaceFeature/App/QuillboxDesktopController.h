@@ -2,6 +2,7 @@
 
 #include "AppContracts/AppUpdateInstaller.h"
 #include "DesktopWorkspace/Shell/DesktopModel.h"
+#include "WorkspaceFeature/App/QuillboxAppSettings.h"
 #include "WorkspaceFeature/App/WorkspaceHandoffs.h"
 
 #include <QByteArray>
@@ -71,6 +72,12 @@ public:
     // main window.
     void install(AppContracts::AppUpdateInstaller *updater, std::function<void()> showMainWindow);
     AppContracts::AppUpdateInstaller *updater() const { return m_updater; }
+    // The application's settings rows for the settings screens, the update rows only
+    // with the updater handed over at install.
+    QuillboxSettingsEnvironment settingsEnvironment() const
+    {
+        return QuillboxSettingsEnvironment::make(*m_defaults, m_updater);
+    }
     // What the settings window calls to bring the main window forward.
     void showMainWindow() const;
     // The settings window's appearance choice, stored under both appearance keys.

@@ -1,0 +1,112 @@
+#include "HostPlatform/PlatformWords.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace HostPlatform {
+
+namespace {
+
+QString originalHiddenIconInformative()
+{
+    return QStringLiteral("macOS is hiding the Quillbox icon. Open System Settings → Menu Bar, turn on Quillbox, then "
+                          "quit and reopen Quillbox. Until then, open Quillbox from your Applications folder.");
+}
+
+} // namespace
+
+const QList<PlatformWords::Entry> &PlatformWords::table()
+{
+    static const QList<Entry> entries = [] {
+        QList<Entry> list{
+            {QStringLiteral("All on this Mac."), QStringLiteral("All on this computer.")},
+            {QStringLiteral("Everything runs on this Mac"), QStringLiteral("Everything runs on this computer")},
+            {QStringLiteral("macOS is hiding the Quillbox icon."),
+             QStringLiteral("The desktop is hiding the Quillbox icon.")},
+            {QStringLiteral("Open System Settings → Menu Bar, turn on Quillbox,"),
+             QStringLiteral("Open your desktop's settings for tray icons, turn on Quillbox,")},
+            {QStringLiteral("System Settings → Menu Bar"), QStringLiteral("your desktop's settings for tray icons")},
+            {QStringLiteral("System Settings → Login Items"),
+             QStringLiteral("your desktop's settings for startup applications")},
+            {QStringLiteral("open Quillbox from your Applications folder."),
+             QStringLiteral("open Quillbox from your applications menu.")},
+        };
+        std::stable_sort(list.begin(), list.end(),
+                         [](const Entry &a, const Entry &b) { return a.original.size() > b.original.size(); });
+        return list;
+    }();
+    return entries;
+}
+
+QString PlatformWords::adapt(QString text)
+{
+    for (const Entry &entry : table())
+        text.replace(entry.original, entry.here);
+    return text;
+}
+
+QString PlatformWords::keyCaps(QStringView caps)
+{
+    QStringList parts;
+    qsizetype index = 0;
+    for (; index < caps.size(); ++index) {
+        switch (caps[index].unicode()) {
+        case 0x2318: parts.append(QStringLiteral("Ctrl")); continue;  // ⌘
+        case 0x2325: parts.append(QStringLiteral("Alt")); continue;   // ⌥
+        case 0x2303: parts.append(QStringLiteral("Meta")); continue;  // ⌃
+        case 0x21E7: parts.append(QStringLiteral("Shift")); continue; // ⇧
+        default: break;
+        }
+        break;
+    }
+    if (parts.isEmpty())
+        return caps.toString();
+    QString key = caps.mid(index).toString();
+    if (key.size() == 1)
+        key = key.toUpper();
+    // Qt's portable text writes the modifiers in this order, whatever order the caps
+    // came in.
+    static const QStringList order{QStringLiteral("Ctrl"), QStringLiteral("Meta"), QStringLiteral("Alt"),
+                                   QStringLiteral("Shift")};
+    QStringList written;
+    for (const QString &modifier : order) {
+        if (parts.contains(modifier))
+            written.append(modifier);
+    }
+    written.append(key);
+    return written.join(u'+');
+}
+
+QString PlatformWords::welcomeTagline()
+{
+    return adapt(QStringLiteral("52 developer tools. All on this Mac."));
+}
+
+QString PlatformWords::privacyDetail()
+{
+    return adapt(QStringLiteral("Everything runs on this Mac"));
+}
+
+QString PlatformWords::hiddenIconMessage()
+{
+    return adapt(QStringLiteral("Quillbox’s menu bar icon is hidden"));
+}
+
+QString PlatformWords::hiddenIconInformative()
+{
+    return adapt(originalHiddenIconInformative());
+}
+
+QString PlatformWords::noTrayInformative()
+{
+    return QStringLiteral("This desktop shows no tray icons, so Quillbox stays in the window list. Open Quillbox "
+                          "from your applications menu to bring its window back.");
+}
+
+QString PlatformWords::loginItemsApproval()
+{
+    return adapt(QStringLiteral("Allow Quillbox in System Settings → Login Items"));
+}
+
+} // namespace HostPlatform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace HostPlatform {
+
+// The one table of user texts that name things of the system the product was first
+// made for, with the words used on this desktop. Every window that shows such a text
+// takes it from here, and tests compare against the same table.
+class PlatformWords
+{
+public:
+    struct Entry
+    {
+        QString original; // as first written
+        QString here;     // as shown on this desktop
+    };
+
+    // Every adapted phrase, longest first, so that a phrase wins over its parts.
+    static const QList<Entry> &table();
+
+    // `text` with every phrase of the table replaced.
+    static QString adapt(QString text);
+
+    // Key caps in Qt's portable text: "⌘K" gives "Ctrl+K", "⌃⌥3" gives "Meta+Alt+3",
+    // "⇧⌘Z" gives "Shift+Ctrl+Z". Text without key caps comes back unchanged.
+    static QString keyCaps(QStringView caps);
+
+    // The adapted phrases the application shows, by name.
+    static QString welcomeTagline();         // "52 developer tools. All on this computer."
+    static QString privacyDetail();          // the About page's "Privacy" detail
+    static QString hiddenIconMessage();      // title of the hidden-icon notice
+    static QString hiddenIconInformative();  // body of the hidden-icon notice
+    static QString noTrayInformative();      // body when the desktop shows no tray at all
+    static QString loginItemsApproval();     // hint when starting at login awaits approval
+};
+
+} // namespace HostPlatform

@@ -1,0 +1,387 @@
+#include "WorkspaceFeature/App/QuillboxAppSettings.h"
+
+#include "AppContracts/AppUpdateInstaller.h"
+#include "DesignSystem/CraftelColor.h"
+#include "HostPlatform/PlatformWords.h"
+#include "HostPlatform/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+namespace WorkspaceFeature {
+
+using HostPlatform::UserDefaults;
+
+namespace {
+
+std::function<bool()> &trayAnswer()
+{
+    static std::function<bool()> answer;
+    return answer;
+}
+
+std::function<void(bool)> &policyHandler()
+{
+    static std::function<void(bool)> handler;
+    return handler;
+}
+
+bool storedBool(const UserDefaults &defaults, const char *key)
+{
+    // A value that reads as no boolean ("yes", a number) counts as absent.
+    return defaults.boolValue(QString::fromLatin1(key)).value_or(true);
+}
+
+QWidget *rule(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("settings.rule"));
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, DesignSystem::CraftelColor::hairline);
+    line->setPalette(palette);
+    return line;
+}
+
+QCheckBox *makeSwitch(const QString &label, const QString &identifier, QWidget *parent)
+{
+    auto *toggle = new QCheckBox(parent);
+    toggle->setObjectName(identifier);
+    toggle->setAccessibleName(label);
+    return toggle;
+}
+
+} // namespace
+
+bool QuillboxAppSettings::readShowInDock(const UserDefaults &defaults)
+{
+    return storedBool(defaults, showInDockKey);
+}
+
+bool QuillboxAppSettings::readShowInMenuBar(const UserDefaults &defaults)
+{
+    return storedBool(defaults, showInMenuBarKey);
+}
+
+bool QuillboxAppSettings::trayAvailable()
+{
+    if (trayAnswer())
+        return trayAnswer()();
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void QuillboxAppSettings::setTrayAvailability(std::function<bool()> answer)
+{
+    trayAnswer() = std::move(answer);
+}
+
+bool QuillboxAppSettings::effectiveShowInDock(const UserDefaults &defaults)
+{
+    return readShowInDock(defaults) || !readShowInMenuBar(defaults) || !trayAvailable();
+}
+
+void QuillboxAppSettings::setActivationPolicyHandler(std::function<void(bool)> handler)
+{
+    policyHandler() = std::move(handler);
+}
+
+void QuillboxAppSettings::applyActivationPolicy(bool regular)
+{
+    if (policyHandler())
+        policyHandler()(regular);
+}
+
+QuillboxSettingsRow::QuillboxSettingsRow(const QString &title, QWidget *control, QWidget *parent)
+    : QWidget(parent)
+    , m_hint(new QLabel(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 8);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *titleLabel = new QLabel(title, this);
+    QPalette titlePalette = titleLabel->palette();
+    titlePalette.setColor(QPalette::WindowText, DesignSystem::CraftelColor::secondaryText);
+    titleLabel->setPalette(titlePalette);
+    texts->addWidget(titleLabel);
+    m_hint->setWordWrap(true);
+    QFont hintFont = m_hint->font();
+    hintFont.setPixelSize(11);
+    m_hint->setFont(hintFont);
+    QPalette hintPalette = m_hint->palette();
+    hintPalette.setColor(QPalette::WindowText, DesignSystem::CraftelColor::captionText);
+    m_hint->setPalette(hintPalette);
+    m_hint->hide();
+    texts->addWidget(m_hint);
+    layout->addLayout(texts, 1);
+    control->setParent(this);
+    layout->addWidget(control, 0, Qt::AlignVCenter);
+}
+
+void QuillboxSettingsRow::setHint(const std::optional<QString> &hint)
+{
+    m_hint->setText(hint.value_or(QString()));
+    m_hint->setVisible(hint.has_value());
+}
+
+QuillboxStartupRows::QuillboxStartupRows(UserDefaults &defaults, HostPlatform::LoginItem loginItem, QWidget *parent)
+    : QWidget(parent)
+    , m_defaults(defaults)
+    , m_loginItem(std::move(loginItem))
+    , m_lastPresence(QuillboxAppSettings::effectiveShowInDock(defaults))
+    , m_openAtLogin(makeSwitch(QStringLiteral("Open at login"), QStringLiteral("settings.openAtLogin"), this))
+    , m_menuBar(makeSwitch(QStringLiteral("Show in menu bar"), QStringLiteral("settings.showInMenuBar"), this))
+    , m_dock(makeSwitch(QStringLiteral("Show in Dock"), QStringLiteral("settings.showInDock"), this))
+{
+    m_launchAtLogin = m_loginItem.status() == HostPlatform::LoginItem::Status::enabled;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_loginRow = new QuillboxSettingsRow(QStringLiteral("Open at login"), m_openAtLogin, this);
+    layout->addWidget(m_loginRow);
+    layout->addWidget(rule(this));
+    layout->addWidget(new QuillboxSettingsRow(QStringLiteral("Show in menu bar"), m_menuBar, this));
+    layout->addWidget(rule(this));
+    m_dockRow = new QuillboxSettingsRow(QStringLiteral("Show in Dock"), m_dock, this);
+    layout->addWidget(m_dockRow);
+
+    connect(m_openAtLogin, &QCheckBox::toggled, this, &QuillboxStartupRows::setLaunchAtLogin);
+    connect(m_menuBar, &QCheckBox::toggled, this, &QuillboxStartupRows::setShowInMenuBar);
+    connect(m_dock, &QCheckBox::toggled, this, &QuillboxStartupRows::setShowInDock);
+    connect(&defaults, &UserDefaults::changed, this, [this](const QString &key) {
+        if (key == QLatin1StringView(QuillboxAppSettings::showInDockKey)
+            || key == QLatin1StringView(QuillboxAppSettings::showInMenuBarKey))
+            syncFromStore();
+    });
+    syncFromStore();
+}
+
+void QuillboxStartupRows::setLaunchAtLogin(bool enabled)
+{
+    using Status = HostPlatform::LoginItem::Status;
+    const auto result = enabled ? m_loginItem.registerItem() : m_loginItem.unregisterItem();
+    m_launchAtLogin = m_loginItem.status() == Status::enabled;
+    if (result)
+        m_loginError = m_loginItem.status() == Status::requiresApproval
+            ? std::optional(HostPlatform::PlatformWords::loginItemsApproval())
+            : std::nullopt;
+    else
+        m_loginError = result.error();
+    syncFromStore();
+}
+
+void QuillboxStartupRows::setShowInMenuBar(bool on)
+{
+    m_defaults.setValue(QString::fromLatin1(QuillboxAppSettings::showInMenuBarKey), on);
+    if (!on && !QuillboxAppSettings::readShowInDock(m_defaults))
+        m_defaults.setValue(QString::fromLatin1(QuillboxAppSettings::showInDockKey), true);
+    syncFromStore();
+}
+
+void QuillboxStartupRows::setShowInDock(bool on)
+{
+    // Without a tray the window list is the only way back to the application.
+    if (!on && !QuillboxAppSettings::trayAvailable()) {
+        syncFromStore();
+        return;
+    }
+    m_defaults.setValue(QString::fromLatin1(QuillboxAppSettings::showInDockKey), on);
+    if (!on && !QuillboxAppSettings::readShowInMenuBar(m_defaults))
+        m_defaults.setValue(QString::fromLatin1(QuillboxAppSettings::showInMenuBarKey), true);
+    syncFromStore();
+}
+
+void QuillboxStartupRows::syncFromStore()
+{
+    const bool dock = QuillboxAppSettings::readShowInDock(m_defaults);
+    const bool tray = QuillboxAppSettings::trayAvailable();
+    {
+        const QSignalBlocker blockLogin(m_openAtLogin);
+        const QSignalBlocker blockMenuBar(m_menuBar);
+        const QSignalBlocker blockDock(m_dock);
+        m_openAtLogin->setChecked(m_launchAtLogin);
+        m_menuBar->setChecked(QuillboxAppSettings::readShowInMenuBar(m_defaults));
+        m_dock->setChecked(dock || !tray);
+    }
+    m_dock->setEnabled(tray);
+    m_dockRow->setHint(tray ? std::nullopt
+                            : std::optional(QStringLiteral("This desktop shows no tray icons, so Quillbox stays "
+                                                           "in the window list.")));
+    m_loginRow->setHint(m_loginError);
+    // The presence follows the stored switches once they have settled on a pair.
+    if (const bool presence = QuillboxAppSettings::effectiveShowInDock(m_defaults); presence != m_lastPresence) {
+        m_lastPresence = presence;
+        QuillboxAppSettings::applyActivationPolicy(presence);
+    }
+}
+
+QuillboxGlobalShortcutRows::QuillboxGlobalShortcutRows(UserDefaults &defaults, QWidget *parent)
+    : QWidget(parent)
+    , m_defaults(defaults)
+    , m_clipboard(new QComboBox(this))
+    , m_empty(new QComboBox(this))
+{
+    m_clipboard->setObjectName(QStringLiteral("settings.quickPaste.shortcut"));
+    m_empty->setObjectName(QStringLiteral("settings.quickPaste.emptyShortcut"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new QuillboxSettingsRow(QStringLiteral("Inspect what you copied"), m_clipboard, this));
+    layout->addWidget(rule(this));
+    layout->addWidget(new QuillboxSettingsRow(QStringLiteral("Open an empty panel"), m_empty, this));
+    connect(m_clipboard, &QComboBox::activated, this,
+            [this](int index) { setClipboardShortcut(m_clipboard->itemData(index).toString()); });
+    connect(m_empty, &QComboBox::activated, this,
+            [this](int index) { setEmptyShortcut(m_empty->itemData(index).toString()); });
+    syncFromStore();
+}
+
+QStringList QuillboxGlobalShortcutRows::presets()
+{
+    return {QStringLiteral("off"), QStringLiteral("optionSpace"), QStringLiteral("optionX"),
+            QStringLiteral("controlSpace"), QStringLiteral("optionCommandV")};
+}
+
+QString QuillboxGlobalShortcutRows::title(const QString &rawValue)
+{
+    using HostPlatform::PlatformWords;
+    if (rawValue == u"off")
+        return QStringLiteral("Off");
+    if (rawValue == u"optionSpace")
+        return PlatformWords::keyCaps(u"⌥Space");
+    if (rawValue == u"optionX")
+        return PlatformWords::keyCaps(u"⌥X");
+    if (rawValue == u"controlSpace")
+        return PlatformWords::keyCaps(u"⌃Space");
+    if (rawValue == u"optionCommandV")
+        return PlatformWords::keyCaps(u"⌥⌘V");
+    return rawValue;
+}
+
+void QuillboxGlobalShortcutRows::setClipboardShortcut(const QString &rawValue)
+{
+    const QString key = QString::fromLatin1(QuillboxAppSettings::clipboardShortcutKey);
+    const QString previous = m_defaults.stringValue(key).value_or(QStringLiteral("optionSpace"));
+    m_defaults.setValue(key, rawValue);
+    if (rawValue != previous && rawValue != u"off") {
+        const QString emptyKey = QString::fromLatin1(QuillboxAppSettings::emptyShortcutKey);
+        if (m_defaults.stringValue(emptyKey).value_or(QStringLiteral("optionX")) == rawValue)
+            m_defaults.setValue(emptyKey, QStringLiteral("off"));
+    }
+    syncFromStore();
+}
+
+void QuillboxGlobalShortcutRows::setEmptyShortcut(const QString &rawValue)
+{
+    m_defaults.setValue(QString::fromLatin1(QuillboxAppSettings::emptyShortcutKey), rawValue);
+    syncFromStore();
+}
+
+void QuillboxGlobalShortcutRows::fill(QComboBox *picker, const QString &selected, const std::optional<QString> &excluded)
+{
+    const QSignalBlocker block(picker);
+    picker->clear();
+    QStringList values = presets();
+    if (!values.contains(selected))
+        values.append(selected); // a recorded shortcut
+    for (const QString &value : values) {
+        if (excluded && value == *excluded && value != u"off")
+            continue;
+        picker->addItem(title(value), value);
+    }
+    picker->setCurrentIndex(picker->findData(selected));
+}
+
+void QuillboxGlobalShortcutRows::syncFromStore()
+{
+    const QString clipboard = m_defaults.stringValue(QString::fromLatin1(QuillboxAppSettings::clipboardShortcutKey))
+                                  .value_or(QStringLiteral("optionSpace"));
+    const QString empty = m_defaults.stringValue(QString::fromLatin1(QuillboxAppSettings::emptyShortcutKey))
+                              .value_or(QStringLiteral("optionX"));
+    fill(m_clipboard, clipboard, std::nullopt);
+    fill(m_empty, empty, clipboard);
+}
+
+QuillboxUpdateRows::QuillboxUpdateRows(AppContracts::AppUpdateInstaller &updater, QWidget *parent)
+    : QWidget(parent)
+    , m_updater(&updater)
+    , m_automatic(makeSwitch(QStringLiteral("Check for updates automatically"),
+                             QStringLiteral("about.updates.automatic"), this))
+    , m_lastChecked(new QLabel(this))
+    , m_check(new QPushButton(QStringLiteral("Check Now"), this))
+{
+    m_check->setObjectName(QStringLiteral("about.updates.check"));
+    m_lastChecked->setObjectName(QStringLiteral("about.updates.lastChecked"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *updates = new QuillboxSettingsRow(QStringLiteral("Updates"), m_automatic, this);
+    updates->setHint(QStringLiteral("Check automatically once a day"));
+    layout->addWidget(updates);
+    layout->addWidget(rule(this));
+    auto *control = new QWidget(this);
+    auto *controlLayout = new QHBoxLayout(control);
+    controlLayout->setContentsMargins(0, 0, 0, 0);
+    controlLayout->setSpacing(10);
+    controlLayout->addWidget(m_lastChecked);
+    controlLayout->addWidget(m_check);
+    layout->addWidget(new QuillboxSettingsRow(QStringLiteral("Last checked"), control, this));
+
+    connect(m_automatic, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_updater)
+            m_updater->setChecksAutomatically(on);
+    });
+    connect(m_check, &QPushButton::clicked, this, [this] {
+        if (m_updater)
+            m_updater->checkForUpdates();
+    });
+    using AppContracts::AppUpdateInstaller;
+    connect(&updater, &AppUpdateInstaller::canCheckChanged, this, &QuillboxUpdateRows::sync);
+    connect(&updater, &AppUpdateInstaller::lastCheckedChanged, this, &QuillboxUpdateRows::sync);
+    connect(&updater, &AppUpdateInstaller::checksAutomaticallyChanged, this, &QuillboxUpdateRows::sync);
+    sync();
+}
+
+QString QuillboxUpdateRows::lastCheckedText(const QDateTime &date)
+{
+    if (!date.isValid())
+        return QStringLiteral("Never");
+    const QLocale locale;
+    QString time = locale.timeFormat(QLocale::ShortFormat);
+    return locale.toString(date.toLocalTime(), QStringLiteral("ddd ") + time);
+}
+
+void QuillboxUpdateRows::sync()
+{
+    if (!m_updater)
+        return;
+    const QSignalBlocker block(m_automatic);
+    m_automatic->setChecked(m_updater->checksAutomatically());
+    m_lastChecked->setText(lastCheckedText(m_updater->lastChecked()));
+    m_check->setEnabled(m_updater->canCheck());
+}
+
+QuillboxSettingsEnvironment QuillboxSettingsEnvironment::make(UserDefaults &defaults,
+                                                              AppContracts::AppUpdateInstaller *updater)
+{
+    QuillboxSettingsEnvironment environment;
+    environment.startupSettings = [&defaults](QWidget *parent) { return new QuillboxStartupRows(defaults, HostPlatform::LoginItem::mainApp(), parent); };
+    environment.globalShortcuts = [&defaults](QWidget *parent) { return new QuillboxGlobalShortcutRows(defaults, parent); };
+    if (updater) {
+        QPointer<AppContracts::AppUpdateInstaller> weak(updater);
+        environment.updateSettings = [weak](QWidget *parent) -> QWidget * {
+            return weak ? new QuillboxUpdateRows(*weak, parent) : nullptr;
+        };
+    }
+    return environment;
+}
+
+} // namespace WorkspaceFeature

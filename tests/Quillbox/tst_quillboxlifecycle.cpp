@@ -1,0 +1,128 @@
+#include "DesktopWorkspace/Shell/DesktopModel.h"
+#include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "HostPlatform/PlatformWords.h"
+#include "HostPlatform/UserDefaults.h"
+#include "Quillbox/QuillboxLifecycle.h"
+#include "Quillbox/QuillboxMainWindow.h"
+#include "Quillbox/QuillboxMenuBar.h"
+#include "Quillbox/QuillboxRouter.h"
+#include "Quillbox/QuillboxWindowController.h"
+#include "WorkspaceFeature/App/FirstRunView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Quillbox;
+
+// The launch sequence against the application's own defaults, kept in a fresh
+// configuration folder for this test.
+class TestQuillboxLifecycle : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void firstLaunchWelcomesThenOpensHome();
+    void nextLaunchGoesStraightToTheWindow();
+    void hiddenIconNotice();
+
+private:
+    QMessageBox *notice() const;
+
+    QTemporaryDir m_home;
+};
+
+void TestQuillboxLifecycle::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    // Before anything reads the standard defaults.
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(u"config"_qs).toLocal8Bit());
+    QVERIFY(HostPlatform::UserDefaults::standard().settings()->allKeys().isEmpty());
+}
+
+QMessageBox *TestQuillboxLifecycle::notice() const
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == u"hiddenMenuBarIcon.alert" && widget->isVisible())
+            return static_cast<QMessageBox *>(widget);
+    }
+    return nullptr;
+}
+
+void TestQuillboxLifecycle::firstLaunchWelcomesThenOpensHome()
+{
+    auto &defaults = HostPlatform::UserDefaults::standard();
+    QuillboxLifecycle lifecycle(m_home.filePath(u"first.socket"_qs));
+    QCOMPARE(lifecycle.handOverToRunningCopy({}), std::nullopt);
+    lifecycle.didFinishLaunching({});
+    QVERIFY(lifecycle.firstRunWindow());
+    QVERIFY(lifecycle.firstRunWindow()->isVisible());
+    QCOMPARE(lifecycle.firstRunWindow()->windowTitle(), u"Welcome"_qs);
+    QTest::qWait(50);
+    QVERIFY(!QuillboxRouter::shared().mainWindow().window()); // nothing else yet
+
+    QuillboxRouter::shared().desktop().openTool(u"jwt"_qs);
+    auto *view = lifecycle.firstRunWindow()->findChild<WorkspaceFeature::FirstRunView *>();
+    view->select(u"curl"_qs);
+    view->select(u"sql"_qs);
+    view->advance();
+    view->advance();
+    QTRY_VERIFY(!lifecycle.firstRunWindow());
+    QCOMPARE(defaults.boolValue(u"quillbox.firstRunDone"_qs), true);
+    QCOMPARE(defaults.stringList(u"favoriteTools"_qs), (QStringList{u"json"_qs, u"regex"_qs, u"sql"_qs}));
+    // The welcome gone, the main window opens on Home.
+    QTRY_VERIFY(QuillboxRouter::shared().mainWindow().window());
+    QVERIFY(QuillboxRouter::shared().mainWindow().window()->isVisible());
+    QCOMPARE(QuillboxRouter::shared().desktop().model().workspace().currentTool(), std::nullopt);
+    QuillboxRouter::shared().mainWindow().window()->close();
+    QTRY_VERIFY(!QuillboxRouter::shared().mainWindow().window());
+    if (QMessageBox *box = notice())
+        box->reject();
+}
+
+void TestQuillboxLifecycle::nextLaunchGoesStraightToTheWindow()
+{
+    QuillboxLifecycle lifecycle(m_home.filePath(u"second.socket"_qs));
+    QCOMPARE(lifecycle.handOverToRunningCopy({}), std::nullopt);
+    lifecycle.didFinishLaunching({});
+    QVERIFY(!lifecycle.firstRunWindow());
+    QTRY_VERIFY(QuillboxRouter::shared().mainWindow().window());
+    QVERIFY(QuillboxRouter::shared().mainWindow().window()->isVisible());
+}
+
+void TestQuillboxLifecycle::hiddenIconNotice()
+{
+    auto &defaults = HostPlatform::UserDefaults::standard();
+    QuillboxLifecycle lifecycle(m_home.filePath(u"third.socket"_qs));
+    QCOMPARE(lifecycle.handOverToRunningCopy({}), std::nullopt);
+    lifecycle.didFinishLaunching({});
+    QTRY_VERIFY(QuillboxRouter::shared().mainWindow().window());
+    while (QMessageBox *box = notice())
+        box->done(QMessageBox::Rejected);
+
+    // Offscreen there is no tray: the check says so.
+    lifecycle.checkHiddenMenuBarIcon();
+    QMessageBox *box = notice();
+    QVERIFY(box);
+    QCOMPARE(box->text(), HostPlatform::PlatformWords::hiddenIconMessage());
+    QCOMPARE(box->buttons().size(), 1);
+    QCOMPARE(box->buttons().first()->text(), u"Not Now"_qs);
+    box->checkBox()->setChecked(true);
+    box->done(QMessageBox::Rejected);
+    QTRY_COMPARE(defaults.boolValue(u"quillbox.hiddenMenuBarIconNotice.suppressed"_qs), true);
+    lifecycle.checkHiddenMenuBarIcon();
+    QVERIFY(!notice());
+
+    // With the tray icon switched off there is nothing to look for.
+    defaults.remove(u"quillbox.hiddenMenuBarIconNotice.suppressed"_qs);
+    defaults.setValue(u"kitbench.showInMenuBar"_qs, false);
+    lifecycle.checkHiddenMenuBarIcon();
+    QVERIFY(!notice());
+}
+
+QTEST_MAIN(TestQuillboxLifecycle)
+#include "tst_quillboxlifecycle.moc"
