@@ -83,18 +83,23 @@ void BM_ParseAndPrettyPrint(benchmark::State &state)
     const QByteArray &input = records();
     long peak = 0;
     qsizetype outputSize = 0;
-    double teardownMs = 0;
+    double teardownMs = 0, parseMs = 0, writeMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         resetPeak();
         state.ResumeTiming();
+        const auto parseStart = std::chrono::steady_clock::now();
         auto value = std::make_optional(QelJSON::parseUtf8(input));
         if (!*value) {
             state.SkipWithError((*value).error().message.toUtf8().constData());
             return;
         }
+        const auto writeStart = std::chrono::steady_clock::now();
         auto output = std::make_optional<QByteArray>();
         QelJSON::writeUtf8(**value, *output, QByteArrayView("  "));
+        const auto writeEnd = std::chrono::steady_clock::now();
+        parseMs += std::chrono::duration<double, std::milli>(writeStart - parseStart).count();
+        writeMs += std::chrono::duration<double, std::milli>(writeEnd - writeStart).count();
         outputSize = output->size();
         benchmark::DoNotOptimize(output->data());
         state.PauseTiming();
@@ -111,6 +116,8 @@ void BM_ParseAndPrettyPrint(benchmark::State &state)
     state.counters["peak_RSS_MB"] = double(peak) * 1024 / 1e6;
     state.counters["peak_per_input"] = double(peak) * 1024 / double(input.size());
     state.counters["teardown_ms"] = teardownMs / double(state.iterations());
+    state.counters["parse_ms"] = parseMs / double(state.iterations());
+    state.counters["write_ms"] = writeMs / double(state.iterations());
 }
 
 void BM_Parse(benchmark::State &state)

@@ -6,11 +6,17 @@
 
 #include <QHash>
 #include <QTextBoundaryFinder>
+#include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <iterator>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -243,19 +249,55 @@ void QelJSON::release() noexcept
 {
     if (!hasSharedStorage() || !payloadData())
         return;
-    switch (m_kind) {
-    case Kind::String:
+    if (m_kind == Kind::String) {
         Storage::drop<char16_t>(*this);
-        break;
-    case Kind::Array:
-        Storage::drop<QelJSON>(*this);
-        break;
-    case Kind::Object:
-        Storage::drop<Member>(*this);
-        break;
-    default:
-        break;
+        setPayloadData(nullptr);
+        setPayloadSize(0);
+        return;
     }
+    // Freeing the last reference to a container would free its nested containers
+    // from inside its own destructor, one stack frame per level. Take them out first
+    // and free them from a work list instead, so any depth frees in constant stack.
+    if (static_cast<QArrayData *>(payloadData())->isShared()) {
+        dropContainer();
+        return;
+    }
+    std::vector<QelJSON> pending;
+    takeNestedContainers(pending);
+    dropContainer();
+    while (!pending.empty()) {
+        QelJSON next = std::move(pending.back());
+        pending.pop_back();
+        next.takeNestedContainers(pending);
+        next.dropContainer();
+    }
+}
+
+void QelJSON::takeNestedContainers(std::vector<QelJSON> &pending) noexcept
+{
+    const auto take = [&pending](QelJSON &child) {
+        if ((child.m_kind == Kind::Array || child.m_kind == Kind::Object) && child.payloadData()
+            && !static_cast<QArrayData *>(child.payloadData())->isShared())
+            pending.push_back(std::move(child));
+    };
+    if (m_kind == Kind::Array) {
+        QelJSON *item = Storage::dataStart<QelJSON>(payloadData());
+        for (quint32 i = 0, n = payloadSize(); i < n; ++i)
+            take(item[i]);
+    } else {
+        Member *member = Storage::dataStart<Member>(payloadData());
+        for (quint32 i = 0, n = payloadSize(); i < n; ++i)
+            take(member[i].value);
+    }
+}
+
+void QelJSON::dropContainer() noexcept
+{
+    if (m_kind == Kind::Array)
+        Storage::drop<QelJSON>(*this);
+    else
+        Storage::drop<Member>(*this);
+    m_kind = Kind::Null;
     setPayloadData(nullptr);
     setPayloadSize(0);
 }
@@ -467,6 +509,42 @@ public:
         if (m_p < m_end)
             fail(u"Unexpected non-whitespace character after JSON", true, m_p);
         return value;
+    }
+
+    // Where a run of top-level array elements stopped (see readElements).
+    struct Run
+    {
+        const unsigned char *next = nullptr; // the next element's first byte, or past ']'
+        bool closed = false; // the array's closing bracket was read
+        bool failed = false; // malformed: the caller reads the whole text again for the error
+    };
+
+    // Reads the elements of a top-level array from `start`, the first byte of one, into
+    // `items` until the next element would start at or after `limit`, or the array
+    // closes. This is exactly what reading the whole array does from that element on.
+    Run readElements(const unsigned char *start, const unsigned char *limit,
+                     std::vector<QelJSON> &items)
+    {
+        m_p = start;
+        m_depth = 1;
+        try {
+            for (;;) {
+                items.push_back(readValue());
+                skipWhitespace();
+                if (m_p >= m_end)
+                    return Run{nullptr, false, true};
+                if (*m_p == ']')
+                    return Run{++m_p, true, false};
+                if (*m_p != ',')
+                    return Run{nullptr, false, true};
+                ++m_p;
+                skipWhitespace();
+                if (m_p >= limit)
+                    return Run{m_p, false, false};
+            }
+        } catch (ParseFailure &) {
+            return Run{nullptr, false, true};
+        }
     }
 
 private:
@@ -736,8 +814,15 @@ private:
                 hash ^= hash >> 29;
             }
             if (c < q) {
+                // The key's closing quote follows, so when eight bytes are left to read
+                // load them at once and mask (byte copies would stall the load).
                 quint64 chunk = 0;
-                std::memcpy(&chunk, c, size_t(q - c));
+                if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN && m_end - c >= 8) {
+                    std::memcpy(&chunk, c, 8);
+                    chunk &= ~quint64(0) >> (64 - 8 * (q - c));
+                } else {
+                    std::memcpy(&chunk, c, size_t(q - c));
+                }
                 hash = (hash ^ chunk) * 0xFF51AFD7ED558CCDull;
                 hash ^= hash >> 29;
             }
@@ -1022,6 +1107,7 @@ private:
         }
         const unsigned char *intEnd = m_p;
         bool simple = true;
+        bool exponent = false;
         if (m_p < m_end && *m_p == '.') {
             simple = false;
             ++m_p;
@@ -1032,6 +1118,7 @@ private:
         }
         if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
             simple = false;
+            exponent = true;
             ++m_p;
             if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
                 ++m_p;
@@ -1045,6 +1132,19 @@ private:
             for (const unsigned char *c = intStart; c < intEnd; ++c)
                 value = value * 10 + (*c - '0');
             const double d = double(value);
+            return negative ? -d : d;
+        }
+        // Up to 15 digits with a fraction and no exponent: digits and power of ten are
+        // both exact doubles, so one division rounds correctly.
+        if (!exponent && !simple && m_p - intStart <= 16) {
+            static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            qint64 value = 0;
+            for (const unsigned char *c = intStart; c < intEnd; ++c)
+                value = value * 10 + (*c - '0');
+            for (const unsigned char *c = intEnd + 1; c < m_p; ++c)
+                value = value * 10 + (*c - '0');
+            const double d = double(value) / powers[m_p - intEnd - 1];
             return negative ? -d : d;
         }
         return QelNumberText::decimalToDouble(reinterpret_cast<const char *>(start),
@@ -1197,8 +1297,145 @@ bool convertsToNumber(QStringView text)
 
 } // namespace QelNumberText
 
+namespace {
+
+// Runs work(0) .. work(count - 1), each piece on a thread of its own where one can be
+// started and on the calling thread otherwise; rethrows the first piece's exception
+// once every piece is done.
+template <typename Work>
+void runPieces(qsizetype count, const Work &work)
+{
+    std::vector<std::exception_ptr> errors(size_t(count), nullptr);
+    const auto guarded = [&](qsizetype k) {
+        try {
+            work(k);
+        } catch (...) {
+            errors[size_t(k)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(size_t(count));
+    std::vector<qsizetype> here;
+    here.reserve(size_t(count)); // nothing below may throw while threads run
+    here.push_back(0);
+    for (qsizetype k = 1; k < count; ++k) {
+        try {
+            workers.emplace_back(guarded, k);
+        } catch (const std::system_error &) {
+            here.push_back(k); // no thread to be had: do it here
+        }
+    }
+    for (qsizetype k : here)
+        guarded(k);
+    for (std::thread &worker : workers)
+        worker.join();
+    for (const std::exception_ptr &error : errors) {
+        if (error)
+            std::rethrow_exception(error); // cancellation, or out of memory
+    }
+}
+
+// A large top-level array is read in pieces on several threads. Each piece starts at a
+// guessed element start (the first element after a comma near an even split); a guess
+// counts only when the piece before it, read from a proven start, ends exactly there,
+// so the result is the one a single reader gives. A wrong guess is read again in
+// sequence from where the piece before it ended. Malformed text gives nothing here and
+// is read again by the single reader, which words the error.
+constexpr qsizetype piecewiseThreshold = qsizetype(8) << 20;
+constexpr qsizetype minimumPieceSize = qsizetype(4) << 20;
+
+std::optional<QelJSON> parseLargeArray(QByteArrayView bytes)
+{
+    const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = begin + bytes.size();
+    const auto skipWhitespace = [end](const unsigned char *p) {
+        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+            ++p;
+        return p;
+    };
+    const unsigned char *first = skipWhitespace(begin);
+    if (first == end || *first != '[')
+        return std::nullopt;
+    first = skipWhitespace(first + 1);
+    if (first == end || *first == ']')
+        return std::nullopt;
+    const qsizetype pieces = std::min<qsizetype>(
+        {qsizetype(std::max(1, QThread::idealThreadCount())), 8,
+         bytes.size() / minimumPieceSize});
+    if (pieces < 2)
+        return std::nullopt;
+
+    // Elements of one array tend to look alike: after an object or array, guess at a
+    // comma between its closing bracket and the next opening one.
+    const unsigned char open = *first;
+    const unsigned char close = open == '{' ? '}' : open == '[' ? ']' : 0;
+    const auto guessAfter = [&](const unsigned char *q) -> const unsigned char * {
+        while ((q = static_cast<const unsigned char *>(std::memchr(q, ',', size_t(end - q))))) {
+            const unsigned char *after = skipWhitespace(q + 1);
+            if (after >= end)
+                return nullptr;
+            if (!close)
+                return after;
+            const unsigned char *before = q;
+            while (before > begin && (before[-1] == ' ' || before[-1] == '\n'
+                                      || before[-1] == '\r' || before[-1] == '\t'))
+                --before;
+            if (*after == open && before > begin && before[-1] == close)
+                return after;
+            q = after;
+        }
+        return nullptr;
+    };
+    std::vector<const unsigned char *> starts{first};
+    for (qsizetype k = 1; k < pieces; ++k) {
+        const unsigned char *q = begin + bytes.size() / pieces * k;
+        if (q <= starts.back())
+            continue;
+        q = guessAfter(q);
+        if (!q)
+            break;
+        starts.push_back(q);
+    }
+    const size_t n = starts.size();
+    std::vector<std::vector<QelJSON>> parts(n);
+    std::vector<Parser::Run> runs(n);
+    const HostPlatform::CancellationToken token = HostPlatform::currentCancellationToken();
+    runPieces(qsizetype(n), [&](qsizetype k) {
+        const size_t i = size_t(k);
+        HostPlatform::CancellationScope scope(token);
+        auto parser = std::make_unique<Parser>(bytes, QStringView());
+        runs[i] = parser->readElements(starts[i], i + 1 < n ? starts[i + 1] : end, parts[i]);
+    });
+
+    std::vector<QelJSON> items = std::move(parts[0]);
+    Parser::Run run = runs[0];
+    size_t next = 1;
+    while (!run.failed && !run.closed) {
+        if (next < n && run.next == starts[next] && !runs[next].failed) {
+            items.reserve(items.size() + parts[next].size());
+            std::move(parts[next].begin(), parts[next].end(), std::back_inserter(items));
+            parts[next] = {};
+            run = runs[next++];
+        } else {
+            // The guess was no element start: read that piece again in sequence.
+            auto parser = std::make_unique<Parser>(bytes, QStringView());
+            run = parser->readElements(run.next, next + 1 < n ? starts[next + 1] : end, items);
+            ++next;
+        }
+    }
+    if (run.failed || skipWhitespace(run.next) != end)
+        return std::nullopt;
+    return QelJSON::movingArray(items);
+}
+
+} // namespace
+
 std::expected<QelJSON, QelJSONError> QelJSON::parseUtf8(QByteArrayView utf8)
 {
+    if (utf8.size() >= piecewiseThreshold) {
+        if (std::optional<QelJSON> value = parseLargeArray(utf8))
+            return std::move(*value);
+    }
     try {
         auto parser = std::make_unique<Parser>(utf8, QStringView());
         return parser->parseDocument();
@@ -1210,6 +1447,10 @@ std::expected<QelJSON, QelJSONError> QelJSON::parseUtf8(QByteArrayView utf8)
 std::expected<QelJSON, QelJSONError> QelJSON::parse(QStringView text)
 {
     const QByteArray bytes = QelUnicode::encode(text);
+    if (bytes.size() >= piecewiseThreshold) {
+        if (std::optional<QelJSON> value = parseLargeArray(bytes))
+            return std::move(*value);
+    }
     try {
         auto parser = std::make_unique<Parser>(bytes, text);
         return parser->parseDocument();
@@ -1313,6 +1554,39 @@ int formatNumberInto(double value, char *buffer)
         *out++ = '-';
         value = -value;
     }
+    // Few decimals (prices, coordinates): the fewest fraction digits f for which
+    // m / 10^f gives the value back are the shortest digits; with m an exact double
+    // that division is one correctly rounded operation, so the test is exact.
+    if (value >= 1e-6 && value < 1e15) {
+        double scale = 1;
+        for (int f = 1; f <= 15; ++f) {
+            scale *= 10;
+            const double scaled = value * scale;
+            // Far enough below 2^53 that the nearest integer is the only candidate.
+            if (scaled >= 1e15)
+                break;
+            const double m = std::nearbyint(scaled);
+            if (m / scale != value)
+                continue;
+            char digits[24];
+            const int count = int(std::to_chars(digits, digits + sizeof digits, qint64(m)).ptr - digits);
+            if (count <= f) {
+                *out++ = '0';
+                *out++ = '.';
+                for (int i = count; i < f; ++i)
+                    *out++ = '0';
+                std::memcpy(out, digits, size_t(count));
+                out += count;
+            } else {
+                std::memcpy(out, digits, size_t(count - f));
+                out += count - f;
+                *out++ = '.';
+                std::memcpy(out, digits + count - f, size_t(f));
+                out += f;
+            }
+            return int(out - buffer);
+        }
+    }
     const DecimalDigits d = shortestDigits(value);
     const int k = d.count;
     const int n = d.n;
@@ -1373,6 +1647,8 @@ public:
         return m_data + m_used;
     }
     void commit(qsizetype n) { m_used += n; }
+    qsizetype used() const { return m_used; }
+    static constexpr bool counting = false;
 
     void put(Char c)
     {
@@ -1404,6 +1680,61 @@ private:
     qsizetype m_used;
     Char *m_data = nullptr;
     qsizetype m_capacity = 0;
+};
+
+// Writes into a region sized beforehand (the pieces of a large array, see writePiecewise).
+template <typename Char>
+class FixedSink
+{
+public:
+    explicit FixedSink(Char *data)
+        : m_data(data)
+    {
+    }
+
+    Char *reserve(qsizetype) { return m_data + m_used; }
+    void commit(qsizetype n) { m_used += n; }
+    qsizetype used() const { return m_used; }
+    void put(Char c) { m_data[m_used++] = c; }
+    void put(const Char *data, qsizetype n)
+    {
+        std::memcpy(m_data + m_used, data, size_t(n) * sizeof(Char));
+        m_used += n;
+    }
+    void putAscii(const char *data, qsizetype n)
+    {
+        for (qsizetype i = 0; i < n; ++i)
+            m_data[m_used + i] = Char(static_cast<unsigned char>(data[i]));
+        m_used += n;
+    }
+    static constexpr bool counting = false;
+
+private:
+    Char *m_data;
+    qsizetype m_used = 0;
+};
+
+// Only counts what would be written; text that must be built goes to scratch space.
+template <typename Char>
+class CountingSink
+{
+public:
+    Char *reserve(qsizetype n)
+    {
+        if (n > qsizetype(m_scratch.size()))
+            m_scratch.resize(size_t(n));
+        return m_scratch.data();
+    }
+    void commit(qsizetype n) { m_used += n; }
+    qsizetype used() const { return m_used; }
+    void put(Char) { ++m_used; }
+    void put(const Char *, qsizetype n) { m_used += n; }
+    void putAscii(const char *, qsizetype n) { m_used += n; }
+    static constexpr bool counting = true;
+
+private:
+    std::vector<Char> m_scratch;
+    qsizetype m_used = 0;
 };
 
 constexpr char hexDigits[] = "0123456789abcdef";
@@ -1569,11 +1900,7 @@ public:
                     m_sink.put(Char(','));
                 first = false;
                 newline();
-                putQuoted<Char>(m_sink, member.key);
-                if (m_pretty)
-                    m_sink.putAscii(": ", 2);
-                else
-                    m_sink.put(Char(':'));
+                putKey(member.key);
                 write(member.value);
             }
             close();
@@ -1583,7 +1910,57 @@ public:
         }
     }
 
+    // The elements of one piece of an array whose bracket the caller writes; the
+    // writer's line prefix is already that of the elements.
+    void writeItems(std::span<const QelJSON> items, bool afterOthers)
+    {
+        bool first = !afterOthers;
+        for (const QelJSON &item : items) {
+            if (!first)
+                m_sink.put(Char(','));
+            first = false;
+            newline();
+            write(item);
+        }
+    }
+
 private:
+    // The quoted key and its colon. Parsed documents share the storage of repeated keys,
+    // so the text of a key seen before (same storage, same length) is copied as it was
+    // written. The tree does not change while it is written, so the storage cannot
+    // have been reused for other text.
+    void putKey(const QString &key)
+    {
+        const char16_t *const data = reinterpret_cast<const char16_t *>(key.utf16());
+        const qsizetype size = key.size();
+        KeySlot &slot = m_keySlots[(quintptr(data) >> 3 ^ quintptr(size)) % keySlotCount];
+        if (slot.data == data && slot.size == size) {
+            if constexpr (!S::counting)
+                std::memcpy(m_sink.reserve(slot.length), m_keyText.data() + slot.offset,
+                            size_t(slot.length) * sizeof(Char));
+            m_sink.commit(slot.length);
+            return;
+        }
+        const qsizetype before = m_sink.used();
+        putQuoted<Char>(m_sink, key);
+        if (m_pretty)
+            m_sink.putAscii(": ", 2);
+        else
+            m_sink.put(Char(':'));
+        if (size > 48)
+            return;
+        if (m_keyText.size() > 65536) {
+            m_keyText.clear();
+            m_keySlots.fill(KeySlot{});
+        }
+        const qsizetype length = m_sink.used() - before;
+        slot = KeySlot{data, size, qsizetype(m_keyText.size()), length};
+        if constexpr (!S::counting) {
+            const Char *const written = m_sink.reserve(0) - length;
+            m_keyText.insert(m_keyText.end(), written, written + length);
+        }
+    }
+
     void open()
     {
         if (m_pretty)
@@ -1609,19 +1986,91 @@ private:
         m_sink.commit(n + 1);
     }
 
+    struct KeySlot
+    {
+        const char16_t *data = nullptr;
+        qsizetype size = -1;
+        qsizetype offset = 0;
+        qsizetype length = 0;
+    };
+    static constexpr size_t keySlotCount = 64;
+
     S &m_sink;
+    std::array<KeySlot, keySlotCount> m_keySlots{};
+    std::vector<Char> m_keyText;
     std::vector<Char> m_indent;
     bool m_pretty;
     std::vector<Char> m_prefix;
 };
+
+// A large array is written in pieces on several threads: each piece is measured first,
+// then written straight into its place in the output.
+template <typename Char, typename Container>
+bool writePiecewise(const QelJSON &value, Container &output, const Char *indent,
+                    qsizetype indentSize, bool pretty, const Char *prefix, qsizetype prefixSize)
+{
+    constexpr qsizetype itemsPerPiece = 16384;
+    if (!value.isArray())
+        return false;
+    const std::span<const QelJSON> items = value.items();
+    const qsizetype pieces = std::min<qsizetype>(
+        {qsizetype(std::max(1, QThread::idealThreadCount())), 8,
+         qsizetype(items.size()) / itemsPerPiece});
+    if (pieces < 2)
+        return false;
+    std::vector<Char> inner(prefix, prefix + prefixSize);
+    if (pretty)
+        inner.insert(inner.end(), indent, indent + indentSize);
+    const auto piece = [&](qsizetype k) {
+        const size_t from = items.size() * size_t(k) / size_t(pieces);
+        const size_t to = items.size() * size_t(k + 1) / size_t(pieces);
+        return items.subspan(from, to - from);
+    };
+    const auto inParallel = [pieces](const auto &work) { runPieces(pieces, work); };
+
+    std::vector<qsizetype> offsets(size_t(pieces) + 1, 0);
+    inParallel([&](qsizetype k) {
+        CountingSink<Char> sink;
+        Writer<Char, CountingSink<Char>> writer(sink, indent, indentSize, pretty, inner.data(),
+                                                qsizetype(inner.size()));
+        writer.writeItems(piece(k), k > 0);
+        offsets[size_t(k) + 1] = sink.used();
+    });
+    for (qsizetype k = 0; k < pieces; ++k)
+        offsets[size_t(k) + 1] += offsets[size_t(k)];
+    const qsizetype body = offsets.back();
+    const qsizetype closing = pretty ? 1 + prefixSize : 0;
+    const qsizetype base = output.size();
+    output.resize(base + 1 + body + closing + 1);
+    Char *const out = reinterpret_cast<Char *>(output.data()) + base;
+    out[0] = Char('[');
+    inParallel([&](qsizetype k) {
+        FixedSink<Char> sink(out + 1 + offsets[size_t(k)]);
+        Writer<Char, FixedSink<Char>> writer(sink, indent, indentSize, pretty, inner.data(),
+                                             qsizetype(inner.size()));
+        writer.writeItems(piece(k), k > 0);
+        Q_ASSERT(sink.used() == offsets[size_t(k) + 1] - offsets[size_t(k)]);
+    });
+    Char *tail = out + 1 + body;
+    if (pretty) {
+        *tail++ = Char('\n');
+        std::copy(prefix, prefix + prefixSize, tail);
+        tail += prefixSize;
+    }
+    *tail = Char(']');
+    return true;
+}
 
 } // namespace
 
 void QelJSON::write(const QelJSON &value, QString &output, std::optional<QStringView> indentUnit,
                     QStringView linePrefix)
 {
-    Sink<char16_t, QString> sink(output);
     const QStringView indent = indentUnit.value_or(QStringView());
+    if (writePiecewise<char16_t>(value, output, indent.utf16(), indent.size(), indentUnit.has_value(),
+                                 linePrefix.utf16(), linePrefix.size()))
+        return;
+    Sink<char16_t, QString> sink(output);
     Writer<char16_t, Sink<char16_t, QString>> writer(sink, indent.utf16(), indent.size(),
                                                      indentUnit.has_value(), linePrefix.utf16(),
                                                      linePrefix.size());
@@ -1631,8 +2080,11 @@ void QelJSON::write(const QelJSON &value, QString &output, std::optional<QString
 void QelJSON::writeUtf8(const QelJSON &value, QByteArray &output,
                         std::optional<QByteArrayView> indentUnit, QByteArrayView linePrefix)
 {
-    Sink<char, QByteArray> sink(output);
     const QByteArrayView indent = indentUnit.value_or(QByteArrayView());
+    if (writePiecewise<char>(value, output, indent.data(), indent.size(), indentUnit.has_value(),
+                             linePrefix.data(), linePrefix.size()))
+        return;
+    Sink<char, QByteArray> sink(output);
     Writer<char, Sink<char, QByteArray>> writer(sink, indent.data(), indent.size(),
                                                 indentUnit.has_value(), linePrefix.data(),
                                                 linePrefix.size());

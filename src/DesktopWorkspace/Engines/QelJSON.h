@@ -10,6 +10,7 @@
 #include <expected>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace DesktopWorkspace {
 
@@ -110,6 +111,8 @@ public:
     // --- Reading -------------------------------------------------------------------
 
     // The strict parser. Throws HostPlatform::Cancelled when the ambient task is cancelled.
+    // A top-level array of several MB is read in pieces on a few threads of its own
+    // (they poll the caller's cancellation); the result and any error are the same.
     static std::expected<QelJSON, QelJSONError> parse(QStringView text);
     // The same on UTF-8 bytes (the parser works on bytes; positions stay UTF-16 based).
     static std::expected<QelJSON, QelJSONError> parseUtf8(QByteArrayView utf8);
@@ -128,7 +131,8 @@ public:
     // --- Writing -------------------------------------------------------------------
 
     // Appends the JSON text of `value`. Without an indent unit the output is compact;
-    // with one (even an empty one) every element and member gets its own line.
+    // with one (even an empty one) every element and member gets its own line. A
+    // top-level array of many thousand elements is written in pieces on a few threads.
     static void write(const QelJSON &value, QString &output,
                       std::optional<QStringView> indentUnit = std::nullopt,
                       QStringView linePrefix = {});
@@ -165,6 +169,8 @@ public:
 private:
     struct Storage;
     void release() noexcept;
+    void takeNestedContainers(std::vector<QelJSON> &pending) noexcept;
+    void dropContainer() noexcept;
 
     bool hasSharedStorage() const noexcept
     {

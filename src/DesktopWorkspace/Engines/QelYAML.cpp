@@ -421,6 +421,11 @@ private:
             if (isBlockScalarHeader(rest)) {
                 ++m_cursor;
                 items.append(blockScalar(rest, row, indent));
+            } else if (isDashItem(rest)) {
+                // A sequence that begins on the dash line (`- - a`, as the writer puts
+                // nested sequences) continues two columns in, like a mapping does.
+                m_lines[m_cursor] = Line{indent + 2, rest, row};
+                items.append(readBlock(indent + 2));
             } else if (!rest.isEmpty() && itemKey.containsMatch(rest)) {
                 // A mapping that begins on the dash line continues two columns in.
                 m_lines[m_cursor] = Line{indent + 2, rest, row};

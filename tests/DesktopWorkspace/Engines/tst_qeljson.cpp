@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <charconv>
+#include <cmath>
+
 #include <cmath>
 
 using namespace DesktopWorkspace;
@@ -46,11 +49,14 @@ private Q_SLOTS:
     void bytesAndTextAgree();
     void formatNumber_data();
     void formatNumber();
+    void shortDecimalsAgreeWithReference();
     void quote();
     void writer();
     void valueOperations();
     void equality();
     void sharingAndCopies();
+    void deepValuesFreeWithoutRecursion();
+    void largeArraysInPieces();
     void cancellation();
 };
 
@@ -252,6 +258,39 @@ void TestQelJSON::formatNumber()
     QCOMPARE(QString::fromLatin1(utf8), text);
 }
 
+void TestQelJSON::shortDecimalsAgreeWithReference()
+{
+    // Short decimals take quick paths when read and written; they must agree with the
+    // correctly rounded reading and the shortest round-trip text of the library.
+    quint64 seed = 42;
+    const auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return seed >> 11;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int intDigits = int(next() % 16);
+        const int fracDigits = 1 + int(next() % 15);
+        QByteArray text = QByteArray::number(qulonglong(next() % 10000000000000000ull)).left(intDigits);
+        if (text.isEmpty())
+            text = "0";
+        text += '.';
+        for (int d = 0; d < fracDigits; ++d)
+            text += char('0' + next() % 10);
+        if (next() % 2)
+            text.prepend('-');
+        double expected = 0;
+        std::from_chars(text.constData(), text.constData() + text.size(), expected);
+        const auto parsed = QelJSON::parseUtf8(text);
+        QVERIFY2(parsed && parsed->toNumber() == expected, text.constData());
+        if (expected == 0 || std::fabs(expected) < 1e-6 || std::fabs(expected) >= 1e21)
+            continue;
+        char reference[64];
+        const auto end = std::to_chars(reference, reference + sizeof reference, expected,
+                                       std::chars_format::fixed);
+        QCOMPARE(QelJSON::formatNumber(expected), QString::fromLatin1(reference, end.ptr - reference));
+    }
+}
+
 void TestQelJSON::quote()
 {
     QCOMPARE(QelJSON::quote(u""), u"\"\""_qs);
@@ -388,6 +427,133 @@ void TestQelJSON::sharingAndCopies()
     QelJSON moved = std::move(copy);
     QVERIFY(copy.isNull());
     QCOMPARE(moved.size(), 2);
+}
+
+void TestQelJSON::deepValuesFreeWithoutRecursion()
+{
+    // A million levels built in code (the parser stops at 256): freeing them must not
+    // take a stack frame per level.
+    constexpr int depth = 1000000;
+    QelJSON value;
+    QelJSON kept;
+    for (int i = 0; i < depth; ++i) {
+        if (i % 2) {
+            QelJSON::Object members;
+            members.append(QelJSON::Member{u"k"_qs, std::move(value)});
+            members.append(QelJSON::Member{u"long key text"_qs, QelJSON(u"a longer string value"_qs)});
+            value = QelJSON(std::move(members));
+        } else {
+            QelJSON::Array items;
+            items.append(std::move(value));
+            items.append(QelJSON(i));
+            value = QelJSON(std::move(items));
+        }
+        if (i == depth / 2)
+            kept = value; // a nested value still held elsewhere survives
+    }
+    QCOMPARE(value.size(), 2);
+    value = QelJSON();
+    QVERIFY(value.isNull());
+    QCOMPARE(kept.size(), 2);
+    QCOMPARE(kept.items()[1], QelJSON(depth / 2));
+
+    // The same through a list handed out by toArray(): the list frees the last reference.
+    QelJSON::Array list = kept.toArray();
+    kept = QelJSON();
+    QCOMPARE(list.size(), 2);
+    list.clear();
+
+    // And a value freed while other copies of the same storage remain.
+    QelJSON chain;
+    for (int i = 0; i < depth; ++i)
+        chain = QelJSON(QelJSON::Array{std::move(chain)});
+    const QelJSON copy = chain;
+    chain = QelJSON();
+    QCOMPARE(copy.size(), 1);
+}
+
+void TestQelJSON::largeArraysInPieces()
+{
+    // Arrays of several MB are read and written in pieces on several threads. The result
+    // must be what reading and writing in sequence gives, also where a guessed piece
+    // start falls inside a string or a nested array that look like element boundaries.
+    // About 13.5 MB, read in three pieces where three threads are at hand: the first
+    // guessed start falls into the long string of the big element (a wrong guess, read
+    // again), the second among plain elements.
+    QList<QByteArray> elements;
+    qsizetype total = 0;
+    const auto add = [&](QByteArray element) {
+        total += element.size() + 3;
+        elements.append(std::move(element));
+    };
+    for (int i = 0; total < (qsizetype(13) << 20) + (qsizetype(1) << 19); ++i) {
+        if (total >= (qsizetype(7) << 19) && total < (qsizetype(11) << 19))
+            add(R"({"big":")" + QByteArray(R"(ab},{\"cd\":[{},{}]},{)").repeated(1 << 16) + R"("})");
+        else if (i % 2 && total < (qsizetype(6) << 20))
+            add(R"({"n":)" + QByteArray::number(i) + R"(,"s":"x},{\"a\":[1]},{y","l":[{"b":)"
+                + QByteArray::number(i * 0.25) + R"(},{"c":[]}],"t":"é😀"})");
+        else
+            add(R"({"n":)" + QByteArray::number(-i) + R"(,"k":"plain value text","m":{"z":null,"w":true}})");
+    }
+    QByteArray text = "[";
+    for (qsizetype i = 0; i < elements.size(); ++i)
+        text += (i == 0 ? "" : i % 7 ? "," : " ,\n\t ") + elements[i];
+    text += "]\n";
+
+    QelJSON::Array expectedItems;
+    QByteArray pretty = "[", compact = "[";
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        const auto item = QelJSON::parseUtf8(elements[i]);
+        QVERIFY(item);
+        expectedItems.append(*item);
+        pretty += i ? ",\n  " : "\n  ";
+        QelJSON::writeUtf8(*item, pretty, QByteArrayView("  "), QByteArrayView("  "));
+        compact += i ? "," : "";
+        QelJSON::writeUtf8(*item, compact);
+    }
+    pretty += "\n]";
+    compact += "]";
+    const QelJSON expected(expectedItems);
+
+    const auto parsed = QelJSON::parseUtf8(text);
+    QVERIFY(parsed);
+    QCOMPARE(parsed->size(), expected.size());
+    QVERIFY(*parsed == expected);
+    const auto parsedText = QelJSON::parse(QString::fromUtf8(text));
+    QVERIFY(parsedText && *parsedText == expected);
+
+    QByteArray out = "prefix";
+    QelJSON::writeUtf8(*parsed, out, QByteArrayView("  "));
+    QVERIFY(out == "prefix" + pretty);
+    out.clear();
+    QelJSON::writeUtf8(*parsed, out);
+    QVERIFY(out == compact);
+    QString outText;
+    QelJSON::write(*parsed, outText, u"  ");
+    QVERIFY(outText == QString::fromUtf8(pretty));
+    QByteArray prefixed;
+    QelJSON::writeUtf8(*parsed, prefixed, QByteArrayView("\t"), QByteArrayView("> "));
+    QVERIFY(prefixed.startsWith("[\n> \t{\n> \t\t\"n\": 0,"));
+    QVERIFY(prefixed.endsWith("}\n> ]"));
+
+    // Malformed large text gets the error of the sequential reader.
+    const qsizetype comma = text.indexOf(R"(,{"n":)", text.size() * 3 / 4); // not in a string
+    QByteArray broken = text;
+    broken[comma] = ';';
+    QVERIFY(comma > 0 && !QelJSON::parseUtf8(broken));
+    QCOMPARE(QelJSON::parseUtf8(broken).error().message,
+             u"Expected ',' or ']' after array element in JSON "_qs + QelJSON::positionText(comma, broken));
+    QCOMPARE(QelJSON::parseUtf8(text.chopped(2)).error().message, u"Unexpected end of JSON input"_qs);
+    QCOMPARE(QelJSON::parseUtf8(text + "x").error().message,
+             u"Unexpected non-whitespace character after JSON in JSON "_qs + QelJSON::positionText(text.size(), text + "x"));
+    QByteArray trailingComma = text;
+    trailingComma.insert(trailingComma.lastIndexOf(']'), ',');
+    QVERIFY(QelJSON::parseUtf8(trailingComma).error().message.startsWith(u"Unexpected token ']'"));
+
+    HostPlatform::CancellationToken token;
+    HostPlatform::CancellationScope scope(token);
+    token.cancel();
+    QVERIFY_THROWS_EXCEPTION(HostPlatform::Cancelled, QelJSON::parseUtf8(text));
 }
 
 void TestQelJSON::cancellation()

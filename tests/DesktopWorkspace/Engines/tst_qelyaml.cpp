@@ -44,6 +44,7 @@ private Q_SLOTS:
     void writer();
     void plainOrQuoted_data();
     void plainOrQuoted();
+    void roundTrip_data();
     void roundTrip();
 };
 
@@ -77,8 +78,15 @@ void TestQelYAML::blocks_data()
     QTest::addRow("comments only") << "# a\n\n   # b\n" << "nothing";
     QTest::addRow("quoted keys") << "\"a b\": 1\n'c': 2" << R"({"a b":1,"c":2})";
     QTest::addRow("empty value") << "a:\nb: 1" << R"({"a":null,"b":1})";
-    // A sequence that opens on a dash line is not read as a sequence.
-    QTest::addRow("compact nested sequence") << "- - 1\n  - 2" << R"(error: Unexpected indentation near "- 2")";
+    QTest::addRow("compact nested sequence") << "- - 1\n  - 2\n- 3" << R"([[1,2],3])";
+    QTest::addRow("compact three deep") << "- - - b\n    - c\n  - d" << R"([[["b","c"],"d"]])";
+    QTest::addRow("compact nested mappings")
+        << "- - a: 1\n    b: 2\n  - c: 3\n- x" << R"([[{"a":1,"b":2},{"c":3}],"x"])";
+    QTest::addRow("compact nested under key") << "k:\n  - - 1\n  - - 2" << R"({"k":[[1],[2]]})";
+    QTest::addRow("compact bare dash") << "- -" << R"([[null]])";
+    QTest::addRow("negative number is not a dash") << "- -1" << R"([-1])";
+    QTest::addRow("compact nested block scalar") << "- - |\n    a\n  - b" << R"([["a\n","b"]])";
+    QTest::addRow("compact nested wrong indentation") << "- - 1\n   - 2" << R"(error: Unexpected indentation near "- 2")";
     QTest::addRow("nested sequence") << "-\n  - 1\n  - 2" << R"([[1,2]])";
     QTest::addRow("flow value") << "a: [1, two]\nb: {c: d}" << R"({"a":[1,"two"],"b":{"c":"d"}})";
     QTest::addRow("bad inline value") << "a: [1, 2" << "error: Expected , or ] in a flow collection";
@@ -157,6 +165,9 @@ void TestQelYAML::nestingLimits()
         sixtyFour += QString(i * 2, u' ') + u"k:\n"_qs;
     sixtyFour += QString(126, u' ') + u"v: 1"_qs;
     QVERIFY(!read(sixtyFour).startsWith(u"error"));
+    // Sequences opened on one dash line nest as blocks too.
+    QCOMPARE(read(u"- "_qs.repeated(64) + u"x"_qs), u"["_qs.repeated(64) + u"\"x\""_qs + u"]"_qs.repeated(64));
+    QCOMPARE(read(u"- "_qs.repeated(65) + u"x"_qs), QStringLiteral("error: Nesting is deeper than 64 levels"));
 
     QCOMPARE(inlineText(QString(256, u'[') + u"x"_qs + QString(256, u']')).left(3), u"[[["_qs);
     QCOMPARE(inlineText(QString(257, u'[') + u"x"_qs + QString(257, u']')),
@@ -194,12 +205,26 @@ void TestQelYAML::plainOrQuoted()
     QCOMPARE(QelYAML::string(text), quoted ? QelJSON::quote(text) : text);
 }
 
+void TestQelYAML::roundTrip_data()
+{
+    // JSON -> YAML -> JSON must give the value back.
+    QTest::addColumn<QString>("json");
+    QTest::addRow("mixed") << uR"({"a":{"b":[1,"two",{"c":null,"d":[[]]}],"e":"x: y"},"f":[{"g":true},{"h":"#"}]})"_qs;
+    QTest::addRow("nested arrays") << uR"([[1,2],[3,[4,[5,"six"]]],[],[[[]]],7])"_qs;
+    QTest::addRow("arrays first in arrays") << uR"([[[[1]]],[[2,3],4]])"_qs;
+    QTest::addRow("arrays of objects") << uR"([{"a":1,"b":[{"c":2}]},[{"d":3},{"e":[4,5]}],{}])"_qs;
+    QTest::addRow("objects of arrays") << uR"({"m":[[1,2],[3]],"n":{"o":[[{"p":"- q"}]]},"r":[]})"_qs;
+    QTest::addRow("dash-like strings") << uR"([["-","- x","-1"],"- -"])"_qs;
+}
+
 void TestQelYAML::roundTrip()
 {
-    const QelJSON value = json(uR"({"a":{"b":[1,"two",{"c":null,"d":[[]]}],"e":"x: y"},"f":[{"g":true},{"h":"#"}]})"_qs);
-    const auto back = QelYAML::parse(QelYAML::render(value));
-    QVERIFY2(back && *back, qPrintable(back ? QString() : back.error().message));
-    QCOMPARE(**back, value);
+    QFETCH(QString, json);
+    const QelJSON value = ::json(json);
+    const QString yaml = QelYAML::render(value);
+    const auto back = QelYAML::parse(yaml);
+    QVERIFY2(back && *back, qPrintable(yaml + u"\n"_qs + (back ? QString() : back.error().message)));
+    QCOMPARE((*back)->toJSONText(), value.toJSONText());
 }
 
 QTEST_GUILESS_MAIN(TestQelYAML)
