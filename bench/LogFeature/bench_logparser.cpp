@@ -34,16 +34,18 @@ QByteArray filler(int seed, int length)
     return text;
 }
 
-QByteArray generate()
+// `only` picks one kind of line (0 JSON, 1 logfmt, 2 access log, 3 error entry), -1 mixes them.
+QByteArray generate(int lineCount = kLines, int only = -1)
 {
     QByteArray log;
-    log.reserve(kTargetBytes + 1024 * 1024);
+    log.reserve(qsizetype(double(kTargetBytes) * lineCount / kLines) + 1024 * 1024);
     int line = 0;
     int n = 0;
     // the six-line error entries are shorter, so the other lines carry a little more
     const int lineBytes = int(kTargetBytes / kLines) + 40;
-    while (line < kLines) {
-        const int kind = n % 20;
+    static constexpr int firstOfKind[] = {0, 8, 14, 19};
+    while (line < lineCount) {
+        const int kind = only < 0 ? n % 20 : firstOfKind[only];
         QByteArray text;
         if (kind < 8) {
             text = "{\"ts\":\"2024-05-01T12:00:" + QByteArray::number(10 + n % 50) + ".123Z\",\"level\":\""
@@ -69,7 +71,7 @@ QByteArray generate()
                 "\tat com.example.Pool.lambda$submit$0(Pool.java:88)\n"
                 "\tat java.base/java.util.concurrent.ThreadPoolExecutor.runWorker(ThreadPoolExecutor.java:1136)\n"
                 "\tat java.base/java.lang.Thread.run(Thread.java:833)";
-            if (line + 6 > kLines)
+            if (line + 6 > lineCount)
                 text = "level=info msg=tail";
             line += int(text.count('\n'));
         }
@@ -122,8 +124,22 @@ void BM_ParseMixedLog(benchmark::State &state)
     state.SetBytesProcessed(int64_t(bytes.size()) * state.iterations());
 }
 
+// One kind of line at a time, 100,000 lines, to see what each costs.
+void BM_ParseOneKind(benchmark::State &state)
+{
+    const QByteArray bytes = generate(100'000, int(state.range(0)));
+    const QString text = QString::fromUtf8(bytes);
+    const qsizetype lines = bytes.count('\n');
+    for (auto _ : state) {
+        LogFeature::LogSnapshot snapshot = LogFeature::LogParser::parse(text);
+        benchmark::DoNotOptimize(snapshot);
+    }
+    state.counters["lines_per_s"] = benchmark::Counter(double(lines) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
+BENCHMARK(BM_ParseOneKind)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ParseMixedLog)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "LogFeature/Engine/LogLineFormats.h"
 
 #include "HostPlatform/Regex.h"
+#include "LogFeature/Engine/LogScanners_p.h"
 #include "LogFeature/Engine/LogText.h"
 
 #include <QDateTime>
@@ -90,6 +91,14 @@ bool mayBeWindowsEvent(QStringView line)
     const QStringView head = line.first(std::min<qsizetype>(line.size(), 14));
     if (!LogText::isAscii(head))
         return true;
+    if (head.isEmpty())
+        return false;
+    switch (head.front().unicode() | 0x20) { // an ASCII letter in lower case
+    case u'i': case u'w': case u'e': case u'c': case u'v': case u'a':
+        break;
+    default:
+        return false;
+    }
     static constexpr QStringView words[] = {u"information", u"warning", u"error", u"critical",
                                             u"verbose", u"audit"};
     for (const QStringView word : words) {
@@ -161,8 +170,9 @@ LogLineFormats::Match accessLogFields(const RegexMatch &m, QStringView line)
     LogLineFormats::Match result;
     result.format = u"Access log"_qs;
     const QString statusText = group(m, line, 7);
-    result.fields.append({u"time"_qs, LogLineFormats::normalizedTimestamp(group(m, line, 3),
-                                                                          {u"dd/MMM/yyyy:HH:mm:ss Z"_qs})});
+    static const QStringList accessFormats = {u"dd/MMM/yyyy:HH:mm:ss Z"_qs};
+    result.fields.reserve(12);
+    result.fields.append({u"time"_qs, LogLineFormats::normalizedTimestamp(group(m, line, 3), accessFormats)});
     result.fields.append({u"client"_qs, group(m, line, 1)});
     result.fields.append({u"method"_qs, group(m, line, 4)});
     result.fields.append({u"path"_qs, group(m, line, 5)});
@@ -202,7 +212,13 @@ LogLineFormats::Match accessLogFields(const RegexMatch &m, QStringView line)
         if (ok && std::isfinite(millis) && std::fabs(millis) < 9.2e18)
             result.fields.append({u"duration_ms"_qs, qint64(millis)});
     }
-    result.fields.append({u"message"_qs, group(m, line, 4) + u' ' + group(m, line, 5) + u' ' + statusText});
+    // built at its exact size: the rows keep it
+    const QStringView method = m.captured(line, 4);
+    const QStringView path = m.captured(line, 5);
+    QString message;
+    message.reserve(method.size() + path.size() + statusText.size() + 2);
+    message.append(method).append(u' ').append(path).append(u' ').append(statusText);
+    result.fields.append({u"message"_qs, std::move(message)});
     return result;
 }
 
@@ -349,6 +365,34 @@ std::optional<ParsedDate> parseWithPattern(QStringView text, QStringView pattern
     return date;
 }
 
+// "%04d-%02d-%02dT%02d:%02d:%02dZ", written directly: this runs once per access-log line.
+QString isoUtcText(int year, int month, int day, int hour, int minute, int second)
+{
+    if (year < 0 || year > 9999)
+        return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", year, month, day, hour, minute, second);
+    char16_t buffer[20];
+    auto two = [&](int at, int value) {
+        buffer[at] = char16_t(u'0' + value / 10);
+        buffer[at + 1] = char16_t(u'0' + value % 10);
+    };
+    two(0, year / 100);
+    two(2, year % 100);
+    buffer[4] = u'-';
+    two(5, month);
+    buffer[7] = u'-';
+    two(8, day);
+    buffer[10] = u'T';
+    two(11, hour);
+    buffer[13] = u':';
+    two(14, minute);
+    buffer[16] = u':';
+    two(17, second);
+    QString text(20, Qt::Uninitialized);
+    std::copy(buffer, buffer + 19, reinterpret_cast<char16_t *>(text.data()));
+    text[19] = u'Z';
+    return text;
+}
+
 QString offsetText(int seconds)
 {
     if (seconds == 0)
@@ -376,8 +420,8 @@ QString LogLineFormats::normalizedTimestamp(const QString &text, const QStringLi
             const qint64 days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
             seconds -= days * 86400;
             const QDate utc = QDate::fromJulianDay(days + 2440588);
-            return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", utc.year(), utc.month(), utc.day(),
-                                     int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
+            return isoUtcText(utc.year(), utc.month(), utc.day(), int(seconds / 3600), int(seconds / 60 % 60),
+                              int(seconds % 60));
         }
         QDateTime moment;
         if (parsed->offsetSeconds)
@@ -409,7 +453,9 @@ std::optional<QString> LogLineFormats::levelFromMessage(QStringView text)
 
 namespace {
 
-std::optional<LogLineFormats::Match> matchLine(QStringView line);
+// `ran` tells whether any expression or scanner looked at the line (else the cheap
+// tests alone rejected it, and the answer is not worth keeping).
+std::optional<LogLineFormats::Match> matchLine(QStringView line, bool &ran);
 
 // The log parser asks about each line twice (once to end the entry before it, once to
 // read it), with one other line asked about in between, so the last two answers of this
@@ -442,7 +488,10 @@ std::optional<LogLineFormats::Match> LogLineFormats::match(QStringView text)
             return cache.slots[k].result;
         }
     }
-    std::optional<Match> result = matchLine(line);
+    bool ran = false;
+    std::optional<Match> result = matchLine(line, ran);
+    if (!ran)
+        return result;
     int oldest = 0;
     for (int k = 1; k < 3; ++k) {
         if (cache.used[k] < cache.used[oldest])
@@ -459,12 +508,13 @@ std::optional<LogLineFormats::Match> LogLineFormats::match(QStringView text)
 
 namespace {
 
-std::optional<LogLineFormats::Match> matchLine(QStringView line)
+std::optional<LogLineFormats::Match> matchLine(QStringView line, bool &ran)
 {
     using LogLineFormats::normalizedTimestamp;
     const QChar first = line.front();
 
     if (first == u'<') {
+        ran = true;
         if (auto m = run(rfc5424Pattern(), line)) {
             LogLineFormats::Match result;
             result.format = u"Syslog"_qs;
@@ -480,14 +530,20 @@ std::optional<LogLineFormats::Match> matchLine(QStringView line)
         }
     }
     if (mayBeRfc3164(line)) {
+        ran = true;
         if (auto m = run(rfc3164Pattern(), line))
             return syslogFields(*m, line);
     }
     if (mayBeAccessLog(line)) {
-        if (auto m = run(accessLogPattern(), line))
-            return accessLogFields(*m, line);
+        ran = true;
+        LogScanners::Outcome scanned = LogScanners::accessLog(line);
+        if (!scanned)
+            scanned = run(accessLogPattern(), line);
+        if (*scanned)
+            return accessLogFields(**scanned, line);
     }
     if (first.isDigit()) {
+        ran = true;
         if (auto m = run(containerPattern(), line)) {
             LogLineFormats::Match result;
             result.format = u"Container"_qs;
@@ -498,6 +554,7 @@ std::optional<LogLineFormats::Match> matchLine(QStringView line)
         }
     }
     if (first == u'[') {
+        ran = true;
         if (auto m = run(podPattern(), line)) {
             LogLineFormats::Match result;
             result.format = u"Container"_qs;
@@ -508,6 +565,7 @@ std::optional<LogLineFormats::Match> matchLine(QStringView line)
         }
     }
     if (mayBeWindowsEvent(line)) {
+        ran = true;
         if (auto m = run(windowsEventPattern(), line)) {
             const QString kind = m->captured(line, 1).toString().toLower();
             const QString level = (kind.contains(u"error") || kind.contains(u"critical") || kind.contains(u"failure"))
@@ -516,8 +574,8 @@ std::optional<LogLineFormats::Match> matchLine(QStringView line)
                                      : u"INFO"_qs;
             LogLineFormats::Match result;
             result.format = u"Windows Event"_qs;
-            result.fields.append({u"time"_qs, normalizedTimestamp(group(*m, line, 2),
-                                                                  {u"M/d/yyyy h:mm:ss a"_qs, u"M/d/yyyy H:mm:ss"_qs})});
+            static const QStringList windowsFormats = {u"M/d/yyyy h:mm:ss a"_qs, u"M/d/yyyy H:mm:ss"_qs};
+            result.fields.append({u"time"_qs, normalizedTimestamp(group(*m, line, 2), windowsFormats)});
             result.fields.append({u"level"_qs, level});
             result.fields.append({u"source"_qs, group(*m, line, 3)});
             result.fields.append({u"event_id"_qs, readInteger(m->captured(line, 4)).value_or(0)});

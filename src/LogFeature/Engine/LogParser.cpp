@@ -111,6 +111,18 @@ QString gatherJSON(QStringView line, const QList<QStringView> &lines, qsizetype 
 
 qsizetype clusterCountUpTo(QStringView text, qsizetype limit)
 {
+    // Short ASCII text without CR: one cluster per unit.
+    if (text.size() <= limit) {
+        bool simple = true;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80 || c == u'\r') {
+                simple = false;
+                break;
+            }
+        }
+        if (simple)
+            return text.size();
+    }
     if (LogText::isAscii(text.first(std::min(text.size(), limit * 2 + 1)))) {
         qsizetype count = 0;
         for (qsizetype i = 0; i < text.size() && count < limit; ++i) {
@@ -127,6 +139,24 @@ qsizetype clusterCountUpTo(QStringView text, qsizetype limit)
     while (count < limit && finder.toNextBoundary() > 0)
         ++count;
     return count;
+}
+
+// Whether the upper-case form of `text` is `upper`, decided without allocating for ASCII
+// text (whose upper case is plain ASCII mapping); false leaves it to toUpper().
+bool asciiUpperEquals(QStringView text, QStringView upper)
+{
+    if (text.size() != upper.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return false;
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - 32);
+        if (c != upper[i].unicode())
+            return false;
+    }
+    return true;
 }
 
 int columnRank(const QString &name)
@@ -283,12 +313,16 @@ LogSnapshot LogParser::parse(const QString &text, LogInputFormat format)
     }
 
     QString normalized = text;
-    normalized.replace(u"\r\n"_qs, u"\n"_qs);
+    if (normalized.indexOf(u'\r') >= 0)
+        normalized.replace(u"\r\n"_qs, u"\n"_qs);
     QList<QStringView> lines;
     {
         qsizetype start = 0;
         const QStringView all = normalized;
         for (qsizetype i = 0; i < all.size(); ++i) {
+            const char16_t u = all[i].unicode();
+            if (u > 0x0D && u < 0x85)
+                continue;
             if (LogText::isLineBreak(all[i])) {
                 lines.append(all.sliced(start, i - start));
                 start = i + 1;
@@ -341,12 +375,15 @@ LogSnapshot LogParser::makeSnapshot(QList<LogRow> rows)
     QString lastLevel;
     qint64 *lastLevelCount = nullptr;
     for (const LogRow &row : rows) {
-        if (const std::optional<QString> level = row.level()) {
-            if (!lastLevelCount || *level != lastLevel) {
-                lastLevel = *level;
-                // the only insertions into `levels` happen here, so the address holds
-                // until the level changes
-                lastLevelCount = &snapshot.levels[lastLevel];
+        if (const QString *text = row.levelText()) {
+            if (!lastLevelCount || !asciiUpperEquals(*text, lastLevel)) {
+                const QString level = text->toUpper();
+                if (!lastLevelCount || level != lastLevel) {
+                    lastLevel = level;
+                    // the only insertions into `levels` happen here, so the address holds
+                    // until the level changes
+                    lastLevelCount = &snapshot.levels[lastLevel];
+                }
             }
             ++*lastLevelCount;
         }

@@ -32,6 +32,8 @@ struct JSONReading
     bool wasRepaired = false;
 };
 std::optional<JSONReading> readJSONValue(QStringView text);
+// The platform reader's value of `text` with fragments allowed, absent when it fails.
+std::optional<HostPlatform::JsonValue> readJSONFragment(QStringView text);
 LogRow jsonRow(const HostPlatform::JsonValue &value, const QString &raw, qint64 id, bool wasRepaired);
 LogField makeField(const QString &name, const HostPlatform::JsonValue &value);
 // The two writings of the log engine: pretty (sorted keys, slashes as is) and compact.

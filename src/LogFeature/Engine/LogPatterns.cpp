@@ -44,6 +44,14 @@ bool mayStartWithLevel(QStringView text)
     const QStringView rest = text.startsWith(u'[') ? text.sliced(1) : text;
     if (!LogText::isAscii(rest.first(std::min<qsizetype>(rest.size(), 8))))
         return true; // case folding of non-ASCII letters is left to the expression
+    if (rest.isEmpty())
+        return false;
+    switch (rest.front().unicode() | 0x20) { // an ASCII letter in lower case
+    case u't': case u'd': case u'i': case u'n': case u'w': case u'e': case u'f': case u'c': case u's': case u'v':
+        break;
+    default:
+        return false;
+    }
     static constexpr QStringView words[] = {u"TRACE", u"DEBUG", u"INFO", u"NOTICE", u"WARN", u"ERROR",
                                             u"FATAL", u"CRITICAL", u"SEVERE", u"VERBOSE"};
     for (const QStringView word : words) {
@@ -83,9 +91,8 @@ bool isSpaceAt(QStringView text, qsizetype i, int &width)
 {
     const char32_t c = codePointAt(text, i, width);
     if (c < 0x80)
-        return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-    const int8_t type = u_charType(UChar32(c));
-    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+        return c == ' ' || (c >= 0x09 && c <= 0x0D);
+    return u_isUWhiteSpace(UChar32(c));
 }
 
 bool isKeyStart(QChar c)
@@ -226,6 +233,7 @@ QList<Pair> logfmtPairs(QStringView text, qsizetype limit)
     QList<Pair> pairs;
     if (!logfmtPairPattern())
         return pairs;
+    pairs.reserve(limit < 0 ? 8 : limit);
     qsizetype s = 0;
     const qsizetype n = text.size();
     // The first '=' bounds where a match can start: every match holds one after its key.

@@ -18,7 +18,17 @@ bool lowerNameIn(QStringView name, std::initializer_list<QStringView> lowerNames
     }
     if (ascii) {
         for (const QStringView candidate : lowerNames) {
-            if (candidate.size() == name.size() && name.compare(candidate, Qt::CaseInsensitive) == 0)
+            if (candidate.size() != name.size())
+                continue;
+            qsizetype i = 0;
+            for (; i < name.size(); ++i) {
+                char16_t c = name[i].unicode();
+                if (c >= u'A' && c <= u'Z')
+                    c = char16_t(c + 32);
+                if (c != candidate[i].unicode())
+                    break;
+            }
+            if (i == name.size())
                 return true;
         }
         return false;
@@ -55,18 +65,24 @@ std::optional<LogInputFormat> LogInputFormats::fromRawValue(QStringView raw)
 
 std::optional<LogStackTrace> LogRow::stackTraceOf(const QList<LogField> &fields, QStringView raw)
 {
+    // Most rows have a single such field, whose text is scanned in place.
+    const QString *only = nullptr;
     QString joined;
-    bool first = true;
+    int count = 0;
     for (const LogField &field : fields) {
         if (!lowerNameIn(field.name, {u"stack", u"stacktrace", u"stack_trace", u"exception", u"error", u"err",
                                       u"message", u"msg", u"body"}))
             continue;
-        if (!first)
+        if (count == 1)
+            joined = *only;
+        if (count >= 1) {
             joined += u'\n';
-        joined += field.value;
-        first = false;
+            joined += field.value;
+        }
+        only = &field.value;
+        ++count;
     }
-    if (auto trace = LogStackTrace::detect(joined))
+    if (auto trace = LogStackTrace::detect(count == 1 ? QStringView(*only) : QStringView(joined)))
         return trace;
     return LogStackTrace::detect(raw);
 }
@@ -94,13 +110,20 @@ QString LogRow::formatted() const
     return raw;
 }
 
-std::optional<QString> LogRow::level() const
+const QString *LogRow::levelText() const
 {
     for (const LogField &field : fields) {
         if (lowerNameIn(field.name, {u"level", u"severity", u"severity_text", u"severitytext", u"log.level",
                                      u"loglevel", u"log_level"}))
-            return field.value.toUpper();
+            return &field.value;
     }
+    return nullptr;
+}
+
+std::optional<QString> LogRow::level() const
+{
+    if (const QString *text = levelText())
+        return text->toUpper();
     return std::nullopt;
 }
 

@@ -59,6 +59,8 @@ struct LogRow
     void setFormattedFromRaw() { m_formatted.clear(); m_prettyFromRaw = true; }
 
     std::optional<QString> level() const;
+    // The value of the field level() reads, as written (not upper-cased); null when none.
+    const QString *levelText() const;
     QString message() const;
     std::optional<QString> fieldValue(QStringView name) const;
 
@@ -86,6 +88,15 @@ struct LogSnapshot
     // The columns a table shows by default.
     static QStringList defaultColumns(const QStringList &columns);
 };
+
+} // namespace LogFeature
+
+// Rows and fields hold only implicitly shared Qt values, so a growing list may move them
+// with realloc instead of copying every element.
+Q_DECLARE_TYPEINFO(LogFeature::LogField, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(LogFeature::LogRow, Q_RELOCATABLE_TYPE);
+
+namespace LogFeature {
 
 namespace LogParser {
 inline const QStringList &stackSourceFieldNames()

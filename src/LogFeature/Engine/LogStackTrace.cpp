@@ -2,9 +2,14 @@
 
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/Regex.h"
+#include "LogFeature/Engine/LogParser.h"
+#include "LogFeature/Engine/LogScanners_p.h"
 #include "LogFeature/Engine/LogText.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -22,6 +27,8 @@ enum class Lead { at, file, digit, hash };
 
 // A necessary condition of one rule's expression, tested before it runs.
 using Precheck = bool (*)(QStringView line);
+// An exact scanner that stands in for the expression where it can decide.
+using Scanner = LogScanners::Outcome (*)(QStringView line);
 
 struct Rule
 {
@@ -31,6 +38,7 @@ struct Rule
     int location = 0;
     Lead lead = Lead::at;
     Precheck precheck = nullptr;
+    Scanner scanner = nullptr;
 };
 
 bool containsAnyOf(QStringView line, std::initializer_list<QStringView> needles)
@@ -68,7 +76,8 @@ bool javascriptLocationAt(QStringView line, qsizetype start)
     while (end < rest.size() && !LogText::isRegexSpace(rest[end]) && rest[end] != u'(' && rest[end] != u')')
         ++end;
     const QStringView run = rest.first(end);
-    return containsAnyOf(run, {u".js:", u".ts:", u".jsx:", u".tsx:", u".mjs:", u".cjs:"});
+    // every script name ends in a colon, so a run without one holds none
+    return run.contains(u':') && containsAnyOf(run, {u".js:", u".ts:", u".jsx:", u".tsx:", u".mjs:", u".cjs:"});
 }
 
 bool javascriptLocation(QStringView line)
@@ -116,6 +125,7 @@ const std::vector<Rule> &rules()
             int location;
             Lead lead;
             Precheck precheck;
+            Scanner scanner = nullptr;
         };
         const Spec specs[] = {
             {u"Python", uR"re(^\s*File "([^"]+)", line (\d+)(?:,? in (.+))?)re", 3, 1, Lead::file, nullptr},
@@ -129,7 +139,8 @@ const std::vector<Rule> &rules()
              Lead::digit, swiftFrame},
             {u"Swift", uR"re(^\s*\d+\s+\S+\s+(?:0x[0-9a-fA-F]+\s+)?(.+\s+\+\s+\d+)\s*$)re", 1, 0, Lead::digit, swiftFrame},
             {u"Go", uR"re(^\s*at\s+(.+?)\s*\(([^()]+\.go:\d+)\)\s*$)re", 1, 2, Lead::at, goFrame},
-            {u"Java", uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re", 1, 2, Lead::at, javaFrame},
+            {u"Java", uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re", 1, 2, Lead::at, javaFrame,
+             LogScanners::javaFrame},
             {u"Rust", uR"re(^\s*\d+:\s+(.+)$)re", 1, 0, Lead::digit, rustFrame},
             {u"C / C++", uR"re(^\s*#\d+\s+(?:0x[0-9a-fA-F]+\s+in\s+)?(.+?)(?:\s+at\s+(.+?:\d+(?::\d+)?))?\s*$)re", 1, 2,
              Lead::hash, nullptr},
@@ -140,7 +151,7 @@ const std::vector<Rule> &rules()
             if (!compiled)
                 continue;
             built.push_back(Rule{QString::fromUtf16(spec.language), std::make_unique<Regex>(std::move(*compiled)),
-                                 spec.symbol, spec.location, spec.lead, spec.precheck});
+                                 spec.symbol, spec.location, spec.lead, spec.precheck, spec.scanner});
         }
         std::stable_sort(built.begin(), built.end(), [](const Rule &a, const Rule &b) {
             return languagePriority(a.language) < languagePriority(b.language);
@@ -181,6 +192,28 @@ const QStringList &libraryMarkers()
         u"Microsoft."_qs, u"std::"_qs, u"core::"_qs, u"libswift"_qs, u"libdispatch"_qs, u"/rustc/"_qs,
         u"/cargo/registry/"_qs};
     return markers;
+}
+
+// Whether any library marker occurs in `text`: one pass, trying at each position only the
+// markers that begin with the character found there.
+bool containsLibraryMarker(QStringView text)
+{
+    static const auto byFirst = [] {
+        std::array<QList<QStringView>, 128> table;
+        for (const QString &marker : libraryMarkers())
+            table[marker.front().unicode() & 0x7F].append(marker);
+        return table;
+    }();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            continue;
+        for (const QStringView marker : byFirst[c]) {
+            if (text.sliced(i).startsWith(marker))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool isDigitByte(char16_t c)
@@ -230,11 +263,21 @@ bool mayContainTrace(QStringView text)
 {
     if (frameMarkerAt(text, 0))
         return true;
+    // The ASCII characters that can begin one of the patterns below; all others are skipped.
+    static constexpr auto interesting = [] {
+        std::array<bool, 128> table{};
+        for (const char c : {'\n', '\v', '\f', '\r', '"', '.', 'F', '\\'})
+            table[size_t(c)] = true;
+        return table;
+    }();
     const qsizetype n = text.size();
+    const QChar *data = text.data();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = data[i].unicode();
         if (c >= 0x80)
             return true;
+        if (!interesting[c])
+            continue;
         switch (c) {
         case u'\n': case u'\v': case u'\f': case u'\r': case u'"':
             if (frameMarkerAt(text, i + 1))
@@ -267,10 +310,16 @@ bool mayContainTrace(QStringView text)
     return false;
 }
 
-void splitLines(QStringView text, QList<QStringView> &out)
+// Most texts scanned are one or a few lines: their views stay off the heap.
+using LineList = QVarLengthArray<QStringView, 16>;
+
+void splitLines(QStringView text, LineList &out)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u > 0x0D && u < 0x85)
+            continue;
         if (LogText::isLineBreak(text[i])) {
             out.append(text.sliced(start, i - start));
             start = i + 1;
@@ -310,16 +359,17 @@ bool mayBeJSONContainer(QStringView line)
 struct ScanList
 {
     QList<QString> storage; // owns the strings taken out of JSON lines
-    QList<QStringView> lines;
+    LineList lines;
 };
 
 void buildScanList(QStringView text, ScanList &scan)
 {
-    QList<QStringView> raw;
+    LineList raw;
     splitLines(text, raw);
     for (const QStringView line : raw) {
         if (mayBeJSONContainer(line)) {
-            auto value = JsonSerialization::read(line);
+            // fragments make no difference: the line opens an object or an array
+            auto value = LogParser::readJSONFragment(line);
             if (value && (value->isObject() || value->isArray())) {
                 QList<QString> strings;
                 collectStrings(*value, strings);
@@ -349,6 +399,8 @@ bool isSummaryLine(QStringView t)
 {
     if (t.startsWith(u"panic:"))
         return true;
+    if (const LogScanners::Decision scanned = LogScanners::exceptionSummary(t))
+        return *scanned;
     if (!containsAny(t, {u"Error:", u"Exception:"}))
         return false;
     static const Regex header(uR"re(^[\w.]+(?:Error|Exception):)re");
@@ -377,6 +429,13 @@ std::optional<RuleMatch> matchRules(QStringView line)
     for (const Rule &rule : rules()) {
         if (rule.lead != *lead || (rule.precheck && !rule.precheck(line)))
             continue;
+        if (rule.scanner) {
+            if (LogScanners::Outcome scanned = rule.scanner(line)) {
+                if (*scanned)
+                    return RuleMatch{&rule, std::move(**scanned)};
+                continue;
+            }
+        }
         if (auto match = rule.expression->firstMatch(line))
             return RuleMatch{&rule, std::move(*match)};
     }
@@ -389,13 +448,8 @@ LogStackFrame LogStackFrame::make(qint64 id, QString symbol, QString location)
 {
     LogStackFrame frame;
     frame.id = id;
-    const QString probe = symbol + u' ' + location;
-    for (const QString &marker : libraryMarkers()) {
-        if (probe.contains(marker)) {
-            frame.isLibrary = true;
-            break;
-        }
-    }
+    // No marker holds a space, so none can straddle the one between symbol and location.
+    frame.isLibrary = containsLibraryMarker(symbol) || containsLibraryMarker(location);
     frame.symbol = std::move(symbol);
     frame.location = std::move(location);
     return frame;
@@ -417,31 +471,34 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
         return std::nullopt;
 
     LogStackTrace trace;
-    trace.summary = u"Stack trace"_qs;
+    // Views into the text or the scan list's strings, both alive until the end; copied
+    // only when a trace is found.
+    std::optional<QStringView> summary;
     for (const QStringView line : scan.lines) {
         if (!LogText::trimBlanks(line).isEmpty()) {
-            trace.summary = line.toString();
+            summary = line;
             break;
         }
     }
-    std::optional<QString> pending;
+    QStringView pending;
+    bool hasPending = false;
     for (const QStringView line : scan.lines) {
         const QStringView t = LogText::trimBlanks(line);
         if (isSummaryLine(t))
-            trace.summary = t.toString();
-        if (pending && t.contains(u".go:")) {
+            summary = t;
+        if (hasPending && t.contains(u".go:")) {
             static const Regex goLocation(uR"re(^.+\.go:\d+(?:\s|$))re");
             if (goLocation.containsMatch(t)) {
-                trace.frames.append(LogStackFrame::make(trace.frames.size(), *pending, t.toString()));
+                trace.frames.append(LogStackFrame::make(trace.frames.size(), pending.toString(), t.toString()));
                 trace.language = u"Go"_qs;
-                pending.reset();
+                hasPending = false;
                 continue;
             }
         }
         if (t.startsWith(u"at ") && trace.language == u"Rust" && !trace.frames.isEmpty()) {
             const LogStackFrame last = trace.frames.back();
             trace.frames.back() = LogStackFrame::make(last.id, last.symbol, t.sliced(3).toString());
-            pending.reset();
+            hasPending = false;
             continue;
         }
         if (const auto found = matchRules(line)) {
@@ -457,16 +514,16 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
             if (trace.language.isEmpty())
                 trace.language = rule.language;
             trace.frames.append(LogStackFrame::make(trace.frames.size(), symbol, location));
-            pending.reset();
+            hasPending = false;
             continue;
         }
-        if (t.startsWith(u"created by ") || isGoFunctionLine(t))
-            pending = t.toString();
-        else
-            pending.reset();
+        hasPending = t.startsWith(u"created by ") || isGoFunctionLine(t);
+        if (hasPending)
+            pending = t;
     }
     if (trace.language.isEmpty() || trace.frames.isEmpty())
         return std::nullopt;
+    trace.summary = summary ? summary->toString() : u"Stack trace"_qs;
     return trace;
 }
 
@@ -488,6 +545,8 @@ bool LogStackTrace::isTraceLine(QStringView line)
         if (call.containsMatch(t))
             return true;
     }
+    if (const LogScanners::Decision scanned = LogScanners::exceptionHeader(t))
+        return *scanned;
     if (containsAny(t, {u"Error", u"Exception"})) {
         static const Regex header(uR"re(^[\w.]+(?:Error|Exception)(?::|$))re");
         if (header.containsMatch(t))

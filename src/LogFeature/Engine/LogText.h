@@ -7,12 +7,15 @@
 
 namespace LogFeature::LogText {
 
-// ICU's \s: tab, LF, FF, CR and the Unicode separators.
+// ICU's \s, which is the White_Space property: tab to CR (VT included), the space, NEL
+// and the Unicode separators.
 inline bool isRegexSpace(QChar c)
 {
     const char16_t u = c.unicode();
     if (u < 0x80)
-        return u == u' ' || u == u'\t' || u == u'\n' || u == u'\f' || u == u'\r';
+        return u == u' ' || (u >= 0x09 && u <= 0x0D);
+    if (u == 0x85)
+        return true;
     const auto category = c.category();
     return category == QChar::Separator_Space || category == QChar::Separator_Line
         || category == QChar::Separator_Paragraph;
@@ -76,8 +79,12 @@ inline QStringView trimLineBreaks(QStringView text)
 
 inline qsizetype firstLineLength(QStringView text)
 {
+    const QChar *data = text.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isLineBreak(text[i]))
+        const char16_t u = data[i].unicode();
+        if (u > 0x0D && u < 0x85) // printable ASCII, the common case, in one test
+            continue;
+        if (isLineBreak(data[i]))
             return i;
     }
     return text.size();

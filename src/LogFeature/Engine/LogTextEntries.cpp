@@ -33,9 +33,17 @@ public:
     {
         return std::any_of(m_members.begin(), m_members.end(), [&](const JsonMember &m) { return m.key == name; });
     }
+    // Whether a key lower-cased is one of `names` (which are lower-case ASCII).
     bool containsLower(std::initializer_list<QStringView> names) const
     {
         for (const JsonMember &member : m_members) {
+            if (LogText::isAscii(member.key)) {
+                for (const QStringView name : names) {
+                    if (member.key.size() == name.size() && member.key.compare(name, Qt::CaseInsensitive) == 0)
+                        return true;
+                }
+                continue;
+            }
             const QString lower = member.key.toLower();
             for (const QStringView name : names) {
                 if (lower == name)
@@ -51,6 +59,8 @@ public:
                          [](const JsonMember &a, const JsonMember &b) { return LogText::scalarLess(a.key, b.key); });
         return members;
     }
+
+    void reserve(qsizetype size) { m_members.reserve(size); }
 
 private:
     QList<JsonMember> m_members;
@@ -167,6 +177,7 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
 {
     QStringView rest = entry;
     FieldMap map;
+    map.reserve(8);
     if (auto timestamp = LogPatterns::leadingTimestamp(rest)) {
         map.set(u"time"_qs, timestamp->captured(rest, 1).toString());
         rest = rest.sliced(timestamp->whole.end);
@@ -240,8 +251,24 @@ QStringView LogParser::firstLine(QStringView text)
     return LogText::firstLine(text);
 }
 
+// A double-quoted value of printable ASCII without escapes reads as its inner text; the
+// JSON reader would say the same.
+static bool isPlainQuoted(QStringView v)
+{
+    if (v.size() < 2 || v.front() != u'"' || v.back() != u'"')
+        return false;
+    for (qsizetype i = 1; i + 1 < v.size(); ++i) {
+        const char16_t c = v[i].unicode();
+        if (c < 0x20 || c > 0x7E || c == u'"' || c == u'\\')
+            return false;
+    }
+    return true;
+}
+
 JsonValue LogParser::logfmtValue(QStringView raw)
 {
+    if (isPlainQuoted(raw))
+        return JsonValue(raw.sliced(1, raw.size() - 2));
     if (!raw.isEmpty()) {
         if (isPlainInteger(raw)) {
             bool ok = false;
@@ -257,13 +284,13 @@ JsonValue LogParser::logfmtValue(QStringView raw)
         } else if (raw.front() == u'-' || (raw.front() >= u'0' && raw.front() <= u'9')) {
             // a word that only starts like a number (a date, a version) is text
             if (isJSONNumber(raw)) {
-                if (auto value = JsonSerialization::read(raw, JsonReadingOption::fragmentsAllowed))
+                if (auto value = readJSONFragment(raw))
                     return std::move(*value);
             }
         } else if (raw.front() == u't' || raw.front() == u'f' || raw.front() == u'n') {
             // only the three words above read as JSON; anything longer is text
         } else if (mayStartJSON(raw.front())) {
-            if (auto value = JsonSerialization::read(raw, JsonReadingOption::fragmentsAllowed))
+            if (auto value = readJSONFragment(raw))
                 return std::move(*value);
         }
     }

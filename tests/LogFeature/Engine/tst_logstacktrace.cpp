@@ -111,6 +111,9 @@ void TestLogStackTrace::traceLines_data()
     QTest::addColumn<bool>("isTrace");
     QTest::addRow("caused by") << u"Caused by: java.io.IOException: x"_qs << true;
     QTest::addRow("js frame") << u"    at foo (bar.js:1:1)"_qs << true;
+    // VT and NEL are white space to the expressions' \s, so the frame rules see these
+    QTest::addRow("frame after VT") << u"\vat a.B.c(B.java:1)"_qs << true;
+    QTest::addRow("frame after NEL") << u"\u0085at a.B.c(B.java:1)"_qs << true;
     QTest::addRow("go function") << u"main.main()"_qs << true;
     QTest::addRow("goroutine") << u"goroutine 7 [running]:"_qs << true;
     QTest::addRow("exception header") << u"KeyError: 'x'"_qs << true;

@@ -1,0 +1,303 @@
+#include "LogFeature/Engine/LogScanners_p.h"
+
+namespace LogFeature::LogScanners {
+
+using HostPlatform::RegexMatch;
+
+namespace {
+
+using Range = RegexMatch::Range;
+
+bool isAsciiText(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// ICU's \s (White_Space) on ASCII: tab to CR and the space.
+bool sp(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= 0x09 && u <= 0x0D);
+}
+
+bool digit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool letter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool word(QChar c)
+{
+    return letter(c) || digit(c) || c == u'_';
+}
+
+qsizetype spacesEnd(QStringView t, qsizetype i)
+{
+    while (i < t.size() && sp(t[i]))
+        ++i;
+    return i;
+}
+
+qsizetype nonSpacesEnd(QStringView t, qsizetype i)
+{
+    while (i < t.size() && !sp(t[i]))
+        ++i;
+    return i;
+}
+
+// ICU's $ without the multi-line option: the end of the text, or before a line
+// terminator (or CR LF) that ends the text.
+bool dollarAt(QStringView t, qsizetype m)
+{
+    const qsizetype n = t.size();
+    if (m == n)
+        return true;
+    const char16_t u = t[m].unicode();
+    if (m == n - 1)
+        return u >= 0x0A && u <= 0x0D;
+    return m == n - 2 && u == u'\r' && t[m + 1] == u'\n';
+}
+
+// \s*$ from `from`: the end of the match, or -1.
+qsizetype spacesThenEnd(QStringView t, qsizetype from)
+{
+    const qsizetype run = spacesEnd(t, from);
+    for (qsizetype m = run; m >= from && m >= t.size() - 2; --m) {
+        if (dollarAt(t, m))
+            return m;
+    }
+    return -1;
+}
+
+RegexMatch makeMatch(qsizetype end, std::initializer_list<Range> groups)
+{
+    RegexMatch match;
+    match.whole = {0, end};
+    match.groups = groups;
+    return match;
+}
+
+bool startsWithNoCase(QStringView t, qsizetype at, QStringView word)
+{
+    return t.size() - at >= word.size() && t.sliced(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+// The run [\w.]+ from 0 ends in Error or Exception: the position after it, or -1. Gives
+// nothing when the run stops at a non-ASCII character (which \w may take); what follows
+// the run's next character never matters to the two expressions.
+std::optional<qsizetype> errorWordEnd(QStringView t)
+{
+    qsizetype r = 0;
+    while (r < t.size() && (word(t[r]) || t[r] == u'.'))
+        ++r;
+    if (r < t.size() && t[r].unicode() >= 0x80)
+        return std::nullopt;
+    if (r >= 6 && t.sliced(r - 5, 5) == u"Error")
+        return r;
+    if (r >= 10 && t.sliced(r - 9, 9) == u"Exception")
+        return r;
+    return qsizetype(-1);
+}
+
+// The part of the access-log expression after the request's path: its end and groups.
+struct AccessTail
+{
+    qsizetype end = -1;
+    Range status, bytes, referrer, agent, duration;
+};
+
+// "\s+(\d{3})\s+(\d+|-)(?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?" at x.
+AccessTail accessTail(QStringView t, qsizetype x)
+{
+    AccessTail tail;
+    const qsizetype n = t.size();
+    const qsizetype y = spacesEnd(t, x);
+    if (y == x || y + 3 > n || !digit(t[y]) || !digit(t[y + 1]) || !digit(t[y + 2]))
+        return tail;
+    const qsizetype z = spacesEnd(t, y + 3);
+    if (z == y + 3 || z >= n)
+        return tail;
+    qsizetype d = z;
+    if (digit(t[z])) {
+        while (d < n && digit(t[d]))
+            ++d;
+    } else if (t[z] == u'-') {
+        d = z + 1;
+    } else {
+        return tail;
+    }
+    tail.status = {y, y + 3};
+    tail.bytes = {z, d};
+    qsizetype p = d;
+    // the optional referrer and user agent, taken whole or not at all
+    {
+        const qsizetype u = spacesEnd(t, d);
+        if (u > d && u < n && t[u] == u'"') {
+            const qsizetype v = t.indexOf(u'"', u + 1);
+            if (v >= 0) {
+                const qsizetype w = spacesEnd(t, v + 1);
+                if (w > v + 1 && w < n && t[w] == u'"') {
+                    const qsizetype close = t.indexOf(u'"', w + 1);
+                    if (close >= 0) {
+                        tail.referrer = {u + 1, v};
+                        tail.agent = {w + 1, close};
+                        p = close + 1;
+                    }
+                }
+            }
+        }
+    }
+    tail.end = p;
+    const qsizetype s = spacesEnd(t, p);
+    if (s > p && s < n && digit(t[s])) {
+        qsizetype e = s;
+        while (e < n && digit(t[e]))
+            ++e;
+        if (e + 1 < n && t[e] == u'.' && digit(t[e + 1])) {
+            e += 1;
+            while (e < n && digit(t[e]))
+                ++e;
+        }
+        tail.duration = {s, e};
+        tail.end = e;
+    }
+    return tail;
+}
+
+} // namespace
+
+Outcome javaFrame(QStringView line)
+{
+    if (!isAsciiText(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype n = line.size();
+    const qsizetype i = spacesEnd(line, 0);
+    if (i + 1 >= n || line[i] != u'a' || line[i + 1] != u't')
+        return none;
+    const qsizetype s = spacesEnd(line, i + 2);
+    if (s == i + 2)
+        return none;
+    const qsizetype run = nonSpacesEnd(line, s);
+    // The lazy symbol grows one character at a time, so each "(" of the run is tried in turn.
+    for (qsizetype p = s + 1; p < run; ++p) {
+        if (line[p] != u'(')
+            continue;
+        qsizetype q = p + 1;
+        while (q < n && line[q] != u'(' && line[q] != u')')
+            ++q;
+        if (q == p + 1 || q >= n || line[q] != u')')
+            continue;
+        const qsizetype end = spacesThenEnd(line, q + 1);
+        if (end >= 0)
+            return std::optional(makeMatch(end, {Range{s, p}, Range{p + 1, q}}));
+    }
+    return none;
+}
+
+Decision exceptionSummary(QStringView text)
+{
+    const std::optional<qsizetype> end = errorWordEnd(text);
+    if (!end)
+        return std::nullopt;
+    const qsizetype r = *end;
+    return r >= 0 && r < text.size() && text[r] == u':';
+}
+
+Decision exceptionHeader(QStringView text)
+{
+    const std::optional<qsizetype> end = errorWordEnd(text);
+    if (!end)
+        return std::nullopt;
+    const qsizetype r = *end;
+    return r >= 0 && ((r < text.size() && text[r] == u':') || dollarAt(text, r));
+}
+
+Outcome accessLog(QStringView t)
+{
+    if (!isAsciiText(t))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype n = t.size();
+    // (\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"
+    const qsizetype a = nonSpacesEnd(t, 0);
+    if (a == 0)
+        return none;
+    const qsizetype b = spacesEnd(t, a);
+    if (b == a)
+        return none;
+    const qsizetype c = nonSpacesEnd(t, b);
+    if (c == b)
+        return none;
+    const qsizetype d = spacesEnd(t, c);
+    if (d == c)
+        return none;
+    const qsizetype e = nonSpacesEnd(t, d);
+    if (e == d)
+        return none;
+    const qsizetype f = spacesEnd(t, e);
+    if (f == e || f >= n || t[f] != u'[')
+        return none;
+    const qsizetype h = t.indexOf(u']', f + 1);
+    if (h < 0 || h == f + 1)
+        return none;
+    const qsizetype i1 = spacesEnd(t, h + 1);
+    if (i1 == h + 1 || i1 >= n || t[i1] != u'"')
+        return none;
+    // ([A-Z]+)\s+(\S+)
+    qsizetype j = i1 + 1;
+    while (j < n && letter(t[j]))
+        ++j;
+    if (j == i1 + 1)
+        return none;
+    const qsizetype k = spacesEnd(t, j);
+    if (k == j)
+        return none;
+    const qsizetype run = nonSpacesEnd(t, k);
+    if (run == k)
+        return none;
+    // The path gives characters back from its end until the rest matches.
+    for (qsizetype pathEnd = run; pathEnd > k; --pathEnd) {
+        Range protocol;
+        qsizetype quote = -1;
+        if (pathEnd == run) {
+            // (?:\s+(HTTP/[\d.]+))? then "
+            const qsizetype p = spacesEnd(t, run);
+            if (p > run && startsWithNoCase(t, p, u"HTTP/")) {
+                qsizetype q = p + 5;
+                while (q < n && (digit(t[q]) || t[q] == u'.'))
+                    ++q;
+                if (q > p + 5 && q < n && t[q] == u'"') {
+                    const AccessTail tail = accessTail(t, q + 1);
+                    if (tail.end >= 0) {
+                        return std::optional(makeMatch(tail.end, {Range{0, a}, Range{d, e}, Range{f + 1, h},
+                                                                  Range{i1 + 1, j}, Range{k, pathEnd}, Range{p, q},
+                                                                  tail.status, tail.bytes, tail.referrer,
+                                                                  tail.agent, tail.duration}));
+                    }
+                }
+            }
+        }
+        if (pathEnd < n && t[pathEnd] == u'"')
+            quote = pathEnd;
+        if (quote < 0)
+            continue;
+        const AccessTail tail = accessTail(t, quote + 1);
+        if (tail.end >= 0) {
+            return std::optional(makeMatch(tail.end, {Range{0, a}, Range{d, e}, Range{f + 1, h}, Range{i1 + 1, j},
+                                                      Range{k, pathEnd}, protocol, tail.status, tail.bytes,
+                                                      tail.referrer, tail.agent, tail.duration}));
+        }
+    }
+    return none;
+}
+
+} // namespace LogFeature::LogScanners

@@ -1,0 +1,32 @@
+#pragma once
+
+// Hand-written scanners for expressions that run on almost every line of a log. Each one
+// decides exactly what its expression would answer, but only for ASCII text (for the two
+// exception tests: for text whose leading word is followed by an ASCII character), where
+// ICU's \s, \S, \d, \w and case folding reduce to a few byte tests; for any other text it
+// gives no answer and the caller runs the expression itself.
+
+#include "HostPlatform/Regex.h"
+
+#include <QStringView>
+
+#include <optional>
+
+namespace LogFeature::LogScanners {
+
+// Outer optional empty: not decided here (the text is not ASCII).
+using Outcome = std::optional<std::optional<HostPlatform::RegexMatch>>;
+using Decision = std::optional<bool>;
+
+// ^\s*at\s+(\S+?)\(([^()]+)\)\s*$
+Outcome javaFrame(QStringView line);
+// ^[\w.]+(?:Error|Exception):
+Decision exceptionSummary(QStringView text);
+// ^[\w.]+(?:Error|Exception)(?::|$)
+Decision exceptionHeader(QStringView text);
+// The access-log layout, case-insensitive:
+// ^(\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"([A-Z]+)\s+(\S+)(?:\s+(HTTP/[\d.]+))?"\s+(\d{3})\s+(\d+|-)
+//  (?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?
+Outcome accessLog(QStringView line);
+
+} // namespace LogFeature::LogScanners

@@ -1,0 +1,178 @@
+#include "LogFeature/Engine/LogScanners_p.h"
+
+#include "HostPlatform/Regex.h"
+
+#include <QTest>
+
+#include <random>
+
+using namespace LogFeature;
+using HostPlatform::Regex;
+using HostPlatform::RegexMatch;
+
+// Each hand-written scanner must give exactly what its expression gives: the same match
+// range and the same groups, or the same yes/no.
+namespace {
+
+const char16_t *const javaPattern = uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re";
+const char16_t *const summaryPattern = uR"re(^[\w.]+(?:Error|Exception):)re";
+const char16_t *const headerPattern = uR"re(^[\w.]+(?:Error|Exception)(?::|$))re";
+const char16_t *const accessPattern =
+    uR"re(^(\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"([A-Z]+)\s+(\S+)(?:\s+(HTTP/[\d.]+))?"\s+(\d{3})\s+(\d+|-)(?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?)re";
+
+enum class Scanner { java, summary, header, access };
+
+QString describe(const std::optional<RegexMatch> &match)
+{
+    if (!match)
+        return u"none"_qs;
+    QString text = u"[%1,%2)"_qs.arg(match->whole.start).arg(match->whole.end);
+    for (const auto &group : match->groups)
+        text += u" %1:%2"_qs.arg(group.start).arg(group.end);
+    return text;
+}
+
+// What the expression says and what the scanner says, in the same words; the scanner's
+// answer is "undecided" when it leaves the text to the expression.
+std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
+{
+    switch (scanner) {
+    case Scanner::java:
+    case Scanner::access: {
+        static const Regex java(javaPattern);
+        static const Regex access(accessPattern, Regex::CaseInsensitive);
+        const Regex &regex = scanner == Scanner::java ? java : access;
+        const LogScanners::Outcome scanned =
+            scanner == Scanner::java ? LogScanners::javaFrame(text) : LogScanners::accessLog(text);
+        return {describe(regex.firstMatch(text)), scanned ? describe(*scanned) : u"undecided"_qs};
+    }
+    case Scanner::summary:
+    case Scanner::header: {
+        static const Regex summary(summaryPattern);
+        static const Regex header(headerPattern);
+        const Regex &regex = scanner == Scanner::summary ? summary : header;
+        const LogScanners::Decision scanned =
+            scanner == Scanner::summary ? LogScanners::exceptionSummary(text) : LogScanners::exceptionHeader(text);
+        const auto word = [](bool yes) { return yes ? u"yes"_qs : u"no"_qs; };
+        return {word(regex.containsMatch(text)), scanned ? word(*scanned) : u"undecided"_qs};
+    }
+    }
+    return {};
+}
+
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scanner)
+
+class TestLogScanners : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sameAsExpression_data();
+    void sameAsExpression();
+    void mutations_data();
+    void mutations();
+};
+
+void TestLogScanners::sameAsExpression_data()
+{
+    QTest::addColumn<Scanner>("scanner");
+    QTest::addColumn<QString>("text");
+    const auto rows = [](Scanner scanner, const char *name, std::initializer_list<const char16_t *> texts) {
+        int k = 0;
+        for (const char16_t *text : texts)
+            QTest::addRow("%s %d", name, k++) << scanner << QString::fromUtf16(text);
+    };
+    rows(Scanner::java, "java",
+         {u"\tat com.example.Worker.run(Worker.java:42)", u"at a(b)", u"  at  a.b(c)  ", u"at a(b)\n", u"at a(b)\r\n",
+          u"at a(b)\v", u"at a(b)\n\n", u"at a(b) x", u"at (b)", u"at a()", u"at a(b(c)", u"at a(b)(c)",
+          u"at a(x(b)", u"at a(b c)", u"at a b(c)", u"at\ta(b)", u"at\va(b)", u"\vat a(b)", u"at a\v(b)",
+          u"ata(b)", u"at ", u"at", u"", u"at a(b)\t\f\r", u"at a((b)", u"at a()b)", u"at a(b))",
+          u"at java.base/java.lang.Thread.run(Thread.java:833)", u"at a(b)\x0c", u"at a\u00e9(b)",
+          u"at a(b)\u0085", u"at a(b)\u2028"});
+    rows(Scanner::summary, "summary",
+         {u"java.lang.IllegalStateException: boom", u"ValueError: bad", u"Error: x", u"xError:", u"a.Error:",
+          u"ErrorError:", u"x.Exception", u"x.Exception:y", u"KeyError 'x'", u"_Error:", u"9Exception:",
+          u"a-b.Error:", u"a Error:", u".Error:", u"", u"Errors:", u"\u00e9Error:", u"xError: caf\u00e9",
+          u"x\u00e9Error:", u"xError\u00e9:"});
+    rows(Scanner::header, "header",
+         {u"ValueError", u"ValueError\n", u"ValueError\r\n", u"ValueError\v", u"ValueError\n\n", u"ValueError:",
+          u"ValueError x", u"Error", u"a.Exception", u"a.Exceptions", u"KeyError: 'x'", u"xError\x85",
+          u"xError\u2028", u"x.Error ", u"", u"\u00e9Error", u"ValueError \u00e9", u"ValueError:\u00e9",
+          u"ValueError\r\u00e9"});
+    rows(Scanner::access, "access",
+         {u"127.0.0.1 - - [10/Oct/2000:13:55:36 -0700] \"GET /a HTTP/1.0\" 404 2326",
+          u"10.0.3.7 - - [10/Oct/2024:13:55:36 +0000] \"GET /api/items/3?q=a+b HTTP/1.1\" 200 2326 \"-\" \"bench/1.0\" 0.042",
+          u"h - u [t] \"get /a\" 200 -", u"h - u [t] \"GET /a\"x\" 200 5", u"h - u [t] \"GET /a\" 200 5 \"r\" \"ua\"",
+          u"h - u [t] \"GET /a\" 200 5 \"r\"", u"h - u [t] \"GET /a\" 200 5 \"r\" \"ua\" 12",
+          u"h - u [t] \"GET /a\" 200 5 12.", u"h - u [t] \"GET /a\" 200 5 12.5x", u"h - u [t] \"GET /a\" 2000 5",
+          u"h - u [t] \"GET /a\" 200", u"h - u [t] \"GET /a\" 200 x", u"h - u [t] \"GET /a http/1.1\" 200 5",
+          u"h - u [t] \"GET /a HTTP/\" 200 5", u"h - u [t] \"GET /a HTTP/1.1x\" 200 5",
+          u"h - u [t] \"GET /a HTTP/1.1\"\" 200 5", u"h - u [t] \"GET /a\"\" 200 5", u"h - u [] \"GET /a\" 200 5",
+          u"h - u [a]b] \"GET /a\" 200 5", u"h - u  [t]  \"GET  /a\"  200  5", u"h\t-\tu\t[t]\t\"GET\t/a\"\t200\t5",
+          u"h\v-\vu\v[t]\v\"GET\v/a\"\v200\v5", u"h - u [t] \"G3T /a\" 200 5", u"h - u [t] \"GET /a\" 200 -12",
+          u"h - u [t] \"GET /a\" 200 5  \"r\"  \"u\"  7.25", u"h - u [t] \"GET /a\"b\" 200 5\" 200 6",
+          u"h - [t] \"GET /a\" 200 5", u" h - u [t] \"GET /a\" 200 5", u"h - u [t] \"GET /\u00e9\" 200 5",
+          u"h - u [t] \"GET /a\" 200 5 \"\" \"\"", u"h - u [t] \"GET /a\" 200 5 \"r\" \"u\"\"x\" 3"});
+}
+
+void TestLogScanners::sameAsExpression()
+{
+    QFETCH(Scanner, scanner);
+    QFETCH(QString, text);
+    const auto [expression, scanned] = bothAnswers(scanner, text);
+    // ASCII text is always decided; other text may be left to the expression
+    if (scanned == u"undecided" && !isAscii(text))
+        return;
+    QCOMPARE(scanned, expression);
+}
+
+void TestLogScanners::mutations_data()
+{
+    QTest::addColumn<Scanner>("scanner");
+    QTest::addColumn<QString>("seed");
+    QTest::addRow("java") << Scanner::java << u"\tat com.example.Pool.lambda$submit$0(Pool.java:88)"_qs;
+    QTest::addRow("summary") << Scanner::summary << u"java.lang.IllegalStateException: boom"_qs;
+    QTest::addRow("header") << Scanner::header << u"app.ValueError"_qs;
+    QTest::addRow("access") << Scanner::access
+                            << u"10.0.3.7 - u [10/Oct/2024:13:55:36 +0000] \"GET /a?q=1 HTTP/1.1\" 200 2326 \"-\" \"b/1.0\" 0.042"_qs;
+}
+
+// Random edits of a matching line, with the characters the expressions care about.
+void TestLogScanners::mutations()
+{
+    QFETCH(Scanner, scanner);
+    QFETCH(QString, seed);
+    static const QString alphabet = u" \t\v\n\r\f\"[]()-.:/_a0Ht\u00e9\u2028\u00a0"_qs;
+    std::mt19937 random(7);
+    for (int round = 0; round < 4000; ++round) {
+        QString text = seed;
+        const int edits = 1 + int(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const qsizetype at = qsizetype(random() % quint32(text.size() + 1));
+            const QChar c = alphabet[qsizetype(random() % quint32(alphabet.size()))];
+            switch (random() % 3) {
+            case 0: text.insert(at, c); break;
+            case 1: text.remove(at, 1); break;
+            default:
+                if (at < text.size())
+                    text[at] = c;
+                break;
+            }
+        }
+        const auto [expression, scanned] = bothAnswers(scanner, text);
+        if (scanned == u"undecided" && !isAscii(text))
+            continue;
+        if (scanned != expression)
+            QFAIL(qPrintable(u"%1: expression %2, scanner %3"_qs.arg(text.toUtf8().toPercentEncoding(), expression, scanned)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestLogScanners)
+#include "tst_logscanners.moc"
