@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Kit/QelRibbon.h"
 
 #include <QEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -111,6 +112,72 @@ void QelBarIcon::paintEvent(QPaintEvent *)
         accent = foreground = Qel::dimmedIcon;
     const DesignSystem::LibraryIcon glyph(m_icon, glyphSize, accent, 1);
     glyph.paint(painter, frame, foreground.resolve());
+}
+
+void QelMoreGlyph::paint(QPainter &painter, const QRectF &rect, const QColor &color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    constexpr qreal dot = 3;
+    constexpr qreal gap = 2.5;
+    const QPointF centre = rect.center();
+    for (int i = -1; i <= 1; ++i)
+        painter.drawEllipse(QPointF(centre.x() + i * (dot + gap), centre.y()), dot / 2, dot / 2);
+    painter.restore();
+}
+
+QelMoreMenu::QelMoreMenu(const QString &title, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_title(title)
+    , m_menu(new QMenu(this))
+{
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover, true);
+    setToolTip(title);
+    setAccessibleName(title);
+    connect(this, &QAbstractButton::clicked, this, [this] { m_menu->popup(mapToGlobal(QPoint(0, height()))); });
+}
+
+bool QelMoreMenu::isRibbon() const
+{
+    return QelEnvironment::find<QelRibbonKey>(this);
+}
+
+bool QelMoreMenu::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange)
+        updateGeometry();
+    return QAbstractButton::event(event);
+}
+
+QSize QelMoreMenu::sizeHint() const
+{
+    if (isRibbon()) {
+        const QSizeF face = QelRibbonFace{QStringLiteral("more_horiz"), QStringLiteral("More"), false, false, false}.sizeHint();
+        return {int(std::ceil(face.width())), int(std::ceil(face.height()))};
+    }
+    return {compactWidth, compactHeight};
+}
+
+void QelMoreMenu::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const bool hovering = underMouse() || isDown();
+    if (isRibbon()) {
+        QelRibbonFace{QStringLiteral("more_horiz"), QStringLiteral("More"), false, false, false}.paint(painter, QRectF(rect()), hovering);
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(QPointF(0, 0), QSizeF(width(), height()));
+    if (hovering) {
+        QPainterPath shape;
+        shape.addRoundedRect(frame, compactRadius, compactRadius);
+        painter.fillPath(shape, Qel::hoverFill.resolve());
+    }
+    QelMoreGlyph::paint(painter, QRectF(frame.center() - QPointF(8.5, 8.5), QSizeF(17, 17)), Qel::mediumText.resolve());
 }
 
 } // namespace DesktopWorkspace

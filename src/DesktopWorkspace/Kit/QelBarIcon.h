@@ -4,6 +4,10 @@
 
 #include <functional>
 
+class QMenu;
+class QPainter;
+class QRectF;
+
 namespace DesktopWorkspace {
 
 // The icon button of a tool bar: a 28 × 26 glyph button, or a ribbon face (icon over
@@ -44,6 +48,40 @@ private:
     QString m_title;
     QString m_label;
     bool m_dimmed = false;
+};
+
+// The three-dot glyph of the compact more menu: three 3-point dots 2.5 points apart, centred
+// in a 17-point square.
+struct QelMoreGlyph
+{
+    static void paint(QPainter &painter, const QRectF &rect, const QColor &color);
+};
+
+// The overflow button of a tool bar: three dots (or the ribbon face "More") that open the
+// button's menu. It never stretches and draws no chevron. `title` is the tooltip and the
+// accessible name.
+class QelMoreMenu : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit QelMoreMenu(const QString &title, QWidget *parent = nullptr);
+
+    QString title() const { return m_title; }
+    QMenu *menu() const { return m_menu; }
+    bool isRibbon() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool hitButton(const QPoint &) const override { return true; }
+    bool event(QEvent *event) override;
+
+private:
+    QString m_title;
+    QMenu *m_menu;
 };
 
 } // namespace DesktopWorkspace

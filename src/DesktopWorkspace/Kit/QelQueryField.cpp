@@ -3,12 +3,17 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIconView.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelPaneCard.h"
+#include "DesktopWorkspace/Kit/QelRibbon.h"
+#include "DesktopWorkspace/Kit/QelTitleBarDoubleClick.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -18,6 +23,45 @@ namespace {
 constexpr qreal radius = 7;
 constexpr qreal haloWidth = 3; // the halo band outside the field
 } // namespace
+
+void qelPaintFieldBackground(QPainter &painter, const QRectF &field, qreal radius, const std::optional<QColor> &halo)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (halo) {
+        painter.setPen(QPen(*halo, 2 * haloWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(field, radius, radius);
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(field, radius, radius);
+    painter.fillPath(shape, Qel::surface.resolve());
+    painter.restore();
+}
+
+void qelPaintFieldChrome(QPainter &painter, const QRectF &field, qreal radius, bool focused, bool error)
+{
+    DesignSystem::CraftelDynamicColor border = Qel::fieldBorder;
+    qreal lineWidth = 0.5;
+    std::optional<QColor> halo;
+    if (error) {
+        border = Qel::danger;
+        lineWidth = 1;
+        halo = border.withOpacity(0.15);
+    } else if (focused) {
+        border = QelChromeColors::currentAccent();
+        lineWidth = 1;
+        halo = border.withOpacity(0.18);
+    }
+    qelPaintFieldBackground(painter, field, radius, halo);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal inset = lineWidth / 2;
+    painter.setPen(QPen(border.resolve(), lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(field.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    painter.restore();
+}
 
 QelQueryField::QelQueryField(const QString &placeholder, const QString &icon, qreal height, QWidget *parent)
     : QWidget(parent)
@@ -112,32 +156,64 @@ void QelQueryField::paintEvent(QPaintEvent *)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool focused = m_edit->hasFocus();
-    DesignSystem::CraftelDynamicColor border = Qel::fieldBorder;
-    qreal lineWidth = 0.5;
-    std::optional<QColor> halo;
-    if (m_error) {
-        border = Qel::danger;
-        lineWidth = 1;
-        halo = border.withOpacity(0.15);
-    } else if (focused) {
-        border = QelChromeColors::currentAccent();
-        lineWidth = 1;
-        halo = border.withOpacity(0.18);
-    }
     // The widget is the field plus the halo band around it.
     const QRectF field = QRectF(rect()).adjusted(haloWidth, haloWidth, -haloWidth, -haloWidth);
-    if (halo) {
-        painter.setPen(QPen(*halo, 2 * haloWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(field, radius, radius);
-    }
-    QPainterPath shape;
-    shape.addRoundedRect(field, radius, radius);
-    painter.fillPath(shape, Qel::surface.resolve());
-    const qreal inset = lineWidth / 2;
-    painter.setPen(QPen(border.resolve(), lineWidth));
-    painter.drawRoundedRect(field.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    qelPaintFieldChrome(painter, field, radius, m_edit->hasFocus(), m_error);
+}
+
+QelQueryBar::QelQueryBar(bool ribbon, QWidget *parent)
+    : QWidget(parent)
+    , m_ribbon(ribbon)
+    , m_row(new QHBoxLayout(this))
+{
+    QelEnvironment::set<QelRibbonKey>(this, ribbon);
+    const int padding = ribbon ? 8 : 12;
+    m_row->setContentsMargins(padding, 0, padding, 0);
+    m_row->setSpacing(ribbon ? 4 : 8);
+    m_row->setAlignment(Qt::AlignVCenter);
+    setFixedHeight(ribbon ? 61 : 48);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QelTitleBarDoubleClick::install(this);
+}
+
+void QelQueryBar::addControl(QWidget *control, int stretch)
+{
+    m_row->addWidget(control, stretch);
+}
+
+void QelQueryBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qel::surface.resolve());
+    painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), Qel::hairline.resolve());
+}
+
+QelQueryBarPage::QelQueryBarPage(bool ribbon, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *card = new QelPaneCard(this);
+    outer->addWidget(card);
+    auto *column = new QWidget(card);
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    m_bar = new QelQueryBar(ribbon, column);
+    stack->addWidget(m_bar);
+    m_body = new QWidget(column);
+    auto *body = new QVBoxLayout(m_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(m_body, 1);
+    card->setContent(column);
+}
+
+void QelQueryBarPage::setContent(QWidget *content)
+{
+    delete m_content;
+    m_content = content;
+    if (content)
+        static_cast<QVBoxLayout *>(m_body->layout())->addWidget(content, 1);
 }
 
 } // namespace DesktopWorkspace

@@ -1,17 +1,28 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 #include <optional>
 
 class QLineEdit;
 class QHBoxLayout;
+class QPainter;
+class QRectF;
 
 namespace DesignSystem {
 class LibraryIconView;
 }
 
 namespace DesktopWorkspace {
+
+// The field surface: `field` filled with the pane colour at corner radius `radius`, over a
+// halo of `halo` reaching 3 points outside it when one is given.
+void qelPaintFieldBackground(QPainter &painter, const QRectF &field, qreal radius, const std::optional<QColor> &halo);
+// A field's whole chrome by its state, the error state winning over focus: a red 1-point
+// border with a red halo, an accent 1-point border with an accent halo, or a 0.5-point field
+// border without one; the border is drawn inside the outline.
+void qelPaintFieldChrome(QPainter &painter, const QRectF &field, qreal radius, bool focused, bool error);
 
 // The workspace's single-line query input: an optional glyph, the text, and a trailing
 // widget, on a rounded field whose border and halo follow focus and error (error wins).
@@ -52,6 +63,49 @@ private:
     qreal m_height;
     std::optional<qreal> m_width;
     bool m_error = false;
+};
+
+// A full-width bar of query controls at the top of a card: 61 points high with 8-point side
+// padding and 4-point spacing in the ribbon style (which it sets for the controls inside), 48
+// with 12 and 8 otherwise. It drags the window and answers a double click like the title bar.
+class QelQueryBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QelQueryBar(bool ribbon, QWidget *parent = nullptr);
+
+    bool isRibbon() const { return m_ribbon; }
+    // Appends a control; the bar takes ownership.
+    void addControl(QWidget *control, int stretch = 0);
+    QHBoxLayout *controls() const { return m_row; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_ribbon;
+    QHBoxLayout *m_row;
+};
+
+// A card made of a query bar over a content area that takes the rest of the space; the card
+// has a pane state of its own.
+class QelQueryBarPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QelQueryBarPage(bool ribbon, QWidget *parent = nullptr);
+
+    QelQueryBar *bar() const { return m_bar; }
+    // Replaces the content; the page takes ownership.
+    void setContent(QWidget *content);
+    QWidget *content() const { return m_content; }
+
+private:
+    QelQueryBar *m_bar;
+    QWidget *m_content = nullptr;
+    QWidget *m_body;
 };
 
 } // namespace DesktopWorkspace

@@ -7,6 +7,10 @@
 namespace DesktopWorkspace {
 
 namespace {
+// Without Q_OBJECT a findChild by type would match any child object (a selectable
+// label's text control, say), so the keeper is found by its name.
+const QString keeperName = QStringLiteral("qelTextColorKeeper");
+
 class TextColorKeeper final : public QObject
 {
 public:
@@ -15,6 +19,7 @@ public:
         , m_widget(widget)
         , m_color(color)
     {
+        setObjectName(keeperName);
         connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, this,
                 [this] { apply(); });
         apply();
@@ -43,8 +48,8 @@ private:
 
 void qelSetTextColor(QWidget *widget, const DesignSystem::CraftelDynamicColor &color)
 {
-    if (auto *keeper = widget->findChild<TextColorKeeper *>(QString(), Qt::FindDirectChildrenOnly))
-        keeper->setColor(color);
+    if (auto *keeper = widget->findChild<QObject *>(keeperName, Qt::FindDirectChildrenOnly))
+        static_cast<TextColorKeeper *>(keeper)->setColor(color);
     else
         new TextColorKeeper(widget, color);
 }

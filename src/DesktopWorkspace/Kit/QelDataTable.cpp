@@ -1,0 +1,577 @@
+#include "DesktopWorkspace/Kit/QelDataTable.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DesktopWorkspace/Kit/QelControlPalette_p.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numeric>
+
+namespace DesktopWorkspace {
+
+namespace {
+using DesignSystem::CraftelColor;
+
+constexpr DesignSystem::CraftelDynamicColor white = DesignSystem::craftelDynamic(0xFFFFFF, 0xFFFFFF);
+
+// The sort key of one cell: its class (number, text, blank), and the value within it.
+struct CellKey
+{
+    enum Class { number, text, blank };
+    Class kind = blank;
+    double value = 0;
+    QString folded;
+    QStringView raw;
+};
+
+std::optional<double> numberValue(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 64)
+        return std::nullopt;
+    char buffer[65];
+    qsizetype length = 0;
+    qsizetype start = 0;
+    if (trimmed.front() == u'+')
+        start = 1;
+    for (qsizetype i = start; i < trimmed.size(); ++i) {
+        const char16_t c = trimmed[i].unicode();
+        if (c > 0x7F)
+            return std::nullopt;
+        buffer[length++] = char(c);
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + length, value, std::chars_format::general);
+    if (error != std::errc() || end != buffer + length || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+CellKey keyOf(QStringView cell)
+{
+    CellKey key;
+    key.raw = cell;
+    if (cell.trimmed().isEmpty()) {
+        key.kind = CellKey::blank;
+    } else if (const auto value = numberValue(cell)) {
+        key.kind = CellKey::number;
+        key.value = *value;
+    } else {
+        key.kind = CellKey::text;
+        key.folded = cell.toString().toCaseFolded();
+    }
+    return key;
+}
+
+// Ascending order of two keys of the same class; numbers before texts.
+int compareKeys(const CellKey &a, const CellKey &b)
+{
+    if (a.kind != b.kind)
+        return a.kind < b.kind ? -1 : 1;
+    switch (a.kind) {
+    case CellKey::number:
+        if (a.value != b.value)
+            return a.value < b.value ? -1 : 1;
+        return 0;
+    case CellKey::text:
+        if (const int folded = QStringView(a.folded).compare(QStringView(b.folded)))
+            return folded;
+        return a.raw.compare(b.raw);
+    case CellKey::blank:
+        break;
+    }
+    return 0;
+}
+
+QFont cellFont(bool mono)
+{
+    return mono ? DesignSystem::CraftelFont::monospaced(12) : DesignSystem::CraftelFont::system(12.5);
+}
+} // namespace
+
+// --- Model ---
+
+QelTableModel::QelTableModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void QelTableModel::setColumns(QList<QelTableColumn> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    if (m_sortColumn >= m_columns.size())
+        m_sortColumn = -1;
+    applySort();
+    endResetModel();
+}
+
+void QelTableModel::setRows(QList<QelTableRow> rows)
+{
+    beginResetModel();
+    m_given = std::move(rows);
+    applySort();
+    endResetModel();
+}
+
+int QelTableModel::indexOfId(int id) const
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+int QelTableModel::compareCells(QStringView a, QStringView b)
+{
+    return compareKeys(keyOf(a), keyOf(b));
+}
+
+void QelTableModel::sort(int column, Qt::SortOrder order)
+{
+    beginResetModel();
+    m_sortColumn = column >= 0 && column < m_columns.size() ? column : -1;
+    m_sortOrder = order;
+    applySort();
+    endResetModel();
+}
+
+void QelTableModel::applySort()
+{
+    if (m_sortColumn < 0) {
+        m_rows = m_given;
+        return;
+    }
+    const int column = m_sortColumn;
+    std::vector<CellKey> keys;
+    keys.reserve(m_given.size());
+    for (const QelTableRow &row : m_given)
+        keys.push_back(keyOf(column < row.cells.size() ? QStringView(row.cells[column]) : QStringView()));
+    std::vector<int> order(m_given.size());
+    std::iota(order.begin(), order.end(), 0);
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    std::stable_sort(order.begin(), order.end(), [&](int left, int right) {
+        const CellKey &a = keys[size_t(left)];
+        const CellKey &b = keys[size_t(right)];
+        // Blanks stay at the end whichever way the column runs.
+        if ((a.kind == CellKey::blank) != (b.kind == CellKey::blank))
+            return b.kind == CellKey::blank;
+        const int result = compareKeys(a, b);
+        return descending ? result > 0 : result < 0;
+    });
+    QList<QelTableRow> sorted;
+    sorted.reserve(m_given.size());
+    for (int index : order)
+        sorted.append(m_given[index]);
+    m_rows = std::move(sorted);
+}
+
+int QelTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int QelTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant QelTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const QelTableRow &row = m_rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.cells.value(index.column());
+    case Qt::UserRole:
+        return row.id;
+    case Qt::TextAlignmentRole:
+        return index.column() < m_columns.size() ? QVariant(int(m_columns[index.column()].alignment)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant QelTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns[section].title;
+    return {};
+}
+
+// --- Header ---
+
+class QelDataTableHeader final : public QWidget
+{
+public:
+    explicit QelDataTableHeader(QelDataTable *table)
+        : QWidget(table)
+        , m_table(table)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), CraftelColor::surfaceSubtle.resolve());
+        const QList<QelTableColumn> &columns = m_table->m_model->columns();
+        const QList<qreal> widths = m_table->columnWidths(m_table->viewport()->width());
+        const QList<qreal> offsets = QelGridRow::columnOffsets(widths, QelDataTable::columnSpacing);
+        const QFont font = DesignSystem::CraftelFont::system(11.5, QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(QelControlColor::secondaryText.resolve());
+        const QFontMetricsF metrics(font);
+        for (int i = 0; i < columns.size(); ++i) {
+            const QRectF cell(QelDataTable::horizontalPadding + offsets[i], 0, widths[i], height());
+            painter.drawText(cell, int(columns[i].alignment),
+                             metrics.elidedText(columns[i].title, Qt::ElideRight, cell.width()));
+        }
+        painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), CraftelColor::hairline.resolve());
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_table->headerClicked(m_table->columnAtX(event->position().x()));
+    }
+
+private:
+    QelDataTable *m_table;
+};
+
+// --- Accessibility ---
+
+namespace {
+// One row of a table for assistive technology: one element combining its cells, selected
+// while it is the selected row (also with a custom selection tint).
+class RowAccessible final : public QAccessibleInterface
+{
+public:
+    RowAccessible(QelDataTable *table, int row)
+        : m_table(table)
+        , m_row(row)
+    {
+    }
+
+    bool isValid() const override { return m_table && m_row < m_table->model()->rowCount(); }
+    QObject *object() const override { return nullptr; }
+    QAccessibleInterface *focusChild() const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_table.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return {};
+        return m_table->model()->rows().at(m_row).cells.join(QStringLiteral(", "));
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        QWidget *viewport = m_table->viewport();
+        const int top = int(m_row * m_table->rowHeight())
+                        - (m_table->fills() ? m_table->verticalScrollBar()->value() : 0);
+        return QRect(viewport->mapToGlobal(QPoint(0, top)), QSize(viewport->width(), int(m_table->rowHeight())));
+    }
+    QAccessible::Role role() const override { return QAccessible::Row; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.selectable = m_table && m_table->isSelectable();
+        state.selected = isValid() && m_table->isSelectable()
+                         && m_table->selectedId() == m_table->model()->rows().at(m_row).id;
+        return state;
+    }
+
+private:
+    QPointer<QelDataTable> m_table;
+    int m_row;
+};
+
+class TableAccessible final : public QAccessibleWidget
+{
+public:
+    explicit TableAccessible(QelDataTable *table)
+        : QAccessibleWidget(table, QAccessible::Table)
+    {
+        QObject::connect(table->model(), &QAbstractItemModel::modelReset, table, [this] { forgetRows(); });
+    }
+    ~TableAccessible() override { forgetRows(); }
+
+    int childCount() const override { return table()->model()->rowCount(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        auto found = m_rows.find(index);
+        if (found == m_rows.end())
+            found = m_rows.insert(index, QAccessible::registerAccessibleInterface(new RowAccessible(table(), index)));
+        return QAccessible::accessibleInterface(found.value());
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        }
+        return -1;
+    }
+
+private:
+    QelDataTable *table() const { return static_cast<QelDataTable *>(widget()); }
+    void forgetRows()
+    {
+        for (QAccessible::Id id : std::as_const(m_rows))
+            QAccessible::deleteAccessibleInterface(id);
+        m_rows.clear();
+    }
+
+    mutable QHash<int, QAccessible::Id> m_rows;
+};
+
+QAccessibleInterface *tableAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("DesktopWorkspace::QelDataTable"))
+        return new TableAccessible(static_cast<QelDataTable *>(object));
+    return nullptr;
+}
+} // namespace
+
+// --- Table ---
+
+QelDataTable::QelDataTable(QList<QelTableColumn> columns, qreal rowHeight, bool fill, QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , m_model(new QelTableModel(this))
+    , m_header(new QelDataTableHeader(this))
+    , m_rowHeight(std::max<qreal>(1, rowHeight))
+    , m_fill(fill)
+{
+    setFrameShape(QFrame::NoFrame);
+    setViewportMargins(0, headerHeight, 0, 0);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(fill ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(int(std::ceil(m_rowHeight)));
+    setSizePolicy(QSizePolicy::Expanding, fill ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &QelDataTable::rowsChanged);
+    m_model->setColumns(std::move(columns));
+    static const bool accessible = [] {
+        QAccessible::installFactory(tableAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+}
+
+void QelDataTable::rowsChanged()
+{
+    updateScrollRange();
+    if (!m_fill)
+        setFixedHeight(std::min(sizeHint().height(), QWIDGETSIZE_MAX));
+    updateGeometry();
+    m_header->update();
+    viewport()->update();
+}
+
+void QelDataTable::updateScrollRange()
+{
+    const qreal content = m_rowHeight * qreal(m_model->rowCount());
+    QScrollBar *bar = verticalScrollBar();
+    bar->setPageStep(viewport()->height());
+    bar->setRange(0, std::max(0, int(std::ceil(content)) - viewport()->height()));
+}
+
+void QelDataTable::setSelectable(bool selectable)
+{
+    m_selectable = selectable;
+    if (!selectable)
+        m_selected.reset();
+    viewport()->update();
+}
+
+void QelDataTable::setSelectedId(std::optional<int> id)
+{
+    if (id == m_selected)
+        return;
+    m_selected = id;
+    viewport()->update();
+}
+
+void QelDataTable::setSelectionTint(std::optional<DesignSystem::CraftelDynamicColor> tint)
+{
+    m_selectionTint = tint;
+    viewport()->update();
+}
+
+void QelDataTable::setRowTint(RowTint tint)
+{
+    m_rowTint = std::move(tint);
+    viewport()->update();
+}
+
+void QelDataTable::setCellBuilder(CellBuilder builder)
+{
+    m_cell = std::move(builder);
+    viewport()->update();
+}
+
+QelTableText QelDataTable::standardCell(const QelTableRow &row, const QList<QelTableColumn> &columns, int column)
+{
+    return {row.cells.value(column), column < columns.size() && columns[column].mono, std::nullopt};
+}
+
+QList<qreal> QelDataTable::columnWidths(qreal width) const
+{
+    QList<QelGridRow::Column> tracks;
+    for (const QelTableColumn &column : m_model->columns())
+        tracks.append(column.width);
+    return QelGridRow::columnWidths(tracks, columnSpacing, int(tracks.size()), std::max<qreal>(0, width - 2 * horizontalPadding));
+}
+
+QelTableText QelDataTable::cellAt(int row, int column) const
+{
+    const QelTableRow &value = m_model->rows().at(row);
+    const bool onAccent = m_selectable && m_selected == value.id && !m_selectionTint;
+    if (m_cell)
+        return m_cell(value, column, onAccent);
+    return standardCell(value, m_model->columns(), column);
+}
+
+std::optional<DesignSystem::CraftelDynamicColor> QelDataTable::rowBackground(int row) const
+{
+    const QelTableRow &value = m_model->rows().at(row);
+    if (m_selectable && m_selected == value.id)
+        return m_selectionTint ? *m_selectionTint : CraftelColor::accent;
+    if (m_rowTint) {
+        if (auto tint = m_rowTint(value))
+            return tint;
+    }
+    if (row % 2 == 1)
+        return CraftelColor::rowFill;
+    return std::nullopt;
+}
+
+int QelDataTable::rowAt(const QPoint &viewportPoint) const
+{
+    if (viewportPoint.y() < 0)
+        return -1;
+    const qreal y = viewportPoint.y() + (m_fill ? verticalScrollBar()->value() : 0);
+    const int row = int(std::floor(y / m_rowHeight));
+    return row < m_model->rowCount() ? row : -1;
+}
+
+int QelDataTable::columnAtX(qreal x) const
+{
+    const QList<qreal> widths = columnWidths(viewport()->width());
+    const QList<qreal> offsets = QelGridRow::columnOffsets(widths, columnSpacing);
+    for (int i = 0; i < widths.size(); ++i) {
+        const qreal left = horizontalPadding + offsets[i];
+        if (x >= left && x < left + widths[i] + columnSpacing)
+            return i;
+    }
+    return -1;
+}
+
+void QelDataTable::headerClicked(int column)
+{
+    if (!m_sortable || column < 0)
+        return;
+    const bool again = m_model->sortColumn() == column && m_model->sortOrder() == Qt::AscendingOrder;
+    m_model->sort(column, again ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+QSize QelDataTable::sizeHint() const
+{
+    const int rows = int(std::min<qreal>(std::ceil(m_rowHeight * qreal(m_model->rowCount())), QWIDGETSIZE_MAX - headerHeight));
+    return {400, headerHeight + (m_fill ? std::min(rows, 300) : rows)};
+}
+
+QSize QelDataTable::minimumSizeHint() const
+{
+    return {0, m_fill ? headerHeight : sizeHint().height()};
+}
+
+void QelDataTable::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    m_header->setGeometry(0, 0, width(), headerHeight);
+    updateScrollRange();
+}
+
+void QelDataTable::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void QelDataTable::mousePressEvent(QMouseEvent *event)
+{
+    QAbstractScrollArea::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || !m_selectable)
+        return;
+    const int row = rowAt(event->position().toPoint());
+    if (row < 0)
+        return;
+    const int id = m_model->rows().at(row).id;
+    setSelectedId(id);
+    Q_EMIT rowSelected(id);
+}
+
+void QelDataTable::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    const int count = m_model->rowCount();
+    if (count == 0)
+        return;
+    const qreal scroll = m_fill ? verticalScrollBar()->value() : 0;
+    const QRect area = event->rect();
+    const int first = std::max(0, int(std::floor((area.top() + scroll) / m_rowHeight)));
+    const int last = std::min(count - 1, int(std::floor((area.bottom() + scroll) / m_rowHeight)));
+    const qreal width = viewport()->width();
+    const QList<qreal> widths = columnWidths(width);
+    const QList<qreal> offsets = QelGridRow::columnOffsets(widths, columnSpacing);
+    const QList<QelTableColumn> &columns = m_model->columns();
+    const QFont regular = cellFont(false);
+    const QFont mono = cellFont(true);
+    const QFontMetricsF regularMetrics(regular);
+    const QFontMetricsF monoMetrics(mono);
+    for (int row = first; row <= last; ++row) {
+        const QRectF band(0, row * m_rowHeight - scroll, width, m_rowHeight);
+        const QelTableRow &value = m_model->rows().at(row);
+        const bool selected = m_selectable && m_selected == value.id;
+        const bool onAccent = selected && !m_selectionTint;
+        if (const auto background = rowBackground(row))
+            painter.fillRect(band, background->resolve());
+        const QColor ink = (onAccent ? white : CraftelColor::primaryText).resolve();
+        for (int column = 0; column < columns.size(); ++column) {
+            const QelTableText cell = cellAt(row, column);
+            const QRectF rect(horizontalPadding + offsets[column], band.top(), widths[column], band.height());
+            if (rect.width() <= 0)
+                continue;
+            painter.setFont(cell.mono ? mono : regular);
+            painter.setPen(cell.color ? cell.color->resolve() : ink);
+            const QFontMetricsF &metrics = cell.mono ? monoMetrics : regularMetrics;
+            QString text = cell.text;
+            if (const qsizetype lineEnd = text.indexOf(u'\n'); lineEnd >= 0)
+                text.truncate(lineEnd); // one line per cell
+            painter.drawText(rect, int(columns[column].alignment) | Qt::TextSingleLine,
+                             metrics.elidedText(text, Qt::ElideRight, rect.width()));
+        }
+    }
+}
+
+} // namespace DesktopWorkspace

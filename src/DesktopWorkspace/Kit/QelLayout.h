@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+#include <QSizeF>
+
+#include <optional>
+
+namespace DesktopWorkspace {
+
+// The kit's own layouts. None keeps a cache: every size and placement pass works from the
+// items again. Spacing is always the layout's own parameter; the items' preferred spacings
+// are not consulted.
+
+// Wraps its items onto as many lines as the width needs, like words in a paragraph; each line
+// starts at the left edge and centres its items vertically.
+class QelFlowRow : public QLayout
+{
+    Q_OBJECT
+
+public:
+    struct Line
+    {
+        QList<int> indices;
+        qreal width = 0;  // the items and the gaps between them
+        qreal height = 0; // the tallest item, at least minLineHeight
+        friend bool operator==(const Line &, const Line &) = default;
+    };
+
+    QelFlowRow(qreal spacing, qreal lineSpacing, qreal minLineHeight, QWidget *parent = nullptr);
+    ~QelFlowRow() override;
+
+    qreal itemSpacing() const { return m_spacing; }
+    qreal lineSpacing() const { return m_lineSpacing; }
+    qreal minLineHeight() const { return m_minLineHeight; }
+    void setMinLineHeight(qreal height);
+
+    // Line breaking of items of the given sizes at `maxWidth`: an item that does not fit after
+    // the others of a line starts a new one; an item wider than the width is never split or
+    // dropped, it makes a line of its own.
+    static QList<Line> makeLines(const QList<QSizeF> &sizes, qreal spacing, qreal minLineHeight, qreal maxWidth);
+    // The height of the lines stacked with `lineSpacing`, at least minLineHeight.
+    static qreal totalHeight(const QList<Line> &lines, qreal lineSpacing, qreal minLineHeight);
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect &rect) override;
+
+private:
+    QList<QSizeF> itemSizes() const;
+
+    QList<QLayoutItem *> m_items;
+    qreal m_spacing;
+    qreal m_lineSpacing;
+    qreal m_minLineHeight;
+};
+
+// One row of cells in columns that are either a fixed width or a share of the width left
+// after the fixed columns and the gaps. Cells beyond the columns are fraction-1 columns.
+class QelGridRow : public QLayout
+{
+    Q_OBJECT
+
+public:
+    struct Column
+    {
+        enum class Kind { fixed, fraction };
+        Kind kind = Kind::fraction;
+        qreal value = 1; // points for fixed, a share for fraction
+
+        static constexpr Column fixed(qreal points) { return {Kind::fixed, points}; }
+        static constexpr Column fraction(qreal share) { return {Kind::fraction, share}; }
+        friend constexpr bool operator==(const Column &, const Column &) = default;
+    };
+
+    QelGridRow(QList<Column> columns, qreal spacing, bool centered, QWidget *parent = nullptr);
+    ~QelGridRow() override;
+
+    const QList<Column> &columns() const { return m_columns; }
+    void setColumns(QList<Column> columns);
+    qreal cellSpacing() const { return m_spacing; }
+    bool isCentered() const { return m_centered; }
+
+    // One width per cell for `cellCount` cells in `available` points.
+    static QList<qreal> columnWidths(const QList<Column> &columns, qreal spacing, int cellCount, qreal available);
+    QList<qreal> columnWidths(int cellCount, qreal available) const
+    {
+        return columnWidths(m_columns, m_spacing, cellCount, available);
+    }
+    // The x offset of each cell from the row's left edge.
+    static QList<qreal> columnOffsets(const QList<qreal> &widths, qreal spacing);
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect &rect) override;
+
+private:
+    QList<QLayoutItem *> m_items;
+    QList<Column> m_columns;
+    qreal m_spacing;
+    bool m_centered;
+};
+
+// Side-by-side columns by shares of the whole width, fixed widths and weights of what is left.
+// A share wins over a fixed width for the same column; fixed widths and shares are never
+// reduced, so when they exceed the width the columns run past the right edge.
+class QelFlexColumns : public QLayout
+{
+    Q_OBJECT
+
+public:
+    QelFlexColumns(QList<qreal> weights, QList<std::optional<qreal>> fixed, QList<std::optional<qreal>> fractions,
+                   qreal spacing, QWidget *parent = nullptr);
+    ~QelFlexColumns() override;
+
+    static QList<qreal> columnWidths(const QList<qreal> &weights, const QList<std::optional<qreal>> &fixed,
+                                     const QList<std::optional<qreal>> &fractions, qreal spacing, int count,
+                                     qreal width);
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override;
+    QSize sizeHint() const override { return {800, 400}; }
+    QSize minimumSize() const override { return {0, 0}; }
+    void setGeometry(const QRect &rect) override;
+
+private:
+    QList<QLayoutItem *> m_items;
+    QList<qreal> m_weights;
+    QList<std::optional<qreal>> m_fixed;
+    QList<std::optional<qreal>> m_fractions;
+    qreal m_spacing;
+};
+
+} // namespace DesktopWorkspace
