@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Shell/DesktopShell.h"
 
 #include "DesktopWorkspace/Shell/DesktopModel.h"
-#include "DesktopWorkspace/Shell/QelShellPlaceholderView.h"
+#include "DesktopWorkspace/Shell/QelvarShellView.h"
 
 #include <QPalette>
 #include <QVBoxLayout>
@@ -36,7 +36,7 @@ DesktopShell::DesktopShell(DesktopModel &model, DropFileAction onDropFile, Paste
     setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QelShellPlaceholderView(model.workspace(), model.navigation(), std::move(onDropFile), this));
+    layout->addWidget(new QelvarShellView(model.workspace(), model.navigation(), std::move(onDropFile), this));
     connect(&model.workspace(), &QelModel::changed, this, &DesktopShell::applyScheme);
     applyScheme();
 }

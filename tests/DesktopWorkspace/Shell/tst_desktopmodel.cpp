@@ -1,7 +1,7 @@
 #include "AppContracts/ClipboardService.h"
 #include "DesktopWorkspace/Shell/DesktopModel.h"
 #include "DesktopWorkspace/Shell/DesktopShell.h"
-#include "DesktopWorkspace/Shell/QelShellPlaceholderView.h"
+#include "DesktopWorkspace/Shell/QelvarShellView.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "HostPlatform/NotificationCenter.h"
 #include "HostPlatform/UserDefaults.h"
@@ -390,7 +390,7 @@ void TestDesktopModel::shellSchemeFollowsTheTheme()
     QCOMPARE(shell.usesDarkScheme(), dark);
     QCOMPARE(themes.size(), theme == u"system" ? 0 : 1);
 
-    QWidget *child = shell.findChild<QelShellPlaceholderView *>();
+    QWidget *child = shell.findChild<QelvarShellView *>();
     QVERIFY(child);
     const DesktopShell::PasteImageAction action = DesktopShell::pasteImageAction(child);
     QVERIFY(action && action());
@@ -403,7 +403,7 @@ void TestDesktopModel::placeholderNamesThePage()
     DesktopModel model(m_defaults.get());
     QUrl dropped;
     DesktopShell shell(model, [&](const QUrl &url) { dropped = url; }, {});
-    auto *view = shell.findChild<QelShellPlaceholderView *>();
+    auto *view = shell.findChild<QelvarShellView *>();
     QCOMPARE(view->pageTitle(), u"Home"_qs);
     model.openTool(u"crypto"_qs);
     QCOMPARE(view->pageTitle(), QelToolInfo::forTool(ToolKind::crypto).name);

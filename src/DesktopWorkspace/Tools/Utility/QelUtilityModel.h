@@ -28,12 +28,20 @@ public:
     const QString &cronText() const { return m_cronText; }
     void setCronText(const QString &text) { update(m_cronText, text); }
 
+    // The data converter's source and target formats (QelDataFormat raw values).
+    int convertFrom() const { return m_convertFrom; }
+    void setConvertFrom(int format) { update(m_convertFrom, format); }
+    int convertTo() const { return m_convertTo; }
+    void setConvertTo(int format) { update(m_convertTo, format); }
+
     QString outputText(ToolKind) const { return {}; }
 
 private:
     QHash<ToolKind, QString> m_inputs;
     int m_timeMode = 0;
     QString m_cronText;
+    int m_convertFrom = 0; // JSON
+    int m_convertTo = 1;   // YAML
 };
 
 inline bool QelUtilityModel::owns(ToolKind kind)

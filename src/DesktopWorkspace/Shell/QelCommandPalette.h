@@ -1,0 +1,75 @@
+#pragma once
+
+#include "DesktopWorkspace/Contracts/ToolKind.h"
+#include "DesktopWorkspace/Engines/QelDataFormat.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QLineEdit;
+class QListWidget;
+
+namespace DesktopWorkspace {
+
+// One entry of the command palette: a tool to open, or a conversion of the current input
+// (or the clipboard) between two data formats.
+struct QelPaletteEntry
+{
+    QString title;
+    std::optional<ToolKind> tool;
+    std::optional<std::pair<QelDataFormat, QelDataFormat>> conversion;
+
+    friend bool operator==(const QelPaletteEntry &, const QelPaletteEntry &) = default;
+};
+
+// The command palette over the shell: a search field over the tools (in the order the Tools
+// menu lists them) and the convert actions, matching by case-insensitive substring of the name.
+// Return runs the selected entry; Escape asks the shell to go back (which closes it).
+class QelCommandPalette : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Run = std::function<void(const QelPaletteEntry &)>;
+
+    QelCommandPalette(Run run, std::function<void()> dismiss, QWidget *parent = nullptr);
+
+    // "JSON → YAML" and every other pair of an input format with a different format.
+    static QList<QelPaletteEntry> conversions();
+    // The entries whose title contains the query (case-insensitive), tools first.
+    static QList<QelPaletteEntry> filtered(const QList<std::pair<ToolKind, QString>> &tools, const QString &query);
+
+    // Fills the list from `tools` with an empty query and focuses the field.
+    void present(const QList<std::pair<ToolKind, QString>> &tools);
+
+    QLineEdit *field() const { return m_field; }
+    QListWidget *list() const { return m_list; }
+    const QList<QelPaletteEntry> &entries() const { return m_entries; }
+    // The entry Return would run now.
+    std::optional<QelPaletteEntry> selectedEntry() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refilter();
+    void runSelected();
+
+    Run m_run;
+    std::function<void()> m_dismiss;
+    QWidget *m_panel;
+    QLineEdit *m_field;
+    QListWidget *m_list;
+    QList<std::pair<ToolKind, QString>> m_tools;
+    QList<QelPaletteEntry> m_entries;
+};
+
+} // namespace DesktopWorkspace

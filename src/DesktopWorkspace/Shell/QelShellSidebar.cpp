@@ -1,0 +1,200 @@
+#include "DesktopWorkspace/Shell/QelShellSidebar.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/LibraryIcon.h"
+#include "DesktopWorkspace/Shell/QelToolInfo.h"
+#include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "HostPlatform/UserDefaults.h"
+
+#include <QFocusEvent>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+constexpr int pageRole = Qt::UserRole;      // the tool's index, or -1 for Home
+constexpr int groupRole = Qt::UserRole + 1; // the group's name
+const QString homeGroup = QStringLiteral("home");
+const QString favoritesGroup = QStringLiteral("favorites");
+const QString recentGroup = QStringLiteral("recent");
+
+QIcon iconFor(QelPage page)
+{
+    const QString key = page.isPaste() ? QStringLiteral("home") : QelToolInfo::forTool(page.toolKind()).iconKey;
+    return DesignSystem::LibraryIcon(key, 16).icon();
+}
+
+} // namespace
+
+QelShellSidebar::QelShellSidebar(QelvarWorkspace &workspace, QWidget *parent)
+    : QListWidget(parent)
+    , m_workspace(workspace)
+{
+    setObjectName(QStringLiteral("shell.sidebar"));
+    setAccessibleName(QStringLiteral("Tools"));
+    setFixedWidth(width);
+    setFrameShape(QFrame::NoFrame);
+    setIconSize({16, 16});
+    setUniformItemSizes(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFont(DesignSystem::CraftelFont::system(12.5));
+    setStyleSheet(QStringLiteral("QListWidget { background: transparent; padding: 6px 8px; }"
+                                 "QListWidget::item { height: 26px; padding-left: 6px; border-radius: 6px; color: palette(text); }"
+                                 "QListWidget::item:selected { background: rgba(10, 122, 255, 0.16); color: palette(text); }"
+                                 "QListWidget::item:hover:!selected { background: rgba(128, 128, 128, 0.10); }"));
+
+    connect(this, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *current) {
+        if (!m_syncing && current)
+            rowChosen(current);
+    });
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (!m_syncing)
+            rowChosen(item);
+    });
+    connect(&m_workspace, &QelModel::changed, this, &QelShellSidebar::workspaceChanged);
+    connect(&m_workspace.defaults(), &HostPlatform::UserDefaults::changed, this, [this](const QString &key) {
+        if (key == u"favoriteTools")
+            rebuild();
+    });
+    rebuild();
+}
+
+std::optional<QelPage> QelShellSidebar::pageOf(const QListWidgetItem *item)
+{
+    if (!item || !item->data(pageRole).isValid())
+        return std::nullopt;
+    const int code = item->data(pageRole).toInt();
+    if (code < 0 || code >= ToolKind::count)
+        return QelPage::paste();
+    return QelPage::tool(ToolKind::Value(code));
+}
+
+QString QelShellSidebar::groupOf(const QListWidgetItem *item)
+{
+    return item ? item->data(groupRole).toString() : QString();
+}
+
+QList<QListWidgetItem *> QelShellSidebar::rows(const QString &group) const
+{
+    QList<QListWidgetItem *> found;
+    for (int i = 0; i < count(); ++i) {
+        QListWidgetItem *row = item(i);
+        if (pageOf(row) && groupOf(row) == group)
+            found.append(row);
+    }
+    return found;
+}
+
+void QelShellSidebar::addTitle(const QString &title)
+{
+    auto *row = new QListWidgetItem(title.toUpper(), this);
+    row->setFlags(Qt::NoItemFlags);
+    row->setFont(DesignSystem::CraftelFont::sectionLabel());
+    row->setForeground(QColor(DesignSystem::CraftelColor::captionText));
+    row->setSizeHint({width - 16, 30});
+    row->setData(Qt::AccessibleTextRole, title);
+}
+
+void QelShellSidebar::addRow(const QString &group, QelPage page)
+{
+    const QString name = page.isPaste() ? QStringLiteral("Home") : QelToolInfo::forTool(page.toolKind()).name;
+    auto *row = new QListWidgetItem(iconFor(page), name, this);
+    row->setData(pageRole, page.isPaste() ? -1 : int(ToolKind::Value(page.toolKind())));
+    row->setData(groupRole, group);
+    row->setSizeHint({width - 16, 26});
+    row->setToolTip(name);
+}
+
+void QelShellSidebar::rebuild()
+{
+    // The row the cursor is on stays current when it still exists.
+    const std::optional<QelPage> keptPage = pageOf(currentItem());
+    const QString keptGroup = groupOf(currentItem());
+    m_syncing = true;
+    clear();
+    m_shownFavorites = QelToolInfo::favorites(m_workspace.defaults());
+    m_shownRecent = m_workspace.recentTools();
+    addRow(homeGroup, QelPage::paste());
+    if (!m_shownFavorites.isEmpty()) {
+        addTitle(QStringLiteral("Favorites"));
+        for (ToolKind kind : std::as_const(m_shownFavorites))
+            addRow(favoritesGroup, QelPage::tool(kind));
+    }
+    if (!m_shownRecent.isEmpty()) {
+        addTitle(QStringLiteral("Recent"));
+        for (ToolKind kind : std::as_const(m_shownRecent)) {
+            if (QelToolInfo::isListed(kind))
+                addRow(recentGroup, QelPage::tool(kind));
+        }
+    }
+    for (const QelToolInfo::Section &section : QelToolInfo::sections()) {
+        addTitle(section.title);
+        for (ToolKind kind : section.tools)
+            addRow(section.title, QelPage::tool(kind));
+    }
+    if (keptPage && *keptPage == m_workspace.page()) {
+        for (QListWidgetItem *row : rows(keptGroup)) {
+            if (pageOf(row) == keptPage)
+                setCurrentItem(row);
+        }
+    }
+    m_syncing = false;
+    selectPage();
+}
+
+void QelShellSidebar::selectPage()
+{
+    QelPage page = m_workspace.page();
+    // The generators page also stands for the UUID generator, which has no row.
+    if (page.isTool(ToolKind::uuid))
+        page = QelPage::tool(ToolKind::generators);
+    if (pageOf(currentItem()) == page)
+        return;
+    m_syncing = true;
+    QListWidgetItem *target = nullptr;
+    // The catalogue row first; the favourites and recent lists only repeat it.
+    for (int i = count() - 1; i >= 0; --i) {
+        QListWidgetItem *row = item(i);
+        if (pageOf(row) == page && (!target || (groupOf(row) != favoritesGroup && groupOf(row) != recentGroup)))
+            target = row;
+        if (target && groupOf(target) != favoritesGroup && groupOf(target) != recentGroup)
+            break;
+    }
+    setCurrentItem(target);
+    if (target)
+        scrollToItem(target);
+    m_syncing = false;
+}
+
+void QelShellSidebar::rowChosen(QListWidgetItem *item)
+{
+    const std::optional<QelPage> page = pageOf(item);
+    if (!page)
+        return;
+    m_choosing = true;
+    if (page->isPaste())
+        m_workspace.setPage(QelPage::paste());
+    else if (m_workspace.page() != *page)
+        m_workspace.selectTool(page->toolKind());
+    m_choosing = false;
+}
+
+void QelShellSidebar::workspaceChanged()
+{
+    if (m_workspace.recentTools() != m_shownRecent && !m_choosing) {
+        rebuild();
+        return;
+    }
+    selectPage();
+}
+
+void QelShellSidebar::focusOutEvent(QFocusEvent *event)
+{
+    QListWidget::focusOutEvent(event);
+    if (m_workspace.recentTools() != m_shownRecent)
+        rebuild();
+}
+
+} // namespace DesktopWorkspace

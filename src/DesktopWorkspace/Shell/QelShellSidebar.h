@@ -1,0 +1,55 @@
+#pragma once
+
+#include "DesktopWorkspace/Contracts/ToolKind.h"
+#include "DesktopWorkspace/Kit/QelPage.h"
+
+#include <QListWidget>
+
+#include <optional>
+
+namespace DesktopWorkspace {
+
+class QelvarWorkspace;
+
+// The shell's sidebar: Home, the favourites, the recent tools and the six catalogue sections,
+// each tool with its icon and catalogue name. Choosing a row (pointer or the arrow keys) shows
+// that page; the row of the page on show stays selected as the page changes elsewhere.
+class QelShellSidebar : public QListWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int width = 232;
+
+    explicit QelShellSidebar(QelvarWorkspace &workspace, QWidget *parent = nullptr);
+
+    // The page a row stands for; none for a section title.
+    static std::optional<QelPage> pageOf(const QListWidgetItem *item);
+    // The group a row belongs to: "home", "favorites", "recent" or a section title.
+    static QString groupOf(const QListWidgetItem *item);
+    // The rows of one group, in order (section titles not included).
+    QList<QListWidgetItem *> rows(const QString &group) const;
+
+    // Builds the rows again from the favourites, the recent tools and the catalogue.
+    void rebuild();
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void addTitle(const QString &title);
+    void addRow(const QString &group, QelPage page);
+    void selectPage();
+    void rowChosen(QListWidgetItem *item);
+    void workspaceChanged();
+
+    QelvarWorkspace &m_workspace;
+    QList<ToolKind> m_shownFavorites;
+    QList<ToolKind> m_shownRecent;
+    bool m_syncing = false;
+    // A page chosen here leaves the recent list as it is until the sidebar loses the focus or
+    // the page changes elsewhere, so rows do not move under the keyboard.
+    bool m_choosing = false;
+};
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,188 @@
+#include "DesktopWorkspace/Shell/QelShellToolPage.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/LibraryIconView.h"
+#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
+#include "DesktopWorkspace/Kit/QelCardHeader.h"
+#include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelPaneCard.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "DesktopWorkspace/Shell/QelLargeTextPreview.h"
+#include "DesktopWorkspace/Shell/QelToolInfo.h"
+#include "DesktopWorkspace/Shell/QelToolInputBinding.h"
+#include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+// The tool's icon on its tile, then its catalogue name.
+class ToolTitle : public QWidget
+{
+public:
+    ToolTitle(const QelToolInfo &row, QLabel *&title, QWidget *parent)
+        : QWidget(parent)
+    {
+        auto *tile = new QWidget(this);
+        tile->setFixedSize(32, 32);
+        tile->installEventFilter(this);
+        auto *icon = new DesignSystem::LibraryIconView(DesignSystem::LibraryIcon(row.iconKey, 18), tile);
+        icon->setForeground(DesignSystem::CraftelColor::secondaryText);
+        icon->setGeometry(7, 7, 18, 18);
+        title = new QLabel(row.name, this);
+        title->setObjectName(QStringLiteral("tool.title"));
+        title->setFont(DesignSystem::CraftelFont::headline());
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 12, 0);
+        layout->setSpacing(10);
+        layout->addWidget(tile);
+        layout->addWidget(title);
+        setAccessibleName(row.name);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *tile = static_cast<QWidget *>(watched);
+            QPainter painter(tile);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(DesignSystem::CraftelColor::insetFill));
+            painter.drawRoundedRect(QRectF(tile->rect()), 9, 9);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+QelShellToolPage::QelShellToolPage(QelvarWorkspace &workspace, ToolKind kind, QWidget *parent)
+    : QWidget(parent)
+    , m_workspace(workspace)
+    , m_kind(kind)
+{
+    const QelToolInfo &row = QelToolInfo::forTool(kind);
+    setObjectName(QStringLiteral("tool.page.") + kind.rawValue());
+
+    auto *page = new QelToolPage(28, false, this);
+    page->addToolbarItem(new ToolTitle(row, m_title, nullptr));
+
+    m_inputCard = new QelPaneCard;
+    auto *inputHeader = new QelCardHeader(QStringLiteral("Input"), 10, nullptr);
+    inputHeader->setInput(true);
+    m_inputCard->setHeader(inputHeader);
+    QelTextArea::Options options;
+    options.placeholder = QStringLiteral("Paste or type the input for ") + row.name + u'.';
+    options.accessibilityIdentifier = QStringLiteral("tool.input");
+    m_editor = new QelTextArea(options, m_workspace.defaults());
+    m_editor->textView()->setReadOnly(!QelToolInputBinding::takesText(kind));
+    auto *inputContent = new QWidget;
+    auto *inputLayout = new QVBoxLayout(inputContent);
+    inputLayout->setContentsMargins(0, 0, 0, 0);
+    inputLayout->setSpacing(0);
+    inputLayout->addWidget(m_editor, 1);
+    m_previewNote = new QLabel;
+    m_previewNote->setObjectName(QStringLiteral("tool.previewNote"));
+    m_previewNote->setWordWrap(true);
+    m_previewNote->setFont(DesignSystem::CraftelFont::caption());
+    m_previewNote->setContentsMargins(14, 6, 14, 6);
+    m_previewNote->hide();
+    inputLayout->addWidget(m_previewNote);
+    m_inputCard->setContent(inputContent);
+
+    auto *resultCard = new QelPaneCard;
+    auto *resultHeader = new QelCardHeader(QStringLiteral("Result"), 10, nullptr);
+    resultHeader->setHasShellSlot(true);
+    resultCard->setHeader(resultHeader);
+    m_result = new QelEmptyState(row.iconKey, row.name + QStringLiteral(" is not available yet"),
+                                 QStringLiteral("This version keeps the input but shows no result."),
+                                 {}, false, new QWidget);
+    m_result->setObjectName(QStringLiteral("tool.unavailable"));
+    resultCard->setContent(m_result);
+
+    auto *split = new QWidget;
+    auto *splitLayout = new QHBoxLayout(split);
+    splitLayout->setContentsMargins(0, 0, 0, 0);
+    splitLayout->setSpacing(0);
+    splitLayout->addWidget(m_inputCard, 1);
+    splitLayout->addWidget(resultCard, 1);
+    page->setContent(split);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+
+    m_editor->onPaste = [this](const QString &result) {
+        if (!QelLargeTextPreview::isLarge(result))
+            return false;
+        QelToolInputBinding::setText(m_workspace, m_kind, result);
+        return true;
+    };
+    m_editor->textView()->installEventFilter(this);
+    m_lastText = QelToolInputBinding::text(m_workspace, kind);
+    showText(m_lastText);
+    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
+        if (m_syncing)
+            return;
+        m_lastText = text;
+        QelToolInputBinding::setText(m_workspace, m_kind, text);
+        m_inputCard->sourceMayHaveChanged();
+    });
+    connect(&QelToolInputBinding::model(m_workspace, kind), &QelModel::changed, this, &QelShellToolPage::syncFromModel);
+}
+
+void QelShellToolPage::syncFromModel()
+{
+    const QString text = QelToolInputBinding::text(m_workspace, m_kind);
+    if (text == m_lastText)
+        return;
+    m_lastText = text;
+    showText(text);
+    m_inputCard->sourceMayHaveChanged();
+}
+
+void QelShellToolPage::showText(const QString &text)
+{
+    const bool large = QelLargeTextPreview::isLarge(text);
+    m_syncing = true;
+    m_editor->setText(large ? QelLargeTextPreview::preview(text) : text);
+    m_syncing = false;
+    m_editor->textView()->setReadOnly(large || !QelToolInputBinding::takesText(m_kind));
+    m_previewNote->setVisible(large);
+    if (large)
+        m_previewNote->setText(QelLargeTextPreview::note(text));
+}
+
+bool QelShellToolPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // The preview is read-only; a paste into it replaces the whole input, within the paste limit.
+    if (watched == m_editor->textView() && event->type() == QEvent::KeyPress && !m_previewNote->isHidden()
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+        const std::optional<QString> text = qelClipboard(this).readString();
+        if (text && !text->isEmpty()) {
+            if (const std::optional<QString> refusal = QelInputNotice::pasteLimitMessage(*text))
+                QelInputNotice::shared().setMessage(refusal);
+            else
+                QelToolInputBinding::setText(m_workspace, m_kind, *text);
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QelShellToolPage::setInputShown(bool shown)
+{
+    m_inputCard->setHidden(!shown);
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "DesktopWorkspace/Contracts/ToolKind.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace DesktopWorkspace {
+
+class QelEmptyState;
+class QelPaneCard;
+class QelTextArea;
+class QelvarWorkspace;
+
+// The page of a tool whose own screen is not built yet: the tool's title over an input card,
+// whose editor is bound to the tool model's input, and a result card that says the tool is not
+// available yet. It computes and shows no result.
+class QelShellToolPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QelShellToolPage(QelvarWorkspace &workspace, ToolKind kind, QWidget *parent = nullptr);
+
+    ToolKind tool() const { return m_kind; }
+    QelTextArea *editor() const { return m_editor; }
+    QelPaneCard *inputCard() const { return m_inputCard; }
+    QelEmptyState *resultState() const { return m_result; }
+    QLabel *titleLabel() const { return m_title; }
+    // Shown while the editor holds only the beginning of a text too long to lay out.
+    QLabel *previewNote() const { return m_previewNote; }
+
+    // Shows or hides the input card as the input-pane flag says.
+    void setInputShown(bool shown);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void syncFromModel();
+    void showText(const QString &text);
+
+    QelvarWorkspace &m_workspace;
+    ToolKind m_kind;
+    QLabel *m_title;
+    QelPaneCard *m_inputCard;
+    QelTextArea *m_editor;
+    QelEmptyState *m_result;
+    QLabel *m_previewNote;
+    QString m_lastText;
+    bool m_syncing = false;
+};
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,545 @@
+#include "DesktopWorkspace/Shell/QelvarShellView.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/LibraryButton.h"
+#include "DesktopWorkspace/InputRepair/QelInputIssue.h"
+#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
+#include "DesktopWorkspace/Kit/QelBarIcon.h"
+#include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "DesktopWorkspace/Kit/QelColors.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelPaneContext.h"
+#include "DesktopWorkspace/Kit/QelShellEnvironment.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Shell/AboutView.h"
+#include "DesktopWorkspace/Shell/DesktopShell.h"
+#include "DesktopWorkspace/Shell/QelCommandPalette.h"
+#include "DesktopWorkspace/Shell/QelShellHomePage.h"
+#include "DesktopWorkspace/Shell/QelShellSidebar.h"
+#include "DesktopWorkspace/Shell/QelShellStatusBar.h"
+#include "DesktopWorkspace/Shell/QelShellToolPage.h"
+#include "DesktopWorkspace/Shell/QelToolInfo.h"
+#include "DesktopWorkspace/Shell/QelToolInputBinding.h"
+#include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
+#include "HostPlatform/UserDefaults.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QKeyEvent>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+const QString askAIWidthKey = QStringLiteral("quillbox.askAI.panelWidth");
+constexpr int maximumHistory = 50;
+
+std::optional<QUrl> firstLocalFile(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls())
+        return std::nullopt;
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile())
+            return url;
+    }
+    return std::nullopt;
+}
+
+// The coordinator's sub-page rule: the page on show joins the history, unless the page asked
+// for is already on show.
+void showSubPage(WorkspaceCoordinator &coordinator, WorkspaceCoordinator::Page page)
+{
+    const WorkspaceCoordinator::Page current = coordinator.currentPage();
+    if (current == page)
+        return;
+    coordinator.setHistory(coordinator.history() + QList<WorkspaceCoordinator::Page>{current});
+    coordinator.setPage(page);
+}
+
+// Back to the page the history names last, or to the workspace.
+void goBack(WorkspaceCoordinator &coordinator)
+{
+    QList<WorkspaceCoordinator::Page> history = coordinator.history();
+    const WorkspaceCoordinator::Page previous = history.isEmpty() ? WorkspaceCoordinator::Page::workspace
+                                                                  : history.takeLast();
+    coordinator.setHistory(history);
+    coordinator.setPage(previous);
+}
+
+// A vertical hairline between the sidebar and the page.
+class Hairline : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {1, 1}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(DesignSystem::CraftelColor::hairline));
+    }
+};
+
+} // namespace
+
+QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinator &coordinator, DropFile onDropFile,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , m_workspace(workspace)
+    , m_coordinator(coordinator)
+    , m_onDropFile(std::move(onDropFile))
+    , m_issue(new QelInputIssue(this))
+{
+    setObjectName(QStringLiteral("workspace.shell"));
+    setAcceptDrops(true);
+    QelChromeColors::storeCurrent(QelChromeColors{});
+    QelEnvironment::set<QelDesktopPasteImageKey>(this, [this] {
+        const DesktopShell::PasteImageAction action = DesktopShell::pasteImageAction(this);
+        return action && action();
+    });
+
+    // The workspace: sidebar | page over the status bar.
+    m_workspaceArea = new QWidget;
+    m_sidebar = new QelShellSidebar(m_workspace, m_workspaceArea);
+    auto *column = new QWidget(m_workspaceArea);
+    m_repairHost = new QWidget(column);
+    m_repairHost->setObjectName(QStringLiteral("shell.repairBanner"));
+    auto *repairLayout = new QVBoxLayout(m_repairHost);
+    repairLayout->setContentsMargins(12, 12, 12, 0);
+    m_repairHost->hide(); // shown while an input repair is under way
+
+    m_pages = new QStackedWidget;
+    m_home = new QelShellHomePage(m_workspace, [this](const QUrl &url) { openFile(url); });
+    m_toolHost = new QStackedWidget;
+    m_toolHost->setObjectName(QStringLiteral("shell.toolHost"));
+    m_pages->addWidget(m_home);
+    m_pages->addWidget(m_toolHost);
+
+    m_askAIPanel = new QWidget;
+    m_askAIPanel->setObjectName(QStringLiteral("shell.askAI"));
+    m_askAIPanel->hide();
+    m_askAISplit = new QSplitter(Qt::Horizontal, column);
+    m_askAISplit->setChildrenCollapsible(false);
+    m_askAISplit->setHandleWidth(1);
+    m_askAISplit->addWidget(m_pages);
+    m_askAISplit->addWidget(m_askAIPanel);
+    m_askAISplit->setStretchFactor(0, 1);
+    connect(m_askAISplit, &QSplitter::splitterMoved, this, [this] {
+        if (m_askAIPanel->isVisible())
+            m_workspace.defaults().setValue(askAIWidthKey, m_askAIPanel->width());
+    });
+
+    m_statusBar = new QelShellStatusBar(*m_issue, column);
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    columnLayout->addWidget(m_repairHost);
+    columnLayout->addWidget(m_askAISplit, 1);
+    columnLayout->addWidget(m_statusBar);
+
+    auto *areaLayout = new QHBoxLayout(m_workspaceArea);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    areaLayout->setSpacing(0);
+    areaLayout->addWidget(m_sidebar);
+    auto *line = new Hairline(m_workspaceArea);
+    line->setFixedWidth(1);
+    areaLayout->addWidget(line);
+    areaLayout->addWidget(column, 1);
+
+    m_about = new AboutView([this] { showSubPage(m_coordinator, WorkspaceCoordinator::Page::privacy); },
+                            [this] { showSubPage(m_coordinator, WorkspaceCoordinator::Page::help); });
+    m_help = makeSubPage(QStringLiteral("Help"), QStringLiteral("help.back"));
+    m_privacy = makeSubPage(QStringLiteral("Privacy"), QStringLiteral("privacy.back"));
+
+    m_outer = new QStackedWidget(this);
+    m_outer->addWidget(m_workspaceArea);
+    m_outer->addWidget(m_about);
+    m_outer->addWidget(m_help);
+    m_outer->addWidget(m_privacy);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_outer);
+
+    m_palette = new QelCommandPalette([this](const QelPaletteEntry &entry) { runPaletteEntry(entry); },
+                                      [this] { back(); }, this);
+    m_palette->hide();
+
+    installToolEnvironment();
+
+    m_seenAskAIRevision = m_workspace.askAIRevision();
+    m_seenCloseAIRevision = m_workspace.closeAIRevision();
+    m_shownPage = m_workspace.page();
+    connect(&m_workspace, &QelModel::changed, this, &QelvarShellView::workspaceChanged);
+    connect(&m_workspace, &QelvarWorkspace::pageChanged, this, &QelvarShellView::pageChanged);
+    connect(&m_coordinator, &QelModel::changed, this, &QelvarShellView::showCoordinatorPage);
+    connect(&QelInputNotice::shared(), &QelInputNotice::messageChanged, this, &QelvarShellView::showNotice);
+    showPage();
+    showCoordinatorPage();
+    syncPalette();
+    showNotice();
+}
+
+QelvarShellView::~QelvarShellView() = default;
+
+QWidget *QelvarShellView::makeSubPage(const QString &title, const QString &identifier)
+{
+    auto *page = new QWidget;
+    page->setObjectName(identifier.section(u'.', 0, 0) + QStringLiteral(".page"));
+    auto *label = new QLabel(title, page);
+    label->setFont(DesignSystem::CraftelFont::pageTitle());
+    label->setAlignment(Qt::AlignCenter);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(label, 1);
+    auto *backButton = new DesignSystem::LibraryButton(QStringLiteral("Back"), QStringLiteral("chevron.left"),
+                                                       [this] { back(); }, page);
+    backButton->setObjectName(identifier);
+    backButton->setAccessibleName(QStringLiteral("Back"));
+    QPalette palette = backButton->palette();
+    palette.setColor(QPalette::ButtonText, DesignSystem::CraftelColor::secondaryText);
+    palette.setColor(QPalette::WindowText, DesignSystem::CraftelColor::secondaryText);
+    backButton->setPalette(palette);
+    backButton->move(12, 34);
+    backButton->raise();
+    return page;
+}
+
+void QelvarShellView::installToolEnvironment()
+{
+    QWidget *host = m_toolHost;
+    QelPaneContext context;
+    context.source = [this] { return m_workspace.aiInput(); };
+    context.output = [this] { return m_workspace.outputText(); };
+    context.clearInput = [this] { m_workspace.clearInput(); };
+    context.askAI = [this](const QelAIInput &input) {
+        m_askAIInput = input;
+        m_askAIOpen = askAIEnabled();
+        syncAskAI();
+    };
+    QelEnvironment::set<QelPaneContextKey>(host, context);
+    QelEnvironment::set<QelShellActionsKey>(host, [this](QWidget *parent) { return makeShellActions(parent); });
+    QelEnvironment::set<QelPasteIntoToolKey>(host, [this] { pasteIntoCurrentTool(); });
+    QelEnvironment::set<QelOpenFileIntoToolKey>(host, [this] { chooseFileForTool(); });
+    QelEnvironment::set<QelInputOpenKey>(host, QelBoolBinding{
+        [this] { return m_workspace.currentTool() ? inputOpen(*m_workspace.currentTool()) : true; },
+        [this](bool open) {
+            if (const std::optional<ToolKind> tool = m_workspace.currentTool())
+                setInputOpen(*tool, open);
+        }});
+    QelEnvironment::set<QelInputIssueKey>(host, QPointer<QelInputIssue>(m_issue));
+    QelEnvironment::set<QelDesktopSourceImageKey>(host, m_workspace.sourceImage());
+}
+
+QWidget *QelvarShellView::makeShellActions(QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("shell.actions"));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto *more = new QelMoreMenu(QStringLiteral("More actions"), bar);
+    more->setObjectName(QStringLiteral("pane.output.more"));
+    more->menu()->addAction(QStringLiteral("Copy Output"), this, [this] {
+        const QString output = m_workspace.outputText();
+        if (!output.isEmpty())
+            qelClipboard(this).writeString(output);
+    });
+    more->menu()->addAction(QStringLiteral("Clear Input"), this, [this] { m_workspace.clearInput(); });
+    layout->addWidget(more);
+    return bar;
+}
+
+QString QelvarShellView::pageTitle() const
+{
+    switch (m_coordinator.currentPage()) {
+    case WorkspaceCoordinator::Page::settings:
+        return QStringLiteral("Settings");
+    case WorkspaceCoordinator::Page::about:
+        return QStringLiteral("About");
+    case WorkspaceCoordinator::Page::help:
+        return QStringLiteral("Help");
+    case WorkspaceCoordinator::Page::privacy:
+        return QStringLiteral("Privacy");
+    case WorkspaceCoordinator::Page::workspace:
+        break;
+    }
+    const QelPage page = m_workspace.page();
+    if (page.isPaste())
+        return QStringLiteral("Home");
+    return QelToolInfo::forTool(page.toolKind()).name;
+}
+
+QWidget *QelvarShellView::currentPage() const
+{
+    if (m_outer->currentWidget() != m_workspaceArea)
+        return m_outer->currentWidget();
+    if (m_pages->currentWidget() == m_home)
+        return m_home;
+    return m_toolHost->currentWidget();
+}
+
+void QelvarShellView::workspaceChanged()
+{
+    QelEnvironment::set<QelDesktopSourceImageKey>(m_toolHost, m_workspace.sourceImage());
+    syncPalette();
+    syncAskAI();
+}
+
+void QelvarShellView::pageChanged()
+{
+    const QelPage page = m_workspace.page();
+    if (!m_goingBack && page != m_shownPage) {
+        m_history.append(m_shownPage);
+        if (m_history.size() > maximumHistory)
+            m_history.removeFirst();
+    }
+    m_shownPage = page;
+    showPage();
+}
+
+void QelvarShellView::showPage()
+{
+    const QelPage page = m_workspace.page();
+    QelChromeColors::storeCurrent(QelChromeColors{});
+    if (page.isPaste()) {
+        m_pages->setCurrentWidget(m_home);
+        return;
+    }
+    const ToolKind kind = page.toolKind();
+    QelShellToolPage *toolPage = m_toolPages.value(kind);
+    if (!toolPage) {
+        toolPage = new QelShellToolPage(m_workspace, kind);
+        m_toolPages.insert(kind, toolPage);
+        m_toolHost->addWidget(toolPage);
+    }
+    toolPage->setInputShown(inputOpen(kind));
+    m_toolHost->setCurrentWidget(toolPage);
+    m_pages->setCurrentWidget(m_toolHost);
+}
+
+void QelvarShellView::showCoordinatorPage()
+{
+    if (m_coordinator.isAboutSelected())
+        m_outer->setCurrentWidget(m_about);
+    else if (m_coordinator.isHelpSelected())
+        m_outer->setCurrentWidget(m_help);
+    else if (m_coordinator.isPrivacySelected())
+        m_outer->setCurrentWidget(m_privacy);
+    else
+        m_outer->setCurrentWidget(m_workspaceArea);
+}
+
+void QelvarShellView::syncPalette()
+{
+    const bool open = m_workspace.paletteOpen();
+    if (open == !m_palette->isHidden())
+        return;
+    if (open) {
+        m_palette->setGeometry(rect());
+        m_palette->present(QelvarWorkspace::orderedTools(m_workspace.defaults()));
+        m_palette->show();
+        m_palette->raise();
+        m_palette->field()->setFocus(Qt::PopupFocusReason);
+    } else {
+        const bool hadFocus = m_palette->isAncestorOf(focusWidget());
+        m_palette->hide();
+        if (hadFocus) {
+            if (m_workspace.page().isPaste())
+                m_home->editor()->textView()->setFocus();
+            else if (QelShellToolPage *page = m_toolPages.value(m_workspace.page().toolKind()))
+                page->editor()->textView()->setFocus();
+        }
+    }
+}
+
+void QelvarShellView::syncAskAI()
+{
+    if (m_workspace.askAIRevision() != m_seenAskAIRevision) {
+        m_seenAskAIRevision = m_workspace.askAIRevision();
+        m_askAIOpen = true;
+    }
+    if (m_workspace.closeAIRevision() != m_seenCloseAIRevision) {
+        m_seenCloseAIRevision = m_workspace.closeAIRevision();
+        m_askAIOpen = false;
+    }
+    const bool shown = m_askAIOpen && askAIEnabled();
+    if (shown == !m_askAIPanel->isHidden())
+        return;
+    m_askAIPanel->setVisible(shown);
+    if (shown) {
+        const int width = m_workspace.defaults().value(askAIWidthKey).toInt();
+        const int panel = width > 0 ? width : 400;
+        m_askAISplit->setSizes({std::max(m_askAISplit->width() - panel, 200), panel});
+    }
+}
+
+void QelvarShellView::back()
+{
+    if (m_coordinator.currentPage() != WorkspaceCoordinator::Page::workspace) {
+        goBack(m_coordinator);
+        return;
+    }
+    if (m_workspace.paletteOpen()) {
+        m_workspace.setPaletteOpen(false);
+        return;
+    }
+    if (m_workspace.paste().pickerOpen()) {
+        m_home->formatButton()->menu()->hide();
+        m_workspace.paste().setPickerOpen(false);
+        return;
+    }
+    if (m_history.isEmpty())
+        return;
+    const QelPage previous = m_history.takeLast();
+    m_goingBack = true;
+    m_workspace.setPage(previous);
+    m_goingBack = false;
+}
+
+void QelvarShellView::showNotice()
+{
+    const std::optional<QString> &message = QelInputNotice::shared().message();
+    if (!message) {
+        if (QMessageBox *alert = m_alert) {
+            m_alert = nullptr;
+            alert->close();
+            alert->deleteLater();
+        }
+        return;
+    }
+    if (m_alert) {
+        m_alert->setText(*message);
+        return;
+    }
+    auto *alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Paste Too Large"), *message, QMessageBox::Ok, this);
+    alert->setObjectName(QStringLiteral("shell.pasteTooLarge"));
+    alert->setWindowModality(Qt::WindowModal);
+    m_alert = alert;
+    // "OK", Escape or closing the window: the notice is read.
+    connect(alert, &QMessageBox::finished, this, [this, alert] {
+        if (m_alert == alert)
+            m_alert = nullptr;
+        alert->deleteLater();
+        QelInputNotice::shared().setMessage(std::nullopt);
+    });
+    alert->open();
+}
+
+void QelvarShellView::setInputOpen(ToolKind kind, bool open)
+{
+    if (inputOpen(kind) == open)
+        return;
+    m_inputOpen.insert(kind, open);
+    if (QelShellToolPage *page = m_toolPages.value(kind))
+        page->setInputShown(open);
+}
+
+void QelvarShellView::pasteIntoCurrentTool()
+{
+    const std::optional<ToolKind> tool = m_workspace.currentTool();
+    if (!tool)
+        return;
+    if (*tool == ToolKind::ocr) {
+        if (const auto takeImage = QelEnvironment::find<QelDesktopPasteImageKey>(this))
+            takeImage();
+        return;
+    }
+    const std::optional<QString> text = qelClipboard(this).readString();
+    if (!text || text->isEmpty())
+        return;
+    if (const std::optional<QString> refusal = QelInputNotice::pasteLimitMessage(*text)) {
+        QelInputNotice::shared().setMessage(refusal);
+        return;
+    }
+    m_workspace.openToolWithInput(*text, *tool);
+}
+
+void QelvarShellView::runPaletteEntry(const QelPaletteEntry &entry)
+{
+    m_workspace.setPaletteOpen(false);
+    if (entry.tool) {
+        m_workspace.selectTool(*entry.tool);
+        return;
+    }
+    if (!entry.conversion)
+        return;
+    const std::optional<ToolKind> tool = m_workspace.currentTool();
+    QString text = tool ? QelToolInputBinding::text(m_workspace, *tool) : m_workspace.paste().text();
+    if (text.trimmed().isEmpty()) {
+        text = qelClipboard(this).readString().value_or(QString());
+        if (text.trimmed().isEmpty())
+            return;
+        if (const std::optional<QString> refusal = QelInputNotice::pasteLimitMessage(text)) {
+            QelInputNotice::shared().setMessage(refusal);
+            return;
+        }
+    }
+    m_workspace.openPasteTarget(QelPasteTarget::convert, text);
+    m_workspace.utility().setConvertFrom(entry.conversion->first.rawValue());
+    m_workspace.utility().setConvertTo(entry.conversion->second.rawValue());
+}
+
+void QelvarShellView::openFile(const QUrl &url)
+{
+    if (m_onDropFile)
+        m_onDropFile(url);
+}
+
+void QelvarShellView::chooseFileForTool()
+{
+    QFileDialog dialog(window());
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Open"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
+        return;
+    openFile(dialog.selectedUrls().constFirst());
+}
+
+// Escape reaches the shell when the widget with the focus leaves it alone, so a find field or an
+// editor that uses the key keeps it.
+void QelvarShellView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        back();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void QelvarShellView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_palette->setGeometry(rect());
+}
+
+void QelvarShellView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (firstLocalFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void QelvarShellView::dropEvent(QDropEvent *event)
+{
+    const std::optional<QUrl> url = firstLocalFile(event->mimeData());
+    if (!url)
+        return;
+    event->acceptProposedAction();
+    openFile(*url);
+}
+
+} // namespace DesktopWorkspace

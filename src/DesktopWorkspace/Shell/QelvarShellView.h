@@ -1,0 +1,136 @@
+#pragma once
+
+#include "DesktopWorkspace/AI/QelAIInput.h"
+#include "DesktopWorkspace/Contracts/ToolKind.h"
+#include "DesktopWorkspace/Kit/QelPage.h"
+
+#include <QHash>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QSplitter;
+
+namespace DesktopWorkspace {
+
+class QelCommandPalette;
+class QelInputIssue;
+class QelShellHomePage;
+class QelShellSidebar;
+class QelShellStatusBar;
+class QelShellToolPage;
+class QelvarWorkspace;
+struct QelPaletteEntry;
+class WorkspaceCoordinator;
+
+// The workspace shell: the sidebar, the page on show (Home or the current tool, inside the
+// Ask AI split and under the repair banner's place), the status bar, the command palette and
+// the "Paste Too Large" alert, or instead of all of them the About, Help or Privacy page. It
+// sets around the tool page everything a tool screen reads from the shell (pane context,
+// shell actions, paste and open into the tool, the input-pane flag, the input issue, the
+// source image). Main thread only.
+class QelvarShellView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using DropFile = std::function<void(const QUrl &)>;
+
+    QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinator &coordinator, DropFile onDropFile,
+                    QWidget *parent = nullptr);
+    ~QelvarShellView() override;
+
+    // Whether the Ask AI chat may be shown; never on this platform, whose on-device model
+    // the chat needs does not exist.
+    static bool askAIEnabled() { return false; }
+
+    // The name of the page on show: Home, the tool's catalogue name, or Settings, About, Help
+    // or Privacy.
+    QString pageTitle() const;
+
+    // Escape and the Back buttons: leave the About, Help or Privacy page; otherwise close the
+    // palette, then the Home format picker, then return to the previous page of the workspace.
+    void back();
+
+    // Pastes the clipboard's text into the current tool (the paste-into-tool action).
+    void pasteIntoCurrentTool();
+    // Runs one palette entry: opens the tool, or converts the current input (the clipboard's
+    // text when the input is blank) in the data converter.
+    void runPaletteEntry(const QelPaletteEntry &entry);
+
+    QelShellSidebar *sidebar() const { return m_sidebar; }
+    QelShellHomePage *homePage() const { return m_home; }
+    QelShellToolPage *toolPage(ToolKind kind) const { return m_toolPages.value(kind); }
+    // The page now on show in the workspace area.
+    QWidget *currentPage() const;
+    QStackedWidget *toolHost() const { return m_toolHost; }
+    QelCommandPalette *palette() const { return m_palette; }
+    QelShellStatusBar *statusBar() const { return m_statusBar; }
+    QelInputIssue *inputIssue() const { return m_issue; }
+    QWidget *repairBannerHost() const { return m_repairHost; }
+    QWidget *askAIPanelHost() const { return m_askAIPanel; }
+    bool askAIOpen() const { return m_askAIOpen; }
+    QMessageBox *pasteTooLargeAlert() const { return m_alert; }
+    const QList<QelPage> &history() const { return m_history; }
+    bool inputOpen(ToolKind kind) const { return m_inputOpen.value(kind, true); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void installToolEnvironment();
+    QWidget *makeShellActions(QWidget *parent);
+    QWidget *makeSubPage(const QString &title, const QString &identifier);
+    void workspaceChanged();
+    void pageChanged();
+    void showPage();
+    void showCoordinatorPage();
+    void syncPalette();
+    void syncAskAI();
+    void showNotice();
+    void setInputOpen(ToolKind kind, bool open);
+    void openFile(const QUrl &url);
+    void chooseFileForTool();
+
+    QelvarWorkspace &m_workspace;
+    WorkspaceCoordinator &m_coordinator;
+    DropFile m_onDropFile;
+
+    QStackedWidget *m_outer = nullptr;
+    QWidget *m_workspaceArea = nullptr;
+    QWidget *m_about = nullptr;
+    QWidget *m_help = nullptr;
+    QWidget *m_privacy = nullptr;
+    QelShellSidebar *m_sidebar = nullptr;
+    QSplitter *m_askAISplit = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QelShellHomePage *m_home = nullptr;
+    QStackedWidget *m_toolHost = nullptr;
+    QHash<ToolKind, QelShellToolPage *> m_toolPages;
+    QWidget *m_askAIPanel = nullptr;
+    QWidget *m_repairHost = nullptr;
+    QelShellStatusBar *m_statusBar = nullptr;
+    QelInputIssue *m_issue = nullptr;
+    QelCommandPalette *m_palette = nullptr;
+    QPointer<QMessageBox> m_alert;
+
+    QelPage m_shownPage = QelPage::paste();
+    QList<QelPage> m_history;
+    bool m_goingBack = false;
+    QHash<ToolKind, bool> m_inputOpen;
+    int m_seenAskAIRevision = 0;
+    int m_seenCloseAIRevision = 0;
+    bool m_askAIOpen = false;
+    std::optional<QelAIInput> m_askAIInput;
+};
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,596 @@
+#include "AppContracts/ClipboardService.h"
+#include "DesktopWorkspace/InputRepair/QelInputIssue.h"
+#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
+#include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelPaneCard.h"
+#include "DesktopWorkspace/Kit/QelPaneContext.h"
+#include "DesktopWorkspace/Kit/QelPushButton.h"
+#include "DesktopWorkspace/Kit/QelShellEnvironment.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Shell/QelCommandPalette.h"
+#include "DesktopWorkspace/Shell/QelLargeTextPreview.h"
+#include "DesktopWorkspace/Shell/QelShellHomePage.h"
+#include "DesktopWorkspace/Shell/QelShellSidebar.h"
+#include "DesktopWorkspace/Shell/QelShellStatusBar.h"
+#include "DesktopWorkspace/Shell/QelShellToolPage.h"
+#include "DesktopWorkspace/Shell/QelToolInfo.h"
+#include "DesktopWorkspace/Shell/QelvarShellView.h"
+#include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
+#include "HostPlatform/UserDefaults.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+class FakeClipboard : public AppContracts::ClipboardService
+{
+public:
+    std::optional<QString> text;
+    std::optional<QString> readString() const override { return text; }
+    void writeString(const QString &value) override { text = value; }
+    QImage readImage() const override { return {}; }
+    QList<QUrl> readFileURLs() const override { return {}; }
+};
+
+QString fixture(const QString &name)
+{
+    QFile file(QStringLiteral(QUILLBOX_TEST_DATA "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString inputOf(QelvarWorkspace &workspace, ToolKind kind)
+{
+    switch (kind) {
+    case ToolKind::json:
+        return workspace.json().text();
+    case ToolKind::jwt:
+        return workspace.jwt().token();
+    case ToolKind::curl:
+        return workspace.curl().text();
+    default:
+        return {};
+    }
+}
+
+QStringList titles(const QList<QelPaletteEntry> &entries)
+{
+    QStringList list;
+    for (const QelPaletteEntry &entry : entries)
+        list.append(entry.title);
+    return list;
+}
+
+} // namespace
+
+class TestQelvarShellView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void sidebarListsHomeFavouritesRecentAndTheSections();
+    void sidebarRowsAndArrowKeysOpenTheirPage();
+    void homeRecognisesAPasteAndReturnOpensIt_data();
+    void homeRecognisesAPasteAndReturnOpensIt();
+    void pickedTargetWinsOverTheDetectedOne();
+    void tooLargePasteShowsTheAlertAndKeepsTheText();
+    void longPasteIsKeptWholeButShownInPart();
+    void paletteFiltersByNameAndOpensWithReturn();
+    void paletteEntriesMatchCaseInsensitively_data();
+    void paletteEntriesMatchCaseInsensitively();
+    void convertActionsTakeTheInputThenTheClipboard();
+    void backLeavesPagesThenPaletteThenGoesBackInHistory();
+    void toolPageBindsItsInputAndShowsNoResult();
+    void statusBarShowsTheIssue();
+    void toolEnvironmentExistsOnlyOnToolPages();
+
+private:
+    QelvarShellView &makeView();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<HostPlatform::UserDefaults> m_defaults;
+    std::unique_ptr<QelvarWorkspace> m_workspace;
+    std::unique_ptr<WorkspaceCoordinator> m_coordinator;
+    std::unique_ptr<QelvarShellView> m_view;
+    FakeClipboard m_clipboard;
+    QList<QUrl> m_dropped;
+};
+
+void TestQelvarShellView::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_defaults = std::make_unique<HostPlatform::UserDefaults>(m_dir->filePath(u"defaults.ini"_qs));
+    m_workspace = std::make_unique<QelvarWorkspace>(m_defaults.get());
+    m_coordinator = std::make_unique<WorkspaceCoordinator>();
+    m_clipboard.text.reset();
+    m_dropped.clear();
+}
+
+void TestQelvarShellView::cleanup()
+{
+    m_view.reset();
+    QelInputNotice::shared().setMessage(std::nullopt);
+    m_workspace.reset();
+}
+
+QelvarShellView &TestQelvarShellView::makeView()
+{
+    m_view = std::make_unique<QelvarShellView>(*m_workspace, *m_coordinator,
+                                               [this](const QUrl &url) { m_dropped.append(url); });
+    QelEnvironment::set<QelClipboardKey>(m_view.get(), &m_clipboard);
+    m_view->resize(1200, 800);
+    m_view->show();
+    m_view->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_view.get()))
+        qWarning("the shell's window did not become active");
+    return *m_view;
+}
+
+void TestQelvarShellView::sidebarListsHomeFavouritesRecentAndTheSections()
+{
+    QelToolInfo::saveFavorites({ToolKind::yaml, ToolKind::jwt}, *m_defaults);
+    m_workspace->selectTool(ToolKind::cron);
+    QelShellSidebar *sidebar = makeView().sidebar();
+
+    const auto kinds = [&](const QString &group) {
+        QList<ToolKind> list;
+        for (QListWidgetItem *row : sidebar->rows(group))
+            list.append(QelShellSidebar::pageOf(row)->toolKind());
+        return list;
+    };
+    QCOMPARE(sidebar->rows(u"home"_qs).size(), 1);
+    QVERIFY(QelShellSidebar::pageOf(sidebar->item(0))->isPaste());
+    QCOMPARE(kinds(u"favorites"_qs), (QList<ToolKind>{ToolKind::yaml, ToolKind::jwt}));
+    QCOMPARE(kinds(u"recent"_qs), QList<ToolKind>{ToolKind::cron});
+    qsizetype catalogue = 0;
+    for (const QelToolInfo::Section &section : QelToolInfo::sections()) {
+        QCOMPARE(kinds(section.title), section.tools);
+        catalogue += section.tools.size();
+    }
+    QCOMPARE(catalogue, 52);
+    for (QListWidgetItem *row : sidebar->rows(u"Security"_qs)) {
+        QCOMPARE(row->text(), QelToolInfo::forTool(QelShellSidebar::pageOf(row)->toolKind()).name);
+        QVERIFY(!row->icon().isNull());
+    }
+    // The page on show is selected in its catalogue section, not in the recent list.
+    QCOMPARE(QelShellSidebar::groupOf(sidebar->currentItem()), u"DevOps"_qs);
+
+    // A new favourite list rebuilds the rows.
+    QelToolInfo::saveFavorites({ToolKind::xml}, *m_defaults);
+    QCOMPARE(kinds(u"favorites"_qs), QList<ToolKind>{ToolKind::xml});
+}
+
+void TestQelvarShellView::sidebarRowsAndArrowKeysOpenTheirPage()
+{
+    QelShellSidebar *sidebar = makeView().sidebar();
+    QCOMPARE(QelShellSidebar::pageOf(sidebar->currentItem()), QelPage::paste());
+
+    // Down skips the "Favorites" title and opens the first favourite.
+    sidebar->setFocus();
+    QTest::keyClick(sidebar, Qt::Key_Down);
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::json));
+    QTest::keyClick(sidebar, Qt::Key_Down);
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::curl));
+    QTest::keyClick(sidebar, Qt::Key_Up);
+    QTest::keyClick(sidebar, Qt::Key_Up);
+    QCOMPARE(m_workspace->page(), QelPage::paste());
+
+    // A page opened elsewhere selects its row.
+    m_workspace->selectTool(ToolKind::uuid);
+    QCOMPARE(QelShellSidebar::pageOf(sidebar->currentItem()), QelPage::tool(ToolKind::generators));
+    QListWidgetItem *yaml = sidebar->rows(u"Data"_qs).at(1);
+    sidebar->setCurrentItem(yaml);
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::yaml));
+    QCOMPARE(m_view->pageTitle(), QelToolInfo::forTool(ToolKind::yaml).name);
+}
+
+void TestQelvarShellView::homeRecognisesAPasteAndReturnOpensIt_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<ToolKind>("tool");
+    QTest::addRow("JSON document") << u"home-json.txt"_qs << ToolKind(ToolKind::json);
+    QTest::addRow("JWT") << u"home-jwt.txt"_qs << ToolKind(ToolKind::jwt);
+    QTest::addRow("curl command") << u"home-curl.txt"_qs << ToolKind(ToolKind::curl);
+}
+
+void TestQelvarShellView::homeRecognisesAPasteAndReturnOpensIt()
+{
+    QFETCH(QString, file);
+    QFETCH(ToolKind, tool);
+    const QString text = fixture(file);
+    QVERIFY(!text.isEmpty());
+
+    QelShellHomePage *home = makeView().homePage();
+    QCOMPARE(m_view->currentPage(), home);
+    QVERIFY(home->offer().isEmpty());
+    m_clipboard.text = u"  "_qs + text + u"\n"_qs;
+    QWidget *editor = home->editor()->textView();
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_workspace->paste().text(), m_clipboard.text.value());
+
+    const QString offer = u"Open "_qs + QelToolInfo::forTool(tool).name;
+    QTRY_COMPARE(home->offer(), offer);
+    QVERIFY(!home->reasonLabel()->text().isEmpty());
+
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(m_workspace->page(), QelPage::tool(tool));
+    QCOMPARE(inputOf(*m_workspace, tool), text);
+    QCOMPARE(m_view->toolPage(tool)->editor()->text(), text);
+    QCOMPARE(m_view->currentPage(), m_view->toolPage(tool));
+}
+
+void TestQelvarShellView::pickedTargetWinsOverTheDetectedOne()
+{
+    QelShellHomePage *home = makeView().homePage();
+    home->editor()->setText(u"{\"a\": 1}"_qs);
+    m_workspace->paste().setText(u"{\"a\": 1}"_qs);
+    QTRY_COMPARE(home->offer(), u"Open JSON Formatter"_qs);
+    m_workspace->paste().setTarget(QelPasteTarget::yaml);
+    QCOMPARE(home->offer(), u"Open "_qs + QelToolInfo::forTool(ToolKind::yaml).name);
+    home->openButton()->click();
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::yaml));
+    QCOMPARE(m_workspace->yaml().text(), u"{\"a\": 1}"_qs);
+
+    // Return on a blank Home opens nothing.
+    m_workspace->setPage(QelPage::paste());
+    m_workspace->paste().setText({});
+    QTest::keyClick(home->editor()->textView(), Qt::Key_Return);
+    QCOMPARE(m_workspace->page(), QelPage::paste());
+}
+
+void TestQelvarShellView::tooLargePasteShowsTheAlertAndKeepsTheText()
+{
+    QelShellHomePage *home = makeView().homePage();
+    m_workspace->receivePaste(u"kept"_qs);
+    QCOMPARE(home->editor()->text(), u"kept"_qs);
+
+    m_clipboard.text = QString(20'000'001, u'a');
+    home->editor()->textView()->selectAll();
+    QTest::keyClick(home->editor()->textView(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_workspace->paste().text(), u"kept"_qs);
+    QCOMPARE(home->editor()->text(), u"kept"_qs);
+
+    QMessageBox *alert = m_view->pasteTooLargeAlert();
+    QVERIFY(alert);
+    QCOMPARE(alert->windowTitle(), u"Paste Too Large"_qs);
+    QCOMPARE(alert->text(), QelInputNotice::pasteLimitMessage(m_clipboard.text.value()).value());
+    QAbstractButton *ok = alert->button(QMessageBox::Ok);
+    QVERIFY(ok);
+    QCOMPARE(ok->text().remove(u'&'), u"OK"_qs);
+    ok->click();
+    QVERIFY(!QelInputNotice::shared().message());
+    QVERIFY(!m_view->pasteTooLargeAlert());
+
+    // Refused through the workspace's own paste as well; closing the alert also reads it.
+    m_workspace->receivePaste(m_clipboard.text.value());
+    QVERIFY(m_view->pasteTooLargeAlert());
+    m_view->pasteTooLargeAlert()->reject();
+    QVERIFY(!QelInputNotice::shared().message());
+    QCOMPARE(m_workspace->paste().text(), u"kept"_qs);
+}
+
+void TestQelvarShellView::longPasteIsKeptWholeButShownInPart()
+{
+    QelShellHomePage *home = makeView().homePage();
+    QString text;
+    while (text.size() <= QelLargeTextPreview::threshold)
+        text += u"{\"id\": 1, \"name\": \"order\"}\n"_qs;
+    text = u"["_qs + text.replace(u"}\n"_qs, u"},\n"_qs).chopped(2) + u"]"_qs;
+    m_clipboard.text = text;
+    QTest::keyClick(home->editor()->textView(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_workspace->paste().text(), text);
+    QVERIFY(home->isPreviewing());
+    QVERIFY(home->editor()->text().size() <= QelLargeTextPreview::length);
+    QVERIFY(text.startsWith(home->editor()->text()));
+    QVERIFY(home->editor()->text().endsWith(u'\n'));
+    QVERIFY(home->editor()->textView()->isReadOnly());
+    QVERIFY(home->previewNote()->text().startsWith(u"Showing the first "_qs));
+
+    QTRY_COMPARE(home->offer(), u"Open JSON Formatter"_qs);
+    QTest::keyClick(home->editor()->textView(), Qt::Key_Return);
+    QCOMPARE(m_workspace->json().text(), text);
+    QelShellToolPage *page = m_view->toolPage(ToolKind::json);
+    QVERIFY(!page->previewNote()->isHidden());
+    QVERIFY(page->editor()->textView()->isReadOnly());
+
+    // A paste into a preview replaces the whole text, within the paste limit.
+    m_clipboard.text = u"b: 2"_qs;
+    QTest::keyClick(page->editor()->textView(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_workspace->json().text(), u"b: 2"_qs);
+    QCOMPARE(page->editor()->text(), u"b: 2"_qs);
+    QVERIFY(!page->editor()->textView()->isReadOnly());
+    m_workspace->setPage(QelPage::paste());
+    m_clipboard.text = QString(20'000'001, u'a');
+    QTest::keyClick(home->editor()->textView(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(m_view->pasteTooLargeAlert());
+    QCOMPARE(m_workspace->paste().text(), text);
+    m_view->pasteTooLargeAlert()->accept();
+
+    // Clearing leaves the preview; short text is editable again.
+    m_workspace->clearInput();
+    QVERIFY(!home->isPreviewing());
+    QVERIFY(!home->editor()->textView()->isReadOnly());
+    QVERIFY(home->editor()->text().isEmpty());
+}
+
+void TestQelvarShellView::paletteFiltersByNameAndOpensWithReturn()
+{
+    QelCommandPalette *palette = makeView().palette();
+    QVERIFY(palette->isHidden());
+    m_workspace->setPaletteOpen(true);
+    QVERIFY(!palette->isHidden());
+    QVERIFY(palette->field()->hasFocus() || !QApplication::focusWidget());
+    // Unfiltered: the Tools menu order (favourites first), then the conversions.
+    const auto tools = QelvarWorkspace::orderedTools(*m_defaults);
+    QCOMPARE(palette->entries().size(), tools.size() + QelCommandPalette::conversions().size());
+    QCOMPARE(palette->entries().first().tool, std::optional<ToolKind>(tools.first().first));
+
+    QTest::keyClicks(palette->field(), u"jwt"_qs);
+    QCOMPARE(titles(palette->entries()),
+             (QStringList{QelToolInfo::forTool(ToolKind::jwt).name, QelToolInfo::forTool(ToolKind::jwtBuilder).name}));
+    QTest::keyClick(palette->field(), Qt::Key_Down);
+    QCOMPARE(palette->selectedEntry()->tool, std::optional<ToolKind>(ToolKind::jwtBuilder));
+    QTest::keyClick(palette->field(), Qt::Key_Up);
+    QTest::keyClick(palette->field(), Qt::Key_Return);
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::jwt));
+    QVERIFY(!m_workspace->paletteOpen());
+    QVERIFY(palette->isHidden());
+
+    // Opened again it starts from an empty query; Escape closes it and changes no page.
+    m_workspace->setPaletteOpen(true);
+    QVERIFY(palette->field()->text().isEmpty());
+    QTest::keyClick(palette->field(), Qt::Key_Escape);
+    QVERIFY(!m_workspace->paletteOpen());
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::jwt));
+
+    // A query that matches nothing: Return does nothing and the palette stays.
+    m_workspace->setPaletteOpen(true);
+    QTest::keyClicks(palette->field(), u"zzzz"_qs);
+    QVERIFY(palette->entries().isEmpty());
+    QTest::keyClick(palette->field(), Qt::Key_Return);
+    QVERIFY(m_workspace->paletteOpen());
+}
+
+void TestQelvarShellView::paletteEntriesMatchCaseInsensitively_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("includes");
+    QTest::addColumn<QStringList>("excludes");
+    QTest::addRow("mixed case") << u"yAmL"_qs << QStringList{u"YAML Formatter"_qs, u"JSON → YAML"_qs, u"YAML → TOML"_qs}
+                                << QStringList{u"JSON Formatter"_qs};
+    QTest::addRow("inner substring") << u"ormat"_qs << QStringList{u"JSON Formatter"_qs, u"SQL Formatter"_qs}
+                                     << QStringList{u"JSON → YAML"_qs};
+    QTest::addRow("arrow pair") << u"json → yaml"_qs << QStringList{u"JSON → YAML"_qs}
+                                << QStringList{u"JSON Lines → YAML"_qs, u"YAML Formatter"_qs};
+    QTest::addRow("padded") << u"  cron "_qs << QStringList{QelToolInfo::forTool(ToolKind::cron).name} << QStringList{};
+}
+
+void TestQelvarShellView::paletteEntriesMatchCaseInsensitively()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, includes);
+    QFETCH(QStringList, excludes);
+    const QStringList found = titles(QelCommandPalette::filtered(QelvarWorkspace::orderedTools(*m_defaults), query));
+    for (const QString &title : includes)
+        QVERIFY2(found.contains(title), qPrintable(title));
+    for (const QString &title : excludes)
+        QVERIFY2(!found.contains(title), qPrintable(title));
+    // Output-only formats are targets, never sources; no format converts to itself.
+    const QStringList all = titles(QelCommandPalette::conversions());
+    QCOMPARE(all.size(), 6 * 9);
+    QVERIFY(!all.contains(u"Go → JSON"_qs));
+    QVERIFY(!all.contains(u"JSON → JSON"_qs));
+    QVERIFY(all.contains(u"logfmt → JSON Schema"_qs));
+}
+
+void TestQelvarShellView::convertActionsTakeTheInputThenTheClipboard()
+{
+    QelvarShellView &view = makeView();
+    const auto entry = [](const QString &title) {
+        for (const QelPaletteEntry &e : QelCommandPalette::conversions()) {
+            if (e.title == title)
+                return e;
+        }
+        return QelPaletteEntry{};
+    };
+
+    // The current input: Home's text.
+    m_workspace->paste().setText(u"{\"a\": 1}"_qs);
+    m_workspace->setPaletteOpen(true);
+    view.runPaletteEntry(entry(u"JSON → TOML"_qs));
+    QVERIFY(!m_workspace->paletteOpen());
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::convert));
+    QCOMPARE(m_workspace->utility().input(ToolKind::convert), u"{\"a\": 1}"_qs);
+    QCOMPARE(m_workspace->utility().convertFrom(), int(QelDataFormat::json));
+    QCOMPARE(m_workspace->utility().convertTo(), int(QelDataFormat::toml));
+
+    // A tool with a blank input takes the clipboard.
+    m_workspace->selectTool(ToolKind::yaml);
+    m_clipboard.text = u"a: 1"_qs;
+    view.runPaletteEntry(entry(u"YAML → JSON"_qs));
+    QCOMPARE(m_workspace->utility().input(ToolKind::convert), u"a: 1"_qs);
+    QCOMPARE(m_workspace->utility().convertFrom(), int(QelDataFormat::yaml));
+    QCOMPARE(m_workspace->utility().convertTo(), int(QelDataFormat::json));
+
+    // Nothing anywhere: nothing happens.
+    m_workspace->selectTool(ToolKind::xml);
+    m_clipboard.text = u"   "_qs;
+    view.runPaletteEntry(entry(u"XML → JSON"_qs));
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::xml));
+    QCOMPARE(m_workspace->utility().convertFrom(), int(QelDataFormat::yaml));
+
+    // A clipboard over the paste limit is refused with the notice.
+    m_clipboard.text = QString(20'000'001, u'x');
+    view.runPaletteEntry(entry(u"XML → JSON"_qs));
+    QVERIFY(QelInputNotice::shared().message());
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::xml));
+}
+
+void TestQelvarShellView::backLeavesPagesThenPaletteThenGoesBackInHistory()
+{
+    QelvarShellView &view = makeView();
+    m_workspace->selectTool(ToolKind::json);
+    m_workspace->selectTool(ToolKind::yaml);
+    m_workspace->setPaletteOpen(true);
+    m_coordinator->setHistory({WorkspaceCoordinator::Page::workspace});
+    m_coordinator->setPage(WorkspaceCoordinator::Page::help);
+    QCOMPARE(view.pageTitle(), u"Help"_qs);
+    QVERIFY(view.findChild<QWidget *>(u"help.back"_qs));
+
+    // Escape (from the page's own widgets, which leave it alone) leaves Help first and leaves the
+    // palette open.
+    QTest::keyClick(view.findChild<QWidget *>(u"help.back"_qs)->parentWidget(), Qt::Key_Escape);
+    QCOMPARE(m_coordinator->currentPage(), WorkspaceCoordinator::Page::workspace);
+    QVERIFY(m_coordinator->history().isEmpty());
+    QVERIFY(m_workspace->paletteOpen());
+    view.back();
+    QVERIFY(!m_workspace->paletteOpen());
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::yaml));
+
+    // The Home format picker closes before the history is walked.
+    m_workspace->paste().setPickerOpen(true);
+    view.back();
+    QVERIFY(!m_workspace->paste().pickerOpen());
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::yaml));
+
+    QTest::keyClick(m_view->toolPage(ToolKind::yaml)->editor()->textView(), Qt::Key_Escape);
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::json));
+    view.back();
+    QCOMPARE(m_workspace->page(), QelPage::paste());
+    view.back();
+    QCOMPARE(m_workspace->page(), QelPage::paste());
+
+    // About, then Help from it: Back returns through them in order.
+    m_coordinator->setPage(WorkspaceCoordinator::Page::about);
+    QCOMPARE(view.pageTitle(), u"About"_qs);
+    m_coordinator->setHistory({WorkspaceCoordinator::Page::workspace, WorkspaceCoordinator::Page::about});
+    m_coordinator->setPage(WorkspaceCoordinator::Page::help);
+    qobject_cast<QAbstractButton *>(view.findChild<QWidget *>(u"help.back"_qs))->click();
+    QCOMPARE(m_coordinator->currentPage(), WorkspaceCoordinator::Page::about);
+    view.back();
+    QCOMPARE(m_coordinator->currentPage(), WorkspaceCoordinator::Page::workspace);
+}
+
+void TestQelvarShellView::toolPageBindsItsInputAndShowsNoResult()
+{
+    makeView();
+    m_workspace->yaml().setText(u"a: 1"_qs);
+    m_workspace->selectTool(ToolKind::yaml);
+    QelShellToolPage *page = m_view->toolPage(ToolKind::yaml);
+    QVERIFY(page);
+    QCOMPARE(page->titleLabel()->text(), QelToolInfo::forTool(ToolKind::yaml).name);
+    QCOMPARE(page->editor()->text(), u"a: 1"_qs);
+    QCOMPARE(page->resultState()->titleLabel()->text(), QelToolInfo::forTool(ToolKind::yaml).name + u" is not available yet"_qs);
+    QVERIFY(page->resultState()->standardButtons().isEmpty());
+
+    // Typing reaches the model untrimmed and stays on the page; the model reaches the editor.
+    page->editor()->textView()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(page->editor()->textView(), u" b"_qs);
+    QCOMPARE(m_workspace->yaml().text(), page->editor()->text());
+    QVERIFY(m_workspace->yaml().text().endsWith(u" b"_qs));
+    m_workspace->clearInput();
+    QCOMPARE(page->editor()->text(), QString());
+    m_workspace->openToolWithInput(u"x: 2"_qs, ToolKind::yaml);
+    QCOMPARE(page->editor()->text(), u"x: 2"_qs);
+
+    // A workbench tool and a utility tool keep their text in their owners.
+    m_workspace->selectTool(ToolKind::cidr);
+    QTest::keyClicks(m_view->toolPage(ToolKind::cidr)->editor()->textView(), u"10.0.0.0/8"_qs);
+    QCOMPARE(m_workspace->workbench().draft(ToolKind::cidr).text, u"10.0.0.0/8"_qs);
+    m_workspace->selectTool(ToolKind::cron);
+    QTest::keyClicks(m_view->toolPage(ToolKind::cron)->editor()->textView(), u"* * * * *"_qs);
+    QCOMPARE(m_workspace->utility().cronText(), u"* * * * *"_qs);
+}
+
+void TestQelvarShellView::statusBarShowsTheIssue()
+{
+    QelvarShellView &view = makeView();
+    QelShellStatusBar *bar = view.statusBar();
+    QCOMPARE(bar->statusText(), u"No input"_qs);
+    QelInputIssue *issue = view.inputIssue();
+    const QUuid id = QUuid::createUuid();
+    issue->post(id, u"Valid JSON"_qs, QelStatusTone::ok, {u"3 keys"_qs, u"42 B"_qs});
+    QCOMPARE(bar->statusText(), u"Valid JSON"_qs);
+    QVERIFY(bar->factsText().contains(u"3 keys"_qs) && bar->factsText().contains(u"42 B"_qs));
+    issue->withdraw(id);
+    QCOMPARE(bar->statusText(), u"No input"_qs);
+    QVERIFY(bar->factsText().isEmpty());
+}
+
+void TestQelvarShellView::toolEnvironmentExistsOnlyOnToolPages()
+{
+    QelvarShellView &view = makeView();
+    QWidget *homeEditor = view.homePage()->editor()->textView();
+    QVERIFY(!QelEnvironment::find<QelPasteIntoToolKey>(homeEditor));
+    QVERIFY(!QelEnvironment::find<QelOpenFileIntoToolKey>(homeEditor));
+    QVERIFY(!QelEnvironment::find<QelInputOpenKey>(homeEditor));
+    QVERIFY(!QelEnvironment::find<QelShellActionsKey>(homeEditor));
+
+    m_workspace->selectTool(ToolKind::curl);
+    QelShellToolPage *page = m_view->toolPage(ToolKind::curl);
+    QWidget *editor = page->editor()->textView();
+    QCOMPARE(QelEnvironment::find<QelInputIssueKey>(editor).data(), view.inputIssue());
+    const std::optional<QelPaneContext> context = QelEnvironment::find<QelPaneContextKey>(editor);
+    QVERIFY(context);
+    m_workspace->curl().setText(u"curl https://example.com"_qs);
+    QCOMPARE(context->sourceValue(), m_workspace->aiInput());
+    context->clearInput();
+    QVERIFY(m_workspace->curl().text().isEmpty());
+
+    // Paste into the tool: an empty clipboard changes nothing, text goes in trimmed.
+    const auto pasteIntoTool = QelEnvironment::find<QelPasteIntoToolKey>(editor);
+    QVERIFY(pasteIntoTool);
+    m_clipboard.text = QString();
+    pasteIntoTool();
+    QVERIFY(m_workspace->curl().text().isEmpty());
+    m_clipboard.text = u"  curl -I https://example.com \n"_qs;
+    pasteIntoTool();
+    QCOMPARE(m_workspace->curl().text(), u"curl -I https://example.com"_qs);
+
+    // The input-pane flag belongs to each tool.
+    const std::optional<QelBoolBinding> inputOpen = QelEnvironment::find<QelInputOpenKey>(editor);
+    QVERIFY(inputOpen && inputOpen->get());
+    inputOpen->set(false);
+    QVERIFY(page->inputCard()->isHidden());
+    m_workspace->selectTool(ToolKind::json);
+    QVERIFY(view.inputOpen(ToolKind::json));
+    QVERIFY(!view.inputOpen(ToolKind::curl));
+
+    // The shell's actions: the more menu.
+    const auto makeActions = QelEnvironment::find<QelShellActionsKey>(editor);
+    QVERIFY(makeActions);
+    std::unique_ptr<QWidget> actions(makeActions(nullptr));
+    QWidget *more = actions->findChild<QWidget *>(u"pane.output.more"_qs);
+    QVERIFY(more);
+    QCOMPARE(more->accessibleName().isEmpty() ? more->toolTip() : more->accessibleName(), u"More actions"_qs);
+
+    // Ask AI stays closed where the chat is not available.
+    m_workspace->requestAskAI();
+    QVERIFY(view.askAIOpen());
+    QVERIFY(view.askAIPanelHost()->isHidden());
+    m_workspace->requestCloseAI();
+    QVERIFY(!view.askAIOpen());
+    QVERIFY(view.repairBannerHost()->isHidden());
+
+    // Files dropped on the shell go to its file handler.
+    QVERIFY(m_dropped.isEmpty());
+}
+
+QTEST_MAIN(TestQelvarShellView)
+#include "tst_qelvarshellview.moc"
