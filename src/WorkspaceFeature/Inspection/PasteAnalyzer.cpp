@@ -1,0 +1,255 @@
+#include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
+
+#include "WorkspaceFeature/Inspection/CSVInspector.h"
+#include "WorkspaceFeature/Inspection/HTTPMessageInspector.h"
+#include "WorkspaceFeature/Inspection/IPCIDRInspector.h"
+#include "WorkspaceFeature/Inspection/MarkdownDocument.h"
+#include "WorkspaceFeature/Inspection/PasteXML.h"
+#include "WorkspaceFeature/Inspection/RegexPasteReport.h"
+#include "WorkspaceFeature/Inspection/SQLPasteReport.h"
+
+#include "HostPlatform/Cancellation.h"
+#include "HostPlatform/Regex.h"
+
+#include <QStringDecoder>
+
+using namespace Qt::StringLiterals;
+
+namespace WorkspaceFeature::PasteAnalyzer {
+
+namespace {
+
+bool isTrimmedCharacter(QChar c)
+{
+    return c.isSpace() || c.unicode() == 0xFEFF;
+}
+
+template <typename Error>
+std::expected<PasteReport, PasteError> passError(std::expected<PasteReport, Error> result)
+{
+    if (!result)
+        return std::unexpected(PasteError{result.error().message});
+    return std::move(*result);
+}
+
+std::expected<PasteReport, PasteError> httpReport(const QString &text, PasteKind kind)
+{
+    auto result = httpMessageReport(text);
+    if (!result)
+        return std::unexpected(PasteError{result.error().message});
+    const QString title = PasteKinds::title(kind);
+    if (result->label != title)
+        return std::unexpected(PasteError{u"Expected "_s + title});
+    return std::move(*result);
+}
+
+} // namespace
+
+QString trimmed(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isTrimmedCharacter(text.at(start)))
+        ++start;
+    while (end > start && isTrimmedCharacter(text.at(end - 1)))
+        --end;
+    return text.sliced(start, end - start).toString();
+}
+
+QString trimmed(const QString &text)
+{
+    // Most pastes need no trimming: share the text instead of copying it.
+    if (!text.isEmpty() && !isTrimmedCharacter(text.front()) && !isTrimmedCharacter(text.back()))
+        return text;
+    return trimmed(QStringView(text));
+}
+
+std::optional<PasteReport> analyze(const QString &text, std::optional<PasteKind> kind, SQLDialect dialect,
+                                   const QDateTime &now)
+{
+    if (HostPlatform::isCancelled())
+        return std::nullopt;
+    const QString trimmedText = trimmed(text);
+    if (trimmedText.isEmpty())
+        return std::nullopt;
+
+    if (!kind)
+        return automaticReport(text, dialect, now);
+
+    switch (*kind) {
+    case PasteKind::sql:
+        return sqlPasteReport(trimmedText, dialect);
+    case PasteKind::markdown:
+        return markdownReport(text);
+    case PasteKind::csv:
+        if (auto csv = csvSections(text))
+            return std::move(*csv);
+        break;
+    default:
+        break;
+    }
+    auto result = report(trimmedText, *kind, now);
+    if (result)
+        return std::move(*result);
+    return failureReport(trimmedText, *kind, result.error().description(), dialect, now);
+}
+
+PasteReport automaticReport(const QString &text, SQLDialect dialect, const QDateTime &now)
+{
+    const QString trimmedText = trimmed(text);
+    if (looksLikeSQL(trimmedText))
+        return sqlPasteReport(trimmedText, dialect);
+
+    PasteReport detected = detect(text, now);
+    if (detected.label == u"CSV") {
+        if (auto csv = csvSections(text))
+            return std::move(*csv);
+    } else if (detected.label == u"HTTP Request" || detected.label == u"HTTP Response") {
+        if (auto http = httpMessageReport(text))
+            return std::move(*http);
+    } else if (detected.label == u"Markdown") {
+        return markdownReport(text);
+    }
+    return detected;
+}
+
+PasteReport failureReport(const QString &trimmedText, PasteKind kind, const QString &reason, SQLDialect dialect,
+                          const QDateTime &now)
+{
+    const QString title = PasteKinds::title(kind);
+    PasteReport report;
+    report.label = title;
+    report.tone = PasteTone::bad;
+    report.summary = u"can't read as "_s + title;
+    // What automatic analysis would show, SQL sniff included, so the hint matches
+    // what the user gets by leaving the kind open.
+    const QString detectedAs = automaticReport(trimmedText, dialect, now).label;
+    report.highlights = {
+        PasteHighlight{u"Status"_s, u"Not valid "_s + title, PasteTone::bad},
+        PasteHighlight{u"Reason"_s, reason, PasteTone::fg},
+        PasteHighlight{u"Detected as"_s, detectedAs, PasteTone::fg},
+    };
+    report.sections.append(PasteSection{u"Input"_s, PasteSection::Text{trimmedText, true}, std::nullopt, false, std::nullopt});
+    return report;
+}
+
+std::expected<PasteReport, PasteError> report(const QString &text, PasteKind kind, const QDateTime &now)
+{
+    switch (kind) {
+    case PasteKind::json:
+        return jsonReport(text, now);
+    case PasteKind::xml:
+        if (auto xml = PasteXML::report(text))
+            return std::move(*xml);
+        return std::unexpected(PasteError{u"XML starts with an element, e.g. <root>…</root>"_s});
+    case PasteKind::yaml:
+        return yamlReport(text);
+    case PasteKind::sql:
+        return sqlPasteReport(text, SQLDialect::automatic);
+    case PasteKind::markdown:
+        return markdownReport(text);
+    case PasteKind::color: {
+        auto color = CSSColorValue::fromHex(text);
+        if (!color)
+            color = CSSColorValue::fromFunctional(text);
+        if (!color)
+            return std::unexpected(PasteError{u"Use hex (#38BDF8), rgb() or hsl()."_s});
+        return colorReport(*color);
+    }
+    case PasteKind::jwt: {
+        static const HostPlatform::Regex bearer(uR"(^(authorization:\s*)?bearer\s+)", HostPlatform::Regex::CaseInsensitive);
+        return jwtReport(bearer.replaceAll(text, u""), now);
+    }
+    case PasteKind::curl:
+        return curlReport(text, now);
+    case PasteKind::url:
+        return urlReport(text, now);
+    case PasteKind::openapi:
+        return openAPIReport(text);
+    case PasteKind::env:
+        return envReport(text, now);
+    case PasteKind::logs:
+        return logsReport(text, now);
+    case PasteKind::cron:
+        return cronReport(text, now);
+    case PasteKind::time:
+        return timestampReport(text, now);
+    case PasteKind::uuid:
+        return uuidReport(text, now);
+    case PasteKind::base64:
+        if (const auto decoded = decodeBase64Text(text))
+            return base64Report(text, *decoded);
+        return std::unexpected(PasteError{u"not valid base64 text"_s});
+    case PasteKind::text:
+        return textReport(text);
+    case PasteKind::httpRequest:
+    case PasteKind::httpResponse:
+        return httpReport(text, kind);
+    case PasteKind::csv:
+        return passError(csvSections(text));
+    case PasteKind::ip:
+        return passError(ipCIDRReport(text));
+    case PasteKind::regex:
+        return passError(regexPasteReport(text));
+    case PasteKind::code:
+        return codeReport(text);
+    }
+    return textReport(text);
+}
+
+PasteReport markdownReport(const QString &text)
+{
+    PasteReport report;
+    report.label = u"Markdown"_s;
+    report.tone = PasteTone::info;
+    report.summary = u"Rendered preview"_s;
+    report.sections.append(
+        PasteSection{u"Markdown"_s, PasteSection::Markdown{MarkdownDocument(text)}, text, false, std::nullopt});
+    return report;
+}
+
+PasteReport colorReport(const CSSColorValue &color)
+{
+    PasteReport report;
+    report.label = u"CSS Color"_s;
+    report.tone = PasteTone::info;
+    report.summary = color.hexText();
+    report.sections.append(PasteSection{u"Color"_s, PasteSection::Color{color}, std::nullopt, false, std::nullopt});
+    return report;
+}
+
+PasteReport codeReport(const QString &text)
+{
+    const qsizetype lines = text.count(u'\n') + 1;
+    PasteReport report;
+    report.label = u"Code"_s;
+    report.tone = PasteTone::dim;
+    report.summary = QString::number(lines) + (lines == 1 ? u" line"_s : u" lines"_s);
+    report.sections.append(PasteSection{u"Code"_s, PasteSection::Text{text, false}, text, false, std::nullopt});
+    return report;
+}
+
+std::optional<QString> decodeBase64Text(QStringView text)
+{
+    QByteArray encoded;
+    encoded.reserve(text.size() + 3);
+    for (QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80)
+            return std::nullopt;
+        encoded.append(unit == u'-' ? '+' : unit == u'_' ? '/' : char(unit));
+    }
+    while (encoded.size() % 4 != 0)
+        encoded.append('=');
+    auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    const QByteArray &bytes = *decoded;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString result = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return result;
+}
+
+} // namespace WorkspaceFeature::PasteAnalyzer

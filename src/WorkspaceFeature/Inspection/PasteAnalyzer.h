@@ -1,0 +1,154 @@
+#pragma once
+
+#include "WorkspaceFeature/Inspection/CSSColorValue.h"
+#include "WorkspaceFeature/Inspection/PasteError.h"
+#include "WorkspaceFeature/Inspection/PasteKind.h"
+#include "WorkspaceFeature/Inspection/PasteReport.h"
+#include "WorkspaceFeature/Inspection/SQLDialect.h"
+#include "WorkspaceFeature/Inspection/URLComponents.h"
+
+#include "HostPlatform/JsonSerialization.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <expected>
+#include <optional>
+
+namespace WorkspaceFeature {
+
+// Turns pasted text into an inspection report: automatic classification into one of
+// the 23 paste kinds, or the report of a kind the user forced. Pure functions without
+// state, callable from any thread; `now` is the one reference time of an analysis.
+namespace PasteAnalyzer {
+
+// --- Entry and dispatch -------------------------------------------------------------
+
+// None when the calling task is cancelled on entry or the text is blank; never fails.
+std::optional<PasteReport> analyze(const QString &text, std::optional<PasteKind> kind, SQLDialect dialect,
+                                   const QDateTime &now);
+// The report of one kind for a trimmed text, or why the text is not of that kind.
+std::expected<PasteReport, PasteError> report(const QString &text, PasteKind kind, const QDateTime &now);
+// What automatic analysis gives for a text that is not blank: the SQL sniff, the
+// classification, then CSV, HTTP and Markdown rebuilt from the text as received.
+PasteReport automaticReport(const QString &text, SQLDialect dialect, const QDateTime &now);
+// The report shown when a forced kind does not fit the text.
+PasteReport failureReport(const QString &trimmedText, PasteKind kind, const QString &reason, SQLDialect dialect,
+                          const QDateTime &now);
+
+PasteReport markdownReport(const QString &text);
+PasteReport colorReport(const CSSColorValue &color);
+PasteReport codeReport(const QString &text);
+// URL-safe or standard Base64, padding optional, decoded to UTF-8 text.
+std::optional<QString> decodeBase64Text(QStringView text);
+
+// White space, line breaks and U+FEFF removed from both ends.
+QString trimmed(QStringView text);
+QString trimmed(const QString &text);
+
+// --- Classification -----------------------------------------------------------------
+
+PasteReport detect(const QString &text, const QDateTime &now);
+// Whether the pattern matches anywhere in the text (through the shared cache).
+bool matches(QStringView text, const QString &pattern, bool caseInsensitive = false);
+// The lines the proportion tests count: at most the first 500 non-empty pieces, less
+// those that are blank or start with "#" once trimmed of spaces and tabs.
+QList<QStringView> classificationLines(QStringView trimmedText);
+
+bool isMarkdownDocument(QStringView text);
+std::optional<PasteReport> csvReport(const QString &text);
+bool isUnixTimestamp(QStringView text);
+bool isLogfmtLine(QStringView line);
+bool isJSONLogLine(QStringView line);
+bool looksLikeCode(QStringView text);
+bool isJSONLines(QStringView text);
+bool hasControlCharacters(QStringView text);
+
+// --- Plain text ---------------------------------------------------------------------
+
+PasteReport textReport(const QString &text);
+// A "Detected" section for JWTs hidden in the text as identifier-like runs (reads the clock).
+QList<PasteSection> identifierHints(const QString &text);
+
+// --- JSON ---------------------------------------------------------------------------
+
+PasteReport jsonReport(const QString &text, const QDateTime &now,
+                       std::optional<HostPlatform::JsonValue> parsed = std::nullopt);
+PasteReport jsonErrorDiagnosis(const QString &text, const HostPlatform::JsonError &error);
+
+struct KeyDepthCounts
+{
+    qint64 keys = 0;
+    qint64 maxDepth = 0;
+    qint64 visited = 0;
+};
+void countKeysAndDepth(const HostPlatform::JsonValue &value, qint64 depth, KeyDepthCounts &counts);
+QString jsonTypeName(const HostPlatform::JsonValue &value);
+QString jsonValuePreview(const HostPlatform::JsonValue &value);
+std::optional<HostPlatform::JsonValue::Array> recordArray(const HostPlatform::JsonValue &value);
+struct RecordArray
+{
+    QString path;
+    HostPlatform::JsonValue::Array records;
+};
+std::optional<RecordArray> findRecordArray(const HostPlatform::JsonValue &value);
+void collectEmbeddedTokens(const HostPlatform::JsonValue &value, const QString &path, QList<PasteRow> &rows,
+                           qint64 &visited, const QDateTime &now);
+QList<PasteAnnotation> tokenAnnotations(const QString &formattedText, const QDateTime &now);
+
+// --- JWT recognition and secret names ----------------------------------------------
+
+struct JWTParts
+{
+    HostPlatform::JsonValue header;  // an object with "alg"
+    HostPlatform::JsonValue payload; // an object, possibly empty
+    QString signature;               // as written, possibly empty
+    qint64 corrected = 0;            // look-alike characters replaced in header and payload
+};
+
+std::optional<JWTParts> jwtParts(QStringView text);
+// A numeric claim (never a boolean or a text of digits).
+std::optional<double> claimNumber(const HostPlatform::JsonValue *value);
+// "JWT · HS256 · expires in 1h · sub 42"; empty when the text is no token.
+QString jwtSummary(QStringView text, const QDateTime &now);
+struct EmbeddedJWT
+{
+    QString summary;
+    QString token;
+    QString action;
+};
+std::optional<EmbeddedJWT> embeddedJWT(const HostPlatform::JsonValue &value, const QDateTime &now);
+
+// --- Report builders of the other kinds --------------------------------------------
+
+PasteReport logsReport(const QString &text, const QDateTime &now);
+std::expected<PasteReport, PasteError> timestampReport(const QString &text, const QDateTime &now);
+std::expected<PasteReport, PasteError> cronReport(const QString &text, const QDateTime &now);
+std::expected<PasteReport, PasteError> uuidReport(const QString &text, const QDateTime &now);
+PasteReport base64Report(const QString &text, const QString &decoded);
+std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDateTime &now);
+std::expected<PasteReport, PasteError> jwtReport(const QString &text, const QDateTime &now);
+std::expected<PasteReport, PasteError> urlReport(const QString &text, const QDateTime &now);
+PasteReport envReport(const QString &text, const QDateTime &now);
+std::optional<PasteReport> yamlLooksLike(const QString &text);
+std::expected<PasteReport, PasteError> yamlReport(const QString &text);
+std::expected<PasteReport, PasteError> openAPIReport(const QString &text);
+
+} // namespace PasteAnalyzer
+
+// Whether a parameter, variable or header name carries a secret.
+bool isSecretName(QStringView name);
+// The eight OAuth parameters whose values are secrets, in lower case.
+const QSet<QString> &oauthSecretParameterNames();
+bool isSecretParameter(QStringView name);
+QList<URLComponents::QueryItem> redactedQueryItems(const QList<URLComponents::QueryItem> &items);
+QString redactedURL(const QString &text);
+// The parameters of an OAuth redirect or callback URL, or none.
+std::optional<QList<URLComponents::QueryItem>> isOAuthCallbackURL(const QString &text);
+std::optional<PasteReport> oauthCallbackReport(const QString &text, bool hideSecrets);
+
+} // namespace WorkspaceFeature

@@ -1,0 +1,405 @@
+#include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
+
+#include "WorkspaceFeature/Inspection/CSVInspector.h"
+#include "WorkspaceFeature/Inspection/HTTPMessageInspector.h"
+#include "WorkspaceFeature/Inspection/IPCIDRInspector.h"
+#include "WorkspaceFeature/Inspection/MarkdownDocument.h"
+#include "WorkspaceFeature/Inspection/OCRRepair.h"
+#include "WorkspaceFeature/Inspection/PasteFormat.h"
+#include "WorkspaceFeature/Inspection/PasteXML.h"
+#include "WorkspaceFeature/Inspection/RegexPasteReport.h"
+
+#include "LogFeature/Engine/LogParser.h"
+#include "LogFeature/Engine/LogStackTrace.h"
+
+#include "HostPlatform/JsonSerialization.h"
+#include "HostPlatform/Text.h"
+
+#include <QSet>
+
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace WorkspaceFeature::PasteAnalyzer {
+
+namespace {
+
+constexpr qsizetype kClassificationLineLimit = 500;
+constexpr qsizetype kAddressByteLimit = 64;
+constexpr qsizetype kCodeScanLimit = 32'000;
+
+// LF, VT, FF, CR, NEL, LS and PS; a CR LF pair is one break.
+bool isNewline(char16_t unit)
+{
+    return (unit >= 0x0A && unit <= 0x0D) || unit == 0x85 || unit == 0x2028 || unit == 0x2029;
+}
+
+// Calls `visit` with each non-empty piece between line breaks until it returns false.
+template <typename Visit>
+void forEachPiece(QStringView text, Visit visit)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isNewline(text.at(i).unicode()))
+            continue;
+        if (i > start && !visit(text.sliced(start, i - start)))
+            return;
+        start = i + 1;
+    }
+}
+
+QStringView trimmedSpacesAndTabs(QStringView text)
+{
+    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
+        text = text.sliced(1);
+    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
+        text.chop(1);
+    return text;
+}
+
+bool isHexLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+}
+
+// The colour step: which texts get the hex parse (digits alone never do, a word made
+// only of the letters a to f only when it repeats one letter), then functional notation.
+std::optional<CSSColorValue> colourOf(const QString &text)
+{
+    std::optional<CSSColorValue> color;
+    // A hex colour is at most "#" and eight digits; longer texts skip the counting.
+    if (text.size() <= 16) {
+        bool parseHex = false;
+        if (text.startsWith(u'#')) {
+            parseHex = true;
+        } else {
+            const qsizetype letters = std::count_if(text.begin(), text.end(), isHexLetter);
+            const qsizetype characters = HostPlatform::Text::graphemeCount(text);
+            if (letters == 0)
+                parseHex = false;
+            else if (characters == 6 || characters == 8)
+                parseHex = true;
+            else if (letters < characters)
+                parseHex = true;
+            else
+                {
+                const QString lowered = text.toLower();
+                parseHex = QSet<QChar>(lowered.cbegin(), lowered.cend()).size() == 1;
+            }
+        }
+        if (parseHex)
+            color = CSSColorValue::fromHex(text);
+    }
+    if (!color) {
+        // Functional notation opens with its name; anything else is not worth a copy.
+        const QStringView head = QStringView(text).left(3);
+        if (head.compare(u"rgb", Qt::CaseInsensitive) == 0 || head.compare(u"hsl", Qt::CaseInsensitive) == 0)
+            color = CSSColorValue::fromFunctional(text);
+    }
+    return color;
+}
+
+std::optional<HostPlatform::JsonValue> strictJSON(QStringView text)
+{
+    const QByteArray bytes = text.toUtf8();
+    auto value = HostPlatform::JsonSerialization::read(QByteArrayView(bytes));
+    if (!value)
+        return std::nullopt;
+    return std::move(*value);
+}
+
+bool isObjectLine(QStringView line)
+{
+    const QByteArray bytes = line.toUtf8();
+    const auto value = HostPlatform::JsonSerialization::read(QByteArrayView(bytes));
+    return value && value->isObject();
+}
+
+} // namespace
+
+bool matches(QStringView text, const QString &pattern, bool caseInsensitive)
+{
+    // A pattern that does not compile matches nothing: the platform's text search
+    // would use the same engine and refuse it too.
+    const auto expression = PasteFormat::regex(pattern, caseInsensitive);
+    return expression && expression->firstMatch(text).has_value();
+}
+
+QList<QStringView> classificationLines(QStringView trimmedText)
+{
+    QList<QStringView> lines;
+    qsizetype pieces = 0;
+    forEachPiece(trimmedText, [&](QStringView piece) {
+        if (++pieces > kClassificationLineLimit)
+            return false;
+        const QStringView content = trimmedSpacesAndTabs(piece);
+        if (!content.isEmpty() && !content.startsWith(u'#'))
+            lines.append(piece);
+        return true;
+    });
+    return lines;
+}
+
+PasteReport detect(const QString &text, const QDateTime &now)
+{
+    const QString t = trimmed(text);
+
+    // 1. HTTP message
+    if (looksLikeHTTPMessage(t)) {
+        if (auto http = httpMessageReport(t))
+            return std::move(*http);
+    }
+    // 2. One log line (or a paste that starts like one)
+    if (LogFeature::LogParser::looksLikeLogLine(t))
+        return logsReport(t, now);
+    // 3. Markdown document
+    if (isMarkdownDocument(t))
+        return markdownReport(t);
+    // 4. OAuth callback
+    if (auto callback = oauthCallbackReport(t, false))
+        return std::move(*callback);
+    // 5. Address
+    if (t.size() <= kAddressByteLimit && HostPlatform::Text::utf8Length(t) <= kAddressByteLimit) {
+        if (auto address = ipCIDRReport(t))
+            return std::move(*address);
+    }
+    // 6. Regular expression
+    if (looksLikeRegex(t)) {
+        if (auto regex = regexPasteReport(t))
+            return std::move(*regex);
+    }
+    // 7. Colour
+    if (const auto color = colourOf(t))
+        return colorReport(*color);
+    // 8. curl
+    if (matches(t, uR"(^curl\s)"_s, true)) {
+        if (auto curl = curlReport(t, now))
+            return std::move(*curl);
+    }
+    // 9. JWT, after an authorization prefix and line wrapping are undone
+    {
+        static const HostPlatform::Regex bearer(uR"(^(authorization:\s*)?bearer\s+)", HostPlatform::Regex::CaseInsensitive);
+        QString token = t;
+        if (const auto prefix = bearer.firstMatch(t))
+            token = t.mid(prefix->whole.end);
+        if (auto joined = OCRRepair::joinWrappedToken(token))
+            token = *joined;
+        if (auto jwt = jwtReport(token, now))
+            return std::move(*jwt);
+    }
+    // 10. Timestamped log line
+    if (LogFeature::LogParser::hasTimestampLevelPrefix(t))
+        return logsReport(t, now);
+    // 11. Bracketed text ends the run whatever it holds
+    if (t.startsWith(u'[') || t.startsWith(u'{')) {
+        if (t.startsWith(u'[') && matches(t, uR"(^\[[^\]\n]+\]\([^)]+\))"_s))
+            return markdownReport(t);
+        if (auto value = strictJSON(t); value && (value->isArray() || value->isObject()))
+            return jsonReport(t, now, std::move(*value));
+        if (isJSONLines(t))
+            return logsReport(t, now);
+        return jsonReport(t, now);
+    }
+    // 12. CSV, from the text as received
+    if (auto csv = csvReport(text))
+        return std::move(*csv);
+    // 13. XML
+    if (auto xml = PasteXML::report(t))
+        return std::move(*xml);
+    // 14. OpenAPI
+    if (matches(t, uR"((?m)^(openapi|swagger):)"_s) && matches(t, uR"((?m)^paths:)"_s)) {
+        if (auto openAPI = openAPIReport(t))
+            return std::move(*openAPI);
+    }
+    // 15. URL
+    // The cheap containment tests below only skip texts the pattern cannot match.
+    if (t.contains(u"://") && matches(t, uR"(^[a-z][a-z0-9+.-]*://\S+$)"_s, true)) {
+        if (auto url = urlReport(t, now))
+            return std::move(*url);
+    }
+    // 16. UUID
+    if (matches(t, uR"(^[0-9a-f]{8}-?[0-9a-f]{4}-?[0-9a-f]{4}-?[0-9a-f]{4}-?[0-9a-f]{12}$)"_s, true)) {
+        if (auto uuid = uuidReport(t, now))
+            return std::move(*uuid);
+    }
+    // 17. Timestamp
+    if (isUnixTimestamp(t)
+        || matches(t, uR"(^\d{4}-\d{2}-\d{2}([T ]\d{2}:\d{2}(:\d{2}(\.\d+)?)?(Z|[+-]\d{2}:?\d{2})?)?$)"_s)) {
+        if (auto timestamp = timestampReport(t, now))
+            return std::move(*timestamp);
+    }
+    // 18. Cron: the builder's own guard is the test
+    if (auto cron = cronReport(t, now))
+        return std::move(*cron);
+    // 19. Base64 of readable text
+    // The pattern admits only ASCII, so code units count characters here.
+    if (t.size() >= 12 && matches(t, uR"(^[A-Za-z0-9+/_-]+={0,2}$)"_s)) {
+        if (const auto decoded = decodeBase64Text(t); decoded && !decoded->isEmpty() && !hasControlCharacters(*decoded))
+            return base64Report(t, *decoded);
+    }
+    // 20. Proportions of lines
+    const QList<QStringView> lines = classificationLines(t);
+    if (!lines.isEmpty()) {
+        const double n = double(lines.size());
+        if (lines.size() >= 2) {
+            const auto logfmt = std::count_if(lines.begin(), lines.end(), isLogfmtLine);
+            if (double(logfmt) / n >= 0.6)
+                return logsReport(t, now);
+        }
+        const QString assignment = uR"(^\s*(export\s+)?([A-Za-z_][A-Za-z0-9_.]*)\s*=\s*(.*)$)"_s;
+        const auto assignments =
+            std::count_if(lines.begin(), lines.end(),
+                          [&](QStringView line) { return line.contains(u'=') && matches(line, assignment); });
+        if (double(assignments) / n >= 0.7)
+            return envReport(t, now);
+
+        const QString levelWord = uR"(^\s*\[?(?:FATAL|CRITICAL|ERROR|ERR|WARN|WARNING|INFO|DEBUG|TRACE)\]?[\s:|\-]+)"_s;
+        const auto levelLines = std::count_if(lines.begin(), lines.end(), [&](QStringView line) {
+            return matches(line, levelWord, true) || LogFeature::LogParser::looksLikeLogLine(line)
+                   || isJSONLogLine(line);
+        });
+        if (levelLines >= 2 && double(levelLines) / n >= 0.5)
+            return logsReport(t, now);
+
+        if (lines.size() >= 3) {
+            if (const auto trace = LogFeature::LogStackTrace::detect(t);
+                trace && trace->frames.size() >= 2 && double(trace->frames.size()) / n >= 0.5)
+                return logsReport(t, now);
+        }
+    }
+    // 21. YAML
+    if (auto yaml = yamlLooksLike(t))
+        return std::move(*yaml);
+    // 22. Markdown
+    if (looksLikeMarkdown(t))
+        return markdownReport(t);
+    // 23. Code
+    if (looksLikeCode(t)) {
+        if (auto code = report(t, PasteKind::code, now))
+            return std::move(*code);
+    }
+    // 24. Text
+    return textReport(t);
+}
+
+bool isMarkdownDocument(QStringView text)
+{
+    if (text.startsWith(u'{') || text.startsWith(u'['))
+        return false;
+    if (!looksLikeMarkdown(text))
+        return false;
+    QStringView first;
+    forEachPiece(text, [&](QStringView piece) {
+        if (trimmedSpacesAndTabs(piece).startsWith(u'#'))
+            return true;
+        first = piece;
+        return false;
+    });
+    return !matches(first, uR"(^\s*(?:- )?[A-Za-z_][\w.-]*\s*[:=])"_s);
+}
+
+std::optional<PasteReport> csvReport(const QString &text)
+{
+    if (!text.contains(u',') && !text.contains(u'\t'))
+        return std::nullopt;
+    if (!text.contains(u'\n'))
+        return std::nullopt;
+    auto csv = csvSections(text);
+    if (!csv)
+        return std::nullopt;
+    return std::move(*csv);
+}
+
+bool isUnixTimestamp(QStringView text)
+{
+    if (!matches(text, uR"(^(\d{10}|\d{13}|\d{16}|\d{19})(\.\d+)?$)"_s))
+        return false;
+    // The pattern's \d is Unicode-aware; the decimal reader takes ASCII digits only.
+    const QByteArray ascii = text.toLatin1();
+    char *end = nullptr;
+    const double number = std::strtod(ascii.constData(), &end);
+    if (end != ascii.constData() + ascii.size())
+        return false;
+    const qsizetype dot = text.indexOf(u'.');
+    const qsizetype digits = dot < 0 ? text.size() : dot;
+    double seconds = number;
+    if (digits >= 18)
+        seconds = number / 1e9;
+    else if (digits >= 15)
+        seconds = number / 1e6;
+    else if (digits >= 12)
+        seconds = number / 1e3;
+    return seconds >= 631152000.0 && seconds <= 4102444800.0;
+}
+
+bool isLogfmtLine(QStringView line)
+{
+    static const QSet<QString> logKeys = {u"level"_s, u"lvl"_s,  u"severity"_s,  u"msg"_s,    u"message"_s,
+                                          u"ts"_s,    u"time"_s, u"timestamp"_s, u"caller"_s, u"err"_s,
+                                          u"error"_s, u"status"_s, u"duration"_s};
+    if (!line.contains(u'='))
+        return false; // every pair has one
+    const auto pair = PasteFormat::regex(uR"((?:^|\s)([A-Za-z_][\w.\-]*)=(?:"[^"]*"|[^\s"=]*)(?=\s|$))"_s, false);
+    if (!pair)
+        return false;
+    const QList<HostPlatform::RegexMatch> found = pair->allMatches(line);
+    if (found.size() < 2)
+        return false;
+    for (const auto &match : found)
+        if (logKeys.contains(match.captured(line, 1).toString().toLower()))
+            return true;
+    return false;
+}
+
+bool isJSONLogLine(QStringView line)
+{
+    if (!line.startsWith(u'{') || !line.endsWith(u'}'))
+        return false;
+    const QByteArray bytes = line.toUtf8();
+    const auto value = HostPlatform::JsonSerialization::read(QByteArrayView(bytes));
+    if (!value || !value->isObject())
+        return false;
+    for (const auto &member : value->toObject()) {
+        const QString key = member.key.toLower();
+        if (key == u"level" || key == u"severity" || key == u"msg" || key == u"message")
+            return true;
+    }
+    return false;
+}
+
+bool looksLikeCode(QStringView text)
+{
+    const QStringView head = text.left(kCodeScanLimit);
+    return matches(head, uR"((?m)^\s*(?:export\s+(?:default\s+)?)?(?:async\s+)?function\s*[A-Za-z_$][\w$]*\s*\([^\n]*\)\s*\{)"_s)
+           || matches(head, uR"((?m)^\s*(?:export\s+)?(?:const|let|var)\s+[A-Za-z_$][\w$]*\s*=\s*(?:async\s+)?(?:\([^\n]*\)|[A-Za-z_$][\w$]*)\s*=>)"_s);
+}
+
+bool isJSONLines(QStringView text)
+{
+    QList<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size() && lines.size() < 5; ++i) {
+        if (i < text.size() && !isNewline(text.at(i).unicode()))
+            continue;
+        if (i > start)
+            lines.append(text.sliced(start, i - start));
+        start = i + 1;
+    }
+    if (lines.size() < 2)
+        return false;
+    return std::all_of(lines.begin(), lines.end(), isObjectLine);
+}
+
+bool hasControlCharacters(QStringView text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D)
+            return true;
+    }
+    return false;
+}
+
+} // namespace WorkspaceFeature::PasteAnalyzer

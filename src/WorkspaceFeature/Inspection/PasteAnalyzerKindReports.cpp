@@ -1,0 +1,229 @@
+// First versions of the report builders of the other paste kinds. Each already
+// refuses exactly what its kind refuses (the classification depends on that), gives
+// its kind's label, tone and summary, and shows the text; the full reports replace
+// these one by one (logs, timestamp, cron, UUID, Base64, curl, JWT, URL, OAuth
+// callback and .env now live in files of their own).
+#include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
+
+#include "WorkspaceFeature/Inspection/CronSchedule.h"
+#include "WorkspaceFeature/Inspection/EnvDocument.h"
+#include "WorkspaceFeature/Inspection/OpenAPIPasteReport.h"
+#include "WorkspaceFeature/Inspection/PasteFormat.h"
+
+#include "CurlFeature/Engine/CurlParser.h"
+#include "LogFeature/Engine/LogParser.h"
+#include "LogFeature/Engine/LogSummaryRow.h"
+#include "OpenAPIFeature/Engine/YAMLParser.h"
+
+#include "HostPlatform/Text.h"
+
+#include <QLocale>
+#include <QTimeZone>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+using HostPlatform::JsonValue;
+
+namespace WorkspaceFeature::PasteAnalyzer {
+
+namespace {
+
+PasteSection inputSection(const QString &title, const QString &text, bool wraps = true)
+{
+    return PasteSection{title, PasteSection::Text{text, wraps}, std::nullopt, false, std::nullopt};
+}
+
+PasteReport makeReport(const QString &label, PasteTone tone, const QString &summary)
+{
+    PasteReport report;
+    report.label = label;
+    report.tone = tone;
+    report.summary = summary;
+    return report;
+}
+
+// Key lines of YAML: an optional list dash, an optionally quoted key, a colon.
+const QString &yamlKeyLinePattern()
+{
+    static const QString pattern = uR"(^\s*(?:- )?(["']?)([^"'#:\s][^"'#:]*?)\1\s*:(\s|$))"_s;
+    return pattern;
+}
+
+QStringView trimmedBlanks(QStringView text)
+{
+    auto blank = [](QChar c) { return c.isSpace() && c != u'\n' && c != u'\r' && c != u'\v' && c != u'\f'
+                                      && c.unicode() != 0x85 && c.unicode() != 0x2028 && c.unicode() != 0x2029; };
+    while (!text.isEmpty() && blank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && blank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+QList<QStringView> lineBreakPieces(QStringView text)
+{
+    QList<QStringView> pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const char16_t u = i < text.size() ? text.at(i).unicode() : 0;
+        if (i < text.size() && !((u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029))
+            continue;
+        pieces.append(text.sliced(start, i - start));
+        start = i + 1;
+    }
+    return pieces;
+}
+
+QString scalarText(const JsonValue &value)
+{
+    return value.isString() ? value.toString() : PasteFormat::compactJSON(value);
+}
+
+PasteTone scalarTone(const JsonValue &value)
+{
+    switch (value.type()) {
+    case JsonValue::Type::string:
+        return PasteTone::string;
+    case JsonValue::Type::integer:
+    case JsonValue::Type::real:
+        return PasteTone::number;
+    case JsonValue::Type::boolean:
+        return PasteTone::boolean;
+    case JsonValue::Type::null:
+        return PasteTone::null;
+    default:
+        return PasteTone::fg;
+    }
+}
+
+void appendTreeRows(const JsonValue &value, const QString &key, std::optional<int> parent, int depth,
+                    const QHash<QString, int> &ranks, QList<PasteValueTree::Row> &rows)
+{
+    PasteValueTree::Row row;
+    row.id = int(rows.size());
+    row.parent = parent;
+    row.key = key;
+    row.depth = depth;
+    row.container = value.isArray() || value.isObject();
+    if (value.isArray())
+        row.value = u"["_s + QString::number(value.toArray().size()) + u"]"_s;
+    else if (value.isObject())
+        row.value = u"{"_s + QString::number(value.toObject().size()) + u"}"_s;
+    else
+        row.value = scalarText(value);
+    row.tone = row.container ? PasteTone::dim : scalarTone(value);
+    rows.append(row);
+    const int id = row.id;
+    if (value.isArray()) {
+        const auto &elements = value.toArray();
+        for (qsizetype i = 0; i < elements.size(); ++i)
+            appendTreeRows(elements.at(i), QString::number(i), id, depth + 1, ranks, rows);
+    } else if (value.isObject()) {
+        QStringList names;
+        for (const auto &member : value.toObject())
+            names.append(member.key);
+        std::sort(names.begin(), names.end(),
+                  [&](const QString &a, const QString &b) { return PasteFormat::rankedKeyOrder(a, b, ranks); });
+        for (const QString &name : std::as_const(names))
+            appendTreeRows(*value.find(name), name, id, depth + 1, ranks, rows);
+    }
+    rows[id].end = int(rows.size());
+}
+
+} // namespace
+
+std::optional<PasteReport> yamlLooksLike(const QString &text)
+{
+    QList<QStringView> content;
+    for (QStringView piece : lineBreakPieces(text)) {
+        if (piece.isEmpty())
+            continue;
+        const QStringView blankTrimmed = trimmedBlanks(piece);
+        if (blankTrimmed.isEmpty() || blankTrimmed.startsWith(u'#') || blankTrimmed == u"---")
+            continue;
+        content.append(piece);
+        if (content.size() == 500)
+            break;
+    }
+    if (content.size() < 2)
+        return std::nullopt;
+    if (!matches(content.first(), yamlKeyLinePattern()) && !trimmedBlanks(content.first()).startsWith(u"- "))
+        return std::nullopt;
+    const auto yamlish = std::count_if(content.begin(), content.end(), [](QStringView line) {
+        return matches(line, yamlKeyLinePattern()) || matches(line, uR"(^\s*- )"_s) || line.startsWith(u' ');
+    });
+    if (double(yamlish) / double(content.size()) < 0.6)
+        return std::nullopt;
+    auto report = yamlReport(text);
+    if (!report || report->label != u"YAML")
+        return std::nullopt;
+    return std::move(*report);
+}
+
+std::expected<PasteReport, PasteError> yamlReport(const QString &text)
+{
+    const auto value = OpenAPIFeature::YAMLParser::parseDocuments(text);
+    if (!value) {
+        const QString message = value.error().description();
+        PasteReport report = makeReport(u"YAML · invalid"_s, PasteTone::bad, message);
+        report.highlights = {PasteHighlight{u"Status"_s, u"Invalid"_s, PasteTone::bad},
+                             PasteHighlight{u"Reason"_s, message, PasteTone::warn}};
+        PasteRow row;
+        row.key = u"message"_s;
+        row.value = message;
+        row.tone = PasteTone::warn;
+        report.sections = {PasteSection{u"Error"_s, PasteSection::Rows{{row}}, std::nullopt, false, std::nullopt},
+                           inputSection(u"Input"_s, text, false)};
+        return report;
+    }
+    if (!value->isObject() && !value->isArray())
+        return std::unexpected(PasteError{u"not a YAML mapping or list"_s});
+
+    QHash<QString, int> ranks;
+    qint64 separators = 0;
+    const auto keyLine = PasteFormat::regex(yamlKeyLinePattern(), false);
+    for (QStringView line : lineBreakPieces(text)) {
+        if (keyLine) {
+            if (const auto match = keyLine->firstMatch(line)) {
+                const QString key = trimmedBlanks(match->captured(line, 2)).toString();
+                if (!ranks.contains(key))
+                    ranks.insert(key, int(ranks.size()));
+            }
+        }
+        const QStringView blankTrimmed = trimmedBlanks(line);
+        if (blankTrimmed == u"---" || blankTrimmed.startsWith(u"--- "))
+            ++separators;
+    }
+    KeyDepthCounts counts;
+    countKeysAndDepth(*value, 0, counts);
+    const QString root = value->isArray() ? u"array["_s + QString::number(value->toArray().size()) + u"]"_s
+                                          : u"object{"_s + QString::number(value->toObject().size()) + u"}"_s;
+    PasteValueTree tree;
+    appendTreeRows(*value, value->isArray() ? u"array"_s : u"object"_s, std::nullopt, 0, ranks, tree.rows);
+
+    QString summary = root + u" · "_s + QString::number(counts.keys) + u" keys · depth "_s + QString::number(counts.maxDepth);
+    PasteReport report = makeReport(u"YAML"_s, PasteTone::info, summary);
+    report.highlights = {
+        PasteHighlight{u"Status"_s, u"Valid"_s, PasteTone::ok},
+        PasteHighlight{u"Root"_s, root, PasteTone::fg},
+        PasteHighlight{u"Keys"_s, QLocale().toString(counts.keys), PasteTone::fg},
+        PasteHighlight{u"Depth"_s, QString::number(counts.maxDepth), PasteTone::fg},
+    };
+    if (separators > 0 && value->isArray()) {
+        const QString documents = QString::number(value->toArray().size());
+        report.highlights.append(PasteHighlight{u"Documents"_s, documents, PasteTone::fg});
+        report.summary = documents + u" documents · "_s + summary;
+    }
+    report.sections.append(PasteSection{u"YAML"_s, PasteSection::Tree{tree}, text, false, std::nullopt});
+    report.conversion = PasteFormat::orderedJSON(*value, ranks, 0);
+    return report;
+}
+
+std::expected<PasteReport, PasteError> openAPIReport(const QString &text)
+{
+    return openAPIPasteReport(text);
+}
+
+} // namespace WorkspaceFeature::PasteAnalyzer

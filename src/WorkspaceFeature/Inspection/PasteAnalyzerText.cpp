@@ -1,0 +1,158 @@
+#include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
+
+#include "WorkspaceFeature/Inspection/InspectionText.h"
+#include "WorkspaceFeature/Inspection/PasteFormat.h"
+
+#include "HostPlatform/Text.h"
+
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace WorkspaceFeature::PasteAnalyzer {
+
+namespace {
+
+constexpr qsizetype kValueCut = 400;
+
+bool isNewlineCharacter(char16_t unit)
+{
+    return (unit >= 0x0A && unit <= 0x0D) || unit == 0x85 || unit == 0x2028 || unit == 0x2029;
+}
+
+QString cutValue(const QString &text)
+{
+    if (text.size() <= kValueCut)
+        return text;
+    const QStringView head = HostPlatform::Text::graphemeSlice(text, 0, kValueCut);
+    if (head.size() == text.size())
+        return text;
+    return head.toString() + u"…"_s;
+}
+
+// Letters, marks and digits of any script stay; everything else becomes %XX of its
+// UTF-8 bytes.
+QString percentEncodedAlphanumerics(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (qsizetype i = 0; i < text.size();) {
+        char32_t code = text.at(i).unicode();
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            width = 2;
+        }
+        const QStringView unit = QStringView(text).sliced(i, width);
+        if (QChar::isLetterOrNumber(code) || QChar::isMark(code)) {
+            out.append(unit);
+        } else {
+            for (char byte : unit.toUtf8()) {
+                out.append(u'%');
+                out.append(QLatin1Char(hex[(uchar(byte) >> 4) & 0xF]));
+                out.append(QLatin1Char(hex[uchar(byte) & 0xF]));
+            }
+        }
+        i += width;
+    }
+    return out;
+}
+
+PasteRow encodedRow(const QString &key, const QString &value)
+{
+    PasteRow row;
+    row.key = key;
+    row.value = value;
+    return row;
+}
+
+} // namespace
+
+PasteReport textReport(const QString &text)
+{
+    const QLocale locale;
+    const qint64 characters = HostPlatform::Text::graphemeCount(text);
+    qint64 words = 0;
+    bool inWord = false;
+    qint64 lines = 1;
+    for (QChar c : text) {
+        if (isNewlineCharacter(c.unicode()))
+            ++lines;
+        const bool space = c.isSpace();
+        if (!space && !inWord)
+            ++words;
+        inWord = !space;
+    }
+    const QByteArray utf8 = text.toUtf8();
+
+    const QString base64 = cutValue(QString::fromLatin1(utf8.toBase64()));
+    const QString url = cutValue(percentEncodedAlphanumerics(text));
+    const QString escaped = cutValue(InspectionText::jsonStringLiteral(text));
+
+    PasteReport report;
+    report.label = u"Text"_s;
+    report.tone = PasteTone::dim;
+    report.summary = u"no known format — showing basics"_s;
+    report.highlights = {
+        PasteHighlight{u"Characters"_s, locale.toString(characters), PasteTone::fg},
+        PasteHighlight{u"Words"_s, locale.toString(words), PasteTone::fg},
+        PasteHighlight{u"Lines"_s, QString::number(lines), PasteTone::fg},
+        PasteHighlight{u"Bytes"_s, PasteFormat::byteSize(utf8.size()), PasteTone::fg},
+    };
+    report.sections = {
+        PasteSection{u"Text"_s, PasteSection::Text{text, true}, text, false, std::nullopt},
+        PasteSection{u"Encoded"_s,
+                     PasteSection::Rows{{encodedRow(u"base64"_s, base64), encodedRow(u"url"_s, url),
+                                         encodedRow(u"escaped"_s, escaped)}},
+                     std::nullopt, false, std::nullopt},
+    };
+    report.sections += identifierHints(text);
+    return report;
+}
+
+QList<PasteSection> identifierHints(const QString &text)
+{
+    const auto identifier = PasteFormat::regex(uR"(^[A-Za-z0-9_\-.]{8,}$)"_s, false);
+    if (!identifier)
+        return {};
+    QList<QStringList> groups{QStringList()};
+    qsizetype start = 0;
+    auto visit = [&](QStringView line) {
+        while (!line.isEmpty() && (line.front() == u' ' || line.front() == u'\t'))
+            line = line.sliced(1);
+        while (!line.isEmpty() && (line.back() == u' ' || line.back() == u'\t'))
+            line.chop(1);
+        if (identifier->firstMatch(line))
+            groups.last().append(line.toString());
+        else if (!groups.last().isEmpty())
+            groups.append(QStringList());
+    };
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isNewlineCharacter(text.at(i).unicode()))
+            continue;
+        visit(QStringView(text).sliced(start, i - start));
+        start = i + 1;
+    }
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<PasteRow> rows;
+    for (const QStringList &group : std::as_const(groups)) {
+        if (group.isEmpty())
+            continue;
+        const QString joined = group.join(QString());
+        if (!joined.startsWith(u"ey") || joined.count(u'.') != 2 || !jwtParts(joined))
+            continue;
+        PasteRow row;
+        row.key = u"JWT"_s;
+        row.value = joined;
+        row.sub = jwtSummary(joined, now);
+        row.action = joined;
+        rows.append(row);
+    }
+    if (rows.isEmpty())
+        return {};
+    return {PasteSection{u"Detected"_s, PasteSection::Rows{rows}, std::nullopt, false, std::nullopt}};
+}
+
+} // namespace WorkspaceFeature::PasteAnalyzer

@@ -1,0 +1,344 @@
+#include "WorkspaceFeature/Inspection/PasteCodeDocument.h"
+
+#include "WorkspaceFeature/Inspection/PasteSyntaxColoring.h"
+
+#include "WorkspaceFeature/Inspection/PasteSignposts.h"
+
+#include <QMutexLocker>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace WorkspaceFeature {
+
+namespace {
+
+struct Store
+{
+    QMutex lock;
+    QList<std::shared_ptr<PasteCodeDocument>> documents; // newest first
+};
+
+Store &store()
+{
+    static Store instance;
+    return instance;
+}
+
+QString joinedLines(const QList<PasteLine> &lines)
+{
+    QStringList texts;
+    texts.reserve(lines.size());
+    for (const PasteLine &line : lines)
+        texts.append(line.text.endsWith(u'\n') ? line.text.chopped(1) : line.text);
+    return texts.join(u'\n');
+}
+
+bool hasNonASCIIByte(const QByteArray &bytes)
+{
+    for (const char byte : bytes)
+        if (uchar(byte) >= 0x80)
+            return true;
+    return false;
+}
+
+char asciiLower(char byte)
+{
+    return byte >= 'A' && byte <= 'Z' ? char(byte + 32) : byte;
+}
+
+// Case and diacritics folded away, with the UTF-16 index in the original of every unit
+// of the folded text when `origins` is given.
+QString folded(QStringView text, QList<qsizetype> *origins)
+{
+    QString out;
+    out.reserve(text.size());
+    if (origins)
+        origins->reserve(text.size());
+    auto appendFolded = [&](char32_t code, qsizetype origin) {
+        if (QChar::category(code) == QChar::Mark_NonSpacing)
+            return;
+        const char32_t lower = QChar::toCaseFolded(code);
+        if (QChar::requiresSurrogates(lower)) {
+            out.append(QChar(QChar::highSurrogate(lower)));
+            out.append(QChar(QChar::lowSurrogate(lower)));
+            if (origins)
+                origins->append({origin, origin});
+        } else {
+            out.append(QChar(char16_t(lower)));
+            if (origins)
+                origins->append(origin);
+        }
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text[i].unicode();
+        const qsizetype origin = i;
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (QChar::decompositionTag(code) == QChar::Canonical) {
+            for (const char32_t part : QChar::decomposition(code).toUcs4())
+                appendFolded(part, origin);
+        } else {
+            appendFolded(code, origin);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<PasteSyntax> PasteSyntaxes::fromRawValue(int raw)
+{
+    if (raw < 0 || raw > 3)
+        return std::nullopt;
+    return PasteSyntax(raw);
+}
+
+PasteCodeDocument::PasteCodeDocument(QString text, std::optional<QList<PasteLine>> pasteLines)
+    : m_text(std::move(text)), m_pasteLines(std::move(pasteLines)), m_bytes(m_text.toUtf8())
+{
+    m_starts.append(0);
+    for (qsizetype i = 0; i < m_bytes.size(); ++i) {
+        const uchar byte = uchar(m_bytes[i]);
+        if (byte == 0x0A)
+            m_starts.append(i + 1);
+        if (byte >= 0x80)
+            m_isASCII = false;
+    }
+    m_starts.append(m_bytes.size() + 1);
+}
+
+// --- The store ------------------------------------------------------------------------
+
+std::shared_ptr<PasteCodeDocument> PasteCodeDocument::shared(const QList<PasteLine> &lines)
+{
+    QList<std::shared_ptr<PasteCodeDocument>> documents;
+    {
+        QMutexLocker lock(&store().lock);
+        documents = store().documents;
+    }
+    for (const auto &document : std::as_const(documents))
+        if (document->m_pasteLines && *document->m_pasteLines == lines)
+            return document;
+    auto document = std::make_shared<PasteCodeDocument>(joinedLines(lines), lines);
+    remember(document);
+    return document;
+}
+
+std::shared_ptr<PasteCodeDocument> PasteCodeDocument::shared(const QString &text)
+{
+    QList<std::shared_ptr<PasteCodeDocument>> documents;
+    {
+        QMutexLocker lock(&store().lock);
+        documents = store().documents;
+    }
+    for (const auto &document : std::as_const(documents))
+        if (!document->m_pasteLines && document->m_text == text)
+            return document;
+    auto document = std::make_shared<PasteCodeDocument>(text, std::nullopt);
+    remember(document);
+    return document;
+}
+
+void PasteCodeDocument::remember(const std::shared_ptr<PasteCodeDocument> &document)
+{
+    QMutexLocker lock(&store().lock);
+    QList<std::shared_ptr<PasteCodeDocument>> &documents = store().documents;
+    documents.prepend(document);
+    while (documents.size() > 1) {
+        if (documents.size() > storeLimit) {
+            documents.removeLast();
+            continue;
+        }
+        qint64 total = 0;
+        for (const auto &held : std::as_const(documents))
+            total += held->weight();
+        if (total <= storeWeightLimit)
+            break;
+        documents.removeLast();
+    }
+}
+
+void PasteCodeDocument::clearStore()
+{
+    QList<std::shared_ptr<PasteCodeDocument>> dropped;
+    {
+        QMutexLocker lock(&store().lock);
+        dropped.swap(store().documents);
+    }
+    // The documents are released here, outside the lock.
+}
+
+// --- Lines and rendering ----------------------------------------------------------------
+
+QString PasteCodeDocument::lineText(qint64 line) const
+{
+    if (line < 0 || line >= lineCount())
+        return QString();
+    const qint64 start = m_starts[line];
+    const qint64 end = qMin(m_starts[line + 1] - 1, qint64(m_bytes.size()));
+    return QString::fromUtf8(QByteArrayView(m_bytes).sliced(start, qMax<qint64>(0, end - start)));
+}
+
+PasteStyledText PasteCodeDocument::styledLine(qint64 line, PasteSyntax syntax) const
+{
+    const qint64 key = line * 4 + PasteSyntaxes::rawValue(syntax);
+    {
+        QMutexLocker lock(&m_lock);
+        const auto found = m_cache.highlighted.constFind(key);
+        if (found != m_cache.highlighted.cend())
+            return *found;
+    }
+    const QString text = lineText(line);
+    PasteStyledText styled;
+    if (m_pasteLines && line < m_pasteLines->size()) {
+        styled = PasteSyntaxColoring::lines({PasteLine{text, (*m_pasteLines)[line].tone}});
+    } else {
+        switch (syntax) {
+        case PasteSyntax::json:
+            styled = PasteSyntaxColoring::json(text);
+            break;
+        case PasteSyntax::sql:
+            styled = PasteSyntaxColoring::sql(text);
+            break;
+        case PasteSyntax::xml:
+            styled = PasteSyntaxColoring::xml(text);
+            break;
+        case PasteSyntax::plain:
+            styled = PasteStyledText::plain(text);
+            break;
+        }
+    }
+    QMutexLocker lock(&m_lock);
+    if (m_cache.highlighted.size() >= lineCacheLimit)
+        m_cache.highlighted.erase(m_cache.highlighted.begin());
+    m_cache.highlighted.insert(key, styled);
+    return styled;
+}
+
+PasteCodeDocument::Rendering PasteCodeDocument::render(qint64 shown, PasteSyntax syntax, bool prose,
+                                                      const QList<qint64> &annotationLines) const
+{
+    shown = qMax<qint64>(0, shown);
+    RenderKey key{shown, syntax, prose, annotationLines};
+    {
+        QMutexLocker lock(&m_lock);
+        if (m_cache.rendering && m_cache.rendering->first == key)
+            return m_cache.rendering->second;
+    }
+    Rendering rendering;
+    if (shown == lineCount()) {
+        rendering.text = m_text;
+    } else {
+        QStringList texts;
+        texts.reserve(shown);
+        for (qint64 k = 0; k < shown; ++k)
+            texts.append(lineText(k));
+        rendering.text = texts.join(u'\n');
+    }
+    if (!prose && rendering.text.size() <= styledLengthLimit && shown <= styledLineLimit) {
+        const QSet<qint64> annotated(annotationLines.begin(), annotationLines.end());
+        PasteStyledText styled;
+        for (qint64 k = 0; k < shown; ++k) {
+            if (k > 0)
+                styled.appendPlain(u"\n"_s);
+            PasteStyledText line = styledLine(k, syntax);
+            if (annotated.contains(k))
+                line.links.append({0, line.text.size(), u"paste-inspect://"_s + QString::number(k)});
+            styled.append(line);
+        }
+        rendering.styled = std::move(styled);
+    }
+    QMutexLocker lock(&m_lock);
+    m_cache.rendering = std::make_pair(std::move(key), rendering);
+    return rendering;
+}
+
+// --- Search -----------------------------------------------------------------------------
+
+PasteCodeDocument::Search PasteCodeDocument::search(const QString &query) const
+{
+    {
+        QMutexLocker lock(&m_lock);
+        if (m_cache.search && m_cache.search->query == query)
+            return *m_cache.search;
+    }
+    Search result{query, {}};
+    if (!query.isEmpty()) {
+        auto interval = beginPasteSignpost(u"Search index"_s);
+        result.occurrenceLines = findOccurrences(query);
+        endPasteSignpost(interval);
+    }
+    QMutexLocker lock(&m_lock);
+    m_cache.search = result;
+    return result;
+}
+
+QList<qint64> PasteCodeDocument::findOccurrences(const QString &query) const
+{
+    QList<qint64> offsets; // UTF-8 byte offsets of the matches' starts
+    const QByteArray needleBytes = query.toUtf8();
+    if (m_isASCII && !hasNonASCIIByte(needleBytes)) {
+        QByteArray needle = needleBytes;
+        for (char &byte : needle)
+            byte = asciiLower(byte);
+        const qsizetype n = needle.size();
+        if (n > m_bytes.size())
+            return {};
+        const char *data = m_bytes.constData();
+        for (qsizetype p = 0; p + n <= m_bytes.size() && offsets.size() < occurrenceLimit;) {
+            qsizetype i = 0;
+            while (i < n && asciiLower(data[p + i]) == needle[i])
+                ++i;
+            if (i == n) {
+                offsets.append(p);
+                p += n;
+            } else {
+                ++p;
+            }
+        }
+    } else {
+        QList<qsizetype> origins;
+        const QString haystack = folded(m_text, &origins);
+        const QString needle = folded(query, nullptr);
+        if (needle.isEmpty())
+            return {};
+        // UTF-16 positions of the original are turned into UTF-8 offsets walking forward.
+        qsizetype unit = 0;
+        qint64 byte = 0;
+        auto byteOffset = [&](qsizetype target) {
+            for (; unit < target; ++unit) {
+                const char16_t c = m_text[unit].unicode();
+                if (c < 0x80)
+                    byte += 1;
+                else if (c < 0x800)
+                    byte += 2;
+                else if (QChar::isHighSurrogate(c) && unit + 1 < m_text.size() && m_text[unit + 1].isLowSurrogate())
+                    byte += 4, ++unit;
+                else
+                    byte += 3;
+            }
+            return byte;
+        };
+        for (qsizetype from = 0; offsets.size() < occurrenceLimit;) {
+            const qsizetype found = haystack.indexOf(needle, from);
+            if (found < 0)
+                break;
+            offsets.append(byteOffset(origins[found]));
+            from = found + needle.size();
+        }
+    }
+    QList<qint64> lines;
+    lines.reserve(offsets.size());
+    qint64 cursor = 0;
+    for (const qint64 offset : std::as_const(offsets)) {
+        while (cursor + 1 < m_starts.size() - 1 && m_starts[cursor + 1] <= offset)
+            ++cursor;
+        lines.append(cursor);
+    }
+    return lines;
+}
+
+} // namespace WorkspaceFeature

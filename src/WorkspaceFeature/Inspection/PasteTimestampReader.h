@@ -1,0 +1,47 @@
+#pragma once
+
+#include "WorkspaceFeature/Inspection/PasteDateFormatter.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+namespace WorkspaceFeature {
+
+// The date formatters a timestamp reading falls back on. Building them is the costly
+// part, so one report builds one set and reuses it for every entry.
+struct PasteTimestampFormatters
+{
+    std::vector<PasteDateFormatter> iso;     // internet date-time with fraction, without, full date (GMT)
+    std::vector<PasteDateFormatter> pattern; // local-time patterns
+};
+
+namespace PasteAnalyzer {
+
+PasteTimestampFormatters timestampFormatters();
+// The fast ISO-like reader, then every formatter with spaces read as "T".
+std::optional<QDateTime> readTimestamp(QStringView text, const PasteTimestampFormatters &formatters);
+// YYYY-MM-DD, optionally followed by [T ]hh:mm[:ss[.fraction]] and Z, ±hh[:]mm or nothing (local).
+std::optional<QDateTime> readISOTimestamp(QStringView text);
+// `count` ASCII digits at `position`, which moves past them.
+std::optional<int> readDigits(int count, qsizetype &position, const QByteArray &bytes);
+// Ten digits with an optional fraction (seconds) or thirteen digits (milliseconds).
+std::optional<QDateTime> readEpochTimestamp(QStringView text);
+
+// The C-locale reading of a decimal number of digits and a point, whatever the
+// process locale; a magnitude too large reads as infinity.
+std::optional<double> decimalNumber(QStringView text);
+
+// A moment given in seconds after the epoch, to the millisecond.
+QDateTime dateFromEpochSeconds(double seconds);
+
+} // namespace PasteAnalyzer
+
+// Days from 1970-01-01 to the given day of the proleptic Gregorian calendar.
+qint64 daysFromCivil(qint64 year, qint64 month, qint64 day);
+
+} // namespace WorkspaceFeature

@@ -1,0 +1,184 @@
+#include "PasteReportTestSupport.h"
+
+#include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
+#include "WorkspaceFeature/Inspection/PasteLogLevel.h"
+
+#include <QTest>
+
+using namespace WorkspaceFeature;
+using namespace PasteReportTestSupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+
+QString line(const QString &level, const QString &message, const QString &time = QString(),
+             const QString &timeKey = u"time"_s)
+{
+    QString text = u"{\"level\":\""_s + level + u"\",\"msg\":\""_s + message + u'"';
+    if (!time.isEmpty())
+        text += u",\""_s + timeKey + u"\":\""_s + time + u'"';
+    return text + u'}';
+}
+
+QString joined(const QStringList &lines)
+{
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+class TestPasteLogsReport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void bucketsLevels_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("bucket");
+        QTest::addRow("error") << u"ERROR"_s << u"error"_s;
+        QTest::addRow("lower-case fatal") << u"fatal"_s << u"error"_s;
+        QTest::addRow("number 50") << u"50"_s << u"error"_s;
+        QTest::addRow("warning") << u"Warning"_s << u"warn"_s;
+        QTest::addRow("notice") << u"NOTICE"_s << u"info"_s;
+        QTest::addRow("trace") << u"trace"_s << u"debug"_s;
+        QTest::addRow("longer than eleven") << u"ERROR: DATABASE"_s << u"error"_s;
+        QTest::addRow("word in a raw line") << u"disk WARNING: low space"_s << u"warn"_s;
+        QTest::addRow("emergency in prose") << u"system emergency now"_s << u"error"_s;
+        QTest::addRow("no level word") << u"service started"_s << QString();
+        QTest::addRow("word inside a word") << u"errors happened"_s << QString();
+    }
+
+    void bucketsLevels()
+    {
+        QFETCH(QString, level);
+        QFETCH(QString, bucket);
+        QCOMPARE(PasteAnalyzer::logLevelBucket(level), bucket);
+    }
+
+    void reportsAnEmptyLog()
+    {
+        const PasteReport report = PasteAnalyzer::logsReport(QString(), kNow);
+        QCOMPARE(report.label, u"Logs"_s);
+        QCOMPARE(report.tone, PasteTone::warn);
+        QCOMPARE(report.summary, u"0 entries"_s);
+        QCOMPARE(report.highlights,
+                 (QList<PasteHighlight>{{u"Lines"_s, u"0"_s, PasteTone::fg},
+                                        {u"Errors"_s, u"0"_s, PasteTone::fg},
+                                        {u"Warnings"_s, u"0"_s, PasteTone::fg}}));
+        QCOMPARE(titles(report), QStringList{u"Entries"_s});
+        QVERIFY(!report.conversion);
+        QVERIFY(!report.formattedJSON);
+    }
+
+    void needsTwoDifferentDatesForASpan()
+    {
+        const PasteReport one = PasteAnalyzer::logsReport(line(u"info"_s, u"up"_s, u"2024-05-01T10:00:00Z"_s), kNow);
+        QCOMPARE(chip(one, u"Time span"_s), u"<none>"_s);
+        QCOMPARE(chip(one, u"Last entry"_s), u"<none>"_s);
+        QCOMPARE(one.summary, u"1 entries"_s);
+
+        const PasteReport two = PasteAnalyzer::logsReport(
+            joined({line(u"info"_s, u"up"_s, u"2024-05-01T10:00:00Z"_s),
+                    line(u"warn"_s, u"slow"_s, u"2024-05-01T10:05:03Z"_s)}),
+            kNow);
+        QCOMPARE(chip(two, u"Time span"_s), u"5m 3s"_s);
+        QCOMPARE(chip(two, u"Last entry"_s), u"1h 54m ago"_s);
+        QCOMPARE(two.summary, u"2 entries · 5m 3s · 1 warning"_s);
+        QVERIFY(two.conversion && two.conversion->startsWith(u'['));
+    }
+
+    void lastEntryAfterTheReferenceDate()
+    {
+        const PasteReport report = PasteAnalyzer::logsReport(
+            joined({line(u"info"_s, u"a"_s, u"2024-05-01T12:00:00Z"_s), line(u"info"_s, u"b"_s, u"2024-05-01T13:30:00Z"_s)}),
+            kNow);
+        QCOMPARE(chip(report, u"Last entry"_s), u"in 1h 30m"_s);
+    }
+
+    void readsTimeFieldsAndRawTimestamps()
+    {
+        // "Timestamp" in any case, a 13-digit number read as milliseconds.
+        const QString millis = u"{\"level\":\"info\",\"msg\":\"a\",\"Timestamp\":1714557600000}\n"
+                               u"{\"level\":\"info\",\"msg\":\"b\",\"@timestamp\":\"2024-05-01T10:00:10Z\"}"_s;
+        QCOMPARE(chip(PasteAnalyzer::logsReport(millis, kNow), u"Time span"_s), u"10s"_s);
+        // Text lines: the first ISO-like timestamp of the raw line, local without a zone.
+        const QString text = u"2024-05-01 10:00:00 INFO start\n2024-05-01 12:00:00 INFO stop"_s;
+        QCOMPARE(chip(PasteAnalyzer::logsReport(text, kNow), u"Time span"_s), u"2h"_s);
+    }
+
+    void countsLevelsFromRawText()
+    {
+        const QString text = u"2024-05-01T10:00:00Z ERROR broke\nsomething Warning happened\nplain words only"_s;
+        const PasteReport report = PasteAnalyzer::logsReport(text, kNow);
+        QCOMPARE(chip(report, u"Errors"_s), u"1"_s);
+        QCOMPARE(chipTone(report, u"Errors"_s), PasteTone::bad);
+        QCOMPARE(chip(report, u"Warnings"_s), u"1"_s);
+        QCOMPARE(chipTone(report, u"Warnings"_s), PasteTone::warn);
+    }
+
+    void groupsRepeatedProblems()
+    {
+        const QString text = joined({line(u"error"_s, u"user_42 failed after 3.5s"_s),
+                                     line(u"info"_s, u"user_1 logged in"_s), line(u"info"_s, u"user_2 logged in"_s),
+                                     line(u"error"_s, u"user_77 failed after 12s"_s),
+                                     line(u"warn"_s, u"Order_A1 rejected"_s), line(u"warn"_s, u"order_b2 rejected"_s)});
+        const PasteReport report = PasteAnalyzer::logsReport(text, kNow);
+        QCOMPARE(rows(report, u"Repeated"_s),
+                 (QList<PasteRow>{
+                     {u"\u00D72"_s, u"\u2039id\u203A failed after #s"_s, QString(), PasteTone::bad, PasteTone::dim,
+                      false, std::nullopt},
+                     {u"\u00D72"_s, u"\u2039id\u203A rejected"_s, QString(), PasteTone::warn, PasteTone::dim, false,
+                      std::nullopt}}));
+        const auto problems = rows(report, u"Errors & warnings"_s);
+        QCOMPARE(problems.size(), 4);
+        QCOMPARE(problems.at(0).key, u"#1"_s);
+        QCOMPARE(problems.at(1).key, u"#4"_s);
+        QCOMPARE(problems.at(1).value, u"user_77 failed after 12s"_s);
+        QCOMPARE(problems.at(2).tone, PasteTone::warn);
+        QCOMPARE(report.summary, u"6 entries · 2 warnings"_s);
+    }
+
+    void keepsTheFiveLargestRepeats()
+    {
+        QStringList lines;
+        const QList<int> counts = {2, 5, 3, 2, 3, 2, 2};
+        for (int pattern = 0; pattern < counts.size(); ++pattern)
+            for (int i = 0; i < counts.at(pattern); ++i)
+                lines.append(line(u"error"_s, u"failure "_s + QChar(u'a' + pattern)));
+        const auto repeated = rows(PasteAnalyzer::logsReport(joined(lines), kNow), u"Repeated"_s);
+        QStringList shown;
+        for (const auto &row : repeated)
+            shown.append(row.key + u' ' + row.value);
+        QCOMPARE(shown, (QStringList{u"\u00D75 failure b"_s, u"\u00D73 failure c"_s, u"\u00D73 failure e"_s,
+                                     u"\u00D72 failure a"_s, u"\u00D72 failure d"_s}));
+    }
+
+    void capsProblemRows()
+    {
+        QStringList lines;
+        for (int i = 0; i < 250; ++i)
+            lines.append(line(u"error"_s, u"boom "_s + QString::number(i)));
+        const PasteReport report = PasteAnalyzer::logsReport(joined(lines), kNow);
+        QCOMPARE(chip(report, u"Errors"_s), u"250"_s);
+        const auto problems = rows(report, u"Errors & warnings"_s);
+        QCOMPARE(problems.size(), 200);
+        QCOMPARE(problems.last().key, u"#200"_s);
+        // Numbers become "#", so 250 messages are one pattern.
+        QCOMPARE(rows(report, u"Repeated"_s).value(0).key, u"\u00D7250"_s);
+        QVERIFY(std::get_if<PasteSection::Logs>(&section(report, u"Entries"_s)->content)->entries.size() == 250);
+    }
+
+    void copiesTheTextAsPasted()
+    {
+        const QString text = u"2024-05-01T10:00:00Z INFO a\n2024-05-01T10:00:01Z INFO b"_s;
+        const PasteReport report = PasteAnalyzer::logsReport(text, kNow);
+        QCOMPARE(section(report, u"Entries"_s)->copyText, std::optional<QString>(text));
+        QCOMPARE(titles(report), QStringList{u"Entries"_s});
+    }
+};
+
+PASTE_REPORT_TEST_MAIN(TestPasteLogsReport)
+#include "tst_PasteLogsReport.moc"
