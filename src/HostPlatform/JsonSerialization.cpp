@@ -205,6 +205,128 @@ QString describeCharacter(const char *p, const char *end)
     return QStringLiteral("Unexpected character U+%1").arg(c, 4, 16, QChar(u'0'));
 }
 
+// Decodes the inside of a string that readString() has already checked: well-formed
+// UTF-8, complete escapes, surrogate escapes in pairs. Never more UTF-16 units than
+// bytes. QString::fromUtf8 is not used because it drops a U+FEFF at the start of
+// its input as a byte order mark, which would lose it from string values.
+QString decodeCheckedString(const char *begin, qsizetype length, bool plain)
+{
+    if (plain)
+        return QString::fromLatin1(begin, length);
+    QString out(length, Qt::Uninitialized);
+    char16_t *const first = reinterpret_cast<char16_t *>(out.data());
+    char16_t *d = first;
+    const auto *p = reinterpret_cast<const unsigned char *>(begin);
+    const unsigned char *end = p + length;
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            if (c != '\\') {
+                *d++ = c;
+                ++p;
+                continue;
+            }
+            switch (p[1]) {
+            case 'b': *d++ = u'\b'; break;
+            case 'f': *d++ = u'\f'; break;
+            case 'n': *d++ = u'\n'; break;
+            case 'r': *d++ = u'\r'; break;
+            case 't': *d++ = u'\t'; break;
+            case 'u': {
+                int unit = 0;
+                for (int i = 2; i < 6; ++i)
+                    unit = unit * 16 + hexValue(char(p[i]));
+                *d++ = char16_t(unit);
+                p += 6;
+                continue;
+            }
+            default: *d++ = p[1]; break; // '"', '\\' and '/'
+            }
+            p += 2;
+        } else if (c < 0xE0) {
+            *d++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (c < 0xF0) {
+            *d++ = char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            p += 3;
+        } else {
+            const char32_t scalar = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            *d++ = QChar::highSurrogate(scalar);
+            *d++ = QChar::lowSurrogate(scalar);
+            p += 4;
+        }
+    }
+    out.truncate(d - first);
+    return out;
+}
+
+// Keys and short values repeat a lot in large documents (the same member names in
+// every record, "true"-like enumerations); a small direct-mapped cache keyed by the
+// raw bytes between the quotes hands out one shared QString for each, which saves an
+// allocation and a free per repeat. A miss only replaces the slot.
+class StringCache
+{
+public:
+    static constexpr qsizetype maximumLength = 48;
+    static constexpr size_t slotCount = 1024;
+
+    explicit StringCache(bool enabled)
+    {
+        if (enabled)
+            m_slots.resize(slotCount);
+    }
+
+    QString get(const char *begin, qsizetype length, bool plain)
+    {
+        if (m_slots.empty() || length > maximumLength)
+            return decodeCheckedString(begin, length, plain);
+        Slot &slot = m_slots[hash(begin, length) & (slotCount - 1)];
+        if (slot.length == length && std::memcmp(slot.begin, begin, size_t(length)) == 0)
+            return slot.value;
+        slot.begin = begin;
+        slot.length = length;
+        slot.value = decodeCheckedString(begin, length, plain);
+        return slot.value;
+    }
+
+private:
+    struct Slot
+    {
+        const char *begin = nullptr;
+        qsizetype length = -1;
+        QString value;
+    };
+
+    static size_t hash(const char *p, qsizetype n)
+    {
+        quint64 a = 0;
+        quint64 b = 0;
+        quint64 m = 0;
+        if (n >= 8) {
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + n - 8, 8);
+            if (n > 16)
+                std::memcpy(&m, p + n / 2 - 4, 8);
+        } else if (n >= 4) {
+            quint32 x = 0;
+            quint32 y = 0;
+            std::memcpy(&x, p, 4);
+            std::memcpy(&y, p + n - 4, 4);
+            a = x;
+            b = y;
+        } else if (n > 0) {
+            a = quint64(uchar(p[0])) | quint64(uchar(p[n / 2])) << 8 | quint64(uchar(p[n - 1])) << 16;
+        }
+        quint64 h = (a * 0x9E3779B97F4A7C15ull) ^ ((b + quint64(n)) * 0xC2B2AE3D27D4EB4Full)
+                    ^ (m * 0x165667B19E3779F9ull);
+        h ^= h >> 32;
+        h ^= h >> 15;
+        return size_t(h);
+    }
+
+    std::vector<Slot> m_slots;
+};
+
 // A number that from_chars called out of range: overflow when its decimal magnitude is
 // positive, otherwise underflow (which reads as zero, as the platform's reader does).
 bool overflows(const char *start, const char *end)
@@ -254,6 +376,7 @@ public:
         : m_p(begin)
         , m_end(end)
         , m_fragmentsAllowed(fragmentsAllowed)
+        , m_strings(Build && end - begin >= 16 * 1024)
     {
     }
 
@@ -269,8 +392,12 @@ public:
                         QStringLiteral("JSON text did not start with array or object and option "
                                        "to allow fragments not set"),
                         m_p);
-        if (!readValue(out, 0))
+        if (!readValue(0))
             return false;
+        if constexpr (Build) {
+            out = std::move(m_values.back());
+            m_values.clear();
+        }
         skipWhitespace();
         if (m_p != m_end)
             return fail(Code::syntax, QStringLiteral("Garbage at end"), m_p);
@@ -313,21 +440,24 @@ private:
         return true;
     }
 
-    bool readValue(JsonValue &out, int depth)
+    // Reads one value; when building, it is pushed onto m_values. Containers collect
+    // their elements on these stacks, shared by every level, so each is allocated once
+    // at its final size and every value is constructed in place.
+    bool readValue(int depth)
     {
         if (m_p == m_end)
             return fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
         switch (*m_p) {
         case '{':
-            return readObject(out, depth + 1);
+            return readObject(depth + 1);
         case '[':
-            return readArray(out, depth + 1);
+            return readArray(depth + 1);
         case '"':
             if constexpr (Build) {
                 QString string;
                 if (!readString(&string))
                     return false;
-                out = JsonValue(std::move(string));
+                m_values.emplace_back(std::move(string));
                 return true;
             } else {
                 return readString(nullptr);
@@ -336,23 +466,23 @@ private:
             if (!readLiteral("true", 4))
                 return false;
             if constexpr (Build)
-                out = JsonValue(true);
+                m_values.emplace_back(true);
             return true;
         case 'f':
             if (!readLiteral("false", 5))
                 return false;
             if constexpr (Build)
-                out = JsonValue(false);
+                m_values.emplace_back(false);
             return true;
         case 'n':
             if (!readLiteral("null", 4))
                 return false;
             if constexpr (Build)
-                out = JsonValue();
+                m_values.emplace_back();
             return true;
         default:
             if (*m_p == '-' || isDigit(*m_p))
-                return readNumber(out);
+                return readNumber();
             return failUnexpected(m_p);
         }
     }
@@ -364,7 +494,7 @@ private:
         return true;
     }
 
-    bool readArray(JsonValue &out, int depth)
+    bool readArray(int depth)
     {
         if (!enter(depth))
             return false;
@@ -373,19 +503,14 @@ private:
         if (m_p < m_end && *m_p == ']') {
             ++m_p;
             if constexpr (Build)
-                out = JsonValue(JsonValue::Array());
+                m_values.emplace_back(JsonValue::Array());
             return true;
         }
-        // Elements collect on a stack shared by every level, so each array is allocated
-        // once at its final size.
         const size_t first = m_values.size();
-        JsonValue element;
         for (;;) {
             skipWhitespace();
-            if (!readValue(element, depth))
+            if (!readValue(depth))
                 return false;
-            if constexpr (Build)
-                m_values.push_back(std::move(element));
             skipWhitespace();
             if (m_p == m_end)
                 return fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
@@ -404,14 +529,14 @@ private:
             JsonValue::Array array;
             array.reserve(qsizetype(m_values.size() - first));
             for (size_t i = first; i < m_values.size(); ++i)
-                array.append(std::move(m_values[i]));
+                array.emplaceBack(std::move(m_values[i]));
             m_values.resize(first);
-            out = JsonValue(std::move(array));
+            m_values.emplace_back(std::move(array));
         }
         return true;
     }
 
-    bool readObject(JsonValue &out, int depth)
+    bool readObject(int depth)
     {
         if (!enter(depth))
             return false;
@@ -420,13 +545,13 @@ private:
         if (m_p < m_end && *m_p == '}') {
             ++m_p;
             if constexpr (Build)
-                out = JsonValue(JsonValue::Object());
+                m_values.emplace_back(JsonValue::Object());
             return true;
         }
-        const size_t first = m_members.size();
+        // Keys and values of this object from here on the two stacks, in step.
+        const size_t first = m_values.size();
         QHash<QString, size_t> index; // built once the object grows past a few members
         QString key;
-        JsonValue member;
         for (;;) {
             skipWhitespace();
             if (m_p == m_end)
@@ -446,10 +571,10 @@ private:
                             m_p);
             ++m_p;
             skipWhitespace();
-            if (!readValue(member, depth))
+            if (!readValue(depth))
                 return false;
             if constexpr (Build)
-                addMember(first, index, std::move(key), std::move(member));
+                addMember(first, index, std::move(key));
             skipWhitespace();
             if (m_p == m_end)
                 return fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
@@ -465,51 +590,61 @@ private:
                         describeCharacter(m_p, m_end) + QStringLiteral(", expected ',' or '}'"), m_p);
         }
         if constexpr (Build) {
+            const size_t firstKey = m_keys.size() - (m_values.size() - first);
             JsonValue::Object object;
-            object.reserve(qsizetype(m_members.size() - first));
-            for (size_t i = first; i < m_members.size(); ++i)
-                object.append(std::move(m_members[i]));
-            m_members.resize(first);
-            out = JsonValue(std::move(object));
+            object.reserve(qsizetype(m_values.size() - first));
+            for (size_t i = first, k = firstKey; i < m_values.size(); ++i, ++k)
+                object.emplaceBack(std::move(m_keys[k]), std::move(m_values[i]));
+            m_values.resize(first);
+            m_keys.resize(firstKey);
+            m_values.emplace_back(std::move(object));
         }
         return true;
     }
 
-    // Members of the object that starts at `first` on the member stack; a repeated key
-    // keeps its first place and takes the last value.
-    void addMember(size_t first, QHash<QString, size_t> &index, QString &&key, JsonValue &&value)
+    // The member whose value was just pushed, for the object whose values start at
+    // `first`: a repeated key keeps its first place and takes the last value.
+    void addMember(size_t first, QHash<QString, size_t> &index, QString &&key)
     {
         constexpr size_t linearLimit = 16;
-        const size_t count = m_members.size() - first;
+        const size_t count = m_values.size() - 1 - first; // members before this one
+        const size_t firstKey = m_keys.size() - count;
+        auto replace = [&](size_t member) {
+            m_values[first + member] = std::move(m_values.back());
+            m_values.pop_back();
+        };
         if (count < linearLimit) {
-            for (size_t i = first; i < m_members.size(); ++i) {
-                if (m_members[i].key == key) {
-                    m_members[i].value = std::move(value);
+            for (size_t i = 0; i < count; ++i) {
+                if (m_keys[firstKey + i] == key) {
+                    replace(i);
                     return;
                 }
             }
-            m_members.push_back({std::move(key), std::move(value)});
+            m_keys.push_back(std::move(key));
             return;
         }
         if (index.isEmpty()) {
-            for (size_t i = first; i < m_members.size(); ++i)
-                index.insert(m_members[i].key, i);
+            for (size_t i = 0; i < count; ++i)
+                index.insert(m_keys[firstKey + i], i);
         }
         const auto found = index.constFind(key);
         if (found != index.constEnd()) {
-            m_members[*found].value = std::move(value);
+            replace(*found);
             return;
         }
-        index.insert(key, m_members.size());
-        m_members.push_back({std::move(key), std::move(value)});
+        index.insert(key, count);
+        m_keys.push_back(std::move(key));
     }
 
+    // Checks the string at m_p and leaves m_p after its closing quote; the decoding
+    // into *out happens once the whole string is known to be valid, so the text is
+    // allocated once at a size no smaller than it needs.
     bool readString(QString *out)
     {
         const char *quote = m_p;
         ++m_p;
-        const char *segment = m_p;
-        QString buffer;
+        const char *start = m_p;
+        bool plain = true; // ASCII without escapes
         for (;;) {
             while (m_p < m_end) {
                 const unsigned char c = static_cast<unsigned char>(*m_p);
@@ -520,16 +655,11 @@ private:
             if (m_p == m_end)
                 return fail(Code::syntax, QStringLiteral("Unterminated string"), quote);
             const unsigned char c = static_cast<unsigned char>(*m_p);
-            if (c == '"') {
-                if (out) {
-                    appendUtf8(buffer, segment, m_p - segment);
-                    *out = std::move(buffer);
-                }
-                ++m_p;
-                return true;
-            }
+            if (c == '"')
+                break;
             if (c < 0x20)
                 return fail(Code::syntax, QStringLiteral("Unescaped control character in string"), m_p);
+            plain = false;
             if (c >= 0x80) {
                 const int length = utf8SequenceLength(reinterpret_cast<const unsigned char *>(m_p),
                                                       reinterpret_cast<const unsigned char *>(m_end));
@@ -539,22 +669,21 @@ private:
                 continue;
             }
             // A backslash.
-            if (out)
-                appendUtf8(buffer, segment, m_p - segment);
             const char *backslash = m_p;
             ++m_p;
             if (m_p == m_end)
                 return fail(Code::syntax, QStringLiteral("Unterminated string"), quote);
-            char16_t decoded = 0;
             switch (*m_p) {
-            case '"': decoded = u'"'; break;
-            case '\\': decoded = u'\\'; break;
-            case '/': decoded = u'/'; break;
-            case 'b': decoded = u'\b'; break;
-            case 'f': decoded = u'\f'; break;
-            case 'n': decoded = u'\n'; break;
-            case 'r': decoded = u'\r'; break;
-            case 't': decoded = u'\t'; break;
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't':
+                ++m_p;
+                continue;
             case 'u': {
                 int unit = 0;
                 if (!readHex(m_p + 1, unit))
@@ -570,24 +699,18 @@ private:
                         return fail(Code::invalidEncoding,
                                     QStringLiteral("Unpaired high surrogate in \\u escape"), backslash);
                     m_p += 6;
-                    if (out) {
-                        buffer += QChar(char16_t(unit));
-                        buffer += QChar(char16_t(low));
-                    }
-                } else if (out) {
-                    buffer += QChar(char16_t(unit));
                 }
-                segment = m_p;
                 continue;
             }
             default:
                 return fail(Code::syntax, QStringLiteral("Invalid escape sequence"), backslash);
             }
-            ++m_p;
-            if (out)
-                buffer += QChar(decoded);
-            segment = m_p;
         }
+        const char *close = m_p;
+        ++m_p;
+        if (out)
+            *out = m_strings.get(start, close - start, plain);
+        return true;
     }
 
     bool readHex(const char *p, int &value) const
@@ -604,7 +727,7 @@ private:
         return true;
     }
 
-    bool readNumber(JsonValue &out)
+    bool readNumber()
     {
         const char *start = m_p;
         bool integral = true;
@@ -640,12 +763,12 @@ private:
                 ++m_p;
         }
         // "-0" stays a (negative zero) double, so it writes back as it was read.
-        if (integral && !(m_p - start == 2 && start[0] == '-')) {
+        if (integral && !(m_p - start == 2 && start[0] == '-' && start[1] == '0')) {
             qint64 value = 0;
             const auto result = std::from_chars(start, m_p, value);
             if (result.ec == std::errc()) {
                 if constexpr (Build)
-                    out = JsonValue(value);
+                    m_values.emplace_back(value);
                 return true;
             }
         }
@@ -662,15 +785,16 @@ private:
             return fail(Code::syntax, QStringLiteral("Invalid number"), start);
         }
         if constexpr (Build)
-            out = JsonValue(value);
+            m_values.emplace_back(value);
         return true;
     }
 
     const char *m_p;
     const char *m_end;
     bool m_fragmentsAllowed;
+    StringCache m_strings;
     std::vector<JsonValue> m_values;
-    std::vector<JsonMember> m_members;
+    std::vector<QString> m_keys;
 };
 
 // Line and column (from 1) of `at`; LF, CR and CRLF each end a line. With `utf16`
@@ -753,6 +877,7 @@ std::expected<void, JsonError> JsonSerialization::validate(QStringView text, Jso
 
 namespace {
 
+// Writes into one buffer it grows itself, so the hot paths are plain stores.
 class Writer
 {
 public:
@@ -767,14 +892,19 @@ public:
     {
         switch (value.type()) {
         case JsonValue::Type::null:
-            out += "null";
+            append("null", 4);
             return true;
         case JsonValue::Type::boolean:
-            out += value.toBool() ? "true" : "false";
+            if (value.toBool())
+                append("true", 4);
+            else
+                append("false", 5);
             return true;
-        case JsonValue::Type::integer:
-            out += QByteArray::number(value.toInteger());
+        case JsonValue::Type::integer: {
+            reserve(24);
+            m_p = std::to_chars(m_p, m_limit, value.toInteger()).ptr;
             return true;
+        }
         case JsonValue::Type::real:
             return writeDouble(value.toDouble());
         case JsonValue::Type::string:
@@ -788,71 +918,122 @@ public:
         return false;
     }
 
-    QByteArray out;
+    QByteArray take()
+    {
+        if (!m_limit)
+            return QByteArray();
+        m_buffer.truncate(m_p - m_buffer.data());
+        m_p = m_limit = nullptr;
+        return std::move(m_buffer);
+    }
+
     QString error;
 
 private:
+    void reserve(qsizetype bytes)
+    {
+        if (m_limit - m_p < bytes)
+            grow(bytes);
+    }
+
+    void grow(qsizetype bytes)
+    {
+        const qsizetype used = m_limit ? m_p - m_buffer.data() : 0;
+        const qsizetype old = m_limit ? m_limit - m_buffer.data() : 0;
+        const qsizetype capacity = std::max({used + bytes, 2 * old, qsizetype(256)});
+        m_buffer.resize(capacity);
+        m_p = m_buffer.data() + used;
+        m_limit = m_buffer.data() + capacity;
+    }
+
+    void append(const char *text, qsizetype length)
+    {
+        reserve(length);
+        std::memcpy(m_p, text, size_t(length));
+        m_p += length;
+    }
+
+    void put(char c)
+    {
+        reserve(1);
+        *m_p++ = c;
+    }
+
+    void indent(int depth)
+    {
+        const qsizetype count = 2 * qsizetype(depth);
+        reserve(count);
+        std::memset(m_p, ' ', size_t(count));
+        m_p += count;
+    }
+
     bool writeDouble(double value)
     {
         if (!std::isfinite(value)) {
             error = QStringLiteral("Invalid number value (NaN or infinity) in JSON write");
             return false;
         }
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        out.append(buffer, result.ptr - buffer);
+        reserve(32);
+        m_p = std::to_chars(m_p, m_limit, value).ptr;
         return true;
     }
 
-    void writeString(const QString &string)
+    // UTF-16 straight to escaped UTF-8. An unpaired surrogate becomes '?', as
+    // QString::toUtf8() writes it.
+    void writeString(QStringView string)
     {
         static const char hex[] = "0123456789abcdef";
-        const QByteArray utf8 = string.toUtf8();
-        out += '"';
-        const char *segment = utf8.constData();
-        const char *end = segment + utf8.size();
-        for (const char *p = segment; p < end; ++p) {
-            const unsigned char c = static_cast<unsigned char>(*p);
-            const char *escape = nullptr;
-            char unicode[7];
-            switch (c) {
-            case '"': escape = "\\\""; break;
-            case '\\': escape = "\\\\"; break;
-            case '/':
-                if (m_escapeSlashes)
-                    escape = "\\/";
-                break;
-            case '\b': escape = "\\b"; break;
-            case '\f': escape = "\\f"; break;
-            case '\n': escape = "\\n"; break;
-            case '\r': escape = "\\r"; break;
-            case '\t': escape = "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    unicode[0] = '\\';
-                    unicode[1] = 'u';
-                    unicode[2] = '0';
-                    unicode[3] = '0';
-                    unicode[4] = hex[c >> 4];
-                    unicode[5] = hex[c & 0xF];
-                    unicode[6] = 0;
-                    escape = unicode;
+        // At most six bytes per unit ("\u001f"), a pair takes four for two units.
+        reserve(6 * string.size() + 2);
+        char *d = m_p;
+        *d++ = '"';
+        const char16_t *p = string.utf16();
+        const char16_t *end = p + string.size();
+        while (p < end) {
+            const char16_t u = *p++;
+            if (u < 0x80) {
+                if (u >= 0x20 && u != '"' && u != '\\' && (u != '/' || !m_escapeSlashes)) {
+                    *d++ = char(u);
+                    continue;
                 }
-            }
-            if (escape) {
-                out.append(segment, p - segment);
-                out += escape;
-                segment = p + 1;
+                *d++ = '\\';
+                switch (u) {
+                case '"': *d++ = '"'; break;
+                case '\\': *d++ = '\\'; break;
+                case '/': *d++ = '/'; break;
+                case '\b': *d++ = 'b'; break;
+                case '\f': *d++ = 'f'; break;
+                case '\n': *d++ = 'n'; break;
+                case '\r': *d++ = 'r'; break;
+                case '\t': *d++ = 't'; break;
+                default:
+                    *d++ = 'u';
+                    *d++ = '0';
+                    *d++ = '0';
+                    *d++ = hex[u >> 4];
+                    *d++ = hex[u & 0xF];
+                }
+            } else if (u < 0x800) {
+                *d++ = char(0xC0 | (u >> 6));
+                *d++ = char(0x80 | (u & 0x3F));
+            } else if (QChar::isSurrogate(u)) {
+                if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) {
+                    const char32_t scalar = QChar::surrogateToUcs4(u, *p++);
+                    *d++ = char(0xF0 | (scalar >> 18));
+                    *d++ = char(0x80 | ((scalar >> 12) & 0x3F));
+                    *d++ = char(0x80 | ((scalar >> 6) & 0x3F));
+                    *d++ = char(0x80 | (scalar & 0x3F));
+                } else {
+                    *d++ = '?';
+                }
+            } else {
+                *d++ = char(0xE0 | (u >> 12));
+                *d++ = char(0x80 | ((u >> 6) & 0x3F));
+                *d++ = char(0x80 | (u & 0x3F));
             }
         }
-        out.append(segment, end - segment);
-        out += '"';
-    }
-
-    void newlineAndIndent(int depth)
-    {
-        out += '\n';
-        out.append(QByteArray(2 * depth, ' '));
+        *d++ = '"';
+        m_p = d;
     }
 
     bool enter(int depth)
@@ -864,63 +1045,100 @@ private:
         return true;
     }
 
+    void separator(bool first)
+    {
+        if (m_pretty) {
+            if (!first)
+                append(",\n", 2);
+        } else if (!first) {
+            put(',');
+        }
+    }
+
     // The pretty layout is the platform writer's: an empty container still gets its
     // two line breaks ("[\n\n]").
     bool writeArray(const JsonValue::Array &array, int depth)
     {
         if (!enter(depth))
             return false;
-        out += '[';
+        put('[');
         if (m_pretty)
-            out += '\n';
+            put('\n');
         bool first = true;
         for (const JsonValue &element : array) {
-            if (!first)
-                out += m_pretty ? ",\n" : ",";
+            separator(first);
             first = false;
             if (m_pretty)
-                out.append(QByteArray(2 * depth, ' '));
+                indent(depth);
             if (!write(element, depth))
                 return false;
         }
-        if (m_pretty)
-            newlineAndIndent(depth - 1);
-        out += ']';
+        if (m_pretty) {
+            put('\n');
+            indent(depth - 1);
+        }
+        put(']');
         return true;
+    }
+
+    bool writeMember(const JsonMember &member, int depth, bool first)
+    {
+        separator(first);
+        if (m_pretty)
+            indent(depth);
+        writeString(member.key);
+        if (m_pretty)
+            append(" : ", 3);
+        else
+            put(':');
+        return write(member.value, depth);
     }
 
     bool writeObject(const JsonValue::Object &object, int depth)
     {
         if (!enter(depth))
             return false;
-        QList<qsizetype> order(object.size());
-        std::iota(order.begin(), order.end(), 0);
-        if (m_sorted) {
-            std::stable_sort(order.begin(), order.end(), [&object](qsizetype a, qsizetype b) {
-                return object[a].key < object[b].key;
-            });
-        }
-        out += '{';
+        put('{');
         if (m_pretty)
-            out += '\n';
-        bool first = true;
-        for (qsizetype i : order) {
-            if (!first)
-                out += m_pretty ? ",\n" : ",";
-            first = false;
-            if (m_pretty)
-                out.append(QByteArray(2 * depth, ' '));
-            writeString(object[i].key);
-            out += m_pretty ? " : " : ":";
-            if (!write(object[i].value, depth))
-                return false;
+            put('\n');
+        const auto less = [](const JsonMember *a, const JsonMember *b) { return a->key < b->key; };
+        bool inOrder = !m_sorted;
+        if (!inOrder) {
+            inOrder = std::is_sorted(object.begin(), object.end(),
+                                     [](const JsonMember &a, const JsonMember &b) { return a.key < b.key; });
         }
-        if (m_pretty)
-            newlineAndIndent(depth - 1);
-        out += '}';
+        if (inOrder) {
+            // Already in key order, which is what a stable sort would leave.
+            bool first = true;
+            for (const JsonMember &member : object) {
+                if (!writeMember(member, depth, first))
+                    return false;
+                first = false;
+            }
+        } else {
+            std::vector<const JsonMember *> order;
+            order.reserve(size_t(object.size()));
+            for (const JsonMember &member : object)
+                order.push_back(&member);
+            std::stable_sort(order.begin(), order.end(), less);
+            bool first = true;
+            for (const JsonMember *member : order) {
+                if (!writeMember(*member, depth, first))
+                    return false;
+                first = false;
+            }
+        }
+        if (m_pretty) {
+            put('\n');
+            indent(depth - 1);
+        }
+        put('}');
         return true;
     }
 
+    QByteArray m_buffer;
+    char *m_p = nullptr;
+    char *m_limit = nullptr;
     bool m_pretty;
     bool m_sorted;
     bool m_escapeSlashes;
@@ -943,7 +1161,7 @@ std::expected<QByteArray, JsonError> JsonSerialization::write(const JsonValue &v
         error.reason = writer.error;
         return std::unexpected(error);
     }
-    return writer.out;
+    return writer.take();
 }
 
 std::expected<QString, JsonError> JsonSerialization::writeText(const JsonValue &value, JsonWritingOptions options)

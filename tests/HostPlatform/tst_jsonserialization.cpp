@@ -22,6 +22,10 @@ private Q_SLOTS:
     void writerLayout_data();
     void writerLayout();
     void writerRefusesWhatJsonCannotHold();
+    void largeDocumentsReadLikeSmallOnes_data();
+    void largeDocumentsReadLikeSmallOnes();
+    void writerEncodesUtf16_data();
+    void writerEncodesUtf16();
 };
 
 // Valid documents and their compact writing (slashes unescaped, member order kept).
@@ -140,6 +144,14 @@ void TestJsonSerialization::keepsTypesApart()
     QVERIFY(array[6].isString());
     QCOMPARE(array[2].toDouble(), 1.0);
     QCOMPARE(array[1].toDouble(), 1.0);
+
+    // Only "-0" becomes a double; other one-digit negatives stay integers.
+    const auto negatives = JsonSerialization::read(QByteArrayView("[-2, -9, -10, -0]"));
+    QVERIFY(negatives.has_value());
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(negatives->toArray()[i].type(), JsonValue::Type::integer);
+    QCOMPARE(negatives->toArray()[0].toInteger(), -2);
+    QCOMPARE(negatives->toArray()[3].type(), JsonValue::Type::real);
 }
 
 void TestJsonSerialization::decodesStrings()
@@ -265,6 +277,77 @@ void TestJsonSerialization::writerRefusesWhatJsonCannotHold()
     QCOMPARE(JsonSerialization::write(infinity).error().code, JsonError::Code::invalidValue);
     const JsonValue built = JsonValue::Object{{u"n"_qs, JsonValue(qsizetype(3))}, {u"s"_qs, u"é"}};
     QCOMPARE(*JsonSerialization::write(built), QByteArray("{\"n\":3,\"s\":\"\xC3\xA9\"}"));
+}
+
+// Large inputs share the text of strings that repeat (keyed by their raw bytes); every
+// string must still read exactly as it does in a small document, also strings whose
+// raw bytes differ only where a quick hash does not look, or only in escapes.
+void TestJsonSerialization::largeDocumentsReadLikeSmallOnes_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addRow("ascii") << QByteArray(R"({"id":1,"name":"user","tags":["a","b",""]})");
+    QTest::addRow("escapes") << QByteArray(R"({"k\n":"a\"b","k\u006e":"\/\t","\ud83d\ude00":"\u00e9\uFEFF"})");
+    QTest::addRow("non-ascii") << QByteArray("{\"caf\xC3\xA9\":\"\xE2\x82\xAC\xF0\x9F\x98\x80\",\"x\":\"\xEF\xBB\xBF\\n\xEF\xBB\xBF\"}");
+    QTest::addRow("long strings") << (R"({"long":")" + QByteArray(300, 'x') + R"(\u0041","l2":")" + QByteArray(47, 'y') + "\"}");
+}
+
+void TestJsonSerialization::largeDocumentsReadLikeSmallOnes()
+{
+    QFETCH(QByteArray, record);
+    const auto single = JsonSerialization::read(record);
+    QVERIFY(single.has_value());
+
+    // Records alternate with strings whose bytes differ only in the middle or by an
+    // escape, so equal hashes and near-equal raw text meet in the same slots.
+    QByteArray input = "[";
+    JsonValue::Array expected;
+    for (int i = 0; input.size() < 64 * 1024; ++i) {
+        const QByteArray middle = "user" + QByteArray(6, 'a') + QByteArray::number(i % 10) + QByteArray(30, 'b');
+        const QByteArray escaped = (i % 2) ? "\"\\u0041\"" : "\"A\"";
+        input += record + ",\"" + middle + "\"," + escaped + ",";
+        expected.append(*single);
+        expected.append(QString::fromLatin1(middle));
+        expected.append(u"A"_qs);
+    }
+    input += "null]";
+    expected.append(JsonValue());
+    const auto large = JsonSerialization::read(input);
+    QVERIFY(large.has_value());
+    QCOMPARE(large->toArray().size(), expected.size());
+    QVERIFY(*large == JsonValue(expected));
+    // Shared text must not leak between values when one is changed afterwards.
+    JsonValue copy = *large;
+    copy.asArray()[0].asObject()[0].key += u'!';
+    QVERIFY(copy.toArray()[0] != large->toArray()[0]);
+    QCOMPARE(large->toArray()[3], *single);
+}
+
+// The writer encodes UTF-16 itself; an unpaired surrogate becomes '?', as
+// QString::toUtf8() writes it.
+void TestJsonSerialization::writerEncodesUtf16_data()
+{
+    QTest::addColumn<QString>("string");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addRow("escapes") << QStringView(u"\"\\/\b\f\n\r\t\u0001\u001f\u007f\0", 12).toString()
+                             << QByteArray(R"("\"\\\/\b\f\n\r\t\u0001\u001f)" "\x7F" R"(\u0000")");
+    QTest::addRow("two and three bytes") << u"\u0080\u07FF\u0800\uFEFF\uFFFF"_qs
+                                         << QByteArray("\"\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBB\xBF\xEF\xBF\xBF\"");
+    QTest::addRow("pair") << QString::fromUtf8("\xF0\x9F\x98\x80") << QByteArray("\"\xF0\x9F\x98\x80\"");
+    const char16_t lone[] = {0xD800, u'a', 0xDC00, 0xDBFF, 0xD83D, 0xDE00, 0xDFFF, 0xD800};
+    QTest::addRow("unpaired surrogates") << QStringView(lone, 8).toString()
+                                         << QByteArray("\"?a??\xF0\x9F\x98\x80??\"");
+}
+
+void TestJsonSerialization::writerEncodesUtf16()
+{
+    QFETCH(QString, string);
+    QFETCH(QByteArray, output);
+    QCOMPARE(*JsonSerialization::write(JsonValue(string), JsonWritingOption::fragmentsAllowed), output);
+    QByteArray viaQt = string.toUtf8();
+    QCOMPARE(viaQt.count('?'), output.count('?'));
+    const auto object = JsonSerialization::write(JsonValue::Object{{string, JsonValue(string)}},
+                                                 JsonWritingOption::sortedKeys);
+    QCOMPARE(*object, "{" + output + ":" + output + "}");
 }
 
 QTEST_APPLESS_MAIN(TestJsonSerialization)
