@@ -9,7 +9,7 @@ namespace DesktopWorkspace {
 struct QelTone
 {
     enum Kind : quint8 {
-        Custom, // a fixed 24-bit sRGB colour, in `rgb`
+        Custom, // a fixed sRGB colour: the low 24 bits of `rgb` (the top byte is kept but never drawn)
         Ink,
         Key,
         String,
@@ -30,14 +30,14 @@ struct QelTone
     };
 
     Kind kind = Ink;
-    quint32 rgb = 0; // 0xRRGGBB, only for Custom
+    quint32 rgb = 0; // 0xRRGGBB, only for Custom; compared and hashed whole
 
     constexpr QelTone() = default;
     constexpr QelTone(Kind k) : kind(k) {}
     static constexpr QelTone custom(quint32 rgb)
     {
         QelTone tone(Custom);
-        tone.rgb = rgb & 0xFFFFFFu;
+        tone.rgb = rgb;
         return tone;
     }
 

@@ -72,6 +72,9 @@ void TestQelColors::customToneDrawsItsLow24Bits()
     QCOMPARE(lightOf(toneColor(tone)), QRgb(0x0B5CAD));
     QCOMPARE(darkOf(toneColor(tone)), QRgb(0x0B5CAD));
     QCOMPARE(toneColor(tone).resolve(CraftelAppearanceName::dark).alphaF(), 1.0f);
+    // The top byte is not drawn, but it still tells two custom tones apart.
+    QVERIFY(tone != QelTone::custom(0x0B5CAD));
+    QVERIFY(qHash(tone) != qHash(QelTone::custom(0x0B5CAD)));
 }
 
 void TestQelColors::palette_data()
