@@ -2,10 +2,8 @@
 
 #include "HostPlatform/Regex.h"
 
-#include <unicode/dtfmtsym.h>
 #include <unicode/gregocal.h>
 #include <unicode/simpletz.h>
-#include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
 #include <cmath>
@@ -15,16 +13,6 @@ namespace DesktopWorkspace {
 namespace {
 
 using HostPlatform::Regex;
-
-icu::UnicodeString toICU(QStringView text)
-{
-    return icu::UnicodeString(reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()));
-}
-
-QString fromICU(const icu::UnicodeString &text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-}
 
 // The representable range of both QDateTime and ICU dates, in milliseconds.
 constexpr double maxMilliseconds = 8.64e15 * 10;
@@ -36,63 +24,12 @@ std::optional<QDateTime> dateFromMilliseconds(double milliseconds)
     return QDateTime::fromMSecsSinceEpoch(qint64(std::floor(milliseconds)), Qt::UTC);
 }
 
-icu::TimeZone *createZone(QStringView identifier)
-{
-    if (identifier.isEmpty())
-        return icu::TimeZone::createDefault();
-    return icu::TimeZone::createTimeZone(toICU(identifier));
-}
-
 } // namespace
 
-struct QelDateFormatter::Private
-{
-    std::unique_ptr<icu::SimpleDateFormat> format;
-};
-
 QelDateFormatter::QelDateFormatter(QStringView pattern, QStringView timeZone, QStringView locale)
-    : d(std::make_unique<Private>())
+    : DateFormatter(pattern, timeZone, locale)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale(locale.toString().toUtf8().constData());
-    d->format = std::make_unique<icu::SimpleDateFormat>(toICU(pattern), icuLocale, status);
-    if (U_FAILURE(status)) {
-        // An unreadable pattern still gives a formatter; it formats and reads nothing.
-        status = U_ZERO_ERROR;
-        d->format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(u"''"), icuLocale, status);
-    }
-    d->format->adoptTimeZone(createZone(timeZone));
-    d->format->setLenient(false);
-    icu::DateFormatSymbols symbols(*d->format->getDateFormatSymbols());
-    const icu::UnicodeString amPm[] = {u"am", u"pm"};
-    symbols.setAmPmStrings(amPm, 2);
-    d->format->setDateFormatSymbols(symbols);
-}
-
-QelDateFormatter::~QelDateFormatter() = default;
-QelDateFormatter::QelDateFormatter(QelDateFormatter &&) noexcept = default;
-QelDateFormatter &QelDateFormatter::operator=(QelDateFormatter &&) noexcept = default;
-
-void QelDateFormatter::setPattern(QStringView pattern)
-{
-    d->format->applyPattern(toICU(pattern));
-}
-
-QString QelDateFormatter::format(const QDateTime &date) const
-{
-    icu::UnicodeString text;
-    d->format->format(UDate(date.toMSecsSinceEpoch()), text);
-    return fromICU(text);
-}
-
-std::optional<QDateTime> QelDateFormatter::parse(QStringView text) const
-{
-    const icu::UnicodeString source = toICU(text);
-    icu::ParsePosition position(0);
-    const UDate date = d->format->parse(source, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != source.length() || source.isEmpty())
-        return std::nullopt;
-    return dateFromMilliseconds(date);
+    setAmPmSymbols(u"am", u"pm");
 }
 
 QelDateFormatter makeDateFormatter(QStringView pattern, QStringView timeZone, QStringView locale)

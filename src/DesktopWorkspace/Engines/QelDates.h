@@ -1,32 +1,20 @@
 #pragma once
 
+#include "HostPlatform/DateFormatter.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
 
-#include <memory>
 #include <optional>
 
 namespace DesktopWorkspace {
 
-// A fixed-pattern date formatter (UTS #35 patterns) for one locale and time zone, with
-// the AM and PM symbols "am" and "pm". Parsing is strict: the whole text must match.
-class QelDateFormatter
+// The host's fixed-pattern formatter with the AM and PM symbols "am" and "pm".
+class QelDateFormatter : public HostPlatform::DateFormatter
 {
 public:
-    // `timeZone` is an IANA or "UTC"/"GMT" identifier; an empty one is the current zone.
     QelDateFormatter(QStringView pattern, QStringView timeZone, QStringView locale);
-    ~QelDateFormatter();
-    QelDateFormatter(QelDateFormatter &&) noexcept;
-    QelDateFormatter &operator=(QelDateFormatter &&) noexcept;
-
-    void setPattern(QStringView pattern);
-    QString format(const QDateTime &date) const;
-    std::optional<QDateTime> parse(QStringView text) const;
-
-private:
-    struct Private;
-    std::unique_ptr<Private> d;
 };
 
 QelDateFormatter makeDateFormatter(QStringView pattern, QStringView timeZone, QStringView locale);
