@@ -3,6 +3,10 @@
 #include <unicode/ubrk.h>
 #include <unicode/unorm2.h>
 
+#include <charconv>
+#include <cmath>
+#include <vector>
+
 namespace HostPlatform::Text {
 
 namespace {
@@ -251,6 +255,37 @@ QStringView trimmedWhitespace(QStringView text)
 QStringView trimmedWhitespaceAndNewlines(QStringView text)
 {
     return trimmed(text, isWhitespaceOrNewline);
+}
+
+std::optional<double> readCNumber(QStringView text, CNumberSyntax syntax)
+{
+    // from_chars reads ASCII only; anything else is no number in the C locale anyway.
+    std::vector<char> bytes;
+    bytes.reserve(size_t(text.size()));
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7F)
+            return std::nullopt;
+        bytes.push_back(char(c.unicode()));
+    }
+    const char *begin = bytes.data();
+    const char *end = begin + bytes.size();
+    bool negative = false;
+    if (begin != end && (*begin == '+' || *begin == '-')) {
+        negative = *begin == '-';
+        ++begin;
+    }
+    if (begin == end || *begin == '+' || *begin == '-')
+        return std::nullopt;
+    auto format = std::chars_format::general;
+    if (syntax.hexAllowed && end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
+        begin += 2;
+        format = std::chars_format::hex;
+    }
+    double value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value, format);
+    if (error != std::errc() || stop != end || (syntax.finiteOnly && !std::isfinite(value)))
+        return std::nullopt;
+    return negative ? -value : value;
 }
 
 } // namespace HostPlatform::Text

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace HostPlatform {
 
 // Text measures of the platform's string type, over a QString's UTF-16: byte length
@@ -61,6 +63,17 @@ bool isLineBreak(char16_t unit);
 // The pieces between line breaks. Every break separates two pieces, so a text that
 // ends with a break ends with an empty piece and the empty text is one empty piece.
 QList<QStringView> splitLines(QStringView text);
+
+// A number in the C locale's syntax that is the whole text, without white space: one
+// optional sign, then a decimal or exponent form, "inf" or "nan", or with `hexAllowed`
+// a 0x form. Out-of-range or unreadable text, and with `finiteOnly` infinity and NaN,
+// give none. Independent of the process locale.
+struct CNumberSyntax
+{
+    bool hexAllowed = false;
+    bool finiteOnly = true;
+};
+std::optional<double> readCNumber(QStringView text, CNumberSyntax syntax = {});
 
 } // namespace Text
 

@@ -6,6 +6,8 @@
 
 using namespace HostPlatform;
 
+Q_DECLARE_METATYPE(std::optional<double>)
+
 class TestText : public QObject
 {
     Q_OBJECT
@@ -21,6 +23,8 @@ private Q_SLOTS:
     void canonicalEquality();
     void splitLines_data();
     void splitLines();
+    void cNumbers_data();
+    void cNumbers();
 };
 
 void TestText::measures_data()
@@ -170,6 +174,39 @@ void TestText::splitLines()
     for (QStringView line : Text::splitLines(text))
         split.append(line.toString());
     QCOMPARE(split, lines);
+}
+
+void TestText::cNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hexAllowed");
+    QTest::addColumn<bool>("finiteOnly");
+    QTest::addColumn<std::optional<double>>("expected");
+    const std::optional<double> none;
+    QTest::addRow("integer") << "42" << false << true << std::optional(42.0);
+    QTest::addRow("signs") << "-1.5e3" << false << true << std::optional(-1500.0);
+    QTest::addRow("plus") << "+.5" << false << true << std::optional(0.5);
+    QTest::addRow("two signs") << "+-5" << false << true << none;
+    QTest::addRow("only a sign") << "-" << false << true << none;
+    QTest::addRow("empty") << "" << false << true << none;
+    QTest::addRow("white space") << " 1" << false << true << none;
+    QTest::addRow("trailing text") << "1px" << false << true << none;
+    QTest::addRow("decimal comma") << "1,5" << false << true << none;
+    QTest::addRow("other digits") << QString(QChar(0x0661)) << false << true << none;
+    QTest::addRow("out of range") << "1e400" << false << false << none;
+    QTest::addRow("infinity refused") << "inf" << false << true << none;
+    QTest::addRow("infinity kept") << "-inf" << false << false << std::optional(-qInf());
+    QTest::addRow("hex") << "0x1p4" << true << true << std::optional(16.0);
+    QTest::addRow("hex not allowed") << "0x10" << false << true << none;
+}
+
+void TestText::cNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, hexAllowed);
+    QFETCH(bool, finiteOnly);
+    QFETCH(std::optional<double>, expected);
+    QCOMPARE(Text::readCNumber(text, {.hexAllowed = hexAllowed, .finiteOnly = finiteOnly}), expected);
 }
 
 QTEST_APPLESS_MAIN(TestText)

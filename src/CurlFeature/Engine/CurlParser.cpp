@@ -6,7 +6,6 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <charconv>
 #include <cmath>
 
 namespace CurlFeature {
@@ -152,34 +151,6 @@ QString percentEncoded(QStringView text)
     return out;
 }
 
-// The standard text-to-number conversion in the C locale, required to consume the
-// whole text; independent of the process locale.
-std::optional<double> readDouble(const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    const char *begin = bytes.constData();
-    const char *end = begin + bytes.size();
-    if (begin == end)
-        return std::nullopt;
-    bool negative = false;
-    if (*begin == '+' || *begin == '-') {
-        negative = *begin == '-';
-        ++begin;
-        if (begin == end || *begin == '+' || *begin == '-')
-            return std::nullopt;
-    }
-    auto format = std::chars_format::general;
-    if (end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
-        begin += 2;
-        format = std::chars_format::hex;
-    }
-    double value = 0;
-    const auto [ptr, error] = std::from_chars(begin, end, value, format);
-    if (error != std::errc() || ptr != end)
-        return std::nullopt;
-    return negative ? -value : value;
-}
-
 class Parser
 {
 public:
@@ -292,7 +263,8 @@ private:
             setHeader(m_headers, u"Cookie"_qs, value);
             break;
         case Option::maxTime: {
-            const std::optional<double> seconds = readDouble(value);
+            const std::optional<double> seconds =
+                HostPlatform::Text::readCNumber(value, {.hexAllowed = true});
             if (!seconds || !std::isfinite(*seconds) || *seconds <= 0)
                 return fail(u"Timeout must be a positive number of seconds."_qs);
             m_timeout = std::min(*seconds, kMaxTimeoutSeconds);

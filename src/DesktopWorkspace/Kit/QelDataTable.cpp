@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesktopWorkspace/Kit/QelControlPalette_p.h"
+#include "HostPlatform/Text.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,7 +13,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numeric>
 
@@ -36,24 +36,9 @@ struct CellKey
 std::optional<double> numberValue(QStringView text)
 {
     const QStringView trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed.size() > 64)
+    if (trimmed.size() > 64)
         return std::nullopt;
-    char buffer[65];
-    qsizetype length = 0;
-    qsizetype start = 0;
-    if (trimmed.front() == u'+')
-        start = 1;
-    for (qsizetype i = start; i < trimmed.size(); ++i) {
-        const char16_t c = trimmed[i].unicode();
-        if (c > 0x7F)
-            return std::nullopt;
-        buffer[length++] = char(c);
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(buffer, buffer + length, value, std::chars_format::general);
-    if (error != std::errc() || end != buffer + length || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return HostPlatform::Text::readCNumber(trimmed);
 }
 
 CellKey keyOf(QStringView cell)

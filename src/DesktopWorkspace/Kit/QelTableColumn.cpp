@@ -1,26 +1,10 @@
 #include "DesktopWorkspace/Kit/QelTableColumn.h"
 
-#include <charconv>
-#include <cmath>
-#include <optional>
+#include "HostPlatform/Text.h"
 
 namespace DesktopWorkspace {
 
 namespace {
-// A floating-point literal in the C locale that is the whole text; no white space.
-std::optional<qreal> readNumber(QStringView text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    const QByteArray latin = text.toLatin1();
-    double value = 0;
-    const char *end = latin.constData() + latin.size();
-    const auto [ptr, error] = std::from_chars(latin.constData(), end, value, std::chars_format::general);
-    if (error != std::errc() || ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 QStringList splitTracks(const QString &widthTemplate)
 {
     QStringList tracks;
@@ -55,14 +39,14 @@ QList<QelGridRow::Column> QelTableColumn::parseTemplate(const QString &widthTemp
                 track = track.mid(comma + 1).chopped(1);
         }
         if (track.endsWith(u"px")) {
-            if (const auto points = readNumber(QStringView(track).chopped(2))) {
+            if (const auto points = HostPlatform::Text::readCNumber(QStringView(track).chopped(2))) {
                 columns.append(QelGridRow::Column::fixed(*points));
                 continue;
             }
         }
         qreal share = 1;
         if (track.endsWith(u"fr")) {
-            if (const auto value = readNumber(QStringView(track).chopped(2)))
+            if (const auto value = HostPlatform::Text::readCNumber(QStringView(track).chopped(2)))
                 share = *value;
         }
         columns.append(QelGridRow::Column::fraction(share));
