@@ -81,12 +81,13 @@ const QByteArray &records()
 void BM_ParseAndPrettyPrint(benchmark::State &state)
 {
     const QByteArray &input = records();
-    long peak = 0;
+    long peak = 0, baseKiB = 0, treeKiB = 0;
     qsizetype outputSize = 0;
     double teardownMs = 0, parseMs = 0, writeMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         resetPeak();
+        baseKiB = residentKiB("VmRSS:"); fprintf(stderr, "base %ld hwm %ld\n", baseKiB, residentKiB("VmHWM:"));
         state.ResumeTiming();
         const auto parseStart = std::chrono::steady_clock::now();
         auto value = std::make_optional(QelJSON::parseUtf8(input));
@@ -95,6 +96,9 @@ void BM_ParseAndPrettyPrint(benchmark::State &state)
             return;
         }
         const auto writeStart = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        treeKiB = residentKiB("VmRSS:") - baseKiB;
+        state.ResumeTiming();
         auto output = std::make_optional<QByteArray>();
         QelJSON::writeUtf8(**value, *output, QByteArrayView("  "));
         const auto writeEnd = std::chrono::steady_clock::now();
@@ -103,7 +107,7 @@ void BM_ParseAndPrettyPrint(benchmark::State &state)
         outputSize = output->size();
         benchmark::DoNotOptimize(output->data());
         state.PauseTiming();
-        peak = std::max(peak, residentKiB("VmHWM:"));
+        peak = std::max(peak, residentKiB("VmHWM:")); fprintf(stderr, "tree %ld peak %ld\n", treeKiB, residentKiB("VmHWM:"));
         const auto start = std::chrono::steady_clock::now();
         value.reset();
         output.reset();
@@ -115,6 +119,8 @@ void BM_ParseAndPrettyPrint(benchmark::State &state)
     state.counters["output_MB"] = double(outputSize) / 1e6;
     state.counters["peak_RSS_MB"] = double(peak) * 1024 / 1e6;
     state.counters["peak_per_input"] = double(peak) * 1024 / double(input.size());
+    state.counters["base_RSS_MB"] = double(baseKiB) * 1024 / 1e6;
+    state.counters["tree_MB"] = double(treeKiB) * 1024 / 1e6;
     state.counters["teardown_ms"] = teardownMs / double(state.iterations());
     state.counters["parse_ms"] = parseMs / double(state.iterations());
     state.counters["write_ms"] = writeMs / double(state.iterations());

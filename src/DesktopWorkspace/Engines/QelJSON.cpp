@@ -77,10 +77,9 @@ struct QelJSON::Storage
             return;
         }
         Q_ASSERT(count <= qsizetype(std::numeric_limits<quint32>::max()));
-        auto [header, data] = QTypedArrayData<T>::allocate(count);
+        QTypedArrayData<T> *const header = QTypedArrayData<T>::allocate(count).first;
         Q_CHECK_PTR(header);
-        Q_ASSERT(data == dataStart<T>(header));
-        T *d = data;
+        T *d = dataStart<T>(header); // see exactKeyBuffer
         for (; first != last; ++first)
             new (d++) T(*first);
         value.setPayloadData(header);
@@ -110,6 +109,10 @@ struct QelJSON::Storage
                                       value.payloadSize()));
     }
 
+    // Whether `text` can serve as a key's buffer as it is (see Key), and a copy that can.
+    static bool isExactKeyBuffer(const QString &text) noexcept;
+    static QTypedArrayData<char16_t> *exactKeyBuffer(QStringView text);
+
     // Drops the value's reference.
     template <typename T>
     static void drop(QelJSON &value) noexcept
@@ -124,6 +127,102 @@ struct QelJSON::Storage
 // Fix the parts of Qt's string/array layout the storage relies on.
 static_assert(sizeof(QString) == 3 * sizeof(void *));
 static_assert(sizeof(QelJSON) == 16);
+static_assert(sizeof(QelJSON::Member) == 24);
+
+// --- Keys ------------------------------------------------------------------------------
+//
+// A key's buffer is allocated with its length as capacity, so the length needs no field
+// of its own. A string whose buffer already has that shape (as the parser's keys do) is
+// shared; any other is copied once.
+
+bool QelJSON::Storage::isExactKeyBuffer(const QString &text) noexcept
+{
+    const QStringPrivate &p = text.data_ptr();
+    return p.d && p.size > 0 && p.d->alloc == p.size && p.ptr == dataStart<char16_t>(p.d);
+}
+
+QTypedArrayData<char16_t> *QelJSON::Storage::exactKeyBuffer(QStringView text)
+{
+    if (text.isEmpty())
+        return nullptr;
+    QTypedArrayData<char16_t> *const header = QTypedArrayData<char16_t>::allocate(text.size()).first;
+    Q_CHECK_PTR(header);
+    Q_ASSERT(header->alloc == text.size());
+    // Written through the header: allocate() is declared malloc-like, so the compiler
+    // takes the data pointer it also returns for memory nothing else reaches.
+    char16_t *const data = dataStart<char16_t>(header);
+    std::memcpy(data, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    data[text.size()] = 0; // Qt allocates room for the terminator beyond the capacity
+    return header;
+}
+
+QelJSON::Key::Key(const QString &text)
+{
+    if (Storage::isExactKeyBuffer(text)) {
+        m_data = text.data_ptr().d;
+        m_data->ref();
+    } else {
+        m_data = Storage::exactKeyBuffer(text);
+    }
+}
+
+QelJSON::Key::Key(QString &&text)
+{
+    if (Storage::isExactKeyBuffer(text)) {
+        QStringPrivate &p = text.data_ptr();
+        m_data = p.d;
+        p.d = nullptr;
+        p.ptr = nullptr;
+        p.size = 0;
+    } else {
+        m_data = Storage::exactKeyBuffer(text);
+    }
+}
+
+QelJSON::Key::Key(QStringView text)
+    : m_data(Storage::exactKeyBuffer(text))
+{
+}
+
+QelJSON::Key::Key(const Key &other) noexcept
+    : m_data(other.m_data)
+{
+    if (m_data)
+        m_data->ref();
+}
+
+QelJSON::Key &QelJSON::Key::operator=(const Key &other) noexcept
+{
+    Key copy(other);
+    return *this = std::move(copy);
+}
+
+QelJSON::Key &QelJSON::Key::operator=(Key &&other) noexcept
+{
+    std::swap(m_data, other.m_data);
+    return *this;
+}
+
+QelJSON::Key::~Key()
+{
+    if (m_data && !m_data->deref())
+        QTypedArrayData<char16_t>::deallocate(m_data);
+}
+
+QStringView QelJSON::Key::view() const noexcept
+{
+    if (!m_data)
+        return {};
+    return QStringView(Storage::dataStart<char16_t>(m_data), m_data->alloc);
+}
+
+QString QelJSON::Key::toString() const
+{
+    if (!m_data)
+        return QString();
+    m_data->ref();
+    return QString(QStringPrivate(m_data, Storage::dataStart<char16_t>(m_data), m_data->alloc));
+}
 
 QelJSON::QelJSON(const QString &value)
     : m_kind(Kind::String)
@@ -136,6 +235,11 @@ QelJSON::QelJSON(QString &&value)
     : m_kind(Kind::String)
 {
     Storage::adoptString(*this, value);
+}
+
+QelJSON::QelJSON(const Key &key)
+    : QelJSON(key.toString())
+{
 }
 
 QelJSON::QelJSON(const Array &items)
@@ -743,7 +847,7 @@ private:
 
     struct KeyInfo
     {
-        QString key;
+        QelJSON::Key key;
         size_t fingerprint = 0; // equal for canonically equal keys
         bool ascii = true;
     };
@@ -752,7 +856,7 @@ private:
     {
         const bool ascii = QelUnicode::isAscii(key);
         const size_t fingerprint = ascii ? qHash(key) : qHash(canonicalKey(key));
-        return KeyInfo{std::move(key), fingerprint, ascii};
+        return KeyInfo{QelJSON::Key(std::move(key)), fingerprint, ascii};
     }
 
     void insertMember(size_t mark, QHash<QString, size_t> &index, quint64 &seen, KeyInfo &&info,
@@ -761,13 +865,13 @@ private:
         constexpr size_t linearLimit = 16;
         const size_t count = m_members.size() - mark;
         const quint64 bit = quint64(1) << (info.fingerprint & 63);
-        QString &key = info.key;
+        QelJSON::Key &key = info.key;
         if (count < linearLimit) {
             if (seen & bit) {
                 for (size_t i = mark; i < m_members.size(); ++i) {
-                    const QString &other = m_members[i].key;
+                    const QelJSON::Key &other = m_members[i].key;
                     // Cached keys share their data, so equal keys usually share a pointer.
-                    const bool same = other.constData() == key.constData()
+                    const bool same = other.view().data() == key.view().data()
                         || ((info.ascii && m_memberAscii[i])
                                 ? (other.size() == key.size() && other == key)
                                 : QelJSON::canonicallyEqual(other, key));
@@ -783,7 +887,7 @@ private:
                 for (size_t i = mark; i < m_members.size(); ++i)
                     index.insert(canonicalKey(m_members[i].key), i);
             }
-            const QString canonical = info.ascii ? key : canonicalKey(key);
+            const QString canonical = info.ascii ? key.toString() : canonicalKey(key);
             const auto found = index.constFind(canonical);
             if (found != index.cend()) {
                 m_members[*found].value = std::move(value);
@@ -833,7 +937,7 @@ private:
             KeyCacheEntry *set = keyCache().data() + ((hash & (keyCacheSize - 1)) & ~size_t(1));
             for (int way = 0; way < 2; ++way) {
                 KeyCacheEntry &entry = set[way];
-                if (entry.length == length && !entry.info.key.isNull()
+                if (entry.used && entry.length == length
                     && std::memcmp(entry.bytes, start, length) == 0) {
                     m_p = q + 1;
                     if (way == 1)
@@ -843,6 +947,7 @@ private:
             }
             KeyInfo info = keyInfo(readString(false));
             std::swap(set[0], set[1]);
+            set[0].used = true;
             set[0].length = length;
             std::memcpy(set[0].bytes, start, length);
             set[0].info = info;
@@ -1154,6 +1259,7 @@ private:
 private:
     struct KeyCacheEntry
     {
+        bool used = false;
         size_t length = 0;
         unsigned char bytes[64];
         KeyInfo info;
@@ -1929,9 +2035,9 @@ private:
     // so the text of a key seen before (same storage, same length) is copied as it was
     // written. The tree does not change while it is written, so the storage cannot
     // have been reused for other text.
-    void putKey(const QString &key)
+    void putKey(QStringView key)
     {
-        const char16_t *const data = reinterpret_cast<const char16_t *>(key.utf16());
+        const char16_t *const data = key.utf16();
         const qsizetype size = key.size();
         KeySlot &slot = m_keySlots[(quintptr(data) >> 3 ^ quintptr(size)) % keySlotCount];
         if (slot.data == data && slot.size == size) {

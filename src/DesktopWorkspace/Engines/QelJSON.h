@@ -36,6 +36,7 @@ class QelJSON
 {
 public:
     enum class Kind : quint8 { Bool, Number, String, Array, Object, Null };
+    class Key;
     struct Member;
     using Array = QList<QelJSON>;
     using Object = QList<Member>;
@@ -52,6 +53,7 @@ public:
     QelJSON(QStringView value) : QelJSON(fromUtf16(value)) {}
     // Without this a u"..." literal would convert to bool.
     QelJSON(const char16_t *value) : QelJSON(fromUtf16(QStringView(value))) {}
+    QelJSON(const Key &key);
     QelJSON(const Array &items);
     QelJSON(Array &&items);
     QelJSON(const Object &members);
@@ -214,9 +216,57 @@ private:
     Kind m_kind = Kind::Null;
 };
 
+// The name of an object member. It is one pointer to an exactly sized, shared UTF-16
+// buffer, so a member costs 24 bytes instead of 40 and copying a key is a
+// reference-count bump; the parser gives every occurrence of a repeated name one buffer.
+// It reads like a string: compare it with strings, or view or share it as one.
+class QelJSON::Key
+{
+public:
+    Key() noexcept = default;
+    Key(const QString &text);
+    Key(QString &&text);
+    explicit Key(QStringView text);
+    Key(const Key &other) noexcept;
+    Key(Key &&other) noexcept : m_data(other.m_data) { other.m_data = nullptr; }
+    Key &operator=(const Key &other) noexcept;
+    Key &operator=(Key &&other) noexcept;
+    ~Key();
+
+    // Valid while the key (or another key or string sharing its buffer) lives.
+    QStringView view() const noexcept;
+    // Shares the buffer; no copy.
+    QString toString() const;
+    operator QStringView() const noexcept { return view(); }
+    operator QString() const { return toString(); }
+
+    qsizetype size() const noexcept { return m_data ? m_data->alloc : 0; }
+    bool isEmpty() const noexcept { return m_data == nullptr; }
+    QChar at(qsizetype i) const { return view().at(i); }
+    bool startsWith(QChar c) const noexcept { return view().startsWith(c); }
+    bool startsWith(QStringView text) const noexcept { return view().startsWith(text); }
+    QString toLower() const { return view().toString().toLower(); }
+
+    friend bool operator==(const Key &a, const Key &b) noexcept
+    {
+        return a.m_data == b.m_data || a.view() == b.view();
+    }
+    friend bool operator==(const Key &a, QStringView b) noexcept { return a.view() == b; }
+    friend bool operator==(const Key &a, const QString &b) noexcept { return a.view() == QStringView(b); }
+    // UTF-16 code unit order.
+    friend bool operator<(const Key &a, const Key &b) noexcept
+    {
+        return a.view().compare(b.view(), Qt::CaseSensitive) < 0;
+    }
+
+private:
+    // Null for the empty key; otherwise a buffer whose capacity is the key's length.
+    QTypedArrayData<char16_t> *m_data = nullptr;
+};
+
 struct QelJSON::Member
 {
-    QString key;
+    Key key;
     QelJSON value;
 
     friend bool operator==(const Member &a, const Member &b)
