@@ -87,7 +87,7 @@ void BM_ParseAndPrettyPrint(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         resetPeak();
-        baseKiB = residentKiB("VmRSS:"); fprintf(stderr, "base %ld hwm %ld\n", baseKiB, residentKiB("VmHWM:"));
+        baseKiB = residentKiB("VmRSS:"); fprintf(stderr, "base %ld hwm %ld anon %ld file %ld\n", baseKiB, residentKiB("VmHWM:"), residentKiB("RssAnon:"), residentKiB("RssFile:"));
         state.ResumeTiming();
         const auto parseStart = std::chrono::steady_clock::now();
         auto value = std::make_optional(QelJSON::parseUtf8(input));

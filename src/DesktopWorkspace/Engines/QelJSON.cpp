@@ -66,6 +66,30 @@ struct QelJSON::Storage
         q.size = 0;
     }
 
+    // The same for Latin-1 text.
+    static void adoptLatin1(QelJSON &value, QByteArray &text)
+    {
+        if (text.size() <= inlineLatin1Capacity) {
+            std::memcpy(value.m_bytes, text.constData(), size_t(text.size()));
+            value.m_inlineLength = quint8(inlineLatin1 | (text.size() + 1));
+            return;
+        }
+        const auto offsetOf = [](const QByteArrayData &p) {
+            return p.d ? p.ptr - dataStart<char>(p.d) : qsizetype(-1);
+        };
+        if (const qsizetype offset = offsetOf(text.data_ptr()); offset < 0 || offset > 0xFFFF)
+            text = QByteArray(text.constData(), text.size());
+        auto &q = text.data_ptr();
+        Q_ASSERT(q.size <= qsizetype(std::numeric_limits<quint32>::max()));
+        value.setPayloadData(q.d);
+        value.setPayloadSize(quint32(q.size));
+        value.setPayloadOffset(quint16(offsetOf(q)));
+        value.m_inlineLength = sharedLatin1;
+        q.d = nullptr;
+        q.ptr = nullptr;
+        q.size = 0;
+    }
+
     // Builds the value's own exactly sized storage from a range of elements.
     template <typename T, typename Iterator>
     static void adoptRange(QelJSON &value, Iterator first, Iterator last)
@@ -300,6 +324,28 @@ QelJSON QelJSON::fromUtf16(QStringView text)
     return value;
 }
 
+QelJSON QelJSON::fromLatin1(QLatin1StringView text)
+{
+    QelJSON value;
+    value.m_kind = Kind::String;
+    if (text.size() <= inlineLatin1Capacity) {
+        std::memcpy(value.m_bytes, text.data(), size_t(text.size()));
+        value.m_inlineLength = quint8(inlineLatin1 | (text.size() + 1));
+        return value;
+    }
+    QByteArray copy(text.data(), text.size());
+    Storage::adoptLatin1(value, copy);
+    return value;
+}
+
+QelJSON QelJSON::fromLatin1(QByteArray text)
+{
+    QelJSON value;
+    value.m_kind = Kind::String;
+    Storage::adoptLatin1(value, text);
+    return value;
+}
+
 QelJSON::QelJSON(const QelJSON &other) noexcept
     : m_inlineLength(other.m_inlineLength)
     , m_kind(other.m_kind)
@@ -354,7 +400,11 @@ void QelJSON::release() noexcept
     if (!hasSharedStorage() || !payloadData())
         return;
     if (m_kind == Kind::String) {
-        Storage::drop<char16_t>(*this);
+        if (m_inlineLength == sharedLatin1)
+            Storage::drop<char>(*this);
+        else
+            Storage::drop<char16_t>(*this);
+        m_inlineLength = 0;
         setPayloadData(nullptr);
         setPayloadSize(0);
         return;
@@ -410,19 +460,37 @@ QString QelJSON::toString() const
 {
     if (m_kind != Kind::String)
         return QString();
-    if (m_inlineLength)
+    if (m_inlineLength == 0)
+        return Storage::shareString(*this);
+    if (m_inlineLength < sharedLatin1)
         return QString(reinterpret_cast<const QChar *>(m_bytes), m_inlineLength - 1);
-    return Storage::shareString(*this);
+    return latin1View().toString();
 }
 
-QStringView QelJSON::stringView() const noexcept
+QAnyStringView QelJSON::stringView() const noexcept
+{
+    if (isLatin1String())
+        return latin1View();
+    return utf16View();
+}
+
+QLatin1StringView QelJSON::latin1View() const noexcept
+{
+    if (m_inlineLength & inlineLatin1)
+        return QLatin1StringView(reinterpret_cast<const char *>(m_bytes),
+                                 (m_inlineLength & ~inlineLatin1) - 1);
+    return QLatin1StringView(Storage::dataStart<char>(payloadData()) + payloadOffset(),
+                             qsizetype(payloadSize()));
+}
+
+QStringView QelJSON::utf16View() const noexcept
 {
     if (m_kind != Kind::String)
         return {};
     if (m_inlineLength)
         return QStringView(m_bytes, m_inlineLength - 1);
     if (!payloadData())
-        return {};
+        return QStringView();
     return QStringView(Storage::dataStart<char16_t>(payloadData()) + payloadOffset(),
                        qsizetype(payloadSize()));
 }
@@ -482,8 +550,18 @@ bool operator==(const QelJSON &a, const QelJSON &b)
         return a.toBool() == b.toBool();
     case QelJSON::Kind::Number:
         return a.payloadNumber() == b.payloadNumber();
-    case QelJSON::Kind::String:
-        return QelJSON::canonicallyEqual(a.stringView(), b.stringView());
+    case QelJSON::Kind::String: {
+        if (!a.isLatin1String() && !b.isLatin1String())
+            return QelJSON::canonicallyEqual(a.utf16View(), b.utf16View());
+        if (QAnyStringView::equal(a.stringView(), b.stringView()))
+            return true;
+        // Only non-ASCII text has other canonically equivalent spellings.
+        const auto ascii = [](const QelJSON &v) {
+            return v.isLatin1String() ? QelUnicode::isAscii(v.latin1View())
+                                      : QelUnicode::isAscii(v.utf16View());
+        };
+        return !(ascii(a) && ascii(b)) && QelJSON::canonicallyEqual(a.toString(), b.toString());
+    }
     case QelJSON::Kind::Array: {
         if (a.payloadSize() != b.payloadSize())
             return false;
@@ -956,24 +1034,44 @@ private:
         return keyInfo(readString(false));
     }
 
-    // Short plain strings (most values of small records) are kept inside the value.
+    // Plain ASCII strings (most values) are kept one byte per character: short ones
+    // inside the value, the others packed into shared blocks.
     QelJSON readStringValue()
     {
         const unsigned char *start = m_p + 1;
-        const unsigned char *q = start;
-        while (q < m_end && q - start <= 7 && !stringStops[*q] && *q < 0x80)
-            ++q;
-        if (q < m_end && *q == '"' && q - start <= 7) {
-            const qsizetype from = start - m_begin, to = q - m_begin;
-            if ((from >> 12) != (to >> 12) || (from & 4095) == 0)
+        bool ascii = true;
+        const unsigned char *q = scanPlain(start, ascii);
+        if (q < m_end && *q == '"' && ascii) {
+            if ((start - m_begin) % 4096 == 0)
                 HostPlatform::checkCancellation();
-            char16_t buffer[8];
-            for (qsizetype i = 0; i < q - start; ++i)
-                buffer[i] = start[i];
             m_p = q + 1;
-            return QelJSON::fromUtf16(QStringView(buffer, q - start));
+            const QLatin1StringView text(reinterpret_cast<const char *>(start), q - start);
+            if (text.size() <= QelJSON::inlineLatin1Capacity || text.size() > blockStringLimit)
+                return QelJSON::fromLatin1(text);
+            char *p = latin1BlockSpace(text.size());
+            std::memcpy(p, text.data(), size_t(text.size()));
+            m_latin1Block->ref();
+            return QelJSON::fromLatin1(QByteArray(QByteArrayData(m_latin1Block, p, text.size())));
         }
         return QelJSON(readString(true));
+    }
+
+    // From the first byte of a string's content to the first quote, backslash or control
+    // byte; tests cancellation at every 4096-byte boundary it passes.
+    const unsigned char *scanPlain(const unsigned char *start, bool &ascii)
+    {
+        const unsigned char *q = start;
+        for (;;) {
+            const unsigned char *segmentEnd
+                = std::min(m_end, m_begin + (((q - m_begin) >> 12) + 1) * 4096);
+            while (q < segmentEnd && !stringStops[*q]) {
+                ascii &= *q < 0x80;
+                ++q;
+            }
+            if (q < segmentEnd || q >= m_end)
+                return q;
+            HostPlatform::checkCancellation();
+        }
     }
 
     // Value strings are packed into shared blocks, one allocation for many strings.
@@ -1000,6 +1098,37 @@ private:
         p[n] = 0; // every string stays terminated, as QString::utf16() promises
         m_blockUsed += n + 1;
         return p;
+    }
+
+    // The same for Latin-1 strings; a 16-bit offset reaches 64 KB of bytes.
+    static constexpr qsizetype latin1BlockCapacity = 65536;
+
+    char *latin1BlockSpace(qsizetype n)
+    {
+        if (m_latin1BlockUsed + n > m_latin1BlockCapacity) {
+            releaseLatin1Block();
+            m_latin1BlockCapacity = std::clamp<qsizetype>(m_end - m_p + 1, n, latin1BlockCapacity);
+            auto [header, data] = QTypedArrayData<char>::allocate(m_latin1BlockCapacity);
+            Q_CHECK_PTR(header);
+            m_latin1Block = header; // the parser holds the block's first reference
+            m_latin1BlockData = data;
+            m_latin1BlockUsed = 0;
+        }
+        char *p = m_latin1BlockData + m_latin1BlockUsed;
+        m_latin1BlockUsed += n;
+        return p;
+    }
+
+    void releaseLatin1Block() noexcept
+    {
+        if (m_latin1Block) {
+            QByteArrayData drop(m_latin1Block, m_latin1BlockData, 0);
+            Q_UNUSED(drop)
+        }
+        m_latin1Block = nullptr;
+        m_latin1BlockData = nullptr;
+        m_latin1BlockUsed = 0;
+        m_latin1BlockCapacity = 0;
     }
 
     QString blockString(char16_t *p, qsizetype n)
@@ -1030,26 +1159,19 @@ private:
     }
 
 public:
-    ~Parser() { releaseBlock(); }
+    ~Parser()
+    {
+        releaseBlock();
+        releaseLatin1Block();
+    }
 
 private:
     QString readString(bool packed)
     {
         const unsigned char *start = ++m_p; // after the opening quote
         // Fast path: a run of plain bytes up to the closing quote.
-        const unsigned char *q = start;
         bool ascii = true;
-        for (;;) {
-            const unsigned char *segmentEnd
-                = std::min(m_end, m_begin + (((q - m_begin) >> 12) + 1) * 4096);
-            while (q < segmentEnd && !stringStops[*q]) {
-                ascii &= *q < 0x80;
-                ++q;
-            }
-            if (q < segmentEnd || q >= m_end)
-                break;
-            HostPlatform::checkCancellation();
-        }
+        const unsigned char *q = scanPlain(start, ascii);
         if (q < m_end && *q == '"') {
             QString out;
             const qsizetype n = q - start;
@@ -1288,6 +1410,10 @@ private:
     char16_t *m_blockData = nullptr;
     qsizetype m_blockUsed = 0;
     qsizetype m_blockCapacity = 0;
+    QTypedArrayData<char> *m_latin1Block = nullptr;
+    char *m_latin1BlockData = nullptr;
+    qsizetype m_latin1BlockUsed = 0;
+    qsizetype m_latin1BlockCapacity = 0;
 };
 
 } // namespace
@@ -1855,8 +1981,34 @@ constexpr auto plainAscii = [] {
 
 // Escapes only what JSON requires; everything else passes through, so output stays
 // readable UTF-8/UTF-16.
+// Writes the escape of `u` when JSON requires one.
+template <typename Char>
+bool putEscape(Char *&d, char16_t u)
+{
+    switch (u) {
+    case '"': *d++ = '\\'; *d++ = '"'; return true;
+    case '\\': *d++ = '\\'; *d++ = '\\'; return true;
+    case '\b': *d++ = '\\'; *d++ = 'b'; return true;
+    case '\t': *d++ = '\\'; *d++ = 't'; return true;
+    case '\n': *d++ = '\\'; *d++ = 'n'; return true;
+    case '\f': *d++ = '\\'; *d++ = 'f'; return true;
+    case '\r': *d++ = '\\'; *d++ = 'r'; return true;
+    default:
+        break;
+    }
+    if (u >= 0x20)
+        return false;
+    *d++ = '\\';
+    *d++ = 'u';
+    *d++ = '0';
+    *d++ = '0';
+    *d++ = Char(hexDigits[u >> 4]);
+    *d++ = Char(hexDigits[u & 0xF]);
+    return true;
+}
+
 template <typename Char, typename S>
-void putQuoted(S &sink, QStringView text)
+void putQuotedUtf16(S &sink, QStringView text)
 {
     const char16_t *p = text.utf16();
     const char16_t *end = p + text.size();
@@ -1892,26 +2044,8 @@ void putQuoted(S &sink, QStringView text)
             *d++ = Char(u);
             continue;
         }
-        switch (u) {
-        case '"': *d++ = '\\'; *d++ = '"'; continue;
-        case '\\': *d++ = '\\'; *d++ = '\\'; continue;
-        case '\b': *d++ = '\\'; *d++ = 'b'; continue;
-        case '\t': *d++ = '\\'; *d++ = 't'; continue;
-        case '\n': *d++ = '\\'; *d++ = 'n'; continue;
-        case '\f': *d++ = '\\'; *d++ = 'f'; continue;
-        case '\r': *d++ = '\\'; *d++ = 'r'; continue;
-        default:
-            break;
-        }
-        if (u < 0x20) {
-            *d++ = '\\';
-            *d++ = 'u';
-            *d++ = '0';
-            *d++ = '0';
-            *d++ = Char(hexDigits[u >> 4]);
-            *d++ = Char(hexDigits[u & 0xF]);
+        if (putEscape(d, u))
             continue;
-        }
         if constexpr (sizeof(Char) == 2) {
             *d++ = Char(u);
         } else {
@@ -1937,6 +2071,70 @@ void putQuoted(S &sink, QStringView text)
     }
     *d++ = '"';
     sink.commit(d - begin);
+}
+
+// The same for Latin-1 text.
+template <typename Char, typename S>
+void putQuotedLatin1(S &sink, QLatin1StringView text)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *const end = p + text.size();
+    Char *d = sink.reserve(text.size() * 6 + 2);
+    Char *const begin = d;
+    *d++ = '"';
+    while (p < end) {
+#if defined(__SSE2__)
+        // Sixteen plain ASCII characters at a time (as signed bytes, those from 0x80 up
+        // are below 0x20 too).
+        if (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i special = _mm_or_si128(
+                _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+                _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+            if (_mm_movemask_epi8(special) == 0) {
+                if constexpr (sizeof(Char) == 1) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(d), v);
+                } else {
+                    const __m128i zero = _mm_setzero_si128();
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_unpacklo_epi8(v, zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 8), _mm_unpackhi_epi8(v, zero));
+                }
+                d += 16;
+                p += 16;
+                continue;
+            }
+        }
+#endif
+        const unsigned char c = *p++;
+        if (c < 0x80 && plainAscii[c]) {
+            *d++ = Char(c);
+            continue;
+        }
+        if (putEscape(d, c))
+            continue;
+        if constexpr (sizeof(Char) == 2) {
+            *d++ = Char(c);
+        } else {
+            *d++ = Char(0xC0 | (c >> 6));
+            *d++ = Char(0x80 | (c & 0x3F));
+        }
+    }
+    *d++ = '"';
+    sink.commit(d - begin);
+}
+
+template <typename Char, typename S>
+void putQuoted(S &sink, QAnyStringView text)
+{
+    text.visit([&sink](auto view) {
+        if constexpr (std::is_same_v<decltype(view), QLatin1StringView>)
+            putQuotedLatin1<Char>(sink, view);
+        else if constexpr (std::is_same_v<decltype(view), QStringView>)
+            putQuotedUtf16<Char>(sink, view);
+        else
+            putQuotedUtf16<Char>(sink, QStringView(view.toString()));
+    });
 }
 
 template <typename Char, typename S>
@@ -2048,7 +2246,7 @@ private:
             return;
         }
         const qsizetype before = m_sink.used();
-        putQuoted<Char>(m_sink, key);
+        putQuotedUtf16<Char>(m_sink, key);
         if (m_pretty)
             m_sink.putAscii(": ", 2);
         else
@@ -2216,14 +2414,14 @@ void QelJSON::appendNumberUtf8(double value, QByteArray &output)
     output.append(buffer, formatNumberInto(value, buffer));
 }
 
-QString QelJSON::quote(QStringView text)
+QString QelJSON::quote(QAnyStringView text)
 {
     QString out;
     appendQuoted(text, out);
     return out;
 }
 
-void QelJSON::appendQuoted(QStringView text, QString &output)
+void QelJSON::appendQuoted(QAnyStringView text, QString &output)
 {
     Sink<char16_t, QString> sink(output);
     putQuoted<char16_t>(sink, text);
