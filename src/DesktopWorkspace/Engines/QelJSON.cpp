@@ -5,6 +5,7 @@
 #include "HostPlatform/Cancellation.h"
 
 #include <QHash>
+#include <QIODevice>
 #include <QTextBoundaryFinder>
 #include <QThread>
 
@@ -1880,6 +1881,7 @@ public:
     }
     void commit(qsizetype n) { m_used += n; }
     qsizetype used() const { return m_used; }
+    void checkpoint() {}
     static constexpr bool counting = false;
 
     void put(Char c)
@@ -1927,6 +1929,7 @@ public:
     Char *reserve(qsizetype) { return m_data + m_used; }
     void commit(qsizetype n) { m_used += n; }
     qsizetype used() const { return m_used; }
+    void checkpoint() {}
     void put(Char c) { m_data[m_used++] = c; }
     void put(const Char *data, qsizetype n)
     {
@@ -1959,6 +1962,7 @@ public:
     }
     void commit(qsizetype n) { m_used += n; }
     qsizetype used() const { return m_used; }
+    void checkpoint() {}
     void put(Char) { ++m_used; }
     void put(const Char *, qsizetype n) { m_used += n; }
     void putAscii(const char *, qsizetype n) { m_used += n; }
@@ -1967,6 +1971,69 @@ public:
 private:
     std::vector<Char> m_scratch;
     qsizetype m_used = 0;
+};
+
+// Writes to a device through a buffer of about a megabyte, emptied between elements so
+// that text just written (a key the writer copies again) is still in the buffer.
+class DeviceSink
+{
+public:
+    explicit DeviceSink(QIODevice &device)
+        : m_device(device)
+    {
+        m_buffer.resize(bufferSize);
+    }
+
+    char *reserve(qsizetype n)
+    {
+        if (Q_UNLIKELY(m_used + n > qsizetype(m_buffer.size())))
+            m_buffer.resize(size_t(std::max<qsizetype>(m_used + n, 2 * qsizetype(m_buffer.size()))));
+        return m_buffer.data() + m_used;
+    }
+    void commit(qsizetype n) { m_used += n; }
+    qsizetype used() const { return m_flushed + m_used; }
+    void checkpoint()
+    {
+        if (m_used >= bufferSize)
+            flush();
+    }
+    static constexpr bool counting = false;
+
+    void put(char c)
+    {
+        *reserve(1) = c;
+        ++m_used;
+    }
+    void put(const char *data, qsizetype n)
+    {
+        std::memcpy(reserve(n), data, size_t(n));
+        m_used += n;
+    }
+    void putAscii(const char *data, qsizetype n) { put(data, n); }
+
+    // Writes what is left; false when the device failed to take any of it.
+    bool finish()
+    {
+        flush();
+        return m_ok;
+    }
+
+private:
+    static constexpr qsizetype bufferSize = qsizetype(1) << 20;
+
+    void flush()
+    {
+        if (m_ok && m_used > 0)
+            m_ok = m_device.write(m_buffer.data(), m_used) == m_used;
+        m_flushed += m_used;
+        m_used = 0;
+    }
+
+    QIODevice &m_device;
+    std::vector<char> m_buffer;
+    qsizetype m_used = 0;
+    qsizetype m_flushed = 0;
+    bool m_ok = true;
 };
 
 constexpr char hexDigits[] = "0123456789abcdef";
@@ -2183,6 +2250,7 @@ public:
                 if (!first)
                     m_sink.put(Char(','));
                 first = false;
+                m_sink.checkpoint();
                 newline();
                 write(item);
             }
@@ -2203,6 +2271,7 @@ public:
                 if (!first)
                     m_sink.put(Char(','));
                 first = false;
+                m_sink.checkpoint();
                 newline();
                 putKey(member.key);
                 write(member.value);
@@ -2393,6 +2462,17 @@ void QelJSON::writeUtf8(const QelJSON &value, QByteArray &output,
                                                 indentUnit.has_value(), linePrefix.data(),
                                                 linePrefix.size());
     writer.write(value);
+}
+
+bool QelJSON::writeUtf8(const QelJSON &value, QIODevice &device,
+                        std::optional<QByteArrayView> indentUnit)
+{
+    const QByteArrayView indent = indentUnit.value_or(QByteArrayView());
+    DeviceSink sink(device);
+    Writer<char, DeviceSink> writer(sink, indent.data(), indent.size(), indentUnit.has_value(),
+                                    nullptr, 0);
+    writer.write(value);
+    return sink.finish();
 }
 
 QString QelJSON::toJSONText(std::optional<QStringView> indentUnit) const

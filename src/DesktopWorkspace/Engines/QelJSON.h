@@ -14,6 +14,8 @@
 #include <span>
 #include <vector>
 
+class QIODevice;
+
 namespace DesktopWorkspace {
 
 // The strict parser's error. The message is shown to the user as it is, and some tools
@@ -155,6 +157,10 @@ public:
     static void writeUtf8(const QelJSON &value, QByteArray &output,
                           std::optional<QByteArrayView> indentUnit = std::nullopt,
                           QByteArrayView linePrefix = {});
+    // The same, written to `device` in pieces of about a megabyte, so the text is never
+    // held whole. False when the device did not take all of it.
+    static bool writeUtf8(const QelJSON &value, QIODevice &device,
+                          std::optional<QByteArrayView> indentUnit = std::nullopt);
     // Convenience: the whole text, compact or with the given indent unit.
     QString toJSONText(std::optional<QStringView> indentUnit = std::nullopt) const;
 
