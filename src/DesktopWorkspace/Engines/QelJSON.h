@@ -31,8 +31,8 @@ struct QelJSONError
 // (an ordered list of members, not a map) and null.
 //
 // A value is 16 bytes. Strings, arrays and objects live in Qt's implicitly shared
-// storage, so copying a value is a reference-count bump and never deep, and
-// toString()/toArray()/toObject() hand out that same storage without copying.
+// storage, so copying a value is a reference-count bump and never deep, and toString()
+// of a UTF-16 string, toArray() and toObject() hand out that same storage without copying.
 // A string is kept as UTF-16 or, when every character is below U+0100, as Latin-1 (one
 // byte per character: the parser keeps its ASCII strings so). Strings of up to seven
 // UTF-16 units or fourteen Latin-1 characters are kept inside the value. The parser
@@ -59,6 +59,7 @@ public:
     QelJSON(QStringView value) : QelJSON(fromUtf16(value)) {}
     // Without this a u"..." literal would convert to bool.
     QelJSON(const char16_t *value) : QelJSON(fromUtf16(QStringView(value))) {}
+    // A string value with a key's text.
     QelJSON(const Key &key);
     QelJSON(const Array &items);
     QelJSON(Array &&items);
@@ -248,8 +249,8 @@ private:
 };
 
 // The name of an object member. It is one pointer to an exactly sized, shared UTF-16
-// buffer, so a member costs 24 bytes instead of 40 and copying a key is a
-// reference-count bump; the parser gives every occurrence of a repeated name one buffer.
+// buffer, so a member is 24 bytes and copying a key is a reference-count bump; the
+// parser gives every occurrence of a repeated name one buffer.
 // It reads like a string: compare it with strings, or view or share it as one.
 class QelJSON::Key
 {
@@ -275,8 +276,6 @@ public:
     bool isEmpty() const noexcept { return m_data == nullptr; }
     QChar at(qsizetype i) const { return view().at(i); }
     bool startsWith(QChar c) const noexcept { return view().startsWith(c); }
-    bool startsWith(QStringView text) const noexcept { return view().startsWith(text); }
-    QString toLower() const { return view().toString().toLower(); }
 
     friend bool operator==(const Key &a, const Key &b) noexcept
     {
