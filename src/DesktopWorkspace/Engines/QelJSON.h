@@ -159,7 +159,8 @@ public:
                           std::optional<QByteArrayView> indentUnit = std::nullopt,
                           QByteArrayView linePrefix = {});
     // The same, written to `device` in pieces of about a megabyte, so the text is never
-    // held whole. False when the device did not take all of it.
+    // held whole; a long top-level array is written on a few threads. False when the
+    // device did not take all of it.
     static bool writeUtf8(const QelJSON &value, QIODevice &device,
                           std::optional<QByteArrayView> indentUnit = std::nullopt);
     // Convenience: the whole text, compact or with the given indent unit.
