@@ -2,7 +2,10 @@
 // of a large paste or an API dump, and report throughput and peak memory.
 //
 // Peak memory is the process's resident high-water mark while the work runs, reset
-// just before it; it includes the input bytes themselves.
+// just before it; it includes the input bytes themselves and the pages of the libraries
+// (base_RSS_MB is what is resident when the work starts, tree_MB what parsing adds).
+// BM_ParseAndPrettyPrint holds the pretty text in memory, as a tool showing it does;
+// BM_ParseAndPrettyPrintToFile writes it to a file in pieces, as `jq . > file` does.
 
 #include "DesktopWorkspace/Engines/QelJSON.h"
 
@@ -10,12 +13,14 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <fstream>
 #include <malloc.h>
+#include <memory>
 #include <string>
 
 using namespace DesktopWorkspace;
@@ -76,17 +81,20 @@ const QByteArray &records()
     return input;
 }
 
-// Parse and pretty-print; freeing the tree and the output afterwards is reported apart
-// (teardown_ms), since a tool keeps both while it shows them.
-void BM_ParseAndPrettyPrint(benchmark::State &state)
+// Parse and pretty-print with `print` (given the tree, returns the output size); freeing
+// the tree and the output afterwards is reported apart (teardown_ms), since a tool keeps
+// both while it shows them.
+template <typename Print>
+void parseAndPrint(benchmark::State &state, const Print &print)
 {
     const QByteArray &input = records();
-    long peak = 0;
+    long peak = 0, baseKiB = 0, treeKiB = 0;
     qsizetype outputSize = 0;
     double teardownMs = 0, parseMs = 0, writeMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         resetPeak();
+        baseKiB = residentKiB("VmRSS:");
         state.ResumeTiming();
         const auto parseStart = std::chrono::steady_clock::now();
         auto value = std::make_optional(QelJSON::parseUtf8(input));
@@ -95,13 +103,14 @@ void BM_ParseAndPrettyPrint(benchmark::State &state)
             return;
         }
         const auto writeStart = std::chrono::steady_clock::now();
-        auto output = std::make_optional<QByteArray>();
-        QelJSON::writeUtf8(**value, *output, QByteArrayView("  "));
+        state.PauseTiming();
+        treeKiB = residentKiB("VmRSS:") - baseKiB;
+        state.ResumeTiming();
+        auto output = print(**value);
         const auto writeEnd = std::chrono::steady_clock::now();
         parseMs += std::chrono::duration<double, std::milli>(writeStart - parseStart).count();
         writeMs += std::chrono::duration<double, std::milli>(writeEnd - writeStart).count();
         outputSize = output->size();
-        benchmark::DoNotOptimize(output->data());
         state.PauseTiming();
         peak = std::max(peak, residentKiB("VmHWM:"));
         const auto start = std::chrono::steady_clock::now();
@@ -113,11 +122,34 @@ void BM_ParseAndPrettyPrint(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * input.size());
     state.counters["input_MB"] = double(input.size()) / 1e6;
     state.counters["output_MB"] = double(outputSize) / 1e6;
+    state.counters["base_RSS_MB"] = double(baseKiB) * 1024 / 1e6;
+    state.counters["tree_MB"] = double(treeKiB) * 1024 / 1e6;
     state.counters["peak_RSS_MB"] = double(peak) * 1024 / 1e6;
     state.counters["peak_per_input"] = double(peak) * 1024 / double(input.size());
     state.counters["teardown_ms"] = teardownMs / double(state.iterations());
     state.counters["parse_ms"] = parseMs / double(state.iterations());
     state.counters["write_ms"] = writeMs / double(state.iterations());
+}
+
+void BM_ParseAndPrettyPrint(benchmark::State &state)
+{
+    parseAndPrint(state, [](const QelJSON &value) {
+        auto output = std::make_optional<QByteArray>();
+        QelJSON::writeUtf8(value, *output, QByteArrayView("  "));
+        benchmark::DoNotOptimize(output->data());
+        return output;
+    });
+}
+
+void BM_ParseAndPrettyPrintToFile(benchmark::State &state)
+{
+    parseAndPrint(state, [](const QelJSON &value) {
+        auto file = std::make_unique<QTemporaryFile>();
+        if (!file->open() || !QelJSON::writeUtf8(value, *file, QByteArrayView("  ")))
+            std::abort();
+        file->flush();
+        return file;
+    });
 }
 
 void BM_Parse(benchmark::State &state)
@@ -159,6 +191,7 @@ void BM_ParseAndPrettyPrintText(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ParseAndPrettyPrint)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ParseAndPrettyPrintToFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrettyPrint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndPrettyPrintText)->Unit(benchmark::kMillisecond);

@@ -71,7 +71,7 @@ void flatten(const QelJSON::Object &members, const QString &prefix, int depth,
              QList<std::pair<QString, QString>> &pairs)
 {
     for (const QelJSON::Member &member : members) {
-        const QString path = prefix.isEmpty() ? member.key : prefix + QLatin1Char('.') + member.key;
+        const QString path = prefix.isEmpty() ? member.key.toString() : prefix + QLatin1Char('.') + member.key;
         const QelJSON &value = member.value;
         if (value.isObject() && value.size() > 0 && depth < maximumFlattenDepth)
             flatten(value.toObject(), path, depth + 1, pairs);

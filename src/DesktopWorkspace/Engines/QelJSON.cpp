@@ -5,6 +5,7 @@
 #include "HostPlatform/Cancellation.h"
 
 #include <QHash>
+#include <QIODevice>
 #include <QTextBoundaryFinder>
 #include <QThread>
 
@@ -66,6 +67,30 @@ struct QelJSON::Storage
         q.size = 0;
     }
 
+    // The same for Latin-1 text.
+    static void adoptLatin1(QelJSON &value, QByteArray &text)
+    {
+        if (text.size() <= inlineLatin1Capacity) {
+            std::memcpy(value.m_bytes, text.constData(), size_t(text.size()));
+            value.m_inlineLength = quint8(inlineLatin1 | (text.size() + 1));
+            return;
+        }
+        const auto offsetOf = [](const QByteArrayData &p) {
+            return p.d ? p.ptr - dataStart<char>(p.d) : qsizetype(-1);
+        };
+        if (const qsizetype offset = offsetOf(text.data_ptr()); offset < 0 || offset > 0xFFFF)
+            text = QByteArray(text.constData(), text.size());
+        auto &q = text.data_ptr();
+        Q_ASSERT(q.size <= qsizetype(std::numeric_limits<quint32>::max()));
+        value.setPayloadData(q.d);
+        value.setPayloadSize(quint32(q.size));
+        value.setPayloadOffset(quint16(offsetOf(q)));
+        value.m_inlineLength = sharedLatin1;
+        q.d = nullptr;
+        q.ptr = nullptr;
+        q.size = 0;
+    }
+
     // Builds the value's own exactly sized storage from a range of elements.
     template <typename T, typename Iterator>
     static void adoptRange(QelJSON &value, Iterator first, Iterator last)
@@ -77,10 +102,9 @@ struct QelJSON::Storage
             return;
         }
         Q_ASSERT(count <= qsizetype(std::numeric_limits<quint32>::max()));
-        auto [header, data] = QTypedArrayData<T>::allocate(count);
+        QTypedArrayData<T> *const header = QTypedArrayData<T>::allocate(count).first;
         Q_CHECK_PTR(header);
-        Q_ASSERT(data == dataStart<T>(header));
-        T *d = data;
+        T *d = dataStart<T>(header); // see exactKeyBuffer
         for (; first != last; ++first)
             new (d++) T(*first);
         value.setPayloadData(header);
@@ -110,6 +134,10 @@ struct QelJSON::Storage
                                       value.payloadSize()));
     }
 
+    // Whether `text` can serve as a key's buffer as it is (see Key), and a copy that can.
+    static bool isExactKeyBuffer(const QString &text) noexcept;
+    static QTypedArrayData<char16_t> *exactKeyBuffer(QStringView text);
+
     // Drops the value's reference.
     template <typename T>
     static void drop(QelJSON &value) noexcept
@@ -124,6 +152,102 @@ struct QelJSON::Storage
 // Fix the parts of Qt's string/array layout the storage relies on.
 static_assert(sizeof(QString) == 3 * sizeof(void *));
 static_assert(sizeof(QelJSON) == 16);
+static_assert(sizeof(QelJSON::Member) == 24);
+
+// --- Keys ------------------------------------------------------------------------------
+//
+// A key's buffer is allocated with its length as capacity, so the length needs no field
+// of its own. A string whose buffer already has that shape (as the parser's keys do) is
+// shared; any other is copied once.
+
+bool QelJSON::Storage::isExactKeyBuffer(const QString &text) noexcept
+{
+    const QStringPrivate &p = text.data_ptr();
+    return p.d && p.size > 0 && p.d->alloc == p.size && p.ptr == dataStart<char16_t>(p.d);
+}
+
+QTypedArrayData<char16_t> *QelJSON::Storage::exactKeyBuffer(QStringView text)
+{
+    if (text.isEmpty())
+        return nullptr;
+    QTypedArrayData<char16_t> *const header = QTypedArrayData<char16_t>::allocate(text.size()).first;
+    Q_CHECK_PTR(header);
+    Q_ASSERT(header->alloc == text.size());
+    // Written through the header: allocate() is declared malloc-like, so the compiler
+    // takes the data pointer it also returns for memory nothing else reaches.
+    char16_t *const data = dataStart<char16_t>(header);
+    std::memcpy(data, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    data[text.size()] = 0; // Qt allocates room for the terminator beyond the capacity
+    return header;
+}
+
+QelJSON::Key::Key(const QString &text)
+{
+    if (Storage::isExactKeyBuffer(text)) {
+        m_data = text.data_ptr().d;
+        m_data->ref();
+    } else {
+        m_data = Storage::exactKeyBuffer(text);
+    }
+}
+
+QelJSON::Key::Key(QString &&text)
+{
+    if (Storage::isExactKeyBuffer(text)) {
+        QStringPrivate &p = text.data_ptr();
+        m_data = p.d;
+        p.d = nullptr;
+        p.ptr = nullptr;
+        p.size = 0;
+    } else {
+        m_data = Storage::exactKeyBuffer(text);
+    }
+}
+
+QelJSON::Key::Key(QStringView text)
+    : m_data(Storage::exactKeyBuffer(text))
+{
+}
+
+QelJSON::Key::Key(const Key &other) noexcept
+    : m_data(other.m_data)
+{
+    if (m_data)
+        m_data->ref();
+}
+
+QelJSON::Key &QelJSON::Key::operator=(const Key &other) noexcept
+{
+    Key copy(other);
+    return *this = std::move(copy);
+}
+
+QelJSON::Key &QelJSON::Key::operator=(Key &&other) noexcept
+{
+    std::swap(m_data, other.m_data);
+    return *this;
+}
+
+QelJSON::Key::~Key()
+{
+    if (m_data && !m_data->deref())
+        QTypedArrayData<char16_t>::deallocate(m_data);
+}
+
+QStringView QelJSON::Key::view() const noexcept
+{
+    if (!m_data)
+        return {};
+    return QStringView(Storage::dataStart<char16_t>(m_data), m_data->alloc);
+}
+
+QString QelJSON::Key::toString() const
+{
+    if (!m_data)
+        return QString();
+    m_data->ref();
+    return QString(QStringPrivate(m_data, Storage::dataStart<char16_t>(m_data), m_data->alloc));
+}
 
 QelJSON::QelJSON(const QString &value)
     : m_kind(Kind::String)
@@ -136,6 +260,11 @@ QelJSON::QelJSON(QString &&value)
     : m_kind(Kind::String)
 {
     Storage::adoptString(*this, value);
+}
+
+QelJSON::QelJSON(const Key &key)
+    : QelJSON(key.toString())
+{
 }
 
 QelJSON::QelJSON(const Array &items)
@@ -196,6 +325,28 @@ QelJSON QelJSON::fromUtf16(QStringView text)
     return value;
 }
 
+QelJSON QelJSON::fromLatin1(QLatin1StringView text)
+{
+    QelJSON value;
+    value.m_kind = Kind::String;
+    if (text.size() <= inlineLatin1Capacity) {
+        std::memcpy(value.m_bytes, text.data(), size_t(text.size()));
+        value.m_inlineLength = quint8(inlineLatin1 | (text.size() + 1));
+        return value;
+    }
+    QByteArray copy(text.data(), text.size());
+    Storage::adoptLatin1(value, copy);
+    return value;
+}
+
+QelJSON QelJSON::fromLatin1(QByteArray text)
+{
+    QelJSON value;
+    value.m_kind = Kind::String;
+    Storage::adoptLatin1(value, text);
+    return value;
+}
+
 QelJSON::QelJSON(const QelJSON &other) noexcept
     : m_inlineLength(other.m_inlineLength)
     , m_kind(other.m_kind)
@@ -250,7 +401,11 @@ void QelJSON::release() noexcept
     if (!hasSharedStorage() || !payloadData())
         return;
     if (m_kind == Kind::String) {
-        Storage::drop<char16_t>(*this);
+        if (m_inlineLength == sharedLatin1)
+            Storage::drop<char>(*this);
+        else
+            Storage::drop<char16_t>(*this);
+        m_inlineLength = 0;
         setPayloadData(nullptr);
         setPayloadSize(0);
         return;
@@ -306,19 +461,37 @@ QString QelJSON::toString() const
 {
     if (m_kind != Kind::String)
         return QString();
-    if (m_inlineLength)
+    if (m_inlineLength == 0)
+        return Storage::shareString(*this);
+    if (m_inlineLength < sharedLatin1)
         return QString(reinterpret_cast<const QChar *>(m_bytes), m_inlineLength - 1);
-    return Storage::shareString(*this);
+    return latin1View().toString();
 }
 
-QStringView QelJSON::stringView() const noexcept
+QAnyStringView QelJSON::stringView() const noexcept
+{
+    if (isLatin1String())
+        return latin1View();
+    return utf16View();
+}
+
+QLatin1StringView QelJSON::latin1View() const noexcept
+{
+    if (m_inlineLength & inlineLatin1)
+        return QLatin1StringView(reinterpret_cast<const char *>(m_bytes),
+                                 (m_inlineLength & ~inlineLatin1) - 1);
+    return QLatin1StringView(Storage::dataStart<char>(payloadData()) + payloadOffset(),
+                             qsizetype(payloadSize()));
+}
+
+QStringView QelJSON::utf16View() const noexcept
 {
     if (m_kind != Kind::String)
         return {};
     if (m_inlineLength)
         return QStringView(m_bytes, m_inlineLength - 1);
     if (!payloadData())
-        return {};
+        return QStringView();
     return QStringView(Storage::dataStart<char16_t>(payloadData()) + payloadOffset(),
                        qsizetype(payloadSize()));
 }
@@ -378,8 +551,18 @@ bool operator==(const QelJSON &a, const QelJSON &b)
         return a.toBool() == b.toBool();
     case QelJSON::Kind::Number:
         return a.payloadNumber() == b.payloadNumber();
-    case QelJSON::Kind::String:
-        return QelJSON::canonicallyEqual(a.stringView(), b.stringView());
+    case QelJSON::Kind::String: {
+        if (!a.isLatin1String() && !b.isLatin1String())
+            return QelJSON::canonicallyEqual(a.utf16View(), b.utf16View());
+        if (QAnyStringView::equal(a.stringView(), b.stringView()))
+            return true;
+        // Only non-ASCII text has other canonically equivalent spellings.
+        const auto ascii = [](const QelJSON &v) {
+            return v.isLatin1String() ? QelUnicode::isAscii(v.latin1View())
+                                      : QelUnicode::isAscii(v.utf16View());
+        };
+        return !(ascii(a) && ascii(b)) && QelJSON::canonicallyEqual(a.toString(), b.toString());
+    }
     case QelJSON::Kind::Array: {
         if (a.payloadSize() != b.payloadSize())
             return false;
@@ -743,7 +926,7 @@ private:
 
     struct KeyInfo
     {
-        QString key;
+        QelJSON::Key key;
         size_t fingerprint = 0; // equal for canonically equal keys
         bool ascii = true;
     };
@@ -752,7 +935,7 @@ private:
     {
         const bool ascii = QelUnicode::isAscii(key);
         const size_t fingerprint = ascii ? qHash(key) : qHash(canonicalKey(key));
-        return KeyInfo{std::move(key), fingerprint, ascii};
+        return KeyInfo{QelJSON::Key(std::move(key)), fingerprint, ascii};
     }
 
     void insertMember(size_t mark, QHash<QString, size_t> &index, quint64 &seen, KeyInfo &&info,
@@ -761,13 +944,13 @@ private:
         constexpr size_t linearLimit = 16;
         const size_t count = m_members.size() - mark;
         const quint64 bit = quint64(1) << (info.fingerprint & 63);
-        QString &key = info.key;
+        QelJSON::Key &key = info.key;
         if (count < linearLimit) {
             if (seen & bit) {
                 for (size_t i = mark; i < m_members.size(); ++i) {
-                    const QString &other = m_members[i].key;
+                    const QelJSON::Key &other = m_members[i].key;
                     // Cached keys share their data, so equal keys usually share a pointer.
-                    const bool same = other.constData() == key.constData()
+                    const bool same = other.view().data() == key.view().data()
                         || ((info.ascii && m_memberAscii[i])
                                 ? (other.size() == key.size() && other == key)
                                 : QelJSON::canonicallyEqual(other, key));
@@ -783,7 +966,7 @@ private:
                 for (size_t i = mark; i < m_members.size(); ++i)
                     index.insert(canonicalKey(m_members[i].key), i);
             }
-            const QString canonical = info.ascii ? key : canonicalKey(key);
+            const QString canonical = info.ascii ? key.toString() : canonicalKey(key);
             const auto found = index.constFind(canonical);
             if (found != index.cend()) {
                 m_members[*found].value = std::move(value);
@@ -833,7 +1016,7 @@ private:
             KeyCacheEntry *set = keyCache().data() + ((hash & (keyCacheSize - 1)) & ~size_t(1));
             for (int way = 0; way < 2; ++way) {
                 KeyCacheEntry &entry = set[way];
-                if (entry.length == length && !entry.info.key.isNull()
+                if (entry.used && entry.length == length
                     && std::memcmp(entry.bytes, start, length) == 0) {
                     m_p = q + 1;
                     if (way == 1)
@@ -843,6 +1026,7 @@ private:
             }
             KeyInfo info = keyInfo(readString(false));
             std::swap(set[0], set[1]);
+            set[0].used = true;
             set[0].length = length;
             std::memcpy(set[0].bytes, start, length);
             set[0].info = info;
@@ -851,24 +1035,44 @@ private:
         return keyInfo(readString(false));
     }
 
-    // Short plain strings (most values of small records) are kept inside the value.
+    // Plain ASCII strings (most values) are kept one byte per character: short ones
+    // inside the value, the others packed into shared blocks.
     QelJSON readStringValue()
     {
         const unsigned char *start = m_p + 1;
-        const unsigned char *q = start;
-        while (q < m_end && q - start <= 7 && !stringStops[*q] && *q < 0x80)
-            ++q;
-        if (q < m_end && *q == '"' && q - start <= 7) {
-            const qsizetype from = start - m_begin, to = q - m_begin;
-            if ((from >> 12) != (to >> 12) || (from & 4095) == 0)
+        bool ascii = true;
+        const unsigned char *q = scanPlain(start, ascii);
+        if (q < m_end && *q == '"' && ascii) {
+            if ((start - m_begin) % 4096 == 0)
                 HostPlatform::checkCancellation();
-            char16_t buffer[8];
-            for (qsizetype i = 0; i < q - start; ++i)
-                buffer[i] = start[i];
             m_p = q + 1;
-            return QelJSON::fromUtf16(QStringView(buffer, q - start));
+            const QLatin1StringView text(reinterpret_cast<const char *>(start), q - start);
+            if (text.size() <= QelJSON::inlineLatin1Capacity || text.size() > blockStringLimit)
+                return QelJSON::fromLatin1(text);
+            char *p = latin1BlockSpace(text.size());
+            std::memcpy(p, text.data(), size_t(text.size()));
+            m_latin1Block->ref();
+            return QelJSON::fromLatin1(QByteArray(QByteArrayData(m_latin1Block, p, text.size())));
         }
         return QelJSON(readString(true));
+    }
+
+    // From the first byte of a string's content to the first quote, backslash or control
+    // byte; tests cancellation at every 4096-byte boundary it passes.
+    const unsigned char *scanPlain(const unsigned char *start, bool &ascii)
+    {
+        const unsigned char *q = start;
+        for (;;) {
+            const unsigned char *segmentEnd
+                = std::min(m_end, m_begin + (((q - m_begin) >> 12) + 1) * 4096);
+            while (q < segmentEnd && !stringStops[*q]) {
+                ascii &= *q < 0x80;
+                ++q;
+            }
+            if (q < segmentEnd || q >= m_end)
+                return q;
+            HostPlatform::checkCancellation();
+        }
     }
 
     // Value strings are packed into shared blocks, one allocation for many strings.
@@ -895,6 +1099,37 @@ private:
         p[n] = 0; // every string stays terminated, as QString::utf16() promises
         m_blockUsed += n + 1;
         return p;
+    }
+
+    // The same for Latin-1 strings; a 16-bit offset reaches 64 KB of bytes.
+    static constexpr qsizetype latin1BlockCapacity = 65536;
+
+    char *latin1BlockSpace(qsizetype n)
+    {
+        if (m_latin1BlockUsed + n > m_latin1BlockCapacity) {
+            releaseLatin1Block();
+            m_latin1BlockCapacity = std::clamp<qsizetype>(m_end - m_p + 1, n, latin1BlockCapacity);
+            auto [header, data] = QTypedArrayData<char>::allocate(m_latin1BlockCapacity);
+            Q_CHECK_PTR(header);
+            m_latin1Block = header; // the parser holds the block's first reference
+            m_latin1BlockData = data;
+            m_latin1BlockUsed = 0;
+        }
+        char *p = m_latin1BlockData + m_latin1BlockUsed;
+        m_latin1BlockUsed += n;
+        return p;
+    }
+
+    void releaseLatin1Block() noexcept
+    {
+        if (m_latin1Block) {
+            QByteArrayData drop(m_latin1Block, m_latin1BlockData, 0);
+            Q_UNUSED(drop)
+        }
+        m_latin1Block = nullptr;
+        m_latin1BlockData = nullptr;
+        m_latin1BlockUsed = 0;
+        m_latin1BlockCapacity = 0;
     }
 
     QString blockString(char16_t *p, qsizetype n)
@@ -925,26 +1160,19 @@ private:
     }
 
 public:
-    ~Parser() { releaseBlock(); }
+    ~Parser()
+    {
+        releaseBlock();
+        releaseLatin1Block();
+    }
 
 private:
     QString readString(bool packed)
     {
         const unsigned char *start = ++m_p; // after the opening quote
         // Fast path: a run of plain bytes up to the closing quote.
-        const unsigned char *q = start;
         bool ascii = true;
-        for (;;) {
-            const unsigned char *segmentEnd
-                = std::min(m_end, m_begin + (((q - m_begin) >> 12) + 1) * 4096);
-            while (q < segmentEnd && !stringStops[*q]) {
-                ascii &= *q < 0x80;
-                ++q;
-            }
-            if (q < segmentEnd || q >= m_end)
-                break;
-            HostPlatform::checkCancellation();
-        }
+        const unsigned char *q = scanPlain(start, ascii);
         if (q < m_end && *q == '"') {
             QString out;
             const qsizetype n = q - start;
@@ -1154,6 +1382,7 @@ private:
 private:
     struct KeyCacheEntry
     {
+        bool used = false;
         size_t length = 0;
         unsigned char bytes[64];
         KeyInfo info;
@@ -1182,6 +1411,10 @@ private:
     char16_t *m_blockData = nullptr;
     qsizetype m_blockUsed = 0;
     qsizetype m_blockCapacity = 0;
+    QTypedArrayData<char> *m_latin1Block = nullptr;
+    char *m_latin1BlockData = nullptr;
+    qsizetype m_latin1BlockUsed = 0;
+    qsizetype m_latin1BlockCapacity = 0;
 };
 
 } // namespace
@@ -1648,6 +1881,7 @@ public:
     }
     void commit(qsizetype n) { m_used += n; }
     qsizetype used() const { return m_used; }
+    void checkpoint() {}
     static constexpr bool counting = false;
 
     void put(Char c)
@@ -1695,6 +1929,7 @@ public:
     Char *reserve(qsizetype) { return m_data + m_used; }
     void commit(qsizetype n) { m_used += n; }
     qsizetype used() const { return m_used; }
+    void checkpoint() {}
     void put(Char c) { m_data[m_used++] = c; }
     void put(const Char *data, qsizetype n)
     {
@@ -1727,6 +1962,7 @@ public:
     }
     void commit(qsizetype n) { m_used += n; }
     qsizetype used() const { return m_used; }
+    void checkpoint() {}
     void put(Char) { ++m_used; }
     void put(const Char *, qsizetype n) { m_used += n; }
     void putAscii(const char *, qsizetype n) { m_used += n; }
@@ -1735,6 +1971,69 @@ public:
 private:
     std::vector<Char> m_scratch;
     qsizetype m_used = 0;
+};
+
+// Writes to a device through a buffer of about a megabyte, emptied between elements so
+// that text just written (a key the writer copies again) is still in the buffer.
+class DeviceSink
+{
+public:
+    explicit DeviceSink(QIODevice &device)
+        : m_device(device)
+    {
+        m_buffer.resize(bufferSize);
+    }
+
+    char *reserve(qsizetype n)
+    {
+        if (Q_UNLIKELY(m_used + n > qsizetype(m_buffer.size())))
+            m_buffer.resize(size_t(std::max<qsizetype>(m_used + n, 2 * qsizetype(m_buffer.size()))));
+        return m_buffer.data() + m_used;
+    }
+    void commit(qsizetype n) { m_used += n; }
+    qsizetype used() const { return m_flushed + m_used; }
+    void checkpoint()
+    {
+        if (m_used >= bufferSize)
+            flush();
+    }
+    static constexpr bool counting = false;
+
+    void put(char c)
+    {
+        *reserve(1) = c;
+        ++m_used;
+    }
+    void put(const char *data, qsizetype n)
+    {
+        std::memcpy(reserve(n), data, size_t(n));
+        m_used += n;
+    }
+    void putAscii(const char *data, qsizetype n) { put(data, n); }
+
+    // Writes what is left; false when the device failed to take any of it.
+    bool finish()
+    {
+        flush();
+        return m_ok;
+    }
+
+private:
+    static constexpr qsizetype bufferSize = qsizetype(1) << 20;
+
+    void flush()
+    {
+        if (m_ok && m_used > 0)
+            m_ok = m_device.write(m_buffer.data(), m_used) == m_used;
+        m_flushed += m_used;
+        m_used = 0;
+    }
+
+    QIODevice &m_device;
+    std::vector<char> m_buffer;
+    qsizetype m_used = 0;
+    qsizetype m_flushed = 0;
+    bool m_ok = true;
 };
 
 constexpr char hexDigits[] = "0123456789abcdef";
@@ -1749,8 +2048,34 @@ constexpr auto plainAscii = [] {
 
 // Escapes only what JSON requires; everything else passes through, so output stays
 // readable UTF-8/UTF-16.
+// Writes the escape of `u` when JSON requires one.
+template <typename Char>
+bool putEscape(Char *&d, char16_t u)
+{
+    switch (u) {
+    case '"': *d++ = '\\'; *d++ = '"'; return true;
+    case '\\': *d++ = '\\'; *d++ = '\\'; return true;
+    case '\b': *d++ = '\\'; *d++ = 'b'; return true;
+    case '\t': *d++ = '\\'; *d++ = 't'; return true;
+    case '\n': *d++ = '\\'; *d++ = 'n'; return true;
+    case '\f': *d++ = '\\'; *d++ = 'f'; return true;
+    case '\r': *d++ = '\\'; *d++ = 'r'; return true;
+    default:
+        break;
+    }
+    if (u >= 0x20)
+        return false;
+    *d++ = '\\';
+    *d++ = 'u';
+    *d++ = '0';
+    *d++ = '0';
+    *d++ = Char(hexDigits[u >> 4]);
+    *d++ = Char(hexDigits[u & 0xF]);
+    return true;
+}
+
 template <typename Char, typename S>
-void putQuoted(S &sink, QStringView text)
+void putQuotedUtf16(S &sink, QStringView text)
 {
     const char16_t *p = text.utf16();
     const char16_t *end = p + text.size();
@@ -1786,26 +2111,8 @@ void putQuoted(S &sink, QStringView text)
             *d++ = Char(u);
             continue;
         }
-        switch (u) {
-        case '"': *d++ = '\\'; *d++ = '"'; continue;
-        case '\\': *d++ = '\\'; *d++ = '\\'; continue;
-        case '\b': *d++ = '\\'; *d++ = 'b'; continue;
-        case '\t': *d++ = '\\'; *d++ = 't'; continue;
-        case '\n': *d++ = '\\'; *d++ = 'n'; continue;
-        case '\f': *d++ = '\\'; *d++ = 'f'; continue;
-        case '\r': *d++ = '\\'; *d++ = 'r'; continue;
-        default:
-            break;
-        }
-        if (u < 0x20) {
-            *d++ = '\\';
-            *d++ = 'u';
-            *d++ = '0';
-            *d++ = '0';
-            *d++ = Char(hexDigits[u >> 4]);
-            *d++ = Char(hexDigits[u & 0xF]);
+        if (putEscape(d, u))
             continue;
-        }
         if constexpr (sizeof(Char) == 2) {
             *d++ = Char(u);
         } else {
@@ -1831,6 +2138,70 @@ void putQuoted(S &sink, QStringView text)
     }
     *d++ = '"';
     sink.commit(d - begin);
+}
+
+// The same for Latin-1 text.
+template <typename Char, typename S>
+void putQuotedLatin1(S &sink, QLatin1StringView text)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *const end = p + text.size();
+    Char *d = sink.reserve(text.size() * 6 + 2);
+    Char *const begin = d;
+    *d++ = '"';
+    while (p < end) {
+#if defined(__SSE2__)
+        // Sixteen plain ASCII characters at a time (as signed bytes, those from 0x80 up
+        // are below 0x20 too).
+        if (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i special = _mm_or_si128(
+                _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+                _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+            if (_mm_movemask_epi8(special) == 0) {
+                if constexpr (sizeof(Char) == 1) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(d), v);
+                } else {
+                    const __m128i zero = _mm_setzero_si128();
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_unpacklo_epi8(v, zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 8), _mm_unpackhi_epi8(v, zero));
+                }
+                d += 16;
+                p += 16;
+                continue;
+            }
+        }
+#endif
+        const unsigned char c = *p++;
+        if (c < 0x80 && plainAscii[c]) {
+            *d++ = Char(c);
+            continue;
+        }
+        if (putEscape(d, c))
+            continue;
+        if constexpr (sizeof(Char) == 2) {
+            *d++ = Char(c);
+        } else {
+            *d++ = Char(0xC0 | (c >> 6));
+            *d++ = Char(0x80 | (c & 0x3F));
+        }
+    }
+    *d++ = '"';
+    sink.commit(d - begin);
+}
+
+template <typename Char, typename S>
+void putQuoted(S &sink, QAnyStringView text)
+{
+    text.visit([&sink](auto view) {
+        if constexpr (std::is_same_v<decltype(view), QLatin1StringView>)
+            putQuotedLatin1<Char>(sink, view);
+        else if constexpr (std::is_same_v<decltype(view), QStringView>)
+            putQuotedUtf16<Char>(sink, view);
+        else
+            putQuotedUtf16<Char>(sink, QStringView(view.toString()));
+    });
 }
 
 template <typename Char, typename S>
@@ -1879,6 +2250,7 @@ public:
                 if (!first)
                     m_sink.put(Char(','));
                 first = false;
+                m_sink.checkpoint();
                 newline();
                 write(item);
             }
@@ -1899,6 +2271,7 @@ public:
                 if (!first)
                     m_sink.put(Char(','));
                 first = false;
+                m_sink.checkpoint();
                 newline();
                 putKey(member.key);
                 write(member.value);
@@ -1929,9 +2302,9 @@ private:
     // so the text of a key seen before (same storage, same length) is copied as it was
     // written. The tree does not change while it is written, so the storage cannot
     // have been reused for other text.
-    void putKey(const QString &key)
+    void putKey(QStringView key)
     {
-        const char16_t *const data = reinterpret_cast<const char16_t *>(key.utf16());
+        const char16_t *const data = key.utf16();
         const qsizetype size = key.size();
         KeySlot &slot = m_keySlots[(quintptr(data) >> 3 ^ quintptr(size)) % keySlotCount];
         if (slot.data == data && slot.size == size) {
@@ -1942,7 +2315,7 @@ private:
             return;
         }
         const qsizetype before = m_sink.used();
-        putQuoted<Char>(m_sink, key);
+        putQuotedUtf16<Char>(m_sink, key);
         if (m_pretty)
             m_sink.putAscii(": ", 2);
         else
@@ -2061,6 +2434,45 @@ bool writePiecewise(const QelJSON &value, Container &output, const Char *indent,
     return true;
 }
 
+// A long top-level array goes to a device in rounds: a few batches of elements are
+// written side by side into buffers of their own, then handed to the device in order,
+// so only those few buffers are ever held. Absent when the value is not such an array.
+std::optional<bool> writeRoundsToDevice(const QelJSON &value, QIODevice &device, const char *indent,
+                                        qsizetype indentSize, bool pretty)
+{
+    constexpr qsizetype itemsPerBatch = 2048;
+    if (!value.isArray())
+        return std::nullopt;
+    const std::span<const QelJSON> items = value.items();
+    const qsizetype batches = (qsizetype(items.size()) + itemsPerBatch - 1) / itemsPerBatch;
+    const qsizetype width = std::min<qsizetype>(
+        {qsizetype(std::max(1, QThread::idealThreadCount())), 8, batches});
+    if (width < 2)
+        return std::nullopt;
+    const std::vector<char> inner = pretty ? std::vector<char>(indent, indent + indentSize) : std::vector<char>();
+    std::vector<QByteArray> buffers(static_cast<size_t>(width));
+    bool ok = device.write("[", 1) == 1;
+    for (qsizetype first = 0; ok && first < batches; first += width) {
+        const qsizetype round = std::min(width, batches - first);
+        runPieces(round, [&](qsizetype k) {
+            const qsizetype batch = first + k;
+            const size_t from = size_t(batch * itemsPerBatch);
+            const size_t to = std::min(items.size(), from + size_t(itemsPerBatch));
+            QByteArray &buffer = buffers[size_t(k)];
+            buffer.resize(0);
+            Sink<char, QByteArray> sink(buffer);
+            Writer<char, Sink<char, QByteArray>> writer(sink, indent, indentSize, pretty, inner.data(),
+                                                        qsizetype(inner.size()));
+            writer.writeItems(items.subspan(from, to - from), batch > 0);
+        });
+        for (qsizetype k = 0; ok && k < round; ++k)
+            ok = device.write(buffers[size_t(k)]) == buffers[size_t(k)].size();
+    }
+    if (ok && pretty)
+        ok = device.write("\n", 1) == 1;
+    return ok && device.write("]", 1) == 1;
+}
+
 } // namespace
 
 void QelJSON::write(const QelJSON &value, QString &output, std::optional<QStringView> indentUnit,
@@ -2091,6 +2503,20 @@ void QelJSON::writeUtf8(const QelJSON &value, QByteArray &output,
     writer.write(value);
 }
 
+bool QelJSON::writeUtf8(const QelJSON &value, QIODevice &device,
+                        std::optional<QByteArrayView> indentUnit)
+{
+    const QByteArrayView indent = indentUnit.value_or(QByteArrayView());
+    if (const auto written = writeRoundsToDevice(value, device, indent.data(), indent.size(),
+                                                 indentUnit.has_value()))
+        return *written;
+    DeviceSink sink(device);
+    Writer<char, DeviceSink> writer(sink, indent.data(), indent.size(), indentUnit.has_value(),
+                                    nullptr, 0);
+    writer.write(value);
+    return sink.finish();
+}
+
 QString QelJSON::toJSONText(std::optional<QStringView> indentUnit) const
 {
     QString out;
@@ -2110,14 +2536,14 @@ void QelJSON::appendNumberUtf8(double value, QByteArray &output)
     output.append(buffer, formatNumberInto(value, buffer));
 }
 
-QString QelJSON::quote(QStringView text)
+QString QelJSON::quote(QAnyStringView text)
 {
     QString out;
     appendQuoted(text, out);
     return out;
 }
 
-void QelJSON::appendQuoted(QStringView text, QString &output)
+void QelJSON::appendQuoted(QAnyStringView text, QString &output)
 {
     Sink<char16_t, QString> sink(output);
     putQuoted<char16_t>(sink, text);

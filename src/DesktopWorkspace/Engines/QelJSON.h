@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -11,6 +13,8 @@
 #include <optional>
 #include <span>
 #include <vector>
+
+class QIODevice;
 
 namespace DesktopWorkspace {
 
@@ -27,15 +31,18 @@ struct QelJSONError
 // (an ordered list of members, not a map) and null.
 //
 // A value is 16 bytes. Strings, arrays and objects live in Qt's implicitly shared
-// storage, so copying a value is a reference-count bump and never deep, and
-// toString()/toArray()/toObject() hand out that same storage without copying.
-// Strings of up to seven UTF-16 units are kept inside the value. The parser packs
-// the other strings of a document into shared blocks of at most 16 KB, so a string
-// kept after its document is gone keeps its block alive.
+// storage, so copying a value is a reference-count bump and never deep, and toString()
+// of a UTF-16 string, toArray() and toObject() hand out that same storage without copying.
+// A string is kept as UTF-16 or, when every character is below U+0100, as Latin-1 (one
+// byte per character: the parser keeps its ASCII strings so). Strings of up to seven
+// UTF-16 units or fourteen Latin-1 characters are kept inside the value. The parser
+// packs the other strings of a document into shared blocks of at most 64 KB, so a
+// string kept after its document is gone keeps its block alive.
 class QelJSON
 {
 public:
     enum class Kind : quint8 { Bool, Number, String, Array, Object, Null };
+    class Key;
     struct Member;
     using Array = QList<QelJSON>;
     using Object = QList<Member>;
@@ -52,6 +59,8 @@ public:
     QelJSON(QStringView value) : QelJSON(fromUtf16(value)) {}
     // Without this a u"..." literal would convert to bool.
     QelJSON(const char16_t *value) : QelJSON(fromUtf16(QStringView(value))) {}
+    // A string value with a key's text.
+    QelJSON(const Key &key);
     QelJSON(const Array &items);
     QelJSON(Array &&items);
     QelJSON(const Object &members);
@@ -65,6 +74,13 @@ public:
     static QelJSON fromString(QString value) { return QelJSON(std::move(value)); }
     // A string value from UTF-16; short strings need no allocation.
     static QelJSON fromUtf16(QStringView text);
+    // A string value kept one byte per character: sharing the storage of `text`, or
+    // copied from a view.
+    static QelJSON fromLatin1(QByteArray text);
+    static QelJSON fromLatin1(QLatin1StringView text);
+    // The longest strings kept inside the value.
+    static constexpr qsizetype inlineCapacity = 7;
+    static constexpr qsizetype inlineLatin1Capacity = 2 * inlineCapacity;
     static QelJSON fromArray(Array items) { return QelJSON(std::move(items)); }
     static QelJSON fromObject(Object members) { return QelJSON(std::move(members)); }
 
@@ -90,10 +106,12 @@ public:
     // Each accessor gives the payload of its own case and an empty/zero value otherwise.
     bool toBool() const noexcept { return m_kind == Kind::Bool && m_bytes[0] != 0; }
     double toNumber() const noexcept { return m_kind == Kind::Number ? payloadNumber() : 0.0; }
+    // Shares the storage of a UTF-16 string; a Latin-1 string is converted.
     QString toString() const;
-    // Short strings live inside the value itself, so the view is valid only as long as
-    // this value stays where it is (it does not survive a move of the value).
-    QStringView stringView() const noexcept;
+    // The string as it is kept (UTF-16 or Latin-1), without a copy. Short strings live
+    // inside the value itself, so the view is valid only as long as this value stays
+    // where it is (it does not survive a move of the value).
+    QAnyStringView stringView() const noexcept;
     Array toArray() const;
     Object toObject() const;
     // Borrowed views for walking a value without touching reference counts.
@@ -140,6 +158,11 @@ public:
     static void writeUtf8(const QelJSON &value, QByteArray &output,
                           std::optional<QByteArrayView> indentUnit = std::nullopt,
                           QByteArrayView linePrefix = {});
+    // The same, written to `device` in pieces of about a megabyte, so the text is never
+    // held whole; a long top-level array is written on a few threads. False when the
+    // device did not take all of it.
+    static bool writeUtf8(const QelJSON &value, QIODevice &device,
+                          std::optional<QByteArrayView> indentUnit = std::nullopt);
     // Convenience: the whole text, compact or with the given indent unit.
     QString toJSONText(std::optional<QStringView> indentUnit = std::nullopt) const;
 
@@ -147,8 +170,8 @@ public:
     static QString formatNumber(double value);
     static void appendNumberUtf8(double value, QByteArray &output);
     // A JSON string literal with its double quotes; only what JSON requires is escaped.
-    static QString quote(QStringView text);
-    static void appendQuoted(QStringView text, QString &output);
+    static QString quote(QAnyStringView text);
+    static void appendQuoted(QAnyStringView text, QString &output);
 
     // --- Queries -------------------------------------------------------------------
 
@@ -172,10 +195,18 @@ private:
     void takeNestedContainers(std::vector<QelJSON> &pending) noexcept;
     void dropContainer() noexcept;
 
+    bool isLatin1String() const noexcept
+    {
+        return m_kind == Kind::String && (m_inlineLength & (sharedLatin1 | inlineLatin1));
+    }
+    // The text of a Latin-1 string, and of a UTF-16 string (empty for anything else).
+    QLatin1StringView latin1View() const noexcept;
+    QStringView utf16View() const noexcept;
+
     bool hasSharedStorage() const noexcept
     {
         return m_kind == Kind::Array || m_kind == Kind::Object
-            || (m_kind == Kind::String && m_inlineLength == 0);
+            || (m_kind == Kind::String && (m_inlineLength == 0 || m_inlineLength == sharedLatin1));
     }
     double payloadNumber() const noexcept
     {
@@ -200,23 +231,73 @@ private:
     {
         std::memcpy(reinterpret_cast<char *>(m_bytes) + 8, &n, sizeof n);
     }
-    // Where a shared string starts in its block, in UTF-16 units from the data start.
+    // Where a shared string starts in its block, in units from the data start.
     quint16 payloadOffset() const noexcept { return m_bytes[6]; }
     void setPayloadOffset(quint16 offset) noexcept { m_bytes[6] = offset; }
 
-    static constexpr qsizetype inlineCapacity = 7;
     // Bytes 0-7: the number, the bool or the QArrayData header of the shared string,
     // array or object; bytes 8-11: its element count; bytes 12-13: where a shared
     // string starts in its block (the parser packs many strings into one block). A
-    // string of up to seven UTF-16 units is kept in bytes 0-13 instead.
+    // string of up to seven UTF-16 units or fourteen Latin-1 characters is kept in
+    // bytes 0-13 instead.
     alignas(8) char16_t m_bytes[inlineCapacity] = {};
-    quint8 m_inlineLength = 0; // 1 + the length of an inline string, else 0
+    // For a string: 0 when it is shared UTF-16, 1 + n when it is n UTF-16 units inline,
+    // sharedLatin1, or inlineLatin1 | (1 + n) for n Latin-1 characters inline; else 0.
+    quint8 m_inlineLength = 0;
+    static constexpr quint8 sharedLatin1 = 0x40;
+    static constexpr quint8 inlineLatin1 = 0x80;
     Kind m_kind = Kind::Null;
+};
+
+// The name of an object member. It is one pointer to an exactly sized, shared UTF-16
+// buffer, so a member is 24 bytes and copying a key is a reference-count bump; the
+// parser gives every occurrence of a repeated name one buffer.
+// It reads like a string: compare it with strings, or view or share it as one.
+class QelJSON::Key
+{
+public:
+    Key() noexcept = default;
+    Key(const QString &text);
+    Key(QString &&text);
+    explicit Key(QStringView text);
+    Key(const Key &other) noexcept;
+    Key(Key &&other) noexcept : m_data(other.m_data) { other.m_data = nullptr; }
+    Key &operator=(const Key &other) noexcept;
+    Key &operator=(Key &&other) noexcept;
+    ~Key();
+
+    // Valid while the key (or another key or string sharing its buffer) lives.
+    QStringView view() const noexcept;
+    // Shares the buffer; no copy.
+    QString toString() const;
+    operator QStringView() const noexcept { return view(); }
+    operator QString() const { return toString(); }
+
+    qsizetype size() const noexcept { return m_data ? m_data->alloc : 0; }
+    bool isEmpty() const noexcept { return m_data == nullptr; }
+    QChar at(qsizetype i) const { return view().at(i); }
+    bool startsWith(QChar c) const noexcept { return view().startsWith(c); }
+
+    friend bool operator==(const Key &a, const Key &b) noexcept
+    {
+        return a.m_data == b.m_data || a.view() == b.view();
+    }
+    friend bool operator==(const Key &a, QStringView b) noexcept { return a.view() == b; }
+    friend bool operator==(const Key &a, const QString &b) noexcept { return a.view() == QStringView(b); }
+    // UTF-16 code unit order.
+    friend bool operator<(const Key &a, const Key &b) noexcept
+    {
+        return a.view().compare(b.view(), Qt::CaseSensitive) < 0;
+    }
+
+private:
+    // Null for the empty key; otherwise a buffer whose capacity is the key's length.
+    QTypedArrayData<char16_t> *m_data = nullptr;
 };
 
 struct QelJSON::Member
 {
-    QString key;
+    Key key;
     QelJSON value;
 
     friend bool operator==(const Member &a, const Member &b)

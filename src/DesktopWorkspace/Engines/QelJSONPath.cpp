@@ -311,7 +311,7 @@ bool passesFilter(const FilterStep &filter, const QelJSON &child)
         return a >= b;
     }
     if (current->isString() && value.isString())
-        order = current->stringView().compare(value.stringView());
+        order = QAnyStringView::compare(current->stringView(), value.stringView());
     else
         return false;
     if (op == u"<")

@@ -172,4 +172,13 @@ inline bool isAscii(QStringView text) noexcept
     return true;
 }
 
+inline bool isAscii(QLatin1StringView text) noexcept
+{
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 } // namespace DesktopWorkspace::QelUnicode

@@ -40,7 +40,7 @@ QString indexKey(const QString &key)
 struct Location
 {
     qsizetype parent = -1; // index into the path arena; -1 for the root path
-    const QString *key = nullptr; // member step, else element step by `index`
+    const QelJSON::Key *key = nullptr; // member step, else element step by `index`
     qsizetype index = 0;
     bool self = false;
 };

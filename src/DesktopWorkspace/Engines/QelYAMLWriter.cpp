@@ -78,7 +78,7 @@ QString QelYAML::scalar(const QelJSON &value)
     case QelJSON::Kind::Number:
         return QelJSON::formatNumber(value.toNumber());
     case QelJSON::Kind::String:
-        return string(value.stringView());
+        return string(value.toString());
     case QelJSON::Kind::Array:
         return QStringLiteral("[]");
     case QelJSON::Kind::Object:

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Engines/QelJSON.h"
 #include "HostPlatform/Cancellation.h"
 
+#include <QBuffer>
 #include <QTest>
 
 #include <charconv>
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void valueOperations();
     void equality();
     void sharingAndCopies();
+    void byteStringsAndKeys_data();
+    void byteStringsAndKeys();
     void deepValuesFreeWithoutRecursion();
     void largeArraysInPieces();
     void cancellation();
@@ -394,6 +397,13 @@ void TestQelJSON::sharingAndCopies()
     QelJSON movedShort = std::move(shortCopy);
     QVERIFY(shortCopy.isNull());
     QCOMPARE(movedShort.stringView(), u"abcdefg");
+    // Byte strings equal UTF-16 text with the same characters, and canonically
+    // equivalent text (U+212A KELVIN SIGN is K).
+    QVERIFY(QelJSON::fromLatin1(QByteArray("K")) == QelJSON(QString(QChar(0x212A))));
+    QVERIFY(QelJSON::fromLatin1(QByteArray("caf\xE9")) == QelJSON(QString::fromUtf8("cafe\xCC\x81")));
+    QVERIFY(QelJSON::fromLatin1(QByteArray("abc")) != QelJSON(u"abd"_qs));
+    QCOMPARE(QelJSON::fromLatin1(QLatin1StringView("\xE9t\xE9 at the seaside")).toJSONText(),
+             QString::fromUtf8("\"\xC3\xA9t\xC3\xA9 at the seaside\""));
 
     // Parsed strings share blocks with their neighbours; each still behaves as its own.
     QString first, second;
@@ -427,6 +437,51 @@ void TestQelJSON::sharingAndCopies()
     QelJSON moved = std::move(copy);
     QVERIFY(copy.isNull());
     QCOMPARE(moved.size(), 2);
+}
+
+void TestQelJSON::byteStringsAndKeys_data()
+{
+    // Parsed ASCII strings are kept one byte per character (inside the value up to 14,
+    // in a shared block up to 256, on their own beyond); the rest stay UTF-16.
+    QTest::addColumn<QString>("text");
+    QTest::addRow("empty") << QString();
+    QTest::addRow("inline") << u"fourteen chars"_qs;
+    QTest::addRow("packed") << u"fifteen chars.."_qs;
+    QTest::addRow("own") << QString(300, u'x');
+    QTest::addRow("escaped") << u"tab\there"_qs;
+    QTest::addRow("non-ASCII") << u"café au lait"_qs;
+}
+
+void TestQelJSON::byteStringsAndKeys()
+{
+    QFETCH(QString, text);
+    const QString literal = QelJSON::quote(text);
+    const auto parsed = QelJSON::parse(u'{' + literal + u':' + literal + u'}');
+    QVERIFY(parsed);
+    const Member &member = parsed->members()[0];
+    QCOMPARE(member.value.toString(), text);
+    QCOMPARE(member.value.stringView().toString(), text);
+    QVERIFY(member.value == QelJSON(text));
+    QVERIFY(QelJSON(text) == member.value);
+    QVERIFY(!(member.value == QelJSON(text + u'!')));
+    QCOMPARE(member.value.toJSONText(), literal);
+    QByteArray utf8;
+    QelJSON::writeUtf8(member.value, utf8);
+    QCOMPARE(utf8, literal.toUtf8());
+    QCOMPARE(member.key, text);
+    QCOMPARE(member.key.size(), text.size());
+    QCOMPARE(member.key.toString(), text);
+    QCOMPARE(QelJSON(member.key), QelJSON(text));
+    QCOMPARE(parsed->find(text), &member.value);
+
+    // A copied key shares its buffer; a key from a string with spare room is copied once.
+    const QelJSON::Key copy = member.key;
+    QCOMPARE(copy.view().data(), member.key.view().data());
+    QString roomy = text;
+    roomy.reserve(text.size() + 16);
+    const QelJSON::Key fromRoomy(roomy);
+    QCOMPARE(fromRoomy, member.key);
+    QVERIFY(text.isEmpty() || fromRoomy.view().data() != roomy.constData());
 }
 
 void TestQelJSON::deepValuesFreeWithoutRecursion()
@@ -535,6 +590,17 @@ void TestQelJSON::largeArraysInPieces()
     QelJSON::writeUtf8(*parsed, prefixed, QByteArrayView("\t"), QByteArrayView("> "));
     QVERIFY(prefixed.startsWith("[\n> \t{\n> \t\t\"n\": 0,"));
     QVERIFY(prefixed.endsWith("}\n> ]"));
+
+    // Written to a device in pieces, the text is the same.
+    for (const auto &[indent, whole] : {std::pair{std::optional<QByteArrayView>("  "), pretty},
+                                         std::pair{std::optional<QByteArrayView>(), compact}}) {
+        QBuffer device;
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        QVERIFY(QelJSON::writeUtf8(*parsed, device, indent));
+        QVERIFY(device.data() == whole);
+    }
+    QBuffer closed;
+    QVERIFY(!QelJSON::writeUtf8(*parsed, closed));
 
     // Malformed large text gets the error of the sequential reader.
     const qsizetype comma = text.indexOf(R"(,{"n":)", text.size() * 3 / 4); // not in a string
