@@ -287,11 +287,13 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
     const QString removedText = m_text.mid(start, length);
     const int oldLines = lineCount();
     const int editLine = lineOfOffset(start);
-    const bool singleLine = countTerminators(removedText) == 0 && countTerminators(inserted) == 0;
+    const qsizetype removedTerminators = countTerminators(removedText);
+    const qsizetype insertedTerminators = countTerminators(inserted);
+    const bool singleLine = removedTerminators == 0 && insertedTerminators == 0;
 
     m_text.replace(start, length, inserted);
     const LineWindow window = updateLineStarts(start, length, inserted.size());
-    const bool structureKept = lineCount() - oldLines == countTerminators(inserted) - countTerminators(removedText);
+    const bool structureKept = lineCount() - oldLines == insertedTerminators - removedTerminators;
     const int removedLines = window.oldLast - window.first + 1;
     const int insertedLines = window.newLast - window.first + 1;
 
@@ -307,10 +309,15 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
         }
     }
     m_rows.replace(window.first, removedLines, estimatedRows(window.first, window.newLast));
-    if (removedLines == insertedLines)
-        forgetLayouts(window.first, window.newLast);
-    else
-        m_layouts.clear();
+    forgetLayouts(window.first, window.oldLast);
+    if (removedLines != insertedLines) {
+        // Laid-out lines after the edit keep their layouts under their new numbers.
+        QHash<int, std::shared_ptr<const QTextLayout>> moved;
+        moved.reserve(m_layouts.size());
+        for (auto it = m_layouts.cbegin(); it != m_layouts.cend(); ++it)
+            moved.insert(it.key() > window.oldLast ? it.key() + insertedLines - removedLines : it.key(), it.value());
+        m_layouts = std::move(moved);
+    }
     if (!wraps())
         updateWidestLine(window.first, window.newLast);
 
@@ -557,10 +564,10 @@ void NumberedTextView::updateWidestLine(int first, int last)
     m_widestLine = std::max(m_widestLine, qreal(longest) * m_charWidth);
 }
 
-const QTextLayout* NumberedTextView::layoutOf(int line) const
+std::shared_ptr<const QTextLayout> NumberedTextView::layoutOf(int line) const
 {
     if (const auto hit = m_layouts.constFind(line); hit != m_layouts.cend())
-        return hit->get();
+        return *hit;
     if (m_layouts.size() >= layoutCacheLimit)
         m_layouts.clear();
 
@@ -610,7 +617,7 @@ const QTextLayout* NumberedTextView::layoutOf(int line) const
         m_rowsCorrected = true;
     }
     m_layouts.insert(line, layout);
-    return layout.get();
+    return layout;
 }
 
 void NumberedTextView::forgetLayouts(int first, int last)
@@ -671,11 +678,11 @@ QList<NumberedTextView::VisibleLine> NumberedTextView::visibleLines(const QRectF
     qreal y = rowTop(m_rows.rowOf(line));
     const qreal x = documentMargin() - horizontalScrollBar()->value();
     for (; line < lineCount() && y <= rect.bottom(); ++line) {
-        const QTextLayout* layout = layoutOf(line);
+        std::shared_ptr<const QTextLayout> layout = layoutOf(line);
         const qreal height = m_rows.rows(line) * m_rowHeight;
         if (y + height >= rect.top()) {
             const qreal width = wraps() ? textWidth() : std::max(textWidth(), layout->maximumWidth());
-            result.append({line, QRectF(x, y, width, height), layout});
+            result.append({line, QRectF(x, y, width, height), std::move(layout)});
         }
         y += height;
     }
@@ -686,7 +693,7 @@ QList<NumberedTextView::VisibleLine> NumberedTextView::visibleLines(const QRectF
 QPointF NumberedTextView::caretPoint(qsizetype offset, int* row) const
 {
     const int line = lineOfOffset(offset);
-    const QTextLayout* layout = layoutOf(line);
+    const std::shared_ptr<const QTextLayout> layout = layoutOf(line);
     int column = int(offset - m_lineStarts[line]);
     if (!m_preedit.isEmpty() && offset == m_position)
         column += m_preeditCursor;
@@ -713,7 +720,7 @@ qsizetype NumberedTextView::offsetAt(const QPointF& point) const
     const int total = std::max(1, m_rows.total());
     const int row = std::clamp(topRow() + int(std::floor((point.y() - documentMargin()) / m_rowHeight)), 0, total - 1);
     const int line = m_rows.lineAtRow(row);
-    const QTextLayout* layout = layoutOf(line);
+    const std::shared_ptr<const QTextLayout> layout = layoutOf(line);
     if (layout->lineCount() == 0)
         return m_lineStarts[line];
     const int rowInLine = std::clamp(row - m_rows.rowOf(line), 0, layout->lineCount() - 1);
@@ -765,7 +772,7 @@ qsizetype NumberedTextView::verticalMove(qsizetype offset, int rows) const
     if (target >= m_rows.total())
         return m_text.size();
     const int line = m_rows.lineAtRow(target);
-    const QTextLayout* layout = layoutOf(line);
+    const std::shared_ptr<const QTextLayout> layout = layoutOf(line);
     if (layout->lineCount() == 0)
         return m_lineStarts[line];
     const int rowInLine = std::clamp(target - m_rows.rowOf(line), 0, layout->lineCount() - 1);
@@ -778,7 +785,7 @@ qsizetype NumberedTextView::verticalMove(qsizetype offset, int rows) const
 qsizetype NumberedTextView::rowEdge(qsizetype offset, bool end) const
 {
     const int line = lineOfOffset(offset);
-    const QTextLayout* layout = layoutOf(line);
+    const std::shared_ptr<const QTextLayout> layout = layoutOf(line);
     const int column = int(offset - m_lineStarts[line]);
     QTextLine row = layout->lineForTextPosition(column);
     if (!row.isValid())
@@ -1608,7 +1615,7 @@ void NumberedTextView::paintEvent(QPaintEvent* event)
 
 void NumberedTextView::paintLine(QPainter& painter, const VisibleLine& visible, const QRectF& area) const
 {
-    const QTextLayout* layout = visible.layout;
+    const QTextLayout* layout = visible.layout.get();
     const qsizetype lineStart = m_lineStarts[visible.line];
     const qsizetype lineEnd = contentEnd(visible.line);
     const Range selection = selectedRange();

@@ -65,11 +65,11 @@ public:
         QTextCharFormat format;
     };
     // A line on screen: its 0-based number, its rows' rectangle in viewport coordinates (from
-    // the text's left edge) and its layout, valid until the view changes.
+    // the text's left edge) and its layout.
     struct VisibleLine {
         int line = 0;
         QRectF bounds;
-        const QTextLayout* layout = nullptr;
+        std::shared_ptr<const QTextLayout> layout;
     };
     using LineColors = QHash<int, QColor>; // 1-based line number to colour
     using LineWrapMode = QPlainTextEdit::LineWrapMode;
@@ -248,7 +248,7 @@ private:
     QList<int> estimatedRows(int first, int last) const;
     void resetRows();
     void relayout();
-    const QTextLayout* layoutOf(int line) const;
+    std::shared_ptr<const QTextLayout> layoutOf(int line) const;
     void forgetLayouts(int first, int last);
     qreal rowTop(int row) const;
     int visibleRowCount() const;
@@ -276,7 +276,7 @@ private:
     QList<qsizetype> m_lineStarts{0};
     QList<QList<QTextLayout::FormatRange>> m_formats; // per line, or empty for no colouring
     mutable TextRows m_rows;
-    mutable QHash<int, std::shared_ptr<QTextLayout>> m_layouts;
+    mutable QHash<int, std::shared_ptr<const QTextLayout>> m_layouts;
     mutable bool m_rowsCorrected = false;
     mutable qreal m_widestLine = 0;
 
