@@ -904,15 +904,24 @@ void NumberedTextView::caretMoved()
 void NumberedTextView::ensureCursorVisible()
 {
     int row = 0;
-    const QPointF point = caretPoint(m_position, &row);
-    if (m_rowsCorrected)
+    QPointF point;
+    // The lines that come on screen may take other rows than estimated, which moves the caret's
+    // row: they are laid out and the scroll checked again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        point = caretPoint(m_position, &row);
+        if (m_rowsCorrected)
+            updateScrollBars();
+        QScrollBar* vertical = verticalScrollBar();
+        const int visible = visibleRowCount();
+        if (row < vertical->value())
+            vertical->setValue(row);
+        else if (row >= vertical->value() + visible)
+            vertical->setValue(row - visible + 1);
+        visibleLines(QRectF(viewport()->rect()));
+        if (!m_rowsCorrected)
+            break;
         updateScrollBars();
-    QScrollBar* vertical = verticalScrollBar();
-    const int visible = visibleRowCount();
-    if (row < vertical->value())
-        vertical->setValue(row);
-    else if (row >= vertical->value() + visible)
-        vertical->setValue(row - visible + 1);
+    }
     if (wraps())
         return;
     QScrollBar* horizontal = horizontalScrollBar();

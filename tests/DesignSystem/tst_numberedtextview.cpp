@@ -593,6 +593,34 @@ private Q_SLOTS:
         QVERIFY(view.horizontalScrollBar()->maximum() > 0);
     }
 
+    // Lines that wrap at word boundaries take more rows than their length suggests; the rows
+    // are corrected as lines come on screen, and the caret is still brought into view.
+    void wrappedRowsAreCorrectedOnScreen()
+    {
+        NumberedTextView view;
+        view.setFont(CraftelFont::monospaced(12));
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setFocus();
+        const qreal columns = (view.viewport()->width() - 2 * view.documentMargin())
+                              / QFontMetricsF(view.font()).horizontalAdvance(u'x');
+        // Each word takes a row of its own: 0.6 of a row, and a space.
+        const QString word = QString(int(columns * 0.6), u'x');
+        const QString line = QStringList(8, word).join(u' ');
+        QString text;
+        for (int i = 0; i < 2000; ++i)
+            text += line + u'\n';
+        view.setText(text + QStringLiteral("last"));
+        QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(view.viewport()->rect().contains(view.cursorRect()));
+        const auto numbers = view.lineNumberRects(QRectF(view.viewport()->rect()));
+        QCOMPARE(numbers.constLast().first, 2001);
+        const auto band = view.rectForLine(2000);
+        QVERIFY(band);
+        QCOMPARE(qRound(band->height() / QFontMetricsF(view.font()).lineSpacing()), 8);
+    }
+
     // Clicking places the cursor, dragging selects, a double click selects a word.
     void mouseSelection()
     {
