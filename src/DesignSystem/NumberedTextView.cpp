@@ -1355,6 +1355,17 @@ void NumberedTextView::timerEvent(QTimerEvent* event)
 
 void NumberedTextView::mousePressEvent(QMouseEvent* event)
 {
+    // The middle button pastes the primary selection where it is pressed, as X11 text views do.
+    if (event->button() == Qt::MiddleButton && !m_readOnly && QApplication::clipboard()->supportsSelection()) {
+        const QMimeData* selection = QApplication::clipboard()->mimeData(QClipboard::Selection);
+        if (canInsertFromMimeData(selection)) {
+            const qsizetype offset = offsetAt(event->position());
+            setCursor(offset, offset);
+            insertFromMimeData(selection);
+        }
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
