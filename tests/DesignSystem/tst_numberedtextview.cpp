@@ -648,6 +648,42 @@ private Q_SLOTS:
         QCOMPARE(view.selectedPlainText(), QStringLiteral("beta"));
     }
 
+    // Dropped text goes in exactly as it came, where it is dropped, as one undo step; cutting
+    // takes the selection out whole.
+    void dropAndCut()
+    {
+        NumberedTextView view;
+        view.setFont(CraftelFont::monospaced(12));
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setFocus();
+        view.setText(QStringLiteral("one\r\ntwo"));
+        view.setSelectedRange(6, 0);
+        const QPointF target = view.cursorRect().center();
+        view.setSelectedRange(0, 0);
+        QMimeData data;
+        data.setText(QStringLiteral("\u00A0x\r"));
+        QDragEnterEvent enter(target.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(target, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &drop);
+        QCOMPARE(view.text(), QStringLiteral("one\r\nt\u00A0x\rwo"));
+        QCOMPARE(view.selectedRange(), (NumberedTextView::Range{9, 0}));
+        view.undo();
+        QCOMPARE(view.text(), QStringLiteral("one\r\ntwo"));
+
+        view.setSelectedRange(2, 4);
+        QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("e\r\nt"));
+        QCOMPARE(view.text(), QStringLiteral("onwo"));
+        view.setReadOnly(true);
+        view.setSelectedRange(0, 2);
+        QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(view.text(), QStringLiteral("onwo"));
+    }
+
     // Only the rows on screen are laid out, however long the text; the cursor can still reach
     // its end, and typing there is undone exactly.
     void longTextIsShownByItsVisibleRows()
