@@ -39,6 +39,8 @@ constexpr char16_t replacement = 0xFFFD;
 
 // Laid-out lines kept at most; far more than a screen holds.
 constexpr qsizetype layoutCacheLimit = 4096;
+// Edits longer than this never keep the colouring of their line.
+constexpr qsizetype singleLineEditLimit = 4096;
 // What an input method is told about the selection, at most.
 constexpr qsizetype inputMethodTextLimit = 1000;
 
@@ -287,13 +289,13 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
     const QString removedText = m_text.mid(start, length);
     const int oldLines = lineCount();
     const int editLine = lineOfOffset(start);
-    const qsizetype removedTerminators = countTerminators(removedText);
-    const qsizetype insertedTerminators = countTerminators(inserted);
-    const bool singleLine = removedTerminators == 0 && insertedTerminators == 0;
+    // Colouring moves along only with small edits inside one line (typing); anything larger is
+    // coloured again by its owner, so a large paste is never scanned twice.
+    const bool singleLine = removedText.size() <= singleLineEditLimit && inserted.size() <= singleLineEditLimit
+                            && countTerminators(removedText) == 0 && countTerminators(inserted) == 0;
 
     m_text.replace(start, length, inserted);
     const LineWindow window = updateLineStarts(start, length, inserted.size());
-    const bool structureKept = lineCount() - oldLines == insertedTerminators - removedTerminators;
     const int removedLines = window.oldLast - window.first + 1;
     const int insertedLines = window.newLast - window.first + 1;
 
@@ -301,7 +303,7 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
         if (removedLines != insertedLines) {
             m_formats.remove(window.first, removedLines);
             m_formats.insert(window.first, insertedLines, {});
-        } else if (singleLine && structureKept && lineCount() == oldLines) {
+        } else if (singleLine && lineCount() == oldLines) { // a CR and an LF may have come to meet
             shiftLineFormats(editLine, start - m_lineStarts[editLine], length, inserted.size());
         } else {
             for (int line = window.first; line <= window.newLast; ++line)
