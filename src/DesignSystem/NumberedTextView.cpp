@@ -39,6 +39,8 @@ constexpr char16_t replacement = 0xFFFD;
 
 // Laid-out lines kept at most; far more than a screen holds.
 constexpr qsizetype layoutCacheLimit = 4096;
+// Edits of at most this many lines have their rows counted exactly at once.
+constexpr int exactRowsEditLimit = 8;
 // Edits longer than this never keep the colouring of their line.
 constexpr qsizetype singleLineEditLimit = 4096;
 // What an input method is told about the selection, at most.
@@ -322,6 +324,12 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
     }
     if (!wraps())
         updateWidestLine(window.first, window.newLast);
+    // A few edited lines are laid out at once (they are about to be drawn), so their rows are
+    // exact and the scroll range does not change twice for one keystroke.
+    if (insertedLines <= exactRowsEditLimit) {
+        for (int line = window.first; line <= window.newLast; ++line)
+            layoutOf(line);
+    }
 
     const qsizetype delta = inserted.size() - length;
     const auto moved = [&](qsizetype offset) {
@@ -660,7 +668,9 @@ void NumberedTextView::updateScrollBars()
         horizontal->setRange(0, 0);
         return;
     }
-    const int content = int(std::ceil(m_widestLine + 2 * documentMargin() + m_cursorWidth));
+    // The range grows by quarters of the view, not with every character typed at a line's end.
+    const int step = std::max(1, viewport()->width() / 4);
+    const int content = int(std::ceil((m_widestLine + 2 * documentMargin() + m_cursorWidth) / step)) * step;
     horizontal->setPageStep(viewport()->width());
     horizontal->setSingleStep(std::max(1, int(m_charWidth * 2)));
     horizontal->setRange(0, std::max(0, content - viewport()->width()));
