@@ -2,7 +2,9 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/NumberedTextAccessible.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -179,6 +181,7 @@ NumberedTextView::NumberedTextView(QWidget* parent) : QAbstractScrollArea(parent
     m_gutter = new NumberedTextGutter(this);
     relayout();
     updateGutter();
+    NumberedTextAccessible::install();
 }
 
 NumberedTextView::~NumberedTextView() = default;
@@ -253,6 +256,7 @@ void NumberedTextView::setText(const QString& text)
 {
     if (text.size() == m_text.size() && (text.constData() == m_text.constData() || text == m_text))
         return;
+    const QString old = m_text;
     m_text = text;
     m_lineStarts = lineStarts(m_text);
     m_formats.clear();
@@ -270,6 +274,10 @@ void NumberedTextView::setText(const QString& text)
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent update(this, 0, old, m_text);
+        QAccessible::updateAccessibility(&update);
+    }
     Q_EMIT modelTextChanged();
 }
 
@@ -344,6 +352,10 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
 
     if (recorded)
         record(start, removedText, inserted, coalescible);
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent update(this, int(start), removedText, inserted);
+        QAccessible::updateAccessibility(&update);
+    }
     updateGutter();
     updateScrollBars();
     viewport()->update();
@@ -719,10 +731,10 @@ QPointF NumberedTextView::caretPoint(qsizetype offset, int* row) const
     return {x, rowInLine * m_rowHeight};
 }
 
-QRect NumberedTextView::cursorRect() const
+QRect NumberedTextView::offsetRect(qsizetype offset) const
 {
     int row = 0;
-    const QPointF point = caretPoint(m_position, &row);
+    const QPointF point = caretPoint(snapped(offset), &row);
     const qreal x = documentMargin() - horizontalScrollBar()->value() + point.x();
     return QRectF(x, rowTop(row), std::max(m_cursorWidth, 1), m_rowHeight).toAlignedRect();
 }
@@ -898,8 +910,15 @@ void NumberedTextView::setCursor(qsizetype anchor, qsizetype position, bool keep
     m_anchor = anchor;
     m_position = position;
     caretMoved();
-    if (hadSelection || anchor != position)
+    if (hadSelection || anchor != position) {
+        if (QAccessible::isActive()) {
+            const Range range = selectedRange();
+            QAccessibleTextSelectionEvent selected(this, int(range.start), int(range.start + range.length));
+            selected.setCursorPosition(int(m_position));
+            QAccessible::updateAccessibility(&selected);
+        }
         Q_EMIT selectionChanged();
+    }
 }
 
 void NumberedTextView::caretMoved()
@@ -908,6 +927,10 @@ void NumberedTextView::caretMoved()
     if (hasFocus() && !m_readOnly)
         m_blink.start(std::max(100, QGuiApplication::styleHints()->cursorFlashTime() / 2), this);
     viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, int(m_position));
+        QAccessible::updateAccessibility(&moved);
+    }
     if (hasFocus())
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition | Qt::ImAnchorPosition
                                                | Qt::ImSurroundingText | Qt::ImCurrentSelection);

@@ -143,8 +143,9 @@ public:
     qsizetype cursorPosition() const { return m_position; }
     void moveCursor(QTextCursor::MoveOperation operation, QTextCursor::MoveMode mode = QTextCursor::MoveAnchor);
     void ensureCursorVisible();
-    // The caret's rectangle in viewport coordinates.
-    QRect cursorRect() const;
+    // The caret's rectangle in viewport coordinates, and where a caret at `offset` would be.
+    QRect cursorRect() const { return offsetRect(m_position); }
+    QRect offsetRect(qsizetype offset) const;
     // The text offset nearest to a point of the viewport.
     qsizetype offsetAt(const QPointF& point) const;
 

@@ -4,6 +4,7 @@
 
 #include "HostPlatform/Text.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -747,6 +748,43 @@ private Q_SLOTS:
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&view, &escape);
         QVERIFY(!escape.isAccepted());
+    }
+
+    // Assistive tools read the text, the cursor and the selection in the text's own offsets.
+    void accessibleText()
+    {
+        QAccessible::setActive(true);
+        NumberedTextView view;
+        view.setFont(CraftelFont::monospaced(12));
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setText(mixed);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&view);
+        QVERIFY(accessible);
+        QVERIFY(accessible->state().multiLine);
+        QVERIFY(accessible->state().editable);
+        QCOMPARE(accessible->text(QAccessible::Value), mixed);
+        QAccessibleTextInterface* text = accessible->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), int(mixed.size()));
+        QCOMPARE(text->text(2, 6), mixed.mid(2, 4));
+        text->setSelection(0, 1, 5);
+        QCOMPARE(view.selectedRange(), (NumberedTextView::Range{1, 4}));
+        int start = 0;
+        int end = 0;
+        text->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(1, 5));
+        text->setCursorPosition(7);
+        QCOMPARE(text->cursorPosition(), 7);
+        QCOMPARE(text->selectionCount(), 0);
+        const QRect character = text->characterRect(7);
+        QVERIFY(character.width() > 2);
+        QCOMPARE(text->offsetAtPoint(character.center()), 7);
+        QCOMPARE(text->offsetAtPoint(character.topLeft() + QPoint(1, 1)), 7);
+        view.setReadOnly(true);
+        QVERIFY(accessible->state().readOnly);
+        QAccessible::setActive(false);
     }
 
     // The caller's model owns the text; the view writes through the binding and follows it.
