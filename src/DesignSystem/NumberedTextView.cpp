@@ -265,9 +265,7 @@ void NumberedTextView::setText(const QString& text)
     m_anchor = 0;
     m_position = 0;
     m_preferredX.reset();
-    m_undo.clear();
-    m_redo.clear();
-    m_lastStepOpen = false;
+    m_history.clear();
     resetRows();
     updateGutter();
     updateScrollBars();
@@ -351,7 +349,7 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
     m_position = snapped(moved(m_position));
 
     if (recorded)
-        record(start, removedText, inserted, coalescible);
+        m_history.record(start, removedText, inserted, coalescible);
     if (QAccessible::isActive()) {
         QAccessibleTextUpdateEvent update(this, int(start), removedText, inserted);
         QAccessible::updateAccessibility(&update);
@@ -475,54 +473,23 @@ void NumberedTextView::removeSelectionOr(qsizetype from, qsizetype to, bool coal
 // ---------------------------------------------------------------------------------------------
 // Undo
 
-void NumberedTextView::record(qsizetype start, const QString& removed, const QString& inserted, bool coalescible)
-{
-    m_redo.clear();
-    if (coalescible && m_lastStepOpen && !m_undo.isEmpty()) {
-        UndoStep& last = m_undo.last();
-        const bool typing = removed.isEmpty() && last.removed.isEmpty() && inserted != u"\n"
-                            && last.start + last.inserted.size() == start;
-        const bool backspacing = inserted.isEmpty() && last.inserted.isEmpty() && start + removed.size() == last.start;
-        const bool deleting = inserted.isEmpty() && last.inserted.isEmpty() && start == last.start;
-        if (typing) {
-            last.inserted.append(inserted);
-            return;
-        }
-        if (backspacing) {
-            last.start = start;
-            last.removed.prepend(removed);
-            return;
-        }
-        if (deleting) {
-            last.removed.append(removed);
-            return;
-        }
-    }
-    m_undo.append({start, removed, inserted});
-    m_lastStepOpen = coalescible;
-}
-
 void NumberedTextView::undo()
 {
-    if (m_undo.isEmpty())
+    const std::optional<TextEditHistory::Step> step = m_history.undo();
+    if (!step)
         return;
-    const UndoStep step = m_undo.takeLast();
-    m_lastStepOpen = false;
-    applyEdit(step.start, step.inserted.size(), step.removed, false, false);
-    m_redo.append(step);
-    setSelectedRange(step.start + step.removed.size(), 0);
+    applyEdit(step->start, step->inserted.size(), step->removed, false, false);
+    setSelectedRange(step->start + step->removed.size(), 0);
     ensureCursorVisible();
 }
 
 void NumberedTextView::redo()
 {
-    if (m_redo.isEmpty())
+    const std::optional<TextEditHistory::Step> step = m_history.redo();
+    if (!step)
         return;
-    const UndoStep step = m_redo.takeLast();
-    m_lastStepOpen = false;
-    applyEdit(step.start, step.removed.size(), step.inserted, false, false);
-    m_undo.append(step);
-    setSelectedRange(step.start + step.inserted.size(), 0);
+    applyEdit(step->start, step->removed.size(), step->inserted, false, false);
+    setSelectedRange(step->start + step->inserted.size(), 0);
     ensureCursorVisible();
 }
 
@@ -1132,9 +1099,9 @@ void NumberedTextView::insertFromMimeData(const QMimeData* source)
         return;
     const QString pasted = source->text();
     const Range range = selectedRange();
-    m_lastStepOpen = false;
+    m_history.close();
     replaceRange(range.start, range.length, pasted);
-    m_lastStepOpen = false;
+    m_history.close();
     setSelectedRange(range.start + pasted.size(), 0);
     ensureCursorVisible();
 }
@@ -1419,7 +1386,7 @@ void NumberedTextView::mousePressEvent(QMouseEvent* event)
         m_dragOrigin = {offset, 0};
         setCursor(event->modifiers() & Qt::ShiftModifier ? m_anchor : offset, offset);
     }
-    m_lastStepOpen = false;
+    m_history.close();
     event->accept();
 }
 

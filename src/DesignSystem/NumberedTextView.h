@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignSystem/TextEditHistory.h"
 #include "DesignSystem/TextRows.h"
 
 #include <QAbstractScrollArea>
@@ -161,8 +162,8 @@ public:
     static QString plainText(QStringView text, const QList<Range>& ranges);
     QString selectedPlainText() const;
 
-    bool canUndo() const { return !m_undo.isEmpty(); }
-    bool canRedo() const { return !m_redo.isEmpty(); }
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -221,11 +222,6 @@ private:
         int oldLast = 0; // last such line before the edit
         int newLast = 0; // and after it
     };
-    struct UndoStep {
-        qsizetype start = 0;
-        QString removed;
-        QString inserted;
-    };
     enum class Unit { character, word, line };
 
     qsizetype terminatorLength(int line) const;
@@ -237,7 +233,6 @@ private:
     void applyEdit(qsizetype start, qsizetype length, const QString& inserted, bool recorded, bool coalescible);
     LineWindow updateLineStarts(qsizetype start, qsizetype removedLength, qsizetype insertedLength);
     void shiftLineFormats(int line, qsizetype column, qsizetype removed, qsizetype inserted);
-    void record(qsizetype start, const QString& removed, const QString& inserted, bool coalescible);
     void insertTyped(const QString& typed);
     void removeSelectionOr(qsizetype from, qsizetype to, bool coalescible);
 
@@ -311,9 +306,7 @@ private:
     qreal m_lineNumberTrailingPadding = 10;
     LineColors m_lineTints;
     LineColors m_lineNumberColors;
-    QList<UndoStep> m_undo;
-    QList<UndoStep> m_redo;
-    bool m_lastStepOpen = false;
+    TextEditHistory m_history;
     NumberedTextGutter* m_gutter = nullptr;
 };
 
