@@ -1,8 +1,9 @@
 // Typing and scrolling in the line-numbered text view holding a 20 MB, 400,000-line text (log
 // lines of JSON with a CR LF every tenth line, a few no-break spaces), the size of a large
 // paste. Each keystroke is a real key event through the view (the text edited, the line table
-// updated, the display kept in step) followed by a synchronous repaint of what is on screen, so
-// the time is what the user waits for. Runs on the offscreen platform unless one is given.
+// updated, the edited line laid out again) followed by a synchronous repaint of what is on
+// screen, so the time is what the user waits for. Runs on the offscreen platform unless one is
+// given.
 
 #include "DesignSystem/NumberedTextView.h"
 
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QScrollBar>
-#include <QTextBlock>
 
 #include <cstdlib>
 #include <memory>

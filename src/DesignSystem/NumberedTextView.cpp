@@ -2,20 +2,24 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/NumberedTextAccessible.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFontDatabase>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextLayout>
+#include <QStyleHints>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -29,33 +33,24 @@ constexpr char16_t carriageReturn = u'\r';
 constexpr char16_t nextLine = 0x0085;
 constexpr char16_t lineSeparator = 0x2028;
 constexpr char16_t paragraphSeparator = 0x2029;
-// The display document treats these as frame boundaries; they are shown as U+FFFD instead,
-// one unit for one unit, so offsets still match.
+// Text layouts treat these as frame boundaries; they are shown as U+FFFD instead, one unit for
+// one unit, so columns still match.
 constexpr char16_t frameStart = 0xFDD0;
 constexpr char16_t frameEnd = 0xFDD1;
 constexpr char16_t replacement = 0xFFFD;
 
+// Laid-out lines kept at most; far more than a screen holds.
+constexpr qsizetype layoutCacheLimit = 4096;
+// Edits of at most this many lines have their rows counted exactly at once.
+constexpr int exactRowsEditLimit = 8;
+// Edits longer than this never keep the colouring of their line.
+constexpr qsizetype singleLineEditLimit = 4096;
+// What an input method is told about the selection, at most.
+constexpr qsizetype inputMethodTextLimit = 1000;
+
 bool isTerminator(char16_t c)
 {
     return c == lineFeed || c == carriageReturn || c == nextLine || c == lineSeparator || c == paragraphSeparator;
-}
-
-// Characters the display cannot hold as they are inside a line: terminators other than LF, and
-// the frame markers.
-bool needsCarefulMirror(QStringView text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == carriageReturn || u == nextLine || u == lineSeparator || u == paragraphSeparator || u == frameStart
-            || u == frameEnd)
-            return true;
-    }
-    return false;
-}
-
-char16_t displayUnit(char16_t c)
-{
-    return (c == frameStart || c == frameEnd) ? replacement : c;
 }
 
 qsizetype countTerminators(QStringView text)
@@ -76,6 +71,86 @@ constexpr qreal gutterDigitWidth = 7;
 constexpr qreal gutterPadding = 14;
 constexpr qreal gutterMinimum = 28;
 
+bool isPlainCommand(const QKeyEvent* event, int key)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return modifiers == Qt::ControlModifier && event->key() == key;
+}
+
+// The text a key types, if it types any: printable characters or a tab, without a command
+// modifier.
+QString typedText(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if ((modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !(modifiers & Qt::AltModifier))
+        return {};
+    const QString text = event->text();
+    if (text.isEmpty() || !(text.front().isPrint() || text.front() == u'\t'))
+        return {};
+    return text;
+}
+
+struct MoveKey {
+    QKeySequence::StandardKey key;
+    QTextCursor::MoveOperation operation;
+    QTextCursor::MoveMode mode;
+};
+
+// The table-row operations mean nothing in plain text; here they are the page moves, by the
+// rows on screen.
+constexpr MoveKey moveKeys[] = {
+    {QKeySequence::MoveToNextChar, QTextCursor::Right, QTextCursor::MoveAnchor},
+    {QKeySequence::MoveToPreviousChar, QTextCursor::Left, QTextCursor::MoveAnchor},
+    {QKeySequence::MoveToNextWord, QTextCursor::WordRight, QTextCursor::MoveAnchor},
+    {QKeySequence::MoveToPreviousWord, QTextCursor::WordLeft, QTextCursor::MoveAnchor},
+    {QKeySequence::MoveToNextLine, QTextCursor::Down, QTextCursor::MoveAnchor},
+    {QKeySequence::MoveToPreviousLine, QTextCursor::Up, QTextCursor::MoveAnchor},
+    {QKeySequence::MoveToStartOfLine, QTextCursor::StartOfLine, QTextCursor::MoveAnchor},
+    {QKeySequence::MoveToEndOfLine, QTextCursor::EndOfLine, QTextCursor::MoveAnchor},
+    {QKeySequence::MoveToStartOfBlock, QTextCursor::StartOfBlock, QTextCursor::MoveAnchor},
+    {QKeySequence::MoveToEndOfBlock, QTextCursor::EndOfBlock, QTextCursor::MoveAnchor},
+    {QKeySequence::MoveToStartOfDocument, QTextCursor::Start, QTextCursor::MoveAnchor},
+    {QKeySequence::MoveToEndOfDocument, QTextCursor::End, QTextCursor::MoveAnchor},
+    {QKeySequence::SelectNextChar, QTextCursor::Right, QTextCursor::KeepAnchor},
+    {QKeySequence::SelectPreviousChar, QTextCursor::Left, QTextCursor::KeepAnchor},
+    {QKeySequence::SelectNextWord, QTextCursor::WordRight, QTextCursor::KeepAnchor},
+    {QKeySequence::SelectPreviousWord, QTextCursor::WordLeft, QTextCursor::KeepAnchor},
+    {QKeySequence::SelectNextLine, QTextCursor::Down, QTextCursor::KeepAnchor},
+    {QKeySequence::SelectPreviousLine, QTextCursor::Up, QTextCursor::KeepAnchor},
+    {QKeySequence::SelectStartOfLine, QTextCursor::StartOfLine, QTextCursor::KeepAnchor},
+    {QKeySequence::SelectEndOfLine, QTextCursor::EndOfLine, QTextCursor::KeepAnchor},
+    {QKeySequence::SelectStartOfBlock, QTextCursor::StartOfBlock, QTextCursor::KeepAnchor},
+    {QKeySequence::SelectEndOfBlock, QTextCursor::EndOfBlock, QTextCursor::KeepAnchor},
+    {QKeySequence::SelectStartOfDocument, QTextCursor::Start, QTextCursor::KeepAnchor},
+    {QKeySequence::SelectEndOfDocument, QTextCursor::End, QTextCursor::KeepAnchor},
+    {QKeySequence::MoveToNextPage, QTextCursor::NextRow, QTextCursor::MoveAnchor},
+    {QKeySequence::MoveToPreviousPage, QTextCursor::PreviousRow, QTextCursor::MoveAnchor},
+    {QKeySequence::SelectNextPage, QTextCursor::NextRow, QTextCursor::KeepAnchor},
+    {QKeySequence::SelectPreviousPage, QTextCursor::PreviousRow, QTextCursor::KeepAnchor},
+};
+
+const MoveKey* moveKeyFor(const QKeyEvent* event)
+{
+    for (const MoveKey& move : moveKeys) {
+        if (event->matches(move.key))
+            return &move;
+    }
+    return nullptr;
+}
+
+bool isEditCommand(const QKeyEvent* event)
+{
+    for (const QKeySequence::StandardKey key :
+         {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo,
+          QKeySequence::SelectAll, QKeySequence::Delete, QKeySequence::DeleteStartOfWord,
+          QKeySequence::DeleteEndOfWord, QKeySequence::InsertParagraphSeparator,
+          QKeySequence::InsertLineSeparator}) {
+        if (event->matches(key))
+            return true;
+    }
+    return isPlainCommand(event, Qt::Key_A) || isPlainCommand(event, Qt::Key_C) || event->key() == Qt::Key_Backspace;
+}
+
 } // namespace
 
 // The number strip. It belongs to the view: it only paints what the view tells it.
@@ -94,21 +169,19 @@ private:
     NumberedTextView* m_view;
 };
 
-NumberedTextView::NumberedTextView(QWidget* parent) : QPlainTextEdit(parent)
+NumberedTextView::NumberedTextView(QWidget* parent) : QAbstractScrollArea(parent)
 {
     QFont numbers = CraftelFont::monospaced(10);
     numbers.setStyleHint(QFont::Monospace);
     m_lineNumberFont = numbers;
-    document()->setUndoRedoEnabled(false);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAcceptDrops(true);
     m_gutter = new NumberedTextGutter(this);
-    connect(document(), &QTextDocument::contentsChange, this, &NumberedTextView::documentContentsChange);
-    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
-        if (dy != 0)
-            m_gutter->scroll(0, dy);
-        else
-            m_gutter->update(0, rect.y(), m_gutter->width(), rect.height());
-    });
+    relayout();
     updateGutter();
+    NumberedTextAccessible::install();
 }
 
 NumberedTextView::~NumberedTextView() = default;
@@ -157,33 +230,15 @@ int NumberedTextView::lineOfOffset(qsizetype offset) const
     return std::max(0, int(it - m_lineStarts.cbegin()) - 1);
 }
 
-// The display form of lines [first, last]: every terminator becomes one LF (the document's
-// block break), frame markers become U+FFFD, everything else stays unit for unit.
-QString NumberedTextView::displayLines(int first, int last) const
+// An offset inside a line's terminator stands for the end of the line's contents.
+qsizetype NumberedTextView::snapped(qsizetype offset) const
 {
-    const qsizetype from = m_lineStarts[first];
-    const qsizetype to = m_lineStarts[last] + contentLength(last);
-    QString display(to - from, Qt::Uninitialized);
-    QChar* out = display.data();
-    const QChar* in = m_text.constData();
-    qsizetype written = 0;
-    for (qsizetype i = from; i < to; ++i) {
-        const char16_t c = in[i].unicode();
-        if (isTerminator(c)) {
-            if (c == carriageReturn && i + 1 < to && in[i + 1] == lineFeed)
-                ++i;
-            out[written++] = QChar(lineFeed);
-        } else {
-            out[written++] = QChar(displayUnit(c));
-        }
-    }
-    display.truncate(written);
-    return display;
+    offset = std::clamp<qsizetype>(offset, 0, m_text.size());
+    return std::min(offset, contentEnd(lineOfOffset(offset)));
 }
 
 void NumberedTextView::refreshLineNumbers()
 {
-    m_lineStarts = lineStarts(m_text);
     updateGutter();
 }
 
@@ -201,16 +256,26 @@ void NumberedTextView::setText(const QString& text)
 {
     if (text.size() == m_text.size() && (text.constData() == m_text.constData() || text == m_text))
         return;
+    const QString old = m_text;
     m_text = text;
     m_lineStarts = lineStarts(m_text);
-    const QString display = needsCarefulMirror(m_text) ? displayLines(0, lineCount() - 1) : m_text;
-    ++m_syncing;
-    QPlainTextEdit::setPlainText(display);
-    --m_syncing;
-    m_undo.clear();
-    m_redo.clear();
-    m_lastStepOpen = false;
+    m_formats.clear();
+    m_layouts.clear();
+    m_preedit.clear();
+    m_anchor = 0;
+    m_position = 0;
+    m_preferredX.reset();
+    m_history.clear();
+    resetRows();
     updateGutter();
+    updateScrollBars();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent update(this, 0, old, m_text);
+        QAccessible::updateAccessibility(&update);
+    }
     Q_EMIT modelTextChanged();
 }
 
@@ -220,140 +285,78 @@ void NumberedTextView::replaceRange(qsizetype start, qsizetype length, const QSt
     length = std::clamp<qsizetype>(length, 0, m_text.size() - start);
     if (length == 0 && replacementText.isEmpty())
         return;
-    applyEdit(start, length, replacementText, EditSource::text);
+    applyEdit(start, length, replacementText, true, false);
 }
 
-// A change of the display by the user (typing, deleting, cutting, an input method): the old
-// range is found through the line table as it was, and only the part that really differs is
-// written into the text, so untouched characters (a CR LF, a no-break space) stay as they were.
-void NumberedTextView::documentContentsChange(int position, int removed, int added)
-{
-    if (m_syncing > 0)
-        return;
-    const QTextBlock block = document()->findBlock(position);
-    const int line = block.isValid() ? block.blockNumber() : -1;
-    if (line < 0 || line >= lineCount()) {
-        resyncDisplay(); // the display lost step with the text: the text wins
-        return;
-    }
-    const qsizetype column = std::min<qsizetype>(position - block.position(), contentLength(line));
-    const qsizetype start = m_lineStarts[line] + column;
-
-    qsizetype end = m_text.size();
-    {
-        qsizetype remaining = removed;
-        int k = line;
-        qsizetype offset = column;
-        while (k < lineCount()) {
-            const qsizetype available = contentLength(k) - offset;
-            if (remaining <= available) {
-                end = m_lineStarts[k] + offset + remaining;
-                break;
-            }
-            remaining -= available + 1;
-            ++k;
-            offset = 0;
-        }
-    }
-
-    const int documentEnd = document()->characterCount() - 1;
-    QTextCursor cursor(document());
-    cursor.setPosition(std::min(position, documentEnd));
-    cursor.setPosition(std::min(position + added, documentEnd), QTextCursor::KeepAnchor);
-    const QString inserted = cursor.selectedText();
-
-    // Trim what the old text and the new display have in common at both ends.
-    qsizetype i = start;
-    qsizetype j = 0;
-    while (i < end && j < inserted.size()) {
-        const char16_t c = m_text[i].unicode();
-        qsizetype units = 1;
-        char16_t shown = displayUnit(c);
-        if (isTerminator(c)) {
-            shown = paragraphSeparator;
-            if (c == carriageReturn && i + 1 < end && m_text[i + 1] == lineFeed)
-                units = 2;
-        }
-        if (shown != inserted[j].unicode())
-            break;
-        i += units;
-        ++j;
-    }
-    qsizetype ie = end;
-    qsizetype je = inserted.size();
-    while (ie > i && je > j) {
-        const char16_t c = m_text[ie - 1].unicode();
-        qsizetype units = 1;
-        char16_t shown = displayUnit(c);
-        if (isTerminator(c)) {
-            shown = paragraphSeparator;
-            if (c == lineFeed && ie - 2 >= i && m_text[ie - 2] == carriageReturn)
-                units = 2;
-        }
-        if (shown != inserted[je - 1].unicode())
-            break;
-        ie -= units;
-        --je;
-    }
-    QString core = inserted.mid(j, je - j);
-    for (QChar& c : core) {
-        if (c.unicode() == paragraphSeparator)
-            c = QChar(lineFeed);
-    }
-    if (ie == i && core.isEmpty())
-        return; // a change of formats only
-    applyEdit(i, ie - i, core, EditSource::display, ie - i <= 2 && core.size() <= 1);
-}
-
-void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QString& inserted, EditSource source,
+// Every change of the text comes here: the line table, the colouring, the row counts and the
+// laid-out lines follow only over the lines the edit touched; the cursor moves as a text
+// cursor would.
+void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QString& inserted, bool recorded,
                                  bool coalescible)
 {
     const QString removedText = m_text.mid(start, length);
-    const qsizetype oldLines = lineCount();
-    int displayStart = -1;
-    int displayEnd = -1;
-    const int oldStartLine = lineOfOffset(start);
-    if (source != EditSource::display) {
-        displayStart = documentPosition(start);
-        displayEnd = documentPosition(start + length);
-    }
-    const bool singleLine = !removedText.contains(QChar(lineFeed)) && countTerminators(removedText) == 0
-                            && countTerminators(inserted) == 0;
+    const int oldLines = lineCount();
+    const int editLine = lineOfOffset(start);
+    // Colouring moves along only with small edits inside one line (typing); anything larger is
+    // coloured again by its owner, so a large paste is never scanned twice.
+    const bool singleLine = removedText.size() <= singleLineEditLimit && inserted.size() <= singleLineEditLimit
+                            && countTerminators(removedText) == 0 && countTerminators(inserted) == 0;
 
     m_text.replace(start, length, inserted);
     const LineWindow window = updateLineStarts(start, length, inserted.size());
-    const bool careful = needsCarefulMirror(inserted);
-    const qsizetype expectedDelta = countTerminators(inserted) - countTerminators(removedText);
-    const bool structureKept = lineCount() - oldLines == expectedDelta;
+    const int removedLines = window.oldLast - window.first + 1;
+    const int insertedLines = window.newLast - window.first + 1;
 
-    if (source == EditSource::display) {
-        if (careful || document()->blockCount() != lineCount()) {
-            const int tail = lineCount() - 1 - window.newLast;
-            rebuildDisplay(window.first, window.first, document()->blockCount() - 1 - tail, window.newLast);
-            QTextCursor cursor = textCursor();
-            cursor.setPosition(documentPosition(start + inserted.size()));
-            setTextCursor(cursor);
-        } else if (singleLine && structureKept) {
-            shiftLineFormats(oldStartLine, start - m_lineStarts[oldStartLine], length, inserted.size());
-        }
-    } else {
-        if (!careful && structureKept) {
-            ++m_syncing;
-            QTextCursor cursor(document());
-            cursor.setPosition(displayStart);
-            cursor.setPosition(displayEnd, QTextCursor::KeepAnchor);
-            cursor.insertText(inserted);
-            --m_syncing;
-            if (singleLine)
-                shiftLineFormats(oldStartLine, start - m_lineStarts[oldStartLine], length, inserted.size());
+    if (!m_formats.isEmpty()) {
+        if (removedLines != insertedLines) {
+            m_formats.remove(window.first, removedLines);
+            m_formats.insert(window.first, insertedLines, {});
+        } else if (singleLine && lineCount() == oldLines) { // a CR and an LF may have come to meet
+            shiftLineFormats(editLine, start - m_lineStarts[editLine], length, inserted.size());
         } else {
-            rebuildDisplay(window.first, window.first, window.oldLast, window.newLast);
+            for (int line = window.first; line <= window.newLast; ++line)
+                m_formats[line].clear();
         }
     }
+    m_rows.replace(window.first, removedLines, estimatedRows(window.first, window.newLast));
+    forgetLayouts(window.first, window.oldLast);
+    if (removedLines != insertedLines) {
+        // Laid-out lines after the edit keep their layouts under their new numbers.
+        QHash<int, std::shared_ptr<const QTextLayout>> moved;
+        moved.reserve(m_layouts.size());
+        for (auto it = m_layouts.cbegin(); it != m_layouts.cend(); ++it)
+            moved.insert(it.key() > window.oldLast ? it.key() + insertedLines - removedLines : it.key(), it.value());
+        m_layouts = std::move(moved);
+    }
+    if (!wraps())
+        updateWidestLine(window.first, window.newLast);
+    // A few edited lines are laid out at once (they are about to be drawn), so their rows are
+    // exact and the scroll range does not change twice for one keystroke.
+    if (insertedLines <= exactRowsEditLimit) {
+        for (int line = window.first; line <= window.newLast; ++line)
+            layoutOf(line);
+    }
 
-    if (source != EditSource::history)
-        record(start, removedText, inserted, coalescible && source == EditSource::display);
+    const qsizetype delta = inserted.size() - length;
+    const auto moved = [&](qsizetype offset) {
+        if (offset < start)
+            return offset;
+        if (offset >= start + length)
+            return offset + delta;
+        return start + inserted.size();
+    };
+    m_anchor = snapped(moved(m_anchor));
+    m_position = snapped(moved(m_position));
+
+    if (recorded)
+        m_history.record(start, removedText, inserted, coalescible);
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent update(this, int(start), removedText, inserted);
+        QAccessible::updateAccessibility(&update);
+    }
     updateGutter();
+    updateScrollBars();
+    viewport()->update();
     Q_EMIT modelEdited(start, length, inserted.size());
     Q_EMIT modelTextChanged();
 }
@@ -413,46 +416,18 @@ NumberedTextView::LineWindow NumberedTextView::updateLineStarts(qsizetype start,
     return window;
 }
 
-// Shows the whole text again, keeping the cursor's place in the text.
-void NumberedTextView::resyncDisplay()
-{
-    const Range selection = selectedRange();
-    ++m_syncing;
-    QPlainTextEdit::setPlainText(displayLines(0, lineCount() - 1));
-    --m_syncing;
-    setSelectedRange(selection.start, selection.length);
-}
-
-// Replaces display blocks [firstBlock, lastBlock] by the text's lines [firstLine, lastLine].
-void NumberedTextView::rebuildDisplay(int firstLine, int firstBlock, int lastBlock, int lastLine)
-{
-    const QTextBlock from = document()->findBlockByNumber(firstBlock);
-    const QTextBlock to = document()->findBlockByNumber(std::max(firstBlock, lastBlock));
-    if (!from.isValid() || !to.isValid())
-        return;
-    ++m_syncing;
-    QTextCursor cursor(document());
-    cursor.setPosition(from.position());
-    cursor.setPosition(to.position() + to.length() - 1, QTextCursor::KeepAnchor);
-    cursor.insertText(displayLines(firstLine, lastLine));
-    --m_syncing;
-}
-
 // Moves the colouring of one line along with an edit inside it: colour after the edit shifts,
 // colour under removed text goes, and a run that the edit falls strictly inside grows with it,
 // so typing inside a coloured word keeps the word coloured until it is coloured again.
 void NumberedTextView::shiftLineFormats(int line, qsizetype column, qsizetype removed, qsizetype inserted)
 {
-    const QTextBlock block = document()->findBlockByNumber(line);
-    if (!block.isValid() || !block.layout())
-        return;
-    QList<QTextLayout::FormatRange> formats = block.layout()->formats();
+    QList<QTextLayout::FormatRange>& formats = m_formats[line];
     if (formats.isEmpty())
         return;
     const qsizetype delta = inserted - removed;
     const qsizetype editEnd = column + removed;
     QList<QTextLayout::FormatRange> shifted;
-    for (QTextLayout::FormatRange range : formats) {
+    for (QTextLayout::FormatRange range : std::as_const(formats)) {
         qsizetype s = range.start;
         qsizetype e = range.start + range.length;
         s = s < column ? s : (s >= editEnd ? s + delta : column + inserted);
@@ -463,100 +438,565 @@ void NumberedTextView::shiftLineFormats(int line, qsizetype column, qsizetype re
         range.length = int(e - s);
         shifted.append(range);
     }
-    block.layout()->setFormats(shifted);
-    ++m_syncing;
-    document()->markContentsDirty(block.position(), block.length());
-    --m_syncing;
+    formats = shifted;
+}
+
+// Typing replaces the selection; one character typed after another is one undo step.
+void NumberedTextView::insertTyped(const QString& typed)
+{
+    if (m_readOnly)
+        return;
+    const Range range = selectedRange();
+    applyEdit(range.start, range.length, typed, true, range.length == 0 && typed.size() <= 2);
+    const qsizetype end = range.start + typed.size();
+    setCursor(end, end);
+    ensureCursorVisible();
+}
+
+// Removes the selection, or else [from, to).
+void NumberedTextView::removeSelectionOr(qsizetype from, qsizetype to, bool coalescible)
+{
+    if (m_readOnly)
+        return;
+    Range range = selectedRange();
+    if (range.length == 0) {
+        range = {std::min(from, to), std::abs(to - from)};
+    } else {
+        coalescible = false;
+    }
+    if (range.length > 0)
+        applyEdit(range.start, range.length, QString(), true, coalescible && range.length <= 2);
+    setCursor(range.start, range.start);
+    ensureCursorVisible();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Undo
 
-void NumberedTextView::record(qsizetype start, const QString& removed, const QString& inserted, bool coalescible)
-{
-    m_redo.clear();
-    if (coalescible && m_lastStepOpen && !m_undo.isEmpty()) {
-        UndoStep& last = m_undo.last();
-        const bool typing = removed.isEmpty() && last.removed.isEmpty() && inserted != u"\n"
-                            && last.start + last.inserted.size() == start;
-        const bool backspacing = inserted.isEmpty() && last.inserted.isEmpty() && start + removed.size() == last.start;
-        const bool deleting = inserted.isEmpty() && last.inserted.isEmpty() && start == last.start;
-        if (typing) {
-            last.inserted.append(inserted);
-            return;
-        }
-        if (backspacing) {
-            last.start = start;
-            last.removed.prepend(removed);
-            return;
-        }
-        if (deleting) {
-            last.removed.append(removed);
-            return;
-        }
-    }
-    m_undo.append({start, removed, inserted});
-    m_lastStepOpen = coalescible;
-}
-
 void NumberedTextView::undo()
 {
-    if (m_undo.isEmpty())
+    const std::optional<TextEditHistory::Step> step = m_history.undo();
+    if (!step)
         return;
-    const UndoStep step = m_undo.takeLast();
-    m_lastStepOpen = false;
-    applyEdit(step.start, step.inserted.size(), step.removed, EditSource::history);
-    m_redo.append(step);
-    setSelectedRange(step.start + step.removed.size(), 0);
+    applyEdit(step->start, step->inserted.size(), step->removed, false, false);
+    setSelectedRange(step->start + step->removed.size(), 0);
+    ensureCursorVisible();
 }
 
 void NumberedTextView::redo()
 {
-    if (m_redo.isEmpty())
+    const std::optional<TextEditHistory::Step> step = m_history.redo();
+    if (!step)
         return;
-    const UndoStep step = m_redo.takeLast();
-    m_lastStepOpen = false;
-    applyEdit(step.start, step.removed.size(), step.inserted, EditSource::history);
-    m_undo.append(step);
-    setSelectedRange(step.start + step.inserted.size(), 0);
+    applyEdit(step->start, step->removed.size(), step->inserted, false, false);
+    setSelectedRange(step->start + step->inserted.size(), 0);
+    ensureCursorVisible();
 }
 
 // ---------------------------------------------------------------------------------------------
-// Positions and selection
+// Rows and layouts
 
-qsizetype NumberedTextView::textOffset(int position) const
+qreal NumberedTextView::textWidth() const
 {
-    const QTextBlock block = document()->findBlock(position);
-    if (!block.isValid())
-        return m_text.size();
-    const int line = std::min(block.blockNumber(), lineCount() - 1);
-    return m_lineStarts[line] + std::clamp<qsizetype>(position - block.position(), 0, contentLength(line));
+    return std::max<qreal>(viewport()->width() - 2 * documentMargin(), 1);
 }
 
-int NumberedTextView::documentPosition(qsizetype offset) const
+// Before a line is laid out, its rows are guessed from its length at the average advance.
+int NumberedTextView::estimatedRows(int line) const
 {
-    offset = std::clamp<qsizetype>(offset, 0, m_text.size());
+    if (!wraps())
+        return 1;
+    const qsizetype columns = std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth));
+    return int(std::max<qsizetype>(1, (contentLength(line) + columns - 1) / columns));
+}
+
+QList<int> NumberedTextView::estimatedRows(int first, int last) const
+{
+    QList<int> rows(std::max(0, last - first + 1), 1);
+    if (wraps()) {
+        for (int line = first; line <= last; ++line)
+            rows[line - first] = estimatedRows(line);
+    }
+    return rows;
+}
+
+void NumberedTextView::resetRows()
+{
+    m_laidOutWidth = textWidth();
+    m_rows.reset(estimatedRows(0, lineCount() - 1));
+    m_widestLine = 0;
+    if (!wraps())
+        updateWidestLine(0, lineCount() - 1);
+}
+
+// The font, the width or the wrapping changed: every line is laid out again, and the line at
+// the top stays at the top.
+void NumberedTextView::relayout()
+{
+    const int topLine = m_rows.lineCount() == lineCount() ? m_rows.lineAtRow(topRow()) : 0;
+    const QFontMetricsF metrics(font());
+    m_rowHeight = std::max<qreal>(metrics.lineSpacing(), 1);
+    m_charWidth = std::max<qreal>(metrics.averageCharWidth(), 1);
+    m_layouts.clear();
+    resetRows();
+    updateScrollBars();
+    verticalScrollBar()->setValue(m_rows.rowOf(topLine));
+    viewport()->update();
+    m_gutter->update();
+}
+
+void NumberedTextView::updateWidestLine(int first, int last)
+{
+    qsizetype longest = 0;
+    for (int line = first; line <= last; ++line)
+        longest = std::max(longest, contentLength(line));
+    m_widestLine = std::max(m_widestLine, qreal(longest) * m_charWidth);
+}
+
+std::shared_ptr<const QTextLayout> NumberedTextView::layoutOf(int line) const
+{
+    if (const auto hit = m_layouts.constFind(line); hit != m_layouts.cend())
+        return *hit;
+    if (m_layouts.size() >= layoutCacheLimit)
+        m_layouts.clear();
+
+    QString shown = m_text.mid(m_lineStarts[line], contentLength(line));
+    for (QChar& c : shown) {
+        if (c.unicode() == frameStart || c.unicode() == frameEnd)
+            c = QChar(replacement);
+    }
+    auto layout = std::make_shared<QTextLayout>(shown, font());
+    QTextOption option;
+    option.setWrapMode(wraps() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setTabStopDistance(m_tabStopDistance);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    QList<QTextLayout::FormatRange> formats = m_formats.value(line);
+    if (!m_preedit.isEmpty() && line == lineOfOffset(m_position)) {
+        const int column = int(m_position - m_lineStarts[line]);
+        layout->setPreeditArea(column, m_preedit);
+        for (QTextLayout::FormatRange& range : formats) {
+            if (range.start >= column)
+                range.start += int(m_preedit.size());
+        }
+        QTextLayout::FormatRange underline;
+        underline.start = column;
+        underline.length = int(m_preedit.size());
+        underline.format.setFontUnderline(true);
+        formats.append(underline);
+    }
+    layout->setFormats(formats);
+
+    layout->beginLayout();
+    const qreal width = textWidth();
+    int rows = 0;
+    for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
+        row.setLineWidth(width);
+        row.setPosition(QPointF(0, rows * m_rowHeight));
+        ++rows;
+    }
+    layout->endLayout();
+
+    if (m_rows.rows(line) != std::max(rows, 1)) {
+        m_rows.setRows(line, rows);
+        m_rowsCorrected = true;
+    }
+    if (!wraps() && layout->maximumWidth() > m_widestLine) {
+        m_widestLine = layout->maximumWidth();
+        m_rowsCorrected = true;
+    }
+    m_layouts.insert(line, layout);
+    return layout;
+}
+
+void NumberedTextView::forgetLayouts(int first, int last)
+{
+    if (qsizetype(last - first + 1) > m_layouts.size()) {
+        m_layouts.removeIf([&](const auto& entry) { return entry.key() >= first && entry.key() <= last; });
+        return;
+    }
+    for (int line = first; line <= last; ++line)
+        m_layouts.remove(line);
+}
+
+int NumberedTextView::topRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+qreal NumberedTextView::rowTop(int row) const
+{
+    return documentMargin() + (row - topRow()) * m_rowHeight;
+}
+
+int NumberedTextView::visibleRowCount() const
+{
+    return std::max(1, int((viewport()->height() - documentMargin()) / m_rowHeight));
+}
+
+void NumberedTextView::updateScrollBars()
+{
+    m_rowsCorrected = false;
+    const int visible = visibleRowCount();
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setPageStep(visible);
+    vertical->setSingleStep(1);
+    vertical->setRange(0, std::max(0, m_rows.total() - visible));
+    QScrollBar* horizontal = horizontalScrollBar();
+    if (wraps()) {
+        horizontal->setRange(0, 0);
+        return;
+    }
+    // The range grows by quarters of the view, not with every character typed at a line's end.
+    const int step = std::max(1, viewport()->width() / 4);
+    const int content = int(std::ceil((m_widestLine + 2 * documentMargin() + m_cursorWidth) / step)) * step;
+    horizontal->setPageStep(viewport()->width());
+    horizontal->setSingleStep(std::max(1, int(m_charWidth * 2)));
+    horizontal->setRange(0, std::max(0, content - viewport()->width()));
+}
+
+qreal NumberedTextView::contentHeight() const
+{
+    for (int line = 0; line < lineCount(); ++line)
+        layoutOf(line);
+    return m_rows.total() * m_rowHeight;
+}
+
+QList<NumberedTextView::VisibleLine> NumberedTextView::visibleLines(const QRectF& rect) const
+{
+    QList<VisibleLine> result;
+    int line = m_rows.lineAtRow(topRow());
+    qreal y = rowTop(m_rows.rowOf(line));
+    const qreal x = documentMargin() - horizontalScrollBar()->value();
+    for (; line < lineCount() && y <= rect.bottom(); ++line) {
+        std::shared_ptr<const QTextLayout> layout = layoutOf(line);
+        const qreal height = m_rows.rows(line) * m_rowHeight;
+        if (y + height >= rect.top()) {
+            const qreal width = wraps() ? textWidth() : std::max(textWidth(), layout->maximumWidth());
+            result.append({line, QRectF(x, y, width, height), std::move(layout)});
+        }
+        y += height;
+    }
+    return result;
+}
+
+// The caret's place in text coordinates (the top of its row, no scrolling), and its row.
+QPointF NumberedTextView::caretPoint(qsizetype offset, int* row) const
+{
     const int line = lineOfOffset(offset);
-    const QTextBlock block = document()->findBlockByNumber(line);
-    if (!block.isValid())
-        return document()->characterCount() - 1;
-    return block.position() + int(std::min(offset - m_lineStarts[line], contentLength(line)));
+    const std::shared_ptr<const QTextLayout> layout = layoutOf(line);
+    int column = int(offset - m_lineStarts[line]);
+    if (!m_preedit.isEmpty() && offset == m_position)
+        column += m_preeditCursor;
+    QTextLine textLine = layout->lineForTextPosition(column);
+    if (!textLine.isValid())
+        textLine = layout->lineAt(std::max(0, layout->lineCount() - 1));
+    const int rowInLine = textLine.isValid() ? textLine.lineNumber() : 0;
+    if (row)
+        *row = m_rows.rowOf(line) + rowInLine;
+    const qreal x = textLine.isValid() ? textLine.cursorToX(column) : 0;
+    return {x, rowInLine * m_rowHeight};
+}
+
+QRect NumberedTextView::offsetRect(qsizetype offset) const
+{
+    int row = 0;
+    const QPointF point = caretPoint(snapped(offset), &row);
+    const qreal x = documentMargin() - horizontalScrollBar()->value() + point.x();
+    return QRectF(x, rowTop(row), std::max(m_cursorWidth, 1), m_rowHeight).toAlignedRect();
+}
+
+qsizetype NumberedTextView::offsetAt(const QPointF& point) const
+{
+    const int total = std::max(1, m_rows.total());
+    const int row = std::clamp(topRow() + int(std::floor((point.y() - documentMargin()) / m_rowHeight)), 0, total - 1);
+    const int line = m_rows.lineAtRow(row);
+    const std::shared_ptr<const QTextLayout> layout = layoutOf(line);
+    if (layout->lineCount() == 0)
+        return m_lineStarts[line];
+    const int rowInLine = std::clamp(row - m_rows.rowOf(line), 0, layout->lineCount() - 1);
+    const qreal x = point.x() - documentMargin() + horizontalScrollBar()->value();
+    const int column = layout->lineAt(rowInLine).xToCursor(x, QTextLine::CursorBetweenCharacters);
+    return m_lineStarts[line] + std::clamp<qsizetype>(column, 0, contentLength(line));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cursor movement
+
+qsizetype NumberedTextView::horizontalMove(qsizetype offset, QTextCursor::MoveOperation operation) const
+{
+    const int line = lineOfOffset(offset);
+    const qsizetype start = m_lineStarts[line];
+    const qsizetype length = contentLength(line);
+    const int column = int(offset - start);
+    const bool forward = operation == QTextCursor::Right || operation == QTextCursor::NextCharacter
+                         || operation == QTextCursor::WordRight || operation == QTextCursor::NextWord;
+    if (forward && column >= length)
+        return line + 1 < lineCount() ? m_lineStarts[line + 1] : offset;
+    if (!forward && column == 0)
+        return line > 0 ? contentEnd(line - 1) : 0;
+    if (operation == QTextCursor::Right || operation == QTextCursor::NextCharacter)
+        return start + layoutOf(line)->nextCursorPosition(column);
+    if (operation == QTextCursor::Left || operation == QTextCursor::PreviousCharacter)
+        return start + layoutOf(line)->previousCursorPosition(column);
+
+    // Words: to the start of the next word, or of this or the previous one.
+    const QString content = m_text.mid(start, length);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, content);
+    finder.setPosition(column);
+    qsizetype found = -1;
+    while ((found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary()) >= 0) {
+        if (found == 0 || found == length || (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
+            break;
+    }
+    return start + (found < 0 ? (forward ? length : 0) : found);
+}
+
+qsizetype NumberedTextView::verticalMove(qsizetype offset, int rows) const
+{
+    int row = 0;
+    const QPointF point = caretPoint(offset, &row);
+    const qreal x = m_preferredX.value_or(point.x());
+    const int target = row + rows;
+    if (target < 0)
+        return 0;
+    if (target >= m_rows.total())
+        return m_text.size();
+    const int line = m_rows.lineAtRow(target);
+    const std::shared_ptr<const QTextLayout> layout = layoutOf(line);
+    if (layout->lineCount() == 0)
+        return m_lineStarts[line];
+    const int rowInLine = std::clamp(target - m_rows.rowOf(line), 0, layout->lineCount() - 1);
+    const int column = layout->lineAt(rowInLine).xToCursor(x);
+    return m_lineStarts[line] + std::clamp<qsizetype>(column, 0, contentLength(line));
+}
+
+// The start or end of the row the offset stands in; a wrapped row ends before its last
+// character, so that the caret stays on it.
+qsizetype NumberedTextView::rowEdge(qsizetype offset, bool end) const
+{
+    const int line = lineOfOffset(offset);
+    const std::shared_ptr<const QTextLayout> layout = layoutOf(line);
+    const int column = int(offset - m_lineStarts[line]);
+    QTextLine row = layout->lineForTextPosition(column);
+    if (!row.isValid())
+        return end ? contentEnd(line) : m_lineStarts[line];
+    if (!end)
+        return m_lineStarts[line] + row.textStart();
+    const bool lastRow = row.lineNumber() == layout->lineCount() - 1;
+    return m_lineStarts[line] + row.textStart() + row.textLength() - (lastRow ? 0 : 1);
+}
+
+NumberedTextView::Range NumberedTextView::unitAround(qsizetype offset, Unit unit) const
+{
+    const int line = lineOfOffset(offset);
+    const qsizetype start = m_lineStarts[line];
+    if (unit == Unit::line) {
+        const qsizetype end = line + 1 < lineCount() ? m_lineStarts[line + 1] : m_text.size();
+        return {start, end - start};
+    }
+    if (unit == Unit::character)
+        return {offset, 0};
+    const QString content = m_text.mid(start, contentLength(line));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, content);
+    const int column = int(offset - start);
+    finder.setPosition(column);
+    qsizetype from = finder.isAtBoundary() ? column : finder.toPreviousBoundary();
+    finder.setPosition(column);
+    qsizetype to = finder.toNextBoundary();
+    if (from < 0)
+        from = 0;
+    if (to < 0)
+        to = content.size();
+    return {start + from, to - from};
+}
+
+void NumberedTextView::moveCursor(QTextCursor::MoveOperation operation, QTextCursor::MoveMode mode)
+{
+    const Range selection = selectedRange();
+    qsizetype target = m_position;
+    bool vertical = false;
+    switch (operation) {
+    case QTextCursor::Start: target = 0; break;
+    case QTextCursor::End: target = m_text.size(); break;
+    case QTextCursor::StartOfBlock: target = m_lineStarts[lineOfOffset(m_position)]; break;
+    case QTextCursor::EndOfBlock: target = contentEnd(lineOfOffset(m_position)); break;
+    case QTextCursor::StartOfLine: target = rowEdge(m_position, false); break;
+    case QTextCursor::EndOfLine: target = rowEdge(m_position, true); break;
+    case QTextCursor::Up:
+    case QTextCursor::Down:
+    case QTextCursor::PreviousRow:
+    case QTextCursor::NextRow: {
+        const int step = (operation == QTextCursor::Up || operation == QTextCursor::Down) ? 1 : visibleRowCount();
+        const bool down = operation == QTextCursor::Down || operation == QTextCursor::NextRow;
+        if (!m_preferredX)
+            m_preferredX = caretPoint(m_position).x();
+        target = verticalMove(m_position, down ? step : -step);
+        if (step > 1)
+            verticalScrollBar()->setValue(topRow() + (down ? step : -step));
+        vertical = true;
+        break;
+    }
+    case QTextCursor::Left:
+    case QTextCursor::Right:
+        if (mode == QTextCursor::MoveAnchor && selection.length > 0) {
+            target = operation == QTextCursor::Left ? selection.start : selection.start + selection.length;
+            break;
+        }
+        target = horizontalMove(m_position, operation);
+        break;
+    default: target = horizontalMove(m_position, operation); break;
+    }
+    setCursor(mode == QTextCursor::KeepAnchor ? m_anchor : target, target, vertical);
+    ensureCursorVisible();
 }
 
 NumberedTextView::Range NumberedTextView::selectedRange() const
 {
-    const QTextCursor cursor = textCursor();
-    const qsizetype start = textOffset(cursor.selectionStart());
-    const qsizetype end = textOffset(cursor.selectionEnd());
-    return {start, end - start};
+    const qsizetype start = std::min(m_anchor, m_position);
+    return {start, std::max(m_anchor, m_position) - start};
 }
 
 void NumberedTextView::setSelectedRange(qsizetype start, qsizetype length)
 {
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(documentPosition(start));
-    cursor.setPosition(documentPosition(start + length), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    const qsizetype from = std::clamp<qsizetype>(start, 0, m_text.size());
+    setCursor(from, std::clamp<qsizetype>(from + std::max<qsizetype>(length, 0), from, m_text.size()));
+}
+
+void NumberedTextView::setCursor(qsizetype anchor, qsizetype position, bool keepPreferredX)
+{
+    anchor = snapped(anchor);
+    position = snapped(position);
+    if (!keepPreferredX)
+        m_preferredX.reset();
+    if (anchor == m_anchor && position == m_position)
+        return;
+    const bool hadSelection = m_anchor != m_position;
+    if (!m_preedit.isEmpty())
+        forgetLayouts(lineOfOffset(m_position), lineOfOffset(m_position));
+    m_anchor = anchor;
+    m_position = position;
+    caretMoved();
+    if (hadSelection || anchor != position) {
+        if (QAccessible::isActive()) {
+            const Range range = selectedRange();
+            QAccessibleTextSelectionEvent selected(this, int(range.start), int(range.start + range.length));
+            selected.setCursorPosition(int(m_position));
+            QAccessible::updateAccessibility(&selected);
+        }
+        Q_EMIT selectionChanged();
+    }
+}
+
+void NumberedTextView::caretMoved()
+{
+    m_caretShown = true;
+    if (hasFocus() && !m_readOnly)
+        m_blink.start(std::max(100, QGuiApplication::styleHints()->cursorFlashTime() / 2), this);
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, int(m_position));
+        QAccessible::updateAccessibility(&moved);
+    }
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition | Qt::ImAnchorPosition
+                                               | Qt::ImSurroundingText | Qt::ImCurrentSelection);
+}
+
+void NumberedTextView::ensureCursorVisible()
+{
+    int row = 0;
+    QPointF point;
+    // The lines that come on screen may take other rows than estimated, which moves the caret's
+    // row: they are laid out and the scroll checked again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        point = caretPoint(m_position, &row);
+        if (m_rowsCorrected)
+            updateScrollBars();
+        QScrollBar* vertical = verticalScrollBar();
+        const int visible = visibleRowCount();
+        if (row < vertical->value())
+            vertical->setValue(row);
+        else if (row >= vertical->value() + visible)
+            vertical->setValue(row - visible + 1);
+        visibleLines(QRectF(viewport()->rect()));
+        if (!m_rowsCorrected)
+            break;
+        updateScrollBars();
+    }
+    if (wraps())
+        return;
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int width = int(textWidth());
+    const int x = int(point.x());
+    if (x < horizontal->value())
+        horizontal->setValue(std::max(0, x - width / 4));
+    else if (x + m_cursorWidth > horizontal->value() + width)
+        horizontal->setValue(x + m_cursorWidth - width + width / 4);
+}
+
+void NumberedTextView::selectAll()
+{
+    setCursor(0, m_text.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Look
+
+void NumberedTextView::setLineWrapMode(LineWrapMode mode)
+{
+    if (mode == m_wrapMode)
+        return;
+    m_wrapMode = mode;
+    horizontalScrollBar()->setValue(0);
+    relayout();
+}
+
+void NumberedTextView::setTabStopDistance(qreal distance)
+{
+    if (distance == m_tabStopDistance || distance < 0)
+        return;
+    m_tabStopDistance = distance;
+    relayout();
+}
+
+void NumberedTextView::setDocumentMargin(qreal margin)
+{
+    if (margin == m_documentMargin || margin < 0)
+        return;
+    m_documentMargin = margin;
+    relayout();
+}
+
+void NumberedTextView::setCursorWidth(int width)
+{
+    if (width == m_cursorWidth || width < 0)
+        return;
+    m_cursorWidth = width;
+    updateScrollBars();
+    viewport()->update();
+}
+
+void NumberedTextView::setReadOnly(bool readOnly)
+{
+    if (readOnly == m_readOnly)
+        return;
+    m_readOnly = readOnly;
+    setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
+    if (readOnly)
+        m_blink.stop();
+    else if (hasFocus())
+        caretMoved();
+    viewport()->update();
+}
+
+void NumberedTextView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        relayout();
+    else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        viewport()->update();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -570,17 +1010,19 @@ void NumberedTextView::setFormatRuns(qsizetype start, qsizetype length, const QL
     const qsizetype end = std::clamp<qsizetype>(start + std::max<qsizetype>(length, 0), start, m_text.size());
     const int firstLine = lineOfOffset(start);
     const int lastLine = lineOfOffset(std::max(start, end - 1));
+    if (m_formats.isEmpty()) {
+        if (runs.isEmpty())
+            return;
+        m_formats.resize(lineCount());
+    }
 
     QList<FormatRun> sorted = runs;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const FormatRun& a, const FormatRun& b) { return a.start < b.start; });
     qsizetype next = 0; // first run that may still reach the current line
-    QTextBlock block = document()->findBlockByNumber(firstLine);
-    const int from = block.isValid() ? block.position() : 0;
-    int to = from;
-    for (int line = firstLine; line <= lastLine && block.isValid(); ++line, block = block.next()) {
+    for (int line = firstLine; line <= lastLine; ++line) {
         const qsizetype lineStart = m_lineStarts[line];
-        const qsizetype lineEnd = lineStart + contentLength(line);
+        const qsizetype lineEnd = contentEnd(line);
         while (next < sorted.size() && sorted[next].start + sorted[next].length <= lineStart
                && sorted[next].length >= 0)
             ++next;
@@ -596,33 +1038,22 @@ void NumberedTextView::setFormatRuns(qsizetype start, qsizetype length, const QL
             range.format = sorted[r].format;
             formats.append(range);
         }
-        block.layout()->setFormats(formats);
-        to = block.position() + block.length();
+        m_formats[line] = formats;
     }
-    ++m_syncing;
-    document()->markContentsDirty(from, std::max(0, to - from));
-    --m_syncing;
+    forgetLayouts(firstLine, lastLine);
     viewport()->update();
 }
 
 void NumberedTextView::clearFormatRuns()
 {
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block.layout() && !block.layout()->formats().isEmpty())
-            block.layout()->clearFormats();
-    }
-    ++m_syncing;
-    document()->markContentsDirty(0, document()->characterCount());
-    --m_syncing;
+    m_formats.clear();
+    m_layouts.clear();
     viewport()->update();
 }
 
 QList<QTextLayout::FormatRange> NumberedTextView::lineFormats(int line) const
 {
-    const QTextBlock block = document()->findBlockByNumber(line);
-    if (!block.isValid() || !block.layout())
-        return {};
-    return block.layout()->formats();
+    return m_formats.value(line);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -668,83 +1099,385 @@ void NumberedTextView::insertFromMimeData(const QMimeData* source)
         return;
     const QString pasted = source->text();
     const Range range = selectedRange();
-    m_lastStepOpen = false;
+    m_history.close();
     replaceRange(range.start, range.length, pasted);
-    m_lastStepOpen = false;
+    m_history.close();
     setSelectedRange(range.start + pasted.size(), 0);
     ensureCursorVisible();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Keys and menu
-
-namespace {
-
-bool isPlainCommand(const QKeyEvent* event, int key)
+void NumberedTextView::copy()
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    return modifiers == Qt::ControlModifier && event->key() == key;
+    if (selectedRange().length > 0)
+        QApplication::clipboard()->setMimeData(createMimeDataFromSelection());
 }
 
-} // namespace
+void NumberedTextView::cut()
+{
+    if (m_readOnly || selectedRange().length == 0)
+        return;
+    copy();
+    removeSelectionOr(m_position, m_position, false);
+}
+
+void NumberedTextView::paste()
+{
+    if (m_readOnly)
+        return;
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (canInsertFromMimeData(data))
+        insertFromMimeData(data);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys, input methods and menu
 
 bool NumberedTextView::event(QEvent* event)
 {
+    // Tab types a tab in an editable view rather than moving the focus.
+    if (event->type() == QEvent::KeyPress && !m_readOnly) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (isPlainCommand(key, Qt::Key_A) || isPlainCommand(key, Qt::Key_C) || key->matches(QKeySequence::Undo)
-            || key->matches(QKeySequence::Redo)) {
+        if (isEditCommand(key) || moveKeyFor(key) || !typedText(key).isEmpty()) {
             event->accept();
             return true;
         }
     }
-    return QPlainTextEdit::event(event);
+    return QAbstractScrollArea::event(event);
 }
 
 // Select all and copy work even in a read-only view; undo and redo are the view's own.
 void NumberedTextView::keyPressEvent(QKeyEvent* event)
 {
-    if (isPlainCommand(event, Qt::Key_A)) {
+    event->accept();
+    if (isPlainCommand(event, Qt::Key_A) || event->matches(QKeySequence::SelectAll)) {
         selectAll();
-        event->accept();
         return;
     }
-    if (isPlainCommand(event, Qt::Key_C)) {
+    if (isPlainCommand(event, Qt::Key_C) || event->matches(QKeySequence::Copy)) {
         copy();
-        event->accept();
         return;
     }
     if (event->matches(QKeySequence::Undo)) {
         if (!isReadOnly())
             undo();
-        event->accept();
         return;
     }
     if (event->matches(QKeySequence::Redo)) {
         if (!isReadOnly())
             redo();
-        event->accept();
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    if (handleMoveKey(event) || handleEditKey(event))
+        return;
+    event->ignore();
+}
+
+bool NumberedTextView::handleMoveKey(QKeyEvent* event)
+{
+    const MoveKey* move = moveKeyFor(event);
+    if (!move)
+        return false;
+    moveCursor(move->operation, move->mode);
+    return true;
+}
+
+bool NumberedTextView::handleEditKey(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cut)) {
+        cut();
+        return true;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+        return true;
+    }
+    if (m_readOnly)
+        return false;
+    if (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator)) {
+        insertTyped(QStringLiteral("\n"));
+        return true;
+    }
+    if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        removeSelectionOr(horizontalMove(m_position, QTextCursor::WordLeft), m_position, false);
+        return true;
+    }
+    if (event->matches(QKeySequence::DeleteEndOfWord)) {
+        removeSelectionOr(m_position, horizontalMove(m_position, QTextCursor::WordRight), false);
+        return true;
+    }
+    if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+        // One code point back, the whole terminator at a line's start.
+        qsizetype from = horizontalMove(m_position, QTextCursor::Left);
+        const int line = lineOfOffset(m_position);
+        if (m_position > m_lineStarts[line]) {
+            from = m_position - 1;
+            if (from > m_lineStarts[line] && m_text[from].isLowSurrogate() && m_text[from - 1].isHighSurrogate())
+                --from;
+        }
+        removeSelectionOr(from, m_position, true);
+        return true;
+    }
+    if (event->matches(QKeySequence::Delete)) {
+        removeSelectionOr(m_position, horizontalMove(m_position, QTextCursor::Right), true);
+        return true;
+    }
+    const QString typed = typedText(event);
+    if (!typed.isEmpty()) {
+        insertTyped(typed);
+        return true;
+    }
+    return false;
+}
+
+// A committed text goes in like typing; the text being composed is only shown, at the caret.
+void NumberedTextView::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (m_readOnly) {
+        event->ignore();
+        return;
+    }
+    const int caretLine = lineOfOffset(m_position);
+    forgetLayouts(caretLine, caretLine);
+    m_preedit.clear();
+    const QString commit = event->commitString();
+    if (!commit.isEmpty() || event->replacementLength() > 0) {
+        Range range = selectedRange();
+        if (range.length == 0 && (event->replacementStart() != 0 || event->replacementLength() > 0)) {
+            const qsizetype from = std::clamp<qsizetype>(m_position + event->replacementStart(), 0, m_text.size());
+            range = {from, std::clamp<qsizetype>(event->replacementLength(), 0, m_text.size() - from)};
+        }
+        if (range.length > 0 || !commit.isEmpty())
+            applyEdit(range.start, range.length, commit, true, range.length == 0 && commit.size() <= 2);
+        const qsizetype end = range.start + commit.size();
+        setCursor(end, end);
+    }
+    m_preedit = event->preeditString();
+    m_preeditCursor = int(m_preedit.size());
+    for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor)
+            m_preeditCursor = std::clamp(attribute.start, 0, int(m_preedit.size()));
+    }
+    const int line = lineOfOffset(m_position);
+    forgetLayouts(line, line);
+    ensureCursorVisible();
+    viewport()->update();
+    event->accept();
+}
+
+QVariant NumberedTextView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const int line = lineOfOffset(m_position);
+    const qsizetype start = m_lineStarts[line];
+    switch (query) {
+    case Qt::ImEnabled: return !m_readOnly;
+    case Qt::ImCursorRectangle: return QRectF(cursorRect().translated(viewport()->pos()));
+    case Qt::ImFont: return font();
+    case Qt::ImCursorPosition: return int(m_position - start);
+    case Qt::ImAnchorPosition: return int(std::clamp<qsizetype>(m_anchor - start, 0, contentLength(line)));
+    case Qt::ImSurroundingText: return m_text.mid(start, std::min(contentLength(line), inputMethodTextLimit));
+    case Qt::ImCurrentSelection: {
+        const Range range = selectedRange();
+        return m_text.mid(range.start, std::min(range.length, inputMethodTextLimit));
+    }
+    case Qt::ImHints: return int(Qt::ImhMultiLine);
+    default: return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+QMenu* NumberedTextView::createContextMenu()
+{
+    auto* menu = new QMenu(this);
+    const bool editable = !m_readOnly;
+    const bool selected = selectedRange().length > 0;
+    const auto add = [&](const QString& text, QKeySequence::StandardKey key, bool enabled, auto slot,
+                         const char* name) {
+        QAction* action = menu->addAction(text, this, slot);
+        action->setShortcut(key);
+        action->setEnabled(enabled);
+        action->setObjectName(QString::fromLatin1(name));
+    };
+    add(tr("&Undo"), QKeySequence::Undo, editable && canUndo(), &NumberedTextView::undo, "edit-undo");
+    add(tr("&Redo"), QKeySequence::Redo, editable && canRedo(), &NumberedTextView::redo, "edit-redo");
+    menu->addSeparator();
+    add(tr("Cu&t"), QKeySequence::Cut, editable && selected, &NumberedTextView::cut, "edit-cut");
+    add(tr("&Copy"), QKeySequence::Copy, selected, &NumberedTextView::copy, "edit-copy");
+    add(tr("&Paste"), QKeySequence::Paste, editable && canInsertFromMimeData(QApplication::clipboard()->mimeData()),
+        &NumberedTextView::paste, "edit-paste");
+    add(tr("Delete"), QKeySequence::Delete, editable && selected,
+        [this] { removeSelectionOr(m_position, m_position, false); }, "edit-delete");
+    menu->addSeparator();
+    add(tr("Select All"), QKeySequence::SelectAll, !m_text.isEmpty(), &NumberedTextView::selectAll, "select-all");
+    return menu;
 }
 
 void NumberedTextView::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = createStandardContextMenu(event->pos());
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == u"edit-undo") {
-            action->disconnect();
-            action->setEnabled(!isReadOnly() && canUndo());
-            connect(action, &QAction::triggered, this, &NumberedTextView::undo);
-        } else if (action->objectName() == u"edit-redo") {
-            action->disconnect();
-            action->setEnabled(!isReadOnly() && canRedo());
-            connect(action, &QAction::triggered, this, &NumberedTextView::redo);
-        }
-    }
+    QMenu* menu = createContextMenu();
     menu->exec(event->globalPos());
     delete menu;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Focus, caret and mouse
+
+void NumberedTextView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    caretMoved();
+}
+
+void NumberedTextView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    m_blink.stop();
+    m_caretShown = false;
+    viewport()->update();
+}
+
+void NumberedTextView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_blink.timerId()) {
+        m_caretShown = !m_caretShown;
+        viewport()->update(cursorRect().adjusted(-2, 0, 2, 0));
+        return;
+    }
+    if (event->timerId() == m_tripleClick.timerId()) {
+        m_tripleClick.stop();
+        return;
+    }
+    QAbstractScrollArea::timerEvent(event);
+}
+
+void NumberedTextView::mousePressEvent(QMouseEvent* event)
+{
+    // The middle button pastes the primary selection where it is pressed, as X11 text views do.
+    if (event->button() == Qt::MiddleButton && !m_readOnly && QApplication::clipboard()->supportsSelection()) {
+        const QMimeData* selection = QApplication::clipboard()->mimeData(QClipboard::Selection);
+        if (canInsertFromMimeData(selection)) {
+            const qsizetype offset = offsetAt(event->position());
+            setCursor(offset, offset);
+            insertFromMimeData(selection);
+        }
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const qsizetype offset = offsetAt(event->position());
+    const bool tripleClick = m_tripleClick.isActive()
+                             && (event->position() - m_tripleClickPoint).manhattanLength()
+                                    < QGuiApplication::styleHints()->startDragDistance();
+    m_tripleClick.stop();
+    if (tripleClick) {
+        m_dragUnit = Unit::line;
+        m_dragOrigin = unitAround(offset, Unit::line);
+        setCursor(m_dragOrigin.start, m_dragOrigin.start + m_dragOrigin.length);
+    } else {
+        m_dragUnit = Unit::character;
+        m_dragOrigin = {offset, 0};
+        setCursor(event->modifiers() & Qt::ShiftModifier ? m_anchor : offset, offset);
+    }
+    m_history.close();
+    event->accept();
+}
+
+void NumberedTextView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    m_dragUnit = Unit::word;
+    m_dragOrigin = unitAround(offsetAt(event->position()), Unit::word);
+    setCursor(m_dragOrigin.start, m_dragOrigin.start + m_dragOrigin.length);
+    m_tripleClickPoint = event->position();
+    m_tripleClick.start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
+    event->accept();
+}
+
+// Dragging extends the selection by the unit the press chose; past the edges it scrolls.
+void NumberedTextView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    const qsizetype offset = offsetAt(event->position());
+    if (m_dragUnit == Unit::character) {
+        setCursor(m_anchor, offset);
+    } else {
+        const Range unit = unitAround(offset, m_dragUnit);
+        if (offset < m_dragOrigin.start)
+            setCursor(m_dragOrigin.start + m_dragOrigin.length, unit.start);
+        else
+            setCursor(m_dragOrigin.start, std::max(unit.start + unit.length, m_dragOrigin.start + m_dragOrigin.length));
+    }
+    ensureCursorVisible();
+    event->accept();
+}
+
+void NumberedTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    if (selectedRange().length > 0 && QApplication::clipboard()->supportsSelection())
+        QApplication::clipboard()->setText(selectedPlainText(), QClipboard::Selection);
+    event->accept();
+}
+
+void NumberedTextView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_readOnly || !canInsertFromMimeData(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    m_dropPosition = offsetAt(event->position());
+    viewport()->update();
+    event->acceptProposedAction();
+}
+
+void NumberedTextView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (m_readOnly || !canInsertFromMimeData(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    m_dropPosition = offsetAt(event->position());
+    viewport()->update();
+    event->acceptProposedAction();
+}
+
+void NumberedTextView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_dropPosition.reset();
+    viewport()->update();
+    event->accept();
+}
+
+void NumberedTextView::dropEvent(QDropEvent* event)
+{
+    m_dropPosition.reset();
+    viewport()->update();
+    if (m_readOnly || !canInsertFromMimeData(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    const qsizetype offset = offsetAt(event->position());
+    setCursor(offset, offset);
+    insertFromMimeData(event->mimeData());
+    setFocus(Qt::MouseFocusReason);
+    event->acceptProposedAction();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -841,8 +1574,18 @@ void NumberedTextView::layoutGutter()
 
 void NumberedTextView::resizeEvent(QResizeEvent* event)
 {
-    QPlainTextEdit::resizeEvent(event);
+    QAbstractScrollArea::resizeEvent(event);
     layoutGutter();
+    if (wraps() && textWidth() != m_laidOutWidth)
+        relayout();
+    else
+        updateScrollBars();
+}
+
+void NumberedTextView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    m_gutter->update();
 }
 
 QList<std::pair<int, QRectF>> NumberedTextView::lineNumberRects(const QRectF& rect) const
@@ -850,23 +1593,10 @@ QList<std::pair<int, QRectF>> NumberedTextView::lineNumberRects(const QRectF& re
     QList<std::pair<int, QRectF>> result;
     if (!m_showsLineNumbers)
         return result;
-    const QPointF offset = contentOffset();
-    QTextBlock block = firstVisibleBlock();
-    int number = block.isValid() ? block.blockNumber() + 1 : 0;
-    for (; block.isValid(); block = block.next(), ++number) {
-        if (!block.isVisible())
-            continue;
-        const QRectF bounds = blockBoundingGeometry(block).translated(offset);
-        if (bounds.top() > rect.bottom())
-            break;
-        const QTextLayout* layout = block.layout();
-        qreal rowHeight = bounds.height();
-        if (layout && layout->lineCount() > 0)
-            rowHeight = layout->lineAt(0).height();
-        const QRectF row(bounds.left(), bounds.top() + (layout && layout->lineCount() > 0 ? layout->lineAt(0).y() : 0),
-                         bounds.width(), rowHeight);
-        if (row.bottom() >= rect.top())
-            result.append({number, row});
+    for (const VisibleLine& visible : visibleLines(rect)) {
+        const QRectF row(visible.bounds.left(), visible.bounds.top(), visible.bounds.width(), m_rowHeight);
+        if (row.bottom() >= rect.top() && row.top() <= rect.bottom())
+            result.append({visible.line + 1, row});
     }
     return result;
 }
@@ -875,38 +1605,66 @@ std::optional<QRectF> NumberedTextView::rectForLine(int line) const
 {
     if (line < 1 || line > lineCount())
         return std::nullopt;
-    const QTextBlock block = document()->findBlockByNumber(line - 1);
-    if (!block.isValid())
-        return std::nullopt;
-    const QRectF bounds = blockBoundingGeometry(block).translated(contentOffset());
-    if (bounds.isNull())
-        return std::nullopt;
-    return QRectF(0, bounds.top(), viewport()->width(), bounds.height());
+    const qreal top = rowTop(m_rows.rowOf(line - 1));
+    return QRectF(0, top, viewport()->width(), m_rows.rows(line - 1) * m_rowHeight);
 }
 
 // Bands first, the text over them; only the lines on screen are looked at, so a diff with
 // thousands of tinted lines costs no more than the rows it shows.
 void NumberedTextView::paintEvent(QPaintEvent* event)
 {
-    if (!m_lineTints.isEmpty()) {
-        QPainter painter(viewport());
-        const QRectF area(event->rect());
-        const QPointF offset = contentOffset();
-        QTextBlock block = firstVisibleBlock();
-        for (int number = block.isValid() ? block.blockNumber() + 1 : 0; block.isValid();
-             block = block.next(), ++number) {
-            const QRectF bounds = blockBoundingGeometry(block).translated(offset);
-            if (bounds.top() > area.bottom())
-                break;
-            const auto tint = m_lineTints.constFind(number);
-            if (tint == m_lineTints.cend())
-                continue;
-            const QRectF band(0, bounds.top(), viewport()->width(), bounds.height());
-            if (band.intersects(area))
-                painter.fillRect(band, *tint);
+    QPainter painter(viewport());
+    const QRectF area(event->rect());
+    const QList<VisibleLine> lines = visibleLines(area);
+    for (const VisibleLine& visible : lines) {
+        const auto tint = m_lineTints.constFind(visible.line + 1);
+        if (tint != m_lineTints.cend())
+            painter.fillRect(QRectF(0, visible.bounds.top(), viewport()->width(), visible.bounds.height()), *tint);
+    }
+    painter.setPen(palette().color(QPalette::Text));
+    for (const VisibleLine& visible : lines)
+        paintLine(painter, visible, area);
+    if (m_dropPosition) {
+        int row = 0;
+        const QPointF point = caretPoint(*m_dropPosition, &row);
+        painter.fillRect(QRectF(documentMargin() - horizontalScrollBar()->value() + point.x(), rowTop(row), 1, m_rowHeight),
+                         palette().color(QPalette::Text));
+    }
+    // Rows that turned out other than estimated move the scroll range; not from inside a paint.
+    if (m_rowsCorrected)
+        QMetaObject::invokeMethod(this, [this] { if (m_rowsCorrected) updateScrollBars(); }, Qt::QueuedConnection);
+}
+
+void NumberedTextView::paintLine(QPainter& painter, const VisibleLine& visible, const QRectF& area) const
+{
+    const QTextLayout* layout = visible.layout.get();
+    const qsizetype lineStart = m_lineStarts[visible.line];
+    const qsizetype lineEnd = contentEnd(visible.line);
+    const Range selection = selectedRange();
+    QList<QTextLayout::FormatRange> selections;
+    if (selection.length > 0 && selection.start <= lineEnd && selection.start + selection.length > lineStart) {
+        const qsizetype from = std::max(selection.start, lineStart) - lineStart;
+        const qsizetype to = std::min(selection.start + selection.length, lineEnd) - lineStart;
+        QTextCharFormat format;
+        format.setBackground(palette().brush(QPalette::Highlight));
+        format.setForeground(palette().brush(QPalette::HighlightedText));
+        if (to > from)
+            selections.append({int(from), int(to - from), format});
+        // A selected terminator shows as a little box after the line's last row.
+        if (selection.start + selection.length > lineEnd && visible.line + 1 < lineCount()
+            && layout->lineCount() > 0) {
+            const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+            painter.fillRect(QRectF(visible.bounds.left() + last.naturalTextWidth(), visible.bounds.top() + last.y(),
+                                    m_charWidth, m_rowHeight),
+                             palette().brush(QPalette::Highlight));
         }
     }
-    QPlainTextEdit::paintEvent(event);
+    layout->draw(&painter, visible.bounds.topLeft(), selections, area);
+    const bool caretHere = lineOfOffset(m_position) == visible.line;
+    if (caretHere && m_caretShown && hasFocus() && !m_readOnly) {
+        const int column = int(m_position - lineStart) + (m_preedit.isEmpty() ? 0 : m_preeditCursor);
+        layout->drawCursor(&painter, visible.bounds.topLeft(), column, m_cursorWidth);
+    }
 }
 
 void NumberedTextView::paintGutter(QPaintEvent* event)
@@ -914,18 +1672,12 @@ void NumberedTextView::paintGutter(QPaintEvent* event)
     QPainter painter(m_gutter);
     const QRectF area(event->rect());
     painter.fillRect(area, palette().color(QPalette::Base));
-    const QPointF offset = contentOffset();
     // Bands span the strip as well as the text.
     if (!m_lineTints.isEmpty()) {
-        QTextBlock block = firstVisibleBlock();
-        for (int number = block.isValid() ? block.blockNumber() + 1 : 0; block.isValid();
-             block = block.next(), ++number) {
-            const QRectF bounds = blockBoundingGeometry(block).translated(offset);
-            if (bounds.top() > area.bottom())
-                break;
-            const auto tint = m_lineTints.constFind(number);
+        for (const VisibleLine& visible : visibleLines(area)) {
+            const auto tint = m_lineTints.constFind(visible.line + 1);
             if (tint != m_lineTints.cend())
-                painter.fillRect(QRectF(0, bounds.top(), m_gutter->width(), bounds.height()), *tint);
+                painter.fillRect(QRectF(0, visible.bounds.top(), m_gutter->width(), visible.bounds.height()), *tint);
         }
     }
     if (!m_showsLineNumbers)

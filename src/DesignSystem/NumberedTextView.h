@@ -1,5 +1,10 @@
 #pragma once
 
+#include "DesignSystem/TextEditHistory.h"
+#include "DesignSystem/TextRows.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -9,9 +14,15 @@
 #include <QString>
 #include <QStringView>
 #include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextLayout>
 
+#include <memory>
 #include <optional>
 #include <utility>
+
+class QMenu;
+class QMimeData;
 
 namespace DesignSystem {
 
@@ -21,20 +32,18 @@ class NumberedTextGutter;
 // and plain-text copying. The input editor, the read-only code view, the selectable result text
 // and the diff editor are built on it.
 //
-// The text it shows is held here as a QString that is the single source of truth: text() is
-// exactly what was set, pasted or typed, byte for byte. The QTextDocument underneath is only a
-// display copy (it would turn CR LF into a paragraph break, and its plain text turns no-break
-// spaces into spaces and U+2028/U+2029 into line feeds), so every user edit of the display is
-// mapped back onto the text, and every edit of the text is mirrored into the display. Each line
-// of the text (split at LF, CR, CR LF, NEL, LS and PS) is one block of the display.
+// The text is held here as a QString that is the single source of truth: text() is exactly what
+// was set, pasted or typed, byte for byte (CR LF, lone CRs, no-break spaces, U+2028 and a BOM all
+// stay). Each line of the text (split at LF, CR, CR LF, NEL, LS and PS) is shown as one
+// paragraph. Nothing else holds a copy: only the lines on screen are laid out (and kept laid out
+// until they change), so a text of hundreds of thousands of lines costs what its visible rows
+// cost. Rows have a fixed height; a wrapped line takes as many rows as its layout needs, and
+// lines not yet laid out are counted by an estimate from their length, corrected when they are.
 //
-// Positions in this interface are UTF-16 offsets into text(). Colouring goes onto the display's
-// line layouts, as a syntax highlighter does, so it is never an undo step and never changes the
-// text. Undo and redo are the view's own and restore the exact characters.
-//
-// Do not use the inherited plain-text setters and getters (they are hidden here): use text(),
-// setText() and replaceRange().
-class NumberedTextView : public QPlainTextEdit {
+// Positions in this interface are UTF-16 offsets into text(). Colouring is kept per line beside
+// the text, as a syntax highlighter's is, so it is never an undo step and never changes the text.
+// Undo and redo are the view's own and restore the exact characters.
+class NumberedTextView : public QAbstractScrollArea {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY modelTextChanged)
     Q_PROPERTY(bool showsLineNumbers READ showsLineNumbers WRITE setShowsLineNumbers NOTIFY showsLineNumbersChanged)
@@ -42,6 +51,7 @@ class NumberedTextView : public QPlainTextEdit {
     Q_PROPERTY(QFont lineNumberFont READ lineNumberFont WRITE setLineNumberFont NOTIFY lineNumberFontChanged)
     Q_PROPERTY(qreal lineNumberTrailingPadding READ lineNumberTrailingPadding WRITE setLineNumberTrailingPadding
                    NOTIFY lineNumberTrailingPaddingChanged)
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
 
 public:
     struct Range {
@@ -55,14 +65,22 @@ public:
         qsizetype length = 0;
         QTextCharFormat format;
     };
+    // A line on screen: its 0-based number, its rows' rectangle in viewport coordinates (from
+    // the text's left edge) and its layout.
+    struct VisibleLine {
+        int line = 0;
+        QRectF bounds;
+        std::shared_ptr<const QTextLayout> layout;
+    };
     using LineColors = QHash<int, QColor>; // 1-based line number to colour
+    using LineWrapMode = QPlainTextEdit::LineWrapMode;
 
     explicit NumberedTextView(QWidget* parent = nullptr);
     ~NumberedTextView() override;
 
     // The text, exactly as set or edited.
     const QString& text() const { return m_text; }
-    // Replaces the whole text; clears the undo history and the colouring.
+    // Replaces the whole text; clears the undo history and the colouring, puts the cursor at 0.
     void setText(const QString& text);
     // Replaces `length` units at `start` (clamped to the text) as one undoable edit.
     void replaceRange(qsizetype start, qsizetype length, const QString& replacement);
@@ -76,7 +94,7 @@ public:
     int lineCount() const { return int(m_lineStarts.size()); }
     // The width of the number strip: max(digits × 7 + 14, 28) while numbers show, else 0.
     qreal lineNumberGutter() const { return m_gutterWidth; }
-    // Recomputes the line starts from the text and resizes the strip.
+    // Resizes the strip to the line count (the line starts are always current).
     void refreshLineNumbers();
     // The area the strip takes from the text: one rectangle while numbers show, none otherwise.
     QList<QRectF> gutterExclusionPaths() const;
@@ -86,6 +104,8 @@ public:
     // The band behind a 1-based line, across the whole viewport width and over all its rows, in
     // viewport coordinates; none outside 1 to lineCount().
     std::optional<QRectF> rectForLine(int line) const;
+    // The lines whose rows meet `rect` (viewport coordinates), top to bottom, laid out.
+    QList<VisibleLine> visibleLines(const QRectF& rect) const;
 
     bool showsLineNumbers() const { return m_showsLineNumbers; }
     void setShowsLineNumbers(bool shows);
@@ -101,11 +121,34 @@ public:
     const LineColors& lineNumberColors() const { return m_lineNumberColors; }
     void setLineNumberColors(const LineColors& colors);
 
-    // Selection and positions in text offsets.
+    // How the text is shown: wrapped at the viewport's width or not, tab stops, the caret's
+    // width, editable or not.
+    LineWrapMode lineWrapMode() const { return m_wrapMode; }
+    void setLineWrapMode(LineWrapMode mode);
+    qreal tabStopDistance() const { return m_tabStopDistance; }
+    void setTabStopDistance(qreal distance);
+    int cursorWidth() const { return m_cursorWidth; }
+    void setCursorWidth(int width);
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+    // The space between the viewport's edges and the text.
+    qreal documentMargin() const { return m_documentMargin; }
+    void setDocumentMargin(qreal margin);
+    // The height of all rows of the text at the current width (every line laid out), without
+    // the margins. For small, content-sized views.
+    qreal contentHeight() const;
+
+    // Selection and the cursor, in text offsets. The cursor never stands inside a CR LF.
     Range selectedRange() const;
     void setSelectedRange(qsizetype start, qsizetype length);
-    qsizetype textOffset(int documentPosition) const;
-    int documentPosition(qsizetype textOffset) const;
+    qsizetype cursorPosition() const { return m_position; }
+    void moveCursor(QTextCursor::MoveOperation operation, QTextCursor::MoveMode mode = QTextCursor::MoveAnchor);
+    void ensureCursorVisible();
+    // The caret's rectangle in viewport coordinates, and where a caret at `offset` would be.
+    QRect cursorRect() const { return offsetRect(m_position); }
+    QRect offsetRect(qsizetype offset) const;
+    // The text offset nearest to a point of the viewport.
+    qsizetype offsetAt(const QPointF& point) const;
 
     // Replaces the colouring of every line that meets [start, start + length) by the parts of
     // `runs` that fall on those lines. Runs need not be sorted.
@@ -119,12 +162,18 @@ public:
     static QString plainText(QStringView text, const QList<Range>& ranges);
     QString selectedPlainText() const;
 
-    bool canUndo() const { return !m_undo.isEmpty(); }
-    bool canRedo() const { return !m_redo.isEmpty(); }
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 public Q_SLOTS:
     void undo();
     void redo();
+    void copy();
+    void cut();
+    void paste();
+    void selectAll();
 
 Q_SIGNALS:
     // Every change of text(), after it happened.
@@ -132,6 +181,7 @@ Q_SIGNALS:
     // An edit: `removedLength` units at `start` were replaced by `insertedLength` units.
     // Emitted before modelTextChanged(); not emitted by setText().
     void modelEdited(qsizetype start, qsizetype removedLength, qsizetype insertedLength);
+    void selectionChanged();
     void showsLineNumbersChanged(bool shows);
     void lineNumberColorChanged();
     void lineNumberFontChanged();
@@ -141,54 +191,113 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    QMimeData* createMimeDataFromSelection() const override;
-    bool canInsertFromMimeData(const QMimeData* source) const override;
-    void insertFromMimeData(const QMimeData* source) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // What a copy or a drag carries, whether a paste or drop is taken, and how it goes in.
+    virtual QMimeData* createMimeDataFromSelection() const;
+    virtual bool canInsertFromMimeData(const QMimeData* source) const;
+    virtual void insertFromMimeData(const QMimeData* source);
 
 private:
     friend class NumberedTextGutter;
 
-    using QPlainTextEdit::appendPlainText;
-    using QPlainTextEdit::clear;
-    using QPlainTextEdit::insertPlainText;
-    using QPlainTextEdit::setDocument;
-    using QPlainTextEdit::setPlainText;
-    using QPlainTextEdit::toPlainText;
-
-    enum class EditSource { display, text, history };
     struct LineWindow {
         int first = 0;   // first line whose contents or start may have changed
         int oldLast = 0; // last such line before the edit
         int newLast = 0; // and after it
     };
-    struct UndoStep {
-        qsizetype start = 0;
-        QString removed;
-        QString inserted;
-    };
+    enum class Unit { character, word, line };
 
     qsizetype terminatorLength(int line) const;
     qsizetype contentLength(int line) const;
+    qsizetype contentEnd(int line) const { return m_lineStarts[line] + contentLength(line); }
     int lineOfOffset(qsizetype offset) const;
-    QString displayLines(int first, int last) const;
-    void documentContentsChange(int position, int removed, int added);
-    void applyEdit(qsizetype start, qsizetype length, const QString& inserted, EditSource source,
-                   bool coalescible = false);
+    qsizetype snapped(qsizetype offset) const;
+
+    void applyEdit(qsizetype start, qsizetype length, const QString& inserted, bool recorded, bool coalescible);
     LineWindow updateLineStarts(qsizetype start, qsizetype removedLength, qsizetype insertedLength);
-    void rebuildDisplay(int firstLine, int firstBlock, int lastBlock, int lastLine);
-    void resyncDisplay();
     void shiftLineFormats(int line, qsizetype column, qsizetype removed, qsizetype inserted);
-    void record(qsizetype start, const QString& removed, const QString& inserted, bool coalescible);
+    void insertTyped(const QString& typed);
+    void removeSelectionOr(qsizetype from, qsizetype to, bool coalescible);
+
+    // Geometry: rows, layouts and where they stand.
+    qreal rowHeight() const { return m_rowHeight; }
+    qreal textWidth() const;
+    bool wraps() const { return m_wrapMode != QPlainTextEdit::NoWrap; }
+    int estimatedRows(int line) const;
+    QList<int> estimatedRows(int first, int last) const;
+    void resetRows();
+    void relayout();
+    std::shared_ptr<const QTextLayout> layoutOf(int line) const;
+    void forgetLayouts(int first, int last);
+    qreal rowTop(int row) const;
+    int visibleRowCount() const;
+    int topRow() const;
+    void updateScrollBars();
+    void updateWidestLine(int first, int last);
+    QPointF caretPoint(qsizetype offset, int* row = nullptr) const;
+    qsizetype verticalMove(qsizetype offset, int rows) const;
+    qsizetype horizontalMove(qsizetype offset, QTextCursor::MoveOperation operation) const;
+    qsizetype rowEdge(qsizetype offset, bool end) const;
+    Range unitAround(qsizetype offset, Unit unit) const;
+    void setCursor(qsizetype anchor, qsizetype position, bool keepPreferredX = false);
+    void caretMoved();
+    void paintLine(QPainter& painter, const VisibleLine& line, const QRectF& area) const;
+
+    bool handleEditKey(QKeyEvent* event);
+    bool handleMoveKey(QKeyEvent* event);
+    QMenu* createContextMenu();
+
     void updateGutter();
     void layoutGutter();
     void paintGutter(QPaintEvent* event);
 
     QString m_text;
     QList<qsizetype> m_lineStarts{0};
+    QList<QList<QTextLayout::FormatRange>> m_formats; // per line, or empty for no colouring
+    mutable TextRows m_rows;
+    mutable QHash<int, std::shared_ptr<const QTextLayout>> m_layouts;
+    mutable bool m_rowsCorrected = false;
+    mutable qreal m_widestLine = 0;
+
+    qsizetype m_anchor = 0;
+    qsizetype m_position = 0;
+    std::optional<qreal> m_preferredX;
+    QString m_preedit;
+    int m_preeditCursor = 0;
+    std::optional<qsizetype> m_dropPosition;
+    Unit m_dragUnit = Unit::character;
+    Range m_dragOrigin;
+    QBasicTimer m_blink;
+    QBasicTimer m_tripleClick;
+    QPointF m_tripleClickPoint;
+    bool m_caretShown = false;
+
+    LineWrapMode m_wrapMode = QPlainTextEdit::WidgetWidth;
+    qreal m_tabStopDistance = 80;
+    int m_cursorWidth = 1;
+    bool m_readOnly = false;
+    qreal m_documentMargin = 4;
+    qreal m_rowHeight = 1;
+    qreal m_charWidth = 1;
+    qreal m_laidOutWidth = -1;
+
     qreal m_gutterWidth = 0;
     bool m_marginsApplied = false;
     bool m_showsLineNumbers = true;
@@ -197,10 +306,7 @@ private:
     qreal m_lineNumberTrailingPadding = 10;
     LineColors m_lineTints;
     LineColors m_lineNumberColors;
-    int m_syncing = 0;
-    QList<UndoStep> m_undo;
-    QList<UndoStep> m_redo;
-    bool m_lastStepOpen = false;
+    TextEditHistory m_history;
     NumberedTextGutter* m_gutter = nullptr;
 };
 

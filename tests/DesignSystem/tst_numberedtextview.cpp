@@ -1,15 +1,19 @@
 #include "DesignSystem/CraftelAppearance.h"
+#include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/NumberedTextView.h"
 
 #include "HostPlatform/Text.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -50,19 +54,21 @@ QString displayOf(QStringView line)
     return shown;
 }
 
-// The display must hold every line of the text, one block per line, unit for unit.
-void verifyDisplay(const NumberedTextView& view)
+// The display must hold every line of the text, one paragraph per line, unit for unit.
+void verifyDisplay(NumberedTextView& view)
 {
     const QString& text = view.text();
     const QList<qsizetype> starts = NumberedTextView::lineStarts(text);
     QCOMPARE(view.lineStarts(), starts);
-    QCOMPARE(view.document()->blockCount(), int(starts.size()));
     const QList<QStringView> lines = HostPlatform::Text::splitLines(text);
     QCOMPARE(lines.size(), starts.size());
-    QTextBlock block = view.document()->begin();
-    for (const QStringView line : lines) {
-        QCOMPARE(block.text(), displayOf(line));
-        block = block.next();
+    // From the top, a rectangle tall enough for every row lays out every line.
+    view.verticalScrollBar()->setValue(0);
+    const QList<NumberedTextView::VisibleLine> shown = view.visibleLines(QRectF(0, -1e9, 1, 2e9));
+    QCOMPARE(shown.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QCOMPARE(shown[i].line, int(i));
+        QCOMPARE(shown[i].layout->text(), displayOf(lines[i]));
     }
 }
 
@@ -191,16 +197,20 @@ private Q_SLOTS:
         QVERIFY(!view.canUndo());
     }
 
-    // Replacing characters by ones that look the same on screen keeps the originals.
-    void replacementThatLooksTheSameKeepsTheText()
+    // Edits next to characters that look like others on screen keep the originals.
+    void editsKeepLookAlikeCharacters()
     {
         NumberedTextView view;
+        view.show();
+        view.setFocus();
         view.setText(QStringLiteral("a\u2029b\r\nc"));
-        QTextCursor cursor(view.document());
-        cursor.setPosition(0);
-        cursor.setPosition(view.document()->characterCount() - 1, QTextCursor::KeepAnchor);
-        cursor.insertText(QStringLiteral("a\nb\nc!"));
+        view.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&view, QStringLiteral("!"));
         QCOMPARE(view.text(), QStringLiteral("a\u2029b\r\nc!"));
+        view.selectAll();
+        view.moveCursor(QTextCursor::Right);
+        QTest::keyClick(&view, Qt::Key_Backspace);
+        QCOMPARE(view.text(), QStringLiteral("a\u2029b\r\nc"));
         verifyDisplay(view);
     }
 
@@ -208,10 +218,11 @@ private Q_SLOTS:
     void carriageReturnMeetsLineFeed()
     {
         NumberedTextView view;
+        view.show();
+        view.setFocus();
         view.setText(QStringLiteral("a\rb"));
-        QTextCursor cursor(view.document());
-        cursor.setPosition(view.documentPosition(2));
-        cursor.insertText(QStringLiteral("\n"));
+        view.setSelectedRange(2, 0);
+        QTest::keyClick(&view, Qt::Key_Return);
         QCOMPARE(view.text(), QStringLiteral("a\r\nb"));
         QCOMPARE(view.lineCount(), 2);
         verifyDisplay(view);
@@ -223,58 +234,73 @@ private Q_SLOTS:
         verifyDisplay(view);
     }
 
-    // Random edits through the display and through the text, checked against the same edits
+    // Random edits through the keyboard and through the text, checked against the same edits
     // made on a plain string.
     void randomEditsMatchAPlainString()
     {
         QRandomGenerator random(20261218);
         const QString alphabet = QStringLiteral("ab \u00A0\t\n\r\u0085\u2028\u2029\uFDD0\u00E9");
-        auto randomText = [&](int maxLength, bool terminatorsOnlyLF) {
+        auto randomText = [&](int maxLength) {
             QString s;
             const int length = random.bounded(maxLength + 1);
-            for (int i = 0; i < length; ++i) {
-                QChar c = alphabet[random.bounded(int(alphabet.size()))];
-                if (terminatorsOnlyLF && (c == u'\r' || c.unicode() == 0x85 || c.unicode() == 0x2028
-                                          || c.unicode() == 0x2029 || c.unicode() == 0xFDD0))
-                    c = u'\n';
-                s += c;
-            }
+            for (int i = 0; i < length; ++i)
+                s += alphabet[random.bounded(int(alphabet.size()))];
             return s;
         };
         for (int round = 0; round < 60; ++round) {
             NumberedTextView view;
-            QString expected = randomText(40, false);
+            view.show();
+            view.setFocus();
+            QString expected = randomText(40);
             view.setText(expected);
             for (int step = 0; step < 60; ++step) {
                 const QString before = view.text();
                 QString what;
                 if (random.bounded(2) == 0) {
-                    const int size = view.document()->characterCount() - 1;
-                    int a = random.bounded(size + 1);
-                    int b = random.bounded(size + 1);
+                    // A selection (the cursor never stands inside a CR LF), then a key.
+                    qsizetype a = random.bounded(int(expected.size()) + 1);
+                    qsizetype b = random.bounded(int(expected.size()) + 1);
                     if (a > b)
                         std::swap(a, b);
-                    const QString inserted = randomText(4, true);
-                    // A removal, then an insertion, as typing makes them; each is checked against
-                    // the same edit of the string at the offset the display position stands for.
-                    const qsizetype from = view.textOffset(a);
-                    const qsizetype to = view.textOffset(b);
-                    what = QStringLiteral("display %1..%2 (text %3..%4) with ").arg(a).arg(b).arg(from).arg(to);
-                    what += QString::fromLatin1(QJsonDocument(QJsonArray{inserted}).toJson(QJsonDocument::Compact));
-                    expected.remove(from, to - from);
-                    QTextCursor cursor(view.document());
-                    cursor.setPosition(a);
-                    cursor.setPosition(b, QTextCursor::KeepAnchor);
-                    cursor.removeSelectedText();
-                    QCOMPARE(view.text(), expected);
-                    expected.insert(view.textOffset(cursor.position()), inserted);
-                    cursor.insertText(inserted);
+                    view.setSelectedRange(a, b - a);
+                    const NumberedTextView::Range range = view.selectedRange();
+                    const int key = random.bounded(4);
+                    what = QStringLiteral("key %1 on %2..%3").arg(key).arg(range.start).arg(range.start + range.length);
+                    if (key == 0) {
+                        QTest::keyClick(&view, Qt::Key_Return);
+                        expected.replace(range.start, range.length, QStringLiteral("\n"));
+                    } else if (key == 1) {
+                        QTest::keyClicks(&view, QStringLiteral("x"));
+                        QKeyEvent accented(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u00E9"));
+                        QApplication::sendEvent(&view, &accented);
+                        expected.replace(range.start, range.length, QStringLiteral("x\u00E9"));
+                    } else {
+                        const bool back = key == 2;
+                        QTest::keyClick(&view, back ? Qt::Key_Backspace : Qt::Key_Delete);
+                        if (range.length > 0) {
+                            expected.remove(range.start, range.length);
+                        } else {
+                            // A whole terminator, CR LF as one, or one character.
+                            const QList<qsizetype> starts = NumberedTextView::lineStarts(expected);
+                            const qsizetype at = range.start;
+                            qsizetype from = at;
+                            qsizetype to = at;
+                            if (back && at > 0) {
+                                const bool lineStart = starts.contains(at);
+                                from = at - ((lineStart && at >= 2 && expected.mid(at - 2, 2) == u"\r\n") ? 2 : 1);
+                            } else if (!back && at < expected.size()) {
+                                to = at + (expected.mid(at, 2) == u"\r\n" ? 2 : 1);
+                            }
+                            expected.remove(from, to - from);
+                        }
+                    }
                 } else {
                     qsizetype a = random.bounded(int(expected.size()) + 1);
                     qsizetype b = random.bounded(int(expected.size()) + 1);
                     if (a > b)
                         std::swap(a, b);
-                    const QString inserted = randomText(4, false);
+                    const QString inserted = randomText(4);
+                    what = QStringLiteral("replace %1..%2").arg(a).arg(b);
                     expected.replace(a, b - a, inserted);
                     view.replaceRange(a, b - a, inserted);
                 }
@@ -458,6 +484,307 @@ private Q_SLOTS:
         const auto band = view.rectForLine(1);
         QVERIFY(band);
         QVERIFY(band->height() > rects[0].second.height() * 2);
+    }
+
+    // Keys move the cursor over the text's own characters: a CR LF is one step, columns carry
+    // over between lines, Shift extends the selection.
+    void keyboardNavigation_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("start");
+        QTest::addColumn<QList<QKeyCombination>>("keys");
+        QTest::addColumn<NumberedTextView::Range>("selection");
+        const QString crlf = QStringLiteral("ab\r\ncd");
+        const QString lines = QStringLiteral("abc\nxy\nlmnop");
+        using R = NumberedTextView::Range;
+        QTest::addRow("right over CR LF") << crlf << qsizetype(2) << QList{QKeyCombination(Qt::Key_Right)} << R{4, 0};
+        QTest::addRow("left over CR LF") << crlf << qsizetype(4) << QList{QKeyCombination(Qt::Key_Left)} << R{2, 0};
+        QTest::addRow("left at start") << crlf << qsizetype(0) << QList{QKeyCombination(Qt::Key_Left)} << R{0, 0};
+        QTest::addRow("right at end") << crlf << qsizetype(6) << QList{QKeyCombination(Qt::Key_Right)} << R{6, 0};
+        QTest::addRow("right past a surrogate pair")
+            << QStringLiteral("a\U0001F600b") << qsizetype(1) << QList{QKeyCombination(Qt::Key_Right)} << R{3, 0};
+        QTest::addRow("down to a shorter line") << lines << qsizetype(2) << QList{QKeyCombination(Qt::Key_Down)}
+                                                << R{6, 0};
+        QTest::addRow("down keeps the column") << lines << qsizetype(2)
+                                               << QList{QKeyCombination(Qt::Key_Down), QKeyCombination(Qt::Key_Down)}
+                                               << R{9, 0};
+        QTest::addRow("up from the first line") << lines << qsizetype(2) << QList{QKeyCombination(Qt::Key_Up)}
+                                                << R{0, 0};
+        QTest::addRow("down from the last line") << lines << qsizetype(8) << QList{QKeyCombination(Qt::Key_Down)}
+                                                 << R{12, 0};
+        QTest::addRow("home") << lines << qsizetype(5) << QList{QKeyCombination(Qt::Key_Home)} << R{4, 0};
+        QTest::addRow("end") << lines << qsizetype(4) << QList{QKeyCombination(Qt::Key_End)} << R{6, 0};
+        QTest::addRow("end of text") << lines << qsizetype(1)
+                                     << QList{QKeyCombination(Qt::ControlModifier, Qt::Key_End)} << R{12, 0};
+        QTest::addRow("start of text") << lines << qsizetype(9)
+                                       << QList{QKeyCombination(Qt::ControlModifier, Qt::Key_Home)} << R{0, 0};
+        QTest::addRow("next word") << QStringLiteral("foo bar") << qsizetype(0)
+                                   << QList{QKeyCombination(Qt::ControlModifier, Qt::Key_Right)} << R{4, 0};
+        QTest::addRow("previous word") << QStringLiteral("foo bar") << qsizetype(6)
+                                       << QList{QKeyCombination(Qt::ControlModifier, Qt::Key_Left)} << R{4, 0};
+        QTest::addRow("select over CR LF")
+            << crlf << qsizetype(1)
+            << QList{QKeyCombination(Qt::ShiftModifier, Qt::Key_Right), QKeyCombination(Qt::ShiftModifier, Qt::Key_Right)}
+            << R{1, 3};
+        QTest::addRow("select a line down") << lines << qsizetype(1)
+                                            << QList{QKeyCombination(Qt::ShiftModifier, Qt::Key_Down)} << R{1, 4};
+        QTest::addRow("select backwards") << lines << qsizetype(6)
+                                          << QList{QKeyCombination(Qt::ShiftModifier, Qt::Key_Home)} << R{4, 2};
+        QTest::addRow("right ends a selection at its end")
+            << lines << qsizetype(1)
+            << QList{QKeyCombination(Qt::ShiftModifier, Qt::Key_Down), QKeyCombination(Qt::Key_Right)} << R{5, 0};
+        QTest::addRow("left ends a selection at its start")
+            << lines << qsizetype(1)
+            << QList{QKeyCombination(Qt::ShiftModifier, Qt::Key_Down), QKeyCombination(Qt::Key_Left)} << R{1, 0};
+    }
+    void keyboardNavigation()
+    {
+        QFETCH(QString, text);
+        QFETCH(qsizetype, start);
+        QFETCH(QList<QKeyCombination>, keys);
+        QFETCH(NumberedTextView::Range, selection);
+        NumberedTextView view;
+        view.setFont(CraftelFont::monospaced(12));
+        view.resize(400, 300);
+        view.show();
+        view.setFocus();
+        view.setText(text);
+        view.setSelectedRange(start, 0);
+        for (const QKeyCombination key : keys)
+            QTest::keyClick(&view, key.key(), key.keyboardModifiers());
+        QCOMPARE(view.selectedRange(), selection);
+        QCOMPARE(view.text(), text);
+    }
+
+    // A wrapped line takes as many rows as it needs; Down walks its rows before the next line.
+    void wrappedRowsByKeyboard()
+    {
+        NumberedTextView view;
+        view.setFont(CraftelFont::monospaced(12));
+        view.resize(200, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setFocus();
+        const QString longLine = QStringLiteral("word ").repeated(40);
+        view.setText(longLine + QStringLiteral("\nend"));
+        QCOMPARE(view.lineCount(), 2);
+        const auto band = view.rectForLine(1);
+        QVERIFY(band);
+        const qreal rowHeight = QFontMetricsF(view.font()).lineSpacing();
+        const int rows = qRound(band->height() / rowHeight);
+        QVERIFY(rows > 3);
+        view.setSelectedRange(0, 0);
+        QTest::keyClick(&view, Qt::Key_Down);
+        const qsizetype secondRow = view.selectedRange().start;
+        QVERIFY(secondRow > 0 && secondRow < longLine.size());
+        // End stops at the end of the row, not of the line.
+        view.setSelectedRange(0, 0);
+        QTest::keyClick(&view, Qt::Key_End);
+        QVERIFY(view.selectedRange().start < secondRow);
+        for (int i = 0; i < rows; ++i)
+            QTest::keyClick(&view, Qt::Key_Down);
+        QVERIFY(view.selectedRange().start > longLine.size());
+
+        // Unwrapped, the same line is one row and Down goes straight to the next line.
+        view.setLineWrapMode(QPlainTextEdit::NoWrap);
+        QCOMPARE(view.rectForLine(1)->height(), rowHeight);
+        view.setSelectedRange(0, 0);
+        QTest::keyClick(&view, Qt::Key_Down);
+        QCOMPARE(view.selectedRange().start, longLine.size() + 1);
+        QVERIFY(view.horizontalScrollBar()->maximum() > 0);
+    }
+
+    // Lines that wrap at word boundaries take more rows than their length suggests; the rows
+    // are corrected as lines come on screen, and the caret is still brought into view.
+    void wrappedRowsAreCorrectedOnScreen()
+    {
+        NumberedTextView view;
+        view.setFont(CraftelFont::monospaced(12));
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setFocus();
+        const qreal columns = (view.viewport()->width() - 2 * view.documentMargin())
+                              / QFontMetricsF(view.font()).horizontalAdvance(u'x');
+        // Each word takes a row of its own: 0.6 of a row, and a space.
+        const QString word = QString(int(columns * 0.6), u'x');
+        const QString line = QStringList(8, word).join(u' ');
+        QString text;
+        for (int i = 0; i < 2000; ++i)
+            text += line + u'\n';
+        view.setText(text + QStringLiteral("last"));
+        QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(view.viewport()->rect().contains(view.cursorRect()));
+        const auto numbers = view.lineNumberRects(QRectF(view.viewport()->rect()));
+        QCOMPARE(numbers.constLast().first, 2001);
+        const auto band = view.rectForLine(2000);
+        QVERIFY(band);
+        QCOMPARE(qRound(band->height() / QFontMetricsF(view.font()).lineSpacing()), 8);
+    }
+
+    // Clicking places the cursor, dragging selects, a double click selects a word.
+    void mouseSelection()
+    {
+        NumberedTextView view;
+        view.setFont(CraftelFont::monospaced(12));
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setText(QStringLiteral("alpha beta\r\ngamma"));
+        const auto pointAt = [&](qsizetype offset) {
+            view.setSelectedRange(offset, 0);
+            return view.cursorRect().center();
+        };
+        const QPoint betaStart = pointAt(6);
+        const QPoint gammaMiddle = pointAt(15);
+        view.setSelectedRange(0, 0);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, betaStart);
+        QCOMPARE(view.selectedRange(), (NumberedTextView::Range{6, 0}));
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, betaStart);
+        QTest::mouseMove(view.viewport(), gammaMiddle);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, gammaMiddle);
+        QCOMPARE(view.selectedRange(), (NumberedTextView::Range{6, 9}));
+        QCOMPARE(view.selectedPlainText(), QStringLiteral("beta\r\ngam"));
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, pointAt(8));
+        QCOMPARE(view.selectedPlainText(), QStringLiteral("beta"));
+    }
+
+    // Dropped text goes in exactly as it came, where it is dropped, as one undo step; cutting
+    // takes the selection out whole.
+    void dropAndCut()
+    {
+        NumberedTextView view;
+        view.setFont(CraftelFont::monospaced(12));
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setFocus();
+        view.setText(QStringLiteral("one\r\ntwo"));
+        view.setSelectedRange(6, 0);
+        const QPointF target = view.cursorRect().center();
+        view.setSelectedRange(0, 0);
+        QMimeData data;
+        data.setText(QStringLiteral("\u00A0x\r"));
+        QDragEnterEvent enter(target.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(target, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &drop);
+        QCOMPARE(view.text(), QStringLiteral("one\r\nt\u00A0x\rwo"));
+        QCOMPARE(view.selectedRange(), (NumberedTextView::Range{9, 0}));
+        view.undo();
+        QCOMPARE(view.text(), QStringLiteral("one\r\ntwo"));
+
+        view.setSelectedRange(2, 4);
+        QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("e\r\nt"));
+        QCOMPARE(view.text(), QStringLiteral("onwo"));
+        view.setReadOnly(true);
+        view.setSelectedRange(0, 2);
+        QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(view.text(), QStringLiteral("onwo"));
+    }
+
+    // Only the rows on screen are laid out, however long the text; the cursor can still reach
+    // its end, and typing there is undone exactly.
+    void longTextIsShownByItsVisibleRows()
+    {
+        QString text;
+        for (int i = 0; i < 100'000; ++i)
+            text += QStringLiteral("line %1\r\n").arg(i);
+        NumberedTextView view;
+        view.resize(500, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setFocus();
+        view.setText(text);
+        QCOMPARE(view.lineCount(), 100'001);
+        const QRectF screen(view.viewport()->rect());
+        QVERIFY(view.visibleLines(screen).size() < 100);
+        QCOMPARE(view.lineNumberRects(screen).constFirst().first, 1);
+
+        QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(view.verticalScrollBar()->value() > 0);
+        QCOMPARE(view.lineNumberRects(screen).constLast().first, 100'001);
+        QTest::keyClicks(&view, QStringLiteral("tail"));
+        QTest::keyClick(&view, Qt::Key_Home);
+        QTest::keyClick(&view, Qt::Key_Return);
+        QVERIFY(view.text().endsWith(QStringLiteral("line 99999\r\n\ntail")));
+        view.undo();
+        view.undo();
+        QCOMPARE(view.text(), text);
+        QCOMPARE(view.lineCount(), 100'001);
+    }
+
+    // The text being composed shows at the cursor and is no part of the text.
+    void compositionIsShownOnly()
+    {
+        NumberedTextView view;
+        view.show();
+        view.setFocus();
+        view.setText(QStringLiteral("ab"));
+        view.setSelectedRange(1, 0);
+        QInputMethodEvent preedit(QStringLiteral("xy"), {});
+        QApplication::sendEvent(&view, &preedit);
+        QCOMPARE(view.text(), QStringLiteral("ab"));
+        QCOMPARE(view.visibleLines(QRectF(view.viewport()->rect())).constFirst().layout->preeditAreaText(),
+                 QStringLiteral("xy"));
+        QInputMethodEvent cancel;
+        QApplication::sendEvent(&view, &cancel);
+        QVERIFY(view.visibleLines(QRectF(view.viewport()->rect())).constFirst().layout->preeditAreaText().isEmpty());
+        QVERIFY(!view.canUndo());
+    }
+
+    // Tab types a tab in an editable view; keys a view does not use go on to its parent.
+    void tabTypesAndEscapePassesOn()
+    {
+        NumberedTextView view;
+        view.show();
+        view.setFocus();
+        view.setText(QStringLiteral("x"));
+        view.setSelectedRange(1, 0);
+        QTest::keyClick(&view, Qt::Key_Tab);
+        QCOMPARE(view.text(), QStringLiteral("x\t"));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&view, &escape);
+        QVERIFY(!escape.isAccepted());
+    }
+
+    // Assistive tools read the text, the cursor and the selection in the text's own offsets.
+    void accessibleText()
+    {
+        QAccessible::setActive(true);
+        NumberedTextView view;
+        view.setFont(CraftelFont::monospaced(12));
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setText(mixed);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&view);
+        QVERIFY(accessible);
+        QVERIFY(accessible->state().multiLine);
+        QVERIFY(accessible->state().editable);
+        QCOMPARE(accessible->text(QAccessible::Value), mixed);
+        QAccessibleTextInterface* text = accessible->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), int(mixed.size()));
+        QCOMPARE(text->text(2, 6), mixed.mid(2, 4));
+        text->setSelection(0, 1, 5);
+        QCOMPARE(view.selectedRange(), (NumberedTextView::Range{1, 4}));
+        int start = 0;
+        int end = 0;
+        text->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(1, 5));
+        text->setCursorPosition(7);
+        QCOMPARE(text->cursorPosition(), 7);
+        QCOMPARE(text->selectionCount(), 0);
+        const QRect character = text->characterRect(7);
+        QVERIFY(character.width() > 2);
+        QCOMPARE(text->offsetAtPoint(character.center()), 7);
+        QCOMPARE(text->offsetAtPoint(character.topLeft() + QPoint(1, 1)), 7);
+        view.setReadOnly(true);
+        QVERIFY(accessible->state().readOnly);
+        QAccessible::setActive(false);
     }
 
     // The caller's model owns the text; the view writes through the binding and follows it.

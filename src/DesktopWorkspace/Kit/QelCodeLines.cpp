@@ -2,8 +2,6 @@
 
 #include "DesignSystem/CraftelFont.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QTextDocument>
 
 #include <cmath>
 
@@ -58,8 +56,7 @@ void QelCodeLines::setLines(const QList<QelCodeLine> &lines)
 
 QSize QelCodeLines::sizeHint() const
 {
-    const qreal height = document()->documentLayout()->documentSize().height() * fontMetrics().lineSpacing();
-    return QSize(NumberedTextView::sizeHint().width(), int(std::ceil(height + 2 * document()->documentMargin())));
+    return QSize(NumberedTextView::sizeHint().width(), int(std::ceil(contentHeight() + 2 * documentMargin())));
 }
 
 void QelCodeLines::resizeEvent(QResizeEvent *event)

@@ -25,7 +25,6 @@ QelSelectableCode::QelSelectableCode(const QList<QelCodeLine> &lines, const Metr
     setFrameShape(QFrame::NoFrame);
     setObjectName(QStringLiteral("editor.output"));
     viewport()->setAutoFillBackground(false);
-    setBackgroundVisible(false);
     connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, this,
             [this] { recolour(); });
     m_lines = lines;
@@ -207,9 +206,7 @@ void QelSelectableCode::applyFind(bool)
     if (hadMatches || !m_matches.isEmpty())
         recolour();
     if (const auto current = currentMatch(); current && m_scrolls) {
-        QTextCursor cursor(document());
-        cursor.setPosition(documentPosition(m_matches[*current]));
-        setTextCursor(cursor);
+        setSelectedRange(m_matches[*current], 0);
         ensureCursorVisible();
     }
     if (m_onFindCount) {
@@ -231,7 +228,7 @@ int QelSelectableCode::heightForWidth(int width) const
     // Measured apart from the visible layout, so that layout is not disturbed.
     const QFont font = DesignSystem::CraftelFont::monospaced(m_metrics.fontSize);
     const QFontMetricsF metrics(font);
-    const qreal textWidth = std::max<qreal>(width - lineNumberGutter() - 2 * document()->documentMargin(), 1);
+    const qreal textWidth = std::max<qreal>(width - lineNumberGutter() - 2 * documentMargin(), 1);
     qreal height = 0;
     for (const QelCodeLine &line : m_lines) {
         if (!m_wraps || line.text.isEmpty()) {
@@ -251,7 +248,7 @@ int QelSelectableCode::heightForWidth(int width) const
         layout.endLayout();
         height += std::max(1, rows) * metrics.lineSpacing();
     }
-    const qreal content = std::max<qreal>(std::ceil(height), m_metrics.lineHeight) + 2 * document()->documentMargin();
+    const qreal content = std::max<qreal>(std::ceil(height), m_metrics.lineHeight) + 2 * documentMargin();
     m_measuredHeight = int(std::ceil(m_metrics.top + content + m_metrics.bottom));
     m_measuredWidth = width;
     return m_measuredHeight;

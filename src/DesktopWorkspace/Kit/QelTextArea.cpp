@@ -23,7 +23,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTimer>
 
 #include <algorithm>
@@ -236,28 +235,23 @@ void QelNSTextView::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(viewport());
     const QRectF area(event->rect());
-    const QPointF offset = contentOffset();
-    const qreal edge = viewport()->width() - document()->documentMargin();
+    const qreal edge = viewport()->width() - documentMargin();
     const QFontMetricsF metrics(font());
     const QString ellipsis(QChar(0x2026));
     const qreal ellipsisWidth = metrics.horizontalAdvance(ellipsis) + 2;
     const QColor ink = cachedToneColor(m_owner->textColor()).resolve();
     const QColor fill = QelControlColor::paneFill.resolve();
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-        const QRectF bounds = blockBoundingGeometry(block).translated(offset);
-        if (bounds.top() > area.bottom())
-            break;
-        const QTextLayout *layout = block.layout();
-        if (!layout || layout->lineCount() == 0)
+    for (const VisibleLine &visible : visibleLines(area)) {
+        if (visible.layout->lineCount() == 0)
             continue;
-        const QTextLine line = layout->lineAt(0);
-        if (bounds.left() + line.x() + line.naturalTextWidth() <= edge)
+        const QTextLine line = visible.layout->lineAt(0);
+        const qreal lineLeft = visible.bounds.left() + line.x();
+        if (lineLeft + line.naturalTextWidth() <= edge)
             continue;
         // The mark starts at a character boundary, so no glyph shows half cut before it.
-        const qreal lineLeft = bounds.left() + line.x();
         const int lastShown = line.xToCursor(edge - ellipsisWidth - lineLeft, QTextLine::CursorOnCharacter);
         const qreal from = std::min(edge - ellipsisWidth, lineLeft + line.cursorToX(lastShown));
-        const QRectF mark(from, bounds.top() + line.y(), viewport()->width() - from, line.height());
+        const QRectF mark(from, visible.bounds.top() + line.y(), viewport()->width() - from, line.height());
         painter.fillRect(mark, fill);
         painter.setPen(ink);
         painter.setFont(font());
@@ -286,13 +280,12 @@ QelTextArea::~QelTextArea() = default;
 void QelTextArea::build()
 {
     m_textView = new QelNSTextView(this);
-    m_textView->setTabChangesFocus(false);
     if (!m_options.accessibilityIdentifier.isEmpty())
         m_textView->setObjectName(m_options.accessibilityIdentifier);
     QPalette palette = m_textView->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     m_textView->setPalette(palette);
-    m_textView->document()->setDocumentMargin(m_options.verticalInset);
+    m_textView->setDocumentMargin(m_options.verticalInset);
     const int sides = int(std::round(std::max<qreal>(0, m_options.horizontalInset - m_options.verticalInset)));
     m_textView->setContentsMargins(sides, 0, sides, 0);
 
@@ -618,7 +611,7 @@ void QelTextArea::layoutChildren()
         m_textView->setGeometry(0, 0, w, h);
     }
     const QRect viewport = m_textView->viewport()->geometry().translated(m_textView->pos());
-    const qreal margin = m_textView->document()->documentMargin();
+    const qreal margin = m_textView->documentMargin();
     const int x = int(viewport.x() + margin);
     const int labelWidth = std::max(0, int(std::round(w - 2 * m_options.horizontalInset - m_textView->lineNumberGutter())));
     const int labelHeight = m_placeholderLabel->heightForWidth(labelWidth);
