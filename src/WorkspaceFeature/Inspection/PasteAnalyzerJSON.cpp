@@ -8,11 +8,13 @@
 #include "HostPlatform/Text.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 using HostPlatform::JsonSerialization;
+using HostPlatform::JsonMember;
 using HostPlatform::JsonValue;
 using HostPlatform::JsonWritingOption;
 
@@ -104,46 +106,115 @@ QStringView firstCharacter(QStringView text)
 
 // UTF-8 bytes of a pretty-printed JSON text once the writer's layout whitespace is
 // dropped: exactly what the compact writer gives, without writing the value twice.
-qsizetype compactUTF8Length(QStringView pretty)
+qsizetype compactSize(QByteArrayView pretty)
 {
     qsizetype layout = 0;
-    bool inString = false;
-    for (qsizetype i = 0; i < pretty.size(); ++i) {
-        const char16_t unit = pretty.at(i).unicode();
-        if (inString) {
-            if (unit == u'\\')
-                ++i;
-            else if (unit == u'"')
-                inString = false;
-        } else if (unit == u'"') {
-            inString = true;
-        } else if (unit == u' ' || unit == u'\n' || unit == u'\t' || unit == u'\r') {
+    const char *p = pretty.data();
+    const char *const end = p + pretty.size();
+    while (p < end) {
+        const char c = *p++;
+        if (c == '"') {
+            // Inside a string: every byte up to the closing quote is content.
+            while (p < end && *p != '"') {
+                if (*p == '\\')
+                    ++p;
+                ++p;
+            }
+            ++p;
+        } else if (c == ' ' || c == '\n') {
             ++layout;
         }
     }
-    return HostPlatform::Text::utf8Length(pretty) - layout;
+    return pretty.size() - layout;
+}
+
+// The type words in the order of jsonTypeName's cases.
+enum TypeWord : quint8 { nullWord, arrayWord, objectWord, booleanWord, numberWord, stringWord, typeWordCount };
+
+TypeWord typeWord(const JsonValue &value)
+{
+    switch (value.type()) {
+    case JsonValue::Type::null:
+        return nullWord;
+    case JsonValue::Type::array:
+        return arrayWord;
+    case JsonValue::Type::object:
+        return objectWord;
+    case JsonValue::Type::boolean:
+        return booleanWord;
+    case JsonValue::Type::integer:
+    case JsonValue::Type::real:
+        return numberWord;
+    case JsonValue::Type::string:
+        break;
+    }
+    return stringWord;
+}
+
+QString typeWordText(TypeWord word)
+{
+    static const QString words[typeWordCount] = {u"null"_s, u"array"_s, u"object"_s, u"boolean"_s, u"number"_s, u"string"_s};
+    return words[word];
+}
+
+// The member names of a list of records in first-seen order, each with its distinct
+// type words in first-seen order, as the object the Fields section shows.
+JsonValue fieldTypes(const JsonValue::Array &records)
+{
+    struct Field
+    {
+        QString name;
+        quint8 seen = 0; // bit per type word
+        QVarLengthArray<TypeWord, typeWordCount> order;
+    };
+    QList<Field> fields;
+    QHash<QString, qsizetype> slots;
+    // Records mostly repeat the members of the one before in the same order: the slot
+    // used at the same position last time is tried before the hash.
+    QList<qsizetype> lastSlots;
+    for (const JsonValue &record : records) {
+        const JsonValue::Object &members = record.toObject();
+        for (qsizetype j = 0; j < members.size(); ++j) {
+            const JsonMember &member = members.at(j);
+            qsizetype slot = j < lastSlots.size() ? lastSlots.at(j) : -1;
+            if (slot < 0 || fields.at(slot).name != member.key) {
+                const auto found = slots.constFind(member.key);
+                if (found != slots.constEnd()) {
+                    slot = *found;
+                } else {
+                    slot = fields.size();
+                    fields.append(Field{member.key, 0, {}});
+                    slots.insert(member.key, slot);
+                }
+                if (j < lastSlots.size())
+                    lastSlots[j] = slot;
+                else
+                    lastSlots.append(slot);
+            }
+            Field &field = fields[slot];
+            const TypeWord word = typeWord(member.value);
+            if (!(field.seen & (1u << word))) {
+                field.seen |= quint8(1u << word);
+                field.order.append(word);
+            }
+        }
+    }
+    JsonValue::Object object;
+    object.reserve(fields.size());
+    for (const Field &field : std::as_const(fields)) {
+        QStringList words;
+        for (TypeWord word : field.order)
+            words.append(typeWordText(word));
+        object.append(HostPlatform::JsonMember{field.name, JsonValue(words.join(u" | "_s))});
+    }
+    return JsonValue(std::move(object));
 }
 
 } // namespace
 
 QString jsonTypeName(const JsonValue &value)
 {
-    switch (value.type()) {
-    case JsonValue::Type::null:
-        return u"null"_s;
-    case JsonValue::Type::array:
-        return u"array"_s;
-    case JsonValue::Type::object:
-        return u"object"_s;
-    case JsonValue::Type::boolean:
-        return u"boolean"_s;
-    case JsonValue::Type::integer:
-    case JsonValue::Type::real:
-        return u"number"_s;
-    case JsonValue::Type::string:
-        break;
-    }
-    return u"string"_s;
+    return typeWordText(typeWord(value));
 }
 
 void countKeysAndDepth(const JsonValue &value, qint64 depth, KeyDepthCounts &counts)
@@ -253,7 +324,7 @@ QList<PasteAnnotation> tokenAnnotations(const QString &formattedText, const QDat
     return notes;
 }
 
-PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<JsonValue> parsed)
+PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<ParsedJSON> parsed)
 {
     // A text that already parsed has no comment and no trailing comma to remove.
     if (!parsed) {
@@ -268,9 +339,9 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
     JsonValue value;
     qsizetype textBytes = 0;
     if (parsed) {
-        value = std::move(*parsed);
+        value = std::move(parsed->value);
+        textBytes = parsed->utf8Size;
         parsed.reset();
-        textBytes = HostPlatform::Text::utf8Length(text);
     } else {
         const QByteArray utf8 = text.toUtf8();
         auto read = JsonSerialization::read(QByteArrayView(utf8), HostPlatform::JsonReadingOption::fragmentsAllowed);
@@ -298,8 +369,10 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
     } else {
         // Large documents are re-printed by the writer; the minified size is the same
         // text less its layout.
-        formatted = written(value, kPretty);
-        minifiedBytes = formatted.isEmpty() ? 0 : compactUTF8Length(formatted);
+        if (const auto pretty = JsonSerialization::write(value, kPretty)) {
+            formatted = QString::fromUtf8(*pretty);
+            minifiedBytes = compactSize(*pretty);
+        }
     }
 
     QList<PasteSection> sections;
@@ -324,27 +397,10 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
         sections.append(PasteSection{u"Detected inside"_s, PasteSection::Rows{tokenRows}, std::nullopt, false, std::nullopt});
 
     if (const auto records = findRecordArray(value)) {
-        QStringList order;
-        QHash<QString, QStringList> types;
-        for (const JsonValue &record : records->records) {
-            for (const auto &member : record.toObject()) {
-                auto found = types.find(member.key);
-                if (found == types.end()) {
-                    order.append(member.key);
-                    found = types.insert(member.key, {});
-                }
-                const QString type = jsonTypeName(member.value);
-                if (!found->contains(type))
-                    found->append(type);
-            }
-        }
-        JsonValue::Object fields;
-        for (const QString &name : std::as_const(order))
-            fields.append(HostPlatform::JsonMember{name, JsonValue(types.value(name).join(u" | "_s))});
         sections.append(PasteSection{u"Fields · "_s + records->path + u" · "_s + QString::number(records->records.size())
                                          + u" items"_s,
-                                     PasteSection::Json{written(JsonValue(fields), kPrettySorted)}, std::nullopt, true,
-                                     std::nullopt});
+                                     PasteSection::Json{written(fieldTypes(records->records), kPrettySorted)},
+                                     std::nullopt, true, std::nullopt});
     }
 
     const QList<PasteAnnotation> notes = tokenAnnotations(formatted, now);
