@@ -1,5 +1,7 @@
 #include "HostPlatform/JsonSerialization.h"
 
+#include "HostPlatform/ParallelPieces.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -156,16 +158,9 @@ int utf8SequenceLength(const unsigned char *p, const unsigned char *end)
     return 0;
 }
 
-// Appends well-formed UTF-8 as UTF-16. QString::fromUtf8 is not used because it drops
-// a U+FEFF at the start of each piece as a byte order mark, which would lose it from
-// string values that begin with one or have one right after an escape.
-void appendUtf8(QString &out, const char *begin, qsizetype length)
+// Decodes well-formed UTF-8 into UTF-16 at d; gives the end of what it wrote.
+char16_t *decodeWellFormedUtf8(char16_t *d, const unsigned char *p, const unsigned char *end)
 {
-    const qsizetype old = out.size();
-    out.resize(old + length); // never more UTF-16 units than bytes
-    char16_t *d = reinterpret_cast<char16_t *>(out.data()) + old;
-    const auto *p = reinterpret_cast<const unsigned char *>(begin);
-    const unsigned char *end = p + length;
     while (p < end) {
         const unsigned char c = *p;
         if (c < 0x80) {
@@ -184,7 +179,20 @@ void appendUtf8(QString &out, const char *begin, qsizetype length)
             p += 4;
         }
     }
-    out.resize(d - reinterpret_cast<char16_t *>(out.data()));
+    return d;
+}
+
+// Appends well-formed UTF-8 as UTF-16. QString::fromUtf8 is not used because it drops
+// a U+FEFF at the start of each piece as a byte order mark, which would lose it from
+// string values that begin with one or have one right after an escape.
+void appendUtf8(QString &out, const char *begin, qsizetype length)
+{
+    const qsizetype old = out.size();
+    out.resize(old + length); // never more UTF-16 units than bytes
+    char16_t *const first = reinterpret_cast<char16_t *>(out.data());
+    const auto *p = reinterpret_cast<const unsigned char *>(begin);
+    char16_t *const d = decodeWellFormedUtf8(first + old, p, p + length);
+    out.resize(d - first);
 }
 
 QString describeCharacter(const char *p, const char *end)
@@ -888,6 +896,19 @@ public:
     {
     }
 
+    struct PieceOf
+    {
+    };
+    // A writer of one piece of the array `parent` is writing: same options, an empty
+    // buffer, and no pieces of its own.
+    Writer(const Writer &parent, PieceOf)
+        : m_pretty(parent.m_pretty)
+        , m_sorted(parent.m_sorted)
+        , m_escapeSlashes(parent.m_escapeSlashes)
+        , m_mayCutPieces(false)
+    {
+    }
+
     bool write(const JsonValue &value, int depth)
     {
         switch (value.type()) {
@@ -1064,20 +1085,71 @@ private:
         put('[');
         if (m_pretty)
             put('\n');
-        bool first = true;
-        for (const JsonValue &element : array) {
-            separator(first);
-            first = false;
-            if (m_pretty)
-                indent(depth);
-            if (!write(element, depth))
+        const char *const start = m_p;
+        qsizetype i = 0;
+        for (; i < array.size(); ++i) {
+            if (i == piecesProbe && m_mayCutPieces)
+                break;
+            if (!writeElement(array, i, depth))
                 return false;
         }
+        if (i < array.size() && !writeElementsInPieces(array, i, depth, m_p - start))
+            return false;
         if (m_pretty) {
             put('\n');
             indent(depth - 1);
         }
         put(']');
+        return true;
+    }
+
+    bool writeElement(const JsonValue::Array &array, qsizetype i, int depth)
+    {
+        separator(i == 0);
+        if (m_pretty)
+            indent(depth);
+        return write(array.at(i), depth);
+    }
+
+    // The elements from `from` on of a long array, written by several writers at once
+    // when the array promises megabytes (judged by the bytes its first elements took)
+    // and joined in order; the text and the first error are those of one writer.
+    bool writeElementsInPieces(const JsonValue::Array &array, qsizetype from, int depth, qsizetype probeBytes)
+    {
+        const qsizetype rest = array.size() - from;
+        const qsizetype pieces = pieceCount(probeBytes / from * rest, minimumPieceBytes);
+        if (pieces < 2) {
+            for (qsizetype i = from; i < array.size(); ++i) {
+                if (!writeElement(array, i, depth))
+                    return false;
+            }
+            return true;
+        }
+        std::vector<Writer> writers;
+        writers.reserve(size_t(pieces));
+        for (qsizetype k = 0; k < pieces; ++k)
+            writers.emplace_back(*this, PieceOf{});
+        std::vector<char> done(size_t(pieces), 0);
+        runPieces(pieces, [&](qsizetype k) {
+            Writer &writer = writers[size_t(k)];
+            const qsizetype begin = from + rest * k / pieces;
+            const qsizetype end = from + rest * (k + 1) / pieces;
+            for (qsizetype i = begin; i < end; ++i) {
+                if (!writer.writeElement(array, i, depth))
+                    return;
+            }
+            done[size_t(k)] = 1;
+        });
+        for (size_t k = 0; k < writers.size(); ++k) {
+            Writer &writer = writers[k];
+            if (!done[k]) {
+                error = writer.error;
+                return false;
+            }
+            const qsizetype length = writer.m_limit ? writer.m_p - writer.m_buffer.constData() : 0;
+            append(writer.m_buffer.constData(), length);
+            writer.m_buffer = QByteArray();
+        }
         return true;
     }
 
@@ -1136,12 +1208,18 @@ private:
         return true;
     }
 
+    // The first elements of an array are written in sequence; they tell whether the
+    // rest is worth cutting into pieces.
+    static constexpr qsizetype piecesProbe = 64;
+    static constexpr qsizetype minimumPieceBytes = qsizetype(2) << 20;
+
     QByteArray m_buffer;
     char *m_p = nullptr;
     char *m_limit = nullptr;
     bool m_pretty;
     bool m_sorted;
     bool m_escapeSlashes;
+    bool m_mayCutPieces = true;
 };
 
 } // namespace
@@ -1164,12 +1242,50 @@ std::expected<QByteArray, JsonError> JsonSerialization::write(const JsonValue &v
     return writer.take();
 }
 
+namespace {
+
+// The writer's UTF-8 (always well-formed) as text; a long text is decoded in pieces at
+// once, each cut before a lead byte, into its place in one string.
+QString decodeWritten(const QByteArray &bytes)
+{
+    constexpr qsizetype minimumPieceBytes = qsizetype(2) << 20;
+    const qsizetype pieces = pieceCount(bytes.size(), minimumPieceBytes);
+    if (pieces < 2)
+        return QString::fromUtf8(bytes);
+    const auto *const data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    std::vector<qsizetype> cuts(size_t(pieces) + 1, bytes.size());
+    for (qsizetype k = 0; k < pieces; ++k) {
+        qsizetype cut = bytes.size() * k / pieces;
+        while (cut < bytes.size() && (data[cut] & 0xC0) == 0x80)
+            ++cut;
+        cuts[size_t(k)] = cut;
+    }
+    std::vector<qsizetype> units(size_t(pieces) + 1, 0);
+    runPieces(pieces, [&](qsizetype k) {
+        qsizetype count = 0;
+        for (qsizetype i = cuts[size_t(k)]; i < cuts[size_t(k) + 1]; ++i) {
+            const unsigned char c = data[i];
+            count += ((c & 0xC0) != 0x80) + (c >= 0xF0); // a scalar past the BMP takes two units
+        }
+        units[size_t(k) + 1] = count;
+    });
+    std::partial_sum(units.begin(), units.end(), units.begin());
+    QString text(units.back(), Qt::Uninitialized);
+    char16_t *const out = reinterpret_cast<char16_t *>(text.data());
+    runPieces(pieces, [&](qsizetype k) {
+        decodeWellFormedUtf8(out + units[size_t(k)], data + cuts[size_t(k)], data + cuts[size_t(k) + 1]);
+    });
+    return text;
+}
+
+} // namespace
+
 std::expected<QString, JsonError> JsonSerialization::writeText(const JsonValue &value, JsonWritingOptions options)
 {
     auto bytes = write(value, options);
     if (!bytes)
         return std::unexpected(std::move(bytes.error()));
-    return QString::fromUtf8(*bytes);
+    return decodeWritten(*bytes);
 }
 
 } // namespace HostPlatform
