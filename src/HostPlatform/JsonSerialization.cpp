@@ -5,10 +5,13 @@
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 namespace HostPlatform {
@@ -388,6 +391,20 @@ public:
     {
     }
 
+    struct PieceOf
+    {
+    };
+    // A reader of one piece of the elements of an array, from `begin` to the end of the
+    // text `parent` reads; it cuts no pieces of its own.
+    Reader(const char *begin, const Reader &parent, PieceOf)
+        : m_p(begin)
+        , m_end(parent.m_end)
+        , m_fragmentsAllowed(parent.m_fragmentsAllowed)
+        , m_strings(true)
+        , m_pieceAttempts(maximumPieceAttempts)
+    {
+    }
+
     bool run(JsonValue &out)
     {
         if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
@@ -515,8 +532,16 @@ private:
             return true;
         }
         const size_t first = m_values.size();
-        for (;;) {
+        for (qsizetype count = 0;; ++count) {
+            const char *gap = m_p;
             skipWhitespace();
+            if constexpr (Build) {
+                if (count == piecesProbe && mayCutPieces(depth)) {
+                    if (!readElementsInPieces(depth, QByteArrayView(gap, m_p - gap)))
+                        return false;
+                    break;
+                }
+            }
             if (!readValue(depth))
                 return false;
             skipWhitespace();
@@ -542,6 +567,113 @@ private:
             m_values.emplace_back(std::move(array));
         }
         return true;
+    }
+
+    // A long array is read in pieces on several threads. After its first elements, the
+    // rest of the text is cut at guessed element starts: a comma, the layout that stood
+    // between the elements so far, and the character the current element opens with.
+    // Each piece reads elements from its guess to the next guess. A guess counts only
+    // when the piece before it, itself read from a proven start, stops exactly there, so
+    // the elements (and the first error) are the ones a single reader finds; behind a
+    // wrong guess the text is read again in sequence.
+    static constexpr qsizetype piecesProbe = 64;
+    static constexpr qsizetype minimumPieceBytes = qsizetype(2) << 20;
+    static constexpr int maximumPieceAttempts = 4;
+    static constexpr int maximumPieceDepth = 4;
+    static constexpr qsizetype guessWindow = qsizetype(1) << 20;
+
+    enum class Stop { limit, close, failure, abandoned };
+
+    bool mayCutPieces(int depth) const
+    {
+        return m_pieceAttempts < maximumPieceAttempts && depth <= maximumPieceDepth
+               && m_end - m_p >= 2 * minimumPieceBytes;
+    }
+
+    // Reads elements from an element start until the array closes (m_p after its "]"),
+    // the start of the next element reaches `limit`, reading fails, or `abandon` is set.
+    Stop readElements(int depth, const char *limit, const std::atomic_bool *abandon)
+    {
+        for (;;) {
+            if (!readValue(depth))
+                return Stop::failure;
+            skipWhitespace();
+            if (m_p == m_end) {
+                fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
+                return Stop::failure;
+            }
+            if (*m_p == ']') {
+                ++m_p;
+                return Stop::close;
+            }
+            if (*m_p != ',') {
+                fail(Code::syntax, describeCharacter(m_p, m_end) + QStringLiteral(", expected ',' or ']'"), m_p);
+                return Stop::failure;
+            }
+            ++m_p;
+            skipWhitespace();
+            if (limit && m_p >= limit)
+                return Stop::limit;
+            if (abandon && abandon->load(std::memory_order_relaxed))
+                return Stop::abandoned;
+        }
+    }
+
+    std::vector<const char *> guessedStarts(qsizetype pieces, QByteArrayView gap) const
+    {
+        std::vector<const char *> starts{m_p};
+        QByteArray marker = "," + gap.toByteArray();
+        marker.append(*m_p);
+        const std::string_view needle(marker.constData(), size_t(marker.size()));
+        const qsizetype span = m_end - m_p;
+        for (qsizetype k = 1; k < pieces; ++k) {
+            const char *from = std::max(m_p + span * k / pieces, starts.back() + 1);
+            const char *to = std::min(m_end, from + guessWindow);
+            if (to - from < marker.size())
+                break;
+            const std::string_view window(from, size_t(to - from));
+            const size_t found = window.find(needle);
+            if (found != std::string_view::npos)
+                starts.push_back(from + found + marker.size() - 1);
+        }
+        return starts;
+    }
+
+    bool readElementsInPieces(int depth, QByteArrayView gap)
+    {
+        ++m_pieceAttempts;
+        const std::vector<const char *> starts = guessedStarts(pieceCount(m_end - m_p, minimumPieceBytes), gap);
+        const qsizetype count = qsizetype(starts.size());
+        const auto limitOf = [&](qsizetype k) { return k + 1 < count ? starts[size_t(k) + 1] : nullptr; };
+        std::vector<std::unique_ptr<Reader>> readers{size_t(count)};
+        std::vector<Stop> stops(size_t(count), Stop::abandoned);
+        std::atomic_bool abandon = false;
+        runPieces(count, [&](qsizetype k) {
+            if (k == 0) {
+                stops[0] = readElements(depth, limitOf(0), nullptr);
+                if (stops[0] != Stop::limit)
+                    abandon = true; // the array ended, or is broken, before the first guess
+                return;
+            }
+            readers[size_t(k)] = std::make_unique<Reader>(starts[size_t(k)], *this, PieceOf{});
+            stops[size_t(k)] = readers[size_t(k)]->readElements(depth, limitOf(k), &abandon);
+        });
+        Stop stop = stops[0];
+        for (qsizetype k = 1; k < count && stop == Stop::limit; ++k) {
+            Reader *piece = readers[size_t(k)].get();
+            if (m_p == starts[size_t(k)] && stops[size_t(k)] != Stop::abandoned) {
+                m_values.insert(m_values.end(), std::make_move_iterator(piece->m_values.begin()),
+                                std::make_move_iterator(piece->m_values.end()));
+                m_p = piece->m_p;
+                stop = stops[size_t(k)];
+                if (stop == Stop::failure)
+                    failure = piece->failure;
+            } else {
+                stop = readElements(depth, limitOf(k), nullptr);
+            }
+            readers[size_t(k)].reset();
+        }
+        return stop == Stop::close;
     }
 
     bool readObject(int depth)
@@ -801,6 +933,7 @@ private:
     const char *m_end;
     bool m_fragmentsAllowed;
     StringCache m_strings;
+    int m_pieceAttempts = 0;
     std::vector<JsonValue> m_values;
     std::vector<QString> m_keys;
 };
