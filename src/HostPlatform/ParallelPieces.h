@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace HostPlatform {
@@ -64,5 +66,60 @@ void runPieces(qsizetype count, const Work &work)
             std::rethrow_exception(error);
     }
 }
+
+// Runs one piece of work on a thread of its own, under the caller's cancellation token,
+// while the caller goes on with other work; wait() joins it and rethrows what it threw.
+// When no thread can be started, wait() runs the work itself. Leaving the scope without
+// wait() (the caller threw) still joins the thread and drops what the work threw.
+class BackgroundPiece
+{
+public:
+    template <typename Work>
+    explicit BackgroundPiece(Work work)
+        : m_token(currentCancellationToken())
+        , m_work(std::move(work))
+    {
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error &) {
+        }
+    }
+
+    ~BackgroundPiece()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        else if (m_work)
+            run();
+        m_work = nullptr;
+        if (m_error)
+            std::rethrow_exception(std::exchange(m_error, nullptr));
+    }
+
+    BackgroundPiece(const BackgroundPiece &) = delete;
+    BackgroundPiece &operator=(const BackgroundPiece &) = delete;
+
+private:
+    void run()
+    {
+        try {
+            CancellationScope scope(m_token);
+            m_work();
+        } catch (...) {
+            m_error = std::current_exception();
+        }
+    }
+
+    CancellationToken m_token;
+    std::function<void()> m_work;
+    std::exception_ptr m_error;
+    std::thread m_thread;
+};
 
 } // namespace HostPlatform
