@@ -645,7 +645,7 @@ private:
         const std::vector<const char *> starts = guessedStarts(pieceCount(m_end - m_p, minimumPieceBytes), gap);
         const qsizetype count = qsizetype(starts.size());
         const auto limitOf = [&](qsizetype k) { return k + 1 < count ? starts[size_t(k) + 1] : nullptr; };
-        std::vector<std::unique_ptr<Reader>> readers{size_t(count)};
+        std::vector<std::unique_ptr<Reader>> readers(static_cast<size_t>(count));
         std::vector<Stop> stops(size_t(count), Stop::abandoned);
         std::atomic_bool abandon = false;
         runPieces(count, [&](qsizetype k) {
@@ -1411,7 +1411,49 @@ QString decodeWritten(const QByteArray &bytes)
     return text;
 }
 
+constexpr qsizetype longArrayElements = 4096;
+
+// The long arrays that `value` alone holds, near the top, where a reader cuts pieces.
+void collectLongArrays(JsonValue &value, int depth, std::vector<JsonValue::Array *> &arrays)
+{
+    if (depth > 4)
+        return;
+    if (value.isArray()) {
+        JsonValue::Array &array = value.asArray();
+        if (!array.isDetached())
+            return;
+        if (array.size() >= longArrayElements) {
+            arrays.push_back(&array);
+            return;
+        }
+        for (JsonValue &element : array)
+            collectLongArrays(element, depth + 1, arrays);
+    } else if (value.isObject()) {
+        JsonValue::Object &object = value.asObject();
+        if (!object.isDetached())
+            return;
+        for (JsonMember &member : object)
+            collectLongArrays(member.value, depth + 1, arrays);
+    }
+}
+
 } // namespace
+
+void JsonSerialization::release(JsonValue &&value)
+{
+    JsonValue gone = std::move(value);
+    std::vector<JsonValue::Array *> arrays;
+    collectLongArrays(gone, 0, arrays);
+    for (JsonValue::Array *array : arrays) {
+        const qsizetype size = array->size();
+        const qsizetype pieces = pieceCount(size, longArrayElements);
+        JsonValue *const elements = array->data();
+        runPieces(pieces, [&](qsizetype k) {
+            for (qsizetype i = size * k / pieces; i < size * (k + 1) / pieces; ++i)
+                elements[i] = JsonValue();
+        });
+    }
+}
 
 std::expected<QString, JsonError> JsonSerialization::writeText(const JsonValue &value, JsonWritingOptions options)
 {

@@ -10,6 +10,7 @@
 
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
+#include "HostPlatform/TextPieces.h"
 
 #include <QStringDecoder>
 
@@ -53,7 +54,7 @@ QString trimmed(QStringView text)
         ++start;
     while (end > start && isTrimmedCharacter(text.at(end - 1)))
         --end;
-    return text.sliced(start, end - start).toString();
+    return HostPlatform::TextPieces::copy(text.sliced(start, end - start));
 }
 
 QString trimmed(const QString &text)

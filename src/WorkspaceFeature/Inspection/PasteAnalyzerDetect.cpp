@@ -14,6 +14,7 @@
 
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/Text.h"
+#include "HostPlatform/TextPieces.h"
 
 #include <QSet>
 
@@ -103,7 +104,7 @@ std::optional<CSSColorValue> colourOf(const QString &text)
 
 std::optional<ParsedJSON> strictJSON(QStringView text)
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = HostPlatform::TextPieces::toUtf8(text);
     auto value = HostPlatform::JsonSerialization::read(QByteArrayView(bytes));
     if (!value)
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
+#include "HostPlatform/TextPieces.h"
 
 #include <QLocale>
 #include <QVarLengthArray>
@@ -363,7 +364,7 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
         textBytes = parsed->utf8Size;
         parsed.reset();
     } else {
-        const QByteArray utf8 = text.toUtf8();
+        const QByteArray utf8 = HostPlatform::TextPieces::toUtf8(text);
         auto read = JsonSerialization::read(QByteArrayView(utf8), HostPlatform::JsonReadingOption::fragmentsAllowed);
         if (!read)
             return jsonErrorDiagnosis(text, read.error());
@@ -377,21 +378,25 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
             return std::move(*openAPI);
     }
 
+    // The formatted text, the longest part, is made beside the walks over the value.
+    QString formatted;
+    qsizetype minifiedBytes = 0;
+    HostPlatform::BackgroundPiece formatting([&] {
+        if (textBytes <= kReindentByteLimit) {
+            formatted = PasteFormat::reindentJSON(text, u"  ");
+            minifiedBytes = HostPlatform::Text::utf8Length(written(value, kCompact));
+        } else {
+            // Large documents are re-printed by the writer; the minified size is the
+            // same text less its layout.
+            formatted = written(value, kPretty);
+            minifiedBytes = compactUTF8LengthInPieces(formatted);
+        }
+    });
+
     KeyDepthCounts counts;
     countKeysAndDepth(value, 0, counts);
 
     const QString root = rootText(value);
-    QString formatted;
-    qsizetype minifiedBytes = 0;
-    if (textBytes <= kReindentByteLimit) {
-        formatted = PasteFormat::reindentJSON(text, u"  ");
-        minifiedBytes = HostPlatform::Text::utf8Length(written(value, kCompact));
-    } else {
-        // Large documents are re-printed by the writer; the minified size is the same
-        // text less its layout.
-        formatted = written(value, kPretty);
-        minifiedBytes = compactUTF8LengthInPieces(formatted);
-    }
 
     QList<PasteSection> sections;
     if (value.isObject()) {
@@ -421,6 +426,7 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
                                      std::nullopt, true, std::nullopt});
     }
 
+    formatting.wait();
     const QList<PasteAnnotation> notes = tokenAnnotations(formatted, now);
     if (notes.isEmpty())
         sections.append(PasteSection{u"Formatted"_s, PasteSection::Json{formatted}, std::nullopt, false, std::nullopt});
@@ -444,6 +450,7 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
     };
     report.sections = std::move(sections);
     report.formattedJSON = formatted;
+    JsonSerialization::release(std::move(value));
     return report;
 }
 
