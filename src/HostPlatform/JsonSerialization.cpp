@@ -1072,13 +1072,11 @@ public:
         return false;
     }
 
-    QByteArray take()
+    // The text written, in the order of its pieces; long arrays leave several.
+    std::vector<QByteArray> take()
     {
-        if (!m_limit)
-            return QByteArray();
-        m_buffer.truncate(m_p - m_buffer.data());
-        m_p = m_limit = nullptr;
-        return std::move(m_buffer);
+        endChunk();
+        return std::move(m_chunks);
     }
 
     QString error;
@@ -1088,6 +1086,16 @@ private:
     {
         if (m_limit - m_p < bytes)
             grow(bytes);
+    }
+
+    void endChunk()
+    {
+        if (!m_limit)
+            return;
+        m_buffer.truncate(m_p - m_buffer.data());
+        m_chunks.push_back(std::move(m_buffer));
+        m_buffer = QByteArray();
+        m_p = m_limit = nullptr;
     }
 
     void grow(qsizetype bytes)
@@ -1274,14 +1282,16 @@ private:
             done[size_t(k)] = 1;
         });
         for (size_t k = 0; k < writers.size(); ++k) {
-            Writer &writer = writers[k];
             if (!done[k]) {
-                error = writer.error;
+                error = writers[k].error;
                 return false;
             }
-            const qsizetype length = writer.m_limit ? writer.m_p - writer.m_buffer.constData() : 0;
-            append(writer.m_buffer.constData(), length);
-            writer.m_buffer = QByteArray();
+        }
+        // The pieces' buffers become chunks of the text as they are, without copying.
+        endChunk();
+        for (Writer &writer : writers) {
+            for (QByteArray &chunk : writer.take())
+                m_chunks.push_back(std::move(chunk));
         }
         return true;
     }
@@ -1346,6 +1356,7 @@ private:
     static constexpr qsizetype piecesProbe = 64;
     static constexpr qsizetype minimumPieceBytes = qsizetype(2) << 20;
 
+    std::vector<QByteArray> m_chunks; // text written before m_buffer
     QByteArray m_buffer;
     char *m_p = nullptr;
     char *m_limit = nullptr;
@@ -1355,9 +1366,9 @@ private:
     bool m_mayCutPieces = true;
 };
 
-} // namespace
+constexpr qsizetype minimumDecodePieceBytes = qsizetype(2) << 20;
 
-std::expected<QByteArray, JsonError> JsonSerialization::write(const JsonValue &value, JsonWritingOptions options)
+std::expected<std::vector<QByteArray>, JsonError> writeChunks(const JsonValue &value, JsonWritingOptions options)
 {
     if (!options.testFlag(JsonWritingOption::fragmentsAllowed) && !value.isArray() && !value.isObject()) {
         JsonError error;
@@ -1375,38 +1386,78 @@ std::expected<QByteArray, JsonError> JsonSerialization::write(const JsonValue &v
     return writer.take();
 }
 
-namespace {
-
-// The writer's UTF-8 (always well-formed) as text; a long text is decoded in pieces at
-// once, each cut before a lead byte, into its place in one string.
-QString decodeWritten(const QByteArray &bytes)
+qsizetype totalSize(const std::vector<QByteArray> &chunks)
 {
-    constexpr qsizetype minimumPieceBytes = qsizetype(2) << 20;
-    const qsizetype pieces = pieceCount(bytes.size(), minimumPieceBytes);
-    if (pieces < 2)
-        return QString::fromUtf8(bytes);
-    const auto *const data = reinterpret_cast<const unsigned char *>(bytes.constData());
-    std::vector<qsizetype> cuts(size_t(pieces) + 1, bytes.size());
-    for (qsizetype k = 0; k < pieces; ++k) {
-        qsizetype cut = bytes.size() * k / pieces;
-        while (cut < bytes.size() && (data[cut] & 0xC0) == 0x80)
-            ++cut;
-        cuts[size_t(k)] = cut;
-    }
-    std::vector<qsizetype> units(size_t(pieces) + 1, 0);
+    qsizetype total = 0;
+    for (const QByteArray &chunk : chunks)
+        total += chunk.size();
+    return total;
+}
+
+// The chunks as one text, copied into place on several threads.
+QByteArray joined(std::vector<QByteArray> &&chunks)
+{
+    if (chunks.empty())
+        return QByteArray();
+    if (chunks.size() == 1)
+        return std::move(chunks.front());
+    std::vector<qsizetype> offsets(chunks.size() + 1, 0);
+    for (size_t i = 0; i < chunks.size(); ++i)
+        offsets[i + 1] = offsets[i] + chunks[i].size();
+    QByteArray bytes(offsets.back(), Qt::Uninitialized);
+    char *const out = bytes.data();
+    const qsizetype pieces = pieceCount(offsets.back(), minimumDecodePieceBytes);
     runPieces(pieces, [&](qsizetype k) {
-        qsizetype count = 0;
-        for (qsizetype i = cuts[size_t(k)]; i < cuts[size_t(k) + 1]; ++i) {
-            const unsigned char c = data[i];
-            count += ((c & 0xC0) != 0x80) + (c >= 0xF0); // a scalar past the BMP takes two units
+        for (size_t i = size_t(k); i < chunks.size(); i += size_t(pieces)) {
+            std::memcpy(out + offsets[i], chunks[i].constData(), size_t(chunks[i].size()));
+            chunks[i] = QByteArray();
         }
-        units[size_t(k) + 1] = count;
+    });
+    return bytes;
+}
+
+// The writer's UTF-8 (always well-formed) as text. A long text is cut into ranges
+// before lead bytes, which are decoded on several threads into their places in one
+// string.
+QString decodeWritten(const std::vector<QByteArray> &chunks)
+{
+    const qsizetype total = totalSize(chunks);
+    const qsizetype pieces = pieceCount(total, minimumDecodePieceBytes);
+    if (chunks.empty())
+        return QString();
+    if (pieces < 2 && chunks.size() == 1)
+        return QString::fromUtf8(chunks.front());
+    const qsizetype target = std::max<qsizetype>(1, total / pieces);
+    std::vector<QByteArrayView> ranges;
+    for (const QByteArray &chunk : chunks) {
+        const auto *data = reinterpret_cast<const unsigned char *>(chunk.constData());
+        for (qsizetype start = 0; start < chunk.size();) {
+            qsizetype end = std::min(chunk.size(), start + target);
+            while (end < chunk.size() && (data[end] & 0xC0) == 0x80)
+                ++end;
+            ranges.emplace_back(chunk.constData() + start, end - start);
+            start = end;
+        }
+    }
+    std::vector<qsizetype> units(ranges.size() + 1, 0);
+    runPieces(pieces, [&](qsizetype k) {
+        for (size_t i = size_t(k); i < ranges.size(); i += size_t(pieces)) {
+            qsizetype count = 0;
+            for (const char byte : ranges[i]) {
+                const auto c = static_cast<unsigned char>(byte);
+                count += ((c & 0xC0) != 0x80) + (c >= 0xF0); // a scalar past the BMP takes two units
+            }
+            units[i + 1] = count;
+        }
     });
     std::partial_sum(units.begin(), units.end(), units.begin());
     QString text(units.back(), Qt::Uninitialized);
     char16_t *const out = reinterpret_cast<char16_t *>(text.data());
     runPieces(pieces, [&](qsizetype k) {
-        decodeWellFormedUtf8(out + units[size_t(k)], data + cuts[size_t(k)], data + cuts[size_t(k) + 1]);
+        for (size_t i = size_t(k); i < ranges.size(); i += size_t(pieces)) {
+            const auto *begin = reinterpret_cast<const unsigned char *>(ranges[i].data());
+            decodeWellFormedUtf8(out + units[i], begin, begin + ranges[i].size());
+        }
     });
     return text;
 }
@@ -1455,12 +1506,20 @@ void JsonSerialization::release(JsonValue &&value)
     }
 }
 
+std::expected<QByteArray, JsonError> JsonSerialization::write(const JsonValue &value, JsonWritingOptions options)
+{
+    auto chunks = writeChunks(value, options);
+    if (!chunks)
+        return std::unexpected(std::move(chunks.error()));
+    return joined(std::move(*chunks));
+}
+
 std::expected<QString, JsonError> JsonSerialization::writeText(const JsonValue &value, JsonWritingOptions options)
 {
-    auto bytes = write(value, options);
-    if (!bytes)
-        return std::unexpected(std::move(bytes.error()));
-    return decodeWritten(*bytes);
+    auto chunks = writeChunks(value, options);
+    if (!chunks)
+        return std::unexpected(std::move(chunks.error()));
+    return decodeWritten(*chunks);
 }
 
 } // namespace HostPlatform
