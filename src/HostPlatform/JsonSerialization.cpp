@@ -1490,6 +1490,9 @@ void collectLongArrays(JsonValue &value, int depth, std::vector<JsonValue::Array
 
 } // namespace
 
+// read() builds the elements of a long array on several threads, so they come from
+// several allocator arenas; freed on as many threads, they go back to those arenas at
+// once instead of one after another.
 void JsonSerialization::release(JsonValue &&value)
 {
     JsonValue gone = std::move(value);
