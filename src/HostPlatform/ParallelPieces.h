@@ -69,16 +69,19 @@ void runPieces(qsizetype count, const Work &work)
 
 // Runs one piece of work on a thread of its own, under the caller's cancellation token,
 // while the caller goes on with other work; wait() joins it and rethrows what it threw.
-// When no thread can be started, wait() runs the work itself. Leaving the scope without
-// wait() (the caller threw) still joins the thread and drops what the work threw.
+// Work too small to be worth a thread (`beside` false), or for which no thread can be
+// started, is run by wait() itself. Leaving the scope without wait() (the caller threw)
+// still joins the thread and drops what the work threw.
 class BackgroundPiece
 {
 public:
     template <typename Work>
-    explicit BackgroundPiece(Work work)
+    explicit BackgroundPiece(Work work, bool beside = true)
         : m_token(currentCancellationToken())
         , m_work(std::move(work))
     {
+        if (!beside)
+            return;
         try {
             m_thread = std::thread([this] { run(); });
         } catch (const std::system_error &) {

@@ -35,6 +35,7 @@ constexpr qsizetype kReindentByteLimit = 5'000'000;
 constexpr qsizetype kAnnotationByteLimit = 2'000'000;
 constexpr qsizetype kAnnotationLimit = 500;
 constexpr qsizetype kPreviewLimit = 90;
+constexpr qsizetype kFormatBesideByteLimit = 1'000'000;
 
 const HostPlatform::JsonWritingOptions kCompact = JsonWritingOption::fragmentsAllowed | JsonWritingOption::withoutEscapingSlashes;
 const HostPlatform::JsonWritingOptions kPretty = kCompact | JsonWritingOption::prettyPrinted;
@@ -123,7 +124,7 @@ qsizetype compactUTF8Length(QStringView pretty)
                 inString = false;
         } else if (unit == u'"') {
             inString = true;
-        } else if (unit == u' ' || unit == u'\n') {
+        } else if (unit == u' ' || unit == u'\n' || unit == u'\t' || unit == u'\r') {
             ++layout;
         }
     }
@@ -378,7 +379,8 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
             return std::move(*openAPI);
     }
 
-    // The formatted text, the longest part, is made beside the walks over the value.
+    // For a long document the formatted text, the longest part, is made beside the
+    // walks over the value.
     QString formatted;
     qsizetype minifiedBytes = 0;
     HostPlatform::BackgroundPiece formatting([&] {
@@ -391,7 +393,7 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
             formatted = written(value, kPretty);
             minifiedBytes = compactUTF8LengthInPieces(formatted);
         }
-    });
+    }, textBytes >= kFormatBesideByteLimit);
 
     KeyDepthCounts counts;
     countKeysAndDepth(value, 0, counts);

@@ -47,6 +47,7 @@ namespace PasteAnalyzer {
 namespace {
 
 constexpr qsizetype kProblemRowLimit = 200;
+constexpr qsizetype kExportBesideRowLimit = 1000;
 
 const QString kTimePattern = uR"(\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:?\d{2})?)"_s;
 const QString kLevelWordPattern =
@@ -206,12 +207,13 @@ QString logLevelBucket(QStringView level)
 PasteReport logsReport(const QString &text, const QDateTime &now)
 {
     const LogFeature::LogSnapshot snapshot = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic);
-    // The JSON export needs nothing but the parsed rows: it is made beside the rest.
+    // The JSON export needs nothing but the parsed rows: for a long log it is made
+    // beside the rest.
     std::optional<QString> conversion;
     HostPlatform::BackgroundPiece exporting([&] {
         if (const auto exported = LogFeature::LogParser::exportJSON(snapshot.rows); exported && *exported)
             conversion = **exported;
-    });
+    }, snapshot.rows.size() >= kExportBesideRowLimit);
     const QList<LogFeature::LogSummaryRow> summaries = LogFeature::LogSummaryRow::rows(snapshot.rows);
     const PasteTimestampFormatters formatters = timestampFormatters();
 
