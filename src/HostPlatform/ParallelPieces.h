@@ -19,8 +19,12 @@ namespace HostPlatform {
 // cores (and at most 8, past which memory bandwidth, not cores, is the limit).
 inline qsizetype pieceCount(qsizetype size, qsizetype minimumPiece)
 {
-    const qsizetype cores = qsizetype(std::max(1u, std::thread::hardware_concurrency()));
-    return std::clamp<qsizetype>(size / std::max<qsizetype>(1, minimumPiece), 1, std::min<qsizetype>(cores, 8));
+    const qsizetype pieces = size / std::max<qsizetype>(1, minimumPiece);
+    if (pieces < 2)
+        return 1;
+    // Asking for the cores reads a system file: once is enough.
+    static const qsizetype limit = std::min<qsizetype>(qsizetype(std::max(1u, std::thread::hardware_concurrency())), 8);
+    return std::min(pieces, limit);
 }
 
 // Runs work(0) .. work(count - 1) at once: piece 0 on the calling thread, every other
