@@ -1,12 +1,17 @@
 #include "HostPlatform/JsonSerialization.h"
 
+#include "HostPlatform/ParallelPieces.h"
+
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 namespace HostPlatform {
@@ -156,16 +161,9 @@ int utf8SequenceLength(const unsigned char *p, const unsigned char *end)
     return 0;
 }
 
-// Appends well-formed UTF-8 as UTF-16. QString::fromUtf8 is not used because it drops
-// a U+FEFF at the start of each piece as a byte order mark, which would lose it from
-// string values that begin with one or have one right after an escape.
-void appendUtf8(QString &out, const char *begin, qsizetype length)
+// Decodes well-formed UTF-8 into UTF-16 at d; gives the end of what it wrote.
+char16_t *decodeWellFormedUtf8(char16_t *d, const unsigned char *p, const unsigned char *end)
 {
-    const qsizetype old = out.size();
-    out.resize(old + length); // never more UTF-16 units than bytes
-    char16_t *d = reinterpret_cast<char16_t *>(out.data()) + old;
-    const auto *p = reinterpret_cast<const unsigned char *>(begin);
-    const unsigned char *end = p + length;
     while (p < end) {
         const unsigned char c = *p;
         if (c < 0x80) {
@@ -184,7 +182,20 @@ void appendUtf8(QString &out, const char *begin, qsizetype length)
             p += 4;
         }
     }
-    out.resize(d - reinterpret_cast<char16_t *>(out.data()));
+    return d;
+}
+
+// Appends well-formed UTF-8 as UTF-16. QString::fromUtf8 is not used because it drops
+// a U+FEFF at the start of each piece as a byte order mark, which would lose it from
+// string values that begin with one or have one right after an escape.
+void appendUtf8(QString &out, const char *begin, qsizetype length)
+{
+    const qsizetype old = out.size();
+    out.resize(old + length); // never more UTF-16 units than bytes
+    char16_t *const first = reinterpret_cast<char16_t *>(out.data());
+    const auto *p = reinterpret_cast<const unsigned char *>(begin);
+    char16_t *const d = decodeWellFormedUtf8(first + old, p, p + length);
+    out.resize(d - first);
 }
 
 QString describeCharacter(const char *p, const char *end)
@@ -380,6 +391,20 @@ public:
     {
     }
 
+    struct PieceOf
+    {
+    };
+    // A reader of one piece of the elements of an array, from `begin` to the end of the
+    // text `parent` reads; it cuts no pieces of its own.
+    Reader(const char *begin, const Reader &parent, PieceOf)
+        : m_p(begin)
+        , m_end(parent.m_end)
+        , m_fragmentsAllowed(parent.m_fragmentsAllowed)
+        , m_strings(true)
+        , m_pieceAttempts(maximumPieceAttempts)
+    {
+    }
+
     bool run(JsonValue &out)
     {
         if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
@@ -507,8 +532,16 @@ private:
             return true;
         }
         const size_t first = m_values.size();
-        for (;;) {
+        for (qsizetype count = 0;; ++count) {
+            const char *gap = m_p;
             skipWhitespace();
+            if constexpr (Build) {
+                if (count == piecesProbe && mayCutPieces(depth)) {
+                    if (!readElementsInPieces(depth, QByteArrayView(gap, m_p - gap)))
+                        return false;
+                    break;
+                }
+            }
             if (!readValue(depth))
                 return false;
             skipWhitespace();
@@ -534,6 +567,113 @@ private:
             m_values.emplace_back(std::move(array));
         }
         return true;
+    }
+
+    // A long array is read in pieces on several threads. After its first elements, the
+    // rest of the text is cut at guessed element starts: a comma, the layout that stood
+    // between the elements so far, and the character the current element opens with.
+    // Each piece reads elements from its guess to the next guess. A guess counts only
+    // when the piece before it, itself read from a proven start, stops exactly there, so
+    // the elements (and the first error) are the ones a single reader finds; behind a
+    // wrong guess the text is read again in sequence.
+    static constexpr qsizetype piecesProbe = 64;
+    static constexpr qsizetype minimumPieceBytes = qsizetype(2) << 20;
+    static constexpr int maximumPieceAttempts = 4;
+    static constexpr int maximumPieceDepth = 4;
+    static constexpr qsizetype guessWindow = qsizetype(1) << 20;
+
+    enum class Stop { limit, close, failure, abandoned };
+
+    bool mayCutPieces(int depth) const
+    {
+        return m_pieceAttempts < maximumPieceAttempts && depth <= maximumPieceDepth
+               && m_end - m_p >= 2 * minimumPieceBytes;
+    }
+
+    // Reads elements from an element start until the array closes (m_p after its "]"),
+    // the start of the next element reaches `limit`, reading fails, or `abandon` is set.
+    Stop readElements(int depth, const char *limit, const std::atomic_bool *abandon)
+    {
+        for (;;) {
+            if (!readValue(depth))
+                return Stop::failure;
+            skipWhitespace();
+            if (m_p == m_end) {
+                fail(Code::syntax, QStringLiteral("Unexpected end of file"), m_p);
+                return Stop::failure;
+            }
+            if (*m_p == ']') {
+                ++m_p;
+                return Stop::close;
+            }
+            if (*m_p != ',') {
+                fail(Code::syntax, describeCharacter(m_p, m_end) + QStringLiteral(", expected ',' or ']'"), m_p);
+                return Stop::failure;
+            }
+            ++m_p;
+            skipWhitespace();
+            if (limit && m_p >= limit)
+                return Stop::limit;
+            if (abandon && abandon->load(std::memory_order_relaxed))
+                return Stop::abandoned;
+        }
+    }
+
+    std::vector<const char *> guessedStarts(qsizetype pieces, QByteArrayView gap) const
+    {
+        std::vector<const char *> starts{m_p};
+        QByteArray marker = "," + gap.toByteArray();
+        marker.append(*m_p);
+        const std::string_view needle(marker.constData(), size_t(marker.size()));
+        const qsizetype span = m_end - m_p;
+        for (qsizetype k = 1; k < pieces; ++k) {
+            const char *from = std::max(m_p + span * k / pieces, starts.back() + 1);
+            const char *to = std::min(m_end, from + guessWindow);
+            if (to - from < marker.size())
+                break;
+            const std::string_view window(from, size_t(to - from));
+            const size_t found = window.find(needle);
+            if (found != std::string_view::npos)
+                starts.push_back(from + found + marker.size() - 1);
+        }
+        return starts;
+    }
+
+    bool readElementsInPieces(int depth, QByteArrayView gap)
+    {
+        ++m_pieceAttempts;
+        const std::vector<const char *> starts = guessedStarts(pieceCount(m_end - m_p, minimumPieceBytes), gap);
+        const qsizetype count = qsizetype(starts.size());
+        const auto limitOf = [&](qsizetype k) { return k + 1 < count ? starts[size_t(k) + 1] : nullptr; };
+        std::vector<std::unique_ptr<Reader>> readers(static_cast<size_t>(count));
+        std::vector<Stop> stops(size_t(count), Stop::abandoned);
+        std::atomic_bool abandon = false;
+        runPieces(count, [&](qsizetype k) {
+            if (k == 0) {
+                stops[0] = readElements(depth, limitOf(0), nullptr);
+                if (stops[0] != Stop::limit)
+                    abandon = true; // the array ended, or is broken, before the first guess
+                return;
+            }
+            readers[size_t(k)] = std::make_unique<Reader>(starts[size_t(k)], *this, PieceOf{});
+            stops[size_t(k)] = readers[size_t(k)]->readElements(depth, limitOf(k), &abandon);
+        });
+        Stop stop = stops[0];
+        for (qsizetype k = 1; k < count && stop == Stop::limit; ++k) {
+            Reader *piece = readers[size_t(k)].get();
+            if (m_p == starts[size_t(k)] && stops[size_t(k)] != Stop::abandoned) {
+                m_values.insert(m_values.end(), std::make_move_iterator(piece->m_values.begin()),
+                                std::make_move_iterator(piece->m_values.end()));
+                m_p = piece->m_p;
+                stop = stops[size_t(k)];
+                if (stop == Stop::failure)
+                    failure = piece->failure;
+            } else {
+                stop = readElements(depth, limitOf(k), nullptr);
+            }
+            readers[size_t(k)].reset();
+        }
+        return stop == Stop::close;
     }
 
     bool readObject(int depth)
@@ -793,6 +933,7 @@ private:
     const char *m_end;
     bool m_fragmentsAllowed;
     StringCache m_strings;
+    int m_pieceAttempts = 0;
     std::vector<JsonValue> m_values;
     std::vector<QString> m_keys;
 };
@@ -888,6 +1029,19 @@ public:
     {
     }
 
+    struct PieceOf
+    {
+    };
+    // A writer of one piece of the array `parent` is writing: same options, an empty
+    // buffer, and no pieces of its own.
+    Writer(const Writer &parent, PieceOf)
+        : m_pretty(parent.m_pretty)
+        , m_sorted(parent.m_sorted)
+        , m_escapeSlashes(parent.m_escapeSlashes)
+        , m_mayCutPieces(false)
+    {
+    }
+
     bool write(const JsonValue &value, int depth)
     {
         switch (value.type()) {
@@ -918,13 +1072,11 @@ public:
         return false;
     }
 
-    QByteArray take()
+    // The text written, in the order of its pieces; long arrays leave several.
+    std::vector<QByteArray> take()
     {
-        if (!m_limit)
-            return QByteArray();
-        m_buffer.truncate(m_p - m_buffer.data());
-        m_p = m_limit = nullptr;
-        return std::move(m_buffer);
+        endChunk();
+        return std::move(m_chunks);
     }
 
     QString error;
@@ -934,6 +1086,16 @@ private:
     {
         if (m_limit - m_p < bytes)
             grow(bytes);
+    }
+
+    void endChunk()
+    {
+        if (!m_limit)
+            return;
+        m_buffer.truncate(m_p - m_buffer.data());
+        m_chunks.push_back(std::move(m_buffer));
+        m_buffer = QByteArray();
+        m_p = m_limit = nullptr;
     }
 
     void grow(qsizetype bytes)
@@ -1064,20 +1226,73 @@ private:
         put('[');
         if (m_pretty)
             put('\n');
-        bool first = true;
-        for (const JsonValue &element : array) {
-            separator(first);
-            first = false;
-            if (m_pretty)
-                indent(depth);
-            if (!write(element, depth))
+        const char *const start = m_p;
+        qsizetype i = 0;
+        for (; i < array.size(); ++i) {
+            if (i == piecesProbe && m_mayCutPieces)
+                break;
+            if (!writeElement(array, i, depth))
                 return false;
         }
+        if (i < array.size() && !writeElementsInPieces(array, i, depth, m_p - start))
+            return false;
         if (m_pretty) {
             put('\n');
             indent(depth - 1);
         }
         put(']');
+        return true;
+    }
+
+    bool writeElement(const JsonValue::Array &array, qsizetype i, int depth)
+    {
+        separator(i == 0);
+        if (m_pretty)
+            indent(depth);
+        return write(array.at(i), depth);
+    }
+
+    // The elements from `from` on of a long array, written by several writers at once
+    // when the array promises megabytes (judged by the bytes its first elements took)
+    // and joined in order; the text and the first error are those of one writer.
+    bool writeElementsInPieces(const JsonValue::Array &array, qsizetype from, int depth, qsizetype probeBytes)
+    {
+        const qsizetype rest = array.size() - from;
+        const qsizetype pieces = pieceCount(probeBytes / from * rest, minimumPieceBytes);
+        if (pieces < 2) {
+            for (qsizetype i = from; i < array.size(); ++i) {
+                if (!writeElement(array, i, depth))
+                    return false;
+            }
+            return true;
+        }
+        std::vector<Writer> writers;
+        writers.reserve(size_t(pieces));
+        for (qsizetype k = 0; k < pieces; ++k)
+            writers.emplace_back(*this, PieceOf{});
+        std::vector<char> done(size_t(pieces), 0);
+        runPieces(pieces, [&](qsizetype k) {
+            Writer &writer = writers[size_t(k)];
+            const qsizetype begin = from + rest * k / pieces;
+            const qsizetype end = from + rest * (k + 1) / pieces;
+            for (qsizetype i = begin; i < end; ++i) {
+                if (!writer.writeElement(array, i, depth))
+                    return;
+            }
+            done[size_t(k)] = 1;
+        });
+        for (size_t k = 0; k < writers.size(); ++k) {
+            if (!done[k]) {
+                error = writers[k].error;
+                return false;
+            }
+        }
+        // The pieces' buffers become chunks of the text as they are, without copying.
+        endChunk();
+        for (Writer &writer : writers) {
+            for (QByteArray &chunk : writer.take())
+                m_chunks.push_back(std::move(chunk));
+        }
         return true;
     }
 
@@ -1136,17 +1351,24 @@ private:
         return true;
     }
 
+    // The first elements of an array are written in sequence; they tell whether the
+    // rest is worth cutting into pieces.
+    static constexpr qsizetype piecesProbe = 64;
+    static constexpr qsizetype minimumPieceBytes = qsizetype(2) << 20;
+
+    std::vector<QByteArray> m_chunks; // text written before m_buffer
     QByteArray m_buffer;
     char *m_p = nullptr;
     char *m_limit = nullptr;
     bool m_pretty;
     bool m_sorted;
     bool m_escapeSlashes;
+    bool m_mayCutPieces = true;
 };
 
-} // namespace
+constexpr qsizetype minimumDecodePieceBytes = qsizetype(2) << 20;
 
-std::expected<QByteArray, JsonError> JsonSerialization::write(const JsonValue &value, JsonWritingOptions options)
+std::expected<std::vector<QByteArray>, JsonError> writeChunks(const JsonValue &value, JsonWritingOptions options)
 {
     if (!options.testFlag(JsonWritingOption::fragmentsAllowed) && !value.isArray() && !value.isObject()) {
         JsonError error;
@@ -1164,12 +1386,143 @@ std::expected<QByteArray, JsonError> JsonSerialization::write(const JsonValue &v
     return writer.take();
 }
 
+qsizetype totalSize(const std::vector<QByteArray> &chunks)
+{
+    qsizetype total = 0;
+    for (const QByteArray &chunk : chunks)
+        total += chunk.size();
+    return total;
+}
+
+// The chunks as one text, copied into place on several threads.
+QByteArray joined(std::vector<QByteArray> &&chunks)
+{
+    if (chunks.empty())
+        return QByteArray();
+    if (chunks.size() == 1)
+        return std::move(chunks.front());
+    std::vector<qsizetype> offsets(chunks.size() + 1, 0);
+    for (size_t i = 0; i < chunks.size(); ++i)
+        offsets[i + 1] = offsets[i] + chunks[i].size();
+    QByteArray bytes(offsets.back(), Qt::Uninitialized);
+    char *const out = bytes.data();
+    const qsizetype pieces = pieceCount(offsets.back(), minimumDecodePieceBytes);
+    runPieces(pieces, [&](qsizetype k) {
+        for (size_t i = size_t(k); i < chunks.size(); i += size_t(pieces)) {
+            std::memcpy(out + offsets[i], chunks[i].constData(), size_t(chunks[i].size()));
+            chunks[i] = QByteArray();
+        }
+    });
+    return bytes;
+}
+
+// The writer's UTF-8 (always well-formed) as text. A long text is cut into ranges
+// before lead bytes, which are decoded on several threads into their places in one
+// string.
+QString decodeWritten(const std::vector<QByteArray> &chunks)
+{
+    const qsizetype total = totalSize(chunks);
+    const qsizetype pieces = pieceCount(total, minimumDecodePieceBytes);
+    if (chunks.empty())
+        return QString();
+    if (pieces < 2 && chunks.size() == 1)
+        return QString::fromUtf8(chunks.front());
+    const qsizetype target = std::max<qsizetype>(1, total / pieces);
+    std::vector<QByteArrayView> ranges;
+    for (const QByteArray &chunk : chunks) {
+        const auto *data = reinterpret_cast<const unsigned char *>(chunk.constData());
+        for (qsizetype start = 0; start < chunk.size();) {
+            qsizetype end = std::min(chunk.size(), start + target);
+            while (end < chunk.size() && (data[end] & 0xC0) == 0x80)
+                ++end;
+            ranges.emplace_back(chunk.constData() + start, end - start);
+            start = end;
+        }
+    }
+    std::vector<qsizetype> units(ranges.size() + 1, 0);
+    runPieces(pieces, [&](qsizetype k) {
+        for (size_t i = size_t(k); i < ranges.size(); i += size_t(pieces)) {
+            qsizetype count = 0;
+            for (const char byte : ranges[i]) {
+                const auto c = static_cast<unsigned char>(byte);
+                count += ((c & 0xC0) != 0x80) + (c >= 0xF0); // a scalar past the BMP takes two units
+            }
+            units[i + 1] = count;
+        }
+    });
+    std::partial_sum(units.begin(), units.end(), units.begin());
+    QString text(units.back(), Qt::Uninitialized);
+    char16_t *const out = reinterpret_cast<char16_t *>(text.data());
+    runPieces(pieces, [&](qsizetype k) {
+        for (size_t i = size_t(k); i < ranges.size(); i += size_t(pieces)) {
+            const auto *begin = reinterpret_cast<const unsigned char *>(ranges[i].data());
+            decodeWellFormedUtf8(out + units[i], begin, begin + ranges[i].size());
+        }
+    });
+    return text;
+}
+
+constexpr qsizetype longArrayElements = 4096;
+
+// The long arrays that `value` alone holds, near the top, where a reader cuts pieces.
+void collectLongArrays(JsonValue &value, int depth, std::vector<JsonValue::Array *> &arrays)
+{
+    if (depth > 4)
+        return;
+    if (value.isArray()) {
+        JsonValue::Array &array = value.asArray();
+        if (!array.isDetached())
+            return;
+        if (array.size() >= longArrayElements) {
+            arrays.push_back(&array);
+            return;
+        }
+        for (JsonValue &element : array)
+            collectLongArrays(element, depth + 1, arrays);
+    } else if (value.isObject()) {
+        JsonValue::Object &object = value.asObject();
+        if (!object.isDetached())
+            return;
+        for (JsonMember &member : object)
+            collectLongArrays(member.value, depth + 1, arrays);
+    }
+}
+
+} // namespace
+
+// read() builds the elements of a long array on several threads, so they come from
+// several allocator arenas; freed on as many threads, they go back to those arenas at
+// once instead of one after another.
+void JsonSerialization::release(JsonValue &&value)
+{
+    JsonValue gone = std::move(value);
+    std::vector<JsonValue::Array *> arrays;
+    collectLongArrays(gone, 0, arrays);
+    for (JsonValue::Array *array : arrays) {
+        const qsizetype size = array->size();
+        const qsizetype pieces = pieceCount(size, longArrayElements);
+        JsonValue *const elements = array->data();
+        runPieces(pieces, [&](qsizetype k) {
+            for (qsizetype i = size * k / pieces; i < size * (k + 1) / pieces; ++i)
+                elements[i] = JsonValue();
+        });
+    }
+}
+
+std::expected<QByteArray, JsonError> JsonSerialization::write(const JsonValue &value, JsonWritingOptions options)
+{
+    auto chunks = writeChunks(value, options);
+    if (!chunks)
+        return std::unexpected(std::move(chunks.error()));
+    return joined(std::move(*chunks));
+}
+
 std::expected<QString, JsonError> JsonSerialization::writeText(const JsonValue &value, JsonWritingOptions options)
 {
-    auto bytes = write(value, options);
-    if (!bytes)
-        return std::unexpected(std::move(bytes.error()));
-    return QString::fromUtf8(*bytes);
+    auto chunks = writeChunks(value, options);
+    if (!chunks)
+        return std::unexpected(std::move(chunks.error()));
+    return decodeWritten(*chunks);
 }
 
 } // namespace HostPlatform

@@ -163,6 +163,10 @@ public:
     static std::expected<QByteArray, JsonError> write(const JsonValue &value, JsonWritingOptions options = {});
     // write() decoded as UTF-8.
     static std::expected<QString, JsonError> writeText(const JsonValue &value, JsonWritingOptions options = {});
+
+    // Lets a value go as going out of scope would, but frees the elements of long arrays
+    // that nobody else holds on several threads at once, as read() builds them.
+    static void release(JsonValue &&value);
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(JsonReadingOptions)

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void largeDocumentsReadLikeSmallOnes();
     void writerEncodesUtf16_data();
     void writerEncodesUtf16();
+    void longArraysReadAndWriteLikeShortOnes_data();
+    void longArraysReadAndWriteLikeShortOnes();
 };
 
 // Valid documents and their compact writing (slashes unescaped, member order kept).
@@ -348,6 +350,105 @@ void TestJsonSerialization::writerEncodesUtf16()
     const auto object = JsonSerialization::write(JsonValue::Object{{string, JsonValue(string)}},
                                                  JsonWritingOption::sortedKeys);
     QCOMPARE(*object, "{" + output + ":" + output + "}");
+}
+
+// Arrays of megabytes are read and written in pieces on several threads; the value,
+// the text and the first error must be those of one reader or writer. The elements
+// repeat the text that separates them inside strings and nested lists, so some guessed
+// piece starts are wrong and must be caught.
+void TestJsonSerialization::longArraysReadAndWriteLikeShortOnes_data()
+{
+    QTest::addColumn<QByteArray>("element");
+    QTest::addColumn<QByteArray>("separator");
+    QTest::addColumn<QByteArray>("before"); // text before the array, which opens the document
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<double>("brokenAt"); // share of the list where one element is cut short; -1: none
+    QTest::addColumn<qsizetype>("listSize"); // bytes
+    constexpr qsizetype large = 12 * 1024 * 1024;
+
+    const QByteArray record = R"({"id":1,"tags":[{"a":"x"},{"b":"y"}],"s":"},{\"c\":[1,2]},{","n":-0.5e3,)"
+                              "\"Ã©â¬ð\":null}";
+    const QByteArray prettyBefore = "{\n  \"list\": [\n    ";
+    const QByteArray prettyAfter = "\n  ]\n}";
+    QTest::addRow("compact records") << record << QByteArray(",") << QByteArray("[") << QByteArray("]") << -1.0 << large;
+    QTest::addRow("pretty records") << record << QByteArray(",\n    ") << prettyBefore << prettyAfter << -1.0 << large;
+    QTest::addRow("numbers after a short list") << QByteArray("12345") << QByteArray(", ")
+                                                << QByteArray(R"({"short":[1,2,3],"long":[)") << QByteArray("]}")
+                                                << -1.0 << large;
+    QTest::addRow("a list that ends long before the text")
+        << record << QByteArray(",") << QByteArray(R"({"list":[)")
+        << QByteArray(R"(],"tail":")") + QByteArray(large, 'x') + QByteArray(R"("})") << -1.0 << qsizetype(20'000);
+    QTest::addRow("error in a compact list") << record << QByteArray(",") << QByteArray("[") << QByteArray("]") << 0.8
+                                             << large;
+    QTest::addRow("error in a pretty list") << record << QByteArray(",\n    ") << prettyBefore << prettyAfter << 0.8
+                                            << large;
+    QTest::addRow("error right after the first elements") << record << QByteArray(",") << QByteArray("[")
+                                                           << QByteArray("]") << 0.001 << large;
+}
+
+void TestJsonSerialization::longArraysReadAndWriteLikeShortOnes()
+{
+    QFETCH(QByteArray, element);
+    QFETCH(QByteArray, separator);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(double, brokenAt);
+    QFETCH(qsizetype, listSize);
+
+    const auto single = JsonSerialization::read(element, JsonReadingOption::fragmentsAllowed);
+    QVERIFY(single.has_value());
+    QByteArray input = before;
+    JsonValue::Array elements;
+    bool broken = false;
+    for (int i = 0; input.size() < listSize; ++i) {
+        if (i)
+            input += separator;
+        if (brokenAt >= 0 && !broken && input.size() >= brokenAt * listSize) {
+            input += element.chopped(1) + ",]";
+            broken = true;
+        } else {
+            input += element;
+        }
+        elements.append(*single);
+    }
+    input += after;
+
+    const auto read = JsonSerialization::read(input);
+    if (broken) {
+        QVERIFY(!read.has_value());
+        const auto validated = JsonSerialization::validate(input);
+        QVERIFY(!validated.has_value());
+        QCOMPARE(read.error().reason, validated.error().reason);
+        QCOMPARE(read.error().offset, validated.error().offset);
+        QCOMPARE(read.error().line, validated.error().line);
+        QCOMPARE(read.error().column, validated.error().column);
+        return;
+    }
+    QVERIFY(read.has_value());
+    const JsonValue &list = read->isArray() ? *read : *read->find(read->contains(u"long") ? u"long" : u"list");
+    if (read->contains(u"tail"))
+        QCOMPARE(read->find(u"tail")->toString().size(), qsizetype(12 * 1024 * 1024));
+    QCOMPARE(list.toArray().size(), elements.size());
+    QVERIFY(list == JsonValue(elements));
+
+    // Compact: the elements' own texts joined by commas. Pretty: each element's pretty
+    // text indented one level, joined by a comma and a line break.
+    const QByteArray compactElement = *JsonSerialization::write(*single, JsonWritingOption::fragmentsAllowed);
+    QByteArray indented = "  " + *JsonSerialization::write(*single, JsonWritingOption::fragmentsAllowed
+                                                                         | JsonWritingOption::prettyPrinted);
+    indented.replace("\n", "\n  ");
+    QByteArray compact = "[";
+    QByteArray pretty = "[\n";
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        compact += (i ? "," : "") + compactElement;
+        pretty += (i ? ",\n" : "") + indented;
+    }
+    compact += "]";
+    pretty += "\n]";
+    const JsonValue whole(elements);
+    QCOMPARE(*JsonSerialization::write(whole), compact);
+    QCOMPARE(*JsonSerialization::write(whole, JsonWritingOption::prettyPrinted), pretty);
+    QCOMPARE(*JsonSerialization::writeText(whole, JsonWritingOption::prettyPrinted), QString::fromUtf8(pretty));
 }
 
 QTEST_APPLESS_MAIN(TestJsonSerialization)

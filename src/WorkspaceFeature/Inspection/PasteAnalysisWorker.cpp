@@ -3,7 +3,7 @@
 #include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
 #include "WorkspaceFeature/Inspection/PasteSignposts.h"
 
-#include "HostPlatform/Text.h"
+#include "HostPlatform/TextPieces.h"
 
 #include <QPromise>
 
@@ -33,7 +33,7 @@ std::optional<CoreTypes::CraftelError> PasteAnalysisWorker::limitError(const QSt
     // A UTF-16 unit is at most three UTF-8 bytes: short texts need no count.
     if (text.size() * 3 <= limits.maxBytes)
         return std::nullopt;
-    const qint64 bytes = HostPlatform::Text::utf8Length(text);
+    const qint64 bytes = HostPlatform::TextPieces::utf8Length(text);
     if (bytes <= limits.maxBytes)
         return std::nullopt;
     CoreTypes::CraftelError error;

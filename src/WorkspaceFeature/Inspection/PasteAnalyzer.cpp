@@ -10,6 +10,7 @@
 
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
+#include "HostPlatform/TextPieces.h"
 
 #include <QStringDecoder>
 
@@ -53,7 +54,7 @@ QString trimmed(QStringView text)
         ++start;
     while (end > start && isTrimmedCharacter(text.at(end - 1)))
         --end;
-    return text.sliced(start, end - start).toString();
+    return HostPlatform::TextPieces::copy(text.sliced(start, end - start));
 }
 
 QString trimmed(const QString &text)
@@ -74,7 +75,7 @@ std::optional<PasteReport> analyze(const QString &text, std::optional<PasteKind>
         return std::nullopt;
 
     if (!kind)
-        return automaticReport(text, dialect, now);
+        return automaticReport(text, trimmedText, dialect, now);
 
     switch (*kind) {
     case PasteKind::sql:
@@ -96,11 +97,16 @@ std::optional<PasteReport> analyze(const QString &text, std::optional<PasteKind>
 
 PasteReport automaticReport(const QString &text, SQLDialect dialect, const QDateTime &now)
 {
-    const QString trimmedText = trimmed(text);
+    return automaticReport(text, trimmed(text), dialect, now);
+}
+
+PasteReport automaticReport(const QString &text, const QString &trimmedText, SQLDialect dialect,
+                            const QDateTime &now)
+{
     if (looksLikeSQL(trimmedText))
         return sqlPasteReport(trimmedText, dialect);
 
-    PasteReport detected = detect(text, now);
+    PasteReport detected = detect(text, trimmedText, now);
     if (detected.label == u"CSV") {
         if (auto csv = csvSections(text))
             return std::move(*csv);
@@ -123,7 +129,7 @@ PasteReport failureReport(const QString &trimmedText, PasteKind kind, const QStr
     report.summary = u"can't read as "_s + title;
     // What automatic analysis would show, SQL sniff included, so the hint matches
     // what the user gets by leaving the kind open.
-    const QString detectedAs = automaticReport(trimmedText, dialect, now).label;
+    const QString detectedAs = automaticReport(trimmedText, trimmedText, dialect, now).label;
     report.highlights = {
         PasteHighlight{u"Status"_s, u"Not valid "_s + title, PasteTone::bad},
         PasteHighlight{u"Reason"_s, reason, PasteTone::fg},

@@ -36,6 +36,9 @@ std::expected<PasteReport, PasteError> report(const QString &text, PasteKind kin
 // What automatic analysis gives for a text that is not blank: the SQL sniff, the
 // classification, then CSV, HTTP and Markdown rebuilt from the text as received.
 PasteReport automaticReport(const QString &text, SQLDialect dialect, const QDateTime &now);
+// The same for a caller that has already trimmed the text.
+PasteReport automaticReport(const QString &text, const QString &trimmedText, SQLDialect dialect,
+                            const QDateTime &now);
 // The report shown when a forced kind does not fit the text.
 PasteReport failureReport(const QString &trimmedText, PasteKind kind, const QString &reason, SQLDialect dialect,
                           const QDateTime &now);
@@ -53,6 +56,8 @@ QString trimmed(const QString &text);
 // --- Classification -----------------------------------------------------------------
 
 PasteReport detect(const QString &text, const QDateTime &now);
+// The same for a caller that has already trimmed the text.
+PasteReport detect(const QString &text, const QString &trimmedText, const QDateTime &now);
 // Whether the pattern matches anywhere in the text (through the shared cache).
 bool matches(QStringView text, const QString &pattern, bool caseInsensitive = false);
 // The lines the proportion tests count: at most the first 500 non-empty pieces, less
@@ -76,8 +81,13 @@ QList<PasteSection> identifierHints(const QString &text);
 
 // --- JSON ---------------------------------------------------------------------------
 
-PasteReport jsonReport(const QString &text, const QDateTime &now,
-                       std::optional<HostPlatform::JsonValue> parsed = std::nullopt);
+// A text the caller has already read as JSON: the value and the text's UTF-8 size.
+struct ParsedJSON
+{
+    HostPlatform::JsonValue value;
+    qsizetype utf8Size = 0;
+};
+PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<ParsedJSON> parsed = std::nullopt);
 PasteReport jsonErrorDiagnosis(const QString &text, const HostPlatform::JsonError &error);
 
 struct KeyDepthCounts

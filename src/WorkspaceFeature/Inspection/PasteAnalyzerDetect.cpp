@@ -14,6 +14,7 @@
 
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/Text.h"
+#include "HostPlatform/TextPieces.h"
 
 #include <QSet>
 
@@ -101,13 +102,13 @@ std::optional<CSSColorValue> colourOf(const QString &text)
     return color;
 }
 
-std::optional<HostPlatform::JsonValue> strictJSON(QStringView text)
+std::optional<ParsedJSON> strictJSON(QStringView text)
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = HostPlatform::TextPieces::toUtf8(text);
     auto value = HostPlatform::JsonSerialization::read(QByteArrayView(bytes));
     if (!value)
         return std::nullopt;
-    return std::move(*value);
+    return ParsedJSON{std::move(*value), bytes.size()};
 }
 
 bool isObjectLine(QStringView line)
@@ -144,8 +145,11 @@ QList<QStringView> classificationLines(QStringView trimmedText)
 
 PasteReport detect(const QString &text, const QDateTime &now)
 {
-    const QString t = trimmed(text);
+    return detect(text, trimmed(text), now);
+}
 
+PasteReport detect(const QString &text, const QString &t, const QDateTime &now)
+{
     // 1. HTTP message
     if (looksLikeHTTPMessage(t)) {
         if (auto http = httpMessageReport(t))
@@ -196,8 +200,8 @@ PasteReport detect(const QString &text, const QDateTime &now)
     if (t.startsWith(u'[') || t.startsWith(u'{')) {
         if (t.startsWith(u'[') && matches(t, uR"(^\[[^\]\n]+\]\([^)]+\))"_s))
             return markdownReport(t);
-        if (auto value = strictJSON(t); value && (value->isArray() || value->isObject()))
-            return jsonReport(t, now, std::move(*value));
+        if (auto parsed = strictJSON(t); parsed && (parsed->value.isArray() || parsed->value.isObject()))
+            return jsonReport(t, now, std::move(*parsed));
         if (isJSONLines(t))
             return logsReport(t, now);
         return jsonReport(t, now);

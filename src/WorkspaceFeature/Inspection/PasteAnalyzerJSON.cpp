@@ -5,14 +5,20 @@
 #include "StructuredData/JSONSyntaxRepair.h"
 
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
+#include "HostPlatform/TextPieces.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using HostPlatform::JsonSerialization;
+using HostPlatform::JsonMember;
 using HostPlatform::JsonValue;
 using HostPlatform::JsonWritingOption;
 
@@ -29,6 +35,7 @@ constexpr qsizetype kReindentByteLimit = 5'000'000;
 constexpr qsizetype kAnnotationByteLimit = 2'000'000;
 constexpr qsizetype kAnnotationLimit = 500;
 constexpr qsizetype kPreviewLimit = 90;
+constexpr qsizetype kFormatBesideByteLimit = 1'000'000;
 
 const HostPlatform::JsonWritingOptions kCompact = JsonWritingOption::fragmentsAllowed | JsonWritingOption::withoutEscapingSlashes;
 const HostPlatform::JsonWritingOptions kPretty = kCompact | JsonWritingOption::prettyPrinted;
@@ -124,26 +131,112 @@ qsizetype compactUTF8Length(QStringView pretty)
     return HostPlatform::Text::utf8Length(pretty) - layout;
 }
 
+// The same for a long text, counted in pieces at once. The writer escapes line feeds
+// inside strings, so a piece cut after a line feed starts outside any string.
+qsizetype compactUTF8LengthInPieces(QStringView pretty)
+{
+    const qsizetype pieces = HostPlatform::pieceCount(pretty.size(), qsizetype(2) << 20);
+    std::vector<qsizetype> cuts(size_t(pieces) + 1, pretty.size());
+    cuts[0] = 0;
+    for (qsizetype k = 1; k < pieces; ++k) {
+        const qsizetype lineFeed = pretty.indexOf(u'\n', pretty.size() * k / pieces);
+        cuts[size_t(k)] = lineFeed < 0 ? pretty.size() : std::max(lineFeed + 1, cuts[size_t(k) - 1]);
+    }
+    std::vector<qsizetype> lengths(size_t(pieces), 0);
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        const qsizetype from = cuts[size_t(k)];
+        lengths[size_t(k)] = compactUTF8Length(pretty.sliced(from, std::max<qsizetype>(0, cuts[size_t(k) + 1] - from)));
+    });
+    return std::accumulate(lengths.begin(), lengths.end(), qsizetype(0));
+}
+
+// The type words in the order of jsonTypeName's cases.
+enum TypeWord : quint8 { nullWord, arrayWord, objectWord, booleanWord, numberWord, stringWord, typeWordCount };
+
+TypeWord typeWord(const JsonValue &value)
+{
+    switch (value.type()) {
+    case JsonValue::Type::null:
+        return nullWord;
+    case JsonValue::Type::array:
+        return arrayWord;
+    case JsonValue::Type::object:
+        return objectWord;
+    case JsonValue::Type::boolean:
+        return booleanWord;
+    case JsonValue::Type::integer:
+    case JsonValue::Type::real:
+        return numberWord;
+    case JsonValue::Type::string:
+        break;
+    }
+    return stringWord;
+}
+
+QString typeWordText(TypeWord word)
+{
+    static const QString words[typeWordCount] = {u"null"_s, u"array"_s, u"object"_s, u"boolean"_s, u"number"_s, u"string"_s};
+    return words[word];
+}
+
+// The member names of a list of records in first-seen order, each with its distinct
+// type words in first-seen order, as the object the Fields section shows.
+JsonValue fieldTypes(const JsonValue::Array &records)
+{
+    struct Field
+    {
+        QString name;
+        quint8 seen = 0; // bit per type word
+        QVarLengthArray<TypeWord, typeWordCount> order;
+    };
+    QList<Field> fields;
+    QHash<QString, qsizetype> slots;
+    // Records mostly repeat the members of the one before in the same order: the slot
+    // used at the same position last time is tried before the hash.
+    QList<qsizetype> lastSlots;
+    for (const JsonValue &record : records) {
+        const JsonValue::Object &members = record.toObject();
+        for (qsizetype j = 0; j < members.size(); ++j) {
+            const JsonMember &member = members.at(j);
+            qsizetype slot = j < lastSlots.size() ? lastSlots.at(j) : -1;
+            if (slot < 0 || fields.at(slot).name != member.key) {
+                const auto found = slots.constFind(member.key);
+                if (found != slots.constEnd()) {
+                    slot = *found;
+                } else {
+                    slot = fields.size();
+                    fields.append(Field{member.key, 0, {}});
+                    slots.insert(member.key, slot);
+                }
+                if (j < lastSlots.size())
+                    lastSlots[j] = slot;
+                else
+                    lastSlots.append(slot);
+            }
+            Field &field = fields[slot];
+            const TypeWord word = typeWord(member.value);
+            if (!(field.seen & (1u << word))) {
+                field.seen |= quint8(1u << word);
+                field.order.append(word);
+            }
+        }
+    }
+    JsonValue::Object object;
+    object.reserve(fields.size());
+    for (const Field &field : std::as_const(fields)) {
+        QStringList words;
+        for (TypeWord word : field.order)
+            words.append(typeWordText(word));
+        object.append(HostPlatform::JsonMember{field.name, JsonValue(words.join(u" | "_s))});
+    }
+    return JsonValue(std::move(object));
+}
+
 } // namespace
 
 QString jsonTypeName(const JsonValue &value)
 {
-    switch (value.type()) {
-    case JsonValue::Type::null:
-        return u"null"_s;
-    case JsonValue::Type::array:
-        return u"array"_s;
-    case JsonValue::Type::object:
-        return u"object"_s;
-    case JsonValue::Type::boolean:
-        return u"boolean"_s;
-    case JsonValue::Type::integer:
-    case JsonValue::Type::real:
-        return u"number"_s;
-    case JsonValue::Type::string:
-        break;
-    }
-    return u"string"_s;
+    return typeWordText(typeWord(value));
 }
 
 void countKeysAndDepth(const JsonValue &value, qint64 depth, KeyDepthCounts &counts)
@@ -253,7 +346,7 @@ QList<PasteAnnotation> tokenAnnotations(const QString &formattedText, const QDat
     return notes;
 }
 
-PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<JsonValue> parsed)
+PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<ParsedJSON> parsed)
 {
     // A text that already parsed has no comment and no trailing comma to remove.
     if (!parsed) {
@@ -268,11 +361,11 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
     JsonValue value;
     qsizetype textBytes = 0;
     if (parsed) {
-        value = std::move(*parsed);
+        value = std::move(parsed->value);
+        textBytes = parsed->utf8Size;
         parsed.reset();
-        textBytes = HostPlatform::Text::utf8Length(text);
     } else {
-        const QByteArray utf8 = text.toUtf8();
+        const QByteArray utf8 = HostPlatform::TextPieces::toUtf8(text);
         auto read = JsonSerialization::read(QByteArrayView(utf8), HostPlatform::JsonReadingOption::fragmentsAllowed);
         if (!read)
             return jsonErrorDiagnosis(text, read.error());
@@ -286,21 +379,26 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
             return std::move(*openAPI);
     }
 
+    // For a long document the formatted text, the longest part, is made beside the
+    // walks over the value.
+    QString formatted;
+    qsizetype minifiedBytes = 0;
+    HostPlatform::BackgroundPiece formatting([&] {
+        if (textBytes <= kReindentByteLimit) {
+            formatted = PasteFormat::reindentJSON(text, u"  ");
+            minifiedBytes = HostPlatform::Text::utf8Length(written(value, kCompact));
+        } else {
+            // Large documents are re-printed by the writer; the minified size is the
+            // same text less its layout.
+            formatted = written(value, kPretty);
+            minifiedBytes = compactUTF8LengthInPieces(formatted);
+        }
+    }, textBytes >= kFormatBesideByteLimit);
+
     KeyDepthCounts counts;
     countKeysAndDepth(value, 0, counts);
 
     const QString root = rootText(value);
-    QString formatted;
-    qsizetype minifiedBytes = 0;
-    if (textBytes <= kReindentByteLimit) {
-        formatted = PasteFormat::reindentJSON(text, u"  ");
-        minifiedBytes = HostPlatform::Text::utf8Length(written(value, kCompact));
-    } else {
-        // Large documents are re-printed by the writer; the minified size is the same
-        // text less its layout.
-        formatted = written(value, kPretty);
-        minifiedBytes = formatted.isEmpty() ? 0 : compactUTF8Length(formatted);
-    }
 
     QList<PasteSection> sections;
     if (value.isObject()) {
@@ -324,29 +422,13 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
         sections.append(PasteSection{u"Detected inside"_s, PasteSection::Rows{tokenRows}, std::nullopt, false, std::nullopt});
 
     if (const auto records = findRecordArray(value)) {
-        QStringList order;
-        QHash<QString, QStringList> types;
-        for (const JsonValue &record : records->records) {
-            for (const auto &member : record.toObject()) {
-                auto found = types.find(member.key);
-                if (found == types.end()) {
-                    order.append(member.key);
-                    found = types.insert(member.key, {});
-                }
-                const QString type = jsonTypeName(member.value);
-                if (!found->contains(type))
-                    found->append(type);
-            }
-        }
-        JsonValue::Object fields;
-        for (const QString &name : std::as_const(order))
-            fields.append(HostPlatform::JsonMember{name, JsonValue(types.value(name).join(u" | "_s))});
         sections.append(PasteSection{u"Fields · "_s + records->path + u" · "_s + QString::number(records->records.size())
                                          + u" items"_s,
-                                     PasteSection::Json{written(JsonValue(fields), kPrettySorted)}, std::nullopt, true,
-                                     std::nullopt});
+                                     PasteSection::Json{written(fieldTypes(records->records), kPrettySorted)},
+                                     std::nullopt, true, std::nullopt});
     }
 
+    formatting.wait();
     const QList<PasteAnnotation> notes = tokenAnnotations(formatted, now);
     if (notes.isEmpty())
         sections.append(PasteSection{u"Formatted"_s, PasteSection::Json{formatted}, std::nullopt, false, std::nullopt});
@@ -370,6 +452,7 @@ PasteReport jsonReport(const QString &text, const QDateTime &now, std::optional<
     };
     report.sections = std::move(sections);
     report.formattedJSON = formatted;
+    JsonSerialization::release(std::move(value));
     return report;
 }
 

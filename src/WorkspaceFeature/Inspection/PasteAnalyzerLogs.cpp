@@ -10,6 +10,7 @@
 #include "LogFeature/Engine/LogSummaryRow.h"
 
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
 #include <QHash>
@@ -45,6 +46,9 @@ namespace PasteAnalyzer {
 
 namespace {
 
+constexpr qsizetype kProblemRowLimit = 200;
+constexpr qsizetype kExportBesideRowLimit = 1000;
+
 const QString kTimePattern = uR"(\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:?\d{2})?)"_s;
 const QString kLevelWordPattern =
     uR"(\b(FATAL|CRITICAL|CRIT|SEVERE|PANIC|EMERG(?:ENCY)?|ALERT|ERROR|ERR|WARN|WARNING|INFO|NOTICE|DEBUG|TRACE)\b)"_s;
@@ -69,8 +73,86 @@ QString trimmedSpaces(const QString &text)
     return HostPlatform::Text::trimmedWhitespace(text).toString();
 }
 
+bool isASCIILetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isASCIIDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isASCIIWordCharacter(char16_t c)
+{
+    return isASCIILetter(c) || isASCIIDigit(c) || c == u'_';
+}
+
+// Letters, one "_", then letters and digits: the whole word the identifier pattern
+// below matches.
+bool isIdentifierWord(QStringView word)
+{
+    qsizetype i = 0;
+    while (i < word.size() && isASCIILetter(word.at(i).unicode()))
+        ++i;
+    if (i == 0 || i + 1 >= word.size() || word.at(i) != u'_')
+        return false;
+    for (++i; i < word.size(); ++i) {
+        if (word.at(i) == u'_')
+            return false;
+    }
+    return true;
+}
+
+// The two replacements of messagePattern for a text of ASCII alone, where the
+// expressions' words, boundaries and digits are ASCII ones: an identifier match is
+// always a whole word, a number a run of digits with an optional fraction.
+QString asciiMessagePattern(QStringView message)
+{
+    QString words;
+    words.reserve(message.size());
+    for (qsizetype i = 0; i < message.size();) {
+        if (!isASCIIWordCharacter(message.at(i).unicode())) {
+            words.append(message.at(i++));
+            continue;
+        }
+        qsizetype end = i;
+        while (end < message.size() && isASCIIWordCharacter(message.at(end).unicode()))
+            ++end;
+        const QStringView word = message.sliced(i, end - i);
+        if (isIdentifierWord(word))
+            words.append(u"\u2039id\u203A");
+        else
+            words.append(word);
+        i = end;
+    }
+    QString pattern;
+    pattern.reserve(words.size());
+    for (qsizetype i = 0; i < words.size();) {
+        if (!isASCIIDigit(words.at(i).unicode())) {
+            pattern.append(words.at(i++));
+            continue;
+        }
+        while (i < words.size() && isASCIIDigit(words.at(i).unicode()))
+            ++i;
+        if (i + 1 < words.size() && words.at(i) == u'.' && isASCIIDigit(words.at(i + 1).unicode())) {
+            for (i += 2; i < words.size() && isASCIIDigit(words.at(i).unicode());)
+                ++i;
+        }
+        pattern.append(u'#');
+    }
+    return pattern;
+}
+
+bool isASCII(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 QString messagePattern(const QString &message)
 {
+    if (isASCII(message))
+        return asciiMessagePattern(message);
     static const QString identifiers = uR"(\b[a-z]+_[a-z0-9]+\b)"_s;
     static const QString numbers = uR"(\d+(\.\d+)?)"_s;
     QString pattern = message;
@@ -84,6 +166,21 @@ QString messagePattern(const QString &message)
 PasteRow dimKeyRow(const QString &key, const QString &value, PasteTone tone)
 {
     return PasteRow{key, value, QString(), tone, PasteTone::dim, false, std::nullopt};
+}
+
+// Whether a field name, lower-cased, is one of the time-field names. Only ASCII
+// letters lower-case to theirs, so other names need no lower-casing.
+bool isTimeFieldName(QStringView name)
+{
+    QStringView word;
+    switch (name.size()) {
+    case 2: word = u"ts"; break;
+    case 4: word = u"time"; break;
+    case 9: word = u"timestamp"; break;
+    case 10: word = u"@timestamp"; break;
+    default: return false;
+    }
+    return isASCII(name) && name.compare(word, Qt::CaseInsensitive) == 0;
 }
 
 struct Repeat
@@ -110,10 +207,18 @@ QString logLevelBucket(QStringView level)
 PasteReport logsReport(const QString &text, const QDateTime &now)
 {
     const LogFeature::LogSnapshot snapshot = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic);
+    // The JSON export needs nothing but the parsed rows: for a long log it is made
+    // beside the rest.
+    std::optional<QString> conversion;
+    HostPlatform::BackgroundPiece exporting([&] {
+        if (const auto exported = LogFeature::LogParser::exportJSON(snapshot.rows); exported && *exported)
+            conversion = **exported;
+    }, snapshot.rows.size() >= kExportBesideRowLimit);
     const QList<LogFeature::LogSummaryRow> summaries = LogFeature::LogSummaryRow::rows(snapshot.rows);
     const PasteTimestampFormatters formatters = timestampFormatters();
 
     QHash<QString, qint64> counts;
+    QHash<QString, QString> buckets;
     QHash<QString, Repeat> repeats;
     QStringList firstSeen;
     QList<PasteRow> problems;
@@ -133,15 +238,23 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
         entries.append(PasteLogEntry{summary.time, summary.level, summary.message});
         repaired += row.wasRepaired;
 
-        const QString bucket = logLevelBucket(summary.level.isEmpty() ? QStringView(row.raw) : QStringView(summary.level));
+        // Entries mostly repeat a handful of level texts.
+        QString bucket;
+        if (summary.level.isEmpty()) {
+            bucket = logLevelBucket(row.raw);
+        } else {
+            auto known = buckets.constFind(summary.level);
+            if (known == buckets.constEnd())
+                known = buckets.insert(summary.level, logLevelBucket(summary.level));
+            bucket = *known;
+        }
         if (!bucket.isEmpty())
             ++counts[bucket];
 
         QStringView timeText;
         bool haveTime = false;
         for (const LogFeature::LogField &field : row.fields) {
-            const QString name = field.name.toLower();
-            if (name == u"time" || name == u"timestamp" || name == u"ts" || name == u"@timestamp") {
+            if (isTimeFieldName(field.name)) {
                 timeText = field.value;
                 haveTime = true;
                 break;
@@ -167,7 +280,8 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
         if (bucket != u"error" && bucket != u"warn")
             continue;
         const QString message = trimmedSpaces(summary.message);
-        problems.append(dimKeyRow(u"#"_s + QString::number(summary.id + 1), message, levelTone(bucket)));
+        if (problems.size() < kProblemRowLimit)
+            problems.append(dimKeyRow(u"#"_s + QString::number(summary.id + 1), message, levelTone(bucket)));
         const QString pattern = messagePattern(message);
         auto found = repeats.find(pattern);
         if (found == repeats.end()) {
@@ -222,8 +336,6 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
         report.sections.append(PasteSection{u"Repeated"_s, PasteSection::Rows{rows}, std::nullopt, false, std::nullopt});
     }
     if (!problems.isEmpty()) {
-        if (problems.size() > 200)
-            problems.resize(200);
         report.sections.append(
             PasteSection{u"Errors & warnings"_s, PasteSection::Rows{problems}, std::nullopt, false, std::nullopt});
     }
@@ -234,8 +346,8 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
     if (warnings > 0)
         report.summary += u" · "_s + QString::number(warnings) + u" warning"_s + (warnings == 1 ? u""_s : u"s"_s);
 
-    if (const auto exported = LogFeature::LogParser::exportJSON(snapshot.rows); exported && *exported)
-        report.conversion = **exported;
+    exporting.wait();
+    report.conversion = std::move(conversion);
     return report;
 }
 

@@ -141,6 +141,31 @@ private Q_SLOTS:
         QCOMPARE(report.summary, u"6 entries · 2 warnings"_s);
     }
 
+    // Identifiers are whole words of letters, one "_" and letters or digits; numbers
+    // are digit runs with an optional fraction. Words and boundaries include letters
+    // beyond ASCII.
+    void makesMessagePatterns_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("pattern");
+        QTest::addRow("identifiers in a list") << u"id=user_1,Order_A1B2"_s << u"id=\u2039id\u203A,\u2039id\u203A"_s;
+        QTest::addRow("two underscores") << u"a_b_c x"_s << u"a_b_c x"_s;
+        QTest::addRow("leading underscore") << u"_ab_c"_s << u"_ab_c"_s;
+        QTest::addRow("trailing underscore") << u"abc_ done"_s << u"abc_ done"_s;
+        QTest::addRow("digit before the underscore") << u"A1_b"_s << u"A#_b"_s;
+        QTest::addRow("fractions") << u"v1.2.3 in 1. 2.x .5"_s << u"v#.# in #. #.x .#"_s;
+        QTest::addRow("letters beyond ASCII") << u"caf\u00E9 user_42 took 5ms"_s << u"caf\u00E9 \u2039id\u203A took #ms"_s;
+        QTest::addRow("a word that goes on beyond ASCII") << u"x_1\u00E9"_s << u"x_#\u00E9"_s;
+    }
+
+    void makesMessagePatterns()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, pattern);
+        const QString text = joined({line(u"error"_s, message), line(u"error"_s, message)});
+        QCOMPARE(rows(PasteAnalyzer::logsReport(text, kNow), u"Repeated"_s).value(0).value, pattern);
+    }
+
     void keepsTheFiveLargestRepeats()
     {
         QStringList lines;

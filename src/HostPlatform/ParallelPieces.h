@@ -1,0 +1,132 @@
+#pragma once
+
+#include "HostPlatform/Cancellation.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace HostPlatform {
+
+// How many pieces a job of `size` units is worth cutting into when each piece should
+// hold at least `minimumPiece` units: 1 for a small job, never more than the machine's
+// cores (and at most 8, past which memory bandwidth, not cores, is the limit).
+inline qsizetype pieceCount(qsizetype size, qsizetype minimumPiece)
+{
+    const qsizetype pieces = size / std::max<qsizetype>(1, minimumPiece);
+    if (pieces < 2)
+        return 1;
+    // Asking for the cores reads a system file: once is enough.
+    static const qsizetype limit = std::min<qsizetype>(qsizetype(std::max(1u, std::thread::hardware_concurrency())), 8);
+    return std::min(pieces, limit);
+}
+
+// Runs work(0) .. work(count - 1) at once: piece 0 on the calling thread, every other
+// piece on a thread of its own (on the calling thread when no thread can be started).
+// Each piece runs under the caller's cancellation token. Once every piece is done, the
+// exception of the first piece that threw is rethrown.
+template <typename Work>
+void runPieces(qsizetype count, const Work &work)
+{
+    if (count <= 1) {
+        if (count == 1)
+            work(0);
+        return;
+    }
+    const CancellationToken token = currentCancellationToken();
+    std::vector<std::exception_ptr> errors(size_t(count), nullptr);
+    const auto guarded = [&](qsizetype k) {
+        try {
+            CancellationScope scope(token);
+            work(k);
+        } catch (...) {
+            errors[size_t(k)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(size_t(count));
+    std::vector<qsizetype> here;
+    here.reserve(size_t(count)); // nothing below may throw while threads run
+    here.push_back(0);
+    for (qsizetype k = 1; k < count; ++k) {
+        try {
+            workers.emplace_back(guarded, k);
+        } catch (const std::system_error &) {
+            here.push_back(k);
+        }
+    }
+    for (qsizetype k : here)
+        guarded(k);
+    for (std::thread &worker : workers)
+        worker.join();
+    for (const std::exception_ptr &error : errors) {
+        if (error)
+            std::rethrow_exception(error);
+    }
+}
+
+// Runs one piece of work on a thread of its own, under the caller's cancellation token,
+// while the caller goes on with other work; wait() joins it and rethrows what it threw.
+// Work too small to be worth a thread (`beside` false), or for which no thread can be
+// started, is run by wait() itself. Leaving the scope without wait() (the caller threw)
+// still joins the thread and drops what the work threw.
+class BackgroundPiece
+{
+public:
+    template <typename Work>
+    explicit BackgroundPiece(Work work, bool beside = true)
+        : m_token(currentCancellationToken())
+        , m_work(std::move(work))
+    {
+        if (!beside)
+            return;
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error &) {
+        }
+    }
+
+    ~BackgroundPiece()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        else if (m_work)
+            run();
+        m_work = nullptr;
+        if (m_error)
+            std::rethrow_exception(std::exchange(m_error, nullptr));
+    }
+
+    BackgroundPiece(const BackgroundPiece &) = delete;
+    BackgroundPiece &operator=(const BackgroundPiece &) = delete;
+
+private:
+    void run()
+    {
+        try {
+            CancellationScope scope(m_token);
+            m_work();
+        } catch (...) {
+            m_error = std::current_exception();
+        }
+    }
+
+    CancellationToken m_token;
+    std::function<void()> m_work;
+    std::exception_ptr m_error;
+    std::thread m_thread;
+};
+
+} // namespace HostPlatform
