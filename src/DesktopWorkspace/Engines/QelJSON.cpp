@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Engines/QelJSONUnicode_p.h"
 #include "DesktopWorkspace/Engines/QelNumberText_p.h"
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
 
 #include <QHash>
 #include <QIODevice>
@@ -14,10 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <iterator>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -1532,41 +1530,7 @@ bool convertsToNumber(QStringView text)
 
 namespace {
 
-// Runs work(0) .. work(count - 1), each piece on a thread of its own where one can be
-// started and on the calling thread otherwise; rethrows the first piece's exception
-// once every piece is done.
-template <typename Work>
-void runPieces(qsizetype count, const Work &work)
-{
-    std::vector<std::exception_ptr> errors(size_t(count), nullptr);
-    const auto guarded = [&](qsizetype k) {
-        try {
-            work(k);
-        } catch (...) {
-            errors[size_t(k)] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> workers;
-    workers.reserve(size_t(count));
-    std::vector<qsizetype> here;
-    here.reserve(size_t(count)); // nothing below may throw while threads run
-    here.push_back(0);
-    for (qsizetype k = 1; k < count; ++k) {
-        try {
-            workers.emplace_back(guarded, k);
-        } catch (const std::system_error &) {
-            here.push_back(k); // no thread to be had: do it here
-        }
-    }
-    for (qsizetype k : here)
-        guarded(k);
-    for (std::thread &worker : workers)
-        worker.join();
-    for (const std::exception_ptr &error : errors) {
-        if (error)
-            std::rethrow_exception(error); // cancellation, or out of memory
-    }
-}
+using HostPlatform::runPieces;
 
 // A large top-level array is read in pieces on several threads. Each piece starts at a
 // guessed element start (the first element after a comma near an even split); a guess
@@ -1632,10 +1596,8 @@ std::optional<QelJSON> parseLargeArray(QByteArrayView bytes)
     const size_t n = starts.size();
     std::vector<std::vector<QelJSON>> parts(n);
     std::vector<Parser::Run> runs(n);
-    const HostPlatform::CancellationToken token = HostPlatform::currentCancellationToken();
     runPieces(qsizetype(n), [&](qsizetype k) {
         const size_t i = size_t(k);
-        HostPlatform::CancellationScope scope(token);
         auto parser = std::make_unique<Parser>(bytes, QStringView());
         runs[i] = parser->readElements(starts[i], i + 1 < n ? starts[i + 1] : end, parts[i]);
     });
