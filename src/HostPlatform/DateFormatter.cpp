@@ -92,14 +92,29 @@ std::optional<QDateTime> DateFormatter::parse(QStringView text) const
 
 QString DateFormatter::mediumDateTime(const QDateTime &date)
 {
-    const icu::Locale locale(QLocale().name().toUtf8().constData());
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kMedium, locale));
-    if (!format)
-        return QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
-    format->adoptTimeZone(createZone({}));
+    // Building the locale's formatter costs far more than formatting with it, so each
+    // thread keeps the last one for as long as the locale and the zone stay the same.
+    struct Cached
+    {
+        QString locale;
+        QByteArray zone;
+        std::unique_ptr<icu::DateFormat> format;
+    };
+    thread_local Cached cached;
+    const QString localeName = QLocale().name();
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    if (!cached.format || cached.locale != localeName || cached.zone != zone) {
+        const icu::Locale locale(localeName.toUtf8().constData());
+        cached.format.reset(
+            icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kMedium, locale));
+        if (!cached.format)
+            return QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
+        cached.format->adoptTimeZone(icu::TimeZone::createTimeZone(toICU(QString::fromUtf8(zone))));
+        cached.locale = localeName;
+        cached.zone = zone;
+    }
     icu::UnicodeString text;
-    format->format(UDate(date.toMSecsSinceEpoch()), text);
+    cached.format->format(UDate(date.toMSecsSinceEpoch()), text);
     return fromICU(text);
 }
 

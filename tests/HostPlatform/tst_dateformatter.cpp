@@ -1,5 +1,6 @@
 #include "HostPlatform/DateFormatter.h"
 
+#include <QLocale>
 #include <QTest>
 
 #include <ctime>
@@ -55,6 +56,19 @@ private Q_SLOTS:
         QCOMPARE(formatter.format(evening), u"6 pm"_qs);
         formatter.setPattern(u"HH 'h' a");
         QCOMPARE(formatter.format(evening), u"18 h pm"_qs);
+    }
+
+    // The formatter kept between calls must follow a change of zone.
+    void mediumDateTimeFollowsTheZone()
+    {
+        const QDateTime noonUTC(QDate(2024, 3, 5), QTime(12, 0), Qt::UTC);
+        QLocale::setDefault(QLocale(u"en_US"_qs));
+        qputenv("TZ", "UTC");
+        tzset();
+        QVERIFY(DateFormatter::mediumDateTime(noonUTC).contains(u"12:00:00"));
+        qputenv("TZ", "Asia/Kolkata");
+        tzset();
+        QVERIFY(DateFormatter::mediumDateTime(noonUTC).contains(u"5:30:00"));
     }
 };
 
