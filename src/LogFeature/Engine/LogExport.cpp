@@ -23,7 +23,7 @@ JsonValue exportedValue(const LogRow &row)
     JsonValue::Object object;
     object.reserve(row.fields.size());
     for (const LogField &field : row.fields) {
-        if (field.type == u"string") {
+        if (field.valueType == LogField::Type::string) {
             object.append({field.name, JsonValue(field.value)});
             continue;
         }

@@ -20,20 +20,18 @@ using HostPlatform::JsonWritingOptions;
 
 namespace {
 
-const QString &typeWord(const JsonValue &value)
+LogField::Type typeOf(const JsonValue &value)
 {
-    static const QString null = u"null"_qs, string = u"string"_qs, object = u"object"_qs, array = u"array"_qs,
-                         boolean = u"boolean"_qs, number = u"number"_qs;
     switch (value.type()) {
-    case JsonValue::Type::null: return null;
-    case JsonValue::Type::string: return string;
-    case JsonValue::Type::object: return object;
-    case JsonValue::Type::array: return array;
-    case JsonValue::Type::boolean: return boolean;
+    case JsonValue::Type::null: return LogField::Type::null;
+    case JsonValue::Type::string: return LogField::Type::string;
+    case JsonValue::Type::object: return LogField::Type::object;
+    case JsonValue::Type::array: return LogField::Type::array;
+    case JsonValue::Type::boolean: return LogField::Type::boolean;
     case JsonValue::Type::integer:
-    case JsonValue::Type::real: return number;
+    case JsonValue::Type::real: return LogField::Type::number;
     }
-    return null;
+    return LogField::Type::null;
 }
 
 // The platform's textual description of a value the writer refused (NaN and the like
@@ -153,9 +151,8 @@ LogField LogParser::makeField(const QString &name, const JsonValue &value)
 {
     LogField field;
     field.name = LogText::interned(name);
-    field.type = typeWord(value);
+    field.valueType = typeOf(value);
     field.value = LogText::interned(value.isString() ? value.toString() : compactJSON(value));
-    field.formatted = (value.isObject() || value.isArray()) ? LogText::interned(prettyJSON(value)) : field.value;
     return field;
 }
 

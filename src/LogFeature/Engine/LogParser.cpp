@@ -11,6 +11,8 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace LogFeature {
 
@@ -70,10 +72,19 @@ void scanBrackets(QStringView line, int &depth, bool &inString, bool &escape)
     }
 }
 
+// The lines joined with LF; lines that already lie in the log that way are shared, not copied.
 QString joinLines(QStringView first, const QList<QStringView> &lines, qsizetype from, qsizetype to)
 {
     if (from == to)
-        return first.toString();
+        return LogText::text(first);
+    bool contiguous = true;
+    QStringView previous = first;
+    for (qsizetype k = from; k < to && contiguous; ++k) {
+        contiguous = lines[k].data() == previous.data() + previous.size() + 1 && *(previous.data() + previous.size()) == u'\n';
+        previous = lines[k];
+    }
+    if (contiguous)
+        return LogText::text(QStringView(first.data(), previous.data() + previous.size()));
     qsizetype size = first.size();
     for (qsizetype k = from; k < to; ++k)
         size += 1 + lines[k].size();
@@ -268,7 +279,7 @@ QString LogParser::nextEntryText(QStringView line, const QList<QStringView> &lin
                                  LogInputFormat format)
 {
     if (format == LogInputFormat::logfmt)
-        return line.toString();
+        return LogText::text(line);
     if ((format == LogInputFormat::automatic || format == LogInputFormat::text) && hasTimestampLevelPrefix(line)) {
         const qsizetype from = index;
         while (index < lines.size() && !HostPlatform::isCancelled()) {
@@ -287,16 +298,140 @@ QString LogParser::nextEntryText(QStringView line, const QList<QStringView> &lin
         return gatherJSON(line, lines, index);
     if (format == LogInputFormat::automatic)
         return textContinuation(line, lines, index);
-    return line.toString();
+    return LogText::text(line);
 }
 
-LogSnapshot LogParser::parse(const QString &text, LogInputFormat format)
+namespace {
+
+// Whether every reading ends the entry before `line` and starts a new one at it, so a log
+// can be cut there and its parts read apart: no entry grouping (timestamp prefix, text
+// continuation, JSON gathering) takes such a line into the entry before it.
+bool alwaysStartsEntry(QStringView line)
+{
+    if (line.isEmpty() || LogText::isBlank(line.front()))
+        return false;
+    if (LogParser::isDatabaseDetailLine(line) || !startsNewTextEntry(line))
+        return false;
+    return !LogParser::isJSONContinuationLine(line) || readsAsJSONObject(line);
+}
+
+QList<QStringView> splitLines(QStringView all)
+{
+    QList<QStringView> lines;
+    lines.reserve(all.size() / 64 + 1);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const char16_t u = all[i].unicode();
+        if (u > 0x0D && u < 0x85)
+            continue;
+        if (LogText::isLineBreak(all[i])) {
+            lines.append(all.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    lines.append(all.sliced(start));
+    return lines;
+}
+
+// The counts and widths of makeSnapshot, gathered part by part.
+class SnapshotTally
+{
+public:
+    void add(const QList<LogRow> &rows);
+    void merge(const SnapshotTally &other);
+    LogSnapshot finish(QList<LogRow> rows);
+
+private:
+    QHash<QString, qint64> m_levels;
+    QHash<QString, double> m_widths;
+};
+
+struct Part
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    QList<LogRow> rows;
+    SnapshotTally tally;
+    bool complete = false; // false when cancellation stopped it
+};
+
+// Reads the entries of part.begin up to part.end; ids count from 0 within the part.
+void readPart(const QString &source, const QList<QStringView> &lines, LogInputFormat format, Part &part)
 {
     const LogText::InternScope interning;
-    QList<LogRow> rows;
+    const LogText::SourceScope sharing(source);
+    const bool tryJSON = format == LogInputFormat::automatic || format == LogInputFormat::json;
+    QList<LogRow> &rows = part.rows;
+    qsizetype index = part.begin;
+    while (index < part.end) {
+        if (HostPlatform::isCancelled())
+            break;
+        const QStringView line = lines[index];
+        ++index;
+        if (LogText::trimBlanks(line).isEmpty())
+            continue;
+        const QString entry = LogParser::nextEntryText(line, lines, index, format);
+        if (tryJSON) {
+            if (auto reading = LogParser::readJSONValue(entry)) {
+                if (reading->value.isArray()) {
+                    const auto &elements = reading->value.toArray();
+                    const qsizetype base = rows.size();
+                    for (qsizetype i = 0; i < elements.size(); ++i) {
+                        LogRow row = LogParser::jsonRow(elements[i], LogParser::prettyJSON(elements[i]), base + i, false);
+                        row.setFormatted(row.raw);
+                        rows.append(std::move(row));
+                    }
+                } else {
+                    rows.append(LogParser::jsonRow(reading->value, entry, rows.size(), reading->wasRepaired));
+                }
+                continue;
+            }
+        }
+        rows.append(LogParser::textRow(entry, rows.size(), format));
+    }
+    part.complete = index >= part.end;
+    LogLineFormats::forgetRecentMatches();
+    part.tally.add(rows);
+}
+
+// Parts of about equal size, each starting at a line where every reading starts an entry;
+// a stretch without such a line stays in one part.
+QList<Part> cutParts(const QList<QStringView> &lines, int count)
+{
+    QList<Part> parts;
+    qsizetype begin = 0;
+    for (int k = 1; k < count; ++k) {
+        qsizetype cut = std::max(begin + 1, lines.size() * k / count);
+        const qsizetype limit = std::min(lines.size(), cut + 100000);
+        while (cut < limit && !alwaysStartsEntry(lines[cut]))
+            ++cut;
+        if (cut >= limit)
+            continue;
+        parts.append(Part{begin, cut, {}, {}, false});
+        begin = cut;
+    }
+    parts.append(Part{begin, lines.size(), {}, {}, false});
+    return parts;
+}
+
+int threadCountFor(qsizetype lineCount, int threads)
+{
+    // below this a part costs less than starting a thread
+    constexpr qsizetype kLinesPerThread = 20000;
+    if (threads <= 0)
+        threads = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8));
+    return int(std::clamp<qsizetype>(lineCount / kLinesPerThread, 1, threads));
+}
+
+} // namespace
+
+LogSnapshot LogParser::parse(const QString &text, LogInputFormat format, int threads)
+{
     const bool tryJSON = format == LogInputFormat::automatic || format == LogInputFormat::json;
     if (tryJSON) {
+        const LogText::InternScope interning;
         if (auto whole = readJSONValue(LogText::trimWhitespaceAndNewlines(text))) {
+            QList<LogRow> rows;
             if (whole->value.isArray()) {
                 const auto &elements = whole->value.toArray();
                 rows.reserve(elements.size());
@@ -315,55 +450,59 @@ LogSnapshot LogParser::parse(const QString &text, LogInputFormat format)
     QString normalized = text;
     if (normalized.indexOf(u'\r') >= 0)
         normalized.replace(u"\r\n"_qs, u"\n"_qs);
-    QList<QStringView> lines;
-    {
-        qsizetype start = 0;
-        const QStringView all = normalized;
-        for (qsizetype i = 0; i < all.size(); ++i) {
-            const char16_t u = all[i].unicode();
-            if (u > 0x0D && u < 0x85)
-                continue;
-            if (LogText::isLineBreak(all[i])) {
-                lines.append(all.sliced(start, i - start));
-                start = i + 1;
-            }
+    const QList<QStringView> lines = splitLines(normalized);
+
+    QList<Part> parts = cutParts(lines, threadCountFor(lines.size(), threads));
+    if (parts.size() == 1) {
+        readPart(normalized, lines, format, parts.front());
+    } else {
+        const HostPlatform::CancellationToken token = HostPlatform::currentCancellationToken();
+        std::vector<std::thread> workers;
+        workers.reserve(parts.size() - 1);
+        for (qsizetype k = 1; k < parts.size(); ++k) {
+            workers.emplace_back([&, k] {
+                const HostPlatform::CancellationScope scope(token);
+                readPart(normalized, lines, format, parts[k]);
+            });
         }
-        lines.append(all.sliced(start));
+        readPart(normalized, lines, format, parts.front());
+        for (std::thread &worker : workers)
+            worker.join();
     }
 
-    qsizetype index = 0;
-    while (index < lines.size()) {
-        if (HostPlatform::isCancelled())
-            break;
-        const QStringView line = lines[index];
-        ++index;
-        if (LogText::trimBlanks(line).isEmpty())
-            continue;
-        const QString entry = nextEntryText(line, lines, index, format);
-        if (tryJSON) {
-            if (auto reading = readJSONValue(entry)) {
-                if (reading->value.isArray()) {
-                    const auto &elements = reading->value.toArray();
-                    const qsizetype base = rows.size();
-                    for (qsizetype i = 0; i < elements.size(); ++i) {
-                        LogRow row = jsonRow(elements[i], prettyJSON(elements[i]), base + i, false);
-                        row.setFormatted(row.raw);
-                        rows.append(std::move(row));
-                    }
-                } else {
-                    rows.append(jsonRow(reading->value, entry, rows.size(), reading->wasRepaired));
-                }
-                continue;
-            }
+    // Parts are joined in order up to the first one cancellation cut short, so the rows
+    // are always a beginning of the serial reading.
+    QList<LogRow> rows;
+    qsizetype total = 0;
+    for (const Part &part : parts)
+        total += part.rows.size();
+    rows.reserve(total);
+    SnapshotTally tally;
+    for (Part &part : parts) {
+        const qsizetype base = rows.size();
+        for (LogRow &row : part.rows) {
+            row.id += base;
+            rows.append(std::move(row));
         }
-        rows.append(textRow(entry, rows.size(), format));
+        part.rows = {};
+        tally.merge(part.tally);
+        if (!part.complete)
+            break;
     }
-    return makeSnapshot(std::move(rows));
+    return tally.finish(std::move(rows));
 }
 
 LogSnapshot LogParser::makeSnapshot(QList<LogRow> rows)
 {
-    LogSnapshot snapshot;
+    SnapshotTally tally;
+    tally.add(rows);
+    return tally.finish(std::move(rows));
+}
+
+namespace {
+
+void SnapshotTally::add(const QList<LogRow> &rows)
+{
     // Rows of one log mostly repeat the field names of the row before them; remembering
     // where each name's width lives saves a hash look-up per field.
     struct Slot
@@ -382,27 +521,26 @@ LogSnapshot LogParser::makeSnapshot(QList<LogRow> rows)
                     lastLevel = level;
                     // the only insertions into `levels` happen here, so the address holds
                     // until the level changes
-                    lastLevelCount = &snapshot.levels[lastLevel];
+                    lastLevelCount = &m_levels[lastLevel];
                 }
             }
             ++*lastLevelCount;
         }
         for (qsizetype k = 0; k < row.fields.size(); ++k) {
             const LogField &field = row.fields[k];
-            const qsizetype n = std::max(clusterCountUpTo(field.name, 40),
-                                         clusterCountUpTo(field.value, 40));
+            const qsizetype n = std::max(clusterCountUpTo(field.name, 40), clusterCountUpTo(field.value, 40));
             const double w = std::min(double(std::min<qsizetype>(n, 40)) * 7 + 24, 320.0);
             double *slot = nullptr;
             if (k < previous.size() && previous[k].name == field.name) {
                 slot = previous[k].width;
             } else {
-                const qsizetype before = snapshot.widths.size();
-                auto found = snapshot.widths.find(field.name);
-                if (found == snapshot.widths.end()) {
-                    snapshot.widths.insert(field.name, 110);
-                    found = snapshot.widths.find(field.name);
+                const qsizetype before = m_widths.size();
+                auto found = m_widths.find(field.name);
+                if (found == m_widths.end()) {
+                    m_widths.insert(field.name, 110);
+                    found = m_widths.find(field.name);
                 }
-                if (snapshot.widths.size() != before)
+                if (m_widths.size() != before)
                     previous.clear(); // the insertion may have moved every value
                 slot = &found.value();
                 if (k < previous.size())
@@ -413,10 +551,32 @@ LogSnapshot LogParser::makeSnapshot(QList<LogRow> rows)
             *slot = std::max(*slot, w);
         }
     }
+}
+
+void SnapshotTally::merge(const SnapshotTally &other)
+{
+    for (auto it = other.m_levels.cbegin(); it != other.m_levels.cend(); ++it)
+        m_levels[it.key()] += it.value();
+    for (auto it = other.m_widths.cbegin(); it != other.m_widths.cend(); ++it) {
+        auto found = m_widths.find(it.key());
+        if (found == m_widths.end())
+            m_widths.insert(it.key(), it.value());
+        else
+            *found = std::max(*found, it.value());
+    }
+}
+
+LogSnapshot SnapshotTally::finish(QList<LogRow> rows)
+{
+    LogSnapshot snapshot;
+    snapshot.levels = std::move(m_levels);
+    snapshot.widths = std::move(m_widths);
     snapshot.columns = snapshot.widths.keys();
-    std::sort(snapshot.columns.begin(), snapshot.columns.end(), columnPrecedes);
+    std::sort(snapshot.columns.begin(), snapshot.columns.end(), LogParser::columnPrecedes);
     snapshot.rows = std::move(rows);
     return snapshot;
 }
+
+} // namespace
 
 } // namespace LogFeature

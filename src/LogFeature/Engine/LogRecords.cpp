@@ -63,6 +63,22 @@ std::optional<LogInputFormat> LogInputFormats::fromRawValue(QStringView raw)
     return std::nullopt;
 }
 
+QString LogField::type() const
+{
+    static const QString words[] = {u"string"_qs, u"number"_qs, u"boolean"_qs, u"object"_qs,
+                                    u"array"_qs,  u"null"_qs,   u"value"_qs};
+    return words[int(valueType)];
+}
+
+QString LogField::formatted() const
+{
+    if (valueType != Type::object && valueType != Type::array)
+        return value;
+    if (auto parsed = LogParser::readJSONFragment(value))
+        return LogParser::prettyJSON(*parsed);
+    return value;
+}
+
 std::optional<LogStackTrace> LogRow::stackTraceOf(const QList<LogField> &fields, QStringView raw)
 {
     // Most rows have a single such field, whose text is scanned in place.

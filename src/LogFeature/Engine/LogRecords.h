@@ -29,10 +29,17 @@ inline size_t qHash(LogInputFormat format, size_t seed = 0) noexcept
 
 struct LogField
 {
-    QString name;      // exactly as written in the entry
-    QString value;     // a string unchanged, anything else as compact JSON
-    QString formatted; // pretty JSON for objects and arrays, else the same as value
-    QString type;      // "string", "number", "boolean", "object", "array", "null", "value"
+    enum class Type : quint8 { string, number, boolean, object, array, null, value };
+
+    QString name;  // exactly as written in the entry
+    QString value; // a string unchanged, anything else as compact JSON
+    Type valueType = Type::value;
+
+    // "string", "number", "boolean", "object", "array", "null", "value"
+    QString type() const;
+    // Pretty JSON for objects and arrays (written again from `value` when asked for), else
+    // the same as value.
+    QString formatted() const;
 
     friend bool operator==(const LogField &, const LogField &) = default;
 };

@@ -7,6 +7,14 @@ namespace LogFeature::LogText {
 namespace {
 thread_local QSet<QString> *currentPool = nullptr;
 thread_local int poolDepth = 0;
+thread_local SourceScope *currentSource = nullptr;
+constexpr int kCreditBatch = 1 << 16;
+
+// The shared buffer of a string, null for static and raw data; reading it detaches nothing.
+QTypedArrayData<char16_t> *headerOf(const QString &text)
+{
+    return const_cast<QString &>(text).data_ptr().d_ptr();
+}
 } // namespace
 
 InternScope::InternScope()
@@ -25,7 +33,7 @@ InternScope::~InternScope()
 
 QString interned(const QString &text)
 {
-    if (!currentPool || text.size() > 16)
+    if (!currentPool || text.size() > 16 || isFromSource(text) || !headerOf(text))
         return text;
     auto found = currentPool->constFind(text);
     if (found != currentPool->cend())
@@ -34,6 +42,41 @@ QString interned(const QString &text)
     if (currentPool->size() < 4096)
         currentPool->insert(text);
     return text;
+}
+
+SourceScope::SourceScope(const QString &source)
+    : m_header(headerOf(source)), m_begin(source.constData()), m_end(source.constData() + source.size()),
+      m_previous(currentSource)
+{
+    currentSource = this;
+}
+
+SourceScope::~SourceScope()
+{
+    currentSource = m_previous;
+    if (m_header && m_credit > 0)
+        m_header->ref_.fetchAndSubRelaxed(m_credit);
+}
+
+QString text(QStringView view)
+{
+    SourceScope *scope = currentSource;
+    if (!scope || !scope->m_header || view.isEmpty() || view.data() < scope->m_begin || view.data() >= scope->m_end)
+        return view.toString();
+    if (scope->m_credit == 0) {
+        scope->m_header->ref_.fetchAndAddRelaxed(kCreditBatch);
+        scope->m_credit = kCreditBatch;
+    }
+    --scope->m_credit;
+    // adopts one of the references taken in advance
+    return QString(QString::DataPointer(scope->m_header, const_cast<char16_t *>(reinterpret_cast<const char16_t *>(view.data())),
+                                        view.size()));
+}
+
+bool isFromSource(const QString &text)
+{
+    const SourceScope *scope = currentSource;
+    return scope && scope->m_header && headerOf(text) == scope->m_header;
 }
 
 int compareScalars(QStringView a, QStringView b)

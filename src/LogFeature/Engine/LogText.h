@@ -130,4 +130,31 @@ public:
 // The shared copy of `text` inside an InternScope of this thread; `text` itself otherwise.
 QString interned(const QString &text);
 
+// While a parse runs on this thread, texts cut out of the log share the log's buffer
+// instead of each row copying its part. Rows then keep the whole log alive, which the
+// caller holds anyway.
+class SourceScope
+{
+public:
+    explicit SourceScope(const QString &source);
+    ~SourceScope();
+    SourceScope(const SourceScope &) = delete;
+    SourceScope &operator=(const SourceScope &) = delete;
+
+private:
+    friend QString text(QStringView view);
+    friend bool isFromSource(const QString &text);
+    QTypedArrayData<char16_t> *m_header = nullptr;
+    const QChar *m_begin = nullptr;
+    const QChar *m_end = nullptr;
+    // References taken from the buffer's count in advance, so that cutting a text costs no
+    // atomic operation (threads parsing parts of one log would all contend for it).
+    int m_credit = 0;
+    SourceScope *m_previous = nullptr;
+};
+// `view` as a string: a share of the scope's source when it lies inside it, else a copy.
+QString text(QStringView view);
+// Whether `text` shares the buffer of this thread's source scope.
+bool isFromSource(const QString &text);
+
 } // namespace LogFeature::LogText

@@ -153,7 +153,7 @@ LogRow layoutRow(const LogLineFormats::Match &match, const QString &entry, qint6
     } else {
         const QStringView rest = LogText::trimLineBreaks(QStringView(entry).sliced(firstLength));
         if (!rest.isEmpty())
-            fields.append({u"stack_trace"_qs, rest.toString()});
+            fields.append({u"stack_trace"_qs, LogText::text(rest)});
     }
     QList<LogField> built;
     built.reserve(fields.size());
@@ -165,11 +165,13 @@ LogRow layoutRow(const LogLineFormats::Match &match, const QString &entry, qint6
 LogRow prefixRow(const HostPlatform::RegexMatch &match, const QString &entry, qint64 id)
 {
     QList<LogField> fields;
-    fields.append(LogParser::makeField(u"time"_qs, match.captured(entry, 1).toString()));
-    fields.append(LogParser::makeField(u"level"_qs, match.captured(entry, 3).toString().toUpper()));
-    fields.append(LogParser::makeField(u"message"_qs, QStringView(entry).sliced(match.whole.end).toString()));
+    fields.append(LogParser::makeField(u"time"_qs, LogText::text(match.captured(entry, 1))));
+    const QStringView level = match.captured(entry, 3);
+    const bool upper = std::none_of(level.begin(), level.end(), [](QChar c) { return c.unicode() >= 0x80 || c.isLower(); });
+    fields.append(LogParser::makeField(u"level"_qs, upper ? LogText::text(level) : level.toString().toUpper()));
+    fields.append(LogParser::makeField(u"message"_qs, LogText::text(QStringView(entry).sliced(match.whole.end))));
     if (match.hasGroup(2))
-        fields.append(LogParser::makeField(u"logger"_qs, match.captured(entry, 2).toString()));
+        fields.append(LogParser::makeField(u"logger"_qs, LogText::text(match.captured(entry, 2))));
     return LogRow::make(id, u"Text"_qs, std::move(fields), entry, entry, false);
 }
 
@@ -179,11 +181,11 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
     FieldMap map;
     map.reserve(8);
     if (auto timestamp = LogPatterns::leadingTimestamp(rest)) {
-        map.set(u"time"_qs, timestamp->captured(rest, 1).toString());
+        map.set(u"time"_qs, LogText::text(timestamp->captured(rest, 1)));
         rest = rest.sliced(timestamp->whole.end);
     }
     if (auto level = LogPatterns::leadingLevel(rest)) {
-        map.set(u"level"_qs, level->captured(rest, 1).toString());
+        map.set(u"level"_qs, LogText::text(level->captured(rest, 1)));
         rest = rest.sliced(level->whole.end);
     }
     QString candidate;
@@ -197,7 +199,7 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
             QString remainder;
             qsizetype kept = 0;
             for (const LogPatterns::Pair &pair : pairs) {
-                map.set(line.sliced(pair.keyStart, pair.keyEnd - pair.keyStart).toString(),
+                map.set(LogText::text(line.sliced(pair.keyStart, pair.keyEnd - pair.keyStart)),
                         LogParser::logfmtValue(line.sliced(pair.valueStart, pair.valueEnd - pair.valueStart)));
                 remainder += line.sliced(kept, pair.start - kept);
                 kept = pair.end;
@@ -207,12 +209,12 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
             const QStringView after =
                 LogText::trimLineBreaks(QStringView(entry).sliced(LogText::firstLineLength(entry)));
             if (!after.isEmpty())
-                map.set(u"stack_trace"_qs, after.toString());
+                map.set(u"stack_trace"_qs, LogText::text(after));
             label = u"Logfmt"_qs;
         }
     }
     if (!pairsFound) {
-        candidate = rest.toString();
+        candidate = LogText::text(rest);
         if (format == LogInputFormat::automatic) {
             const qsizetype brace = rest.indexOf(u'{');
             if (brace >= 0) {
@@ -220,7 +222,7 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
                 if (reading && reading->value.isObject()) {
                     for (const JsonMember &member : reading->value.toObject())
                         map.set(member.key, member.value);
-                    candidate = LogText::trimBlanks(rest.first(brace)).toString();
+                    candidate = LogText::text(LogText::trimBlanks(rest.first(brace)));
                     label = u"JSON"_qs;
                 }
             }

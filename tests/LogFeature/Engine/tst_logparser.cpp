@@ -30,7 +30,7 @@ static QString describe(const LogRow &row)
 {
     QStringList parts;
     for (const auto &field : row.fields)
-        parts.append(field.name + u':' + field.type + u'=' + field.value);
+        parts.append(field.name + u':' + field.type() + u'=' + field.value);
     return row.format + u" | "_qs + parts.join(u"; "_qs);
 }
 
@@ -130,7 +130,7 @@ void TestLogParser::jsonFields()
     QVERIFY(reading);
     const LogRow row = LogParser::jsonRow(reading->value, u"raw"_qs, 0, false);
     QCOMPARE(describe(row), u"JSON | B:null=null; a:boolean=true; b:number=1; f:number=1.5; n:object={\"x\":\"http://h/p\",\"y\":1}; s:string=str"_qs);
-    QCOMPARE(row.fields[4].formatted, u"{\n  \"x\" : \"http://h/p\",\n  \"y\" : 1\n}"_qs);
+    QCOMPARE(row.fields[4].formatted(), u"{\n  \"x\" : \"http://h/p\",\n  \"y\" : 1\n}"_qs);
     QVERIFY(!LogParser::readJSONValue(u"12:00 {\"a\":1}"_qs));
     QVERIFY(!LogParser::readJSONValue(u"{\"a\": /* open"_qs));
 }

@@ -109,7 +109,7 @@ void TestLogSummary::exportJSON()
 
     const LogRow odd = rowOf({{u"n", 12}, {u"s", u"true"}});
     QList<LogRow> rows{odd};
-    rows[0].fields.append(LogField{u"w"_qs, u"abc"_qs, u"abc"_qs, u"number"_qs});
+    rows[0].fields.append(LogField{u"w"_qs, u"abc"_qs, LogField::Type::number});
     QCOMPARE(*LogParser::exportJSON(rows).value(), u"{\n  \"n\" : 12,\n  \"s\" : \"true\",\n  \"w\" : \"abc\"\n}"_qs);
 }
 
