@@ -4,6 +4,7 @@
 #include "HostPlatform/Regex.h"
 #include "LogFeature/Engine/LogLineFormats.h"
 #include "LogFeature/Engine/LogPatterns_p.h"
+#include "LogFeature/Engine/LogPlainJSON_p.h"
 #include "LogFeature/Engine/LogText.h"
 #include "StructuredData/JSONSyntaxRepair.h"
 
@@ -40,6 +41,13 @@ bool readsAsJSONObject(QStringView line)
         if (c != u'{')
             return false;
         break;
+    }
+    if (const auto members = LogPlainJSON::read(line)) {
+        const bool nested = std::any_of(members->begin(), members->end(), [](const LogPlainJSON::Member &m) {
+            return m.type == LogField::Type::object || m.type == LogField::Type::array;
+        });
+        if (!nested)
+            return true;
     }
     const auto reading = LogParser::readJSONValue(line);
     return reading && reading->value.isObject();
@@ -372,6 +380,10 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
             continue;
         const QString entry = LogParser::nextEntryText(line, lines, index, format);
         if (tryJSON) {
+            if (auto row = LogPlainJSON::row(entry, rows.size())) {
+                rows.append(std::move(*row));
+                continue;
+            }
             if (auto reading = LogParser::readJSONValue(entry)) {
                 if (reading->value.isArray()) {
                     const auto &elements = reading->value.toArray();
@@ -472,13 +484,17 @@ LogSnapshot LogParser::parse(const QString &text, LogInputFormat format, int thr
 
     // Parts are joined in order up to the first one cancellation cut short, so the rows
     // are always a beginning of the serial reading.
-    QList<LogRow> rows;
     qsizetype total = 0;
     for (const Part &part : parts)
         total += part.rows.size();
+    // The first part's list grows in place (rows move by realloc), so the rows are never
+    // held twice.
+    QList<LogRow> rows = std::move(parts.front().rows);
+    SnapshotTally tally = std::move(parts.front().tally);
+    bool complete = parts.front().complete;
     rows.reserve(total);
-    SnapshotTally tally;
-    for (Part &part : parts) {
+    for (qsizetype k = 1; k < parts.size() && complete; ++k) {
+        Part &part = parts[k];
         const qsizetype base = rows.size();
         for (LogRow &row : part.rows) {
             row.id += base;
@@ -486,8 +502,7 @@ LogSnapshot LogParser::parse(const QString &text, LogInputFormat format, int thr
         }
         part.rows = {};
         tally.merge(part.tally);
-        if (!part.complete)
-            break;
+        complete = part.complete;
     }
     return tally.finish(std::move(rows));
 }

@@ -109,7 +109,8 @@ LogRow LogRow::make(qint64 id, QString format, QList<LogField> fields, QString r
     LogRow row;
     row.id = id;
     row.format = std::move(format);
-    row.stackTrace = stackTraceOf(fields, raw);
+    if (auto trace = stackTraceOf(fields, raw))
+        row.stackTrace = std::make_shared<const LogStackTrace>(std::move(*trace));
     row.fields = std::move(fields);
     row.raw = std::move(raw);
     row.m_formatted = std::move(formatted);

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace LogFeature {
@@ -51,7 +52,8 @@ struct LogRow
     QString format; // "JSON", "Logfmt", "Text", or a built-in layout label
     QList<LogField> fields;
     QString raw;
-    std::optional<LogStackTrace> stackTrace;
+    // Few entries carry one, so it lives apart from the row (and is shared by its copies).
+    std::shared_ptr<const LogStackTrace> stackTrace;
     bool wasRepaired = false;
 
     // Builds a row and derives its stack trace from the fields and the raw text.
@@ -77,12 +79,13 @@ struct LogRow
     friend bool operator==(const LogRow &a, const LogRow &b)
     {
         return a.id == b.id && a.format == b.format && a.fields == b.fields && a.raw == b.raw
-            && a.stackTrace == b.stackTrace && a.wasRepaired == b.wasRepaired && a.formatted() == b.formatted();
+            && (a.stackTrace == b.stackTrace || (a.stackTrace && b.stackTrace && *a.stackTrace == *b.stackTrace))
+            && a.wasRepaired == b.wasRepaired && a.formatted() == b.formatted();
     }
 
 private:
-    QString m_formatted;
     bool m_prettyFromRaw = false;
+    QString m_formatted;
 };
 
 struct LogSnapshot

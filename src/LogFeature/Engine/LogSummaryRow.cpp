@@ -142,7 +142,8 @@ LogSummaryRow LogSummaryRow::make(const LogRow &row)
     }
     summary.fields = orderedFields(row.fields);
     summary.raw = row.raw;
-    summary.stackTrace = row.stackTrace;
+    if (row.stackTrace)
+        summary.stackTrace = *row.stackTrace;
     summary.wasRepaired = row.wasRepaired;
     return summary;
 }

@@ -270,7 +270,7 @@ static bool isPlainQuoted(QStringView v)
 JsonValue LogParser::logfmtValue(QStringView raw)
 {
     if (isPlainQuoted(raw))
-        return JsonValue(raw.sliced(1, raw.size() - 2));
+        return JsonValue(LogText::text(raw.sliced(1, raw.size() - 2)));
     if (!raw.isEmpty()) {
         if (isPlainInteger(raw)) {
             bool ok = false;
@@ -297,8 +297,8 @@ JsonValue LogParser::logfmtValue(QStringView raw)
         }
     }
     if (raw.size() > 1 && raw.startsWith(u'\'') && raw.endsWith(u'\''))
-        return JsonValue(raw.sliced(1, raw.size() - 2));
-    return JsonValue(raw);
+        return JsonValue(LogText::text(raw.sliced(1, raw.size() - 2)));
+    return JsonValue(LogText::text(raw));
 }
 
 LogRow LogParser::textRow(const QString &entry, qint64 id, LogInputFormat format)
