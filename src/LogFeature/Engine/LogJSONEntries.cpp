@@ -43,7 +43,8 @@ QString describe(const JsonValue &value)
     return QString();
 }
 
-// Whether the comment and trailing-comma repair could make `text` read as one value.
+// Whether the comment and trailing-comma repair could make `text` read as one value (a
+// text the reader takes always passes).
 // The repair changes nothing but comments and commas before closing brackets, so when
 // something other than white space or a comment follows the first complete value (a log
 // of many JSON lines), or the first value never closes, the repaired text cannot read
@@ -135,10 +136,12 @@ std::optional<LogParser::JSONReading> LogParser::readJSONValue(QStringView text)
         ++i;
     if (i >= text.size() || (text[i] != u'{' && text[i] != u'['))
         return std::nullopt;
-    if (auto value = readJSONFragment(text))
-        return JSONReading{std::move(*value), false};
+    // Whatever the repair cannot help, the reader refuses too; asking first spares it a
+    // whole log of many JSON lines, which it would take in as one text.
     if (!repairMightHelp(text))
         return std::nullopt;
+    if (auto value = readJSONFragment(text))
+        return JSONReading{std::move(*value), false};
     const std::optional<QString> repaired = StructuredData::JSONSyntaxRepair::repair(text);
     if (!repaired)
         return std::nullopt;
@@ -149,11 +152,7 @@ std::optional<LogParser::JSONReading> LogParser::readJSONValue(QStringView text)
 
 LogField LogParser::makeField(const QString &name, const JsonValue &value)
 {
-    LogField field;
-    field.name = LogText::interned(name);
-    field.valueType = typeOf(value);
-    field.value = LogText::interned(value.isString() ? value.toString() : compactJSON(value));
-    return field;
+    return LogField(name, value.isString() ? value.toString() : compactJSON(value), typeOf(value));
 }
 
 LogRow LogParser::jsonRow(const JsonValue &value, const QString &raw, qint64 id, bool wasRepaired)

@@ -366,7 +366,6 @@ struct Part
 // Reads the entries of part.begin up to part.end; ids count from 0 within the part.
 void readPart(const QString &source, const QList<QStringView> &lines, LogInputFormat format, Part &part)
 {
-    const LogText::InternScope interning;
     const LogText::SourceScope sharing(source);
     const bool tryJSON = format == LogInputFormat::automatic || format == LogInputFormat::json;
     QList<LogRow> &rows = part.rows;
@@ -441,7 +440,6 @@ LogSnapshot LogParser::parse(const QString &text, LogInputFormat format, int thr
 {
     const bool tryJSON = format == LogInputFormat::automatic || format == LogInputFormat::json;
     if (tryJSON) {
-        const LogText::InternScope interning;
         if (auto whole = readJSONValue(LogText::trimWhitespaceAndNewlines(text))) {
             QList<LogRow> rows;
             if (whole->value.isArray()) {
@@ -529,9 +527,9 @@ void SnapshotTally::add(const QList<LogRow> &rows)
     QString lastLevel;
     qint64 *lastLevelCount = nullptr;
     for (const LogRow &row : rows) {
-        if (const QString *text = row.levelText()) {
+        if (const auto text = row.levelText()) {
             if (!lastLevelCount || !asciiUpperEquals(*text, lastLevel)) {
-                const QString level = text->toUpper();
+                const QString level = text->toString().toUpper();
                 if (!lastLevelCount || level != lastLevel) {
                     lastLevel = level;
                     // the only insertions into `levels` happen here, so the address holds
@@ -543,25 +541,27 @@ void SnapshotTally::add(const QList<LogRow> &rows)
         }
         for (qsizetype k = 0; k < row.fields.size(); ++k) {
             const LogField &field = row.fields[k];
-            const qsizetype n = std::max(clusterCountUpTo(field.name, 40), clusterCountUpTo(field.value, 40));
+            const QStringView name = field.nameView();
+            const qsizetype n = std::max(clusterCountUpTo(name, 40), clusterCountUpTo(field.valueView(), 40));
             const double w = std::min(double(std::min<qsizetype>(n, 40)) * 7 + 24, 320.0);
             double *slot = nullptr;
-            if (k < previous.size() && previous[k].name == field.name) {
+            if (k < previous.size() && previous[k].name == name) {
                 slot = previous[k].width;
             } else {
                 const qsizetype before = m_widths.size();
-                auto found = m_widths.find(field.name);
+                const QString key = field.name();
+                auto found = m_widths.find(key);
                 if (found == m_widths.end()) {
-                    m_widths.insert(field.name, 110);
-                    found = m_widths.find(field.name);
+                    m_widths.insert(key, 110);
+                    found = m_widths.find(key);
                 }
                 if (m_widths.size() != before)
                     previous.clear(); // the insertion may have moved every value
                 slot = &found.value();
                 if (k < previous.size())
-                    previous[k] = {field.name, slot};
+                    previous[k] = {key, slot};
                 else if (k == previous.size())
-                    previous.append({field.name, slot});
+                    previous.append({key, slot});
             }
             *slot = std::max(*slot, w);
         }

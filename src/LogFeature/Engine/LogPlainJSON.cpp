@@ -187,18 +187,14 @@ std::optional<LogRow> row(const QString &entry, qint64 id)
     QList<LogField> fields;
     fields.reserve(members->size());
     for (const Member &member : *members) {
-        LogField field;
-        field.name = LogText::interned(LogText::text(member.key));
-        field.valueType = member.type;
         if (member.type == LogField::Type::object || member.type == LogField::Type::array) {
             const auto value = LogParser::readJSONFragment(member.value);
             if (!value)
                 return std::nullopt;
-            field.value = LogText::interned(LogParser::compactJSON(*value));
+            fields.append(LogField(member.key, LogParser::compactJSON(*value), member.type));
         } else {
-            field.value = LogText::text(member.value);
+            fields.append(LogField(member.key, LogText::text(member.value), member.type));
         }
-        fields.append(std::move(field));
     }
     LogRow made = LogRow::make(id, u"JSON"_qs, std::move(fields), entry, QString(), false);
     made.setFormattedFromRaw();

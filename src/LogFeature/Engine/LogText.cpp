@@ -1,51 +1,14 @@
 #include "LogFeature/Engine/LogText.h"
 
-#include <QSet>
-
 namespace LogFeature::LogText {
 
 namespace {
-thread_local QSet<QString> *currentPool = nullptr;
-thread_local int poolDepth = 0;
 thread_local SourceScope *currentSource = nullptr;
 constexpr int kCreditBatch = 1 << 16;
-
-// The shared buffer of a string, null for static and raw data; reading it detaches nothing.
-QTypedArrayData<char16_t> *headerOf(const QString &text)
-{
-    return const_cast<QString &>(text).data_ptr().d_ptr();
-}
 } // namespace
 
-InternScope::InternScope()
-{
-    if (poolDepth++ == 0)
-        currentPool = new QSet<QString>();
-}
-
-InternScope::~InternScope()
-{
-    if (--poolDepth == 0) {
-        delete currentPool;
-        currentPool = nullptr;
-    }
-}
-
-QString interned(const QString &text)
-{
-    if (!currentPool || text.size() > 16 || isFromSource(text) || !headerOf(text))
-        return text;
-    auto found = currentPool->constFind(text);
-    if (found != currentPool->cend())
-        return *found;
-    // bounded, so a log of unique short values does not grow the pool without end
-    if (currentPool->size() < 4096)
-        currentPool->insert(text);
-    return text;
-}
-
 SourceScope::SourceScope(const QString &source)
-    : m_header(headerOf(source)), m_begin(source.constData()), m_end(source.constData() + source.size()),
+    : m_header(bufferOf(source)), m_begin(source.constData()), m_end(source.constData() + source.size()),
       m_previous(currentSource)
 {
     currentSource = this;
@@ -71,12 +34,6 @@ QString text(QStringView view)
     // adopts one of the references taken in advance
     return QString(QString::DataPointer(scope->m_header, const_cast<char16_t *>(reinterpret_cast<const char16_t *>(view.data())),
                                         view.size()));
-}
-
-bool isFromSource(const QString &text)
-{
-    const SourceScope *scope = currentSource;
-    return scope && scope->m_header && headerOf(text) == scope->m_header;
 }
 
 int compareScalars(QStringView a, QStringView b)

@@ -117,19 +117,6 @@ inline bool startsWithAsciiNoCase(QStringView text, QStringView prefix)
     return text.startsWith(prefix, Qt::CaseInsensitive);
 }
 
-// Field names and short values repeat on every row of a log; while a parse runs, equal
-// texts share one copy instead of each row holding its own.
-class InternScope
-{
-public:
-    InternScope();
-    ~InternScope();
-    InternScope(const InternScope &) = delete;
-    InternScope &operator=(const InternScope &) = delete;
-};
-// The shared copy of `text` inside an InternScope of this thread; `text` itself otherwise.
-QString interned(const QString &text);
-
 // While a parse runs on this thread, texts cut out of the log share the log's buffer
 // instead of each row copying its part. Rows then keep the whole log alive, which the
 // caller holds anyway.
@@ -143,7 +130,6 @@ public:
 
 private:
     friend QString text(QStringView view);
-    friend bool isFromSource(const QString &text);
     QTypedArrayData<char16_t> *m_header = nullptr;
     const QChar *m_begin = nullptr;
     const QChar *m_end = nullptr;
@@ -154,7 +140,10 @@ private:
 };
 // `view` as a string: a share of the scope's source when it lies inside it, else a copy.
 QString text(QStringView view);
-// Whether `text` shares the buffer of this thread's source scope.
-bool isFromSource(const QString &text);
+// The shared buffer of a string, null for static and borrowed data; looking detaches nothing.
+inline QTypedArrayData<char16_t> *bufferOf(const QString &text)
+{
+    return const_cast<QString &>(text).data_ptr().d_ptr();
+}
 
 } // namespace LogFeature::LogText

@@ -146,9 +146,9 @@ LogRow layoutRow(const LogLineFormats::Match &match, const QString &entry, qint6
             inner = LogParser::textRow(innerEntry, id, format);
         for (const LogField &field : inner->fields) {
             const bool taken = std::any_of(match.fields.begin(), match.fields.end(),
-                                           [&](const JsonMember &m) { return m.key == field.name; });
+                                           [&](const JsonMember &m) { return m.key == field.nameView(); });
             if (!taken)
-                fields.append({field.name, field.value});
+                fields.append({field.name(), field.value()});
         }
     } else {
         const QStringView rest = LogText::trimLineBreaks(QStringView(entry).sliced(firstLength));

@@ -140,9 +140,9 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
         QStringView timeText;
         bool haveTime = false;
         for (const LogFeature::LogField &field : row.fields) {
-            const QString name = field.name.toLower();
+            const QString name = field.nameView().toString().toLower();
             if (name == u"time" || name == u"timestamp" || name == u"ts" || name == u"@timestamp") {
-                timeText = field.value;
+                timeText = field.valueView();
                 haveTime = true;
                 break;
             }

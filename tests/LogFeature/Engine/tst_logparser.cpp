@@ -30,7 +30,7 @@ static QString describe(const LogRow &row)
 {
     QStringList parts;
     for (const auto &field : row.fields)
-        parts.append(field.name + u':' + field.type() + u'=' + field.value);
+        parts.append(field.name() + u':' + field.type() + u'=' + field.value());
     return row.format + u" | "_qs + parts.join(u"; "_qs);
 }
 
