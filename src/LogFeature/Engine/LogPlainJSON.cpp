@@ -117,6 +117,25 @@ private:
     const char16_t *m_end;
 };
 
+// Whether the writer's compact form of a nested object is its text as written: members
+// of plain values only, keys in ascending order, no white space.
+bool isWrittenCompact(QStringView object)
+{
+    const std::optional<Members> members = read(object);
+    if (!members)
+        return false;
+    qsizetype length = 2 + std::max<qsizetype>(members->size() - 1, 0);
+    for (qsizetype k = 0; k < members->size(); ++k) {
+        const Member &member = (*members)[k];
+        if (member.type == LogField::Type::object || member.type == LogField::Type::array)
+            return false;
+        if (k > 0 && !((*members)[k - 1].key < member.key))
+            return false;
+        length += member.key.size() + 3 + member.value.size() + (member.type == LogField::Type::string ? 2 : 0);
+    }
+    return length == object.size();
+}
+
 } // namespace
 
 std::optional<Members> read(QStringView line)
@@ -187,7 +206,9 @@ std::optional<LogRow> row(const QString &entry, qint64 id)
     QList<LogField> fields;
     fields.reserve(members->size());
     for (const Member &member : *members) {
-        if (member.type == LogField::Type::object || member.type == LogField::Type::array) {
+        if (member.type == LogField::Type::object && isWrittenCompact(member.value)) {
+            fields.append(LogField(member.key, LogText::text(member.value), member.type));
+        } else if (member.type == LogField::Type::object || member.type == LogField::Type::array) {
             const auto value = LogParser::readJSONFragment(member.value);
             if (!value)
                 return std::nullopt;

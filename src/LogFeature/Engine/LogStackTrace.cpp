@@ -469,6 +469,10 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
     buildScanList(text, scan);
     if (scan.lines.isEmpty())
         return std::nullopt;
+    // A single line yields frames only through the rules (the Go and Rust forms need a line
+    // before them), so most one-line texts are settled here.
+    if (scan.lines.size() == 1 && !matchRules(scan.lines.front()))
+        return std::nullopt;
 
     LogStackTrace trace;
     // Views into the text or the scan list's strings, both alive until the end; copied

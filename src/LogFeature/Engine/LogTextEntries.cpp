@@ -52,12 +52,11 @@ public:
         }
         return false;
     }
-    QList<JsonMember> sorted() const
+    QList<JsonMember> takeSorted()
     {
-        QList<JsonMember> members = m_members;
-        std::stable_sort(members.begin(), members.end(),
+        std::stable_sort(m_members.begin(), m_members.end(),
                          [](const JsonMember &a, const JsonMember &b) { return LogText::scalarLess(a.key, b.key); });
-        return members;
+        return std::move(m_members);
     }
 
     void reserve(qsizetype size) { m_members.reserve(size); }
@@ -233,7 +232,7 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
     if (!map.containsExactly(u"level") && (candidate.startsWith(u"http: panic serving") || candidate.startsWith(u"panic:")))
         map.set(u"level"_qs, u"ERROR"_qs);
 
-    const QList<JsonMember> members = map.sorted();
+    const QList<JsonMember> members = map.takeSorted();
     QList<LogField> fields;
     fields.reserve(members.size());
     for (const JsonMember &member : members)
