@@ -3,6 +3,7 @@
 #include "LogFeature/Engine/LogParser.h"
 #include "LogFeature/Engine/LogText.h"
 
+#include <array>
 #include <new>
 #include <utility>
 
@@ -80,10 +81,61 @@ const QString kCommon[] = {
     u"INFO"_qs,     u"DEBUG"_qs,      u"FATAL"_qs,
 };
 constexpr quint8 kCommonName = 1;
+constexpr quint16 kLongName = 0xFFFF;
 constexpr quint8 kCommonValue = 2;
+
+// After the texts above come the numbers 0 to 9999, which status codes, sizes and
+// durations mostly are: four units each in one static table.
+constexpr quint32 kFirstNumber = quint32(std::size(kCommon));
+constexpr int kNumbers = 10000;
+
+const char16_t *numberTable()
+{
+    static const auto table = [] {
+        std::array<char16_t, kNumbers * 4> digits{};
+        for (int n = 0; n < kNumbers; ++n) {
+            const QByteArray text = QByteArray::number(n);
+            for (qsizetype k = 0; k < text.size(); ++k)
+                digits[size_t(n * 4 + k)] = char16_t(text[k]);
+        }
+        return digits;
+    }();
+    return table.data();
+}
+
+QStringView commonText(quint32 index)
+{
+    if (index < kFirstNumber)
+        return kCommon[index];
+    const int n = int(index - kFirstNumber);
+    return QStringView(numberTable() + n * 4, n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4);
+}
+
+QString commonString(quint32 index)
+{
+    if (index < kFirstNumber)
+        return kCommon[index];
+    const QStringView text = commonText(index);
+    return QString::fromRawData(text.data(), text.size()); // static storage
+}
+
+std::optional<quint32> numberIndex(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 4 || (text.size() > 1 && text.front() == u'0'))
+        return std::nullopt;
+    int n = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return kFirstNumber + quint32(n);
+}
 
 std::optional<quint32> commonIndex(QStringView text)
 {
+    if (const auto number = numberIndex(text))
+        return number;
     for (quint32 i = 0; i < std::size(kCommon); ++i) {
         if (kCommon[i].size() == text.size() && kCommon[i] == text)
             return i;
@@ -109,6 +161,8 @@ LogField::LogField(QString name, QString value, Type type)
         commonName = commonIndex(name);
     if (!bufferOf(value))
         commonValue = commonIndex(value);
+    else
+        commonValue = numberIndex(value);
     if (commonName) {
         m_common |= kCommonName;
         m_nameStart = *commonName;
@@ -123,17 +177,24 @@ LogField::LogField(QString name, QString value, Type type)
     // The one buffer the field keeps: the texts' own when they share one, else a new one.
     const bool needName = !commonName;
     const bool needValue = !commonValue;
+    // A name too long for the field's count is written into a new buffer after its length.
+    const bool longName = needName && name.size() >= kLongName;
     QString *kept = needName ? &name : &value;
     QString made;
     const char16_t *namePlace = reinterpret_cast<const char16_t *>(name.constData());
     const char16_t *valuePlace = reinterpret_cast<const char16_t *>(value.constData());
-    if (needName && needValue && bufferOf(name) && bufferOf(name) == bufferOf(value)) {
+    if (!longName && needName && needValue && bufferOf(name) && bufferOf(name) == bufferOf(value)) {
         kept = &value;
-    } else if (needName && needValue) {
-        made.reserve(name.size() + value.size());
-        made.append(name).append(value);
-        namePlace = reinterpret_cast<const char16_t *>(made.constData());
-        valuePlace = namePlace + name.size();
+    } else if (longName || (needName && needValue)) {
+        made.reserve(2 + name.size() + value.size());
+        if (longName)
+            made.append(QChar(char16_t(name.size() >> 16))).append(QChar(char16_t(name.size() & 0xFFFF)));
+        made.append(name);
+        namePlace = reinterpret_cast<const char16_t *>(made.constData()) + (longName ? 2 : 0);
+        if (needValue) {
+            made.append(value);
+            valuePlace = namePlace + name.size();
+        }
         kept = &made;
     } else if (!bufferOf(*kept)) {
         made = QString(kept->constData(), kept->size());
@@ -143,7 +204,7 @@ LogField::LogField(QString name, QString value, Type type)
     const char16_t *start = startOf(bufferOf(*kept));
     if (needName) {
         m_nameStart = quint32(namePlace - start);
-        m_nameLength = quint32(name.size());
+        m_nameLength = longName ? kLongName : quint16(name.size());
     }
     if (needValue) {
         m_valueStart = quint32(valuePlace - start);
@@ -163,10 +224,10 @@ LogField::LogField(QStringView name, QString value, Type type)
     if (m_buffer && !(m_common & kCommonValue)) {
         const char16_t *start = startOf(m_buffer);
         const char16_t *at = name.utf16();
-        if (at >= start && at + name.size() <= start + m_buffer->alloc) {
+        if (name.size() < kLongName && at >= start && at + name.size() <= start + m_buffer->alloc) {
             m_common &= quint8(~kCommonName);
             m_nameStart = quint32(at - start);
-            m_nameLength = quint32(name.size());
+            m_nameLength = quint16(name.size());
             return;
         }
     }
@@ -178,8 +239,8 @@ LogField::LogField(QStringView name, QString value, Type type)
 }
 
 LogField::LogField(const LogField &other) noexcept
-    : m_buffer(other.m_buffer), m_nameStart(other.m_nameStart), m_nameLength(other.m_nameLength),
-      m_valueStart(other.m_valueStart), m_valueLength(other.m_valueLength), m_type(other.m_type),
+    : m_buffer(other.m_buffer), m_nameStart(other.m_nameStart), m_valueStart(other.m_valueStart),
+      m_valueLength(other.m_valueLength), m_nameLength(other.m_nameLength), m_type(other.m_type),
       m_common(other.m_common)
 {
     if (m_buffer)
@@ -188,7 +249,7 @@ LogField::LogField(const LogField &other) noexcept
 
 LogField::LogField(LogField &&other) noexcept
     : m_buffer(std::exchange(other.m_buffer, nullptr)), m_nameStart(other.m_nameStart),
-      m_nameLength(other.m_nameLength), m_valueStart(other.m_valueStart), m_valueLength(other.m_valueLength),
+      m_valueStart(other.m_valueStart), m_valueLength(other.m_valueLength), m_nameLength(other.m_nameLength),
       m_type(other.m_type), m_common(std::exchange(other.m_common, quint8(kCommonName | kCommonValue)))
 {
     other.m_nameStart = other.m_valueStart = 0;
@@ -224,27 +285,35 @@ QString LogField::slice(quint32 start, quint32 length) const
     return QString(QString::DataPointer(m_buffer, const_cast<char16_t *>(startOf(m_buffer)) + start, length));
 }
 
+qsizetype LogField::nameLength() const
+{
+    if (m_nameLength != kLongName)
+        return m_nameLength;
+    const char16_t *length = startOf(m_buffer) + m_nameStart - 2;
+    return (qsizetype(length[0]) << 16) | length[1];
+}
+
 QString LogField::name() const
 {
-    return (m_common & kCommonName) ? kCommon[m_nameStart] : slice(m_nameStart, m_nameLength);
+    return (m_common & kCommonName) ? commonString(m_nameStart) : slice(m_nameStart, quint32(nameLength()));
 }
 
 QString LogField::value() const
 {
-    return (m_common & kCommonValue) ? kCommon[m_valueStart] : slice(m_valueStart, m_valueLength);
+    return (m_common & kCommonValue) ? commonString(m_valueStart) : slice(m_valueStart, m_valueLength);
 }
 
 QStringView LogField::nameView() const
 {
     if (m_common & kCommonName)
-        return kCommon[m_nameStart];
-    return QStringView(startOf(m_buffer) + m_nameStart, m_nameLength);
+        return commonText(m_nameStart);
+    return QStringView(startOf(m_buffer) + m_nameStart, nameLength());
 }
 
 QStringView LogField::valueView() const
 {
     if (m_common & kCommonValue)
-        return kCommon[m_valueStart];
+        return commonText(m_valueStart);
     return QStringView(startOf(m_buffer) + m_valueStart, m_valueLength);
 }
 

@@ -29,7 +29,7 @@ inline size_t qHash(LogInputFormat format, size_t seed = 0) noexcept
 }
 
 // One field of an entry. Its name and value mostly lie in the log's own text, whose buffer
-// the field shares instead of holding copies; a field is a quarter of four strings' size.
+// the field shares instead of holding copies; a field takes the room of one string.
 class LogField
 {
 public:
@@ -67,11 +67,13 @@ private:
     static const char16_t *startOf(Buffer *buffer);
     QString slice(quint32 start, quint32 length) const;
 
+    qsizetype nameLength() const;
+
     Buffer *m_buffer = nullptr; // holds the value, and the name unless it is a common one
     quint32 m_nameStart = 0;    // in the buffer, or the index of a common text
-    quint32 m_nameLength = 0;
     quint32 m_valueStart = 0;
     quint32 m_valueLength = 0;
+    quint16 m_nameLength = 0; // all ones: the length is written before the name
     Type m_type = Type::string;
     quint8 m_common = 0; // which of name and value are common texts, kept in a table
 };
