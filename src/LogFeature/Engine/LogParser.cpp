@@ -375,14 +375,18 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
             break;
         const QStringView line = lines[index];
         ++index;
-        if (LogText::trimBlanks(line).isEmpty())
+        const QStringView trimmed = LogText::trimBlanks(line);
+        if (trimmed.isEmpty())
             continue;
-        const QString entry = LogParser::nextEntryText(line, lines, index, format);
-        if (tryJSON) {
-            if (auto row = LogPlainJSON::row(entry, rows.size())) {
+        // A plain JSON object closes on its line, so it is an entry of its own.
+        if (tryJSON && trimmed.front() == u'{') {
+            if (auto row = LogPlainJSON::row(LogText::text(line), rows.size())) {
                 rows.append(std::move(*row));
                 continue;
             }
+        }
+        const QString entry = LogParser::nextEntryText(line, lines, index, format);
+        if (tryJSON) {
             if (auto reading = LogParser::readJSONValue(entry)) {
                 if (reading->value.isArray()) {
                     const auto &elements = reading->value.toArray();
