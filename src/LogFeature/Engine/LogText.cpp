@@ -32,8 +32,8 @@ QString text(QStringView view)
     }
     --scope->m_credit;
     // adopts one of the references taken in advance
-    return QString(QString::DataPointer(scope->m_header, const_cast<char16_t *>(reinterpret_cast<const char16_t *>(view.data())),
-                                        view.size()));
+    auto *start = const_cast<char16_t *>(reinterpret_cast<const char16_t *>(view.data()));
+    return QString(QString::DataPointer(scope->m_header, start, view.size()));
 }
 
 int compareScalars(QStringView a, QStringView b)
