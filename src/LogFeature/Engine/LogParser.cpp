@@ -464,24 +464,27 @@ LogSnapshot LogParser::parse(const QString &text, LogInputFormat format, int thr
     QString normalized = text;
     if (normalized.indexOf(u'\r') >= 0)
         normalized.replace(u"\r\n"_qs, u"\n"_qs);
-    const QList<QStringView> lines = splitLines(normalized);
-
-    QList<Part> parts = cutParts(lines, threadCountFor(lines.size(), threads));
-    if (parts.size() == 1) {
-        readPart(normalized, lines, format, parts.front());
-    } else {
-        const HostPlatform::CancellationToken token = HostPlatform::currentCancellationToken();
-        std::vector<std::thread> workers;
-        workers.reserve(parts.size() - 1);
-        for (qsizetype k = 1; k < parts.size(); ++k) {
-            workers.emplace_back([&, k] {
-                const HostPlatform::CancellationScope scope(token);
-                readPart(normalized, lines, format, parts[k]);
-            });
+    QList<Part> parts;
+    {
+        // gone before the parts are joined, when the rows take the most room
+        const QList<QStringView> lines = splitLines(normalized);
+        parts = cutParts(lines, threadCountFor(lines.size(), threads));
+        if (parts.size() == 1) {
+            readPart(normalized, lines, format, parts.front());
+        } else {
+            const HostPlatform::CancellationToken token = HostPlatform::currentCancellationToken();
+            std::vector<std::thread> workers;
+            workers.reserve(parts.size() - 1);
+            for (qsizetype k = 1; k < parts.size(); ++k) {
+                workers.emplace_back([&, k] {
+                    const HostPlatform::CancellationScope scope(token);
+                    readPart(normalized, lines, format, parts[k]);
+                });
+            }
+            readPart(normalized, lines, format, parts.front());
+            for (std::thread &worker : workers)
+                worker.join();
         }
-        readPart(normalized, lines, format, parts.front());
-        for (std::thread &worker : workers)
-            worker.join();
     }
 
     // Parts are joined in order up to the first one cancellation cut short, so the rows
