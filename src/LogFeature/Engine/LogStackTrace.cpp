@@ -463,6 +463,10 @@ QString LogStackTrace::headlineText(const QString &language, const QList<LogStac
 
 std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
 {
+    // One line that is not JSON is scanned as itself, and only the frame rules can find a
+    // trace in a single line: most texts of a log are settled by their first characters.
+    if (LogText::firstLineLength(text) == text.size() && !mayBeJSONContainer(text) && !matchRules(text))
+        return std::nullopt;
     if (!mayContainTrace(text))
         return std::nullopt;
     ScanList scan;
