@@ -111,7 +111,7 @@ void BM_ParseMixedLog(benchmark::State &state)
         snapshot = {};
         resetPeak();
         const long before = rssKilobytes("VmRSS");
-        snapshot = LogFeature::LogParser::parse(text);
+        snapshot = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic, int(state.range(0)));
         const long peak = rssKilobytes("VmHWM");
         benchmark::DoNotOptimize(snapshot);
         state.counters["rows"] = double(snapshot.rows.size());
@@ -121,17 +121,18 @@ void BM_ParseMixedLog(benchmark::State &state)
     }
     state.counters["input_MB"] = double(bytes.size()) / 1e6;
     state.counters["lines_per_s"] = benchmark::Counter(double(lines) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["threads"] = double(state.range(0));
     state.SetBytesProcessed(int64_t(bytes.size()) * state.iterations());
 }
 
-// One kind of line at a time, 100,000 lines, to see what each costs.
+// One kind of line at a time, 100,000 lines on one thread, to see what each costs.
 void BM_ParseOneKind(benchmark::State &state)
 {
     const QByteArray bytes = generate(100'000, int(state.range(0)));
     const QString text = QString::fromUtf8(bytes);
     const qsizetype lines = bytes.count('\n');
     for (auto _ : state) {
-        LogFeature::LogSnapshot snapshot = LogFeature::LogParser::parse(text);
+        LogFeature::LogSnapshot snapshot = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic, 1);
         benchmark::DoNotOptimize(snapshot);
     }
     state.counters["lines_per_s"] = benchmark::Counter(double(lines) * state.iterations(), benchmark::Counter::kIsRate);
@@ -140,6 +141,7 @@ void BM_ParseOneKind(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ParseOneKind)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ParseMixedLog)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// Arg: the threads the parse may use (1 is the serial reading).
+BENCHMARK(BM_ParseMixedLog)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -23,12 +23,12 @@ JsonValue exportedValue(const LogRow &row)
     JsonValue::Object object;
     object.reserve(row.fields.size());
     for (const LogField &field : row.fields) {
-        if (field.type == u"string") {
-            object.append({field.name, JsonValue(field.value)});
+        if (field.valueType() == LogField::Type::string) {
+            object.append({field.name(), JsonValue(field.value())});
             continue;
         }
-        auto value = JsonSerialization::read(QStringView(field.value), JsonReadingOption::fragmentsAllowed);
-        object.append({field.name, value ? std::move(*value) : JsonValue(field.value)});
+        auto value = JsonSerialization::read(field.valueView(), JsonReadingOption::fragmentsAllowed);
+        object.append({field.name(), value ? std::move(*value) : JsonValue(field.value())});
     }
     return JsonValue(std::move(object));
 }

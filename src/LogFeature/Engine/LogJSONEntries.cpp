@@ -20,20 +20,18 @@ using HostPlatform::JsonWritingOptions;
 
 namespace {
 
-const QString &typeWord(const JsonValue &value)
+LogField::Type typeOf(const JsonValue &value)
 {
-    static const QString null = u"null"_qs, string = u"string"_qs, object = u"object"_qs, array = u"array"_qs,
-                         boolean = u"boolean"_qs, number = u"number"_qs;
     switch (value.type()) {
-    case JsonValue::Type::null: return null;
-    case JsonValue::Type::string: return string;
-    case JsonValue::Type::object: return object;
-    case JsonValue::Type::array: return array;
-    case JsonValue::Type::boolean: return boolean;
+    case JsonValue::Type::null: return LogField::Type::null;
+    case JsonValue::Type::string: return LogField::Type::string;
+    case JsonValue::Type::object: return LogField::Type::object;
+    case JsonValue::Type::array: return LogField::Type::array;
+    case JsonValue::Type::boolean: return LogField::Type::boolean;
     case JsonValue::Type::integer:
-    case JsonValue::Type::real: return number;
+    case JsonValue::Type::real: return LogField::Type::number;
     }
-    return null;
+    return LogField::Type::null;
 }
 
 // The platform's textual description of a value the writer refused (NaN and the like
@@ -45,7 +43,8 @@ QString describe(const JsonValue &value)
     return QString();
 }
 
-// Whether the comment and trailing-comma repair could make `text` read as one value.
+// Whether the comment and trailing-comma repair could make `text` read as one value (a
+// text the reader takes always passes).
 // The repair changes nothing but comments and commas before closing brackets, so when
 // something other than white space or a comment follows the first complete value (a log
 // of many JSON lines), or the first value never closes, the repaired text cannot read
@@ -137,10 +136,12 @@ std::optional<LogParser::JSONReading> LogParser::readJSONValue(QStringView text)
         ++i;
     if (i >= text.size() || (text[i] != u'{' && text[i] != u'['))
         return std::nullopt;
-    if (auto value = readJSONFragment(text))
-        return JSONReading{std::move(*value), false};
+    // Whatever the repair cannot help, the reader refuses too; asking first spares it a
+    // whole log of many JSON lines, which it would take in as one text.
     if (!repairMightHelp(text))
         return std::nullopt;
+    if (auto value = readJSONFragment(text))
+        return JSONReading{std::move(*value), false};
     const std::optional<QString> repaired = StructuredData::JSONSyntaxRepair::repair(text);
     if (!repaired)
         return std::nullopt;
@@ -151,12 +152,7 @@ std::optional<LogParser::JSONReading> LogParser::readJSONValue(QStringView text)
 
 LogField LogParser::makeField(const QString &name, const JsonValue &value)
 {
-    LogField field;
-    field.name = LogText::interned(name);
-    field.type = typeWord(value);
-    field.value = LogText::interned(value.isString() ? value.toString() : compactJSON(value));
-    field.formatted = (value.isObject() || value.isArray()) ? LogText::interned(prettyJSON(value)) : field.value;
-    return field;
+    return LogField(name, value.isString() ? value.toString() : compactJSON(value), typeOf(value));
 }
 
 LogRow LogParser::jsonRow(const JsonValue &value, const QString &raw, qint64 id, bool wasRepaired)

@@ -115,7 +115,7 @@ bool mayBeAccessLog(QStringView line)
 
 QString group(const RegexMatch &match, QStringView line, int n)
 {
-    return match.captured(line, n).toString();
+    return LogText::text(match.captured(line, n));
 }
 
 QString priorityLevel(int pri)
@@ -474,6 +474,12 @@ struct LastMatches
     quint64 clock = 0;
 };
 
+LastMatches &recentMatches()
+{
+    thread_local LastMatches cache;
+    return cache;
+}
+
 } // namespace
 
 std::optional<LogLineFormats::Match> LogLineFormats::match(QStringView text)
@@ -481,7 +487,7 @@ std::optional<LogLineFormats::Match> LogLineFormats::match(QStringView text)
     const QStringView line = LogText::firstLine(text);
     if (line.isEmpty())
         return std::nullopt;
-    thread_local LastMatches cache;
+    LastMatches &cache = recentMatches();
     for (int k = 0; k < 3; ++k) {
         if (cache.slots[k].valid && QStringView(cache.slots[k].line) == line) {
             cache.used[k] = ++cache.clock;
@@ -588,6 +594,16 @@ std::optional<LogLineFormats::Match> matchLine(QStringView line, bool &ran)
 }
 
 } // namespace
+
+void LogLineFormats::forgetRecentMatches()
+{
+    LastMatches &cache = recentMatches();
+    for (LastMatch &slot : cache.slots) {
+        slot.line.clear();
+        slot.result.reset();
+        slot.valid = false;
+    }
+}
 
 bool LogLineFormats::matches(QStringView text)
 {

@@ -4,6 +4,7 @@
 #include "HostPlatform/Regex.h"
 #include "LogFeature/Engine/LogLineFormats.h"
 #include "LogFeature/Engine/LogPatterns_p.h"
+#include "LogFeature/Engine/LogPlainJSON_p.h"
 #include "LogFeature/Engine/LogText.h"
 #include "StructuredData/JSONSyntaxRepair.h"
 
@@ -11,6 +12,8 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace LogFeature {
 
@@ -38,6 +41,13 @@ bool readsAsJSONObject(QStringView line)
         if (c != u'{')
             return false;
         break;
+    }
+    if (const auto members = LogPlainJSON::read(line)) {
+        const bool nested = std::any_of(members->begin(), members->end(), [](const LogPlainJSON::Member &m) {
+            return m.type == LogField::Type::object || m.type == LogField::Type::array;
+        });
+        if (!nested)
+            return true;
     }
     const auto reading = LogParser::readJSONValue(line);
     return reading && reading->value.isObject();
@@ -70,10 +80,19 @@ void scanBrackets(QStringView line, int &depth, bool &inString, bool &escape)
     }
 }
 
+// The lines joined with LF; lines that already lie in the log that way are shared, not copied.
 QString joinLines(QStringView first, const QList<QStringView> &lines, qsizetype from, qsizetype to)
 {
     if (from == to)
-        return first.toString();
+        return LogText::text(first);
+    bool contiguous = true;
+    QStringView previous = first;
+    for (qsizetype k = from; k < to && contiguous; ++k) {
+        contiguous = lines[k].data() == previous.data() + previous.size() + 1 && *(previous.data() + previous.size()) == u'\n';
+        previous = lines[k];
+    }
+    if (contiguous)
+        return LogText::text(QStringView(first.data(), previous.data() + previous.size()));
     qsizetype size = first.size();
     for (qsizetype k = from; k < to; ++k)
         size += 1 + lines[k].size();
@@ -268,7 +287,7 @@ QString LogParser::nextEntryText(QStringView line, const QList<QStringView> &lin
                                  LogInputFormat format)
 {
     if (format == LogInputFormat::logfmt)
-        return line.toString();
+        return LogText::text(line);
     if ((format == LogInputFormat::automatic || format == LogInputFormat::text) && hasTimestampLevelPrefix(line)) {
         const qsizetype from = index;
         while (index < lines.size() && !HostPlatform::isCancelled()) {
@@ -287,16 +306,146 @@ QString LogParser::nextEntryText(QStringView line, const QList<QStringView> &lin
         return gatherJSON(line, lines, index);
     if (format == LogInputFormat::automatic)
         return textContinuation(line, lines, index);
-    return line.toString();
+    return LogText::text(line);
 }
 
-LogSnapshot LogParser::parse(const QString &text, LogInputFormat format)
+namespace {
+
+// Whether every reading ends the entry before `line` and starts a new one at it, so a log
+// can be cut there and its parts read apart: no entry grouping (timestamp prefix, text
+// continuation, JSON gathering) takes such a line into the entry before it.
+bool alwaysStartsEntry(QStringView line)
 {
-    const LogText::InternScope interning;
+    if (line.isEmpty() || LogText::isBlank(line.front()))
+        return false;
+    if (LogParser::isDatabaseDetailLine(line) || !startsNewTextEntry(line))
+        return false;
+    return !LogParser::isJSONContinuationLine(line) || readsAsJSONObject(line);
+}
+
+QList<QStringView> splitLines(QStringView all)
+{
+    QList<QStringView> lines;
+    lines.reserve(all.size() / 64 + 1);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const char16_t u = all[i].unicode();
+        if (u > 0x0D && u < 0x85)
+            continue;
+        if (LogText::isLineBreak(all[i])) {
+            lines.append(all.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    lines.append(all.sliced(start));
+    return lines;
+}
+
+// The counts and widths of makeSnapshot, gathered part by part.
+class SnapshotTally
+{
+public:
+    void add(const QList<LogRow> &rows);
+    void merge(const SnapshotTally &other);
+    LogSnapshot finish(QList<LogRow> rows);
+
+private:
+    QHash<QString, qint64> m_levels;
+    QHash<QString, double> m_widths;
+};
+
+struct Part
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
     QList<LogRow> rows;
+    SnapshotTally tally;
+    bool complete = false; // false when cancellation stopped it
+};
+
+// Reads the entries of part.begin up to part.end; ids count from 0 within the part.
+void readPart(const QString &source, const QList<QStringView> &lines, LogInputFormat format, Part &part)
+{
+    const LogText::SourceScope sharing(source);
+    const bool tryJSON = format == LogInputFormat::automatic || format == LogInputFormat::json;
+    QList<LogRow> &rows = part.rows;
+    qsizetype index = part.begin;
+    while (index < part.end) {
+        if (HostPlatform::isCancelled())
+            break;
+        const QStringView line = lines[index];
+        ++index;
+        const QStringView trimmed = LogText::trimBlanks(line);
+        if (trimmed.isEmpty())
+            continue;
+        // A plain JSON object closes on its line, so it is an entry of its own.
+        if (tryJSON && trimmed.front() == u'{') {
+            if (auto row = LogPlainJSON::row(LogText::text(line), rows.size())) {
+                rows.append(std::move(*row));
+                continue;
+            }
+        }
+        const QString entry = LogParser::nextEntryText(line, lines, index, format);
+        if (tryJSON) {
+            if (auto reading = LogParser::readJSONValue(entry)) {
+                if (reading->value.isArray()) {
+                    const auto &elements = reading->value.toArray();
+                    const qsizetype base = rows.size();
+                    for (qsizetype i = 0; i < elements.size(); ++i) {
+                        LogRow row = LogParser::jsonRow(elements[i], LogParser::prettyJSON(elements[i]), base + i, false);
+                        row.setFormatted(row.raw);
+                        rows.append(std::move(row));
+                    }
+                } else {
+                    rows.append(LogParser::jsonRow(reading->value, entry, rows.size(), reading->wasRepaired));
+                }
+                continue;
+            }
+        }
+        rows.append(LogParser::textRow(entry, rows.size(), format));
+    }
+    part.complete = index >= part.end;
+    LogLineFormats::forgetRecentMatches();
+    part.tally.add(rows);
+}
+
+// Parts of about equal size, each starting at a line where every reading starts an entry;
+// a stretch without such a line stays in one part.
+QList<Part> cutParts(const QList<QStringView> &lines, int count)
+{
+    QList<Part> parts;
+    qsizetype begin = 0;
+    for (int k = 1; k < count; ++k) {
+        qsizetype cut = std::max(begin + 1, lines.size() * k / count);
+        const qsizetype limit = std::min(lines.size(), cut + 100000);
+        while (cut < limit && !alwaysStartsEntry(lines[cut]))
+            ++cut;
+        if (cut >= limit)
+            continue;
+        parts.append(Part{begin, cut, {}, {}, false});
+        begin = cut;
+    }
+    parts.append(Part{begin, lines.size(), {}, {}, false});
+    return parts;
+}
+
+int threadCountFor(qsizetype lineCount, int threads)
+{
+    // below this a part costs less than starting a thread
+    constexpr qsizetype kLinesPerThread = 20000;
+    if (threads <= 0)
+        threads = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8));
+    return int(std::clamp<qsizetype>(lineCount / kLinesPerThread, 1, threads));
+}
+
+} // namespace
+
+LogSnapshot LogParser::parse(const QString &text, LogInputFormat format, int threads)
+{
     const bool tryJSON = format == LogInputFormat::automatic || format == LogInputFormat::json;
     if (tryJSON) {
         if (auto whole = readJSONValue(LogText::trimWhitespaceAndNewlines(text))) {
+            QList<LogRow> rows;
             if (whole->value.isArray()) {
                 const auto &elements = whole->value.toArray();
                 rows.reserve(elements.size());
@@ -315,55 +464,65 @@ LogSnapshot LogParser::parse(const QString &text, LogInputFormat format)
     QString normalized = text;
     if (normalized.indexOf(u'\r') >= 0)
         normalized.replace(u"\r\n"_qs, u"\n"_qs);
-    QList<QStringView> lines;
+    QList<Part> parts;
     {
-        qsizetype start = 0;
-        const QStringView all = normalized;
-        for (qsizetype i = 0; i < all.size(); ++i) {
-            const char16_t u = all[i].unicode();
-            if (u > 0x0D && u < 0x85)
-                continue;
-            if (LogText::isLineBreak(all[i])) {
-                lines.append(all.sliced(start, i - start));
-                start = i + 1;
+        // gone before the parts are joined, when the rows take the most room
+        const QList<QStringView> lines = splitLines(normalized);
+        parts = cutParts(lines, threadCountFor(lines.size(), threads));
+        if (parts.size() == 1) {
+            readPart(normalized, lines, format, parts.front());
+        } else {
+            const HostPlatform::CancellationToken token = HostPlatform::currentCancellationToken();
+            std::vector<std::thread> workers;
+            workers.reserve(parts.size() - 1);
+            for (qsizetype k = 1; k < parts.size(); ++k) {
+                workers.emplace_back([&, k] {
+                    const HostPlatform::CancellationScope scope(token);
+                    readPart(normalized, lines, format, parts[k]);
+                });
             }
+            readPart(normalized, lines, format, parts.front());
+            for (std::thread &worker : workers)
+                worker.join();
         }
-        lines.append(all.sliced(start));
     }
 
-    qsizetype index = 0;
-    while (index < lines.size()) {
-        if (HostPlatform::isCancelled())
-            break;
-        const QStringView line = lines[index];
-        ++index;
-        if (LogText::trimBlanks(line).isEmpty())
-            continue;
-        const QString entry = nextEntryText(line, lines, index, format);
-        if (tryJSON) {
-            if (auto reading = readJSONValue(entry)) {
-                if (reading->value.isArray()) {
-                    const auto &elements = reading->value.toArray();
-                    const qsizetype base = rows.size();
-                    for (qsizetype i = 0; i < elements.size(); ++i) {
-                        LogRow row = jsonRow(elements[i], prettyJSON(elements[i]), base + i, false);
-                        row.setFormatted(row.raw);
-                        rows.append(std::move(row));
-                    }
-                } else {
-                    rows.append(jsonRow(reading->value, entry, rows.size(), reading->wasRepaired));
-                }
-                continue;
-            }
+    // Parts are joined in order up to the first one cancellation cut short, so the rows
+    // are always a beginning of the serial reading.
+    qsizetype total = 0;
+    for (const Part &part : parts)
+        total += part.rows.size();
+    // The first part's list grows in place (rows move by realloc), so the rows are never
+    // held twice.
+    QList<LogRow> rows = std::move(parts.front().rows);
+    SnapshotTally tally = std::move(parts.front().tally);
+    bool complete = parts.front().complete;
+    rows.reserve(total);
+    for (qsizetype k = 1; k < parts.size() && complete; ++k) {
+        Part &part = parts[k];
+        const qsizetype base = rows.size();
+        for (LogRow &row : part.rows) {
+            row.id += base;
+            rows.append(std::move(row));
         }
-        rows.append(textRow(entry, rows.size(), format));
+        part.rows = {};
+        tally.merge(part.tally);
+        complete = part.complete;
     }
-    return makeSnapshot(std::move(rows));
+    return tally.finish(std::move(rows));
 }
 
 LogSnapshot LogParser::makeSnapshot(QList<LogRow> rows)
 {
-    LogSnapshot snapshot;
+    SnapshotTally tally;
+    tally.add(rows);
+    return tally.finish(std::move(rows));
+}
+
+namespace {
+
+void SnapshotTally::add(const QList<LogRow> &rows)
+{
     // Rows of one log mostly repeat the field names of the row before them; remembering
     // where each name's width lives saves a hash look-up per field.
     struct Slot
@@ -375,48 +534,71 @@ LogSnapshot LogParser::makeSnapshot(QList<LogRow> rows)
     QString lastLevel;
     qint64 *lastLevelCount = nullptr;
     for (const LogRow &row : rows) {
-        if (const QString *text = row.levelText()) {
+        if (const auto text = row.levelText()) {
             if (!lastLevelCount || !asciiUpperEquals(*text, lastLevel)) {
-                const QString level = text->toUpper();
+                const QString level = text->toString().toUpper();
                 if (!lastLevelCount || level != lastLevel) {
                     lastLevel = level;
                     // the only insertions into `levels` happen here, so the address holds
                     // until the level changes
-                    lastLevelCount = &snapshot.levels[lastLevel];
+                    lastLevelCount = &m_levels[lastLevel];
                 }
             }
             ++*lastLevelCount;
         }
         for (qsizetype k = 0; k < row.fields.size(); ++k) {
             const LogField &field = row.fields[k];
-            const qsizetype n = std::max(clusterCountUpTo(field.name, 40),
-                                         clusterCountUpTo(field.value, 40));
+            const QStringView name = field.nameView();
+            const qsizetype n = std::max(clusterCountUpTo(name, 40), clusterCountUpTo(field.valueView(), 40));
             const double w = std::min(double(std::min<qsizetype>(n, 40)) * 7 + 24, 320.0);
             double *slot = nullptr;
-            if (k < previous.size() && previous[k].name == field.name) {
+            if (k < previous.size() && previous[k].name == name) {
                 slot = previous[k].width;
             } else {
-                const qsizetype before = snapshot.widths.size();
-                auto found = snapshot.widths.find(field.name);
-                if (found == snapshot.widths.end()) {
-                    snapshot.widths.insert(field.name, 110);
-                    found = snapshot.widths.find(field.name);
+                const qsizetype before = m_widths.size();
+                const QString key = field.name();
+                auto found = m_widths.find(key);
+                if (found == m_widths.end()) {
+                    m_widths.insert(key, 110);
+                    found = m_widths.find(key);
                 }
-                if (snapshot.widths.size() != before)
+                if (m_widths.size() != before)
                     previous.clear(); // the insertion may have moved every value
                 slot = &found.value();
                 if (k < previous.size())
-                    previous[k] = {field.name, slot};
+                    previous[k] = {key, slot};
                 else if (k == previous.size())
-                    previous.append({field.name, slot});
+                    previous.append({key, slot});
             }
             *slot = std::max(*slot, w);
         }
     }
+}
+
+void SnapshotTally::merge(const SnapshotTally &other)
+{
+    for (auto it = other.m_levels.cbegin(); it != other.m_levels.cend(); ++it)
+        m_levels[it.key()] += it.value();
+    for (auto it = other.m_widths.cbegin(); it != other.m_widths.cend(); ++it) {
+        auto found = m_widths.find(it.key());
+        if (found == m_widths.end())
+            m_widths.insert(it.key(), it.value());
+        else
+            *found = std::max(*found, it.value());
+    }
+}
+
+LogSnapshot SnapshotTally::finish(QList<LogRow> rows)
+{
+    LogSnapshot snapshot;
+    snapshot.levels = std::move(m_levels);
+    snapshot.widths = std::move(m_widths);
     snapshot.columns = snapshot.widths.keys();
-    std::sort(snapshot.columns.begin(), snapshot.columns.end(), columnPrecedes);
+    std::sort(snapshot.columns.begin(), snapshot.columns.end(), LogParser::columnPrecedes);
     snapshot.rows = std::move(rows);
     return snapshot;
 }
+
+} // namespace
 
 } // namespace LogFeature

@@ -20,8 +20,10 @@ namespace LogParser {
 
 const QStringList &preferredColumns();
 
-// Polls the calling task's cancellation between entries and returns what it has.
-LogSnapshot parse(const QString &text, LogInputFormat format = LogInputFormat::automatic);
+// Polls the calling task's cancellation between entries and returns what it has. A large
+// log is read in parts on up to `threads` threads (0: as many as the machine offers, at
+// most 8); the result is the same for any number.
+LogSnapshot parse(const QString &text, LogInputFormat format = LogInputFormat::automatic, int threads = 0);
 LogSnapshot makeSnapshot(QList<LogRow> rows);
 bool columnPrecedes(const QString &a, const QString &b);
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace LogFeature {
@@ -27,14 +28,54 @@ inline size_t qHash(LogInputFormat format, size_t seed = 0) noexcept
     return ::qHash(LogInputFormats::rawValue(format), seed);
 }
 
-struct LogField
+// One field of an entry. Its name and value mostly lie in the log's own text, whose buffer
+// the field shares instead of holding copies; a field takes the room of one string.
+class LogField
 {
-    QString name;      // exactly as written in the entry
-    QString value;     // a string unchanged, anything else as compact JSON
-    QString formatted; // pretty JSON for objects and arrays, else the same as value
-    QString type;      // "string", "number", "boolean", "object", "array", "null", "value"
+public:
+    enum class Type : quint8 { string, number, boolean, object, array, null, value };
 
-    friend bool operator==(const LogField &, const LogField &) = default;
+    LogField() = default;
+    LogField(QString name, QString value, Type type = Type::string);
+    // `name` is shared with the value's buffer when it lies there, else copied.
+    LogField(QStringView name, QString value, Type type);
+    LogField(const LogField &other) noexcept;
+    LogField(LogField &&other) noexcept;
+    LogField &operator=(const LogField &other) noexcept;
+    LogField &operator=(LogField &&other) noexcept;
+    ~LogField();
+
+    QString name() const;  // exactly as written in the entry
+    QString value() const; // a string unchanged, anything else as compact JSON
+    // The same texts without a string; valid while the field lives.
+    QStringView nameView() const;
+    QStringView valueView() const;
+    Type valueType() const { return m_type; }
+    // "string", "number", "boolean", "object", "array", "null", "value"
+    QString type() const;
+    // Pretty JSON for objects and arrays (written again from the value when asked for),
+    // else the same as value.
+    QString formatted() const;
+
+    friend bool operator==(const LogField &a, const LogField &b)
+    {
+        return a.m_type == b.m_type && a.nameView() == b.nameView() && a.valueView() == b.valueView();
+    }
+
+private:
+    using Buffer = QTypedArrayData<char16_t>;
+    static const char16_t *startOf(Buffer *buffer);
+    QString slice(quint32 start, quint32 length) const;
+
+    qsizetype nameLength() const;
+
+    Buffer *m_buffer = nullptr; // holds the value, and the name unless it is a common one
+    quint32 m_nameStart = 0;    // in the buffer, or the index of a common text
+    quint32 m_valueStart = 0;
+    quint32 m_valueLength = 0;
+    quint16 m_nameLength = 0; // all ones: the length is written before the name
+    Type m_type = Type::string;
+    quint8 m_common = 0; // which of name and value are common texts, kept in a table
 };
 
 // One parsed entry. Its id equals its index in LogSnapshot::rows.
@@ -44,7 +85,8 @@ struct LogRow
     QString format; // "JSON", "Logfmt", "Text", or a built-in layout label
     QList<LogField> fields;
     QString raw;
-    std::optional<LogStackTrace> stackTrace;
+    // Few entries carry one, so it lives apart from the row (and is shared by its copies).
+    std::shared_ptr<const LogStackTrace> stackTrace;
     bool wasRepaired = false;
 
     // Builds a row and derives its stack trace from the fields and the raw text.
@@ -59,8 +101,9 @@ struct LogRow
     void setFormattedFromRaw() { m_formatted.clear(); m_prettyFromRaw = true; }
 
     std::optional<QString> level() const;
-    // The value of the field level() reads, as written (not upper-cased); null when none.
-    const QString *levelText() const;
+    // The value of the field level() reads, as written (not upper-cased); valid while the
+    // row lives.
+    std::optional<QStringView> levelText() const;
     QString message() const;
     std::optional<QString> fieldValue(QStringView name) const;
 
@@ -70,12 +113,13 @@ struct LogRow
     friend bool operator==(const LogRow &a, const LogRow &b)
     {
         return a.id == b.id && a.format == b.format && a.fields == b.fields && a.raw == b.raw
-            && a.stackTrace == b.stackTrace && a.wasRepaired == b.wasRepaired && a.formatted() == b.formatted();
+            && (a.stackTrace == b.stackTrace || (a.stackTrace && b.stackTrace && *a.stackTrace == *b.stackTrace))
+            && a.wasRepaired == b.wasRepaired && a.formatted() == b.formatted();
     }
 
 private:
-    QString m_formatted;
     bool m_prettyFromRaw = false;
+    QString m_formatted;
 };
 
 struct LogSnapshot
@@ -91,8 +135,8 @@ struct LogSnapshot
 
 } // namespace LogFeature
 
-// Rows and fields hold only implicitly shared Qt values, so a growing list may move them
-// with realloc instead of copying every element.
+// Rows and fields hold only implicitly shared data, so a growing list may move them with
+// realloc instead of copying every element.
 Q_DECLARE_TYPEINFO(LogFeature::LogField, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(LogFeature::LogRow, Q_RELOCATABLE_TYPE);
 

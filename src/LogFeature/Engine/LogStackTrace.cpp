@@ -463,11 +463,19 @@ QString LogStackTrace::headlineText(const QString &language, const QList<LogStac
 
 std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
 {
+    // One line that is not JSON is scanned as itself, and only the frame rules can find a
+    // trace in a single line: most texts of a log are settled by their first characters.
+    if (LogText::firstLineLength(text) == text.size() && !mayBeJSONContainer(text) && !matchRules(text))
+        return std::nullopt;
     if (!mayContainTrace(text))
         return std::nullopt;
     ScanList scan;
     buildScanList(text, scan);
     if (scan.lines.isEmpty())
+        return std::nullopt;
+    // A single line yields frames only through the rules (the Go and Rust forms need a line
+    // before them), so most one-line texts are settled here.
+    if (scan.lines.size() == 1 && !matchRules(scan.lines.front()))
         return std::nullopt;
 
     LogStackTrace trace;
@@ -489,7 +497,7 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
         if (hasPending && t.contains(u".go:")) {
             static const Regex goLocation(uR"re(^.+\.go:\d+(?:\s|$))re");
             if (goLocation.containsMatch(t)) {
-                trace.frames.append(LogStackFrame::make(trace.frames.size(), pending.toString(), t.toString()));
+                trace.frames.append(LogStackFrame::make(trace.frames.size(), LogText::text(pending), LogText::text(t)));
                 trace.language = u"Go"_qs;
                 hasPending = false;
                 continue;
@@ -497,7 +505,7 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
         }
         if (t.startsWith(u"at ") && trace.language == u"Rust" && !trace.frames.isEmpty()) {
             const LogStackFrame last = trace.frames.back();
-            trace.frames.back() = LogStackFrame::make(last.id, last.symbol, t.sliced(3).toString());
+            trace.frames.back() = LogStackFrame::make(last.id, last.symbol, LogText::text(t.sliced(3)));
             hasPending = false;
             continue;
         }
@@ -505,10 +513,10 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
             const Rule &rule = *found->rule;
             QString location;
             if (rule.location > 0)
-                location = found->match.captured(line, rule.location).toString();
+                location = LogText::text(found->match.captured(line, rule.location));
             if (rule.language == u"Python")
                 location += u':' + found->match.captured(line, 2).toString();
-            QString symbol = rule.symbol > 0 ? found->match.captured(line, rule.symbol).toString() : QString();
+            QString symbol = rule.symbol > 0 ? LogText::text(found->match.captured(line, rule.symbol)) : QString();
             if (symbol.isEmpty())
                 symbol = u"<anonymous>"_qs;
             if (trace.language.isEmpty())
@@ -523,7 +531,7 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
     }
     if (trace.language.isEmpty() || trace.frames.isEmpty())
         return std::nullopt;
-    trace.summary = summary ? summary->toString() : u"Stack trace"_qs;
+    trace.summary = summary ? LogText::text(*summary) : u"Stack trace"_qs;
     return trace;
 }
 

@@ -84,8 +84,8 @@ QString LogSummaryRow::displayValue(const QString &value, QStringView name)
 QString LogSummaryRow::columnValue(LogSummaryColumn kind, const LogRow &row)
 {
     for (const LogField &field : row.fields) {
-        if (column(field.name) == kind)
-            return displayValue(field.value, field.name);
+        if (column(field.nameView()) == kind)
+            return displayValue(field.value(), field.nameView());
     }
     return QString();
 }
@@ -93,8 +93,8 @@ QString LogSummaryRow::columnValue(LogSummaryColumn kind, const LogRow &row)
 QString LogSummaryRow::timeValue(const LogRow &row)
 {
     for (const LogField &field : row.fields) {
-        if (column(field.name) == LogSummaryColumn::time)
-            return field.value;
+        if (column(field.nameView()) == LogSummaryColumn::time)
+            return field.value();
     }
     return QString();
 }
@@ -111,7 +111,7 @@ QList<LogField> LogSummaryRow::orderedFields(const QList<LogField> &fields)
 {
     QList<LogField> sorted = fields;
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const LogField &a, const LogField &b) { return int(column(a.name)) < int(column(b.name)); });
+                     [](const LogField &a, const LogField &b) { return int(column(a.nameView())) < int(column(b.nameView())); });
     return sorted;
 }
 
@@ -137,12 +137,13 @@ LogSummaryRow LogSummaryRow::make(const LogRow &row)
     summary.level = row.level().value_or(QString());
     summary.message = row.message();
     for (const LogField &field : row.fields) {
-        if (column(field.name) == LogSummaryColumn::other)
+        if (column(field.nameView()) == LogSummaryColumn::other)
             summary.extra.append(field);
     }
     summary.fields = orderedFields(row.fields);
     summary.raw = row.raw;
-    summary.stackTrace = row.stackTrace;
+    if (row.stackTrace)
+        summary.stackTrace = *row.stackTrace;
     summary.wasRepaired = row.wasRepaired;
     return summary;
 }

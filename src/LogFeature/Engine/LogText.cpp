@@ -1,39 +1,39 @@
 #include "LogFeature/Engine/LogText.h"
 
-#include <QSet>
-
 namespace LogFeature::LogText {
 
 namespace {
-thread_local QSet<QString> *currentPool = nullptr;
-thread_local int poolDepth = 0;
+thread_local SourceScope *currentSource = nullptr;
+constexpr int kCreditBatch = 1 << 16;
 } // namespace
 
-InternScope::InternScope()
+SourceScope::SourceScope(const QString &source)
+    : m_header(bufferOf(source)), m_begin(source.constData()), m_end(source.constData() + source.size()),
+      m_previous(currentSource)
 {
-    if (poolDepth++ == 0)
-        currentPool = new QSet<QString>();
+    currentSource = this;
 }
 
-InternScope::~InternScope()
+SourceScope::~SourceScope()
 {
-    if (--poolDepth == 0) {
-        delete currentPool;
-        currentPool = nullptr;
+    currentSource = m_previous;
+    if (m_header && m_credit > 0)
+        m_header->ref_.fetchAndSubRelaxed(m_credit);
+}
+
+QString text(QStringView view)
+{
+    SourceScope *scope = currentSource;
+    if (!scope || !scope->m_header || view.isEmpty() || view.data() < scope->m_begin || view.data() >= scope->m_end)
+        return view.toString();
+    if (scope->m_credit == 0) {
+        scope->m_header->ref_.fetchAndAddRelaxed(kCreditBatch);
+        scope->m_credit = kCreditBatch;
     }
-}
-
-QString interned(const QString &text)
-{
-    if (!currentPool || text.size() > 16)
-        return text;
-    auto found = currentPool->constFind(text);
-    if (found != currentPool->cend())
-        return *found;
-    // bounded, so a log of unique short values does not grow the pool without end
-    if (currentPool->size() < 4096)
-        currentPool->insert(text);
-    return text;
+    --scope->m_credit;
+    // adopts one of the references taken in advance
+    auto *start = const_cast<char16_t *>(reinterpret_cast<const char16_t *>(view.data()));
+    return QString(QString::DataPointer(scope->m_header, start, view.size()));
 }
 
 int compareScalars(QStringView a, QStringView b)

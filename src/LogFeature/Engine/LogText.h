@@ -117,17 +117,33 @@ inline bool startsWithAsciiNoCase(QStringView text, QStringView prefix)
     return text.startsWith(prefix, Qt::CaseInsensitive);
 }
 
-// Field names and short values repeat on every row of a log; while a parse runs, equal
-// texts share one copy instead of each row holding its own.
-class InternScope
+// While a parse runs on this thread, texts cut out of the log share the log's buffer
+// instead of each row copying its part. Rows then keep the whole log alive, which the
+// caller holds anyway.
+class SourceScope
 {
 public:
-    InternScope();
-    ~InternScope();
-    InternScope(const InternScope &) = delete;
-    InternScope &operator=(const InternScope &) = delete;
+    explicit SourceScope(const QString &source);
+    ~SourceScope();
+    SourceScope(const SourceScope &) = delete;
+    SourceScope &operator=(const SourceScope &) = delete;
+
+private:
+    friend QString text(QStringView view);
+    QTypedArrayData<char16_t> *m_header = nullptr;
+    const QChar *m_begin = nullptr;
+    const QChar *m_end = nullptr;
+    // References taken from the buffer's count in advance, so that cutting a text costs no
+    // atomic operation (threads parsing parts of one log would all contend for it).
+    int m_credit = 0;
+    SourceScope *m_previous = nullptr;
 };
-// The shared copy of `text` inside an InternScope of this thread; `text` itself otherwise.
-QString interned(const QString &text);
+// `view` as a string: a share of the scope's source when it lies inside it, else a copy.
+QString text(QStringView view);
+// The shared buffer of a string, null for static and borrowed data; looking detaches nothing.
+inline QTypedArrayData<char16_t> *bufferOf(const QString &text)
+{
+    return const_cast<QString &>(text).data_ptr().d_ptr();
+}
 
 } // namespace LogFeature::LogText

@@ -4,6 +4,8 @@
 #include "LogFeature/Engine/LogPatterns_p.h"
 #include "LogFeature/Engine/LogText.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace LogFeature {
@@ -19,32 +21,35 @@ namespace {
 class FieldMap
 {
 public:
-    void set(const QString &name, JsonValue value)
+    // `json` is the value a field of an embedded JSON object was read from.
+    void set(LogField field, std::optional<JsonValue> json = std::nullopt)
     {
-        for (JsonMember &member : m_members) {
-            if (member.key == name) {
-                member.value = std::move(value);
+        for (Entry &entry : m_entries) {
+            if (entry.field.nameView() == field.nameView()) {
+                entry = {std::move(field), std::move(json)};
                 return;
             }
         }
-        m_members.append({name, std::move(value)});
+        m_entries.append({std::move(field), std::move(json)});
     }
     bool containsExactly(QStringView name) const
     {
-        return std::any_of(m_members.begin(), m_members.end(), [&](const JsonMember &m) { return m.key == name; });
+        return std::any_of(m_entries.begin(), m_entries.end(),
+                           [&](const Entry &entry) { return entry.field.nameView() == name; });
     }
     // Whether a key lower-cased is one of `names` (which are lower-case ASCII).
     bool containsLower(std::initializer_list<QStringView> names) const
     {
-        for (const JsonMember &member : m_members) {
-            if (LogText::isAscii(member.key)) {
+        for (const Entry &entry : m_entries) {
+            const QStringView key = entry.field.nameView();
+            if (LogText::isAscii(key)) {
                 for (const QStringView name : names) {
-                    if (member.key.size() == name.size() && member.key.compare(name, Qt::CaseInsensitive) == 0)
+                    if (key.size() == name.size() && key.compare(name, Qt::CaseInsensitive) == 0)
                         return true;
                 }
                 continue;
             }
-            const QString lower = member.key.toLower();
+            const QString lower = key.toString().toLower();
             for (const QStringView name : names) {
                 if (lower == name)
                     return true;
@@ -52,18 +57,37 @@ public:
         }
         return false;
     }
-    QList<JsonMember> sorted() const
+    void sort()
     {
-        QList<JsonMember> members = m_members;
-        std::stable_sort(members.begin(), members.end(),
-                         [](const JsonMember &a, const JsonMember &b) { return LogText::scalarLess(a.key, b.key); });
-        return members;
+        std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) {
+            return LogText::scalarLess(a.field.nameView(), b.field.nameView());
+        });
+    }
+    QList<LogField> fields() const
+    {
+        QList<LogField> fields;
+        fields.reserve(m_entries.size());
+        for (const Entry &entry : m_entries)
+            fields.append(entry.field);
+        return fields;
+    }
+    // The members as JSON: fields read from JSON as they were read, the others as strings.
+    JsonValue::Object object() const
+    {
+        JsonValue::Object object;
+        object.reserve(m_entries.size());
+        for (const Entry &entry : m_entries)
+            object.append({entry.field.name(), entry.json ? *entry.json : JsonValue(entry.field.value())});
+        return object;
     }
 
-    void reserve(qsizetype size) { m_members.reserve(size); }
-
 private:
-    QList<JsonMember> m_members;
+    struct Entry
+    {
+        LogField field;
+        std::optional<JsonValue> json;
+    };
+    QVarLengthArray<Entry, 12> m_entries;
 };
 
 bool isPlainInteger(QStringView v)
@@ -128,7 +152,10 @@ bool mayStartJSON(QChar c)
 
 LogRow layoutRow(const LogLineFormats::Match &match, const QString &entry, qint64 id, LogInputFormat format)
 {
-    QList<JsonMember> fields = match.fields;
+    QList<LogField> fields;
+    fields.reserve(match.fields.size() + 1);
+    for (const JsonMember &member : match.fields)
+        fields.append(LogParser::makeField(member.key, member.value));
     const qsizetype firstLength = LogText::firstLineLength(entry);
     if (match.inner) {
         // The container's own text, with the entry's continuation lines, is read again.
@@ -146,114 +173,35 @@ LogRow layoutRow(const LogLineFormats::Match &match, const QString &entry, qint6
             inner = LogParser::textRow(innerEntry, id, format);
         for (const LogField &field : inner->fields) {
             const bool taken = std::any_of(match.fields.begin(), match.fields.end(),
-                                           [&](const JsonMember &m) { return m.key == field.name; });
+                                           [&](const JsonMember &m) { return m.key == field.nameView(); });
+            // the layout's fields are read as text
             if (!taken)
-                fields.append({field.name, field.value});
+                fields.append(LogField(field.name(), field.value(), LogField::Type::string));
         }
     } else {
         const QStringView rest = LogText::trimLineBreaks(QStringView(entry).sliced(firstLength));
         if (!rest.isEmpty())
-            fields.append({u"stack_trace"_qs, rest.toString()});
+            fields.append(LogField(u"stack_trace"_qs, LogText::text(rest)));
     }
-    QList<LogField> built;
-    built.reserve(fields.size());
-    for (const JsonMember &member : fields)
-        built.append(LogParser::makeField(member.key, member.value));
-    return LogRow::make(id, match.format, std::move(built), entry, entry, false);
+    return LogRow::make(id, match.format, std::move(fields), entry, entry, false);
 }
 
 LogRow prefixRow(const HostPlatform::RegexMatch &match, const QString &entry, qint64 id)
 {
     QList<LogField> fields;
-    fields.append(LogParser::makeField(u"time"_qs, match.captured(entry, 1).toString()));
-    fields.append(LogParser::makeField(u"level"_qs, match.captured(entry, 3).toString().toUpper()));
-    fields.append(LogParser::makeField(u"message"_qs, QStringView(entry).sliced(match.whole.end).toString()));
+    fields.append(LogParser::makeField(u"time"_qs, LogText::text(match.captured(entry, 1))));
+    const QStringView level = match.captured(entry, 3);
+    const bool upper = std::none_of(level.begin(), level.end(), [](QChar c) { return c.unicode() >= 0x80 || c.isLower(); });
+    fields.append(LogParser::makeField(u"level"_qs, upper ? LogText::text(level) : level.toString().toUpper()));
+    fields.append(LogParser::makeField(u"message"_qs, LogText::text(QStringView(entry).sliced(match.whole.end))));
     if (match.hasGroup(2))
-        fields.append(LogParser::makeField(u"logger"_qs, match.captured(entry, 2).toString()));
+        fields.append(LogParser::makeField(u"logger"_qs, LogText::text(match.captured(entry, 2))));
     return LogRow::make(id, u"Text"_qs, std::move(fields), entry, entry, false);
-}
-
-LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
-{
-    QStringView rest = entry;
-    FieldMap map;
-    map.reserve(8);
-    if (auto timestamp = LogPatterns::leadingTimestamp(rest)) {
-        map.set(u"time"_qs, timestamp->captured(rest, 1).toString());
-        rest = rest.sliced(timestamp->whole.end);
-    }
-    if (auto level = LogPatterns::leadingLevel(rest)) {
-        map.set(u"level"_qs, level->captured(rest, 1).toString());
-        rest = rest.sliced(level->whole.end);
-    }
-    QString candidate;
-    QString label = u"Text"_qs;
-    bool pairsFound = false;
-    if (format != LogInputFormat::text) {
-        const QStringView line = LogText::firstLine(rest);
-        const QList<LogPatterns::Pair> pairs = LogPatterns::logfmtPairs(line);
-        if (!pairs.isEmpty()) {
-            pairsFound = true;
-            QString remainder;
-            qsizetype kept = 0;
-            for (const LogPatterns::Pair &pair : pairs) {
-                map.set(line.sliced(pair.keyStart, pair.keyEnd - pair.keyStart).toString(),
-                        LogParser::logfmtValue(line.sliced(pair.valueStart, pair.valueEnd - pair.valueStart)));
-                remainder += line.sliced(kept, pair.start - kept);
-                kept = pair.end;
-            }
-            remainder += line.sliced(kept);
-            candidate = LogText::trimWhitespaceAndNewlines(remainder).toString();
-            const QStringView after =
-                LogText::trimLineBreaks(QStringView(entry).sliced(LogText::firstLineLength(entry)));
-            if (!after.isEmpty())
-                map.set(u"stack_trace"_qs, after.toString());
-            label = u"Logfmt"_qs;
-        }
-    }
-    if (!pairsFound) {
-        candidate = rest.toString();
-        if (format == LogInputFormat::automatic) {
-            const qsizetype brace = rest.indexOf(u'{');
-            if (brace >= 0) {
-                auto reading = LogParser::readJSONValue(rest.sliced(brace));
-                if (reading && reading->value.isObject()) {
-                    for (const JsonMember &member : reading->value.toObject())
-                        map.set(member.key, member.value);
-                    candidate = LogText::trimBlanks(rest.first(brace)).toString();
-                    label = u"JSON"_qs;
-                }
-            }
-        }
-    }
-    if (!candidate.isEmpty() && !map.containsLower({u"msg", u"message"}))
-        map.set(u"message"_qs, candidate);
-    if (!map.containsExactly(u"level") && (candidate.startsWith(u"http: panic serving") || candidate.startsWith(u"panic:")))
-        map.set(u"level"_qs, u"ERROR"_qs);
-
-    const QList<JsonMember> members = map.sorted();
-    QList<LogField> fields;
-    fields.reserve(members.size());
-    for (const JsonMember &member : members)
-        fields.append(LogParser::makeField(member.key, member.value));
-    QString formatted = entry;
-    if (label == u"JSON") {
-        JsonValue::Object object(members.begin(), members.end());
-        formatted = LogParser::prettyJSON(JsonValue(std::move(object)));
-    }
-    return LogRow::make(id, label, std::move(fields), entry, formatted, false);
-}
-
-} // namespace
-
-QStringView LogParser::firstLine(QStringView text)
-{
-    return LogText::firstLine(text);
 }
 
 // A double-quoted value of printable ASCII without escapes reads as its inner text; the
 // JSON reader would say the same.
-static bool isPlainQuoted(QStringView v)
+bool isPlainQuoted(QStringView v)
 {
     if (v.size() < 2 || v.front() != u'"' || v.back() != u'"')
         return false;
@@ -265,10 +213,106 @@ static bool isPlainQuoted(QStringView v)
     return true;
 }
 
+// The field of one logfmt pair: the common values straight from the text, the others by
+// way of their JSON reading.
+LogField logfmtField(QStringView name, QStringView raw)
+{
+    using Type = LogField::Type;
+    if (isPlainQuoted(raw))
+        return LogField(name, LogText::text(raw.sliced(1, raw.size() - 2)), Type::string);
+    if (isPlainInteger(raw) && raw != u"-0")
+        return LogField(name, LogText::text(raw), Type::number);
+    if (raw == u"true" || raw == u"false")
+        return LogField(name, LogText::text(raw), Type::boolean);
+    if (raw == u"null")
+        return LogField(name, LogText::text(raw), Type::null);
+    return LogParser::makeField(LogText::text(name), LogParser::logfmtValue(raw));
+}
+
+LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
+{
+    QStringView rest = entry;
+    FieldMap map;
+    if (auto timestamp = LogPatterns::leadingTimestamp(rest)) {
+        map.set(LogField(u"time"_qs, LogText::text(timestamp->captured(rest, 1))));
+        rest = rest.sliced(timestamp->whole.end);
+    }
+    if (auto level = LogPatterns::leadingLevel(rest)) {
+        map.set(LogField(u"level"_qs, LogText::text(level->captured(rest, 1))));
+        rest = rest.sliced(level->whole.end);
+    }
+    QString candidate;
+    QString label = u"Text"_qs;
+    bool pairsFound = false;
+    if (format != LogInputFormat::text) {
+        const QStringView line = LogText::firstLine(rest);
+        const QList<LogPatterns::Pair> pairs = LogPatterns::logfmtPairs(line);
+        if (!pairs.isEmpty()) {
+            pairsFound = true;
+            // What lies between the pairs; mostly blanks only, so no text is built for it.
+            QString remainder;
+            bool blank = true;
+            qsizetype kept = 0;
+            auto keep = [&](QStringView gap) {
+                if (blank && LogText::trimWhitespaceAndNewlines(gap).isEmpty())
+                    return;
+                blank = false; // the blank gaps before are trimmed away in the end
+                remainder += gap;
+            };
+            for (const LogPatterns::Pair &pair : pairs) {
+                map.set(logfmtField(line.sliced(pair.keyStart, pair.keyEnd - pair.keyStart),
+                                    line.sliced(pair.valueStart, pair.valueEnd - pair.valueStart)));
+                keep(line.sliced(kept, pair.start - kept));
+                kept = pair.end;
+            }
+            keep(line.sliced(kept));
+            if (!blank)
+                candidate = LogText::trimWhitespaceAndNewlines(remainder).toString();
+            const QStringView after =
+                LogText::trimLineBreaks(QStringView(entry).sliced(LogText::firstLineLength(entry)));
+            if (!after.isEmpty())
+                map.set(LogField(u"stack_trace"_qs, LogText::text(after)));
+            label = u"Logfmt"_qs;
+        }
+    }
+    if (!pairsFound) {
+        candidate = LogText::text(rest);
+        if (format == LogInputFormat::automatic) {
+            const qsizetype brace = rest.indexOf(u'{');
+            if (brace >= 0) {
+                auto reading = LogParser::readJSONValue(rest.sliced(brace));
+                if (reading && reading->value.isObject()) {
+                    for (const JsonMember &member : reading->value.toObject())
+                        map.set(LogParser::makeField(member.key, member.value), member.value);
+                    candidate = LogText::text(LogText::trimBlanks(rest.first(brace)));
+                    label = u"JSON"_qs;
+                }
+            }
+        }
+    }
+    if (!candidate.isEmpty() && !map.containsLower({u"msg", u"message"}))
+        map.set(LogField(u"message"_qs, candidate));
+    if (!map.containsExactly(u"level") && (candidate.startsWith(u"http: panic serving") || candidate.startsWith(u"panic:")))
+        map.set(LogField(u"level"_qs, u"ERROR"_qs));
+
+    map.sort();
+    QString formatted = entry;
+    if (label == u"JSON")
+        formatted = LogParser::prettyJSON(JsonValue(map.object()));
+    return LogRow::make(id, label, map.fields(), entry, formatted, false);
+}
+
+} // namespace
+
+QStringView LogParser::firstLine(QStringView text)
+{
+    return LogText::firstLine(text);
+}
+
 JsonValue LogParser::logfmtValue(QStringView raw)
 {
     if (isPlainQuoted(raw))
-        return JsonValue(raw.sliced(1, raw.size() - 2));
+        return JsonValue(LogText::text(raw.sliced(1, raw.size() - 2)));
     if (!raw.isEmpty()) {
         if (isPlainInteger(raw)) {
             bool ok = false;
@@ -295,8 +339,8 @@ JsonValue LogParser::logfmtValue(QStringView raw)
         }
     }
     if (raw.size() > 1 && raw.startsWith(u'\'') && raw.endsWith(u'\''))
-        return JsonValue(raw.sliced(1, raw.size() - 2));
-    return JsonValue(raw);
+        return JsonValue(LogText::text(raw.sliced(1, raw.size() - 2)));
+    return JsonValue(LogText::text(raw));
 }
 
 LogRow LogParser::textRow(const QString &entry, qint64 id, LogInputFormat format)

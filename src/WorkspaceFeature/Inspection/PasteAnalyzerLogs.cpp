@@ -254,8 +254,8 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
         QStringView timeText;
         bool haveTime = false;
         for (const LogFeature::LogField &field : row.fields) {
-            if (isTimeFieldName(field.name)) {
-                timeText = field.value;
+            if (isTimeFieldName(field.nameView())) {
+                timeText = field.valueView();
                 haveTime = true;
                 break;
             }

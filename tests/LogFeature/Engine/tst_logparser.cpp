@@ -23,6 +23,10 @@ private Q_SLOTS:
     void lineTests();
     void snapshot();
     void cancellation();
+    void fieldStorage_data();
+    void fieldStorage();
+    void partsReadAsOne_data();
+    void partsReadAsOne();
 };
 
 // "format | name:type=value; ..." of one row
@@ -30,7 +34,7 @@ static QString describe(const LogRow &row)
 {
     QStringList parts;
     for (const auto &field : row.fields)
-        parts.append(field.name + u':' + field.type + u'=' + field.value);
+        parts.append(field.name() + u':' + field.type() + u'=' + field.value());
     return row.format + u" | "_qs + parts.join(u"; "_qs);
 }
 
@@ -130,7 +134,7 @@ void TestLogParser::jsonFields()
     QVERIFY(reading);
     const LogRow row = LogParser::jsonRow(reading->value, u"raw"_qs, 0, false);
     QCOMPARE(describe(row), u"JSON | B:null=null; a:boolean=true; b:number=1; f:number=1.5; n:object={\"x\":\"http://h/p\",\"y\":1}; s:string=str"_qs);
-    QCOMPARE(row.fields[4].formatted, u"{\n  \"x\" : \"http://h/p\",\n  \"y\" : 1\n}"_qs);
+    QCOMPARE(row.fields[4].formatted(), u"{\n  \"x\" : \"http://h/p\",\n  \"y\" : 1\n}"_qs);
     QVERIFY(!LogParser::readJSONValue(u"12:00 {\"a\":1}"_qs));
     QVERIFY(!LogParser::readJSONValue(u"{\"a\": /* open"_qs));
 }
@@ -255,6 +259,94 @@ void TestLogParser::cancellation()
     HostPlatform::CancellationScope scope(token);
     const LogSnapshot snapshot = LogParser::parse(u"a=1\nb=2\nc=3"_qs);
     QVERIFY(snapshot.rows.isEmpty());
+    // the threads reading the parts of a large log poll the same task
+    const LogSnapshot parts = LogParser::parse(u"a=1\n"_qs.repeated(100000), LogInputFormat::automatic, 4);
+    QVERIFY(parts.rows.isEmpty());
+}
+
+void TestLogParser::fieldStorage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addRow("common name and value") << u"level"_qs << u"ERROR"_qs;
+    QTest::addRow("small number") << u"status"_qs << u"404"_qs;
+    QTest::addRow("zero") << u"n"_qs << u"0"_qs;
+    QTest::addRow("leading zero stays text") << u"n"_qs << u"007"_qs;
+    QTest::addRow("number beyond the table") << u"bytes"_qs << u"10000"_qs;
+    QTest::addRow("empty") << QString() << QString();
+    QTest::addRow("non-ASCII") << u"näme"_qs << u"välue 😀"_qs;
+    QTest::addRow("long name") << QString(70000, u'k') << u"v"_qs;
+    QTest::addRow("long name, common value") << QString(65535, u'k') << u"true"_qs;
+}
+
+void TestLogParser::fieldStorage()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    const LogField field(name, value, LogField::Type::number);
+    QCOMPARE(field.name(), name);
+    QCOMPARE(field.value(), value);
+    QCOMPARE(field.nameView(), QStringView(name));
+    QCOMPARE(field.valueView(), QStringView(value));
+    QCOMPARE(field.type(), u"number"_qs);
+
+    // a name lying in the value's buffer is shared, any other copied
+    const QString joined = name + value;
+    const LogField inside(QStringView(joined).first(name.size()), joined.sliced(name.size()), LogField::Type::string);
+    QCOMPARE(inside.name(), name);
+    QCOMPARE(inside.value(), value);
+    const LogField outside(QStringView(name), QString(value), LogField::Type::string);
+    QCOMPARE(outside, inside);
+
+    LogField copy = field;
+    QCOMPARE(copy, field);
+    LogField moved = std::move(copy);
+    QCOMPARE(moved, field);
+    moved = inside;
+    QCOMPARE(moved.valueType(), LogField::Type::string);
+    QCOMPARE(moved.name(), name);
+}
+
+void TestLogParser::partsReadAsOne_data()
+{
+    QTest::addColumn<LogInputFormat>("format");
+    for (const LogInputFormat format : LogInputFormats::allCases)
+        QTest::addRow("%s", qPrintable(LogInputFormats::rawValue(format))) << format;
+}
+
+void TestLogParser::partsReadAsOne()
+{
+    // Every shape of entry, so that the cuts between parts fall next to each of them.
+    static const QStringList shapes = {
+        u"{\"ts\":\"2024-05-01T12:00:00Z\",\"level\":\"info\",\"msg\":\"ok\",\"user\":{\"id\":7}}"_qs,
+        u"time=2024-05-01T12:00:00Z level=warn msg=\"slow call\" latency_ms=12"_qs,
+        u"10.0.0.7 - - [10/Oct/2024:13:55:36 +0000] \"GET /a?q=1 HTTP/1.1\" 500 2326 \"-\" \"b/1.0\" 0.042"_qs,
+        u"2024-05-01 12:00:00,123 - app - ERROR - failed\njava.lang.IllegalStateException: boom\n\tat a.B.c(B.java:1)\n"
+        u"\tat a.B.d(B.java:2)\n\tat a.B.e(B.java:3)\n\tat a.B.f(B.java:4)\n\tat a.B.g(B.java:5)"_qs,
+        u"{\n  \"pretty\": [1,\n 2],\n  \"more\": {\n    \"a\": true\n  }\n}"_qs,
+        u"worker crashed\nTraceback (most recent call last):\n  File \"/app/x.py\", line 3, in run\n"
+        u"  File \"/app/y.py\", line 9, in go\nValueError: bad"_qs,
+        u"plain words\n    indented detail"_qs,
+        u"{\"s\":\"esc\\\"aped\",\"n\":1.5}"_qs,
+        u"ERROR: duplicate key\nDETAIL:  Key (id)=(1) exists."_qs,
+        QString(),
+    };
+    QString text;
+    quint32 state = 1;
+    for (int n = 0; n < 30000; ++n) {
+        state = state * 1103515245u + 12345u; // an irregular order, so the cuts land anywhere
+        text += shapes[(state >> 16) % shapes.size()];
+        text += (n % 97 == 0) ? u"\r\n"_qs : u"\n"_qs;
+    }
+    QFETCH(LogInputFormat, format);
+    const LogSnapshot serial = LogParser::parse(text, format, 1);
+    const LogSnapshot parts = LogParser::parse(text, format, 4);
+    QCOMPARE(parts.rows.size(), serial.rows.size());
+    for (qsizetype i = 0; i < serial.rows.size(); ++i)
+        QCOMPARE(parts.rows[i], serial.rows[i]);
+    QCOMPARE(parts.columns, serial.columns);
+    QCOMPARE(parts.levels, serial.levels);
+    QCOMPARE(parts.widths, serial.widths);
 }
 
 QTEST_APPLESS_MAIN(TestLogParser)

@@ -51,10 +51,10 @@ void TestLogSummary::summaryRow()
     QCOMPARE(summary.duration, u"1.53s"_qs);
     QCOMPARE(summary.status, QString());
     QCOMPARE(summary.extra.size(), 1);
-    QCOMPARE(summary.extra[0].name, u"user"_qs);
+    QCOMPARE(summary.extra[0].name(), u"user"_qs);
     QStringList order;
     for (const auto &field : summary.fields)
-        order.append(field.name);
+        order.append(field.name());
     QCOMPARE(order, (QStringList{u"ts"_qs, u"time"_qs, u"level"_qs, u"method"_qs, u"msg"_qs, u"latency_ms"_qs, u"user"_qs}));
     QCOMPARE(LogSummaryRow::timeValue(row), u"2024-05-01T10:20:30.123456Z"_qs);
 
@@ -109,7 +109,7 @@ void TestLogSummary::exportJSON()
 
     const LogRow odd = rowOf({{u"n", 12}, {u"s", u"true"}});
     QList<LogRow> rows{odd};
-    rows[0].fields.append(LogField{u"w"_qs, u"abc"_qs, u"abc"_qs, u"number"_qs});
+    rows[0].fields.append(LogField{u"w"_qs, u"abc"_qs, LogField::Type::number});
     QCOMPARE(*LogParser::exportJSON(rows).value(), u"{\n  \"n\" : 12,\n  \"s\" : \"true\",\n  \"w\" : \"abc\"\n}"_qs);
 }
 

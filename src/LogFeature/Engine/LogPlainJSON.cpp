@@ -1,0 +1,225 @@
+#include "LogFeature/Engine/LogPlainJSON_p.h"
+
+#include "LogFeature/Engine/LogParser.h"
+#include "LogFeature/Engine/LogText.h"
+
+#include <algorithm>
+
+namespace LogFeature::LogPlainJSON {
+
+namespace {
+
+// JSON white space a line can hold (line breaks end it).
+bool isSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+class Scanner
+{
+public:
+    explicit Scanner(QStringView text) : m_p(text.utf16()), m_end(text.utf16() + text.size()) {}
+
+    void skipSpace()
+    {
+        while (m_p < m_end && isSpace(*m_p))
+            ++m_p;
+    }
+    bool atEnd() const { return m_p == m_end; }
+    bool take(char16_t c)
+    {
+        if (m_p == m_end || *m_p != c)
+            return false;
+        ++m_p;
+        return true;
+    }
+    char16_t peek() const { return m_p < m_end ? *m_p : u'\0'; }
+
+    // A string without escapes, control characters or surrogates (which the platform's
+    // UTF-8 reading would change); m_p is on its opening quote.
+    std::optional<QStringView> plainString()
+    {
+        const char16_t *start = ++m_p;
+        while (m_p < m_end) {
+            const char16_t c = *m_p;
+            if (c == u'"') {
+                const QStringView inner(start, m_p - start);
+                ++m_p;
+                return inner;
+            }
+            if (c < 0x20 || c == u'\\' || (c >= 0xD800 && c <= 0xDFFF))
+                return std::nullopt;
+            ++m_p;
+        }
+        return std::nullopt;
+    }
+
+    // An integer the writer writes back the same: no leading zero, not "-0", and well
+    // inside 64 bits. Anything else that reads as a number is left to the reader.
+    std::optional<QStringView> plainInteger()
+    {
+        const char16_t *start = m_p;
+        if (*m_p == u'-')
+            ++m_p;
+        const char16_t *digits = m_p;
+        while (m_p < m_end && isDigit(*m_p))
+            ++m_p;
+        const qsizetype count = m_p - digits;
+        if (count == 0 || count > 18 || (*digits == u'0' && (count > 1 || digits != start)))
+            return std::nullopt;
+        if (m_p < m_end && (*m_p == u'.' || *m_p == u'e' || *m_p == u'E'))
+            return std::nullopt;
+        return QStringView(start, m_p - start);
+    }
+
+    std::optional<QStringView> literal(QStringView word)
+    {
+        if (m_end - m_p < word.size() || QStringView(m_p, word.size()) != word)
+            return std::nullopt;
+        m_p += word.size();
+        return word;
+    }
+
+    // The text of a nested object or array, by its brackets (the reader judges it later).
+    std::optional<QStringView> container()
+    {
+        const char16_t *start = m_p;
+        int depth = 0;
+        bool inString = false;
+        for (; m_p < m_end; ++m_p) {
+            const char16_t c = *m_p;
+            if (inString) {
+                if (c == u'\\')
+                    ++m_p;
+                else if (c == u'"')
+                    inString = false;
+            } else if (c == u'"') {
+                inString = true;
+            } else if (c == u'{' || c == u'[') {
+                ++depth;
+            } else if (c == u'}' || c == u']') {
+                if (--depth == 0) {
+                    ++m_p;
+                    return QStringView(start, m_p - start);
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    const char16_t *m_p;
+    const char16_t *m_end;
+};
+
+// Whether the writer's compact form of a nested object is its text as written: members
+// of plain values only, keys in ascending order, no white space.
+bool isWrittenCompact(QStringView object)
+{
+    const std::optional<Members> members = read(object);
+    if (!members)
+        return false;
+    qsizetype length = 2 + std::max<qsizetype>(members->size() - 1, 0);
+    for (qsizetype k = 0; k < members->size(); ++k) {
+        const Member &member = (*members)[k];
+        if (member.type == LogField::Type::object || member.type == LogField::Type::array)
+            return false;
+        if (k > 0 && !((*members)[k - 1].key < member.key))
+            return false;
+        length += member.key.size() + 3 + member.value.size() + (member.type == LogField::Type::string ? 2 : 0);
+    }
+    return length == object.size();
+}
+
+} // namespace
+
+std::optional<Members> read(QStringView line)
+{
+    Scanner scan(line);
+    scan.skipSpace();
+    if (!scan.take(u'{'))
+        return std::nullopt;
+    Members members;
+    scan.skipSpace();
+    if (!scan.take(u'}')) {
+        for (;;) {
+            scan.skipSpace();
+            if (scan.peek() != u'"')
+                return std::nullopt;
+            Member member;
+            const auto key = scan.plainString();
+            if (!key)
+                return std::nullopt;
+            member.key = *key;
+            scan.skipSpace();
+            if (!scan.take(u':'))
+                return std::nullopt;
+            scan.skipSpace();
+            std::optional<QStringView> value;
+            switch (scan.peek()) {
+            case u'"': value = scan.plainString(); member.type = LogField::Type::string; break;
+            case u't': value = scan.literal(u"true"); member.type = LogField::Type::boolean; break;
+            case u'f': value = scan.literal(u"false"); member.type = LogField::Type::boolean; break;
+            case u'n': value = scan.literal(u"null"); member.type = LogField::Type::null; break;
+            case u'{': value = scan.container(); member.type = LogField::Type::object; break;
+            case u'[': value = scan.container(); member.type = LogField::Type::array; break;
+            default:
+                if (scan.peek() == u'-' || isDigit(scan.peek()))
+                    value = scan.plainInteger();
+                member.type = LogField::Type::number;
+                break;
+            }
+            if (!value)
+                return std::nullopt;
+            member.value = *value;
+            for (const Member &other : members) {
+                if (other.key == member.key)
+                    return std::nullopt; // the reader decides which one counts
+            }
+            members.append(member);
+            scan.skipSpace();
+            if (scan.take(u','))
+                continue;
+            if (scan.take(u'}'))
+                break;
+            return std::nullopt;
+        }
+    }
+    scan.skipSpace();
+    if (!scan.atEnd())
+        return std::nullopt;
+    return members;
+}
+
+std::optional<LogRow> row(const QString &entry, qint64 id)
+{
+    std::optional<Members> members = read(entry);
+    if (!members)
+        return std::nullopt;
+    std::stable_sort(members->begin(), members->end(),
+                     [](const Member &a, const Member &b) { return LogText::scalarLess(a.key, b.key); });
+    QList<LogField> fields;
+    fields.reserve(members->size());
+    for (const Member &member : *members) {
+        if (member.type == LogField::Type::object && isWrittenCompact(member.value)) {
+            fields.append(LogField(member.key, LogText::text(member.value), member.type));
+        } else if (member.type == LogField::Type::object || member.type == LogField::Type::array) {
+            const auto value = LogParser::readJSONFragment(member.value);
+            if (!value)
+                return std::nullopt;
+            fields.append(LogField(member.key, LogParser::compactJSON(*value), member.type));
+        } else {
+            fields.append(LogField(member.key, LogText::text(member.value), member.type));
+        }
+    }
+    LogRow made = LogRow::make(id, u"JSON"_qs, std::move(fields), entry, QString(), false);
+    made.setFormattedFromRaw();
+    return made;
+}
+
+} // namespace LogFeature::LogPlainJSON

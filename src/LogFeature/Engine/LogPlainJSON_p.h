@@ -1,0 +1,32 @@
+#pragma once
+
+// The shape of almost every line of a JSON log, read without the platform reader: one
+// object on one line whose keys and strings hold no escapes, whose numbers are integers
+// written as the writer writes them, and whose keys are distinct. Nested objects and
+// arrays are left to the platform reader. Any other text gets no answer, and the caller
+// reads it the general way; an answer is always the one the general way would give.
+
+#include "LogFeature/Engine/LogRecords.h"
+
+#include <QStringView>
+#include <QVarLengthArray>
+
+#include <optional>
+
+namespace LogFeature::LogPlainJSON {
+
+struct Member
+{
+    QStringView key;
+    QStringView value; // a string's inner text, or the written value
+    LogField::Type type = LogField::Type::null;
+};
+using Members = QVarLengthArray<Member, 16>;
+
+// The members in written order, absent when `line` is not such an object.
+std::optional<Members> read(QStringView line);
+
+// The row jsonRow makes of `entry` when read() answers for it.
+std::optional<LogRow> row(const QString &entry, qint64 id);
+
+} // namespace LogFeature::LogPlainJSON
