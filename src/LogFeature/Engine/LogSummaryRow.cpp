@@ -1,60 +1,69 @@
 #include "LogFeature/Engine/LogSummaryRow.h"
 
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
+
+#include <QVarLengthArray>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <numeric>
+#include <array>
 
 namespace LogFeature {
 
 namespace {
 
-std::optional<double> readFiniteNumber(const QString &text)
+struct ColumnName
 {
-    const QByteArray bytes = text.toUtf8();
-    const char *begin = bytes.constData();
-    const char *end = begin + bytes.size();
-    if (begin == end)
-        return std::nullopt;
-    bool negative = false;
-    if (*begin == '+' || *begin == '-') {
-        negative = *begin == '-';
-        ++begin;
-        if (begin == end || *begin == '+' || *begin == '-')
-            return std::nullopt;
-    }
-    double value = 0;
-    const auto [ptr, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return negative ? -value : value;
-}
+    QStringView name;
+    LogSummaryColumn column;
+};
+
+// Every name a column takes, in lower case.
+constexpr ColumnName columnNames[] = {
+    {u"time", LogSummaryColumn::time},          {u"timestamp", LogSummaryColumn::time},
+    {u"ts", LogSummaryColumn::time},            {u"@timestamp", LogSummaryColumn::time},
+    {u"level", LogSummaryColumn::level},        {u"severity", LogSummaryColumn::level},
+    {u"severity_text", LogSummaryColumn::level}, {u"severitytext", LogSummaryColumn::level},
+    {u"log.level", LogSummaryColumn::level},    {u"loglevel", LogSummaryColumn::level},
+    {u"log_level", LogSummaryColumn::level},    {u"method", LogSummaryColumn::method},
+    {u"http.method", LogSummaryColumn::method}, {u"http_method", LogSummaryColumn::method},
+    {u"msg", LogSummaryColumn::message},        {u"message", LogSummaryColumn::message},
+    {u"log", LogSummaryColumn::message},        {u"event", LogSummaryColumn::message},
+    {u"body", LogSummaryColumn::message},       {u"status", LogSummaryColumn::status},
+    {u"status_code", LogSummaryColumn::status}, {u"http.status_code", LogSummaryColumn::status},
+    {u"http_status", LogSummaryColumn::status}, {u"duration_ms", LogSummaryColumn::duration},
+    {u"elapsed_ms", LogSummaryColumn::duration}, {u"latency_ms", LogSummaryColumn::duration},
+    {u"duration", LogSummaryColumn::duration},  {u"elapsed", LogSummaryColumn::duration},
+    {u"latency", LogSummaryColumn::duration},
+};
+
+constexpr qsizetype longestColumnName = 16;
+
+// Rows are condensed in pieces of at least this many on threads of their own.
+constexpr qsizetype rowsPerPiece = 8192;
 
 } // namespace
 
 LogSummaryColumn LogSummaryRow::column(QStringView name)
 {
-    const QString lower = name.toString().toLower();
-    static const QHash<QString, LogSummaryColumn> table = [] {
-        QHash<QString, LogSummaryColumn> map;
-        for (const char16_t *n : {u"time", u"timestamp", u"ts", u"@timestamp"})
-            map.insert(QString::fromUtf16(n), LogSummaryColumn::time);
-        for (const char16_t *n : {u"level", u"severity", u"severity_text", u"severitytext", u"log.level", u"loglevel",
-                                  u"log_level"})
-            map.insert(QString::fromUtf16(n), LogSummaryColumn::level);
-        for (const char16_t *n : {u"method", u"http.method", u"http_method"})
-            map.insert(QString::fromUtf16(n), LogSummaryColumn::method);
-        for (const char16_t *n : {u"msg", u"message", u"log", u"event", u"body"})
-            map.insert(QString::fromUtf16(n), LogSummaryColumn::message);
-        for (const char16_t *n : {u"status", u"status_code", u"http.status_code", u"http_status"})
-            map.insert(QString::fromUtf16(n), LogSummaryColumn::status);
-        for (const char16_t *n : {u"duration_ms", u"elapsed_ms", u"latency_ms", u"duration", u"elapsed", u"latency"})
-            map.insert(QString::fromUtf16(n), LogSummaryColumn::duration);
-        return map;
-    }();
-    return table.value(lower, LogSummaryColumn::other);
+    // Only ASCII letters lower-case to the ASCII names above, so any other text is no
+    // column's; that saves lower-casing a copy of every name.
+    if (name.size() > longestColumnName)
+        return LogSummaryColumn::other;
+    char16_t lower[longestColumnName];
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c > 0x7F)
+            return LogSummaryColumn::other;
+        lower[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    const QStringView key(lower, name.size());
+    for (const ColumnName &entry : columnNames) {
+        if (entry.name == key)
+            return entry.column;
+    }
+    return LogSummaryColumn::other;
 }
 
 QString LogSummaryRow::displayValue(const QString &value, QStringView name)
@@ -71,8 +80,8 @@ QString LogSummaryRow::displayValue(const QString &value, QStringView name)
             text.truncate(std::min(text.size(), dot + 4));
         return text;
     }
-    if (kind == LogSummaryColumn::duration && name.toString().toLower().endsWith(u"_ms")) {
-        if (const auto number = readFiniteNumber(value)) {
+    if (kind == LogSummaryColumn::duration && name.endsWith(u"_ms", Qt::CaseInsensitive)) {
+        if (const auto number = HostPlatform::Text::readCNumber(value)) {
             if (*number >= 1000)
                 return QString::asprintf("%.2fs", *number / 1000);
             return value + u"ms"_qs;
@@ -130,17 +139,35 @@ LogSummaryRow LogSummaryRow::make(const LogRow &row)
 {
     LogSummaryRow summary;
     summary.id = row.id;
-    summary.time = columnValue(LogSummaryColumn::time, row);
-    summary.status = columnValue(LogSummaryColumn::status, row);
-    summary.duration = columnValue(LogSummaryColumn::duration, row);
-    summary.method = columnValue(LogSummaryColumn::method, row).toUpper();
+    // Each field's column, looked up once; the first field of a column gives its value.
+    QVarLengthArray<LogSummaryColumn, 16> columns;
+    std::array<const LogField *, 6> first{};
+    for (const LogField &field : row.fields) {
+        const LogSummaryColumn kind = column(field.nameView());
+        columns.append(kind);
+        if (kind == LogSummaryColumn::other)
+            summary.extra.append(field);
+        else if (!first[size_t(kind)])
+            first[size_t(kind)] = &field;
+    }
+    const auto valueOf = [&first](LogSummaryColumn kind) {
+        const LogField *field = first[size_t(kind)];
+        return field ? displayValue(field->value(), field->nameView()) : QString();
+    };
+    summary.time = valueOf(LogSummaryColumn::time);
+    summary.status = valueOf(LogSummaryColumn::status);
+    summary.duration = valueOf(LogSummaryColumn::duration);
+    summary.method = valueOf(LogSummaryColumn::method).toUpper();
     summary.level = row.level().value_or(QString());
     summary.message = row.message();
-    for (const LogField &field : row.fields) {
-        if (column(field.nameView()) == LogSummaryColumn::other)
-            summary.extra.append(field);
+    // A stable order by column: the fields of each column in the entry's order.
+    summary.fields.reserve(row.fields.size());
+    for (int kind = 0; kind <= int(LogSummaryColumn::other); ++kind) {
+        for (qsizetype i = 0; i < row.fields.size(); ++i) {
+            if (int(columns[i]) == kind)
+                summary.fields.append(row.fields[i]);
+        }
     }
-    summary.fields = orderedFields(row.fields);
     summary.raw = row.raw;
     if (row.stackTrace)
         summary.stackTrace = *row.stackTrace;
@@ -150,10 +177,15 @@ LogSummaryRow LogSummaryRow::make(const LogRow &row)
 
 QList<LogSummaryRow> LogSummaryRow::rows(const QList<LogRow> &rows)
 {
-    QList<LogSummaryRow> result;
-    result.reserve(rows.size());
-    for (const LogRow &row : rows)
-        result.append(make(row));
+    QList<LogSummaryRow> result(rows.size());
+    LogSummaryRow *const out = result.data(); // detached once, before the threads
+    const qsizetype pieces = HostPlatform::pieceCount(rows.size(), rowsPerPiece);
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        const qsizetype from = rows.size() * k / pieces;
+        const qsizetype to = rows.size() * (k + 1) / pieces;
+        for (qsizetype i = from; i < to; ++i)
+            out[i] = make(rows[i]);
+    });
     return result;
 }
 
