@@ -5,29 +5,46 @@
 
 #include <QtGlobal>
 
+#include <array>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
 namespace HostPlatform {
 
 // A compiled pattern with a few idle matchers to lend out: making an ICU matcher
-// allocates, and engines match the same constant patterns millions of times.
+// allocates, and engines match the same constant patterns millions of times, often on
+// several threads at once. Each thread keeps to one shard of the idle matchers, so
+// threads matching side by side do not queue on one lock.
 struct Regex::Compiled
 {
     QString source;
     std::unique_ptr<icu::RegexPattern> pattern;
 
-    mutable std::mutex idleMutex;
-    mutable std::vector<std::unique_ptr<icu::RegexMatcher>> idle;
-    static constexpr size_t maximumIdle = 16;
+    struct alignas(64) Shard
+    {
+        std::mutex mutex;
+        std::vector<std::unique_ptr<icu::RegexMatcher>> idle;
+    };
+    static constexpr size_t shardCount = 8;
+    static constexpr size_t maximumIdlePerShard = 4;
+    mutable std::array<Shard, shardCount> shards;
+
+    static Shard &shardOf(const Compiled &compiled)
+    {
+        static std::atomic<size_t> nextThread{0};
+        thread_local const size_t thread = nextThread++ % shardCount;
+        return compiled.shards[thread];
+    }
 
     std::unique_ptr<icu::RegexMatcher> borrow(UErrorCode &status) const
     {
+        Shard &shard = shardOf(*this);
         {
-            std::lock_guard lock(idleMutex);
-            if (!idle.empty()) {
-                auto matcher = std::move(idle.back());
-                idle.pop_back();
+            std::lock_guard lock(shard.mutex);
+            if (!shard.idle.empty()) {
+                auto matcher = std::move(shard.idle.back());
+                shard.idle.pop_back();
                 return matcher;
             }
         }
@@ -36,9 +53,10 @@ struct Regex::Compiled
 
     void giveBack(std::unique_ptr<icu::RegexMatcher> matcher) const
     {
-        std::lock_guard lock(idleMutex);
-        if (idle.size() < maximumIdle)
-            idle.push_back(std::move(matcher));
+        Shard &shard = shardOf(*this);
+        std::lock_guard lock(shard.mutex);
+        if (shard.idle.size() < maximumIdlePerShard)
+            shard.idle.push_back(std::move(matcher));
     }
 };
 
