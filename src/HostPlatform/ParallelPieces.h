@@ -2,11 +2,13 @@
 
 #include "HostPlatform/Cancellation.h"
 
+#include <QThreadPool>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -128,5 +130,14 @@ private:
     std::exception_ptr m_error;
     std::thread m_thread;
 };
+
+// Destroys `value` on a thread of the shared pool, so that a caller who is done with a
+// large structure need not wait while it is freed. `value` must own what it refers to.
+template <typename Value>
+void releaseInBackground(Value value)
+{
+    auto held = std::make_shared<Value>(std::move(value));
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+}
 
 } // namespace HostPlatform

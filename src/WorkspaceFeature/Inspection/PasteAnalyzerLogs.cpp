@@ -206,7 +206,7 @@ QString logLevelBucket(QStringView level)
 
 PasteReport logsReport(const QString &text, const QDateTime &now)
 {
-    const LogFeature::LogSnapshot snapshot = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic);
+    LogFeature::LogSnapshot snapshot = LogFeature::LogParser::parse(text, LogFeature::LogInputFormat::automatic);
     // The JSON export needs nothing but the parsed rows: for a long log it is made
     // beside the rest.
     std::optional<QString> conversion;
@@ -214,7 +214,7 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
         if (const auto exported = LogFeature::LogParser::exportJSON(snapshot.rows); exported && *exported)
             conversion = **exported;
     }, snapshot.rows.size() >= kExportBesideRowLimit);
-    const QList<LogFeature::LogSummaryRow> summaries = LogFeature::LogSummaryRow::rows(snapshot.rows);
+    QList<LogFeature::LogSummaryRow> summaries = LogFeature::LogSummaryRow::rows(snapshot.rows);
     const PasteTimestampFormatters formatters = timestampFormatters();
 
     QHash<QString, qint64> counts;
@@ -348,6 +348,9 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
 
     exporting.wait();
     report.conversion = std::move(conversion);
+    // The report holds its own copies of what it shows; a long log's rows are freed
+    // while the report is on its way.
+    HostPlatform::releaseInBackground(std::pair{std::move(snapshot), std::move(summaries)});
     return report;
 }
 
