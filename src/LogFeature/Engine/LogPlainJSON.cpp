@@ -201,7 +201,7 @@ std::optional<LogRow> row(const QString &entry, qint64 id)
     std::optional<Members> members = read(entry);
     if (!members)
         return std::nullopt;
-    std::stable_sort(members->begin(), members->end(),
+    LogText::sortFew(members->begin(), members->end(),
                      [](const Member &a, const Member &b) { return LogText::scalarLess(a.key, b.key); });
     QList<LogField> fields;
     fields.reserve(members->size());

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+
 namespace LogFeature::LogText {
 
 // ICU's \s, which is the White_Space property: tab to CR (VT included), the space, NEL
@@ -102,6 +104,16 @@ inline bool isAscii(QStringView text)
             return false;
     }
     return true;
+}
+
+// A stable sort for the few members of one entry (no buffer, unlike std::stable_sort).
+template<typename Iterator, typename Less>
+void sortFew(Iterator begin, Iterator end, Less less)
+{
+    for (Iterator i = begin; i != end; ++i) {
+        for (Iterator j = i; j != begin && less(*j, *(j - 1)); --j)
+            std::iter_swap(j, j - 1);
+    }
 }
 
 // Unicode scalar order (UTF-16 order differs only above the surrogates).

@@ -59,7 +59,7 @@ public:
     }
     void sort()
     {
-        std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) {
+        LogText::sortFew(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) {
             return LogText::scalarLess(a.field.nameView(), b.field.nameView());
         });
     }
@@ -226,6 +226,12 @@ LogField logfmtField(QStringView name, QStringView raw)
         return LogField(name, LogText::text(raw), Type::boolean);
     if (raw == u"null")
         return LogField(name, LogText::text(raw), Type::null);
+    // what logfmtValue keeps as text: words, and what only starts like a number
+    const QChar first = raw.isEmpty() ? QChar() : raw.front();
+    const bool letter = (first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z');
+    const bool numberLike = first == u'-' || (first >= u'0' && first <= u'9');
+    if (!raw.isEmpty() && (letter || (numberLike && !isJSONNumber(raw)) || (!numberLike && !mayStartJSON(first) && first != u'\'')))
+        return LogField(name, LogText::text(raw), Type::string);
     return LogParser::makeField(LogText::text(name), LogParser::logfmtValue(raw));
 }
 
