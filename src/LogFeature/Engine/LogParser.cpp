@@ -328,17 +328,13 @@ QList<QStringView> splitLines(QStringView all)
     QList<QStringView> lines;
     lines.reserve(all.size() / 64 + 1);
     qsizetype start = 0;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const char16_t u = all[i].unicode();
-        if (u > 0x0D && u < 0x85)
-            continue;
-        if (LogText::isLineBreak(all[i])) {
-            lines.append(all.sliced(start, i - start));
-            start = i + 1;
-        }
+    for (;;) {
+        const QStringView line = LogText::firstLine(all.sliced(start));
+        lines.append(line);
+        start += line.size() + 1;
+        if (start > all.size())
+            return lines;
     }
-    lines.append(all.sliced(start));
-    return lines;
 }
 
 // The counts and widths of makeSnapshot, gathered part by part.

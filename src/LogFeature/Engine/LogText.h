@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace LogFeature::LogText {
 
 // ICU's \s, which is the White_Space property: tab to CR (VT included), the space, NEL
@@ -82,7 +86,20 @@ inline QStringView trimLineBreaks(QStringView text)
 inline qsizetype firstLineLength(QStringView text)
 {
     const QChar *data = text.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Printable ASCII, the common case, eight units at a time: a unit u passes when
+    // u - 0x0E (wrapping) is at most 0x76.
+    const __m128i offset = _mm_set1_epi16(0x0E);
+    const __m128i last = _mm_set1_epi16(0x76);
+    for (; i + 8 <= text.size(); i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(units, offset), last);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF)
+            break;
+    }
+#endif
+    for (; i < text.size(); ++i) {
         const char16_t u = data[i].unicode();
         if (u > 0x0D && u < 0x85) // printable ASCII, the common case, in one test
             continue;
