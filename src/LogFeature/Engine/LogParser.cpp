@@ -130,7 +130,11 @@ QString gatherJSON(QStringView line, const QList<QStringView> &lines, qsizetype 
 
 qsizetype clusterCountUpTo(QStringView text, qsizetype limit)
 {
-    // Short ASCII text without CR: one cluster per unit.
+    // ASCII without CR (and without control characters, to keep the test short): one
+    // cluster per unit.
+    if (LogText::plainPrefixLength(text.first(std::min(text.size(), limit * 2 + 1)), 0x7F)
+        == std::min(text.size(), limit * 2 + 1))
+        return std::min(text.size(), limit);
     if (text.size() <= limit) {
         bool simple = true;
         for (const QChar c : text) {

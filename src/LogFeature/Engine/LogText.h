@@ -83,23 +83,32 @@ inline QStringView trimLineBreaks(QStringView text)
     return text.sliced(start, end - start);
 }
 
-inline qsizetype firstLineLength(QStringView text)
+// The length of the leading run of units from U+000E to `last` (printable ASCII and what
+// a caller lets pass with it), mostly measured eight units at a time.
+inline qsizetype plainPrefixLength(QStringView text, char16_t last)
 {
-    const QChar *data = text.data();
+    const char16_t *data = text.utf16();
     qsizetype i = 0;
 #if defined(__SSE2__)
-    // Printable ASCII, the common case, eight units at a time: a unit u passes when
-    // u - 0x0E (wrapping) is at most 0x76.
+    // a unit u passes when u - 0x0E (wrapping) is at most last - 0x0E
     const __m128i offset = _mm_set1_epi16(0x0E);
-    const __m128i last = _mm_set1_epi16(0x76);
+    const __m128i span = _mm_set1_epi16(short(last - 0x0E));
     for (; i + 8 <= text.size(); i += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(units, offset), last);
+        const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(units, offset), span);
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF)
             break;
     }
 #endif
-    for (; i < text.size(); ++i) {
+    while (i < text.size() && data[i] > 0x0D && data[i] <= last)
+        ++i;
+    return i;
+}
+
+inline qsizetype firstLineLength(QStringView text)
+{
+    const QChar *data = text.data();
+    for (qsizetype i = plainPrefixLength(text, 0x84); i < text.size(); ++i) {
         const char16_t u = data[i].unicode();
         if (u > 0x0D && u < 0x85) // printable ASCII, the common case, in one test
             continue;
