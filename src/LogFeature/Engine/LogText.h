@@ -168,6 +168,7 @@ public:
 
 private:
     friend QString text(QStringView view);
+    friend bool liesIn(QStringView part, QTypedArrayData<char16_t> *buffer);
     QTypedArrayData<char16_t> *m_header = nullptr;
     const QChar *m_begin = nullptr;
     const QChar *m_end = nullptr;
@@ -178,6 +179,9 @@ private:
 };
 // `view` as a string: a share of the scope's source when it lies inside it, else a copy.
 QString text(QStringView view);
+// Whether `part` lies in the data of `buffer`; for the scope's source this is answered
+// without touching the buffer (whose count other threads keep changing).
+bool liesIn(QStringView part, QTypedArrayData<char16_t> *buffer);
 // The shared buffer of a string, null for static and borrowed data; looking detaches nothing.
 inline QTypedArrayData<char16_t> *bufferOf(const QString &text)
 {

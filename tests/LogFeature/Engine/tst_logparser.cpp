@@ -319,6 +319,8 @@ void TestLogParser::fieldStorage()
     QCOMPARE(inside.value(), value);
     const LogField outside(QStringView(name), QString(value), LogField::Type::string);
     QCOMPARE(outside, inside);
+    const LogField views(QStringView(name), QStringView(value), LogField::Type::string);
+    QCOMPARE(views, inside);
 
     LogField copy = field;
     QCOMPARE(copy, field);
