@@ -196,7 +196,7 @@ std::optional<Members> read(QStringView line)
     return members;
 }
 
-std::optional<LogRow> row(const QString &entry, qint64 id)
+std::optional<LogRow> row(QString entry, qint64 id)
 {
     std::optional<Members> members = read(entry);
     if (!members)
@@ -217,7 +217,7 @@ std::optional<LogRow> row(const QString &entry, qint64 id)
             fields.append(LogField(member.key, member.value, member.type));
         }
     }
-    LogRow made = LogRow::make(id, u"JSON"_qs, std::move(fields), entry, QString(), false);
+    LogRow made = LogRow::make(id, u"JSON"_qs, std::move(fields), std::move(entry), QString(), false);
     made.setFormattedFromRaw();
     return made;
 }
