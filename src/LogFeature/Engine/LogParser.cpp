@@ -130,7 +130,11 @@ QString gatherJSON(QStringView line, const QList<QStringView> &lines, qsizetype 
 
 qsizetype clusterCountUpTo(QStringView text, qsizetype limit)
 {
-    // Short ASCII text without CR: one cluster per unit.
+    // ASCII without CR (and without control characters, to keep the test short): one
+    // cluster per unit.
+    if (LogText::plainPrefixLength(text.first(std::min(text.size(), limit * 2 + 1)), 0x7F)
+        == std::min(text.size(), limit * 2 + 1))
+        return std::min(text.size(), limit);
     if (text.size() <= limit) {
         bool simple = true;
         for (const QChar c : text) {
@@ -328,17 +332,13 @@ QList<QStringView> splitLines(QStringView all)
     QList<QStringView> lines;
     lines.reserve(all.size() / 64 + 1);
     qsizetype start = 0;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const char16_t u = all[i].unicode();
-        if (u > 0x0D && u < 0x85)
-            continue;
-        if (LogText::isLineBreak(all[i])) {
-            lines.append(all.sliced(start, i - start));
-            start = i + 1;
-        }
+    for (;;) {
+        const QStringView line = LogText::firstLine(all.sliced(start));
+        lines.append(line);
+        start += line.size() + 1;
+        if (start > all.size())
+            return lines;
     }
-    lines.append(all.sliced(start));
-    return lines;
 }
 
 // The counts and widths of makeSnapshot, gathered part by part.

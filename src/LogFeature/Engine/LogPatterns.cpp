@@ -46,19 +46,22 @@ bool mayStartWithLevel(QStringView text)
         return true; // case folding of non-ASCII letters is left to the expression
     if (rest.isEmpty())
         return false;
+    // each level word has its own first letter
+    QStringView word;
     switch (rest.front().unicode() | 0x20) { // an ASCII letter in lower case
-    case u't': case u'd': case u'i': case u'n': case u'w': case u'e': case u'f': case u'c': case u's': case u'v':
-        break;
-    default:
-        return false;
+    case u't': word = u"TRACE"; break;
+    case u'd': word = u"DEBUG"; break;
+    case u'i': word = u"INFO"; break;
+    case u'n': word = u"NOTICE"; break;
+    case u'w': word = u"WARN"; break;
+    case u'e': word = u"ERROR"; break;
+    case u'f': word = u"FATAL"; break;
+    case u'c': word = u"CRITICAL"; break;
+    case u's': word = u"SEVERE"; break;
+    case u'v': word = u"VERBOSE"; break;
+    default: return false;
     }
-    static constexpr QStringView words[] = {u"TRACE", u"DEBUG", u"INFO", u"NOTICE", u"WARN", u"ERROR",
-                                            u"FATAL", u"CRITICAL", u"SEVERE", u"VERBOSE"};
-    for (const QStringView word : words) {
-        if (rest.startsWith(word, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    return rest.size() >= word.size() && LogText::startsWithAsciiNoCase(rest, word);
 }
 
 char32_t codePointAt(QStringView text, qsizetype i, int &width)

@@ -196,28 +196,28 @@ std::optional<Members> read(QStringView line)
     return members;
 }
 
-std::optional<LogRow> row(const QString &entry, qint64 id)
+std::optional<LogRow> row(QString entry, qint64 id)
 {
     std::optional<Members> members = read(entry);
     if (!members)
         return std::nullopt;
-    std::stable_sort(members->begin(), members->end(),
+    LogText::sortFew(members->begin(), members->end(),
                      [](const Member &a, const Member &b) { return LogText::scalarLess(a.key, b.key); });
     QList<LogField> fields;
     fields.reserve(members->size());
     for (const Member &member : *members) {
         if (member.type == LogField::Type::object && isWrittenCompact(member.value)) {
-            fields.append(LogField(member.key, LogText::text(member.value), member.type));
+            fields.append(LogField(member.key, member.value, member.type));
         } else if (member.type == LogField::Type::object || member.type == LogField::Type::array) {
             const auto value = LogParser::readJSONFragment(member.value);
             if (!value)
                 return std::nullopt;
             fields.append(LogField(member.key, LogParser::compactJSON(*value), member.type));
         } else {
-            fields.append(LogField(member.key, LogText::text(member.value), member.type));
+            fields.append(LogField(member.key, member.value, member.type));
         }
     }
-    LogRow made = LogRow::make(id, u"JSON"_qs, std::move(fields), entry, QString(), false);
+    LogRow made = LogRow::make(id, u"JSON"_qs, std::move(fields), std::move(entry), QString(), false);
     made.setFormattedFromRaw();
     return made;
 }

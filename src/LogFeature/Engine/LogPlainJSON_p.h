@@ -27,6 +27,6 @@ using Members = QVarLengthArray<Member, 16>;
 std::optional<Members> read(QStringView line);
 
 // The row jsonRow makes of `entry` when read() answers for it.
-std::optional<LogRow> row(const QString &entry, qint64 id);
+std::optional<LogRow> row(QString entry, qint64 id);
 
 } // namespace LogFeature::LogPlainJSON

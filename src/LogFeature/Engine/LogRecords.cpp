@@ -222,11 +222,9 @@ LogField::LogField(QStringView name, QString value, Type type)
     : LogField(QString(), std::move(value), type)
 {
     if (m_buffer && !(m_common & kCommonValue)) {
-        const char16_t *start = startOf(m_buffer);
-        const char16_t *at = name.utf16();
-        if (name.size() < kLongName && at >= start && at + name.size() <= start + m_buffer->alloc) {
+        if (name.size() < kLongName && LogText::liesIn(name, m_buffer)) {
             m_common &= quint8(~kCommonName);
-            m_nameStart = quint32(at - start);
+            m_nameStart = quint32(name.utf16() - startOf(m_buffer));
             m_nameLength = quint16(name.size());
             return;
         }
@@ -236,6 +234,11 @@ LogField::LogField(QStringView name, QString value, Type type)
         return;
     }
     *this = LogField(LogText::text(name), this->value(), type);
+}
+
+LogField::LogField(QStringView name, QStringView value, Type type)
+    : LogField(name, numberIndex(value) ? commonString(*numberIndex(value)) : LogText::text(value), type)
+{
 }
 
 LogField::LogField(const LogField &other) noexcept
@@ -357,7 +360,7 @@ std::optional<LogStackTrace> LogRow::stackTraceOf(const QList<LogField> &fields,
     return LogStackTrace::detect(raw);
 }
 
-LogRow LogRow::make(qint64 id, QString format, QList<LogField> fields, QString raw, QString formatted,
+LogRow LogRow::make(qint64 id, QString format, QList<LogField> fields, QString raw, const QString &formatted,
                     bool wasRepaired)
 {
     LogRow row;
@@ -367,13 +370,18 @@ LogRow LogRow::make(qint64 id, QString format, QList<LogField> fields, QString r
         row.stackTrace = std::make_shared<const LogStackTrace>(std::move(*trace));
     row.fields = std::move(fields);
     row.raw = std::move(raw);
-    row.m_formatted = std::move(formatted);
+    if (formatted.constData() == row.raw.constData() && formatted.size() == row.raw.size())
+        row.m_formattedIsRaw = true;
+    else
+        row.m_formatted = formatted;
     row.wasRepaired = wasRepaired;
     return row;
 }
 
 QString LogRow::formatted() const
 {
+    if (m_formattedIsRaw)
+        return raw;
     if (!m_prettyFromRaw)
         return m_formatted;
     if (auto reading = LogParser::readJSONValue(raw))

@@ -39,6 +39,8 @@ public:
     LogField(QString name, QString value, Type type = Type::string);
     // `name` is shared with the value's buffer when it lies there, else copied.
     LogField(QStringView name, QString value, Type type);
+    // Both texts shared with the parse's source where they lie in it (see LogText::text).
+    LogField(QStringView name, QStringView value, Type type);
     LogField(const LogField &other) noexcept;
     LogField(LogField &&other) noexcept;
     LogField &operator=(const LogField &other) noexcept;
@@ -90,15 +92,24 @@ struct LogRow
     bool wasRepaired = false;
 
     // Builds a row and derives its stack trace from the fields and the raw text.
-    static LogRow make(qint64 id, QString format, QList<LogField> fields, QString raw, QString formatted,
+    static LogRow make(qint64 id, QString format, QList<LogField> fields, QString raw, const QString &formatted,
                        bool wasRepaired);
 
     // The entry for display: pretty JSON for JSON entries, the source text otherwise.
     // For JSON lines it is written again from `raw` on demand, so a large log keeps one
     // copy of each entry's text.
     QString formatted() const;
-    void setFormatted(QString text) { m_formatted = std::move(text); m_prettyFromRaw = false; }
-    void setFormattedFromRaw() { m_formatted.clear(); m_prettyFromRaw = true; }
+    void setFormatted(QString text)
+    {
+        m_formatted = std::move(text);
+        m_prettyFromRaw = m_formattedIsRaw = false;
+    }
+    void setFormattedFromRaw()
+    {
+        m_formatted.clear();
+        m_prettyFromRaw = true;
+        m_formattedIsRaw = false;
+    }
 
     std::optional<QString> level() const;
     // The value of the field level() reads, as written (not upper-cased); valid while the
@@ -119,6 +130,7 @@ struct LogRow
 
 private:
     bool m_prettyFromRaw = false;
+    bool m_formattedIsRaw = false; // the text rows, shown as written
     QString m_formatted;
 };
 

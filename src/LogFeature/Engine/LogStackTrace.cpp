@@ -465,7 +465,7 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
 {
     // One line that is not JSON is scanned as itself, and only the frame rules can find a
     // trace in a single line: most texts of a log are settled by their first characters.
-    if (LogText::firstLineLength(text) == text.size() && !mayBeJSONContainer(text) && !matchRules(text))
+    if (!mayBeJSONContainer(text) && !matchRules(text) && LogText::firstLineLength(text) == text.size())
         return std::nullopt;
     if (!mayContainTrace(text))
         return std::nullopt;

@@ -36,6 +36,15 @@ QString text(QStringView view)
     return QString(QString::DataPointer(scope->m_header, start, view.size()));
 }
 
+bool liesIn(QStringView part, QTypedArrayData<char16_t> *buffer)
+{
+    const SourceScope *scope = currentSource;
+    if (scope && scope->m_header == buffer)
+        return part.data() >= scope->m_begin && part.data() + part.size() <= scope->m_end;
+    const char16_t *start = QTypedArrayData<char16_t>::dataStart(buffer, alignof(QTypedArrayData<char16_t>::AlignmentDummy));
+    return part.utf16() >= start && part.utf16() + part.size() <= start + buffer->alloc;
+}
+
 int compareScalars(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());

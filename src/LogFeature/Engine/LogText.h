@@ -5,6 +5,12 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace LogFeature::LogText {
 
 // ICU's \s, which is the White_Space property: tab to CR (VT included), the space, NEL
@@ -77,10 +83,32 @@ inline QStringView trimLineBreaks(QStringView text)
     return text.sliced(start, end - start);
 }
 
+// The length of the leading run of units from U+000E to `last` (printable ASCII and what
+// a caller lets pass with it), mostly measured eight units at a time.
+inline qsizetype plainPrefixLength(QStringView text, char16_t last)
+{
+    const char16_t *data = text.utf16();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // a unit u passes when u - 0x0E (wrapping) is at most last - 0x0E
+    const __m128i offset = _mm_set1_epi16(0x0E);
+    const __m128i span = _mm_set1_epi16(short(last - 0x0E));
+    for (; i + 8 <= text.size(); i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(units, offset), span);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF)
+            break;
+    }
+#endif
+    while (i < text.size() && data[i] > 0x0D && data[i] <= last)
+        ++i;
+    return i;
+}
+
 inline qsizetype firstLineLength(QStringView text)
 {
     const QChar *data = text.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = plainPrefixLength(text, 0x84); i < text.size(); ++i) {
         const char16_t u = data[i].unicode();
         if (u > 0x0D && u < 0x85) // printable ASCII, the common case, in one test
             continue;
@@ -102,6 +130,16 @@ inline bool isAscii(QStringView text)
             return false;
     }
     return true;
+}
+
+// A stable sort for the few members of one entry (no buffer, unlike std::stable_sort).
+template<typename Iterator, typename Less>
+void sortFew(Iterator begin, Iterator end, Less less)
+{
+    for (Iterator i = begin; i != end; ++i) {
+        for (Iterator j = i; j != begin && less(*j, *(j - 1)); --j)
+            std::iter_swap(j, j - 1);
+    }
 }
 
 // Unicode scalar order (UTF-16 order differs only above the surrogates).
@@ -130,6 +168,7 @@ public:
 
 private:
     friend QString text(QStringView view);
+    friend bool liesIn(QStringView part, QTypedArrayData<char16_t> *buffer);
     QTypedArrayData<char16_t> *m_header = nullptr;
     const QChar *m_begin = nullptr;
     const QChar *m_end = nullptr;
@@ -140,6 +179,9 @@ private:
 };
 // `view` as a string: a share of the scope's source when it lies inside it, else a copy.
 QString text(QStringView view);
+// Whether `part` lies in the data of `buffer`; for the scope's source this is answered
+// without touching the buffer (whose count other threads keep changing).
+bool liesIn(QStringView part, QTypedArrayData<char16_t> *buffer);
 // The shared buffer of a string, null for static and borrowed data; looking detaches nothing.
 inline QTypedArrayData<char16_t> *bufferOf(const QString &text)
 {

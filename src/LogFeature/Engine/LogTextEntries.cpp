@@ -59,7 +59,7 @@ public:
     }
     void sort()
     {
-        std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) {
+        LogText::sortFew(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) {
             return LogText::scalarLess(a.field.nameView(), b.field.nameView());
         });
     }
@@ -219,13 +219,19 @@ LogField logfmtField(QStringView name, QStringView raw)
 {
     using Type = LogField::Type;
     if (isPlainQuoted(raw))
-        return LogField(name, LogText::text(raw.sliced(1, raw.size() - 2)), Type::string);
+        return LogField(name, raw.sliced(1, raw.size() - 2), Type::string);
     if (isPlainInteger(raw) && raw != u"-0")
-        return LogField(name, LogText::text(raw), Type::number);
+        return LogField(name, raw, Type::number);
     if (raw == u"true" || raw == u"false")
-        return LogField(name, LogText::text(raw), Type::boolean);
+        return LogField(name, raw, Type::boolean);
     if (raw == u"null")
-        return LogField(name, LogText::text(raw), Type::null);
+        return LogField(name, raw, Type::null);
+    // what logfmtValue keeps as text: words, and what only starts like a number
+    const QChar first = raw.isEmpty() ? QChar() : raw.front();
+    const bool letter = (first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z');
+    const bool numberLike = first == u'-' || (first >= u'0' && first <= u'9');
+    if (!raw.isEmpty() && (letter || (numberLike && !isJSONNumber(raw)) || (!numberLike && !mayStartJSON(first) && first != u'\'')))
+        return LogField(name, raw, Type::string);
     return LogParser::makeField(LogText::text(name), LogParser::logfmtValue(raw));
 }
 

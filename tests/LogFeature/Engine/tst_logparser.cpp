@@ -23,6 +23,8 @@ private Q_SLOTS:
     void lineTests();
     void snapshot();
     void cancellation();
+    void lineBreaks_data();
+    void lineBreaks();
     void fieldStorage_data();
     void fieldStorage();
     void partsReadAsOne_data();
@@ -264,6 +266,26 @@ void TestLogParser::cancellation()
     QVERIFY(parts.rows.isEmpty());
 }
 
+void TestLogParser::lineBreaks_data()
+{
+    QTest::addColumn<QString>("separator");
+    for (const char16_t separator : {u'\n', u'\v', u'\f', u'\r', u'\u0085', u'\u2028', u'\u2029'})
+        QTest::addRow("U+%04X", unsigned(separator)) << QString(QChar(separator));
+}
+
+void TestLogParser::lineBreaks()
+{
+    // Breaks early and late in runs of printable text, and after text that is not ASCII.
+    QFETCH(QString, separator);
+    const QStringList lines = {u"a=1"_qs, u"b=2 msg=abcdefghijklmnopqrstuvwxyz"_qs,
+                               u"c="_qs + QString(9, QChar(0xE9)) + u'x', u"d=12345678"_qs, u"e=5"_qs};
+    const LogSnapshot snapshot = LogParser::parse(lines.join(separator), LogInputFormat::logfmt);
+    QStringList raws;
+    for (const LogRow &row : snapshot.rows)
+        raws.append(row.raw);
+    QCOMPARE(raws, lines);
+}
+
 void TestLogParser::fieldStorage_data()
 {
     QTest::addColumn<QString>("name");
@@ -297,6 +319,8 @@ void TestLogParser::fieldStorage()
     QCOMPARE(inside.value(), value);
     const LogField outside(QStringView(name), QString(value), LogField::Type::string);
     QCOMPARE(outside, inside);
+    const LogField views(QStringView(name), QStringView(value), LogField::Type::string);
+    QCOMPARE(views, inside);
 
     LogField copy = field;
     QCOMPARE(copy, field);
