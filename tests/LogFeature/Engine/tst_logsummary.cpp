@@ -72,6 +72,14 @@ void TestLogSummary::displayValues_data()
     QTest::addRow("micro") << u"time"_qs << u"2024-05-01T10:20:30.123456Z"_qs << u"10:20:30.123"_qs;
     QTest::addRow("comma") << u"time"_qs << u"10:20:30,5"_qs << u"10:20:30"_qs;
     QTest::addRow("epoch") << u"ts"_qs << u"1714558830"_qs << u"1714558830"_qs;
+    QTest::addRow("clock inside digits") << u"time"_qs << u"x123:45:678"_qs << u"23:45:67"_qs;
+    QTest::addRow("dot without digits") << u"time"_qs << u"10:20:30.Z"_qs << u"10:20:30"_qs;
+    QTest::addRow("other script digits") << u"time"_qs << QString::fromUtf16(u"\u0661\u0660:\u0662\u0660:\u0663\u0660")
+                                         << QString::fromUtf16(u"\u0661\u0660:\u0662\u0660:\u0663\u0660");
+    QTest::addRow("digits beyond the basic plane")
+        << u"time"_qs << QString::fromUtf16(u"at \U0001D7CF\U0001D7D0:\U0001D7D1\U0001D7D2:\U0001D7D3\U0001D7D4 ok")
+        << QString::fromUtf16(u"\U0001D7CF\U0001D7D0:\U0001D7D1\U0001D7D2:\U0001D7D3\U0001D7D4");
+    QTest::addRow("upper-case name") << u"Latency_MS"_qs << u"2500"_qs << u"2.50s"_qs;
     QTest::addRow("999ms") << u"latency_ms"_qs << u"999"_qs << u"999ms"_qs;
     QTest::addRow("1000ms") << u"latency_ms"_qs << u"1000"_qs << u"1.00s"_qs;
     QTest::addRow("fractional") << u"elapsed_ms"_qs << u"12.5"_qs << u"12.5ms"_qs;
