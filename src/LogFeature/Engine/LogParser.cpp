@@ -1,6 +1,7 @@
 #include "LogFeature/Engine/LogParser.h"
 
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 #include "LogFeature/Engine/LogLineFormats.h"
 #include "LogFeature/Engine/LogPatterns_p.h"
@@ -469,22 +470,7 @@ LogSnapshot LogParser::parse(const QString &text, LogInputFormat format, int thr
         // gone before the parts are joined, when the rows take the most room
         const QList<QStringView> lines = splitLines(normalized);
         parts = cutParts(lines, threadCountFor(lines.size(), threads));
-        if (parts.size() == 1) {
-            readPart(normalized, lines, format, parts.front());
-        } else {
-            const HostPlatform::CancellationToken token = HostPlatform::currentCancellationToken();
-            std::vector<std::thread> workers;
-            workers.reserve(parts.size() - 1);
-            for (qsizetype k = 1; k < parts.size(); ++k) {
-                workers.emplace_back([&, k] {
-                    const HostPlatform::CancellationScope scope(token);
-                    readPart(normalized, lines, format, parts[k]);
-                });
-            }
-            readPart(normalized, lines, format, parts.front());
-            for (std::thread &worker : workers)
-                worker.join();
-        }
+        HostPlatform::runPieces(parts.size(), [&](qsizetype k) { readPart(normalized, lines, format, parts[k]); });
     }
 
     // Parts are joined in order up to the first one cancellation cut short, so the rows
