@@ -1438,16 +1438,15 @@ void NumberedTextView::mouseReleaseEvent(QMouseEvent* event)
 
 void NumberedTextView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (m_readOnly || !canInsertFromMimeData(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    m_dropPosition = offsetAt(event->position());
-    viewport()->update();
-    event->acceptProposedAction();
+    followTextDrag(event);
 }
 
 void NumberedTextView::dragMoveEvent(QDragMoveEvent* event)
+{
+    followTextDrag(event);
+}
+
+void NumberedTextView::followTextDrag(QDragMoveEvent* event)
 {
     if (m_readOnly || !canInsertFromMimeData(event->mimeData())) {
         event->ignore();

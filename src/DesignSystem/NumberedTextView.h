@@ -234,6 +234,8 @@ private:
     LineWindow updateLineStarts(qsizetype start, qsizetype removedLength, qsizetype insertedLength);
     void shiftLineFormats(int line, qsizetype column, qsizetype removed, qsizetype inserted);
     void insertTyped(const QString& typed);
+    // Shows where a text drag would drop and accepts it, or refuses it.
+    void followTextDrag(QDragMoveEvent* event);
     void removeSelectionOr(qsizetype from, qsizetype to, bool coalescible);
 
     // Geometry: rows, layouts and where they stand.
