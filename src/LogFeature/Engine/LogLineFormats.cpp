@@ -1,13 +1,13 @@
 #include "LogFeature/Engine/LogLineFormats.h"
 
 #include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
 #include "LogFeature/Engine/LogScanners_p.h"
 #include "LogFeature/Engine/LogText.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -206,20 +206,17 @@ LogLineFormats::Match accessLogFields(const RegexMatch &m, QStringView line)
             result.fields.append({u"user_agent"_qs, agent});
     }
     if (m.hasGroup(11)) {
-        // Short ASCII digits are read without the locale machinery (to the same double);
-        // anything else, and whatever that reading refuses, goes through toDouble().
+        // Read without the locale machinery where the C syntax takes it (to the same
+        // double); anything else goes through toDouble().
         const QStringView written = m.captured(line, 11);
         bool ok = false;
         double seconds = 0;
-        char ascii[32];
-        if (written.size() < qsizetype(sizeof ascii) && LogText::isAscii(written)) {
-            for (qsizetype k = 0; k < written.size(); ++k)
-                ascii[k] = char(written[k].unicode());
-            const auto read = std::from_chars(ascii, ascii + written.size(), seconds);
-            ok = read.ec == std::errc() && read.ptr == ascii + written.size();
-        }
-        if (!ok)
+        if (const auto read = HostPlatform::Text::readCNumber(written, {.finiteOnly = false})) {
+            seconds = *read;
+            ok = true;
+        } else {
             seconds = written.toDouble(&ok);
+        }
         const double millis = std::trunc(seconds * 1000);
         // A count beyond 64 bits is left out rather than wrapped.
         if (ok && std::isfinite(millis) && std::fabs(millis) < 9.2e18)
