@@ -4,6 +4,8 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+
 namespace LogFeature::LogPatterns {
 
 using HostPlatform::Regex;
@@ -210,7 +212,13 @@ const Regex *leadingLevelPattern()
 
 std::optional<RegexMatch> timestampLevelPrefix(QStringView text)
 {
-    if (!mayStartWithDate(text, false))
+    // Both expressions need a dash or a bar after the level word or before it, and so
+    // after the 19 characters a date and time take at the least.
+    constexpr qsizetype shortestDateTime = 19;
+    if (!mayStartWithDate(text, false) || text.size() <= shortestDateTime)
+        return std::nullopt;
+    const QStringView rest = text.sliced(shortestDateTime);
+    if (!std::any_of(rest.begin(), rest.end(), [](QChar c) { return c == u'-' || c == u'|'; }))
         return std::nullopt;
     if (auto match = run(braceLevelPattern(), text))
         return match;
