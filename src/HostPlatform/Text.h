@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <optional>
 
 namespace HostPlatform {
@@ -57,6 +58,12 @@ inline bool isWhitespaceOrNewline(QChar c)
 }
 QStringView trimmedWhitespace(QStringView text);
 QStringView trimmedWhitespaceAndNewlines(QStringView text);
+
+// Whether every unit of the text is below U+0080.
+inline bool isAscii(QStringView text) noexcept
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
 
 // LF, CR, CR LF (as one break), NEL (U+0085), LS (U+2028) and PS (U+2029).
 bool isLineBreak(char16_t unit);

@@ -4,12 +4,16 @@
 // replaced by U+FFFD one maximal subpart at a time (the Unicode recommended practice),
 // so position counts agree with the decoded text.
 
+#include "HostPlatform/Text.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
 namespace DesktopWorkspace::QelUnicode {
+
+using HostPlatform::Text::isAscii;
 
 // Decodes one scalar starting at `p` (< end). Returns the scalar (U+FFFD for an invalid
 // sequence) and advances `p` past the sequence or the maximal invalid subpart.
@@ -161,15 +165,6 @@ inline QByteArray encode(QStringView text)
         }
     }
     return out;
-}
-
-inline bool isAscii(QStringView text) noexcept
-{
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
 }
 
 inline bool isAscii(QLatin1StringView text) noexcept

@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Engines/QelDataFormat.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
 
 #include <QHash>
 #include <QSet>
@@ -18,20 +19,11 @@ namespace {
 using Change = QelStructuredDiff::Change;
 using Kind = QelStructuredDiff::Kind;
 
-bool isAscii(QStringView text)
-{
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 // Keys are equal when canonically equivalent, as values are; the index hashes the
 // composed form so that equal keys meet in one bucket.
 QString indexKey(const QString &key)
 {
-    return isAscii(key) ? key : key.normalized(QString::NormalizationForm_C);
+    return HostPlatform::Text::isAscii(key) ? key : key.normalized(QString::NormalizationForm_C);
 }
 
 // Where a task's value sits: a step below the path of a container being descended
@@ -168,7 +160,7 @@ QList<Change> QelStructuredDiff::changes(const QelJSON &oldRoot, const QelJSON &
         if (oldMembers.size() == newMembers.size() && oldMembers.size() <= 16) {
             bool sameKeys = true;
             for (size_t i = 0; i < oldMembers.size() && sameKeys; ++i)
-                sameKeys = oldMembers[i].key == newMembers[i].key && isAscii(oldMembers[i].key);
+                sameKeys = oldMembers[i].key == newMembers[i].key && HostPlatform::Text::isAscii(oldMembers[i].key);
             if (sameKeys) {
                 for (size_t i = oldMembers.size(); i-- > 0;) {
                     size_t first = 0;

@@ -1,6 +1,7 @@
 #include "DiffFeature/Engine/LineHighlights.h"
 
 #include "DiffFeature/Engine/MyersDiff.h"
+#include "HostPlatform/Text.h"
 
 #include <QHash>
 #include <QTextBoundaryFinder>
@@ -11,15 +12,6 @@ namespace DiffFeature {
 
 namespace {
 
-bool isAscii(QStringView text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 using Pieces = std::vector<QStringView>;
 
 // The grapheme clusters of a text, as the user sees its characters, viewing the text.
@@ -27,7 +19,7 @@ Pieces characters(QStringView text)
 {
     Pieces result;
     result.reserve(text.size());
-    if (isAscii(text)) {
+    if (HostPlatform::Text::isAscii(text)) {
         for (qsizetype i = 0; i < text.size(); ++i) {
             const qsizetype length = text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
             result.push_back(text.sliced(i, length));

@@ -1,6 +1,7 @@
 #include "JSONFeature/Engine/JSONTreeSnapshot.h"
 
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/Text.h"
 
 #include <algorithm>
 
@@ -12,15 +13,6 @@ using HostPlatform::JsonValue;
 using HostPlatform::JsonWritingOption;
 
 namespace {
-
-bool isAscii(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
-}
 
 int compareScalars(QStringView a, QStringView b)
 {
@@ -60,7 +52,7 @@ QString escapedSegment(QString key)
 
 bool textPrecedes(const QString &a, const QString &b)
 {
-    if (isAscii(a) && isAscii(b))
+    if (HostPlatform::Text::isAscii(a) && HostPlatform::Text::isAscii(b))
         return a < b;
     return compareScalars(a.normalized(QString::NormalizationForm_C),
                           b.normalized(QString::NormalizationForm_C))

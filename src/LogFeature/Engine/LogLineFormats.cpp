@@ -90,7 +90,7 @@ bool mayBeRfc3164(QStringView line)
 bool mayBeWindowsEvent(QStringView line)
 {
     const QStringView head = line.first(std::min<qsizetype>(line.size(), 14));
-    if (!LogText::isAscii(head))
+    if (!HostPlatform::Text::isAscii(head))
         return true;
     if (head.isEmpty())
         return false;

@@ -3,6 +3,7 @@
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
 #include "LogFeature/Engine/LogLineFormats.h"
 #include "LogFeature/Engine/LogPatterns_p.h"
 #include "LogFeature/Engine/LogPlainJSON_p.h"
@@ -147,7 +148,7 @@ qsizetype clusterCountUpTo(QStringView text, qsizetype limit)
         if (simple)
             return text.size();
     }
-    if (LogText::isAscii(text.first(std::min(text.size(), limit * 2 + 1)))) {
+    if (HostPlatform::Text::isAscii(text.first(std::min(text.size(), limit * 2 + 1)))) {
         qsizetype count = 0;
         for (qsizetype i = 0; i < text.size() && count < limit; ++i) {
             ++count;

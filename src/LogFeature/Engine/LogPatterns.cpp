@@ -1,5 +1,6 @@
 #include "LogFeature/Engine/LogPatterns_p.h"
 
+#include "HostPlatform/Text.h"
 #include "LogFeature/Engine/LogText.h"
 
 #include <unicode/uchar.h>
@@ -44,7 +45,7 @@ bool mayStartWithDate(QStringView text, bool slashAllowed)
 bool mayStartWithLevel(QStringView text)
 {
     const QStringView rest = text.startsWith(u'[') ? text.sliced(1) : text;
-    if (!LogText::isAscii(rest.first(std::min<qsizetype>(rest.size(), 8))))
+    if (!HostPlatform::Text::isAscii(rest.first(std::min<qsizetype>(rest.size(), 8))))
         return true; // case folding of non-ASCII letters is left to the expression
     if (rest.isEmpty())
         return false;

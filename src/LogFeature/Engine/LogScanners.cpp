@@ -1,5 +1,7 @@
 #include "LogFeature/Engine/LogScanners_p.h"
 
+#include "HostPlatform/Text.h"
+
 namespace LogFeature::LogScanners {
 
 using HostPlatform::RegexMatch;
@@ -7,15 +9,6 @@ using HostPlatform::RegexMatch;
 namespace {
 
 using Range = RegexMatch::Range;
-
-bool isAsciiText(QStringView text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
-}
 
 // ICU's \s (White_Space) on ASCII: tab to CR and the space.
 bool sp(QChar c)
@@ -176,7 +169,7 @@ AccessTail accessTail(QStringView t, qsizetype x)
 
 Outcome javaFrame(QStringView line)
 {
-    if (!isAsciiText(line))
+    if (!HostPlatform::Text::isAscii(line))
         return std::nullopt;
     const std::optional<RegexMatch> none;
     const qsizetype n = line.size();
@@ -223,7 +216,7 @@ Decision exceptionHeader(QStringView text)
 
 Outcome accessLog(QStringView t)
 {
-    if (!isAsciiText(t))
+    if (!HostPlatform::Text::isAscii(t))
         return std::nullopt;
     const std::optional<RegexMatch> none;
     const qsizetype n = t.size();

@@ -123,15 +123,6 @@ inline QStringView firstLine(QStringView text)
     return text.first(firstLineLength(text));
 }
 
-inline bool isAscii(QStringView text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 // A stable sort for the few members of one entry (no buffer, unlike std::stable_sort).
 template<typename Iterator, typename Less>
 void sortFew(Iterator begin, Iterator end, Less less)

@@ -1,5 +1,6 @@
 #include "LogFeature/Engine/LogParser.h"
 
+#include "HostPlatform/Text.h"
 #include "LogFeature/Engine/LogLineFormats.h"
 #include "LogFeature/Engine/LogPatterns_p.h"
 #include "LogFeature/Engine/LogText.h"
@@ -42,7 +43,7 @@ public:
     {
         for (const Entry &entry : m_entries) {
             const QStringView key = entry.field.nameView();
-            if (LogText::isAscii(key)) {
+            if (HostPlatform::Text::isAscii(key)) {
                 for (const QStringView name : names) {
                     if (key.size() == name.size() && key.compare(name, Qt::CaseInsensitive) == 0)
                         return true;

@@ -144,14 +144,9 @@ QString asciiMessagePattern(QStringView message)
     return pattern;
 }
 
-bool isASCII(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 QString messagePattern(const QString &message)
 {
-    if (isASCII(message))
+    if (HostPlatform::Text::isAscii(message))
         return asciiMessagePattern(message);
     static const QString identifiers = uR"(\b[a-z]+_[a-z0-9]+\b)"_s;
     static const QString numbers = uR"(\d+(\.\d+)?)"_s;
@@ -180,7 +175,7 @@ bool isTimeFieldName(QStringView name)
     case 10: word = u"@timestamp"; break;
     default: return false;
     }
-    return isASCII(name) && name.compare(word, Qt::CaseInsensitive) == 0;
+    return HostPlatform::Text::isAscii(name) && name.compare(word, Qt::CaseInsensitive) == 0;
 }
 
 struct Repeat
