@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QIODevice>
 #include <QTextBoundaryFinder>
-#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -1556,9 +1555,7 @@ std::optional<QelJSON> parseLargeArray(QByteArrayView bytes)
     first = skipWhitespace(first + 1);
     if (first == end || *first == ']')
         return std::nullopt;
-    const qsizetype pieces = std::min<qsizetype>(
-        {qsizetype(std::max(1, QThread::idealThreadCount())), 8,
-         bytes.size() / minimumPieceSize});
+    const qsizetype pieces = HostPlatform::pieceCount(bytes.size(), minimumPieceSize);
     if (pieces < 2)
         return std::nullopt;
 
@@ -2348,9 +2345,7 @@ bool writePiecewise(const QelJSON &value, Container &output, const Char *indent,
     if (!value.isArray())
         return false;
     const std::span<const QelJSON> items = value.items();
-    const qsizetype pieces = std::min<qsizetype>(
-        {qsizetype(std::max(1, QThread::idealThreadCount())), 8,
-         qsizetype(items.size()) / itemsPerPiece});
+    const qsizetype pieces = HostPlatform::pieceCount(qsizetype(items.size()), itemsPerPiece);
     if (pieces < 2)
         return false;
     std::vector<Char> inner(prefix, prefix + prefixSize);
@@ -2407,8 +2402,7 @@ std::optional<bool> writeRoundsToDevice(const QelJSON &value, QIODevice &device,
         return std::nullopt;
     const std::span<const QelJSON> items = value.items();
     const qsizetype batches = (qsizetype(items.size()) + itemsPerBatch - 1) / itemsPerBatch;
-    const qsizetype width = std::min<qsizetype>(
-        {qsizetype(std::max(1, QThread::idealThreadCount())), 8, batches});
+    const qsizetype width = HostPlatform::pieceCount(batches, 1);
     if (width < 2)
         return std::nullopt;
     const std::vector<char> inner = pretty ? std::vector<char>(indent, indent + indentSize) : std::vector<char>();

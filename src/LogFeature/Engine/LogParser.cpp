@@ -14,7 +14,6 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 namespace LogFeature {
@@ -436,7 +435,7 @@ int threadCountFor(qsizetype lineCount, int threads)
     // below this a part costs less than starting a thread
     constexpr qsizetype kLinesPerThread = 20000;
     if (threads <= 0)
-        threads = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8));
+        return int(HostPlatform::pieceCount(lineCount, kLinesPerThread));
     return int(std::clamp<qsizetype>(lineCount / kLinesPerThread, 1, threads));
 }
 

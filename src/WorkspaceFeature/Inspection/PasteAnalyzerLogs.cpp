@@ -163,21 +163,6 @@ PasteRow dimKeyRow(const QString &key, const QString &value, PasteTone tone)
     return PasteRow{key, value, QString(), tone, PasteTone::dim, false, std::nullopt};
 }
 
-// Whether a field name, lower-cased, is one of the time-field names. Only ASCII
-// letters lower-case to theirs, so other names need no lower-casing.
-bool isTimeFieldName(QStringView name)
-{
-    QStringView word;
-    switch (name.size()) {
-    case 2: word = u"ts"; break;
-    case 4: word = u"time"; break;
-    case 9: word = u"timestamp"; break;
-    case 10: word = u"@timestamp"; break;
-    default: return false;
-    }
-    return HostPlatform::Text::isAscii(name) && name.compare(word, Qt::CaseInsensitive) == 0;
-}
-
 struct Repeat
 {
     qint64 count = 0;
@@ -249,7 +234,7 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
         QStringView timeText;
         bool haveTime = false;
         for (const LogFeature::LogField &field : row.fields) {
-            if (isTimeFieldName(field.nameView())) {
+            if (LogFeature::LogSummaryRow::column(field.nameView()) == LogFeature::LogSummaryColumn::time) {
                 timeText = field.valueView();
                 haveTime = true;
                 break;
