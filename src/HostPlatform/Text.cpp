@@ -3,9 +3,10 @@
 #include <unicode/ubrk.h>
 #include <unicode/unorm2.h>
 
+#include <QVarLengthArray>
+
 #include <charconv>
 #include <cmath>
-#include <vector>
 
 namespace HostPlatform::Text {
 
@@ -260,12 +261,11 @@ QStringView trimmedWhitespaceAndNewlines(QStringView text)
 std::optional<double> readCNumber(QStringView text, CNumberSyntax syntax)
 {
     // from_chars reads ASCII only; anything else is no number in the C locale anyway.
-    std::vector<char> bytes;
-    bytes.reserve(size_t(text.size()));
+    QVarLengthArray<char, 64> bytes;
     for (const QChar c : text) {
         if (c.unicode() > 0x7F)
             return std::nullopt;
-        bytes.push_back(char(c.unicode()));
+        bytes.append(char(c.unicode()));
     }
     const char *begin = bytes.data();
     const char *end = begin + bytes.size();

@@ -2,7 +2,6 @@
 
 #include "DesignSystem/CraftelFont.h"
 
-
 #include <cmath>
 
 namespace DesktopWorkspace {
