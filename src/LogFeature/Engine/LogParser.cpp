@@ -14,6 +14,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace LogFeature {
@@ -32,34 +33,217 @@ qsizetype indentOf(QStringView line)
     return n;
 }
 
-bool readsAsJSONObject(QStringView line)
+bool isDatabaseDetail(QStringView trimmed)
 {
-    // Only an object can answer yes, so a line whose first visible character is not "{"
-    // is settled without the reader.
-    for (const QChar c : line) {
-        if (LogText::isWhitespaceOrNewline(c))
-            continue;
-        if (c != u'{')
-            return false;
-        break;
+    if (trimmed.isEmpty())
+        return false;
+    switch (trimmed.front().unicode()) {
+    case u'D': return trimmed.startsWith(u"DETAIL:");
+    case u'H': return trimmed.startsWith(u"HINT:");
+    case u'C': return trimmed.startsWith(u"CONTEXT:");
+    case u'S': return trimmed.startsWith(u"STATEMENT:");
+    case u'E': return trimmed.startsWith(u"ERROR:") && trimmed.contains(u"SQLSTATE");
+    case u'P': break;
+    default: return false;
     }
-    if (const auto members = LogPlainJSON::read(line)) {
+    if (!trimmed.startsWith(u"Process "))
+        return false;
+    static const HostPlatform::Regex process(uR"re(^Process \d+ (?:waits for|holds ))re");
+    return process.containsMatch(trimmed);
+}
+
+bool isIndentedContinuation(QStringView line, QStringView trimmed)
+{
+    if (trimmed.isEmpty() || trimmed.front() == u'{' || trimmed.front() == u'[')
+        return false;
+    const bool indented = line.front() == u' ' || line.front() == u'\t';
+    if (!indented && !trimmed.startsWith(u"Caused by:") && !trimmed.startsWith(u"Traceback "))
+        return false;
+    return !LogPatterns::containsLogfmtPair(trimmed);
+}
+
+bool isJSONContinuation(QStringView trimmed)
+{
+    if (trimmed.isEmpty())
+        return true;
+    const QChar c = trimmed.front();
+    if (c == u'"' || c == u'{' || c == u'}' || c == u'[' || c == u']' || c == u',' || c == u'-'
+        || (c >= u'0' && c <= u'9'))
+        return true;
+    return trimmed.startsWith(u"true") || trimmed.startsWith(u"false") || trimmed.startsWith(u"null");
+}
+
+// What the entry-grouping tests answer for one line. Each test runs when first asked and
+// its answer is kept, so a line looked at while the entry before it was gathered is not
+// tested again when it starts its own; the cheap tests are asked first.
+class LineFacts
+{
+public:
+    // `readsRows`: the format reads JSON lines as rows, so the row of a JSON line is made
+    // when the line is first judged and kept for when it is read.
+    void reset(QStringView line, bool readsRows);
+
+    QStringView line() const { return m_line; }
+    bool isBlank() const { return m_trimmed.isEmpty(); }
+    // the first character that is not a blank, or U+0000
+    QChar first() const { return m_trimmed.isEmpty() ? QChar() : m_trimmed.front(); }
+
+    bool hasTimestampLevelPrefix()
+    {
+        return answer(m_prefix, [this] { return LogParser::hasTimestampLevelPrefix(m_line); });
+    }
+    bool startsNewTextEntry();
+    bool readsAsJSONObject();
+    bool isDatabaseDetail()
+    {
+        return answer(m_detail, [this] { return ::LogFeature::isDatabaseDetail(m_trimmed); });
+    }
+    bool isIndentedContinuation()
+    {
+        return answer(m_indented, [this] { return ::LogFeature::isIndentedContinuation(m_line, m_trimmed); });
+    }
+    bool isTrace()
+    {
+        return answer(m_trace, [this] { return LogStackTrace::isTraceLine(m_line); });
+    }
+    bool isJSONContinuation() const { return ::LogFeature::isJSONContinuation(m_trimmed); }
+
+    // The row of a plain JSON object line (readsRows only), absent for any other; taken once.
+    std::optional<LogRow> takePlainRow();
+    // Whether the reading of the line alone is known, and then what it is.
+    bool knowsReading() const { return m_readingKnown; }
+    std::optional<LogParser::JSONReading> takeReading()
+    {
+        m_readingKnown = false;
+        return std::move(m_reading);
+    }
+
+private:
+    enum class Answer : signed char { unknown, no, yes };
+    template <typename Test>
+    static bool answer(Answer &kept, Test test)
+    {
+        if (kept == Answer::unknown)
+            kept = test() ? Answer::yes : Answer::no;
+        return kept == Answer::yes;
+    }
+    bool objectReads();
+    bool hasPlainRow();
+
+    QStringView m_line;
+    QStringView m_trimmed;
+    bool m_readsRows = false;
+    Answer m_prefix = Answer::unknown;
+    Answer m_startsNew = Answer::unknown;
+    Answer m_object = Answer::unknown;
+    Answer m_detail = Answer::unknown;
+    Answer m_indented = Answer::unknown;
+    Answer m_trace = Answer::unknown;
+    bool m_rowKnown = false;
+    bool m_readingKnown = false;
+    std::optional<LogRow> m_row;
+    std::optional<LogParser::JSONReading> m_reading;
+};
+
+void LineFacts::reset(QStringView line, bool readsRows)
+{
+    m_line = line;
+    m_trimmed = LogText::trimBlanks(line);
+    m_readsRows = readsRows;
+    m_prefix = m_startsNew = m_object = m_detail = m_indented = m_trace = Answer::unknown;
+    m_rowKnown = m_readingKnown = false;
+    m_row.reset();
+    m_reading.reset();
+}
+
+bool LineFacts::startsNewTextEntry()
+{
+    return answer(m_startsNew, [this] {
+        // only a line whose first visible character is "{" can read as an object
+        if (first() == u'{' && readsAsJSONObject())
+            return true;
+        return LogPatterns::leadingTimestamp(m_line) || LogPatterns::leadingLevel(m_line)
+            || LogPatterns::logfmtPairAtStart(m_line) || LogLineFormats::matches(m_line);
+    });
+}
+
+bool LineFacts::readsAsJSONObject()
+{
+    if (first() != u'{')
+        return false;
+    return answer(m_object, [this] { return objectReads(); });
+}
+
+bool LineFacts::objectReads()
+{
+    if (m_readsRows) {
+        // A plain row reads as an object; any other line is read as its entry would be.
+        if (hasPlainRow())
+            return true;
+        m_reading = LogParser::readJSONValue(m_line);
+        m_readingKnown = true;
+        return m_reading && m_reading->value.isObject();
+    }
+    if (const auto members = LogPlainJSON::read(m_line)) {
         const bool nested = std::any_of(members->begin(), members->end(), [](const LogPlainJSON::Member &m) {
             return m.type == LogField::Type::object || m.type == LogField::Type::array;
         });
         if (!nested)
             return true;
     }
-    const auto reading = LogParser::readJSONValue(line);
+    // Text the reader takes as it is reads as this object; only other text needs the repair.
+    if (JsonSerialization::isValid(m_line, JsonReadingOption::fragmentsAllowed))
+        return true;
+    const auto reading = LogParser::readJSONValue(m_line);
     return reading && reading->value.isObject();
 }
 
-// The tests that make a line the start of a new entry for a text continuation.
-bool startsNewTextEntry(QStringView line)
+bool LineFacts::hasPlainRow()
 {
-    return LogLineFormats::matches(line) || LogPatterns::leadingTimestamp(line) || LogPatterns::leadingLevel(line)
-        || readsAsJSONObject(line) || LogPatterns::logfmtPairAtStart(line);
+    if (!m_rowKnown) {
+        m_row = LogPlainJSON::row(LogText::text(m_line), 0);
+        m_rowKnown = true;
+    }
+    return m_row.has_value();
 }
+
+std::optional<LogRow> LineFacts::takePlainRow()
+{
+    if (!hasPlainRow())
+        return std::nullopt;
+    m_object = Answer::yes;
+    std::optional<LogRow> row = std::move(m_row);
+    m_row.reset();
+    return row;
+}
+
+// The facts of the lines a part's reader is looking at: the current line and the few
+// after it that the grouping of its entry asked about.
+class LineWindow
+{
+public:
+    LineWindow(const QList<QStringView> &lines, bool readsRows) : m_lines(lines), m_readsRows(readsRows) {}
+
+    const QList<QStringView> &lines() const { return m_lines; }
+    qsizetype size() const { return m_lines.size(); }
+    LineFacts &operator[](qsizetype index)
+    {
+        // The grouping looks at most two lines past the one it stops at, so four slots
+        // keep every answer until its line is read.
+        const qsizetype slot = index & 3;
+        if (m_indexes[slot] != index) {
+            m_indexes[slot] = index;
+            m_facts[slot].reset(m_lines[index], m_readsRows);
+        }
+        return m_facts[slot];
+    }
+
+private:
+    const QList<QStringView> &m_lines;
+    const bool m_readsRows;
+    std::array<LineFacts, 4> m_facts;
+    std::array<qsizetype, 4> m_indexes = {-1, -1, -1, -1};
+};
 
 void scanBrackets(QStringView line, int &depth, bool &inString, bool &escape)
 {
@@ -107,26 +291,88 @@ QString joinLines(QStringView first, const QList<QStringView> &lines, qsizetype 
     return text;
 }
 
-QString gatherJSON(QStringView line, const QList<QStringView> &lines, qsizetype &index)
+// The grouping of an entry's first line `line` with the lines after it: `index` points
+// at the line after `line` on entry and past the consumed lines on return.
+class EntryGrouping
 {
-    int depth = 0;
-    bool inString = false;
-    bool escape = false;
-    scanBrackets(line, depth, inString, escape);
-    const qsizetype from = index;
-    if (depth >= 1) {
-        const qsizetype indent = indentOf(line);
-        while (depth >= 1 && index < lines.size()) {
-            const QStringView next = lines[index];
-            if (indentOf(next) <= indent && readsAsJSONObject(next))
-                break;
-            if (!LogParser::isJSONContinuationLine(next))
-                break;
-            scanBrackets(next, depth, inString, escape);
-            ++index;
-        }
+public:
+    EntryGrouping(LineWindow &window, qsizetype &index) : m_window(window), m_index(index) {}
+
+    // The lines up to the next one that starts an entry of any kind.
+    QString prefixed(QStringView line)
+    {
+        return gather(line, [](LineWindow &, LineFacts &next, qsizetype) {
+            return !next.hasTimestampLevelPrefix() && !next.startsNewTextEntry();
+        });
     }
-    return joinLines(line, lines, from, index);
+    // The detail, indented and trace lines that follow.
+    QString textContinuation(QStringView line)
+    {
+        return gather(line, [](LineWindow &window, LineFacts &next, qsizetype at) {
+            if (next.isDatabaseDetail())
+                return true;
+            if (next.startsNewTextEntry())
+                return false;
+            if (next.isIndentedContinuation() || next.isTrace())
+                return true;
+            // a blank line inside a trace
+            return next.isBlank() && at + 1 < window.size() && window[at + 1].isTrace();
+        });
+    }
+    // The lines up to where the brackets opened on `line` close.
+    QString json(QStringView line)
+    {
+        int depth = 0;
+        bool inString = false;
+        bool escape = false;
+        scanBrackets(line, depth, inString, escape);
+        if (depth < 1)
+            return LogText::text(line);
+        const qsizetype indent = indentOf(line);
+        const qsizetype from = m_index;
+        while (depth >= 1 && m_index < m_window.size()) {
+            LineFacts &next = m_window[m_index];
+            if (!next.isJSONContinuation() || (indentOf(next.line()) <= indent && next.readsAsJSONObject()))
+                break;
+            scanBrackets(next.line(), depth, inString, escape);
+            ++m_index;
+        }
+        return joinLines(line, m_window.lines(), from, m_index);
+    }
+
+private:
+    template <typename Continues>
+    QString gather(QStringView line, Continues continues)
+    {
+        const qsizetype from = m_index;
+        while (m_index < m_window.size() && !HostPlatform::isCancelled()) {
+            if (!continues(m_window, m_window[m_index], m_index))
+                break;
+            ++m_index;
+        }
+        return joinLines(line, m_window.lines(), from, m_index);
+    }
+
+    LineWindow &m_window;
+    qsizetype &m_index;
+};
+
+// The text of the entry that starts with `facts`, the line before `index`.
+QString entryText(LineWindow &window, LineFacts &facts, qsizetype &index, LogInputFormat format)
+{
+    const QStringView line = facts.line();
+    if (format == LogInputFormat::logfmt)
+        return LogText::text(line);
+    EntryGrouping grouping(window, index);
+    if ((format == LogInputFormat::automatic || format == LogInputFormat::text) && facts.hasTimestampLevelPrefix())
+        return grouping.prefixed(line);
+    if (format == LogInputFormat::text)
+        return grouping.textContinuation(line);
+    if (facts.first() == u'{' || facts.first() == u'[')
+        return grouping.json(line);
+    if (format == LogInputFormat::automatic)
+        return grouping.textContinuation(line);
+    return LogText::text(line);
 }
 
 qsizetype clusterCountUpTo(QStringView text, qsizetype limit)
@@ -237,81 +483,17 @@ bool LogParser::looksLikeLogLine(QStringView text)
 
 bool LogParser::isJSONContinuationLine(QStringView line)
 {
-    const QStringView t = LogText::trimBlanks(line);
-    if (t.isEmpty())
-        return true;
-    const QChar c = t.front();
-    if (c == u'"' || c == u'{' || c == u'}' || c == u'[' || c == u']' || c == u',' || c == u'-'
-        || (c >= u'0' && c <= u'9'))
-        return true;
-    return t.startsWith(u"true") || t.startsWith(u"false") || t.startsWith(u"null");
+    return isJSONContinuation(LogText::trimBlanks(line));
 }
 
 bool LogParser::isDatabaseDetailLine(QStringView line)
 {
-    const QStringView t = LogText::trimBlanks(line);
-    if (t.startsWith(u"DETAIL:") || t.startsWith(u"HINT:") || t.startsWith(u"CONTEXT:") || t.startsWith(u"STATEMENT:"))
-        return true;
-    if (t.startsWith(u"ERROR:") && t.contains(u"SQLSTATE"))
-        return true;
-    if (!t.startsWith(u"Process "))
-        return false;
-    static const HostPlatform::Regex process(uR"re(^Process \d+ (?:waits for|holds ))re");
-    return process.containsMatch(t);
+    return isDatabaseDetail(LogText::trimBlanks(line));
 }
 
 bool LogParser::isIndentedContinuationLine(QStringView line)
 {
-    const QStringView t = LogText::trimBlanks(line);
-    if (t.isEmpty() || t.startsWith(u'{') || t.startsWith(u'['))
-        return false;
-    if (LogPatterns::containsLogfmtPair(t))
-        return false;
-    return line.startsWith(u' ') || line.startsWith(u'\t') || t.startsWith(u"Caused by:") || t.startsWith(u"Traceback ");
-}
-
-QString LogParser::textContinuation(QStringView line, const QList<QStringView> &lines, qsizetype &index)
-{
-    const qsizetype from = index;
-    while (index < lines.size() && !HostPlatform::isCancelled()) {
-        const QStringView next = lines[index];
-        const bool detail = isDatabaseDetailLine(next);
-        if (!detail && startsNewTextEntry(next))
-            break;
-        bool append = detail || isIndentedContinuationLine(next) || LogStackTrace::isTraceLine(next);
-        if (!append && LogText::trimBlanks(next).isEmpty() && index + 1 < lines.size())
-            append = LogStackTrace::isTraceLine(lines[index + 1]);
-        if (!append)
-            break;
-        ++index;
-    }
-    return joinLines(line, lines, from, index);
-}
-
-QString LogParser::nextEntryText(QStringView line, const QList<QStringView> &lines, qsizetype &index,
-                                 LogInputFormat format)
-{
-    if (format == LogInputFormat::logfmt)
-        return LogText::text(line);
-    if ((format == LogInputFormat::automatic || format == LogInputFormat::text) && hasTimestampLevelPrefix(line)) {
-        const qsizetype from = index;
-        while (index < lines.size() && !HostPlatform::isCancelled()) {
-            const QStringView next = lines[index];
-            if (hasTimestampLevelPrefix(next) || LogLineFormats::matches(next) || LogPatterns::leadingTimestamp(next)
-                || LogPatterns::leadingLevel(next) || readsAsJSONObject(next) || LogPatterns::logfmtPairAtStart(next))
-                break;
-            ++index;
-        }
-        return joinLines(line, lines, from, index);
-    }
-    if (format == LogInputFormat::text)
-        return textContinuation(line, lines, index);
-    const QStringView trimmed = LogText::trimBlanks(line);
-    if (!trimmed.isEmpty() && (trimmed.front() == u'{' || trimmed.front() == u'['))
-        return gatherJSON(line, lines, index);
-    if (format == LogInputFormat::automatic)
-        return textContinuation(line, lines, index);
-    return LogText::text(line);
+    return !line.isEmpty() && isIndentedContinuation(line, LogText::trimBlanks(line));
 }
 
 namespace {
@@ -323,9 +505,11 @@ bool alwaysStartsEntry(QStringView line)
 {
     if (line.isEmpty() || LogText::isBlank(line.front()))
         return false;
-    if (LogParser::isDatabaseDetailLine(line) || !startsNewTextEntry(line))
+    LineFacts facts;
+    facts.reset(line, false);
+    if (facts.isDatabaseDetail() || !facts.startsNewTextEntry())
         return false;
-    return !LogParser::isJSONContinuationLine(line) || readsAsJSONObject(line);
+    return !facts.isJSONContinuation() || facts.readsAsJSONObject();
 }
 
 QList<QStringView> splitLines(QStringView all)
@@ -370,25 +554,30 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
     const LogText::SourceScope sharing(source);
     const bool tryJSON = format == LogInputFormat::automatic || format == LogInputFormat::json;
     QList<LogRow> &rows = part.rows;
+    LineWindow window(lines, tryJSON);
     qsizetype index = part.begin;
     while (index < part.end) {
         if (HostPlatform::isCancelled())
             break;
-        const QStringView line = lines[index];
+        LineFacts &facts = window[index];
         ++index;
-        const QStringView trimmed = LogText::trimBlanks(line);
-        if (trimmed.isEmpty())
+        if (facts.isBlank())
             continue;
         // A plain JSON object closes on its line, so it is an entry of its own.
-        if (tryJSON && trimmed.front() == u'{') {
-            if (auto row = LogPlainJSON::row(LogText::text(line), rows.size())) {
+        if (tryJSON && facts.first() == u'{') {
+            if (auto row = facts.takePlainRow()) {
+                row->id = rows.size();
                 rows.append(std::move(*row));
                 continue;
             }
         }
-        const QString entry = LogParser::nextEntryText(line, lines, index, format);
+        const bool knowsReading = tryJSON && facts.knowsReading();
+        std::optional<LogParser::JSONReading> lineReading = knowsReading ? facts.takeReading() : std::nullopt;
+        const qsizetype next = index;
+        const QString entry = entryText(window, facts, index, format);
         if (tryJSON) {
-            if (auto reading = LogParser::readJSONValue(entry)) {
+            // an entry of its line alone was read when the entry before it was grouped
+            if (auto reading = knowsReading && index == next ? std::move(lineReading) : LogParser::readJSONValue(entry)) {
                 if (reading->value.isArray()) {
                     const auto &elements = reading->value.toArray();
                     const qsizetype base = rows.size();

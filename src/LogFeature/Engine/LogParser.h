@@ -50,9 +50,6 @@ QStringView firstLine(QStringView text);
 // Line patterns and entry grouping
 bool hasTimestampLevelPrefix(QStringView text);
 bool looksLikeLogLine(QStringView text);
-// `index` points at the line after `line` on entry and past the consumed lines on return.
-QString nextEntryText(QStringView line, const QList<QStringView> &lines, qsizetype &index, LogInputFormat format);
-QString textContinuation(QStringView line, const QList<QStringView> &lines, qsizetype &index);
 bool isJSONContinuationLine(QStringView line);
 bool isDatabaseDetailLine(QStringView line);
 bool isIndentedContinuationLine(QStringView line);

@@ -4,6 +4,11 @@
 #include "LogFeature/Engine/LogText.h"
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace LogFeature::LogPlainJSON {
 
@@ -18,6 +23,34 @@ bool isSpace(char16_t c)
 bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+// The first unit from `p` that a plain string cannot hold as it is: a quote, a backslash,
+// a control character or a surrogate; `end` when there is none.
+const char16_t *stringEnd(const char16_t *p, const char16_t *end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi16(u'"');
+    const __m128i backslash = _mm_set1_epi16(u'\\');
+    const __m128i lastControl = _mm_set1_epi16(0x1F);
+    const __m128i surrogateBits = _mm_set1_epi16(short(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(short(0xD800));
+    for (; end - p >= 8; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash)),
+            _mm_or_si128(_mm_cmpeq_epi16(_mm_subs_epu16(units, lastControl), _mm_setzero_si128()),
+                         _mm_cmpeq_epi16(_mm_and_si128(units, surrogateBits), surrogate)));
+        if (const int mask = _mm_movemask_epi8(special))
+            return p + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    for (; p < end; ++p) {
+        const char16_t c = *p;
+        if (c == u'"' || c < 0x20 || c == u'\\' || (c >= 0xD800 && c <= 0xDFFF))
+            return p;
+    }
+    return end;
 }
 
 class Scanner
@@ -45,18 +78,12 @@ public:
     std::optional<QStringView> plainString()
     {
         const char16_t *start = ++m_p;
-        while (m_p < m_end) {
-            const char16_t c = *m_p;
-            if (c == u'"') {
-                const QStringView inner(start, m_p - start);
-                ++m_p;
-                return inner;
-            }
-            if (c < 0x20 || c == u'\\' || (c >= 0xD800 && c <= 0xDFFF))
-                return std::nullopt;
-            ++m_p;
-        }
-        return std::nullopt;
+        m_p = stringEnd(m_p, m_end);
+        if (m_p == m_end || *m_p != u'"')
+            return std::nullopt;
+        const QStringView inner(start, m_p - start);
+        ++m_p;
+        return inner;
     }
 
     // An integer the writer writes back the same: no leading zero, not "-0", and well
