@@ -13,8 +13,13 @@
 #include <QSet>
 #include <QTextBoundaryFinder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <vector>
 
 namespace LogFeature {
@@ -162,8 +167,12 @@ bool LineFacts::startsNewTextEntry()
         // only a line whose first visible character is "{" can read as an object
         if (first() == u'{' && readsAsJSONObject())
             return true;
-        return LogPatterns::leadingTimestamp(m_line) || LogPatterns::leadingLevel(m_line)
-            || LogPatterns::logfmtPairAtStart(m_line) || LogLineFormats::matches(m_line);
+        if (LogPatterns::leadingTimestamp(m_line) || LogPatterns::leadingLevel(m_line)
+            || LogPatterns::logfmtPairAtStart(m_line))
+            return true;
+        // every built-in layout begins with a visible character (frame lines are indented)
+        const bool indented = m_line.isEmpty() || m_line.front() == u' ' || m_line.front() == u'\t';
+        return !indented && LogLineFormats::matches(m_line);
     });
 }
 
@@ -512,18 +521,43 @@ bool alwaysStartsEntry(QStringView line)
     return !facts.isJSONContinuation() || facts.readsAsJSONObject();
 }
 
-QList<QStringView> splitLines(QStringView all)
+// The lines of `all` between its line breaks; `carriageReturn` tells whether one of the
+// breaks was a CR.
+QList<QStringView> splitLines(QStringView all, bool &carriageReturn)
 {
     QList<QStringView> lines;
     lines.reserve(all.size() / 64 + 1);
+    const char16_t *data = all.utf16();
+    const qsizetype size = all.size();
     qsizetype start = 0;
-    for (;;) {
-        const QStringView line = LogText::firstLine(all.sliced(start));
-        lines.append(line);
-        start += line.size() + 1;
-        if (start > all.size())
-            return lines;
+    const auto breakAt = [&](qsizetype i) {
+        if (!LogText::isLineBreak(QChar(data[i])))
+            return;
+        carriageReturn = carriageReturn || data[i] == u'\r';
+        lines.append(QStringView(data + start, i - start));
+        start = i + 1;
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Only units outside U+000E..U+0084 can be line breaks: printable text is passed over
+    // eight units at a time.
+    const __m128i offset = _mm_set1_epi16(0x0E);
+    const __m128i span = _mm_set1_epi16(0x84 - 0x0E);
+    for (; i + 8 <= size; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(units, offset), span);
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128()))) ^ 0xFFFFu;
+        while (mask) {
+            const int bit = std::countr_zero(mask);
+            breakAt(i + bit / 2);
+            mask &= ~(3u << bit);
+        }
     }
+#endif
+    for (; i < size; ++i)
+        breakAt(i);
+    lines.append(QStringView(data + start, size - start));
+    return lines;
 }
 
 // The counts and widths of makeSnapshot, gathered part by part.
@@ -652,12 +686,16 @@ LogSnapshot LogParser::parse(const QString &text, LogInputFormat format, int thr
     }
 
     QString normalized = text;
-    if (normalized.indexOf(u'\r') >= 0)
-        normalized.replace(u"\r\n"_qs, u"\n"_qs);
     QList<Part> parts;
     {
         // gone before the parts are joined, when the rows take the most room
-        const QList<QStringView> lines = splitLines(normalized);
+        bool carriageReturn = false;
+        QList<QStringView> lines = splitLines(normalized, carriageReturn);
+        if (carriageReturn) {
+            lines = {};
+            normalized.replace(u"\r\n"_qs, u"\n"_qs);
+            lines = splitLines(normalized, carriageReturn);
+        }
         parts = cutParts(lines, threadCountFor(lines.size(), threads));
         HostPlatform::runPieces(parts.size(), [&](qsizetype k) { readPart(normalized, lines, format, parts[k]); });
     }

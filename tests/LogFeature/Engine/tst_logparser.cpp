@@ -1,6 +1,7 @@
 #include "LogFeature/Engine/LogParser.h"
 
 #include "HostPlatform/Cancellation.h"
+#include "LogFeature/Engine/LogPlainJSON_p.h"
 
 #include <QTest>
 
@@ -18,6 +19,12 @@ private Q_SLOTS:
     void jsonFields();
     void entryGrouping_data();
     void entryGrouping();
+    void entryAfterGrouping_data();
+    void entryAfterGrouping();
+    void continuationLines_data();
+    void continuationLines();
+    void plainJSONRows_data();
+    void plainJSONRows();
     void formats();
     void lineTests_data();
     void lineTests();
@@ -182,6 +189,131 @@ void TestLogParser::entryGrouping()
     for (const auto &row : snapshot.rows)
         counts.append(int(row.raw.count(u'\n')) + 1);
     QCOMPARE(counts, lineCounts);
+}
+
+void TestLogParser::entryAfterGrouping_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    const QString prefixed = u"2024-05-01 12:00:00 - ERROR - failed\n\tat a.B.c(B.java:1)"_qs;
+    QTest::addRow("nested object after prefixed entry") << prefixed << u"{\"a\":{\"b\":1},\"c\":\"x\"}"_qs;
+    QTest::addRow("nested array after prefixed entry") << prefixed << u"{\"a\":[1,{\"b\":null}],\"c\":2}"_qs;
+    QTest::addRow("escapes and reals after prefixed entry") << prefixed << u"{\"f\":1.5,\"s\":\"a\\\"b\"}"_qs;
+    QTest::addRow("nested object after text") << u"plain words"_qs << u"{\"n\":{\"y\":1,\"x\":2}}"_qs;
+    QTest::addRow("repaired comment after logfmt") << u"level=info msg=x"_qs << u"{\"a\":1} // note"_qs;
+    QTest::addRow("repaired nested comma after text") << u"plain words"_qs << u"{\"a\":[1,2,]}"_qs;
+    QTest::addRow("comment opening a bracket") << u"plain words"_qs << u"{\"a\":1} /* { */\n}"_qs;
+    QTest::addRow("indented object after pretty json") << u"{\n  \"a\": 1,"_qs << u"{\"b\":{\"c\":1}}\n}"_qs;
+}
+
+void TestLogParser::entryAfterGrouping()
+{
+    // A line judged while the entry before it was gathered reads as it does on its own.
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    for (const LogInputFormat format : LogInputFormats::allCases) {
+        const QList<LogRow> first = LogParser::parse(before, format, 1).rows;
+        QList<LogRow> expected = first;
+        for (LogRow row : LogParser::parse(after, format, 1).rows) {
+            row.id += first.size();
+            expected.append(row);
+        }
+        const QList<LogRow> rows = LogParser::parse(before + u'\n' + after, format, 1).rows;
+        QCOMPARE(rows.size(), expected.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            QCOMPARE(rows[i], expected[i]);
+    }
+}
+
+void TestLogParser::continuationLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("detail");
+    QTest::addColumn<bool>("indented");
+    QTest::addColumn<bool>("json");
+    QTest::addRow("detail") << u"DETAIL:  Key (id)=(1) exists."_qs << true << false << false;
+    QTest::addRow("indented hint") << u"  HINT: retry"_qs << true << true << false;
+    QTest::addRow("context and statement") << u"CONTEXT: SQL"_qs << true << false << false;
+    QTest::addRow("statement") << u"STATEMENT: select 1"_qs << true << false << false;
+    QTest::addRow("detail without colon") << u"DETAIL Key"_qs << false << false << false;
+    QTest::addRow("error with sqlstate") << u"ERROR: gone (SQLSTATE 42P01)"_qs << true << false << false;
+    QTest::addRow("error without sqlstate") << u"ERROR: gone"_qs << false << false << false;
+    QTest::addRow("process waits") << u"Process 12 waits for ShareLock"_qs << true << false << false;
+    QTest::addRow("process holds") << u"\tProcess 7 holds lock"_qs << true << true << false;
+    QTest::addRow("process without number") << u"Process x waits for y"_qs << false << false << false;
+    QTest::addRow("caused by") << u"Caused by: java.io.IOException: io"_qs << false << true << false;
+    QTest::addRow("caused by with pair") << u"Caused by: code=5"_qs << false << false << false;
+    QTest::addRow("traceback") << u"Traceback (most recent call last):"_qs << false << true << false;
+    QTest::addRow("indented pair") << u"  key=v"_qs << false << false << false;
+    QTest::addRow("indented object") << u"  {\"a\": 1}"_qs << false << false << true;
+    QTest::addRow("indented member") << u"    \"a\": [1,"_qs << false << true << true;
+    QTest::addRow("tab frame") << u"\tat a.B.c(B.java:1)"_qs << false << true << false;
+    QTest::addRow("blank") << u" \t "_qs << false << false << true;
+    QTest::addRow("empty") << QString() << false << false << true;
+    QTest::addRow("literals") << u"  true,"_qs << false << true << true;
+    QTest::addRow("literal prefix only") << u"nul"_qs << false << false << false;
+    QTest::addRow("negative number") << u"-1"_qs << false << false << true;
+    QTest::addRow("closing bracket") << u"]"_qs << false << false << true;
+    QTest::addRow("prose") << u"hello"_qs << false << false << false;
+}
+
+void TestLogParser::continuationLines()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, detail);
+    QFETCH(bool, indented);
+    QFETCH(bool, json);
+    QCOMPARE(LogParser::isDatabaseDetailLine(line), detail);
+    QCOMPARE(LogParser::isIndentedContinuationLine(line), indented);
+    QCOMPARE(LogParser::isJSONContinuationLine(line), json);
+}
+
+void TestLogParser::plainJSONRows_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("plain"); // whether the plain reading answers
+    QTest::addRow("flat") << u"{\"ts\":\"2024-05-01T12:00:00Z\",\"level\":\"info\",\"n\":-12,\"ok\":true,\"x\":null}"_qs << true;
+    QTest::addRow("spaces") << u" { \"a\" : \"b\" , \"c\":false } "_qs << true;
+    QTest::addRow("empty object") << u"{}"_qs << true;
+    QTest::addRow("empty key and value") << u"{\"\":\"\"}"_qs << true;
+    QTest::addRow("compact nested") << u"{\"user\":{\"id\":7,\"name\":\"x\"}}"_qs << true;
+    QTest::addRow("nested out of order") << u"{\"user\":{\"name\":\"x\",\"id\":7}}"_qs << true;
+    QTest::addRow("nested array") << u"{\"a\":[1,\"b\",{\"c\":2}]}"_qs << true;
+    QTest::addRow("non-ASCII") << u"{\"näme\":\"välue ü\"}"_qs << true;
+    QTest::addRow("unterminated string") << u"{\"a\":\"abcdefghijklmnop}"_qs << false;
+    QTest::addRow("surrogate pair") << u"{\"a\":\"x😀y\"}"_qs << false;
+    QTest::addRow("real") << u"{\"a\":1.5}"_qs << false;
+    QTest::addRow("leading zero") << u"{\"a\":012}"_qs << false;
+    QTest::addRow("minus zero") << u"{\"a\":-0}"_qs << false;
+    QTest::addRow("large integer") << u"{\"a\":1234567890123456789}"_qs << false;
+    QTest::addRow("duplicate key") << u"{\"a\":1,\"a\":2}"_qs << false;
+    QTest::addRow("trailing text") << u"{\"a\":1} x"_qs << false;
+    QTest::addRow("unreadable nested") << u"{\"a\":{\"b\":}}"_qs << false;
+    // a quote, backslash, control character or surrogate at every place in a run of eight
+    for (int at = 0; at < 17; ++at) {
+        const QString head(at, u'a');
+        const QString tail(16 - at, u'b');
+        QTest::addRow("quote at %d", at) << u"{\"k\":\""_qs + head + u"\",\"m\":\""_qs + tail + u"\"}"_qs << true;
+        QTest::addRow("escape at %d", at) << u"{\"k\":\""_qs + head + u"\\n"_qs + tail + u"\"}"_qs << false;
+        QTest::addRow("tab at %d", at) << u"{\"k\":\""_qs + head + u'\t' + tail + u"\"}"_qs << false;
+        QTest::addRow("surrogate at %d", at) << u"{\"k\":\""_qs + head + QChar(0xDC00) + tail + u"\"}"_qs << false;
+        QTest::addRow("last BMP unit at %d", at) << u"{\"k\":\""_qs + head + QChar(0xFFFD) + QChar(0xE000) + tail + u"\"}"_qs << true;
+        QTest::addRow("key of length %d", at) << u"{\""_qs + head + u"\":1}"_qs << true;
+    }
+}
+
+void TestLogParser::plainJSONRows()
+{
+    // The plain reading gives the row the general reading makes, or no answer.
+    QFETCH(QString, line);
+    QFETCH(bool, plain);
+    const std::optional<LogRow> row = LogPlainJSON::row(line, 4);
+    QCOMPARE(row.has_value(), plain);
+    if (!row)
+        return;
+    const auto reading = LogParser::readJSONValue(line);
+    QVERIFY(reading);
+    QCOMPARE(*row, LogParser::jsonRow(reading->value, line, 4, false));
 }
 
 void TestLogParser::formats()
