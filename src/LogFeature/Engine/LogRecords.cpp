@@ -72,84 +72,106 @@ namespace {
 
 // Names the engine gives fields and values it writes itself: a field holding one of these
 // needs no buffer for it.
-const QString kCommon[] = {
-    u""_qs,         u"time"_qs,       u"level"_qs,    u"message"_qs,  u"logger"_qs,      u"stack_trace"_qs,
-    u"client"_qs,   u"method"_qs,     u"path"_qs,     u"status"_qs,   u"user"_qs,        u"bytes"_qs,
-    u"referrer"_qs, u"user_agent"_qs, u"duration_ms"_qs, u"host"_qs,  u"app"_qs,         u"pid"_qs,
-    u"stream"_qs,   u"pod"_qs,        u"container"_qs, u"source"_qs,  u"event_id"_qs,    u"category"_qs,
-    u"value"_qs,    u"true"_qs,       u"false"_qs,    u"null"_qs,     u"ERROR"_qs,       u"WARN"_qs,
-    u"INFO"_qs,     u"DEBUG"_qs,      u"FATAL"_qs,
+constexpr QStringView kCommon[] = {
+    u"",         u"time",       u"level",       u"message", u"logger", u"stack_trace", u"client",   u"method",
+    u"path",     u"status",     u"user",        u"bytes",   u"referrer", u"user_agent", u"duration_ms", u"host",
+    u"app",      u"pid",        u"stream",      u"pod",     u"container", u"source",   u"event_id", u"category",
+    u"value",    u"true",       u"false",       u"null",    u"ERROR",  u"WARN",        u"INFO",     u"DEBUG",
+    u"FATAL",
 };
-constexpr quint8 kCommonName = 1;
-constexpr quint16 kLongName = 0xFFFF;
-constexpr quint8 kCommonValue = 2;
+constexpr qsizetype kLongestCommon = 11;
+
+// The common texts by length and first unit: the first index of each pair, and after each
+// index the next one of the same pair (0, the empty text, ends a chain).
+struct CommonChains
+{
+    std::array<quint8, (kLongestCommon + 1) * 128> first{};
+    std::array<quint8, std::size(kCommon)> next{};
+};
+constexpr CommonChains kChains = [] {
+    CommonChains chains;
+    for (size_t i = std::size(kCommon) - 1; i >= 1; --i) {
+        const size_t key = size_t(kCommon[i].size()) * 128 + kCommon[i][0].unicode();
+        chains.next[i] = chains.first[key];
+        chains.first[key] = quint8(i);
+    }
+    return chains;
+}();
 
 // After the texts above come the numbers 0 to 9999, which status codes, sizes and
 // durations mostly are: four units each in one static table.
 constexpr quint32 kFirstNumber = quint32(std::size(kCommon));
 constexpr int kNumbers = 10000;
+constexpr auto kNumberTable = [] {
+    std::array<char16_t, kNumbers * 4> digits{};
+    for (int n = 0; n < kNumbers; ++n) {
+        const int length = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4;
+        for (int k = length - 1, rest = n; k >= 0; --k, rest /= 10)
+            digits[size_t(n * 4 + k)] = char16_t(u'0' + rest % 10);
+    }
+    return digits;
+}();
 
-const char16_t *numberTable()
+QString commonString(QStringView text)
 {
-    static const auto table = [] {
-        std::array<char16_t, kNumbers * 4> digits{};
-        for (int n = 0; n < kNumbers; ++n) {
-            const QByteArray text = QByteArray::number(n);
-            for (qsizetype k = 0; k < text.size(); ++k)
-                digits[size_t(n * 4 + k)] = char16_t(text[k]);
-        }
-        return digits;
-    }();
-    return table.data();
-}
-
-QStringView commonText(quint32 index)
-{
-    if (index < kFirstNumber)
-        return kCommon[index];
-    const int n = int(index - kFirstNumber);
-    return QStringView(numberTable() + n * 4, n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4);
-}
-
-QString commonString(quint32 index)
-{
-    if (index < kFirstNumber)
-        return kCommon[index];
-    const QStringView text = commonText(index);
     return QString::fromRawData(text.data(), text.size()); // static storage
+}
+
+bool sameUnits(QStringView a, QStringView b)
+{
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+std::optional<quint32> textIndex(QStringView text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (text.size() > kLongestCommon || text.front().unicode() >= 128)
+        return std::nullopt;
+    for (quint8 i = kChains.first[size_t(text.size()) * 128 + text.front().unicode()]; i != 0; i = kChains.next[i]) {
+        if (sameUnits(kCommon[i], text))
+            return i;
+    }
+    return std::nullopt;
 }
 
 std::optional<quint32> numberIndex(QStringView text)
 {
     if (text.isEmpty() || text.size() > 4 || (text.size() > 1 && text.front() == u'0'))
         return std::nullopt;
-    int n = 0;
+    quint32 n = 0;
     for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
+        const quint32 digit = quint32(c.unicode()) - u'0';
+        if (digit > 9)
             return std::nullopt;
-        n = n * 10 + (c.unicode() - u'0');
+        n = n * 10 + digit;
     }
-    return kFirstNumber + quint32(n);
+    return kFirstNumber + n;
 }
 
 std::optional<quint32> commonIndex(QStringView text)
 {
     if (const auto number = numberIndex(text))
         return number;
-    for (quint32 i = 0; i < std::size(kCommon); ++i) {
-        if (kCommon[i].size() == text.size() && kCommon[i] == text)
-            return i;
-    }
-    return std::nullopt;
+    return textIndex(text);
 }
 
 using LogText::bufferOf;
 
 } // namespace
 
-const char16_t *LogField::startOf(Buffer *buffer)
+static_assert(sizeof(LogField) == 24);
+
+QStringView LogField::commonText(quint32 index)
 {
-    return Buffer::dataStart(buffer, alignof(Buffer::AlignmentDummy));
+    if (index < kFirstNumber)
+        return kCommon[index];
+    const quint32 n = index - kFirstNumber;
+    return QStringView(kNumberTable.data() + n * 4, n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4);
 }
 
 LogField::LogField(QString name, QString value, Type type)
@@ -237,8 +259,57 @@ LogField::LogField(QStringView name, QString value, Type type)
 }
 
 LogField::LogField(QStringView name, QStringView value, Type type)
-    : LogField(name, numberIndex(value) ? commonString(*numberIndex(value)) : LogText::text(value), type)
+    : m_type(type)
 {
+    if (shareSource(name, value))
+        return;
+    const auto number = numberIndex(value);
+    *this = LogField(name, number ? commonString(commonText(*number)) : LogText::text(value), type);
+}
+
+// Makes the field from the places of its texts when each is a common one or lies in the
+// source of this thread's parse.
+bool LogField::shareSource(QStringView name, QStringView value)
+{
+    LogText::SourceScope *scope = LogText::SourceScope::current();
+    if (!scope || name.size() >= kLongName)
+        return false;
+    const std::optional<quint32> commonValue = value.isEmpty() ? 0 : numberIndex(value);
+    std::optional<quint32> commonName;
+    if (commonValue) {
+        // no buffer at all when the name is common too
+        commonName = textIndex(name);
+        if (!commonName && !scope->holds(name))
+            return false;
+    } else {
+        if (!scope->holds(value))
+            return false;
+        if (name.isEmpty())
+            commonName = 0;
+        else if (!scope->holds(name))
+            return false;
+    }
+    if (commonName) {
+        m_common |= kCommonName;
+        m_nameStart = *commonName;
+    }
+    if (commonValue) {
+        m_common |= kCommonValue;
+        m_valueStart = *commonValue;
+    }
+    if (commonName && commonValue)
+        return true;
+    m_buffer = scope->shareBuffer();
+    const char16_t *start = startOf(m_buffer);
+    if (!commonName) {
+        m_nameStart = quint32(name.utf16() - start);
+        m_nameLength = quint16(name.size());
+    }
+    if (!commonValue) {
+        m_valueStart = quint32(value.utf16() - start);
+        m_valueLength = quint32(value.size());
+    }
+    return true;
 }
 
 LogField::LogField(const LogField &other) noexcept
@@ -250,36 +321,10 @@ LogField::LogField(const LogField &other) noexcept
         m_buffer->ref();
 }
 
-LogField::LogField(LogField &&other) noexcept
-    : m_buffer(std::exchange(other.m_buffer, nullptr)), m_nameStart(other.m_nameStart),
-      m_valueStart(other.m_valueStart), m_valueLength(other.m_valueLength), m_nameLength(other.m_nameLength),
-      m_type(other.m_type), m_common(std::exchange(other.m_common, quint8(kCommonName | kCommonValue)))
-{
-    other.m_nameStart = other.m_valueStart = 0;
-}
-
 LogField &LogField::operator=(const LogField &other) noexcept
 {
     LogField copy(other);
     return *this = std::move(copy);
-}
-
-LogField &LogField::operator=(LogField &&other) noexcept
-{
-    std::swap(m_buffer, other.m_buffer);
-    std::swap(m_nameStart, other.m_nameStart);
-    std::swap(m_nameLength, other.m_nameLength);
-    std::swap(m_valueStart, other.m_valueStart);
-    std::swap(m_valueLength, other.m_valueLength);
-    std::swap(m_type, other.m_type);
-    std::swap(m_common, other.m_common);
-    return *this;
-}
-
-LogField::~LogField()
-{
-    if (m_buffer && !m_buffer->deref())
-        Buffer::deallocate(m_buffer);
 }
 
 QString LogField::slice(quint32 start, quint32 length) const
@@ -288,36 +333,20 @@ QString LogField::slice(quint32 start, quint32 length) const
     return QString(QString::DataPointer(m_buffer, const_cast<char16_t *>(startOf(m_buffer)) + start, length));
 }
 
-qsizetype LogField::nameLength() const
+qsizetype LogField::longNameLength() const
 {
-    if (m_nameLength != kLongName)
-        return m_nameLength;
     const char16_t *length = startOf(m_buffer) + m_nameStart - 2;
     return (qsizetype(length[0]) << 16) | length[1];
 }
 
 QString LogField::name() const
 {
-    return (m_common & kCommonName) ? commonString(m_nameStart) : slice(m_nameStart, quint32(nameLength()));
+    return (m_common & kCommonName) ? commonString(commonText(m_nameStart)) : slice(m_nameStart, quint32(nameLength()));
 }
 
 QString LogField::value() const
 {
-    return (m_common & kCommonValue) ? commonString(m_valueStart) : slice(m_valueStart, m_valueLength);
-}
-
-QStringView LogField::nameView() const
-{
-    if (m_common & kCommonName)
-        return commonText(m_nameStart);
-    return QStringView(startOf(m_buffer) + m_nameStart, nameLength());
-}
-
-QStringView LogField::valueView() const
-{
-    if (m_common & kCommonValue)
-        return commonText(m_valueStart);
-    return QStringView(startOf(m_buffer) + m_valueStart, m_valueLength);
+    return (m_common & kCommonValue) ? commonString(commonText(m_valueStart)) : slice(m_valueStart, m_valueLength);
 }
 
 QString LogField::type() const

@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace LogFeature {
 
@@ -39,19 +40,50 @@ public:
     LogField(QString name, QString value, Type type = Type::string);
     // `name` is shared with the value's buffer when it lies there, else copied.
     LogField(QStringView name, QString value, Type type);
-    // Both texts shared with the parse's source where they lie in it (see LogText::text).
+    // Both texts shared with the parse's source where they lie in it (see LogText::text);
+    // when they do, the field is made from their places alone.
     LogField(QStringView name, QStringView value, Type type);
     LogField(const LogField &other) noexcept;
-    LogField(LogField &&other) noexcept;
+    LogField(LogField &&other) noexcept
+        : m_buffer(std::exchange(other.m_buffer, nullptr)), m_nameStart(std::exchange(other.m_nameStart, 0)),
+          m_valueStart(std::exchange(other.m_valueStart, 0)), m_valueLength(other.m_valueLength),
+          m_nameLength(other.m_nameLength), m_type(other.m_type),
+          m_common(std::exchange(other.m_common, quint8(kCommonName | kCommonValue)))
+    {
+    }
     LogField &operator=(const LogField &other) noexcept;
-    LogField &operator=(LogField &&other) noexcept;
-    ~LogField();
+    LogField &operator=(LogField &&other) noexcept
+    {
+        std::swap(m_buffer, other.m_buffer);
+        std::swap(m_nameStart, other.m_nameStart);
+        std::swap(m_nameLength, other.m_nameLength);
+        std::swap(m_valueStart, other.m_valueStart);
+        std::swap(m_valueLength, other.m_valueLength);
+        std::swap(m_type, other.m_type);
+        std::swap(m_common, other.m_common);
+        return *this;
+    }
+    ~LogField()
+    {
+        if (m_buffer && !m_buffer->deref())
+            Buffer::deallocate(m_buffer);
+    }
 
     QString name() const;  // exactly as written in the entry
     QString value() const; // a string unchanged, anything else as compact JSON
     // The same texts without a string; valid while the field lives.
-    QStringView nameView() const;
-    QStringView valueView() const;
+    QStringView nameView() const
+    {
+        if (m_common & kCommonName)
+            return commonText(m_nameStart);
+        return QStringView(startOf(m_buffer) + m_nameStart, nameLength());
+    }
+    QStringView valueView() const
+    {
+        if (m_common & kCommonValue)
+            return commonText(m_valueStart);
+        return QStringView(startOf(m_buffer) + m_valueStart, m_valueLength);
+    }
     Type valueType() const { return m_type; }
     // "string", "number", "boolean", "object", "array", "null", "value"
     QString type() const;
@@ -66,10 +98,20 @@ public:
 
 private:
     using Buffer = QTypedArrayData<char16_t>;
-    static const char16_t *startOf(Buffer *buffer);
+    static constexpr quint8 kCommonName = 1;
+    static constexpr quint8 kCommonValue = 2;
+    static constexpr quint16 kLongName = 0xFFFF;
+
+    static const char16_t *startOf(Buffer *buffer)
+    {
+        return Buffer::dataStart(buffer, alignof(Buffer::AlignmentDummy));
+    }
+    static QStringView commonText(quint32 index);
+    bool shareSource(QStringView name, QStringView value);
     QString slice(quint32 start, quint32 length) const;
 
-    qsizetype nameLength() const;
+    qsizetype nameLength() const { return m_nameLength != kLongName ? m_nameLength : longNameLength(); }
+    qsizetype longNameLength() const;
 
     Buffer *m_buffer = nullptr; // holds the value, and the name unless it is a common one
     quint32 m_nameStart = 0;    // in the buffer, or the index of a common text

@@ -3,42 +3,42 @@
 namespace LogFeature::LogText {
 
 namespace {
-thread_local SourceScope *currentSource = nullptr;
 constexpr int kCreditBatch = 1 << 16;
 } // namespace
 
 SourceScope::SourceScope(const QString &source)
     : m_header(bufferOf(source)), m_begin(source.constData()), m_end(source.constData() + source.size()),
-      m_previous(currentSource)
+      m_previous(t_current)
 {
-    currentSource = this;
+    t_current = this;
 }
 
 SourceScope::~SourceScope()
 {
-    currentSource = m_previous;
+    t_current = m_previous;
     if (m_header && m_credit > 0)
         m_header->ref_.fetchAndSubRelaxed(m_credit);
 }
 
+void SourceScope::takeCredit()
+{
+    m_header->ref_.fetchAndAddRelaxed(kCreditBatch);
+    m_credit = kCreditBatch;
+}
+
 QString text(QStringView view)
 {
-    SourceScope *scope = currentSource;
+    SourceScope *scope = SourceScope::t_current;
     if (!scope || !scope->m_header || view.isEmpty() || view.data() < scope->m_begin || view.data() >= scope->m_end)
         return view.toString();
-    if (scope->m_credit == 0) {
-        scope->m_header->ref_.fetchAndAddRelaxed(kCreditBatch);
-        scope->m_credit = kCreditBatch;
-    }
-    --scope->m_credit;
     // adopts one of the references taken in advance
     auto *start = const_cast<char16_t *>(reinterpret_cast<const char16_t *>(view.data()));
-    return QString(QString::DataPointer(scope->m_header, start, view.size()));
+    return QString(QString::DataPointer(scope->shareBuffer(), start, view.size()));
 }
 
 bool liesIn(QStringView part, QTypedArrayData<char16_t> *buffer)
 {
-    const SourceScope *scope = currentSource;
+    const SourceScope *scope = SourceScope::t_current;
     if (scope && scope->m_header == buffer)
         return part.data() >= scope->m_begin && part.data() + part.size() <= scope->m_end;
     const char16_t *start = QTypedArrayData<char16_t>::dataStart(buffer, alignof(QTypedArrayData<char16_t>::AlignmentDummy));

@@ -157,9 +157,29 @@ public:
     SourceScope(const SourceScope &) = delete;
     SourceScope &operator=(const SourceScope &) = delete;
 
+    // The scope of the parse running on this thread, if any.
+    static SourceScope *current() { return t_current; }
+    // Whether `part` lies inside the source's shared buffer (false for a source without one).
+    bool holds(QStringView part) const
+    {
+        return m_header && part.data() >= m_begin && part.data() + part.size() <= m_end;
+    }
+    // The source's buffer with one reference handed to the caller, who releases it as any
+    // other; costs no atomic operation. Only for a source that holds() something.
+    QTypedArrayData<char16_t> *shareBuffer()
+    {
+        if (m_credit == 0)
+            takeCredit();
+        --m_credit;
+        return m_header;
+    }
+
 private:
     friend QString text(QStringView view);
     friend bool liesIn(QStringView part, QTypedArrayData<char16_t> *buffer);
+    void takeCredit();
+
+    static inline thread_local SourceScope *t_current = nullptr;
     QTypedArrayData<char16_t> *m_header = nullptr;
     const QChar *m_begin = nullptr;
     const QChar *m_end = nullptr;
