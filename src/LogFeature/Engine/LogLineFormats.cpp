@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -64,7 +65,37 @@ std::optional<RegexMatch> run(const Regex *regex, QStringView line)
     return regex->firstMatch(line);
 }
 
-// Cheap necessary conditions, so that most lines never reach the six expressions.
+// Cheap necessary conditions, so that most lines never reach the six expressions. Each
+// reads only the first characters, and lets a line pass where a non-ASCII character
+// could answer otherwise than its ASCII look-alike.
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// ^<\d{1,3}>1
+bool mayBeRfc5424(QStringView line)
+{
+    if (!line.startsWith(u'<'))
+        return false;
+    qsizetype i = 1;
+    while (i < line.size() && i <= 4) {
+        const QChar c = line[i];
+        if (c.unicode() >= 0x80)
+            return true;
+        if (!isAsciiDigit(c))
+            break;
+        ++i;
+    }
+    return i > 1 && i <= 4 && i + 1 < line.size() && line[i] == u'>' && line[i + 1] == u'1';
+}
+
 bool mayBeRfc3164(QStringView line)
 {
     qsizetype i = 0;
@@ -80,13 +111,41 @@ bool mayBeRfc3164(QStringView line)
         return false;
     for (qsizetype k = i; k < i + 3; ++k) {
         const QChar c = line[k];
-        if (c.unicode() < 0x80 && !((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+        if (c.unicode() < 0x80 && !isAsciiLetter(c))
             return false;
     }
     const QChar after = line[i + 3];
     return after.unicode() >= 0x80 || LogText::isRegexSpace(after);
 }
 
+// ^\d{4}-\d{2}-\d{2}T, case-insensitive
+bool mayBeContainer(QStringView line)
+{
+    static constexpr QStringView shape = u"0000-00-00T";
+    if (line.size() < shape.size())
+        return false;
+    for (qsizetype i = 0; i < shape.size(); ++i) {
+        const QChar c = line[i];
+        if (c.unicode() >= 0x80)
+            return true;
+        const bool fits = shape[i] == u'0' ? isAsciiDigit(c) : shape[i] == u'-' ? c == u'-' : (c.unicode() | 0x20) == u't';
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
+// ^\[pod/, case-insensitive
+bool mayBePod(QStringView line)
+{
+    static constexpr QStringView start = u"[pod/";
+    if (line.size() < start.size() || line.front() != u'[')
+        return false;
+    const QStringView head = line.first(start.size());
+    return !HostPlatform::Text::isAscii(head) || head.compare(start, Qt::CaseInsensitive) == 0;
+}
+
+// ^(?:Information|Warning|Error|Critical|Verbose|Audit Success|Audit Failure)[\t,\s]
 bool mayBeWindowsEvent(QStringView line)
 {
     const QStringView head = line.first(std::min<qsizetype>(line.size(), 14));
@@ -100,11 +159,13 @@ bool mayBeWindowsEvent(QStringView line)
     default:
         return false;
     }
-    static constexpr QStringView words[] = {u"information", u"warning", u"error", u"critical",
-                                            u"verbose", u"audit"};
+    static constexpr QStringView words[] = {u"information", u"warning",       u"error",        u"critical",
+                                            u"verbose",     u"audit success", u"audit failure"};
     for (const QStringView word : words) {
-        if (line.startsWith(word, Qt::CaseInsensitive))
-            return true;
+        if (head.size() > word.size() && head.startsWith(word, Qt::CaseInsensitive)) {
+            const QChar after = head[word.size()];
+            return after == u',' || LogText::isRegexSpace(after);
+        }
     }
     return false;
 }
@@ -114,9 +175,58 @@ bool mayBeAccessLog(QStringView line)
     return !line.isEmpty() && !LogText::isRegexSpace(line.front()) && line.contains(u'[') && line.contains(u'"');
 }
 
-QString group(const RegexMatch &match, QStringView line, int n)
+using Type = LogField::Type;
+
+LogField textField(QStringView name, QStringView value)
 {
-    return LogText::text(match.captured(line, n));
+    return LogField(name, value, Type::string);
+}
+
+LogField group(QStringView name, const RegexMatch &match, QStringView line, int n)
+{
+    return textField(name, match.captured(line, n));
+}
+
+// The number as QString::number writes it.
+LogField numberField(QStringView name, qint64 number)
+{
+    char16_t digits[20];
+    qsizetype at = std::size(digits);
+    quint64 magnitude = number < 0 ? 0 - quint64(number) : quint64(number);
+    do {
+        digits[--at] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (number < 0)
+        digits[--at] = u'-';
+    return LogField(name, QStringView(digits + at, qsizetype(std::size(digits)) - at), Type::number);
+}
+
+std::optional<qint64> readInteger(QStringView text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || text.isEmpty() || LogText::isRegexSpace(text.front()) || LogText::isRegexSpace(text.back()))
+        return std::nullopt;
+    return value;
+}
+
+// Digits that are the decimal writing of their own value: the field can keep the text.
+bool isCanonicalInteger(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 18 || (text.size() > 1 && text.front() == u'0'))
+        return false;
+    return std::all_of(text.begin(), text.end(), isAsciiDigit);
+}
+
+// A number field when the text reads as an integer, else the text as it is.
+LogField integerField(QStringView name, QStringView text)
+{
+    if (isCanonicalInteger(text))
+        return LogField(name, text, Type::number);
+    if (const auto value = readInteger(text))
+        return numberField(name, *value);
+    return textField(name, text);
 }
 
 QString priorityLevel(int pri)
@@ -130,105 +240,156 @@ QString priorityLevel(int pri)
     }
 }
 
-std::optional<qint64> readInteger(QStringView text)
+LogLineFormats::Reading rfc5424Fields(const RegexMatch &m, QStringView line)
 {
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    if (!ok || text.isEmpty() || LogText::isRegexSpace(text.front()) || LogText::isRegexSpace(text.back()))
-        return std::nullopt;
-    return value;
+    LogLineFormats::Reading result;
+    result.format = u"Syslog"_qs;
+    result.fields.reserve(6);
+    result.fields.append(group(u"time", m, line, 2));
+    result.fields.append(LogField(u"level"_qs, priorityLevel(m.captured(line, 1).toInt())));
+    result.fields.append(group(u"host", m, line, 3));
+    result.fields.append(group(u"app", m, line, 4));
+    const QStringView pid = m.captured(line, 5);
+    if (pid != u"-")
+        result.fields.append(textField(u"pid", pid));
+    result.fields.append(group(u"message", m, line, 7));
+    return result;
 }
 
-LogLineFormats::Match syslogFields(const RegexMatch &m, QStringView line)
+LogLineFormats::Reading rfc3164Fields(const RegexMatch &m, QStringView line)
 {
-    LogLineFormats::Match result;
+    LogLineFormats::Reading result;
     result.format = u"Syslog"_qs;
-    result.fields.append({u"time"_qs, group(m, line, 2)});
-    result.fields.append({u"host"_qs, group(m, line, 3)});
-    result.fields.append({u"app"_qs, group(m, line, 4)});
+    result.fields.reserve(6);
+    result.fields.append(group(u"time", m, line, 2));
+    result.fields.append(group(u"host", m, line, 3));
+    result.fields.append(group(u"app", m, line, 4));
     bool hasLevel = false;
     if (m.hasGroup(1)) {
         bool ok = false;
         const int pri = m.captured(line, 1).toInt(&ok);
         if (ok) {
-            result.fields.append({u"level"_qs, priorityLevel(pri)});
+            result.fields.append(LogField(u"level"_qs, priorityLevel(pri)));
             hasLevel = true;
         }
     }
     if (m.hasGroup(5))
-        result.fields.append({u"pid"_qs, group(m, line, 5)});
-    const QString message = group(m, line, 6);
+        result.fields.append(group(u"pid", m, line, 5));
+    const QStringView message = m.captured(line, 6);
     if (!hasLevel) {
         if (auto level = LogLineFormats::levelFromMessage(message))
-            result.fields.append({u"level"_qs, *level});
+            result.fields.append(LogField(u"level"_qs, *level));
     }
-    result.fields.append({u"message"_qs, message});
+    result.fields.append(textField(u"message", message));
     return result;
 }
 
-LogLineFormats::Match accessLogFields(const RegexMatch &m, QStringView line)
+std::optional<QString> normalized(QStringView text, const QStringList &formats);
+
+// The seconds as whole milliseconds, absent when the count leaves 64 bits.
+std::optional<qint64> millisecondsOf(QStringView written)
 {
-    LogLineFormats::Match result;
+    // Read without the locale machinery where the C syntax takes it (to the same double);
+    // anything else goes through toDouble().
+    bool ok = false;
+    double seconds = 0;
+    if (const auto read = HostPlatform::Text::readCNumber(written, {.finiteOnly = false})) {
+        seconds = *read;
+        ok = true;
+    } else {
+        seconds = written.toDouble(&ok);
+    }
+    const double millis = std::trunc(seconds * 1000);
+    if (ok && std::isfinite(millis) && std::fabs(millis) < 9.2e18)
+        return qint64(millis);
+    return std::nullopt;
+}
+
+LogLineFormats::Reading accessLogFields(const RegexMatch &m, QStringView line)
+{
+    LogLineFormats::Reading result;
     result.format = u"Access log"_qs;
-    const QString statusText = group(m, line, 7);
     static const QStringList accessFormats = {u"dd/MMM/yyyy:HH:mm:ss Z"_qs};
     result.fields.reserve(12);
-    result.fields.append({u"time"_qs, LogLineFormats::normalizedTimestamp(group(m, line, 3), accessFormats)});
-    result.fields.append({u"client"_qs, group(m, line, 1)});
-    result.fields.append({u"method"_qs, group(m, line, 4)});
-    result.fields.append({u"path"_qs, group(m, line, 5)});
-    if (auto status = readInteger(statusText))
-        result.fields.append({u"status"_qs, *status});
+    const QStringView written = m.captured(line, 3);
+    if (std::optional<QString> time = normalized(written, accessFormats))
+        result.fields.append(LogField(u"time"_qs, std::move(*time)));
     else
-        result.fields.append({u"status"_qs, statusText});
-    const QString level = statusText.startsWith(u'5') ? u"ERROR"_qs
-        : statusText.startsWith(u'4')                 ? u"WARN"_qs
-                                                      : u"INFO"_qs;
-    result.fields.append({u"level"_qs, level});
-    const QString user = group(m, line, 2);
-    if (user != u"-")
-        result.fields.append({u"user"_qs, user});
-    const QString bytes = group(m, line, 8);
-    if (bytes != u"-") {
-        if (auto count = readInteger(bytes))
-            result.fields.append({u"bytes"_qs, *count});
-        else
-            result.fields.append({u"bytes"_qs, bytes});
-    }
-    if (m.hasGroup(9)) {
-        const QString referrer = group(m, line, 9);
-        if (referrer != u"-" && !referrer.isEmpty())
-            result.fields.append({u"referrer"_qs, referrer});
-    }
-    if (m.hasGroup(10)) {
-        const QString agent = group(m, line, 10);
-        if (!agent.isEmpty())
-            result.fields.append({u"user_agent"_qs, agent});
-    }
-    if (m.hasGroup(11)) {
-        // Read without the locale machinery where the C syntax takes it (to the same
-        // double); anything else goes through toDouble().
-        const QStringView written = m.captured(line, 11);
-        bool ok = false;
-        double seconds = 0;
-        if (const auto read = HostPlatform::Text::readCNumber(written, {.finiteOnly = false})) {
-            seconds = *read;
-            ok = true;
-        } else {
-            seconds = written.toDouble(&ok);
-        }
-        const double millis = std::trunc(seconds * 1000);
-        // A count beyond 64 bits is left out rather than wrapped.
-        if (ok && std::isfinite(millis) && std::fabs(millis) < 9.2e18)
-            result.fields.append({u"duration_ms"_qs, qint64(millis)});
-    }
-    // built at its exact size: the rows keep it
+        result.fields.append(textField(u"time", written));
+    result.fields.append(group(u"client", m, line, 1));
     const QStringView method = m.captured(line, 4);
     const QStringView path = m.captured(line, 5);
+    const QStringView status = m.captured(line, 7);
+    result.fields.append(textField(u"method", method));
+    result.fields.append(textField(u"path", path));
+    result.fields.append(integerField(u"status", status));
+    const QString level = status.startsWith(u'5') ? u"ERROR"_qs
+        : status.startsWith(u'4')                 ? u"WARN"_qs
+                                                  : u"INFO"_qs;
+    result.fields.append(LogField(u"level"_qs, level));
+    const QStringView user = m.captured(line, 2);
+    if (user != u"-")
+        result.fields.append(textField(u"user", user));
+    const QStringView bytes = m.captured(line, 8);
+    if (bytes != u"-")
+        result.fields.append(integerField(u"bytes", bytes));
+    if (m.hasGroup(9)) {
+        const QStringView referrer = m.captured(line, 9);
+        if (referrer != u"-" && !referrer.isEmpty())
+            result.fields.append(textField(u"referrer", referrer));
+    }
+    if (m.hasGroup(10)) {
+        const QStringView agent = m.captured(line, 10);
+        if (!agent.isEmpty())
+            result.fields.append(textField(u"user_agent", agent));
+    }
+    if (m.hasGroup(11)) {
+        if (const auto millis = millisecondsOf(m.captured(line, 11)))
+            result.fields.append(numberField(u"duration_ms", *millis));
+    }
+    // built at its exact size: the rows keep it
     QString message;
-    message.reserve(method.size() + path.size() + statusText.size() + 2);
-    message.append(method).append(u' ').append(path).append(u' ').append(statusText);
-    result.fields.append({u"message"_qs, std::move(message)});
+    message.reserve(method.size() + path.size() + status.size() + 2);
+    message.append(method).append(u' ').append(path).append(u' ').append(status);
+    result.fields.append(LogField(u"message"_qs, std::move(message)));
+    return result;
+}
+
+// The container and pod prefixes: two fields, then the container's own text as group 3.
+LogLineFormats::Reading containerFields(const RegexMatch &m, QStringView line, QStringView first, QStringView second)
+{
+    LogLineFormats::Reading result;
+    result.format = u"Container"_qs;
+    result.fields.reserve(2);
+    result.fields.append(group(first, m, line, 1));
+    result.fields.append(group(second, m, line, 2));
+    result.innerStart = m.groups[2].start; // (.*)$ takes the rest of the line
+    return result;
+}
+
+LogLineFormats::Reading windowsEventFields(const RegexMatch &m, QStringView line)
+{
+    const QString kind = m.captured(line, 1).toString().toLower();
+    const QString level = (kind.contains(u"error") || kind.contains(u"critical") || kind.contains(u"failure"))
+        ? u"ERROR"_qs
+        : kind == u"warning" ? u"WARN"_qs
+                             : u"INFO"_qs;
+    LogLineFormats::Reading result;
+    result.format = u"Windows Event"_qs;
+    result.fields.reserve(6);
+    static const QStringList windowsFormats = {u"M/d/yyyy h:mm:ss a"_qs, u"M/d/yyyy H:mm:ss"_qs};
+    const QStringView written = m.captured(line, 2);
+    if (std::optional<QString> time = normalized(written, windowsFormats))
+        result.fields.append(LogField(u"time"_qs, std::move(*time)));
+    else
+        result.fields.append(textField(u"time", written));
+    result.fields.append(LogField(u"level"_qs, level));
+    result.fields.append(group(u"source", m, line, 3));
+    const QStringView id = m.captured(line, 4);
+    result.fields.append(isCanonicalInteger(id) ? LogField(u"event_id", id, Type::number)
+                                                : numberField(u"event_id", readInteger(id).value_or(0)));
+    result.fields.append(group(u"category", m, line, 5));
+    result.fields.append(group(u"message", m, line, 6));
     return result;
 }
 
@@ -263,7 +424,11 @@ bool readOffset(QStringView text, qsizetype &pos, int &offset)
         offset = 0;
         return true;
     }
-    if (text.sliced(pos).startsWith(u"GMT", Qt::CaseInsensitive) || text.sliced(pos).startsWith(u"UTC", Qt::CaseInsensitive)) {
+    // only a G, a U or a character beyond ASCII (which case folding may take to one) can start a zone name
+    const char16_t lead = pos < text.size() ? char16_t(text[pos].unicode() | 0x20) : u'\0';
+    const bool zoneName = lead == u'g' || lead == u'u' || (pos < text.size() && text[pos].unicode() >= 0x80);
+    if (zoneName
+        && (text.sliced(pos).startsWith(u"GMT", Qt::CaseInsensitive) || text.sliced(pos).startsWith(u"UTC", Qt::CaseInsensitive))) {
         pos += 3;
         if (pos >= text.size() || (text[pos] != u'+' && text[pos] != u'-')) {
             offset = 0;
@@ -292,6 +457,23 @@ bool readMonthName(QStringView text, qsizetype &pos, int &month)
 {
     static constexpr QStringView names[] = {u"jan", u"feb", u"mar", u"apr", u"may", u"jun",
                                             u"jul", u"aug", u"sep", u"oct", u"nov", u"dec"};
+    const QStringView word = text.sliced(pos).first(std::min<qsizetype>(3, text.size() - pos));
+    if (word.size() == 3 && HostPlatform::Text::isAscii(word)) {
+        // ASCII case folding is plain lower-casing of the letters
+        char16_t lower[3];
+        for (qsizetype i = 0; i < 3; ++i) {
+            const char16_t c = word[i].unicode();
+            lower[i] = c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c;
+        }
+        for (int k = 0; k < 12; ++k) {
+            if (names[k] == QStringView(lower, 3)) {
+                month = k + 1;
+                pos += 3;
+                return true;
+            }
+        }
+        return false;
+    }
     for (int k = 0; k < 12; ++k) {
         if (text.sliced(pos).startsWith(names[k], Qt::CaseInsensitive)) {
             month = k + 1;
@@ -411,9 +593,8 @@ QString offsetText(int seconds)
     return QString::asprintf("%c%02d:%02d", seconds < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
 }
 
-} // namespace
-
-QString LogLineFormats::normalizedTimestamp(const QString &text, const QStringList &formats)
+// The text as an ISO 8601 date-time, when one of the date formats reads it.
+std::optional<QString> normalized(QStringView text, const QStringList &formats)
 {
     for (const QString &format : formats) {
         const std::optional<ParsedDate> parsed = parseWithPattern(text, format);
@@ -446,7 +627,14 @@ QString LogLineFormats::normalizedTimestamp(const QString &text, const QStringLi
         const QDateTime local = moment.toLocalTime();
         return local.toString(u"yyyy-MM-dd'T'HH:mm:ss"_qs) + offsetText(local.offsetFromUtc());
     }
-    return text;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString LogLineFormats::normalizedTimestamp(const QString &text, const QStringList &formats)
+{
+    return normalized(text, formats).value_or(text);
 }
 
 std::optional<QString> LogLineFormats::levelFromMessage(QStringView text)
@@ -463,161 +651,167 @@ std::optional<QString> LogLineFormats::levelFromMessage(QStringView text)
 
 namespace {
 
-// `ran` tells whether any expression or scanner looked at the line (else the cheap
-// tests alone rejected it, and the answer is not worth keeping).
-std::optional<LogLineFormats::Match> matchLine(QStringView line, bool &ran);
+enum class Layout : quint8 { rfc5424, rfc3164, accessLog, container, pod, windowsEvent };
 
-// The log parser asks about each line twice (once to end the entry before it, once to
-// read it), with one other line asked about in between, so the last two answers of this
-// thread are kept.
-struct LastMatch
+// Which layout a line has, and where the expression (or its scanner) found the groups.
+struct Recognition
 {
-    QString line;
-    std::optional<LogLineFormats::Match> result;
-    bool valid = false;
+    Layout layout;
+    RegexMatch match;
 };
 
-struct LastMatches
+// `costly` tells whether an expression looked at the line (else cheap tests and a scanner
+// answered, and the answer is not worth keeping).
+std::optional<Recognition> recognize(QStringView line, bool &costly)
 {
-    LastMatch slots[3];
-    quint64 used[3] = {0, 0, 0};
-    quint64 clock = 0;
-};
-
-LastMatches &recentMatches()
-{
-    thread_local LastMatches cache;
-    return cache;
-}
-
-} // namespace
-
-std::optional<LogLineFormats::Match> LogLineFormats::match(QStringView text)
-{
-    const QStringView line = LogText::firstLine(text);
-    if (line.isEmpty())
-        return std::nullopt;
-    LastMatches &cache = recentMatches();
-    for (int k = 0; k < 3; ++k) {
-        if (cache.slots[k].valid && QStringView(cache.slots[k].line) == line) {
-            cache.used[k] = ++cache.clock;
-            return cache.slots[k].result;
-        }
-    }
-    bool ran = false;
-    std::optional<Match> result = matchLine(line, ran);
-    if (!ran)
-        return result;
-    int oldest = 0;
-    for (int k = 1; k < 3; ++k) {
-        if (cache.used[k] < cache.used[oldest])
-            oldest = k;
-    }
-    cache.used[oldest] = ++cache.clock;
-    LastMatch &slot = cache.slots[oldest];
-    slot.line.clear();
-    slot.line.append(line);
-    slot.result = result;
-    slot.valid = true;
-    return result;
-}
-
-namespace {
-
-std::optional<LogLineFormats::Match> matchLine(QStringView line, bool &ran)
-{
-    using LogLineFormats::normalizedTimestamp;
-    const QChar first = line.front();
-
-    if (first == u'<') {
-        ran = true;
-        if (auto m = run(rfc5424Pattern(), line)) {
-            LogLineFormats::Match result;
-            result.format = u"Syslog"_qs;
-            result.fields.append({u"time"_qs, group(*m, line, 2)});
-            result.fields.append({u"level"_qs, priorityLevel(m->captured(line, 1).toInt())});
-            result.fields.append({u"host"_qs, group(*m, line, 3)});
-            result.fields.append({u"app"_qs, group(*m, line, 4)});
-            const QString pid = group(*m, line, 5);
-            if (pid != u"-")
-                result.fields.append({u"pid"_qs, pid});
-            result.fields.append({u"message"_qs, group(*m, line, 7)});
-            return result;
-        }
+    const auto found = [](Layout layout, std::optional<RegexMatch> match) -> std::optional<Recognition> {
+        if (!match)
+            return std::nullopt;
+        return Recognition{layout, std::move(*match)};
+    };
+    if (mayBeRfc5424(line)) {
+        costly = true;
+        if (auto m = found(Layout::rfc5424, run(rfc5424Pattern(), line)))
+            return m;
     }
     if (mayBeRfc3164(line)) {
-        ran = true;
-        if (auto m = run(rfc3164Pattern(), line))
-            return syslogFields(*m, line);
+        costly = true;
+        if (auto m = found(Layout::rfc3164, run(rfc3164Pattern(), line)))
+            return m;
     }
     if (mayBeAccessLog(line)) {
-        ran = true;
         LogScanners::Outcome scanned = LogScanners::accessLog(line);
-        if (!scanned)
+        if (!scanned) {
+            costly = true;
             scanned = run(accessLogPattern(), line);
-        if (*scanned)
-            return accessLogFields(**scanned, line);
-    }
-    if (first.isDigit()) {
-        ran = true;
-        if (auto m = run(containerPattern(), line)) {
-            LogLineFormats::Match result;
-            result.format = u"Container"_qs;
-            result.fields.append({u"time"_qs, group(*m, line, 1)});
-            result.fields.append({u"stream"_qs, group(*m, line, 2)});
-            result.inner = group(*m, line, 3);
-            return result;
         }
+        if (auto m = found(Layout::accessLog, std::move(*scanned)))
+            return m;
     }
-    if (first == u'[') {
-        ran = true;
-        if (auto m = run(podPattern(), line)) {
-            LogLineFormats::Match result;
-            result.format = u"Container"_qs;
-            result.fields.append({u"pod"_qs, group(*m, line, 1)});
-            result.fields.append({u"container"_qs, group(*m, line, 2)});
-            result.inner = group(*m, line, 3);
-            return result;
-        }
+    if (mayBeContainer(line)) {
+        costly = true;
+        if (auto m = found(Layout::container, run(containerPattern(), line)))
+            return m;
+    }
+    if (mayBePod(line)) {
+        costly = true;
+        if (auto m = found(Layout::pod, run(podPattern(), line)))
+            return m;
     }
     if (mayBeWindowsEvent(line)) {
-        ran = true;
-        if (auto m = run(windowsEventPattern(), line)) {
-            const QString kind = m->captured(line, 1).toString().toLower();
-            const QString level = (kind.contains(u"error") || kind.contains(u"critical") || kind.contains(u"failure"))
-                ? u"ERROR"_qs
-                : kind == u"warning" ? u"WARN"_qs
-                                     : u"INFO"_qs;
-            LogLineFormats::Match result;
-            result.format = u"Windows Event"_qs;
-            static const QStringList windowsFormats = {u"M/d/yyyy h:mm:ss a"_qs, u"M/d/yyyy H:mm:ss"_qs};
-            result.fields.append({u"time"_qs, normalizedTimestamp(group(*m, line, 2), windowsFormats)});
-            result.fields.append({u"level"_qs, level});
-            result.fields.append({u"source"_qs, group(*m, line, 3)});
-            result.fields.append({u"event_id"_qs, readInteger(m->captured(line, 4)).value_or(0)});
-            result.fields.append({u"category"_qs, group(*m, line, 5)});
-            result.fields.append({u"message"_qs, group(*m, line, 6)});
-            return result;
-        }
+        costly = true;
+        if (auto m = found(Layout::windowsEvent, run(windowsEventPattern(), line)))
+            return m;
     }
     return std::nullopt;
 }
 
+LogLineFormats::Reading fieldsOf(const Recognition &recognition, QStringView line)
+{
+    const RegexMatch &m = recognition.match;
+    switch (recognition.layout) {
+    case Layout::rfc5424: return rfc5424Fields(m, line);
+    case Layout::rfc3164: return rfc3164Fields(m, line);
+    case Layout::accessLog: return accessLogFields(m, line);
+    case Layout::container: return containerFields(m, line, u"time", u"stream");
+    case Layout::pod: return containerFields(m, line, u"pod", u"container");
+    case Layout::windowsEvent: return windowsEventFields(m, line);
+    }
+    Q_UNREACHABLE();
+}
+
+// The log parser asks about each line twice (once to end the entry before it, once to
+// read it), with one other line asked about in between, so the last answers of this
+// thread are kept. A kept line shares the parse's source where it lies in it, so the
+// same view is known again by its address.
+struct RecentLine
+{
+    QString line; // null: a free slot
+    std::optional<Recognition> answer;
+    quint64 used = 0;
+};
+
+struct RecentLines
+{
+    RecentLine slots[3];
+    quint64 clock = 0;
+};
+
+RecentLines &recentLines()
+{
+    thread_local RecentLines cache;
+    return cache;
+}
+
+// Valid until the next call on this thread.
+const std::optional<Recognition> &recognized(QStringView text)
+{
+    static const std::optional<Recognition> none;
+    const QStringView line = LogText::firstLine(text);
+    if (line.isEmpty())
+        return none;
+    RecentLines &cache = recentLines();
+    for (RecentLine &slot : cache.slots) {
+        if (slot.line.isNull() || slot.line.size() != line.size())
+            continue;
+        if (slot.line.constData() == line.data() || QStringView(slot.line) == line) {
+            slot.used = ++cache.clock;
+            return slot.answer;
+        }
+    }
+    bool costly = false;
+    std::optional<Recognition> answer = recognize(line, costly);
+    if (!answer && !costly)
+        return none;
+    RecentLine *oldest = &cache.slots[0];
+    for (RecentLine &slot : cache.slots) {
+        if (slot.used < oldest->used)
+            oldest = &slot;
+    }
+    oldest->line = LogText::text(line);
+    oldest->answer = std::move(answer);
+    oldest->used = ++cache.clock;
+    return oldest->answer;
+}
+
 } // namespace
 
-void LogLineFormats::forgetRecentMatches()
+std::optional<LogLineFormats::Reading> LogLineFormats::read(QStringView text)
 {
-    LastMatches &cache = recentMatches();
-    for (LastMatch &slot : cache.slots) {
-        slot.line.clear();
-        slot.result.reset();
-        slot.valid = false;
+    const std::optional<Recognition> &recognition = recognized(text);
+    if (!recognition)
+        return std::nullopt;
+    return fieldsOf(*recognition, LogText::firstLine(text));
+}
+
+std::optional<LogLineFormats::Match> LogLineFormats::match(QStringView text)
+{
+    std::optional<Reading> reading = read(text);
+    if (!reading)
+        return std::nullopt;
+    Match result;
+    result.format = reading->format;
+    result.fields.reserve(reading->fields.size());
+    for (const LogField &field : reading->fields) {
+        if (field.valueType() == LogField::Type::number)
+            result.fields.append({field.name(), JsonValue(field.valueView().toLongLong())});
+        else
+            result.fields.append({field.name(), JsonValue(field.value())});
     }
+    if (reading->innerStart >= 0)
+        result.inner = LogText::text(LogText::firstLine(text).sliced(reading->innerStart));
+    return result;
 }
 
 bool LogLineFormats::matches(QStringView text)
 {
-    return match(text).has_value();
+    return recognized(text).has_value();
+}
+
+void LogLineFormats::forgetRecentMatches()
+{
+    for (RecentLine &slot : recentLines().slots)
+        slot = {};
 }
 
 } // namespace LogFeature

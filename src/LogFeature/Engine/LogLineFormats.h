@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostPlatform/JsonSerialization.h"
+#include "LogFeature/Engine/LogRecords.h"
 
 #include <QList>
 #include <QString>
@@ -26,7 +27,17 @@ struct Match
     friend bool operator==(const Match &, const Match &) = default;
 };
 
+// The same reading as the fields of a row, with no JSON values on the way: texts lie in
+// the line (and share the parse's source where it does), numbers are number fields.
+struct Reading
+{
+    QString format;
+    QList<LogField> fields;
+    qsizetype innerStart = -1; // where the container's own text starts in the line, else -1
+};
+
 std::optional<Match> match(QStringView text);
+std::optional<Reading> read(QStringView text);
 bool matches(QStringView text);
 // Drops the answers this thread keeps for the last lines it was asked about: they share
 // the text of the parse that asked, which should not outlive it.

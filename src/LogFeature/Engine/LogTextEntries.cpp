@@ -151,40 +151,39 @@ bool mayStartJSON(QChar c)
     }
 }
 
-LogRow layoutRow(const LogLineFormats::Match &match, const QString &entry, qint64 id, LogInputFormat format)
+LogRow layoutRow(LogLineFormats::Reading reading, const QString &entry, qint64 id, LogInputFormat format)
 {
-    QList<LogField> fields;
-    fields.reserve(match.fields.size() + 1);
-    for (const JsonMember &member : match.fields)
-        fields.append(LogParser::makeField(member.key, member.value));
-    const qsizetype firstLength = LogText::firstLineLength(entry);
-    if (match.inner) {
-        // The container's own text, with the entry's continuation lines, is read again.
-        const QString innerEntry = *match.inner + QStringView(entry).sliced(firstLength).toString();
+    QList<LogField> fields = std::move(reading.fields);
+    const qsizetype layoutFields = fields.size();
+    if (reading.innerStart >= 0) {
+        // The container's own text runs to the end of the first line, so with the entry's
+        // continuation lines it is the rest of the entry, which is read again.
+        const QString innerEntry = LogText::text(QStringView(entry).sliced(reading.innerStart));
         std::optional<LogRow> inner;
-        if (auto reading = LogParser::readJSONValue(LogText::trimWhitespaceAndNewlines(innerEntry))) {
-            if (reading->value.isObject()) {
-                inner = LogParser::jsonRow(reading->value, innerEntry, id, reading->wasRepaired);
-            } else if (!reading->value.toArray().isEmpty()) {
-                const JsonValue &element = reading->value.toArray().front();
+        if (auto json = LogParser::readJSONValue(LogText::trimWhitespaceAndNewlines(innerEntry))) {
+            if (json->value.isObject()) {
+                inner = LogParser::jsonRow(json->value, innerEntry, id, json->wasRepaired);
+            } else if (!json->value.toArray().isEmpty()) {
+                const JsonValue &element = json->value.toArray().front();
                 inner = LogParser::jsonRow(element, LogParser::prettyJSON(element), id, false);
             }
         }
         if (!inner)
             inner = LogParser::textRow(innerEntry, id, format);
         for (const LogField &field : inner->fields) {
-            const bool taken = std::any_of(match.fields.begin(), match.fields.end(),
-                                           [&](const JsonMember &m) { return m.key == field.nameView(); });
+            const bool taken = std::any_of(fields.begin(), fields.begin() + layoutFields,
+                                           [&](const LogField &own) { return own.nameView() == field.nameView(); });
             // the layout's fields are read as text
             if (!taken)
                 fields.append(LogField(field.name(), field.value(), LogField::Type::string));
         }
     } else {
-        const QStringView rest = LogText::trimLineBreaks(QStringView(entry).sliced(firstLength));
+        const QStringView rest =
+            LogText::trimLineBreaks(QStringView(entry).sliced(LogText::firstLineLength(entry)));
         if (!rest.isEmpty())
             fields.append(LogField(u"stack_trace"_qs, LogText::text(rest)));
     }
-    return LogRow::make(id, match.format, std::move(fields), entry, entry, false);
+    return LogRow::make(id, reading.format, std::move(fields), entry, entry, false);
 }
 
 LogRow prefixRow(const HostPlatform::RegexMatch &match, const QString &entry, qint64 id)
@@ -357,8 +356,8 @@ LogRow LogParser::textRow(const QString &entry, qint64 id, LogInputFormat format
         return LogRow::make(id, u"Text"_qs, std::move(fields), entry, entry, false);
     }
     if (format == LogInputFormat::automatic || format == LogInputFormat::text) {
-        if (auto match = LogLineFormats::match(entry))
-            return layoutRow(*match, entry, id, format);
+        if (auto reading = LogLineFormats::read(entry))
+            return layoutRow(std::move(*reading), entry, id, format);
         if (auto prefix = LogPatterns::timestampLevelPrefix(entry))
             return prefixRow(*prefix, entry, id);
     }
