@@ -371,9 +371,21 @@ std::optional<LogStackTrace> LogRow::stackTraceOf(const QList<LogField> &fields,
     QStringView only;
     QString joined;
     int count = 0;
+    // An ASCII first letter that lower-cases to none of theirs rules a name out at once.
+    const auto mayBeSource = [](QStringView name) {
+        if (name.isEmpty())
+            return false;
+        const char16_t first = name.front().unicode();
+        if (first >= 0x80)
+            return true;
+        const char16_t lower = first >= u'A' && first <= u'Z' ? char16_t(first + 32) : first;
+        return lower == u's' || lower == u'e' || lower == u'm' || lower == u'b';
+    };
     for (const LogField &field : fields) {
-        if (!lowerNameIn(field.nameView(), {u"stack", u"stacktrace", u"stack_trace", u"exception", u"error", u"err",
-                                      u"message", u"msg", u"body"}))
+        const QStringView name = field.nameView();
+        if (!mayBeSource(name)
+            || !lowerNameIn(name, {u"stack", u"stacktrace", u"stack_trace", u"exception", u"error", u"err",
+                                   u"message", u"msg", u"body"}))
             continue;
         if (count == 1)
             joined = only.toString();

@@ -100,6 +100,48 @@ std::optional<qsizetype> errorWordEnd(QStringView t)
     return qsizetype(-1);
 }
 
+// ASCII without a line break, where ICU's . and [^\n] take every unit and $ is the end.
+bool asciiLine(QStringView t)
+{
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || (u >= 0x0A && u <= 0x0D))
+            return false;
+    }
+    return true;
+}
+
+// [\w./*()\[\]-]
+bool qualifiedChar(QChar c)
+{
+    switch (c.unicode()) {
+    case u'.': case u'/': case u'*': case u'(': case u')': case u'[': case u']': case u'-':
+        return true;
+    default:
+        return word(c);
+    }
+}
+
+// [\w<>*]
+bool callNameChar(QChar c)
+{
+    return word(c) || c == u'<' || c == u'>' || c == u'*';
+}
+
+// "[^\n]*\)(?: \{.*\})?$" from `from`, on an ASCII line.
+bool callTail(QStringView t, qsizetype from)
+{
+    const qsizetype n = t.size();
+    if (n == 0)
+        return false;
+    if (t[n - 1] == u')')
+        return n - 1 >= from;
+    if (t[n - 1] != u'}')
+        return false;
+    const qsizetype brace = t.indexOf(u") {", from);
+    return brace >= 0 && brace + 3 <= n - 1;
+}
+
 // The part of the access-log expression after the request's path: its end and groups.
 struct AccessTail
 {
@@ -171,6 +213,11 @@ Outcome javaFrame(QStringView line)
 {
     if (!HostPlatform::Text::isAscii(line))
         return std::nullopt;
+    return javaFrameOfAscii(line);
+}
+
+std::optional<RegexMatch> javaFrameOfAscii(QStringView line)
+{
     const std::optional<RegexMatch> none;
     const qsizetype n = line.size();
     const qsizetype i = spacesEnd(line, 0);
@@ -191,7 +238,7 @@ Outcome javaFrame(QStringView line)
             continue;
         const qsizetype end = spacesThenEnd(line, q + 1);
         if (end >= 0)
-            return std::optional(makeMatch(end, {Range{s, p}, Range{p + 1, q}}));
+            return makeMatch(end, {Range{s, p}, Range{p + 1, q}});
     }
     return none;
 }
@@ -212,6 +259,58 @@ Decision exceptionHeader(QStringView text)
         return std::nullopt;
     const qsizetype r = *end;
     return r >= 0 && ((r < text.size() && text[r] == u':') || dollarAt(text, r));
+}
+
+Decision callLine(QStringView t)
+{
+    if (!asciiLine(t))
+        return std::nullopt;
+    const qsizetype n = t.size();
+    qsizetype qualified = 0;
+    while (qualified < n && qualifiedChar(t[qualified]))
+        ++qualified;
+    // The name before a "(" is the run of name characters before it, after a "." that
+    // ends a qualified run from the start, or from the start itself. The first "(" that
+    // has one leaves the most text to the rest, which then decides.
+    for (qsizetype q = 0; q < n; ++q) {
+        if (t[q] == u'(' && q > 0) {
+            qsizetype s = q;
+            while (s > 0 && callNameChar(t[s - 1]))
+                --s;
+            if (s < q && (s == 0 || (s >= 2 && t[s - 1] == u'.' && qualified >= s - 1)))
+                return callTail(t, q + 1);
+        }
+        if (!qualifiedChar(t[q]) && !callNameChar(t[q]))
+            break;
+    }
+    return false;
+}
+
+Decision goFunctionLine(QStringView t)
+{
+    if (!asciiLine(t))
+        return std::nullopt;
+    const qsizetype n = t.size();
+    for (qsizetype q = 1; q < n && qualifiedChar(t[q - 1]); ++q) {
+        if (t[q] == u'(')
+            return t[n - 1] == u')';
+    }
+    return false;
+}
+
+Decision goLocation(QStringView t)
+{
+    if (!asciiLine(t))
+        return std::nullopt;
+    const qsizetype n = t.size();
+    for (qsizetype p = t.indexOf(u".go:", 1); p >= 0; p = t.indexOf(u".go:", p + 1)) {
+        qsizetype e = p + 4;
+        while (e < n && digit(t[e]))
+            ++e;
+        if (e > p + 4 && (e == n || sp(t[e])))
+            return true;
+    }
+    return false;
 }
 
 Outcome accessLog(QStringView t)

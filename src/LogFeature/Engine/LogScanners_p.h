@@ -20,10 +20,18 @@ using Decision = std::optional<bool>;
 
 // ^\s*at\s+(\S+?)\(([^()]+)\)\s*$
 Outcome javaFrame(QStringView line);
+// The same for a line its caller already knows to be ASCII.
+std::optional<HostPlatform::RegexMatch> javaFrameOfAscii(QStringView line);
 // ^[\w.]+(?:Error|Exception):
 Decision exceptionSummary(QStringView text);
 // ^[\w.]+(?:Error|Exception)(?::|$)
 Decision exceptionHeader(QStringView text);
+// ^(?:[\w./*()\[\]-]+\.)?[\w<>*]+\([^\n]*\)(?: \{.*\})?$
+Decision callLine(QStringView text);
+// ^[\w./*()\[\]-]+\([^\n]*\)$
+Decision goFunctionLine(QStringView text);
+// ^.+\.go:\d+(?:\s|$)
+Decision goLocation(QStringView text);
 // The access-log layout, case-insensitive:
 // ^(\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"([A-Z]+)\s+(\S+)(?:\s+(HTTP/[\d.]+))?"\s+(\d{3})\s+(\d+|-)
 //  (?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?

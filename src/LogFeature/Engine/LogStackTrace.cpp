@@ -10,8 +10,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace LogFeature {
 
@@ -25,10 +30,123 @@ namespace {
 // skip every rule that cannot match it.
 enum class Lead { at, file, digit, hash };
 
-// A necessary condition of one rule's expression, tested before it runs.
-using Precheck = bool (*)(QStringView line);
-// An exact scanner that stands in for the expression where it can decide.
-using Scanner = LogScanners::Outcome (*)(QStringView line);
+#if defined(__SSE2__)
+// Two mask bits for each of the eight units at `data` that equals one of `units`.
+template<char16_t... units>
+unsigned equalMask(__m128i block)
+{
+    __m128i hit = _mm_setzero_si128();
+    ((hit = _mm_or_si128(hit, _mm_cmpeq_epi16(block, _mm_set1_epi16(short(units))))), ...);
+    return unsigned(_mm_movemask_epi8(hit));
+}
+
+// Two mask bits for each unit beyond ASCII.
+unsigned beyondAsciiMask(__m128i block)
+{
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(block, _mm_set1_epi16(0x7F)), _mm_setzero_si128());
+    return unsigned(~_mm_movemask_epi8(ascii)) & 0xFFFF;
+}
+#endif
+
+// Calls `visit(i)` for each position of `text`, in order, whose unit `isStop` accepts, until
+// a call returns true; `stopMask` tells the same of eight units at once (two bits a unit),
+// so the units between stops are passed over eight at a time.
+template<typename IsStop, typename StopMask, typename Visit>
+bool anyStop(QStringView text, IsStop isStop, [[maybe_unused]] StopMask stopMask, Visit visit)
+{
+    const char16_t *data = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        for (unsigned mask = stopMask(block); mask != 0; mask &= mask - 1, mask &= mask - 1) {
+            if (visit(i + std::countr_zero(mask) / 2))
+                return true;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (isStop(data[i]) && visit(i))
+            return true;
+    }
+    return false;
+}
+
+// What one pass over a line led by "at" tells the prechecks of its rules.
+struct LineFacts
+{
+    bool ascii = true;
+    bool openParen = false;    // "("
+    bool closeParen = false;   // ")"
+    bool blankParen = false;   // a "(" after white space
+    bool asyncWord = false;    // "async "
+    bool indexGroup = false;   // "(index "
+    bool lineNumber = false;   // ":line "
+    bool runtimeName = false;  // "System." or "Microsoft."
+    bool goFile = false;       // ".go:"
+    bool scriptColon = false;  // a script file name and a colon: ".js:", ".ts:", ".jsx:" ...
+
+    static LineFacts of(QStringView line);
+};
+
+LineFacts LineFacts::of(QStringView line)
+{
+    LineFacts facts;
+    const auto isStop = [](char16_t c) {
+        return c >= 0x80 || c == u'(' || c == u')' || c == u':' || c == u'.' || c == u'a' || c == u'S' || c == u'M';
+    };
+#if defined(__SSE2__)
+    const auto stopMask = [](__m128i block) {
+        return equalMask<u'(', u')', u':', u'.', u'a', u'S', u'M'>(block) | beyondAsciiMask(block);
+    };
+#else
+    const auto stopMask = nullptr;
+#endif
+    anyStop(line, isStop, stopMask, [&](qsizetype i) {
+        const QStringView rest = line.sliced(i);
+        switch (line[i].unicode()) {
+        case u'(':
+            facts.openParen = true;
+            facts.blankParen = facts.blankParen || (i > 0 && LogText::isRegexSpace(line[i - 1]));
+            facts.indexGroup = facts.indexGroup || rest.startsWith(u"(index ");
+            break;
+        case u')':
+            facts.closeParen = true;
+            break;
+        case u':':
+            facts.lineNumber = facts.lineNumber || rest.startsWith(u":line ");
+            break;
+        case u'.':
+            facts.goFile = facts.goFile || rest.startsWith(u".go:");
+            if (!facts.scriptColon) {
+                for (const QStringView name : {u".js:", u".ts:", u".jsx:", u".tsx:", u".mjs:", u".cjs:"})
+                    facts.scriptColon = facts.scriptColon || rest.startsWith(name);
+            }
+            break;
+        case u'a':
+            facts.asyncWord = facts.asyncWord || rest.startsWith(u"async ");
+            break;
+        case u'S':
+            facts.runtimeName = facts.runtimeName || rest.startsWith(u"System.");
+            break;
+        case u'M':
+            facts.runtimeName = facts.runtimeName || rest.startsWith(u"Microsoft.");
+            break;
+        default:
+            facts.ascii = false;
+            break;
+        }
+        return false;
+    });
+    return facts;
+}
+
+// A necessary condition of one rule's expression, tested before it runs. `facts` are those
+// of the line for the rules led by "at", and empty for the others.
+using Precheck = bool (*)(QStringView line, const LineFacts &facts);
+// An exact scanner for ASCII lines that stands in for the expression.
+using Scanner = std::optional<HostPlatform::RegexMatch> (*)(QStringView asciiLine);
 
 struct Rule
 {
@@ -40,15 +158,6 @@ struct Rule
     Precheck precheck = nullptr;
     Scanner scanner = nullptr;
 };
-
-bool containsAnyOf(QStringView line, std::initializer_list<QStringView> needles)
-{
-    for (const QStringView needle : needles) {
-        if (line.contains(needle))
-            return true;
-    }
-    return false;
-}
 
 // The text after the leading digits, for the digit-led rules.
 QChar afterLeadingDigits(QStringView line)
@@ -64,7 +173,7 @@ QChar afterLeadingDigits(QStringView line)
 // Where the location group can start: right after "at" and its blanks, or right after a
 // "(" that follows a blank. It must open with a scheme, a slash, a drive or a run
 // (without blanks or parentheses) holding a script file name and a colon.
-bool javascriptLocationAt(QStringView line, qsizetype start)
+bool javascriptLocationAt(QStringView line, qsizetype start, const LineFacts &facts)
 {
     const QStringView rest = line.sliced(start);
     if (rest.startsWith(u"file://") || rest.startsWith(u"http://") || rest.startsWith(u"https://")
@@ -72,15 +181,20 @@ bool javascriptLocationAt(QStringView line, qsizetype start)
         return true;
     if (rest.size() >= 3 && rest[0].unicode() < 0x80 && rest[0].isLetter() && rest[1] == u':' && rest[2] == u'\\')
         return true;
+    if (!facts.scriptColon)
+        return false;
     qsizetype end = 0;
     while (end < rest.size() && !LogText::isRegexSpace(rest[end]) && rest[end] != u'(' && rest[end] != u')')
         ++end;
     const QStringView run = rest.first(end);
-    // every script name ends in a colon, so a run without one holds none
-    return run.contains(u':') && containsAnyOf(run, {u".js:", u".ts:", u".jsx:", u".tsx:", u".mjs:", u".cjs:"});
+    for (const QStringView name : {u".js:", u".ts:", u".jsx:", u".tsx:", u".mjs:", u".cjs:"}) {
+        if (run.contains(name))
+            return true;
+    }
+    return false;
 }
 
-bool javascriptLocation(QStringView line)
+bool javascriptLocation(QStringView line, const LineFacts &facts)
 {
     qsizetype i = 0;
     while (i < line.size() && LogText::isRegexSpace(line[i]))
@@ -88,23 +202,25 @@ bool javascriptLocation(QStringView line)
     i += 2; // "at"
     while (i < line.size() && LogText::isRegexSpace(line[i]))
         ++i;
-    if (i < line.size() && javascriptLocationAt(line, i))
+    if (i < line.size() && javascriptLocationAt(line, i, facts))
         return true;
+    if (!facts.blankParen)
+        return false;
     for (qsizetype k = i + 1; k < line.size(); ++k) {
         if (line[k] == u'(' && LogText::isRegexSpace(line[k - 1]) && k + 1 < line.size()
-            && javascriptLocationAt(line, k + 1))
+            && javascriptLocationAt(line, k + 1, facts))
             return true;
     }
     return false;
 }
 
-bool javascriptAsync(QStringView line) { return line.contains(u"async ") && line.contains(u"(index "); }
-bool dotnetLine(QStringView line) { return line.contains(u":line "); }
-bool dotnetSystem(QStringView line) { return containsAnyOf(line, {u"System.", u"Microsoft."}) && line.contains(u'('); }
-bool swiftFrame(QStringView line) { return LogText::isRegexSpace(afterLeadingDigits(line)) && line.contains(u'+'); }
-bool goFrame(QStringView line) { return line.contains(u".go:"); }
-bool javaFrame(QStringView line) { return line.contains(u'(') && line.contains(u')'); }
-bool rustFrame(QStringView line) { return afterLeadingDigits(line) == u':'; }
+bool javascriptAsync(QStringView, const LineFacts &facts) { return facts.asyncWord && facts.indexGroup; }
+bool dotnetLine(QStringView, const LineFacts &facts) { return facts.lineNumber; }
+bool dotnetSystem(QStringView, const LineFacts &facts) { return facts.runtimeName && facts.openParen; }
+bool swiftFrame(QStringView line, const LineFacts &) { return LogText::isRegexSpace(afterLeadingDigits(line)) && line.contains(u'+'); }
+bool goFrame(QStringView, const LineFacts &facts) { return facts.goFile; }
+bool javaFrame(QStringView, const LineFacts &facts) { return facts.openParen && facts.closeParen; }
+bool rustFrame(QStringView line, const LineFacts &) { return afterLeadingDigits(line) == u':'; }
 
 int languagePriority(const QString &language)
 {
@@ -140,7 +256,7 @@ const std::vector<Rule> &rules()
             {u"Swift", uR"re(^\s*\d+\s+\S+\s+(?:0x[0-9a-fA-F]+\s+)?(.+\s+\+\s+\d+)\s*$)re", 1, 0, Lead::digit, swiftFrame},
             {u"Go", uR"re(^\s*at\s+(.+?)\s*\(([^()]+\.go:\d+)\)\s*$)re", 1, 2, Lead::at, goFrame},
             {u"Java", uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re", 1, 2, Lead::at, javaFrame,
-             LogScanners::javaFrame},
+             LogScanners::javaFrameOfAscii},
             {u"Rust", uR"re(^\s*\d+:\s+(.+)$)re", 1, 0, Lead::digit, rustFrame},
             {u"C / C++", uR"re(^\s*#\d+\s+(?:0x[0-9a-fA-F]+\s+in\s+)?(.+?)(?:\s+at\s+(.+?:\d+(?::\d+)?))?\s*$)re", 1, 2,
              Lead::hash, nullptr},
@@ -206,7 +322,7 @@ bool containsLibraryMarker(QStringView text)
     }();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c >= 0x80)
+        if (c >= 0x80 || byFirst[c].isEmpty())
             continue;
         for (const QStringView marker : byFirst[c]) {
             if (text.sliced(i).startsWith(marker))
@@ -226,6 +342,15 @@ bool isDigitByte(char16_t c)
 bool frameMarkerAt(QStringView text, qsizetype pos)
 {
     const qsizetype n = text.size();
+    // most positions are settled by their own unit
+    static constexpr auto canStart = [] {
+        std::array<bool, 128> table{};
+        for (const char c : {' ', '\t', '\\', '#', 'a', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'})
+            table[size_t(c)] = true;
+        return table;
+    }();
+    if (pos >= n || text[pos].unicode() >= 0x80 || !canStart[text[pos].unicode()])
+        return false;
     while (pos < n) {
         const char16_t c = text[pos].unicode();
         if (c == u' ' || c == u'\t')
@@ -257,57 +382,56 @@ bool frameMarkerAt(QStringView text, qsizetype pos)
     return false;
 }
 
+// Whether a trace could begin around `i`, one of the units the quick scan stops at.
+bool traceMayStartAt(QStringView text, qsizetype i)
+{
+    const qsizetype n = text.size();
+    switch (const char16_t c = text[i].unicode()) {
+    case u'\n': case u'\v': case u'\f': case u'\r': case u'"':
+        return frameMarkerAt(text, i + 1);
+    case u'.':
+        return text.sliced(i).startsWith(u".go:");
+    case u'F':
+        if (text.sliced(i).startsWith(u"File ")) {
+            const QStringView rest = text.sliced(i + 5);
+            return rest.startsWith(u'"') || rest.startsWith(u"\\\"");
+        }
+        return false;
+    case u'\\':
+        if (i + 1 < n) {
+            const char16_t next = text[i + 1].unicode();
+            if (next == u'u')
+                return true;
+            if ((next == u'n' || next == u'r' || next == u'f') && frameMarkerAt(text, i + 2))
+                return true;
+        }
+        return false;
+    default:
+        return c >= 0x80;
+    }
+}
+
 // The quick byte scan: ordinary text never reaches the JSON attempt and the rules.
 // Any non-ASCII text passes, as its UTF-8 bytes would.
 bool mayContainTrace(QStringView text)
 {
     if (frameMarkerAt(text, 0))
         return true;
-    // The ASCII characters that can begin one of the patterns below; all others are skipped.
-    static constexpr auto interesting = [] {
-        std::array<bool, 128> table{};
-        for (const char c : {'\n', '\v', '\f', '\r', '"', '.', 'F', '\\'})
-            table[size_t(c)] = true;
-        return table;
-    }();
-    const qsizetype n = text.size();
-    const QChar *data = text.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c >= 0x80)
-            return true;
-        if (!interesting[c])
-            continue;
-        switch (c) {
-        case u'\n': case u'\v': case u'\f': case u'\r': case u'"':
-            if (frameMarkerAt(text, i + 1))
-                return true;
-            break;
-        case u'.':
-            if (text.sliced(i).startsWith(u".go:"))
-                return true;
-            break;
-        case u'F':
-            if (text.sliced(i).startsWith(u"File ")) {
-                const QStringView rest = text.sliced(i + 5);
-                if (rest.startsWith(u'"') || rest.startsWith(u"\\\""))
-                    return true;
-            }
-            break;
-        case u'\\':
-            if (i + 1 < n) {
-                const char16_t next = text[i + 1].unicode();
-                if (next == u'u')
-                    return true;
-                if ((next == u'n' || next == u'r' || next == u'f') && frameMarkerAt(text, i + 2))
-                    return true;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    return false;
+    // The units that can begin one of the patterns above; all others are passed over.
+    const auto isStop = [](char16_t c) {
+        return c >= 0x80 || (c >= u'\n' && c <= u'\r') || c == u'"' || c == u'.' || c == u'F' || c == u'\\';
+    };
+#if defined(__SSE2__)
+    const auto stopMask = [](__m128i block) {
+        const __m128i lineBreak = _mm_cmpeq_epi16(
+            _mm_subs_epu16(_mm_sub_epi16(block, _mm_set1_epi16(0x0A)), _mm_set1_epi16(3)), _mm_setzero_si128());
+        return equalMask<u'"', u'.', u'F', u'\\'>(block) | beyondAsciiMask(block)
+            | unsigned(_mm_movemask_epi8(lineBreak));
+    };
+#else
+    const auto stopMask = nullptr;
+#endif
+    return anyStop(text, isStop, stopMask, [text](qsizetype i) { return traceMayStartAt(text, i); });
 }
 
 // Most texts scanned are one or a few lines: their views stay off the heap.
@@ -317,10 +441,8 @@ void splitLines(QStringView text, LineList &out)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (u > 0x0D && u < 0x85)
-            continue;
-        if (LogText::isLineBreak(text[i])) {
+        i += LogText::plainPrefixLength(text.sliced(i), 0x84);
+        if (i < text.size() && LogText::isLineBreak(text[i])) {
             out.append(text.sliced(start, i - start));
             start = i + 1;
         }
@@ -411,6 +533,8 @@ bool isGoFunctionLine(QStringView t)
 {
     if (!t.endsWith(u')') || !t.contains(u'('))
         return false;
+    if (const LogScanners::Decision scanned = LogScanners::goFunctionLine(t))
+        return *scanned;
     static const Regex call(uR"re(^[\w./*()\[\]-]+\([^\n]*\)$)re");
     return call.containsMatch(t);
 }
@@ -426,15 +550,14 @@ std::optional<RuleMatch> matchRules(QStringView line)
     const std::optional<Lead> lead = leadOf(line);
     if (!lead)
         return std::nullopt;
+    const LineFacts facts = *lead == Lead::at ? LineFacts::of(line) : LineFacts();
     for (const Rule &rule : rules()) {
-        if (rule.lead != *lead || (rule.precheck && !rule.precheck(line)))
+        if (rule.lead != *lead || (rule.precheck && !rule.precheck(line, facts)))
             continue;
-        if (rule.scanner) {
-            if (LogScanners::Outcome scanned = rule.scanner(line)) {
-                if (*scanned)
-                    return RuleMatch{&rule, std::move(**scanned)};
-                continue;
-            }
+        if (rule.scanner && facts.ascii) {
+            if (auto match = rule.scanner(line))
+                return RuleMatch{&rule, std::move(*match)};
+            continue;
         }
         if (auto match = rule.expression->firstMatch(line))
             return RuleMatch{&rule, std::move(*match)};
@@ -496,7 +619,8 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
             summary = t;
         if (hasPending && t.contains(u".go:")) {
             static const Regex goLocation(uR"re(^.+\.go:\d+(?:\s|$))re");
-            if (goLocation.containsMatch(t)) {
+            const LogScanners::Decision scanned = LogScanners::goLocation(t);
+            if (scanned ? *scanned : goLocation.containsMatch(t)) {
                 trace.frames.append(LogStackFrame::make(trace.frames.size(), LogText::text(pending), LogText::text(t)));
                 trace.language = u"Go"_qs;
                 hasPending = false;
@@ -540,17 +664,20 @@ bool LogStackTrace::isTraceLine(QStringView line)
     if (matchRules(line))
         return true;
     const QStringView t = LogText::trimBlanks(line);
+    if (t.isEmpty())
+        return false;
     static constexpr QStringView prefixes[] = {
         u"Traceback (", u"Caused by:", u"Suppressed:", u"goroutine ", u"panic:", u"stack backtrace:",
         u"SIGSEGV:", u"SIGABRT:", u"thread '", u"called '", u"created by ", u"--- End of stack trace",
         u"Swift/", u"Fatal error:", u"Exception in thread "};
     for (const QStringView prefix : prefixes) {
-        if (t.startsWith(prefix))
+        if (prefix.front() == t.front() && t.startsWith(prefix))
             return true;
     }
-    if (t.contains(u'(') && (t.endsWith(u')') || t.endsWith(u'}'))) {
+    if ((t.endsWith(u')') || t.endsWith(u'}')) && t.contains(u'(')) {
         static const Regex call(uR"re(^(?:[\w./*()\[\]-]+\.)?[\w<>*]+\([^\n]*\)(?: \{.*\})?$)re");
-        if (call.containsMatch(t))
+        const LogScanners::Decision scanned = LogScanners::callLine(t);
+        if (scanned ? *scanned : call.containsMatch(t))
             return true;
     }
     if (const LogScanners::Decision scanned = LogScanners::exceptionHeader(t))

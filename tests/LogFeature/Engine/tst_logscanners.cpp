@@ -17,10 +17,13 @@ namespace {
 const char16_t *const javaPattern = uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re";
 const char16_t *const summaryPattern = uR"re(^[\w.]+(?:Error|Exception):)re";
 const char16_t *const headerPattern = uR"re(^[\w.]+(?:Error|Exception)(?::|$))re";
+const char16_t *const callPattern = uR"re(^(?:[\w./*()\[\]-]+\.)?[\w<>*]+\([^\n]*\)(?: \{.*\})?$)re";
+const char16_t *const goFunctionPattern = uR"re(^[\w./*()\[\]-]+\([^\n]*\)$)re";
+const char16_t *const goLocationPattern = uR"re(^.+\.go:\d+(?:\s|$))re";
 const char16_t *const accessPattern =
     uR"re(^(\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"([A-Z]+)\s+(\S+)(?:\s+(HTTP/[\d.]+))?"\s+(\d{3})\s+(\d+|-)(?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?)re";
 
-enum class Scanner { java, summary, header, access };
+enum class Scanner { java, summary, header, call, goFunction, goLocation, access };
 
 QString describe(const std::optional<RegexMatch> &match)
 {
@@ -47,14 +50,26 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
         return {describe(regex.firstMatch(text)), scanned ? describe(*scanned) : u"undecided"_qs};
     }
     case Scanner::summary:
-    case Scanner::header: {
+    case Scanner::header:
+    case Scanner::call:
+    case Scanner::goFunction:
+    case Scanner::goLocation: {
         static const Regex summary(summaryPattern);
         static const Regex header(headerPattern);
-        const Regex &regex = scanner == Scanner::summary ? summary : header;
-        const LogScanners::Decision scanned =
-            scanner == Scanner::summary ? LogScanners::exceptionSummary(text) : LogScanners::exceptionHeader(text);
+        static const Regex call(callPattern);
+        static const Regex goFunction(goFunctionPattern);
+        static const Regex goLocation(goLocationPattern);
+        const auto [regex, scanned] = [&]() -> std::pair<const Regex *, LogScanners::Decision> {
+            switch (scanner) {
+            case Scanner::summary: return {&summary, LogScanners::exceptionSummary(text)};
+            case Scanner::header: return {&header, LogScanners::exceptionHeader(text)};
+            case Scanner::call: return {&call, LogScanners::callLine(text)};
+            case Scanner::goFunction: return {&goFunction, LogScanners::goFunctionLine(text)};
+            default: return {&goLocation, LogScanners::goLocation(text)};
+            }
+        }();
         const auto word = [](bool yes) { return yes ? u"yes"_qs : u"no"_qs; };
-        return {word(regex.containsMatch(text)), scanned ? word(*scanned) : u"undecided"_qs};
+        return {word(regex->containsMatch(text)), scanned ? word(*scanned) : u"undecided"_qs};
     }
     }
     return {};
@@ -63,6 +78,16 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
 bool isAscii(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Whether the scanner may leave `text` to its expression: text beyond ASCII, and for the
+// whole-line scanners also text holding a line break.
+bool mayLeave(Scanner scanner, QStringView text)
+{
+    if (!isAscii(text))
+        return true;
+    const bool wholeLine = scanner == Scanner::call || scanner == Scanner::goFunction || scanner == Scanner::goLocation;
+    return wholeLine && std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'\n' && c <= u'\r'; });
 }
 
 } // namespace
@@ -106,6 +131,21 @@ void TestLogScanners::sameAsExpression_data()
           u"ValueError x", u"Error", u"a.Exception", u"a.Exceptions", u"KeyError: 'x'", u"xError\x85",
           u"xError\u2028", u"x.Error ", u"", u"\u00e9Error", u"ValueError \u00e9", u"ValueError:\u00e9",
           u"ValueError\r\u00e9"});
+    rows(Scanner::call, "call",
+         {u"main.main()", u"main()", u"a.b.c(x)", u"a/b.(*T).m(0x1, 0x2)", u"pkg.Type[...].f()", u"f(x) {", u"f(x) {}",
+          u"f(x) { body }", u"f(x) {body}", u"f(x){}", u"f(x)  {}", u"f(x) {} ", u"f(x) }", u"(x)", u".f()", u"a.(f)",
+          u"a..f()", u"a.f(", u"a.f)", u"a.f()x", u"a.f() {x", u"a.f(x) {y} {z}", u"a.f(x)) {y}", u"<init>()",
+          u"a.<init>(x)", u"*T()", u"a-b.c()", u"a-b()", u"a b()", u"a(b c)", u"a.b c()", u"[x].f()", u"[x]()",
+          u"a(b) {c\td}", u"a.f(x)\n", u"a.f(x\ny)", u"a.f(x\vy)", u"a.f(x) {\v}", u"a.f(x) {\n}", u"", u"()",
+          u"a.b(c).d(e)", u"a(b).c()", u"a.b(", u"a:b()", u"a.f(x\u00e9)", u"\u00e9.f()", u"a.\u00e9()"});
+    rows(Scanner::goFunction, "go function",
+         {u"main.main()", u"main.(*T).run(0xc000010000)", u"a/b.c(...)", u"()", u"(a)", u"a()", u"a(", u"a)", u"a(b)c",
+          u"a b()", u"a.b[0](x)", u"a-b(c)", u"a(b\nc)", u"a(b)\n", u"a(b)\r\n", u"a<b>(c)", u"((a))", u"a(()",
+          u"", u"a.b(c) {d}", u"a(b)\u00e9)", u"\u00e9(b)"});
+    rows(Scanner::goLocation, "go location",
+         {u"/app/main.go:5 +0x1d", u"/app/main.go:5", u"/app/main.go:", u"/app/main.go:x", u"/app/main.go:5x",
+          u".go:5", u"a.go:5", u"a.go:5\t", u"a.go:5\n", u"a\n.go:5", u"a.go:5x b.go:6", u"a.go:x b.go:6 c",
+          u"a.go:12345 ", u"a.go: 5", u"a.go:5.go:6", u"", u"a.go:5\u00a0", u"\u00e9.go:5", u"a.go:\u0665"});
     rows(Scanner::access, "access",
          {u"127.0.0.1 - - [10/Oct/2000:13:55:36 -0700] \"GET /a HTTP/1.0\" 404 2326",
           u"10.0.3.7 - - [10/Oct/2024:13:55:36 +0000] \"GET /api/items/3?q=a+b HTTP/1.1\" 200 2326 \"-\" \"bench/1.0\" 0.042",
@@ -128,7 +168,7 @@ void TestLogScanners::sameAsExpression()
     QFETCH(QString, text);
     const auto [expression, scanned] = bothAnswers(scanner, text);
     // ASCII text is always decided; other text may be left to the expression
-    if (scanned == u"undecided" && !isAscii(text))
+    if (scanned == u"undecided" && mayLeave(scanner, text))
         return;
     QCOMPARE(scanned, expression);
 }
@@ -140,6 +180,9 @@ void TestLogScanners::mutations_data()
     QTest::addRow("java") << Scanner::java << u"\tat com.example.Pool.lambda$submit$0(Pool.java:88)"_qs;
     QTest::addRow("summary") << Scanner::summary << u"java.lang.IllegalStateException: boom"_qs;
     QTest::addRow("header") << Scanner::header << u"app.ValueError"_qs;
+    QTest::addRow("call") << Scanner::call << u"a.b/c.(*T).run(x, y) {z}"_qs;
+    QTest::addRow("go function") << Scanner::goFunction << u"main.(*T).run(0xc0, 0x1)"_qs;
+    QTest::addRow("go location") << Scanner::goLocation << u"/app/main.go:42 +0x1d"_qs;
     QTest::addRow("access") << Scanner::access
                             << u"10.0.3.7 - u [10/Oct/2024:13:55:36 +0000] \"GET /a?q=1 HTTP/1.1\" 200 2326 \"-\" \"b/1.0\" 0.042"_qs;
 }
@@ -149,7 +192,7 @@ void TestLogScanners::mutations()
 {
     QFETCH(Scanner, scanner);
     QFETCH(QString, seed);
-    static const QString alphabet = u" \t\v\n\r\f\"[]()-.:/_a0Ht\u00e9\u2028\u00a0"_qs;
+    static const QString alphabet = u" \t\v\n\r\f\"[]()-.:/_a0Ht{}<>*go\u00e9\u2028\u00a0"_qs;
     std::mt19937 random(7);
     for (int round = 0; round < 4000; ++round) {
         QString text = seed;
@@ -167,7 +210,7 @@ void TestLogScanners::mutations()
             }
         }
         const auto [expression, scanned] = bothAnswers(scanner, text);
-        if (scanned == u"undecided" && !isAscii(text))
+        if (scanned == u"undecided" && mayLeave(scanner, text))
             continue;
         if (scanned != expression)
             QFAIL(qPrintable(u"%1: expression %2, scanner %3"_qs.arg(text.toUtf8().toPercentEncoding(), expression, scanned)));
