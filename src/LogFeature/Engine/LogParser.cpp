@@ -193,8 +193,9 @@ bool LineFacts::objectReads()
         m_readingKnown = true;
         return m_reading && m_reading->value.isObject();
     }
-    if (const auto members = LogPlainJSON::read(m_line)) {
-        const bool nested = std::any_of(members->begin(), members->end(), [](const LogPlainJSON::Member &m) {
+    LogPlainJSON::Members members;
+    if (LogPlainJSON::read(m_line, members)) {
+        const bool nested = std::any_of(members.begin(), members.end(), [](const LogPlainJSON::Member &m) {
             return m.type == LogField::Type::object || m.type == LogField::Type::array;
         });
         if (!nested)
@@ -543,10 +544,22 @@ QList<QStringView> splitLines(QStringView all, bool &carriageReturn)
     // eight units at a time.
     const __m128i offset = _mm_set1_epi16(0x0E);
     const __m128i span = _mm_set1_epi16(0x84 - 0x0E);
+    const auto beyond = [&](qsizetype at) { // non-zero units where data[at..at+8) leaves the range
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+        return _mm_subs_epu16(_mm_sub_epi16(units, offset), span);
+    };
     for (; i + 8 <= size; i += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(units, offset), span);
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128()))) ^ 0xFFFFu;
+        // 32 units at a time while they are all printable
+        while (i + 32 <= size) {
+            const __m128i any = _mm_or_si128(_mm_or_si128(beyond(i), beyond(i + 8)),
+                                             _mm_or_si128(beyond(i + 16), beyond(i + 24)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(any, _mm_setzero_si128())) != 0xFFFF)
+                break;
+            i += 32;
+        }
+        if (i + 8 > size)
+            break;
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(beyond(i), _mm_setzero_si128()))) ^ 0xFFFFu;
         while (mask) {
             const int bit = std::countr_zero(mask);
             breakAt(i + bit / 2);

@@ -106,7 +106,7 @@ public:
 
     std::optional<QStringView> literal(QStringView word)
     {
-        if (m_end - m_p < word.size() || QStringView(m_p, word.size()) != word)
+        if (m_end - m_p < word.size() || !std::equal(word.utf16(), word.utf16() + word.size(), m_p))
             return std::nullopt;
         m_p += word.size();
         return word;
@@ -148,44 +148,66 @@ private:
 // of plain values only, keys in ascending order, no white space.
 bool isWrittenCompact(QStringView object)
 {
-    const std::optional<Members> members = read(object);
-    if (!members)
+    Members members;
+    if (!read(object, members))
         return false;
-    qsizetype length = 2 + std::max<qsizetype>(members->size() - 1, 0);
-    for (qsizetype k = 0; k < members->size(); ++k) {
-        const Member &member = (*members)[k];
+    qsizetype length = 2 + std::max<qsizetype>(members.size() - 1, 0);
+    for (qsizetype k = 0; k < members.size(); ++k) {
+        const Member &member = members[k];
         if (member.type == LogField::Type::object || member.type == LogField::Type::array)
             return false;
-        if (k > 0 && !((*members)[k - 1].key < member.key))
+        if (k > 0 && !(members[k - 1].key < member.key))
             return false;
         length += member.key.size() + 3 + member.value.size() + (member.type == LogField::Type::string ? 2 : 0);
     }
     return length == object.size();
 }
 
+// Plain keys hold no surrogates, so their UTF-16 order is their scalar order.
+bool keyLess(const Member &a, const Member &b)
+{
+    const qsizetype n = std::min(a.key.size(), b.key.size());
+    const char16_t *x = a.key.utf16();
+    const char16_t *y = b.key.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (x[i] != y[i])
+            return x[i] < y[i];
+    }
+    return a.key.size() < b.key.size();
+}
+
+bool hasKey(const Members &members, QStringView key)
+{
+    for (const Member &other : members) {
+        if (other.key.size() == key.size() && std::equal(key.begin(), key.end(), other.key.begin()))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-std::optional<Members> read(QStringView line)
+bool read(QStringView line, Members &members)
 {
+    members.clear();
     Scanner scan(line);
     scan.skipSpace();
     if (!scan.take(u'{'))
-        return std::nullopt;
-    Members members;
+        return false;
     scan.skipSpace();
     if (!scan.take(u'}')) {
         for (;;) {
             scan.skipSpace();
             if (scan.peek() != u'"')
-                return std::nullopt;
+                return false;
             Member member;
             const auto key = scan.plainString();
             if (!key)
-                return std::nullopt;
+                return false;
             member.key = *key;
             scan.skipSpace();
             if (!scan.take(u':'))
-                return std::nullopt;
+                return false;
             scan.skipSpace();
             std::optional<QStringView> value;
             switch (scan.peek()) {
@@ -202,37 +224,32 @@ std::optional<Members> read(QStringView line)
                 break;
             }
             if (!value)
-                return std::nullopt;
+                return false;
             member.value = *value;
-            for (const Member &other : members) {
-                if (other.key == member.key)
-                    return std::nullopt; // the reader decides which one counts
-            }
+            if (hasKey(members, member.key))
+                return false; // the reader decides which one counts
             members.append(member);
             scan.skipSpace();
             if (scan.take(u','))
                 continue;
             if (scan.take(u'}'))
                 break;
-            return std::nullopt;
+            return false;
         }
     }
     scan.skipSpace();
-    if (!scan.atEnd())
-        return std::nullopt;
-    return members;
+    return scan.atEnd();
 }
 
 std::optional<LogRow> row(QString entry, qint64 id)
 {
-    std::optional<Members> members = read(entry);
-    if (!members)
+    Members members;
+    if (!read(entry, members))
         return std::nullopt;
-    LogText::sortFew(members->begin(), members->end(),
-                     [](const Member &a, const Member &b) { return LogText::scalarLess(a.key, b.key); });
+    LogText::sortFew(members.begin(), members.end(), keyLess);
     QList<LogField> fields;
-    fields.reserve(members->size());
-    for (const Member &member : *members) {
+    fields.reserve(members.size());
+    for (const Member &member : members) {
         if (member.type == LogField::Type::object && isWrittenCompact(member.value)) {
             fields.append(LogField(member.key, member.value, member.type));
         } else if (member.type == LogField::Type::object || member.type == LogField::Type::array) {
