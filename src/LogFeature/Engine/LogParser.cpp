@@ -531,39 +531,30 @@ QList<QStringView> splitLines(QStringView all, bool &carriageReturn)
     const char16_t *data = all.utf16();
     const qsizetype size = all.size();
     qsizetype start = 0;
-    const auto breakAt = [&](qsizetype i) {
-        if (!LogText::isLineBreak(QChar(data[i])))
+    const auto breakAt = [&](qsizetype at) {
+        if (!LogText::isLineBreak(QChar(data[at])))
             return;
-        carriageReturn = carriageReturn || data[i] == u'\r';
-        lines.append(QStringView(data + start, i - start));
-        start = i + 1;
+        carriageReturn = carriageReturn || data[at] == u'\r';
+        lines.append(QStringView(data + start, at - start));
+        start = at + 1;
     };
     qsizetype i = 0;
 #if defined(__SSE2__)
     // Only units outside U+000E..U+0084 can be line breaks: printable text is passed over
-    // eight units at a time.
+    // thirty-two units at a time.
     const __m128i offset = _mm_set1_epi16(0x0E);
     const __m128i span = _mm_set1_epi16(0x84 - 0x0E);
-    const auto beyond = [&](qsizetype at) { // non-zero units where data[at..at+8) leaves the range
+    const auto outside = [&](qsizetype at) { // two bits for each unit of data[at..at+8) out of the range
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
-        return _mm_subs_epu16(_mm_sub_epi16(units, offset), span);
+        const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(units, offset), span);
+        return quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128()))) ^ 0xFFFFu);
     };
-    for (; i + 8 <= size; i += 8) {
-        // 32 units at a time while they are all printable
-        while (i + 32 <= size) {
-            const __m128i any = _mm_or_si128(_mm_or_si128(beyond(i), beyond(i + 8)),
-                                             _mm_or_si128(beyond(i + 16), beyond(i + 24)));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(any, _mm_setzero_si128())) != 0xFFFF)
-                break;
-            i += 32;
-        }
-        if (i + 8 > size)
-            break;
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(beyond(i), _mm_setzero_si128()))) ^ 0xFFFFu;
-        while (mask) {
+    for (; i + 32 <= size; i += 32) {
+        quint64 mask = outside(i) | outside(i + 8) << 16 | outside(i + 16) << 32 | outside(i + 24) << 48;
+        for (; mask; mask &= mask - 1) {
             const int bit = std::countr_zero(mask);
+            mask &= ~(quint64(1) << bit);
             breakAt(i + bit / 2);
-            mask &= ~(3u << bit);
         }
     }
 #endif

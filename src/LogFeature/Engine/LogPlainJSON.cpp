@@ -25,6 +25,11 @@ bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+bool isSpecialInString(char16_t c)
+{
+    return c == u'"' || c < 0x20 || c == u'\\' || (c >= 0xD800 && c <= 0xDFFF);
+}
+
 // The first unit from `p` that a plain string cannot hold as it is: a quote, a backslash,
 // a control character or a surrogate; `end` when there is none.
 const char16_t *stringEnd(const char16_t *p, const char16_t *end)
@@ -32,22 +37,39 @@ const char16_t *stringEnd(const char16_t *p, const char16_t *end)
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi16(u'"');
     const __m128i backslash = _mm_set1_epi16(u'\\');
-    const __m128i lastControl = _mm_set1_epi16(0x1F);
-    const __m128i surrogateBits = _mm_set1_epi16(short(0xF800));
-    const __m128i surrogate = _mm_set1_epi16(short(0xD800));
-    for (; end - p >= 8; p += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i special = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash)),
-            _mm_or_si128(_mm_cmpeq_epi16(_mm_subs_epu16(units, lastControl), _mm_setzero_si128()),
-                         _mm_cmpeq_epi16(_mm_and_si128(units, surrogateBits), surrogate)));
-        if (const int mask = _mm_movemask_epi8(special))
-            return p + std::countr_zero(unsigned(mask)) / 2;
+    const __m128i space = _mm_set1_epi16(0x20);
+    // Quotes, backslashes, control characters and, by the signed comparison, every unit
+    // from U+8000 up (surrogates among them), which are then told apart one by one.
+    const auto candidates = [&](const char16_t *at) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash));
+        return unsigned(_mm_movemask_epi8(_mm_or_si128(marks, _mm_cmplt_epi16(units, space))));
+    };
+    const auto firstSpecial = [](const char16_t *at, unsigned mask) -> const char16_t * {
+        for (; mask; mask &= mask - 1) {
+            const int bit = std::countr_zero(mask);
+            mask &= ~(1u << bit); // each unit sets two bits
+            if (isSpecialInString(at[bit / 2]))
+                return at + bit / 2;
+        }
+        return nullptr;
+    };
+    for (; end - p >= 16; p += 16) {
+        if (const unsigned mask = candidates(p) | candidates(p + 8) << 16) {
+            if (const char16_t *found = firstSpecial(p, mask))
+                return found;
+        }
+    }
+    if (end - p >= 8) {
+        if (const unsigned mask = candidates(p)) {
+            if (const char16_t *found = firstSpecial(p, mask))
+                return found;
+        }
+        p += 8;
     }
 #endif
     for (; p < end; ++p) {
-        const char16_t c = *p;
-        if (c == u'"' || c < 0x20 || c == u'\\' || (c >= 0xD800 && c <= 0xDFFF))
+        if (isSpecialInString(*p))
             return p;
     }
     return end;
