@@ -544,18 +544,18 @@ QList<QStringView> splitLines(QStringView all, bool &carriageReturn)
     // thirty-two units at a time.
     const __m128i offset = _mm_set1_epi16(0x0E);
     const __m128i span = _mm_set1_epi16(0x84 - 0x0E);
-    const auto outside = [&](qsizetype at) { // two bits for each unit of data[at..at+8) out of the range
+    const auto beyond = [&](qsizetype at) { // non-zero for the units of data[at..at+8) out of the range
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
-        const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(units, offset), span);
-        return quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128()))) ^ 0xFFFFu);
+        return _mm_subs_epu16(_mm_sub_epi16(units, offset), span);
     };
+    const __m128i zero = _mm_setzero_si128();
     for (; i + 32 <= size; i += 32) {
-        quint64 mask = outside(i) | outside(i + 8) << 16 | outside(i + 16) << 32 | outside(i + 24) << 48;
-        for (; mask; mask &= mask - 1) {
-            const int bit = std::countr_zero(mask);
-            mask &= ~(quint64(1) << bit);
-            breakAt(i + bit / 2);
-        }
+        const __m128i first = _mm_packs_epi16(beyond(i), beyond(i + 8)); // non-zero stays non-zero
+        const __m128i second = _mm_packs_epi16(beyond(i + 16), beyond(i + 24));
+        const unsigned low = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(first, zero))) ^ 0xFFFFu;
+        const unsigned high = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(second, zero))) ^ 0xFFFFu;
+        for (quint64 mask = low | quint64(high) << 16; mask; mask &= mask - 1)
+            breakAt(i + std::countr_zero(mask));
     }
 #endif
     for (; i < size; ++i)
@@ -609,11 +609,13 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
                 continue;
             }
         }
-        const bool knowsReading = tryJSON && facts.knowsReading();
+        // only an entry whose first visible character opens an object or array reads as JSON
+        const bool mayBeJSON = tryJSON && (facts.first() == u'{' || facts.first() == u'[');
+        const bool knowsReading = mayBeJSON && facts.knowsReading();
         std::optional<LogParser::JSONReading> lineReading = knowsReading ? facts.takeReading() : std::nullopt;
         const qsizetype next = index;
         const QString entry = entryText(window, facts, index, format);
-        if (tryJSON) {
+        if (mayBeJSON) {
             // an entry of its line alone was read when the entry before it was grouped
             if (auto reading = knowsReading && index == next ? std::move(lineReading) : LogParser::readJSONValue(entry)) {
                 if (reading->value.isArray()) {

@@ -35,37 +35,22 @@ bool isSpecialInString(char16_t c)
 const char16_t *stringEnd(const char16_t *p, const char16_t *end)
 {
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi16(u'"');
-    const __m128i backslash = _mm_set1_epi16(u'\\');
-    const __m128i space = _mm_set1_epi16(0x20);
-    // Quotes, backslashes, control characters and, by the signed comparison, every unit
-    // from U+8000 up (surrogates among them), which are then told apart one by one.
-    const auto candidates = [&](const char16_t *at) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash));
-        return unsigned(_mm_movemask_epi8(_mm_or_si128(marks, _mm_cmplt_epi16(units, space))));
-    };
-    const auto firstSpecial = [](const char16_t *at, unsigned mask) -> const char16_t * {
-        for (; mask; mask &= mask - 1) {
-            const int bit = std::countr_zero(mask);
-            mask &= ~(1u << bit); // each unit sets two bits
-            if (isSpecialInString(at[bit / 2]))
-                return at + bit / 2;
-        }
-        return nullptr;
-    };
+    // Sixteen units packed into bytes with unsigned saturation: U+0100..U+7FFF become 0xFF,
+    // which passes, and U+8000 up (surrogates among them) become 0, which is looked at
+    // again with the control characters, quotes and backslashes.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
     for (; end - p >= 16; p += 16) {
-        if (const unsigned mask = candidates(p) | candidates(p + 8) << 16) {
-            if (const char16_t *found = firstSpecial(p, mask))
-                return found;
+        const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8)));
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, lastControl), lastControl);
+        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_or_si128(marks, control))); mask; mask &= mask - 1) {
+            const char16_t *at = p + std::countr_zero(mask);
+            if (isSpecialInString(*at))
+                return at;
         }
-    }
-    if (end - p >= 8) {
-        if (const unsigned mask = candidates(p)) {
-            if (const char16_t *found = firstSpecial(p, mask))
-                return found;
-        }
-        p += 8;
     }
 #endif
     for (; p < end; ++p) {
@@ -84,6 +69,16 @@ public:
     {
         while (m_p < m_end && isSpace(*m_p))
             ++m_p;
+    }
+    // `c`, after white space that compact writing leaves out
+    bool takeAfterSpace(char16_t c)
+    {
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
+        skipSpace();
+        return take(c);
     }
     bool atEnd() const { return m_p == m_end; }
     bool take(char16_t c)
@@ -213,11 +208,9 @@ bool read(QStringView line, Members &members)
 {
     members.clear();
     Scanner scan(line);
-    scan.skipSpace();
-    if (!scan.take(u'{'))
+    if (!scan.takeAfterSpace(u'{'))
         return false;
-    scan.skipSpace();
-    if (!scan.take(u'}')) {
+    if (!scan.takeAfterSpace(u'}')) {
         for (;;) {
             scan.skipSpace();
             if (scan.peek() != u'"')
@@ -227,8 +220,7 @@ bool read(QStringView line, Members &members)
             if (!key)
                 return false;
             member.key = *key;
-            scan.skipSpace();
-            if (!scan.take(u':'))
+            if (!scan.takeAfterSpace(u':'))
                 return false;
             scan.skipSpace();
             std::optional<QStringView> value;
@@ -251,10 +243,9 @@ bool read(QStringView line, Members &members)
             if (hasKey(members, member.key))
                 return false; // the reader decides which one counts
             members.append(member);
-            scan.skipSpace();
-            if (scan.take(u','))
+            if (scan.takeAfterSpace(u','))
                 continue;
-            if (scan.take(u'}'))
+            if (scan.takeAfterSpace(u'}'))
                 break;
             return false;
         }
