@@ -120,7 +120,9 @@ public:
     std::optional<LogParser::JSONReading> takeReading()
     {
         m_readingKnown = false;
-        return std::move(m_reading);
+        std::optional<LogParser::JSONReading> reading = std::move(m_reading);
+        m_reading.reset();
+        return reading;
     }
 
 private:
@@ -238,7 +240,7 @@ public:
     qsizetype size() const { return m_lines.size(); }
     LineFacts &operator[](qsizetype index)
     {
-        // The grouping looks at most two lines past the one it stops at, so four slots
+        // The grouping looks at most one line past the one it stops at, so four slots
         // keep every answer until its line is read.
         const qsizetype slot = index & 3;
         if (m_indexes[slot] != index) {
