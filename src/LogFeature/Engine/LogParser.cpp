@@ -120,7 +120,9 @@ public:
     std::optional<LogParser::JSONReading> takeReading()
     {
         m_readingKnown = false;
-        return std::move(m_reading);
+        std::optional<LogParser::JSONReading> reading = std::move(m_reading);
+        m_reading.reset();
+        return reading;
     }
 
 private:
@@ -193,8 +195,9 @@ bool LineFacts::objectReads()
         m_readingKnown = true;
         return m_reading && m_reading->value.isObject();
     }
-    if (const auto members = LogPlainJSON::read(m_line)) {
-        const bool nested = std::any_of(members->begin(), members->end(), [](const LogPlainJSON::Member &m) {
+    LogPlainJSON::Members members;
+    if (LogPlainJSON::read(m_line, members)) {
+        const bool nested = std::any_of(members.begin(), members.end(), [](const LogPlainJSON::Member &m) {
             return m.type == LogField::Type::object || m.type == LogField::Type::array;
         });
         if (!nested)
@@ -237,7 +240,7 @@ public:
     qsizetype size() const { return m_lines.size(); }
     LineFacts &operator[](qsizetype index)
     {
-        // The grouping looks at most two lines past the one it stops at, so four slots
+        // The grouping looks at most one line past the one it stops at, so four slots
         // keep every answer until its line is read.
         const qsizetype slot = index & 3;
         if (m_indexes[slot] != index) {
@@ -530,28 +533,31 @@ QList<QStringView> splitLines(QStringView all, bool &carriageReturn)
     const char16_t *data = all.utf16();
     const qsizetype size = all.size();
     qsizetype start = 0;
-    const auto breakAt = [&](qsizetype i) {
-        if (!LogText::isLineBreak(QChar(data[i])))
+    const auto breakAt = [&](qsizetype at) {
+        if (!LogText::isLineBreak(QChar(data[at])))
             return;
-        carriageReturn = carriageReturn || data[i] == u'\r';
-        lines.append(QStringView(data + start, i - start));
-        start = i + 1;
+        carriageReturn = carriageReturn || data[at] == u'\r';
+        lines.append(QStringView(data + start, at - start));
+        start = at + 1;
     };
     qsizetype i = 0;
 #if defined(__SSE2__)
     // Only units outside U+000E..U+0084 can be line breaks: printable text is passed over
-    // eight units at a time.
+    // thirty-two units at a time.
     const __m128i offset = _mm_set1_epi16(0x0E);
     const __m128i span = _mm_set1_epi16(0x84 - 0x0E);
-    for (; i + 8 <= size; i += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(units, offset), span);
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128()))) ^ 0xFFFFu;
-        while (mask) {
-            const int bit = std::countr_zero(mask);
-            breakAt(i + bit / 2);
-            mask &= ~(3u << bit);
-        }
+    const auto beyond = [&](qsizetype at) { // non-zero for the units of data[at..at+8) out of the range
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+        return _mm_subs_epu16(_mm_sub_epi16(units, offset), span);
+    };
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 32 <= size; i += 32) {
+        const __m128i first = _mm_packs_epi16(beyond(i), beyond(i + 8)); // non-zero stays non-zero
+        const __m128i second = _mm_packs_epi16(beyond(i + 16), beyond(i + 24));
+        const unsigned low = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(first, zero))) ^ 0xFFFFu;
+        const unsigned high = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(second, zero))) ^ 0xFFFFu;
+        for (quint64 mask = low | quint64(high) << 16; mask; mask &= mask - 1)
+            breakAt(i + std::countr_zero(mask));
     }
 #endif
     for (; i < size; ++i)
@@ -605,11 +611,13 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
                 continue;
             }
         }
-        const bool knowsReading = tryJSON && facts.knowsReading();
+        // only an entry whose first visible character opens an object or array reads as JSON
+        const bool mayBeJSON = tryJSON && (facts.first() == u'{' || facts.first() == u'[');
+        const bool knowsReading = mayBeJSON && facts.knowsReading();
         std::optional<LogParser::JSONReading> lineReading = knowsReading ? facts.takeReading() : std::nullopt;
         const qsizetype next = index;
         const QString entry = entryText(window, facts, index, format);
-        if (tryJSON) {
+        if (mayBeJSON) {
             // an entry of its line alone was read when the entry before it was grouped
             if (auto reading = knowsReading && index == next ? std::move(lineReading) : LogParser::readJSONValue(entry)) {
                 if (reading->value.isArray()) {

@@ -25,29 +25,36 @@ bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+bool isSpecialInString(char16_t c)
+{
+    return c == u'"' || c < 0x20 || c == u'\\' || (c >= 0xD800 && c <= 0xDFFF);
+}
+
 // The first unit from `p` that a plain string cannot hold as it is: a quote, a backslash,
 // a control character or a surrogate; `end` when there is none.
 const char16_t *stringEnd(const char16_t *p, const char16_t *end)
 {
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi16(u'"');
-    const __m128i backslash = _mm_set1_epi16(u'\\');
-    const __m128i lastControl = _mm_set1_epi16(0x1F);
-    const __m128i surrogateBits = _mm_set1_epi16(short(0xF800));
-    const __m128i surrogate = _mm_set1_epi16(short(0xD800));
-    for (; end - p >= 8; p += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i special = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash)),
-            _mm_or_si128(_mm_cmpeq_epi16(_mm_subs_epu16(units, lastControl), _mm_setzero_si128()),
-                         _mm_cmpeq_epi16(_mm_and_si128(units, surrogateBits), surrogate)));
-        if (const int mask = _mm_movemask_epi8(special))
-            return p + std::countr_zero(unsigned(mask)) / 2;
+    // Sixteen units packed into bytes with unsigned saturation: U+0100..U+7FFF become 0xFF,
+    // which passes, and U+8000 up (surrogates among them) become 0, which is looked at
+    // again with the control characters, quotes and backslashes.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8)));
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, lastControl), lastControl);
+        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_or_si128(marks, control))); mask; mask &= mask - 1) {
+            const char16_t *at = p + std::countr_zero(mask);
+            if (isSpecialInString(*at))
+                return at;
+        }
     }
 #endif
     for (; p < end; ++p) {
-        const char16_t c = *p;
-        if (c == u'"' || c < 0x20 || c == u'\\' || (c >= 0xD800 && c <= 0xDFFF))
+        if (isSpecialInString(*p))
             return p;
     }
     return end;
@@ -62,6 +69,16 @@ public:
     {
         while (m_p < m_end && isSpace(*m_p))
             ++m_p;
+    }
+    // `c`, after white space that compact writing leaves out
+    bool takeAfterSpace(char16_t c)
+    {
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
+        skipSpace();
+        return take(c);
     }
     bool atEnd() const { return m_p == m_end; }
     bool take(char16_t c)
@@ -106,7 +123,7 @@ public:
 
     std::optional<QStringView> literal(QStringView word)
     {
-        if (m_end - m_p < word.size() || QStringView(m_p, word.size()) != word)
+        if (m_end - m_p < word.size() || !std::equal(word.utf16(), word.utf16() + word.size(), m_p))
             return std::nullopt;
         m_p += word.size();
         return word;
@@ -148,44 +165,63 @@ private:
 // of plain values only, keys in ascending order, no white space.
 bool isWrittenCompact(QStringView object)
 {
-    const std::optional<Members> members = read(object);
-    if (!members)
+    Members members;
+    if (!read(object, members))
         return false;
-    qsizetype length = 2 + std::max<qsizetype>(members->size() - 1, 0);
-    for (qsizetype k = 0; k < members->size(); ++k) {
-        const Member &member = (*members)[k];
+    qsizetype length = 2 + std::max<qsizetype>(members.size() - 1, 0);
+    for (qsizetype k = 0; k < members.size(); ++k) {
+        const Member &member = members[k];
         if (member.type == LogField::Type::object || member.type == LogField::Type::array)
             return false;
-        if (k > 0 && !((*members)[k - 1].key < member.key))
+        if (k > 0 && !(members[k - 1].key < member.key))
             return false;
         length += member.key.size() + 3 + member.value.size() + (member.type == LogField::Type::string ? 2 : 0);
     }
     return length == object.size();
 }
 
+// Plain keys hold no surrogates, so their UTF-16 order is their scalar order.
+bool keyLess(const Member &a, const Member &b)
+{
+    const qsizetype n = std::min(a.key.size(), b.key.size());
+    const char16_t *x = a.key.utf16();
+    const char16_t *y = b.key.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (x[i] != y[i])
+            return x[i] < y[i];
+    }
+    return a.key.size() < b.key.size();
+}
+
+bool hasKey(const Members &members, QStringView key)
+{
+    for (const Member &other : members) {
+        if (other.key.size() == key.size() && std::equal(key.begin(), key.end(), other.key.begin()))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-std::optional<Members> read(QStringView line)
+bool read(QStringView line, Members &members)
 {
+    members.clear();
     Scanner scan(line);
-    scan.skipSpace();
-    if (!scan.take(u'{'))
-        return std::nullopt;
-    Members members;
-    scan.skipSpace();
-    if (!scan.take(u'}')) {
+    if (!scan.takeAfterSpace(u'{'))
+        return false;
+    if (!scan.takeAfterSpace(u'}')) {
         for (;;) {
             scan.skipSpace();
             if (scan.peek() != u'"')
-                return std::nullopt;
+                return false;
             Member member;
             const auto key = scan.plainString();
             if (!key)
-                return std::nullopt;
+                return false;
             member.key = *key;
-            scan.skipSpace();
-            if (!scan.take(u':'))
-                return std::nullopt;
+            if (!scan.takeAfterSpace(u':'))
+                return false;
             scan.skipSpace();
             std::optional<QStringView> value;
             switch (scan.peek()) {
@@ -202,37 +238,31 @@ std::optional<Members> read(QStringView line)
                 break;
             }
             if (!value)
-                return std::nullopt;
+                return false;
             member.value = *value;
-            for (const Member &other : members) {
-                if (other.key == member.key)
-                    return std::nullopt; // the reader decides which one counts
-            }
+            if (hasKey(members, member.key))
+                return false; // the reader decides which one counts
             members.append(member);
-            scan.skipSpace();
-            if (scan.take(u','))
+            if (scan.takeAfterSpace(u','))
                 continue;
-            if (scan.take(u'}'))
+            if (scan.takeAfterSpace(u'}'))
                 break;
-            return std::nullopt;
+            return false;
         }
     }
     scan.skipSpace();
-    if (!scan.atEnd())
-        return std::nullopt;
-    return members;
+    return scan.atEnd();
 }
 
 std::optional<LogRow> row(QString entry, qint64 id)
 {
-    std::optional<Members> members = read(entry);
-    if (!members)
+    Members members;
+    if (!read(entry, members))
         return std::nullopt;
-    LogText::sortFew(members->begin(), members->end(),
-                     [](const Member &a, const Member &b) { return LogText::scalarLess(a.key, b.key); });
+    LogText::sortFew(members.begin(), members.end(), keyLess);
     QList<LogField> fields;
-    fields.reserve(members->size());
-    for (const Member &member : *members) {
+    fields.reserve(members.size());
+    for (const Member &member : members) {
         if (member.type == LogField::Type::object && isWrittenCompact(member.value)) {
             fields.append(LogField(member.key, member.value, member.type));
         } else if (member.type == LogField::Type::object || member.type == LogField::Type::array) {

@@ -23,8 +23,8 @@ struct Member
 };
 using Members = QVarLengthArray<Member, 16>;
 
-// The members in written order, absent when `line` is not such an object.
-std::optional<Members> read(QStringView line);
+// The members in written order; false when `line` is not such an object.
+bool read(QStringView line, Members &members);
 
 // The row jsonRow makes of `entry` when read() answers for it.
 std::optional<LogRow> row(QString entry, qint64 id);

@@ -407,10 +407,13 @@ void TestLogParser::lineBreaks_data()
 
 void TestLogParser::lineBreaks()
 {
-    // Breaks early and late in runs of printable text, and after text that is not ASCII.
+    // Breaks early and late in runs of printable text, in and after long runs, and after
+    // text that is not ASCII.
     QFETCH(QString, separator);
     const QStringList lines = {u"a=1"_qs, u"b=2 msg=abcdefghijklmnopqrstuvwxyz"_qs,
-                               u"c="_qs + QString(9, QChar(0xE9)) + u'x', u"d=12345678"_qs, u"e=5"_qs};
+                               u"c="_qs + QString(9, QChar(0xE9)) + u'x', u"d=12345678"_qs, u"e=5"_qs,
+                               u"f="_qs + QString(61, u'x'), u"g="_qs + QString(29, u'y'), u"h="_qs + QString(30, u'z'),
+                               u"i=\t"_qs + QString(40, u'w')};
     const LogSnapshot snapshot = LogParser::parse(lines.join(separator), LogInputFormat::logfmt);
     QStringList raws;
     for (const LogRow &row : snapshot.rows)
