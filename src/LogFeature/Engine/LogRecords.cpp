@@ -4,7 +4,9 @@
 #include "LogFeature/Engine/LogText.h"
 
 #include <array>
+#include <cstring>
 #include <new>
+#include <span>
 #include <utility>
 
 namespace LogFeature {
@@ -12,39 +14,59 @@ namespace LogFeature {
 namespace {
 
 // Whether `name` lower-cased equals one of `lowerNames`; no allocation for ASCII names.
-bool lowerNameIn(QStringView name, std::initializer_list<QStringView> lowerNames)
+bool lowerNameIn(QStringView name, std::span<const QStringView> lowerNames)
 {
-    bool ascii = true;
-    for (const QChar c : name) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) {
-        for (const QStringView candidate : lowerNames) {
-            if (candidate.size() != name.size())
-                continue;
-            qsizetype i = 0;
-            for (; i < name.size(); ++i) {
-                char16_t c = name[i].unicode();
-                if (c >= u'A' && c <= u'Z')
-                    c = char16_t(c + 32);
-                if (c != candidate[i].unicode())
-                    break;
-            }
-            if (i == name.size())
-                return true;
-        }
-        return false;
-    }
-    const QString lower = name.toString().toLower();
     for (const QStringView candidate : lowerNames) {
-        if (lower == candidate)
+        if (candidate.size() != name.size())
+            continue;
+        qsizetype i = 0;
+        for (; i < name.size(); ++i) {
+            char16_t c = name[i].unicode();
+            if (c >= 0x80) {
+                const QString lower = name.toString().toLower();
+                return std::find(lowerNames.begin(), lowerNames.end(), lower) != lowerNames.end();
+            }
+            if (c >= u'A' && c <= u'Z')
+                c = char16_t(c + 32);
+            if (c != candidate[i].unicode())
+                break;
+        }
+        if (i == name.size())
             return true;
     }
     return false;
 }
+
+bool lowerNameIn(QStringView name, std::initializer_list<QStringView> lowerNames)
+{
+    return lowerNameIn(name, std::span(lowerNames.begin(), lowerNames.size()));
+}
+
+// A few lower-case ASCII names for lowerNameIn. Lower-casing keeps the length of any text
+// that can come out as ASCII, so a name of no member's length is turned away at once.
+class LowerNames
+{
+public:
+    constexpr LowerNames(std::initializer_list<QStringView> names)
+    {
+        for (const QStringView name : names) {
+            m_names[m_count++] = name;
+            m_lengths |= quint64(1) << name.size();
+        }
+    }
+
+    bool contains(QStringView name) const
+    {
+        if (name.size() >= 64 || !(m_lengths & (quint64(1) << name.size())))
+            return false;
+        return lowerNameIn(name, std::span(m_names.data(), m_count));
+    }
+
+private:
+    std::array<QStringView, 8> m_names{};
+    size_t m_count = 0;
+    quint64 m_lengths = 0;
+};
 
 } // namespace
 
@@ -112,14 +134,31 @@ constexpr auto kNumberTable = [] {
     return digits;
 }();
 
+QStringView tableText(quint32 index)
+{
+    if (index < kFirstNumber)
+        return kCommon[index];
+    const quint32 n = index - kFirstNumber;
+    return QStringView(kNumberTable.data() + n * 4, n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4);
+}
+
 QString commonString(QStringView text)
 {
     return QString::fromRawData(text.data(), text.size()); // static storage
 }
 
+// For texts of one length; four units at a time.
 bool sameUnits(QStringView a, QStringView b)
 {
-    for (qsizetype i = 0; i < a.size(); ++i) {
+    qsizetype i = 0;
+    for (; i + 4 <= a.size(); i += 4) {
+        quint64 x, y;
+        std::memcpy(&x, a.utf16() + i, sizeof x);
+        std::memcpy(&y, b.utf16() + i, sizeof y);
+        if (x != y)
+            return false;
+    }
+    for (; i < a.size(); ++i) {
         if (a[i] != b[i])
             return false;
     }
@@ -168,10 +207,7 @@ static_assert(sizeof(LogField) == 24);
 
 QStringView LogField::commonText(quint32 index)
 {
-    if (index < kFirstNumber)
-        return kCommon[index];
-    const quint32 n = index - kFirstNumber;
-    return QStringView(kNumberTable.data() + n * 4, n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4);
+    return tableText(index);
 }
 
 LogField::LogField(QString name, QString value, Type type)
@@ -258,23 +294,14 @@ LogField::LogField(QStringView name, QString value, Type type)
     *this = LogField(LogText::text(name), this->value(), type);
 }
 
-LogField::LogField(QStringView name, QStringView value, Type type)
-    : m_type(type)
-{
-    if (shareSource(name, value))
-        return;
-    const auto number = numberIndex(value);
-    *this = LogField(name, number ? commonString(commonText(*number)) : LogText::text(value), type);
-}
-
 // Makes the field from the places of its texts when each is a common one or lies in the
 // source of this thread's parse.
-bool LogField::shareSource(QStringView name, QStringView value)
+inline bool LogField::shareSource(QStringView name, QStringView value)
 {
     LogText::SourceScope *scope = LogText::SourceScope::current();
     if (!scope || name.size() >= kLongName)
         return false;
-    const std::optional<quint32> commonValue = value.isEmpty() ? 0 : numberIndex(value);
+    const std::optional<quint32> commonValue = value.isEmpty() ? 0 : value.size() > 4 ? std::nullopt : numberIndex(value);
     std::optional<quint32> commonName;
     if (commonValue) {
         // no buffer at all when the name is common too
@@ -310,6 +337,23 @@ bool LogField::shareSource(QStringView name, QStringView value)
         m_valueLength = quint32(value.size());
     }
     return true;
+}
+
+namespace {
+
+LogField withCopies(QStringView name, QStringView value, LogField::Type type)
+{
+    const auto number = numberIndex(value);
+    return LogField(name, number ? commonString(tableText(*number)) : LogText::text(value), type);
+}
+
+} // namespace
+
+LogField::LogField(QStringView name, QStringView value, Type type)
+    : m_type(type)
+{
+    if (!shareSource(name, value))
+        *this = withCopies(name, value, type);
 }
 
 LogField::LogField(const LogField &other) noexcept
@@ -420,9 +464,10 @@ QString LogRow::formatted() const
 
 std::optional<QStringView> LogRow::levelText() const
 {
+    static constexpr LowerNames names{u"level",     u"severity", u"severity_text", u"severitytext",
+                                      u"log.level", u"loglevel", u"log_level"};
     for (const LogField &field : fields) {
-        if (lowerNameIn(field.nameView(), {u"level", u"severity", u"severity_text", u"severitytext", u"log.level",
-                                     u"loglevel", u"log_level"}))
+        if (names.contains(field.nameView()))
             return field.valueView();
     }
     return std::nullopt;
@@ -437,12 +482,14 @@ std::optional<QString> LogRow::level() const
 
 QString LogRow::message() const
 {
+    static constexpr LowerNames messageNames{u"msg", u"message", u"log", u"event", u"body"};
+    static constexpr LowerNames errorNames{u"errorsummary", u"error_summary", u"error", u"exception"};
     for (const LogField &field : fields) {
-        if (lowerNameIn(field.nameView(), {u"msg", u"message", u"log", u"event", u"body"}))
+        if (messageNames.contains(field.nameView()))
             return field.value();
     }
     for (const LogField &field : fields) {
-        if (lowerNameIn(field.nameView(), {u"errorsummary", u"error_summary", u"error", u"exception"}))
+        if (errorNames.contains(field.nameView()))
             return field.value();
     }
     return raw;
