@@ -554,12 +554,14 @@ void SnapshotTally::add(const QList<LogRow> &rows)
         for (qsizetype k = 0; k < row.fields.size(); ++k) {
             const LogField &field = fields[k];
             const QStringView name = field.nameView();
-            Slot *slot = size_t(k) < previous.size() ? &previous[size_t(k)] : nullptr;
-            Slot found;
-            if (!slot || !sameText(slot->name, name)) {
+            qsizetype nameClusters = 0;
+            double *width = nullptr;
+            if (size_t(k) < previous.size() && sameText(previous[size_t(k)].name, name)) {
+                nameClusters = previous[size_t(k)].nameClusters;
+                width = previous[size_t(k)].width;
+            } else {
                 const qsizetype before = m_widths.size();
-                found.name = field.name();
-                found.nameClusters = clusterCountUpTo(name, kClusters);
+                Slot found{field.name(), clusterCountUpTo(name, kClusters), nullptr};
                 auto place = m_widths.find(found.name);
                 if (place == m_widths.end()) {
                     m_widths.insert(found.name, 110);
@@ -568,23 +570,20 @@ void SnapshotTally::add(const QList<LogRow> &rows)
                 if (m_widths.size() != before)
                     previous.clear(); // the insertion may have moved every value
                 found.width = &place.value();
-                if (size_t(k) < previous.size()) {
-                    previous[size_t(k)] = found;
-                    slot = &previous[size_t(k)];
-                } else if (size_t(k) == previous.size()) {
-                    previous.push_back(found);
-                    slot = &previous.back();
-                } else {
-                    slot = &found;
-                }
+                nameClusters = found.nameClusters;
+                width = found.width;
+                if (size_t(k) < previous.size())
+                    previous[size_t(k)] = std::move(found);
+                else if (size_t(k) == previous.size())
+                    previous.push_back(std::move(found));
             }
             // a text has at most as many clusters as units
-            qsizetype n = slot->nameClusters;
+            qsizetype n = nameClusters;
             const QStringView value = field.valueView();
             if (n < kClusters && value.size() > n)
                 n = std::max(n, clusterCountUpTo(value, kClusters));
             const double w = std::min(double(std::min(n, kClusters)) * 7 + 24, 320.0);
-            *slot->width = std::max(*slot->width, w);
+            *width = std::max(*width, w);
         }
     }
 }

@@ -13,37 +13,9 @@ namespace LogFeature {
 
 namespace {
 
-// Whether `name` lower-cased equals one of `lowerNames`; no allocation for ASCII names.
-bool lowerNameIn(QStringView name, std::span<const QStringView> lowerNames)
-{
-    for (const QStringView candidate : lowerNames) {
-        if (candidate.size() != name.size())
-            continue;
-        qsizetype i = 0;
-        for (; i < name.size(); ++i) {
-            char16_t c = name[i].unicode();
-            if (c >= 0x80) {
-                const QString lower = name.toString().toLower();
-                return std::find(lowerNames.begin(), lowerNames.end(), lower) != lowerNames.end();
-            }
-            if (c >= u'A' && c <= u'Z')
-                c = char16_t(c + 32);
-            if (c != candidate[i].unicode())
-                break;
-        }
-        if (i == name.size())
-            return true;
-    }
-    return false;
-}
-
-bool lowerNameIn(QStringView name, std::initializer_list<QStringView> lowerNames)
-{
-    return lowerNameIn(name, std::span(lowerNames.begin(), lowerNames.size()));
-}
-
-// A few lower-case ASCII names for lowerNameIn. Lower-casing keeps the length of any text
-// that can come out as ASCII, so a name of no member's length is turned away at once.
+// A few lower-case ASCII names, which names are matched against lower-cased; no allocation
+// for ASCII names. Lower-casing keeps the length of any text that can come out as ASCII,
+// so a name of no member's length is turned away at once.
 class LowerNames
 {
 public:
@@ -59,11 +31,30 @@ public:
     {
         if (name.size() >= 64 || !(m_lengths & (quint64(1) << name.size())))
             return false;
-        return lowerNameIn(name, std::span(m_names.data(), m_count));
+        const auto names = std::span(m_names.data(), m_count);
+        for (const QStringView candidate : names) {
+            if (candidate.size() != name.size())
+                continue;
+            qsizetype i = 0;
+            for (; i < name.size(); ++i) {
+                char16_t c = name[i].unicode();
+                if (c >= 0x80) {
+                    const QString lower = name.toString().toLower();
+                    return std::find(names.begin(), names.end(), lower) != names.end();
+                }
+                if (c >= u'A' && c <= u'Z')
+                    c = char16_t(c + 32);
+                if (c != candidate[i].unicode())
+                    break;
+            }
+            if (i == name.size())
+                return true;
+        }
+        return false;
     }
 
 private:
-    std::array<QStringView, 8> m_names{};
+    std::array<QStringView, 12> m_names{};
     size_t m_count = 0;
     quint64 m_lengths = 0;
 };
@@ -122,7 +113,7 @@ constexpr CommonChains kChains = [] {
 
 // After the texts above come the numbers 0 to 9999, which status codes, sizes and
 // durations mostly are: four units each in one static table.
-constexpr quint32 kFirstNumber = quint32(std::size(kCommon));
+constexpr quint32 kNumbersFrom = quint32(std::size(kCommon));
 constexpr int kNumbers = 10000;
 constexpr auto kNumberTable = [] {
     std::array<char16_t, kNumbers * 4> digits{};
@@ -134,21 +125,13 @@ constexpr auto kNumberTable = [] {
     return digits;
 }();
 
-QStringView tableText(quint32 index)
-{
-    if (index < kFirstNumber)
-        return kCommon[index];
-    const quint32 n = index - kFirstNumber;
-    return QStringView(kNumberTable.data() + n * 4, n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4);
-}
-
 QString commonString(QStringView text)
 {
     return QString::fromRawData(text.data(), text.size()); // static storage
 }
 
 // For texts of one length; four units at a time.
-bool sameUnits(QStringView a, QStringView b)
+inline bool sameUnits(QStringView a, QStringView b)
 {
     qsizetype i = 0;
     for (; i + 4 <= a.size(); i += 4) {
@@ -165,7 +148,7 @@ bool sameUnits(QStringView a, QStringView b)
     return true;
 }
 
-std::optional<quint32> textIndex(QStringView text)
+inline std::optional<quint32> textIndex(QStringView text)
 {
     if (text.isEmpty())
         return 0;
@@ -178,25 +161,29 @@ std::optional<quint32> textIndex(QStringView text)
     return std::nullopt;
 }
 
-std::optional<quint32> numberIndex(QStringView text)
+inline std::optional<quint32> numberIndex(QStringView text)
 {
-    if (text.isEmpty() || text.size() > 4 || (text.size() > 1 && text.front() == u'0'))
+    const qsizetype size = text.size();
+    if (size == 0 || size > 4)
         return std::nullopt;
+    const char16_t *units = text.utf16();
     quint32 n = 0;
-    for (const QChar c : text) {
-        const quint32 digit = quint32(c.unicode()) - u'0';
+    for (qsizetype i = 0; i < size; ++i) {
+        const quint32 digit = quint32(units[i]) - u'0';
         if (digit > 9)
             return std::nullopt;
         n = n * 10 + digit;
     }
-    return kFirstNumber + n;
+    if (size > 1 && units[0] == u'0')
+        return std::nullopt;
+    return kNumbersFrom + n;
 }
 
 std::optional<quint32> commonIndex(QStringView text)
 {
-    if (const auto number = numberIndex(text))
-        return number;
-    return textIndex(text);
+    if (const auto index = textIndex(text))
+        return index;
+    return numberIndex(text);
 }
 
 using LogText::bufferOf;
@@ -205,10 +192,8 @@ using LogText::bufferOf;
 
 static_assert(sizeof(LogField) == 24);
 
-QStringView LogField::commonText(quint32 index)
-{
-    return tableText(index);
-}
+const QStringView *const LogField::s_commonTexts = kCommon;
+const char16_t *const LogField::s_numberTexts = kNumberTable.data();
 
 LogField::LogField(QString name, QString value, Type type)
     : m_type(type)
@@ -301,7 +286,7 @@ inline bool LogField::shareSource(QStringView name, QStringView value)
     LogText::SourceScope *scope = LogText::SourceScope::current();
     if (!scope || name.size() >= kLongName)
         return false;
-    const std::optional<quint32> commonValue = value.isEmpty() ? 0 : value.size() > 4 ? std::nullopt : numberIndex(value);
+    const std::optional<quint32> commonValue = value.isEmpty() ? 0 : numberIndex(value);
     std::optional<quint32> commonName;
     if (commonValue) {
         // no buffer at all when the name is common too
@@ -339,21 +324,14 @@ inline bool LogField::shareSource(QStringView name, QStringView value)
     return true;
 }
 
-namespace {
-
-LogField withCopies(QStringView name, QStringView value, LogField::Type type)
-{
-    const auto number = numberIndex(value);
-    return LogField(name, number ? commonString(tableText(*number)) : LogText::text(value), type);
-}
-
-} // namespace
-
 LogField::LogField(QStringView name, QStringView value, Type type)
     : m_type(type)
 {
-    if (!shareSource(name, value))
-        *this = withCopies(name, value, type);
+    static_assert(kFirstNumber == kNumbersFrom);
+    if (shareSource(name, value))
+        return;
+    const auto number = numberIndex(value);
+    *this = LogField(name, number ? commonString(commonText(*number)) : LogText::text(value), type);
 }
 
 LogField::LogField(const LogField &other) noexcept
@@ -415,9 +393,10 @@ std::optional<LogStackTrace> LogRow::stackTraceOf(const QList<LogField> &fields,
     QStringView only;
     QString joined;
     int count = 0;
+    static constexpr LowerNames names{u"stack", u"stacktrace", u"stack_trace", u"exception", u"error",
+                                      u"err",   u"message",    u"msg",         u"body"};
     for (const LogField &field : fields) {
-        if (!lowerNameIn(field.nameView(), {u"stack", u"stacktrace", u"stack_trace", u"exception", u"error", u"err",
-                                      u"message", u"msg", u"body"}))
+        if (!names.contains(field.nameView()))
             continue;
         if (count == 1)
             joined = only.toString();
