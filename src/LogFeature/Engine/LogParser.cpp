@@ -333,19 +333,6 @@ QList<QStringView> splitLines(QStringView all)
     }
 }
 
-bool sameText(QStringView a, QStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    if (a.data() == b.data())
-        return true;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
 // The counts and widths of makeSnapshot, gathered part by part.
 class SnapshotTally
 {
@@ -556,7 +543,7 @@ void SnapshotTally::add(const QList<LogRow> &rows)
             const QStringView name = field.nameView();
             qsizetype nameClusters = 0;
             double *width = nullptr;
-            if (size_t(k) < previous.size() && sameText(previous[size_t(k)].name, name)) {
+            if (size_t(k) < previous.size() && LogText::sameUnits(previous[size_t(k)].name, name)) {
                 nameClusters = previous[size_t(k)].nameClusters;
                 width = previous[size_t(k)].width;
             } else {

@@ -4,7 +4,6 @@
 #include "LogFeature/Engine/LogText.h"
 
 #include <array>
-#include <cstring>
 #include <new>
 #include <span>
 #include <utility>
@@ -130,24 +129,6 @@ QString commonString(QStringView text)
     return QString::fromRawData(text.data(), text.size()); // static storage
 }
 
-// For texts of one length; four units at a time.
-inline bool sameUnits(QStringView a, QStringView b)
-{
-    qsizetype i = 0;
-    for (; i + 4 <= a.size(); i += 4) {
-        quint64 x, y;
-        std::memcpy(&x, a.utf16() + i, sizeof x);
-        std::memcpy(&y, b.utf16() + i, sizeof y);
-        if (x != y)
-            return false;
-    }
-    for (; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
 inline std::optional<quint32> textIndex(QStringView text)
 {
     if (text.isEmpty())
@@ -155,7 +136,7 @@ inline std::optional<quint32> textIndex(QStringView text)
     if (text.size() > kLongestCommon || text.front().unicode() >= 128)
         return std::nullopt;
     for (quint8 i = kChains.first[size_t(text.size()) * 128 + text.front().unicode()]; i != 0; i = kChains.next[i]) {
-        if (sameUnits(kCommon[i], text))
+        if (LogText::sameUnits(kCommon[i], text))
             return i;
     }
     return std::nullopt;
@@ -281,7 +262,7 @@ LogField::LogField(QStringView name, QString value, Type type)
 
 // Makes the field from the places of its texts when each is a common one or lies in the
 // source of this thread's parse.
-inline bool LogField::shareSource(QStringView name, QStringView value)
+Q_ALWAYS_INLINE bool LogField::shareSource(QStringView name, QStringView value)
 {
     LogText::SourceScope *scope = LogText::SourceScope::current();
     if (!scope || name.size() >= kLongName)
@@ -324,14 +305,18 @@ inline bool LogField::shareSource(QStringView name, QStringView value)
     return true;
 }
 
+void LogField::copyTexts(QStringView name, QStringView value)
+{
+    static_assert(kFirstNumber == kNumbersFrom);
+    const auto number = numberIndex(value);
+    *this = LogField(name, number ? commonString(commonText(*number)) : LogText::text(value), m_type);
+}
+
 LogField::LogField(QStringView name, QStringView value, Type type)
     : m_type(type)
 {
-    static_assert(kFirstNumber == kNumbersFrom);
-    if (shareSource(name, value))
-        return;
-    const auto number = numberIndex(value);
-    *this = LogField(name, number ? commonString(commonText(*number)) : LogText::text(value), type);
+    if (!shareSource(name, value))
+        copyTexts(name, value);
 }
 
 LogField::LogField(const LogField &other) noexcept

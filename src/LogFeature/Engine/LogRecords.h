@@ -119,6 +119,7 @@ private:
         return QStringView(s_numberTexts + n * 4, n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4);
     }
     bool shareSource(QStringView name, QStringView value);
+    Q_DECL_COLD_FUNCTION void copyTexts(QStringView name, QStringView value);
     QString slice(quint32 start, quint32 length) const;
 
     qsizetype nameLength() const { return m_nameLength != kLongName ? m_nameLength : longNameLength(); }
