@@ -517,6 +517,7 @@ void SnapshotTally::add(const QList<LogRow> &rows)
     };
     constexpr qsizetype kClusters = 40;
     std::vector<Slot> previous;
+    Slot spare; // a name found after a gap in `previous`
     std::vector<Level> recentLevels;
     for (const LogRow &row : rows) {
         if (const auto text = row.levelText()) {
@@ -541,12 +542,8 @@ void SnapshotTally::add(const QList<LogRow> &rows)
         for (qsizetype k = 0; k < row.fields.size(); ++k) {
             const LogField &field = fields[k];
             const QStringView name = field.nameView();
-            qsizetype nameClusters = 0;
-            double *width = nullptr;
-            if (size_t(k) < previous.size() && LogText::sameUnits(previous[size_t(k)].name, name)) {
-                nameClusters = previous[size_t(k)].nameClusters;
-                width = previous[size_t(k)].width;
-            } else {
+            const Slot *slot = size_t(k) < previous.size() ? &previous[size_t(k)] : nullptr;
+            if (!slot || !LogText::sameUnits(slot->name, name)) {
                 const qsizetype before = m_widths.size();
                 Slot found{field.name(), clusterCountUpTo(name, kClusters), nullptr};
                 auto place = m_widths.find(found.name);
@@ -557,20 +554,24 @@ void SnapshotTally::add(const QList<LogRow> &rows)
                 if (m_widths.size() != before)
                     previous.clear(); // the insertion may have moved every value
                 found.width = &place.value();
-                nameClusters = found.nameClusters;
-                width = found.width;
-                if (size_t(k) < previous.size())
+                if (size_t(k) < previous.size()) {
                     previous[size_t(k)] = std::move(found);
-                else if (size_t(k) == previous.size())
+                    slot = &previous[size_t(k)];
+                } else if (size_t(k) == previous.size()) {
                     previous.push_back(std::move(found));
+                    slot = &previous.back();
+                } else {
+                    spare = std::move(found);
+                    slot = &spare;
+                }
             }
             // a text has at most as many clusters as units
-            qsizetype n = nameClusters;
+            qsizetype n = slot->nameClusters;
             const QStringView value = field.valueView();
             if (n < kClusters && value.size() > n)
                 n = std::max(n, clusterCountUpTo(value, kClusters));
             const double w = std::min(double(std::min(n, kClusters)) * 7 + 24, 320.0);
-            *width = std::max(*width, w);
+            *slot->width = std::max(*slot->width, w);
         }
     }
 }
