@@ -3,7 +3,6 @@
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
-#include "HostPlatform/Text.h"
 #include "LogFeature/Engine/LogLineFormats.h"
 #include "LogFeature/Engine/LogPatterns_p.h"
 #include "LogFeature/Engine/LogPlainJSON_p.h"
@@ -389,35 +388,27 @@ QString entryText(LineWindow &window, LineFacts &facts, qsizetype &index, LogInp
 
 qsizetype clusterCountUpTo(QStringView text, qsizetype limit)
 {
-    // ASCII without CR (and without control characters, to keep the test short): one
-    // cluster per unit.
-    if (LogText::plainPrefixLength(text.first(std::min(text.size(), limit * 2 + 1)), 0x7F)
-        == std::min(text.size(), limit * 2 + 1))
-        return std::min(text.size(), limit);
-    if (text.size() <= limit) {
-        bool simple = true;
-        for (const QChar c : text) {
-            if (c.unicode() >= 0x80 || c == u'\r') {
-                simple = false;
-                break;
-            }
+    // Printable ASCII: one cluster per unit, and `limit` such units are enough.
+    const qsizetype plain = LogText::plainPrefixLength(text.first(std::min(text.size(), limit)), 0x7F);
+    if (plain == std::min(text.size(), limit))
+        return plain;
+    // Other ASCII: one cluster per unit but for CR LF.
+    qsizetype count = plain;
+    for (qsizetype i = plain; i < text.size() && count < limit; ++i) {
+        if (text[i].unicode() >= 0x80) {
+            count = -1;
+            break;
         }
-        if (simple)
-            return text.size();
+        ++count;
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
     }
-    if (HostPlatform::Text::isAscii(text.first(std::min(text.size(), limit * 2 + 1)))) {
-        qsizetype count = 0;
-        for (qsizetype i = 0; i < text.size() && count < limit; ++i) {
-            ++count;
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        }
+    if (count >= 0)
         return count;
-    }
     // 40 clusters fit in far fewer units; the finder reads only that much.
     const QStringView head = text.first(std::min<qsizetype>(text.size(), 4000));
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head.data(), head.size());
-    qsizetype count = 0;
+    count = 0;
     while (count < limit && finder.toNextBoundary() > 0)
         ++count;
     return count;
@@ -745,53 +736,77 @@ namespace {
 void SnapshotTally::add(const QList<LogRow> &rows)
 {
     // Rows of one log mostly repeat the field names of the row before them; remembering
-    // where each name's width lives saves a hash look-up per field.
+    // where each name's width lives, and the name's own width, saves a hash look-up and a
+    // count per field.
     struct Slot
     {
         QString name;
+        qsizetype nameClusters = 0;
         double *width = nullptr;
     };
-    QList<Slot> previous;
-    QString lastLevel;
-    qint64 *lastLevelCount = nullptr;
+    // and they use few levels
+    struct Level
+    {
+        QString upper;
+        qint64 *count = nullptr;
+    };
+    constexpr qsizetype kClusters = 40;
+    std::vector<Slot> previous;
+    Slot spare; // a name found after a gap in `previous`
+    std::vector<Level> recentLevels;
     for (const LogRow &row : rows) {
         if (const auto text = row.levelText()) {
-            if (!lastLevelCount || !asciiUpperEquals(*text, lastLevel)) {
-                const QString level = text->toString().toUpper();
-                if (!lastLevelCount || level != lastLevel) {
-                    lastLevel = level;
-                    // the only insertions into `levels` happen here, so the address holds
-                    // until the level changes
-                    lastLevelCount = &m_levels[lastLevel];
+            auto level = std::find_if(recentLevels.begin(), recentLevels.end(),
+                                      [&](const Level &known) { return asciiUpperEquals(*text, known.upper); });
+            if (level == recentLevels.end()) {
+                const QString upper = text->toString().toUpper();
+                level = std::find_if(recentLevels.begin(), recentLevels.end(),
+                                     [&](const Level &known) { return known.upper == upper; });
+                if (level == recentLevels.end()) {
+                    const qsizetype before = m_levels.size();
+                    qint64 *count = &m_levels[upper];
+                    if (m_levels.size() != before)
+                        recentLevels.clear(); // the insertion may have moved every count
+                    recentLevels.push_back({upper, count});
+                    level = recentLevels.end() - 1;
                 }
             }
-            ++*lastLevelCount;
+            ++*level->count;
         }
+        const LogField *fields = row.fields.constData();
         for (qsizetype k = 0; k < row.fields.size(); ++k) {
-            const LogField &field = row.fields[k];
+            const LogField &field = fields[k];
             const QStringView name = field.nameView();
-            const qsizetype n = std::max(clusterCountUpTo(name, 40), clusterCountUpTo(field.valueView(), 40));
-            const double w = std::min(double(std::min<qsizetype>(n, 40)) * 7 + 24, 320.0);
-            double *slot = nullptr;
-            if (k < previous.size() && previous[k].name == name) {
-                slot = previous[k].width;
-            } else {
+            const Slot *slot = size_t(k) < previous.size() ? &previous[size_t(k)] : nullptr;
+            if (!slot || !LogText::sameUnits(slot->name, name)) {
                 const qsizetype before = m_widths.size();
-                const QString key = field.name();
-                auto found = m_widths.find(key);
-                if (found == m_widths.end()) {
-                    m_widths.insert(key, 110);
-                    found = m_widths.find(key);
+                Slot found{field.name(), clusterCountUpTo(name, kClusters), nullptr};
+                auto place = m_widths.find(found.name);
+                if (place == m_widths.end()) {
+                    m_widths.insert(found.name, 110);
+                    place = m_widths.find(found.name);
                 }
                 if (m_widths.size() != before)
                     previous.clear(); // the insertion may have moved every value
-                slot = &found.value();
-                if (k < previous.size())
-                    previous[k] = {key, slot};
-                else if (k == previous.size())
-                    previous.append({key, slot});
+                found.width = &place.value();
+                if (size_t(k) < previous.size()) {
+                    previous[size_t(k)] = std::move(found);
+                    slot = &previous[size_t(k)];
+                } else if (size_t(k) == previous.size()) {
+                    previous.push_back(std::move(found));
+                    slot = &previous.back();
+                } else {
+                    spare = std::move(found);
+                    slot = &spare;
+                }
             }
-            *slot = std::max(*slot, w);
+            // a text has at most as many clusters as units
+            qsizetype n = slot->nameClusters;
+            const QStringView value = field.valueView();
+            if (n < kClusters && value.size() > n)
+                n = std::max(n, clusterCountUpTo(value, kClusters));
+            const double w = std::min(double(std::min(n, kClusters)) * 7 + 24, 320.0);
+            *slot->width = std::max(*slot->width, w);
         }
     }
 }

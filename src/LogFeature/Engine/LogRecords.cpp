@@ -5,29 +5,42 @@
 
 #include <array>
 #include <new>
+#include <span>
 #include <utility>
 
 namespace LogFeature {
 
 namespace {
 
-// Whether `name` lower-cased equals one of `lowerNames`; no allocation for ASCII names.
-bool lowerNameIn(QStringView name, std::initializer_list<QStringView> lowerNames)
+// A few lower-case ASCII names, which names are matched against lower-cased; no allocation
+// for ASCII names. Lower-casing keeps the length of any text that can come out as ASCII,
+// so a name of no member's length is turned away at once.
+class LowerNames
 {
-    bool ascii = true;
-    for (const QChar c : name) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
+public:
+    constexpr LowerNames(std::initializer_list<QStringView> names)
+    {
+        for (const QStringView name : names) {
+            m_names[m_count++] = name;
+            m_lengths |= quint64(1) << name.size();
         }
     }
-    if (ascii) {
-        for (const QStringView candidate : lowerNames) {
+
+    bool contains(QStringView name) const
+    {
+        if (name.size() >= 64 || !(m_lengths & (quint64(1) << name.size())))
+            return false;
+        const auto names = std::span(m_names.data(), m_count);
+        for (const QStringView candidate : names) {
             if (candidate.size() != name.size())
                 continue;
             qsizetype i = 0;
             for (; i < name.size(); ++i) {
                 char16_t c = name[i].unicode();
+                if (c >= 0x80) {
+                    const QString lower = name.toString().toLower();
+                    return std::find(names.begin(), names.end(), lower) != names.end();
+                }
                 if (c >= u'A' && c <= u'Z')
                     c = char16_t(c + 32);
                 if (c != candidate[i].unicode())
@@ -38,13 +51,12 @@ bool lowerNameIn(QStringView name, std::initializer_list<QStringView> lowerNames
         }
         return false;
     }
-    const QString lower = name.toString().toLower();
-    for (const QStringView candidate : lowerNames) {
-        if (lower == candidate)
-            return true;
-    }
-    return false;
-}
+
+private:
+    std::array<QStringView, 12> m_names{};
+    size_t m_count = 0;
+    quint64 m_lengths = 0;
+};
 
 } // namespace
 
@@ -100,7 +112,7 @@ constexpr CommonChains kChains = [] {
 
 // After the texts above come the numbers 0 to 9999, which status codes, sizes and
 // durations mostly are: four units each in one static table.
-constexpr quint32 kFirstNumber = quint32(std::size(kCommon));
+constexpr quint32 kNumbersFrom = quint32(std::size(kCommon));
 constexpr int kNumbers = 10000;
 constexpr auto kNumberTable = [] {
     std::array<char16_t, kNumbers * 4> digits{};
@@ -117,47 +129,42 @@ QString commonString(QStringView text)
     return QString::fromRawData(text.data(), text.size()); // static storage
 }
 
-bool sameUnits(QStringView a, QStringView b)
-{
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
-std::optional<quint32> textIndex(QStringView text)
+inline std::optional<quint32> textIndex(QStringView text)
 {
     if (text.isEmpty())
         return 0;
     if (text.size() > kLongestCommon || text.front().unicode() >= 128)
         return std::nullopt;
     for (quint8 i = kChains.first[size_t(text.size()) * 128 + text.front().unicode()]; i != 0; i = kChains.next[i]) {
-        if (sameUnits(kCommon[i], text))
+        if (LogText::sameUnits(kCommon[i], text))
             return i;
     }
     return std::nullopt;
 }
 
-std::optional<quint32> numberIndex(QStringView text)
+inline std::optional<quint32> numberIndex(QStringView text)
 {
-    if (text.isEmpty() || text.size() > 4 || (text.size() > 1 && text.front() == u'0'))
+    const qsizetype size = text.size();
+    if (size == 0 || size > 4)
         return std::nullopt;
+    const char16_t *units = text.utf16();
     quint32 n = 0;
-    for (const QChar c : text) {
-        const quint32 digit = quint32(c.unicode()) - u'0';
+    for (qsizetype i = 0; i < size; ++i) {
+        const quint32 digit = quint32(units[i]) - u'0';
         if (digit > 9)
             return std::nullopt;
         n = n * 10 + digit;
     }
-    return kFirstNumber + n;
+    if (size > 1 && units[0] == u'0')
+        return std::nullopt;
+    return kNumbersFrom + n;
 }
 
 std::optional<quint32> commonIndex(QStringView text)
 {
-    if (const auto number = numberIndex(text))
-        return number;
-    return textIndex(text);
+    if (const auto index = textIndex(text))
+        return index;
+    return numberIndex(text);
 }
 
 using LogText::bufferOf;
@@ -166,13 +173,8 @@ using LogText::bufferOf;
 
 static_assert(sizeof(LogField) == 24);
 
-QStringView LogField::commonText(quint32 index)
-{
-    if (index < kFirstNumber)
-        return kCommon[index];
-    const quint32 n = index - kFirstNumber;
-    return QStringView(kNumberTable.data() + n * 4, n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4);
-}
+const QStringView *const LogField::s_commonTexts = kCommon;
+const char16_t *const LogField::s_numberTexts = kNumberTable.data();
 
 LogField::LogField(QString name, QString value, Type type)
     : m_type(type)
@@ -258,18 +260,9 @@ LogField::LogField(QStringView name, QString value, Type type)
     *this = LogField(LogText::text(name), this->value(), type);
 }
 
-LogField::LogField(QStringView name, QStringView value, Type type)
-    : m_type(type)
-{
-    if (shareSource(name, value))
-        return;
-    const auto number = numberIndex(value);
-    *this = LogField(name, number ? commonString(commonText(*number)) : LogText::text(value), type);
-}
-
 // Makes the field from the places of its texts when each is a common one or lies in the
 // source of this thread's parse.
-bool LogField::shareSource(QStringView name, QStringView value)
+Q_ALWAYS_INLINE bool LogField::shareSource(QStringView name, QStringView value)
 {
     LogText::SourceScope *scope = LogText::SourceScope::current();
     if (!scope || name.size() >= kLongName)
@@ -310,6 +303,20 @@ bool LogField::shareSource(QStringView name, QStringView value)
         m_valueLength = quint32(value.size());
     }
     return true;
+}
+
+void LogField::copyTexts(QStringView name, QStringView value)
+{
+    static_assert(kFirstNumber == kNumbersFrom);
+    const auto number = numberIndex(value);
+    *this = LogField(name, number ? commonString(commonText(*number)) : LogText::text(value), m_type);
+}
+
+LogField::LogField(QStringView name, QStringView value, Type type)
+    : m_type(type)
+{
+    if (!shareSource(name, value))
+        copyTexts(name, value);
 }
 
 LogField::LogField(const LogField &other) noexcept
@@ -371,21 +378,10 @@ std::optional<LogStackTrace> LogRow::stackTraceOf(const QList<LogField> &fields,
     QStringView only;
     QString joined;
     int count = 0;
-    // An ASCII first letter that lower-cases to none of theirs rules a name out at once.
-    const auto mayBeSource = [](QStringView name) {
-        if (name.isEmpty())
-            return false;
-        const char16_t first = name.front().unicode();
-        if (first >= 0x80)
-            return true;
-        const char16_t lower = first >= u'A' && first <= u'Z' ? char16_t(first + 32) : first;
-        return lower == u's' || lower == u'e' || lower == u'm' || lower == u'b';
-    };
+    static constexpr LowerNames names{u"stack", u"stacktrace", u"stack_trace", u"exception", u"error",
+                                      u"err",   u"message",    u"msg",         u"body"};
     for (const LogField &field : fields) {
-        const QStringView name = field.nameView();
-        if (!mayBeSource(name)
-            || !lowerNameIn(name, {u"stack", u"stacktrace", u"stack_trace", u"exception", u"error", u"err",
-                                   u"message", u"msg", u"body"}))
+        if (!names.contains(field.nameView()))
             continue;
         if (count == 1)
             joined = only.toString();
@@ -432,9 +428,10 @@ QString LogRow::formatted() const
 
 std::optional<QStringView> LogRow::levelText() const
 {
+    static constexpr LowerNames names{u"level",     u"severity", u"severity_text", u"severitytext",
+                                      u"log.level", u"loglevel", u"log_level"};
     for (const LogField &field : fields) {
-        if (lowerNameIn(field.nameView(), {u"level", u"severity", u"severity_text", u"severitytext", u"log.level",
-                                     u"loglevel", u"log_level"}))
+        if (names.contains(field.nameView()))
             return field.valueView();
     }
     return std::nullopt;
@@ -449,12 +446,14 @@ std::optional<QString> LogRow::level() const
 
 QString LogRow::message() const
 {
+    static constexpr LowerNames messageNames{u"msg", u"message", u"log", u"event", u"body"};
+    static constexpr LowerNames errorNames{u"errorsummary", u"error_summary", u"error", u"exception"};
     for (const LogField &field : fields) {
-        if (lowerNameIn(field.nameView(), {u"msg", u"message", u"log", u"event", u"body"}))
+        if (messageNames.contains(field.nameView()))
             return field.value();
     }
     for (const LogField &field : fields) {
-        if (lowerNameIn(field.nameView(), {u"errorsummary", u"error_summary", u"error", u"exception"}))
+        if (errorNames.contains(field.nameView()))
             return field.value();
     }
     return raw;

@@ -106,8 +106,20 @@ private:
     {
         return Buffer::dataStart(buffer, alignof(Buffer::AlignmentDummy));
     }
-    static QStringView commonText(quint32 index);
+    // The common texts: names and values the engine writes itself, then from kFirstNumber
+    // the numbers 0 to 9999, four units each.
+    static constexpr quint32 kFirstNumber = 33;
+    static const QStringView *const s_commonTexts;
+    static const char16_t *const s_numberTexts;
+    static QStringView commonText(quint32 index)
+    {
+        if (index < kFirstNumber)
+            return s_commonTexts[index];
+        const quint32 n = index - kFirstNumber;
+        return QStringView(s_numberTexts + n * 4, n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4);
+    }
     bool shareSource(QStringView name, QStringView value);
+    Q_DECL_COLD_FUNCTION void copyTexts(QStringView name, QStringView value);
     QString slice(quint32 start, quint32 length) const;
 
     qsizetype nameLength() const { return m_nameLength != kLongName ? m_nameLength : longNameLength(); }

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -121,6 +122,30 @@ inline qsizetype firstLineLength(QStringView text)
 inline QStringView firstLine(QStringView text)
 {
     return text.first(firstLineLength(text));
+}
+
+// Whether two texts have the same units; short texts are compared four units at a time.
+inline bool sameUnits(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.data() == b.data())
+        return true;
+    const char16_t *x = a.utf16();
+    const char16_t *y = b.utf16();
+    qsizetype i = 0;
+    for (; i + 4 <= a.size(); i += 4) {
+        quint64 p, q;
+        std::memcpy(&p, x + i, sizeof p);
+        std::memcpy(&q, y + i, sizeof q);
+        if (p != q)
+            return false;
+    }
+    for (; i < a.size(); ++i) {
+        if (x[i] != y[i])
+            return false;
+    }
+    return true;
 }
 
 // A stable sort for the few members of one entry (no buffer, unlike std::stable_sort).

@@ -1,4 +1,5 @@
 #include "LogFeature/Engine/LogParser.h"
+#include "LogFeature/Engine/LogText.h"
 
 #include "HostPlatform/Cancellation.h"
 #include "LogFeature/Engine/LogPlainJSON_p.h"
@@ -456,6 +457,16 @@ void TestLogParser::fieldStorage()
     QCOMPARE(outside, inside);
     const LogField views(QStringView(name), QStringView(value), LogField::Type::string);
     QCOMPARE(views, inside);
+    // made during a parse from the places of its texts in the source, which it keeps alive
+    LogField shared;
+    {
+        const QString source = name + value;
+        const LogText::SourceScope sharing(source);
+        shared = LogField(QStringView(source).first(name.size()), QStringView(source).sliced(name.size()),
+                          LogField::Type::string);
+    }
+    QCOMPARE(shared, inside);
+    QCOMPARE(shared.name(), name);
 
     LogField copy = field;
     QCOMPARE(copy, field);
