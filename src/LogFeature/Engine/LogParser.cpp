@@ -458,7 +458,7 @@ bool LogParser::columnPrecedes(const QString &a, const QString &b)
 
 bool LogParser::hasTimestampLevelPrefix(QStringView text)
 {
-    return LogPatterns::timestampLevelPrefix(text).has_value();
+    return LogPatterns::hasTimestampLevelPrefix(text);
 }
 
 bool LogParser::looksLikeLogLine(QStringView text)

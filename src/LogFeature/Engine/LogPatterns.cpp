@@ -1,11 +1,11 @@
 #include "LogFeature/Engine/LogPatterns_p.h"
 
-#include "HostPlatform/Text.h"
 #include "LogFeature/Engine/LogText.h"
 
 #include <unicode/uchar.h>
 
-#include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace LogFeature::LogPatterns {
 
@@ -13,6 +13,8 @@ using HostPlatform::Regex;
 using HostPlatform::RegexMatch;
 
 namespace {
+
+using Range = RegexMatch::Range;
 
 const Regex *compiled(QStringView pattern, Regex::Options options)
 {
@@ -27,44 +29,317 @@ std::optional<RegexMatch> run(const Regex *regex, QStringView text)
     return regex->firstMatch(text);
 }
 
-// Both timestamp expressions need an optional "[" and then four digits and a dash
-// (or a slash for the leading timestamp).
-bool mayStartWithDate(QStringView text, bool slashAllowed)
+// A match of one of the prefix expressions, without the list a RegexMatch allocates.
+struct Found
 {
-    qsizetype i = text.startsWith(u'[') ? 1 : 0;
-    if (text.size() < i + 5)
-        return false;
-    for (qsizetype k = i; k < i + 4; ++k) {
-        if (!text[k].isDigit())
-            return false;
+    qsizetype end = 0;
+    std::array<Range, 3> groups;
+    int groupCount = 0;
+
+    RegexMatch match() const
+    {
+        RegexMatch match;
+        match.whole = {0, end};
+        match.groups = QList<Range>(groups.begin(), groups.begin() + groupCount);
+        return match;
     }
-    const QChar separator = text[i + 4];
-    return separator == u'-' || (slashAllowed && separator == u'/');
+};
+
+// A text as the prefix expressions read it. The classes answer as ICU does on ASCII, and
+// \s everywhere; a digit or a case-insensitive letter outside ASCII would need Unicode
+// rules (other digits, case folding), so reading one there makes the reading unsure, and
+// the outcome is then left to the expression.
+class Reader
+{
+public:
+    explicit Reader(QStringView text) : m_text(text) {}
+
+    qsizetype size() const { return m_text.size(); }
+    bool unsure() const { return m_unsure; }
+
+    bool is(qsizetype i, char16_t c) const { return i < m_text.size() && m_text[i] == c; }
+    bool isCRorLF(qsizetype i) const { return is(i, u'\r') || is(i, u'\n'); }
+    bool isAsciiDigit(qsizetype i) const { return i < m_text.size() && m_text[i] >= u'0' && m_text[i] <= u'9'; }
+
+    // \s
+    bool space(qsizetype i) const { return i < m_text.size() && LogText::isRegexSpace(m_text[i]); }
+
+    // \d
+    bool digit(qsizetype i)
+    {
+        if (i >= m_text.size())
+            return false;
+        const char16_t u = m_text[i].unicode();
+        m_unsure |= u >= 0x80;
+        return u >= u'0' && u <= u'9';
+    }
+
+    bool digits(qsizetype i, qsizetype count)
+    {
+        for (qsizetype k = i; k < i + count; ++k) {
+            if (!digit(k))
+                return false;
+        }
+        return true;
+    }
+
+    qsizetype digitsEnd(qsizetype i)
+    {
+        while (digit(i))
+            ++i;
+        return i;
+    }
+
+    // \s*
+    qsizetype spacesEnd(qsizetype i) const
+    {
+        while (space(i))
+            ++i;
+        return i;
+    }
+
+    // The ASCII letter at i in lower case, or 0.
+    char16_t lowerLetter(qsizetype i)
+    {
+        if (i >= m_text.size())
+            return 0;
+        const char16_t u = m_text[i].unicode();
+        m_unsure |= u >= 0x80;
+        const char16_t lower = u | 0x20;
+        return lower >= u'a' && lower <= u'z' ? lower : 0;
+    }
+
+    // The end of the word `lower` at i in any case, or -1.
+    qsizetype wordEnd(qsizetype i, std::u16string_view lower)
+    {
+        for (qsizetype k = 0; k < qsizetype(lower.size()); ++k) {
+            if (lowerLetter(i + k) != lower[k])
+                return -1;
+        }
+        return i + qsizetype(lower.size());
+    }
+
+private:
+    QStringView m_text;
+    bool m_unsure = false;
+};
+
+// The end of the level word at i in any case, or -1: TRACE, DEBUG, INFO, NOTICE, WARNING,
+// WARN, ERROR, FATAL, CRITICAL, and with `more` SEVERE and VERBOSE. Each word has its own
+// first letter. WARNING is taken over WARN where the text has it: what the expressions
+// want after the word never starts with a letter, so WARN can only fail there.
+qsizetype levelEnd(Reader &r, qsizetype i, bool more)
+{
+    switch (r.lowerLetter(i)) {
+    case u't': return r.wordEnd(i, u"trace");
+    case u'd': return r.wordEnd(i, u"debug");
+    case u'i': return r.wordEnd(i, u"info");
+    case u'n': return r.wordEnd(i, u"notice");
+    case u'e': return r.wordEnd(i, u"error");
+    case u'f': return r.wordEnd(i, u"fatal");
+    case u'c': return r.wordEnd(i, u"critical");
+    case u's': return more ? r.wordEnd(i, u"severe") : -1;
+    case u'v': return more ? r.wordEnd(i, u"verbose") : -1;
+    case u'w': {
+        const qsizetype warn = r.wordEnd(i, u"warn");
+        if (warn < 0)
+            return -1;
+        const qsizetype warning = r.wordEnd(warn, u"ing");
+        return warning >= 0 ? warning : warn;
+    }
+    default: return -1;
+    }
 }
 
-bool mayStartWithLevel(QStringView text)
+// ICU's (?:Z|[+\-]\d{2}:?\d{2}) at i: its end, or -1.
+qsizetype zoneEnd(Reader &r, qsizetype i, bool caseInsensitive)
 {
-    const QStringView rest = text.startsWith(u'[') ? text.sliced(1) : text;
-    if (!HostPlatform::Text::isAscii(rest.first(std::min<qsizetype>(rest.size(), 8))))
-        return true; // case folding of non-ASCII letters is left to the expression
-    if (rest.isEmpty())
-        return false;
-    // each level word has its own first letter
-    QStringView word;
-    switch (rest.front().unicode() | 0x20) { // an ASCII letter in lower case
-    case u't': word = u"TRACE"; break;
-    case u'd': word = u"DEBUG"; break;
-    case u'i': word = u"INFO"; break;
-    case u'n': word = u"NOTICE"; break;
-    case u'w': word = u"WARN"; break;
-    case u'e': word = u"ERROR"; break;
-    case u'f': word = u"FATAL"; break;
-    case u'c': word = u"CRITICAL"; break;
-    case u's': word = u"SEVERE"; break;
-    case u'v': word = u"VERBOSE"; break;
-    default: return false;
+    if (caseInsensitive ? r.lowerLetter(i) == u'z' : r.is(i, u'Z'))
+        return i + 1;
+    if (!(r.is(i, u'+') || r.is(i, u'-')) || !r.digits(i + 1, 2))
+        return -1;
+    if (r.is(i + 3, u':') && r.digits(i + 4, 2))
+        return i + 6;
+    return r.digits(i + 3, 2) ? i + 5 : -1;
+}
+
+// What both level prefixes start with, case-insensitive, from b:
+// \d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}:\d{2}(?:[.,]\d+)? with its end, or -1. Neither
+// expression takes a digit, a dot or a comma after it, so the fraction is all or nothing.
+qsizetype dateTimeEnd(Reader &r, qsizetype b)
+{
+    const bool date = r.digits(b, 4) && r.is(b + 4, u'-') && r.digits(b + 5, 2) && r.is(b + 7, u'-')
+        && r.digits(b + 8, 2) && (r.is(b + 10, u' ') || r.lowerLetter(b + 10) == u't');
+    if (!date || !r.digits(b + 11, 2) || !r.is(b + 13, u':') || !r.digits(b + 14, 2) || !r.is(b + 16, u':')
+        || !r.digits(b + 17, 2))
+        return -1;
+    const qsizetype e = b + 19;
+    if ((r.is(e, u'.') || r.is(e, u',')) && r.digit(e + 1))
+        return r.digitsEnd(e + 1);
+    return e;
+}
+
+// What follows the level word in the brace prefix, \s*-\s*, or in the dash prefix,
+// \s*[-|:]\s*: the end of the match, or -1.
+qsizetype levelTailEnd(Reader &r, qsizetype e, bool dash)
+{
+    const qsizetype at = r.spacesEnd(e);
+    if (!(r.is(at, u'-') || (dash && (r.is(at, u'|') || r.is(at, u':')))))
+        return -1;
+    return r.spacesEnd(at + 1);
+}
+
+// The part of a level prefix from its level word at i on.
+std::optional<Found> levelFrom(Reader &r, qsizetype i, bool dash, Range time, Range logger)
+{
+    const qsizetype e = levelEnd(r, i, false);
+    if (e < 0)
+        return std::nullopt;
+    const qsizetype end = levelTailEnd(r, e, dash);
+    if (end < 0)
+        return std::nullopt;
+    return Found{end, {time, logger, Range{i, e}}, 3};
+}
+
+// \]?\s+(?:\{([^}\r\n]+)\}\s+)? and the level after the time. Each part is followed by
+// what it cannot take, so none of them gives anything back.
+std::optional<Found> braceAfter(Reader &r, Range time)
+{
+    const qsizetype p = time.end + (r.is(time.end, u']') ? 1 : 0);
+    qsizetype level = r.spacesEnd(p);
+    if (level == p)
+        return std::nullopt;
+    Range logger;
+    if (r.is(level, u'{')) {
+        qsizetype close = level + 1;
+        while (close < r.size() && !r.is(close, u'}') && !r.isCRorLF(close))
+            ++close;
+        const qsizetype after = r.spacesEnd(close + 1);
+        if (close == level + 1 || !r.is(close, u'}') || after == close + 1)
+            return std::nullopt;
+        logger = {level + 1, close};
+        level = after;
     }
-    return rest.size() >= word.size() && LogText::startsWithAsciiNoCase(rest, word);
+    return levelFrom(r, level, false, time, logger);
+}
+
+// \]?\s*[-|]\s*(?:([^\r\n]+?)\s*[-|]\s*)? and the level after a time, tried in the order of
+// the backtracking engine: the blanks after the separator give back one at a time to the
+// lazy logger, which grows one character at a time from each start.
+std::optional<Found> dashAfter(Reader &r, Range time)
+{
+    const qsizetype p = time.end + (r.is(time.end, u']') ? 1 : 0);
+    const qsizetype separator = r.spacesEnd(p);
+    if (!(r.is(separator, u'-') || r.is(separator, u'|')))
+        return std::nullopt;
+    const qsizetype blanks = separator + 1;
+    const qsizetype blanksEnd = r.spacesEnd(blanks);
+    for (qsizetype start = blanksEnd; start >= blanks; --start) {
+        qsizetype lineEnd = start;
+        while (lineEnd < r.size() && !r.isCRorLF(lineEnd))
+            ++lineEnd;
+        // Every end of the logger inside a run of blanks meets the same separator after them.
+        for (qsizetype end = start + 1; end <= lineEnd;) {
+            const qsizetype next = r.spacesEnd(end);
+            if (r.is(next, u'-') || r.is(next, u'|')) {
+                if (auto found = levelFrom(r, r.spacesEnd(next + 1), true, time, Range{start, end}))
+                    return found;
+            }
+            end = next + 1;
+        }
+        // without a logger the level must come right after the blanks
+        if (start == blanksEnd) {
+            if (auto found = levelFrom(r, start, true, time, Range{}))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
+// A level prefix: the optional "[", the date and time, and then the time zone, which is
+// given back when the rest fails (the dash prefix may then read its "-" as the separator).
+std::optional<Found> levelPrefix(Reader &r, std::optional<Found> (*after)(Reader &, Range))
+{
+    const qsizetype b = r.is(0, u'[') ? 1 : 0;
+    const qsizetype time = dateTimeEnd(r, b);
+    if (time < 0)
+        return std::nullopt;
+    if (const qsizetype zone = zoneEnd(r, time, true); zone >= 0) {
+        if (auto found = after(r, Range{b, zone}))
+            return found;
+    }
+    return after(r, Range{b, time});
+}
+
+std::optional<Found> braceLevel(Reader &r)
+{
+    return levelPrefix(r, braceAfter);
+}
+
+std::optional<Found> dashLevel(Reader &r)
+{
+    return levelPrefix(r, dashAfter);
+}
+
+// ^\[?(\d{4}[-/]\d{2}[-/]\d{2}[T ][0-9:.]+(?:Z|[+\-]\d{2}:?\d{2})?)\]?\s* where everything
+// after the run of time characters is optional, so each part takes what it can.
+std::optional<Found> leadingTimestampIn(Reader &r)
+{
+    const qsizetype b = r.is(0, u'[') ? 1 : 0;
+    const auto dateSeparator = [&](qsizetype i) { return r.is(i, u'-') || r.is(i, u'/'); };
+    if (!r.digits(b, 4) || !dateSeparator(b + 4) || !r.digits(b + 5, 2) || !dateSeparator(b + 7)
+        || !r.digits(b + 8, 2) || !(r.is(b + 10, u'T') || r.is(b + 10, u' ')))
+        return std::nullopt;
+    qsizetype e = b + 11;
+    while (r.isAsciiDigit(e) || r.is(e, u':') || r.is(e, u'.'))
+        ++e;
+    if (e == b + 11)
+        return std::nullopt;
+    if (const qsizetype zone = zoneEnd(r, e, false); zone >= 0)
+        e = zone;
+    const qsizetype p = e + (r.is(e, u']') ? 1 : 0);
+    return Found{r.spacesEnd(p), {Range{b, e}}, 1};
+}
+
+// ^\[?(level word)\]?[\s:|\-]+, case-insensitive.
+std::optional<Found> leadingLevelIn(Reader &r)
+{
+    const qsizetype b = r.is(0, u'[') ? 1 : 0;
+    const qsizetype e = levelEnd(r, b, true);
+    if (e < 0)
+        return std::nullopt;
+    const qsizetype p = e + (r.is(e, u']') ? 1 : 0);
+    qsizetype end = p;
+    while (r.space(end) || r.is(end, u':') || r.is(end, u'|') || r.is(end, u'-'))
+        ++end;
+    if (end == p)
+        return std::nullopt;
+    return Found{end, {Range{b, e}}, 1};
+}
+
+using Scanner = std::optional<Found> (*)(Reader &);
+using Pattern = const Regex *(*)();
+
+LogScanners::Outcome scanned(Scanner scanner, QStringView text)
+{
+    Reader reader(text);
+    const std::optional<Found> found = scanner(reader);
+    if (reader.unsure())
+        return std::nullopt;
+    return found ? std::optional(found->match()) : std::optional<RegexMatch>();
+}
+
+std::optional<RegexMatch> matchOf(Scanner scanner, Pattern pattern, QStringView text)
+{
+    LogScanners::Outcome outcome = scanned(scanner, text);
+    return outcome ? std::move(*outcome) : run(pattern(), text);
+}
+
+bool matches(Scanner scanner, Pattern pattern, QStringView text)
+{
+    Reader reader(text);
+    const bool found = scanner(reader).has_value();
+    return reader.unsure() ? run(pattern(), text).has_value() : found;
 }
 
 char32_t codePointAt(QStringView text, qsizetype i, int &width)
@@ -78,12 +353,11 @@ char32_t codePointAt(QStringView text, qsizetype i, int &width)
     return c.unicode();
 }
 
-// ICU's \w: alphabetic, marks, decimal digits, connector punctuation, ZWNJ and ZWJ.
-bool isWordAt(QStringView text, qsizetype i, int &width)
+// ICU's \w beyond ASCII: alphabetic, marks, decimal digits, connector punctuation, ZWNJ
+// and ZWJ.
+bool isOtherWordAt(QStringView text, qsizetype i, int &width)
 {
     const char32_t c = codePointAt(text, i, width);
-    if (c < 0x80)
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     if (c == 0x200C || c == 0x200D)
         return true;
     if (u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC))
@@ -93,18 +367,36 @@ bool isWordAt(QStringView text, qsizetype i, int &width)
         || type == U_DECIMAL_DIGIT_NUMBER || type == U_CONNECTOR_PUNCTUATION;
 }
 
-bool isSpaceAt(QStringView text, qsizetype i, int &width)
-{
-    const char32_t c = codePointAt(text, i, width);
-    if (c < 0x80)
-        return c == ' ' || (c >= 0x09 && c <= 0x0D);
-    return u_isUWhiteSpace(UChar32(c));
-}
-
 bool isKeyStart(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_';
+}
+
+// [\w.\-] on ASCII
+bool isAsciiKeyPart(char16_t u)
+{
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'
+        || u == u'.' || u == u'-';
+}
+
+// The end of "(?:\\.|[^"\\])*"" from the opening quote at v, or -1 when it does not close.
+qsizetype quotedEnd(QStringView text, qsizetype v)
+{
+    qsizetype from = v + 1;
+    for (;;) {
+        const qsizetype quote = text.indexOf(u'"', from);
+        if (quote < 0)
+            return -1;
+        const qsizetype slash = text.sliced(from, quote - from).indexOf(u'\\');
+        if (slash < 0)
+            return quote + 1;
+        const qsizetype escape = from + slash + 1;
+        // "\\." takes no line end
+        if (escape >= text.size() || LogText::isLineBreak(text[escape]))
+            return -1;
+        from = escape + 1;
+    }
 }
 
 // One attempt of "(?:^|\s)([A-Za-z_][\w.\-]*)=(value)" at position s, as the
@@ -113,20 +405,17 @@ std::optional<Pair> pairAt(QStringView text, qsizetype s)
 {
     const qsizetype n = text.size();
     qsizetype key = -1;
-    int width = 1;
     if (s == 0 && n > 0 && isKeyStart(text[0]))
         key = 0;
-    else if (s < n && isSpaceAt(text, s, width) && s + width < n && isKeyStart(text[s + width]))
-        key = s + width;
+    else if (s + 1 < n && LogText::isRegexSpace(text[s]) && isKeyStart(text[s + 1]))
+        key = s + 1; // no white space lies beyond the BMP
     if (key < 0)
         return std::nullopt;
     qsizetype e = key + 1;
     while (e < n) {
-        if (text[e] == u'.' || text[e] == u'-') {
-            ++e;
-            continue;
-        }
-        if (!isWordAt(text, e, width))
+        const char16_t u = text[e].unicode();
+        int width = 1;
+        if (u < 0x80 ? !isAsciiKeyPart(u) : !isOtherWordAt(text, e, width))
             break;
         e += width;
     }
@@ -139,36 +428,30 @@ std::optional<Pair> pairAt(QStringView text, qsizetype s)
     pair.keyEnd = e;
     const qsizetype v = e + 1;
     pair.valueStart = v;
+    qsizetype end = -1;
     if (v < n && text[v] == u'"') {
-        qsizetype j = v + 1;
-        while (j < n) {
-            if (text[j] == u'\\') {
-                if (j + 1 < n && !LogText::isLineBreak(text[j + 1])) {
-                    j += 2;
-                    continue;
-                }
-                break; // "\\." cannot take a backslash before a line end
-            }
-            if (text[j] == u'"')
-                break;
-            ++j;
-        }
-        if (j < n && text[j] == u'"') {
-            pair.valueEnd = pair.end = j + 1;
-            return pair;
-        }
+        end = quotedEnd(text, v);
     } else if (v < n && text[v] == u'\'') {
         const qsizetype close = text.indexOf(u'\'', v + 1);
-        if (close >= 0) {
-            pair.valueEnd = pair.end = close + 1;
-            return pair;
-        }
+        end = close < 0 ? -1 : close + 1;
     }
-    qsizetype j = v;
-    while (j < n && !isSpaceAt(text, j, width))
-        j += width;
-    pair.valueEnd = pair.end = j;
+    if (end < 0) {
+        end = v;
+        while (end < n && !LogText::isRegexSpace(text[end]))
+            ++end;
+    }
+    pair.valueEnd = pair.end = end;
     return pair;
+}
+
+// The leftmost match from s on.
+std::optional<Pair> nextPair(QStringView text, qsizetype s)
+{
+    for (qsizetype at = s; at < text.size(); ++at) {
+        if (auto pair = pairAt(text, at))
+            return pair;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -213,52 +496,66 @@ const Regex *leadingLevelPattern()
 
 std::optional<RegexMatch> timestampLevelPrefix(QStringView text)
 {
-    // Both expressions need a dash or a bar after the level word or before it, and so
-    // after the 19 characters a date and time take at the least.
-    constexpr qsizetype shortestDateTime = 19;
-    if (!mayStartWithDate(text, false) || text.size() <= shortestDateTime)
-        return std::nullopt;
-    const QStringView rest = text.sliced(shortestDateTime);
-    if (!std::any_of(rest.begin(), rest.end(), [](QChar c) { return c == u'-' || c == u'|'; }))
-        return std::nullopt;
-    if (auto match = run(braceLevelPattern(), text))
+    if (auto match = matchOf(braceLevel, braceLevelPattern, text))
         return match;
-    return run(dashLevelPattern(), text);
+    return matchOf(dashLevel, dashLevelPattern, text);
+}
+
+bool hasTimestampLevelPrefix(QStringView text)
+{
+    return matches(braceLevel, braceLevelPattern, text) || matches(dashLevel, dashLevelPattern, text);
 }
 
 std::optional<RegexMatch> leadingTimestamp(QStringView text)
 {
-    if (!mayStartWithDate(text, true))
-        return std::nullopt;
-    return run(leadingTimestampPattern(), text);
+    return matchOf(leadingTimestampIn, leadingTimestampPattern, text);
+}
+
+bool hasLeadingTimestamp(QStringView text)
+{
+    return matches(leadingTimestampIn, leadingTimestampPattern, text);
 }
 
 std::optional<RegexMatch> leadingLevel(QStringView text)
 {
-    if (!mayStartWithLevel(text))
-        return std::nullopt;
-    return run(leadingLevelPattern(), text);
+    return matchOf(leadingLevelIn, leadingLevelPattern, text);
+}
+
+bool hasLeadingLevel(QStringView text)
+{
+    return matches(leadingLevelIn, leadingLevelPattern, text);
+}
+
+LogScanners::Outcome scanBraceLevel(QStringView text)
+{
+    return scanned(braceLevel, text);
+}
+
+LogScanners::Outcome scanDashLevel(QStringView text)
+{
+    return scanned(dashLevel, text);
+}
+
+LogScanners::Outcome scanLeadingTimestamp(QStringView text)
+{
+    return scanned(leadingTimestampIn, text);
+}
+
+LogScanners::Outcome scanLeadingLevel(QStringView text)
+{
+    return scanned(leadingLevelIn, text);
 }
 
 QList<Pair> logfmtPairs(QStringView text, qsizetype limit)
 {
     QList<Pair> pairs;
-    if (!logfmtPairPattern())
+    // The first '=' bounds where a match can start: every match holds one after its key.
+    if (!logfmtPairPattern() || text.indexOf(u'=') < 0)
         return pairs;
     pairs.reserve(limit < 0 ? 8 : limit);
     qsizetype s = 0;
-    const qsizetype n = text.size();
-    // The first '=' bounds where a match can start: every match holds one after its key.
-    if (text.indexOf(u'=') < 0)
-        return pairs;
-    while (s <= n && (limit < 0 || pairs.size() < limit)) {
-        std::optional<Pair> found;
-        for (qsizetype at = s; at < n; ++at) {
-            if (auto pair = pairAt(text, at)) {
-                found = pair;
-                break;
-            }
-        }
+    while (limit < 0 || pairs.size() < limit) {
+        const std::optional<Pair> found = nextPair(text, s);
         if (!found)
             break;
         pairs.append(*found);
@@ -277,7 +574,7 @@ bool logfmtPairAtStart(QStringView text)
 
 bool containsLogfmtPair(QStringView text)
 {
-    return !logfmtPairs(text, 1).isEmpty();
+    return logfmtPairPattern() && text.contains(u'=') && nextPair(text, 0).has_value();
 }
 
 } // namespace LogFeature::LogPatterns

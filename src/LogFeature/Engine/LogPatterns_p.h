@@ -1,9 +1,11 @@
 #pragma once
 
-// The expressions that recognise where a log entry starts, each behind a cheap
-// necessary test so that most lines never reach the regular-expression engine.
+// The expressions that recognise where a log entry starts. Hand-written scanners answer
+// for them on ASCII text, and most lines are turned away by their first characters; the
+// expressions themselves run only where a scanner needs Unicode rules.
 
 #include "HostPlatform/Regex.h"
+#include "LogFeature/Engine/LogScanners_p.h"
 
 #include <QList>
 #include <QStringView>
@@ -22,6 +24,18 @@ const HostPlatform::Regex *leadingLevelPattern();
 std::optional<HostPlatform::RegexMatch> timestampLevelPrefix(QStringView text);
 std::optional<HostPlatform::RegexMatch> leadingTimestamp(QStringView text);
 std::optional<HostPlatform::RegexMatch> leadingLevel(QStringView text);
+
+// Whether the three above match, without building the match.
+bool hasTimestampLevelPrefix(QStringView text);
+bool hasLeadingTimestamp(QStringView text);
+bool hasLeadingLevel(QStringView text);
+
+// The scanners behind them, one for each expression: its answer, or none where the text
+// needs Unicode rules (never for ASCII text).
+LogScanners::Outcome scanBraceLevel(QStringView text);
+LogScanners::Outcome scanDashLevel(QStringView text);
+LogScanners::Outcome scanLeadingTimestamp(QStringView text);
+LogScanners::Outcome scanLeadingLevel(QStringView text);
 
 struct Pair
 {
