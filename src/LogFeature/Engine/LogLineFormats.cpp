@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace LogFeature {
@@ -662,9 +663,7 @@ struct Recognition
     RegexMatch match;
 };
 
-// `costly` tells whether an expression looked at the line (else cheap tests and a scanner
-// answered, and the answer is not worth keeping).
-std::optional<Recognition> recognize(QStringView line, bool &costly)
+std::optional<Recognition> recognize(QStringView line)
 {
     const auto found = [](Layout layout, std::optional<RegexMatch> match) -> std::optional<Recognition> {
         if (!match)
@@ -672,37 +671,30 @@ std::optional<Recognition> recognize(QStringView line, bool &costly)
         return Recognition{layout, std::move(*match)};
     };
     if (mayBeRfc5424(line)) {
-        costly = true;
         if (auto m = found(Layout::rfc5424, run(rfc5424Pattern(), line)))
             return m;
     }
     if (mayBeRfc3164(line)) {
-        costly = true;
         if (auto m = found(Layout::rfc3164, run(rfc3164Pattern(), line)))
             return m;
     }
     // the scanner turns most lines away within their first three words
     LogScanners::Outcome scanned = LogScanners::accessLog(line);
-    if (!scanned && mayBeAccessLog(line)) {
-        costly = true;
+    if (!scanned && mayBeAccessLog(line))
         scanned = run(accessLogPattern(), line);
-    }
     if (scanned) {
         if (auto m = found(Layout::accessLog, std::move(*scanned)))
             return m;
     }
     if (mayBeContainer(line)) {
-        costly = true;
         if (auto m = found(Layout::container, run(containerPattern(), line)))
             return m;
     }
     if (mayBePod(line)) {
-        costly = true;
         if (auto m = found(Layout::pod, run(podPattern(), line)))
             return m;
     }
     if (mayBeWindowsEvent(line)) {
-        costly = true;
         if (auto m = found(Layout::windowsEvent, run(windowsEventPattern(), line)))
             return m;
     }
@@ -725,13 +717,13 @@ LogLineFormats::Reading fieldsOf(const Recognition &recognition, QStringView lin
 
 // The log parser asks about each line twice (once to end the entry before it, once to
 // read it), with one other line asked about in between, so the last answers of this
-// thread are kept. A kept line shares the parse's source where it lies in it, so the
-// same view is known again by its address.
+// thread are kept, with a copy of their line in storage that is used again.
 struct RecentLine
 {
-    QString line; // null: a free slot
+    QString line;
     std::optional<Recognition> answer;
     quint64 used = 0;
+    bool valid = false;
 };
 
 struct RecentLines
@@ -746,34 +738,39 @@ RecentLines &recentLines()
     return cache;
 }
 
+// Whether `line` (which holds no line break) is the first line of `text`.
+bool isFirstLineOf(QStringView line, QStringView text)
+{
+    const qsizetype n = line.size();
+    return text.size() >= n && (text.size() == n || LogText::isLineBreak(text[n]))
+        && std::memcmp(text.data(), line.data(), size_t(n) * sizeof(QChar)) == 0;
+}
+
 // Valid until the next call on this thread.
 const std::optional<Recognition> &recognized(QStringView text)
 {
     static const std::optional<Recognition> none;
-    const QStringView line = LogText::firstLine(text);
-    if (line.isEmpty())
-        return none;
     RecentLines &cache = recentLines();
     for (RecentLine &slot : cache.slots) {
-        if (slot.line.isNull() || slot.line.size() != line.size())
-            continue;
-        if (slot.line.constData() == line.data() || QStringView(slot.line) == line) {
+        if (slot.valid && isFirstLineOf(slot.line, text)) {
             slot.used = ++cache.clock;
             return slot.answer;
         }
     }
-    bool costly = false;
-    std::optional<Recognition> answer = recognize(line, costly);
-    if (!answer && !costly)
+    const QStringView line = LogText::firstLine(text);
+    if (line.isEmpty())
         return none;
+    std::optional<Recognition> answer = recognize(line);
     RecentLine *oldest = &cache.slots[0];
     for (RecentLine &slot : cache.slots) {
         if (slot.used < oldest->used)
             oldest = &slot;
     }
-    oldest->line = LogText::text(line);
+    oldest->line.resize(0); // keeps the storage
+    oldest->line.append(line);
     oldest->answer = std::move(answer);
     oldest->used = ++cache.clock;
+    oldest->valid = true;
     return oldest->answer;
 }
 
