@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace LogFeature {
@@ -66,8 +67,8 @@ std::optional<RegexMatch> run(const Regex *regex, QStringView line)
 }
 
 // Cheap necessary conditions, so that most lines never reach the six expressions. Each
-// reads only the first characters, and lets a line pass where a non-ASCII character
-// could answer otherwise than its ASCII look-alike.
+// but the last reads only the first characters, and lets a line pass where a non-ASCII
+// character could answer otherwise than its ASCII look-alike.
 
 bool isAsciiDigit(QChar c)
 {
@@ -170,6 +171,7 @@ bool mayBeWindowsEvent(QStringView line)
     return false;
 }
 
+// For the expression, when the scanner leaves a line to it.
 bool mayBeAccessLog(QStringView line)
 {
     return !line.isEmpty() && !LogText::isRegexSpace(line.front()) && line.contains(u'[') && line.contains(u'"');
@@ -177,18 +179,18 @@ bool mayBeAccessLog(QStringView line)
 
 using Type = LogField::Type;
 
-LogField textField(QStringView name, QStringView value)
+LogField textField(const QString &name, QStringView value)
 {
-    return LogField(name, value, Type::string);
+    return LogField(name, LogText::text(value), Type::string);
 }
 
-LogField group(QStringView name, const RegexMatch &match, QStringView line, int n)
+LogField group(const QString &name, const RegexMatch &match, QStringView line, int n)
 {
     return textField(name, match.captured(line, n));
 }
 
 // The number as QString::number writes it.
-LogField numberField(QStringView name, qint64 number)
+LogField numberField(const QString &name, qint64 number)
 {
     char16_t digits[20];
     qsizetype at = std::size(digits);
@@ -220,7 +222,7 @@ bool isCanonicalInteger(QStringView text)
 }
 
 // A number field when the text reads as an integer, else the text as it is.
-LogField integerField(QStringView name, QStringView text)
+LogField integerField(const QString &name, QStringView text)
 {
     if (isCanonicalInteger(text))
         return LogField(name, text, Type::number);
@@ -245,14 +247,14 @@ LogLineFormats::Reading rfc5424Fields(const RegexMatch &m, QStringView line)
     LogLineFormats::Reading result;
     result.format = u"Syslog"_qs;
     result.fields.reserve(6);
-    result.fields.append(group(u"time", m, line, 2));
+    result.fields.append(group(u"time"_qs, m, line, 2));
     result.fields.append(LogField(u"level"_qs, priorityLevel(m.captured(line, 1).toInt())));
-    result.fields.append(group(u"host", m, line, 3));
-    result.fields.append(group(u"app", m, line, 4));
+    result.fields.append(group(u"host"_qs, m, line, 3));
+    result.fields.append(group(u"app"_qs, m, line, 4));
     const QStringView pid = m.captured(line, 5);
     if (pid != u"-")
-        result.fields.append(textField(u"pid", pid));
-    result.fields.append(group(u"message", m, line, 7));
+        result.fields.append(textField(u"pid"_qs, pid));
+    result.fields.append(group(u"message"_qs, m, line, 7));
     return result;
 }
 
@@ -261,9 +263,9 @@ LogLineFormats::Reading rfc3164Fields(const RegexMatch &m, QStringView line)
     LogLineFormats::Reading result;
     result.format = u"Syslog"_qs;
     result.fields.reserve(6);
-    result.fields.append(group(u"time", m, line, 2));
-    result.fields.append(group(u"host", m, line, 3));
-    result.fields.append(group(u"app", m, line, 4));
+    result.fields.append(group(u"time"_qs, m, line, 2));
+    result.fields.append(group(u"host"_qs, m, line, 3));
+    result.fields.append(group(u"app"_qs, m, line, 4));
     bool hasLevel = false;
     if (m.hasGroup(1)) {
         bool ok = false;
@@ -274,13 +276,13 @@ LogLineFormats::Reading rfc3164Fields(const RegexMatch &m, QStringView line)
         }
     }
     if (m.hasGroup(5))
-        result.fields.append(group(u"pid", m, line, 5));
+        result.fields.append(group(u"pid"_qs, m, line, 5));
     const QStringView message = m.captured(line, 6);
     if (!hasLevel) {
         if (auto level = LogLineFormats::levelFromMessage(message))
             result.fields.append(LogField(u"level"_qs, *level));
     }
-    result.fields.append(textField(u"message", message));
+    result.fields.append(textField(u"message"_qs, message));
     return result;
 }
 
@@ -315,37 +317,37 @@ LogLineFormats::Reading accessLogFields(const RegexMatch &m, QStringView line)
     if (std::optional<QString> time = normalized(written, accessFormats))
         result.fields.append(LogField(u"time"_qs, std::move(*time)));
     else
-        result.fields.append(textField(u"time", written));
-    result.fields.append(group(u"client", m, line, 1));
+        result.fields.append(textField(u"time"_qs, written));
+    result.fields.append(group(u"client"_qs, m, line, 1));
     const QStringView method = m.captured(line, 4);
     const QStringView path = m.captured(line, 5);
     const QStringView status = m.captured(line, 7);
-    result.fields.append(textField(u"method", method));
-    result.fields.append(textField(u"path", path));
-    result.fields.append(integerField(u"status", status));
+    result.fields.append(textField(u"method"_qs, method));
+    result.fields.append(textField(u"path"_qs, path));
+    result.fields.append(integerField(u"status"_qs, status));
     const QString level = status.startsWith(u'5') ? u"ERROR"_qs
         : status.startsWith(u'4')                 ? u"WARN"_qs
                                                   : u"INFO"_qs;
     result.fields.append(LogField(u"level"_qs, level));
     const QStringView user = m.captured(line, 2);
     if (user != u"-")
-        result.fields.append(textField(u"user", user));
+        result.fields.append(textField(u"user"_qs, user));
     const QStringView bytes = m.captured(line, 8);
     if (bytes != u"-")
-        result.fields.append(integerField(u"bytes", bytes));
+        result.fields.append(integerField(u"bytes"_qs, bytes));
     if (m.hasGroup(9)) {
         const QStringView referrer = m.captured(line, 9);
         if (referrer != u"-" && !referrer.isEmpty())
-            result.fields.append(textField(u"referrer", referrer));
+            result.fields.append(textField(u"referrer"_qs, referrer));
     }
     if (m.hasGroup(10)) {
         const QStringView agent = m.captured(line, 10);
         if (!agent.isEmpty())
-            result.fields.append(textField(u"user_agent", agent));
+            result.fields.append(textField(u"user_agent"_qs, agent));
     }
     if (m.hasGroup(11)) {
         if (const auto millis = millisecondsOf(m.captured(line, 11)))
-            result.fields.append(numberField(u"duration_ms", *millis));
+            result.fields.append(numberField(u"duration_ms"_qs, *millis));
     }
     // built at its exact size: the rows keep it
     QString message;
@@ -356,7 +358,8 @@ LogLineFormats::Reading accessLogFields(const RegexMatch &m, QStringView line)
 }
 
 // The container and pod prefixes: two fields, then the container's own text as group 3.
-LogLineFormats::Reading containerFields(const RegexMatch &m, QStringView line, QStringView first, QStringView second)
+LogLineFormats::Reading containerFields(const RegexMatch &m, QStringView line, const QString &first,
+                                        const QString &second)
 {
     LogLineFormats::Reading result;
     result.format = u"Container"_qs;
@@ -382,14 +385,14 @@ LogLineFormats::Reading windowsEventFields(const RegexMatch &m, QStringView line
     if (std::optional<QString> time = normalized(written, windowsFormats))
         result.fields.append(LogField(u"time"_qs, std::move(*time)));
     else
-        result.fields.append(textField(u"time", written));
+        result.fields.append(textField(u"time"_qs, written));
     result.fields.append(LogField(u"level"_qs, level));
-    result.fields.append(group(u"source", m, line, 3));
+    result.fields.append(group(u"source"_qs, m, line, 3));
     const QStringView id = m.captured(line, 4);
-    result.fields.append(isCanonicalInteger(id) ? LogField(u"event_id", id, Type::number)
-                                                : numberField(u"event_id", readInteger(id).value_or(0)));
-    result.fields.append(group(u"category", m, line, 5));
-    result.fields.append(group(u"message", m, line, 6));
+    result.fields.append(isCanonicalInteger(id) ? LogField(u"event_id"_qs, id, Type::number)
+                                                : numberField(u"event_id"_qs, readInteger(id).value_or(0)));
+    result.fields.append(group(u"category"_qs, m, line, 5));
+    result.fields.append(group(u"message"_qs, m, line, 6));
     return result;
 }
 
@@ -460,13 +463,13 @@ bool readMonthName(QStringView text, qsizetype &pos, int &month)
     const QStringView word = text.sliced(pos).first(std::min<qsizetype>(3, text.size() - pos));
     if (word.size() == 3 && HostPlatform::Text::isAscii(word)) {
         // ASCII case folding is plain lower-casing of the letters
-        char16_t lower[3];
-        for (qsizetype i = 0; i < 3; ++i) {
+        const auto lower = [&](qsizetype i) {
             const char16_t c = word[i].unicode();
-            lower[i] = c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c;
-        }
+            return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c;
+        };
+        const char16_t a = lower(0), b = lower(1), c = lower(2);
         for (int k = 0; k < 12; ++k) {
-            if (names[k] == QStringView(lower, 3)) {
+            if (names[k][0] == a && names[k][1] == b && names[k][2] == c) {
                 month = k + 1;
                 pos += 3;
                 return true;
@@ -660,9 +663,7 @@ struct Recognition
     RegexMatch match;
 };
 
-// `costly` tells whether an expression looked at the line (else cheap tests and a scanner
-// answered, and the answer is not worth keeping).
-std::optional<Recognition> recognize(QStringView line, bool &costly)
+std::optional<Recognition> recognize(QStringView line)
 {
     const auto found = [](Layout layout, std::optional<RegexMatch> match) -> std::optional<Recognition> {
         if (!match)
@@ -670,36 +671,30 @@ std::optional<Recognition> recognize(QStringView line, bool &costly)
         return Recognition{layout, std::move(*match)};
     };
     if (mayBeRfc5424(line)) {
-        costly = true;
         if (auto m = found(Layout::rfc5424, run(rfc5424Pattern(), line)))
             return m;
     }
     if (mayBeRfc3164(line)) {
-        costly = true;
         if (auto m = found(Layout::rfc3164, run(rfc3164Pattern(), line)))
             return m;
     }
-    if (mayBeAccessLog(line)) {
-        LogScanners::Outcome scanned = LogScanners::accessLog(line);
-        if (!scanned) {
-            costly = true;
-            scanned = run(accessLogPattern(), line);
-        }
+    // the scanner turns most lines away within their first three words
+    LogScanners::Outcome scanned = LogScanners::accessLog(line);
+    if (!scanned && mayBeAccessLog(line))
+        scanned = run(accessLogPattern(), line);
+    if (scanned) {
         if (auto m = found(Layout::accessLog, std::move(*scanned)))
             return m;
     }
     if (mayBeContainer(line)) {
-        costly = true;
         if (auto m = found(Layout::container, run(containerPattern(), line)))
             return m;
     }
     if (mayBePod(line)) {
-        costly = true;
         if (auto m = found(Layout::pod, run(podPattern(), line)))
             return m;
     }
     if (mayBeWindowsEvent(line)) {
-        costly = true;
         if (auto m = found(Layout::windowsEvent, run(windowsEventPattern(), line)))
             return m;
     }
@@ -713,8 +708,8 @@ LogLineFormats::Reading fieldsOf(const Recognition &recognition, QStringView lin
     case Layout::rfc5424: return rfc5424Fields(m, line);
     case Layout::rfc3164: return rfc3164Fields(m, line);
     case Layout::accessLog: return accessLogFields(m, line);
-    case Layout::container: return containerFields(m, line, u"time", u"stream");
-    case Layout::pod: return containerFields(m, line, u"pod", u"container");
+    case Layout::container: return containerFields(m, line, u"time"_qs, u"stream"_qs);
+    case Layout::pod: return containerFields(m, line, u"pod"_qs, u"container"_qs);
     case Layout::windowsEvent: return windowsEventFields(m, line);
     }
     Q_UNREACHABLE();
@@ -722,13 +717,13 @@ LogLineFormats::Reading fieldsOf(const Recognition &recognition, QStringView lin
 
 // The log parser asks about each line twice (once to end the entry before it, once to
 // read it), with one other line asked about in between, so the last answers of this
-// thread are kept. A kept line shares the parse's source where it lies in it, so the
-// same view is known again by its address.
+// thread are kept, with a copy of their line in storage that is used again.
 struct RecentLine
 {
-    QString line; // null: a free slot
+    QString line;
     std::optional<Recognition> answer;
     quint64 used = 0;
+    bool valid = false;
 };
 
 struct RecentLines
@@ -743,34 +738,39 @@ RecentLines &recentLines()
     return cache;
 }
 
+// Whether `line` (which holds no line break) is the first line of `text`.
+bool isFirstLineOf(QStringView line, QStringView text)
+{
+    const qsizetype n = line.size();
+    return text.size() >= n && (text.size() == n || LogText::isLineBreak(text[n]))
+        && std::memcmp(text.data(), line.data(), size_t(n) * sizeof(QChar)) == 0;
+}
+
 // Valid until the next call on this thread.
 const std::optional<Recognition> &recognized(QStringView text)
 {
     static const std::optional<Recognition> none;
-    const QStringView line = LogText::firstLine(text);
-    if (line.isEmpty())
-        return none;
     RecentLines &cache = recentLines();
     for (RecentLine &slot : cache.slots) {
-        if (slot.line.isNull() || slot.line.size() != line.size())
-            continue;
-        if (slot.line.constData() == line.data() || QStringView(slot.line) == line) {
+        if (slot.valid && isFirstLineOf(slot.line, text)) {
             slot.used = ++cache.clock;
             return slot.answer;
         }
     }
-    bool costly = false;
-    std::optional<Recognition> answer = recognize(line, costly);
-    if (!answer && !costly)
+    const QStringView line = LogText::firstLine(text);
+    if (line.isEmpty())
         return none;
+    std::optional<Recognition> answer = recognize(line);
     RecentLine *oldest = &cache.slots[0];
     for (RecentLine &slot : cache.slots) {
         if (slot.used < oldest->used)
             oldest = &slot;
     }
-    oldest->line = LogText::text(line);
+    oldest->line.resize(0); // keeps the storage
+    oldest->line.append(line);
     oldest->answer = std::move(answer);
     oldest->used = ++cache.clock;
+    oldest->valid = true;
     return oldest->answer;
 }
 

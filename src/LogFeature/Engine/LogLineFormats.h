@@ -39,8 +39,7 @@ struct Reading
 std::optional<Match> match(QStringView text);
 std::optional<Reading> read(QStringView text);
 bool matches(QStringView text);
-// Drops the answers this thread keeps for the last lines it was asked about: they share
-// the text of the parse that asked, which should not outlive it.
+// Drops the answers this thread keeps for the last lines it was asked about.
 void forgetRecentMatches();
 // The text as an ISO 8601 date-time when one of the date formats reads it, else unchanged.
 QString normalizedTimestamp(const QString &text, const QStringList &formats);

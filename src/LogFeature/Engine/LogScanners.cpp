@@ -2,6 +2,10 @@
 
 #include "HostPlatform/Text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace LogFeature::LogScanners {
 
 using HostPlatform::RegexMatch;
@@ -78,11 +82,6 @@ RegexMatch makeMatch(qsizetype end, std::initializer_list<Range> groups)
     return match;
 }
 
-bool startsWithNoCase(QStringView t, qsizetype at, QStringView word)
-{
-    return t.size() - at >= word.size() && t.sliced(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
-}
-
 // The run [\w.]+ from 0 ends in Error or Exception: the position after it, or -1. Gives
 // nothing when the run stops at a non-ASCII character (which \w may take); what follows
 // the run's next character never matters to the two expressions.
@@ -142,43 +141,126 @@ bool callTail(QStringView t, qsizetype from)
     return brace >= 0 && brace + 3 <= n - 1;
 }
 
-// The part of the access-log expression after the request's path: its end and groups.
-struct AccessTail
+
+// The end of the run from `i` of units from '!' to U+007F (ASCII, and never \s), mostly
+// measured eight units at a time.
+qsizetype visibleEnd(QStringView t, qsizetype i)
 {
-    qsizetype end = -1;
-    Range status, bytes, referrer, agent, duration;
+    const char16_t *units = t.utf16();
+#if defined(__SSE2__)
+    // a unit u passes when u - 0x21 (wrapping) is at most 0x7F - 0x21
+    const __m128i first = _mm_set1_epi16(0x21);
+    const __m128i span = _mm_set1_epi16(0x7F - 0x21);
+    for (; i + 8 <= t.size(); i += 8) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(u, first), span);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF)
+            break;
+    }
+#endif
+    while (i < t.size() && units[i] > 0x20 && units[i] < 0x80)
+        ++i;
+    return i;
+}
+
+// Reads the access-log layout. Unlike the other scanners it takes any text, and notes
+// whether a character test met a unit beyond ASCII (where \s, \d and case folding may
+// answer otherwise): only then is its answer no answer. Units that are only passed over
+// (inside the brackets and the quotes) never change what the expression says.
+class AccessScanner
+{
+public:
+    explicit AccessScanner(QStringView t) : t(t), n(t.size()) {}
+    Outcome scan();
+
+private:
+    // The part after the request's path: its end and groups.
+    struct Tail
+    {
+        qsizetype end = -1;
+        Range status, bytes, referrer, agent, duration;
+    };
+    Tail tail(qsizetype x);
+
+    char16_t unit(qsizetype i)
+    {
+        const char16_t u = t[i].unicode();
+        wide |= u >= 0x80;
+        return u;
+    }
+    bool isSpace(qsizetype i) { return sp(unit(i)); }
+    bool isDigit(qsizetype i) { return i < n && digit(unit(i)); }
+    qsizetype spaces(qsizetype i)
+    {
+        while (i < n && isSpace(i))
+            ++i;
+        return i;
+    }
+    qsizetype nonSpaces(qsizetype i)
+    {
+        i = visibleEnd(t, i);
+        while (i < n && !isSpace(i))
+            ++i;
+        return i;
+    }
+    qsizetype digits(qsizetype i)
+    {
+        while (isDigit(i))
+            ++i;
+        return i;
+    }
+    // HTTP/ in any case
+    bool http(qsizetype at)
+    {
+        if (n - at < 5)
+            return false;
+        static constexpr char16_t word[] = u"http/";
+        for (qsizetype k = 0; k < 5; ++k) {
+            const char16_t u = unit(at + k);
+            if ((word[k] == u'/' ? u : char16_t(u | 0x20)) != word[k])
+                return false;
+        }
+        return true;
+    }
+    Outcome decided(std::optional<RegexMatch> match) const
+    {
+        if (wide)
+            return std::nullopt;
+        return match;
+    }
+
+    QStringView t;
+    qsizetype n;
+    bool wide = false;
 };
 
 // "\s+(\d{3})\s+(\d+|-)(?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?" at x.
-AccessTail accessTail(QStringView t, qsizetype x)
+AccessScanner::Tail AccessScanner::tail(qsizetype x)
 {
-    AccessTail tail;
-    const qsizetype n = t.size();
-    const qsizetype y = spacesEnd(t, x);
-    if (y == x || y + 3 > n || !digit(t[y]) || !digit(t[y + 1]) || !digit(t[y + 2]))
+    Tail tail;
+    const qsizetype y = spaces(x);
+    if (y == x || !isDigit(y) || !isDigit(y + 1) || !isDigit(y + 2))
         return tail;
-    const qsizetype z = spacesEnd(t, y + 3);
+    const qsizetype z = spaces(y + 3);
     if (z == y + 3 || z >= n)
         return tail;
     qsizetype d = z;
-    if (digit(t[z])) {
-        while (d < n && digit(t[d]))
-            ++d;
-    } else if (t[z] == u'-') {
+    if (isDigit(z))
+        d = digits(z);
+    else if (t[z] == u'-')
         d = z + 1;
-    } else {
+    else
         return tail;
-    }
     tail.status = {y, y + 3};
     tail.bytes = {z, d};
     qsizetype p = d;
     // the optional referrer and user agent, taken whole or not at all
     {
-        const qsizetype u = spacesEnd(t, d);
+        const qsizetype u = spaces(d);
         if (u > d && u < n && t[u] == u'"') {
             const qsizetype v = t.indexOf(u'"', u + 1);
             if (v >= 0) {
-                const qsizetype w = spacesEnd(t, v + 1);
+                const qsizetype w = spaces(v + 1);
                 if (w > v + 1 && w < n && t[w] == u'"') {
                     const qsizetype close = t.indexOf(u'"', w + 1);
                     if (close >= 0) {
@@ -191,20 +273,91 @@ AccessTail accessTail(QStringView t, qsizetype x)
         }
     }
     tail.end = p;
-    const qsizetype s = spacesEnd(t, p);
-    if (s > p && s < n && digit(t[s])) {
-        qsizetype e = s;
-        while (e < n && digit(t[e]))
-            ++e;
-        if (e + 1 < n && t[e] == u'.' && digit(t[e + 1])) {
-            e += 1;
-            while (e < n && digit(t[e]))
-                ++e;
-        }
+    const qsizetype s = spaces(p);
+    if (s > p && isDigit(s)) {
+        qsizetype e = digits(s);
+        if (e + 1 < n && t[e] == u'.' && isDigit(e + 1))
+            e = digits(e + 1);
         tail.duration = {s, e};
         tail.end = e;
     }
     return tail;
+}
+
+Outcome AccessScanner::scan()
+{
+    const std::optional<RegexMatch> none;
+    // (\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"
+    const qsizetype a = nonSpaces(0);
+    if (a == 0)
+        return decided(none);
+    const qsizetype b = spaces(a);
+    if (b == a)
+        return decided(none);
+    const qsizetype c = nonSpaces(b);
+    if (c == b)
+        return decided(none);
+    const qsizetype d = spaces(c);
+    if (d == c)
+        return decided(none);
+    const qsizetype e = nonSpaces(d);
+    if (e == d)
+        return decided(none);
+    const qsizetype f = spaces(e);
+    if (f == e || f >= n || t[f] != u'[')
+        return decided(none);
+    const qsizetype h = t.indexOf(u']', f + 1);
+    if (h < 0 || h == f + 1)
+        return decided(none);
+    const qsizetype i1 = spaces(h + 1);
+    if (i1 == h + 1 || i1 >= n || t[i1] != u'"')
+        return decided(none);
+    // ([A-Z]+)\s+(\S+)
+    qsizetype j = i1 + 1;
+    while (j < n && letter(unit(j)))
+        ++j;
+    if (j == i1 + 1)
+        return decided(none);
+    const qsizetype k = spaces(j);
+    if (k == j)
+        return decided(none);
+    const qsizetype run = nonSpaces(k);
+    if (run == k)
+        return decided(none);
+    // The path gives characters back from its end until the rest matches.
+    for (qsizetype pathEnd = run; pathEnd > k; --pathEnd) {
+        Range protocol;
+        qsizetype quote = -1;
+        if (pathEnd == run) {
+            // (?:\s+(HTTP/[\d.]+))? then "
+            const qsizetype p = spaces(run);
+            if (p > run && http(p)) {
+                qsizetype q = p + 5;
+                while (q < n && (t[q] == u'.' || isDigit(q)))
+                    ++q;
+                if (q > p + 5 && q < n && t[q] == u'"') {
+                    const Tail rest = tail(q + 1);
+                    if (rest.end >= 0) {
+                        return decided(makeMatch(rest.end, {Range{0, a}, Range{d, e}, Range{f + 1, h},
+                                                            Range{i1 + 1, j}, Range{k, pathEnd}, Range{p, q},
+                                                            rest.status, rest.bytes, rest.referrer, rest.agent,
+                                                            rest.duration}));
+                    }
+                }
+            }
+        }
+        if (pathEnd < n && t[pathEnd] == u'"')
+            quote = pathEnd;
+        if (quote < 0)
+            continue;
+        const Tail rest = tail(quote + 1);
+        if (rest.end >= 0) {
+            return decided(makeMatch(rest.end, {Range{0, a}, Range{d, e}, Range{f + 1, h}, Range{i1 + 1, j},
+                                                Range{k, pathEnd}, protocol, rest.status, rest.bytes,
+                                                rest.referrer, rest.agent, rest.duration}));
+        }
+    }
+    return decided(none);
 }
 
 } // namespace
@@ -315,81 +468,7 @@ Decision goLocation(QStringView t)
 
 Outcome accessLog(QStringView t)
 {
-    if (!HostPlatform::Text::isAscii(t))
-        return std::nullopt;
-    const std::optional<RegexMatch> none;
-    const qsizetype n = t.size();
-    // (\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"
-    const qsizetype a = nonSpacesEnd(t, 0);
-    if (a == 0)
-        return none;
-    const qsizetype b = spacesEnd(t, a);
-    if (b == a)
-        return none;
-    const qsizetype c = nonSpacesEnd(t, b);
-    if (c == b)
-        return none;
-    const qsizetype d = spacesEnd(t, c);
-    if (d == c)
-        return none;
-    const qsizetype e = nonSpacesEnd(t, d);
-    if (e == d)
-        return none;
-    const qsizetype f = spacesEnd(t, e);
-    if (f == e || f >= n || t[f] != u'[')
-        return none;
-    const qsizetype h = t.indexOf(u']', f + 1);
-    if (h < 0 || h == f + 1)
-        return none;
-    const qsizetype i1 = spacesEnd(t, h + 1);
-    if (i1 == h + 1 || i1 >= n || t[i1] != u'"')
-        return none;
-    // ([A-Z]+)\s+(\S+)
-    qsizetype j = i1 + 1;
-    while (j < n && letter(t[j]))
-        ++j;
-    if (j == i1 + 1)
-        return none;
-    const qsizetype k = spacesEnd(t, j);
-    if (k == j)
-        return none;
-    const qsizetype run = nonSpacesEnd(t, k);
-    if (run == k)
-        return none;
-    // The path gives characters back from its end until the rest matches.
-    for (qsizetype pathEnd = run; pathEnd > k; --pathEnd) {
-        Range protocol;
-        qsizetype quote = -1;
-        if (pathEnd == run) {
-            // (?:\s+(HTTP/[\d.]+))? then "
-            const qsizetype p = spacesEnd(t, run);
-            if (p > run && startsWithNoCase(t, p, u"HTTP/")) {
-                qsizetype q = p + 5;
-                while (q < n && (digit(t[q]) || t[q] == u'.'))
-                    ++q;
-                if (q > p + 5 && q < n && t[q] == u'"') {
-                    const AccessTail tail = accessTail(t, q + 1);
-                    if (tail.end >= 0) {
-                        return std::optional(makeMatch(tail.end, {Range{0, a}, Range{d, e}, Range{f + 1, h},
-                                                                  Range{i1 + 1, j}, Range{k, pathEnd}, Range{p, q},
-                                                                  tail.status, tail.bytes, tail.referrer,
-                                                                  tail.agent, tail.duration}));
-                    }
-                }
-            }
-        }
-        if (pathEnd < n && t[pathEnd] == u'"')
-            quote = pathEnd;
-        if (quote < 0)
-            continue;
-        const AccessTail tail = accessTail(t, quote + 1);
-        if (tail.end >= 0) {
-            return std::optional(makeMatch(tail.end, {Range{0, a}, Range{d, e}, Range{f + 1, h}, Range{i1 + 1, j},
-                                                      Range{k, pathEnd}, protocol, tail.status, tail.bytes,
-                                                      tail.referrer, tail.agent, tail.duration}));
-        }
-    }
-    return none;
+    return AccessScanner(t).scan();
 }
 
 } // namespace LogFeature::LogScanners

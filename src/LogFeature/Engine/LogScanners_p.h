@@ -35,6 +35,7 @@ Decision goLocation(QStringView text);
 // The access-log layout, case-insensitive:
 // ^(\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"([A-Z]+)\s+(\S+)(?:\s+(HTTP/[\d.]+))?"\s+(\d{3})\s+(\d+|-)
 //  (?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?
+// Decides any text where the characters it had to test are ASCII.
 Outcome accessLog(QStringView line);
 
 } // namespace LogFeature::LogScanners

@@ -5,8 +5,6 @@
 #include "LogFeature/Engine/LogPatterns_p.h"
 #include "LogFeature/Engine/LogText.h"
 
-#include <QVarLengthArray>
-
 #include <algorithm>
 
 namespace LogFeature {
@@ -18,31 +16,37 @@ using HostPlatform::JsonValue;
 
 namespace {
 
-// Field map of the generic reading: a later value for a name replaces the earlier one.
+// The fields of the generic reading, kept in name order (the order of the row); a later
+// value for a name replaces the earlier one.
 class FieldMap
 {
 public:
-    // `json` is the value a field of an embedded JSON object was read from.
-    void set(LogField field, std::optional<JsonValue> json = std::nullopt)
+    explicit FieldMap(qsizetype expected) { m_fields.reserve(expected); }
+    void set(LogField field)
     {
-        for (Entry &entry : m_entries) {
-            if (entry.field.nameView() == field.nameView()) {
-                entry = {std::move(field), std::move(json)};
+        const QStringView name = field.nameView();
+        qsizetype i = 0;
+        for (; i < m_fields.size(); ++i) {
+            const int order = LogText::compareScalars(name, m_fields[i].nameView());
+            if (order == 0) {
+                m_fields[i] = std::move(field);
                 return;
             }
+            if (order < 0)
+                break;
         }
-        m_entries.append({std::move(field), std::move(json)});
+        m_fields.insert(i, std::move(field));
     }
     bool containsExactly(QStringView name) const
     {
-        return std::any_of(m_entries.begin(), m_entries.end(),
-                           [&](const Entry &entry) { return entry.field.nameView() == name; });
+        return std::any_of(m_fields.begin(), m_fields.end(),
+                           [&](const LogField &field) { return field.nameView() == name; });
     }
     // Whether a key lower-cased is one of `names` (which are lower-case ASCII).
     bool containsLower(std::initializer_list<QStringView> names) const
     {
-        for (const Entry &entry : m_entries) {
-            const QStringView key = entry.field.nameView();
+        for (const LogField &field : m_fields) {
+            const QStringView key = field.nameView();
             if (HostPlatform::Text::isAscii(key)) {
                 for (const QStringView name : names) {
                     if (key.size() == name.size() && key.compare(name, Qt::CaseInsensitive) == 0)
@@ -58,38 +62,27 @@ public:
         }
         return false;
     }
-    void sort()
-    {
-        LogText::sortFew(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) {
-            return LogText::scalarLess(a.field.nameView(), b.field.nameView());
-        });
-    }
-    QList<LogField> fields() const
-    {
-        QList<LogField> fields;
-        fields.reserve(m_entries.size());
-        for (const Entry &entry : m_entries)
-            fields.append(entry.field);
-        return fields;
-    }
-    // The members as JSON: fields read from JSON as they were read, the others as strings.
-    JsonValue::Object object() const
-    {
-        JsonValue::Object object;
-        object.reserve(m_entries.size());
-        for (const Entry &entry : m_entries)
-            object.append({entry.field.name(), entry.json ? *entry.json : JsonValue(entry.field.value())});
-        return object;
-    }
+    const QList<LogField> &fields() const { return m_fields; }
+    QList<LogField> take() { return std::move(m_fields); }
 
 private:
-    struct Entry
-    {
-        LogField field;
-        std::optional<JsonValue> json;
-    };
-    QVarLengthArray<Entry, 12> m_entries;
+    QList<LogField> m_fields;
 };
+
+// The fields as a JSON object. A field named like a member of the object read from the
+// line holds that member's (last) value: what is set after the members only ever takes a
+// name the object lacks. The other fields are strings.
+JsonValue::Object objectOf(const QList<LogField> &fields, const JsonValue::Object &read)
+{
+    JsonValue::Object object;
+    object.reserve(fields.size());
+    for (const LogField &field : fields) {
+        const auto member = std::find_if(read.rbegin(), read.rend(),
+                                         [&](const JsonMember &m) { return m.key == field.nameView(); });
+        object.append({field.name(), member != read.rend() ? member->value : JsonValue(field.value())});
+    }
+    return object;
+}
 
 bool isPlainInteger(QStringView v)
 {
@@ -199,18 +192,40 @@ LogRow prefixRow(const HostPlatform::RegexMatch &match, const QString &entry, qi
     return LogRow::make(id, u"Text"_qs, std::move(fields), entry, entry, false);
 }
 
-// A double-quoted value of printable ASCII without escapes reads as its inner text; the
-// JSON reader would say the same.
-bool isPlainQuoted(QStringView v)
+// Whether every unit is printable ASCII other than the double quote and the backslash.
+bool isPlainInner(QStringView v)
 {
-    if (v.size() < 2 || v.front() != u'"' || v.back() != u'"')
-        return false;
-    for (qsizetype i = 1; i + 1 < v.size(); ++i) {
-        const char16_t c = v[i].unicode();
+    const char16_t *units = v.utf16();
+    const qsizetype n = v.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // a unit u is printable when u - 0x20 (wrapping) is at most 0x7E - 0x20
+    const __m128i first = _mm_set1_epi16(0x20);
+    const __m128i span = _mm_set1_epi16(0x7E - 0x20);
+    const __m128i quote = _mm_set1_epi16(u'"');
+    const __m128i backslash = _mm_set1_epi16(u'\\');
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i printable = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(u, first), span), zero);
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(u, quote), _mm_cmpeq_epi16(u, backslash));
+        if (_mm_movemask_epi8(_mm_andnot_si128(special, printable)) != 0xFFFF)
+            return false;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = units[i];
         if (c < 0x20 || c > 0x7E || c == u'"' || c == u'\\')
             return false;
     }
     return true;
+}
+
+// A double-quoted value of printable ASCII without escapes reads as its inner text; the
+// JSON reader would say the same.
+bool isPlainQuoted(QStringView v)
+{
+    return v.size() >= 2 && v.front() == u'"' && v.back() == u'"' && isPlainInner(v.sliced(1, v.size() - 2));
 }
 
 // The field of one logfmt pair: the common values straight from the text, the others by
@@ -235,10 +250,20 @@ LogField logfmtField(QStringView name, QStringView raw)
     return LogParser::makeField(LogText::text(name), LogParser::logfmtValue(raw));
 }
 
+// The length of the entry's first line, given the first line of a rest of it after a
+// prefix (which may have taken line breaks).
+qsizetype firstLineLengthOf(QStringView entry, QStringView rest, QStringView restLine)
+{
+    const QStringView prefix = entry.first(rest.data() - entry.data());
+    if (LogText::firstLineLength(prefix) < prefix.size())
+        return LogText::firstLineLength(entry);
+    return prefix.size() + restLine.size();
+}
+
 LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
 {
     QStringView rest = entry;
-    FieldMap map;
+    FieldMap map(8);
     if (auto timestamp = LogPatterns::leadingTimestamp(rest)) {
         map.set(LogField(u"time"_qs, LogText::text(timestamp->captured(rest, 1))));
         rest = rest.sliced(timestamp->whole.end);
@@ -250,6 +275,7 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
     QString candidate;
     QString label = u"Text"_qs;
     bool pairsFound = false;
+    std::optional<JsonValue> object; // the JSON object read from the text
     if (format != LogInputFormat::text) {
         const QStringView line = LogText::firstLine(rest);
         const QList<LogPatterns::Pair> pairs = LogPatterns::logfmtPairs(line);
@@ -275,7 +301,7 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
             if (!blank)
                 candidate = LogText::trimWhitespaceAndNewlines(remainder).toString();
             const QStringView after =
-                LogText::trimLineBreaks(QStringView(entry).sliced(LogText::firstLineLength(entry)));
+                LogText::trimLineBreaks(QStringView(entry).sliced(firstLineLengthOf(entry, rest, line)));
             if (!after.isEmpty())
                 map.set(LogField(u"stack_trace"_qs, LogText::text(after)));
             label = u"Logfmt"_qs;
@@ -289,9 +315,10 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
                 auto reading = LogParser::readJSONValue(rest.sliced(brace));
                 if (reading && reading->value.isObject()) {
                     for (const JsonMember &member : reading->value.toObject())
-                        map.set(LogParser::makeField(member.key, member.value), member.value);
+                        map.set(LogParser::makeField(member.key, member.value));
                     candidate = LogText::text(LogText::trimBlanks(rest.first(brace)));
                     label = u"JSON"_qs;
+                    object = std::move(reading->value);
                 }
             }
         }
@@ -301,11 +328,10 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
     if (!map.containsExactly(u"level") && (candidate.startsWith(u"http: panic serving") || candidate.startsWith(u"panic:")))
         map.set(LogField(u"level"_qs, u"ERROR"_qs));
 
-    map.sort();
     QString formatted = entry;
-    if (label == u"JSON")
-        formatted = LogParser::prettyJSON(JsonValue(map.object()));
-    return LogRow::make(id, label, map.fields(), entry, formatted, false);
+    if (object)
+        formatted = LogParser::prettyJSON(JsonValue(objectOf(map.fields(), object->toObject())));
+    return LogRow::make(id, label, map.take(), entry, formatted, false);
 }
 
 } // namespace
