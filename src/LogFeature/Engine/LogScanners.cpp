@@ -226,9 +226,8 @@ std::optional<RegexMatch> javaFrameOfAscii(QStringView line)
     const qsizetype s = spacesEnd(line, i + 2);
     if (s == i + 2)
         return none;
-    const qsizetype run = nonSpacesEnd(line, s);
-    // The lazy symbol grows one character at a time, so each "(" of the run is tried in turn.
-    for (qsizetype p = s + 1; p < run; ++p) {
+    // The lazy symbol grows one character at a time, so each "(" of its run is tried in turn.
+    for (qsizetype p = s + 1; p < n && !sp(line[p]); ++p) {
         if (line[p] != u'(')
             continue;
         qsizetype q = p + 1;
@@ -240,6 +239,29 @@ std::optional<RegexMatch> javaFrameOfAscii(QStringView line)
         if (end >= 0)
             return makeMatch(end, {Range{s, p}, Range{p + 1, q}});
     }
+    return none;
+}
+
+Outcome rustFrame(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype n = line.size();
+    const qsizetype i = spacesEnd(line, 0);
+    qsizetype d = i;
+    while (d < n && digit(line[d]))
+        ++d;
+    if (d == i || d >= n || line[d] != u':')
+        return none;
+    const qsizetype e = spacesEnd(line, d + 1);
+    if (e == d + 1)
+        return none;
+    // the white space gives one unit back when nothing follows it
+    if (e < n)
+        return std::optional(makeMatch(n, {Range{e, n}}));
+    if (e - (d + 1) >= 2)
+        return std::optional(makeMatch(n, {Range{n - 1, n}}));
     return none;
 }
 
