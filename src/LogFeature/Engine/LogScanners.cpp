@@ -227,9 +227,15 @@ std::optional<RegexMatch> javaFrameOfAscii(QStringView line)
     if (s == i + 2)
         return none;
     // The lazy symbol grows one character at a time, so each "(" of its run is tried in turn.
-    for (qsizetype p = s + 1; p < n && !sp(line[p]); ++p) {
-        if (line[p] != u'(')
+    for (qsizetype p = s + 1; p < n; ++p) {
+        const QChar c = line[p];
+        if (c > u' ' && c != u'(')
             continue;
+        if (c != u'(') {
+            if (sp(c))
+                break;
+            continue;
+        }
         qsizetype q = p + 1;
         while (q < n && line[q] != u'(' && line[q] != u')')
             ++q;
@@ -263,6 +269,33 @@ Outcome rustFrame(QStringView line)
     if (e - (d + 1) >= 2)
         return std::optional(makeMatch(n, {Range{n - 1, n}}));
     return none;
+}
+
+Outcome pythonFrame(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype n = line.size();
+    const qsizetype i = spacesEnd(line, 0);
+    if (!line.sliced(i).startsWith(u"File \""))
+        return none;
+    const qsizetype name = i + 6;
+    const qsizetype quote = line.indexOf(u'"', name);
+    if (quote <= name || !line.sliced(quote).startsWith(u"\", line "))
+        return none;
+    const qsizetype number = quote + 8;
+    qsizetype d = number;
+    while (d < n && digit(line[d]))
+        ++d;
+    if (d == number)
+        return none;
+    // the optional function name takes the rest of the line
+    for (const QStringView in : {QStringView(u", in "), QStringView(u" in ")}) {
+        if (line.sliced(d).startsWith(in) && d + in.size() < n)
+            return std::optional(makeMatch(n, {Range{name, quote}, Range{number, d}, Range{d + in.size(), n}}));
+    }
+    return std::optional(makeMatch(d, {Range{name, quote}, Range{number, d}, Range{}}));
 }
 
 Decision exceptionSummary(QStringView text)

@@ -24,6 +24,8 @@ Outcome javaFrame(QStringView line);
 std::optional<HostPlatform::RegexMatch> javaFrameOfAscii(QStringView line);
 // ^\s*\d+:\s+(.+)$
 Outcome rustFrame(QStringView line);
+// ^\s*File "([^"]+)", line (\d+)(?:,? in (.+))?
+Outcome pythonFrame(QStringView line);
 // ^[\w.]+(?:Error|Exception):
 Decision exceptionSummary(QStringView text);
 // ^[\w.]+(?:Error|Exception)(?::|$)

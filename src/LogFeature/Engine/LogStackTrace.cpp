@@ -96,7 +96,6 @@ struct LineFacts
     bool openParen = false;    // "("
     bool closeParen = false;   // ")"
     bool blankParen = false;   // a "(" after white space
-    bool asyncWord = false;    // "async "
     bool indexGroup = false;   // "(index "
     bool lineNumber = false;   // ":line "
     bool runtimeName = false;  // "System." or "Microsoft."
@@ -109,7 +108,7 @@ struct LineFacts
 LineFacts LineFacts::of(QStringView line)
 {
     LineFacts facts;
-    anyStop<false, u'(', u')', u':', u'.', u'a', u'S', u'M'>(line, [&](qsizetype i) {
+    anyStop<false, u'(', u')', u':', u'.', u'S', u'M'>(line, [&](qsizetype i) {
         switch (line[i].unicode()) {
         case u'(':
             facts.openParen = true;
@@ -123,13 +122,25 @@ LineFacts LineFacts::of(QStringView line)
             facts.lineNumber = facts.lineNumber || continuesAt(line, i, u":line ");
             break;
         case u'.':
-            facts.goFile = facts.goFile || continuesAt(line, i, u".go:");
-            facts.scriptColon = facts.scriptColon || continuesAt(line, i, u".js:") || continuesAt(line, i, u".ts:")
-                || continuesAt(line, i, u".jsx:") || continuesAt(line, i, u".tsx:")
-                || continuesAt(line, i, u".mjs:") || continuesAt(line, i, u".cjs:");
-            break;
-        case u'a':
-            facts.asyncWord = facts.asyncWord || continuesAt(line, i, u"async ");
+            switch (i + 1 < line.size() ? line[i + 1].unicode() : 0) {
+            case u'g':
+                facts.goFile = facts.goFile || continuesAt(line, i, u".go:");
+                break;
+            case u'j':
+                facts.scriptColon = facts.scriptColon || continuesAt(line, i, u".js:") || continuesAt(line, i, u".jsx:");
+                break;
+            case u't':
+                facts.scriptColon = facts.scriptColon || continuesAt(line, i, u".ts:") || continuesAt(line, i, u".tsx:");
+                break;
+            case u'm':
+                facts.scriptColon = facts.scriptColon || continuesAt(line, i, u".mjs:");
+                break;
+            case u'c':
+                facts.scriptColon = facts.scriptColon || continuesAt(line, i, u".cjs:");
+                break;
+            default:
+                break;
+            }
             break;
         case u'S':
             facts.runtimeName = facts.runtimeName || continuesAt(line, i, u"System.");
@@ -230,7 +241,7 @@ bool javascriptLocation(QStringView line, const LineFacts &facts)
     return false;
 }
 
-bool javascriptAsync(QStringView, const LineFacts &facts) { return facts.asyncWord && facts.indexGroup; }
+bool javascriptAsync(QStringView line, const LineFacts &facts) { return facts.indexGroup && line.contains(u"async "); }
 bool dotnetLine(QStringView, const LineFacts &facts) { return facts.lineNumber; }
 bool dotnetSystem(QStringView, const LineFacts &facts) { return facts.runtimeName && facts.openParen; }
 bool swiftFrame(QStringView line, const LineFacts &) { return LogText::isRegexSpace(afterLeadingDigits(line)) && line.contains(u'+'); }
@@ -258,6 +269,11 @@ LogScanners::Outcome scanRustFrame(QStringView line, const LineFacts &)
     return LogScanners::rustFrame(line);
 }
 
+LogScanners::Outcome scanPythonFrame(QStringView line, const LineFacts &)
+{
+    return LogScanners::pythonFrame(line);
+}
+
 int languagePriority(const QString &language)
 {
     static const QStringList order = {u"Python"_qs, u"JavaScript"_qs, u".NET"_qs, u"Swift"_qs,
@@ -280,7 +296,8 @@ const std::vector<Rule> &rules()
             Scanner scanner = nullptr;
         };
         const Spec specs[] = {
-            {u"Python", uR"re(^\s*File "([^"]+)", line (\d+)(?:,? in (.+))?)re", 3, 1, Lead::file, nullptr},
+            {u"Python", uR"re(^\s*File "([^"]+)", line (\d+)(?:,? in (.+))?)re", 3, 1, Lead::file, nullptr,
+             scanPythonFrame},
             {u"JavaScript",
              uR"re(^\s*at\s+(?:(.*?)\s+\()?((?:file://|https?://|/|[A-Za-z]:\\|[^\s()]+\.(?:js|ts|jsx|tsx|mjs|cjs):).+?:\d+(?::\d+)?)\)?\s*$)re",
              1, 2, Lead::at, javascriptLocation},
@@ -360,8 +377,10 @@ bool containsLibraryMarker(QStringView text)
         const char16_t c = text[i].unicode();
         if (c >= 0x80 || i + 1 >= text.size())
             return false;
+        const QStringView rest = text.sliced(i);
         for (const QStringView marker : byFirst[c]) {
-            if (marker[1] == text[i + 1] && text.sliced(i).startsWith(marker))
+            if (marker[1] == rest[1] && rest.size() >= marker.size()
+                && std::equal(marker.begin() + 2, marker.end(), rest.begin() + 2))
                 return true;
         }
         return false;
@@ -633,6 +652,8 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
         return std::nullopt;
 
     LogStackTrace trace;
+    // Gathered on the stack, so the trace's own list is allocated once at its final size.
+    QVarLengthArray<LogStackFrame, 16> frames;
     // Views into the text or the scan list's strings, both alive until the end; copied
     // only when a trace is found.
     std::optional<QStringView> summary;
@@ -652,15 +673,15 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
             static const Regex goLocation(uR"re(^.+\.go:\d+(?:\s|$))re");
             const LogScanners::Decision scanned = LogScanners::goLocation(t);
             if (scanned ? *scanned : goLocation.containsMatch(t)) {
-                trace.frames.append(LogStackFrame::make(trace.frames.size(), LogText::text(pending), LogText::text(t)));
+                frames.append(LogStackFrame::make(frames.size(), LogText::text(pending), LogText::text(t)));
                 trace.language = u"Go"_qs;
                 hasPending = false;
                 continue;
             }
         }
-        if (t.startsWith(u"at ") && trace.language == u"Rust" && !trace.frames.isEmpty()) {
-            const LogStackFrame last = trace.frames.back();
-            trace.frames.back() = LogStackFrame::make(last.id, last.symbol, LogText::text(t.sliced(3)));
+        if (t.startsWith(u"at ") && trace.language == u"Rust" && !frames.isEmpty()) {
+            LogStackFrame &last = frames.back();
+            last = LogStackFrame::make(last.id, std::move(last.symbol), LogText::text(t.sliced(3)));
             hasPending = false;
             continue;
         }
@@ -676,7 +697,7 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
                 symbol = u"<anonymous>"_qs;
             if (trace.language.isEmpty())
                 trace.language = rule.language;
-            trace.frames.append(LogStackFrame::make(trace.frames.size(), symbol, location));
+            frames.append(LogStackFrame::make(frames.size(), symbol, location));
             hasPending = false;
             continue;
         }
@@ -684,8 +705,11 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
         if (hasPending)
             pending = t;
     }
-    if (trace.language.isEmpty() || trace.frames.isEmpty())
+    if (trace.language.isEmpty() || frames.isEmpty())
         return std::nullopt;
+    trace.frames.reserve(frames.size());
+    for (LogStackFrame &frame : frames)
+        trace.frames.append(std::move(frame));
     trace.summary = summary ? LogText::text(*summary) : u"Stack trace"_qs;
     return trace;
 }
