@@ -342,7 +342,8 @@ std::optional<LogStackTrace> LogRow::stackTraceOf(const QList<LogField> &fields,
     QStringView only;
     QString joined;
     int count = 0;
-    // An ASCII first letter that lower-cases to none of theirs rules a name out at once.
+    // An ASCII first letter that lower-cases to none of theirs, or an ASCII name of none of
+    // their lengths, rules a name out at once.
     const auto mayBeSource = [](QStringView name) {
         if (name.isEmpty())
             return false;
@@ -350,7 +351,18 @@ std::optional<LogStackTrace> LogRow::stackTraceOf(const QList<LogField> &fields,
         if (first >= 0x80)
             return true;
         const char16_t lower = first >= u'A' && first <= u'Z' ? char16_t(first + 32) : first;
-        return lower == u's' || lower == u'e' || lower == u'm' || lower == u'b';
+        if (lower != u's' && lower != u'e' && lower != u'm' && lower != u'b')
+            return false;
+        for (const QChar c : name) {
+            if (c.unicode() >= 0x80)
+                return true;
+        }
+        switch (name.size()) {
+        case 3: case 4: case 5: case 7: case 9: case 10: case 11:
+            return true;
+        default:
+            return false;
+        }
     };
     for (const LogField &field : fields) {
         const QStringView name = field.nameView();

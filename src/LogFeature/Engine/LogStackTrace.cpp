@@ -346,8 +346,11 @@ std::optional<Lead> leadOf(QStringView line)
         return rest.startsWith(u"File \"") ? std::optional(Lead::file) : std::nullopt;
     if (first == u'#')
         return Lead::hash;
-    if (first.isDigit())
-        return Lead::digit;
+    if (first.isDigit()) {
+        // every digit-led rule needs white space or a colon after the digits
+        const QChar next = afterLeadingDigits(rest);
+        return LogText::isRegexSpace(next) || next == u':' ? std::optional(Lead::digit) : std::nullopt;
+    }
     return std::nullopt;
 }
 

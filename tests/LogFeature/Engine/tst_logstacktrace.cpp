@@ -1,3 +1,4 @@
+#include "LogFeature/Engine/LogRecords.h"
 #include "LogFeature/Engine/LogStackTrace.h"
 
 #include <QTest>
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void hintAtEveryOffset();
     void traceLines_data();
     void traceLines();
+    void sourceFields_data();
+    void sourceFields();
     void headline();
 };
 
@@ -178,6 +181,27 @@ void TestLogStackTrace::traceLines()
     QFETCH(QString, line);
     QFETCH(bool, isTrace);
     QCOMPARE(LogStackTrace::isTraceLine(line), isTrace);
+}
+
+void TestLogStackTrace::sourceFields_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("searched");
+    for (const char16_t *name : {u"stack", u"StackTrace", u"STACK_TRACE", u"exception", u"Error", u"err", u"MESSAGE",
+                                 u"msg", u"Body", u"STAC\u212A"})
+        QTest::addRow("%s", qPrintable(QString::fromUtf16(name))) << QString::fromUtf16(name) << true;
+    for (const char16_t *name : {u"status", u"stacks", u"errors", u"messages", u"m", u"bytes", u"trace", u"",
+                                 u"st\u00e4ck", u"\u00e9rr"})
+        QTest::addRow("%s", qPrintable(QString::fromUtf16(name))) << QString::fromUtf16(name) << false;
+}
+
+// A trace is looked for in the fields so named, whatever their case, before the raw text.
+void TestLogStackTrace::sourceFields()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, searched);
+    const QList<LogField> fields = {LogField(name, u"E: x\n\tat a.B.c(B.java:1)"_qs)};
+    QCOMPARE(bool(LogRow::stackTraceOf(fields, u"no trace here"_qs)), searched);
 }
 
 void TestLogStackTrace::headline()
