@@ -379,11 +379,16 @@ std::optional<RegexMatch> javaFrameOfAscii(QStringView line)
     const qsizetype s = spacesEnd(line, i + 2);
     if (s == i + 2)
         return none;
-    const qsizetype run = nonSpacesEnd(line, s);
-    // The lazy symbol grows one character at a time, so each "(" of the run is tried in turn.
-    for (qsizetype p = s + 1; p < run; ++p) {
-        if (line[p] != u'(')
+    // The lazy symbol grows one character at a time, so each "(" of its run is tried in turn.
+    for (qsizetype p = s + 1; p < n; ++p) {
+        const QChar c = line[p];
+        if (c > u' ' && c != u'(')
             continue;
+        if (c != u'(') {
+            if (sp(c))
+                break;
+            continue;
+        }
         qsizetype q = p + 1;
         while (q < n && line[q] != u'(' && line[q] != u')')
             ++q;
@@ -394,6 +399,56 @@ std::optional<RegexMatch> javaFrameOfAscii(QStringView line)
             return makeMatch(end, {Range{s, p}, Range{p + 1, q}});
     }
     return none;
+}
+
+Outcome rustFrame(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype n = line.size();
+    const qsizetype i = spacesEnd(line, 0);
+    qsizetype d = i;
+    while (d < n && digit(line[d]))
+        ++d;
+    if (d == i || d >= n || line[d] != u':')
+        return none;
+    const qsizetype e = spacesEnd(line, d + 1);
+    if (e == d + 1)
+        return none;
+    // the white space gives one unit back when nothing follows it
+    if (e < n)
+        return std::optional(makeMatch(n, {Range{e, n}}));
+    if (e - (d + 1) >= 2)
+        return std::optional(makeMatch(n, {Range{n - 1, n}}));
+    return none;
+}
+
+Outcome pythonFrame(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype n = line.size();
+    const qsizetype i = spacesEnd(line, 0);
+    if (!line.sliced(i).startsWith(u"File \""))
+        return none;
+    const qsizetype name = i + 6;
+    const qsizetype quote = line.indexOf(u'"', name);
+    if (quote <= name || !line.sliced(quote).startsWith(u"\", line "))
+        return none;
+    const qsizetype number = quote + 8;
+    qsizetype d = number;
+    while (d < n && digit(line[d]))
+        ++d;
+    if (d == number)
+        return none;
+    // the optional function name takes the rest of the line
+    for (const QStringView in : {QStringView(u", in "), QStringView(u" in ")}) {
+        if (line.sliced(d).startsWith(in) && d + in.size() < n)
+            return std::optional(makeMatch(n, {Range{name, quote}, Range{number, d}, Range{d + in.size(), n}}));
+    }
+    return std::optional(makeMatch(d, {Range{name, quote}, Range{number, d}, Range{}}));
 }
 
 Decision exceptionSummary(QStringView text)

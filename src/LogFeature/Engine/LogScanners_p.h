@@ -22,6 +22,10 @@ using Decision = std::optional<bool>;
 Outcome javaFrame(QStringView line);
 // The same for a line its caller already knows to be ASCII.
 std::optional<HostPlatform::RegexMatch> javaFrameOfAscii(QStringView line);
+// ^\s*\d+:\s+(.+)$
+Outcome rustFrame(QStringView line);
+// ^\s*File "([^"]+)", line (\d+)(?:,? in (.+))?
+Outcome pythonFrame(QStringView line);
 // ^[\w.]+(?:Error|Exception):
 Decision exceptionSummary(QStringView text);
 // ^[\w.]+(?:Error|Exception)(?::|$)

@@ -30,47 +30,63 @@ namespace {
 // skip every rule that cannot match it.
 enum class Lead { at, file, digit, hash };
 
-#if defined(__SSE2__)
-// Two mask bits for each of the eight units at `data` that equals one of `units`.
-template<char16_t... units>
-unsigned equalMask(__m128i block)
-{
-    __m128i hit = _mm_setzero_si128();
-    ((hit = _mm_or_si128(hit, _mm_cmpeq_epi16(block, _mm_set1_epi16(short(units))))), ...);
-    return unsigned(_mm_movemask_epi8(hit));
-}
-
-// Two mask bits for each unit beyond ASCII.
-unsigned beyondAsciiMask(__m128i block)
-{
-    const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(block, _mm_set1_epi16(0x7F)), _mm_setzero_si128());
-    return unsigned(~_mm_movemask_epi8(ascii)) & 0xFFFF;
-}
-#endif
-
-// Calls `visit(i)` for each position of `text`, in order, whose unit `isStop` accepts, until
-// a call returns true; `stopMask` tells the same of eight units at once (two bits a unit),
-// so the units between stops are passed over eight at a time.
-template<typename IsStop, typename StopMask, typename Visit>
-bool anyStop(QStringView text, IsStop isStop, [[maybe_unused]] StopMask stopMask, Visit visit)
+// Calls `visit(i)`, in order, at each position of `text` whose unit is one of `units`, is
+// beyond ASCII, or with `controls` is a control unit up to CR, until a call returns true.
+// Sixteen units are tested at once, so `visit` may also be called at a NUL and must look
+// at the unit itself.
+template<bool controls, char16_t... units, typename Visit>
+bool anyStop(QStringView text, Visit visit)
 {
     const char16_t *data = text.utf16();
     const qsizetype n = text.size();
     qsizetype i = 0;
 #if defined(__SSE2__)
-    for (; i + 8 <= n; i += 8) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        for (unsigned mask = stopMask(block); mask != 0; mask &= mask - 1, mask &= mask - 1) {
-            if (visit(i + std::countr_zero(mask) / 2))
+    const auto stopMask = [data](qsizetype at) {
+        const __m128i zero = _mm_setzero_si128();
+        // units above 0xFF saturate to 0xFF and those from 0x8000 to 0: both still stop
+        const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at + 8)));
+        __m128i hit = controls ? _mm_cmpeq_epi8(_mm_subs_epu8(bytes, _mm_set1_epi8(0x0D)), zero)
+                               : _mm_cmpeq_epi8(bytes, zero);
+        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(units))))), ...);
+        return unsigned(_mm_movemask_epi8(_mm_or_si128(hit, bytes)));
+    };
+    for (; i + 16 <= n; i += 16) {
+        for (unsigned mask = stopMask(i); mask != 0; mask &= mask - 1) {
+            if (visit(i + std::countr_zero(mask)))
                 return true;
         }
     }
+    if (i < n && n >= 16) {
+        // the last sixteen units, less those already seen
+        const qsizetype at = n - 16;
+        for (unsigned mask = stopMask(at) >> (i - at) << (i - at); mask != 0; mask &= mask - 1) {
+            if (visit(at + std::countr_zero(mask)))
+                return true;
+        }
+        return false;
+    }
 #endif
     for (; i < n; ++i) {
-        if (isStop(data[i]) && visit(i))
+        const char16_t c = data[i];
+        if ((c >= 0x80 || (controls && c <= 0x0D) || ((c == units) || ...)) && visit(i))
             return true;
     }
     return false;
+}
+
+// Whether `word` is written at `i` of `text`, whose unit there is known to be its first.
+template<size_t N>
+bool continuesAt(QStringView text, qsizetype i, const char16_t (&word)[N])
+{
+    constexpr qsizetype size = N - 1;
+    if (text.size() - i < size)
+        return false;
+    for (qsizetype k = 1; k < size; ++k) {
+        if (text[i + k] != word[k])
+            return false;
+    }
+    return true;
 }
 
 // What one pass over a line led by "at" tells the prechecks of its rules.
@@ -80,7 +96,6 @@ struct LineFacts
     bool openParen = false;    // "("
     bool closeParen = false;   // ")"
     bool blankParen = false;   // a "(" after white space
-    bool asyncWord = false;    // "async "
     bool indexGroup = false;   // "(index "
     bool lineNumber = false;   // ":line "
     bool runtimeName = false;  // "System." or "Microsoft."
@@ -93,48 +108,48 @@ struct LineFacts
 LineFacts LineFacts::of(QStringView line)
 {
     LineFacts facts;
-    const auto isStop = [](char16_t c) {
-        return c >= 0x80 || c == u'(' || c == u')' || c == u':' || c == u'.' || c == u'a' || c == u'S' || c == u'M';
-    };
-#if defined(__SSE2__)
-    const auto stopMask = [](__m128i block) {
-        return equalMask<u'(', u')', u':', u'.', u'a', u'S', u'M'>(block) | beyondAsciiMask(block);
-    };
-#else
-    const auto stopMask = nullptr;
-#endif
-    anyStop(line, isStop, stopMask, [&](qsizetype i) {
-        const QStringView rest = line.sliced(i);
+    anyStop<false, u'(', u')', u':', u'.', u'S', u'M'>(line, [&](qsizetype i) {
         switch (line[i].unicode()) {
         case u'(':
             facts.openParen = true;
             facts.blankParen = facts.blankParen || (i > 0 && LogText::isRegexSpace(line[i - 1]));
-            facts.indexGroup = facts.indexGroup || rest.startsWith(u"(index ");
+            facts.indexGroup = facts.indexGroup || continuesAt(line, i, u"(index ");
             break;
         case u')':
             facts.closeParen = true;
             break;
         case u':':
-            facts.lineNumber = facts.lineNumber || rest.startsWith(u":line ");
+            facts.lineNumber = facts.lineNumber || continuesAt(line, i, u":line ");
             break;
         case u'.':
-            facts.goFile = facts.goFile || rest.startsWith(u".go:");
-            if (!facts.scriptColon) {
-                for (const QStringView name : {u".js:", u".ts:", u".jsx:", u".tsx:", u".mjs:", u".cjs:"})
-                    facts.scriptColon = facts.scriptColon || rest.startsWith(name);
+            switch (i + 1 < line.size() ? line[i + 1].unicode() : 0) {
+            case u'g':
+                facts.goFile = facts.goFile || continuesAt(line, i, u".go:");
+                break;
+            case u'j':
+                facts.scriptColon = facts.scriptColon || continuesAt(line, i, u".js:") || continuesAt(line, i, u".jsx:");
+                break;
+            case u't':
+                facts.scriptColon = facts.scriptColon || continuesAt(line, i, u".ts:") || continuesAt(line, i, u".tsx:");
+                break;
+            case u'm':
+                facts.scriptColon = facts.scriptColon || continuesAt(line, i, u".mjs:");
+                break;
+            case u'c':
+                facts.scriptColon = facts.scriptColon || continuesAt(line, i, u".cjs:");
+                break;
+            default:
+                break;
             }
             break;
-        case u'a':
-            facts.asyncWord = facts.asyncWord || rest.startsWith(u"async ");
-            break;
         case u'S':
-            facts.runtimeName = facts.runtimeName || rest.startsWith(u"System.");
+            facts.runtimeName = facts.runtimeName || continuesAt(line, i, u"System.");
             break;
         case u'M':
-            facts.runtimeName = facts.runtimeName || rest.startsWith(u"Microsoft.");
+            facts.runtimeName = facts.runtimeName || continuesAt(line, i, u"Microsoft.");
             break;
         default:
-            facts.ascii = false;
+            facts.ascii = facts.ascii && line[i].unicode() < 0x80;
             break;
         }
         return false;
@@ -145,8 +160,9 @@ LineFacts LineFacts::of(QStringView line)
 // A necessary condition of one rule's expression, tested before it runs. `facts` are those
 // of the line for the rules led by "at", and empty for the others.
 using Precheck = bool (*)(QStringView line, const LineFacts &facts);
-// An exact scanner for ASCII lines that stands in for the expression.
-using Scanner = std::optional<HostPlatform::RegexMatch> (*)(QStringView asciiLine);
+// An exact scanner that stands in for the expression where it can decide; `facts` as for
+// the precheck.
+using Scanner = LogScanners::Outcome (*)(QStringView line, const LineFacts &facts);
 
 struct Rule
 {
@@ -176,9 +192,20 @@ QChar afterLeadingDigits(QStringView line)
 bool javascriptLocationAt(QStringView line, qsizetype start, const LineFacts &facts)
 {
     const QStringView rest = line.sliced(start);
-    if (rest.startsWith(u"file://") || rest.startsWith(u"http://") || rest.startsWith(u"https://")
-        || rest.startsWith(u'/'))
+    switch (rest.front().unicode()) {
+    case u'/':
         return true;
+    case u'f':
+        if (continuesAt(rest, 0, u"file://"))
+            return true;
+        break;
+    case u'h':
+        if (continuesAt(rest, 0, u"http://") || continuesAt(rest, 0, u"https://"))
+            return true;
+        break;
+    default:
+        break;
+    }
     if (rest.size() >= 3 && rest[0].unicode() < 0x80 && rest[0].isLetter() && rest[1] == u':' && rest[2] == u'\\')
         return true;
     if (!facts.scriptColon)
@@ -214,13 +241,38 @@ bool javascriptLocation(QStringView line, const LineFacts &facts)
     return false;
 }
 
-bool javascriptAsync(QStringView, const LineFacts &facts) { return facts.asyncWord && facts.indexGroup; }
+bool javascriptAsync(QStringView line, const LineFacts &facts) { return facts.indexGroup && line.contains(u"async "); }
 bool dotnetLine(QStringView, const LineFacts &facts) { return facts.lineNumber; }
 bool dotnetSystem(QStringView, const LineFacts &facts) { return facts.runtimeName && facts.openParen; }
 bool swiftFrame(QStringView line, const LineFacts &) { return LogText::isRegexSpace(afterLeadingDigits(line)) && line.contains(u'+'); }
 bool goFrame(QStringView, const LineFacts &facts) { return facts.goFile; }
 bool javaFrame(QStringView, const LineFacts &facts) { return facts.openParen && facts.closeParen; }
 bool rustFrame(QStringView line, const LineFacts &) { return afterLeadingDigits(line) == u':'; }
+
+bool cppFrame(QStringView line, const LineFacts &)
+{
+    qsizetype i = 0;
+    while (i < line.size() && LogText::isRegexSpace(line[i]))
+        ++i;
+    return i + 1 < line.size() && line[i] == u'#' && line[i + 1].isDigit();
+}
+
+LogScanners::Outcome scanJavaFrame(QStringView line, const LineFacts &facts)
+{
+    if (!facts.ascii)
+        return std::nullopt;
+    return LogScanners::javaFrameOfAscii(line);
+}
+
+LogScanners::Outcome scanRustFrame(QStringView line, const LineFacts &)
+{
+    return LogScanners::rustFrame(line);
+}
+
+LogScanners::Outcome scanPythonFrame(QStringView line, const LineFacts &)
+{
+    return LogScanners::pythonFrame(line);
+}
 
 int languagePriority(const QString &language)
 {
@@ -244,7 +296,8 @@ const std::vector<Rule> &rules()
             Scanner scanner = nullptr;
         };
         const Spec specs[] = {
-            {u"Python", uR"re(^\s*File "([^"]+)", line (\d+)(?:,? in (.+))?)re", 3, 1, Lead::file, nullptr},
+            {u"Python", uR"re(^\s*File "([^"]+)", line (\d+)(?:,? in (.+))?)re", 3, 1, Lead::file, nullptr,
+             scanPythonFrame},
             {u"JavaScript",
              uR"re(^\s*at\s+(?:(.*?)\s+\()?((?:file://|https?://|/|[A-Za-z]:\\|[^\s()]+\.(?:js|ts|jsx|tsx|mjs|cjs):).+?:\d+(?::\d+)?)\)?\s*$)re",
              1, 2, Lead::at, javascriptLocation},
@@ -255,11 +308,10 @@ const std::vector<Rule> &rules()
              Lead::digit, swiftFrame},
             {u"Swift", uR"re(^\s*\d+\s+\S+\s+(?:0x[0-9a-fA-F]+\s+)?(.+\s+\+\s+\d+)\s*$)re", 1, 0, Lead::digit, swiftFrame},
             {u"Go", uR"re(^\s*at\s+(.+?)\s*\(([^()]+\.go:\d+)\)\s*$)re", 1, 2, Lead::at, goFrame},
-            {u"Java", uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re", 1, 2, Lead::at, javaFrame,
-             LogScanners::javaFrameOfAscii},
-            {u"Rust", uR"re(^\s*\d+:\s+(.+)$)re", 1, 0, Lead::digit, rustFrame},
+            {u"Java", uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re", 1, 2, Lead::at, javaFrame, scanJavaFrame},
+            {u"Rust", uR"re(^\s*\d+:\s+(.+)$)re", 1, 0, Lead::digit, rustFrame, scanRustFrame},
             {u"C / C++", uR"re(^\s*#\d+\s+(?:0x[0-9a-fA-F]+\s+in\s+)?(.+?)(?:\s+at\s+(.+?:\d+(?::\d+)?))?\s*$)re", 1, 2,
-             Lead::hash, nullptr},
+             Lead::hash, cppFrame},
         };
         std::vector<Rule> built;
         for (const Spec &spec : specs) {
@@ -294,8 +346,11 @@ std::optional<Lead> leadOf(QStringView line)
         return rest.startsWith(u"File \"") ? std::optional(Lead::file) : std::nullopt;
     if (first == u'#')
         return Lead::hash;
-    if (first.isDigit())
-        return Lead::digit;
+    if (first.isDigit()) {
+        // every digit-led rule needs white space or a colon after the digits
+        const QChar next = afterLeadingDigits(rest);
+        return LogText::isRegexSpace(next) || next == u':' ? std::optional(Lead::digit) : std::nullopt;
+    }
     return std::nullopt;
 }
 
@@ -320,16 +375,19 @@ bool containsLibraryMarker(QStringView text)
             table[marker.front().unicode() & 0x7F].append(marker);
         return table;
     }();
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // the first units of the markers above
+    return anyStop<false, u'n', u's', u'/', u'j', u'o', u'c', u'S', u'M', u'l'>(text, [&](qsizetype i) {
         const char16_t c = text[i].unicode();
-        if (c >= 0x80 || byFirst[c].isEmpty())
-            continue;
+        if (c >= 0x80 || i + 1 >= text.size())
+            return false;
+        const QStringView rest = text.sliced(i);
         for (const QStringView marker : byFirst[c]) {
-            if (text.sliced(i).startsWith(marker))
+            if (marker[1] == rest[1] && rest.size() >= marker.size()
+                && std::equal(marker.begin() + 2, marker.end(), rest.begin() + 2))
                 return true;
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 bool isDigitByte(char16_t c)
@@ -337,20 +395,10 @@ bool isDigitByte(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-// A frame marker at `pos`: "#<digit>", "at<blank>" or "<digits><blank or :>" after
-// optional blanks or escaped tabs. Works on UTF-16 units; only ASCII takes part.
-bool frameMarkerAt(QStringView text, qsizetype pos)
+// The rest of frameMarkerAt, for a position whose unit may begin a marker.
+bool frameMarkerFrom(QStringView text, qsizetype pos)
 {
     const qsizetype n = text.size();
-    // most positions are settled by their own unit
-    static constexpr auto canStart = [] {
-        std::array<bool, 128> table{};
-        for (const char c : {' ', '\t', '\\', '#', 'a', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'})
-            table[size_t(c)] = true;
-        return table;
-    }();
-    if (pos >= n || text[pos].unicode() >= 0x80 || !canStart[text[pos].unicode()])
-        return false;
     while (pos < n) {
         const char16_t c = text[pos].unicode();
         if (c == u' ' || c == u'\t')
@@ -380,6 +428,21 @@ bool frameMarkerAt(QStringView text, qsizetype pos)
         return next == u' ' || next == u'\t' || next == u':' || (next == u'\\' && pos + 1 < n && text[pos + 1] == u't');
     }
     return false;
+}
+
+// A frame marker at `pos`: "#<digit>", "at<blank>" or "<digits><blank or :>" after
+// optional blanks or escaped tabs. Works on UTF-16 units; only ASCII takes part.
+bool frameMarkerAt(QStringView text, qsizetype pos)
+{
+    // most positions are settled by their own unit
+    static constexpr auto canStart = [] {
+        std::array<bool, 128> table{};
+        for (const char c : {' ', '\t', '\\', '#', 'a', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'})
+            table[size_t(c)] = true;
+        return table;
+    }();
+    return pos < text.size() && text[pos].unicode() < 0x80 && canStart[text[pos].unicode()]
+        && frameMarkerFrom(text, pos);
 }
 
 // Whether a trace could begin around `i`, one of the units the quick scan stops at.
@@ -415,23 +478,11 @@ bool traceMayStartAt(QStringView text, qsizetype i)
 // Any non-ASCII text passes, as its UTF-8 bytes would.
 bool mayContainTrace(QStringView text)
 {
-    if (frameMarkerAt(text, 0))
-        return true;
-    // The units that can begin one of the patterns above; all others are passed over.
-    const auto isStop = [](char16_t c) {
-        return c >= 0x80 || (c >= u'\n' && c <= u'\r') || c == u'"' || c == u'.' || c == u'F' || c == u'\\';
-    };
-#if defined(__SSE2__)
-    const auto stopMask = [](__m128i block) {
-        const __m128i lineBreak = _mm_cmpeq_epi16(
-            _mm_subs_epu16(_mm_sub_epi16(block, _mm_set1_epi16(0x0A)), _mm_set1_epi16(3)), _mm_setzero_si128());
-        return equalMask<u'"', u'.', u'F', u'\\'>(block) | beyondAsciiMask(block)
-            | unsigned(_mm_movemask_epi8(lineBreak));
-    };
-#else
-    const auto stopMask = nullptr;
-#endif
-    return anyStop(text, isStop, stopMask, [text](qsizetype i) { return traceMayStartAt(text, i); });
+    return frameMarkerAt(text, 0)
+        || anyStop<true, u'"', u'.', u'F', u'\\'>(text, [text](qsizetype i) {
+               // the quotes of JSON text are most of the stops
+               return text[i] == u'"' ? frameMarkerAt(text, i + 1) : traceMayStartAt(text, i);
+           });
 }
 
 // Most texts scanned are one or a few lines: their views stay off the heap.
@@ -554,10 +605,12 @@ std::optional<RuleMatch> matchRules(QStringView line)
     for (const Rule &rule : rules()) {
         if (rule.lead != *lead || (rule.precheck && !rule.precheck(line, facts)))
             continue;
-        if (rule.scanner && facts.ascii) {
-            if (auto match = rule.scanner(line))
-                return RuleMatch{&rule, std::move(*match)};
-            continue;
+        if (rule.scanner) {
+            if (LogScanners::Outcome scanned = rule.scanner(line, facts)) {
+                if (*scanned)
+                    return RuleMatch{&rule, std::move(**scanned)};
+                continue;
+            }
         }
         if (auto match = rule.expression->firstMatch(line))
             return RuleMatch{&rule, std::move(*match)};
@@ -602,6 +655,8 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
         return std::nullopt;
 
     LogStackTrace trace;
+    // Gathered on the stack, so the trace's own list is allocated once at its final size.
+    QVarLengthArray<LogStackFrame, 16> frames;
     // Views into the text or the scan list's strings, both alive until the end; copied
     // only when a trace is found.
     std::optional<QStringView> summary;
@@ -621,15 +676,15 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
             static const Regex goLocation(uR"re(^.+\.go:\d+(?:\s|$))re");
             const LogScanners::Decision scanned = LogScanners::goLocation(t);
             if (scanned ? *scanned : goLocation.containsMatch(t)) {
-                trace.frames.append(LogStackFrame::make(trace.frames.size(), LogText::text(pending), LogText::text(t)));
+                frames.append(LogStackFrame::make(frames.size(), LogText::text(pending), LogText::text(t)));
                 trace.language = u"Go"_qs;
                 hasPending = false;
                 continue;
             }
         }
-        if (t.startsWith(u"at ") && trace.language == u"Rust" && !trace.frames.isEmpty()) {
-            const LogStackFrame last = trace.frames.back();
-            trace.frames.back() = LogStackFrame::make(last.id, last.symbol, LogText::text(t.sliced(3)));
+        if (t.startsWith(u"at ") && trace.language == u"Rust" && !frames.isEmpty()) {
+            LogStackFrame &last = frames.back();
+            last = LogStackFrame::make(last.id, std::move(last.symbol), LogText::text(t.sliced(3)));
             hasPending = false;
             continue;
         }
@@ -645,7 +700,7 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
                 symbol = u"<anonymous>"_qs;
             if (trace.language.isEmpty())
                 trace.language = rule.language;
-            trace.frames.append(LogStackFrame::make(trace.frames.size(), symbol, location));
+            frames.append(LogStackFrame::make(frames.size(), symbol, location));
             hasPending = false;
             continue;
         }
@@ -653,8 +708,11 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
         if (hasPending)
             pending = t;
     }
-    if (trace.language.isEmpty() || trace.frames.isEmpty())
+    if (trace.language.isEmpty() || frames.isEmpty())
         return std::nullopt;
+    trace.frames.reserve(frames.size());
+    for (LogStackFrame &frame : frames)
+        trace.frames.append(std::move(frame));
     trace.summary = summary ? LogText::text(*summary) : u"Stack trace"_qs;
     return trace;
 }

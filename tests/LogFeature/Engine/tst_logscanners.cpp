@@ -15,6 +15,9 @@ using HostPlatform::RegexMatch;
 namespace {
 
 const char16_t *const javaPattern = uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re";
+const char16_t *const rustPattern = uR"re(^\s*\d+:\s+(.+)$)re";
+// not a raw literal: moc reads its odd count of quotes as an open string
+const char16_t *const pythonPattern = u"^\\s*File \"([^\"]+)\", line (\\d+)(?:,? in (.+))?";
 const char16_t *const summaryPattern = uR"re(^[\w.]+(?:Error|Exception):)re";
 const char16_t *const headerPattern = uR"re(^[\w.]+(?:Error|Exception)(?::|$))re";
 const char16_t *const callPattern = uR"re(^(?:[\w./*()\[\]-]+\.)?[\w<>*]+\([^\n]*\)(?: \{.*\})?$)re";
@@ -23,7 +26,7 @@ const char16_t *const goLocationPattern = uR"re(^.+\.go:\d+(?:\s|$))re";
 const char16_t *const accessPattern =
     uR"re(^(\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"([A-Z]+)\s+(\S+)(?:\s+(HTTP/[\d.]+))?"\s+(\d{3})\s+(\d+|-)(?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?)re";
 
-enum class Scanner { java, summary, header, call, goFunction, goLocation, access };
+enum class Scanner { java, rust, python, summary, header, call, goFunction, goLocation, access };
 
 QString describe(const std::optional<RegexMatch> &match)
 {
@@ -41,13 +44,22 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
 {
     switch (scanner) {
     case Scanner::java:
+    case Scanner::rust:
+    case Scanner::python:
     case Scanner::access: {
         static const Regex java(javaPattern);
+        static const Regex rust(rustPattern);
+        static const Regex python(pythonPattern);
         static const Regex access(accessPattern, Regex::CaseInsensitive);
-        const Regex &regex = scanner == Scanner::java ? java : access;
-        const LogScanners::Outcome scanned =
-            scanner == Scanner::java ? LogScanners::javaFrame(text) : LogScanners::accessLog(text);
-        return {describe(regex.firstMatch(text)), scanned ? describe(*scanned) : u"undecided"_qs};
+        const auto [regex, scanned] = [&]() -> std::pair<const Regex *, LogScanners::Outcome> {
+            switch (scanner) {
+            case Scanner::java: return {&java, LogScanners::javaFrame(text)};
+            case Scanner::rust: return {&rust, LogScanners::rustFrame(text)};
+            case Scanner::python: return {&python, LogScanners::pythonFrame(text)};
+            default: return {&access, LogScanners::accessLog(text)};
+            }
+        }();
+        return {describe(regex->firstMatch(text)), scanned ? describe(*scanned) : u"undecided"_qs};
     }
     case Scanner::summary:
     case Scanner::header:
@@ -86,7 +98,7 @@ bool mayLeave(Scanner scanner, QStringView text)
 {
     if (!isAscii(text))
         return true;
-    const bool wholeLine = scanner == Scanner::call || scanner == Scanner::goFunction || scanner == Scanner::goLocation;
+    const bool wholeLine = scanner == Scanner::rust || scanner == Scanner::python || scanner == Scanner::call || scanner == Scanner::goFunction || scanner == Scanner::goLocation;
     return wholeLine && std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'\n' && c <= u'\r'; });
 }
 
@@ -121,6 +133,17 @@ void TestLogScanners::sameAsExpression_data()
           u"ata(b)", u"at ", u"at", u"", u"at a(b)\t\f\r", u"at a((b)", u"at a()b)", u"at a(b))",
           u"at java.base/java.lang.Thread.run(Thread.java:833)", u"at a(b)\x0c", u"at a\u00e9(b)",
           u"at a(b)\u0085", u"at a(b)\u2028"});
+    rows(Scanner::rust, "rust",
+         {u"   0: std::panicking::begin_panic", u"0: a", u"12: a b ", u"0:a", u"0 : a", u":a", u"0:", u"0: ", u"0:  ",
+          u"0:\t\t", u"0: \t", u"  12:   x", u"a0: x", u"0x: a", u"0:: a", u"\t7:\tmain", u"0: a\n", u"0:\na",
+          u"0: a\r\n", u"0:\v a", u"", u"0: \u00e9", u"\u0665: a", u"0:\u00a0a"});
+    rows(Scanner::python, "python",
+         {u"  File \"/app/x.py\", line 3, in <module>", u"File \"a\", line 1", u"File \"a\", line 1 in f",
+          u"File \"a\", line 1, in ", u"File \"a\", line 1 in ", u"File \"a\", line 1,in f", u"File \"a\", line 1, f",
+          u"File \"a\", line x", u"File \"a\", line ", u"File \"\", line 1", u"File \"a\" line 1", u"File \"a\",line 1",
+          u"File a, line 1", u"File \"a, line 1", u"\tFile \"a\", line 12x in f", u"File \"a\", line 1, in f g ",
+          u"File \"a\", line 1,, in f", u"file \"a\", line 1", u"File \"a\", line 1, in f\n", u"File \"a\nb\", line 1",
+          u"File \"a\", line 1, in \u00e9", u"File \"\u00e9\", line 1", u"File \"a\", line \u0661"});
     rows(Scanner::summary, "summary",
          {u"java.lang.IllegalStateException: boom", u"ValueError: bad", u"Error: x", u"xError:", u"a.Error:",
           u"ErrorError:", u"x.Exception", u"x.Exception:y", u"KeyError 'x'", u"_Error:", u"9Exception:",
@@ -178,6 +201,8 @@ void TestLogScanners::mutations_data()
     QTest::addColumn<Scanner>("scanner");
     QTest::addColumn<QString>("seed");
     QTest::addRow("java") << Scanner::java << u"\tat com.example.Pool.lambda$submit$0(Pool.java:88)"_qs;
+    QTest::addRow("rust") << Scanner::rust << u"  12: app::main::h1a2b"_qs;
+    QTest::addRow("python") << Scanner::python << u"  File \"/app/x.py\", line 3, in run"_qs;
     QTest::addRow("summary") << Scanner::summary << u"java.lang.IllegalStateException: boom"_qs;
     QTest::addRow("header") << Scanner::header << u"app.ValueError"_qs;
     QTest::addRow("call") << Scanner::call << u"a.b/c.(*T).run(x, y) {z}"_qs;

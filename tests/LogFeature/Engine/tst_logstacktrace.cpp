@@ -1,3 +1,4 @@
+#include "LogFeature/Engine/LogRecords.h"
 #include "LogFeature/Engine/LogStackTrace.h"
 
 #include <QTest>
@@ -13,8 +14,12 @@ private Q_SLOTS:
     void detect();
     void nothingFound_data();
     void nothingFound();
+    void hintAtEveryOffset_data();
+    void hintAtEveryOffset();
     void traceLines_data();
     void traceLines();
+    void sourceFields_data();
+    void sourceFields();
     void headline();
 };
 
@@ -72,6 +77,17 @@ void TestLogStackTrace::detect_data()
     QTest::addRow("json stack member")
         << uR"({"level":"error","msg":"failed","stack":"Error: x\n    at run (/app/a.js:1:2)\n    at /app/b.js:3:4"})"_qs
         << u"JavaScript"_qs << u"error"_qs << u"run @ /app/a.js:1:2 | <anonymous> @ /app/b.js:3:4"_qs;
+    QTest::addRow("javascript async")
+        << u"Error: x\n    at async run (index 0)"_qs << u"JavaScript"_qs << u"Error: x"_qs << u"async run @ index 0"_qs;
+    QTest::addRow("javascript script location")
+        << u"Error: x\n    at app.js:3:9"_qs << u"JavaScript"_qs << u"Error: x"_qs << u"<anonymous> @ app.js:3:9"_qs;
+    QTest::addRow(".NET runtime frame")
+        << u"System.Exception: x\n   at System.Threading.Tasks.Task.Wait(Int32 ms)"_qs << u".NET"_qs
+        << u"System.Exception: x"_qs << u"System.Threading.Tasks.Task.Wait(Int32 ms) @  [lib]"_qs;
+    QTest::addRow("go at form")
+        << u"panic: x\n    at main.run (main.go:12)"_qs << u"Go"_qs << u"panic: x"_qs << u"main.run @ main.go:12"_qs;
+    QTest::addRow("java frame beyond ASCII")
+        << u"E: x\n\tat a.B.\u00e9(B.java:1)"_qs << u"Java"_qs << u"E: x"_qs << u"a.B.\u00e9 @ B.java:1"_qs;
     QTest::addRow("go wins over first language")
         << u"\tat a.B.c(B.java:1)\nmain.main()\n\t/app/main.go:5"_qs << u"Go"_qs << u"\tat a.B.c(B.java:1)"_qs
         << u"a.B.c @ B.java:1 | main.main() @ /app/main.go:5"_qs;
@@ -105,6 +121,36 @@ void TestLogStackTrace::nothingFound()
     QVERIFY(!LogStackTrace::detect(text));
 }
 
+// Each text holds a single hint that a trace may follow; the padding moves it across every
+// position of the blocks the quick scan tests at once.
+void TestLogStackTrace::hintAtEveryOffset_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("frames");
+    QTest::addRow("line break") << QString() << u"\n\tat a.B.c(B.java:1)\n\tat a.B.d(B.java:2)"_qs << u"Java"_qs << 2;
+    QTest::addRow("escaped line break") << u"{\"m\":\""_qs << u"\\n\\tat a.B.c(B.java:1)\"}"_qs << u"Java"_qs << 1;
+    QTest::addRow("go file") << u"{\"a\":\""_qs << u"\",\"m\":\"main.main()\\n\\t/app/main.go:5\"}"_qs << u"Go"_qs << 1;
+    QTest::addRow("unicode escape") << u"{\"a\":\""_qs << u"\",\"m\":\"\\u0009at a.B.c(B.java:1)\"}"_qs << u"Java"_qs << 1;
+    QTest::addRow("line separator") << QString() << u"\u2028\tat a.B.c(B.java:1)"_qs << u"Java"_qs << 1;
+}
+
+void TestLogStackTrace::hintAtEveryOffset()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, language);
+    QFETCH(int, frames);
+    for (int pad = 0; pad <= 40; ++pad) {
+        const QString text = before + QString(pad, u'x') + after;
+        const auto trace = LogStackTrace::detect(text);
+        QVERIFY2(trace, qPrintable(text));
+        QCOMPARE(trace->language, language);
+        QCOMPARE(trace->frames.size(), frames);
+    }
+}
+
 void TestLogStackTrace::traceLines_data()
 {
     QTest::addColumn<QString>("line");
@@ -118,6 +164,14 @@ void TestLogStackTrace::traceLines_data()
     QTest::addRow("goroutine") << u"goroutine 7 [running]:"_qs << true;
     QTest::addRow("exception header") << u"KeyError: 'x'"_qs << true;
     QTest::addRow("bare exception") << u"NullPointerException"_qs << true;
+    QTest::addRow("go method") << u"main.(*T).run(0xc000010000, 0x1)"_qs << true;
+    QTest::addRow("call with body") << u"app.Service.handle(req) {line 4}"_qs << true;
+    QTest::addRow("brace without body") << u"handle(req) }"_qs << false;
+    QTest::addRow("words before call") << u"retry handler(ok)"_qs << false;
+    QTest::addRow("rust frame") << u"   0: std::panicking::begin_panic"_qs << true;
+    QTest::addRow("c frame") << u"#1  main () at main.cpp:5"_qs << true;
+    QTest::addRow("time of day") << u"12:00:01 worker started"_qs << false;
+    QTest::addRow("heading") << u"# notes"_qs << false;
     QTest::addRow("prose") << u"hello world"_qs << false;
     QTest::addRow("list item") << u"  - item"_qs << false;
 }
@@ -127,6 +181,27 @@ void TestLogStackTrace::traceLines()
     QFETCH(QString, line);
     QFETCH(bool, isTrace);
     QCOMPARE(LogStackTrace::isTraceLine(line), isTrace);
+}
+
+void TestLogStackTrace::sourceFields_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("searched");
+    for (const char16_t *name : {u"stack", u"StackTrace", u"STACK_TRACE", u"exception", u"Error", u"err", u"MESSAGE",
+                                 u"msg", u"Body", u"STAC\u212A"})
+        QTest::addRow("%s", qPrintable(QString::fromUtf16(name))) << QString::fromUtf16(name) << true;
+    for (const char16_t *name : {u"status", u"stacks", u"errors", u"messages", u"m", u"bytes", u"trace", u"",
+                                 u"st\u00e4ck", u"\u00e9rr"})
+        QTest::addRow("%s", qPrintable(QString::fromUtf16(name))) << QString::fromUtf16(name) << false;
+}
+
+// A trace is looked for in the fields so named, whatever their case, before the raw text.
+void TestLogStackTrace::sourceFields()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, searched);
+    const QList<LogField> fields = {LogField(name, u"E: x\n\tat a.B.c(B.java:1)"_qs)};
+    QCOMPARE(bool(LogRow::stackTraceOf(fields, u"no trace here"_qs)), searched);
 }
 
 void TestLogStackTrace::headline()
