@@ -160,7 +160,7 @@ inline std::optional<quint32> numberIndex(QStringView text)
     return kNumbersFrom + n;
 }
 
-std::optional<quint32> commonIndex(QStringView text)
+inline std::optional<quint32> commonIndex(QStringView text)
 {
     if (const auto index = textIndex(text))
         return index;

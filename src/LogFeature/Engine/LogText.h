@@ -190,7 +190,8 @@ public:
         return m_header && part.data() >= m_begin && part.data() + part.size() <= m_end;
     }
     // The source's buffer with one reference handed to the caller, who releases it as any
-    // other; costs no atomic operation. Only for a source that holds() something.
+    // other; taken from the advance, so without an atomic operation. Only for a source that
+    // holds() something.
     QTypedArrayData<char16_t> *shareBuffer()
     {
         if (m_credit == 0)
