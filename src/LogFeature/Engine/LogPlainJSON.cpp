@@ -193,20 +193,12 @@ bool keyLess(const Member &a, const Member &b)
     return a.key.size() < b.key.size();
 }
 
-bool hasKey(const Members &members, QStringView key)
-{
-    for (const Member &other : members) {
-        if (other.key.size() == key.size() && std::equal(key.begin(), key.end(), other.key.begin()))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 bool read(QStringView line, Members &members)
 {
-    members.clear();
+    if (!members.isEmpty())
+        members.clear(); // which reallocates even an empty list
     Scanner scan(line);
     if (!scan.takeAfterSpace(u'{'))
         return false;
@@ -240,8 +232,6 @@ bool read(QStringView line, Members &members)
             if (!value)
                 return false;
             member.value = *value;
-            if (hasKey(members, member.key))
-                return false; // the reader decides which one counts
             members.append(member);
             if (scan.takeAfterSpace(u','))
                 continue;
@@ -260,6 +250,10 @@ std::optional<LogRow> row(QString entry, qint64 id)
     if (!read(entry, members))
         return std::nullopt;
     LogText::sortFew(members.begin(), members.end(), keyLess);
+    for (qsizetype k = 1; k < members.size(); ++k) {
+        if (!keyLess(members[k - 1], members[k]))
+            return std::nullopt; // a key written twice: the reader decides which one counts
+    }
     QList<LogField> fields;
     fields.reserve(members.size());
     for (const Member &member : members) {

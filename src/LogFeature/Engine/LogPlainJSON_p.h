@@ -23,7 +23,8 @@ struct Member
 };
 using Members = QVarLengthArray<Member, 16>;
 
-// The members in written order; false when `line` is not such an object.
+// The members in written order, false when `line` is not such an object; a key written
+// twice passes here (a line with one is still an object) and is refused by row().
 bool read(QStringView line, Members &members);
 
 // The row jsonRow makes of `entry` when read() answers for it.
