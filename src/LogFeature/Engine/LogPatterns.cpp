@@ -5,7 +5,12 @@
 #include <unicode/uchar.h>
 
 #include <array>
+#include <bit>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace LogFeature::LogPatterns {
 
@@ -95,6 +100,25 @@ public:
     {
         while (space(i))
             ++i;
+        return i;
+    }
+
+    // Where the blanks before i begin, not before `floor`.
+    qsizetype spacesStart(qsizetype i, qsizetype floor) const
+    {
+        while (i > floor && space(i - 1))
+            --i;
+        return i;
+    }
+
+    // The first "-", "|", CR or LF from i on, or the end.
+    qsizetype separatorOrLineEnd(qsizetype i) const
+    {
+        for (; i < m_text.size(); ++i) {
+            const char16_t u = m_text[i].unicode();
+            if (u == u'-' || u == u'|' || u == u'\r' || u == u'\n')
+                break;
+        }
         return i;
     }
 
@@ -223,9 +247,34 @@ std::optional<Found> braceAfter(Reader &r, Range time)
     return levelFrom(r, level, false, time, logger);
 }
 
+// The lazy logger of the dash prefix from `start` on, and the level after it. Every end of
+// the logger is followed by \s*[-|], so only the separators on its line count, and the first
+// one past the line end when nothing but blanks lies before it. For each one the logger ends
+// where the blanks before the separator begin.
+std::optional<Found> dashLoggerFrom(Reader &r, qsizetype start, Range time)
+{
+    if (start >= r.size() || r.isCRorLF(start))
+        return std::nullopt;
+    for (qsizetype from = start + 1;;) {
+        qsizetype separator = r.separatorOrLineEnd(from);
+        const bool lineEnds = !r.is(separator, u'-') && !r.is(separator, u'|');
+        if (lineEnds) {
+            separator = r.spacesEnd(separator);
+            if (!r.is(separator, u'-') && !r.is(separator, u'|'))
+                return std::nullopt;
+        }
+        const Range logger{start, r.spacesStart(separator, start + 1)};
+        if (auto found = levelFrom(r, r.spacesEnd(separator + 1), true, time, logger))
+            return found;
+        if (lineEnds)
+            return std::nullopt;
+        from = separator + 1;
+    }
+}
+
 // \]?\s*[-|]\s*(?:([^\r\n]+?)\s*[-|]\s*)? and the level after a time, tried in the order of
 // the backtracking engine: the blanks after the separator give back one at a time to the
-// lazy logger, which grows one character at a time from each start.
+// lazy logger.
 std::optional<Found> dashAfter(Reader &r, Range time)
 {
     const qsizetype p = time.end + (r.is(time.end, u']') ? 1 : 0);
@@ -235,18 +284,8 @@ std::optional<Found> dashAfter(Reader &r, Range time)
     const qsizetype blanks = separator + 1;
     const qsizetype blanksEnd = r.spacesEnd(blanks);
     for (qsizetype start = blanksEnd; start >= blanks; --start) {
-        qsizetype lineEnd = start;
-        while (lineEnd < r.size() && !r.isCRorLF(lineEnd))
-            ++lineEnd;
-        // Every end of the logger inside a run of blanks meets the same separator after them.
-        for (qsizetype end = start + 1; end <= lineEnd;) {
-            const qsizetype next = r.spacesEnd(end);
-            if (r.is(next, u'-') || r.is(next, u'|')) {
-                if (auto found = levelFrom(r, r.spacesEnd(next + 1), true, time, Range{start, end}))
-                    return found;
-            }
-            end = next + 1;
-        }
+        if (auto found = dashLoggerFrom(r, start, time))
+            return found;
         // without a logger the level must come right after the blanks
         if (start == blanksEnd) {
             if (auto found = levelFrom(r, start, true, time, Range{}))
@@ -374,48 +413,99 @@ bool isKeyStart(QChar c)
 }
 
 // [\w.\-] on ASCII
-bool isAsciiKeyPart(char16_t u)
+constexpr std::array<bool, 0x80> asciiKeyParts = [] {
+    std::array<bool, 0x80> parts{};
+    for (char16_t u = 0; u < 0x80; ++u) {
+        parts[u] = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'
+            || u == u'.' || u == u'-';
+    }
+    return parts;
+}();
+
+// The first unit from i on that is `a` or `b`, or the end, mostly eight units at a time.
+qsizetype indexOfEither(QStringView text, qsizetype i, char16_t a, char16_t b)
 {
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'
-        || u == u'.' || u == u'-';
+    const char16_t *data = text.utf16();
+    const qsizetype n = text.size();
+#if defined(__SSE2__)
+    const __m128i wantA = _mm_set1_epi16(short(a));
+    const __m128i wantB = _mm_set1_epi16(short(b));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, wantA), _mm_cmpeq_epi16(units, wantB)));
+        if (found != 0)
+            return i + std::countr_zero(unsigned(found)) / 2;
+    }
+#endif
+    while (i < n && data[i] != a && data[i] != b)
+        ++i;
+    return i;
+}
+
+// The end of [^\s]* from i: printable ASCII mostly eight units at a time, anything else
+// one at a time.
+qsizetype nonSpacesEnd(QStringView text, qsizetype i)
+{
+    const char16_t *data = text.utf16();
+    const qsizetype n = text.size();
+    for (;;) {
+#if defined(__SSE2__)
+        // a unit u is printable when u - 0x21 (wrapping) is at most 0x5D
+        const __m128i offset = _mm_set1_epi16(0x21);
+        const __m128i span = _mm_set1_epi16(0x5D);
+        for (; i + 8 <= n; i += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+            const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(units, offset), span);
+            const int printable = _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128()));
+            if (printable != 0xFFFF) {
+                i += std::countr_one(unsigned(printable)) / 2;
+                break;
+            }
+        }
+#endif
+        while (i < n && char16_t(data[i] - 0x21) <= 0x5D)
+            ++i;
+        if (i >= n || LogText::isRegexSpace(QChar(data[i])))
+            return i;
+        ++i;
+    }
 }
 
 // The end of "(?:\\.|[^"\\])*"" from the opening quote at v, or -1 when it does not close.
 qsizetype quotedEnd(QStringView text, qsizetype v)
 {
-    qsizetype from = v + 1;
-    for (;;) {
-        const qsizetype quote = text.indexOf(u'"', from);
-        if (quote < 0)
-            return -1;
-        const qsizetype slash = text.sliced(from, quote - from).indexOf(u'\\');
-        if (slash < 0)
-            return quote + 1;
-        const qsizetype escape = from + slash + 1;
+    for (qsizetype i = indexOfEither(text, v + 1, u'"', u'\\'); i < text.size();
+         i = indexOfEither(text, i + 2, u'"', u'\\')) {
+        if (text[i] == u'"')
+            return i + 1;
         // "\\." takes no line end
-        if (escape >= text.size() || LogText::isLineBreak(text[escape]))
+        if (i + 1 >= text.size() || LogText::isLineBreak(text[i + 1]))
             return -1;
-        from = escape + 1;
     }
+    return -1;
 }
 
-// One attempt of "(?:^|\s)([A-Za-z_][\w.\-]*)=(value)" at position s, as the
-// backtracking engine would make it.
-std::optional<Pair> pairAt(QStringView text, qsizetype s)
+// Where an attempt of the pair expression at `at` can find its key: the position of the
+// key, or -1.
+qsizetype keyAt(QStringView text, qsizetype at)
+{
+    if (at == 0 && !text.isEmpty() && isKeyStart(text[0]))
+        return 0;
+    if (at + 1 < text.size() && LogText::isRegexSpace(text[at]) && isKeyStart(text[at + 1]))
+        return at + 1; // no white space lies beyond the BMP
+    return -1;
+}
+
+// One attempt of "(?:^|\s)([A-Za-z_][\w.\-]*)=(value)" at position s, with its key at
+// `key`, as the backtracking engine would make it.
+std::optional<Pair> pairAt(QStringView text, qsizetype s, qsizetype key)
 {
     const qsizetype n = text.size();
-    qsizetype key = -1;
-    if (s == 0 && n > 0 && isKeyStart(text[0]))
-        key = 0;
-    else if (s + 1 < n && LogText::isRegexSpace(text[s]) && isKeyStart(text[s + 1]))
-        key = s + 1; // no white space lies beyond the BMP
-    if (key < 0)
-        return std::nullopt;
     qsizetype e = key + 1;
     while (e < n) {
         const char16_t u = text[e].unicode();
         int width = 1;
-        if (u < 0x80 ? !isAsciiKeyPart(u) : !isOtherWordAt(text, e, width))
+        if (u < 0x80 ? !asciiKeyParts[u] : !isOtherWordAt(text, e, width))
             break;
         e += width;
     }
@@ -435,12 +525,7 @@ std::optional<Pair> pairAt(QStringView text, qsizetype s)
         const qsizetype close = text.indexOf(u'\'', v + 1);
         end = close < 0 ? -1 : close + 1;
     }
-    if (end < 0) {
-        end = v;
-        while (end < n && !LogText::isRegexSpace(text[end]))
-            ++end;
-    }
-    pair.valueEnd = pair.end = end;
+    pair.valueEnd = pair.end = end >= 0 ? end : nonSpacesEnd(text, v);
     return pair;
 }
 
@@ -448,7 +533,10 @@ std::optional<Pair> pairAt(QStringView text, qsizetype s)
 std::optional<Pair> nextPair(QStringView text, qsizetype s)
 {
     for (qsizetype at = s; at < text.size(); ++at) {
-        if (auto pair = pairAt(text, at))
+        const qsizetype key = keyAt(text, at);
+        if (key < 0)
+            continue;
+        if (auto pair = pairAt(text, at, key))
             return pair;
     }
     return std::nullopt;
@@ -569,7 +657,8 @@ bool logfmtPairAtStart(QStringView text)
     if (!logfmtPairPattern() || text.isEmpty())
         return false;
     // The leftmost match starts at 0 exactly when an attempt at 0 succeeds.
-    return pairAt(text, 0).has_value();
+    const qsizetype key = keyAt(text, 0);
+    return key >= 0 && pairAt(text, 0, key).has_value();
 }
 
 bool containsLogfmtPair(QStringView text)

@@ -198,7 +198,9 @@ void TestLogPatterns::sameAsExpression_data()
           u"2024-05-01 12:00:00 - a - b - c - d - NOTICE - x", u"2024-05-01 12:00:00 - a -- FATAL -- x",
           u"2024-05-01 12:00:00 - a - CRITICAL\n- x", u"2024-05-01 12:00:00 - \t - INFO - x",
           u"2024-05-01 12:00:00 -\t\t|INFO|", u"2024-05-01 12:00:00 - a\u2028 - INFO - x",
-          u"2024-05-01 12:00:00 - \u00e9\u00e9 | INFO | x"});
+          u"2024-05-01 12:00:00 - \u00e9\u00e9 | INFO | x", u"2024-05-01 12:00:00 - a  \n  - INFO - x",
+          u"2024-05-01 12:00:00 - a \n\n| INFO | x", u"2024-05-01 12:00:00 - a\n b - INFO - x",
+          u"2024-05-01 12:00:00 - a-b - INFO - x", u"2024-05-01 12:00:00 - a-INFO-x", u"2024-05-01 12:00:00 -  \n- INFO"});
     rows(Expression::timestamp, "timestamp",
          {u"2024-05-01T12:00:00Z rest", u"2024/05/01 12:00:00 x", u"2024-05/01 12:00", u"[2024-05-01 12:00:00.123+05:30] x",
           u"2024-05-01T", u"2024-05-01T:", u"2024-05-01t12:00", u"2024-05-01 12:00z", u"2024-05-01 12:00+05",
@@ -236,7 +238,12 @@ void TestLogPatterns::pairsSameAsExpression_data()
           u"a=b=c", u"a=\"\"", u"a=''", u"x a=1", u"xa=1", u"a=\"x\\\\\" b=1", u"a=\"x\\", u"a=x\u00a0b=y",
           u"time=2024-05-01T12:00:00Z level=info msg=\"a b\" latency_ms=3", u"a.=1 -b=2 .c=3", u"a=\"q\"x b=1",
           u"a='q'x b=1", u"a==\"x\" b", u"", u"=", u"a b c", u"a=1\n b=2", u"\na=1", u"a=\"\\\u2028\" b=1",
-          u"a=\"\\\u00e9\" b=1", u"a-=1", u"A_Z9=ok"})
+          u"a=\"\\\u00e9\" b=1", u"a-=1", u"A_Z9=ok", u"path=/api/items/12345678\u00a0status=200",
+          u"path=/api/items/12345678\u00e9\u00e9 status=200", u"path=/api/items/12345678\u2028status=200",
+          u"path=/api/items/12345678\u0085status=200", u"path=/api/items/1234567\u0085status=200",
+          u"msg=\"request handled for user 42\" a=1", u"msg=\"request handled \\\"ok\\\" for user 42\" a=1",
+          u"msg=\"request handled for user 42 \\\n\" a=1", u"msg=\"request handled for user 42 \\", u"v=0123456789abcdef\x7f\x01x y=1",
+          u"v=0123456789abcdef\ty=1", u"msg='request handled for user 42' a=1"})
         QTest::addRow("pairs %d", k++) << QString::fromUtf16(text);
 }
 
@@ -256,6 +263,7 @@ void TestLogPatterns::mutations_data()
     QTest::addRow("timestamp") << u"[2024/05/01 12:00:00.5Z]  rest"_qs;
     QTest::addRow("level") << u"[warning]: - rest"_qs;
     QTest::addRow("logfmt") << u"time=2024-05-01T12:00:00Z level=info msg=\"a \\\"b\\\" c\" k='v w' x="_qs;
+    QTest::addRow("logfmt long values") << u"msg=\"request handled \\\"ok\\\" for user 42\" path=/api/items/12345678/x"_qs;
 }
 
 // Random edits of a matching text, with the characters the expressions care about, checked
