@@ -349,10 +349,14 @@ LogLineFormats::Reading accessLogFields(const RegexMatch &m, QStringView line)
         if (const auto millis = millisecondsOf(m.captured(line, 11)))
             result.fields.append(numberField(u"duration_ms"_qs, *millis));
     }
-    // built at its exact size: the rows keep it
-    QString message;
-    message.reserve(method.size() + path.size() + status.size() + 2);
-    message.append(method).append(u' ').append(path).append(u' ').append(status);
+    // written at its exact size: the rows keep it
+    QString message(method.size() + path.size() + status.size() + 2, Qt::Uninitialized);
+    QChar *out = message.data();
+    out = std::copy(method.begin(), method.end(), out);
+    *out++ = u' ';
+    out = std::copy(path.begin(), path.end(), out);
+    *out++ = u' ';
+    std::copy(status.begin(), status.end(), out);
     result.fields.append(LogField(u"message"_qs, std::move(message)));
     return result;
 }

@@ -5,6 +5,8 @@
 #include "LogFeature/Engine/LogPatterns_p.h"
 #include "LogFeature/Engine/LogText.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace LogFeature {
@@ -26,27 +28,27 @@ public:
     {
         const QStringView name = field.nameView();
         qsizetype i = 0;
-        for (; i < m_fields.size(); ++i) {
-            const int order = LogText::compareScalars(name, m_fields[i].nameView());
+        for (; i < m_names.size(); ++i) {
+            const int order = LogText::compareScalars(name, m_names[i]);
             if (order == 0) {
                 m_fields[i] = std::move(field);
+                m_names[i] = name;
                 return;
             }
             if (order < 0)
                 break;
         }
         m_fields.insert(i, std::move(field));
+        m_names.insert(i, name);
     }
     bool containsExactly(QStringView name) const
     {
-        return std::any_of(m_fields.begin(), m_fields.end(),
-                           [&](const LogField &field) { return field.nameView() == name; });
+        return std::any_of(m_names.begin(), m_names.end(), [&](QStringView key) { return key == name; });
     }
     // Whether a key lower-cased is one of `names` (which are lower-case ASCII).
     bool containsLower(std::initializer_list<QStringView> names) const
     {
-        for (const LogField &field : m_fields) {
-            const QStringView key = field.nameView();
+        for (const QStringView key : m_names) {
             if (HostPlatform::Text::isAscii(key)) {
                 for (const QStringView name : names) {
                     if (key.size() == name.size() && key.compare(name, Qt::CaseInsensitive) == 0)
@@ -67,6 +69,8 @@ public:
 
 private:
     QList<LogField> m_fields;
+    // the fields' names, which stay where they are while the fields live
+    QVarLengthArray<QStringView, 12> m_names;
 };
 
 // The fields as a JSON object. A field named like a member of the object read from the

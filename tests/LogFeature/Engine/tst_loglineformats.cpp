@@ -1,9 +1,14 @@
 #include "LogFeature/Engine/LogLineFormats.h"
 
+#include "HostPlatform/Regex.h"
+
 #include <QTest>
+
+#include <algorithm>
 
 using namespace LogFeature;
 using HostPlatform::JsonValue;
+using HostPlatform::Regex;
 
 class TestLogLineFormats : public QObject
 {
@@ -14,6 +19,8 @@ private Q_SLOTS:
     void layouts_data();
     void layouts();
     void innerText();
+    void recognition_data();
+    void recognition();
     void levels_data();
     void levels();
     void timestamps();
@@ -53,6 +60,12 @@ void TestLogLineFormats::layouts_data()
     QTest::addRow("access log combined")
         << u"10.0.0.1 - bob [10/Oct/2000:13:55:36 +0000] \"get /b HTTP/1.1\" 503 - \"-\" \"-\" 0.25"_qs
         << u"Access log | time=2000-10-10T13:55:36Z; client=10.0.0.1; method=get; path=/b; status=#503; level=ERROR; user=bob; user_agent=-; duration_ms=#250; message=get /b 503"_qs;
+    QTest::addRow("access log numbers as written")
+        << u"h - - [10/Oct/2000:13:55:36 +0000] \"GET /a\" 007 0012 \"-\" \"ua\" 2"_qs
+        << u"Access log | time=2000-10-10T13:55:36Z; client=h; method=GET; path=/a; status=#7; level=INFO; bytes=#12; user_agent=ua; duration_ms=#2000; message=GET /a 007"_qs;
+    QTest::addRow("access log beyond 64 bits")
+        << u"h - - [not a date] \"GET /a\" 200 99999999999999999999 \"-\" \"ua\" 0.0005"_qs
+        << u"Access log | time=not a date; client=h; method=GET; path=/a; status=#200; level=INFO; bytes=99999999999999999999; user_agent=ua; duration_ms=#0; message=GET /a 200"_qs;
     QTest::addRow("access log redirect")
         << u"1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] \"GET / HTTP/1.0\" 301 0 \"https://r.io/\" \"\""_qs
         << u"Access log | time=2000-10-10T20:55:36Z; client=1.2.3.4; method=GET; path=/; status=#301; level=INFO; bytes=#0; referrer=https://r.io/; message=GET / 301"_qs;
@@ -84,6 +97,53 @@ void TestLogLineFormats::innerText()
     QCOMPARE(LogLineFormats::match(u"2024-01-01T00:00:00Z stdout F {\"a\":1}"_qs)->inner, u"{\"a\":1}"_qs);
     QCOMPARE(LogLineFormats::match(u"[pod/web-1/nginx] started"_qs)->inner, u"started"_qs);
     QVERIFY(!LogLineFormats::match(u"<34>1 2003-10-11T22:14:15Z h su - ID47 - x"_qs)->inner);
+}
+
+// The layouts' expressions: the cheap tests that turn most lines away, and the scanner,
+// must answer as they do.
+void TestLogLineFormats::recognition_data()
+{
+    QTest::addColumn<QString>("line");
+    const char16_t *const lines[] = {
+        u"<34>1 2003-10-11T22:14:15Z h su - ID47 - x", u"<1234>1 2003-10-11T22:14:15Z h su - ID47 - x",
+        u"<34>2 2003-10-11T22:14:15Z h su - ID47 - x", u"<>1 2003-10-11T22:14:15Z h su - ID47 - x",
+        u"<\u0663\u0664>1 2003-10-11T22:14:15Z h su - ID47 - x", u"<34>1\u00a02003-10-11T22:14:15Z h su - ID47 - x",
+        u"<34", u"<", u"Oct 11 22:14:15 host1 sshd[42]: x", u"<13>Oct 11 22:14:15 host1 app: x",
+        u"\u00c9t\u00e9 11 22:14:15 host1 app: x", u"Octo 11 22:14:15 host1 app: x",
+        u"127.0.0.1 - - [10/Oct/2000:13:55:36 -0700] \"GET /a HTTP/1.0\" 404 2326",
+        u"127.0.0.1 - - [10/Oct/2000:13:55:36 -0700] \"GET /\u00e9 HTTP/1.0\" 404 2326",
+        u"127.0.0.1 - - [10/Oct/2000 \u00e9] \"GET /a\" 404 2326 \"\u00e9\" \"\u00e9\" 0.5",
+        u"h\u00a0- - [t] \"GET /a\" 200 5", u"h - - [t] \"\u017fET /a\" 200 5", u"h - - [t] \"GET /a\" \u0662\u0660\u0660 5",
+        u"h - - [t] \"GET /a\" 200 5\u2028", u"a=b c=d e=f [g] \"h\"", u"h - u", u" h - - [t] \"GET /a\" 200 5",
+        u"2024-01-01T00:00:00Z stdout F {\"a\":1}", u"2024-01-01t00:00:00z stderr P x", u"2024-01-01 00:00:00Z stdout F x",
+        u"2024-01-01T00:00:00Z stdin F x", u"\u0662024-01-01T00:00:00Z stdout F x", u"2024/01/01T00:00:00Z stdout F x",
+        u"[pod/web-1/nginx] started", u"[POD/web-1/nginx] started", u"[pod/web-1] started", u"[pods/web-1/nginx] x",
+        u"[p\u00f6d/web-1/nginx] x", u"Warning,1/2/2024 15:04:05,Disk,7,Storage Space,Low",
+        u"information\t1/2/2024 3:04:05 PM\tSecurity\t4625\tLogon\tx", u"Error: 1/2/2024 15:04:05,Disk,7,Storage,Low",
+        u"Errors,1/2/2024 15:04:05,Disk,7,Storage,Low", u"AUDIT SUCCESS,1/2/2024 15:04:05,Disk,7,Storage,Low",
+        u"Audit Success\u00a01/2/2024 15:04:05,Disk,7,Storage,Low", u"Audit,1/2/2024 15:04:05,Disk,7,Storage,Low",
+        u"Verbose", u"Critical ", u"time=2024-05-01T12:00:00Z level=info msg=\"x\"", u"{\"level\":\"info\"}", u"",
+    };
+    int k = 0;
+    for (const char16_t *line : lines)
+        QTest::addRow("%d", k++) << QString::fromUtf16(line);
+}
+
+void TestLogLineFormats::recognition()
+{
+    QFETCH(QString, line);
+    static const char16_t *const patterns[] = {
+        uR"re(^<(\d{1,3})>1\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(?:-|\[.*?\])\s?(.*)$)re",
+        uR"re(^(?:<(\d{1,3})>)?([A-Z][a-z]{2}\s+\d{1,2}\s+\d{2}:\d{2}:\d{2})\s+(\S+)\s+([^\s\[:]+)(?:\[(\d+)\])?:\s?(.*)$)re",
+        uR"re(^(\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"([A-Z]+)\s+(\S+)(?:\s+(HTTP/[\d.]+))?"\s+(\d{3})\s+(\d+|-)(?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?)re",
+        uR"re(^(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(?:\.\d+)?(?:Z|[+\-]\d{2}:\d{2}))\s+(stdout|stderr)\s+[FP]\s(.*)$)re",
+        uR"re(^\[(pod/[^/\]]+)/([^\]]+)\]\s(.*)$)re",
+        uR"re(^(Information|Warning|Error|Critical|Verbose|Audit Success|Audit Failure)[\t,\s]+(\d{1,2}/\d{1,2}/\d{4}\s+\d{1,2}:\d{2}:\d{2}(?:\s?[AP]M)?)[\t,\s]+(.+?)[\t,\s]+(\d{1,6})[\t,\s]+(\S+(?:\s\S+)?)[\t,\s]+(.*)$)re",
+    };
+    const bool expected = !line.isEmpty() && std::any_of(std::begin(patterns), std::end(patterns), [&](const char16_t *p) {
+        return Regex(p, Regex::CaseInsensitive).firstMatch(line).has_value();
+    });
+    QCOMPARE(LogLineFormats::matches(line), expected);
 }
 
 void TestLogLineFormats::levels_data()
