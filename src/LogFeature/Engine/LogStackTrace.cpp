@@ -375,7 +375,7 @@ bool containsLibraryMarker(QStringView text)
             table[marker.front().unicode() & 0x7F].append(marker);
         return table;
     }();
-    // the first units of the markers above
+    // the first units of the markers above (a new marker may need its own here)
     return anyStop<false, u'n', u's', u'/', u'j', u'o', u'c', u'S', u'M', u'l'>(text, [&](qsizetype i) {
         const char16_t c = text[i].unicode();
         if (c >= 0x80 || i + 1 >= text.size())
@@ -483,6 +483,11 @@ bool mayContainTrace(QStringView text)
                // the quotes of JSON text are most of the stops
                return text[i] == u'"' ? frameMarkerAt(text, i + 1) : traceMayStartAt(text, i);
            });
+}
+
+bool hasLineBreak(QStringView text)
+{
+    return anyStop<true>(text, [text](qsizetype i) { return LogText::isLineBreak(text[i]); });
 }
 
 // Most texts scanned are one or a few lines: their views stay off the heap.
@@ -641,7 +646,7 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
 {
     // One line that is not JSON is scanned as itself, and only the frame rules can find a
     // trace in a single line: most texts of a log are settled by their first characters.
-    if (!mayBeJSONContainer(text) && !matchRules(text) && LogText::firstLineLength(text) == text.size())
+    if (!mayBeJSONContainer(text) && !matchRules(text) && !hasLineBreak(text))
         return std::nullopt;
     if (!mayContainTrace(text))
         return std::nullopt;
