@@ -369,14 +369,18 @@ const QStringList &libraryMarkers()
 // markers that begin with the character found there.
 bool containsLibraryMarker(QStringView text)
 {
+    // the units the markers begin with
+    static constexpr char16_t firstUnits[] = u"ns/jocSMl";
     static const auto byFirst = [] {
         std::array<QList<QStringView>, 128> table;
-        for (const QString &marker : libraryMarkers())
+        for (const QString &marker : libraryMarkers()) {
+            Q_ASSERT(QStringView(firstUnits).contains(marker.front()));
             table[marker.front().unicode() & 0x7F].append(marker);
+        }
         return table;
     }();
-    // the first units of the markers above
-    return anyStop<false, u'n', u's', u'/', u'j', u'o', u'c', u'S', u'M', u'l'>(text, [&](qsizetype i) {
+    return anyStop<false, firstUnits[0], firstUnits[1], firstUnits[2], firstUnits[3], firstUnits[4], firstUnits[5],
+                   firstUnits[6], firstUnits[7], firstUnits[8]>(text, [&](qsizetype i) {
         const char16_t c = text[i].unicode();
         if (c >= 0x80 || i + 1 >= text.size())
             return false;
@@ -483,6 +487,11 @@ bool mayContainTrace(QStringView text)
                // the quotes of JSON text are most of the stops
                return text[i] == u'"' ? frameMarkerAt(text, i + 1) : traceMayStartAt(text, i);
            });
+}
+
+bool hasLineBreak(QStringView text)
+{
+    return anyStop<true>(text, [text](qsizetype i) { return LogText::isLineBreak(text[i]); });
 }
 
 // Most texts scanned are one or a few lines: their views stay off the heap.
@@ -641,7 +650,7 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
 {
     // One line that is not JSON is scanned as itself, and only the frame rules can find a
     // trace in a single line: most texts of a log are settled by their first characters.
-    if (!mayBeJSONContainer(text) && !matchRules(text) && LogText::firstLineLength(text) == text.size())
+    if (!mayBeJSONContainer(text) && !matchRules(text) && !hasLineBreak(text))
         return std::nullopt;
     if (!mayContainTrace(text))
         return std::nullopt;

@@ -134,6 +134,8 @@ void TestLogStackTrace::hintAtEveryOffset_data()
     QTest::addRow("go file") << u"{\"a\":\""_qs << u"\",\"m\":\"main.main()\\n\\t/app/main.go:5\"}"_qs << u"Go"_qs << 1;
     QTest::addRow("unicode escape") << u"{\"a\":\""_qs << u"\",\"m\":\"\\u0009at a.B.c(B.java:1)\"}"_qs << u"Java"_qs << 1;
     QTest::addRow("line separator") << QString() << u"\u2028\tat a.B.c(B.java:1)"_qs << u"Java"_qs << 1;
+    QTest::addRow("next line") << QString() << u"\u0085\tat a.B.c(B.java:1)"_qs << u"Java"_qs << 1;
+    QTest::addRow("carriage return") << QString() << u"\r\tat a.B.c(B.java:1)"_qs << u"Java"_qs << 1;
 }
 
 void TestLogStackTrace::hintAtEveryOffset()
