@@ -55,6 +55,13 @@ QString JsonValue::toString() const
     return {};
 }
 
+QStringView JsonValue::stringView() const
+{
+    if (const QString *value = std::get_if<QString>(&m_data))
+        return *value;
+    return {};
+}
+
 const JsonValue::Array &JsonValue::toArray() const
 {
     static const Array empty;
@@ -1062,7 +1069,7 @@ public:
         case JsonValue::Type::real:
             return writeDouble(value.toDouble());
         case JsonValue::Type::string:
-            writeString(value.toString());
+            writeString(value.stringView());
             return true;
         case JsonValue::Type::array:
             return writeArray(value.toArray(), depth + 1);

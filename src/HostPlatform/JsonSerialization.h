@@ -55,6 +55,7 @@ public:
     qint64 toInteger(qint64 fallback = 0) const; // a real is truncated
     double toDouble(double fallback = 0) const;  // an integer is converted
     QString toString() const;                    // empty unless a string
+    QStringView stringView() const;              // the same, without a copy; valid while the value lives
     const Array &toArray() const;                // empty unless an array
     const Object &toObject() const;              // empty unless an object
 
