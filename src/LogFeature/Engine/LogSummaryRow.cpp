@@ -150,7 +150,7 @@ public:
     {
     }
 
-    LogSummaryRow make(const LogRow &row);
+    LogSummaryRow make(const LogRow &row, LogSummaryRow::Content content);
 
 private:
     QString shown(LogSummaryColumn kind, const LogField *field) const
@@ -179,8 +179,9 @@ QString SummaryMaker::upperCase(QStringView level)
     return m_lastUpperLevel;
 }
 
-LogSummaryRow SummaryMaker::make(const LogRow &row)
+LogSummaryRow SummaryMaker::make(const LogRow &row, LogSummaryRow::Content content)
 {
+    const bool whole = content == LogSummaryRow::Content::whole;
     LogSummaryRow summary;
     summary.id = row.id;
     // Each field's column, looked up once; the first field of a column gives its value.
@@ -189,10 +190,12 @@ LogSummaryRow SummaryMaker::make(const LogRow &row)
     for (const LogField &field : row.fields) {
         const LogSummaryColumn kind = LogSummaryRow::column(field.nameView());
         columns.append(kind);
-        if (kind == LogSummaryColumn::other)
-            summary.extra.append(m_texts.field(field));
-        else if (!first[size_t(kind)])
+        if (kind == LogSummaryColumn::other) {
+            if (whole)
+                summary.extra.append(m_texts.field(field));
+        } else if (!first[size_t(kind)]) {
             first[size_t(kind)] = &field;
+        }
     }
     summary.time = shown(LogSummaryColumn::time, first[size_t(LogSummaryColumn::time)]);
     summary.status = shown(LogSummaryColumn::status, first[size_t(LogSummaryColumn::status)]);
@@ -205,6 +208,9 @@ LogSummaryRow SummaryMaker::make(const LogRow &row)
         summary.message = m_texts.value(*message);
     else
         summary.message = row.message();
+    summary.wasRepaired = row.wasRepaired;
+    if (!whole)
+        return summary;
     // A stable order by column: the fields of each column in the entry's order.
     summary.fields.reserve(row.fields.size());
     for (int kind = 0; kind <= int(LogSummaryColumn::other); ++kind) {
@@ -216,7 +222,6 @@ LogSummaryRow SummaryMaker::make(const LogRow &row)
     summary.raw = m_texts.raw(row);
     if (row.stackTrace)
         summary.stackTrace = *row.stackTrace;
-    summary.wasRepaired = row.wasRepaired;
     return summary;
 }
 
@@ -276,10 +281,10 @@ int LogSummaryRow::levelRank(QStringView level)
 LogSummaryRow LogSummaryRow::make(const LogRow &row)
 {
     SummaryMaker maker(row.raw);
-    return maker.make(row);
+    return maker.make(row, Content::whole);
 }
 
-QList<LogSummaryRow> LogSummaryRow::rows(const QList<LogRow> &rows)
+QList<LogSummaryRow> LogSummaryRow::rows(const QList<LogRow> &rows, Content content)
 {
     QList<LogSummaryRow> result(rows.size());
     LogSummaryRow *const out = result.data(); // detached once, before the threads
@@ -290,7 +295,7 @@ QList<LogSummaryRow> LogSummaryRow::rows(const QList<LogRow> &rows)
         const qsizetype from = rows.size() * k / pieces;
         const qsizetype to = rows.size() * (k + 1) / pieces;
         for (qsizetype i = from; i < to; ++i)
-            out[i] = maker.make(rows[i]);
+            out[i] = maker.make(rows[i], content);
     });
     return result;
 }

@@ -29,8 +29,12 @@ struct LogSummaryRow
     std::optional<LogStackTrace> stackTrace;
     bool wasRepaired = false;
 
+    // What a summary row holds: everything, or its columns alone (id, the six column
+    // texts and wasRepaired; no fields, raw text or stack trace) for lists that show no more.
+    enum class Content { whole, columns };
+
     static LogSummaryRow make(const LogRow &row);
-    static QList<LogSummaryRow> rows(const QList<LogRow> &rows);
+    static QList<LogSummaryRow> rows(const QList<LogRow> &rows, Content content = Content::whole);
 
     static LogSummaryColumn column(QStringView name);
     static QString columnValue(LogSummaryColumn column, const LogRow &row);

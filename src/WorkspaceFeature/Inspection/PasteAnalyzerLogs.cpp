@@ -426,7 +426,8 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
         if (const auto exported = LogFeature::LogParser::exportJSON(snapshot.rows); exported && *exported)
             conversion = **exported;
     }, snapshot.rows.size() >= kExportBesideRowLimit);
-    QList<LogFeature::LogSummaryRow> summaries = LogFeature::LogSummaryRow::rows(snapshot.rows);
+    QList<LogFeature::LogSummaryRow> summaries =
+        LogFeature::LogSummaryRow::rows(snapshot.rows, LogFeature::LogSummaryRow::Content::columns);
 
     const qsizetype pairs = std::min(snapshot.rows.size(), summaries.size());
     QList<PasteLogEntry> entries(pairs);
