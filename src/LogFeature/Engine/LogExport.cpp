@@ -145,10 +145,10 @@ std::expected<std::optional<QString>, HostPlatform::JsonError> LogParser::export
         value = JsonValue(std::move(array));
     }
     auto text = JsonSerialization::writeText(value, HostPlatform::JsonWritingOptions::fromInt(15));
-    // The values of a piece share one buffer, so freeing them on several threads would
-    // contend for its reference count; one thread of the pool frees them while the caller
-    // goes on.
-    HostPlatform::releaseInBackground(std::move(value));
+    // A long export is freed by one thread of the pool while the caller goes on (the values
+    // of a piece share one buffer, so freeing them on several threads would contend for it).
+    if (rows.size() >= rowsPerPiece)
+        HostPlatform::releaseInBackground(std::move(value));
     if (!text)
         return std::unexpected(text.error());
     return std::optional<QString>(std::move(*text));
