@@ -284,19 +284,27 @@ LogSummaryRow LogSummaryRow::make(const LogRow &row)
     return maker.make(row, Content::whole);
 }
 
+qsizetype LogSummaryRow::condensingPieces(qsizetype rowCount)
+{
+    return HostPlatform::pieceCount(rowCount, rowsPerPiece);
+}
+
+void LogSummaryRow::condense(const QList<LogRow> &rows, Content content, const Taker &take)
+{
+    const QString source = LogSharedTexts::sourceOf(rows);
+    const qsizetype pieces = condensingPieces(rows.size());
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        SummaryMaker maker(source);
+        for (qsizetype i = rows.size() * k / pieces; i < rows.size() * (k + 1) / pieces; ++i)
+            take(k, i, maker.make(rows[i], content));
+    });
+}
+
 QList<LogSummaryRow> LogSummaryRow::rows(const QList<LogRow> &rows, Content content)
 {
     QList<LogSummaryRow> result(rows.size());
     LogSummaryRow *const out = result.data(); // detached once, before the threads
-    const QString source = LogSharedTexts::sourceOf(rows);
-    const qsizetype pieces = HostPlatform::pieceCount(rows.size(), rowsPerPiece);
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        SummaryMaker maker(source);
-        const qsizetype from = rows.size() * k / pieces;
-        const qsizetype to = rows.size() * (k + 1) / pieces;
-        for (qsizetype i = from; i < to; ++i)
-            out[i] = maker.make(rows[i], content);
-    });
+    condense(rows, content, [out](qsizetype, qsizetype i, LogSummaryRow &&summary) { out[i] = std::move(summary); });
     return result;
 }
 

@@ -380,9 +380,6 @@ void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow 
     m_entries[index] = PasteLogEntry{std::move(summary.time), std::move(summary.level), std::move(summary.message)};
 }
 
-// Entries are read in pieces of at least this many on threads of their own.
-constexpr qsizetype kEntriesPerPiece = 8192;
-
 } // namespace
 
 QStringView firstLogLevelWord(QStringView text)
@@ -426,24 +423,25 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
         if (const auto exported = LogFeature::LogParser::exportJSON(snapshot.rows); exported && *exported)
             conversion = **exported;
     }, snapshot.rows.size() >= kExportBesideRowLimit);
-    QList<LogFeature::LogSummaryRow> summaries =
-        LogFeature::LogSummaryRow::rows(snapshot.rows, LogFeature::LogSummaryRow::Content::columns);
-
-    const qsizetype pairs = std::min(snapshot.rows.size(), summaries.size());
-    QList<PasteLogEntry> entries(pairs);
+    // Each entry is read as soon as its summary row is made, on the summary's thread.
+    const qsizetype entryCount = snapshot.rows.size();
+    QList<PasteLogEntry> entries(entryCount);
     PasteLogEntry *const entryData = entries.data(); // detached once, before the threads
-    LogFeature::LogSummaryRow *const summaryData = summaries.data();
-    const qsizetype pieces = HostPlatform::pieceCount(pairs, kEntriesPerPiece);
-    std::vector<Tally> tallies(static_cast<size_t>(pieces));
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        EntryReader reader(entryData);
-        for (qsizetype i = pairs * k / pieces; i < pairs * (k + 1) / pieces; ++i) {
+    const qsizetype pieces = LogFeature::LogSummaryRow::condensingPieces(entryCount);
+    std::vector<EntryReader> readers;
+    readers.reserve(size_t(pieces));
+    for (qsizetype k = 0; k < pieces; ++k)
+        readers.emplace_back(entryData);
+    LogFeature::LogSummaryRow::condense(
+        snapshot.rows, LogFeature::LogSummaryRow::Content::columns,
+        [&](qsizetype piece, qsizetype i, LogFeature::LogSummaryRow &&summary) {
             if ((i & 1023) == 1023)
                 HostPlatform::checkCancellation();
-            reader.read(snapshot.rows.at(i), summaryData[i], i);
-        }
-        tallies[size_t(k)] = std::move(reader.tally);
-    });
+            readers[size_t(piece)].read(snapshot.rows.at(i), summary, i);
+        });
+    std::vector<Tally> tallies;
+    for (EntryReader &reader : readers)
+        tallies.push_back(std::move(reader.tally));
     Tally tally;
     for (Tally &piece : tallies)
         tally.add(std::move(piece));
@@ -457,7 +455,6 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
 
     const qint64 errors = tally.errors;
     const qint64 warnings = tally.warnings;
-    const qsizetype entryCount = summaries.size();
 
     PasteReport report;
     report.label = u"Logs"_s;
@@ -509,7 +506,7 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
     report.conversion = std::move(conversion);
     // The report holds its own copies of what it shows; a long log's rows are freed
     // while the report is on its way.
-    HostPlatform::releaseInBackground(std::pair{std::move(snapshot), std::move(summaries)});
+    HostPlatform::releaseInBackground(std::move(snapshot));
     return report;
 }
 
