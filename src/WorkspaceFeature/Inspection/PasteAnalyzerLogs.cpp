@@ -439,12 +439,9 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
                 HostPlatform::checkCancellation();
             readers[size_t(piece)].read(snapshot.rows.at(i), summary, i);
         });
-    std::vector<Tally> tallies;
-    for (EntryReader &reader : readers)
-        tallies.push_back(std::move(reader.tally));
     Tally tally;
-    for (Tally &piece : tallies)
-        tally.add(std::move(piece));
+    for (EntryReader &reader : readers)
+        tally.add(std::move(reader.tally));
 
     const qint64 spanMilliseconds =
         tally.dateCount >= 2 ? tally.latest->toMSecsSinceEpoch() - tally.earliest->toMSecsSinceEpoch() : 0;
