@@ -63,8 +63,11 @@ LogSummaryColumn LogSummaryRow::column(QStringView name)
             return LogSummaryColumn::other;
         lower[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
     }
+    if (name.isEmpty())
+        return LogSummaryColumn::other;
     for (const ColumnName &entry : columnNames) {
-        if (entry.name.size() == name.size() && std::equal(lower, lower + name.size(), entry.name.utf16()))
+        if (entry.name.size() == name.size() && entry.name.front() == lower[0]
+            && std::equal(lower + 1, lower + name.size(), entry.name.utf16() + 1))
             return entry.column;
     }
     return LogSummaryColumn::other;
