@@ -1,5 +1,7 @@
 #include "LogFeature/Engine/LogSummaryRow.h"
 
+#include "LogFeature/Engine/LogSharedTexts_p.h"
+
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
@@ -40,6 +42,9 @@ constexpr ColumnName columnNames[] = {
 
 constexpr qsizetype longestColumnName = 16;
 
+// The clock of a time value; asciiClock reads it in ASCII text.
+constexpr char16_t clockPattern[] = uR"re(\d{2}:\d{2}:\d{2}(?:\.\d+)?)re";
+
 // Rows are condensed in pieces of at least this many on threads of their own.
 constexpr qsizetype rowsPerPiece = 8192;
 
@@ -58,36 +63,177 @@ LogSummaryColumn LogSummaryRow::column(QStringView name)
             return LogSummaryColumn::other;
         lower[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
     }
-    const QStringView key(lower, name.size());
+    if (name.isEmpty())
+        return LogSummaryColumn::other;
     for (const ColumnName &entry : columnNames) {
-        if (entry.name == key)
+        if (entry.name.size() == name.size() && entry.name.front() == lower[0]
+            && std::equal(lower + 1, lower + name.size(), entry.name.utf16() + 1))
             return entry.column;
     }
     return LogSummaryColumn::other;
 }
 
-QString LogSummaryRow::displayValue(const QString &value, QStringView name)
+namespace {
+
+// The first match of clockPattern in ASCII text, where its \d is an ASCII digit.
+std::optional<QStringView> asciiClock(QStringView text)
 {
-    const LogSummaryColumn kind = column(name);
-    if (kind == LogSummaryColumn::time) {
-        static const HostPlatform::Regex clock(uR"re(\d{2}:\d{2}:\d{2}(?:\.\d+)?)re");
-        const auto match = clock.firstMatch(value);
-        if (!match)
-            return value;
-        QString text = match->captured(value).toString();
-        const qsizetype dot = text.indexOf(u'.');
-        if (dot >= 0)
-            text.truncate(std::min(text.size(), dot + 4));
-        return text;
+    const auto digit = [text](qsizetype i) { return text[i] >= u'0' && text[i] <= u'9'; };
+    const auto pair = [&digit](qsizetype i) { return digit(i) && digit(i + 1); };
+    for (qsizetype i = 0; i + 8 <= text.size(); ++i) {
+        if (!pair(i) || text[i + 2] != u':' || !pair(i + 3) || text[i + 5] != u':' || !pair(i + 6))
+            continue;
+        qsizetype end = i + 8;
+        if (end + 1 < text.size() && text[end] == u'.' && digit(end + 1)) {
+            for (end += 2; end < text.size() && digit(end);)
+                ++end;
+        }
+        return text.sliced(i, end - i);
     }
-    if (kind == LogSummaryColumn::duration && name.endsWith(u"_ms", Qt::CaseInsensitive)) {
-        if (const auto number = HostPlatform::Text::readCNumber(value)) {
-            if (*number >= 1000)
-                return QString::asprintf("%.2fs", *number / 1000);
-            return value + u"ms"_qs;
+    return std::nullopt;
+}
+
+// What a time column shows of a value: its clock with at most three digits of the
+// fraction, or the whole value when it holds none.
+QStringView clockPart(QStringView value)
+{
+    std::optional<QStringView> clock;
+    if (HostPlatform::Text::isAscii(value)) {
+        clock = asciiClock(value);
+    } else {
+        static const HostPlatform::Regex expression(clockPattern);
+        if (const auto match = expression.firstMatch(value))
+            clock = match->captured(value);
+    }
+    if (!clock)
+        return value;
+    const qsizetype dot = clock->indexOf(u'.');
+    return dot >= 0 ? clock->first(std::min(clock->size(), dot + 4)) : *clock;
+}
+
+// A duration in milliseconds as the duration column shows it; none when the value is
+// shown as it is.
+std::optional<QString> millisecondsText(QStringView value, QStringView name)
+{
+    if (!name.endsWith(u"_ms", Qt::CaseInsensitive))
+        return std::nullopt;
+    const auto number = HostPlatform::Text::readCNumber(value);
+    if (!number)
+        return std::nullopt;
+    if (*number >= 1000)
+        return QString::asprintf("%.2fs", *number / 1000);
+    return value.toString() + u"ms"_qs;
+}
+
+// What the column `kind` shows of a value: a part of it, made a string by `share`, or a
+// text of its own.
+template <typename Share>
+QString shownValue(LogSummaryColumn kind, QStringView value, QStringView name, const Share &share)
+{
+    if (kind == LogSummaryColumn::time)
+        return share(clockPart(value));
+    if (kind == LogSummaryColumn::duration) {
+        if (auto text = millisecondsText(value, name))
+            return std::move(*text);
+    }
+    return share(value);
+}
+
+bool hasLowerCaseASCII(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+}
+
+// Makes the summary rows of a piece of a log's rows, on one thread.
+class SummaryMaker
+{
+public:
+    explicit SummaryMaker(const QString &source)
+        : m_texts(source)
+    {
+    }
+
+    LogSummaryRow make(const LogRow &row, LogSummaryRow::Content content);
+
+private:
+    QString shown(LogSummaryColumn kind, const LogField *field) const
+    {
+        if (!field)
+            return QString();
+        return shownValue(kind, field->valueView(), field->nameView(),
+                          [&](QStringView part) { return m_texts.valuePart(*field, part); });
+    }
+    QString upperCase(QStringView level);
+
+    LogSharedTexts m_texts;
+    // Levels mostly repeat from row to row: the last one that needed upper-casing.
+    QString m_lastLevel;
+    QString m_lastUpperLevel;
+};
+
+QString SummaryMaker::upperCase(QStringView level)
+{
+    if (HostPlatform::Text::isAscii(level) && !hasLowerCaseASCII(level))
+        return m_texts.text(level);
+    if (level != m_lastLevel) {
+        m_lastLevel = level.toString();
+        m_lastUpperLevel = m_lastLevel.toUpper();
+    }
+    return m_lastUpperLevel;
+}
+
+LogSummaryRow SummaryMaker::make(const LogRow &row, LogSummaryRow::Content content)
+{
+    const bool whole = content == LogSummaryRow::Content::whole;
+    LogSummaryRow summary;
+    summary.id = row.id;
+    // Each field's column, looked up once; the first field of a column gives its value.
+    QVarLengthArray<LogSummaryColumn, 16> columns;
+    std::array<const LogField *, 6> first{};
+    for (const LogField &field : row.fields) {
+        const LogSummaryColumn kind = LogSummaryRow::column(field.nameView());
+        columns.append(kind);
+        if (kind == LogSummaryColumn::other) {
+            if (whole)
+                summary.extra.append(m_texts.field(field));
+        } else if (!first[size_t(kind)]) {
+            first[size_t(kind)] = &field;
         }
     }
-    return value;
+    summary.time = shown(LogSummaryColumn::time, first[size_t(LogSummaryColumn::time)]);
+    summary.status = shown(LogSummaryColumn::status, first[size_t(LogSummaryColumn::status)]);
+    summary.duration = shown(LogSummaryColumn::duration, first[size_t(LogSummaryColumn::duration)]);
+    summary.method = shown(LogSummaryColumn::method, first[size_t(LogSummaryColumn::method)]).toUpper();
+    if (const auto level = row.levelText())
+        summary.level = upperCase(*level);
+    // The message column's names are the first ones LogRow::message() looks for.
+    if (const LogField *message = first[size_t(LogSummaryColumn::message)])
+        summary.message = m_texts.value(*message);
+    else
+        summary.message = row.message();
+    summary.wasRepaired = row.wasRepaired;
+    if (!whole)
+        return summary;
+    // A stable order by column: the fields of each column in the entry's order.
+    summary.fields.reserve(row.fields.size());
+    for (int kind = 0; kind <= int(LogSummaryColumn::other); ++kind) {
+        for (qsizetype i = 0; i < row.fields.size(); ++i) {
+            if (int(columns[i]) == kind)
+                summary.fields.append(m_texts.field(row.fields[i]));
+        }
+    }
+    summary.raw = m_texts.raw(row);
+    if (row.stackTrace)
+        summary.stackTrace = *row.stackTrace;
+    return summary;
+}
+
+} // namespace
+
+QString LogSummaryRow::displayValue(const QString &value, QStringView name)
+{
+    return shownValue(column(name), value, name,
+                      [&value](QStringView part) { return part.size() == value.size() ? value : part.toString(); });
 }
 
 QString LogSummaryRow::columnValue(LogSummaryColumn kind, const LogRow &row)
@@ -137,55 +283,31 @@ int LogSummaryRow::levelRank(QStringView level)
 
 LogSummaryRow LogSummaryRow::make(const LogRow &row)
 {
-    LogSummaryRow summary;
-    summary.id = row.id;
-    // Each field's column, looked up once; the first field of a column gives its value.
-    QVarLengthArray<LogSummaryColumn, 16> columns;
-    std::array<const LogField *, 6> first{};
-    for (const LogField &field : row.fields) {
-        const LogSummaryColumn kind = column(field.nameView());
-        columns.append(kind);
-        if (kind == LogSummaryColumn::other)
-            summary.extra.append(field);
-        else if (!first[size_t(kind)])
-            first[size_t(kind)] = &field;
-    }
-    const auto valueOf = [&first](LogSummaryColumn kind) {
-        const LogField *field = first[size_t(kind)];
-        return field ? displayValue(field->value(), field->nameView()) : QString();
-    };
-    summary.time = valueOf(LogSummaryColumn::time);
-    summary.status = valueOf(LogSummaryColumn::status);
-    summary.duration = valueOf(LogSummaryColumn::duration);
-    summary.method = valueOf(LogSummaryColumn::method).toUpper();
-    summary.level = row.level().value_or(QString());
-    summary.message = row.message();
-    // A stable order by column: the fields of each column in the entry's order.
-    summary.fields.reserve(row.fields.size());
-    for (int kind = 0; kind <= int(LogSummaryColumn::other); ++kind) {
-        for (qsizetype i = 0; i < row.fields.size(); ++i) {
-            if (int(columns[i]) == kind)
-                summary.fields.append(row.fields[i]);
-        }
-    }
-    summary.raw = row.raw;
-    if (row.stackTrace)
-        summary.stackTrace = *row.stackTrace;
-    summary.wasRepaired = row.wasRepaired;
-    return summary;
+    SummaryMaker maker(row.raw);
+    return maker.make(row, Content::whole);
 }
 
-QList<LogSummaryRow> LogSummaryRow::rows(const QList<LogRow> &rows)
+qsizetype LogSummaryRow::condensingPieces(qsizetype rowCount)
+{
+    return HostPlatform::pieceCount(rowCount, rowsPerPiece);
+}
+
+void LogSummaryRow::condense(const QList<LogRow> &rows, Content content, const Taker &take)
+{
+    const QString source = LogSharedTexts::sourceOf(rows);
+    const qsizetype pieces = condensingPieces(rows.size());
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        SummaryMaker maker(source);
+        for (qsizetype i = rows.size() * k / pieces; i < rows.size() * (k + 1) / pieces; ++i)
+            take(k, i, maker.make(rows[i], content));
+    });
+}
+
+QList<LogSummaryRow> LogSummaryRow::rows(const QList<LogRow> &rows, Content content)
 {
     QList<LogSummaryRow> result(rows.size());
     LogSummaryRow *const out = result.data(); // detached once, before the threads
-    const qsizetype pieces = HostPlatform::pieceCount(rows.size(), rowsPerPiece);
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        const qsizetype from = rows.size() * k / pieces;
-        const qsizetype to = rows.size() * (k + 1) / pieces;
-        for (qsizetype i = from; i < to; ++i)
-            out[i] = make(rows[i]);
-    });
+    condense(rows, content, [out](qsizetype, qsizetype i, LogSummaryRow &&summary) { out[i] = std::move(summary); });
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace LogFeature {
@@ -29,8 +30,18 @@ struct LogSummaryRow
     std::optional<LogStackTrace> stackTrace;
     bool wasRepaired = false;
 
+    // What a summary row holds: everything, or its columns alone (id, the six column
+    // texts and wasRepaired; no fields, raw text or stack trace) for lists that show no more.
+    enum class Content { whole, columns };
+
     static LogSummaryRow make(const LogRow &row);
-    static QList<LogSummaryRow> rows(const QList<LogRow> &rows);
+    static QList<LogSummaryRow> rows(const QList<LogRow> &rows, Content content = Content::whole);
+    // Condenses rows in pieces of consecutive rows on threads of their own, handing each
+    // summary to take(piece, index, summary) on its piece's thread, in order within the
+    // piece; there are condensingPieces(rows.size()) pieces.
+    using Taker = std::function<void(qsizetype piece, qsizetype index, LogSummaryRow &&summary)>;
+    static void condense(const QList<LogRow> &rows, Content content, const Taker &take);
+    static qsizetype condensingPieces(qsizetype rowCount);
 
     static LogSummaryColumn column(QStringView name);
     static QString columnValue(LogSummaryColumn column, const LogRow &row);

@@ -16,6 +16,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -67,12 +68,6 @@ PasteTone levelTone(const QString &bucket)
     return bucket == u"error" ? PasteTone::bad : PasteTone::warn;
 }
 
-// Trims spaces and tabs of every kind, keeping line breaks.
-QString trimmedSpaces(const QString &text)
-{
-    return HostPlatform::Text::trimmedWhitespace(text).toString();
-}
-
 bool isASCIILetter(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -104,16 +99,45 @@ bool isIdentifierWord(QStringView word)
     return true;
 }
 
-// The two replacements of messagePattern for a text of ASCII alone, where the
-// expressions' words, boundaries and digits are ASCII ones: an identifier match is
-// always a whole word, a number a run of digits with an optional fraction.
-QString asciiMessagePattern(QStringView message)
+// The patterns repeats are counted by: identifiers and numbers of a message replaced by
+// placeholders. One maker serves one thread and keeps its buffers from message to message.
+class MessagePatterns
 {
-    QString words;
-    words.reserve(message.size());
+public:
+    const QString &of(QStringView message);
+
+private:
+    void asciiPattern(QStringView message);
+
+    QString m_words;
+    QString m_pattern;
+};
+
+const QString &MessagePatterns::of(QStringView message)
+{
+    if (HostPlatform::Text::isAscii(message)) {
+        asciiPattern(message);
+        return m_pattern;
+    }
+    static const QString identifiers = uR"(\b[a-z]+_[a-z0-9]+\b)"_s;
+    static const QString numbers = uR"(\d+(\.\d+)?)"_s;
+    m_pattern = message.toString();
+    if (const auto expression = PasteFormat::regex(identifiers, true))
+        m_pattern = expression->replaceAll(m_pattern, u"\u2039id\u203A");
+    if (const auto expression = PasteFormat::regex(numbers, false))
+        m_pattern = expression->replaceAll(m_pattern, u"#");
+    return m_pattern;
+}
+
+// The two replacements for a text of ASCII alone, where the expressions' words,
+// boundaries and digits are ASCII ones: an identifier match is always a whole word, a
+// number a run of digits with an optional fraction.
+void MessagePatterns::asciiPattern(QStringView message)
+{
+    m_words.resize(0); // keeps the buffer
     for (qsizetype i = 0; i < message.size();) {
         if (!isASCIIWordCharacter(message.at(i).unicode())) {
-            words.append(message.at(i++));
+            m_words.append(message.at(i++));
             continue;
         }
         qsizetype end = i;
@@ -121,16 +145,16 @@ QString asciiMessagePattern(QStringView message)
             ++end;
         const QStringView word = message.sliced(i, end - i);
         if (isIdentifierWord(word))
-            words.append(u"\u2039id\u203A");
+            m_words.append(u"\u2039id\u203A");
         else
-            words.append(word);
+            m_words.append(word);
         i = end;
     }
-    QString pattern;
-    pattern.reserve(words.size());
+    m_pattern.resize(0);
+    const QStringView words = m_words;
     for (qsizetype i = 0; i < words.size();) {
         if (!isASCIIDigit(words.at(i).unicode())) {
-            pattern.append(words.at(i++));
+            m_pattern.append(words.at(i++));
             continue;
         }
         while (i < words.size() && isASCIIDigit(words.at(i).unicode()))
@@ -139,23 +163,8 @@ QString asciiMessagePattern(QStringView message)
             for (i += 2; i < words.size() && isASCIIDigit(words.at(i).unicode());)
                 ++i;
         }
-        pattern.append(u'#');
+        m_pattern.append(u'#');
     }
-    return pattern;
-}
-
-QString messagePattern(const QString &message)
-{
-    if (HostPlatform::Text::isAscii(message))
-        return asciiMessagePattern(message);
-    static const QString identifiers = uR"(\b[a-z]+_[a-z0-9]+\b)"_s;
-    static const QString numbers = uR"(\d+(\.\d+)?)"_s;
-    QString pattern = message;
-    if (const auto expression = PasteFormat::regex(identifiers, true))
-        pattern = expression->replaceAll(pattern, u"\u2039id\u203A");
-    if (const auto expression = PasteFormat::regex(numbers, false))
-        pattern = expression->replaceAll(pattern, u"#");
-    return pattern;
 }
 
 PasteRow dimKeyRow(const QString &key, const QString &value, PasteTone tone)
@@ -169,7 +178,227 @@ struct Repeat
     QString bucket;
 };
 
+// A word of ASCII letters, digits and "_" equal to one of the level words, ignoring case.
+bool isLevelWord(QStringView word)
+{
+    static constexpr QStringView words[] = {u"FATAL", u"CRITICAL", u"CRIT", u"SEVERE", u"PANIC", u"EMERG",
+                                            u"EMERGENCY", u"ALERT", u"ERROR", u"ERR", u"WARN", u"WARNING",
+                                            u"INFO", u"NOTICE", u"DEBUG", u"TRACE"};
+    for (const QStringView candidate : words) {
+        if (candidate.size() == word.size() && candidate.compare(word, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The expression's words all consist of word characters, so in ASCII text its first
+// match is the first whole word that is a level word.
+QStringView asciiLevelWord(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isASCIIWordCharacter(text.at(i).unicode())) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && isASCIIWordCharacter(text.at(end).unicode()))
+            ++end;
+        if (end - i <= 9 && isLevelWord(text.sliced(i, end - i)))
+            return text.sliced(i, end - i);
+        i = end;
+    }
+    return {};
+}
+
+// The timestamp expression at `at` in ASCII text: its length, or 0.
+qsizetype asciiTimestampAt(QStringView text, qsizetype at)
+{
+    const auto digits = [&](qsizetype from, qsizetype count) {
+        if (from + count > text.size())
+            return false;
+        for (qsizetype i = from; i < from + count; ++i) {
+            if (!isASCIIDigit(text.at(i).unicode()))
+                return false;
+        }
+        return true;
+    };
+    const auto is = [&](qsizetype i, char16_t c) { return i < text.size() && text.at(i) == c; };
+    if (!digits(at, 4) || !is(at + 4, u'-') || !digits(at + 5, 2) || !is(at + 7, u'-') || !digits(at + 8, 2)
+        || !(is(at + 10, u'T') || is(at + 10, u' ')) || !digits(at + 11, 2) || !is(at + 13, u':')
+        || !digits(at + 14, 2) || !is(at + 16, u':') || !digits(at + 17, 2))
+        return 0;
+    qsizetype end = at + 19;
+    if (is(end, u'.') && digits(end + 1, 1)) {
+        for (end += 2; digits(end, 1);)
+            ++end;
+    }
+    if (is(end, u'Z'))
+        return end + 1 - at;
+    if ((is(end, u'+') || is(end, u'-')) && digits(end + 1, 2)) {
+        const qsizetype minutes = end + 3 + (is(end + 3, u':') ? 1 : 0);
+        if (digits(minutes, 2))
+            return minutes + 2 - at;
+    }
+    return end - at;
+}
+
+// What one piece of the entries adds to the report. Pieces are read at once and merged
+// in their order, so every count, first and last is that of one walk through all.
+struct Tally
+{
+    qint64 errors = 0;
+    qint64 warnings = 0;
+    qint64 repaired = 0;
+    qint64 dateCount = 0;
+    std::optional<QDateTime> earliest;
+    std::optional<QDateTime> latest;
+    QList<PasteRow> problems; // at most kProblemRowLimit
+    QHash<QString, Repeat> repeats;
+    QStringList firstSeen; // the patterns of repeats in the order they first came
+
+    void add(Tally &&later);
+};
+
+void Tally::add(Tally &&later)
+{
+    errors += later.errors;
+    warnings += later.warnings;
+    repaired += later.repaired;
+    dateCount += later.dateCount;
+    if (later.earliest && (!earliest || *later.earliest < *earliest))
+        earliest = later.earliest;
+    if (later.latest && (!latest || *later.latest > *latest))
+        latest = later.latest;
+    for (PasteRow &problem : later.problems) {
+        if (problems.size() >= kProblemRowLimit)
+            break;
+        problems.append(std::move(problem));
+    }
+    for (const QString &pattern : std::as_const(later.firstSeen)) {
+        const Repeat &repeat = *later.repeats.constFind(pattern);
+        auto found = repeats.find(pattern);
+        if (found == repeats.end()) {
+            firstSeen.append(pattern);
+            repeats.insert(pattern, repeat);
+        } else {
+            found->count += repeat.count;
+        }
+    }
+}
+
+// Reads the entries of one piece on one thread: moves the texts the report shows out
+// of their summary rows into `entries`, and counts the rest into a tally.
+class EntryReader
+{
+public:
+    explicit EntryReader(PasteLogEntry *entries)
+        : m_entries(entries)
+    {
+    }
+
+    void read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow &summary, qsizetype index);
+    Tally tally;
+
+private:
+    const QString &bucketOf(const LogFeature::LogSummaryRow &summary, const LogFeature::LogRow &row);
+    std::optional<QDateTime> dateOf(QStringView text);
+
+    PasteLogEntry *m_entries;
+    QHash<QString, QString> m_buckets; // entries mostly repeat a handful of level texts
+    QString m_rawBucket;
+    std::optional<PasteTimestampFormatters> m_formatters; // built when the fast reader fails
+    MessagePatterns m_patterns;
+};
+
+const QString &EntryReader::bucketOf(const LogFeature::LogSummaryRow &summary, const LogFeature::LogRow &row)
+{
+    if (summary.level.isEmpty()) {
+        m_rawBucket = logLevelBucket(row.raw);
+        return m_rawBucket;
+    }
+    auto known = m_buckets.constFind(summary.level);
+    if (known == m_buckets.constEnd())
+        known = m_buckets.insert(summary.level, logLevelBucket(summary.level));
+    return *known;
+}
+
+std::optional<QDateTime> EntryReader::dateOf(QStringView text)
+{
+    if (auto date = readISOTimestamp(text))
+        return date;
+    if (!m_formatters)
+        m_formatters = timestampFormatters();
+    if (auto date = readTimestamp(text, *m_formatters))
+        return date;
+    return readEpochTimestamp(text);
+}
+
+void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow &summary, qsizetype index)
+{
+    tally.repaired += row.wasRepaired;
+    const QString &bucket = bucketOf(summary, row);
+    const bool error = bucket == u"error";
+    const bool warning = bucket == u"warn";
+    tally.errors += error;
+    tally.warnings += warning;
+
+    QStringView timeText;
+    bool haveTime = false;
+    for (const LogFeature::LogField &field : row.fields) {
+        if (LogFeature::LogSummaryRow::column(field.nameView()) == LogFeature::LogSummaryColumn::time) {
+            timeText = field.valueView();
+            haveTime = true;
+            break;
+        }
+    }
+    if (!haveTime) {
+        timeText = firstLogTimestamp(row.raw);
+        haveTime = !timeText.isEmpty();
+    }
+    if (haveTime) {
+        if (const std::optional<QDateTime> date = dateOf(timeText)) {
+            ++tally.dateCount;
+            if (!tally.earliest || *date < *tally.earliest)
+                tally.earliest = *date;
+            if (!tally.latest || *date > *tally.latest)
+                tally.latest = *date;
+        }
+    }
+
+    if (error || warning) {
+        const QStringView message = HostPlatform::Text::trimmedWhitespace(summary.message);
+        if (tally.problems.size() < kProblemRowLimit)
+            tally.problems.append(dimKeyRow(u"#"_s + QString::number(summary.id + 1), message.toString(), levelTone(bucket)));
+        const QString &pattern = m_patterns.of(message);
+        auto found = tally.repeats.find(pattern);
+        if (found == tally.repeats.end()) {
+            tally.firstSeen.append(pattern);
+            found = tally.repeats.insert(pattern, Repeat{0, bucket});
+        }
+        ++found->count;
+    }
+    m_entries[index] = PasteLogEntry{std::move(summary.time), std::move(summary.level), std::move(summary.message)};
+}
+
 } // namespace
+
+QStringView firstLogLevelWord(QStringView text)
+{
+    if (HostPlatform::Text::isAscii(text))
+        return asciiLevelWord(text);
+    return firstMatch(text, kLevelWordPattern, true);
+}
+
+QStringView firstLogTimestamp(QStringView text)
+{
+    if (!HostPlatform::Text::isAscii(text))
+        return firstMatch(text, kTimePattern, false);
+    for (qsizetype at = 0; at + 19 <= text.size(); ++at) {
+        if (const qsizetype length = asciiTimestampAt(text, at))
+            return text.sliced(at, length);
+    }
+    return {};
+}
 
 QString logLevelBucket(QStringView level)
 {
@@ -177,7 +406,7 @@ QString logLevelBucket(QStringView level)
         if (const auto normalized = normalizedLogLevel(level))
             return normalized->toLower();
     }
-    const QStringView word = firstMatch(level, kLevelWordPattern, true);
+    const QStringView word = firstLogLevelWord(level);
     if (word.isEmpty())
         return {};
     const auto normalized = normalizedLogLevel(word);
@@ -194,93 +423,35 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
         if (const auto exported = LogFeature::LogParser::exportJSON(snapshot.rows); exported && *exported)
             conversion = **exported;
     }, snapshot.rows.size() >= kExportBesideRowLimit);
-    QList<LogFeature::LogSummaryRow> summaries = LogFeature::LogSummaryRow::rows(snapshot.rows);
-    const PasteTimestampFormatters formatters = timestampFormatters();
-
-    QHash<QString, qint64> counts;
-    QHash<QString, QString> buckets;
-    QHash<QString, Repeat> repeats;
-    QStringList firstSeen;
-    QList<PasteRow> problems;
-    std::optional<QDateTime> earliest;
-    std::optional<QDateTime> latest;
-    qint64 dateCount = 0;
-    qint64 repaired = 0;
-    QList<PasteLogEntry> entries;
-    entries.reserve(summaries.size());
-
-    const qsizetype pairs = std::min(snapshot.rows.size(), summaries.size());
-    for (qsizetype i = 0; i < pairs; ++i) {
-        if ((i & 1023) == 1023)
-            HostPlatform::checkCancellation();
-        const LogFeature::LogRow &row = snapshot.rows.at(i);
-        const LogFeature::LogSummaryRow &summary = summaries.at(i);
-        entries.append(PasteLogEntry{summary.time, summary.level, summary.message});
-        repaired += row.wasRepaired;
-
-        // Entries mostly repeat a handful of level texts.
-        QString bucket;
-        if (summary.level.isEmpty()) {
-            bucket = logLevelBucket(row.raw);
-        } else {
-            auto known = buckets.constFind(summary.level);
-            if (known == buckets.constEnd())
-                known = buckets.insert(summary.level, logLevelBucket(summary.level));
-            bucket = *known;
-        }
-        if (!bucket.isEmpty())
-            ++counts[bucket];
-
-        QStringView timeText;
-        bool haveTime = false;
-        for (const LogFeature::LogField &field : row.fields) {
-            if (LogFeature::LogSummaryRow::column(field.nameView()) == LogFeature::LogSummaryColumn::time) {
-                timeText = field.valueView();
-                haveTime = true;
-                break;
-            }
-        }
-        if (!haveTime) {
-            timeText = firstMatch(row.raw, kTimePattern, false);
-            haveTime = !timeText.isEmpty();
-        }
-        if (haveTime) {
-            std::optional<QDateTime> date = readTimestamp(timeText, formatters);
-            if (!date)
-                date = readEpochTimestamp(timeText);
-            if (date) {
-                ++dateCount;
-                if (!earliest || *date < *earliest)
-                    earliest = *date;
-                if (!latest || *date > *latest)
-                    latest = *date;
-            }
-        }
-
-        if (bucket != u"error" && bucket != u"warn")
-            continue;
-        const QString message = trimmedSpaces(summary.message);
-        if (problems.size() < kProblemRowLimit)
-            problems.append(dimKeyRow(u"#"_s + QString::number(summary.id + 1), message, levelTone(bucket)));
-        const QString pattern = messagePattern(message);
-        auto found = repeats.find(pattern);
-        if (found == repeats.end()) {
-            firstSeen.append(pattern);
-            found = repeats.insert(pattern, Repeat{0, bucket});
-        }
-        ++found->count;
-    }
+    // Each entry is read as soon as its summary row is made, on the summary's thread.
+    const qsizetype entryCount = snapshot.rows.size();
+    QList<PasteLogEntry> entries(entryCount);
+    PasteLogEntry *const entryData = entries.data(); // detached once, before the threads
+    const qsizetype pieces = LogFeature::LogSummaryRow::condensingPieces(entryCount);
+    std::vector<EntryReader> readers;
+    readers.reserve(size_t(pieces));
+    for (qsizetype k = 0; k < pieces; ++k)
+        readers.emplace_back(entryData);
+    LogFeature::LogSummaryRow::condense(
+        snapshot.rows, LogFeature::LogSummaryRow::Content::columns,
+        [&](qsizetype piece, qsizetype i, LogFeature::LogSummaryRow &&summary) {
+            if ((i & 1023) == 1023)
+                HostPlatform::checkCancellation();
+            readers[size_t(piece)].read(snapshot.rows.at(i), summary, i);
+        });
+    Tally tally;
+    for (EntryReader &reader : readers)
+        tally.add(std::move(reader.tally));
 
     const qint64 spanMilliseconds =
-        dateCount >= 2 ? latest->toMSecsSinceEpoch() - earliest->toMSecsSinceEpoch() : 0;
+        tally.dateCount >= 2 ? tally.latest->toMSecsSinceEpoch() - tally.earliest->toMSecsSinceEpoch() : 0;
     const QDateTime epoch = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     const QString spanText =
         PasteFormat::relativeTime(QDateTime::fromMSecsSinceEpoch(spanMilliseconds, Qt::UTC), epoch).sliced(3);
     const bool hasSpan = spanMilliseconds > 0;
 
-    const qint64 errors = counts.value(u"error"_s);
-    const qint64 warnings = counts.value(u"warn"_s);
-    const qsizetype entryCount = summaries.size();
+    const qint64 errors = tally.errors;
+    const qint64 warnings = tally.warnings;
 
     PasteReport report;
     report.label = u"Logs"_s;
@@ -292,16 +463,18 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
     };
     if (hasSpan) {
         report.highlights.append(PasteHighlight{u"Time span"_s, spanText, PasteTone::fg});
-        report.highlights.append(PasteHighlight{u"Last entry"_s, PasteFormat::relativeTime(*latest, now), PasteTone::fg});
-    }
-    if (repaired > 0)
         report.highlights.append(
-            PasteHighlight{u"Correction"_s, QString::number(repaired) + u" JSON records corrected"_s, PasteTone::warn});
+            PasteHighlight{u"Last entry"_s, PasteFormat::relativeTime(*tally.latest, now), PasteTone::fg});
+    }
+    if (tally.repaired > 0)
+        report.highlights.append(PasteHighlight{
+            u"Correction"_s, QString::number(tally.repaired) + u" JSON records corrected"_s, PasteTone::warn});
 
-    report.sections.append(PasteSection{u"Entries"_s, PasteSection::Logs{entries}, text, false, std::nullopt});
+    report.sections.append(PasteSection{u"Entries"_s, PasteSection::Logs{std::move(entries)}, text, false, std::nullopt});
 
+    const QHash<QString, Repeat> &repeats = tally.repeats;
     QStringList repeated;
-    for (const QString &pattern : std::as_const(firstSeen))
+    for (const QString &pattern : std::as_const(tally.firstSeen))
         if (repeats.value(pattern).count > 1)
             repeated.append(pattern);
     if (!repeated.isEmpty()) {
@@ -315,9 +488,9 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
         }
         report.sections.append(PasteSection{u"Repeated"_s, PasteSection::Rows{rows}, std::nullopt, false, std::nullopt});
     }
-    if (!problems.isEmpty()) {
-        report.sections.append(
-            PasteSection{u"Errors & warnings"_s, PasteSection::Rows{problems}, std::nullopt, false, std::nullopt});
+    if (!tally.problems.isEmpty()) {
+        report.sections.append(PasteSection{u"Errors & warnings"_s, PasteSection::Rows{std::move(tally.problems)},
+                                            std::nullopt, false, std::nullopt});
     }
 
     report.summary = QString::number(entryCount) + u" entries"_s;
@@ -330,7 +503,7 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
     report.conversion = std::move(conversion);
     // The report holds its own copies of what it shows; a long log's rows are freed
     // while the report is on its way.
-    HostPlatform::releaseInBackground(std::pair{std::move(snapshot), std::move(summaries)});
+    HostPlatform::releaseInBackground(std::move(snapshot));
     return report;
 }
 

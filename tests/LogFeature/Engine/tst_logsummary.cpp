@@ -1,6 +1,8 @@
 #include "LogFeature/Engine/LogParser.h"
 #include "LogFeature/Engine/LogSummaryRow.h"
 
+#include "HostPlatform/Regex.h"
+
 #include <QTest>
 
 using namespace LogFeature;
@@ -15,6 +17,8 @@ private Q_SLOTS:
     void summaryRow();
     void displayValues_data();
     void displayValues();
+    void clocksAsTheExpression_data();
+    void clocksAsTheExpression();
     void defaultColumns();
     void exportJSON();
 };
@@ -94,6 +98,32 @@ void TestLogSummary::displayValues()
     QFETCH(QString, value);
     QFETCH(QString, shown);
     QCOMPARE(LogSummaryRow::displayValue(value, name), shown);
+}
+
+// A time column shows the first clock the expression finds, with at most three digits
+// of the fraction; ASCII values are scanned by hand, so they must agree with it.
+void TestLogSummary::clocksAsTheExpression_data()
+{
+    QTest::addColumn<QString>("value");
+    for (const char16_t *value :
+         {u"10:20:30", u"1:20:30", u"10:20:3", u"10:20:30.", u"10:20:30.1", u"10:20:30.12", u"x10:20:30.1234567y",
+          u"10:20:30.5.6", u"110:20:30", u"10:2a:30 11:22:33", u"1:2:3 12:34:56.7", u"10-20-30", u"", u"12:34:56,789",
+          u"10:20:30:40", u"99:99:99.9999", u"2024-05-01T10:20:30.123456Z", u"10:20:30Z.5", u":10:20:30", u"10::20:30",
+          u"\u0662\u0663:\u0664\u0665:\u0666\u0667", u"\u00E9 10:20:30.1234", u"10:20:\u0663\u0664.5"})
+        QTest::addRow("%s", QString::fromUtf16(value).toUtf8().constData()) << QString::fromUtf16(value);
+}
+
+void TestLogSummary::clocksAsTheExpression()
+{
+    QFETCH(QString, value);
+    static const HostPlatform::Regex clock(uR"re(\d{2}:\d{2}:\d{2}(?:\.\d+)?)re");
+    QString expected = value;
+    if (const auto match = clock.firstMatch(value)) {
+        expected = match->captured(value).toString();
+        if (const qsizetype dot = expected.indexOf(u'.'); dot >= 0)
+            expected.truncate(dot + 4);
+    }
+    QCOMPARE(LogSummaryRow::displayValue(value, u"time"), expected);
 }
 
 void TestLogSummary::defaultColumns()

@@ -3,6 +3,8 @@
 #include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
 #include "WorkspaceFeature/Inspection/PasteLogLevel.h"
 
+#include "HostPlatform/Regex.h"
+
 #include <QTest>
 
 using namespace WorkspaceFeature;
@@ -25,6 +27,27 @@ QString line(const QString &level, const QString &message, const QString &time =
 QString joined(const QStringList &lines)
 {
     return lines.join(u'\n');
+}
+
+// Where a found text lies in the searched one, in the words of both answers.
+QString where(QStringView found, const QString &text)
+{
+    if (found.isEmpty())
+        return u"none"_s;
+    const qsizetype start = found.data() - text.data();
+    return u"[%1,%2)"_s.arg(start).arg(start + found.size());
+}
+
+QString where(const std::optional<HostPlatform::RegexMatch> &match)
+{
+    return match ? u"[%1,%2)"_s.arg(match->whole.start).arg(match->whole.end) : u"none"_s;
+}
+
+void addTexts(std::initializer_list<const char16_t *> texts)
+{
+    QTest::addColumn<QString>("text");
+    for (const char16_t *text : texts)
+        QTest::addRow("%s", QString::fromUtf16(text).toUtf8().constData()) << QString::fromUtf16(text);
 }
 
 } // namespace
@@ -56,6 +79,44 @@ private Q_SLOTS:
         QFETCH(QString, level);
         QFETCH(QString, bucket);
         QCOMPARE(PasteAnalyzer::logLevelBucket(level), bucket);
+    }
+
+    // The hand scanners behind these must find what their expressions find in ASCII text.
+    void findsLevelWordsAsTheExpression_data()
+    {
+        addTexts({u"ERROR", u"error: disk", u"xERROR warn", u"ERRORS", u"ERR_1 ok", u"warn-ing", u"Warning",
+                  u"WARNINGS info", u"emergency", u"emerg", u"EMERGENCYX", u"crit critical", u"9INFO", u"INFO9",
+                  u"trace_id=1 debug", u"", u"   ", u"a.info.b", u"notice\tX", u"fatal!", u"PaNiC", u"alerts alert",
+                  u"severe", u"[ERR]", u"err", u"TRACE", u"no level here", u"caf\u00E9 ERROR",
+                  u"\u00FCber_WARN info", u"\u00E9rror warn"});
+    }
+
+    void findsLevelWordsAsTheExpression()
+    {
+        QFETCH(QString, text);
+        static const HostPlatform::Regex expression(
+            uR"(\b(FATAL|CRITICAL|CRIT|SEVERE|PANIC|EMERG(?:ENCY)?|ALERT|ERROR|ERR|WARN|WARNING|INFO|NOTICE|DEBUG|TRACE)\b)",
+            HostPlatform::Regex::CaseInsensitive);
+        QCOMPARE(where(PasteAnalyzer::firstLogLevelWord(text), text), where(expression.firstMatch(text)));
+    }
+
+    void findsTimestampsAsTheExpression_data()
+    {
+        addTexts({u"2024-05-01T10:00:00Z", u"2024-05-01 10:00:00", u"x2024-05-01T10:00:00.123+02:00y",
+                  u"2024-05-01T10:00:00.+02:00", u"2024-05-01T10:00:00+0530", u"2024-05-01T10:00:00+05:3",
+                  u"2024-05-01T10:00:00+5", u"2024-05-01T10:00:00-07:00:00", u"2024-05-01t10:00:00",
+                  u"12024-05-01T10:00:00Z", u"2024-05-01T10:00:0", u"2024-5-01T10:00:00", u"2024-05-01  10:00:00",
+                  u"2024-05-01T10:00:00Z2024-05-02T10:00:00Z", u"2024-05-01T10:00:00.5Zx", u"2024-05-01T10:00:00.",
+                  u"2024-05-01T10:00:00,5", u"2024-05-01T10:00:00+05:", u"9999-99-99T99:99:99", u"", u"no time",
+                  u"2024-05-01", u"\u00E9 2024-05-01T10:00:00Z", u"\u0662\u0660\u0662\u0664-05-01T10:00:00Z"});
+    }
+
+    void findsTimestampsAsTheExpression()
+    {
+        QFETCH(QString, text);
+        static const HostPlatform::Regex expression(
+            uR"(\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:?\d{2})?)");
+        QCOMPARE(where(PasteAnalyzer::firstLogTimestamp(text), text), where(expression.firstMatch(text)));
     }
 
     void reportsAnEmptyLog()
