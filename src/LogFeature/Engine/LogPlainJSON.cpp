@@ -258,14 +258,14 @@ std::optional<LogRow> row(QString entry, qint64 id)
     fields.reserve(members.size());
     for (const Member &member : members) {
         if (member.type == LogField::Type::object && isWrittenCompact(member.value)) {
-            fields.append(LogField(member.key, member.value, member.type));
+            fields.emplaceBack(member.key, member.value, member.type);
         } else if (member.type == LogField::Type::object || member.type == LogField::Type::array) {
             const auto value = LogParser::readJSONFragment(member.value);
             if (!value)
                 return std::nullopt;
-            fields.append(LogField(member.key, LogParser::compactJSON(*value), member.type));
+            fields.emplaceBack(member.key, LogParser::compactJSON(*value), member.type);
         } else {
-            fields.append(LogField(member.key, member.value, member.type));
+            fields.emplaceBack(member.key, member.value, member.type);
         }
     }
     LogRow made = LogRow::make(id, u"JSON"_qs, std::move(fields), std::move(entry), QString(), false);
