@@ -370,8 +370,11 @@ LogScanners::Outcome scanned(Scanner scanner, QStringView text)
 
 std::optional<RegexMatch> matchOf(Scanner scanner, Pattern pattern, QStringView text)
 {
-    LogScanners::Outcome outcome = scanned(scanner, text);
-    return outcome ? std::move(*outcome) : run(pattern(), text);
+    Reader reader(text);
+    const std::optional<Found> found = scanner(reader);
+    if (reader.unsure())
+        return run(pattern(), text);
+    return found ? std::optional(found->match()) : std::nullopt;
 }
 
 bool matches(Scanner scanner, Pattern pattern, QStringView text)
@@ -496,23 +499,30 @@ qsizetype keyAt(QStringView text, qsizetype at)
     return -1;
 }
 
+// The end of [\w.\-]* from i.
+qsizetype keyEnd(QStringView text, qsizetype i)
+{
+    const char16_t *data = text.utf16();
+    const qsizetype n = text.size();
+    for (;;) {
+        while (i < n && data[i] < 0x80 && asciiKeyParts[data[i]])
+            ++i;
+        int width = 1;
+        if (i >= n || data[i] < 0x80 || !isOtherWordAt(text, i, width))
+            return i;
+        i += width;
+    }
+}
+
 // One attempt of "(?:^|\s)([A-Za-z_][\w.\-]*)=(value)" at position s, with its key at
-// `key`, as the backtracking engine would make it.
-std::optional<Pair> pairAt(QStringView text, qsizetype s, qsizetype key)
+// `key`, as the backtracking engine would make it: whether it matches, and then the match.
+bool pairAt(QStringView text, qsizetype s, qsizetype key, Pair &pair)
 {
     const qsizetype n = text.size();
-    qsizetype e = key + 1;
-    while (e < n) {
-        const char16_t u = text[e].unicode();
-        int width = 1;
-        if (u < 0x80 ? !asciiKeyParts[u] : !isOtherWordAt(text, e, width))
-            break;
-        e += width;
-    }
+    const qsizetype e = keyEnd(text, key + 1);
     // Backing off the run cannot help: every shorter run is followed by a key character.
     if (e >= n || text[e] != u'=')
-        return std::nullopt;
-    Pair pair;
+        return false;
     pair.start = s;
     pair.keyStart = key;
     pair.keyEnd = e;
@@ -526,20 +536,18 @@ std::optional<Pair> pairAt(QStringView text, qsizetype s, qsizetype key)
         end = close < 0 ? -1 : close + 1;
     }
     pair.valueEnd = pair.end = end >= 0 ? end : nonSpacesEnd(text, v);
-    return pair;
+    return true;
 }
 
-// The leftmost match from s on.
-std::optional<Pair> nextPair(QStringView text, qsizetype s)
+// The leftmost match from s on: whether there is one, and then the match.
+bool nextPair(QStringView text, qsizetype s, Pair &pair)
 {
     for (qsizetype at = s; at < text.size(); ++at) {
         const qsizetype key = keyAt(text, at);
-        if (key < 0)
-            continue;
-        if (auto pair = pairAt(text, at, key))
-            return pair;
+        if (key >= 0 && pairAt(text, at, key, pair))
+            return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 } // namespace
@@ -641,14 +649,9 @@ QList<Pair> logfmtPairs(QStringView text, qsizetype limit)
     if (!logfmtPairPattern() || text.indexOf(u'=') < 0)
         return pairs;
     pairs.reserve(limit < 0 ? 8 : limit);
-    qsizetype s = 0;
-    while (limit < 0 || pairs.size() < limit) {
-        const std::optional<Pair> found = nextPair(text, s);
-        if (!found)
-            break;
-        pairs.append(*found);
-        s = found->end;
-    }
+    Pair pair;
+    for (qsizetype s = 0; (limit < 0 || pairs.size() < limit) && nextPair(text, s, pair); s = pair.end)
+        pairs.append(pair);
     return pairs;
 }
 
@@ -658,12 +661,14 @@ bool logfmtPairAtStart(QStringView text)
         return false;
     // The leftmost match starts at 0 exactly when an attempt at 0 succeeds.
     const qsizetype key = keyAt(text, 0);
-    return key >= 0 && pairAt(text, 0, key).has_value();
+    Pair pair;
+    return key >= 0 && pairAt(text, 0, key, pair);
 }
 
 bool containsLogfmtPair(QStringView text)
 {
-    return logfmtPairPattern() && text.contains(u'=') && nextPair(text, 0).has_value();
+    Pair pair;
+    return logfmtPairPattern() && text.contains(u'=') && nextPair(text, 0, pair);
 }
 
 } // namespace LogFeature::LogPatterns
