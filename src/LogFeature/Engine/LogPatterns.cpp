@@ -356,6 +356,28 @@ std::optional<Found> leadingLevelIn(Reader &r)
     return Found{end, {Range{b, e}}, 1};
 }
 
+// The first unit after an optional "[": what the scanners above turn most lines away by,
+// without setting up a reading. A unit beyond ASCII may be a digit or fold to a letter.
+char16_t firstUnit(QStringView text)
+{
+    const qsizetype i = text.startsWith(u'[') ? 1 : 0;
+    return i < text.size() ? text[i].unicode() : 0;
+}
+
+// Every date of the expressions starts with \d there.
+bool mayStartWithDate(QStringView text)
+{
+    const char16_t u = firstUnit(text);
+    return (u >= u'0' && u <= u'9') || u >= 0x80;
+}
+
+// Every level word starts with one of these letters, in either case.
+bool mayStartWithLevel(QStringView text)
+{
+    const char16_t u = firstUnit(text);
+    return u >= 0x80 || std::u16string_view(u"tdinwefcsv").find(char16_t(u | 0x20)) != std::u16string_view::npos;
+}
+
 using Scanner = std::optional<Found> (*)(Reader &);
 using Pattern = const Regex *(*)();
 
@@ -592,6 +614,8 @@ const Regex *leadingLevelPattern()
 
 std::optional<RegexMatch> timestampLevelPrefix(QStringView text)
 {
+    if (!mayStartWithDate(text))
+        return std::nullopt;
     if (auto match = matchOf(braceLevel, braceLevelPattern, text))
         return match;
     return matchOf(dashLevel, dashLevelPattern, text);
@@ -599,27 +623,32 @@ std::optional<RegexMatch> timestampLevelPrefix(QStringView text)
 
 bool hasTimestampLevelPrefix(QStringView text)
 {
-    return matches(braceLevel, braceLevelPattern, text) || matches(dashLevel, dashLevelPattern, text);
+    return mayStartWithDate(text)
+        && (matches(braceLevel, braceLevelPattern, text) || matches(dashLevel, dashLevelPattern, text));
 }
 
 std::optional<RegexMatch> leadingTimestamp(QStringView text)
 {
+    if (!mayStartWithDate(text))
+        return std::nullopt;
     return matchOf(leadingTimestampIn, leadingTimestampPattern, text);
 }
 
 bool hasLeadingTimestamp(QStringView text)
 {
-    return matches(leadingTimestampIn, leadingTimestampPattern, text);
+    return mayStartWithDate(text) && matches(leadingTimestampIn, leadingTimestampPattern, text);
 }
 
 std::optional<RegexMatch> leadingLevel(QStringView text)
 {
+    if (!mayStartWithLevel(text))
+        return std::nullopt;
     return matchOf(leadingLevelIn, leadingLevelPattern, text);
 }
 
 bool hasLeadingLevel(QStringView text)
 {
-    return matches(leadingLevelIn, leadingLevelPattern, text);
+    return mayStartWithLevel(text) && matches(leadingLevelIn, leadingLevelPattern, text);
 }
 
 LogScanners::Outcome scanBraceLevel(QStringView text)
