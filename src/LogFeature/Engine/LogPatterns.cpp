@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -16,6 +17,7 @@ namespace LogFeature::LogPatterns {
 
 using HostPlatform::Regex;
 using HostPlatform::RegexMatch;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -155,20 +157,20 @@ private:
 qsizetype levelEnd(Reader &r, qsizetype i, bool more)
 {
     switch (r.lowerLetter(i)) {
-    case u't': return r.wordEnd(i, u"trace");
-    case u'd': return r.wordEnd(i, u"debug");
-    case u'i': return r.wordEnd(i, u"info");
-    case u'n': return r.wordEnd(i, u"notice");
-    case u'e': return r.wordEnd(i, u"error");
-    case u'f': return r.wordEnd(i, u"fatal");
-    case u'c': return r.wordEnd(i, u"critical");
-    case u's': return more ? r.wordEnd(i, u"severe") : -1;
-    case u'v': return more ? r.wordEnd(i, u"verbose") : -1;
+    case u't': return r.wordEnd(i, u"trace"sv);
+    case u'd': return r.wordEnd(i, u"debug"sv);
+    case u'i': return r.wordEnd(i, u"info"sv);
+    case u'n': return r.wordEnd(i, u"notice"sv);
+    case u'e': return r.wordEnd(i, u"error"sv);
+    case u'f': return r.wordEnd(i, u"fatal"sv);
+    case u'c': return r.wordEnd(i, u"critical"sv);
+    case u's': return more ? r.wordEnd(i, u"severe"sv) : -1;
+    case u'v': return more ? r.wordEnd(i, u"verbose"sv) : -1;
     case u'w': {
-        const qsizetype warn = r.wordEnd(i, u"warn");
+        const qsizetype warn = r.wordEnd(i, u"warn"sv);
         if (warn < 0)
             return -1;
-        const qsizetype warning = r.wordEnd(warn, u"ing");
+        const qsizetype warning = r.wordEnd(warn, u"ing"sv);
         return warning >= 0 ? warning : warn;
     }
     default: return -1;
@@ -371,11 +373,18 @@ bool mayStartWithDate(QStringView text)
     return (u >= u'0' && u <= u'9') || u >= 0x80;
 }
 
-// Every level word starts with one of these letters, in either case.
+// Every level word starts with one of the letters of TDINWEFCSV, in either case.
 bool mayStartWithLevel(QStringView text)
 {
+    constexpr std::uint32_t initials = [] {
+        std::uint32_t letters = 0;
+        for (const char16_t c : std::u16string_view(u"tdinwefcsv"))
+            letters |= 1u << (c - u'a');
+        return letters;
+    }();
     const char16_t u = firstUnit(text);
-    return u >= 0x80 || std::u16string_view(u"tdinwefcsv").find(char16_t(u | 0x20)) != std::u16string_view::npos;
+    const char16_t lower = u | 0x20;
+    return u >= 0x80 || (lower >= u'a' && lower <= u'z' && ((initials >> (lower - u'a')) & 1) != 0);
 }
 
 using Scanner = std::optional<Found> (*)(Reader &);
