@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -16,6 +17,7 @@ namespace LogFeature::LogPatterns {
 
 using HostPlatform::Regex;
 using HostPlatform::RegexMatch;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -155,20 +157,20 @@ private:
 qsizetype levelEnd(Reader &r, qsizetype i, bool more)
 {
     switch (r.lowerLetter(i)) {
-    case u't': return r.wordEnd(i, u"trace");
-    case u'd': return r.wordEnd(i, u"debug");
-    case u'i': return r.wordEnd(i, u"info");
-    case u'n': return r.wordEnd(i, u"notice");
-    case u'e': return r.wordEnd(i, u"error");
-    case u'f': return r.wordEnd(i, u"fatal");
-    case u'c': return r.wordEnd(i, u"critical");
-    case u's': return more ? r.wordEnd(i, u"severe") : -1;
-    case u'v': return more ? r.wordEnd(i, u"verbose") : -1;
+    case u't': return r.wordEnd(i, u"trace"sv);
+    case u'd': return r.wordEnd(i, u"debug"sv);
+    case u'i': return r.wordEnd(i, u"info"sv);
+    case u'n': return r.wordEnd(i, u"notice"sv);
+    case u'e': return r.wordEnd(i, u"error"sv);
+    case u'f': return r.wordEnd(i, u"fatal"sv);
+    case u'c': return r.wordEnd(i, u"critical"sv);
+    case u's': return more ? r.wordEnd(i, u"severe"sv) : -1;
+    case u'v': return more ? r.wordEnd(i, u"verbose"sv) : -1;
     case u'w': {
-        const qsizetype warn = r.wordEnd(i, u"warn");
+        const qsizetype warn = r.wordEnd(i, u"warn"sv);
         if (warn < 0)
             return -1;
-        const qsizetype warning = r.wordEnd(warn, u"ing");
+        const qsizetype warning = r.wordEnd(warn, u"ing"sv);
         return warning >= 0 ? warning : warn;
     }
     default: return -1;
@@ -356,6 +358,35 @@ std::optional<Found> leadingLevelIn(Reader &r)
     return Found{end, {Range{b, e}}, 1};
 }
 
+// The first unit after an optional "[": what the scanners above turn most lines away by,
+// without setting up a reading. A unit beyond ASCII may be a digit or fold to a letter.
+char16_t firstUnit(QStringView text)
+{
+    const qsizetype i = text.startsWith(u'[') ? 1 : 0;
+    return i < text.size() ? text[i].unicode() : 0;
+}
+
+// Every date of the expressions starts with \d there.
+bool mayStartWithDate(QStringView text)
+{
+    const char16_t u = firstUnit(text);
+    return (u >= u'0' && u <= u'9') || u >= 0x80;
+}
+
+// Every level word starts with one of the letters of TDINWEFCSV, in either case.
+bool mayStartWithLevel(QStringView text)
+{
+    constexpr std::uint32_t initials = [] {
+        std::uint32_t letters = 0;
+        for (const char16_t c : std::u16string_view(u"tdinwefcsv"))
+            letters |= 1u << (c - u'a');
+        return letters;
+    }();
+    const char16_t u = firstUnit(text);
+    const char16_t lower = u | 0x20;
+    return u >= 0x80 || (lower >= u'a' && lower <= u'z' && ((initials >> (lower - u'a')) & 1) != 0);
+}
+
 using Scanner = std::optional<Found> (*)(Reader &);
 using Pattern = const Regex *(*)();
 
@@ -370,8 +401,11 @@ LogScanners::Outcome scanned(Scanner scanner, QStringView text)
 
 std::optional<RegexMatch> matchOf(Scanner scanner, Pattern pattern, QStringView text)
 {
-    LogScanners::Outcome outcome = scanned(scanner, text);
-    return outcome ? std::move(*outcome) : run(pattern(), text);
+    Reader reader(text);
+    const std::optional<Found> found = scanner(reader);
+    if (reader.unsure())
+        return run(pattern(), text);
+    return found ? std::optional(found->match()) : std::nullopt;
 }
 
 bool matches(Scanner scanner, Pattern pattern, QStringView text)
@@ -496,23 +530,30 @@ qsizetype keyAt(QStringView text, qsizetype at)
     return -1;
 }
 
+// The end of [\w.\-]* from i.
+qsizetype keyEnd(QStringView text, qsizetype i)
+{
+    const char16_t *data = text.utf16();
+    const qsizetype n = text.size();
+    for (;;) {
+        while (i < n && data[i] < 0x80 && asciiKeyParts[data[i]])
+            ++i;
+        int width = 1;
+        if (i >= n || data[i] < 0x80 || !isOtherWordAt(text, i, width))
+            return i;
+        i += width;
+    }
+}
+
 // One attempt of "(?:^|\s)([A-Za-z_][\w.\-]*)=(value)" at position s, with its key at
-// `key`, as the backtracking engine would make it.
-std::optional<Pair> pairAt(QStringView text, qsizetype s, qsizetype key)
+// `key`, as the backtracking engine would make it: whether it matches, and then the match.
+bool pairAt(QStringView text, qsizetype s, qsizetype key, Pair &pair)
 {
     const qsizetype n = text.size();
-    qsizetype e = key + 1;
-    while (e < n) {
-        const char16_t u = text[e].unicode();
-        int width = 1;
-        if (u < 0x80 ? !asciiKeyParts[u] : !isOtherWordAt(text, e, width))
-            break;
-        e += width;
-    }
+    const qsizetype e = keyEnd(text, key + 1);
     // Backing off the run cannot help: every shorter run is followed by a key character.
     if (e >= n || text[e] != u'=')
-        return std::nullopt;
-    Pair pair;
+        return false;
     pair.start = s;
     pair.keyStart = key;
     pair.keyEnd = e;
@@ -526,20 +567,18 @@ std::optional<Pair> pairAt(QStringView text, qsizetype s, qsizetype key)
         end = close < 0 ? -1 : close + 1;
     }
     pair.valueEnd = pair.end = end >= 0 ? end : nonSpacesEnd(text, v);
-    return pair;
+    return true;
 }
 
-// The leftmost match from s on.
-std::optional<Pair> nextPair(QStringView text, qsizetype s)
+// The leftmost match from s on: whether there is one, and then the match.
+bool nextPair(QStringView text, qsizetype s, Pair &pair)
 {
     for (qsizetype at = s; at < text.size(); ++at) {
         const qsizetype key = keyAt(text, at);
-        if (key < 0)
-            continue;
-        if (auto pair = pairAt(text, at, key))
-            return pair;
+        if (key >= 0 && pairAt(text, at, key, pair))
+            return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 } // namespace
@@ -584,6 +623,8 @@ const Regex *leadingLevelPattern()
 
 std::optional<RegexMatch> timestampLevelPrefix(QStringView text)
 {
+    if (!mayStartWithDate(text))
+        return std::nullopt;
     if (auto match = matchOf(braceLevel, braceLevelPattern, text))
         return match;
     return matchOf(dashLevel, dashLevelPattern, text);
@@ -591,27 +632,32 @@ std::optional<RegexMatch> timestampLevelPrefix(QStringView text)
 
 bool hasTimestampLevelPrefix(QStringView text)
 {
-    return matches(braceLevel, braceLevelPattern, text) || matches(dashLevel, dashLevelPattern, text);
+    return mayStartWithDate(text)
+        && (matches(braceLevel, braceLevelPattern, text) || matches(dashLevel, dashLevelPattern, text));
 }
 
 std::optional<RegexMatch> leadingTimestamp(QStringView text)
 {
+    if (!mayStartWithDate(text))
+        return std::nullopt;
     return matchOf(leadingTimestampIn, leadingTimestampPattern, text);
 }
 
 bool hasLeadingTimestamp(QStringView text)
 {
-    return matches(leadingTimestampIn, leadingTimestampPattern, text);
+    return mayStartWithDate(text) && matches(leadingTimestampIn, leadingTimestampPattern, text);
 }
 
 std::optional<RegexMatch> leadingLevel(QStringView text)
 {
+    if (!mayStartWithLevel(text))
+        return std::nullopt;
     return matchOf(leadingLevelIn, leadingLevelPattern, text);
 }
 
 bool hasLeadingLevel(QStringView text)
 {
-    return matches(leadingLevelIn, leadingLevelPattern, text);
+    return mayStartWithLevel(text) && matches(leadingLevelIn, leadingLevelPattern, text);
 }
 
 LogScanners::Outcome scanBraceLevel(QStringView text)
@@ -641,14 +687,9 @@ QList<Pair> logfmtPairs(QStringView text, qsizetype limit)
     if (!logfmtPairPattern() || text.indexOf(u'=') < 0)
         return pairs;
     pairs.reserve(limit < 0 ? 8 : limit);
-    qsizetype s = 0;
-    while (limit < 0 || pairs.size() < limit) {
-        const std::optional<Pair> found = nextPair(text, s);
-        if (!found)
-            break;
-        pairs.append(*found);
-        s = found->end;
-    }
+    Pair pair;
+    for (qsizetype s = 0; (limit < 0 || pairs.size() < limit) && nextPair(text, s, pair); s = pair.end)
+        pairs.append(pair);
     return pairs;
 }
 
@@ -658,12 +699,14 @@ bool logfmtPairAtStart(QStringView text)
         return false;
     // The leftmost match starts at 0 exactly when an attempt at 0 succeeds.
     const qsizetype key = keyAt(text, 0);
-    return key >= 0 && pairAt(text, 0, key).has_value();
+    Pair pair;
+    return key >= 0 && pairAt(text, 0, key, pair);
 }
 
 bool containsLogfmtPair(QStringView text)
 {
-    return logfmtPairPattern() && text.contains(u'=') && nextPair(text, 0).has_value();
+    Pair pair;
+    return logfmtPairPattern() && text.contains(u'=') && nextPair(text, 0, pair);
 }
 
 } // namespace LogFeature::LogPatterns

@@ -1,8 +1,9 @@
 #pragma once
 
-// The expressions that recognise where a log entry starts. Hand-written scanners answer
-// for them on ASCII text, and most lines are turned away by their first characters; the
-// expressions themselves run only where a scanner needs Unicode rules.
+// The expressions that recognise where a log entry starts, and logfmt pairs. Hand-written
+// scanners answer for the prefix expressions on ASCII text, and most lines are turned away
+// by their first characters; the expressions themselves run only where a scanner needs
+// Unicode rules. The logfmt pairs are read by hand for any text.
 
 #include "HostPlatform/Regex.h"
 #include "LogFeature/Engine/LogScanners_p.h"
