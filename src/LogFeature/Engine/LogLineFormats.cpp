@@ -177,6 +177,15 @@ bool mayBeAccessLog(QStringView line)
     return !line.isEmpty() && !LogText::isRegexSpace(line.front()) && line.contains(u'[') && line.contains(u'"');
 }
 
+// Whether the text may start with a line of one of the layouts. Each test reads fixed
+// positions from the start, so asked of a whole text it is never stricter than asked of
+// its first line; most lines are settled here without finding where they end.
+bool mayBeLayout(QStringView text)
+{
+    return mayBeRfc5424(text) || mayBeRfc3164(text) || LogScanners::mayStartAccessLog(text) || mayBeContainer(text)
+        || mayBePod(text) || mayBeWindowsEvent(text);
+}
+
 using Type = LogField::Type;
 
 LogField textField(const QString &name, QStringView value)
@@ -761,6 +770,8 @@ const std::optional<Recognition> &recognized(QStringView text)
             return slot.answer;
         }
     }
+    if (!mayBeLayout(text))
+        return none;
     const QStringView line = LogText::firstLine(text);
     if (line.isEmpty())
         return none;
