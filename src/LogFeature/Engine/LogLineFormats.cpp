@@ -610,7 +610,7 @@ QString offsetText(int seconds)
 }
 
 // The text as an ISO 8601 date-time, when one of the date formats reads it.
-std::optional<QString> normalized(QStringView text, const QStringList &formats)
+std::optional<QString> readDate(QStringView text, const QStringList &formats)
 {
     for (const QString &format : formats) {
         const std::optional<ParsedDate> parsed = parseWithPattern(text, format);
@@ -644,6 +644,26 @@ std::optional<QString> normalized(QStringView text, const QStringList &formats)
         return local.toString(u"yyyy-MM-dd'T'HH:mm:ss"_qs) + offsetText(local.offsetFromUtc());
     }
     return std::nullopt;
+}
+
+// readDate, with the last answer of this thread kept: a log writes the same second on
+// many lines in a row.
+std::optional<QString> normalized(QStringView text, const QStringList &formats)
+{
+    struct Last
+    {
+        QString text; // a copy in storage that is used again
+        QStringList formats;
+        std::optional<QString> answer;
+    };
+    thread_local Last last;
+    if (QStringView(last.text) == text && last.formats == formats)
+        return last.answer;
+    last.answer = readDate(text, formats);
+    last.text.resize(0);
+    last.text.append(text);
+    last.formats = formats;
+    return last.answer;
 }
 
 } // namespace

@@ -178,6 +178,11 @@ void TestLogLineFormats::timestamps()
              u"31/Feb/2000:13:55:36 -0700"_qs);
     QCOMPARE(LogLineFormats::normalizedTimestamp(u"12/1/2024 12:00:00 AM"_qs, {u"M/d/yyyy h:mm:ss a"_qs}),
              u"2024-12-01T00:00:00Z"_qs);
+    // the same text again, read with other formats
+    QCOMPARE(LogLineFormats::normalizedTimestamp(u"12/1/2024 12:00:00 AM"_qs, {u"M/d/yyyy H:mm:ss"_qs}),
+             u"12/1/2024 12:00:00 AM"_qs);
+    QCOMPARE(LogLineFormats::normalizedTimestamp(u"12/1/2024 12:00:00 AM"_qs, {u"M/d/yyyy h:mm:ss a"_qs}),
+             u"2024-12-01T00:00:00Z"_qs);
 }
 
 QTEST_APPLESS_MAIN(TestLogLineFormats)
