@@ -177,6 +177,15 @@ bool mayBeAccessLog(QStringView line)
     return !line.isEmpty() && !LogText::isRegexSpace(line.front()) && line.contains(u'[') && line.contains(u'"');
 }
 
+// Whether the text may start with a line of one of the layouts. Each test reads fixed
+// positions from the start, so asked of a whole text it is never stricter than asked of
+// its first line; most lines are settled here without finding where they end.
+bool mayBeLayout(QStringView text)
+{
+    return mayBeRfc5424(text) || mayBeRfc3164(text) || LogScanners::mayStartAccessLog(text) || mayBeContainer(text)
+        || mayBePod(text) || mayBeWindowsEvent(text);
+}
+
 using Type = LogField::Type;
 
 LogField textField(const QString &name, QStringView value)
@@ -601,7 +610,7 @@ QString offsetText(int seconds)
 }
 
 // The text as an ISO 8601 date-time, when one of the date formats reads it.
-std::optional<QString> normalized(QStringView text, const QStringList &formats)
+std::optional<QString> readDate(QStringView text, const QStringList &formats)
 {
     for (const QString &format : formats) {
         const std::optional<ParsedDate> parsed = parseWithPattern(text, format);
@@ -635,6 +644,26 @@ std::optional<QString> normalized(QStringView text, const QStringList &formats)
         return local.toString(u"yyyy-MM-dd'T'HH:mm:ss"_qs) + offsetText(local.offsetFromUtc());
     }
     return std::nullopt;
+}
+
+// readDate, with the last answer of this thread kept: a log writes the same second on
+// many lines in a row.
+std::optional<QString> normalized(QStringView text, const QStringList &formats)
+{
+    struct Last
+    {
+        QString text; // a copy in storage that is used again
+        QStringList formats;
+        std::optional<QString> answer;
+    };
+    thread_local Last last;
+    if (QStringView(last.text) == text && last.formats == formats)
+        return last.answer;
+    last.answer = readDate(text, formats);
+    last.text.resize(0);
+    last.text.append(text);
+    last.formats = formats;
+    return last.answer;
 }
 
 } // namespace
@@ -761,6 +790,8 @@ const std::optional<Recognition> &recognized(QStringView text)
             return slot.answer;
         }
     }
+    if (!mayBeLayout(text))
+        return none;
     const QStringView line = LogText::firstLine(text);
     if (line.isEmpty())
         return none;

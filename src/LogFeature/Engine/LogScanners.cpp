@@ -172,8 +172,21 @@ class AccessScanner
 public:
     explicit AccessScanner(QStringView t) : t(t), n(t.size()) {}
     Outcome scan();
+    // Whether the words before the bracket can be there.
+    bool mayStart()
+    {
+        const Words found = words();
+        return found.bracket >= 0 || wide;
+    }
 
 private:
+    // (\S+)\s+\S+\s+(\S+)\s+\[: where the first and third words end and the third starts,
+    // and where the bracket is (-1 when there is none)
+    struct Words
+    {
+        qsizetype first = -1, third = -1, thirdEnd = -1, bracket = -1;
+    };
+    Words words();
     // The part after the request's path: its end and groups.
     struct Tail
     {
@@ -284,27 +297,36 @@ AccessScanner::Tail AccessScanner::tail(qsizetype x)
     return tail;
 }
 
+AccessScanner::Words AccessScanner::words()
+{
+    Words found;
+    const qsizetype a = nonSpaces(0);
+    if (a == 0)
+        return found;
+    const qsizetype b = spaces(a);
+    if (b == a)
+        return found;
+    const qsizetype c = nonSpaces(b);
+    if (c == b)
+        return found;
+    const qsizetype d = spaces(c);
+    if (d == c)
+        return found;
+    const qsizetype e = nonSpaces(d);
+    if (e == d)
+        return found;
+    const qsizetype f = spaces(e);
+    if (f == e || f >= n || t[f] != u'[')
+        return found;
+    return {a, d, e, f};
+}
+
 Outcome AccessScanner::scan()
 {
     const std::optional<RegexMatch> none;
     // (\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"
-    const qsizetype a = nonSpaces(0);
-    if (a == 0)
-        return decided(none);
-    const qsizetype b = spaces(a);
-    if (b == a)
-        return decided(none);
-    const qsizetype c = nonSpaces(b);
-    if (c == b)
-        return decided(none);
-    const qsizetype d = spaces(c);
-    if (d == c)
-        return decided(none);
-    const qsizetype e = nonSpaces(d);
-    if (e == d)
-        return decided(none);
-    const qsizetype f = spaces(e);
-    if (f == e || f >= n || t[f] != u'[')
+    const auto [a, d, e, f] = words();
+    if (f < 0)
         return decided(none);
     const qsizetype h = t.indexOf(u']', f + 1);
     if (h < 0 || h == f + 1)
@@ -524,6 +546,11 @@ Decision goLocation(QStringView t)
 Outcome accessLog(QStringView t)
 {
     return AccessScanner(t).scan();
+}
+
+bool mayStartAccessLog(QStringView text)
+{
+    return AccessScanner(text).mayStart();
 }
 
 } // namespace LogFeature::LogScanners

@@ -41,5 +41,8 @@ Decision goLocation(QStringView text);
 //  (?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?
 // Decides any text where the characters it had to test are ASCII.
 Outcome accessLog(QStringView line);
+// False when the text certainly does not start with ^\S+\s+\S+\s+\S+\s+\[ (so no line it
+// starts with is an access-log line).
+bool mayStartAccessLog(QStringView text);
 
 } // namespace LogFeature::LogScanners

@@ -123,6 +123,10 @@ void TestLogLineFormats::recognition_data()
         u"Errors,1/2/2024 15:04:05,Disk,7,Storage,Low", u"AUDIT SUCCESS,1/2/2024 15:04:05,Disk,7,Storage,Low",
         u"Audit Success\u00a01/2/2024 15:04:05,Disk,7,Storage,Low", u"Audit,1/2/2024 15:04:05,Disk,7,Storage,Low",
         u"Verbose", u"Critical ", u"time=2024-05-01T12:00:00Z level=info msg=\"x\"", u"{\"level\":\"info\"}", u"",
+        // only the first line counts
+        u"h - u\n[t] \"GET /a\" 200 5", u"h - u [t] \"GET\n/a\" 200 5", u"Error\n1/2/2024 15:04:05,Disk,7,Storage,Low",
+        u"Oct\n11 22:14:15 host1 app: x", u"<34>1\n2003-10-11T22:14:15Z h su - ID47 - x", u"[pod\n/web-1/nginx] x",
+        u"h - u [t] \"GET /a\" 200 5\nnext", u"h - u\u2028[t] \"GET /a\" 200 5",
     };
     int k = 0;
     for (const char16_t *line : lines)
@@ -140,8 +144,11 @@ void TestLogLineFormats::recognition()
         uR"re(^\[(pod/[^/\]]+)/([^\]]+)\]\s(.*)$)re",
         uR"re(^(Information|Warning|Error|Critical|Verbose|Audit Success|Audit Failure)[\t,\s]+(\d{1,2}/\d{1,2}/\d{4}\s+\d{1,2}:\d{2}:\d{2}(?:\s?[AP]M)?)[\t,\s]+(.+?)[\t,\s]+(\d{1,6})[\t,\s]+(\S+(?:\s\S+)?)[\t,\s]+(.*)$)re",
     };
-    const bool expected = !line.isEmpty() && std::any_of(std::begin(patterns), std::end(patterns), [&](const char16_t *p) {
-        return Regex(p, Regex::CaseInsensitive).firstMatch(line).has_value();
+    static const QString breaks = u"\n\v\f\r\u0085\u2028\u2029"_qs;
+    const auto end = std::find_if(line.begin(), line.end(), [](QChar c) { return breaks.contains(c); });
+    const QString first = line.first(end - line.begin());
+    const bool expected = !first.isEmpty() && std::any_of(std::begin(patterns), std::end(patterns), [&](const char16_t *p) {
+        return Regex(p, Regex::CaseInsensitive).firstMatch(first).has_value();
     });
     QCOMPARE(LogLineFormats::matches(line), expected);
 }
@@ -169,6 +176,11 @@ void TestLogLineFormats::timestamps()
              u"2000-10-10T20:55:36Z"_qs);
     QCOMPARE(LogLineFormats::normalizedTimestamp(u"31/Feb/2000:13:55:36 -0700"_qs, {u"dd/MMM/yyyy:HH:mm:ss Z"_qs}),
              u"31/Feb/2000:13:55:36 -0700"_qs);
+    QCOMPARE(LogLineFormats::normalizedTimestamp(u"12/1/2024 12:00:00 AM"_qs, {u"M/d/yyyy h:mm:ss a"_qs}),
+             u"2024-12-01T00:00:00Z"_qs);
+    // the same text again, read with other formats
+    QCOMPARE(LogLineFormats::normalizedTimestamp(u"12/1/2024 12:00:00 AM"_qs, {u"M/d/yyyy H:mm:ss"_qs}),
+             u"12/1/2024 12:00:00 AM"_qs);
     QCOMPARE(LogLineFormats::normalizedTimestamp(u"12/1/2024 12:00:00 AM"_qs, {u"M/d/yyyy h:mm:ss a"_qs}),
              u"2024-12-01T00:00:00Z"_qs);
 }
