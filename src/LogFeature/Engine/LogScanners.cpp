@@ -248,6 +248,55 @@ std::optional<RegexMatch> javaFrameOfAscii(QStringView line)
     return none;
 }
 
+Outcome dotnetFrame(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype n = line.size();
+    const qsizetype i = spacesEnd(line, 0);
+    if (i + 1 >= n || line[i] != u'a' || line[i + 1] != u't')
+        return none;
+    const qsizetype s = spacesEnd(line, i + 2);
+    if (s == i + 2)
+        return none;
+    // The location ends in ":line " and the digits before the trailing white space.
+    qsizetype z = n;
+    while (z > 0 && sp(line[z - 1]))
+        --z;
+    qsizetype d = z;
+    while (d > 0 && digit(line[d - 1]))
+        --d;
+    if (d == z || d < 6 || line.sliced(d - 6, 6) != u":line ")
+        return none;
+    const qsizetype lineMarker = d - 6;
+    // A symbol ending at `e` is followed by white space, "in", white space and a location
+    // of at least one unit before the marker; the location starts as late as that allows.
+    const auto locationAfter = [&](qsizetype e) -> qsizetype {
+        const qsizetype f = spacesEnd(line, e);
+        if (f == e || f + 2 > n || line[f] != u'i' || line[f + 1] != u'n')
+            return -1;
+        const qsizetype h = spacesEnd(line, f + 2);
+        if (h == f + 2 || lineMarker < f + 4)
+            return -1;
+        return std::min(h, lineMarker - 1);
+    };
+    // The symbol is lazy and its white space before it greedy: the symbol starts where the
+    // white space after "at" ends, or gives back units to the symbol from its end.
+    for (qsizetype g = s; g >= i + 3; --g) {
+        // with the symbol starting in the white space, only its first units are new ends
+        const qsizetype last = g == s ? n : s;
+        for (qsizetype e = g + 1; e < last; ++e) {
+            if (!sp(line[e]) || (sp(line[e - 1]) && e - 1 >= g + 1))
+                continue;
+            const qsizetype location = locationAfter(e);
+            if (location >= 0)
+                return std::optional(makeMatch(n, {Range{g, e}, Range{location, z}}));
+        }
+    }
+    return none;
+}
+
 Outcome rustFrame(QStringView line)
 {
     if (!asciiLine(line))

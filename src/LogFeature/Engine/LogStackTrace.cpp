@@ -264,6 +264,11 @@ LogScanners::Outcome scanJavaFrame(QStringView line, const LineFacts &facts)
     return LogScanners::javaFrameOfAscii(line);
 }
 
+LogScanners::Outcome scanDotnetFrame(QStringView line, const LineFacts &)
+{
+    return LogScanners::dotnetFrame(line);
+}
+
 LogScanners::Outcome scanRustFrame(QStringView line, const LineFacts &)
 {
     return LogScanners::rustFrame(line);
@@ -302,7 +307,8 @@ const std::vector<Rule> &rules()
              uR"re(^\s*at\s+(?:(.*?)\s+\()?((?:file://|https?://|/|[A-Za-z]:\\|[^\s()]+\.(?:js|ts|jsx|tsx|mjs|cjs):).+?:\d+(?::\d+)?)\)?\s*$)re",
              1, 2, Lead::at, javascriptLocation},
             {u"JavaScript", uR"re(^\s*at\s+(async .+?)\s+\((index \d+)\)\s*$)re", 1, 2, Lead::at, javascriptAsync},
-            {u".NET", uR"re(^\s*at\s+(.+?)\s+in\s+(.+?:line \d+)\s*$)re", 1, 2, Lead::at, dotnetLine},
+            {u".NET", uR"re(^\s*at\s+(.+?)\s+in\s+(.+?:line \d+)\s*$)re", 1, 2, Lead::at, dotnetLine,
+             scanDotnetFrame},
             {u".NET", uR"re(^\s*at\s+((?:System|Microsoft)\..+\(.*\))\s*$)re", 1, 0, Lead::at, dotnetSystem},
             {u"Swift", uR"re(^\s*\d+\s+\S+\s+(?:0x[0-9a-fA-F]+\s+)?(.+?)\s+\+\s+\d+\s+\((.+?:\d+)\)\s*$)re", 1, 2,
              Lead::digit, swiftFrame},

@@ -15,6 +15,7 @@ using HostPlatform::RegexMatch;
 namespace {
 
 const char16_t *const javaPattern = uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re";
+const char16_t *const dotnetPattern = uR"re(^\s*at\s+(.+?)\s+in\s+(.+?:line \d+)\s*$)re";
 const char16_t *const rustPattern = uR"re(^\s*\d+:\s+(.+)$)re";
 // not a raw literal: moc reads its odd count of quotes as an open string
 const char16_t *const pythonPattern = u"^\\s*File \"([^\"]+)\", line (\\d+)(?:,? in (.+))?";
@@ -26,7 +27,7 @@ const char16_t *const goLocationPattern = uR"re(^.+\.go:\d+(?:\s|$))re";
 const char16_t *const accessPattern =
     uR"re(^(\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"([A-Z]+)\s+(\S+)(?:\s+(HTTP/[\d.]+))?"\s+(\d{3})\s+(\d+|-)(?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?)re";
 
-enum class Scanner { java, rust, python, summary, header, call, goFunction, goLocation, access };
+enum class Scanner { java, dotnet, rust, python, summary, header, call, goFunction, goLocation, access };
 
 QString describe(const std::optional<RegexMatch> &match)
 {
@@ -44,16 +45,19 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
 {
     switch (scanner) {
     case Scanner::java:
+    case Scanner::dotnet:
     case Scanner::rust:
     case Scanner::python:
     case Scanner::access: {
         static const Regex java(javaPattern);
+        static const Regex dotnet(dotnetPattern);
         static const Regex rust(rustPattern);
         static const Regex python(pythonPattern);
         static const Regex access(accessPattern, Regex::CaseInsensitive);
         const auto [regex, scanned] = [&]() -> std::pair<const Regex *, LogScanners::Outcome> {
             switch (scanner) {
             case Scanner::java: return {&java, LogScanners::javaFrame(text)};
+            case Scanner::dotnet: return {&dotnet, LogScanners::dotnetFrame(text)};
             case Scanner::rust: return {&rust, LogScanners::rustFrame(text)};
             case Scanner::python: return {&python, LogScanners::pythonFrame(text)};
             default: return {&access, LogScanners::accessLog(text)};
@@ -98,7 +102,7 @@ bool mayLeave(Scanner scanner, QStringView text)
 {
     if (!isAscii(text))
         return true;
-    const bool wholeLine = scanner == Scanner::rust || scanner == Scanner::python || scanner == Scanner::call || scanner == Scanner::goFunction || scanner == Scanner::goLocation;
+    const bool wholeLine = scanner == Scanner::dotnet || scanner == Scanner::rust || scanner == Scanner::python || scanner == Scanner::call || scanner == Scanner::goFunction || scanner == Scanner::goLocation;
     return wholeLine && std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'\n' && c <= u'\r'; });
 }
 
@@ -133,6 +137,15 @@ void TestLogScanners::sameAsExpression_data()
           u"ata(b)", u"at ", u"at", u"", u"at a(b)\t\f\r", u"at a((b)", u"at a()b)", u"at a(b))",
           u"at java.base/java.lang.Thread.run(Thread.java:833)", u"at a(b)\x0c", u"at a\u00e9(b)",
           u"at a(b)\u0085", u"at a(b)\u2028"});
+    rows(Scanner::dotnet, ".NET",
+         {u"   at MyApp.Program.Main(String[] args) in C:\\src\\Program.cs:line 12", u"at a in b:line 1", u"at a in b:line 1  ",
+          u"at  a  in  b:line 1", u"at a in :line 1", u"at a in b:line ", u"at a in b:line x", u"at a in b:line 1x",
+          u"at a in b:line 1 2", u"at a inb:line 1", u"at ain b:line 1", u"at in b:line 1", u"at  in b:line 1",
+          u"at   in b:line 1", u"at   in  :line 1", u"at a in  :line 1", u"at a in in b:line 1", u"at a in b in c:line 1",
+          u"at a in b:line 1 in c:line 2", u"at a\tin\tb:line 7", u"at\ta in b:line 1", u"ata in b:line 1",
+          u"at a in b:line 1\n", u"at a in b:line 1\r\n", u"at a\nin b:line 1", u"at a in b:lines 1", u"at a in b: line 1",
+          u"at a in b:line  1", u"at a in \u00e9:line 1", u"at \u00e9 in b:line 1", u"at a in b:line \u0661", u"", u"at",
+          u"at a in b:line 1\u00a0"});
     rows(Scanner::rust, "rust",
          {u"   0: std::panicking::begin_panic", u"0: a", u"12: a b ", u"0:a", u"0 : a", u":a", u"0:", u"0: ", u"0:  ",
           u"0:\t\t", u"0: \t", u"  12:   x", u"a0: x", u"0x: a", u"0:: a", u"\t7:\tmain", u"0: a\n", u"0:\na",
@@ -201,6 +214,8 @@ void TestLogScanners::mutations_data()
     QTest::addColumn<Scanner>("scanner");
     QTest::addColumn<QString>("seed");
     QTest::addRow("java") << Scanner::java << u"\tat com.example.Pool.lambda$submit$0(Pool.java:88)"_qs;
+    QTest::addRow(".NET") << Scanner::dotnet << u"   at A.B.C(String x) in /src/a b.cs:line 12"_qs;
+    QTest::addRow(".NET short") << Scanner::dotnet << u"at a in  i:line 1"_qs;
     QTest::addRow("rust") << Scanner::rust << u"  12: app::main::h1a2b"_qs;
     QTest::addRow("python") << Scanner::python << u"  File \"/app/x.py\", line 3, in run"_qs;
     QTest::addRow("summary") << Scanner::summary << u"java.lang.IllegalStateException: boom"_qs;
