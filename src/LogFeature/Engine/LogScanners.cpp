@@ -248,6 +248,115 @@ std::optional<RegexMatch> javaFrameOfAscii(QStringView line)
     return none;
 }
 
+// Where "\s*at\s+" ends on an ASCII line (after the longest white space), or -1.
+qsizetype afterAt(QStringView line)
+{
+    const qsizetype i = spacesEnd(line, 0);
+    if (i + 1 >= line.size() || line[i] != u'a' || line[i + 1] != u't')
+        return -1;
+    const qsizetype s = spacesEnd(line, i + 2);
+    return s == i + 2 ? -1 : s;
+}
+
+// The end of a line less its trailing white space.
+qsizetype trimmedEnd(QStringView line)
+{
+    qsizetype z = line.size();
+    while (z > 0 && sp(line[z - 1]))
+        --z;
+    return z;
+}
+
+// The start of the white space run that ends at `end`.
+qsizetype spacesStart(QStringView line, qsizetype end)
+{
+    while (end > 0 && sp(line[end - 1]))
+        --end;
+    return end;
+}
+
+Outcome javascriptAsyncFrame(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype s = afterAt(line);
+    if (s < 0 || !line.sliced(s).startsWith(u"async "))
+        return none;
+    const qsizetype z = trimmedEnd(line);
+    if (z == 0 || line[z - 1] != u')')
+        return none;
+    qsizetype d = z - 1;
+    while (d > 0 && digit(line[d - 1]))
+        --d;
+    if (d == z - 1 || d < 7 || line.sliced(d - 7, 7) != u"(index ")
+        return none;
+    const qsizetype open = d - 7;
+    // the lazy symbol ends where the white space before "(" starts, after "async " and a unit
+    const qsizetype e = std::max(s + 7, spacesStart(line, open));
+    if (e >= open)
+        return none;
+    return std::optional(makeMatch(line.size(), {Range{s, e}, Range{open + 1, z - 1}}));
+}
+
+Outcome dotnetRuntimeFrame(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype s = afterAt(line);
+    if (s < 0)
+        return none;
+    const QStringView rest = line.sliced(s);
+    const qsizetype name = rest.startsWith(u"System.") ? 7 : rest.startsWith(u"Microsoft.") ? 10 : -1;
+    if (name < 0)
+        return none;
+    // ".+\(.*\)" then white space to the end: a "(" after a unit, then a ")" ending the text
+    const qsizetype z = trimmedEnd(line);
+    if (z == 0 || line[z - 1] != u')')
+        return none;
+    const qsizetype open = line.lastIndexOf(u'(', z - 2);
+    if (open < s + name + 1)
+        return none;
+    return std::optional(makeMatch(line.size(), {Range{s, z}}));
+}
+
+Outcome goFrame(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype s = afterAt(line);
+    if (s < 0)
+        return none;
+    const qsizetype z = trimmedEnd(line);
+    if (z == 0 || line[z - 1] != u')')
+        return none;
+    const qsizetype close = z - 1;
+    // the location is the run without parentheses before the final ")"
+    qsizetype open = close;
+    while (open > 0 && line[open - 1] != u'(' && line[open - 1] != u')')
+        --open;
+    --open;
+    if (open < s || line[open] != u'(')
+        return none;
+    qsizetype d = close;
+    while (d > open + 1 && digit(line[d - 1]))
+        --d;
+    if (d == close || d - 4 < open + 2 || line.sliced(d - 4, 4) != u".go:")
+        return none;
+    // The lazy symbol takes at least one unit; the white space after "at" gives one back
+    // when the "(" follows it at once.
+    qsizetype g = s;
+    if (g + 1 > open) {
+        if (s - 1 < spacesStart(line, s) + 1)
+            return none;
+        g = s - 1;
+    }
+    const qsizetype e = std::max(g + 1, spacesStart(line, open));
+    return std::optional(makeMatch(line.size(), {Range{g, e}, Range{open + 1, close}}));
+}
+
 Outcome dotnetFrame(QStringView line)
 {
     if (!asciiLine(line))

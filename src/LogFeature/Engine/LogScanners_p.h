@@ -22,8 +22,14 @@ using Decision = std::optional<bool>;
 Outcome javaFrame(QStringView line);
 // The same for a line its caller already knows to be ASCII.
 std::optional<HostPlatform::RegexMatch> javaFrameOfAscii(QStringView line);
+// ^\s*at\s+(async .+?)\s+\((index \d+)\)\s*$
+Outcome javascriptAsyncFrame(QStringView line);
 // ^\s*at\s+(.+?)\s+in\s+(.+?:line \d+)\s*$
 Outcome dotnetFrame(QStringView line);
+// ^\s*at\s+((?:System|Microsoft)\..+\(.*\))\s*$
+Outcome dotnetRuntimeFrame(QStringView line);
+// ^\s*at\s+(.+?)\s*\(([^()]+\.go:\d+)\)\s*$
+Outcome goFrame(QStringView line);
 // ^\s*\d+:\s+(.+)$
 Outcome rustFrame(QStringView line);
 // ^\s*File "([^"]+)", line (\d+)(?:,? in (.+))?

@@ -264,9 +264,24 @@ LogScanners::Outcome scanJavaFrame(QStringView line, const LineFacts &facts)
     return LogScanners::javaFrameOfAscii(line);
 }
 
+LogScanners::Outcome scanJavascriptAsyncFrame(QStringView line, const LineFacts &)
+{
+    return LogScanners::javascriptAsyncFrame(line);
+}
+
 LogScanners::Outcome scanDotnetFrame(QStringView line, const LineFacts &)
 {
     return LogScanners::dotnetFrame(line);
+}
+
+LogScanners::Outcome scanDotnetRuntimeFrame(QStringView line, const LineFacts &)
+{
+    return LogScanners::dotnetRuntimeFrame(line);
+}
+
+LogScanners::Outcome scanGoFrame(QStringView line, const LineFacts &)
+{
+    return LogScanners::goFrame(line);
 }
 
 LogScanners::Outcome scanRustFrame(QStringView line, const LineFacts &)
@@ -306,14 +321,16 @@ const std::vector<Rule> &rules()
             {u"JavaScript",
              uR"re(^\s*at\s+(?:(.*?)\s+\()?((?:file://|https?://|/|[A-Za-z]:\\|[^\s()]+\.(?:js|ts|jsx|tsx|mjs|cjs):).+?:\d+(?::\d+)?)\)?\s*$)re",
              1, 2, Lead::at, javascriptLocation},
-            {u"JavaScript", uR"re(^\s*at\s+(async .+?)\s+\((index \d+)\)\s*$)re", 1, 2, Lead::at, javascriptAsync},
+            {u"JavaScript", uR"re(^\s*at\s+(async .+?)\s+\((index \d+)\)\s*$)re", 1, 2, Lead::at, javascriptAsync,
+             scanJavascriptAsyncFrame},
             {u".NET", uR"re(^\s*at\s+(.+?)\s+in\s+(.+?:line \d+)\s*$)re", 1, 2, Lead::at, dotnetLine,
              scanDotnetFrame},
-            {u".NET", uR"re(^\s*at\s+((?:System|Microsoft)\..+\(.*\))\s*$)re", 1, 0, Lead::at, dotnetSystem},
+            {u".NET", uR"re(^\s*at\s+((?:System|Microsoft)\..+\(.*\))\s*$)re", 1, 0, Lead::at, dotnetSystem,
+             scanDotnetRuntimeFrame},
             {u"Swift", uR"re(^\s*\d+\s+\S+\s+(?:0x[0-9a-fA-F]+\s+)?(.+?)\s+\+\s+\d+\s+\((.+?:\d+)\)\s*$)re", 1, 2,
              Lead::digit, swiftFrame},
             {u"Swift", uR"re(^\s*\d+\s+\S+\s+(?:0x[0-9a-fA-F]+\s+)?(.+\s+\+\s+\d+)\s*$)re", 1, 0, Lead::digit, swiftFrame},
-            {u"Go", uR"re(^\s*at\s+(.+?)\s*\(([^()]+\.go:\d+)\)\s*$)re", 1, 2, Lead::at, goFrame},
+            {u"Go", uR"re(^\s*at\s+(.+?)\s*\(([^()]+\.go:\d+)\)\s*$)re", 1, 2, Lead::at, goFrame, scanGoFrame},
             {u"Java", uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re", 1, 2, Lead::at, javaFrame, scanJavaFrame},
             {u"Rust", uR"re(^\s*\d+:\s+(.+)$)re", 1, 0, Lead::digit, rustFrame, scanRustFrame},
             {u"C / C++", uR"re(^\s*#\d+\s+(?:0x[0-9a-fA-F]+\s+in\s+)?(.+?)(?:\s+at\s+(.+?:\d+(?::\d+)?))?\s*$)re", 1, 2,

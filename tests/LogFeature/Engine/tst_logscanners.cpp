@@ -15,6 +15,9 @@ using HostPlatform::RegexMatch;
 namespace {
 
 const char16_t *const javaPattern = uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re";
+const char16_t *const asyncPattern = uR"re(^\s*at\s+(async .+?)\s+\((index \d+)\)\s*$)re";
+const char16_t *const runtimePattern = uR"re(^\s*at\s+((?:System|Microsoft)\..+\(.*\))\s*$)re";
+const char16_t *const goPattern = uR"re(^\s*at\s+(.+?)\s*\(([^()]+\.go:\d+)\)\s*$)re";
 const char16_t *const dotnetPattern = uR"re(^\s*at\s+(.+?)\s+in\s+(.+?:line \d+)\s*$)re";
 const char16_t *const rustPattern = uR"re(^\s*\d+:\s+(.+)$)re";
 // not a raw literal: moc reads its odd count of quotes as an open string
@@ -27,7 +30,7 @@ const char16_t *const goLocationPattern = uR"re(^.+\.go:\d+(?:\s|$))re";
 const char16_t *const accessPattern =
     uR"re(^(\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"([A-Z]+)\s+(\S+)(?:\s+(HTTP/[\d.]+))?"\s+(\d{3})\s+(\d+|-)(?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?)re";
 
-enum class Scanner { java, dotnet, rust, python, summary, header, call, goFunction, goLocation, access };
+enum class Scanner { java, async, dotnet, runtime, go, rust, python, summary, header, call, goFunction, goLocation, access };
 
 QString describe(const std::optional<RegexMatch> &match)
 {
@@ -45,11 +48,17 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
 {
     switch (scanner) {
     case Scanner::java:
+    case Scanner::async:
+    case Scanner::runtime:
+    case Scanner::go:
     case Scanner::dotnet:
     case Scanner::rust:
     case Scanner::python:
     case Scanner::access: {
         static const Regex java(javaPattern);
+        static const Regex async(asyncPattern);
+        static const Regex runtime(runtimePattern);
+        static const Regex go(goPattern);
         static const Regex dotnet(dotnetPattern);
         static const Regex rust(rustPattern);
         static const Regex python(pythonPattern);
@@ -57,6 +66,9 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
         const auto [regex, scanned] = [&]() -> std::pair<const Regex *, LogScanners::Outcome> {
             switch (scanner) {
             case Scanner::java: return {&java, LogScanners::javaFrame(text)};
+            case Scanner::async: return {&async, LogScanners::javascriptAsyncFrame(text)};
+            case Scanner::runtime: return {&runtime, LogScanners::dotnetRuntimeFrame(text)};
+            case Scanner::go: return {&go, LogScanners::goFrame(text)};
             case Scanner::dotnet: return {&dotnet, LogScanners::dotnetFrame(text)};
             case Scanner::rust: return {&rust, LogScanners::rustFrame(text)};
             case Scanner::python: return {&python, LogScanners::pythonFrame(text)};
@@ -102,7 +114,8 @@ bool mayLeave(Scanner scanner, QStringView text)
 {
     if (!isAscii(text))
         return true;
-    const bool wholeLine = scanner == Scanner::dotnet || scanner == Scanner::rust || scanner == Scanner::python || scanner == Scanner::call || scanner == Scanner::goFunction || scanner == Scanner::goLocation;
+    const bool wholeLine = scanner == Scanner::async || scanner == Scanner::runtime || scanner == Scanner::go
+        || scanner == Scanner::dotnet || scanner == Scanner::rust || scanner == Scanner::python || scanner == Scanner::call || scanner == Scanner::goFunction || scanner == Scanner::goLocation;
     return wholeLine && std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'\n' && c <= u'\r'; });
 }
 
@@ -137,6 +150,22 @@ void TestLogScanners::sameAsExpression_data()
           u"ata(b)", u"at ", u"at", u"", u"at a(b)\t\f\r", u"at a((b)", u"at a()b)", u"at a(b))",
           u"at java.base/java.lang.Thread.run(Thread.java:833)", u"at a(b)\x0c", u"at a\u00e9(b)",
           u"at a(b)\u0085", u"at a(b)\u2028"});
+    rows(Scanner::async, "async",
+         {u"    at async run (index 0)", u"at async f (index 12)  ", u"at async  (index 1)", u"at async   (index 1)",
+          u"at async x(index 1)", u"at async x  (index 1)", u"at async x (index )", u"at async x (index 1", u"at async x (index 1)x",
+          u"at async x (index 1) (index 2)", u"at async x (y) (index 2)", u"at asyncx (index 1)", u"at  async x (index 1)",
+          u"at async x\t(index 1)", u"at async x (index 1)\n", u"at async \u00e9 (index 1)", u"at async x (index \u0661)", u""});
+    rows(Scanner::runtime, "runtime",
+         {u"   at System.Threading.Tasks.Task.Wait(Int32 ms)", u"at Microsoft.X.Y()", u"at System.()", u"at System.a()",
+          u"at System.a() ", u"at System.a()x", u"at System.a(b)(c)", u"at System.a)(", u"at System.a(b", u"at Systema()",
+          u"at  System.a(b) c)", u"at System.(a)", u"at System.a((b))", u"at system.a()", u"at System.a()\n",
+          u"at System.\u00e9()", u"at Microsoft.()", u"at Microsoft.a()"});
+    rows(Scanner::go, "go",
+         {u"    at main.run (main.go:12)", u"at main.run(main.go:12)", u"at  (main.go:12)", u"at   (main.go:12)",
+          u"at (main.go:12)", u"at x (.go:1)", u"at x (a.go:1)", u"at x (a.go:)", u"at x (a.go:1x)", u"at x (a.go:1) ",
+          u"at x (a.go:1))", u"at x ((a.go:1)", u"at x (y) (a.go:1)", u"at x (a(b.go:1)", u"at x (a b.go:1)",
+          u"at x  (a.go:1)", u"at x\t(a.go:1)", u"at x (a.go:1.go:2)", u"at x (a.go:1)\n", u"at \u00e9 (a.go:1)",
+          u"at x (a.go:\u0661)", u"at x (a.g:1)", u""});
     rows(Scanner::dotnet, ".NET",
          {u"   at MyApp.Program.Main(String[] args) in C:\\src\\Program.cs:line 12", u"at a in b:line 1", u"at a in b:line 1  ",
           u"at  a  in  b:line 1", u"at a in :line 1", u"at a in b:line ", u"at a in b:line x", u"at a in b:line 1x",
@@ -214,6 +243,9 @@ void TestLogScanners::mutations_data()
     QTest::addColumn<Scanner>("scanner");
     QTest::addColumn<QString>("seed");
     QTest::addRow("java") << Scanner::java << u"\tat com.example.Pool.lambda$submit$0(Pool.java:88)"_qs;
+    QTest::addRow("async") << Scanner::async << u"    at async a.b (index 12)"_qs;
+    QTest::addRow("runtime") << Scanner::runtime << u"   at System.a.b(c d) "_qs;
+    QTest::addRow("go") << Scanner::go << u"    at main.run (m/a.go:12)"_qs;
     QTest::addRow(".NET") << Scanner::dotnet << u"   at A.B.C(String x) in /src/a b.cs:line 12"_qs;
     QTest::addRow(".NET short") << Scanner::dotnet << u"at a in  i:line 1"_qs;
     QTest::addRow("rust") << Scanner::rust << u"  12: app::main::h1a2b"_qs;
