@@ -275,6 +275,75 @@ qsizetype spacesStart(QStringView line, qsizetype end)
     return end;
 }
 
+// Where the fixed start of a script location at `at` ends (a scheme, a slash, a drive or
+// a run without white space or parentheses up to its first script name and colon), or -1.
+qsizetype scriptLocationPrefixEnd(QStringView line, qsizetype at)
+{
+    const QStringView rest = line.sliced(at);
+    if (rest.startsWith(u"/"))
+        return at + 1;
+    if (rest.size() >= 3 && letter(rest[0]) && rest[1] == u':' && rest[2] == u'\\')
+        return at + 3;
+    if (rest.startsWith(u"file://") || rest.startsWith(u"http://"))
+        return at + 7;
+    if (rest.startsWith(u"https://"))
+        return at + 8;
+    qsizetype end = 0;
+    while (end < rest.size() && !sp(rest[end]) && rest[end] != u'(' && rest[end] != u')')
+        ++end;
+    for (qsizetype k = 1; k < end; ++k) {
+        if (rest[k] != u'.')
+            continue;
+        for (const QStringView name : {QStringView(u".js:"), QStringView(u".ts:"), QStringView(u".jsx:"),
+                                       QStringView(u".tsx:"), QStringView(u".mjs:"), QStringView(u".cjs:")}) {
+            if (k + name.size() <= end && rest.sliced(k, name.size()) == name)
+                return at + k + name.size();
+        }
+    }
+    return -1;
+}
+
+Outcome javascriptFrame(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype i = spacesEnd(line, 0);
+    const qsizetype s = afterAt(line);
+    if (s < 0)
+        return none;
+    // The location ends before an optional ")" and the trailing white space, in ":" and
+    // digits; what comes before that colon is free once the location's start is fixed.
+    const qsizetype z = trimmedEnd(line);
+    const qsizetype end = z > 0 && line[z - 1] == u')' ? z - 1 : z;
+    qsizetype a = end;
+    while (a > 0 && digit(line[a - 1]))
+        --a;
+    if (a == end || a == 0 || line[a - 1] != u':')
+        return none;
+    const qsizetype colon = a - 1;
+    const auto locationFits = [&](qsizetype start) {
+        if (start >= colon)
+            return false;
+        const qsizetype prefixEnd = scriptLocationPrefixEnd(line, start);
+        return prefixEnd >= 0 && prefixEnd + 1 <= colon;
+    };
+    // The optional symbol and " (" are tried first, the symbol growing from nothing.
+    for (qsizetype e = s + 1; e < end; ++e) {
+        if (!sp(line[e]) || sp(line[e - 1]))
+            continue;
+        const qsizetype open = spacesEnd(line, e);
+        if (open < line.size() && line[open] == u'(' && locationFits(open + 1))
+            return std::optional(makeMatch(line.size(), {Range{s, e}, Range{open + 1, end}}));
+    }
+    if (locationFits(s))
+        return std::optional(makeMatch(line.size(), {Range{}, Range{s, end}}));
+    // The white space after "at" gives back a unit to reach a "(" right after it.
+    if (line[s] == u'(' && s - 1 >= i + 3 && locationFits(s + 1))
+        return std::optional(makeMatch(line.size(), {Range{s - 1, s - 1}, Range{s + 1, end}}));
+    return none;
+}
+
 Outcome javascriptAsyncFrame(QStringView line)
 {
     if (!asciiLine(line))

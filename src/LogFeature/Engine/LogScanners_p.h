@@ -22,6 +22,8 @@ using Decision = std::optional<bool>;
 Outcome javaFrame(QStringView line);
 // The same for a line its caller already knows to be ASCII.
 std::optional<HostPlatform::RegexMatch> javaFrameOfAscii(QStringView line);
+// ^\s*at\s+(?:(.*?)\s+\()?((?:file://|https?://|/|[A-Za-z]:\\|[^\s()]+\.(?:js|ts|jsx|tsx|mjs|cjs):).+?:\d+(?::\d+)?)\)?\s*$
+Outcome javascriptFrame(QStringView line);
 // ^\s*at\s+(async .+?)\s+\((index \d+)\)\s*$
 Outcome javascriptAsyncFrame(QStringView line);
 // ^\s*at\s+(.+?)\s+in\s+(.+?:line \d+)\s*$

@@ -264,6 +264,11 @@ LogScanners::Outcome scanJavaFrame(QStringView line, const LineFacts &facts)
     return LogScanners::javaFrameOfAscii(line);
 }
 
+LogScanners::Outcome scanJavascriptFrame(QStringView line, const LineFacts &)
+{
+    return LogScanners::javascriptFrame(line);
+}
+
 LogScanners::Outcome scanJavascriptAsyncFrame(QStringView line, const LineFacts &)
 {
     return LogScanners::javascriptAsyncFrame(line);
@@ -320,7 +325,7 @@ const std::vector<Rule> &rules()
              scanPythonFrame},
             {u"JavaScript",
              uR"re(^\s*at\s+(?:(.*?)\s+\()?((?:file://|https?://|/|[A-Za-z]:\\|[^\s()]+\.(?:js|ts|jsx|tsx|mjs|cjs):).+?:\d+(?::\d+)?)\)?\s*$)re",
-             1, 2, Lead::at, javascriptLocation},
+             1, 2, Lead::at, javascriptLocation, scanJavascriptFrame},
             {u"JavaScript", uR"re(^\s*at\s+(async .+?)\s+\((index \d+)\)\s*$)re", 1, 2, Lead::at, javascriptAsync,
              scanJavascriptAsyncFrame},
             {u".NET", uR"re(^\s*at\s+(.+?)\s+in\s+(.+?:line \d+)\s*$)re", 1, 2, Lead::at, dotnetLine,

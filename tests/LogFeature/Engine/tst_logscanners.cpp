@@ -15,6 +15,8 @@ using HostPlatform::RegexMatch;
 namespace {
 
 const char16_t *const javaPattern = uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re";
+const char16_t *const scriptPattern =
+    uR"re(^\s*at\s+(?:(.*?)\s+\()?((?:file://|https?://|/|[A-Za-z]:\\|[^\s()]+\.(?:js|ts|jsx|tsx|mjs|cjs):).+?:\d+(?::\d+)?)\)?\s*$)re";
 const char16_t *const asyncPattern = uR"re(^\s*at\s+(async .+?)\s+\((index \d+)\)\s*$)re";
 const char16_t *const runtimePattern = uR"re(^\s*at\s+((?:System|Microsoft)\..+\(.*\))\s*$)re";
 const char16_t *const goPattern = uR"re(^\s*at\s+(.+?)\s*\(([^()]+\.go:\d+)\)\s*$)re";
@@ -30,7 +32,7 @@ const char16_t *const goLocationPattern = uR"re(^.+\.go:\d+(?:\s|$))re";
 const char16_t *const accessPattern =
     uR"re(^(\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"([A-Z]+)\s+(\S+)(?:\s+(HTTP/[\d.]+))?"\s+(\d{3})\s+(\d+|-)(?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?)re";
 
-enum class Scanner { java, async, dotnet, runtime, go, rust, python, summary, header, call, goFunction, goLocation, access };
+enum class Scanner { java, script, async, dotnet, runtime, go, rust, python, summary, header, call, goFunction, goLocation, access };
 
 QString describe(const std::optional<RegexMatch> &match)
 {
@@ -48,6 +50,7 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
 {
     switch (scanner) {
     case Scanner::java:
+    case Scanner::script:
     case Scanner::async:
     case Scanner::runtime:
     case Scanner::go:
@@ -56,6 +59,7 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
     case Scanner::python:
     case Scanner::access: {
         static const Regex java(javaPattern);
+        static const Regex script(scriptPattern);
         static const Regex async(asyncPattern);
         static const Regex runtime(runtimePattern);
         static const Regex go(goPattern);
@@ -66,6 +70,7 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
         const auto [regex, scanned] = [&]() -> std::pair<const Regex *, LogScanners::Outcome> {
             switch (scanner) {
             case Scanner::java: return {&java, LogScanners::javaFrame(text)};
+            case Scanner::script: return {&script, LogScanners::javascriptFrame(text)};
             case Scanner::async: return {&async, LogScanners::javascriptAsyncFrame(text)};
             case Scanner::runtime: return {&runtime, LogScanners::dotnetRuntimeFrame(text)};
             case Scanner::go: return {&go, LogScanners::goFrame(text)};
@@ -114,7 +119,7 @@ bool mayLeave(Scanner scanner, QStringView text)
 {
     if (!isAscii(text))
         return true;
-    const bool wholeLine = scanner == Scanner::async || scanner == Scanner::runtime || scanner == Scanner::go
+    const bool wholeLine = scanner == Scanner::script || scanner == Scanner::async || scanner == Scanner::runtime || scanner == Scanner::go
         || scanner == Scanner::dotnet || scanner == Scanner::rust || scanner == Scanner::python || scanner == Scanner::call || scanner == Scanner::goFunction || scanner == Scanner::goLocation;
     return wholeLine && std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'\n' && c <= u'\r'; });
 }
@@ -150,6 +155,16 @@ void TestLogScanners::sameAsExpression_data()
           u"ata(b)", u"at ", u"at", u"", u"at a(b)\t\f\r", u"at a((b)", u"at a()b)", u"at a(b))",
           u"at java.base/java.lang.Thread.run(Thread.java:833)", u"at a(b)\x0c", u"at a\u00e9(b)",
           u"at a(b)\u0085", u"at a(b)\u2028"});
+    rows(Scanner::script, "script",
+         {u"    at Object.<anonymous> (/app/index.js:3:9)", u"    at /app/index.js:3:9", u"at f (/a:1)", u"at f (/a:1",
+          u"at f /a:1)", u"at f (/a:1) ", u"at (/a:1)", u"at  (/a:1)", u"at   (/a:1)", u"at f(/a:1)", u"at f  (/a:1)",
+          u"at f (g) (/a:1:2)", u"at f (g (/a:1:2)", u"at a b (x.js:1:2)", u"at x.js:1:2", u"at x.js:1", u"at x.js:",
+          u"at x.js:x", u"at x.js::1", u"at x.js:1:", u"at x.js:1:2:3", u"at x.jsx:1", u"at x.js1:2", u"at x.js :1",
+          u"at .js:1:2", u"at a.js:1:2.js:3", u"at a.ts:b.js:1", u"at /:1", u"at /a:1x", u"at file:///a.js:1:2",
+          u"at http://h/a.js:1:2", u"at https://h/a:1", u"at https:/h:1", u"at C:\\a\\b.js:1:2", u"at C:/a:1",
+          u"at 1:\\a:2", u"at f (C:\\a:1)", u"at f (x.mjs:1:2)", u"at f (x.cjs:1:2)", u"at f (x.tsx:1:2)",
+          u"at f (a b.js:1:2)", u"at f (a(b.js:1:2)", u"at f (a.js:1:2)\n", u"at f (\u00e9.js:1:2)", u"at f (/a:\u0661)",
+          u"at f\t(/a:1)", u"at f (/a:1))", u"at", u""});
     rows(Scanner::async, "async",
          {u"    at async run (index 0)", u"at async f (index 12)  ", u"at async  (index 1)", u"at async   (index 1)",
           u"at async x(index 1)", u"at async x  (index 1)", u"at async x (index )", u"at async x (index 1", u"at async x (index 1)x",
@@ -243,6 +258,8 @@ void TestLogScanners::mutations_data()
     QTest::addColumn<Scanner>("scanner");
     QTest::addColumn<QString>("seed");
     QTest::addRow("java") << Scanner::java << u"\tat com.example.Pool.lambda$submit$0(Pool.java:88)"_qs;
+    QTest::addRow("script") << Scanner::script << u"    at Object.f (/app/node_modules/m/index.js:1105:14)"_qs;
+    QTest::addRow("script name") << Scanner::script << u"    at f g (a/b.js:10:2)"_qs;
     QTest::addRow("async") << Scanner::async << u"    at async a.b (index 12)"_qs;
     QTest::addRow("runtime") << Scanner::runtime << u"   at System.a.b(c d) "_qs;
     QTest::addRow("go") << Scanner::go << u"    at main.run (m/a.go:12)"_qs;
