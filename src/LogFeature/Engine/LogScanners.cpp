@@ -475,6 +475,74 @@ Outcome dotnetFrame(QStringView line)
     return none;
 }
 
+bool hexDigit(QChar c)
+{
+    return digit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+Outcome nativeFrame(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype n = line.size();
+    const qsizetype i = spacesEnd(line, 0);
+    if (i >= n || line[i] != u'#')
+        return none;
+    qsizetype h = i + 1;
+    while (h < n && digit(line[h]))
+        ++h;
+    if (h == i + 1)
+        return none;
+    const qsizetype s = spacesEnd(line, h);
+    if (s == h)
+        return none;
+    // The optional location ends in ":" and digits at the trailing white space.
+    const qsizetype z = trimmedEnd(line);
+    qsizetype a = z;
+    while (a > 0 && digit(line[a - 1]))
+        --a;
+    const bool locationEnd = a < z && a > 0 && line[a - 1] == u':';
+    // " at " and a location after a symbol ending at `e`: where the location starts, or -1
+    const auto locationAfter = [&](qsizetype e) -> qsizetype {
+        const qsizetype f = spacesEnd(line, e);
+        if (f == e || f + 2 > n || line[f] != u'a' || line[f + 1] != u't')
+            return -1;
+        const qsizetype start = spacesEnd(line, f + 2);
+        if (start == f + 2 || !locationEnd || a - 2 < f + 3)
+            return -1;
+        return std::min(start, a - 2);
+    };
+    // The lazy symbol from `g` ends at the first " at <location>" or at the trailing white space.
+    const auto symbolFrom = [&](qsizetype g) {
+        for (qsizetype e = g + 1; e < z; ++e) {
+            if (!sp(line[e]) || (e > g + 1 && sp(line[e - 1])))
+                continue;
+            const qsizetype location = locationAfter(e);
+            if (location >= 0)
+                return std::optional(makeMatch(n, {Range{g, e}, Range{location, z}}));
+        }
+        return std::optional(makeMatch(n, {Range{g, std::max(g + 1, z)}, Range{}}));
+    };
+    // "0x<hex> in " first; a symbol needs a unit, which the white space gives back at the end.
+    if (line.sliced(s).startsWith(u"0x")) {
+        qsizetype x = s + 2;
+        while (x < n && hexDigit(line[x]))
+            ++x;
+        const qsizetype y = spacesEnd(line, x);
+        if (x > s + 2 && y > x && y + 2 <= n && line[y] == u'i' && line[y + 1] == u'n') {
+            const qsizetype w = spacesEnd(line, y + 2);
+            if (w > y + 2 && (w < n || w - (y + 2) >= 2))
+                return symbolFrom(w < n ? w : n - 1);
+        }
+    }
+    if (s < n)
+        return symbolFrom(s);
+    if (s - h >= 2)
+        return symbolFrom(n - 1);
+    return none;
+}
+
 Outcome rustFrame(QStringView line)
 {
     if (!asciiLine(line))

@@ -32,6 +32,8 @@ Outcome dotnetFrame(QStringView line);
 Outcome dotnetRuntimeFrame(QStringView line);
 // ^\s*at\s+(.+?)\s*\(([^()]+\.go:\d+)\)\s*$
 Outcome goFrame(QStringView line);
+// ^\s*#\d+\s+(?:0x[0-9a-fA-F]+\s+in\s+)?(.+?)(?:\s+at\s+(.+?:\d+(?::\d+)?))?\s*$
+Outcome nativeFrame(QStringView line);
 // ^\s*\d+:\s+(.+)$
 Outcome rustFrame(QStringView line);
 // ^\s*File "([^"]+)", line (\d+)(?:,? in (.+))?

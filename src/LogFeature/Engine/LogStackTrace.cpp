@@ -289,6 +289,11 @@ LogScanners::Outcome scanGoFrame(QStringView line, const LineFacts &)
     return LogScanners::goFrame(line);
 }
 
+LogScanners::Outcome scanNativeFrame(QStringView line, const LineFacts &)
+{
+    return LogScanners::nativeFrame(line);
+}
+
 LogScanners::Outcome scanRustFrame(QStringView line, const LineFacts &)
 {
     return LogScanners::rustFrame(line);
@@ -339,7 +344,7 @@ const std::vector<Rule> &rules()
             {u"Java", uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re", 1, 2, Lead::at, javaFrame, scanJavaFrame},
             {u"Rust", uR"re(^\s*\d+:\s+(.+)$)re", 1, 0, Lead::digit, rustFrame, scanRustFrame},
             {u"C / C++", uR"re(^\s*#\d+\s+(?:0x[0-9a-fA-F]+\s+in\s+)?(.+?)(?:\s+at\s+(.+?:\d+(?::\d+)?))?\s*$)re", 1, 2,
-             Lead::hash, cppFrame},
+             Lead::hash, cppFrame, scanNativeFrame},
         };
         std::vector<Rule> built;
         for (const Spec &spec : specs) {

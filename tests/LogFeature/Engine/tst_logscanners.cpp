@@ -21,6 +21,8 @@ const char16_t *const asyncPattern = uR"re(^\s*at\s+(async .+?)\s+\((index \d+)\
 const char16_t *const runtimePattern = uR"re(^\s*at\s+((?:System|Microsoft)\..+\(.*\))\s*$)re";
 const char16_t *const goPattern = uR"re(^\s*at\s+(.+?)\s*\(([^()]+\.go:\d+)\)\s*$)re";
 const char16_t *const dotnetPattern = uR"re(^\s*at\s+(.+?)\s+in\s+(.+?:line \d+)\s*$)re";
+const char16_t *const nativePattern =
+    uR"re(^\s*#\d+\s+(?:0x[0-9a-fA-F]+\s+in\s+)?(.+?)(?:\s+at\s+(.+?:\d+(?::\d+)?))?\s*$)re";
 const char16_t *const rustPattern = uR"re(^\s*\d+:\s+(.+)$)re";
 // not a raw literal: moc reads its odd count of quotes as an open string
 const char16_t *const pythonPattern = u"^\\s*File \"([^\"]+)\", line (\\d+)(?:,? in (.+))?";
@@ -32,7 +34,7 @@ const char16_t *const goLocationPattern = uR"re(^.+\.go:\d+(?:\s|$))re";
 const char16_t *const accessPattern =
     uR"re(^(\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"([A-Z]+)\s+(\S+)(?:\s+(HTTP/[\d.]+))?"\s+(\d{3})\s+(\d+|-)(?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?)re";
 
-enum class Scanner { java, script, async, dotnet, runtime, go, rust, python, summary, header, call, goFunction, goLocation, access };
+enum class Scanner { java, script, async, dotnet, runtime, go, native, rust, python, summary, header, call, goFunction, goLocation, access };
 
 QString describe(const std::optional<RegexMatch> &match)
 {
@@ -54,6 +56,7 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
     case Scanner::async:
     case Scanner::runtime:
     case Scanner::go:
+    case Scanner::native:
     case Scanner::dotnet:
     case Scanner::rust:
     case Scanner::python:
@@ -64,6 +67,7 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
         static const Regex runtime(runtimePattern);
         static const Regex go(goPattern);
         static const Regex dotnet(dotnetPattern);
+        static const Regex native(nativePattern);
         static const Regex rust(rustPattern);
         static const Regex python(pythonPattern);
         static const Regex access(accessPattern, Regex::CaseInsensitive);
@@ -75,6 +79,7 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
             case Scanner::runtime: return {&runtime, LogScanners::dotnetRuntimeFrame(text)};
             case Scanner::go: return {&go, LogScanners::goFrame(text)};
             case Scanner::dotnet: return {&dotnet, LogScanners::dotnetFrame(text)};
+            case Scanner::native: return {&native, LogScanners::nativeFrame(text)};
             case Scanner::rust: return {&rust, LogScanners::rustFrame(text)};
             case Scanner::python: return {&python, LogScanners::pythonFrame(text)};
             default: return {&access, LogScanners::accessLog(text)};
@@ -120,7 +125,7 @@ bool mayLeave(Scanner scanner, QStringView text)
     if (!isAscii(text))
         return true;
     const bool wholeLine = scanner == Scanner::script || scanner == Scanner::async || scanner == Scanner::runtime || scanner == Scanner::go
-        || scanner == Scanner::dotnet || scanner == Scanner::rust || scanner == Scanner::python || scanner == Scanner::call || scanner == Scanner::goFunction || scanner == Scanner::goLocation;
+        || scanner == Scanner::native || scanner == Scanner::dotnet || scanner == Scanner::rust || scanner == Scanner::python || scanner == Scanner::call || scanner == Scanner::goFunction || scanner == Scanner::goLocation;
     return wholeLine && std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'\n' && c <= u'\r'; });
 }
 
@@ -190,6 +195,14 @@ void TestLogScanners::sameAsExpression_data()
           u"at a in b:line 1\n", u"at a in b:line 1\r\n", u"at a\nin b:line 1", u"at a in b:lines 1", u"at a in b: line 1",
           u"at a in b:line  1", u"at a in \u00e9:line 1", u"at \u00e9 in b:line 1", u"at a in b:line \u0661", u"", u"at",
           u"at a in b:line 1\u00a0"});
+    rows(Scanner::native, "native",
+         {u"#0  0x00007f in abort () at abort.c:79", u"#1  main () at main.cpp:5", u"#1 main", u"#1 main ", u"#1  ",
+          u"#1 ", u"#1", u"#1  x", u"# 1 x", u"#x y", u"#12 0x1 in f", u"#1 0x1 in ", u"#1 0x1 in  ", u"#1 0x1 in",
+          u"#1 0x1 inf", u"#1 0x in f", u"#1 0xg in f", u"#1 0x1in f", u"#1 0x1  in  f () at a.c:1:2", u"#1 f at a.c:1",
+          u"#1 f at a.c:", u"#1 f at a.c:1:", u"#1 f at a.c:1:2:3", u"#1 f at :1", u"#1 f at  :1", u"#1 f at   :1",
+          u"#1 f at a:1 ", u"#1 f at a:1x", u"#1 f at a:1 at b:2", u"#1 f  at  a:1", u"#1 at a:1", u"#1  at a:1",
+          u"#1   at a:1", u"#1 f\tat\ta:1", u"#1 fat a:1", u"#1 f ata:1", u"#1 f at a:1\n", u"#1 \u00e9 at a:1",
+          u"#1 f at a:\u0661", u"  #3 f", u"#1 0x1 in f at a.c:1", u"#1 0x1 in at a:1", u"#1 0x1 in  at a:1", u""});
     rows(Scanner::rust, "rust",
          {u"   0: std::panicking::begin_panic", u"0: a", u"12: a b ", u"0:a", u"0 : a", u":a", u"0:", u"0: ", u"0:  ",
           u"0:\t\t", u"0: \t", u"  12:   x", u"a0: x", u"0x: a", u"0:: a", u"\t7:\tmain", u"0: a\n", u"0:\na",
@@ -265,6 +278,8 @@ void TestLogScanners::mutations_data()
     QTest::addRow("go") << Scanner::go << u"    at main.run (m/a.go:12)"_qs;
     QTest::addRow(".NET") << Scanner::dotnet << u"   at A.B.C(String x) in /src/a b.cs:line 12"_qs;
     QTest::addRow(".NET short") << Scanner::dotnet << u"at a in  i:line 1"_qs;
+    QTest::addRow("native") << Scanner::native << u"#4  0x00007fab in run (x=1) at src/a.c:79:3"_qs;
+    QTest::addRow("native short") << Scanner::native << u"#1 f at a:1"_qs;
     QTest::addRow("rust") << Scanner::rust << u"  12: app::main::h1a2b"_qs;
     QTest::addRow("python") << Scanner::python << u"  File \"/app/x.py\", line 3, in run"_qs;
     QTest::addRow("summary") << Scanner::summary << u"java.lang.IllegalStateException: boom"_qs;
