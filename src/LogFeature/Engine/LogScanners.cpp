@@ -248,6 +248,8 @@ std::optional<RegexMatch> javaFrameOfAscii(QStringView line)
     return none;
 }
 
+namespace {
+
 // Where "\s*at\s+" ends on an ASCII line (after the longest white space), or -1.
 qsizetype afterAt(QStringView line)
 {
@@ -302,6 +304,8 @@ qsizetype scriptLocationPrefixEnd(QStringView line, qsizetype at)
     }
     return -1;
 }
+
+} // namespace
 
 Outcome javascriptFrame(QStringView line)
 {
@@ -475,10 +479,14 @@ Outcome dotnetFrame(QStringView line)
     return none;
 }
 
+namespace {
+
 bool hexDigit(QChar c)
 {
     return digit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
+
+} // namespace
 
 Outcome nativeFrame(QStringView line)
 {

@@ -1,10 +1,11 @@
 #pragma once
 
-// Hand-written scanners for expressions that run on almost every line of a log. Each one
-// decides exactly what its expression would answer, but only for ASCII text (for the two
-// exception tests: for text whose leading word is followed by an ASCII character), where
-// ICU's \s, \S, \d, \w and case folding reduce to a few byte tests; for any other text it
-// gives no answer and the caller runs the expression itself.
+// Hand-written scanners for expressions that run on almost every line of a log, or on every
+// frame of a trace. Each one decides exactly what its expression would answer, but only for
+// ASCII text (for the two exception tests: for text whose leading word is followed by an
+// ASCII character; for the frame scanners other than Java's and the whole-line ones: ASCII
+// text without a line break), where ICU's \s, \S, \d, \w, . and case folding reduce to a few
+// byte tests; for any other text it gives no answer and the caller runs the expression.
 
 #include "HostPlatform/Regex.h"
 
@@ -14,7 +15,7 @@
 
 namespace LogFeature::LogScanners {
 
-// Outer optional empty: not decided here (the text is not ASCII).
+// Outer optional empty: not decided here (see above).
 using Outcome = std::optional<std::optional<HostPlatform::RegexMatch>>;
 using Decision = std::optional<bool>;
 
