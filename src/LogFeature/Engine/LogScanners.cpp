@@ -423,6 +423,309 @@ std::optional<RegexMatch> javaFrameOfAscii(QStringView line)
     return none;
 }
 
+namespace {
+
+// Where "\s*at\s+" ends on an ASCII line (after the longest white space), or -1.
+qsizetype afterAt(QStringView line)
+{
+    const qsizetype i = spacesEnd(line, 0);
+    if (i + 1 >= line.size() || line[i] != u'a' || line[i + 1] != u't')
+        return -1;
+    const qsizetype s = spacesEnd(line, i + 2);
+    return s == i + 2 ? -1 : s;
+}
+
+// The end of a line less its trailing white space.
+qsizetype trimmedEnd(QStringView line)
+{
+    qsizetype z = line.size();
+    while (z > 0 && sp(line[z - 1]))
+        --z;
+    return z;
+}
+
+// The start of the white space run that ends at `end`.
+qsizetype spacesStart(QStringView line, qsizetype end)
+{
+    while (end > 0 && sp(line[end - 1]))
+        --end;
+    return end;
+}
+
+// Where the fixed start of a script location at `at` ends (a scheme, a slash, a drive or
+// a run without white space or parentheses up to its first script name and colon), or -1.
+qsizetype scriptLocationPrefixEnd(QStringView line, qsizetype at)
+{
+    const QStringView rest = line.sliced(at);
+    if (rest.startsWith(u"/"))
+        return at + 1;
+    if (rest.size() >= 3 && letter(rest[0]) && rest[1] == u':' && rest[2] == u'\\')
+        return at + 3;
+    if (rest.startsWith(u"file://") || rest.startsWith(u"http://"))
+        return at + 7;
+    if (rest.startsWith(u"https://"))
+        return at + 8;
+    qsizetype end = 0;
+    while (end < rest.size() && !sp(rest[end]) && rest[end] != u'(' && rest[end] != u')')
+        ++end;
+    for (qsizetype k = 1; k < end; ++k) {
+        if (rest[k] != u'.')
+            continue;
+        for (const QStringView name : {QStringView(u".js:"), QStringView(u".ts:"), QStringView(u".jsx:"),
+                                       QStringView(u".tsx:"), QStringView(u".mjs:"), QStringView(u".cjs:")}) {
+            if (k + name.size() <= end && rest.sliced(k, name.size()) == name)
+                return at + k + name.size();
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+Outcome javascriptFrame(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype i = spacesEnd(line, 0);
+    const qsizetype s = afterAt(line);
+    if (s < 0)
+        return none;
+    // The location ends before an optional ")" and the trailing white space, in ":" and
+    // digits; what comes before that colon is free once the location's start is fixed.
+    const qsizetype z = trimmedEnd(line);
+    const qsizetype end = z > 0 && line[z - 1] == u')' ? z - 1 : z;
+    qsizetype a = end;
+    while (a > 0 && digit(line[a - 1]))
+        --a;
+    if (a == end || a == 0 || line[a - 1] != u':')
+        return none;
+    const qsizetype colon = a - 1;
+    const auto locationFits = [&](qsizetype start) {
+        if (start >= colon)
+            return false;
+        const qsizetype prefixEnd = scriptLocationPrefixEnd(line, start);
+        return prefixEnd >= 0 && prefixEnd + 1 <= colon;
+    };
+    // The optional symbol and " (" are tried first, the symbol growing from nothing.
+    for (qsizetype e = s + 1; e < end; ++e) {
+        if (!sp(line[e]) || sp(line[e - 1]))
+            continue;
+        const qsizetype open = spacesEnd(line, e);
+        if (open < line.size() && line[open] == u'(' && locationFits(open + 1))
+            return std::optional(makeMatch(line.size(), {Range{s, e}, Range{open + 1, end}}));
+    }
+    if (locationFits(s))
+        return std::optional(makeMatch(line.size(), {Range{}, Range{s, end}}));
+    // The white space after "at" gives back a unit to reach a "(" right after it.
+    if (line[s] == u'(' && s - 1 >= i + 3 && locationFits(s + 1))
+        return std::optional(makeMatch(line.size(), {Range{s - 1, s - 1}, Range{s + 1, end}}));
+    return none;
+}
+
+Outcome javascriptAsyncFrame(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype s = afterAt(line);
+    if (s < 0 || !line.sliced(s).startsWith(u"async "))
+        return none;
+    const qsizetype z = trimmedEnd(line);
+    if (z == 0 || line[z - 1] != u')')
+        return none;
+    qsizetype d = z - 1;
+    while (d > 0 && digit(line[d - 1]))
+        --d;
+    if (d == z - 1 || d < 7 || line.sliced(d - 7, 7) != u"(index ")
+        return none;
+    const qsizetype open = d - 7;
+    // the lazy symbol ends where the white space before "(" starts, after "async " and a unit
+    const qsizetype e = std::max(s + 7, spacesStart(line, open));
+    if (e >= open)
+        return none;
+    return std::optional(makeMatch(line.size(), {Range{s, e}, Range{open + 1, z - 1}}));
+}
+
+Outcome dotnetRuntimeFrame(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype s = afterAt(line);
+    if (s < 0)
+        return none;
+    const QStringView rest = line.sliced(s);
+    const qsizetype name = rest.startsWith(u"System.") ? 7 : rest.startsWith(u"Microsoft.") ? 10 : -1;
+    if (name < 0)
+        return none;
+    // ".+\(.*\)" then white space to the end: a "(" after a unit, then a ")" ending the text
+    const qsizetype z = trimmedEnd(line);
+    if (z == 0 || line[z - 1] != u')')
+        return none;
+    const qsizetype open = line.lastIndexOf(u'(', z - 2);
+    if (open < s + name + 1)
+        return none;
+    return std::optional(makeMatch(line.size(), {Range{s, z}}));
+}
+
+Outcome goFrame(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype s = afterAt(line);
+    if (s < 0)
+        return none;
+    const qsizetype z = trimmedEnd(line);
+    if (z == 0 || line[z - 1] != u')')
+        return none;
+    const qsizetype close = z - 1;
+    // the location is the run without parentheses before the final ")"
+    qsizetype open = close;
+    while (open > 0 && line[open - 1] != u'(' && line[open - 1] != u')')
+        --open;
+    --open;
+    if (open < s || line[open] != u'(')
+        return none;
+    qsizetype d = close;
+    while (d > open + 1 && digit(line[d - 1]))
+        --d;
+    if (d == close || d - 4 < open + 2 || line.sliced(d - 4, 4) != u".go:")
+        return none;
+    // The lazy symbol takes at least one unit; the white space after "at" gives one back
+    // when the "(" follows it at once.
+    qsizetype g = s;
+    if (g + 1 > open) {
+        if (s - 1 < spacesStart(line, s) + 1)
+            return none;
+        g = s - 1;
+    }
+    const qsizetype e = std::max(g + 1, spacesStart(line, open));
+    return std::optional(makeMatch(line.size(), {Range{g, e}, Range{open + 1, close}}));
+}
+
+Outcome dotnetFrame(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype n = line.size();
+    const qsizetype i = spacesEnd(line, 0);
+    if (i + 1 >= n || line[i] != u'a' || line[i + 1] != u't')
+        return none;
+    const qsizetype s = spacesEnd(line, i + 2);
+    if (s == i + 2)
+        return none;
+    // The location ends in ":line " and the digits before the trailing white space.
+    qsizetype z = n;
+    while (z > 0 && sp(line[z - 1]))
+        --z;
+    qsizetype d = z;
+    while (d > 0 && digit(line[d - 1]))
+        --d;
+    if (d == z || d < 6 || line.sliced(d - 6, 6) != u":line ")
+        return none;
+    const qsizetype lineMarker = d - 6;
+    // A symbol ending at `e` is followed by white space, "in", white space and a location
+    // of at least one unit before the marker; the location starts as late as that allows.
+    const auto locationAfter = [&](qsizetype e) -> qsizetype {
+        const qsizetype f = spacesEnd(line, e);
+        if (f == e || f + 2 > n || line[f] != u'i' || line[f + 1] != u'n')
+            return -1;
+        const qsizetype h = spacesEnd(line, f + 2);
+        if (h == f + 2 || lineMarker < f + 4)
+            return -1;
+        return std::min(h, lineMarker - 1);
+    };
+    // The symbol is lazy and its white space before it greedy: the symbol starts where the
+    // white space after "at" ends, or gives back units to the symbol from its end.
+    for (qsizetype g = s; g >= i + 3; --g) {
+        // with the symbol starting in the white space, only its first units are new ends
+        const qsizetype last = g == s ? n : s;
+        for (qsizetype e = g + 1; e < last; ++e) {
+            if (!sp(line[e]) || (sp(line[e - 1]) && e - 1 >= g + 1))
+                continue;
+            const qsizetype location = locationAfter(e);
+            if (location >= 0)
+                return std::optional(makeMatch(n, {Range{g, e}, Range{location, z}}));
+        }
+    }
+    return none;
+}
+
+namespace {
+
+bool hexDigit(QChar c)
+{
+    return digit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+} // namespace
+
+Outcome nativeFrame(QStringView line)
+{
+    if (!asciiLine(line))
+        return std::nullopt;
+    const std::optional<RegexMatch> none;
+    const qsizetype n = line.size();
+    const qsizetype i = spacesEnd(line, 0);
+    if (i >= n || line[i] != u'#')
+        return none;
+    qsizetype h = i + 1;
+    while (h < n && digit(line[h]))
+        ++h;
+    if (h == i + 1)
+        return none;
+    const qsizetype s = spacesEnd(line, h);
+    if (s == h)
+        return none;
+    // The optional location ends in ":" and digits at the trailing white space.
+    const qsizetype z = trimmedEnd(line);
+    qsizetype a = z;
+    while (a > 0 && digit(line[a - 1]))
+        --a;
+    const bool locationEnd = a < z && a > 0 && line[a - 1] == u':';
+    // " at " and a location after a symbol ending at `e`: where the location starts, or -1
+    const auto locationAfter = [&](qsizetype e) -> qsizetype {
+        const qsizetype f = spacesEnd(line, e);
+        if (f == e || f + 2 > n || line[f] != u'a' || line[f + 1] != u't')
+            return -1;
+        const qsizetype start = spacesEnd(line, f + 2);
+        if (start == f + 2 || !locationEnd || a - 2 < f + 3)
+            return -1;
+        return std::min(start, a - 2);
+    };
+    // The lazy symbol from `g` ends at the first " at <location>" or at the trailing white space.
+    const auto symbolFrom = [&](qsizetype g) {
+        for (qsizetype e = g + 1; e < z; ++e) {
+            if (!sp(line[e]) || (e > g + 1 && sp(line[e - 1])))
+                continue;
+            const qsizetype location = locationAfter(e);
+            if (location >= 0)
+                return std::optional(makeMatch(n, {Range{g, e}, Range{location, z}}));
+        }
+        return std::optional(makeMatch(n, {Range{g, std::max(g + 1, z)}, Range{}}));
+    };
+    // "0x<hex> in " first; a symbol needs a unit, which the white space gives back at the end.
+    if (line.sliced(s).startsWith(u"0x")) {
+        qsizetype x = s + 2;
+        while (x < n && hexDigit(line[x]))
+            ++x;
+        const qsizetype y = spacesEnd(line, x);
+        if (x > s + 2 && y > x && y + 2 <= n && line[y] == u'i' && line[y + 1] == u'n') {
+            const qsizetype w = spacesEnd(line, y + 2);
+            if (w > y + 2 && (w < n || w - (y + 2) >= 2))
+                return symbolFrom(w < n ? w : n - 1);
+        }
+    }
+    if (s < n)
+        return symbolFrom(s);
+    if (s - h >= 2)
+        return symbolFrom(n - 1);
+    return none;
+}
+
 Outcome rustFrame(QStringView line)
 {
     if (!asciiLine(line))

@@ -1,10 +1,11 @@
 #pragma once
 
-// Hand-written scanners for expressions that run on almost every line of a log. Each one
-// decides exactly what its expression would answer, but only for ASCII text (for the two
-// exception tests: for text whose leading word is followed by an ASCII character), where
-// ICU's \s, \S, \d, \w and case folding reduce to a few byte tests; for any other text it
-// gives no answer and the caller runs the expression itself.
+// Hand-written scanners for expressions that run on almost every line of a log, or on every
+// frame of a trace. Each one decides exactly what its expression would answer, but only for
+// ASCII text (for the two exception tests: for text whose leading word is followed by an
+// ASCII character; for the frame scanners other than Java's and the whole-line ones: ASCII
+// text without a line break), where ICU's \s, \S, \d, \w, . and case folding reduce to a few
+// byte tests; for any other text it gives no answer and the caller runs the expression.
 
 #include "HostPlatform/Regex.h"
 
@@ -14,7 +15,7 @@
 
 namespace LogFeature::LogScanners {
 
-// Outer optional empty: not decided here (the text is not ASCII).
+// Outer optional empty: not decided here (see above).
 using Outcome = std::optional<std::optional<HostPlatform::RegexMatch>>;
 using Decision = std::optional<bool>;
 
@@ -22,6 +23,18 @@ using Decision = std::optional<bool>;
 Outcome javaFrame(QStringView line);
 // The same for a line its caller already knows to be ASCII.
 std::optional<HostPlatform::RegexMatch> javaFrameOfAscii(QStringView line);
+// ^\s*at\s+(?:(.*?)\s+\()?((?:file://|https?://|/|[A-Za-z]:\\|[^\s()]+\.(?:js|ts|jsx|tsx|mjs|cjs):).+?:\d+(?::\d+)?)\)?\s*$
+Outcome javascriptFrame(QStringView line);
+// ^\s*at\s+(async .+?)\s+\((index \d+)\)\s*$
+Outcome javascriptAsyncFrame(QStringView line);
+// ^\s*at\s+(.+?)\s+in\s+(.+?:line \d+)\s*$
+Outcome dotnetFrame(QStringView line);
+// ^\s*at\s+((?:System|Microsoft)\..+\(.*\))\s*$
+Outcome dotnetRuntimeFrame(QStringView line);
+// ^\s*at\s+(.+?)\s*\(([^()]+\.go:\d+)\)\s*$
+Outcome goFrame(QStringView line);
+// ^\s*#\d+\s+(?:0x[0-9a-fA-F]+\s+in\s+)?(.+?)(?:\s+at\s+(.+?:\d+(?::\d+)?))?\s*$
+Outcome nativeFrame(QStringView line);
 // ^\s*\d+:\s+(.+)$
 Outcome rustFrame(QStringView line);
 // ^\s*File "([^"]+)", line (\d+)(?:,? in (.+))?

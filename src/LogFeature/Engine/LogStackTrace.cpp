@@ -264,6 +264,36 @@ LogScanners::Outcome scanJavaFrame(QStringView line, const LineFacts &facts)
     return LogScanners::javaFrameOfAscii(line);
 }
 
+LogScanners::Outcome scanJavascriptFrame(QStringView line, const LineFacts &)
+{
+    return LogScanners::javascriptFrame(line);
+}
+
+LogScanners::Outcome scanJavascriptAsyncFrame(QStringView line, const LineFacts &)
+{
+    return LogScanners::javascriptAsyncFrame(line);
+}
+
+LogScanners::Outcome scanDotnetFrame(QStringView line, const LineFacts &)
+{
+    return LogScanners::dotnetFrame(line);
+}
+
+LogScanners::Outcome scanDotnetRuntimeFrame(QStringView line, const LineFacts &)
+{
+    return LogScanners::dotnetRuntimeFrame(line);
+}
+
+LogScanners::Outcome scanGoFrame(QStringView line, const LineFacts &)
+{
+    return LogScanners::goFrame(line);
+}
+
+LogScanners::Outcome scanNativeFrame(QStringView line, const LineFacts &)
+{
+    return LogScanners::nativeFrame(line);
+}
+
 LogScanners::Outcome scanRustFrame(QStringView line, const LineFacts &)
 {
     return LogScanners::rustFrame(line);
@@ -300,18 +330,21 @@ const std::vector<Rule> &rules()
              scanPythonFrame},
             {u"JavaScript",
              uR"re(^\s*at\s+(?:(.*?)\s+\()?((?:file://|https?://|/|[A-Za-z]:\\|[^\s()]+\.(?:js|ts|jsx|tsx|mjs|cjs):).+?:\d+(?::\d+)?)\)?\s*$)re",
-             1, 2, Lead::at, javascriptLocation},
-            {u"JavaScript", uR"re(^\s*at\s+(async .+?)\s+\((index \d+)\)\s*$)re", 1, 2, Lead::at, javascriptAsync},
-            {u".NET", uR"re(^\s*at\s+(.+?)\s+in\s+(.+?:line \d+)\s*$)re", 1, 2, Lead::at, dotnetLine},
-            {u".NET", uR"re(^\s*at\s+((?:System|Microsoft)\..+\(.*\))\s*$)re", 1, 0, Lead::at, dotnetSystem},
+             1, 2, Lead::at, javascriptLocation, scanJavascriptFrame},
+            {u"JavaScript", uR"re(^\s*at\s+(async .+?)\s+\((index \d+)\)\s*$)re", 1, 2, Lead::at, javascriptAsync,
+             scanJavascriptAsyncFrame},
+            {u".NET", uR"re(^\s*at\s+(.+?)\s+in\s+(.+?:line \d+)\s*$)re", 1, 2, Lead::at, dotnetLine,
+             scanDotnetFrame},
+            {u".NET", uR"re(^\s*at\s+((?:System|Microsoft)\..+\(.*\))\s*$)re", 1, 0, Lead::at, dotnetSystem,
+             scanDotnetRuntimeFrame},
             {u"Swift", uR"re(^\s*\d+\s+\S+\s+(?:0x[0-9a-fA-F]+\s+)?(.+?)\s+\+\s+\d+\s+\((.+?:\d+)\)\s*$)re", 1, 2,
              Lead::digit, swiftFrame},
             {u"Swift", uR"re(^\s*\d+\s+\S+\s+(?:0x[0-9a-fA-F]+\s+)?(.+\s+\+\s+\d+)\s*$)re", 1, 0, Lead::digit, swiftFrame},
-            {u"Go", uR"re(^\s*at\s+(.+?)\s*\(([^()]+\.go:\d+)\)\s*$)re", 1, 2, Lead::at, goFrame},
+            {u"Go", uR"re(^\s*at\s+(.+?)\s*\(([^()]+\.go:\d+)\)\s*$)re", 1, 2, Lead::at, goFrame, scanGoFrame},
             {u"Java", uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re", 1, 2, Lead::at, javaFrame, scanJavaFrame},
             {u"Rust", uR"re(^\s*\d+:\s+(.+)$)re", 1, 0, Lead::digit, rustFrame, scanRustFrame},
             {u"C / C++", uR"re(^\s*#\d+\s+(?:0x[0-9a-fA-F]+\s+in\s+)?(.+?)(?:\s+at\s+(.+?:\d+(?::\d+)?))?\s*$)re", 1, 2,
-             Lead::hash, cppFrame},
+             Lead::hash, cppFrame, scanNativeFrame},
         };
         std::vector<Rule> built;
         for (const Spec &spec : specs) {

@@ -15,6 +15,14 @@ using HostPlatform::RegexMatch;
 namespace {
 
 const char16_t *const javaPattern = uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re";
+const char16_t *const scriptPattern =
+    uR"re(^\s*at\s+(?:(.*?)\s+\()?((?:file://|https?://|/|[A-Za-z]:\\|[^\s()]+\.(?:js|ts|jsx|tsx|mjs|cjs):).+?:\d+(?::\d+)?)\)?\s*$)re";
+const char16_t *const asyncPattern = uR"re(^\s*at\s+(async .+?)\s+\((index \d+)\)\s*$)re";
+const char16_t *const runtimePattern = uR"re(^\s*at\s+((?:System|Microsoft)\..+\(.*\))\s*$)re";
+const char16_t *const goPattern = uR"re(^\s*at\s+(.+?)\s*\(([^()]+\.go:\d+)\)\s*$)re";
+const char16_t *const dotnetPattern = uR"re(^\s*at\s+(.+?)\s+in\s+(.+?:line \d+)\s*$)re";
+const char16_t *const nativePattern =
+    uR"re(^\s*#\d+\s+(?:0x[0-9a-fA-F]+\s+in\s+)?(.+?)(?:\s+at\s+(.+?:\d+(?::\d+)?))?\s*$)re";
 const char16_t *const rustPattern = uR"re(^\s*\d+:\s+(.+)$)re";
 // not a raw literal: moc reads its odd count of quotes as an open string
 const char16_t *const pythonPattern = u"^\\s*File \"([^\"]+)\", line (\\d+)(?:,? in (.+))?";
@@ -26,7 +34,7 @@ const char16_t *const goLocationPattern = uR"re(^.+\.go:\d+(?:\s|$))re";
 const char16_t *const accessPattern =
     uR"re(^(\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"([A-Z]+)\s+(\S+)(?:\s+(HTTP/[\d.]+))?"\s+(\d{3})\s+(\d+|-)(?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?)re";
 
-enum class Scanner { java, rust, python, summary, header, call, goFunction, goLocation, access };
+enum class Scanner { java, script, async, dotnet, runtime, go, native, rust, python, summary, header, call, goFunction, goLocation, access };
 
 QString describe(const std::optional<RegexMatch> &match)
 {
@@ -44,16 +52,34 @@ std::pair<QString, QString> bothAnswers(Scanner scanner, QStringView text)
 {
     switch (scanner) {
     case Scanner::java:
+    case Scanner::script:
+    case Scanner::async:
+    case Scanner::runtime:
+    case Scanner::go:
+    case Scanner::native:
+    case Scanner::dotnet:
     case Scanner::rust:
     case Scanner::python:
     case Scanner::access: {
         static const Regex java(javaPattern);
+        static const Regex script(scriptPattern);
+        static const Regex async(asyncPattern);
+        static const Regex runtime(runtimePattern);
+        static const Regex go(goPattern);
+        static const Regex dotnet(dotnetPattern);
+        static const Regex native(nativePattern);
         static const Regex rust(rustPattern);
         static const Regex python(pythonPattern);
         static const Regex access(accessPattern, Regex::CaseInsensitive);
         const auto [regex, scanned] = [&]() -> std::pair<const Regex *, LogScanners::Outcome> {
             switch (scanner) {
             case Scanner::java: return {&java, LogScanners::javaFrame(text)};
+            case Scanner::script: return {&script, LogScanners::javascriptFrame(text)};
+            case Scanner::async: return {&async, LogScanners::javascriptAsyncFrame(text)};
+            case Scanner::runtime: return {&runtime, LogScanners::dotnetRuntimeFrame(text)};
+            case Scanner::go: return {&go, LogScanners::goFrame(text)};
+            case Scanner::dotnet: return {&dotnet, LogScanners::dotnetFrame(text)};
+            case Scanner::native: return {&native, LogScanners::nativeFrame(text)};
             case Scanner::rust: return {&rust, LogScanners::rustFrame(text)};
             case Scanner::python: return {&python, LogScanners::pythonFrame(text)};
             default: return {&access, LogScanners::accessLog(text)};
@@ -98,7 +124,8 @@ bool mayLeave(Scanner scanner, QStringView text)
 {
     if (!isAscii(text))
         return true;
-    const bool wholeLine = scanner == Scanner::rust || scanner == Scanner::python || scanner == Scanner::call || scanner == Scanner::goFunction || scanner == Scanner::goLocation;
+    const bool wholeLine = scanner == Scanner::script || scanner == Scanner::async || scanner == Scanner::runtime || scanner == Scanner::go
+        || scanner == Scanner::native || scanner == Scanner::dotnet || scanner == Scanner::rust || scanner == Scanner::python || scanner == Scanner::call || scanner == Scanner::goFunction || scanner == Scanner::goLocation;
     return wholeLine && std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'\n' && c <= u'\r'; });
 }
 
@@ -133,6 +160,49 @@ void TestLogScanners::sameAsExpression_data()
           u"ata(b)", u"at ", u"at", u"", u"at a(b)\t\f\r", u"at a((b)", u"at a()b)", u"at a(b))",
           u"at java.base/java.lang.Thread.run(Thread.java:833)", u"at a(b)\x0c", u"at a\u00e9(b)",
           u"at a(b)\u0085", u"at a(b)\u2028"});
+    rows(Scanner::script, "script",
+         {u"    at Object.<anonymous> (/app/index.js:3:9)", u"    at /app/index.js:3:9", u"at f (/a:1)", u"at f (/a:1",
+          u"at f /a:1)", u"at f (/a:1) ", u"at (/a:1)", u"at  (/a:1)", u"at   (/a:1)", u"at f(/a:1)", u"at f  (/a:1)",
+          u"at f (g) (/a:1:2)", u"at f (g (/a:1:2)", u"at a b (x.js:1:2)", u"at x.js:1:2", u"at x.js:1", u"at x.js:",
+          u"at x.js:x", u"at x.js::1", u"at x.js:1:", u"at x.js:1:2:3", u"at x.jsx:1", u"at x.js1:2", u"at x.js :1",
+          u"at .js:1:2", u"at a.js:1:2.js:3", u"at a.ts:b.js:1", u"at /:1", u"at /a:1x", u"at file:///a.js:1:2",
+          u"at http://h/a.js:1:2", u"at https://h/a:1", u"at https:/h:1", u"at C:\\a\\b.js:1:2", u"at C:/a:1",
+          u"at 1:\\a:2", u"at f (C:\\a:1)", u"at f (x.mjs:1:2)", u"at f (x.cjs:1:2)", u"at f (x.tsx:1:2)",
+          u"at f (a b.js:1:2)", u"at f (a(b.js:1:2)", u"at f (a.js:1:2)\n", u"at f (\u00e9.js:1:2)", u"at f (/a:\u0661)",
+          u"at f\t(/a:1)", u"at f (/a:1))", u"at", u""});
+    rows(Scanner::async, "async",
+         {u"    at async run (index 0)", u"at async f (index 12)  ", u"at async  (index 1)", u"at async   (index 1)",
+          u"at async x(index 1)", u"at async x  (index 1)", u"at async x (index )", u"at async x (index 1", u"at async x (index 1)x",
+          u"at async x (index 1) (index 2)", u"at async x (y) (index 2)", u"at asyncx (index 1)", u"at  async x (index 1)",
+          u"at async x\t(index 1)", u"at async x (index 1)\n", u"at async \u00e9 (index 1)", u"at async x (index \u0661)", u""});
+    rows(Scanner::runtime, "runtime",
+         {u"   at System.Threading.Tasks.Task.Wait(Int32 ms)", u"at Microsoft.X.Y()", u"at System.()", u"at System.a()",
+          u"at System.a() ", u"at System.a()x", u"at System.a(b)(c)", u"at System.a)(", u"at System.a(b", u"at Systema()",
+          u"at  System.a(b) c)", u"at System.(a)", u"at System.a((b))", u"at system.a()", u"at System.a()\n",
+          u"at System.\u00e9()", u"at Microsoft.()", u"at Microsoft.a()"});
+    rows(Scanner::go, "go",
+         {u"    at main.run (main.go:12)", u"at main.run(main.go:12)", u"at  (main.go:12)", u"at   (main.go:12)",
+          u"at (main.go:12)", u"at x (.go:1)", u"at x (a.go:1)", u"at x (a.go:)", u"at x (a.go:1x)", u"at x (a.go:1) ",
+          u"at x (a.go:1))", u"at x ((a.go:1)", u"at x (y) (a.go:1)", u"at x (a(b.go:1)", u"at x (a b.go:1)",
+          u"at x  (a.go:1)", u"at x\t(a.go:1)", u"at x (a.go:1.go:2)", u"at x (a.go:1)\n", u"at \u00e9 (a.go:1)",
+          u"at x (a.go:\u0661)", u"at x (a.g:1)", u""});
+    rows(Scanner::dotnet, ".NET",
+         {u"   at MyApp.Program.Main(String[] args) in C:\\src\\Program.cs:line 12", u"at a in b:line 1", u"at a in b:line 1  ",
+          u"at  a  in  b:line 1", u"at a in :line 1", u"at a in b:line ", u"at a in b:line x", u"at a in b:line 1x",
+          u"at a in b:line 1 2", u"at a inb:line 1", u"at ain b:line 1", u"at in b:line 1", u"at  in b:line 1",
+          u"at   in b:line 1", u"at   in  :line 1", u"at a in  :line 1", u"at a in in b:line 1", u"at a in b in c:line 1",
+          u"at a in b:line 1 in c:line 2", u"at a\tin\tb:line 7", u"at\ta in b:line 1", u"ata in b:line 1",
+          u"at a in b:line 1\n", u"at a in b:line 1\r\n", u"at a\nin b:line 1", u"at a in b:lines 1", u"at a in b: line 1",
+          u"at a in b:line  1", u"at a in \u00e9:line 1", u"at \u00e9 in b:line 1", u"at a in b:line \u0661", u"", u"at",
+          u"at a in b:line 1\u00a0"});
+    rows(Scanner::native, "native",
+         {u"#0  0x00007f in abort () at abort.c:79", u"#1  main () at main.cpp:5", u"#1 main", u"#1 main ", u"#1  ",
+          u"#1 ", u"#1", u"#1  x", u"# 1 x", u"#x y", u"#12 0x1 in f", u"#1 0x1 in ", u"#1 0x1 in  ", u"#1 0x1 in",
+          u"#1 0x1 inf", u"#1 0x in f", u"#1 0xg in f", u"#1 0x1in f", u"#1 0x1  in  f () at a.c:1:2", u"#1 f at a.c:1",
+          u"#1 f at a.c:", u"#1 f at a.c:1:", u"#1 f at a.c:1:2:3", u"#1 f at :1", u"#1 f at  :1", u"#1 f at   :1",
+          u"#1 f at a:1 ", u"#1 f at a:1x", u"#1 f at a:1 at b:2", u"#1 f  at  a:1", u"#1 at a:1", u"#1  at a:1",
+          u"#1   at a:1", u"#1 f\tat\ta:1", u"#1 fat a:1", u"#1 f ata:1", u"#1 f at a:1\n", u"#1 \u00e9 at a:1",
+          u"#1 f at a:\u0661", u"  #3 f", u"#1 0x1 in f at a.c:1", u"#1 0x1 in at a:1", u"#1 0x1 in  at a:1", u""});
     rows(Scanner::rust, "rust",
          {u"   0: std::panicking::begin_panic", u"0: a", u"12: a b ", u"0:a", u"0 : a", u":a", u"0:", u"0: ", u"0:  ",
           u"0:\t\t", u"0: \t", u"  12:   x", u"a0: x", u"0x: a", u"0:: a", u"\t7:\tmain", u"0: a\n", u"0:\na",
@@ -201,6 +271,15 @@ void TestLogScanners::mutations_data()
     QTest::addColumn<Scanner>("scanner");
     QTest::addColumn<QString>("seed");
     QTest::addRow("java") << Scanner::java << u"\tat com.example.Pool.lambda$submit$0(Pool.java:88)"_qs;
+    QTest::addRow("script") << Scanner::script << u"    at Object.f (/app/node_modules/m/index.js:1105:14)"_qs;
+    QTest::addRow("script name") << Scanner::script << u"    at f g (a/b.js:10:2)"_qs;
+    QTest::addRow("async") << Scanner::async << u"    at async a.b (index 12)"_qs;
+    QTest::addRow("runtime") << Scanner::runtime << u"   at System.a.b(c d) "_qs;
+    QTest::addRow("go") << Scanner::go << u"    at main.run (m/a.go:12)"_qs;
+    QTest::addRow(".NET") << Scanner::dotnet << u"   at A.B.C(String x) in /src/a b.cs:line 12"_qs;
+    QTest::addRow(".NET short") << Scanner::dotnet << u"at a in  i:line 1"_qs;
+    QTest::addRow("native") << Scanner::native << u"#4  0x00007fab in run (x=1) at src/a.c:79:3"_qs;
+    QTest::addRow("native short") << Scanner::native << u"#1 f at a:1"_qs;
     QTest::addRow("rust") << Scanner::rust << u"  12: app::main::h1a2b"_qs;
     QTest::addRow("python") << Scanner::python << u"  File \"/app/x.py\", line 3, in run"_qs;
     QTest::addRow("summary") << Scanner::summary << u"java.lang.IllegalStateException: boom"_qs;
