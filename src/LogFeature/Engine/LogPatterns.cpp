@@ -358,22 +358,29 @@ std::optional<Found> leadingLevelIn(Reader &r)
     return Found{end, {Range{b, e}}, 1};
 }
 
-// The first unit after an optional "[": what the scanners above turn most lines away by,
-// without setting up a reading. A unit beyond ASCII may be a digit or fold to a letter.
-char16_t firstUnit(QStringView text)
+// The two tests below turn most lines away without setting up a reading. A unit beyond
+// ASCII may be a digit or fold to a letter, so it is left to the scanners.
+
+// Every date of the expressions starts with \d{4} and a dash (or a slash, for the leading
+// timestamp) after an optional "[".
+bool mayStartWithDate(QStringView text, bool slashAllowed)
 {
-    const qsizetype i = text.startsWith(u'[') ? 1 : 0;
-    return i < text.size() ? text[i].unicode() : 0;
+    const qsizetype b = text.startsWith(u'[') ? 1 : 0;
+    if (text.size() < b + 5)
+        return false;
+    for (qsizetype k = b; k < b + 4; ++k) {
+        const char16_t u = text[k].unicode();
+        if (u >= 0x80)
+            return true;
+        if (u < u'0' || u > u'9')
+            return false;
+    }
+    const char16_t separator = text[b + 4].unicode();
+    return separator == u'-' || (slashAllowed && separator == u'/');
 }
 
-// Every date of the expressions starts with \d there.
-bool mayStartWithDate(QStringView text)
-{
-    const char16_t u = firstUnit(text);
-    return (u >= u'0' && u <= u'9') || u >= 0x80;
-}
-
-// Every level word starts with one of the letters of TDINWEFCSV, in either case.
+// Every level word starts with one of the letters of TDINWEFCSV, in either case, after an
+// optional "[".
 bool mayStartWithLevel(QStringView text)
 {
     constexpr std::uint32_t initials = [] {
@@ -382,7 +389,8 @@ bool mayStartWithLevel(QStringView text)
             letters |= 1u << (c - u'a');
         return letters;
     }();
-    const char16_t u = firstUnit(text);
+    const qsizetype i = text.startsWith(u'[') ? 1 : 0;
+    const char16_t u = i < text.size() ? text[i].unicode() : 0;
     const char16_t lower = u | 0x20;
     return u >= 0x80 || (lower >= u'a' && lower <= u'z' && ((initials >> (lower - u'a')) & 1) != 0);
 }
@@ -623,7 +631,7 @@ const Regex *leadingLevelPattern()
 
 std::optional<RegexMatch> timestampLevelPrefix(QStringView text)
 {
-    if (!mayStartWithDate(text))
+    if (!mayStartWithDate(text, false))
         return std::nullopt;
     if (auto match = matchOf(braceLevel, braceLevelPattern, text))
         return match;
@@ -632,20 +640,20 @@ std::optional<RegexMatch> timestampLevelPrefix(QStringView text)
 
 bool hasTimestampLevelPrefix(QStringView text)
 {
-    return mayStartWithDate(text)
+    return mayStartWithDate(text, false)
         && (matches(braceLevel, braceLevelPattern, text) || matches(dashLevel, dashLevelPattern, text));
 }
 
 std::optional<RegexMatch> leadingTimestamp(QStringView text)
 {
-    if (!mayStartWithDate(text))
+    if (!mayStartWithDate(text, true))
         return std::nullopt;
     return matchOf(leadingTimestampIn, leadingTimestampPattern, text);
 }
 
 bool hasLeadingTimestamp(QStringView text)
 {
-    return mayStartWithDate(text) && matches(leadingTimestampIn, leadingTimestampPattern, text);
+    return mayStartWithDate(text, true) && matches(leadingTimestampIn, leadingTimestampPattern, text);
 }
 
 std::optional<RegexMatch> leadingLevel(QStringView text)
