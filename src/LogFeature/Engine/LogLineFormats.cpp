@@ -119,21 +119,61 @@ bool mayBeRfc3164(QStringView line)
     return after.unicode() >= 0x80 || LogText::isRegexSpace(after);
 }
 
-// ^\d{4}-\d{2}-\d{2}T, case-insensitive
+// ^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(?:\.\d+)?(?:Z|[+\-]\d{2}:\d{2})\s+std(?:out|err),
+// case-insensitive
 bool mayBeContainer(QStringView line)
 {
-    static constexpr QStringView shape = u"0000-00-00T";
-    if (line.size() < shape.size())
-        return false;
-    for (qsizetype i = 0; i < shape.size(); ++i) {
-        const QChar c = line[i];
-        if (c.unicode() >= 0x80)
+    const qsizetype n = line.size();
+    const auto wide = [&](qsizetype k) { return k < n && line[k].unicode() >= 0x80; };
+    const auto digitAt = [&](qsizetype k) { return k < n && isAsciiDigit(line[k]); };
+    static constexpr QStringView shape = u"0000-00-00T00:00:00";
+    for (qsizetype k = 0; k < shape.size(); ++k) {
+        if (wide(k))
             return true;
-        const bool fits = shape[i] == u'0' ? isAsciiDigit(c) : shape[i] == u'-' ? c == u'-' : (c.unicode() | 0x20) == u't';
+        const bool fits = shape[k] == u'0' ? digitAt(k)
+            : shape[k] == u'T'            ? k < n && (line[k].unicode() | 0x20) == u't'
+                                          : k < n && line[k] == shape[k];
         if (!fits)
             return false;
     }
-    return true;
+    qsizetype i = shape.size();
+    if (i < n && line[i] == u'.') {
+        const qsizetype digits = ++i;
+        while (digitAt(i))
+            ++i;
+        if (wide(i))
+            return true;
+        if (i == digits)
+            return false;
+    }
+    if (wide(i))
+        return true;
+    if (i < n && (line[i].unicode() | 0x20) == u'z') {
+        ++i;
+    } else if (i < n && (line[i] == u'+' || line[i] == u'-')) {
+        for (const qsizetype k : {i + 1, i + 2, i + 4, i + 5}) {
+            if (wide(k))
+                return true;
+            if (!digitAt(k))
+                return false;
+        }
+        if (i + 3 >= n || line[i + 3] != u':')
+            return false;
+        i += 6;
+    } else {
+        return false;
+    }
+    const qsizetype blanks = i;
+    while (i < n && line[i].unicode() < 0x80 && LogText::isRegexSpace(line[i]))
+        ++i;
+    if (wide(i))
+        return true;
+    if (i == blanks)
+        return false;
+    const QStringView stream = line.sliced(i).first(std::min<qsizetype>(6, n - i));
+    if (!HostPlatform::Text::isAscii(stream))
+        return true;
+    return stream.compare(u"stdout", Qt::CaseInsensitive) == 0 || stream.compare(u"stderr", Qt::CaseInsensitive) == 0;
 }
 
 // ^\[pod/, case-insensitive
