@@ -67,8 +67,9 @@ std::optional<RegexMatch> run(const Regex *regex, QStringView line)
 }
 
 // Cheap necessary conditions, so that most lines never reach the six expressions. Each
-// but the last reads only the first characters, and lets a line pass where a non-ASCII
-// character could answer otherwise than its ASCII look-alike.
+// but the last reads only the beginning of its expression from the start of the line, and
+// lets a line pass where a non-ASCII character could answer otherwise than its ASCII
+// look-alike.
 
 bool isAsciiDigit(QChar c)
 {
@@ -217,9 +218,10 @@ bool mayBeAccessLog(QStringView line)
     return !line.isEmpty() && !LogText::isRegexSpace(line.front()) && line.contains(u'[') && line.contains(u'"');
 }
 
-// Whether the text may start with a line of one of the layouts. Each test reads fixed
-// positions from the start, so asked of a whole text it is never stricter than asked of
-// its first line; most lines are settled here without finding where they end.
+// Whether the text may start with a line of one of the layouts. Each test reads from the
+// start and answers no where a line would end, so asked of a whole text it is never
+// stricter than asked of its first line; most lines are settled here without finding
+// where they end.
 bool mayBeLayout(QStringView text)
 {
     return mayBeRfc5424(text) || mayBeRfc3164(text) || LogScanners::mayStartAccessLog(text) || mayBeContainer(text)
