@@ -67,8 +67,9 @@ std::optional<RegexMatch> run(const Regex *regex, QStringView line)
 }
 
 // Cheap necessary conditions, so that most lines never reach the six expressions. Each
-// but the last reads only the first characters, and lets a line pass where a non-ASCII
-// character could answer otherwise than its ASCII look-alike.
+// but the last reads only the beginning of its expression from the start of the line, and
+// lets a line pass where a non-ASCII character could answer otherwise than its ASCII
+// look-alike.
 
 bool isAsciiDigit(QChar c)
 {
@@ -119,21 +120,61 @@ bool mayBeRfc3164(QStringView line)
     return after.unicode() >= 0x80 || LogText::isRegexSpace(after);
 }
 
-// ^\d{4}-\d{2}-\d{2}T, case-insensitive
+// ^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(?:\.\d+)?(?:Z|[+\-]\d{2}:\d{2})\s+std(?:out|err),
+// case-insensitive
 bool mayBeContainer(QStringView line)
 {
-    static constexpr QStringView shape = u"0000-00-00T";
-    if (line.size() < shape.size())
-        return false;
-    for (qsizetype i = 0; i < shape.size(); ++i) {
-        const QChar c = line[i];
-        if (c.unicode() >= 0x80)
+    const qsizetype n = line.size();
+    const auto wide = [&](qsizetype k) { return k < n && line[k].unicode() >= 0x80; };
+    const auto digitAt = [&](qsizetype k) { return k < n && isAsciiDigit(line[k]); };
+    static constexpr QStringView shape = u"0000-00-00T00:00:00";
+    for (qsizetype k = 0; k < shape.size(); ++k) {
+        if (wide(k))
             return true;
-        const bool fits = shape[i] == u'0' ? isAsciiDigit(c) : shape[i] == u'-' ? c == u'-' : (c.unicode() | 0x20) == u't';
+        const bool fits = shape[k] == u'0' ? digitAt(k)
+            : shape[k] == u'T'            ? k < n && (line[k].unicode() | 0x20) == u't'
+                                          : k < n && line[k] == shape[k];
         if (!fits)
             return false;
     }
-    return true;
+    qsizetype i = shape.size();
+    if (i < n && line[i] == u'.') {
+        const qsizetype digits = ++i;
+        while (digitAt(i))
+            ++i;
+        if (wide(i))
+            return true;
+        if (i == digits)
+            return false;
+    }
+    if (wide(i))
+        return true;
+    if (i < n && (line[i].unicode() | 0x20) == u'z') {
+        ++i;
+    } else if (i < n && (line[i] == u'+' || line[i] == u'-')) {
+        for (const qsizetype k : {i + 1, i + 2, i + 4, i + 5}) {
+            if (wide(k))
+                return true;
+            if (!digitAt(k))
+                return false;
+        }
+        if (i + 3 >= n || line[i + 3] != u':')
+            return false;
+        i += 6;
+    } else {
+        return false;
+    }
+    const qsizetype blanks = i;
+    while (i < n && line[i].unicode() < 0x80 && LogText::isRegexSpace(line[i]))
+        ++i;
+    if (wide(i))
+        return true;
+    if (i == blanks)
+        return false;
+    const QStringView stream = line.sliced(i).first(std::min<qsizetype>(6, n - i));
+    if (!HostPlatform::Text::isAscii(stream))
+        return true;
+    return stream.compare(u"stdout", Qt::CaseInsensitive) == 0 || stream.compare(u"stderr", Qt::CaseInsensitive) == 0;
 }
 
 // ^\[pod/, case-insensitive
@@ -177,9 +218,10 @@ bool mayBeAccessLog(QStringView line)
     return !line.isEmpty() && !LogText::isRegexSpace(line.front()) && line.contains(u'[') && line.contains(u'"');
 }
 
-// Whether the text may start with a line of one of the layouts. Each test reads fixed
-// positions from the start, so asked of a whole text it is never stricter than asked of
-// its first line; most lines are settled here without finding where they end.
+// Whether the text may start with a line of one of the layouts. Each test reads from the
+// start and answers no where a line would end, so asked of a whole text it is never
+// stricter than asked of its first line; most lines are settled here without finding
+// where they end.
 bool mayBeLayout(QStringView text)
 {
     return mayBeRfc5424(text) || mayBeRfc3164(text) || LogScanners::mayStartAccessLog(text) || mayBeContainer(text)
