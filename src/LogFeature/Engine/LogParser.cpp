@@ -168,7 +168,7 @@ bool LineFacts::startsNewTextEntry()
         // only a line whose first visible character is "{" can read as an object
         if (first() == u'{' && readsAsJSONObject())
             return true;
-        if (LogPatterns::leadingTimestamp(m_line) || LogPatterns::leadingLevel(m_line)
+        if (LogPatterns::hasLeadingTimestamp(m_line) || LogPatterns::hasLeadingLevel(m_line)
             || LogPatterns::logfmtPairAtStart(m_line))
             return true;
         // every built-in layout begins with a visible character (frame lines are indented)
