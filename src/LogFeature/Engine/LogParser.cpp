@@ -468,7 +468,7 @@ bool LogParser::looksLikeLogLine(QStringView text)
     const QStringView line = LogText::firstLine(text);
     if (LogLineFormats::matches(line))
         return true;
-    const QList<LogPatterns::Pair> pairs = LogPatterns::logfmtPairs(line);
+    const LogPatterns::Pairs pairs = LogPatterns::logfmtPairs(line);
     if (!pairs.isEmpty() && pairs.front().start == 0) {
         QSet<QString> keys;
         for (const auto &pair : pairs)

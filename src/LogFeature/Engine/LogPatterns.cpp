@@ -688,13 +688,12 @@ LogScanners::Outcome scanLeadingLevel(QStringView text)
     return scanned(leadingLevelIn, text);
 }
 
-QList<Pair> logfmtPairs(QStringView text, qsizetype limit)
+Pairs logfmtPairs(QStringView text, qsizetype limit)
 {
-    QList<Pair> pairs;
+    Pairs pairs;
     // The first '=' bounds where a match can start: every match holds one after its key.
     if (!logfmtPairPattern() || text.indexOf(u'=') < 0)
         return pairs;
-    pairs.reserve(limit < 0 ? 8 : limit);
     Pair pair;
     for (qsizetype s = 0; (limit < 0 || pairs.size() < limit) && nextPair(text, s, pair); s = pair.end)
         pairs.append(pair);

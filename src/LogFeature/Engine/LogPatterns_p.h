@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <optional>
 
@@ -48,8 +49,11 @@ struct Pair
     qsizetype valueEnd = 0;
 };
 
+// A line's pairs stay off the heap.
+using Pairs = QVarLengthArray<Pair, 16>;
+
 // All matches of logfmtPairPattern, in order (limit -1 for all).
-QList<Pair> logfmtPairs(QStringView text, qsizetype limit = -1);
+Pairs logfmtPairs(QStringView text, qsizetype limit = -1);
 bool logfmtPairAtStart(QStringView text);
 bool containsLogfmtPair(QStringView text);
 

@@ -282,7 +282,7 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
     std::optional<JsonValue> object; // the JSON object read from the text
     if (format != LogInputFormat::text) {
         const QStringView line = LogText::firstLine(rest);
-        const QList<LogPatterns::Pair> pairs = LogPatterns::logfmtPairs(line);
+        const LogPatterns::Pairs pairs = LogPatterns::logfmtPairs(line);
         if (!pairs.isEmpty()) {
             pairsFound = true;
             // What lies between the pairs; mostly blanks only, so no text is built for it.

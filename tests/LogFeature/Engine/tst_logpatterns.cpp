@@ -49,7 +49,7 @@ QString describe(const std::optional<RegexMatch> &match)
     return text;
 }
 
-QString describe(const QList<LogPatterns::Pair> &pairs)
+QString describe(const LogPatterns::Pairs &pairs)
 {
     QStringList parts;
     for (const auto &pair : pairs) {
