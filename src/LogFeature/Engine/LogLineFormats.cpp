@@ -19,6 +19,7 @@ using HostPlatform::JsonMember;
 using HostPlatform::JsonValue;
 using HostPlatform::Regex;
 using HostPlatform::RegexMatch;
+using LogText::operator""_view;
 
 namespace {
 
@@ -230,18 +231,18 @@ bool mayBeLayout(QStringView text)
 
 using Type = LogField::Type;
 
-LogField textField(const QString &name, QStringView value)
+LogField textField(QStringView name, QStringView value)
 {
-    return LogField(name, LogText::text(value), Type::string);
+    return LogField(name, value, Type::string);
 }
 
-LogField group(const QString &name, const RegexMatch &match, QStringView line, int n)
+LogField group(QStringView name, const RegexMatch &match, QStringView line, int n)
 {
     return textField(name, match.captured(line, n));
 }
 
 // The number as QString::number writes it.
-LogField numberField(const QString &name, qint64 number)
+LogField numberField(QStringView name, qint64 number)
 {
     char16_t digits[20];
     qsizetype at = std::size(digits);
@@ -273,7 +274,7 @@ bool isCanonicalInteger(QStringView text)
 }
 
 // A number field when the text reads as an integer, else the text as it is.
-LogField integerField(const QString &name, QStringView text)
+LogField integerField(QStringView name, QStringView text)
 {
     if (isCanonicalInteger(text))
         return LogField(name, text, Type::number);
@@ -298,14 +299,14 @@ LogLineFormats::Reading rfc5424Fields(const RegexMatch &m, QStringView line)
     LogLineFormats::Reading result;
     result.format = u"Syslog"_qs;
     result.fields.reserve(6);
-    result.fields.append(group(u"time"_qs, m, line, 2));
+    result.fields.append(group(u"time"_view, m, line, 2));
     result.fields.append(LogField(u"level"_qs, priorityLevel(m.captured(line, 1).toInt())));
-    result.fields.append(group(u"host"_qs, m, line, 3));
-    result.fields.append(group(u"app"_qs, m, line, 4));
+    result.fields.append(group(u"host"_view, m, line, 3));
+    result.fields.append(group(u"app"_view, m, line, 4));
     const QStringView pid = m.captured(line, 5);
-    if (pid != u"-")
-        result.fields.append(textField(u"pid"_qs, pid));
-    result.fields.append(group(u"message"_qs, m, line, 7));
+    if (pid != u"-"_view)
+        result.fields.append(textField(u"pid"_view, pid));
+    result.fields.append(group(u"message"_view, m, line, 7));
     return result;
 }
 
@@ -314,9 +315,9 @@ LogLineFormats::Reading rfc3164Fields(const RegexMatch &m, QStringView line)
     LogLineFormats::Reading result;
     result.format = u"Syslog"_qs;
     result.fields.reserve(6);
-    result.fields.append(group(u"time"_qs, m, line, 2));
-    result.fields.append(group(u"host"_qs, m, line, 3));
-    result.fields.append(group(u"app"_qs, m, line, 4));
+    result.fields.append(group(u"time"_view, m, line, 2));
+    result.fields.append(group(u"host"_view, m, line, 3));
+    result.fields.append(group(u"app"_view, m, line, 4));
     bool hasLevel = false;
     if (m.hasGroup(1)) {
         bool ok = false;
@@ -327,13 +328,13 @@ LogLineFormats::Reading rfc3164Fields(const RegexMatch &m, QStringView line)
         }
     }
     if (m.hasGroup(5))
-        result.fields.append(group(u"pid"_qs, m, line, 5));
+        result.fields.append(group(u"pid"_view, m, line, 5));
     const QStringView message = m.captured(line, 6);
     if (!hasLevel) {
         if (auto level = LogLineFormats::levelFromMessage(message))
             result.fields.append(LogField(u"level"_qs, *level));
     }
-    result.fields.append(textField(u"message"_qs, message));
+    result.fields.append(textField(u"message"_view, message));
     return result;
 }
 
@@ -368,37 +369,37 @@ LogLineFormats::Reading accessLogFields(const RegexMatch &m, QStringView line)
     if (std::optional<QString> time = normalized(written, accessFormats))
         result.fields.append(LogField(u"time"_qs, std::move(*time)));
     else
-        result.fields.append(textField(u"time"_qs, written));
-    result.fields.append(group(u"client"_qs, m, line, 1));
+        result.fields.append(textField(u"time"_view, written));
+    result.fields.append(group(u"client"_view, m, line, 1));
     const QStringView method = m.captured(line, 4);
     const QStringView path = m.captured(line, 5);
     const QStringView status = m.captured(line, 7);
-    result.fields.append(textField(u"method"_qs, method));
-    result.fields.append(textField(u"path"_qs, path));
-    result.fields.append(integerField(u"status"_qs, status));
-    const QString level = status.startsWith(u'5') ? u"ERROR"_qs
-        : status.startsWith(u'4')                 ? u"WARN"_qs
-                                                  : u"INFO"_qs;
-    result.fields.append(LogField(u"level"_qs, level));
+    result.fields.append(textField(u"method"_view, method));
+    result.fields.append(textField(u"path"_view, path));
+    result.fields.append(integerField(u"status"_view, status));
+    const QStringView level = status.startsWith(u'5') ? u"ERROR"_view
+        : status.startsWith(u'4')                     ? u"WARN"_view
+                                                      : u"INFO"_view;
+    result.fields.append(LogField(u"level"_view, level, Type::string));
     const QStringView user = m.captured(line, 2);
-    if (user != u"-")
-        result.fields.append(textField(u"user"_qs, user));
+    if (user != u"-"_view)
+        result.fields.append(textField(u"user"_view, user));
     const QStringView bytes = m.captured(line, 8);
-    if (bytes != u"-")
-        result.fields.append(integerField(u"bytes"_qs, bytes));
+    if (bytes != u"-"_view)
+        result.fields.append(integerField(u"bytes"_view, bytes));
     if (m.hasGroup(9)) {
         const QStringView referrer = m.captured(line, 9);
-        if (referrer != u"-" && !referrer.isEmpty())
-            result.fields.append(textField(u"referrer"_qs, referrer));
+        if (referrer != u"-"_view && !referrer.isEmpty())
+            result.fields.append(textField(u"referrer"_view, referrer));
     }
     if (m.hasGroup(10)) {
         const QStringView agent = m.captured(line, 10);
         if (!agent.isEmpty())
-            result.fields.append(textField(u"user_agent"_qs, agent));
+            result.fields.append(textField(u"user_agent"_view, agent));
     }
     if (m.hasGroup(11)) {
         if (const auto millis = millisecondsOf(m.captured(line, 11)))
-            result.fields.append(numberField(u"duration_ms"_qs, *millis));
+            result.fields.append(numberField(u"duration_ms"_view, *millis));
     }
     // written at its exact size: the rows keep it
     QString message(method.size() + path.size() + status.size() + 2, Qt::Uninitialized);
@@ -413,8 +414,8 @@ LogLineFormats::Reading accessLogFields(const RegexMatch &m, QStringView line)
 }
 
 // The container and pod prefixes: two fields, then the container's own text as group 3.
-LogLineFormats::Reading containerFields(const RegexMatch &m, QStringView line, const QString &first,
-                                        const QString &second)
+LogLineFormats::Reading containerFields(const RegexMatch &m, QStringView line, QStringView first,
+                                        QStringView second)
 {
     LogLineFormats::Reading result;
     result.format = u"Container"_qs;
@@ -440,14 +441,14 @@ LogLineFormats::Reading windowsEventFields(const RegexMatch &m, QStringView line
     if (std::optional<QString> time = normalized(written, windowsFormats))
         result.fields.append(LogField(u"time"_qs, std::move(*time)));
     else
-        result.fields.append(textField(u"time"_qs, written));
+        result.fields.append(textField(u"time"_view, written));
     result.fields.append(LogField(u"level"_qs, level));
-    result.fields.append(group(u"source"_qs, m, line, 3));
+    result.fields.append(group(u"source"_view, m, line, 3));
     const QStringView id = m.captured(line, 4);
     result.fields.append(isCanonicalInteger(id) ? LogField(u"event_id"_qs, id, Type::number)
-                                                : numberField(u"event_id"_qs, readInteger(id).value_or(0)));
-    result.fields.append(group(u"category"_qs, m, line, 5));
-    result.fields.append(group(u"message"_qs, m, line, 6));
+                                                : numberField(u"event_id"_view, readInteger(id).value_or(0)));
+    result.fields.append(group(u"category"_view, m, line, 5));
+    result.fields.append(group(u"message"_view, m, line, 6));
     return result;
 }
 
@@ -783,8 +784,8 @@ LogLineFormats::Reading fieldsOf(const Recognition &recognition, QStringView lin
     case Layout::rfc5424: return rfc5424Fields(m, line);
     case Layout::rfc3164: return rfc3164Fields(m, line);
     case Layout::accessLog: return accessLogFields(m, line);
-    case Layout::container: return containerFields(m, line, u"time"_qs, u"stream"_qs);
-    case Layout::pod: return containerFields(m, line, u"pod"_qs, u"container"_qs);
+    case Layout::container: return containerFields(m, line, u"time"_view, u"stream"_view);
+    case Layout::pod: return containerFields(m, line, u"pod"_view, u"container"_view);
     case Layout::windowsEvent: return windowsEventFields(m, line);
     }
     Q_UNREACHABLE();
@@ -821,22 +822,29 @@ bool isFirstLineOf(QStringView line, QStringView text)
         && std::memcmp(text.data(), line.data(), size_t(n) * sizeof(QChar)) == 0;
 }
 
-// Valid until the next call on this thread.
-const std::optional<Recognition> &recognized(QStringView text)
+// The answer for the first line of a text, and that line's length where a layout was
+// recognised; valid until the next call on this thread.
+struct Recognized
+{
+    const std::optional<Recognition> &answer;
+    qsizetype lineLength;
+};
+
+Recognized recognized(QStringView text)
 {
     static const std::optional<Recognition> none;
     RecentLines &cache = recentLines();
     for (RecentLine &slot : cache.slots) {
         if (slot.valid && isFirstLineOf(slot.line, text)) {
             slot.used = ++cache.clock;
-            return slot.answer;
+            return {slot.answer, slot.line.size()};
         }
     }
     if (!mayBeLayout(text))
-        return none;
+        return {none, 0};
     const QStringView line = LogText::firstLine(text);
     if (line.isEmpty())
-        return none;
+        return {none, 0};
     std::optional<Recognition> answer = recognize(line);
     RecentLine *oldest = &cache.slots[0];
     for (RecentLine &slot : cache.slots) {
@@ -848,17 +856,19 @@ const std::optional<Recognition> &recognized(QStringView text)
     oldest->answer = std::move(answer);
     oldest->used = ++cache.clock;
     oldest->valid = true;
-    return oldest->answer;
+    return {oldest->answer, line.size()};
 }
 
 } // namespace
 
 std::optional<LogLineFormats::Reading> LogLineFormats::read(QStringView text)
 {
-    const std::optional<Recognition> &recognition = recognized(text);
-    if (!recognition)
+    const Recognized recognition = recognized(text);
+    if (!recognition.answer)
         return std::nullopt;
-    return fieldsOf(*recognition, LogText::firstLine(text));
+    Reading reading = fieldsOf(*recognition.answer, text.first(recognition.lineLength));
+    reading.lineLength = recognition.lineLength;
+    return reading;
 }
 
 std::optional<LogLineFormats::Match> LogLineFormats::match(QStringView text)
@@ -876,13 +886,13 @@ std::optional<LogLineFormats::Match> LogLineFormats::match(QStringView text)
             result.fields.append({field.name(), JsonValue(field.value())});
     }
     if (reading->innerStart >= 0)
-        result.inner = LogText::text(LogText::firstLine(text).sliced(reading->innerStart));
+        result.inner = LogText::text(text.first(reading->lineLength).sliced(reading->innerStart));
     return result;
 }
 
 bool LogLineFormats::matches(QStringView text)
 {
-    return recognized(text).has_value();
+    return recognized(text).answer.has_value();
 }
 
 void LogLineFormats::forgetRecentMatches()

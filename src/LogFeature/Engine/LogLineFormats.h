@@ -34,6 +34,7 @@ struct Reading
     QString format;
     QList<LogField> fields;
     qsizetype innerStart = -1; // where the container's own text starts in the line, else -1
+    qsizetype lineLength = 0;  // of the text's first line, which holds the layout
 };
 
 std::optional<Match> match(QStringView text);

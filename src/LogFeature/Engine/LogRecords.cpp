@@ -267,19 +267,25 @@ Q_ALWAYS_INLINE bool LogField::shareSource(QStringView name, QStringView value)
     LogText::SourceScope *scope = LogText::SourceScope::current();
     if (!scope || name.size() >= kLongName)
         return false;
-    const std::optional<quint32> commonValue = value.isEmpty() ? 0 : numberIndex(value);
+    // A text outside the source may still be a common one (the names and levels the
+    // engine writes itself).
+    std::optional<quint32> commonValue = value.isEmpty() ? 0 : numberIndex(value);
+    if (!commonValue && !scope->holds(value)) {
+        commonValue = textIndex(value);
+        if (!commonValue)
+            return false;
+    }
     std::optional<quint32> commonName;
     if (commonValue) {
         // no buffer at all when the name is common too
         commonName = textIndex(name);
         if (!commonName && !scope->holds(name))
             return false;
-    } else {
-        if (!scope->holds(value))
-            return false;
-        if (name.isEmpty())
-            commonName = 0;
-        else if (!scope->holds(name))
+    } else if (name.isEmpty()) {
+        commonName = 0;
+    } else if (!scope->holds(name)) {
+        commonName = textIndex(name);
+        if (!commonName)
             return false;
     }
     if (commonName) {

@@ -41,7 +41,8 @@ public:
     // `name` is shared with the value's buffer when it lies there, else copied.
     LogField(QStringView name, QString value, Type type);
     // Both texts shared with the parse's source where they lie in it (see LogText::text);
-    // when they do, the field is made from their places alone.
+    // when each lies there or is one of the engine's own names and words, the field is
+    // made from their places alone.
     LogField(QStringView name, QStringView value, Type type);
     LogField(const LogField &other) noexcept;
     LogField(LogField &&other) noexcept

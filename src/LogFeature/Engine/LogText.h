@@ -124,6 +124,13 @@ inline QStringView firstLine(QStringView text)
     return text.first(firstLineLength(text));
 }
 
+// A literal as a view whose length is known when compiling (a view made from a character
+// array counts its units when the program runs): u"time"_view.
+constexpr QStringView operator""_view(const char16_t *text, size_t size)
+{
+    return QStringView(text, qsizetype(size));
+}
+
 // Whether two texts have the same units; short texts are compared four units at a time.
 inline bool sameUnits(QStringView a, QStringView b)
 {

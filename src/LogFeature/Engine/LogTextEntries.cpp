@@ -15,31 +15,35 @@ using HostPlatform::JsonMember;
 using HostPlatform::JsonReadingOption;
 using HostPlatform::JsonSerialization;
 using HostPlatform::JsonValue;
+using LogText::operator""_view;
 
 namespace {
 
-// The fields of the generic reading, kept in name order (the order of the row); a later
-// value for a name replaces the earlier one.
+// The fields of the generic reading, in name order (the order of the row); a later value
+// for a name replaces the earlier one. Fields stay where they were set, and only their
+// places are kept in order, so no field is moved until the list is taken.
 class FieldMap
 {
 public:
-    explicit FieldMap(qsizetype expected) { m_fields.reserve(expected); }
     void set(LogField field)
     {
         const QStringView name = field.nameView();
         qsizetype i = 0;
-        for (; i < m_names.size(); ++i) {
-            const int order = LogText::compareScalars(name, m_names[i]);
+        for (; i < m_order.size(); ++i) {
+            const qsizetype at = m_order[i];
+            const int order = compareNames(name, m_names[at]);
             if (order == 0) {
-                m_fields[i] = std::move(field);
-                m_names[i] = name;
+                m_fields[at] = std::move(field);
+                m_names[at] = name;
                 return;
             }
             if (order < 0)
                 break;
         }
-        m_fields.insert(i, std::move(field));
-        m_names.insert(i, name);
+        m_order.append(m_fields.size());
+        std::rotate(m_order.begin() + i, m_order.end() - 1, m_order.end());
+        m_names.append(name);
+        m_fields.append(std::move(field));
     }
     bool containsExactly(QStringView name) const
     {
@@ -64,13 +68,32 @@ public:
         }
         return false;
     }
-    const QList<LogField> &fields() const { return m_fields; }
-    QList<LogField> take() { return std::move(m_fields); }
+    QList<LogField> take()
+    {
+        QList<LogField> fields;
+        fields.reserve(m_fields.size());
+        for (const qsizetype at : m_order)
+            fields.emplaceBack(std::move(m_fields[at]));
+        return fields;
+    }
 
 private:
-    QList<LogField> m_fields;
-    // the fields' names, which stay where they are while the fields live
-    QVarLengthArray<QStringView, 12> m_names;
+    // LogText::compareScalars, answered here when the first units differ outside the
+    // surrogates, as the names of a row mostly do.
+    static int compareNames(QStringView a, QStringView b)
+    {
+        if (!a.isEmpty() && !b.isEmpty()) {
+            const char16_t x = a.front().unicode();
+            const char16_t y = b.front().unicode();
+            if (x != y && x < 0xD800 && y < 0xD800)
+                return x < y ? -1 : 1;
+        }
+        return LogText::compareScalars(a, b);
+    }
+
+    QVarLengthArray<LogField, 16> m_fields;
+    QVarLengthArray<QStringView, 16> m_names; // the fields' names, valid while they live
+    QVarLengthArray<qsizetype, 16> m_order;   // places in m_fields by name
 };
 
 // The fields as a JSON object. A field named like a member of the object read from the
@@ -176,9 +199,9 @@ LogRow layoutRow(LogLineFormats::Reading reading, const QString &entry, qint64 i
         }
     } else {
         const QStringView rest =
-            LogText::trimLineBreaks(QStringView(entry).sliced(LogText::firstLineLength(entry)));
+            LogText::trimLineBreaks(QStringView(entry).sliced(reading.lineLength));
         if (!rest.isEmpty())
-            fields.append(LogField(u"stack_trace"_qs, LogText::text(rest)));
+            fields.emplaceBack(u"stack_trace"_view, rest, LogField::Type::string);
     }
     return LogRow::make(id, reading.format, std::move(fields), entry, entry, false);
 }
@@ -239,11 +262,11 @@ LogField logfmtField(QStringView name, QStringView raw)
     using Type = LogField::Type;
     if (isPlainQuoted(raw))
         return LogField(name, raw.sliced(1, raw.size() - 2), Type::string);
-    if (isPlainInteger(raw) && raw != u"-0")
+    if (isPlainInteger(raw) && raw != u"-0"_view)
         return LogField(name, raw, Type::number);
-    if (raw == u"true" || raw == u"false")
+    if (raw == u"true"_view || raw == u"false"_view)
         return LogField(name, raw, Type::boolean);
-    if (raw == u"null")
+    if (raw == u"null"_view)
         return LogField(name, raw, Type::null);
     // what logfmtValue keeps as text: words, and what only starts like a number
     const QChar first = raw.isEmpty() ? QChar() : raw.front();
@@ -267,13 +290,13 @@ qsizetype firstLineLengthOf(QStringView entry, QStringView rest, QStringView res
 LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
 {
     QStringView rest = entry;
-    FieldMap map(8);
+    FieldMap map;
     if (auto timestamp = LogPatterns::leadingTimestamp(rest)) {
-        map.set(LogField(u"time"_qs, LogText::text(timestamp->captured(rest, 1))));
+        map.set(LogField(u"time"_view, timestamp->captured(rest, 1), LogField::Type::string));
         rest = rest.sliced(timestamp->whole.end);
     }
     if (auto level = LogPatterns::leadingLevel(rest)) {
-        map.set(LogField(u"level"_qs, LogText::text(level->captured(rest, 1))));
+        map.set(LogField(u"level"_view, level->captured(rest, 1), LogField::Type::string));
         rest = rest.sliced(level->whole.end);
     }
     QString candidate;
@@ -307,7 +330,7 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
             const QStringView after =
                 LogText::trimLineBreaks(QStringView(entry).sliced(firstLineLengthOf(entry, rest, line)));
             if (!after.isEmpty())
-                map.set(LogField(u"stack_trace"_qs, LogText::text(after)));
+                map.set(LogField(u"stack_trace"_view, after, LogField::Type::string));
             label = u"Logfmt"_qs;
         }
     }
@@ -327,15 +350,16 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
             }
         }
     }
-    if (!candidate.isEmpty() && !map.containsLower({u"msg", u"message"}))
+    if (!candidate.isEmpty() && !map.containsLower({u"msg"_view, u"message"_view}))
         map.set(LogField(u"message"_qs, candidate));
-    if (!map.containsExactly(u"level") && (candidate.startsWith(u"http: panic serving") || candidate.startsWith(u"panic:")))
+    if (!map.containsExactly(u"level"_view) && (candidate.startsWith(u"http: panic serving") || candidate.startsWith(u"panic:")))
         map.set(LogField(u"level"_qs, u"ERROR"_qs));
 
+    QList<LogField> fields = map.take();
     QString formatted = entry;
     if (object)
-        formatted = LogParser::prettyJSON(JsonValue(objectOf(map.fields(), object->toObject())));
-    return LogRow::make(id, label, map.take(), entry, formatted, false);
+        formatted = LogParser::prettyJSON(JsonValue(objectOf(fields, object->toObject())));
+    return LogRow::make(id, label, std::move(fields), entry, formatted, false);
 }
 
 } // namespace
