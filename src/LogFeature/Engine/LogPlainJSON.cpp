@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -162,10 +163,10 @@ private:
 };
 
 // Whether the writer's compact form of a nested object is its text as written: members
-// of plain values only, keys in ascending order, no white space.
-bool isWrittenCompact(QStringView object)
+// of plain values only, keys in ascending order, no white space. Its members are left in
+// `members`.
+bool isWrittenCompact(QStringView object, Members &members)
 {
-    Members members;
     if (!read(object, members))
         return false;
     qsizetype length = 2 + std::max<qsizetype>(members.size() - 1, 0);
@@ -178,6 +179,65 @@ bool isWrittenCompact(QStringView object)
         length += member.key.size() + 3 + member.value.size() + (member.type == LogField::Type::string ? 2 : 0);
     }
     return length == object.size();
+}
+
+// Whether a text is all ASCII and free of ".go:", read sixteen units at a time.
+bool isASCIIWithoutGoFile(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    const auto goFileAt = [end](const char16_t *dot) {
+        return end - dot >= 4 && dot[1] == u'g' && dot[2] == u'o' && dot[3] == u':';
+    };
+#if defined(__SSE2__)
+    __m128i seen = _mm_setzero_si128(); // every unit ORed together
+    const __m128i dot = _mm_set1_epi8('.');
+    for (; end - p >= 16; p += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
+        seen = _mm_or_si128(seen, _mm_or_si128(low, high));
+        // units beyond 0xFF pack to 0xFF or 0, never to a dot
+        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_packus_epi16(low, high), dot))); mask;
+             mask &= mask - 1) {
+            if (goFileAt(p + std::countr_zero(mask)))
+                return false;
+        }
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(seen, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128()))
+        != 0xFFFF)
+        return false;
+#endif
+    for (; p < end; ++p) {
+        if (*p >= 0x80 || (*p == u'.' && goFileAt(p)))
+            return false;
+    }
+    return true;
+}
+
+// Whether a line of ASCII without control characters may begin as a frame does for
+// LogStackTrace: after spaces, "at ", "File ", "#", or digits and then a space or ":".
+bool mayLeadFrame(QStringView line)
+{
+    const char16_t *p = line.utf16();
+    const char16_t *const end = p + line.size();
+    while (p < end && *p == u' ')
+        ++p;
+    if (p == end)
+        return false;
+    switch (*p) {
+    case u'a':
+        return end - p > 2 && p[1] == u't' && p[2] == u' ';
+    case u'F':
+        return line.sliced(p - line.utf16()).startsWith(u"File ");
+    case u'#':
+        return true;
+    default:
+        if (!isDigit(*p))
+            return false;
+        while (p < end && isDigit(*p))
+            ++p;
+        return p < end && (*p == u' ' || *p == u':');
+    }
 }
 
 // Plain keys hold no surrogates, so their UTF-16 order is their scalar order.
@@ -244,6 +304,13 @@ bool read(QStringView line, Members &members)
     return scan.atEnd();
 }
 
+// LogRow::stackTraceOf hands LogStackTrace::detect the values of some fields and then the
+// raw line. detect takes frames only from lines that begin as a frame does, after white
+// space, or that hold ".go:". The lines it reads are those of the texts it is given and,
+// for a text that is a JSON object or array, those of the object's strings. When the line
+// is ASCII without ".go:" and nests compact objects only, each of those lines is a string
+// value (which holds no control characters, so no line break) or a value written without
+// white space; then no trace can be found unless a string value begins as a frame.
 std::optional<LogRow> row(QString entry, qint64 id)
 {
     Members members;
@@ -254,21 +321,34 @@ std::optional<LogRow> row(QString entry, qint64 id)
         if (!keyLess(members[k - 1], members[k]))
             return std::nullopt; // a key written twice: the reader decides which one counts
     }
-    QList<LogField> fields;
+    LogRow made;
+    made.id = id;
+    made.format = u"JSON"_qs;
+    bool mayHoldTrace = !isASCIIWithoutGoFile(entry);
+    QList<LogField> &fields = made.fields;
     fields.reserve(members.size());
+    Members nested;
     for (const Member &member : members) {
-        if (member.type == LogField::Type::object && isWrittenCompact(member.value)) {
+        if (member.type == LogField::Type::object && isWrittenCompact(member.value, nested)) {
             fields.emplaceBack(member.key, member.value, member.type);
+            for (const Member &inner : nested)
+                mayHoldTrace = mayHoldTrace || (inner.type == LogField::Type::string && mayLeadFrame(inner.value));
         } else if (member.type == LogField::Type::object || member.type == LogField::Type::array) {
             const auto value = LogParser::readJSONFragment(member.value);
             if (!value)
                 return std::nullopt;
             fields.emplaceBack(member.key, LogParser::compactJSON(*value), member.type);
+            mayHoldTrace = true;
         } else {
             fields.emplaceBack(member.key, member.value, member.type);
+            mayHoldTrace = mayHoldTrace || (member.type == LogField::Type::string && mayLeadFrame(member.value));
         }
     }
-    LogRow made = LogRow::make(id, u"JSON"_qs, std::move(fields), std::move(entry), QString(), false);
+    made.raw = std::move(entry);
+    if (mayHoldTrace) {
+        if (auto trace = LogRow::stackTraceOf(made.fields, made.raw))
+            made.stackTrace = std::make_shared<const LogStackTrace>(std::move(*trace));
+    }
     made.setFormattedFromRaw();
     return made;
 }
