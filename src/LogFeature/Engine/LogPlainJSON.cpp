@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <memory>
 
 #if defined(__SSE2__)
@@ -190,22 +191,31 @@ bool isASCIIWithoutGoFile(QStringView text)
         return end - dot >= 4 && dot[1] == u'g' && dot[2] == u'o' && dot[3] == u':';
     };
 #if defined(__SSE2__)
-    __m128i seen = _mm_setzero_si128(); // every unit ORed together
-    const __m128i dot = _mm_set1_epi8('.');
-    for (; end - p >= 16; p += 16) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
-        seen = _mm_or_si128(seen, _mm_or_si128(low, high));
-        // units beyond 0xFF pack to 0xFF or 0, never to a dot
-        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_packus_epi16(low, high), dot))); mask;
-             mask &= mask - 1) {
-            if (goFileAt(p + std::countr_zero(mask)))
+    if (end - p >= 16) {
+        __m128i seen = _mm_setzero_si128(); // every unit ORed together
+        // the dots among sixteen units from `at`, less the first `skip`
+        const auto goFileIn = [&](const char16_t *at, int skip) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 8));
+            seen = _mm_or_si128(seen, _mm_or_si128(low, high));
+            // units beyond 0xFF pack to 0xFF or 0, never to a dot
+            const __m128i dots = _mm_cmpeq_epi8(_mm_packus_epi16(low, high), _mm_set1_epi8('.'));
+            for (unsigned mask = unsigned(_mm_movemask_epi8(dots)) >> skip << skip; mask; mask &= mask - 1) {
+                if (goFileAt(at + std::countr_zero(mask)))
+                    return true;
+            }
+            return false;
+        };
+        for (; end - p >= 16; p += 16) {
+            if (goFileIn(p, 0))
                 return false;
         }
+        // the last sixteen units, less those already seen
+        if (p < end && goFileIn(end - 16, int(16 - (end - p))))
+            return false;
+        const __m128i beyondASCII = _mm_and_si128(seen, _mm_set1_epi16(short(0xFF80)));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(beyondASCII, _mm_setzero_si128())) == 0xFFFF;
     }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(seen, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128()))
-        != 0xFFFF)
-        return false;
 #endif
     for (; p < end; ++p) {
         if (*p >= 0x80 || (*p == u'.' && goFileAt(p)))
@@ -251,6 +261,27 @@ bool keyLess(const Member &a, const Member &b)
             return x[i] < y[i];
     }
     return a.key.size() < b.key.size();
+}
+
+// A member and its key's first four units, which order most keys in one comparison: plain
+// keys hold no U+0000, so the zeros after a shorter key order it first, as keyLess does.
+struct SortedMember
+{
+    quint64 head = 0;
+    const Member *member = nullptr;
+
+    friend bool operator<(const SortedMember &a, const SortedMember &b)
+    {
+        return a.head != b.head ? a.head < b.head : keyLess(*a.member, *b.member);
+    }
+};
+
+quint64 headOf(QStringView key)
+{
+    quint64 head = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        head = head << 16 | (i < key.size() ? key[i].unicode() : 0);
+    return head;
 }
 
 } // namespace
@@ -316,9 +347,12 @@ std::optional<LogRow> row(QString entry, qint64 id)
     Members members;
     if (!read(entry, members))
         return std::nullopt;
-    LogText::sortFew(members.begin(), members.end(), keyLess);
-    for (qsizetype k = 1; k < members.size(); ++k) {
-        if (!keyLess(members[k - 1], members[k]))
+    QVarLengthArray<SortedMember, 16> sorted(members.size());
+    for (qsizetype k = 0; k < members.size(); ++k)
+        sorted[k] = {headOf(members[k].key), &members[k]};
+    LogText::sortFew(sorted.begin(), sorted.end(), std::less<>());
+    for (qsizetype k = 1; k < sorted.size(); ++k) {
+        if (!(sorted[k - 1] < sorted[k]))
             return std::nullopt; // a key written twice: the reader decides which one counts
     }
     LogRow made;
@@ -328,7 +362,8 @@ std::optional<LogRow> row(QString entry, qint64 id)
     QList<LogField> &fields = made.fields;
     fields.reserve(members.size());
     Members nested;
-    for (const Member &member : members) {
+    for (const SortedMember &place : sorted) {
+        const Member &member = *place.member;
         if (member.type == LogField::Type::object && isWrittenCompact(member.value, nested)) {
             fields.emplaceBack(member.key, member.value, member.type);
             for (const Member &inner : nested)

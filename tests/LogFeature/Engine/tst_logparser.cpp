@@ -288,6 +288,10 @@ void TestLogParser::plainJSONRows_data()
     QTest::addRow("minus zero") << u"{\"a\":-0}"_qs << false;
     QTest::addRow("large integer") << u"{\"a\":1234567890123456789}"_qs << false;
     QTest::addRow("duplicate key") << u"{\"a\":1,\"a\":2}"_qs << false;
+    QTest::addRow("duplicate long key") << u"{\"abcdef\":1,\"b\":0,\"abcdef\":2}"_qs << false;
+    QTest::addRow("keys sharing a start")
+        << u"{\"abcde\":1,\"abcd\":2,\"abc\":3,\"abcdf\":4,\"abce\":5,\"b\":6,\"\":7,\"abcdea\":8}"_qs << true;
+    QTest::addRow("keys beyond ASCII") << u"{\"\uE000\":1,\"\u00FF\":2,\"a\u00FF\":3,\"a\":4,\"\uFFFD\":5}"_qs << true;
     QTest::addRow("trailing text") << u"{\"a\":1} x"_qs << false;
     QTest::addRow("unreadable nested") << u"{\"a\":{\"b\":}}"_qs << false;
     // Stack traces: in a message field, in another field, nested, or made of two strings
