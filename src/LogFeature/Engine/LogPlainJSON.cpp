@@ -7,6 +7,7 @@
 #include <bit>
 #include <functional>
 #include <memory>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -359,26 +360,32 @@ std::optional<LogRow> row(QString entry, qint64 id)
     made.id = id;
     made.format = u"JSON"_qs;
     bool mayHoldTrace = !isASCIIWithoutGoFile(entry);
-    QList<LogField> &fields = made.fields;
-    fields.reserve(members.size());
+    // The fields are made in place in a list of their number, which spares emplaceBack's
+    // tests of room and sharing for each.
+    QArrayDataPointer<LogField> fields(QTypedArrayData<LogField>::allocate(members.size()));
+    const auto add = [&fields](const auto &...texts) {
+        new (fields.end()) LogField(texts...);
+        ++fields.size;
+    };
     Members nested;
     for (const SortedMember &place : sorted) {
         const Member &member = *place.member;
         if (member.type == LogField::Type::object && isWrittenCompact(member.value, nested)) {
-            fields.emplaceBack(member.key, member.value, member.type);
+            add(member.key, member.value, member.type);
             for (const Member &inner : nested)
                 mayHoldTrace = mayHoldTrace || (inner.type == LogField::Type::string && mayLeadFrame(inner.value));
         } else if (member.type == LogField::Type::object || member.type == LogField::Type::array) {
             const auto value = LogParser::readJSONFragment(member.value);
             if (!value)
                 return std::nullopt;
-            fields.emplaceBack(member.key, LogParser::compactJSON(*value), member.type);
+            add(member.key, LogParser::compactJSON(*value), member.type);
             mayHoldTrace = true;
         } else {
-            fields.emplaceBack(member.key, member.value, member.type);
+            add(member.key, member.value, member.type);
             mayHoldTrace = mayHoldTrace || (member.type == LogField::Type::string && mayLeadFrame(member.value));
         }
     }
+    made.fields = QList<LogField>(std::move(fields));
     made.raw = std::move(entry);
     if (mayHoldTrace) {
         if (auto trace = LogRow::stackTraceOf(made.fields, made.raw))
