@@ -341,8 +341,9 @@ bool read(QStringView line, Members &members)
 // space, or that hold ".go:". The lines it reads are those of the texts it is given and,
 // for a text that is a JSON object or array, those of the object's strings. When the line
 // is ASCII without ".go:" and nests compact objects only, each of those lines is a string
-// value (which holds no control characters, so no line break) or a value written without
-// white space; then no trace can be found unless a string value begins as a frame.
+// value (which holds no control characters, so no line break), a value written without
+// white space, or the line itself, which begins with "{"; then no trace can be found
+// unless a string value begins as a frame.
 std::optional<LogRow> row(QString entry, qint64 id)
 {
     Members members;
