@@ -736,13 +736,14 @@ namespace {
 void SnapshotTally::add(const QList<LogRow> &rows)
 {
     // Rows of one log mostly repeat the field names of the row before them; remembering
-    // where each name's width lives, and the name's own width, saves a hash look-up and a
-    // count per field.
+    // where each name's width lives, the name's own width and whether it names the level
+    // saves a hash look-up, a count and a name test per field.
     struct Slot
     {
         QString name;
         qsizetype nameClusters = 0;
         double *width = nullptr;
+        bool isLevel = false;
     };
     // and they use few levels
     struct Level
@@ -750,37 +751,21 @@ void SnapshotTally::add(const QList<LogRow> &rows)
         QString upper;
         qint64 *count = nullptr;
     };
-    constexpr qsizetype kClusters = 40;
+    static constexpr qsizetype kClusters = 40;
+    const auto widthOf = [](qsizetype clusters) { return std::min(double(std::min(clusters, kClusters)) * 7 + 24, 320.0); };
     std::vector<Slot> previous;
     Slot spare; // a name found after a gap in `previous`
     std::vector<Level> recentLevels;
     for (const LogRow &row : rows) {
-        if (const auto text = row.levelText()) {
-            auto level = std::find_if(recentLevels.begin(), recentLevels.end(),
-                                      [&](const Level &known) { return asciiUpperEquals(*text, known.upper); });
-            if (level == recentLevels.end()) {
-                const QString upper = text->toString().toUpper();
-                level = std::find_if(recentLevels.begin(), recentLevels.end(),
-                                     [&](const Level &known) { return known.upper == upper; });
-                if (level == recentLevels.end()) {
-                    const qsizetype before = m_levels.size();
-                    qint64 *count = &m_levels[upper];
-                    if (m_levels.size() != before)
-                        recentLevels.clear(); // the insertion may have moved every count
-                    recentLevels.push_back({upper, count});
-                    level = recentLevels.end() - 1;
-                }
-            }
-            ++*level->count;
-        }
         const LogField *fields = row.fields.constData();
+        const LogField *levelField = nullptr; // the first whose name is a level name, as levelText reads
         for (qsizetype k = 0; k < row.fields.size(); ++k) {
             const LogField &field = fields[k];
             const QStringView name = field.nameView();
             const Slot *slot = size_t(k) < previous.size() ? &previous[size_t(k)] : nullptr;
             if (!slot || !LogText::sameUnits(slot->name, name)) {
                 const qsizetype before = m_widths.size();
-                Slot found{field.name(), clusterCountUpTo(name, kClusters), nullptr};
+                Slot found{field.name(), clusterCountUpTo(name, kClusters), nullptr, LogRow::isLevelName(name)};
                 auto place = m_widths.find(found.name);
                 if (place == m_widths.end()) {
                     m_widths.insert(found.name, 110);
@@ -800,13 +785,36 @@ void SnapshotTally::add(const QList<LogRow> &rows)
                     slot = &spare;
                 }
             }
-            // a text has at most as many clusters as units
+            if (slot->isLevel && !levelField)
+                levelField = &field;
+            // A text has at most as many clusters as units, so a value that cannot widen
+            // the column is not counted.
             qsizetype n = slot->nameClusters;
             const QStringView value = field.valueView();
+            if (*slot->width >= widthOf(std::max(n, value.size())))
+                continue;
             if (n < kClusters && value.size() > n)
                 n = std::max(n, clusterCountUpTo(value, kClusters));
-            const double w = std::min(double(std::min(n, kClusters)) * 7 + 24, 320.0);
-            *slot->width = std::max(*slot->width, w);
+            *slot->width = std::max(*slot->width, widthOf(n));
+        }
+        if (levelField) {
+            const QStringView text = levelField->valueView();
+            auto level = std::find_if(recentLevels.begin(), recentLevels.end(),
+                                      [&](const Level &known) { return asciiUpperEquals(text, known.upper); });
+            if (level == recentLevels.end()) {
+                const QString upper = text.toString().toUpper();
+                level = std::find_if(recentLevels.begin(), recentLevels.end(),
+                                     [&](const Level &known) { return known.upper == upper; });
+                if (level == recentLevels.end()) {
+                    const qsizetype before = m_levels.size();
+                    qint64 *count = &m_levels[upper];
+                    if (m_levels.size() != before)
+                        recentLevels.clear(); // the insertion may have moved every count
+                    recentLevels.push_back({upper, count});
+                    level = recentLevels.end() - 1;
+                }
+            }
+            ++*level->count;
         }
     }
 }

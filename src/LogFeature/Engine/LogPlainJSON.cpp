@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
+#include <memory>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -162,10 +165,10 @@ private:
 };
 
 // Whether the writer's compact form of a nested object is its text as written: members
-// of plain values only, keys in ascending order, no white space.
-bool isWrittenCompact(QStringView object)
+// of plain values only, keys in ascending order, no white space. Its members are left in
+// `members`.
+bool isWrittenCompact(QStringView object, Members &members)
 {
-    Members members;
     if (!read(object, members))
         return false;
     qsizetype length = 2 + std::max<qsizetype>(members.size() - 1, 0);
@@ -180,6 +183,74 @@ bool isWrittenCompact(QStringView object)
     return length == object.size();
 }
 
+// Whether a text is all ASCII and free of ".go:", read sixteen units at a time.
+bool isASCIIWithoutGoFile(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    const auto goFileAt = [end](const char16_t *dot) {
+        return end - dot >= 4 && dot[1] == u'g' && dot[2] == u'o' && dot[3] == u':';
+    };
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        __m128i seen = _mm_setzero_si128(); // every unit ORed together
+        // the dots among sixteen units from `at`, less the first `skip`
+        const auto goFileIn = [&](const char16_t *at, int skip) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 8));
+            seen = _mm_or_si128(seen, _mm_or_si128(low, high));
+            // units beyond 0xFF pack to 0xFF or 0, never to a dot
+            const __m128i dots = _mm_cmpeq_epi8(_mm_packus_epi16(low, high), _mm_set1_epi8('.'));
+            for (unsigned mask = unsigned(_mm_movemask_epi8(dots)) >> skip << skip; mask; mask &= mask - 1) {
+                if (goFileAt(at + std::countr_zero(mask)))
+                    return true;
+            }
+            return false;
+        };
+        for (; end - p >= 16; p += 16) {
+            if (goFileIn(p, 0))
+                return false;
+        }
+        // the last sixteen units, less those already seen
+        if (p < end && goFileIn(end - 16, int(16 - (end - p))))
+            return false;
+        const __m128i beyondASCII = _mm_and_si128(seen, _mm_set1_epi16(short(0xFF80)));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(beyondASCII, _mm_setzero_si128())) == 0xFFFF;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p >= 0x80 || (*p == u'.' && goFileAt(p)))
+            return false;
+    }
+    return true;
+}
+
+// Whether a line of ASCII without control characters may begin as a frame does for
+// LogStackTrace: after spaces, "at ", "File ", "#", or digits and then a space or ":".
+bool mayLeadFrame(QStringView line)
+{
+    const char16_t *p = line.utf16();
+    const char16_t *const end = p + line.size();
+    while (p < end && *p == u' ')
+        ++p;
+    if (p == end)
+        return false;
+    switch (*p) {
+    case u'a':
+        return end - p > 2 && p[1] == u't' && p[2] == u' ';
+    case u'F':
+        return line.sliced(p - line.utf16()).startsWith(u"File ");
+    case u'#':
+        return true;
+    default:
+        if (!isDigit(*p))
+            return false;
+        while (p < end && isDigit(*p))
+            ++p;
+        return p < end && (*p == u' ' || *p == u':');
+    }
+}
+
 // Plain keys hold no surrogates, so their UTF-16 order is their scalar order.
 bool keyLess(const Member &a, const Member &b)
 {
@@ -191,6 +262,27 @@ bool keyLess(const Member &a, const Member &b)
             return x[i] < y[i];
     }
     return a.key.size() < b.key.size();
+}
+
+// A member and its key's first four units, which order most keys in one comparison: plain
+// keys hold no U+0000, so the zeros after a shorter key order it first, as keyLess does.
+struct SortedMember
+{
+    quint64 head = 0;
+    const Member *member = nullptr;
+
+    friend bool operator<(const SortedMember &a, const SortedMember &b)
+    {
+        return a.head != b.head ? a.head < b.head : keyLess(*a.member, *b.member);
+    }
+};
+
+quint64 headOf(QStringView key)
+{
+    quint64 head = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        head = head << 16 | (i < key.size() ? key[i].unicode() : 0);
+    return head;
 }
 
 } // namespace
@@ -244,31 +336,62 @@ bool read(QStringView line, Members &members)
     return scan.atEnd();
 }
 
+// LogRow::stackTraceOf hands LogStackTrace::detect the values of some fields and then the
+// raw line. detect takes frames only from lines that begin as a frame does, after white
+// space, or that hold ".go:". The lines it reads are those of the texts it is given and,
+// for a text that is a JSON object or array, those of the object's strings. When the line
+// is ASCII without ".go:" and nests compact objects only, each of those lines is a string
+// value (which holds no control characters, so no line break), a value written without
+// white space, or the line itself, which begins with "{"; then no trace can be found
+// unless a string value begins as a frame.
 std::optional<LogRow> row(QString entry, qint64 id)
 {
     Members members;
     if (!read(entry, members))
         return std::nullopt;
-    LogText::sortFew(members.begin(), members.end(), keyLess);
-    for (qsizetype k = 1; k < members.size(); ++k) {
-        if (!keyLess(members[k - 1], members[k]))
+    QVarLengthArray<SortedMember, 16> sorted(members.size());
+    for (qsizetype k = 0; k < members.size(); ++k)
+        sorted[k] = {headOf(members[k].key), &members[k]};
+    LogText::sortFew(sorted.begin(), sorted.end(), std::less<>());
+    for (qsizetype k = 1; k < sorted.size(); ++k) {
+        if (!(sorted[k - 1] < sorted[k]))
             return std::nullopt; // a key written twice: the reader decides which one counts
     }
-    QList<LogField> fields;
-    fields.reserve(members.size());
-    for (const Member &member : members) {
-        if (member.type == LogField::Type::object && isWrittenCompact(member.value)) {
-            fields.emplaceBack(member.key, member.value, member.type);
+    LogRow made;
+    made.id = id;
+    made.format = u"JSON"_qs;
+    bool mayHoldTrace = !isASCIIWithoutGoFile(entry);
+    // The fields are made in place in a list of their number, which spares emplaceBack's
+    // tests of room and sharing for each.
+    QArrayDataPointer<LogField> fields(QTypedArrayData<LogField>::allocate(members.size()));
+    const auto add = [&fields](const auto &...texts) {
+        new (fields.end()) LogField(texts...);
+        ++fields.size;
+    };
+    Members nested;
+    for (const SortedMember &place : sorted) {
+        const Member &member = *place.member;
+        if (member.type == LogField::Type::object && isWrittenCompact(member.value, nested)) {
+            add(member.key, member.value, member.type);
+            for (const Member &inner : nested)
+                mayHoldTrace = mayHoldTrace || (inner.type == LogField::Type::string && mayLeadFrame(inner.value));
         } else if (member.type == LogField::Type::object || member.type == LogField::Type::array) {
             const auto value = LogParser::readJSONFragment(member.value);
             if (!value)
                 return std::nullopt;
-            fields.emplaceBack(member.key, LogParser::compactJSON(*value), member.type);
+            add(member.key, LogParser::compactJSON(*value), member.type);
+            mayHoldTrace = true;
         } else {
-            fields.emplaceBack(member.key, member.value, member.type);
+            add(member.key, member.value, member.type);
+            mayHoldTrace = mayHoldTrace || (member.type == LogField::Type::string && mayLeadFrame(member.value));
         }
     }
-    LogRow made = LogRow::make(id, u"JSON"_qs, std::move(fields), std::move(entry), QString(), false);
+    made.fields = QList<LogField>(std::move(fields));
+    made.raw = std::move(entry);
+    if (mayHoldTrace) {
+        if (auto trace = LogRow::stackTraceOf(made.fields, made.raw))
+            made.stackTrace = std::make_shared<const LogStackTrace>(std::move(*trace));
+    }
     made.setFormattedFromRaw();
     return made;
 }

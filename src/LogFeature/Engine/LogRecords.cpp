@@ -432,12 +432,17 @@ QString LogRow::formatted() const
     return raw;
 }
 
-std::optional<QStringView> LogRow::levelText() const
+bool LogRow::isLevelName(QStringView name)
 {
     static constexpr LowerNames names{u"level",     u"severity", u"severity_text", u"severitytext",
                                       u"log.level", u"loglevel", u"log_level"};
+    return names.contains(name);
+}
+
+std::optional<QStringView> LogRow::levelText() const
+{
     for (const LogField &field : fields) {
-        if (names.contains(field.nameView()))
+        if (isLevelName(field.nameView()))
             return field.valueView();
     }
     return std::nullopt;

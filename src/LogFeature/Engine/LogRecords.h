@@ -170,6 +170,7 @@ struct LogRow
     // The value of the field level() reads, as written (not upper-cased); valid while the
     // row lives.
     std::optional<QStringView> levelText() const;
+    static bool isLevelName(QStringView name); // of the fields levelText reads
     QString message() const;
     std::optional<QString> fieldValue(QStringView name) const;
 

@@ -288,8 +288,31 @@ void TestLogParser::plainJSONRows_data()
     QTest::addRow("minus zero") << u"{\"a\":-0}"_qs << false;
     QTest::addRow("large integer") << u"{\"a\":1234567890123456789}"_qs << false;
     QTest::addRow("duplicate key") << u"{\"a\":1,\"a\":2}"_qs << false;
+    QTest::addRow("duplicate long key") << u"{\"abcdef\":1,\"b\":0,\"abcdef\":2}"_qs << false;
+    QTest::addRow("keys sharing a start")
+        << u"{\"abcde\":1,\"abcd\":2,\"abc\":3,\"abcdf\":4,\"abce\":5,\"b\":6,\"\":7,\"abcdea\":8}"_qs << true;
+    QTest::addRow("keys beyond ASCII") << u"{\"\uE000\":1,\"\u00FF\":2,\"a\u00FF\":3,\"a\":4,\"\uFFFD\":5}"_qs << true;
     QTest::addRow("trailing text") << u"{\"a\":1} x"_qs << false;
     QTest::addRow("unreadable nested") << u"{\"a\":{\"b\":}}"_qs << false;
+    // Stack traces: in a message field, in another field, nested, or made of two strings
+    // that form a frame only in key order.
+    const QString frame = u"at a.B.c(B.java:1)"_qs;
+    QTest::addRow("frame in message") << u"{\"level\":\"error\",\"msg\":\""_qs + frame + u"\"}"_qs << true;
+    QTest::addRow("frame in other field") << u"{\"a\":\"java.lang.X: y\",\"b\":\""_qs + frame + u"\"}"_qs << true;
+    QTest::addRow("frame nested") << u"{\"user\":{\"a\":\"x\",\"b\":\""_qs + frame + u"\"},\"z\":1}"_qs << true;
+    QTest::addRow("frame in array") << u"{\"a\":[\""_qs + frame + u"\",\"x\"]}"_qs << true;
+    QTest::addRow("frame after spaces") << u"{\"k\":\"x\",\"m\":\"   "_qs + frame + u"\"}"_qs << true;
+    QTest::addRow("frame after NBSP") << u"{\"k\":\"x\",\"m\":\"\u00A0"_qs + frame + u"\"}"_qs << true;
+    QTest::addRow("frame after line separator") << u"{\"msg\":\"x\u2028"_qs + frame + u"\"}"_qs << true;
+    QTest::addRow("Go frame in key order") << u"{\"b\":\"/app/main.go:12 +0x1d\",\"a\":\"main.main()\"}"_qs << true;
+    QTest::addRow("Go frame out of key order") << u"{\"a\":\"/app/main.go:12 +0x1d\",\"b\":\"main.main()\"}"_qs << true;
+    QTest::addRow("Go location in key") << u"{\"a\":\"main.main()\",\"b.go:1\":\"x\",\"c\":\"/m.go:1\"}"_qs << true;
+    QTest::addRow("Rust frames") << u"{\"a\":\"0: std::rt::lang_start\",\"b\":\"1: main\"}"_qs << true;
+    QTest::addRow("C frame") << u"{\"a\":\"#0 0x4005d4 in main at a.c:3\",\"b\":\"x\"}"_qs << true;
+    QTest::addRow("Swift frame") << u"{\"a\":\"x\",\"b\":\"0 App 0x1 main + 4\"}"_qs << true;
+    QTest::addRow("frame leads without frames")
+        << u"{\"a\":\"at\",\"b\":\"atx\",\"c\":\"a t\",\"d\":\"#\",\"e\":\"5\",\"f\":\"File x\",\"g\":\"12:30\",\"h\":\"7 x\",\"i\":\"2024-05-01\",\"j\":\"{a}\",\"k\":\"[1]\"}"_qs
+        << true;
     // a quote, backslash, control character or surrogate at every place in a run of eight
     for (int at = 0; at < 17; ++at) {
         const QString head(at, u'a');
@@ -300,6 +323,8 @@ void TestLogParser::plainJSONRows_data()
         QTest::addRow("surrogate at %d", at) << u"{\"k\":\""_qs + head + QChar(0xDC00) + tail + u"\"}"_qs << false;
         QTest::addRow("last BMP unit at %d", at) << u"{\"k\":\""_qs + head + QChar(0xFFFD) + QChar(0xE000) + tail + u"\"}"_qs << true;
         QTest::addRow("key of length %d", at) << u"{\""_qs + head + u"\":1}"_qs << true;
+        QTest::addRow("Go location at %d", at) << u"{\"a\":\"main.main()\",\"b\":\""_qs + head + u".go:1\"}"_qs << true;
+        QTest::addRow("next line at %d", at) << u"{\"a\":\"x\",\"msg\":\""_qs + head + QChar(0x85) + frame + u"\"}"_qs << true;
     }
 }
 
