@@ -4,6 +4,13 @@
 #include "HostPlatform/ParallelPieces.h"
 #include "StructuredData/JSONSyntaxRepair.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <vector>
+
 namespace LogFeature {
 
 using HostPlatform::JsonMember;
@@ -15,6 +22,10 @@ namespace {
 
 // Rows are exported in pieces of at least this many on threads of their own.
 constexpr qsizetype rowsPerPiece = 8192;
+
+constexpr HostPlatform::JsonWritingOptions writingOptions = HostPlatform::JsonWritingOptions::fromInt(15);
+
+bool writesDirectly(const LogRow &row);
 
 // The texts of a piece of the export's rows that lie in the log, copied into one buffer of
 // the piece's own: the piece takes one allocation for them rather than one each, and the
@@ -48,9 +59,10 @@ private:
 PieceTexts::PieceTexts(const LogSharedTexts &log, const LogRow *rows, qsizetype count)
     : m_log(log)
 {
-    // JSON rows are exported as read again from their raw text, mostly without their fields.
+    // JSON rows are exported as read again from their raw text, mostly without their fields;
+    // rows written straight to text need no copies.
     for (qsizetype i = 0; i < count; ++i) {
-        if (!exportsFields(rows[i]))
+        if (!exportsFields(rows[i]) || writesDirectly(rows[i]))
             continue;
         for (const LogField &field : rows[i].fields) {
             m_room += m_log.holds(field.nameView()) ? field.nameView().size() : 0;
@@ -118,6 +130,168 @@ JsonValue exportedValue(const LogRow &row, PieceTexts &texts)
     return JsonValue(std::move(object));
 }
 
+// Whether the reader certainly refuses a field value as JSON, so that it is exported as a
+// string: it starts with a letter that begins no JSON literal, or it is a number followed
+// by a letter that cannot go on a number ("12ms").
+bool certainlyNotJSON(QStringView text)
+{
+    const char16_t first = text.front().unicode();
+    const auto isLetter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    if (isLetter(first))
+        return first != u't' && first != u'f' && first != u'n';
+    if (first < u'0' || first > u'9')
+        return false;
+    qsizetype at = 1;
+    while (at < text.size() && text[at] >= u'0' && text[at] <= u'9')
+        ++at;
+    return at < text.size() && isLetter(text[at].unicode()) && text[at] != u'e' && text[at] != u'E';
+}
+
+// How a field value of a row written straight to text is written.
+enum class DirectValue { string, integer, other };
+
+DirectValue directValue(const LogField &field)
+{
+    const QStringView value = field.valueView();
+    if (field.valueType() == LogField::Type::string || value.isEmpty() || certainlyNotJSON(value))
+        return DirectValue::string;
+    return plainInteger(value) ? DirectValue::integer : DirectValue::other;
+}
+
+// A row whose export is an object of its fields as strings and plain integers, which is
+// written straight to text without building its value.
+bool writesDirectly(const LogRow &row)
+{
+    if (row.format == u"JSON")
+        return false;
+    return std::ranges::none_of(row.fields, [](const LogField &field) { return directValue(field) == DirectValue::other; });
+}
+
+// The text of a piece of the export's array elements, written as the JSON writer writes
+// them pretty-printed with sorted keys and slashes unescaped, decoded from UTF-8.
+class ElementText
+{
+public:
+    // ",\n  " before every element but the first of the array, then the element.
+    bool append(const LogRow &row, qsizetype index, PieceTexts &texts)
+    {
+        if (index > 0)
+            put(u",\n  ");
+        else
+            put(u"  ");
+        if (writesDirectly(row)) {
+            appendFields(row);
+            return true;
+        }
+        // The writer's text of the element in an array of its own: "[\n  " element "\n]".
+        JsonValue::Array one(1);
+        one[0] = exportedValue(row, texts);
+        auto written = JsonSerialization::writeText(JsonValue(std::move(one)), writingOptions);
+        if (!written) {
+            error = std::move(written.error());
+            return false;
+        }
+        put(QStringView(*written).sliced(4).chopped(2));
+        return true;
+    }
+
+    QString take()
+    {
+        m_buffer.truncate(m_p - reinterpret_cast<char16_t *>(m_buffer.data()));
+        m_p = m_limit = nullptr;
+        return std::move(m_buffer);
+    }
+
+    HostPlatform::JsonError error;
+
+private:
+    void appendFields(const LogRow &row)
+    {
+        const qsizetype count = row.fields.size();
+        put(u"{\n");
+        QVarLengthArray<qsizetype, 16> order(count);
+        std::iota(order.begin(), order.end(), 0);
+        std::ranges::stable_sort(order, [&](qsizetype a, qsizetype b) {
+            return row.fields[a].nameView() < row.fields[b].nameView();
+        });
+        for (qsizetype k = 0; k < count; ++k) {
+            const LogField &field = row.fields[order[k]];
+            put(k > 0 ? u",\n    " : u"    ");
+            putString(field.nameView());
+            put(u" : ");
+            if (directValue(field) == DirectValue::integer)
+                put(field.valueView());
+            else
+                putString(field.valueView());
+        }
+        put(u"\n  }");
+    }
+
+    void reserve(qsizetype units)
+    {
+        if (m_limit - m_p >= units)
+            return;
+        const qsizetype used = m_limit ? m_p - reinterpret_cast<char16_t *>(m_buffer.data()) : 0;
+        const qsizetype capacity = std::max({used + units, 2 * m_buffer.size(), qsizetype(4096)});
+        m_buffer.resize(capacity);
+        m_p = reinterpret_cast<char16_t *>(m_buffer.data()) + used;
+        m_limit = reinterpret_cast<char16_t *>(m_buffer.data()) + capacity;
+    }
+
+    void put(QStringView text)
+    {
+        reserve(text.size());
+        m_p = std::copy(text.utf16(), text.utf16() + text.size(), m_p);
+    }
+
+    // As the writer escapes it; an unpaired surrogate becomes '?', as in its UTF-8.
+    void putString(QStringView string)
+    {
+        static const char16_t hex[] = u"0123456789abcdef";
+        reserve(6 * string.size() + 2);
+        char16_t *d = m_p;
+        *d++ = u'"';
+        const char16_t *p = string.utf16();
+        const char16_t *const end = p + string.size();
+        while (p < end) {
+            const char16_t u = *p++;
+            if (u < 0x80) {
+                if (u >= 0x20 && u != u'"' && u != u'\\') {
+                    *d++ = u;
+                    continue;
+                }
+                *d++ = u'\\';
+                switch (u) {
+                case u'"': *d++ = u'"'; break;
+                case u'\\': *d++ = u'\\'; break;
+                case u'\b': *d++ = u'b'; break;
+                case u'\f': *d++ = u'f'; break;
+                case u'\n': *d++ = u'n'; break;
+                case u'\r': *d++ = u'r'; break;
+                case u'\t': *d++ = u't'; break;
+                default:
+                    *d++ = u'u';
+                    *d++ = u'0';
+                    *d++ = u'0';
+                    *d++ = hex[u >> 4];
+                    *d++ = hex[u & 0xF];
+                }
+            } else if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) {
+                *d++ = u;
+                *d++ = *p++;
+            } else {
+                *d++ = QChar::isSurrogate(u) ? u'?' : u;
+            }
+        }
+        *d++ = u'"';
+        m_p = d;
+    }
+
+    QString m_buffer;
+    char16_t *m_p = nullptr;
+    char16_t *m_limit = nullptr;
+};
+
 } // namespace
 
 std::expected<std::optional<QString>, HostPlatform::JsonError> LogParser::exportJSON(const QList<LogRow> &rows)
@@ -125,33 +299,49 @@ std::expected<std::optional<QString>, HostPlatform::JsonError> LogParser::export
     if (rows.isEmpty())
         return std::optional<QString>();
     const QString source = LogSharedTexts::sourceOf(rows);
-    JsonValue value;
     if (rows.size() == 1) {
         const LogSharedTexts log(source);
         PieceTexts texts(log, rows.data(), 1);
-        value = exportedValue(rows.front(), texts);
-    } else {
-        JsonValue::Array array(rows.size());
-        JsonValue *const out = array.data(); // detached once, before the threads
-        const qsizetype pieces = HostPlatform::pieceCount(rows.size(), rowsPerPiece);
-        HostPlatform::runPieces(pieces, [&](qsizetype k) {
-            const qsizetype from = rows.size() * k / pieces;
-            const qsizetype to = rows.size() * (k + 1) / pieces;
-            const LogSharedTexts log(source);
-            PieceTexts texts(log, rows.data() + from, to - from);
-            for (qsizetype i = from; i < to; ++i)
-                out[i] = exportedValue(rows[i], texts);
-        });
-        value = JsonValue(std::move(array));
+        auto text = JsonSerialization::writeText(exportedValue(rows.front(), texts), writingOptions);
+        if (!text)
+            return std::unexpected(text.error());
+        return std::optional<QString>(std::move(*text));
     }
-    auto text = JsonSerialization::writeText(value, HostPlatform::JsonWritingOptions::fromInt(15));
-    // A long export is freed by one thread of the pool while the caller goes on (the values
-    // of a piece share one buffer, so freeing them on several threads would contend for it).
-    if (rows.size() >= rowsPerPiece)
-        HostPlatform::releaseInBackground(std::move(value));
-    if (!text)
-        return std::unexpected(text.error());
-    return std::optional<QString>(std::move(*text));
+    // The array's elements are written in pieces, each into a text of its own, and joined.
+    const qsizetype pieces = HostPlatform::pieceCount(rows.size(), rowsPerPiece);
+    auto written = std::vector<QString>(size_t(pieces));
+    auto errors = std::vector<std::optional<HostPlatform::JsonError>>(size_t(pieces));
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        const qsizetype from = rows.size() * k / pieces;
+        const qsizetype to = rows.size() * (k + 1) / pieces;
+        const LogSharedTexts log(source);
+        PieceTexts texts(log, rows.data() + from, to - from);
+        ElementText text;
+        for (qsizetype i = from; i < to; ++i) {
+            if (!text.append(rows[i], i, texts)) {
+                errors[size_t(k)] = std::move(text.error);
+                return;
+            }
+        }
+        written[size_t(k)] = text.take();
+    });
+    std::vector<qsizetype> offsets(size_t(pieces) + 1, 2); // after "[\n"
+    for (size_t k = 0; k < size_t(pieces); ++k) {
+        if (errors[k])
+            return std::unexpected(std::move(*errors[k]));
+        offsets[k + 1] = offsets[k] + written[k].size();
+    }
+    QString text(offsets.back() + 2, Qt::Uninitialized);
+    QChar *const out = text.data();
+    out[0] = u'[';
+    out[1] = u'\n';
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        std::copy(written[size_t(k)].cbegin(), written[size_t(k)].cend(), out + offsets[size_t(k)]);
+        written[size_t(k)] = QString();
+    });
+    out[offsets.back()] = u'\n';
+    out[offsets.back() + 1] = u']';
+    return std::optional<QString>(std::move(text));
 }
 
 } // namespace LogFeature
