@@ -167,45 +167,88 @@ bool writesDirectly(const LogRow &row)
     return std::ranges::none_of(row.fields, [](const LogField &field) { return directValue(field) == DirectValue::other; });
 }
 
-// The text of a piece of the export's array elements, written as the JSON writer writes
-// them pretty-printed with sorted keys and slashes unescaped, decoded from UTF-8.
+// The length of a string as the writer escapes it, in UTF-16 units once decoded.
+qsizetype escapedLength(QStringView string)
+{
+    qsizetype length = 2;
+    for (const QChar c : string) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || (u >= 0x20 && u != u'"' && u != u'\\'))
+            ++length; // an unpaired surrogate's '?' takes one unit too
+        else if (u == u'"' || u == u'\\' || u == u'\b' || u == u'\f' || u == u'\n' || u == u'\r' || u == u'\t')
+            length += 2;
+        else
+            length += 6;
+    }
+    return length;
+}
+
+// The text of a piece of the export's array elements, as the JSON writer writes them
+// pretty-printed with sorted keys and slashes unescaped, decoded from UTF-8. Its length
+// is measured first, so that every piece writes straight into its place in the export.
 class ElementText
 {
 public:
-    // ",\n  " before every element but the first of the array, then the element.
-    bool append(const LogRow &row, qsizetype index, PieceTexts &texts)
+    ElementText(const LogRow *rows, qsizetype from, qsizetype to)
+        : m_rows(rows)
+        , m_from(from)
+        , m_to(to)
     {
-        if (index > 0)
-            put(u",\n  ");
-        else
-            put(u"  ");
-        if (writesDirectly(row)) {
-            appendFields(row);
-            return true;
-        }
-        // The writer's text of the element in an array of its own: "[\n  " element "\n]".
-        JsonValue::Array one(1);
-        one[0] = exportedValue(row, texts);
-        auto written = JsonSerialization::writeText(JsonValue(std::move(one)), writingOptions);
-        if (!written) {
-            error = std::move(written.error());
-            return false;
-        }
-        put(QStringView(*written).sliced(4).chopped(2));
-        return true;
     }
 
-    QString take()
+    // The piece's length; the elements that are not written directly are written here.
+    std::expected<qsizetype, HostPlatform::JsonError> measure(PieceTexts &texts)
     {
-        m_buffer.truncate(m_p - reinterpret_cast<char16_t *>(m_buffer.data()));
-        m_p = m_limit = nullptr;
-        return std::move(m_buffer);
+        qsizetype length = 0;
+        for (qsizetype i = m_from; i < m_to; ++i) {
+            const LogRow &row = m_rows[i];
+            length += i > 0 ? 4 : 2; // ",\n  " or "  "
+            if (writesDirectly(row)) {
+                length += fieldsLength(row);
+                continue;
+            }
+            // The writer's text of the element in an array of its own: "[\n  " element "\n]".
+            JsonValue::Array one(1);
+            one[0] = exportedValue(row, texts);
+            auto written = JsonSerialization::writeText(JsonValue(std::move(one)), writingOptions);
+            if (!written)
+                return std::unexpected(std::move(written.error()));
+            length += written->size() - 6;
+            m_written.push_back(std::move(*written));
+        }
+        m_length = length;
+        return length;
     }
 
-    HostPlatform::JsonError error;
+    void write(char16_t *out)
+    {
+        m_p = out;
+        size_t next = 0;
+        for (qsizetype i = m_from; i < m_to; ++i) {
+            const LogRow &row = m_rows[i];
+            put(i > 0 ? u",\n  " : u"  ");
+            if (writesDirectly(row))
+                putFields(row);
+            else
+                put(QStringView(m_written[next++]).sliced(4).chopped(2));
+        }
+        m_written.clear();
+        Q_ASSERT(m_p == out + m_length);
+    }
 
 private:
-    void appendFields(const LogRow &row)
+    static qsizetype fieldsLength(const LogRow &row)
+    {
+        qsizetype length = 6; // "{\n" ... "\n  }"
+        for (const LogField &field : row.fields) {
+            length += 4 + escapedLength(field.nameView()) + 3; // "    " name " : "
+            length += directValue(field) == DirectValue::integer ? field.valueView().size()
+                                                                  : escapedLength(field.valueView());
+        }
+        return length + 2 * std::max<qsizetype>(0, row.fields.size() - 1); // ",\n" between members
+    }
+
+    void putFields(const LogRow &row)
     {
         const qsizetype count = row.fields.size();
         put(u"{\n");
@@ -227,28 +270,12 @@ private:
         put(u"\n  }");
     }
 
-    void reserve(qsizetype units)
-    {
-        if (m_limit - m_p >= units)
-            return;
-        const qsizetype used = m_limit ? m_p - reinterpret_cast<char16_t *>(m_buffer.data()) : 0;
-        const qsizetype capacity = std::max({used + units, 2 * m_buffer.size(), qsizetype(4096)});
-        m_buffer.resize(capacity);
-        m_p = reinterpret_cast<char16_t *>(m_buffer.data()) + used;
-        m_limit = reinterpret_cast<char16_t *>(m_buffer.data()) + capacity;
-    }
-
-    void put(QStringView text)
-    {
-        reserve(text.size());
-        m_p = std::copy(text.utf16(), text.utf16() + text.size(), m_p);
-    }
+    void put(QStringView text) { m_p = std::copy(text.utf16(), text.utf16() + text.size(), m_p); }
 
     // As the writer escapes it; an unpaired surrogate becomes '?', as in its UTF-8.
     void putString(QStringView string)
     {
         static const char16_t hex[] = u"0123456789abcdef";
-        reserve(6 * string.size() + 2);
         char16_t *d = m_p;
         *d++ = u'"';
         const char16_t *p = string.utf16();
@@ -287,9 +314,12 @@ private:
         m_p = d;
     }
 
-    QString m_buffer;
+    const LogRow *m_rows;
+    qsizetype m_from;
+    qsizetype m_to;
+    std::vector<QString> m_written; // the elements written by the writer, in order
+    qsizetype m_length = 0;
     char16_t *m_p = nullptr;
-    char16_t *m_limit = nullptr;
 };
 
 } // namespace
@@ -307,38 +337,30 @@ std::expected<std::optional<QString>, HostPlatform::JsonError> LogParser::export
             return std::unexpected(text.error());
         return std::optional<QString>(std::move(*text));
     }
-    // The array's elements are written in pieces, each into a text of its own, and joined.
+    // The array's elements are measured in pieces, then each piece is written into its
+    // place in the text.
     const qsizetype pieces = HostPlatform::pieceCount(rows.size(), rowsPerPiece);
-    auto written = std::vector<QString>(size_t(pieces));
-    auto errors = std::vector<std::optional<HostPlatform::JsonError>>(size_t(pieces));
+    std::vector<ElementText> elements;
+    elements.reserve(size_t(pieces));
+    for (qsizetype k = 0; k < pieces; ++k)
+        elements.emplace_back(rows.data(), rows.size() * k / pieces, rows.size() * (k + 1) / pieces);
+    auto lengths = std::vector<std::expected<qsizetype, HostPlatform::JsonError>>(size_t(pieces));
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        const qsizetype from = rows.size() * k / pieces;
-        const qsizetype to = rows.size() * (k + 1) / pieces;
         const LogSharedTexts log(source);
-        PieceTexts texts(log, rows.data() + from, to - from);
-        ElementText text;
-        for (qsizetype i = from; i < to; ++i) {
-            if (!text.append(rows[i], i, texts)) {
-                errors[size_t(k)] = std::move(text.error);
-                return;
-            }
-        }
-        written[size_t(k)] = text.take();
+        PieceTexts texts(log, rows.data() + rows.size() * k / pieces, rows.size() * (k + 1) / pieces - rows.size() * k / pieces);
+        lengths[size_t(k)] = elements[size_t(k)].measure(texts);
     });
     std::vector<qsizetype> offsets(size_t(pieces) + 1, 2); // after "[\n"
     for (size_t k = 0; k < size_t(pieces); ++k) {
-        if (errors[k])
-            return std::unexpected(std::move(*errors[k]));
-        offsets[k + 1] = offsets[k] + written[k].size();
+        if (!lengths[k])
+            return std::unexpected(std::move(lengths[k].error()));
+        offsets[k + 1] = offsets[k] + *lengths[k];
     }
     QString text(offsets.back() + 2, Qt::Uninitialized);
-    QChar *const out = text.data();
+    char16_t *const out = reinterpret_cast<char16_t *>(text.data());
     out[0] = u'[';
     out[1] = u'\n';
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        std::copy(written[size_t(k)].cbegin(), written[size_t(k)].cend(), out + offsets[size_t(k)]);
-        written[size_t(k)] = QString();
-    });
+    HostPlatform::runPieces(pieces, [&](qsizetype k) { elements[size_t(k)].write(out + offsets[size_t(k)]); });
     out[offsets.back()] = u'\n';
     out[offsets.back() + 1] = u']';
     return std::optional<QString>(std::move(text));
