@@ -254,9 +254,14 @@ private:
         put(u"{\n");
         QVarLengthArray<qsizetype, 16> order(count);
         std::iota(order.begin(), order.end(), 0);
-        std::ranges::stable_sort(order, [&](qsizetype a, qsizetype b) {
-            return row.fields[a].nameView() < row.fields[b].nameView();
-        });
+        // A stable insertion sort: rows have a few fields, and it needs no buffer.
+        for (qsizetype k = 1; k < count; ++k) {
+            const qsizetype moved = order[k];
+            qsizetype at = k;
+            for (; at > 0 && row.fields[moved].nameView() < row.fields[order[at - 1]].nameView(); --at)
+                order[at] = order[at - 1];
+            order[at] = moved;
+        }
         for (qsizetype k = 0; k < count; ++k) {
             const LogField &field = row.fields[order[k]];
             put(k > 0 ? u",\n    " : u"    ");
