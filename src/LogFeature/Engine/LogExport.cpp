@@ -200,10 +200,13 @@ public:
     std::expected<qsizetype, HostPlatform::JsonError> measure(PieceTexts &texts)
     {
         qsizetype length = 0;
+        m_direct.reserve(size_t(m_to - m_from));
         for (qsizetype i = m_from; i < m_to; ++i) {
             const LogRow &row = m_rows[i];
             length += i > 0 ? 4 : 2; // ",\n  " or "  "
-            if (writesDirectly(row)) {
+            const bool direct = writesDirectly(row);
+            m_direct.push_back(direct);
+            if (direct) {
                 length += fieldsLength(row);
                 continue;
             }
@@ -227,12 +230,13 @@ public:
         for (qsizetype i = m_from; i < m_to; ++i) {
             const LogRow &row = m_rows[i];
             put(i > 0 ? u",\n  " : u"  ");
-            if (writesDirectly(row))
+            if (m_direct[size_t(i - m_from)])
                 putFields(row);
             else
                 put(QStringView(m_written[next++]).sliced(4).chopped(2));
         }
         m_written.clear();
+        m_direct.clear();
         Q_ASSERT(m_p == out + m_length);
     }
 
@@ -323,6 +327,7 @@ private:
     qsizetype m_from;
     qsizetype m_to;
     std::vector<QString> m_written; // the elements written by the writer, in order
+    std::vector<bool> m_direct;     // whether each row is written directly
     qsizetype m_length = 0;
     char16_t *m_p = nullptr;
 };
