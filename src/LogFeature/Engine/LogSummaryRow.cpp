@@ -42,6 +42,14 @@ constexpr ColumnName columnNames[] = {
 
 constexpr qsizetype longestColumnName = 16;
 
+// The ASCII letters the names above start with.
+constexpr std::array<bool, 128> columnInitials = [] {
+    std::array<bool, 128> initials{};
+    for (const ColumnName &entry : columnNames)
+        initials[entry.name.front().unicode()] = true;
+    return initials;
+}();
+
 // The clock of a time value; asciiClock reads it in ASCII text.
 constexpr char16_t clockPattern[] = uR"re(\d{2}:\d{2}:\d{2}(?:\.\d+)?)re";
 
@@ -53,21 +61,20 @@ constexpr qsizetype rowsPerPiece = 8192;
 LogSummaryColumn LogSummaryRow::column(QStringView name)
 {
     // Only ASCII letters lower-case to the ASCII names above, so any other text is no
-    // column's; that saves lower-casing a copy of every name.
-    if (name.size() > longestColumnName)
+    // column's; the first letter rules out most names.
+    if (name.isEmpty() || name.size() > longestColumnName)
         return LogSummaryColumn::other;
-    char16_t lower[longestColumnName];
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        if (c > 0x7F)
-            return LogSummaryColumn::other;
-        lower[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-    }
-    if (name.isEmpty())
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    const char16_t first = lower(name.front().unicode());
+    if (first >= 0x80 || !columnInitials[first])
         return LogSummaryColumn::other;
     for (const ColumnName &entry : columnNames) {
-        if (entry.name.size() == name.size() && entry.name.front() == lower[0]
-            && std::equal(lower + 1, lower + name.size(), entry.name.utf16() + 1))
+        if (entry.name.size() != name.size() || entry.name.front() != first)
+            continue;
+        qsizetype i = 1;
+        while (i < name.size() && lower(name[i].unicode()) == entry.name[i].unicode())
+            ++i;
+        if (i == name.size())
             return entry.column;
     }
     return LogSummaryColumn::other;
