@@ -398,6 +398,15 @@ std::optional<LogStackTrace> LogRow::stackTraceOf(const QList<LogField> &fields,
         only = field.valueView();
         ++count;
     }
+    if (count <= 1 && LogStackTrace::isPlainLine(raw)) {
+        // The raw text yields nothing; a value cut from it holds no line break either.
+        const std::less_equal<const char16_t *> notAfter;
+        const bool cut = notAfter(raw.utf16(), only.utf16())
+            && notAfter(only.utf16() + only.size(), raw.utf16() + raw.size());
+        if (count == 0 || (cut && LogStackTrace::isPlainLinePart(only)))
+            return std::nullopt;
+        return LogStackTrace::detect(only);
+    }
     if (auto trace = LogStackTrace::detect(count == 1 ? only : QStringView(joined)))
         return trace;
     return LogStackTrace::detect(raw);

@@ -679,11 +679,21 @@ QString LogStackTrace::headlineText(const QString &language, const QList<LogStac
     return language + u" \u00B7 "_qs + QString::number(count) + u" frame"_qs + (count == 1 ? u""_qs : u"s"_qs);
 }
 
+bool LogStackTrace::isPlainLinePart(QStringView text)
+{
+    return !mayBeJSONContainer(text) && !matchRules(text);
+}
+
+bool LogStackTrace::isPlainLine(QStringView text)
+{
+    return isPlainLinePart(text) && !hasLineBreak(text);
+}
+
 std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
 {
     // One line that is not JSON is scanned as itself, and only the frame rules can find a
     // trace in a single line: most texts of a log are settled by their first characters.
-    if (!mayBeJSONContainer(text) && !matchRules(text) && !hasLineBreak(text))
+    if (isPlainLine(text))
         return std::nullopt;
     if (!mayContainTrace(text))
         return std::nullopt;

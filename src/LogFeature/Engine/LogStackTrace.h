@@ -31,6 +31,11 @@ struct LogStackTrace
     static QString headlineText(const QString &language, const QList<LogStackFrame> &frames);
 
     static std::optional<LogStackTrace> detect(QStringView text);
+    // Whether detect finds nothing in `text` for want of JSON, a frame or a second line.
+    // False only means detect must be asked.
+    static bool isPlainLine(QStringView text);
+    // The same for a text known to hold no line break, such as a part of a plain line.
+    static bool isPlainLinePart(QStringView text);
     // Whether one line belongs to a stack trace (continues the entry before it).
     static bool isTraceLine(QStringView line);
 

@@ -1,5 +1,6 @@
 #include "LogFeature/Engine/LogRecords.h"
 #include "LogFeature/Engine/LogStackTrace.h"
+#include "LogFeature/Engine/LogText.h"
 
 #include <QTest>
 
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void traceLines();
     void sourceFields_data();
     void sourceFields();
+    void valueCutFromLine_data();
+    void valueCutFromLine();
     void headline();
 };
 
@@ -204,6 +207,50 @@ void TestLogStackTrace::sourceFields()
     QFETCH(bool, searched);
     const QList<LogField> fields = {LogField(name, u"E: x\n\tat a.B.c(B.java:1)"_qs)};
     QCOMPARE(bool(LogRow::stackTraceOf(fields, u"no trace here"_qs)), searched);
+}
+
+void TestLogStackTrace::valueCutFromLine_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("language");
+    const QString logfmt = u"time=2026-01-15T12:00:00Z level=info caller=svc/handler.go:12 status=200 msg=\"%1\" latency_ms=3"_qs;
+    QTest::addRow("logfmt") << logfmt.arg(u"request handled"_qs) << u"request handled"_qs << QString();
+    QTest::addRow("go file in value") << logfmt.arg(u"svc/handler.go:12 +0x1d"_qs) << u"svc/handler.go:12 +0x1d"_qs << QString();
+    QTest::addRow("java frame") << logfmt.arg(u"at a.B.c(B.java:1)"_qs) << u"at a.B.c(B.java:1)"_qs << u"Java"_qs;
+    QTest::addRow("frame after blanks") << logfmt.arg(u" \tat a.B.c(B.java:1)"_qs) << u" \tat a.B.c(B.java:1)"_qs << u"Java"_qs;
+    QTest::addRow("frame after nbsp") << logfmt.arg(u"\u00a0at a.B.c(B.java:1)"_qs) << u"\u00a0at a.B.c(B.java:1)"_qs << u"Java"_qs;
+    QTest::addRow("at without frame") << logfmt.arg(u"at noon"_qs) << u"at noon"_qs << QString();
+    QTest::addRow("python file") << logfmt.arg(u"File \"/app/x.py\", line 3, in main"_qs) << u"File \"/app/x.py\", line 3, in main"_qs << u"Python"_qs;
+    QTest::addRow("file without quote") << logfmt.arg(u"File /app/x.py, line 3"_qs) << u"File /app/x.py, line 3"_qs << QString();
+    QTest::addRow("native frame") << logfmt.arg(u"#0 0x1 in main /a.c:3"_qs) << u"#0 0x1 in main /a.c:3"_qs << u"C / C++"_qs;
+    QTest::addRow("digits colon") << logfmt.arg(u"12:30 done"_qs) << u"12:30 done"_qs << QString();
+    QTest::addRow("digits space") << logfmt.arg(u"200 OK"_qs) << u"200 OK"_qs << QString();
+    QTest::addRow("json value") << logfmt.arg(u"{\"s\":\"at a.B.c(B.java:1)\"}"_qs) << u"{\"s\":\"at a.B.c(B.java:1)\"}"_qs << u"Java"_qs;
+    QTest::addRow("empty value") << logfmt.arg(QString()) << QString() << QString();
+    QTest::addRow("line is a frame") << u"at a.B.c(B.java:1)"_qs << u"a.B.c"_qs << u"Java"_qs;
+    QTest::addRow("frame on next line") << u"msg=hi\n\tat a.B.c(B.java:1)"_qs << u"hi"_qs << u"Java"_qs;
+    QTest::addRow("frame after nel") << u"msg=hi\u0085at a.B.c(B.java:1)"_qs << u"hi"_qs << u"Java"_qs;
+    QTest::addRow("access log") << u"192.168.1.1 - - [15/Jan/2026:12:00:00 +0000] \"GET /at HTTP/1.1\" 200 512"_qs
+                                << u"GET /at HTTP/1.1"_qs << QString();
+}
+
+// A value cut from the raw line is settled as detect settles it, whether it is shared with
+// the line or copied.
+void TestLogStackTrace::valueCutFromLine()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, value);
+    QFETCH(QString, language);
+    const QString source(raw.constData(), raw.size()); // a buffer of its own, as a parsed log has
+    const LogText::SourceScope scope(source);
+    const QStringView cut = QStringView(source).sliced(source.indexOf(value), value.size());
+    for (const LogField &field : {LogField(u"msg", cut, LogField::Type::string), LogField(u"msg"_qs, value)}) {
+        const auto trace = LogRow::stackTraceOf({field}, source);
+        QCOMPARE(trace ? trace->language : QString(), language);
+        const auto byDetect = LogStackTrace::detect(value) ? LogStackTrace::detect(value) : LogStackTrace::detect(raw);
+        QCOMPARE(trace ? framesOf(*trace) : QString(), byDetect ? framesOf(*byDetect) : QString());
+    }
 }
 
 void TestLogStackTrace::headline()
