@@ -14,7 +14,8 @@ namespace {
 
 // A few lower-case ASCII names, which names are matched against lower-cased; no allocation
 // for ASCII names. Lower-casing keeps the length of any text that can come out as ASCII,
-// so a name of no member's length is turned away at once.
+// so a name of no member's length is turned away at once, and so is one whose first unit
+// is ASCII and lower-cases to no member's first.
 class LowerNames
 {
 public:
@@ -23,6 +24,7 @@ public:
         for (const QStringView name : names) {
             m_names[m_count++] = name;
             m_lengths |= quint64(1) << name.size();
+            m_firsts[name.front().unicode()] = true;
         }
     }
 
@@ -30,6 +32,10 @@ public:
     {
         if (name.size() >= 64 || !(m_lengths & (quint64(1) << name.size())))
             return false;
+        if (const char16_t first = name.front().unicode(); first < 0x80) {
+            if (!m_firsts[first >= u'A' && first <= u'Z' ? first + 32 : first])
+                return false;
+        }
         const auto names = std::span(m_names.data(), m_count);
         for (const QStringView candidate : names) {
             if (candidate.size() != name.size())
@@ -56,6 +62,7 @@ private:
     std::array<QStringView, 12> m_names{};
     size_t m_count = 0;
     quint64 m_lengths = 0;
+    std::array<bool, 128> m_firsts{};
 };
 
 } // namespace
