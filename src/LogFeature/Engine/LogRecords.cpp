@@ -183,6 +183,19 @@ static_assert(sizeof(LogField) == 24);
 const QStringView *const LogField::s_commonTexts = kCommon;
 const char16_t *const LogField::s_numberTexts = kNumberTable.data();
 
+Q_ALWAYS_INLINE bool LogField::keepCommon(std::optional<quint32> name, std::optional<quint32> value)
+{
+    if (name) {
+        m_common |= kCommonName;
+        m_nameStart = *name;
+    }
+    if (value) {
+        m_common |= kCommonValue;
+        m_valueStart = *value;
+    }
+    return name && value;
+}
+
 LogField::LogField(QString name, QString value, Type type)
     : m_type(type)
 {
@@ -194,15 +207,7 @@ LogField::LogField(QString name, QString value, Type type)
         commonValue = commonIndex(value);
     else
         commonValue = numberIndex(value);
-    if (commonName) {
-        m_common |= kCommonName;
-        m_nameStart = *commonName;
-    }
-    if (commonValue) {
-        m_common |= kCommonValue;
-        m_valueStart = *commonValue;
-    }
-    if (commonName && commonValue)
+    if (keepCommon(commonName, commonValue))
         return;
 
     // The one buffer the field keeps: the texts' own when they share one, else a new one.
@@ -295,15 +300,7 @@ Q_ALWAYS_INLINE bool LogField::shareSource(QStringView name, QStringView value)
         if (!commonName)
             return false;
     }
-    if (commonName) {
-        m_common |= kCommonName;
-        m_nameStart = *commonName;
-    }
-    if (commonValue) {
-        m_common |= kCommonValue;
-        m_valueStart = *commonValue;
-    }
-    if (commonName && commonValue)
+    if (keepCommon(commonName, commonValue))
         return true;
     m_buffer = scope->shareBuffer();
     const char16_t *start = startOf(m_buffer);

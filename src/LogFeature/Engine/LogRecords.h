@@ -119,6 +119,8 @@ private:
         const quint32 n = index - kFirstNumber;
         return QStringView(s_numberTexts + n * 4, n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4);
     }
+    // Marks the texts found in the common table; true when both were.
+    bool keepCommon(std::optional<quint32> name, std::optional<quint32> value);
     bool shareSource(QStringView name, QStringView value);
     Q_DECL_COLD_FUNCTION void copyTexts(QStringView name, QStringView value);
     QString slice(quint32 start, quint32 length) const;

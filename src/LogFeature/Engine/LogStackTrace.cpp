@@ -257,51 +257,18 @@ bool cppFrame(QStringView line, const LineFacts &)
     return i + 1 < line.size() && line[i] == u'#' && line[i + 1].isDigit();
 }
 
+// A scanner that decides from the line alone, as a rule's scanner.
+template <LogScanners::Outcome (*scan)(QStringView)>
+LogScanners::Outcome fromLine(QStringView line, const LineFacts &)
+{
+    return scan(line);
+}
+
 LogScanners::Outcome scanJavaFrame(QStringView line, const LineFacts &facts)
 {
     if (!facts.ascii)
         return std::nullopt;
     return LogScanners::javaFrameOfAscii(line);
-}
-
-LogScanners::Outcome scanJavascriptFrame(QStringView line, const LineFacts &)
-{
-    return LogScanners::javascriptFrame(line);
-}
-
-LogScanners::Outcome scanJavascriptAsyncFrame(QStringView line, const LineFacts &)
-{
-    return LogScanners::javascriptAsyncFrame(line);
-}
-
-LogScanners::Outcome scanDotnetFrame(QStringView line, const LineFacts &)
-{
-    return LogScanners::dotnetFrame(line);
-}
-
-LogScanners::Outcome scanDotnetRuntimeFrame(QStringView line, const LineFacts &)
-{
-    return LogScanners::dotnetRuntimeFrame(line);
-}
-
-LogScanners::Outcome scanGoFrame(QStringView line, const LineFacts &)
-{
-    return LogScanners::goFrame(line);
-}
-
-LogScanners::Outcome scanNativeFrame(QStringView line, const LineFacts &)
-{
-    return LogScanners::nativeFrame(line);
-}
-
-LogScanners::Outcome scanRustFrame(QStringView line, const LineFacts &)
-{
-    return LogScanners::rustFrame(line);
-}
-
-LogScanners::Outcome scanPythonFrame(QStringView line, const LineFacts &)
-{
-    return LogScanners::pythonFrame(line);
 }
 
 int languagePriority(const QString &language)
@@ -327,24 +294,24 @@ const std::vector<Rule> &rules()
         };
         const Spec specs[] = {
             {u"Python", uR"re(^\s*File "([^"]+)", line (\d+)(?:,? in (.+))?)re", 3, 1, Lead::file, nullptr,
-             scanPythonFrame},
+             fromLine<LogScanners::pythonFrame>},
             {u"JavaScript",
              uR"re(^\s*at\s+(?:(.*?)\s+\()?((?:file://|https?://|/|[A-Za-z]:\\|[^\s()]+\.(?:js|ts|jsx|tsx|mjs|cjs):).+?:\d+(?::\d+)?)\)?\s*$)re",
-             1, 2, Lead::at, javascriptLocation, scanJavascriptFrame},
+             1, 2, Lead::at, javascriptLocation, fromLine<LogScanners::javascriptFrame>},
             {u"JavaScript", uR"re(^\s*at\s+(async .+?)\s+\((index \d+)\)\s*$)re", 1, 2, Lead::at, javascriptAsync,
-             scanJavascriptAsyncFrame},
+             fromLine<LogScanners::javascriptAsyncFrame>},
             {u".NET", uR"re(^\s*at\s+(.+?)\s+in\s+(.+?:line \d+)\s*$)re", 1, 2, Lead::at, dotnetLine,
-             scanDotnetFrame},
+             fromLine<LogScanners::dotnetFrame>},
             {u".NET", uR"re(^\s*at\s+((?:System|Microsoft)\..+\(.*\))\s*$)re", 1, 0, Lead::at, dotnetSystem,
-             scanDotnetRuntimeFrame},
+             fromLine<LogScanners::dotnetRuntimeFrame>},
             {u"Swift", uR"re(^\s*\d+\s+\S+\s+(?:0x[0-9a-fA-F]+\s+)?(.+?)\s+\+\s+\d+\s+\((.+?:\d+)\)\s*$)re", 1, 2,
              Lead::digit, swiftFrame},
             {u"Swift", uR"re(^\s*\d+\s+\S+\s+(?:0x[0-9a-fA-F]+\s+)?(.+\s+\+\s+\d+)\s*$)re", 1, 0, Lead::digit, swiftFrame},
-            {u"Go", uR"re(^\s*at\s+(.+?)\s*\(([^()]+\.go:\d+)\)\s*$)re", 1, 2, Lead::at, goFrame, scanGoFrame},
+            {u"Go", uR"re(^\s*at\s+(.+?)\s*\(([^()]+\.go:\d+)\)\s*$)re", 1, 2, Lead::at, goFrame, fromLine<LogScanners::goFrame>},
             {u"Java", uR"re(^\s*at\s+(\S+?)\(([^()]+)\)\s*$)re", 1, 2, Lead::at, javaFrame, scanJavaFrame},
-            {u"Rust", uR"re(^\s*\d+:\s+(.+)$)re", 1, 0, Lead::digit, rustFrame, scanRustFrame},
+            {u"Rust", uR"re(^\s*\d+:\s+(.+)$)re", 1, 0, Lead::digit, rustFrame, fromLine<LogScanners::rustFrame>},
             {u"C / C++", uR"re(^\s*#\d+\s+(?:0x[0-9a-fA-F]+\s+in\s+)?(.+?)(?:\s+at\s+(.+?:\d+(?::\d+)?))?\s*$)re", 1, 2,
-             Lead::hash, cppFrame, scanNativeFrame},
+             Lead::hash, cppFrame, fromLine<LogScanners::nativeFrame>},
         };
         std::vector<Rule> built;
         for (const Spec &spec : specs) {

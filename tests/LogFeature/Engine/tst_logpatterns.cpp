@@ -2,6 +2,8 @@
 
 #include "HostPlatform/Regex.h"
 
+#include "RandomEdits.h"
+
 #include <QTest>
 
 #include <random>
@@ -125,6 +127,18 @@ QString pairsDifference(QStringView text)
 QString printable(QStringView text)
 {
     return QString::fromLatin1(text.toUtf8().toPercentEncoding(" -:.,[]{}|/=\"'+_"));
+}
+
+// The first way any scanner, entry point or pair reader differs from its expression on `text`.
+QString anyDifference(const QString &text)
+{
+    for (Expression which : {Expression::brace, Expression::dash, Expression::timestamp, Expression::level}) {
+        if (QString difference = scannerDifference(which, text); !difference.isEmpty())
+            return difference;
+    }
+    if (QString difference = entryPointDifference(text); !difference.isEmpty())
+        return difference;
+    return pairsDifference(text);
 }
 
 } // namespace
@@ -274,29 +288,9 @@ void TestLogPatterns::mutations()
     static const QString alphabet = u" \t\v\n\r-:.,/[]{}|=\"'\\+0159TtZzWIGSae_\u00e9\u00a0\u2028\u0663\u017f"_qs;
     std::mt19937 random(11);
     for (int round = 0; round < 3000; ++round) {
-        QString text = seed;
-        const int edits = 1 + int(random() % 4);
-        for (int e = 0; e < edits; ++e) {
-            const qsizetype at = qsizetype(random() % quint32(text.size() + 1));
-            const QChar c = alphabet[qsizetype(random() % quint32(alphabet.size()))];
-            switch (random() % 3) {
-            case 0: text.insert(at, c); break;
-            case 1: text.remove(at, 1); break;
-            default:
-                if (at < text.size())
-                    text[at] = c;
-                break;
-            }
-        }
-        for (Expression which : {Expression::brace, Expression::dash, Expression::timestamp, Expression::level}) {
-            const QString difference = scannerDifference(which, text);
-            if (!difference.isEmpty())
-                QFAIL(qPrintable(u"%1: %2"_qs.arg(printable(text), difference)));
-        }
-        for (const QString &difference : {entryPointDifference(text), pairsDifference(text)}) {
-            if (!difference.isEmpty())
-                QFAIL(qPrintable(u"%1: %2"_qs.arg(printable(text), difference)));
-        }
+        const QString text = randomlyEdited(seed, alphabet, random);
+        if (const QString difference = anyDifference(text); !difference.isEmpty())
+            QFAIL(qPrintable(u"%1: %2"_qs.arg(printable(text), difference)));
     }
 }
 
@@ -345,15 +339,8 @@ void TestLogPatterns::layouts()
         if (random() % 8 != 0)
             add(text, time);
         add(text, round % 2 ? brace : dash);
-        for (Expression which : {Expression::brace, Expression::dash, Expression::timestamp, Expression::level}) {
-            const QString difference = scannerDifference(which, text);
-            if (!difference.isEmpty())
-                QFAIL(qPrintable(u"%1: %2"_qs.arg(printable(text), difference)));
-        }
-        for (const QString &difference : {entryPointDifference(text), pairsDifference(text)}) {
-            if (!difference.isEmpty())
-                QFAIL(qPrintable(u"%1: %2"_qs.arg(printable(text), difference)));
-        }
+        if (const QString difference = anyDifference(text); !difference.isEmpty())
+            QFAIL(qPrintable(u"%1: %2"_qs.arg(printable(text), difference)));
     }
 }
 

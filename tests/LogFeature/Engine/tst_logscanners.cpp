@@ -2,6 +2,8 @@
 
 #include "HostPlatform/Regex.h"
 
+#include "RandomEdits.h"
+
 #include <QTest>
 
 #include <random>
@@ -299,20 +301,7 @@ void TestLogScanners::mutations()
     static const QString alphabet = u" \t\v\n\r\f\"[]()-.:/_a0Ht{}<>*go\u00e9\u2028\u00a0"_qs;
     std::mt19937 random(7);
     for (int round = 0; round < 4000; ++round) {
-        QString text = seed;
-        const int edits = 1 + int(random() % 4);
-        for (int e = 0; e < edits; ++e) {
-            const qsizetype at = qsizetype(random() % quint32(text.size() + 1));
-            const QChar c = alphabet[qsizetype(random() % quint32(alphabet.size()))];
-            switch (random() % 3) {
-            case 0: text.insert(at, c); break;
-            case 1: text.remove(at, 1); break;
-            default:
-                if (at < text.size())
-                    text[at] = c;
-                break;
-            }
-        }
+        const QString text = randomlyEdited(seed, alphabet, random);
         const auto [expression, scanned] = bothAnswers(scanner, text);
         if (scanned == u"undecided" && mayLeave(scanner, text))
             continue;
