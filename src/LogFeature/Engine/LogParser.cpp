@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <vector>
 
 namespace LogFeature {
@@ -515,23 +516,80 @@ bool alwaysStartsEntry(QStringView line)
     return !facts.isJSONContinuation() || facts.readsAsJSONObject();
 }
 
-// The lines of `all` between its line breaks; `carriageReturn` tells whether one of the
-// breaks was a CR.
-QList<QStringView> splitLines(QStringView all, bool &carriageReturn)
+// How many threads a job of `amount` is worth when each should get at least `perThread`
+// of it, given the threads the caller allows (0: as many as the machine offers).
+int threadCountFor(qsizetype amount, qsizetype perThread, int threads)
 {
-    QList<QStringView> lines;
-    lines.reserve(all.size() / 64 + 1);
-    const char16_t *data = all.utf16();
-    const qsizetype size = all.size();
-    qsizetype start = 0;
+    if (threads <= 0)
+        return int(HostPlatform::pieceCount(amount, perThread));
+    return int(std::clamp<qsizetype>(amount / perThread, 1, threads));
+}
+
+// Blocks of Qt's array data hold the lines and the rows that threads gather apart, so
+// that joining them can move the elements' bytes (they are relocatable) and then set the
+// size of each emptied block to nothing, which QList does not allow.
+template <typename T>
+using Block = QArrayDataPointer<T>;
+
+template <typename T>
+void append(Block<T> &block, T value)
+{
+    block->emplace(block.size, std::move(value));
+}
+
+// The blocks joined in order. The first is grown in place (by realloc where the allocator
+// allows); each of the others is copied behind it as bytes, in slices on as many threads
+// as there are blocks, and freed at once, so no more than one block is ever held twice.
+// `landed(first, count, k)` then sees elements of block k in their new place.
+template <typename T, typename Landed>
+QList<T> concatenate(std::vector<Block<T>> &blocks, Landed landed)
+{
+    static_assert(QTypeInfo<T>::isRelocatable);
+    qsizetype total = 0;
+    for (const Block<T> &block : blocks)
+        total += block.size;
+    Block<T> &head = blocks.front();
+    if (total > head.size && (head.needsDetach() || head.freeSpaceAtEnd() < total - head.size))
+        head.reallocateAndGrow(QArrayData::GrowsAtEnd, total - head.size);
+    for (size_t k = 1; k < blocks.size(); ++k) {
+        Block<T> &tail = blocks[k];
+        T *const place = head.data() + head.size;
+        constexpr qsizetype kPerThread = 1 << 14;
+        const qsizetype slices = threadCountFor(tail.size, kPerThread, int(blocks.size()));
+        HostPlatform::runPieces(slices, [&](qsizetype j) {
+            const qsizetype from = tail.size * j / slices;
+            const qsizetype count = tail.size * (j + 1) / slices - from;
+            std::memcpy(static_cast<void *>(place + from), static_cast<const void *>(tail.data() + from),
+                        size_t(count) * sizeof(T));
+            landed(place + from, count, k);
+        });
+        head.size += tail.size;
+        tail.size = 0;
+        tail = {};
+    }
+    return QList<T>(std::move(head));
+}
+
+// The lines that end at a break in data[from, to); the first starts at `start`.
+struct LineRun
+{
+    Block<QStringView> lines;
+    qsizetype rest = -1; // where the text after the run's last break starts; -1 without one
+    bool carriageReturn = false;
+};
+
+LineRun splitRun(const char16_t *data, qsizetype from, qsizetype to, qsizetype start)
+{
+    LineRun run;
+    run.lines = Block<QStringView>(QTypedArrayData<QStringView>::allocate((to - from) / 64 + 1));
     const auto breakAt = [&](qsizetype at) {
         if (!LogText::isLineBreak(QChar(data[at])))
             return;
-        carriageReturn = carriageReturn || data[at] == u'\r';
-        lines.append(QStringView(data + start, at - start));
-        start = at + 1;
+        run.carriageReturn = run.carriageReturn || data[at] == u'\r';
+        append(run.lines, QStringView(data + start, at - start));
+        start = run.rest = at + 1;
     };
-    qsizetype i = 0;
+    qsizetype i = from;
 #if defined(__SSE2__)
     // Only units outside U+000E..U+0084 can be line breaks: printable text is passed over
     // thirty-two units at a time.
@@ -542,7 +600,7 @@ QList<QStringView> splitLines(QStringView all, bool &carriageReturn)
         return _mm_subs_epu16(_mm_sub_epi16(units, offset), span);
     };
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 32 <= size; i += 32) {
+    for (; i + 32 <= to; i += 32) {
         const __m128i first = _mm_packs_epi16(beyond(i), beyond(i + 8)); // non-zero stays non-zero
         const __m128i second = _mm_packs_epi16(beyond(i + 16), beyond(i + 24));
         const unsigned low = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(first, zero))) ^ 0xFFFFu;
@@ -551,30 +609,91 @@ QList<QStringView> splitLines(QStringView all, bool &carriageReturn)
             breakAt(i + std::countr_zero(mask));
     }
 #endif
-    for (; i < size; ++i)
+    for (; i < to; ++i)
         breakAt(i);
-    lines.append(QStringView(data + start, size - start));
-    return lines;
+    return run;
 }
 
-// The counts and widths of makeSnapshot, gathered part by part.
+// The lines of `all` between its line breaks, split in stretches on up to `threads`
+// threads; `carriageReturn` tells whether one of the breaks was a CR.
+QList<QStringView> splitLines(QStringView all, int threads, bool &carriageReturn)
+{
+    const char16_t *data = all.utf16();
+    const qsizetype size = all.size();
+    // scanning a stretch this long costs far more than starting its thread
+    constexpr qsizetype kUnitsPerThread = 1 << 20;
+    const qsizetype count = threadCountFor(size, kUnitsPerThread, threads);
+    std::vector<LineRun> runs(static_cast<size_t>(count));
+    HostPlatform::runPieces(count, [&](qsizetype k) {
+        const qsizetype from = size * k / count;
+        runs[size_t(k)] = splitRun(data, from, size * (k + 1) / count, from);
+    });
+    // A stretch's first line starts after the last break before the stretch.
+    std::vector<Block<QStringView>> blocks;
+    qsizetype start = 0;
+    for (LineRun &run : runs) {
+        if (run.lines.size > 0) {
+            QStringView &first = *run.lines.data();
+            first = QStringView(data + start, first.utf16() + first.size() - (data + start));
+            start = run.rest;
+        }
+        carriageReturn = carriageReturn || run.carriageReturn;
+        blocks.push_back(std::move(run.lines));
+    }
+    append(blocks.back(), QStringView(data + start, size - start));
+    return concatenate(blocks, [](QStringView *, qsizetype, size_t) {});
+}
+
+// The counts and widths of makeSnapshot, gathered row by row while the rows are made.
 class SnapshotTally
 {
 public:
-    void add(const QList<LogRow> &rows);
+    void add(const LogRow &row);
     void merge(const SnapshotTally &other);
     LogSnapshot finish(QList<LogRow> rows);
 
 private:
+    // Rows of one format mostly repeat the field names of the row of that format before
+    // them; remembering where each name's width lives, the name's own width and whether
+    // it names the level saves a hash look-up, a count and a name test per field.
+    struct Slot
+    {
+        QString name;
+        qsizetype nameClusters = 0;
+        double *width = nullptr;
+        bool isLevel = false;
+    };
+    struct Shape
+    {
+        const QChar *format = nullptr; // the rows' format text, by place
+        std::vector<Slot> slots;
+    };
+    // and they use few levels
+    struct Level
+    {
+        QString upper;
+        qint64 *count = nullptr;
+    };
+
+    Shape &shapeOf(const QString &format);
+    const Slot &slotFor(Shape &shape, qsizetype k, const LogField &field);
+    void countLevel(QStringView text);
+    // An insertion may have moved every value of a hash.
+    void forgetPlaces();
+
     QHash<QString, qint64> m_levels;
     QHash<QString, double> m_widths;
+    std::array<Shape, 4> m_shapes;
+    size_t m_nextShape = 0;
+    Slot m_spare; // a name found after a gap in a shape's slots
+    std::vector<Level> m_recentLevels;
 };
 
 struct Part
 {
     qsizetype begin = 0;
     qsizetype end = 0;
-    QList<LogRow> rows;
+    Block<LogRow> rows;
     SnapshotTally tally;
     bool complete = false; // false when cancellation stopped it
 };
@@ -584,7 +703,11 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
 {
     const LogText::SourceScope sharing(source);
     const bool tryJSON = format == LogInputFormat::automatic || format == LogInputFormat::json;
-    QList<LogRow> &rows = part.rows;
+    Block<LogRow> &rows = part.rows;
+    const auto keep = [&](LogRow row) {
+        part.tally.add(row);
+        append(rows, std::move(row));
+    };
     LineWindow window(lines, tryJSON);
     qsizetype index = part.begin;
     while (index < part.end) {
@@ -597,8 +720,8 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
         // A plain JSON object closes on its line, so it is an entry of its own.
         if (tryJSON && facts.first() == u'{') {
             if (auto row = facts.takePlainRow()) {
-                row->id = rows.size();
-                rows.append(std::move(*row));
+                row->id = rows.size;
+                keep(std::move(*row));
                 continue;
             }
         }
@@ -613,23 +736,22 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
             if (auto reading = knowsReading && index == next ? std::move(lineReading) : LogParser::readJSONValue(entry)) {
                 if (reading->value.isArray()) {
                     const auto &elements = reading->value.toArray();
-                    const qsizetype base = rows.size();
+                    const qsizetype base = rows.size;
                     for (qsizetype i = 0; i < elements.size(); ++i) {
                         LogRow row = LogParser::jsonRow(elements[i], LogParser::prettyJSON(elements[i]), base + i, false);
                         row.setFormatted(row.raw);
-                        rows.append(std::move(row));
+                        keep(std::move(row));
                     }
                 } else {
-                    rows.append(LogParser::jsonRow(reading->value, entry, rows.size(), reading->wasRepaired));
+                    keep(LogParser::jsonRow(reading->value, entry, rows.size, reading->wasRepaired));
                 }
                 continue;
             }
         }
-        rows.append(LogParser::textRow(entry, rows.size(), format));
+        keep(LogParser::textRow(entry, rows.size, format));
     }
     part.complete = index >= part.end;
     LogLineFormats::forgetRecentMatches();
-    part.tally.add(rows);
 }
 
 // Parts of about equal size, each starting at a line where every reading starts an entry;
@@ -652,13 +774,28 @@ QList<Part> cutParts(const QList<QStringView> &lines, int count)
     return parts;
 }
 
-int threadCountFor(qsizetype lineCount, int threads)
+// Joins the rows of the parts in order up to the first one cancellation cut short, so
+// the rows are always a beginning of the serial reading.
+LogSnapshot joinParts(QList<Part> &parts)
 {
-    // below this a part costs less than starting a thread
-    constexpr qsizetype kLinesPerThread = 20000;
-    if (threads <= 0)
-        return int(HostPlatform::pieceCount(lineCount, kLinesPerThread));
-    return int(std::clamp<qsizetype>(lineCount / kLinesPerThread, 1, threads));
+    std::vector<Block<LogRow>> blocks;
+    std::vector<qint64> bases;
+    qint64 total = 0;
+    SnapshotTally tally = std::move(parts.front().tally);
+    for (qsizetype k = 0; k < parts.size(); ++k) {
+        if (k > 0)
+            tally.merge(parts[k].tally);
+        bases.push_back(total);
+        total += parts[k].rows.size;
+        blocks.push_back(std::move(parts[k].rows));
+        if (!parts[k].complete)
+            break;
+    }
+    // ids count on from the rows of the parts before
+    return tally.finish(concatenate(blocks, [&](LogRow *first, qsizetype count, size_t k) {
+        for (LogRow *row = first; row != first + count; ++row)
+            row->id += bases[k];
+    }));
 }
 
 } // namespace
@@ -689,138 +826,123 @@ LogSnapshot LogParser::parse(const QString &text, LogInputFormat format, int thr
     {
         // gone before the parts are joined, when the rows take the most room
         bool carriageReturn = false;
-        QList<QStringView> lines = splitLines(normalized, carriageReturn);
+        QList<QStringView> lines = splitLines(normalized, threads, carriageReturn);
         if (carriageReturn) {
             lines = {};
             normalized.replace(u"\r\n"_qs, u"\n"_qs);
-            lines = splitLines(normalized, carriageReturn);
+            lines = splitLines(normalized, threads, carriageReturn);
         }
-        parts = cutParts(lines, threadCountFor(lines.size(), threads));
+        // below this a part costs less than starting a thread
+        constexpr qsizetype kLinesPerThread = 20000;
+        parts = cutParts(lines, threadCountFor(lines.size(), kLinesPerThread, threads));
         HostPlatform::runPieces(parts.size(), [&](qsizetype k) { readPart(normalized, lines, format, parts[k]); });
     }
-
-    // Parts are joined in order up to the first one cancellation cut short, so the rows
-    // are always a beginning of the serial reading.
-    qsizetype total = 0;
-    for (const Part &part : parts)
-        total += part.rows.size();
-    // The first part's list grows in place (rows move by realloc), so the rows are never
-    // held twice.
-    QList<LogRow> rows = std::move(parts.front().rows);
-    SnapshotTally tally = std::move(parts.front().tally);
-    bool complete = parts.front().complete;
-    rows.reserve(total);
-    for (qsizetype k = 1; k < parts.size() && complete; ++k) {
-        Part &part = parts[k];
-        const qsizetype base = rows.size();
-        for (LogRow &row : part.rows) {
-            row.id += base;
-            rows.append(std::move(row));
-        }
-        part.rows = {};
-        tally.merge(part.tally);
-        complete = part.complete;
-    }
-    return tally.finish(std::move(rows));
+    return joinParts(parts);
 }
 
 LogSnapshot LogParser::makeSnapshot(QList<LogRow> rows)
 {
     SnapshotTally tally;
-    tally.add(rows);
+    for (const LogRow &row : rows)
+        tally.add(row);
     return tally.finish(std::move(rows));
 }
 
 namespace {
 
-void SnapshotTally::add(const QList<LogRow> &rows)
+void SnapshotTally::add(const LogRow &row)
 {
-    // Rows of one log mostly repeat the field names of the row before them; remembering
-    // where each name's width lives, the name's own width and whether it names the level
-    // saves a hash look-up, a count and a name test per field.
-    struct Slot
-    {
-        QString name;
-        qsizetype nameClusters = 0;
-        double *width = nullptr;
-        bool isLevel = false;
-    };
-    // and they use few levels
-    struct Level
-    {
-        QString upper;
-        qint64 *count = nullptr;
-    };
     static constexpr qsizetype kClusters = 40;
     const auto widthOf = [](qsizetype clusters) { return std::min(double(std::min(clusters, kClusters)) * 7 + 24, 320.0); };
-    std::vector<Slot> previous;
-    Slot spare; // a name found after a gap in `previous`
-    std::vector<Level> recentLevels;
-    for (const LogRow &row : rows) {
-        const LogField *fields = row.fields.constData();
-        const LogField *levelField = nullptr; // the first whose name is a level name, as levelText reads
-        for (qsizetype k = 0; k < row.fields.size(); ++k) {
-            const LogField &field = fields[k];
-            const QStringView name = field.nameView();
-            const Slot *slot = size_t(k) < previous.size() ? &previous[size_t(k)] : nullptr;
-            if (!slot || !LogText::sameUnits(slot->name, name)) {
-                const qsizetype before = m_widths.size();
-                Slot found{field.name(), clusterCountUpTo(name, kClusters), nullptr, LogRow::isLevelName(name)};
-                auto place = m_widths.find(found.name);
-                if (place == m_widths.end()) {
-                    m_widths.insert(found.name, 110);
-                    place = m_widths.find(found.name);
-                }
-                if (m_widths.size() != before)
-                    previous.clear(); // the insertion may have moved every value
-                found.width = &place.value();
-                if (size_t(k) < previous.size()) {
-                    previous[size_t(k)] = std::move(found);
-                    slot = &previous[size_t(k)];
-                } else if (size_t(k) == previous.size()) {
-                    previous.push_back(std::move(found));
-                    slot = &previous.back();
-                } else {
-                    spare = std::move(found);
-                    slot = &spare;
-                }
-            }
-            if (slot->isLevel && !levelField)
-                levelField = &field;
-            // A text has at most as many clusters as units, so a value that cannot widen
-            // the column is not counted.
-            qsizetype n = slot->nameClusters;
-            const QStringView value = field.valueView();
-            if (*slot->width >= widthOf(std::max(n, value.size())))
-                continue;
-            if (n < kClusters && value.size() > n)
-                n = std::max(n, clusterCountUpTo(value, kClusters));
-            *slot->width = std::max(*slot->width, widthOf(n));
-        }
-        if (levelField) {
-            const QStringView text = levelField->valueView();
-            auto level = std::find_if(recentLevels.begin(), recentLevels.end(),
-                                      [&](const Level &known) { return asciiUpperEquals(text, known.upper); });
-            if (level == recentLevels.end()) {
-                const QString upper = text.toString().toUpper();
-                level = std::find_if(recentLevels.begin(), recentLevels.end(),
-                                     [&](const Level &known) { return known.upper == upper; });
-                if (level == recentLevels.end()) {
-                    const qsizetype before = m_levels.size();
-                    qint64 *count = &m_levels[upper];
-                    if (m_levels.size() != before)
-                        recentLevels.clear(); // the insertion may have moved every count
-                    recentLevels.push_back({upper, count});
-                    level = recentLevels.end() - 1;
-                }
-            }
-            ++*level->count;
+    Shape &shape = shapeOf(row.format);
+    const LogField *fields = row.fields.constData();
+    const LogField *levelField = nullptr; // the first whose name is a level name, as levelText reads
+    for (qsizetype k = 0; k < row.fields.size(); ++k) {
+        const LogField &field = fields[k];
+        const Slot &slot = slotFor(shape, k, field);
+        if (slot.isLevel && !levelField)
+            levelField = &field;
+        // A text has at most as many clusters as units, so a value that cannot widen the
+        // column is not counted.
+        qsizetype n = slot.nameClusters;
+        const QStringView value = field.valueView();
+        if (*slot.width >= widthOf(std::max(n, value.size())))
+            continue;
+        if (n < kClusters && value.size() > n)
+            n = std::max(n, clusterCountUpTo(value, kClusters));
+        *slot.width = std::max(*slot.width, widthOf(n));
+    }
+    if (levelField)
+        countLevel(levelField->valueView());
+}
+
+SnapshotTally::Shape &SnapshotTally::shapeOf(const QString &format)
+{
+    for (Shape &shape : m_shapes) {
+        if (shape.format == format.constData())
+            return shape;
+    }
+    Shape &shape = m_shapes[m_nextShape];
+    m_nextShape = (m_nextShape + 1) % m_shapes.size();
+    shape.format = format.constData();
+    shape.slots.clear();
+    return shape;
+}
+
+const SnapshotTally::Slot &SnapshotTally::slotFor(Shape &shape, qsizetype k, const LogField &field)
+{
+    static constexpr qsizetype kClusters = 40;
+    const QStringView name = field.nameView();
+    const size_t at = size_t(k);
+    if (at < shape.slots.size() && LogText::sameUnits(shape.slots[at].name, name))
+        return shape.slots[at];
+    Slot found{field.name(), clusterCountUpTo(name, kClusters), nullptr, LogRow::isLevelName(name)};
+    auto place = m_widths.find(found.name);
+    if (place == m_widths.end()) {
+        place = m_widths.insert(found.name, 110);
+        forgetPlaces();
+    }
+    found.width = &place.value();
+    if (at < shape.slots.size()) {
+        shape.slots[at] = std::move(found);
+        return shape.slots[at];
+    }
+    if (at == shape.slots.size())
+        return shape.slots.emplace_back(std::move(found));
+    m_spare = std::move(found);
+    return m_spare;
+}
+
+void SnapshotTally::countLevel(QStringView text)
+{
+    auto level = std::find_if(m_recentLevels.begin(), m_recentLevels.end(),
+                              [&](const Level &known) { return asciiUpperEquals(text, known.upper); });
+    if (level == m_recentLevels.end()) {
+        const QString upper = text.toString().toUpper();
+        level = std::find_if(m_recentLevels.begin(), m_recentLevels.end(),
+                             [&](const Level &known) { return known.upper == upper; });
+        if (level == m_recentLevels.end()) {
+            const qsizetype before = m_levels.size();
+            qint64 *count = &m_levels[upper];
+            if (m_levels.size() != before)
+                m_recentLevels.clear(); // the insertion may have moved every count
+            m_recentLevels.push_back({upper, count});
+            level = m_recentLevels.end() - 1;
         }
     }
+    ++*level->count;
+}
+
+void SnapshotTally::forgetPlaces()
+{
+    for (Shape &shape : m_shapes)
+        shape.slots.clear();
 }
 
 void SnapshotTally::merge(const SnapshotTally &other)
 {
+    forgetPlaces();
+    m_recentLevels.clear();
     for (auto it = other.m_levels.cbegin(); it != other.m_levels.cend(); ++it)
         m_levels[it.key()] += it.value();
     for (auto it = other.m_widths.cbegin(); it != other.m_widths.cend(); ++it) {

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void fieldStorage();
     void partsReadAsOne_data();
     void partsReadAsOne();
+    void stretchesSplitAsOne_data();
+    void stretchesSplitAsOne();
 };
 
 // "format | name:type=value; ..." of one row
@@ -542,6 +544,33 @@ void TestLogParser::partsReadAsOne()
     QCOMPARE(parts.columns, serial.columns);
     QCOMPARE(parts.levels, serial.levels);
     QCOMPARE(parts.widths, serial.widths);
+}
+
+void TestLogParser::stretchesSplitAsOne_data()
+{
+    // Texts of several million units, split in stretches on several threads: stretches
+    // without a break, whose first line starts stretches before them, and breaks of
+    // every kind anywhere.
+    QTest::addColumn<QString>("text");
+    const QString longLine = u"msg="_qs + QString(3'000'000, u'x');
+    QTest::addRow("long first line") << longLine + u"\na=1\nb=2"_qs;
+    QTest::addRow("long middle line") << u"a=1\n"_qs + longLine + u"\nb=2\n"_qs;
+    QTest::addRow("long last line") << u"a=1\n"_qs + longLine;
+    QString mixed;
+    const QString breaks[] = {u"\n"_qs, u"\v"_qs, u"\f"_qs, u"\u0085"_qs, u"\u2028"_qs, u"\u2029"_qs};
+    for (int n = 0; mixed.size() < 2'500'000; ++n)
+        mixed += u"k="_qs + QString::number(n) + u" msg=\"w\u00e9rds\""_qs + breaks[n % 6];
+    QTest::addRow("breaks of every kind") << mixed;
+}
+
+void TestLogParser::stretchesSplitAsOne()
+{
+    QFETCH(QString, text);
+    const LogSnapshot serial = LogParser::parse(text, LogInputFormat::logfmt, 1);
+    const LogSnapshot split = LogParser::parse(text, LogInputFormat::logfmt, 8);
+    QCOMPARE(split.rows.size(), serial.rows.size());
+    for (qsizetype i = 0; i < serial.rows.size(); ++i)
+        QCOMPARE(split.rows[i], serial.rows[i]);
 }
 
 QTEST_APPLESS_MAIN(TestLogParser)
