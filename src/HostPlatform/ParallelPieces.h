@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -71,6 +72,21 @@ void runPieces(qsizetype count, const Work &work)
         if (error)
             std::rethrow_exception(error);
     }
+}
+
+// Runs work(0) .. work(count - 1) on up to `threads` threads, the calling one among them:
+// each thread takes the next piece no thread has taken yet, so a thread that others slow
+// down (on its core, or in the allocator) takes fewer pieces. As in runPieces, each piece
+// runs under the caller's cancellation token, and once every thread is done an exception
+// a piece threw is rethrown; a thread whose piece threw takes no more pieces.
+template <typename Work>
+void runPiecesOn(qsizetype count, qsizetype threads, const Work &work)
+{
+    std::atomic<qsizetype> next = 0;
+    runPieces(std::clamp<qsizetype>(threads, std::min<qsizetype>(count, 1), count), [&](qsizetype) {
+        for (qsizetype k = next++; k < count; k = next++)
+            work(k);
+    });
 }
 
 // Runs one piece of work on a thread of its own, under the caller's cancellation token,

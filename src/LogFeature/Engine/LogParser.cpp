@@ -537,38 +537,42 @@ void append(Block<T> &block, T value)
     block->emplace(block.size, std::move(value));
 }
 
-// The blocks joined in order. The first is grown in place (by realloc where the allocator
-// allows); each of the others is copied behind it as bytes, in slices on as many threads
-// as there are blocks, and freed at once, so no more than one block is ever held twice.
-// `landed(first, count, k)` then sees elements of block k in their new place.
+// The blocks joined in order on up to `threads` threads. The first is grown in place (by
+// realloc where the allocator allows); each of the others is copied behind it as bytes by
+// one thread, which then frees it, so few are ever held twice. `landed(first, count, k)`
+// then sees the elements of block k in their new place.
 template <typename T, typename Landed>
-QList<T> concatenate(std::vector<Block<T>> &blocks, Landed landed)
+QList<T> concatenate(std::vector<Block<T>> &blocks, int threads, Landed landed)
 {
     static_assert(QTypeInfo<T>::isRelocatable);
+    std::vector<qsizetype> offsets;
     qsizetype total = 0;
-    for (const Block<T> &block : blocks)
+    for (const Block<T> &block : blocks) {
+        offsets.push_back(total);
         total += block.size;
+    }
     Block<T> &head = blocks.front();
     if (total > head.size && (head.needsDetach() || head.freeSpaceAtEnd() < total - head.size))
         head.reallocateAndGrow(QArrayData::GrowsAtEnd, total - head.size);
-    for (size_t k = 1; k < blocks.size(); ++k) {
+    T *const base = head.data();
+    HostPlatform::runPiecesOn(qsizetype(blocks.size()) - 1, threads, [&](qsizetype piece) {
+        const size_t k = size_t(piece) + 1;
         Block<T> &tail = blocks[k];
-        T *const place = head.data() + head.size;
-        constexpr qsizetype kPerThread = 1 << 14;
-        const qsizetype slices = threadCountFor(tail.size, kPerThread, int(blocks.size()));
-        HostPlatform::runPieces(slices, [&](qsizetype j) {
-            const qsizetype from = tail.size * j / slices;
-            const qsizetype count = tail.size * (j + 1) / slices - from;
-            std::memcpy(static_cast<void *>(place + from), static_cast<const void *>(tail.data() + from),
-                        size_t(count) * sizeof(T));
-            landed(place + from, count, k);
-        });
-        head.size += tail.size;
+        if (tail.size == 0)
+            return;
+        T *const first = base + offsets[k];
+        std::memcpy(static_cast<void *>(first), static_cast<const void *>(tail.data()), size_t(tail.size) * sizeof(T));
+        landed(first, tail.size, k);
         tail.size = 0;
         tail = {};
-    }
+    });
+    head.size = total;
     return QList<T>(std::move(head));
 }
+
+// A job worth `threads` threads is cut in more pieces than that, so that threads the
+// machine runs slower take fewer of them.
+constexpr int kPiecesPerThread = 4;
 
 // The lines that end at a break in data[from, to); the first starts at `start`.
 struct LineRun
@@ -622,9 +626,10 @@ QList<QStringView> splitLines(QStringView all, int threads, bool &carriageReturn
     const qsizetype size = all.size();
     // scanning a stretch this long costs far more than starting its thread
     constexpr qsizetype kUnitsPerThread = 1 << 20;
-    const qsizetype count = threadCountFor(size, kUnitsPerThread, threads);
+    const int threadCount = threadCountFor(size, kUnitsPerThread, threads);
+    const qsizetype count = threadCount > 1 ? threadCount * kPiecesPerThread : 1;
     std::vector<LineRun> runs(static_cast<size_t>(count));
-    HostPlatform::runPieces(count, [&](qsizetype k) {
+    HostPlatform::runPiecesOn(count, threadCount, [&](qsizetype k) {
         const qsizetype from = size * k / count;
         runs[size_t(k)] = splitRun(data, from, size * (k + 1) / count, from);
     });
@@ -641,7 +646,7 @@ QList<QStringView> splitLines(QStringView all, int threads, bool &carriageReturn
         blocks.push_back(std::move(run.lines));
     }
     append(blocks.back(), QStringView(data + start, size - start));
-    return concatenate(blocks, [](QStringView *, qsizetype, size_t) {});
+    return concatenate(blocks, threadCount, [](QStringView *, qsizetype, size_t) {});
 }
 
 // The counts and widths of makeSnapshot, gathered row by row while the rows are made.
@@ -776,7 +781,7 @@ QList<Part> cutParts(const QList<QStringView> &lines, int count)
 
 // Joins the rows of the parts in order up to the first one cancellation cut short, so
 // the rows are always a beginning of the serial reading.
-LogSnapshot joinParts(QList<Part> &parts)
+LogSnapshot joinParts(QList<Part> &parts, int threads)
 {
     std::vector<Block<LogRow>> blocks;
     std::vector<qint64> bases;
@@ -792,7 +797,7 @@ LogSnapshot joinParts(QList<Part> &parts)
             break;
     }
     // ids count on from the rows of the parts before
-    return tally.finish(concatenate(blocks, [&](LogRow *first, qsizetype count, size_t k) {
+    return tally.finish(concatenate(blocks, threads, [&](LogRow *first, qsizetype count, size_t k) {
         for (LogRow *row = first; row != first + count; ++row)
             row->id += bases[k];
     }));
@@ -823,6 +828,7 @@ LogSnapshot LogParser::parse(const QString &text, LogInputFormat format, int thr
 
     QString normalized = text;
     QList<Part> parts;
+    int threadCount = 1;
     {
         // gone before the parts are joined, when the rows take the most room
         bool carriageReturn = false;
@@ -834,10 +840,12 @@ LogSnapshot LogParser::parse(const QString &text, LogInputFormat format, int thr
         }
         // below this a part costs less than starting a thread
         constexpr qsizetype kLinesPerThread = 20000;
-        parts = cutParts(lines, threadCountFor(lines.size(), kLinesPerThread, threads));
-        HostPlatform::runPieces(parts.size(), [&](qsizetype k) { readPart(normalized, lines, format, parts[k]); });
+        threadCount = threadCountFor(lines.size(), kLinesPerThread, threads);
+        parts = cutParts(lines, threadCount > 1 ? threadCount * kPiecesPerThread : 1);
+        HostPlatform::runPiecesOn(parts.size(), threadCount,
+                                  [&](qsizetype k) { readPart(normalized, lines, format, parts[k]); });
     }
-    return joinParts(parts);
+    return joinParts(parts, threadCount);
 }
 
 LogSnapshot LogParser::makeSnapshot(QList<LogRow> rows)

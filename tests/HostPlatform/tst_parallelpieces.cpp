@@ -1,0 +1,67 @@
+#include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+class TestParallelPieces : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sharedPiecesRunOnce_data();
+    void sharedPiecesRunOnce();
+    void sharedPiecesCarryTokenAndErrors();
+};
+
+void TestParallelPieces::sharedPiecesRunOnce_data()
+{
+    QTest::addColumn<qsizetype>("count");
+    QTest::addColumn<qsizetype>("threads");
+    QTest::newRow("more pieces than threads") << qsizetype(37) << qsizetype(4);
+    QTest::newRow("more threads than pieces") << qsizetype(3) << qsizetype(8);
+    QTest::newRow("one thread") << qsizetype(5) << qsizetype(1);
+    QTest::newRow("no threads asked") << qsizetype(5) << qsizetype(0);
+    QTest::newRow("no pieces") << qsizetype(0) << qsizetype(4);
+}
+
+void TestParallelPieces::sharedPiecesRunOnce()
+{
+    QFETCH(qsizetype, count);
+    QFETCH(qsizetype, threads);
+    std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
+    HostPlatform::runPiecesOn(count, threads, [&](qsizetype k) { ++runs[size_t(k)]; });
+    for (const std::atomic<int> &run : runs)
+        QCOMPARE(run.load(), 1);
+}
+
+void TestParallelPieces::sharedPiecesCarryTokenAndErrors()
+{
+    HostPlatform::CancellationToken token;
+    token.cancel();
+    HostPlatform::CancellationScope scope(token);
+    std::atomic<int> cancelledRuns = 0;
+    std::atomic<int> runs = 0;
+    bool thrown = false;
+    try {
+        HostPlatform::runPiecesOn(40, 4, [&](qsizetype k) {
+            ++runs;
+            if (HostPlatform::isCancelled())
+                ++cancelledRuns;
+            if (k == 5)
+                throw std::runtime_error("piece failed");
+        });
+    } catch (const std::runtime_error &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    // only the thread that threw stops taking pieces
+    QVERIFY(runs >= 37);
+    QCOMPARE(cancelledRuns.load(), runs.load());
+}
+
+QTEST_APPLESS_MAIN(TestParallelPieces)
+#include "tst_parallelpieces.moc"
