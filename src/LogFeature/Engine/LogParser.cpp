@@ -709,6 +709,8 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
     const LogText::SourceScope sharing(source);
     const bool tryJSON = format == LogInputFormat::automatic || format == LogInputFormat::json;
     Block<LogRow> &rows = part.rows;
+    // a row for each line is room enough but for arrays of JSON objects
+    rows = Block<LogRow>(QTypedArrayData<LogRow>::allocate(part.end - part.begin));
     const auto keep = [&](LogRow row) {
         part.tally.add(row);
         append(rows, std::move(row));
