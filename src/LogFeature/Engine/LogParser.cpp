@@ -666,6 +666,7 @@ private:
         QString name;
         qsizetype nameClusters = 0;
         double *width = nullptr;
+        qsizetype unitsToWiden = 0; // values shorter than this leave the width as it is
         bool isLevel = false;
     };
     struct Shape
@@ -680,8 +681,12 @@ private:
         qint64 *count = nullptr;
     };
 
+    // Clusters past this many widen no column.
+    static constexpr qsizetype kClusters = 40;
+
     Shape &shapeOf(const QString &format);
-    const Slot &slotFor(Shape &shape, qsizetype k, const LogField &field);
+    Slot &slotFor(Shape &shape, qsizetype k, const LogField &field);
+    void widen(Slot &slot, QStringView value);
     void countLevel(QStringView text);
     // An insertion may have moved every value of a hash.
     void forgetPlaces();
@@ -862,28 +867,35 @@ namespace {
 
 void SnapshotTally::add(const LogRow &row)
 {
-    static constexpr qsizetype kClusters = 40;
-    const auto widthOf = [](qsizetype clusters) { return std::min(double(std::min(clusters, kClusters)) * 7 + 24, 320.0); };
     Shape &shape = shapeOf(row.format);
     const LogField *fields = row.fields.constData();
     const LogField *levelField = nullptr; // the first whose name is a level name, as levelText reads
     for (qsizetype k = 0; k < row.fields.size(); ++k) {
         const LogField &field = fields[k];
-        const Slot &slot = slotFor(shape, k, field);
+        Slot &slot = slotFor(shape, k, field);
         if (slot.isLevel && !levelField)
             levelField = &field;
-        // A text has at most as many clusters as units, so a value that cannot widen the
-        // column is not counted.
-        qsizetype n = slot.nameClusters;
         const QStringView value = field.valueView();
-        if (*slot.width >= widthOf(std::max(n, value.size())))
-            continue;
-        if (n < kClusters && value.size() > n)
-            n = std::max(n, clusterCountUpTo(value, kClusters));
-        *slot.width = std::max(*slot.width, widthOf(n));
+        if (value.size() >= slot.unitsToWiden)
+            widen(slot, value);
     }
     if (levelField)
         countLevel(levelField->valueView());
+}
+
+void SnapshotTally::widen(Slot &slot, QStringView value)
+{
+    const auto widthOf = [](qsizetype clusters) { return std::min(double(std::min(clusters, kClusters)) * 7 + 24, 320.0); };
+    // A text has at most as many clusters as units, so a value that cannot widen the
+    // column is not counted, nor is any shorter one after it (widths only grow).
+    qsizetype n = slot.nameClusters;
+    if (*slot.width >= widthOf(std::max(n, value.size()))) {
+        slot.unitsToWiden = value.size() + 1;
+        return;
+    }
+    if (n < kClusters && value.size() > n)
+        n = std::max(n, clusterCountUpTo(value, kClusters));
+    *slot.width = std::max(*slot.width, widthOf(n));
 }
 
 SnapshotTally::Shape &SnapshotTally::shapeOf(const QString &format)
@@ -899,14 +911,13 @@ SnapshotTally::Shape &SnapshotTally::shapeOf(const QString &format)
     return shape;
 }
 
-const SnapshotTally::Slot &SnapshotTally::slotFor(Shape &shape, qsizetype k, const LogField &field)
+SnapshotTally::Slot &SnapshotTally::slotFor(Shape &shape, qsizetype k, const LogField &field)
 {
-    static constexpr qsizetype kClusters = 40;
     const QStringView name = field.nameView();
     const size_t at = size_t(k);
     if (at < shape.slots.size() && LogText::sameUnits(shape.slots[at].name, name))
         return shape.slots[at];
-    Slot found{field.name(), clusterCountUpTo(name, kClusters), nullptr, LogRow::isLevelName(name)};
+    Slot found{field.name(), clusterCountUpTo(name, kClusters), nullptr, 0, LogRow::isLevelName(name)};
     auto place = m_widths.find(found.name);
     if (place == m_widths.end()) {
         place = m_widths.insert(found.name, 110);
