@@ -379,20 +379,28 @@ bool mayStartWithDate(QStringView text, bool slashAllowed)
     return separator == u'-' || (slashAllowed && separator == u'/');
 }
 
-// Every level word starts with one of the letters of TDINWEFCSV, in either case, after an
-// optional "[".
+// Each level word has its own first letter (WARN and WARNING share their first two), so
+// after an optional "[" the first two letters, in either case, name the only word that
+// may follow. Fewer than two units after it hold no word, even where a unit beyond ASCII
+// folds to several letters.
 bool mayStartWithLevel(QStringView text)
 {
-    constexpr std::uint32_t initials = [] {
-        std::uint32_t letters = 0;
-        for (const char16_t c : std::u16string_view(u"tdinwefcsv"))
-            letters |= 1u << (c - u'a');
+    constexpr std::array<char16_t, 26> seconds = [] {
+        std::array<char16_t, 26> letters{};
+        for (const std::u16string_view word : {u"trace"sv, u"debug"sv, u"info"sv, u"notice"sv, u"warn"sv, u"error"sv,
+                                               u"fatal"sv, u"critical"sv, u"severe"sv, u"verbose"sv})
+            letters[word[0] - u'a'] = word[1];
         return letters;
     }();
     const qsizetype i = text.startsWith(u'[') ? 1 : 0;
-    const char16_t u = i < text.size() ? text[i].unicode() : 0;
-    const char16_t lower = u | 0x20;
-    return u >= 0x80 || (lower >= u'a' && lower <= u'z' && ((initials >> (lower - u'a')) & 1) != 0);
+    if (i + 1 >= text.size())
+        return false;
+    const char16_t first = text[i].unicode();
+    const char16_t second = text[i + 1].unicode();
+    if (first >= 0x80 || second >= 0x80)
+        return true;
+    const char16_t lower = first | 0x20;
+    return lower >= u'a' && lower <= u'z' && seconds[lower - u'a'] != 0 && (second | 0x20) == seconds[lower - u'a'];
 }
 
 using Scanner = std::optional<Found> (*)(Reader &);
@@ -464,6 +472,24 @@ constexpr std::array<bool, 0x80> asciiKeyParts = [] {
     return parts;
 }();
 
+#if defined(__SSE2__)
+// Which of eight units are ASCII key parts, as a byte mask (two bits a unit).
+int asciiKeyPartMask(const char16_t *units)
+{
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+    const __m128i zero = _mm_setzero_si128();
+    // a unit is in [low, low + span] when u - low (wrapping) is at most span
+    const auto within = [&](__m128i v, short low, short span) {
+        return _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(low)), _mm_set1_epi16(span)), zero);
+    };
+    const __m128i letter = within(_mm_or_si128(u, _mm_set1_epi16(0x20)), u'a', 25);
+    // "-", "." and the digits, with the "/" between them
+    const __m128i digitOrMark = _mm_andnot_si128(_mm_cmpeq_epi16(u, _mm_set1_epi16(u'/')), within(u, u'-', u'9' - u'-'));
+    const __m128i underscore = _mm_cmpeq_epi16(u, _mm_set1_epi16(u'_'));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digitOrMark), underscore));
+}
+#endif
+
 // The first unit from i on that is `a` or `b`, or the end, mostly eight units at a time.
 qsizetype indexOfEither(QStringView text, qsizetype i, char16_t a, char16_t b)
 {
@@ -513,11 +539,11 @@ qsizetype nonSpacesEnd(QStringView text, qsizetype i)
     }
 }
 
-// The end of "(?:\\.|[^"\\])*"" from the opening quote at v, or -1 when it does not close.
-qsizetype quotedEnd(QStringView text, qsizetype v)
+// The end of a "(?:\\.|[^"\\])*"" whose opening quote lies before i and whose units
+// from there to i are neither quotes nor backslashes, or -1 when it does not close.
+qsizetype quotedEnd(QStringView text, qsizetype i)
 {
-    for (qsizetype i = indexOfEither(text, v + 1, u'"', u'\\'); i < text.size();
-         i = indexOfEither(text, i + 2, u'"', u'\\')) {
+    for (i = indexOfEither(text, i, u'"', u'\\'); i < text.size(); i = indexOfEither(text, i + 2, u'"', u'\\')) {
         if (text[i] == u'"')
             return i + 1;
         // "\\." takes no line end
@@ -538,12 +564,21 @@ qsizetype keyAt(QStringView text, qsizetype at)
     return -1;
 }
 
-// The end of [\w.\-]* from i.
+// The end of [\w.\-]* from i: ASCII mostly eight units at a time.
 qsizetype keyEnd(QStringView text, qsizetype i)
 {
     const char16_t *data = text.utf16();
     const qsizetype n = text.size();
     for (;;) {
+#if defined(__SSE2__)
+        for (; i + 8 <= n; i += 8) {
+            const int parts = asciiKeyPartMask(data + i);
+            if (parts != 0xFFFF) {
+                i += std::countr_one(unsigned(parts)) / 2;
+                break;
+            }
+        }
+#endif
         while (i < n && data[i] < 0x80 && asciiKeyParts[data[i]])
             ++i;
         int width = 1;
@@ -553,38 +588,47 @@ qsizetype keyEnd(QStringView text, qsizetype i)
     }
 }
 
-// One attempt of "(?:^|\s)([A-Za-z_][\w.\-]*)=(value)" at position s, with its key at
-// `key`, as the backtracking engine would make it: whether it matches, and then the match.
-bool pairAt(QStringView text, qsizetype s, qsizetype key, Pair &pair)
+// Where the key at `key` ends when an "=" follows it, else -1. Backing off the run of key
+// characters cannot help: every shorter run is followed by a key character. Any value
+// follows the "=", so a match starts at the key exactly when its end is found.
+qsizetype keyEndBeforeEquals(QStringView text, qsizetype key)
+{
+    const qsizetype e = keyEnd(text, key + 1);
+    return e < text.size() && text[e] == u'=' ? e : -1;
+}
+
+// The value of the pair whose key ends at pair.keyEnd, as the backtracking engine takes it.
+void readValue(QStringView text, Pair &pair)
 {
     const qsizetype n = text.size();
-    const qsizetype e = keyEnd(text, key + 1);
-    // Backing off the run cannot help: every shorter run is followed by a key character.
-    if (e >= n || text[e] != u'=')
-        return false;
-    pair.start = s;
-    pair.keyStart = key;
-    pair.keyEnd = e;
-    const qsizetype v = e + 1;
+    const qsizetype v = pair.keyEnd + 1;
     pair.valueStart = v;
+    pair.plainQuoted = false;
     qsizetype end = -1;
     if (v < n && text[v] == u'"') {
-        end = quotedEnd(text, v);
+        const qsizetype plainEnd = v + 1 + plainInnerLength(text.sliced(v + 1));
+        pair.plainQuoted = plainEnd < n && text[plainEnd] == u'"';
+        end = pair.plainQuoted ? plainEnd + 1 : quotedEnd(text, plainEnd);
     } else if (v < n && text[v] == u'\'') {
         const qsizetype close = text.indexOf(u'\'', v + 1);
         end = close < 0 ? -1 : close + 1;
     }
     pair.valueEnd = pair.end = end >= 0 ? end : nonSpacesEnd(text, v);
-    return true;
 }
 
-// The leftmost match from s on: whether there is one, and then the match.
-bool nextPair(QStringView text, qsizetype s, Pair &pair)
+// The key of the leftmost match from s on: whether there is one, and then the match's
+// start and key.
+bool nextKey(QStringView text, qsizetype s, Pair &pair)
 {
     for (qsizetype at = s; at < text.size(); ++at) {
         const qsizetype key = keyAt(text, at);
-        if (key >= 0 && pairAt(text, at, key, pair))
+        const qsizetype e = key >= 0 ? keyEndBeforeEquals(text, key) : -1;
+        if (e >= 0) {
+            pair.start = at;
+            pair.keyStart = key;
+            pair.keyEnd = e;
             return true;
+        }
     }
     return false;
 }
@@ -688,6 +732,35 @@ LogScanners::Outcome scanLeadingLevel(QStringView text)
     return scanned(leadingLevelIn, text);
 }
 
+qsizetype plainInnerLength(QStringView text)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // a unit u is printable when u - 0x20 (wrapping) is at most 0x7E - 0x20
+    const __m128i first = _mm_set1_epi16(0x20);
+    const __m128i span = _mm_set1_epi16(0x7E - 0x20);
+    const __m128i quote = _mm_set1_epi16(u'"');
+    const __m128i backslash = _mm_set1_epi16(u'\\');
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i printable = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(u, first), span), zero);
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(u, quote), _mm_cmpeq_epi16(u, backslash));
+        const int plain = _mm_movemask_epi8(_mm_andnot_si128(special, printable));
+        if (plain != 0xFFFF)
+            return i + std::countr_one(unsigned(plain)) / 2;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = units[i];
+        if (c < 0x20 || c > 0x7E || c == u'"' || c == u'\\')
+            return i;
+    }
+    return n;
+}
+
 Pairs logfmtPairs(QStringView text, qsizetype limit)
 {
     Pairs pairs;
@@ -695,8 +768,10 @@ Pairs logfmtPairs(QStringView text, qsizetype limit)
     if (!logfmtPairPattern() || text.indexOf(u'=') < 0)
         return pairs;
     Pair pair;
-    for (qsizetype s = 0; (limit < 0 || pairs.size() < limit) && nextPair(text, s, pair); s = pair.end)
+    for (qsizetype s = 0; (limit < 0 || pairs.size() < limit) && nextKey(text, s, pair); s = pair.end) {
+        readValue(text, pair);
         pairs.append(pair);
+    }
     return pairs;
 }
 
@@ -706,14 +781,13 @@ bool logfmtPairAtStart(QStringView text)
         return false;
     // The leftmost match starts at 0 exactly when an attempt at 0 succeeds.
     const qsizetype key = keyAt(text, 0);
-    Pair pair;
-    return key >= 0 && pairAt(text, 0, key, pair);
+    return key >= 0 && keyEndBeforeEquals(text, key) >= 0;
 }
 
 bool containsLogfmtPair(QStringView text)
 {
     Pair pair;
-    return logfmtPairPattern() && text.contains(u'=') && nextPair(text, 0, pair);
+    return logfmtPairPattern() && text.contains(u'=') && nextKey(text, 0, pair);
 }
 
 } // namespace LogFeature::LogPatterns

@@ -47,6 +47,9 @@ struct Pair
     qsizetype keyEnd = 0;
     qsizetype valueStart = 0;
     qsizetype valueEnd = 0;
+    // The value is a double-quoted text of printable ASCII with neither quotes nor
+    // backslashes inside.
+    bool plainQuoted = false;
 };
 
 // A line's pairs stay off the heap.
@@ -56,5 +59,9 @@ using Pairs = QVarLengthArray<Pair, 16>;
 Pairs logfmtPairs(QStringView text, qsizetype limit = -1);
 bool logfmtPairAtStart(QStringView text);
 bool containsLogfmtPair(QStringView text);
+
+// The length of the leading run of printable ASCII other than the double quote and the
+// backslash.
+qsizetype plainInnerLength(QStringView text);
 
 } // namespace LogFeature::LogPatterns
