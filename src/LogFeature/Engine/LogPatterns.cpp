@@ -385,7 +385,7 @@ bool mayStartWithDate(QStringView text, bool slashAllowed)
 // folds to several letters.
 bool mayStartWithLevel(QStringView text)
 {
-    constexpr std::array<char16_t, 26> seconds = [] {
+    static constexpr std::array<char16_t, 26> seconds = [] {
         std::array<char16_t, 26> letters{};
         for (const std::u16string_view word : {u"trace"sv, u"debug"sv, u"info"sv, u"notice"sv, u"warn"sv, u"error"sv,
                                                u"fatal"sv, u"critical"sv, u"severe"sv, u"verbose"sv})
@@ -474,7 +474,7 @@ constexpr std::array<bool, 0x80> asciiKeyParts = [] {
 
 #if defined(__SSE2__)
 // Which of eight units are ASCII key parts, as a byte mask (two bits a unit).
-int asciiKeyPartMask(const char16_t *units)
+Q_ALWAYS_INLINE int asciiKeyPartMask(const char16_t *units)
 {
     const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
     const __m128i zero = _mm_setzero_si128();
@@ -512,7 +512,7 @@ qsizetype indexOfEither(QStringView text, qsizetype i, char16_t a, char16_t b)
 
 // The end of [^\s]* from i: printable ASCII mostly eight units at a time, anything else
 // one at a time.
-qsizetype nonSpacesEnd(QStringView text, qsizetype i)
+Q_ALWAYS_INLINE qsizetype nonSpacesEnd(QStringView text, qsizetype i)
 {
     const char16_t *data = text.utf16();
     const qsizetype n = text.size();
@@ -555,7 +555,7 @@ qsizetype quotedEnd(QStringView text, qsizetype i)
 
 // Where an attempt of the pair expression at `at` can find its key: the position of the
 // key, or -1.
-qsizetype keyAt(QStringView text, qsizetype at)
+Q_ALWAYS_INLINE qsizetype keyAt(QStringView text, qsizetype at)
 {
     if (at == 0 && !text.isEmpty() && isKeyStart(text[0]))
         return 0;
@@ -565,7 +565,7 @@ qsizetype keyAt(QStringView text, qsizetype at)
 }
 
 // The end of [\w.\-]* from i: ASCII mostly eight units at a time.
-qsizetype keyEnd(QStringView text, qsizetype i)
+Q_ALWAYS_INLINE qsizetype keyEnd(QStringView text, qsizetype i)
 {
     const char16_t *data = text.utf16();
     const qsizetype n = text.size();
@@ -591,14 +591,14 @@ qsizetype keyEnd(QStringView text, qsizetype i)
 // Where the key at `key` ends when an "=" follows it, else -1. Backing off the run of key
 // characters cannot help: every shorter run is followed by a key character. Any value
 // follows the "=", so a match starts at the key exactly when its end is found.
-qsizetype keyEndBeforeEquals(QStringView text, qsizetype key)
+Q_ALWAYS_INLINE qsizetype keyEndBeforeEquals(QStringView text, qsizetype key)
 {
     const qsizetype e = keyEnd(text, key + 1);
     return e < text.size() && text[e] == u'=' ? e : -1;
 }
 
 // The value of the pair whose key ends at pair.keyEnd, as the backtracking engine takes it.
-void readValue(QStringView text, Pair &pair)
+Q_ALWAYS_INLINE void readValue(QStringView text, Pair &pair)
 {
     const qsizetype n = text.size();
     const qsizetype v = pair.keyEnd + 1;
@@ -618,7 +618,7 @@ void readValue(QStringView text, Pair &pair)
 
 // The key of the leftmost match from s on: whether there is one, and then the match's
 // start and key.
-bool nextKey(QStringView text, qsizetype s, Pair &pair)
+Q_ALWAYS_INLINE bool nextKey(QStringView text, qsizetype s, Pair &pair)
 {
     for (qsizetype at = s; at < text.size(); ++at) {
         const qsizetype key = keyAt(text, at);
@@ -761,17 +761,30 @@ qsizetype plainInnerLength(QStringView text)
     return n;
 }
 
+PairReader::PairReader(QStringView text)
+    : m_text(text)
+{
+    // A text without '=' holds no match: every match has one after its key.
+    if (!logfmtPairPattern() || indexOfEither(text, 0, u'=', u'=') == text.size())
+        m_from = text.size();
+}
+
+bool PairReader::next(Pair &pair)
+{
+    if (!nextKey(m_text, m_from, pair))
+        return false;
+    readValue(m_text, pair);
+    m_from = pair.end;
+    return true;
+}
+
 Pairs logfmtPairs(QStringView text, qsizetype limit)
 {
     Pairs pairs;
-    // The first '=' bounds where a match can start: every match holds one after its key.
-    if (!logfmtPairPattern() || text.indexOf(u'=') < 0)
-        return pairs;
+    PairReader reader(text);
     Pair pair;
-    for (qsizetype s = 0; (limit < 0 || pairs.size() < limit) && nextKey(text, s, pair); s = pair.end) {
-        readValue(text, pair);
+    while ((limit < 0 || pairs.size() < limit) && reader.next(pair))
         pairs.append(pair);
-    }
     return pairs;
 }
 

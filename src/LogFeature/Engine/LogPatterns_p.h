@@ -55,6 +55,19 @@ struct Pair
 // A line's pairs stay off the heap.
 using Pairs = QVarLengthArray<Pair, 16>;
 
+// The matches of logfmtPairPattern one at a time, in order.
+class PairReader
+{
+public:
+    explicit PairReader(QStringView text);
+    // The next match, if any.
+    bool next(Pair &pair);
+
+private:
+    QStringView m_text;
+    qsizetype m_from = 0;
+};
+
 // All matches of logfmtPairPattern, in order (limit -1 for all).
 Pairs logfmtPairs(QStringView text, qsizetype limit = -1);
 bool logfmtPairAtStart(QStringView text);

@@ -8,6 +8,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace LogFeature {
 
@@ -26,22 +28,29 @@ class FieldMap
 {
 public:
     // A field made from two texts that stay valid until the list is taken.
-    void set(QStringView name, QStringView value, LogField::Type type) { placeOf(name) = {name, value, type, -1}; }
+    void set(QStringView name, QStringView value, LogField::Type type)
+    {
+        Entry &entry = entryOf(name);
+        entry.value = value;
+        entry.type = type;
+        entry.made = -1;
+    }
     void set(LogField field)
     {
-        const QStringView name = field.nameView(); // valid while the field lives
-        placeOf(name) = {name, {}, {}, m_made.size()};
+        Entry &entry = entryOf(field.nameView()); // valid while the field lives
+        entry.made = m_made.size();
         m_made.append(std::move(field));
     }
     bool containsExactly(QStringView name) const
     {
-        return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry &entry) { return entry.name == name; });
+        return std::any_of(m_entries.begin(), m_entries.end(),
+                           [&](const Entry &entry) { return LogText::sameUnits(entry.name.text, name); });
     }
     // Whether a key lower-cased is one of `names` (which are lower-case ASCII).
     bool containsLower(std::initializer_list<QStringView> names) const
     {
         for (const Entry &entry : m_entries) {
-            const QStringView key = entry.name;
+            const QStringView key = entry.name.text;
             if (HostPlatform::Text::isAscii(key)) {
                 for (const QStringView name : names) {
                     if (key.size() == name.size() && key.compare(name, Qt::CaseInsensitive) == 0)
@@ -59,54 +68,85 @@ public:
     }
     QList<LogField> take()
     {
-        QList<LogField> fields;
-        fields.reserve(m_entries.size());
+        QVarLengthArray<const Entry *, 16> order;
         for (const Entry &entry : m_entries) {
-            if (entry.made >= 0)
-                fields.emplaceBack(std::move(m_made[entry.made]));
+            qsizetype i = order.size();
+            order.append(&entry);
+            for (; i > 0 && compare(entry.name, order[i - 1]->name) < 0; --i)
+                order[i] = order[i - 1];
+            order[i] = &entry;
+        }
+        // made at its size, and each empty field (which holds nothing) made again in its place
+        QList<LogField> fields(m_entries.size());
+        LogField *field = fields.data();
+        for (const Entry *entry : order) {
+            std::destroy_at(field);
+            if (entry->made >= 0)
+                std::construct_at(field, std::move(m_made[entry->made]));
             else
-                fields.emplaceBack(entry.name, entry.value, entry.type);
+                std::construct_at(field, entry->name.text, entry->value, entry->type);
+            ++field;
         }
         return fields;
     }
 
 private:
-    struct Entry
+    // A name with its first four units packed: names that differ there are ordered by the
+    // packed units alone (a short name padded with zeros), unless they hold a unit from
+    // U+8000 on, among which the surrogates sort apart from UTF-16 order.
+    struct Name
     {
-        QStringView name;
-        QStringView value;
-        LogField::Type type;
-        qsizetype made; // the place of a field made already, else -1
+        Name() = default;
+        explicit Name(QStringView name) : text(name)
+        {
+            if (name.size() >= 4) {
+                // the four units in memory order, the first one highest
+                std::memcpy(&packed, name.utf16(), sizeof packed);
+                packed = packed << 32 | packed >> 32;
+                packed = (packed & 0x0000'FFFF'0000'FFFF) << 16 | ((packed >> 16) & 0x0000'FFFF'0000'FFFF);
+                return;
+            }
+            for (qsizetype k = 0; k < 4; ++k)
+                packed = packed << 16 | (k < name.size() ? name[k].unicode() : 0);
+        }
+        bool isPlain() const { return (packed & 0x8000'8000'8000'8000) == 0; }
+
+        QStringView text;
+        quint64 packed = 0;
     };
 
-    // The entry of a name: its own when the name is set already, else a new one in order.
-    Entry &placeOf(QStringView name)
+    struct Entry
     {
-        qsizetype i = 0;
-        for (; i < m_entries.size(); ++i) {
-            const int order = compareNames(name, m_entries[i].name);
-            if (order == 0)
-                return m_entries[i];
-            if (order < 0)
-                break;
+        Name name;
+        QStringView value;
+        qsizetype made = -1; // the place of a field made already, else -1
+        LogField::Type type = LogField::Type::string;
+    };
+
+    // The entry of a name: its own when the name is set already, else a new one.
+    Q_ALWAYS_INLINE Entry &entryOf(QStringView text)
+    {
+        const Name name(text);
+        for (Entry &entry : m_entries) {
+            if (entry.name.packed == name.packed && LogText::sameUnits(entry.name.text, text)) {
+                entry.name = name;
+                return entry;
+            }
         }
-        return *m_entries.insert(m_entries.begin() + i, Entry{});
+        Entry &entry = m_entries.emplace_back();
+        entry.name = name;
+        return entry;
     }
 
-    // LogText::compareScalars, answered here when the first units differ outside the
-    // surrogates, as the names of a row mostly do.
-    static int compareNames(QStringView a, QStringView b)
+    // LogText::compareScalars
+    static int compare(const Name &a, const Name &b)
     {
-        if (!a.isEmpty() && !b.isEmpty()) {
-            const char16_t x = a.front().unicode();
-            const char16_t y = b.front().unicode();
-            if (x != y && x < 0xD800 && y < 0xD800)
-                return x < y ? -1 : 1;
-        }
-        return LogText::compareScalars(a, b);
+        if (a.packed != b.packed && a.isPlain() && b.isPlain())
+            return a.packed < b.packed ? -1 : 1;
+        return LogText::compareScalars(a.text, b.text);
     }
 
-    QVarLengthArray<Entry, 16> m_entries; // by name
+    QVarLengthArray<Entry, 16> m_entries; // in the order the names were first set
     QVarLengthArray<LogField, 4> m_made;
 };
 
@@ -262,14 +302,14 @@ std::optional<PlainValue> plainValueOf(const LogPatterns::Pair &pair, QStringVie
     // what logfmtValue keeps as text: words, and what only starts like a number
     const char16_t first = raw.front().unicode();
     if (first == u'-' || (first >= u'0' && first <= u'9')) {
-        if (isPlainInteger(raw) && raw != u"-0"_view)
+        if (isPlainInteger(raw) && !LogText::sameUnits(raw, u"-0"_view))
             return PlainValue{raw, Type::number};
         return isJSONNumber(raw) ? std::nullopt : std::optional(PlainValue{raw, Type::string});
     }
     if ((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z')) {
-        if (raw == u"true"_view || raw == u"false"_view)
+        if (LogText::sameUnits(raw, u"true"_view) || LogText::sameUnits(raw, u"false"_view))
             return PlainValue{raw, Type::boolean};
-        return PlainValue{raw, raw == u"null"_view ? Type::null : Type::string};
+        return PlainValue{raw, LogText::sameUnits(raw, u"null"_view) ? Type::null : Type::string};
     }
     if (mayStartJSON(raw.front()) || first == u'\'')
         return std::nullopt;
@@ -304,8 +344,9 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
     std::optional<JsonValue> object; // the JSON object read from the text
     if (format != LogInputFormat::text) {
         const QStringView line = LogText::firstLine(rest);
-        const LogPatterns::Pairs pairs = LogPatterns::logfmtPairs(line);
-        if (!pairs.isEmpty()) {
+        LogPatterns::PairReader reader(line);
+        LogPatterns::Pair pair;
+        if (reader.next(pair)) {
             pairsFound = true;
             // What lies between the pairs; mostly blanks only, so no text is built for it.
             QString remainder;
@@ -317,7 +358,7 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
                 blank = false; // the blank gaps before are trimmed away in the end
                 remainder += gap;
             };
-            for (const LogPatterns::Pair &pair : pairs) {
+            do {
                 const QStringView name = line.sliced(pair.keyStart, pair.keyEnd - pair.keyStart);
                 const QStringView raw = line.sliced(pair.valueStart, pair.valueEnd - pair.valueStart);
                 if (const auto plain = plainValueOf(pair, raw))
@@ -326,7 +367,7 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
                     map.set(LogParser::makeField(LogText::text(name), LogParser::logfmtValue(raw)));
                 keep(line.sliced(kept, pair.start - kept));
                 kept = pair.end;
-            }
+            } while (reader.next(pair));
             keep(line.sliced(kept));
             if (!blank)
                 candidate = LogText::trimWhitespaceAndNewlines(remainder).toString();
