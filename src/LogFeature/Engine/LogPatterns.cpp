@@ -4,6 +4,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -36,21 +37,26 @@ std::optional<RegexMatch> run(const Regex *regex, QStringView text)
     return regex->firstMatch(text);
 }
 
-// A match of one of the prefix expressions, without the list a RegexMatch allocates.
-struct Found
+// A match of a scanner, which starts at 0.
+PrefixMatch prefixMatch(qsizetype end, std::array<Range, 3> groups, int groupCount)
 {
-    qsizetype end = 0;
-    std::array<Range, 3> groups;
-    int groupCount = 0;
+    return PrefixMatch{{0, end}, groups, groupCount};
+}
 
-    RegexMatch match() const
-    {
-        RegexMatch match;
-        match.whole = {0, end};
-        match.groups = QList<Range>(groups.begin(), groups.begin() + groupCount);
-        return match;
-    }
-};
+RegexMatch regexMatchOf(const PrefixMatch &prefix)
+{
+    RegexMatch match;
+    match.whole = prefix.whole;
+    match.groups = QList<Range>(prefix.groups.begin(), prefix.groups.begin() + prefix.groupCount);
+    return match;
+}
+
+PrefixMatch prefixMatchOf(const RegexMatch &match)
+{
+    PrefixMatch prefix{match.whole, {}, int(std::min<qsizetype>(match.groups.size(), 3))};
+    std::copy_n(match.groups.begin(), prefix.groupCount, prefix.groups.begin());
+    return prefix;
+}
 
 // A text as the prefix expressions read it. The classes answer as ICU does on ASCII, and
 // \s everywhere; a digit or a case-insensitive letter outside ASCII would need Unicode
@@ -216,7 +222,7 @@ qsizetype levelTailEnd(Reader &r, qsizetype e, bool dash)
 }
 
 // The part of a level prefix from its level word at i on.
-std::optional<Found> levelFrom(Reader &r, qsizetype i, bool dash, Range time, Range logger)
+std::optional<PrefixMatch> levelFrom(Reader &r, qsizetype i, bool dash, Range time, Range logger)
 {
     const qsizetype e = levelEnd(r, i, false);
     if (e < 0)
@@ -224,12 +230,12 @@ std::optional<Found> levelFrom(Reader &r, qsizetype i, bool dash, Range time, Ra
     const qsizetype end = levelTailEnd(r, e, dash);
     if (end < 0)
         return std::nullopt;
-    return Found{end, {time, logger, Range{i, e}}, 3};
+    return prefixMatch(end, {time, logger, Range{i, e}}, 3);
 }
 
 // \]?\s+(?:\{([^}\r\n]+)\}\s+)? and the level after the time. Each part is followed by
 // what it cannot take, so none of them gives anything back.
-std::optional<Found> braceAfter(Reader &r, Range time)
+std::optional<PrefixMatch> braceAfter(Reader &r, Range time)
 {
     const qsizetype p = time.end + (r.is(time.end, u']') ? 1 : 0);
     qsizetype level = r.spacesEnd(p);
@@ -253,7 +259,7 @@ std::optional<Found> braceAfter(Reader &r, Range time)
 // the logger is followed by \s*[-|], so only the separators on its line count, and the first
 // one past the line end when nothing but blanks lies before it. For each one the logger ends
 // where the blanks before the separator begin.
-std::optional<Found> dashLoggerFrom(Reader &r, qsizetype start, Range time)
+std::optional<PrefixMatch> dashLoggerFrom(Reader &r, qsizetype start, Range time)
 {
     if (start >= r.size() || r.isCRorLF(start))
         return std::nullopt;
@@ -277,7 +283,7 @@ std::optional<Found> dashLoggerFrom(Reader &r, qsizetype start, Range time)
 // \]?\s*[-|]\s*(?:([^\r\n]+?)\s*[-|]\s*)? and the level after a time, tried in the order of
 // the backtracking engine: the blanks after the separator give back one at a time to the
 // lazy logger.
-std::optional<Found> dashAfter(Reader &r, Range time)
+std::optional<PrefixMatch> dashAfter(Reader &r, Range time)
 {
     const qsizetype p = time.end + (r.is(time.end, u']') ? 1 : 0);
     const qsizetype separator = r.spacesEnd(p);
@@ -299,7 +305,7 @@ std::optional<Found> dashAfter(Reader &r, Range time)
 
 // A level prefix: the optional "[", the date and time, and then the time zone, which is
 // given back when the rest fails (the dash prefix may then read its "-" as the separator).
-std::optional<Found> levelPrefix(Reader &r, std::optional<Found> (*after)(Reader &, Range))
+std::optional<PrefixMatch> levelPrefix(Reader &r, std::optional<PrefixMatch> (*after)(Reader &, Range))
 {
     const qsizetype b = r.is(0, u'[') ? 1 : 0;
     const qsizetype time = dateTimeEnd(r, b);
@@ -312,19 +318,19 @@ std::optional<Found> levelPrefix(Reader &r, std::optional<Found> (*after)(Reader
     return after(r, Range{b, time});
 }
 
-std::optional<Found> braceLevel(Reader &r)
+std::optional<PrefixMatch> braceLevel(Reader &r)
 {
     return levelPrefix(r, braceAfter);
 }
 
-std::optional<Found> dashLevel(Reader &r)
+std::optional<PrefixMatch> dashLevel(Reader &r)
 {
     return levelPrefix(r, dashAfter);
 }
 
 // ^\[?(\d{4}[-/]\d{2}[-/]\d{2}[T ][0-9:.]+(?:Z|[+\-]\d{2}:?\d{2})?)\]?\s* where everything
 // after the run of time characters is optional, so each part takes what it can.
-std::optional<Found> leadingTimestampIn(Reader &r)
+std::optional<PrefixMatch> leadingTimestampIn(Reader &r)
 {
     const qsizetype b = r.is(0, u'[') ? 1 : 0;
     const auto dateSeparator = [&](qsizetype i) { return r.is(i, u'-') || r.is(i, u'/'); };
@@ -339,11 +345,11 @@ std::optional<Found> leadingTimestampIn(Reader &r)
     if (const qsizetype zone = zoneEnd(r, e, false); zone >= 0)
         e = zone;
     const qsizetype p = e + (r.is(e, u']') ? 1 : 0);
-    return Found{r.spacesEnd(p), {Range{b, e}}, 1};
+    return prefixMatch(r.spacesEnd(p), {Range{b, e}}, 1);
 }
 
 // ^\[?(level word)\]?[\s:|\-]+, case-insensitive.
-std::optional<Found> leadingLevelIn(Reader &r)
+std::optional<PrefixMatch> leadingLevelIn(Reader &r)
 {
     const qsizetype b = r.is(0, u'[') ? 1 : 0;
     const qsizetype e = levelEnd(r, b, true);
@@ -355,7 +361,7 @@ std::optional<Found> leadingLevelIn(Reader &r)
         ++end;
     if (end == p)
         return std::nullopt;
-    return Found{end, {Range{b, e}}, 1};
+    return prefixMatch(end, {Range{b, e}}, 1);
 }
 
 // The two tests below turn most lines away without setting up a reading. A unit beyond
@@ -403,25 +409,26 @@ bool mayStartWithLevel(QStringView text)
     return lower >= u'a' && lower <= u'z' && seconds[lower - u'a'] != 0 && (second | 0x20) == seconds[lower - u'a'];
 }
 
-using Scanner = std::optional<Found> (*)(Reader &);
+using Scanner = std::optional<PrefixMatch> (*)(Reader &);
 using Pattern = const Regex *(*)();
 
 LogScanners::Outcome scanned(Scanner scanner, QStringView text)
 {
     Reader reader(text);
-    const std::optional<Found> found = scanner(reader);
+    const std::optional<PrefixMatch> match = scanner(reader);
     if (reader.unsure())
         return std::nullopt;
-    return found ? std::optional(found->match()) : std::optional<RegexMatch>();
+    return match ? std::optional(regexMatchOf(*match)) : std::optional<RegexMatch>();
 }
 
-std::optional<RegexMatch> matchOf(Scanner scanner, Pattern pattern, QStringView text)
+std::optional<PrefixMatch> matchOf(Scanner scanner, Pattern pattern, QStringView text)
 {
     Reader reader(text);
-    const std::optional<Found> found = scanner(reader);
-    if (reader.unsure())
-        return run(pattern(), text);
-    return found ? std::optional(found->match()) : std::nullopt;
+    std::optional<PrefixMatch> match = scanner(reader);
+    if (!reader.unsure())
+        return match;
+    const std::optional<RegexMatch> regexMatch = run(pattern(), text);
+    return regexMatch ? std::optional(prefixMatchOf(*regexMatch)) : std::nullopt;
 }
 
 bool matches(Scanner scanner, Pattern pattern, QStringView text)
@@ -673,7 +680,7 @@ const Regex *leadingLevelPattern()
     return re;
 }
 
-std::optional<RegexMatch> timestampLevelPrefix(QStringView text)
+std::optional<PrefixMatch> timestampLevelPrefix(QStringView text)
 {
     if (!mayStartWithDate(text, false))
         return std::nullopt;
@@ -688,7 +695,7 @@ bool hasTimestampLevelPrefix(QStringView text)
         && (matches(braceLevel, braceLevelPattern, text) || matches(dashLevel, dashLevelPattern, text));
 }
 
-std::optional<RegexMatch> leadingTimestamp(QStringView text)
+std::optional<PrefixMatch> leadingTimestamp(QStringView text)
 {
     if (!mayStartWithDate(text, true))
         return std::nullopt;
@@ -700,7 +707,7 @@ bool hasLeadingTimestamp(QStringView text)
     return mayStartWithDate(text, true) && matches(leadingTimestampIn, leadingTimestampPattern, text);
 }
 
-std::optional<RegexMatch> leadingLevel(QStringView text)
+std::optional<PrefixMatch> leadingLevel(QStringView text)
 {
     if (!mayStartWithLevel(text))
         return std::nullopt;
@@ -730,6 +737,16 @@ LogScanners::Outcome scanLeadingTimestamp(QStringView text)
 LogScanners::Outcome scanLeadingLevel(QStringView text)
 {
     return scanned(leadingLevelIn, text);
+}
+
+QStringView PrefixMatch::captured(QStringView text, int group) const
+{
+    return hasGroup(group) ? text.sliced(groups[group - 1].start, groups[group - 1].length()) : QStringView();
+}
+
+bool PrefixMatch::hasGroup(int group) const
+{
+    return group > 0 && group <= groupCount && groups[group - 1].isValid();
 }
 
 qsizetype plainInnerLength(QStringView text)

@@ -12,6 +12,7 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
+#include <array>
 #include <optional>
 
 namespace LogFeature::LogPatterns {
@@ -22,10 +23,23 @@ const HostPlatform::Regex *logfmtPairPattern();
 const HostPlatform::Regex *leadingTimestampPattern();
 const HostPlatform::Regex *leadingLevelPattern();
 
+// A match of one of these expressions, which match at the start: its range and groups,
+// without the list a RegexMatch holds.
+struct PrefixMatch
+{
+    HostPlatform::RegexMatch::Range whole;
+    std::array<HostPlatform::RegexMatch::Range, 3> groups;
+    int groupCount = 0;
+
+    // The text of group `group` (from 1), empty when it took no part.
+    QStringView captured(QStringView text, int group) const;
+    bool hasGroup(int group) const;
+};
+
 // braceLevelPattern, then dashLevelPattern
-std::optional<HostPlatform::RegexMatch> timestampLevelPrefix(QStringView text);
-std::optional<HostPlatform::RegexMatch> leadingTimestamp(QStringView text);
-std::optional<HostPlatform::RegexMatch> leadingLevel(QStringView text);
+std::optional<PrefixMatch> timestampLevelPrefix(QStringView text);
+std::optional<PrefixMatch> leadingTimestamp(QStringView text);
+std::optional<PrefixMatch> leadingLevel(QStringView text);
 
 // Whether the three above match, without building the match.
 bool hasTimestampLevelPrefix(QStringView text);

@@ -260,16 +260,21 @@ LogRow layoutRow(LogLineFormats::Reading reading, const QString &entry, qint64 i
     return LogRow::make(id, reading.format, std::move(fields), entry, entry, false);
 }
 
-LogRow prefixRow(const HostPlatform::RegexMatch &match, const QString &entry, qint64 id)
+LogRow prefixRow(const LogPatterns::PrefixMatch &match, const QString &entry, qint64 id)
 {
+    using Type = LogField::Type;
     QList<LogField> fields;
-    fields.append(LogParser::makeField(u"time"_qs, LogText::text(match.captured(entry, 1))));
+    fields.reserve(match.hasGroup(2) ? 4 : 3);
+    fields.emplaceBack(u"time"_view, match.captured(entry, 1), Type::string);
     const QStringView level = match.captured(entry, 3);
     const bool upper = std::none_of(level.begin(), level.end(), [](QChar c) { return c.unicode() >= 0x80 || c.isLower(); });
-    fields.append(LogParser::makeField(u"level"_qs, upper ? LogText::text(level) : level.toString().toUpper()));
-    fields.append(LogParser::makeField(u"message"_qs, LogText::text(QStringView(entry).sliced(match.whole.end))));
+    if (upper)
+        fields.emplaceBack(u"level"_view, level, Type::string);
+    else
+        fields.emplaceBack(u"level"_view, level.toString().toUpper(), Type::string);
+    fields.emplaceBack(u"message"_view, QStringView(entry).sliced(match.whole.end), Type::string);
     if (match.hasGroup(2))
-        fields.append(LogParser::makeField(u"logger"_qs, LogText::text(match.captured(entry, 2))));
+        fields.emplaceBack(u"logger"_view, match.captured(entry, 2), Type::string);
     return LogRow::make(id, u"Text"_qs, std::move(fields), entry, entry, false);
 }
 

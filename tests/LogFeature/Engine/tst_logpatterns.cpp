@@ -51,6 +51,20 @@ QString describe(const std::optional<RegexMatch> &match)
     return text;
 }
 
+QString describe(const std::optional<LogPatterns::PrefixMatch> &match)
+{
+    if (!match)
+        return describe(std::optional<RegexMatch>());
+    RegexMatch same;
+    same.whole = match->whole;
+    same.groups = QList<RegexMatch::Range>(match->groups.begin(), match->groups.begin() + match->groupCount);
+    for (int group = 1; group <= 3; ++group) {
+        if (match->hasGroup(group) != same.hasGroup(group))
+            return u"group %1 differs"_qs.arg(group);
+    }
+    return describe(std::optional(same));
+}
+
 QString describe(const LogPatterns::Pairs &pairs)
 {
     QStringList parts;
