@@ -8,7 +8,6 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 namespace LogFeature {
@@ -99,15 +98,13 @@ private:
         Name() = default;
         explicit Name(QStringView name) : text(name)
         {
+            const char16_t *units = name.utf16();
             if (name.size() >= 4) {
-                // the four units in memory order, the first one highest
-                std::memcpy(&packed, name.utf16(), sizeof packed);
-                packed = packed << 32 | packed >> 32;
-                packed = (packed & 0x0000'FFFF'0000'FFFF) << 16 | ((packed >> 16) & 0x0000'FFFF'0000'FFFF);
+                packed = quint64(units[0]) << 48 | quint64(units[1]) << 32 | quint64(units[2]) << 16 | units[3];
                 return;
             }
             for (qsizetype k = 0; k < 4; ++k)
-                packed = packed << 16 | (k < name.size() ? name[k].unicode() : 0);
+                packed = packed << 16 | (k < name.size() ? units[k] : 0);
         }
         bool isPlain() const { return (packed & 0x8000'8000'8000'8000) == 0; }
 
