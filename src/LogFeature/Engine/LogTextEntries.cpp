@@ -101,15 +101,16 @@ private:
             const char16_t *units = name.utf16();
             if (name.size() >= 4) {
                 packed = quint64(units[0]) << 48 | quint64(units[1]) << 32 | quint64(units[2]) << 16 | units[3];
-                return;
+            } else {
+                for (qsizetype k = 0; k < 4; ++k)
+                    packed = packed << 16 | (k < name.size() ? units[k] : 0);
             }
-            for (qsizetype k = 0; k < 4; ++k)
-                packed = packed << 16 | (k < name.size() ? units[k] : 0);
+            plain = (packed & 0x8000'8000'8000'8000) == 0;
         }
-        bool isPlain() const { return (packed & 0x8000'8000'8000'8000) == 0; }
 
         QStringView text;
         quint64 packed = 0;
+        bool plain = true;
     };
 
     struct Entry
@@ -138,7 +139,7 @@ private:
     // LogText::compareScalars
     static int compare(const Name &a, const Name &b)
     {
-        if (a.packed != b.packed && a.isPlain() && b.isPlain())
+        if (a.packed != b.packed && a.plain && b.plain)
             return a.packed < b.packed ? -1 : 1;
         return LogText::compareScalars(a.text, b.text);
     }
