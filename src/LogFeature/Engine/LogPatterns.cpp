@@ -4,6 +4,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -36,21 +37,26 @@ std::optional<RegexMatch> run(const Regex *regex, QStringView text)
     return regex->firstMatch(text);
 }
 
-// A match of one of the prefix expressions, without the list a RegexMatch allocates.
-struct Found
+// A match of a scanner, which starts at 0.
+PrefixMatch prefixMatch(qsizetype end, std::array<Range, 3> groups, int groupCount)
 {
-    qsizetype end = 0;
-    std::array<Range, 3> groups;
-    int groupCount = 0;
+    return PrefixMatch{{0, end}, groups, groupCount};
+}
 
-    RegexMatch match() const
-    {
-        RegexMatch match;
-        match.whole = {0, end};
-        match.groups = QList<Range>(groups.begin(), groups.begin() + groupCount);
-        return match;
-    }
-};
+RegexMatch regexMatchOf(const PrefixMatch &prefix)
+{
+    RegexMatch match;
+    match.whole = prefix.whole;
+    match.groups = QList<Range>(prefix.groups.begin(), prefix.groups.begin() + prefix.groupCount);
+    return match;
+}
+
+PrefixMatch prefixMatchOf(const RegexMatch &match)
+{
+    PrefixMatch prefix{match.whole, {}, int(std::min<qsizetype>(match.groups.size(), 3))};
+    std::copy_n(match.groups.begin(), prefix.groupCount, prefix.groups.begin());
+    return prefix;
+}
 
 // A text as the prefix expressions read it. The classes answer as ICU does on ASCII, and
 // \s everywhere; a digit or a case-insensitive letter outside ASCII would need Unicode
@@ -216,7 +222,7 @@ qsizetype levelTailEnd(Reader &r, qsizetype e, bool dash)
 }
 
 // The part of a level prefix from its level word at i on.
-std::optional<Found> levelFrom(Reader &r, qsizetype i, bool dash, Range time, Range logger)
+std::optional<PrefixMatch> levelFrom(Reader &r, qsizetype i, bool dash, Range time, Range logger)
 {
     const qsizetype e = levelEnd(r, i, false);
     if (e < 0)
@@ -224,12 +230,12 @@ std::optional<Found> levelFrom(Reader &r, qsizetype i, bool dash, Range time, Ra
     const qsizetype end = levelTailEnd(r, e, dash);
     if (end < 0)
         return std::nullopt;
-    return Found{end, {time, logger, Range{i, e}}, 3};
+    return prefixMatch(end, {time, logger, Range{i, e}}, 3);
 }
 
 // \]?\s+(?:\{([^}\r\n]+)\}\s+)? and the level after the time. Each part is followed by
 // what it cannot take, so none of them gives anything back.
-std::optional<Found> braceAfter(Reader &r, Range time)
+std::optional<PrefixMatch> braceAfter(Reader &r, Range time)
 {
     const qsizetype p = time.end + (r.is(time.end, u']') ? 1 : 0);
     qsizetype level = r.spacesEnd(p);
@@ -253,7 +259,7 @@ std::optional<Found> braceAfter(Reader &r, Range time)
 // the logger is followed by \s*[-|], so only the separators on its line count, and the first
 // one past the line end when nothing but blanks lies before it. For each one the logger ends
 // where the blanks before the separator begin.
-std::optional<Found> dashLoggerFrom(Reader &r, qsizetype start, Range time)
+std::optional<PrefixMatch> dashLoggerFrom(Reader &r, qsizetype start, Range time)
 {
     if (start >= r.size() || r.isCRorLF(start))
         return std::nullopt;
@@ -277,7 +283,7 @@ std::optional<Found> dashLoggerFrom(Reader &r, qsizetype start, Range time)
 // \]?\s*[-|]\s*(?:([^\r\n]+?)\s*[-|]\s*)? and the level after a time, tried in the order of
 // the backtracking engine: the blanks after the separator give back one at a time to the
 // lazy logger.
-std::optional<Found> dashAfter(Reader &r, Range time)
+std::optional<PrefixMatch> dashAfter(Reader &r, Range time)
 {
     const qsizetype p = time.end + (r.is(time.end, u']') ? 1 : 0);
     const qsizetype separator = r.spacesEnd(p);
@@ -299,7 +305,7 @@ std::optional<Found> dashAfter(Reader &r, Range time)
 
 // A level prefix: the optional "[", the date and time, and then the time zone, which is
 // given back when the rest fails (the dash prefix may then read its "-" as the separator).
-std::optional<Found> levelPrefix(Reader &r, std::optional<Found> (*after)(Reader &, Range))
+std::optional<PrefixMatch> levelPrefix(Reader &r, std::optional<PrefixMatch> (*after)(Reader &, Range))
 {
     const qsizetype b = r.is(0, u'[') ? 1 : 0;
     const qsizetype time = dateTimeEnd(r, b);
@@ -312,19 +318,19 @@ std::optional<Found> levelPrefix(Reader &r, std::optional<Found> (*after)(Reader
     return after(r, Range{b, time});
 }
 
-std::optional<Found> braceLevel(Reader &r)
+std::optional<PrefixMatch> braceLevel(Reader &r)
 {
     return levelPrefix(r, braceAfter);
 }
 
-std::optional<Found> dashLevel(Reader &r)
+std::optional<PrefixMatch> dashLevel(Reader &r)
 {
     return levelPrefix(r, dashAfter);
 }
 
 // ^\[?(\d{4}[-/]\d{2}[-/]\d{2}[T ][0-9:.]+(?:Z|[+\-]\d{2}:?\d{2})?)\]?\s* where everything
 // after the run of time characters is optional, so each part takes what it can.
-std::optional<Found> leadingTimestampIn(Reader &r)
+std::optional<PrefixMatch> leadingTimestampIn(Reader &r)
 {
     const qsizetype b = r.is(0, u'[') ? 1 : 0;
     const auto dateSeparator = [&](qsizetype i) { return r.is(i, u'-') || r.is(i, u'/'); };
@@ -339,11 +345,11 @@ std::optional<Found> leadingTimestampIn(Reader &r)
     if (const qsizetype zone = zoneEnd(r, e, false); zone >= 0)
         e = zone;
     const qsizetype p = e + (r.is(e, u']') ? 1 : 0);
-    return Found{r.spacesEnd(p), {Range{b, e}}, 1};
+    return prefixMatch(r.spacesEnd(p), {Range{b, e}}, 1);
 }
 
 // ^\[?(level word)\]?[\s:|\-]+, case-insensitive.
-std::optional<Found> leadingLevelIn(Reader &r)
+std::optional<PrefixMatch> leadingLevelIn(Reader &r)
 {
     const qsizetype b = r.is(0, u'[') ? 1 : 0;
     const qsizetype e = levelEnd(r, b, true);
@@ -355,7 +361,7 @@ std::optional<Found> leadingLevelIn(Reader &r)
         ++end;
     if (end == p)
         return std::nullopt;
-    return Found{end, {Range{b, e}}, 1};
+    return prefixMatch(end, {Range{b, e}}, 1);
 }
 
 // The two tests below turn most lines away without setting up a reading. A unit beyond
@@ -379,41 +385,50 @@ bool mayStartWithDate(QStringView text, bool slashAllowed)
     return separator == u'-' || (slashAllowed && separator == u'/');
 }
 
-// Every level word starts with one of the letters of TDINWEFCSV, in either case, after an
-// optional "[".
+// Each level word has its own first letter (WARN and WARNING share their first two), so
+// after an optional "[" the first two letters, in either case, name the only word that
+// may follow. Fewer than two units after it hold no word, even where a unit beyond ASCII
+// folds to several letters.
 bool mayStartWithLevel(QStringView text)
 {
-    constexpr std::uint32_t initials = [] {
-        std::uint32_t letters = 0;
-        for (const char16_t c : std::u16string_view(u"tdinwefcsv"))
-            letters |= 1u << (c - u'a');
+    static constexpr std::array<char16_t, 26> seconds = [] {
+        std::array<char16_t, 26> letters{};
+        for (const std::u16string_view word : {u"trace"sv, u"debug"sv, u"info"sv, u"notice"sv, u"warn"sv, u"error"sv,
+                                               u"fatal"sv, u"critical"sv, u"severe"sv, u"verbose"sv})
+            letters[word[0] - u'a'] = word[1];
         return letters;
     }();
     const qsizetype i = text.startsWith(u'[') ? 1 : 0;
-    const char16_t u = i < text.size() ? text[i].unicode() : 0;
-    const char16_t lower = u | 0x20;
-    return u >= 0x80 || (lower >= u'a' && lower <= u'z' && ((initials >> (lower - u'a')) & 1) != 0);
+    if (i + 1 >= text.size())
+        return false;
+    const char16_t first = text[i].unicode();
+    const char16_t second = text[i + 1].unicode();
+    if (first >= 0x80 || second >= 0x80)
+        return true;
+    const char16_t lower = first | 0x20;
+    return lower >= u'a' && lower <= u'z' && seconds[lower - u'a'] != 0 && (second | 0x20) == seconds[lower - u'a'];
 }
 
-using Scanner = std::optional<Found> (*)(Reader &);
+using Scanner = std::optional<PrefixMatch> (*)(Reader &);
 using Pattern = const Regex *(*)();
 
 LogScanners::Outcome scanned(Scanner scanner, QStringView text)
 {
     Reader reader(text);
-    const std::optional<Found> found = scanner(reader);
+    const std::optional<PrefixMatch> match = scanner(reader);
     if (reader.unsure())
         return std::nullopt;
-    return found ? std::optional(found->match()) : std::optional<RegexMatch>();
+    return match ? std::optional(regexMatchOf(*match)) : std::optional<RegexMatch>();
 }
 
-std::optional<RegexMatch> matchOf(Scanner scanner, Pattern pattern, QStringView text)
+std::optional<PrefixMatch> matchOf(Scanner scanner, Pattern pattern, QStringView text)
 {
     Reader reader(text);
-    const std::optional<Found> found = scanner(reader);
-    if (reader.unsure())
-        return run(pattern(), text);
-    return found ? std::optional(found->match()) : std::nullopt;
+    std::optional<PrefixMatch> match = scanner(reader);
+    if (!reader.unsure())
+        return match;
+    const std::optional<RegexMatch> regexMatch = run(pattern(), text);
+    return regexMatch ? std::optional(prefixMatchOf(*regexMatch)) : std::nullopt;
 }
 
 bool matches(Scanner scanner, Pattern pattern, QStringView text)
@@ -464,6 +479,24 @@ constexpr std::array<bool, 0x80> asciiKeyParts = [] {
     return parts;
 }();
 
+#if defined(__SSE2__)
+// Which of eight units are ASCII key parts, as a byte mask (two bits a unit).
+Q_ALWAYS_INLINE int asciiKeyPartMask(const char16_t *units)
+{
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+    const __m128i zero = _mm_setzero_si128();
+    // a unit is in [low, low + span] when u - low (wrapping) is at most span
+    const auto within = [&](__m128i v, short low, short span) {
+        return _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(low)), _mm_set1_epi16(span)), zero);
+    };
+    const __m128i letter = within(_mm_or_si128(u, _mm_set1_epi16(0x20)), u'a', 25);
+    // "-", "." and the digits, with the "/" between them
+    const __m128i digitOrMark = _mm_andnot_si128(_mm_cmpeq_epi16(u, _mm_set1_epi16(u'/')), within(u, u'-', u'9' - u'-'));
+    const __m128i underscore = _mm_cmpeq_epi16(u, _mm_set1_epi16(u'_'));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digitOrMark), underscore));
+}
+#endif
+
 // The first unit from i on that is `a` or `b`, or the end, mostly eight units at a time.
 qsizetype indexOfEither(QStringView text, qsizetype i, char16_t a, char16_t b)
 {
@@ -486,7 +519,7 @@ qsizetype indexOfEither(QStringView text, qsizetype i, char16_t a, char16_t b)
 
 // The end of [^\s]* from i: printable ASCII mostly eight units at a time, anything else
 // one at a time.
-qsizetype nonSpacesEnd(QStringView text, qsizetype i)
+Q_ALWAYS_INLINE qsizetype nonSpacesEnd(QStringView text, qsizetype i)
 {
     const char16_t *data = text.utf16();
     const qsizetype n = text.size();
@@ -513,11 +546,11 @@ qsizetype nonSpacesEnd(QStringView text, qsizetype i)
     }
 }
 
-// The end of "(?:\\.|[^"\\])*"" from the opening quote at v, or -1 when it does not close.
-qsizetype quotedEnd(QStringView text, qsizetype v)
+// The end of a "(?:\\.|[^"\\])*"" whose opening quote lies before i and whose units
+// from there to i are neither quotes nor backslashes, or -1 when it does not close.
+qsizetype quotedEnd(QStringView text, qsizetype i)
 {
-    for (qsizetype i = indexOfEither(text, v + 1, u'"', u'\\'); i < text.size();
-         i = indexOfEither(text, i + 2, u'"', u'\\')) {
+    for (i = indexOfEither(text, i, u'"', u'\\'); i < text.size(); i = indexOfEither(text, i + 2, u'"', u'\\')) {
         if (text[i] == u'"')
             return i + 1;
         // "\\." takes no line end
@@ -529,7 +562,7 @@ qsizetype quotedEnd(QStringView text, qsizetype v)
 
 // Where an attempt of the pair expression at `at` can find its key: the position of the
 // key, or -1.
-qsizetype keyAt(QStringView text, qsizetype at)
+Q_ALWAYS_INLINE qsizetype keyAt(QStringView text, qsizetype at)
 {
     if (at == 0 && !text.isEmpty() && isKeyStart(text[0]))
         return 0;
@@ -538,12 +571,21 @@ qsizetype keyAt(QStringView text, qsizetype at)
     return -1;
 }
 
-// The end of [\w.\-]* from i.
-qsizetype keyEnd(QStringView text, qsizetype i)
+// The end of [\w.\-]* from i: ASCII mostly eight units at a time.
+Q_ALWAYS_INLINE qsizetype keyEnd(QStringView text, qsizetype i)
 {
     const char16_t *data = text.utf16();
     const qsizetype n = text.size();
     for (;;) {
+#if defined(__SSE2__)
+        for (; i + 8 <= n; i += 8) {
+            const int parts = asciiKeyPartMask(data + i);
+            if (parts != 0xFFFF) {
+                i += std::countr_one(unsigned(parts)) / 2;
+                break;
+            }
+        }
+#endif
         while (i < n && data[i] < 0x80 && asciiKeyParts[data[i]])
             ++i;
         int width = 1;
@@ -553,38 +595,47 @@ qsizetype keyEnd(QStringView text, qsizetype i)
     }
 }
 
-// One attempt of "(?:^|\s)([A-Za-z_][\w.\-]*)=(value)" at position s, with its key at
-// `key`, as the backtracking engine would make it: whether it matches, and then the match.
-bool pairAt(QStringView text, qsizetype s, qsizetype key, Pair &pair)
+// Where the key at `key` ends when an "=" follows it, else -1. Backing off the run of key
+// characters cannot help: every shorter run is followed by a key character. Any value
+// follows the "=", so a match starts at the key exactly when its end is found.
+Q_ALWAYS_INLINE qsizetype keyEndBeforeEquals(QStringView text, qsizetype key)
+{
+    const qsizetype e = keyEnd(text, key + 1);
+    return e < text.size() && text[e] == u'=' ? e : -1;
+}
+
+// The value of the pair whose key ends at pair.keyEnd, as the backtracking engine takes it.
+Q_ALWAYS_INLINE void readValue(QStringView text, Pair &pair)
 {
     const qsizetype n = text.size();
-    const qsizetype e = keyEnd(text, key + 1);
-    // Backing off the run cannot help: every shorter run is followed by a key character.
-    if (e >= n || text[e] != u'=')
-        return false;
-    pair.start = s;
-    pair.keyStart = key;
-    pair.keyEnd = e;
-    const qsizetype v = e + 1;
+    const qsizetype v = pair.keyEnd + 1;
     pair.valueStart = v;
+    pair.plainQuoted = false;
     qsizetype end = -1;
     if (v < n && text[v] == u'"') {
-        end = quotedEnd(text, v);
+        const qsizetype plainEnd = v + 1 + plainInnerLength(text.sliced(v + 1));
+        pair.plainQuoted = plainEnd < n && text[plainEnd] == u'"';
+        end = pair.plainQuoted ? plainEnd + 1 : quotedEnd(text, plainEnd);
     } else if (v < n && text[v] == u'\'') {
         const qsizetype close = text.indexOf(u'\'', v + 1);
         end = close < 0 ? -1 : close + 1;
     }
     pair.valueEnd = pair.end = end >= 0 ? end : nonSpacesEnd(text, v);
-    return true;
 }
 
-// The leftmost match from s on: whether there is one, and then the match.
-bool nextPair(QStringView text, qsizetype s, Pair &pair)
+// The key of the leftmost match from s on: whether there is one, and then the match's
+// start and key.
+Q_ALWAYS_INLINE bool nextKey(QStringView text, qsizetype s, Pair &pair)
 {
     for (qsizetype at = s; at < text.size(); ++at) {
         const qsizetype key = keyAt(text, at);
-        if (key >= 0 && pairAt(text, at, key, pair))
+        const qsizetype e = key >= 0 ? keyEndBeforeEquals(text, key) : -1;
+        if (e >= 0) {
+            pair.start = at;
+            pair.keyStart = key;
+            pair.keyEnd = e;
             return true;
+        }
     }
     return false;
 }
@@ -629,7 +680,7 @@ const Regex *leadingLevelPattern()
     return re;
 }
 
-std::optional<RegexMatch> timestampLevelPrefix(QStringView text)
+std::optional<PrefixMatch> timestampLevelPrefix(QStringView text)
 {
     if (!mayStartWithDate(text, false))
         return std::nullopt;
@@ -644,7 +695,7 @@ bool hasTimestampLevelPrefix(QStringView text)
         && (matches(braceLevel, braceLevelPattern, text) || matches(dashLevel, dashLevelPattern, text));
 }
 
-std::optional<RegexMatch> leadingTimestamp(QStringView text)
+std::optional<PrefixMatch> leadingTimestamp(QStringView text)
 {
     if (!mayStartWithDate(text, true))
         return std::nullopt;
@@ -656,7 +707,7 @@ bool hasLeadingTimestamp(QStringView text)
     return mayStartWithDate(text, true) && matches(leadingTimestampIn, leadingTimestampPattern, text);
 }
 
-std::optional<RegexMatch> leadingLevel(QStringView text)
+std::optional<PrefixMatch> leadingLevel(QStringView text)
 {
     if (!mayStartWithLevel(text))
         return std::nullopt;
@@ -688,14 +739,68 @@ LogScanners::Outcome scanLeadingLevel(QStringView text)
     return scanned(leadingLevelIn, text);
 }
 
+QStringView PrefixMatch::captured(QStringView text, int group) const
+{
+    return hasGroup(group) ? text.sliced(groups[group - 1].start, groups[group - 1].length()) : QStringView();
+}
+
+bool PrefixMatch::hasGroup(int group) const
+{
+    return group > 0 && group <= groupCount && groups[group - 1].isValid();
+}
+
+qsizetype plainInnerLength(QStringView text)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // a unit u is printable when u - 0x20 (wrapping) is at most 0x7E - 0x20
+    const __m128i first = _mm_set1_epi16(0x20);
+    const __m128i span = _mm_set1_epi16(0x7E - 0x20);
+    const __m128i quote = _mm_set1_epi16(u'"');
+    const __m128i backslash = _mm_set1_epi16(u'\\');
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i printable = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(u, first), span), zero);
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(u, quote), _mm_cmpeq_epi16(u, backslash));
+        const int plain = _mm_movemask_epi8(_mm_andnot_si128(special, printable));
+        if (plain != 0xFFFF)
+            return i + std::countr_one(unsigned(plain)) / 2;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = units[i];
+        if (c < 0x20 || c > 0x7E || c == u'"' || c == u'\\')
+            return i;
+    }
+    return n;
+}
+
+PairReader::PairReader(QStringView text)
+    : m_text(text)
+{
+    // A text without '=' holds no match: every match has one after its key.
+    if (!logfmtPairPattern() || indexOfEither(text, 0, u'=', u'=') == text.size())
+        m_from = text.size();
+}
+
+bool PairReader::next(Pair &pair)
+{
+    if (!nextKey(m_text, m_from, pair))
+        return false;
+    readValue(m_text, pair);
+    m_from = pair.end;
+    return true;
+}
+
 Pairs logfmtPairs(QStringView text, qsizetype limit)
 {
     Pairs pairs;
-    // The first '=' bounds where a match can start: every match holds one after its key.
-    if (!logfmtPairPattern() || text.indexOf(u'=') < 0)
-        return pairs;
+    PairReader reader(text);
     Pair pair;
-    for (qsizetype s = 0; (limit < 0 || pairs.size() < limit) && nextPair(text, s, pair); s = pair.end)
+    while ((limit < 0 || pairs.size() < limit) && reader.next(pair))
         pairs.append(pair);
     return pairs;
 }
@@ -706,14 +811,13 @@ bool logfmtPairAtStart(QStringView text)
         return false;
     // The leftmost match starts at 0 exactly when an attempt at 0 succeeds.
     const qsizetype key = keyAt(text, 0);
-    Pair pair;
-    return key >= 0 && pairAt(text, 0, key, pair);
+    return key >= 0 && keyEndBeforeEquals(text, key) >= 0;
 }
 
 bool containsLogfmtPair(QStringView text)
 {
     Pair pair;
-    return logfmtPairPattern() && text.contains(u'=') && nextPair(text, 0, pair);
+    return logfmtPairPattern() && text.contains(u'=') && nextKey(text, 0, pair);
 }
 
 } // namespace LogFeature::LogPatterns

@@ -12,6 +12,7 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
+#include <array>
 #include <optional>
 
 namespace LogFeature::LogPatterns {
@@ -22,10 +23,23 @@ const HostPlatform::Regex *logfmtPairPattern();
 const HostPlatform::Regex *leadingTimestampPattern();
 const HostPlatform::Regex *leadingLevelPattern();
 
+// A match of one of these expressions, which match at the start: its range and groups,
+// without the list a RegexMatch holds.
+struct PrefixMatch
+{
+    HostPlatform::RegexMatch::Range whole;
+    std::array<HostPlatform::RegexMatch::Range, 3> groups;
+    int groupCount = 0;
+
+    // The text of group `group` (from 1), empty when it took no part.
+    QStringView captured(QStringView text, int group) const;
+    bool hasGroup(int group) const;
+};
+
 // braceLevelPattern, then dashLevelPattern
-std::optional<HostPlatform::RegexMatch> timestampLevelPrefix(QStringView text);
-std::optional<HostPlatform::RegexMatch> leadingTimestamp(QStringView text);
-std::optional<HostPlatform::RegexMatch> leadingLevel(QStringView text);
+std::optional<PrefixMatch> timestampLevelPrefix(QStringView text);
+std::optional<PrefixMatch> leadingTimestamp(QStringView text);
+std::optional<PrefixMatch> leadingLevel(QStringView text);
 
 // Whether the three above match, without building the match.
 bool hasTimestampLevelPrefix(QStringView text);
@@ -47,14 +61,34 @@ struct Pair
     qsizetype keyEnd = 0;
     qsizetype valueStart = 0;
     qsizetype valueEnd = 0;
+    // The value is a double-quoted text of printable ASCII with neither quotes nor
+    // backslashes inside.
+    bool plainQuoted = false;
 };
 
 // A line's pairs stay off the heap.
 using Pairs = QVarLengthArray<Pair, 16>;
 
+// The matches of logfmtPairPattern one at a time, in order.
+class PairReader
+{
+public:
+    explicit PairReader(QStringView text);
+    // The next match, if any.
+    bool next(Pair &pair);
+
+private:
+    QStringView m_text;
+    qsizetype m_from = 0;
+};
+
 // All matches of logfmtPairPattern, in order (limit -1 for all).
 Pairs logfmtPairs(QStringView text, qsizetype limit = -1);
 bool logfmtPairAtStart(QStringView text);
 bool containsLogfmtPair(QStringView text);
+
+// The length of the leading run of printable ASCII other than the double quote and the
+// backslash.
+qsizetype plainInnerLength(QStringView text);
 
 } // namespace LogFeature::LogPatterns

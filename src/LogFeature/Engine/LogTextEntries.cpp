@@ -8,6 +8,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <memory>
 
 namespace LogFeature {
 
@@ -20,39 +21,35 @@ using LogText::operator""_view;
 namespace {
 
 // The fields of the generic reading, in name order (the order of the row); a later value
-// for a name replaces the earlier one. Fields stay where they were set, and only their
-// places are kept in order, so no field is moved until the list is taken.
+// for a name replaces the earlier one. Most fields are kept as the places of their texts
+// and made in the row's own list when it is taken, so none is made twice or moved.
 class FieldMap
 {
 public:
+    // A field made from two texts that stay valid until the list is taken.
+    void set(QStringView name, QStringView value, LogField::Type type)
+    {
+        Entry &entry = entryOf(name);
+        entry.value = value;
+        entry.type = type;
+        entry.made = -1;
+    }
     void set(LogField field)
     {
-        const QStringView name = field.nameView();
-        qsizetype i = 0;
-        for (; i < m_order.size(); ++i) {
-            const qsizetype at = m_order[i];
-            const int order = compareNames(name, m_names[at]);
-            if (order == 0) {
-                m_fields[at] = std::move(field);
-                m_names[at] = name;
-                return;
-            }
-            if (order < 0)
-                break;
-        }
-        m_order.append(m_fields.size());
-        std::rotate(m_order.begin() + i, m_order.end() - 1, m_order.end());
-        m_names.append(name);
-        m_fields.append(std::move(field));
+        Entry &entry = entryOf(field.nameView()); // valid while the field lives
+        entry.made = m_made.size();
+        m_made.append(std::move(field));
     }
     bool containsExactly(QStringView name) const
     {
-        return std::any_of(m_names.begin(), m_names.end(), [&](QStringView key) { return key == name; });
+        return std::any_of(m_entries.begin(), m_entries.end(),
+                           [&](const Entry &entry) { return LogText::sameUnits(entry.name.text, name); });
     }
     // Whether a key lower-cased is one of `names` (which are lower-case ASCII).
     bool containsLower(std::initializer_list<QStringView> names) const
     {
-        for (const QStringView key : m_names) {
+        for (const Entry &entry : m_entries) {
+            const QStringView key = entry.name.text;
             if (HostPlatform::Text::isAscii(key)) {
                 for (const QStringView name : names) {
                     if (key.size() == name.size() && key.compare(name, Qt::CaseInsensitive) == 0)
@@ -70,30 +67,85 @@ public:
     }
     QList<LogField> take()
     {
-        QList<LogField> fields;
-        fields.reserve(m_fields.size());
-        for (const qsizetype at : m_order)
-            fields.emplaceBack(std::move(m_fields[at]));
+        QVarLengthArray<const Entry *, 16> order;
+        for (const Entry &entry : m_entries) {
+            qsizetype i = order.size();
+            order.append(&entry);
+            for (; i > 0 && compare(entry.name, order[i - 1]->name) < 0; --i)
+                order[i] = order[i - 1];
+            order[i] = &entry;
+        }
+        // made at its size, and each empty field (which holds nothing) made again in its place
+        QList<LogField> fields(m_entries.size());
+        LogField *field = fields.data();
+        for (const Entry *entry : order) {
+            std::destroy_at(field);
+            if (entry->made >= 0)
+                std::construct_at(field, std::move(m_made[entry->made]));
+            else
+                std::construct_at(field, entry->name.text, entry->value, entry->type);
+            ++field;
+        }
         return fields;
     }
 
 private:
-    // LogText::compareScalars, answered here when the first units differ outside the
-    // surrogates, as the names of a row mostly do.
-    static int compareNames(QStringView a, QStringView b)
+    // A name with its first four units packed: names that differ there are ordered by the
+    // packed units alone (a short name padded with zeros), unless they hold a unit from
+    // U+8000 on, among which the surrogates sort apart from UTF-16 order.
+    struct Name
     {
-        if (!a.isEmpty() && !b.isEmpty()) {
-            const char16_t x = a.front().unicode();
-            const char16_t y = b.front().unicode();
-            if (x != y && x < 0xD800 && y < 0xD800)
-                return x < y ? -1 : 1;
+        Name() = default;
+        explicit Name(QStringView name) : text(name)
+        {
+            const char16_t *units = name.utf16();
+            if (name.size() >= 4) {
+                packed = quint64(units[0]) << 48 | quint64(units[1]) << 32 | quint64(units[2]) << 16 | units[3];
+            } else {
+                for (qsizetype k = 0; k < 4; ++k)
+                    packed = packed << 16 | (k < name.size() ? units[k] : 0);
+            }
+            plain = (packed & 0x8000'8000'8000'8000) == 0;
         }
-        return LogText::compareScalars(a, b);
+
+        QStringView text;
+        quint64 packed = 0;
+        bool plain = true;
+    };
+
+    struct Entry
+    {
+        Name name;
+        QStringView value;
+        qsizetype made = -1; // the place of a field made already, else -1
+        LogField::Type type = LogField::Type::string;
+    };
+
+    // The entry of a name: its own when the name is set already, else a new one.
+    Q_ALWAYS_INLINE Entry &entryOf(QStringView text)
+    {
+        const Name name(text);
+        for (Entry &entry : m_entries) {
+            if (entry.name.packed == name.packed && LogText::sameUnits(entry.name.text, text)) {
+                entry.name = name;
+                return entry;
+            }
+        }
+        Entry &entry = m_entries.emplace_back();
+        entry.name = name;
+        return entry;
     }
 
-    QVarLengthArray<LogField, 16> m_fields;
-    QVarLengthArray<QStringView, 16> m_names; // the fields' names, valid while they live
-    QVarLengthArray<qsizetype, 16> m_order;   // places in m_fields by name
+    // LogText::compareScalars
+    static int compare(const Name &a, const Name &b)
+    {
+        if (a.packed != b.packed && a.plain && b.plain)
+            return a.packed < b.packed ? -1 : 1;
+        return LogText::compareScalars(a.text, b.text);
+    }
+
+    QVarLengthArray<Entry, 16> m_entries; // in the order the names were first set
+    QVarLengthArray<LogField, 4> m_made;
 };
 
 // The fields as a JSON object. A field named like a member of the object read from the
@@ -206,75 +258,65 @@ LogRow layoutRow(LogLineFormats::Reading reading, const QString &entry, qint64 i
     return LogRow::make(id, reading.format, std::move(fields), entry, entry, false);
 }
 
-LogRow prefixRow(const HostPlatform::RegexMatch &match, const QString &entry, qint64 id)
+LogRow prefixRow(const LogPatterns::PrefixMatch &match, const QString &entry, qint64 id)
 {
+    using Type = LogField::Type;
     QList<LogField> fields;
-    fields.append(LogParser::makeField(u"time"_qs, LogText::text(match.captured(entry, 1))));
+    fields.reserve(match.hasGroup(2) ? 4 : 3);
+    fields.emplaceBack(u"time"_view, match.captured(entry, 1), Type::string);
     const QStringView level = match.captured(entry, 3);
     const bool upper = std::none_of(level.begin(), level.end(), [](QChar c) { return c.unicode() >= 0x80 || c.isLower(); });
-    fields.append(LogParser::makeField(u"level"_qs, upper ? LogText::text(level) : level.toString().toUpper()));
-    fields.append(LogParser::makeField(u"message"_qs, LogText::text(QStringView(entry).sliced(match.whole.end))));
+    if (upper)
+        fields.emplaceBack(u"level"_view, level, Type::string);
+    else
+        fields.emplaceBack(u"level"_view, level.toString().toUpper(), Type::string);
+    fields.emplaceBack(u"message"_view, QStringView(entry).sliced(match.whole.end), Type::string);
     if (match.hasGroup(2))
-        fields.append(LogParser::makeField(u"logger"_qs, LogText::text(match.captured(entry, 2))));
+        fields.emplaceBack(u"logger"_view, match.captured(entry, 2), Type::string);
     return LogRow::make(id, u"Text"_qs, std::move(fields), entry, entry, false);
-}
-
-// Whether every unit is printable ASCII other than the double quote and the backslash.
-bool isPlainInner(QStringView v)
-{
-    const char16_t *units = v.utf16();
-    const qsizetype n = v.size();
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    // a unit u is printable when u - 0x20 (wrapping) is at most 0x7E - 0x20
-    const __m128i first = _mm_set1_epi16(0x20);
-    const __m128i span = _mm_set1_epi16(0x7E - 0x20);
-    const __m128i quote = _mm_set1_epi16(u'"');
-    const __m128i backslash = _mm_set1_epi16(u'\\');
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-        const __m128i printable = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(u, first), span), zero);
-        const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(u, quote), _mm_cmpeq_epi16(u, backslash));
-        if (_mm_movemask_epi8(_mm_andnot_si128(special, printable)) != 0xFFFF)
-            return false;
-    }
-#endif
-    for (; i < n; ++i) {
-        const char16_t c = units[i];
-        if (c < 0x20 || c > 0x7E || c == u'"' || c == u'\\')
-            return false;
-    }
-    return true;
 }
 
 // A double-quoted value of printable ASCII without escapes reads as its inner text; the
 // JSON reader would say the same.
 bool isPlainQuoted(QStringView v)
 {
-    return v.size() >= 2 && v.front() == u'"' && v.back() == u'"' && isPlainInner(v.sliced(1, v.size() - 2));
+    if (v.size() < 2 || v.front() != u'"' || v.back() != u'"')
+        return false;
+    const QStringView inner = v.sliced(1, v.size() - 2);
+    return LogPatterns::plainInnerLength(inner) == inner.size();
 }
 
-// The field of one logfmt pair: the common values straight from the text, the others by
-// way of their JSON reading.
-LogField logfmtField(QStringView name, QStringView raw)
+// A logfmt value read straight from the text: the text its field holds, and its type.
+struct PlainValue
+{
+    QStringView text;
+    LogField::Type type;
+};
+
+// The common values of logfmt pairs, or none for the others, which take their JSON
+// reading (logfmtValue).
+std::optional<PlainValue> plainValueOf(const LogPatterns::Pair &pair, QStringView raw)
 {
     using Type = LogField::Type;
-    if (isPlainQuoted(raw))
-        return LogField(name, raw.sliced(1, raw.size() - 2), Type::string);
-    if (isPlainInteger(raw) && raw != u"-0"_view)
-        return LogField(name, raw, Type::number);
-    if (raw == u"true"_view || raw == u"false"_view)
-        return LogField(name, raw, Type::boolean);
-    if (raw == u"null"_view)
-        return LogField(name, raw, Type::null);
+    if (pair.plainQuoted)
+        return PlainValue{raw.sliced(1, raw.size() - 2), Type::string};
+    if (raw.isEmpty())
+        return std::nullopt;
     // what logfmtValue keeps as text: words, and what only starts like a number
-    const QChar first = raw.isEmpty() ? QChar() : raw.front();
-    const bool letter = (first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z');
-    const bool numberLike = first == u'-' || (first >= u'0' && first <= u'9');
-    if (!raw.isEmpty() && (letter || (numberLike && !isJSONNumber(raw)) || (!numberLike && !mayStartJSON(first) && first != u'\'')))
-        return LogField(name, raw, Type::string);
-    return LogParser::makeField(LogText::text(name), LogParser::logfmtValue(raw));
+    const char16_t first = raw.front().unicode();
+    if (first == u'-' || (first >= u'0' && first <= u'9')) {
+        if (isPlainInteger(raw) && !LogText::sameUnits(raw, u"-0"_view))
+            return PlainValue{raw, Type::number};
+        return isJSONNumber(raw) ? std::nullopt : std::optional(PlainValue{raw, Type::string});
+    }
+    if ((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z')) {
+        if (LogText::sameUnits(raw, u"true"_view) || LogText::sameUnits(raw, u"false"_view))
+            return PlainValue{raw, Type::boolean};
+        return PlainValue{raw, LogText::sameUnits(raw, u"null"_view) ? Type::null : Type::string};
+    }
+    if (mayStartJSON(raw.front()) || first == u'\'')
+        return std::nullopt;
+    return PlainValue{raw, Type::string};
 }
 
 // The length of the entry's first line, given the first line of a rest of it after a
@@ -292,11 +334,11 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
     QStringView rest = entry;
     FieldMap map;
     if (auto timestamp = LogPatterns::leadingTimestamp(rest)) {
-        map.set(LogField(u"time"_view, timestamp->captured(rest, 1), LogField::Type::string));
+        map.set(u"time"_view, timestamp->captured(rest, 1), LogField::Type::string);
         rest = rest.sliced(timestamp->whole.end);
     }
     if (auto level = LogPatterns::leadingLevel(rest)) {
-        map.set(LogField(u"level"_view, level->captured(rest, 1), LogField::Type::string));
+        map.set(u"level"_view, level->captured(rest, 1), LogField::Type::string);
         rest = rest.sliced(level->whole.end);
     }
     QString candidate;
@@ -305,8 +347,9 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
     std::optional<JsonValue> object; // the JSON object read from the text
     if (format != LogInputFormat::text) {
         const QStringView line = LogText::firstLine(rest);
-        const LogPatterns::Pairs pairs = LogPatterns::logfmtPairs(line);
-        if (!pairs.isEmpty()) {
+        LogPatterns::PairReader reader(line);
+        LogPatterns::Pair pair;
+        if (reader.next(pair)) {
             pairsFound = true;
             // What lies between the pairs; mostly blanks only, so no text is built for it.
             QString remainder;
@@ -318,19 +361,23 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
                 blank = false; // the blank gaps before are trimmed away in the end
                 remainder += gap;
             };
-            for (const LogPatterns::Pair &pair : pairs) {
-                map.set(logfmtField(line.sliced(pair.keyStart, pair.keyEnd - pair.keyStart),
-                                    line.sliced(pair.valueStart, pair.valueEnd - pair.valueStart)));
+            do {
+                const QStringView name = line.sliced(pair.keyStart, pair.keyEnd - pair.keyStart);
+                const QStringView raw = line.sliced(pair.valueStart, pair.valueEnd - pair.valueStart);
+                if (const auto plain = plainValueOf(pair, raw))
+                    map.set(name, plain->text, plain->type);
+                else
+                    map.set(LogParser::makeField(LogText::text(name), LogParser::logfmtValue(raw)));
                 keep(line.sliced(kept, pair.start - kept));
                 kept = pair.end;
-            }
+            } while (reader.next(pair));
             keep(line.sliced(kept));
             if (!blank)
                 candidate = LogText::trimWhitespaceAndNewlines(remainder).toString();
             const QStringView after =
                 LogText::trimLineBreaks(QStringView(entry).sliced(firstLineLengthOf(entry, rest, line)));
             if (!after.isEmpty())
-                map.set(LogField(u"stack_trace"_view, after, LogField::Type::string));
+                map.set(u"stack_trace"_view, after, LogField::Type::string);
             label = u"Logfmt"_qs;
         }
     }
@@ -356,10 +403,11 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
         map.set(LogField(u"level"_qs, u"ERROR"_qs));
 
     QList<LogField> fields = map.take();
-    QString formatted = entry;
-    if (object)
-        formatted = LogParser::prettyJSON(JsonValue(objectOf(fields, object->toObject())));
-    return LogRow::make(id, label, std::move(fields), entry, formatted, false);
+    if (object) {
+        const QString formatted = LogParser::prettyJSON(JsonValue(objectOf(fields, object->toObject())));
+        return LogRow::make(id, label, std::move(fields), entry, formatted, false);
+    }
+    return LogRow::make(id, label, std::move(fields), entry, entry, false);
 }
 
 } // namespace

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void partsReadAsOne();
     void stretchesSplitAsOne_data();
     void stretchesSplitAsOne();
+    void genericFieldOrder_data();
+    void genericFieldOrder();
 };
 
 // "format | name:type=value; ..." of one row
@@ -571,6 +573,59 @@ void TestLogParser::stretchesSplitAsOne()
     QCOMPARE(split.rows.size(), serial.rows.size());
     for (qsizetype i = 0; i < serial.rows.size(); ++i)
         QCOMPARE(split.rows[i], serial.rows[i]);
+}
+
+void TestLogParser::genericFieldOrder_data()
+{
+    QTest::addColumn<QString>("lead");
+    QTest::addColumn<QStringList>("leadFields");
+    QTest::addColumn<QStringList>("keys");
+    const auto row = [](const char *name, std::initializer_list<const char16_t *> keys) {
+        QStringList list;
+        for (const char16_t *key : keys)
+            list << QString::fromUtf16(key);
+        QTest::newRow(name) << QString() << QStringList() << list;
+    };
+    row("short names", {u"abcd", u"abc", u"a", u"ab", u"abcde", u"A", u"_", u"a_", u"ab_", u"B"});
+    row("shared first four units", {u"timestamp", u"time", u"times", u"tim", u"timer", u"timf", u"timd"});
+    row("names set again", {u"b", u"a", u"b", u"abcde", u"abcdf", u"abcde", u"a"});
+    row("units beyond ASCII", {u"a\u00e9", u"a\u7fff", u"a\u8000", u"a\uff41", u"a\U0001D400", u"aa", u"a\u00e8"});
+    row("surrogates after four units",
+        {u"abcd\U0001D400", u"abcd\uff41", u"abcd", u"abc\U0001D400", u"abc\uff41", u"ab\uff41c", u"ab\U0001D400c"});
+    row("surrogates set again", {u"x\U0001D400", u"x\uff41", u"x\U0001D400", u"x\U0001D401"});
+    QTest::newRow("prefix fields replaced") << u"2024-05-01T12:00:00Z INFO "_qs
+                                            << QStringList{u"time=2024-05-01T12:00:00Z"_qs, u"level=INFO"_qs}
+                                            << QStringList{u"user"_qs, u"time"_qs, u"levels"_qs, u"lev"_qs};
+}
+
+// The generic reading orders its fields by name in scalar order, a later value for a name
+// replacing the earlier one: here against a plain model of that rule.
+void TestLogParser::genericFieldOrder()
+{
+    QFETCH(QString, lead);
+    QFETCH(QStringList, leadFields);
+    QFETCH(QStringList, keys);
+    QStringList names;
+    QHash<QString, QString> values;
+    const auto set = [&](const QString &name, const QString &value) {
+        if (!values.contains(name))
+            names << name;
+        values[name] = value;
+    };
+    for (const QString &field : leadFields)
+        set(field.section(u'=', 0, 0), field.section(u'=', 1));
+    QString line = lead;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        line += u"%1%2=v%3"_qs.arg(i == 0 ? u"" : u" ", keys[i]).arg(i);
+        set(keys[i], u"v%1"_qs.arg(i));
+    }
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return LogText::scalarLess(a, b); });
+    QStringList expected;
+    for (const QString &name : names)
+        expected << name + u":string="_qs + values[name];
+
+    const LogRow row = LogParser::textRow(line, 0, LogInputFormat::automatic);
+    QCOMPARE(describe(row), u"Logfmt | "_qs + expected.join(u"; "_qs));
 }
 
 QTEST_APPLESS_MAIN(TestLogParser)

@@ -51,6 +51,20 @@ QString describe(const std::optional<RegexMatch> &match)
     return text;
 }
 
+QString describe(const std::optional<LogPatterns::PrefixMatch> &match)
+{
+    if (!match)
+        return describe(std::optional<RegexMatch>());
+    RegexMatch same;
+    same.whole = match->whole;
+    same.groups = QList<RegexMatch::Range>(match->groups.begin(), match->groups.begin() + match->groupCount);
+    for (int group = 1; group <= 3; ++group) {
+        if (match->hasGroup(group) != same.hasGroup(group))
+            return u"group %1 differs"_qs.arg(group);
+    }
+    return describe(std::optional(same));
+}
+
 QString describe(const LogPatterns::Pairs &pairs)
 {
     QStringList parts;
@@ -121,6 +135,15 @@ QString pairsDifference(QStringView text)
         return u"containsLogfmtPair differs"_qs;
     if (LogPatterns::logfmtPairAtStart(text) != (!all.isEmpty() && all.front().whole.start == 0))
         return u"logfmtPairAtStart differs"_qs;
+    for (const LogPatterns::Pair &pair : LogPatterns::logfmtPairs(text)) {
+        const QStringView value = text.sliced(pair.valueStart, pair.valueEnd - pair.valueStart);
+        const QStringView inner = value.size() >= 2 ? value.sliced(1, value.size() - 2) : QStringView();
+        const bool plainQuoted = value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')
+            && std::all_of(inner.begin(), inner.end(),
+                           [](QChar c) { return c >= u' ' && c <= u'~' && c != u'"' && c != u'\\'; });
+        if (pair.plainQuoted != plainQuoted)
+            return u"the value at %1 is%2 plain quoted"_qs.arg(pair.valueStart).arg(plainQuoted ? u"" : u" not");
+    }
     return {};
 }
 
@@ -228,7 +251,11 @@ void TestLogPatterns::sameAsExpression_data()
           u"ERROR ", u"[ERROR x", u"ERROR] x", u"SEVERE: x", u"verbose - x", u"FATAL\t\n", u"CRITICAL:", u"NOTICE",
           u"DEBUGGING x", u"TRACE\u00a0x", u"\u017fEVERE x", u"\u0130NFO x", u"INFO\u2028x", u"[[INFO] x", u"INF", u"",
           u"[", u"ERROR]] x", u"ERROR]:", u"Info|-: x", u"warning\v", u"x INFO", u"INFO\u00e9", u"INF\u00e9 x", u"VERBOS x",
-          u"SEVER: x", u"wArNiNg - x"});
+          u"SEVER: x", u"wArNiNg - x",
+          // near misses of the first two letters
+          u"TIME x", u"time=1 x", u"tRACE x", u"Tr", u"T", u"[T", u"[tr", u"[Tx", u"DE", u"Dx x", u"IF x", u"nO", u"WE x",
+          u"wa", u"Ex x", u"FE x", u"CE x", u"SA x", u"VA x", u"AB x", u"T\u00e9 x", u"\u00e9R x", u"[\u017f", u"\u017f",
+          u"I\u0307NFO x", u"T@ACE x", u"T2ACE x"});
 }
 
 void TestLogPatterns::sameAsExpression()
@@ -257,7 +284,17 @@ void TestLogPatterns::pairsSameAsExpression_data()
           u"path=/api/items/12345678\u0085status=200", u"path=/api/items/1234567\u0085status=200",
           u"msg=\"request handled for user 42\" a=1", u"msg=\"request handled \\\"ok\\\" for user 42\" a=1",
           u"msg=\"request handled for user 42 \\\n\" a=1", u"msg=\"request handled for user 42 \\", u"v=0123456789abcdef\x7f\x01x y=1",
-          u"v=0123456789abcdef\ty=1", u"msg='request handled for user 42' a=1"})
+          u"v=0123456789abcdef\ty=1", u"msg='request handled for user 42' a=1",
+          // quoted values around eight units, with one unit that is not plain
+          u"a=\"1234567\" b=1", u"a=\"12345678\" b=1", u"a=\"123456789012345\"", u"a=\"1234567890123456\"",
+          u"a=\"1234567\u00e9\" b=1", u"a=\"12345678\t\" b=1", u"a=\"123456789\x7f\"", u"a=\"1234567\x1f9\"",
+          u"a=\"~ ~ ~ ~ ~ ~ ~ \" b", u"a=\"1234567\\\"8\" b", u"a=\"12345678\\n\"", u"a=\"123456789012345678",
+          u"a=\"1234567\u2028\" b=1", u"a=\"", u"a=\"\"\"", u"a=\"x\"\"y\" b=1",
+          // keys around eight units, with one unit that is no key part
+          u"abcdefg=1", u"abcdefgh=1", u"abcdefghi=1", u"a-b.c_d9-=1", u"abcdefghijklmno=1", u"abcdefghijklmnop=1",
+          u"abcdefghijklmnopq=1 r=2", u"abcdefg/=1", u"abcdefgh,=1", u"abc@defgh=1", u"abcdefg[h=1", u"abcdefg`h=1",
+          u"abcdefg{=1", u"abcdefg^=1", u"abcdefg:h=1", u"a0123456789=1", u"ABCDEFGHIZ=1", u"abcdefgh\u00e9ij=1",
+          u"abcdefg\u00e9=1", u"abcdefgh\u0301=1", u"abcdefgh\u2028=1", u"abcdefg\x7f=1", u"abcdefgh =1"})
         QTest::addRow("pairs %d", k++) << QString::fromUtf16(text);
 }
 
