@@ -14,39 +14,31 @@ namespace {
 
 // A few lower-case ASCII names, which names are matched against lower-cased; no allocation
 // for ASCII names. Lower-casing keeps the length of any text that can come out as ASCII,
-// so a name of no member's length is turned away at once, and so is one whose first unit
-// is ASCII and lower-cases to no member's first.
+// so only the members of a name's length are compared with it, and a name of no member's
+// length is turned away at once.
 class LowerNames
 {
 public:
     constexpr LowerNames(std::initializer_list<QStringView> names)
     {
         for (const QStringView name : names) {
-            m_names[m_count++] = name;
-            m_lengths |= quint64(1) << name.size();
-            m_firsts[name.front().unicode()] = true;
+            m_names[m_count] = name;
+            m_next[m_count] = m_firstOfLength[name.size()];
+            m_firstOfLength[name.size()] = quint8(++m_count);
         }
     }
 
     bool contains(QStringView name) const
     {
-        if (name.size() >= 64 || !(m_lengths & (quint64(1) << name.size())))
+        if (name.size() >= kLengths)
             return false;
-        if (const char16_t first = name.front().unicode(); first < 0x80) {
-            if (!m_firsts[first >= u'A' && first <= u'Z' ? first + 32 : first])
-                return false;
-        }
-        const auto names = std::span(m_names.data(), m_count);
-        for (const QStringView candidate : names) {
-            if (candidate.size() != name.size())
-                continue;
+        for (quint8 at = m_firstOfLength[name.size()]; at != 0; at = m_next[at - 1]) {
+            const QStringView candidate = m_names[at - 1];
             qsizetype i = 0;
             for (; i < name.size(); ++i) {
                 char16_t c = name[i].unicode();
-                if (c >= 0x80) {
-                    const QString lower = name.toString().toLower();
-                    return std::find(names.begin(), names.end(), lower) != names.end();
-                }
+                if (c >= 0x80)
+                    return containsLowered(name);
                 if (c >= u'A' && c <= u'Z')
                     c = char16_t(c + 32);
                 if (c != candidate[i].unicode())
@@ -59,10 +51,20 @@ public:
     }
 
 private:
+    static constexpr qsizetype kLengths = 64;
+    Q_DECL_COLD_FUNCTION bool containsLowered(QStringView name) const
+    {
+        const QString lower = name.toString().toLower();
+        const auto names = std::span(m_names.data(), m_count);
+        return std::find(names.begin(), names.end(), lower) != names.end();
+    }
+
     std::array<QStringView, 12> m_names{};
     size_t m_count = 0;
-    quint64 m_lengths = 0;
-    std::array<bool, 128> m_firsts{};
+    // one more than the index of the last member of each length, 0 for none; then each
+    // member's m_next leads to the one before it of the same length
+    std::array<quint8, kLengths> m_firstOfLength{};
+    std::array<quint8, 12> m_next{};
 };
 
 } // namespace
