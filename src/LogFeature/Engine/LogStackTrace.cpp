@@ -23,6 +23,7 @@ namespace LogFeature {
 using HostPlatform::JsonSerialization;
 using HostPlatform::JsonValue;
 using HostPlatform::Regex;
+using LogText::operator""_view;
 
 namespace {
 
@@ -105,10 +106,33 @@ struct LineFacts
     static LineFacts of(QStringView line);
 };
 
+// Whether `word` is written right before position `i` of `text`.
+template<size_t N>
+bool endsAt(QStringView text, qsizetype i, const char16_t (&word)[N])
+{
+    constexpr qsizetype size = N - 1;
+    return i >= size && std::equal(word, word + size, text.utf16() + i - size);
+}
+
+// Whether a script file name ends right before the colon at `i`: ".js", ".jsx", ".ts" ...
+bool scriptNameBefore(QStringView line, qsizetype i)
+{
+    switch (i > 0 ? line[i - 1].unicode() : 0) {
+    case u's':
+        return endsAt(line, i, u".js") || endsAt(line, i, u".ts") || endsAt(line, i, u".mjs") || endsAt(line, i, u".cjs");
+    case u'x':
+        return endsAt(line, i, u".jsx") || endsAt(line, i, u".tsx");
+    default:
+        return false;
+    }
+}
+
 LineFacts LineFacts::of(QStringView line)
 {
     LineFacts facts;
-    anyStop<false, u'(', u')', u':', u'.', u'S', u'M'>(line, [&](qsizetype i) {
+    // The names before a colon are read back from it: dots, which frames are full of, are
+    // not stops.
+    anyStop<false, u'(', u')', u':', u'S', u'M'>(line, [&](qsizetype i) {
         switch (line[i].unicode()) {
         case u'(':
             facts.openParen = true;
@@ -120,27 +144,8 @@ LineFacts LineFacts::of(QStringView line)
             break;
         case u':':
             facts.lineNumber = facts.lineNumber || continuesAt(line, i, u":line ");
-            break;
-        case u'.':
-            switch (i + 1 < line.size() ? line[i + 1].unicode() : 0) {
-            case u'g':
-                facts.goFile = facts.goFile || continuesAt(line, i, u".go:");
-                break;
-            case u'j':
-                facts.scriptColon = facts.scriptColon || continuesAt(line, i, u".js:") || continuesAt(line, i, u".jsx:");
-                break;
-            case u't':
-                facts.scriptColon = facts.scriptColon || continuesAt(line, i, u".ts:") || continuesAt(line, i, u".tsx:");
-                break;
-            case u'm':
-                facts.scriptColon = facts.scriptColon || continuesAt(line, i, u".mjs:");
-                break;
-            case u'c':
-                facts.scriptColon = facts.scriptColon || continuesAt(line, i, u".cjs:");
-                break;
-            default:
-                break;
-            }
+            facts.goFile = facts.goFile || endsAt(line, i, u".go");
+            facts.scriptColon = facts.scriptColon || scriptNameBefore(line, i);
             break;
         case u'S':
             facts.runtimeName = facts.runtimeName || continuesAt(line, i, u"System.");
@@ -343,7 +348,7 @@ std::optional<Lead> leadOf(QStringView line)
         return rest.size() > 2 && rest[1] == u't' && LogText::isRegexSpace(rest[2]) ? std::optional(Lead::at)
                                                                                   : std::nullopt;
     if (first == u'F')
-        return rest.startsWith(u"File \"") ? std::optional(Lead::file) : std::nullopt;
+        return LogText::startsWithUnits(rest, u"File \""_view) ? std::optional(Lead::file) : std::nullopt;
     if (first == u'#')
         return Lead::hash;
     if (first.isDigit()) {
@@ -457,9 +462,9 @@ bool traceMayStartAt(QStringView text, qsizetype i)
     case u'\n': case u'\v': case u'\f': case u'\r': case u'"':
         return frameMarkerAt(text, i + 1);
     case u'.':
-        return text.sliced(i).startsWith(u".go:");
+        return LogText::startsWithUnits(text.sliced(i), u".go:"_view);
     case u'F':
-        if (text.sliced(i).startsWith(u"File ")) {
+        if (LogText::startsWithUnits(text.sliced(i), u"File "_view)) {
             const QStringView rest = text.sliced(i + 5);
             return rest.startsWith(u'"') || rest.startsWith(u"\\\"");
         }
@@ -491,7 +496,15 @@ bool mayContainTrace(QStringView text)
 
 bool hasLineBreak(QStringView text)
 {
-    return anyStop<true>(text, [text](qsizetype i) { return LogText::isLineBreak(text[i]); });
+    const qsizetype n = text.size();
+    for (qsizetype i = LogText::plainPrefixLength(text, 0x84); i < n; i += LogText::plainPrefixLength(text.sliced(i), 0x84)) {
+        // the units the plain run stops at: controls, line breaks and the rest of Unicode
+        for (; i < n && (text[i].unicode() <= 0x0D || text[i].unicode() > 0x84); ++i) {
+            if (LogText::isLineBreak(text[i]))
+                return true;
+        }
+    }
+    return false;
 }
 
 // Most texts scanned are one or a few lines: their views stay off the heap.
@@ -579,7 +592,7 @@ bool containsAny(QStringView t, std::initializer_list<QStringView> needles)
 
 bool isSummaryLine(QStringView t)
 {
-    if (t.startsWith(u"panic:"))
+    if (LogText::startsWithUnits(t, u"panic:"_view))
         return true;
     if (const LogScanners::Decision scanned = LogScanners::exceptionSummary(t))
         return *scanned;
@@ -605,14 +618,12 @@ struct RuleMatch
     HostPlatform::RegexMatch match;
 };
 
-std::optional<RuleMatch> matchRules(QStringView line)
+// The first rule that matches a line of the given lead.
+std::optional<RuleMatch> matchRules(QStringView line, Lead lead)
 {
-    const std::optional<Lead> lead = leadOf(line);
-    if (!lead)
-        return std::nullopt;
-    const LineFacts facts = *lead == Lead::at ? LineFacts::of(line) : LineFacts();
+    const LineFacts facts = lead == Lead::at ? LineFacts::of(line) : LineFacts();
     for (const Rule &rule : rules()) {
-        if (rule.lead != *lead || (rule.precheck && !rule.precheck(line, facts)))
+        if (rule.lead != lead || (rule.precheck && !rule.precheck(line, facts)))
             continue;
         if (rule.scanner) {
             if (LogScanners::Outcome scanned = rule.scanner(line, facts)) {
@@ -625,6 +636,12 @@ std::optional<RuleMatch> matchRules(QStringView line)
             return RuleMatch{&rule, std::move(*match)};
     }
     return std::nullopt;
+}
+
+std::optional<RuleMatch> matchRules(QStringView line)
+{
+    const std::optional<Lead> lead = leadOf(line);
+    return lead ? matchRules(line, *lead) : std::nullopt;
 }
 
 } // namespace
@@ -689,7 +706,10 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
     bool hasPending = false;
     for (const QStringView line : scan.lines) {
         const QStringView t = LogText::trimBlanks(line);
-        if (isSummaryLine(t))
+        // A line led as a frame is no summary: its leading word is followed by white space,
+        // or is digits, or it begins with a character no word holds.
+        const std::optional<Lead> lead = leadOf(line);
+        if (!lead && isSummaryLine(t))
             summary = t;
         if (hasPending && t.contains(u".go:")) {
             static const Regex goLocation(uR"re(^.+\.go:\d+(?:\s|$))re");
@@ -701,29 +721,30 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
                 continue;
             }
         }
-        if (t.startsWith(u"at ") && trace.language == u"Rust" && !frames.isEmpty()) {
+        if (LogText::startsWithUnits(t, u"at "_view) && LogText::sameUnits(trace.language, u"Rust"_view)
+            && !frames.isEmpty()) {
             LogStackFrame &last = frames.back();
             last = LogStackFrame::make(last.id, std::move(last.symbol), LogText::text(t.sliced(3)));
             hasPending = false;
             continue;
         }
-        if (const auto found = matchRules(line)) {
+        if (const auto found = lead ? matchRules(line, *lead) : std::nullopt) {
             const Rule &rule = *found->rule;
             QString location;
             if (rule.location > 0)
                 location = LogText::text(found->match.captured(line, rule.location));
-            if (rule.language == u"Python")
+            if (LogText::sameUnits(rule.language, u"Python"_view))
                 location += u':' + found->match.captured(line, 2).toString();
             QString symbol = rule.symbol > 0 ? LogText::text(found->match.captured(line, rule.symbol)) : QString();
             if (symbol.isEmpty())
                 symbol = u"<anonymous>"_qs;
             if (trace.language.isEmpty())
                 trace.language = rule.language;
-            frames.append(LogStackFrame::make(frames.size(), symbol, location));
+            frames.append(LogStackFrame::make(frames.size(), std::move(symbol), std::move(location)));
             hasPending = false;
             continue;
         }
-        hasPending = t.startsWith(u"created by ") || isGoFunctionLine(t);
+        hasPending = LogText::startsWithUnits(t, u"created by "_view) || isGoFunctionLine(t);
         if (hasPending)
             pending = t;
     }

@@ -85,12 +85,29 @@ inline QStringView trimLineBreaks(QStringView text)
 }
 
 // The length of the leading run of units from U+000E to `last` (printable ASCII and what
-// a caller lets pass with it), mostly measured eight units at a time.
+// a caller lets pass with it), mostly measured 32 or eight units at a time.
 inline qsizetype plainPrefixLength(QStringView text, char16_t last)
 {
     const char16_t *data = text.utf16();
     qsizetype i = 0;
 #if defined(__SSE2__)
+    if (last < 0xFF) {
+        // Units packed into bytes: those above 0xFF saturate to 0xFF and those from 0x8000
+        // to 0, so neither passes; a byte b passes when b - 0x0E (wrapping) is at most
+        // last - 0x0E.
+        const __m128i offset = _mm_set1_epi8(0x0E);
+        const __m128i span = _mm_set1_epi8(char(last - 0x0E));
+        const auto beyond = [&](qsizetype at) {
+            const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at)),
+                                                   _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at + 8)));
+            return _mm_subs_epu8(_mm_sub_epi8(bytes, offset), span);
+        };
+        for (; i + 32 <= text.size(); i += 32) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(beyond(i), beyond(i + 16)), _mm_setzero_si128()))
+                != 0xFFFF)
+                break;
+        }
+    }
     // a unit u passes when u - 0x0E (wrapping) is at most last - 0x0E
     const __m128i offset = _mm_set1_epi16(0x0E);
     const __m128i span = _mm_set1_epi16(short(last - 0x0E));
@@ -153,6 +170,13 @@ inline bool sameUnits(QStringView a, QStringView b)
             return false;
     }
     return true;
+}
+
+// Whether `text` begins with `prefix`, compared in place (QStringView::startsWith is a call
+// into the library that also counts a literal's units).
+inline bool startsWithUnits(QStringView text, QStringView prefix)
+{
+    return text.size() >= prefix.size() && sameUnits(text.first(prefix.size()), prefix);
 }
 
 // A stable sort for the few members of one entry (no buffer, unlike std::stable_sort).
