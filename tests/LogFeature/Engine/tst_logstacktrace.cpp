@@ -17,6 +17,10 @@ private Q_SLOTS:
     void nothingFound();
     void hintAtEveryOffset_data();
     void hintAtEveryOffset();
+    void fileNameBeforeColon_data();
+    void fileNameBeforeColon();
+    void summaryBesideLead_data();
+    void summaryBesideLead();
     void traceLines_data();
     void traceLines();
     void sourceFields_data();
@@ -147,13 +151,76 @@ void TestLogStackTrace::hintAtEveryOffset()
     QFETCH(QString, after);
     QFETCH(QString, language);
     QFETCH(int, frames);
-    for (int pad = 0; pad <= 40; ++pad) {
+    for (int pad = 0; pad <= 72; ++pad) {
         const QString text = before + QString(pad, u'x') + after;
         const auto trace = LogStackTrace::detect(text);
         QVERIFY2(trace, qPrintable(text));
         QCOMPARE(trace->language, language);
         QCOMPARE(trace->frames.size(), frames);
     }
+}
+
+// The script and Go file names a frame rule needs are read back from a colon; the near
+// misses differ from them by one character.
+void TestLogStackTrace::fileNameBeforeColon_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("frames"); // empty when no frame is found
+    for (const char16_t *name : {u"a.js", u"a.jsx", u"a.ts", u"a.tsx", u"a.mjs", u"a.cjs"}) {
+        const QString file = QString::fromUtf16(name);
+        QTest::addRow("%s", qPrintable(file)) << u"    at run (x/"_qs + file + u":3:9)"_qs
+                                             << u"run @ x/"_qs + file + u":3:9"_qs;
+        QTest::addRow("%s bare", qPrintable(file)) << u"    at "_qs + file + u":3:9"_qs
+                                                  << u"<anonymous> @ "_qs + file + u":3:9"_qs;
+    }
+    for (const char16_t *name : {u"a.jz", u"a.j", u"ajs", u"a.jss", u"a.sx", u"a.tz", u"a.mj", u"a.xjs"})
+        QTest::addRow("%s", qPrintable(QString::fromUtf16(name))) << u"    at run (x/"_qs + QString::fromUtf16(name) + u":3:9)"_qs
+                                                                << QString();
+    QTest::addRow("js without colon") << u"    at run (x/a.js 3)"_qs << QString();
+    QTest::addRow("colon first") << u"    at :a.js:3"_qs << QString();
+    QTest::addRow("go") << u"    at main.run (main.go:12)"_qs << u"main.run @ main.go:12"_qs;
+    QTest::addRow("go near miss") << u"    at main.run (main.og:12)"_qs << QString();
+    QTest::addRow("go without dot") << u"    at main.run (maingo:12)"_qs << QString();
+    QTest::addRow("go in java frame") << u"\tat a.B.c(b.go:12)"_qs << u"a.B.c @ b.go:12"_qs;
+}
+
+void TestLogStackTrace::fileNameBeforeColon()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, frames);
+    const auto trace = LogStackTrace::detect(u"E: x\n"_qs + line);
+    QCOMPARE(trace ? framesOf(*trace) : QString(), frames);
+}
+
+// A line that begins as a frame does is never taken as the summary; the near misses that
+// are summaries differ from such lines by one character.
+void TestLogStackTrace::summaryBesideLead_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("summary");
+    const QString first = u"first line"_qs;
+    QTest::addRow("summary") << u"java.lang.Error: x"_qs << u"java.lang.Error: x"_qs;
+    QTest::addRow("at word") << u"at Error: x"_qs << first;
+    QTest::addRow("at joined") << u"atError: x"_qs << u"atError: x"_qs;
+    QTest::addRow("at after tab") << u"\tat x.Error: y"_qs << first;
+    QTest::addRow("at nbsp") << u"at\u00a0Error: x"_qs << first;
+    QTest::addRow("digits space") << u"12 Error: x"_qs << first;
+    QTest::addRow("digits colon") << u"12: Error: x"_qs << first;
+    QTest::addRow("digits joined") << u"12Error: x"_qs << u"12Error: x"_qs;
+    QTest::addRow("hash") << u"#1 Error: x"_qs << first;
+    QTest::addRow("file") << u"File \"Error: x"_qs << first;
+    QTest::addRow("file joined") << u"FileError: x"_qs << u"FileError: x"_qs;
+    QTest::addRow("at after ideographic space") << u"\u3000at Error: x"_qs << first;
+    QTest::addRow("panic") << u"  panic: x"_qs << u"panic: x"_qs;
+}
+
+void TestLogStackTrace::summaryBesideLead()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, summary);
+    const auto trace = LogStackTrace::detect(u"first line\n"_qs + line + u"\n\tat a.B.c(B.java:1)"_qs);
+    QVERIFY(trace);
+    QCOMPARE(trace->summary, summary);
 }
 
 void TestLogStackTrace::traceLines_data()
