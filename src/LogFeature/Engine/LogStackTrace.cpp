@@ -359,41 +359,65 @@ std::optional<Lead> leadOf(QStringView line)
     return std::nullopt;
 }
 
-const QStringList &libraryMarkers()
-{
-    static const QStringList markers = {
-        u"node_modules/"_qs, u"node:internal"_qs, u"site-packages/"_qs, u"/usr/"_qs, u"/runtime/"_qs,
-        u"java.base/"_qs, u"java.lang."_qs, u"javax."_qs, u"jakarta."_qs, u"jdk.internal."_qs,
-        u"org.springframework."_qs, u"com.mysql."_qs, u"com.zaxxer.hikari."_qs, u"System."_qs,
-        u"Microsoft."_qs, u"std::"_qs, u"core::"_qs, u"libswift"_qs, u"libdispatch"_qs, u"/rustc/"_qs,
-        u"/cargo/registry/"_qs};
-    return markers;
-}
+// Markers of library and runtime code in a frame's symbol or location.
+constexpr QStringView kLibraryMarkers[] = {
+    u"node_modules/", u"node:internal", u"site-packages/", u"/usr/", u"/runtime/", u"java.base/", u"java.lang.",
+    u"javax.", u"jakarta.", u"jdk.internal.", u"org.springframework.", u"com.mysql.", u"com.zaxxer.hikari.",
+    u"System.", u"Microsoft.", u"std::", u"core::", u"libswift", u"libdispatch", u"/rustc/", u"/cargo/registry/"};
 
-// Whether any library marker occurs in `text`: one pass, trying at each position only the
-// markers that begin with the character found there.
+// Every marker holds one of these units after its first: a search stops only at them, and
+// at each tries the markers that hold it there after the unit found before it.
+constexpr char16_t kMarkerStops[] = {u'/', u':', u'.', u'b'};
+
+struct MarkerTable
+{
+    struct Entry
+    {
+        quint8 marker = 0;
+        quint8 offset = 0; // of the stop unit in the marker
+        quint8 next = 0;   // one more than the next entry of the same key, 0 for none
+    };
+    // one more than the first entry of each stop and unit before it, 0 for none
+    std::array<quint8, std::size(kMarkerStops) * 128> first{};
+    std::array<Entry, std::size(kLibraryMarkers)> entries{};
+
+    static constexpr size_t slotOf(char16_t stop)
+    {
+        return stop == u'/' ? 0 : stop == u':' ? 1 : stop == u'.' ? 2 : 3;
+    }
+};
+
+constexpr MarkerTable kMarkerTable = [] {
+    MarkerTable table;
+    for (size_t m = 0; m < std::size(kLibraryMarkers); ++m) {
+        const QStringView marker = kLibraryMarkers[m];
+        // the first stop unit after the marker's first unit (every marker has one)
+        qsizetype offset = 1;
+        while (std::find(std::begin(kMarkerStops), std::end(kMarkerStops), marker[offset].unicode())
+               == std::end(kMarkerStops))
+            ++offset;
+        const size_t key = MarkerTable::slotOf(marker[offset].unicode()) * 128 + marker[offset - 1].unicode();
+        table.entries[m] = {quint8(m), quint8(offset), table.first[key]};
+        table.first[key] = quint8(m + 1);
+    }
+    return table;
+}();
+
+// Whether any library marker occurs in `text`.
 bool containsLibraryMarker(QStringView text)
 {
-    // the units the markers begin with
-    static constexpr char16_t firstUnits[] = u"ns/jocSMl";
-    static const auto byFirst = [] {
-        std::array<QList<QStringView>, 128> table;
-        for (const QString &marker : libraryMarkers()) {
-            Q_ASSERT(QStringView(firstUnits).contains(marker.front()));
-            table[marker.front().unicode() & 0x7F].append(marker);
-        }
-        return table;
-    }();
-    return anyStop<false, firstUnits[0], firstUnits[1], firstUnits[2], firstUnits[3], firstUnits[4], firstUnits[5],
-                   firstUnits[6], firstUnits[7], firstUnits[8]>(text, [&](qsizetype i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80 || i + 1 >= text.size())
+    return anyStop<false, kMarkerStops[0], kMarkerStops[1], kMarkerStops[2], kMarkerStops[3]>(text, [text](qsizetype i) {
+        const char16_t stop = text[i].unicode();
+        if (stop >= 0x80 || i == 0 || text[i - 1].unicode() >= 0x80)
             return false;
-        const QStringView rest = text.sliced(i);
-        for (const QStringView marker : byFirst[c]) {
-            if (marker[1] == rest[1] && rest.size() >= marker.size()
-                && std::equal(marker.begin() + 2, marker.end(), rest.begin() + 2))
+        const size_t key = MarkerTable::slotOf(stop) * 128 + text[i - 1].unicode();
+        for (quint8 at = kMarkerTable.first[key]; at != 0;) {
+            const MarkerTable::Entry &entry = kMarkerTable.entries[at - 1];
+            const QStringView marker = kLibraryMarkers[entry.marker];
+            const qsizetype start = i - entry.offset;
+            if (start >= 0 && text.size() - start >= marker.size() && LogText::sameUnits(text.sliced(start, marker.size()), marker))
                 return true;
+            at = entry.next;
         }
         return false;
     });

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void fileNameBeforeColon();
     void summaryBesideLead_data();
     void summaryBesideLead();
+    void libraryMarkers_data();
+    void libraryMarkers();
     void traceLines_data();
     void traceLines();
     void sourceFields_data();
@@ -221,6 +223,47 @@ void TestLogStackTrace::summaryBesideLead()
     const auto trace = LogStackTrace::detect(u"first line\n"_qs + line + u"\n\tat a.B.c(B.java:1)"_qs);
     QVERIFY(trace);
     QCOMPARE(trace->summary, summary);
+}
+
+// Each marker, and near misses that differ from one in a single unit.
+void TestLogStackTrace::libraryMarkers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isLibrary");
+    for (const char16_t *name : {u"node_modules/", u"node:internal", u"site-packages/", u"/usr/", u"/runtime/",
+                                 u"java.base/", u"java.lang.", u"javax.", u"jakarta.", u"jdk.internal.",
+                                 u"org.springframework.", u"com.mysql.", u"com.zaxxer.hikari.", u"System.",
+                                 u"Microsoft.", u"std::", u"core::", u"libswift", u"libdispatch", u"/rustc/",
+                                 u"/cargo/registry/"}) {
+        const QString marker = QString::fromUtf16(name);
+        QTest::addRow("%s", qPrintable(marker)) << marker + u"Run"_qs << true;
+        QTest::addRow("%s at the end", qPrintable(marker)) << u"a"_qs + marker << true;
+        QString first = marker;
+        first[0] = u'Q';
+        QTest::addRow("%s first unit", qPrintable(marker)) << first + u"Run"_qs << false;
+        QString last = marker;
+        last[last.size() - 1] = u'Q';
+        QTest::addRow("%s last unit", qPrintable(marker)) << u"a"_qs + last << false;
+        QTest::addRow("%s cut short", qPrintable(marker)) << u"a"_qs + marker.chopped(1) << false;
+        QString wide = marker;
+        wide[1] = QChar(marker[1].unicode() + 0x100);
+        QTest::addRow("%s beyond ASCII", qPrintable(marker)) << wide << false;
+    }
+    QTest::addRow("stops without marker") << u"a/b:c.d b/.:"_qs << false;
+    QTest::addRow("after non-ASCII") << u"\u00e9java.lang.Thread"_qs << true;
+}
+
+// Markers are found in the symbol and in the location, at every place in the blocks a
+// search tests at once.
+void TestLogStackTrace::libraryMarkers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isLibrary);
+    for (int pad = 0; pad <= 20; ++pad) {
+        const QString padded = QString(pad, u'x') + text;
+        QCOMPARE(LogStackFrame::make(0, padded, QString()).isLibrary, isLibrary);
+        QCOMPARE(LogStackFrame::make(0, u"run"_qs, padded).isLibrary, isLibrary);
+    }
 }
 
 void TestLogStackTrace::traceLines_data()
