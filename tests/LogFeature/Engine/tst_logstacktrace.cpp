@@ -17,6 +17,8 @@ private Q_SLOTS:
     void nothingFound();
     void hintAtEveryOffset_data();
     void hintAtEveryOffset();
+    void plainRunAtEveryOffset_data();
+    void plainRunAtEveryOffset();
     void fileNameBeforeColon_data();
     void fileNameBeforeColon();
     void summaryBesideLead_data();
@@ -159,6 +161,38 @@ void TestLogStackTrace::hintAtEveryOffset()
         QVERIFY2(trace, qPrintable(text));
         QCOMPARE(trace->language, language);
         QCOMPARE(trace->frames.size(), frames);
+    }
+}
+
+// The plain run that line scans skip, measured in blocks, against a unit-by-unit count:
+// one unit at every place of texts of every length up to past two blocks of 32.
+void TestLogStackTrace::plainRunAtEveryOffset_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("last");
+    for (const int last : {0x7F, 0x84}) {
+        for (const int unit : {0x00, 0x09, 0x0A, 0x0D, 0x0E, 0x20, 0x7E, 0x7F, 0x80, 0x84, 0x85, 0xFE, 0xFF, 0x100,
+                               0x10E, 0x2028, 0x7FFF, 0x8000, 0x800E, 0xFFFF})
+            QTest::addRow("U+%04X up to U+%04X", unit, last) << unit << last;
+    }
+}
+
+void TestLogStackTrace::plainRunAtEveryOffset()
+{
+    QFETCH(int, unit);
+    QFETCH(int, last);
+    const auto unitByUnit = [last](QStringView text) {
+        qsizetype i = 0;
+        while (i < text.size() && text[i].unicode() > 0x0D && text[i].unicode() <= last)
+            ++i;
+        return i;
+    };
+    for (int size = 1; size <= 80; ++size) {
+        for (int at = 0; at < size; ++at) {
+            QString text(size, u'x');
+            text[at] = QChar(char16_t(unit));
+            QCOMPARE(LogText::plainPrefixLength(text, char16_t(last)), unitByUnit(text));
+        }
     }
 }
 
