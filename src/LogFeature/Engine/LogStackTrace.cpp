@@ -520,15 +520,7 @@ bool mayContainTrace(QStringView text)
 
 bool hasLineBreak(QStringView text)
 {
-    const qsizetype n = text.size();
-    for (qsizetype i = LogText::plainPrefixLength(text, 0x84); i < n; i += LogText::plainPrefixLength(text.sliced(i), 0x84)) {
-        // the units the plain run stops at: controls, line breaks and the rest of Unicode
-        for (; i < n && (text[i].unicode() <= 0x0D || text[i].unicode() > 0x84); ++i) {
-            if (LogText::isLineBreak(text[i]))
-                return true;
-        }
-    }
-    return false;
+    return LogText::firstLineLength(text) < text.size();
 }
 
 // Most texts scanned are one or a few lines: their views stay off the heap.
@@ -536,15 +528,11 @@ using LineList = QVarLengthArray<QStringView, 16>;
 
 void splitLines(QStringView text, LineList &out)
 {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        i += LogText::plainPrefixLength(text.sliced(i), 0x84);
-        if (i < text.size() && LogText::isLineBreak(text[i])) {
-            out.append(text.sliced(start, i - start));
-            start = i + 1;
-        }
+    for (qsizetype length = LogText::firstLineLength(text); length < text.size(); length = LogText::firstLineLength(text)) {
+        out.append(text.first(length));
+        text = text.sliced(length + 1);
     }
-    out.append(text.sliced(start));
+    out.append(text);
 }
 
 void collectStrings(const JsonValue &value, QList<QString> &strings)

@@ -146,14 +146,15 @@ inline qsizetype plainPrefixLength(QStringView text, char16_t last)
 inline qsizetype firstLineLength(QStringView text)
 {
     const QChar *data = text.data();
-    for (qsizetype i = plainPrefixLength(text, 0x84); i < text.size(); ++i) {
-        const char16_t u = data[i].unicode();
-        if (u > 0x0D && u < 0x85) // printable ASCII, the common case, in one test
-            continue;
-        if (isLineBreak(data[i]))
-            return i;
+    const qsizetype n = text.size();
+    for (qsizetype i = plainPrefixLength(text, 0x84); i < n; i += plainPrefixLength(text.sliced(i), 0x84)) {
+        // the units a plain run stops at: controls, line breaks and the rest of Unicode
+        for (; i < n && (data[i].unicode() <= 0x0D || data[i].unicode() >= 0x85); ++i) {
+            if (isLineBreak(data[i]))
+                return i;
+        }
     }
-    return text.size();
+    return n;
 }
 
 inline QStringView firstLine(QStringView text)
