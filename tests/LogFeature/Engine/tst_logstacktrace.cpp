@@ -29,6 +29,8 @@ private Q_SLOTS:
     void traceLines();
     void sourceFields_data();
     void sourceFields();
+    void engineNames_data();
+    void engineNames();
     void valueCutFromLine_data();
     void valueCutFromLine();
     void headline();
@@ -351,6 +353,37 @@ void TestLogStackTrace::sourceFields()
     QFETCH(bool, searched);
     const QList<LogField> fields = {LogField(name, u"E: x\n\tat a.B.c(B.java:1)"_qs)};
     QCOMPARE(bool(LogRow::stackTraceOf(fields, u"no trace here"_qs)), searched);
+}
+
+// Names the engine writes itself are answered from a table; a field of the same name in a
+// buffer of its own is answered by comparing, and both must agree.
+void TestLogStackTrace::engineNames_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &name : {u"time"_qs, u"level"_qs, u"message"_qs, u"logger"_qs, u"stack_trace"_qs, u"client"_qs,
+                                u"method"_qs, u"path"_qs, u"status"_qs, u"user"_qs, u"bytes"_qs, u"referrer"_qs,
+                                u"user_agent"_qs, u"duration_ms"_qs, u"host"_qs, u"app"_qs, u"pid"_qs, u"stream"_qs,
+                                u"pod"_qs, u"container"_qs, u"source"_qs, u"event_id"_qs, u"category"_qs, u"value"_qs,
+                                u"true"_qs, u"false"_qs, u"null"_qs, u"ERROR"_qs, u"WARN"_qs, u"INFO"_qs, u"DEBUG"_qs,
+                                u"FATAL"_qs, u""_qs, u"200"_qs, u"Message"_qs, u"msg"_qs, u"stack"_qs, u"LEVEL"_qs,
+                                u"severity"_qs, u"body"_qs, u"error"_qs})
+        QTest::addRow("%s", qPrintable(name)) << name;
+}
+
+void TestLogStackTrace::engineNames()
+{
+    QFETCH(QString, name);
+    const QString value = u"E: x\n\tat a.B.c(B.java:1)"_qs;
+    const LogField engine(name, value); // a literal name: kept as a common text where it is one
+    const LogField copied(QString(name.constData(), name.size()), value);
+    QCOMPARE(engine.nameView(), copied.nameView());
+    LogRow a;
+    a.fields = {engine};
+    LogRow b;
+    b.fields = {copied};
+    QCOMPARE(bool(LogRow::stackTraceOf(a.fields, u"-"_qs)), bool(LogRow::stackTraceOf(b.fields, u"-"_qs)));
+    QCOMPARE(a.levelText().has_value(), b.levelText().has_value());
+    QCOMPARE(a.message(), b.message());
 }
 
 void TestLogStackTrace::valueCutFromLine_data()
