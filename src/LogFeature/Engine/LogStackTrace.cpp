@@ -415,7 +415,11 @@ bool containsLibraryMarker(QStringView text)
             const MarkerTable::Entry &entry = kMarkerTable.entries[at - 1];
             const QStringView marker = kLibraryMarkers[entry.marker];
             const qsizetype start = i - entry.offset;
-            if (start >= 0 && text.size() - start >= marker.size() && LogText::sameUnits(text.sliced(start, marker.size()), marker))
+            // most candidates differ from the text right after the stop
+            const qsizetype after = entry.offset + 1;
+            if (start >= 0 && text.size() - start >= marker.size()
+                && (after == marker.size() || text[i + 1] == marker[after])
+                && LogText::sameUnits(text.sliced(start, marker.size()), marker))
                 return true;
             at = entry.next;
         }
