@@ -10,63 +10,6 @@
 
 namespace LogFeature {
 
-namespace {
-
-// A few lower-case ASCII names, which names are matched against lower-cased; no allocation
-// for ASCII names. Lower-casing keeps the length of any text that can come out as ASCII,
-// so a name of no member's length is turned away at once, and so is one whose first unit
-// is ASCII and lower-cases to no member's first.
-class LowerNames
-{
-public:
-    constexpr LowerNames(std::initializer_list<QStringView> names)
-    {
-        for (const QStringView name : names) {
-            m_names[m_count++] = name;
-            m_lengths |= quint64(1) << name.size();
-            m_firsts[name.front().unicode()] = true;
-        }
-    }
-
-    bool contains(QStringView name) const
-    {
-        if (name.size() >= 64 || !(m_lengths & (quint64(1) << name.size())))
-            return false;
-        if (const char16_t first = name.front().unicode(); first < 0x80) {
-            if (!m_firsts[first >= u'A' && first <= u'Z' ? first + 32 : first])
-                return false;
-        }
-        const auto names = std::span(m_names.data(), m_count);
-        for (const QStringView candidate : names) {
-            if (candidate.size() != name.size())
-                continue;
-            qsizetype i = 0;
-            for (; i < name.size(); ++i) {
-                char16_t c = name[i].unicode();
-                if (c >= 0x80) {
-                    const QString lower = name.toString().toLower();
-                    return std::find(names.begin(), names.end(), lower) != names.end();
-                }
-                if (c >= u'A' && c <= u'Z')
-                    c = char16_t(c + 32);
-                if (c != candidate[i].unicode())
-                    break;
-            }
-            if (i == name.size())
-                return true;
-        }
-        return false;
-    }
-
-private:
-    std::array<QStringView, 12> m_names{};
-    size_t m_count = 0;
-    quint64 m_lengths = 0;
-    std::array<bool, 128> m_firsts{};
-};
-
-} // namespace
-
 QString LogInputFormats::rawValue(LogInputFormat format)
 {
     switch (format) {
@@ -172,6 +115,77 @@ inline std::optional<quint32> commonIndex(QStringView text)
     if (const auto index = textIndex(text))
         return index;
     return numberIndex(text);
+}
+
+// A few lower-case ASCII names, which names are matched against lower-cased; no allocation
+// for ASCII names. Lower-casing keeps the length of any text that can come out as ASCII,
+// so only the members of a name's length are compared with it, and a name of no member's
+// length is turned away at once. Each of the engine's common texts is looked up once, when
+// the set is made, so that a field with such a name is answered from a table.
+class LowerNames
+{
+public:
+    constexpr LowerNames(std::initializer_list<QStringView> names)
+    {
+        for (const QStringView name : names) {
+            m_names[m_count] = name;
+            m_next[m_count] = m_firstOfLength[name.size()];
+            m_firstOfLength[name.size()] = quint8(++m_count);
+        }
+        for (size_t i = 0; i < std::size(kCommon); ++i)
+            m_holdsCommon[i] = contains(kCommon[i]);
+    }
+
+    // `common` is the index of the common text the name is, or -1.
+    bool contains(QStringView name, int common) const
+    {
+        return common >= 0 ? m_holdsCommon[size_t(common)] : contains(name);
+    }
+
+    constexpr bool contains(QStringView name) const
+    {
+        if (name.size() >= kLengths)
+            return false;
+        for (quint8 at = m_firstOfLength[name.size()]; at != 0; at = m_next[at - 1]) {
+            const QStringView candidate = m_names[at - 1];
+            qsizetype i = 0;
+            for (; i < name.size(); ++i) {
+                char16_t c = name[i].unicode();
+                if (c >= 0x80)
+                    return containsLowered(name);
+                if (c >= u'A' && c <= u'Z')
+                    c = char16_t(c + 32);
+                if (c != candidate[i].unicode())
+                    break;
+            }
+            if (i == name.size())
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr qsizetype kLengths = 64;
+    Q_DECL_COLD_FUNCTION bool containsLowered(QStringView name) const
+    {
+        const QString lower = name.toString().toLower();
+        const auto names = std::span(m_names.data(), m_count);
+        return std::find(names.begin(), names.end(), lower) != names.end();
+    }
+
+    std::array<QStringView, 12> m_names{};
+    size_t m_count = 0;
+    // one more than the index of the last member of each length, 0 for none; then each
+    // member's m_next leads to the one before it of the same length
+    std::array<quint8, kLengths> m_firstOfLength{};
+    std::array<quint8, 12> m_next{};
+    std::array<bool, std::size(kCommon)> m_holdsCommon{};
+};
+
+// The names of the fields LogRow::levelText reads.
+constexpr LowerNames levelNames()
+{
+    return {u"level", u"severity", u"severity_text", u"severitytext", u"log.level", u"loglevel", u"log_level"};
 }
 
 using LogText::bufferOf;
@@ -391,7 +405,7 @@ std::optional<LogStackTrace> LogRow::stackTraceOf(const QList<LogField> &fields,
     static constexpr LowerNames names{u"stack", u"stacktrace", u"stack_trace", u"exception", u"error",
                                       u"err",   u"message",    u"msg",         u"body"};
     for (const LogField &field : fields) {
-        if (!names.contains(field.nameView()))
+        if (!names.contains(field.nameView(), field.commonNameIndex()))
             continue;
         if (count == 1)
             joined = only.toString();
@@ -447,15 +461,15 @@ QString LogRow::formatted() const
 
 bool LogRow::isLevelName(QStringView name)
 {
-    static constexpr LowerNames names{u"level",     u"severity", u"severity_text", u"severitytext",
-                                      u"log.level", u"loglevel", u"log_level"};
+    static constexpr LowerNames names = levelNames();
     return names.contains(name);
 }
 
 std::optional<QStringView> LogRow::levelText() const
 {
+    static constexpr LowerNames names = levelNames();
     for (const LogField &field : fields) {
-        if (isLevelName(field.nameView()))
+        if (names.contains(field.nameView(), field.commonNameIndex()))
             return field.valueView();
     }
     return std::nullopt;
@@ -473,11 +487,11 @@ QString LogRow::message() const
     static constexpr LowerNames messageNames{u"msg", u"message", u"log", u"event", u"body"};
     static constexpr LowerNames errorNames{u"errorsummary", u"error_summary", u"error", u"exception"};
     for (const LogField &field : fields) {
-        if (messageNames.contains(field.nameView()))
+        if (messageNames.contains(field.nameView(), field.commonNameIndex()))
             return field.value();
     }
     for (const LogField &field : fields) {
-        if (errorNames.contains(field.nameView()))
+        if (errorNames.contains(field.nameView(), field.commonNameIndex()))
             return field.value();
     }
     return raw;

@@ -98,6 +98,7 @@ public:
     }
 
 private:
+    friend struct LogRow;
     using Buffer = QTypedArrayData<char16_t>;
     static constexpr quint8 kCommonName = 1;
     static constexpr quint8 kCommonValue = 2;
@@ -126,6 +127,8 @@ private:
     QString slice(quint32 start, quint32 length) const;
 
     qsizetype nameLength() const { return m_nameLength != kLongName ? m_nameLength : longNameLength(); }
+    // The index of the engine's own text the name is, or -1 (a number is none of them).
+    int commonNameIndex() const { return (m_common & kCommonName) && m_nameStart < kFirstNumber ? int(m_nameStart) : -1; }
     qsizetype longNameLength() const;
 
     Buffer *m_buffer = nullptr; // holds the value, and the name unless it is a common one

@@ -23,6 +23,7 @@ namespace LogFeature {
 using HostPlatform::JsonSerialization;
 using HostPlatform::JsonValue;
 using HostPlatform::Regex;
+using LogText::operator""_view;
 
 namespace {
 
@@ -105,10 +106,33 @@ struct LineFacts
     static LineFacts of(QStringView line);
 };
 
+// Whether `word` is written right before position `i` of `text`.
+template<size_t N>
+bool endsAt(QStringView text, qsizetype i, const char16_t (&word)[N])
+{
+    constexpr qsizetype size = N - 1;
+    return i >= size && std::equal(word, word + size, text.utf16() + i - size);
+}
+
+// Whether a script file name ends right before the colon at `i`: ".js", ".jsx", ".ts" ...
+bool scriptNameBefore(QStringView line, qsizetype i)
+{
+    switch (i > 0 ? line[i - 1].unicode() : 0) {
+    case u's':
+        return endsAt(line, i, u".js") || endsAt(line, i, u".ts") || endsAt(line, i, u".mjs") || endsAt(line, i, u".cjs");
+    case u'x':
+        return endsAt(line, i, u".jsx") || endsAt(line, i, u".tsx");
+    default:
+        return false;
+    }
+}
+
 LineFacts LineFacts::of(QStringView line)
 {
     LineFacts facts;
-    anyStop<false, u'(', u')', u':', u'.', u'S', u'M'>(line, [&](qsizetype i) {
+    // The names before a colon are read back from it: dots, which frames are full of, are
+    // not stops.
+    anyStop<false, u'(', u')', u':', u'S', u'M'>(line, [&](qsizetype i) {
         switch (line[i].unicode()) {
         case u'(':
             facts.openParen = true;
@@ -120,27 +144,8 @@ LineFacts LineFacts::of(QStringView line)
             break;
         case u':':
             facts.lineNumber = facts.lineNumber || continuesAt(line, i, u":line ");
-            break;
-        case u'.':
-            switch (i + 1 < line.size() ? line[i + 1].unicode() : 0) {
-            case u'g':
-                facts.goFile = facts.goFile || continuesAt(line, i, u".go:");
-                break;
-            case u'j':
-                facts.scriptColon = facts.scriptColon || continuesAt(line, i, u".js:") || continuesAt(line, i, u".jsx:");
-                break;
-            case u't':
-                facts.scriptColon = facts.scriptColon || continuesAt(line, i, u".ts:") || continuesAt(line, i, u".tsx:");
-                break;
-            case u'm':
-                facts.scriptColon = facts.scriptColon || continuesAt(line, i, u".mjs:");
-                break;
-            case u'c':
-                facts.scriptColon = facts.scriptColon || continuesAt(line, i, u".cjs:");
-                break;
-            default:
-                break;
-            }
+            facts.goFile = facts.goFile || endsAt(line, i, u".go");
+            facts.scriptColon = facts.scriptColon || scriptNameBefore(line, i);
             break;
         case u'S':
             facts.runtimeName = facts.runtimeName || continuesAt(line, i, u"System.");
@@ -343,7 +348,7 @@ std::optional<Lead> leadOf(QStringView line)
         return rest.size() > 2 && rest[1] == u't' && LogText::isRegexSpace(rest[2]) ? std::optional(Lead::at)
                                                                                   : std::nullopt;
     if (first == u'F')
-        return rest.startsWith(u"File \"") ? std::optional(Lead::file) : std::nullopt;
+        return LogText::startsWithUnits(rest, u"File \""_view) ? std::optional(Lead::file) : std::nullopt;
     if (first == u'#')
         return Lead::hash;
     if (first.isDigit()) {
@@ -354,41 +359,69 @@ std::optional<Lead> leadOf(QStringView line)
     return std::nullopt;
 }
 
-const QStringList &libraryMarkers()
-{
-    static const QStringList markers = {
-        u"node_modules/"_qs, u"node:internal"_qs, u"site-packages/"_qs, u"/usr/"_qs, u"/runtime/"_qs,
-        u"java.base/"_qs, u"java.lang."_qs, u"javax."_qs, u"jakarta."_qs, u"jdk.internal."_qs,
-        u"org.springframework."_qs, u"com.mysql."_qs, u"com.zaxxer.hikari."_qs, u"System."_qs,
-        u"Microsoft."_qs, u"std::"_qs, u"core::"_qs, u"libswift"_qs, u"libdispatch"_qs, u"/rustc/"_qs,
-        u"/cargo/registry/"_qs};
-    return markers;
-}
+// Markers of library and runtime code in a frame's symbol or location.
+constexpr QStringView kLibraryMarkers[] = {
+    u"node_modules/", u"node:internal", u"site-packages/", u"/usr/", u"/runtime/", u"java.base/", u"java.lang.",
+    u"javax.", u"jakarta.", u"jdk.internal.", u"org.springframework.", u"com.mysql.", u"com.zaxxer.hikari.",
+    u"System.", u"Microsoft.", u"std::", u"core::", u"libswift", u"libdispatch", u"/rustc/", u"/cargo/registry/"};
 
-// Whether any library marker occurs in `text`: one pass, trying at each position only the
-// markers that begin with the character found there.
+// Every marker holds one of these units after its first: a search stops only at them, and
+// at each tries the markers that hold it there after the unit found before it.
+constexpr char16_t kMarkerStops[] = {u'/', u':', u'.', u'b'};
+
+struct MarkerTable
+{
+    struct Entry
+    {
+        quint8 marker = 0;
+        quint8 offset = 0; // of the stop unit in the marker
+        quint8 next = 0;   // one more than the next entry of the same key, 0 for none
+    };
+    // one more than the first entry of each stop and unit before it, 0 for none
+    std::array<quint8, std::size(kMarkerStops) * 128> first{};
+    std::array<Entry, std::size(kLibraryMarkers)> entries{};
+
+    static constexpr size_t slotOf(char16_t stop)
+    {
+        return stop == u'/' ? 0 : stop == u':' ? 1 : stop == u'.' ? 2 : 3;
+    }
+};
+
+constexpr MarkerTable kMarkerTable = [] {
+    MarkerTable table;
+    for (size_t m = 0; m < std::size(kLibraryMarkers); ++m) {
+        const QStringView marker = kLibraryMarkers[m];
+        // the first stop unit after the marker's first unit (every marker has one)
+        qsizetype offset = 1;
+        while (std::find(std::begin(kMarkerStops), std::end(kMarkerStops), marker[offset].unicode())
+               == std::end(kMarkerStops))
+            ++offset;
+        const size_t key = MarkerTable::slotOf(marker[offset].unicode()) * 128 + marker[offset - 1].unicode();
+        table.entries[m] = {quint8(m), quint8(offset), table.first[key]};
+        table.first[key] = quint8(m + 1);
+    }
+    return table;
+}();
+
+// Whether any library marker occurs in `text`.
 bool containsLibraryMarker(QStringView text)
 {
-    // the units the markers begin with
-    static constexpr char16_t firstUnits[] = u"ns/jocSMl";
-    static const auto byFirst = [] {
-        std::array<QList<QStringView>, 128> table;
-        for (const QString &marker : libraryMarkers()) {
-            Q_ASSERT(QStringView(firstUnits).contains(marker.front()));
-            table[marker.front().unicode() & 0x7F].append(marker);
-        }
-        return table;
-    }();
-    return anyStop<false, firstUnits[0], firstUnits[1], firstUnits[2], firstUnits[3], firstUnits[4], firstUnits[5],
-                   firstUnits[6], firstUnits[7], firstUnits[8]>(text, [&](qsizetype i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80 || i + 1 >= text.size())
+    return anyStop<false, kMarkerStops[0], kMarkerStops[1], kMarkerStops[2], kMarkerStops[3]>(text, [text](qsizetype i) {
+        const char16_t stop = text[i].unicode();
+        if (stop >= 0x80 || i == 0 || text[i - 1].unicode() >= 0x80)
             return false;
-        const QStringView rest = text.sliced(i);
-        for (const QStringView marker : byFirst[c]) {
-            if (marker[1] == rest[1] && rest.size() >= marker.size()
-                && std::equal(marker.begin() + 2, marker.end(), rest.begin() + 2))
+        const size_t key = MarkerTable::slotOf(stop) * 128 + text[i - 1].unicode();
+        for (quint8 at = kMarkerTable.first[key]; at != 0;) {
+            const MarkerTable::Entry &entry = kMarkerTable.entries[at - 1];
+            const QStringView marker = kLibraryMarkers[entry.marker];
+            const qsizetype start = i - entry.offset;
+            // most candidates differ from the text right after the stop
+            const qsizetype after = entry.offset + 1;
+            if (start >= 0 && text.size() - start >= marker.size()
+                && (after == marker.size() || text[i + 1] == marker[after])
+                && LogText::sameUnits(text.sliced(start, marker.size()), marker))
                 return true;
+            at = entry.next;
         }
         return false;
     });
@@ -457,9 +490,9 @@ bool traceMayStartAt(QStringView text, qsizetype i)
     case u'\n': case u'\v': case u'\f': case u'\r': case u'"':
         return frameMarkerAt(text, i + 1);
     case u'.':
-        return text.sliced(i).startsWith(u".go:");
+        return LogText::startsWithUnits(text.sliced(i), u".go:"_view);
     case u'F':
-        if (text.sliced(i).startsWith(u"File ")) {
+        if (LogText::startsWithUnits(text.sliced(i), u"File "_view)) {
             const QStringView rest = text.sliced(i + 5);
             return rest.startsWith(u'"') || rest.startsWith(u"\\\"");
         }
@@ -491,7 +524,7 @@ bool mayContainTrace(QStringView text)
 
 bool hasLineBreak(QStringView text)
 {
-    return anyStop<true>(text, [text](qsizetype i) { return LogText::isLineBreak(text[i]); });
+    return LogText::firstLineLength(text) < text.size();
 }
 
 // Most texts scanned are one or a few lines: their views stay off the heap.
@@ -499,15 +532,11 @@ using LineList = QVarLengthArray<QStringView, 16>;
 
 void splitLines(QStringView text, LineList &out)
 {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        i += LogText::plainPrefixLength(text.sliced(i), 0x84);
-        if (i < text.size() && LogText::isLineBreak(text[i])) {
-            out.append(text.sliced(start, i - start));
-            start = i + 1;
-        }
+    for (qsizetype length = LogText::firstLineLength(text); length < text.size(); length = LogText::firstLineLength(text)) {
+        out.append(text.first(length));
+        text = text.sliced(length + 1);
     }
-    out.append(text.sliced(start));
+    out.append(text);
 }
 
 void collectStrings(const JsonValue &value, QList<QString> &strings)
@@ -579,7 +608,7 @@ bool containsAny(QStringView t, std::initializer_list<QStringView> needles)
 
 bool isSummaryLine(QStringView t)
 {
-    if (t.startsWith(u"panic:"))
+    if (LogText::startsWithUnits(t, u"panic:"_view))
         return true;
     if (const LogScanners::Decision scanned = LogScanners::exceptionSummary(t))
         return *scanned;
@@ -605,14 +634,12 @@ struct RuleMatch
     HostPlatform::RegexMatch match;
 };
 
-std::optional<RuleMatch> matchRules(QStringView line)
+// The first rule that matches a line of the given lead.
+std::optional<RuleMatch> matchRules(QStringView line, Lead lead)
 {
-    const std::optional<Lead> lead = leadOf(line);
-    if (!lead)
-        return std::nullopt;
-    const LineFacts facts = *lead == Lead::at ? LineFacts::of(line) : LineFacts();
+    const LineFacts facts = lead == Lead::at ? LineFacts::of(line) : LineFacts();
     for (const Rule &rule : rules()) {
-        if (rule.lead != *lead || (rule.precheck && !rule.precheck(line, facts)))
+        if (rule.lead != lead || (rule.precheck && !rule.precheck(line, facts)))
             continue;
         if (rule.scanner) {
             if (LogScanners::Outcome scanned = rule.scanner(line, facts)) {
@@ -625,6 +652,12 @@ std::optional<RuleMatch> matchRules(QStringView line)
             return RuleMatch{&rule, std::move(*match)};
     }
     return std::nullopt;
+}
+
+std::optional<RuleMatch> matchRules(QStringView line)
+{
+    const std::optional<Lead> lead = leadOf(line);
+    return lead ? matchRules(line, *lead) : std::nullopt;
 }
 
 } // namespace
@@ -689,7 +722,10 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
     bool hasPending = false;
     for (const QStringView line : scan.lines) {
         const QStringView t = LogText::trimBlanks(line);
-        if (isSummaryLine(t))
+        // A line led as a frame is no summary: its leading word is followed by white space,
+        // or is digits, or it begins with a character no word holds.
+        const std::optional<Lead> lead = leadOf(line);
+        if (!lead && isSummaryLine(t))
             summary = t;
         if (hasPending && t.contains(u".go:")) {
             static const Regex goLocation(uR"re(^.+\.go:\d+(?:\s|$))re");
@@ -701,29 +737,30 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
                 continue;
             }
         }
-        if (t.startsWith(u"at ") && trace.language == u"Rust" && !frames.isEmpty()) {
+        if (LogText::startsWithUnits(t, u"at "_view) && LogText::sameUnits(trace.language, u"Rust"_view)
+            && !frames.isEmpty()) {
             LogStackFrame &last = frames.back();
             last = LogStackFrame::make(last.id, std::move(last.symbol), LogText::text(t.sliced(3)));
             hasPending = false;
             continue;
         }
-        if (const auto found = matchRules(line)) {
+        if (const auto found = lead ? matchRules(line, *lead) : std::nullopt) {
             const Rule &rule = *found->rule;
             QString location;
             if (rule.location > 0)
                 location = LogText::text(found->match.captured(line, rule.location));
-            if (rule.language == u"Python")
+            if (LogText::sameUnits(rule.language, u"Python"_view))
                 location += u':' + found->match.captured(line, 2).toString();
             QString symbol = rule.symbol > 0 ? LogText::text(found->match.captured(line, rule.symbol)) : QString();
             if (symbol.isEmpty())
                 symbol = u"<anonymous>"_qs;
             if (trace.language.isEmpty())
                 trace.language = rule.language;
-            frames.append(LogStackFrame::make(frames.size(), symbol, location));
+            frames.append(LogStackFrame::make(frames.size(), std::move(symbol), std::move(location)));
             hasPending = false;
             continue;
         }
-        hasPending = t.startsWith(u"created by ") || isGoFunctionLine(t);
+        hasPending = LogText::startsWithUnits(t, u"created by "_view) || isGoFunctionLine(t);
         if (hasPending)
             pending = t;
     }

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -85,23 +86,59 @@ inline QStringView trimLineBreaks(QStringView text)
 }
 
 // The length of the leading run of units from U+000E to `last` (printable ASCII and what
-// a caller lets pass with it), mostly measured eight units at a time.
+// a caller lets pass with it), mostly measured 32, sixteen or eight units at a time.
 inline qsizetype plainPrefixLength(QStringView text, char16_t last)
 {
     const char16_t *data = text.utf16();
+    const qsizetype n = text.size();
     qsizetype i = 0;
 #if defined(__SSE2__)
+    if (last < 0xFF && n >= 16) {
+        // Units packed into bytes: those above 0xFF saturate to 0xFF and those from 0x8000
+        // to 0, so neither passes; a byte b passes when b - 0x0E (wrapping) is at most
+        // last - 0x0E. A block's mask has a bit for each unit that passes.
+        const __m128i offset = _mm_set1_epi8(0x0E);
+        const __m128i span = _mm_set1_epi8(char(last - 0x0E));
+        const auto beyond = [&](qsizetype at) {
+            const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at)),
+                                                   _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at + 8)));
+            return _mm_subs_epu8(_mm_sub_epi8(bytes, offset), span);
+        };
+        const auto passing = [](__m128i beyond) {
+            return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, _mm_setzero_si128())));
+        };
+        for (; i + 32 <= n; i += 32) {
+            const __m128i first = beyond(i);
+            const __m128i second = beyond(i + 16);
+            if (passing(_mm_or_si128(first, second)) != 0xFFFF) {
+                if (const unsigned mask = passing(first); mask != 0xFFFF)
+                    return i + std::countr_zero(~mask);
+                return i + 16 + std::countr_zero(~passing(second));
+            }
+        }
+        if (i + 16 <= n) {
+            if (const unsigned mask = passing(beyond(i)); mask != 0xFFFF)
+                return i + std::countr_zero(~mask);
+            i += 16;
+        }
+        if (i == n)
+            return n;
+        // the last sixteen units, less those already seen
+        const qsizetype at = n - 16;
+        const unsigned mask = passing(beyond(at)) | ((1u << (i - at)) - 1);
+        return mask != 0xFFFF ? at + std::countr_zero(~mask) : n;
+    }
     // a unit u passes when u - 0x0E (wrapping) is at most last - 0x0E
     const __m128i offset = _mm_set1_epi16(0x0E);
     const __m128i span = _mm_set1_epi16(short(last - 0x0E));
-    for (; i + 8 <= text.size(); i += 8) {
+    for (; i + 8 <= n; i += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
         const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(units, offset), span);
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF)
             break;
     }
 #endif
-    while (i < text.size() && data[i] > 0x0D && data[i] <= last)
+    while (i < n && data[i] > 0x0D && data[i] <= last)
         ++i;
     return i;
 }
@@ -109,14 +146,15 @@ inline qsizetype plainPrefixLength(QStringView text, char16_t last)
 inline qsizetype firstLineLength(QStringView text)
 {
     const QChar *data = text.data();
-    for (qsizetype i = plainPrefixLength(text, 0x84); i < text.size(); ++i) {
-        const char16_t u = data[i].unicode();
-        if (u > 0x0D && u < 0x85) // printable ASCII, the common case, in one test
-            continue;
-        if (isLineBreak(data[i]))
-            return i;
+    const qsizetype n = text.size();
+    for (qsizetype i = plainPrefixLength(text, 0x84); i < n; i += plainPrefixLength(text.sliced(i), 0x84)) {
+        // the units a plain run stops at: controls, line breaks and the rest of Unicode
+        for (; i < n && (data[i].unicode() <= 0x0D || data[i].unicode() >= 0x85); ++i) {
+            if (isLineBreak(data[i]))
+                return i;
+        }
     }
-    return text.size();
+    return n;
 }
 
 inline QStringView firstLine(QStringView text)
@@ -153,6 +191,13 @@ inline bool sameUnits(QStringView a, QStringView b)
             return false;
     }
     return true;
+}
+
+// Whether `text` begins with `prefix`, compared in place (QStringView::startsWith is a call
+// into the library that also counts a literal's units).
+inline bool startsWithUnits(QStringView text, QStringView prefix)
+{
+    return text.size() >= prefix.size() && sameUnits(text.first(prefix.size()), prefix);
 }
 
 // A stable sort for the few members of one entry (no buffer, unlike std::stable_sort).

@@ -17,10 +17,20 @@ private Q_SLOTS:
     void nothingFound();
     void hintAtEveryOffset_data();
     void hintAtEveryOffset();
+    void plainRunAtEveryOffset_data();
+    void plainRunAtEveryOffset();
+    void fileNameBeforeColon_data();
+    void fileNameBeforeColon();
+    void summaryBesideLead_data();
+    void summaryBesideLead();
+    void libraryMarkers_data();
+    void libraryMarkers();
     void traceLines_data();
     void traceLines();
     void sourceFields_data();
     void sourceFields();
+    void engineNames_data();
+    void engineNames();
     void valueCutFromLine_data();
     void valueCutFromLine();
     void headline();
@@ -147,12 +157,148 @@ void TestLogStackTrace::hintAtEveryOffset()
     QFETCH(QString, after);
     QFETCH(QString, language);
     QFETCH(int, frames);
-    for (int pad = 0; pad <= 40; ++pad) {
+    for (int pad = 0; pad <= 72; ++pad) {
         const QString text = before + QString(pad, u'x') + after;
         const auto trace = LogStackTrace::detect(text);
         QVERIFY2(trace, qPrintable(text));
         QCOMPARE(trace->language, language);
         QCOMPARE(trace->frames.size(), frames);
+    }
+}
+
+// The plain run that line scans skip, measured in blocks, against a unit-by-unit count:
+// one unit at every place of texts of every length up to past two blocks of 32.
+void TestLogStackTrace::plainRunAtEveryOffset_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("last");
+    for (const int last : {0x7F, 0x84}) {
+        for (const int unit : {0x00, 0x09, 0x0A, 0x0D, 0x0E, 0x20, 0x7E, 0x7F, 0x80, 0x84, 0x85, 0xFE, 0xFF, 0x100,
+                               0x10E, 0x2028, 0x7FFF, 0x8000, 0x800E, 0xFFFF})
+            QTest::addRow("U+%04X up to U+%04X", unit, last) << unit << last;
+    }
+}
+
+void TestLogStackTrace::plainRunAtEveryOffset()
+{
+    QFETCH(int, unit);
+    QFETCH(int, last);
+    const auto unitByUnit = [last](QStringView text) {
+        qsizetype i = 0;
+        while (i < text.size() && text[i].unicode() > 0x0D && text[i].unicode() <= last)
+            ++i;
+        return i;
+    };
+    for (int size = 1; size <= 80; ++size) {
+        for (int at = 0; at < size; ++at) {
+            QString text(size, u'x');
+            text[at] = QChar(char16_t(unit));
+            QCOMPARE(LogText::plainPrefixLength(text, char16_t(last)), unitByUnit(text));
+        }
+    }
+}
+
+// The script and Go file names a frame rule needs are read back from a colon; the near
+// misses differ from them by one character.
+void TestLogStackTrace::fileNameBeforeColon_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("frames"); // empty when no frame is found
+    for (const char16_t *name : {u"a.js", u"a.jsx", u"a.ts", u"a.tsx", u"a.mjs", u"a.cjs"}) {
+        const QString file = QString::fromUtf16(name);
+        QTest::addRow("%s", qPrintable(file)) << u"    at run (x/"_qs + file + u":3:9)"_qs
+                                             << u"run @ x/"_qs + file + u":3:9"_qs;
+        QTest::addRow("%s bare", qPrintable(file)) << u"    at "_qs + file + u":3:9"_qs
+                                                  << u"<anonymous> @ "_qs + file + u":3:9"_qs;
+    }
+    for (const char16_t *name : {u"a.jz", u"a.j", u"ajs", u"a.jss", u"a.sx", u"a.tz", u"a.mj", u"a.xjs"})
+        QTest::addRow("%s", qPrintable(QString::fromUtf16(name))) << u"    at run (x/"_qs + QString::fromUtf16(name) + u":3:9)"_qs
+                                                                << QString();
+    QTest::addRow("js without colon") << u"    at run (x/a.js 3)"_qs << QString();
+    QTest::addRow("colon first") << u"    at :a.js:3"_qs << QString();
+    QTest::addRow("go") << u"    at main.run (main.go:12)"_qs << u"main.run @ main.go:12"_qs;
+    QTest::addRow("go near miss") << u"    at main.run (main.og:12)"_qs << QString();
+    QTest::addRow("go without dot") << u"    at main.run (maingo:12)"_qs << QString();
+    QTest::addRow("go in java frame") << u"\tat a.B.c(b.go:12)"_qs << u"a.B.c @ b.go:12"_qs;
+}
+
+void TestLogStackTrace::fileNameBeforeColon()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, frames);
+    const auto trace = LogStackTrace::detect(u"E: x\n"_qs + line);
+    QCOMPARE(trace ? framesOf(*trace) : QString(), frames);
+}
+
+// A line that begins as a frame does is never taken as the summary; the near misses that
+// are summaries differ from such lines by one character.
+void TestLogStackTrace::summaryBesideLead_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("summary");
+    const QString first = u"first line"_qs;
+    QTest::addRow("summary") << u"java.lang.Error: x"_qs << u"java.lang.Error: x"_qs;
+    QTest::addRow("at word") << u"at Error: x"_qs << first;
+    QTest::addRow("at joined") << u"atError: x"_qs << u"atError: x"_qs;
+    QTest::addRow("at after tab") << u"\tat x.Error: y"_qs << first;
+    QTest::addRow("at nbsp") << u"at\u00a0Error: x"_qs << first;
+    QTest::addRow("digits space") << u"12 Error: x"_qs << first;
+    QTest::addRow("digits colon") << u"12: Error: x"_qs << first;
+    QTest::addRow("digits joined") << u"12Error: x"_qs << u"12Error: x"_qs;
+    QTest::addRow("hash") << u"#1 Error: x"_qs << first;
+    QTest::addRow("file") << u"File \"Error: x"_qs << first;
+    QTest::addRow("file joined") << u"FileError: x"_qs << u"FileError: x"_qs;
+    QTest::addRow("at after ideographic space") << u"\u3000at Error: x"_qs << first;
+    QTest::addRow("panic") << u"  panic: x"_qs << u"panic: x"_qs;
+}
+
+void TestLogStackTrace::summaryBesideLead()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, summary);
+    const auto trace = LogStackTrace::detect(u"first line\n"_qs + line + u"\n\tat a.B.c(B.java:1)"_qs);
+    QVERIFY(trace);
+    QCOMPARE(trace->summary, summary);
+}
+
+// Each marker, and near misses that differ from one in a single unit.
+void TestLogStackTrace::libraryMarkers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isLibrary");
+    for (const char16_t *name : {u"node_modules/", u"node:internal", u"site-packages/", u"/usr/", u"/runtime/",
+                                 u"java.base/", u"java.lang.", u"javax.", u"jakarta.", u"jdk.internal.",
+                                 u"org.springframework.", u"com.mysql.", u"com.zaxxer.hikari.", u"System.",
+                                 u"Microsoft.", u"std::", u"core::", u"libswift", u"libdispatch", u"/rustc/",
+                                 u"/cargo/registry/"}) {
+        const QString marker = QString::fromUtf16(name);
+        QTest::addRow("%s", qPrintable(marker)) << marker + u"Run"_qs << true;
+        QTest::addRow("%s at the end", qPrintable(marker)) << u"a"_qs + marker << true;
+        QString first = marker;
+        first[0] = u'Q';
+        QTest::addRow("%s first unit", qPrintable(marker)) << first + u"Run"_qs << false;
+        QString last = marker;
+        last[last.size() - 1] = u'Q';
+        QTest::addRow("%s last unit", qPrintable(marker)) << u"a"_qs + last << false;
+        QTest::addRow("%s cut short", qPrintable(marker)) << u"a"_qs + marker.chopped(1) << false;
+        QString wide = marker;
+        wide[1] = QChar(marker[1].unicode() + 0x100);
+        QTest::addRow("%s beyond ASCII", qPrintable(marker)) << wide << false;
+    }
+    QTest::addRow("stops without marker") << u"a/b:c.d b/.:"_qs << false;
+    QTest::addRow("after non-ASCII") << u"\u00e9java.lang.Thread"_qs << true;
+}
+
+// Markers are found in the symbol and in the location, at every place in the blocks a
+// search tests at once.
+void TestLogStackTrace::libraryMarkers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isLibrary);
+    for (int pad = 0; pad <= 20; ++pad) {
+        const QString padded = QString(pad, u'x') + text;
+        QCOMPARE(LogStackFrame::make(0, padded, QString()).isLibrary, isLibrary);
+        QCOMPARE(LogStackFrame::make(0, u"run"_qs, padded).isLibrary, isLibrary);
     }
 }
 
@@ -207,6 +353,37 @@ void TestLogStackTrace::sourceFields()
     QFETCH(bool, searched);
     const QList<LogField> fields = {LogField(name, u"E: x\n\tat a.B.c(B.java:1)"_qs)};
     QCOMPARE(bool(LogRow::stackTraceOf(fields, u"no trace here"_qs)), searched);
+}
+
+// Names the engine writes itself are answered from a table; a field of the same name in a
+// buffer of its own is answered by comparing, and both must agree.
+void TestLogStackTrace::engineNames_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &name : {u"time"_qs, u"level"_qs, u"message"_qs, u"logger"_qs, u"stack_trace"_qs, u"client"_qs,
+                                u"method"_qs, u"path"_qs, u"status"_qs, u"user"_qs, u"bytes"_qs, u"referrer"_qs,
+                                u"user_agent"_qs, u"duration_ms"_qs, u"host"_qs, u"app"_qs, u"pid"_qs, u"stream"_qs,
+                                u"pod"_qs, u"container"_qs, u"source"_qs, u"event_id"_qs, u"category"_qs, u"value"_qs,
+                                u"true"_qs, u"false"_qs, u"null"_qs, u"ERROR"_qs, u"WARN"_qs, u"INFO"_qs, u"DEBUG"_qs,
+                                u"FATAL"_qs, u""_qs, u"200"_qs, u"Message"_qs, u"msg"_qs, u"stack"_qs, u"LEVEL"_qs,
+                                u"severity"_qs, u"body"_qs, u"error"_qs})
+        QTest::addRow("%s", qPrintable(name)) << name;
+}
+
+void TestLogStackTrace::engineNames()
+{
+    QFETCH(QString, name);
+    const QString value = u"E: x\n\tat a.B.c(B.java:1)"_qs;
+    const LogField engine(name, value); // a literal name: kept as a common text where it is one
+    const LogField copied(QString(name.constData(), name.size()), value);
+    QCOMPARE(engine.nameView(), copied.nameView());
+    LogRow a;
+    a.fields = {engine};
+    LogRow b;
+    b.fields = {copied};
+    QCOMPARE(bool(LogRow::stackTraceOf(a.fields, u"-"_qs)), bool(LogRow::stackTraceOf(b.fields, u"-"_qs)));
+    QCOMPARE(a.levelText().has_value(), b.levelText().has_value());
+    QCOMPARE(a.message(), b.message());
 }
 
 void TestLogStackTrace::valueCutFromLine_data()
