@@ -20,6 +20,9 @@ struct Member
     QStringView key;
     QStringView value; // a string's inner text, or the written value
     LogField::Type type = LogField::Type::null;
+    // An object of plain members in ascending key order written without white space:
+    // the writer's compact form of it is its text as written.
+    bool writtenCompact = false;
 };
 using Members = QVarLengthArray<Member, 16>;
 
