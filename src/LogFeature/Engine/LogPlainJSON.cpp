@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <functional>
 #include <memory>
@@ -372,8 +373,8 @@ private:
 // keys hold no U+0000, so the zeros after a shorter key order it first, as keyLess does.
 struct SortedMember
 {
-    quint64 head = 0;
-    const Member *member = nullptr;
+    quint64 head; // left unset, as a list of them is made to be filled
+    const Member *member;
 
     friend bool operator<(const SortedMember &a, const SortedMember &b)
     {
@@ -393,6 +394,49 @@ quint64 headOf(QStringView key)
     return (units >> 16 & 0x0000FFFF0000FFFF) | (units & 0x0000FFFF0000FFFF) << 16;
 }
 
+bool isAscending(const QVarLengthArray<SortedMember, 16> &sorted)
+{
+    for (qsizetype k = 1; k < sorted.size(); ++k) {
+        if (!(sorted[k - 1] < sorted[k]))
+            return false;
+    }
+    return true;
+}
+
+// The key order of the last line sorted on this thread, which the next lines of a log
+// mostly share: tried first, and kept only when a line's keys really are in that order.
+class KeyOrder
+{
+public:
+    static bool sortLikeLastLine(const Members &members, QVarLengthArray<SortedMember, 16> &sorted)
+    {
+        if (members.size() != t_size)
+            return false;
+        for (qsizetype k = 0; k < members.size(); ++k) {
+            const Member &member = members[t_order[size_t(k)]];
+            sorted[k] = {headOf(member.key), &member};
+        }
+        return isAscending(sorted);
+    }
+    static void keep(const Members &members, const QVarLengthArray<SortedMember, 16> &sorted)
+    {
+        if (sorted.size() > qsizetype(t_order.size())) {
+            t_size = -1;
+            return;
+        }
+        for (qsizetype k = 0; k < sorted.size(); ++k)
+            t_order[size_t(k)] = quint8(sorted[k].member - members.data());
+        t_size = sorted.size();
+    }
+
+private:
+    static thread_local std::array<quint8, 16> t_order;
+    static thread_local qsizetype t_size;
+};
+
+thread_local std::array<quint8, 16> KeyOrder::t_order;
+thread_local qsizetype KeyOrder::t_size = -1;
+
 } // namespace
 
 bool read(QStringView line, Members &members)
@@ -409,12 +453,13 @@ std::optional<LogRow> row(QString entry, qint64 id)
     if (!scan.object(members))
         return std::nullopt;
     QVarLengthArray<SortedMember, 16> sorted(members.size());
-    for (qsizetype k = 0; k < members.size(); ++k)
-        sorted[k] = {headOf(members[k].key), &members[k]};
-    LogText::sortFew(sorted.begin(), sorted.end(), std::less<>());
-    for (qsizetype k = 1; k < sorted.size(); ++k) {
-        if (!(sorted[k - 1] < sorted[k]))
+    if (!KeyOrder::sortLikeLastLine(members, sorted)) {
+        for (qsizetype k = 0; k < members.size(); ++k)
+            sorted[k] = {headOf(members[k].key), &members[k]};
+        LogText::sortFew(sorted.begin(), sorted.end(), std::less<>());
+        if (!isAscending(sorted))
             return std::nullopt; // a key written twice: the reader decides which one counts
+        KeyOrder::keep(members, sorted);
     }
     std::optional<LogRow> made(std::in_place);
     made->id = id;

@@ -8,7 +8,8 @@ using namespace LogFeature;
 // The plain reading of a JSON line against the general one, on lines that come close to
 // what the plain reading takes for granted: nested objects that are almost written as the
 // writer writes them, and stack traces that only units beyond ASCII or a Go file name can
-// reveal, placed at every offset of a block of sixteen units and in a line's last units.
+// reveal, placed at every offset of a block of sixteen units and in a line's last units;
+// and keys sorted after a line whose key order the reading tries first.
 class TestLogPlainJSON : public QObject
 {
     Q_OBJECT
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void nestedObjects();
     void hiddenTraces_data();
     void hiddenTraces();
+    void keysAfterLine_data();
+    void keysAfterLine();
 };
 
 namespace {
@@ -113,6 +116,39 @@ void TestLogPlainJSON::hiddenTraces()
         return;
     QVERIFY(row);
     QCOMPARE(row->stackTrace != nullptr, trace);
+}
+
+void TestLogPlainJSON::keysAfterLine_data()
+{
+    QTest::addColumn<QString>("before"); // read first, on the same thread
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("plain");
+    const QString order = u"{\"ts\":\"t\",\"level\":\"info\",\"msg\":\"m\"}"_qs;
+    QTest::addRow("same order") << order << u"{\"ts\":\"u\",\"level\":\"warn\",\"msg\":\"n\"}"_qs << true;
+    QTest::addRow("other order") << order << u"{\"msg\":\"n\",\"ts\":\"u\",\"level\":\"warn\"}"_qs << true;
+    QTest::addRow("other keys") << order << u"{\"a\":1,\"c\":2,\"b\":3}"_qs << true;
+    QTest::addRow("keys sharing four units") << u"{\"abcdz\":1,\"abcdy\":2}"_qs << u"{\"abcdy\":1,\"abcdz\":2}"_qs << true;
+    QTest::addRow("key written twice") << order << u"{\"ts\":\"u\",\"ts\":\"v\",\"msg\":\"n\"}"_qs << false;
+    QTest::addRow("key written twice in order") << u"{\"b\":1,\"a\":2,\"c\":3}"_qs << u"{\"b\":1,\"a\":2,\"a\":3}"_qs << false;
+    QTest::addRow("fewer keys") << order << u"{\"level\":\"info\",\"ts\":\"t\"}"_qs << true;
+    QTest::addRow("more keys") << order << u"{\"ts\":\"t\",\"level\":\"info\",\"msg\":\"m\",\"a\":1}"_qs << true;
+    QString many = u"{"_qs;
+    for (int k = 20; k > 0; --k)
+        many += u"\"k"_qs + QString::number(k) + u"\":"_qs + QString::number(k) + (k > 1 ? u","_qs : u"}"_qs);
+    QTest::addRow("many keys") << many << many << true;
+    QTest::addRow("after many keys") << many << order << true;
+}
+
+void TestLogPlainJSON::keysAfterLine()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, line);
+    QFETCH(bool, plain);
+    LogPlainJSON::row(before, 1);
+    const std::optional<LogRow> row = comparedRow(line);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(row.has_value(), plain);
 }
 
 QTEST_GUILESS_MAIN(TestLogPlainJSON)
