@@ -251,7 +251,7 @@ private:
             const unsigned dots = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, dot)));
             for (unsigned mask = unsigned(_mm_movemask_epi8(marks)); mask; mask &= mask - 1) {
                 const int at = std::countr_zero(mask);
-                if (isSpecialInString(p[at])) {
+                if (p[at] == u'"' || isSpecialInString(p[at])) {
                     if (dots)
                         noteDots(p, dots & ((1u << at) - 1));
                     return p + at;
