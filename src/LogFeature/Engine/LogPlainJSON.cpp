@@ -263,10 +263,13 @@ private:
         }
 #endif
         for (; p < m_end; ++p) {
-            m_beyondASCII |= *p >= 0x80;
-            if (*p == u'.')
+            const char16_t c = *p;
+            if (c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\' && c != u'.')
+                continue;
+            m_beyondASCII |= c >= 0x80;
+            if (c == u'.')
                 noteDots(p, 1);
-            else if (isSpecialInString(*p))
+            else if (isSpecialInString(c))
                 return p;
         }
         return m_end;
@@ -394,7 +397,7 @@ quint64 headOf(QStringView key)
     return (units >> 16 & 0x0000FFFF0000FFFF) | (units & 0x0000FFFF0000FFFF) << 16;
 }
 
-bool isAscending(const QVarLengthArray<SortedMember, 16> &sorted)
+Q_ALWAYS_INLINE bool isAscending(const QVarLengthArray<SortedMember, 16> &sorted)
 {
     for (qsizetype k = 1; k < sorted.size(); ++k) {
         if (!(sorted[k - 1] < sorted[k]))
