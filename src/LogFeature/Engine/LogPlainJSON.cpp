@@ -236,8 +236,8 @@ private:
 #if defined(__SSE2__)
         // Sixteen units packed into bytes with unsigned saturation: U+0080..U+00FF stay as
         // they are and U+0100..U+7FFF become 0xFF, none of them a byte looked for, and U+8000
-        // up become 0, which is looked at again with the control characters, quotes and
-        // backslashes.
+        // up become 0, which is looked at again with the control characters, quotes,
+        // backslashes and dots.
         const __m128i quote = _mm_set1_epi8('"');
         const __m128i backslash = _mm_set1_epi8('\\');
         const __m128i dot = _mm_set1_epi8('.');
@@ -246,20 +246,18 @@ private:
             const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
                                                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8)));
             m_beyondASCII |= unsigned(_mm_movemask_epi8(bytes));
-            const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-                                               _mm_cmpeq_epi8(_mm_max_epu8(bytes, lastControl), lastControl));
-            const unsigned dots = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, dot)));
+            const __m128i marks = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, dot), _mm_cmpeq_epi8(_mm_max_epu8(bytes, lastControl), lastControl)));
             for (unsigned mask = unsigned(_mm_movemask_epi8(marks)); mask; mask &= mask - 1) {
-                const int at = std::countr_zero(mask);
-                if (p[at] == u'"' || isSpecialInString(p[at])) {
-                    if (dots)
-                        noteDots(p, dots & ((1u << at) - 1));
-                    return p + at;
-                }
-                m_beyondASCII = 1; // a unit from U+8000
+                const char16_t *at = p + std::countr_zero(mask);
+                if (*at == u'"' || isSpecialInString(*at))
+                    return at;
+                if (*at == u'.')
+                    noteDot(at);
+                else
+                    m_beyondASCII = 1; // a unit from U+8000
             }
-            if (dots)
-                noteDots(p, dots);
         }
 #endif
         for (; p < m_end; ++p) {
@@ -268,20 +266,16 @@ private:
                 continue;
             m_beyondASCII |= c >= 0x80;
             if (c == u'.')
-                noteDots(p, 1);
+                noteDot(p);
             else if (isSpecialInString(c))
                 return p;
         }
         return m_end;
     }
 
-    // Notes ".go:" at the dots among the sixteen units from `p`.
-    void noteDots(const char16_t *p, unsigned dots)
+    void noteDot(const char16_t *dot)
     {
-        for (; dots && !m_goFile; dots &= dots - 1) {
-            const char16_t *at = p + std::countr_zero(dots);
-            m_goFile = m_end - at >= 4 && at[1] == u'g' && at[2] == u'o' && at[3] == u':';
-        }
+        m_goFile = m_goFile || (m_end - dot >= 4 && dot[1] == u'g' && dot[2] == u'o' && dot[3] == u':');
     }
 
     // An integer the writer writes back the same: no leading zero, not "-0", and well
