@@ -113,8 +113,9 @@ public:
     }
     bool isJSONContinuation() const { return ::LogFeature::isJSONContinuation(m_trimmed); }
 
-    // The row of a plain JSON object line (readsRows only), absent for any other; taken once.
-    std::optional<LogRow> takePlainRow();
+    // The row of a plain JSON object line (readsRows only), null for any other; the
+    // caller moves it away, once.
+    LogRow *plainRow();
     // Whether the reading of the line alone is known, and then what it is.
     bool knowsReading() const { return m_readingKnown; }
     std::optional<LogParser::JSONReading> takeReading()
@@ -219,14 +220,12 @@ bool LineFacts::hasPlainRow()
     return m_row.has_value();
 }
 
-std::optional<LogRow> LineFacts::takePlainRow()
+LogRow *LineFacts::plainRow()
 {
     if (!hasPlainRow())
-        return std::nullopt;
+        return nullptr;
     m_object = Answer::yes;
-    std::optional<LogRow> row = std::move(m_row);
-    m_row.reset();
-    return row;
+    return &*m_row;
 }
 
 // The facts of the lines a part's reader is looking at: the current line and the few
@@ -531,10 +530,10 @@ int threadCountFor(qsizetype amount, qsizetype perThread, int threads)
 template <typename T>
 using Block = QArrayDataPointer<T>;
 
-template <typename T>
-void append(Block<T> &block, T value)
+template <typename T, typename Value>
+void append(Block<T> &block, Value &&value)
 {
-    block->emplace(block.size, std::move(value));
+    block->emplace(block.size, std::forward<Value>(value));
 }
 
 // The blocks joined in order on up to `threads` threads. The first is grown in place (by
@@ -716,7 +715,7 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
     Block<LogRow> &rows = part.rows;
     // a row for each line is room enough but for arrays of JSON objects
     rows = Block<LogRow>(QTypedArrayData<LogRow>::allocate(part.end - part.begin));
-    const auto keep = [&](LogRow row) {
+    const auto keep = [&](LogRow &&row) {
         part.tally.add(row);
         append(rows, std::move(row));
     };
@@ -731,7 +730,7 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
             continue;
         // A plain JSON object closes on its line, so it is an entry of its own.
         if (tryJSON && facts.first() == u'{') {
-            if (auto row = facts.takePlainRow()) {
+            if (LogRow *row = facts.plainRow()) {
                 row->id = rows.size;
                 keep(std::move(*row));
                 continue;

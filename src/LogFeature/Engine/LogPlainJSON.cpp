@@ -445,20 +445,22 @@ bool read(QStringView line, Members &members)
 
 std::optional<LogRow> row(QString entry, qint64 id)
 {
+    // every path returns this one, so it is built in the caller's place
+    std::optional<LogRow> made;
     Members members;
     Scanner scan(entry);
     if (!scan.object(members))
-        return std::nullopt;
+        return made;
     QVarLengthArray<SortedMember, 16> sorted(members.size());
     if (!KeyOrder::sortLikeLastLine(members, sorted)) {
         for (qsizetype k = 0; k < members.size(); ++k)
             sorted[k] = {headOf(members[k].key), &members[k]};
         LogText::sortFew(sorted.begin(), sorted.end(), std::less<>());
         if (!isAscending(sorted))
-            return std::nullopt; // a key written twice: the reader decides which one counts
+            return made; // a key written twice: the reader decides which one counts
         KeyOrder::keep(members, sorted);
     }
-    std::optional<LogRow> made(std::in_place);
+    made.emplace();
     made->id = id;
     made->format = u"JSON"_qs;
     // The fields are made in place in a list of their number, which spares emplaceBack's
@@ -472,8 +474,10 @@ std::optional<LogRow> row(QString entry, qint64 id)
         const Member &member = *place.member;
         if ((member.type == LogField::Type::object || member.type == LogField::Type::array) && !member.writtenCompact) {
             const auto value = LogParser::readJSONFragment(member.value);
-            if (!value)
-                return std::nullopt;
+            if (!value) {
+                made.reset();
+                return made;
+            }
             add(member.key, LogParser::compactJSON(*value), member.type);
         } else {
             add(member.key, member.value, member.type);
