@@ -2,6 +2,8 @@
 
 #include "HostPlatform/Text.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -80,6 +82,14 @@ RegexMatch makeMatch(qsizetype end, std::initializer_list<Range> groups)
     match.whole = {0, end};
     match.groups = groups;
     return match;
+}
+
+// The same in a match whose list of groups is used again.
+void fill(RegexMatch &match, qsizetype end, std::initializer_list<Range> groups)
+{
+    match.whole = {0, end};
+    match.groups.resize(qsizetype(groups.size()));
+    std::copy(groups.begin(), groups.end(), match.groups.begin());
 }
 
 // The run [\w.]+ from 0 ends in Error or Exception: the position after it, or -1. Gives
@@ -171,7 +181,8 @@ class AccessScanner
 {
 public:
     explicit AccessScanner(QStringView t) : t(t), n(t.size()) {}
-    Outcome scan();
+    // Writes the groups into `match`, whose storage is used again.
+    Decision scan(RegexMatch &match);
     // Whether the words before the bracket can be there.
     bool mayStart()
     {
@@ -235,11 +246,11 @@ private:
         }
         return true;
     }
-    Outcome decided(std::optional<RegexMatch> match) const
+    Decision decided(bool matched) const
     {
         if (wide)
             return std::nullopt;
-        return match;
+        return matched;
     }
 
     QStringView t;
@@ -321,31 +332,30 @@ AccessScanner::Words AccessScanner::words()
     return {a, d, e, f};
 }
 
-Outcome AccessScanner::scan()
+Decision AccessScanner::scan(RegexMatch &match)
 {
-    const std::optional<RegexMatch> none;
     // (\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"
     const auto [a, d, e, f] = words();
     if (f < 0)
-        return decided(none);
+        return decided(false);
     const qsizetype h = t.indexOf(u']', f + 1);
     if (h < 0 || h == f + 1)
-        return decided(none);
+        return decided(false);
     const qsizetype i1 = spaces(h + 1);
     if (i1 == h + 1 || i1 >= n || t[i1] != u'"')
-        return decided(none);
+        return decided(false);
     // ([A-Z]+)\s+(\S+)
     qsizetype j = i1 + 1;
     while (j < n && letter(unit(j)))
         ++j;
     if (j == i1 + 1)
-        return decided(none);
+        return decided(false);
     const qsizetype k = spaces(j);
     if (k == j)
-        return decided(none);
+        return decided(false);
     const qsizetype run = nonSpaces(k);
     if (run == k)
-        return decided(none);
+        return decided(false);
     // The path gives characters back from its end until the rest matches.
     for (qsizetype pathEnd = run; pathEnd > k; --pathEnd) {
         Range protocol;
@@ -360,10 +370,10 @@ Outcome AccessScanner::scan()
                 if (q > p + 5 && q < n && t[q] == u'"') {
                     const Tail rest = tail(q + 1);
                     if (rest.end >= 0) {
-                        return decided(makeMatch(rest.end, {Range{0, a}, Range{d, e}, Range{f + 1, h},
-                                                            Range{i1 + 1, j}, Range{k, pathEnd}, Range{p, q},
-                                                            rest.status, rest.bytes, rest.referrer, rest.agent,
-                                                            rest.duration}));
+                        fill(match, rest.end, {Range{0, a}, Range{d, e}, Range{f + 1, h}, Range{i1 + 1, j},
+                                               Range{k, pathEnd}, Range{p, q}, rest.status, rest.bytes,
+                                               rest.referrer, rest.agent, rest.duration});
+                        return decided(true);
                     }
                 }
             }
@@ -374,12 +384,12 @@ Outcome AccessScanner::scan()
             continue;
         const Tail rest = tail(quote + 1);
         if (rest.end >= 0) {
-            return decided(makeMatch(rest.end, {Range{0, a}, Range{d, e}, Range{f + 1, h}, Range{i1 + 1, j},
-                                                Range{k, pathEnd}, protocol, rest.status, rest.bytes,
-                                                rest.referrer, rest.agent, rest.duration}));
+            fill(match, rest.end, {Range{0, a}, Range{d, e}, Range{f + 1, h}, Range{i1 + 1, j}, Range{k, pathEnd},
+                                   protocol, rest.status, rest.bytes, rest.referrer, rest.agent, rest.duration});
+            return decided(true);
         }
     }
-    return decided(none);
+    return decided(false);
 }
 
 } // namespace
@@ -848,7 +858,16 @@ Decision goLocation(QStringView t)
 
 Outcome accessLog(QStringView t)
 {
-    return AccessScanner(t).scan();
+    RegexMatch match;
+    const Decision matched = accessLog(t, match);
+    if (!matched)
+        return std::nullopt;
+    return *matched ? std::optional(std::move(match)) : std::nullopt;
+}
+
+Decision accessLog(QStringView t, RegexMatch &match)
+{
+    return AccessScanner(t).scan(match);
 }
 
 bool mayStartAccessLog(QStringView text)

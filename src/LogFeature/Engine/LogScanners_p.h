@@ -54,6 +54,9 @@ Decision goLocation(QStringView text);
 //  (?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?
 // Decides any text where the characters it had to test are ASCII.
 Outcome accessLog(QStringView line);
+// The same written into `match`, whose storage is used again: empty when not decided here,
+// else whether the line matched (only then does `match` hold its groups).
+Decision accessLog(QStringView line, HostPlatform::RegexMatch &match);
 // False when the text certainly does not start with ^\S+\s+\S+\s+\S+\s+\[ (so no line it
 // starts with is an access-log line).
 bool mayStartAccessLog(QStringView text);
