@@ -7,10 +7,12 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace LogFeature {
@@ -388,16 +390,33 @@ std::optional<qint64> millisecondsOf(QStringView written)
     return std::nullopt;
 }
 
-// An integer field as integerField makes it, built in the list's own storage.
-void appendInteger(QList<LogField> &fields, QStringView name, QStringView text)
+// Fields gathered on the stack, so that the row's list is allocated once, at its size.
+using GatheredFields = QVarLengthArray<LogField, 12>;
+
+// The gathered fields as a list with room for `spare` more.
+QList<LogField> listOf(GatheredFields &gathered, qsizetype spare)
+{
+    const auto first = std::make_move_iterator(gathered.begin());
+    const auto last = std::make_move_iterator(gathered.end());
+    if (spare == 0)
+        return QList<LogField>(first, last);
+    QList<LogField> fields;
+    fields.reserve(gathered.size() + spare);
+    std::copy(first, last, std::back_inserter(fields));
+    return fields;
+}
+
+// An integer field as integerField makes it, built in place where it can be.
+void appendInteger(GatheredFields &fields, QStringView name, QStringView text)
 {
     if (isCanonicalInteger(text))
-        fields.emplaceBack(name, text, Type::number);
+        fields.emplace_back(name, text, Type::number);
     else
         fields.append(integerField(name, text));
 }
 
-LogLineFormats::Reading accessLogFields(const RegexMatch &m, QStringView line)
+// `spare`: how many fields the caller may add.
+LogLineFormats::Reading accessLogFields(const RegexMatch &m, QStringView line, qsizetype spare)
 {
     LogLineFormats::Reading result;
     result.format = u"Access log"_qs;
@@ -410,39 +429,38 @@ LogLineFormats::Reading accessLogFields(const RegexMatch &m, QStringView line)
         const RegexMatch::Range range = groups[n - 1];
         return range.isValid() ? line.sliced(range.start, range.length()) : QStringView();
     };
-    QList<LogField> &fields = result.fields;
-    fields.reserve(12);
+    GatheredFields fields;
     const QStringView written = captured(3);
     if (std::optional<QString> time = normalized(written, accessFormats))
-        fields.emplaceBack(u"time"_qs, std::move(*time));
+        fields.emplace_back(u"time"_qs, std::move(*time));
     else
-        fields.emplaceBack(u"time"_view, written, Type::string);
-    fields.emplaceBack(u"client"_view, captured(1), Type::string);
+        fields.emplace_back(u"time"_view, written, Type::string);
+    fields.emplace_back(u"client"_view, captured(1), Type::string);
     const QStringView method = captured(4);
     const QStringView path = captured(5);
     const QStringView status = captured(7);
-    fields.emplaceBack(u"method"_view, method, Type::string);
-    fields.emplaceBack(u"path"_view, path, Type::string);
+    fields.emplace_back(u"method"_view, method, Type::string);
+    fields.emplace_back(u"path"_view, path, Type::string);
     appendInteger(fields, u"status"_view, status);
     const QStringView level = status.startsWith(u'5') ? u"ERROR"_view
         : status.startsWith(u'4')                     ? u"WARN"_view
                                                       : u"INFO"_view;
-    fields.emplaceBack(u"level"_view, level, Type::string);
+    fields.emplace_back(u"level"_view, level, Type::string);
     const QStringView user = captured(2);
     if (user != u"-"_view)
-        fields.emplaceBack(u"user"_view, user, Type::string);
+        fields.emplace_back(u"user"_view, user, Type::string);
     const QStringView bytes = captured(8);
     if (bytes != u"-"_view)
         appendInteger(fields, u"bytes"_view, bytes);
     if (groups[8].isValid()) {
         const QStringView referrer = captured(9);
         if (referrer != u"-"_view && !referrer.isEmpty())
-            fields.emplaceBack(u"referrer"_view, referrer, Type::string);
+            fields.emplace_back(u"referrer"_view, referrer, Type::string);
     }
     if (groups[9].isValid()) {
         const QStringView agent = captured(10);
         if (!agent.isEmpty())
-            fields.emplaceBack(u"user_agent"_view, agent, Type::string);
+            fields.emplace_back(u"user_agent"_view, agent, Type::string);
     }
     if (groups[10].isValid()) {
         if (const auto millis = millisecondsOf(captured(11)))
@@ -456,7 +474,8 @@ LogLineFormats::Reading accessLogFields(const RegexMatch &m, QStringView line)
     out = std::copy(path.begin(), path.end(), out);
     *out++ = u' ';
     std::copy(status.begin(), status.end(), out);
-    fields.emplaceBack(u"message"_qs, std::move(message));
+    fields.emplace_back(u"message"_qs, std::move(message));
+    result.fields = listOf(fields, spare);
     return result;
 }
 
@@ -816,13 +835,14 @@ bool recognize(QStringView line, Recognition &into)
     return mayBeWindowsEvent(line) && take(Layout::windowsEvent, run(windowsEventPattern(), line));
 }
 
-LogLineFormats::Reading fieldsOf(const Recognition &recognition, QStringView line)
+// `spare`: how many fields the caller may add.
+LogLineFormats::Reading fieldsOf(const Recognition &recognition, QStringView line, qsizetype spare)
 {
     const RegexMatch &m = recognition.match;
     switch (recognition.layout) {
     case Layout::rfc5424: return rfc5424Fields(m, line);
     case Layout::rfc3164: return rfc3164Fields(m, line);
-    case Layout::accessLog: return accessLogFields(m, line);
+    case Layout::accessLog: return accessLogFields(m, line, spare);
     case Layout::container: return containerFields(m, line, u"time"_view, u"stream"_view);
     case Layout::pod: return containerFields(m, line, u"pod"_view, u"container"_view);
     case Layout::windowsEvent: return windowsEventFields(m, line);
@@ -905,7 +925,9 @@ std::optional<LogLineFormats::Reading> LogLineFormats::read(QStringView text)
     const Recognized recognition = recognized(text);
     if (!recognition.answer)
         return std::nullopt;
-    Reading reading = fieldsOf(*recognition.answer, text.first(recognition.lineLength));
+    // the row takes the rest of an entry of more lines as one more field
+    const qsizetype spare = text.size() > recognition.lineLength ? 1 : 0;
+    Reading reading = fieldsOf(*recognition.answer, text.first(recognition.lineLength), spare);
     reading.lineLength = recognition.lineLength;
     return reading;
 }
