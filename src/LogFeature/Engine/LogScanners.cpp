@@ -173,6 +173,18 @@ qsizetype visibleEnd(QStringView t, qsizetype i)
     return i;
 }
 
+// The first `c` from `from`, or -1. The distances in an access-log line are mostly short,
+// so the first units are tested one at a time before the library's search takes over.
+qsizetype find(QStringView t, char16_t c, qsizetype from)
+{
+    const char16_t *units = t.utf16();
+    for (const qsizetype stop = std::min(t.size(), from + 32); from < stop; ++from) {
+        if (units[from] == c)
+            return from;
+    }
+    return from < t.size() ? t.indexOf(QChar(c), from) : -1;
+}
+
 // Reads the access-log layout. Unlike the other scanners it takes any text, and notes
 // whether a character test met a unit beyond ASCII (where \s, \d and case folding may
 // answer otherwise): only then is its answer no answer. Units that are only passed over
@@ -282,11 +294,11 @@ AccessScanner::Tail AccessScanner::tail(qsizetype x)
     {
         const qsizetype u = spaces(d);
         if (u > d && u < n && t[u] == u'"') {
-            const qsizetype v = t.indexOf(u'"', u + 1);
+            const qsizetype v = find(t, u'"', u + 1);
             if (v >= 0) {
                 const qsizetype w = spaces(v + 1);
                 if (w > v + 1 && w < n && t[w] == u'"') {
-                    const qsizetype close = t.indexOf(u'"', w + 1);
+                    const qsizetype close = find(t, u'"', w + 1);
                     if (close >= 0) {
                         tail.referrer = {u + 1, v};
                         tail.agent = {w + 1, close};
@@ -338,7 +350,7 @@ Decision AccessScanner::scan(RegexMatch &match)
     const auto [a, d, e, f] = words();
     if (f < 0)
         return decided(false);
-    const qsizetype h = t.indexOf(u']', f + 1);
+    const qsizetype h = find(t, u']', f + 1);
     if (h < 0 || h == f + 1)
         return decided(false);
     const qsizetype i1 = spaces(h + 1);
