@@ -221,16 +221,6 @@ bool mayBeAccessLog(QStringView line)
     return !line.isEmpty() && !LogText::isRegexSpace(line.front()) && line.contains(u'[') && line.contains(u'"');
 }
 
-// Whether the text may start with a line of one of the layouts. Each test reads from the
-// start and answers no where a line would end, so asked of a whole text it is never
-// stricter than asked of its first line; most lines are settled here without finding
-// where they end.
-bool mayBeLayout(QStringView text)
-{
-    return mayBeRfc5424(text) || mayBeRfc3164(text) || LogScanners::mayStartAccessLog(text) || mayBeContainer(text)
-        || mayBePod(text) || mayBeWindowsEvent(text);
-}
-
 using Type = LogField::Type;
 
 LogField textField(QStringView name, QStringView value)
@@ -806,8 +796,8 @@ struct Recognition
 };
 
 // Recognises the line into `into`, whose list of groups is used again; false when no
-// layout fits.
-bool recognize(QStringView line, Recognition &into)
+// layout fits. `accessStart`, when given, was read from a text that begins with the line.
+bool recognize(QStringView line, const LogScanners::AccessLogStart *accessStart, Recognition &into)
 {
     const auto take = [&](Layout layout, std::optional<RegexMatch> match) {
         if (!match)
@@ -820,7 +810,7 @@ bool recognize(QStringView line, Recognition &into)
     if (mayBeRfc3164(line) && take(Layout::rfc3164, run(rfc3164Pattern(), line)))
         return true;
     // the scanner turns most lines away within their first three words
-    if (const LogScanners::Decision scanned = LogScanners::accessLog(line, into.match)) {
+    if (const LogScanners::Decision scanned = LogScanners::accessLog(line, into.match, accessStart)) {
         if (*scanned) {
             into.layout = Layout::accessLog;
             return true;
@@ -900,8 +890,17 @@ Recognized recognized(QStringView text)
             return {slot.recognized ? &slot.recognition : nullptr, slot.line.size()};
         }
     }
-    if (!mayBeLayout(text))
-        return {nullptr, 0};
+    // Whether the text may start with a line of one of the layouts. Each test reads from the
+    // start and answers no where a line would end, so asked of a whole text it is never
+    // stricter than asked of its first line; most lines are settled here without finding
+    // where they end. The start of an access-log line is read once, for the test and the
+    // scan, and only past the syslog tests, whose lines need no access-log start.
+    std::optional<LogScanners::AccessLogStart> accessStart;
+    if (!mayBeRfc5424(text) && !mayBeRfc3164(text)) {
+        accessStart = LogScanners::accessLogStart(text);
+        if (!accessStart->mayStart() && !mayBeContainer(text) && !mayBePod(text) && !mayBeWindowsEvent(text))
+            return {nullptr, 0};
+    }
     const QStringView line = LogText::firstLine(text);
     if (line.isEmpty())
         return {nullptr, 0};
@@ -910,7 +909,7 @@ Recognized recognized(QStringView text)
         if (slot.used < oldest->used)
             oldest = &slot;
     }
-    oldest->recognized = recognize(line, oldest->recognition);
+    oldest->recognized = recognize(line, accessStart ? &*accessStart : nullptr, oldest->recognition);
     oldest->line.resize(0); // keeps the storage
     oldest->line.append(line);
     oldest->used = ++cache.clock;

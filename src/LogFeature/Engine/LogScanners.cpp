@@ -193,23 +193,13 @@ class AccessScanner
 {
 public:
     explicit AccessScanner(QStringView t) : t(t), n(t.size()) {}
-    // Writes the groups into `match`, whose storage is used again.
-    Decision scan(RegexMatch &match);
-    // Whether the words before the bracket can be there.
-    bool mayStart()
-    {
-        const Words found = words();
-        return found.bracket >= 0 || wide;
-    }
+    // Writes the groups into `match`, whose storage is used again; `known`, when given, is
+    // the start of a text that begins with this one.
+    Decision scan(RegexMatch &match, const AccessLogStart *known);
+    // (\S+)\s+\S+\s+(\S+)\s+\[
+    AccessLogStart words();
 
 private:
-    // (\S+)\s+\S+\s+(\S+)\s+\[: where the first and third words end and the third starts,
-    // and where the bracket is (-1 when there is none)
-    struct Words
-    {
-        qsizetype first = -1, third = -1, thirdEnd = -1, bracket = -1;
-    };
-    Words words();
     // The part after the request's path: its end and groups.
     struct Tail
     {
@@ -320,34 +310,39 @@ AccessScanner::Tail AccessScanner::tail(qsizetype x)
     return tail;
 }
 
-AccessScanner::Words AccessScanner::words()
+AccessLogStart AccessScanner::words()
 {
-    Words found;
+    const auto failed = [this] { return AccessLogStart{.wide = wide}; };
     const qsizetype a = nonSpaces(0);
     if (a == 0)
-        return found;
+        return failed();
     const qsizetype b = spaces(a);
     if (b == a)
-        return found;
+        return failed();
     const qsizetype c = nonSpaces(b);
     if (c == b)
-        return found;
+        return failed();
     const qsizetype d = spaces(c);
     if (d == c)
-        return found;
+        return failed();
     const qsizetype e = nonSpaces(d);
     if (e == d)
-        return found;
+        return failed();
     const qsizetype f = spaces(e);
     if (f == e || f >= n || t[f] != u'[')
-        return found;
-    return {a, d, e, f};
+        return failed();
+    return {a, d, e, f, wide};
 }
 
-Decision AccessScanner::scan(RegexMatch &match)
+Decision AccessScanner::scan(RegexMatch &match, const AccessLogStart *known)
 {
     // (\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"
-    const auto [a, d, e, f] = words();
+    // Words read from a longer text are this line's own where its bracket lies in the line:
+    // no unit after the bracket was tested.
+    const bool reuse = known && known->bracket >= 0 && known->bracket < n;
+    const AccessLogStart start = reuse ? *known : words();
+    wide = start.wide;
+    const qsizetype a = start.first, d = start.third, e = start.thirdEnd, f = start.bracket;
     if (f < 0)
         return decided(false);
     const qsizetype h = find(t, u']', f + 1);
@@ -877,14 +872,14 @@ Outcome accessLog(QStringView t)
     return *matched ? std::optional(std::move(match)) : std::nullopt;
 }
 
-Decision accessLog(QStringView t, RegexMatch &match)
+Decision accessLog(QStringView t, RegexMatch &match, const AccessLogStart *start)
 {
-    return AccessScanner(t).scan(match);
+    return AccessScanner(t).scan(match, start);
 }
 
-bool mayStartAccessLog(QStringView text)
+AccessLogStart accessLogStart(QStringView text)
 {
-    return AccessScanner(text).mayStart();
+    return AccessScanner(text).words();
 }
 
 } // namespace LogFeature::LogScanners

@@ -134,7 +134,10 @@ void TestLogLineFormats::recognition_data()
         // only the first line counts
         u"h - u\n[t] \"GET /a\" 200 5", u"h - u [t] \"GET\n/a\" 200 5", u"Error\n1/2/2024 15:04:05,Disk,7,Storage,Low",
         u"Oct\n11 22:14:15 host1 app: x", u"<34>1\n2003-10-11T22:14:15Z h su - ID47 - x", u"[pod\n/web-1/nginx] x",
-        u"h - u [t] \"GET /a\" 200 5\nnext", u"h - u\u2028[t] \"GET /a\" 200 5",
+        u"h - u [t] \"GET /a\" 200 5\nnext", u"h - u\u2028[t] \"GET /a\" 200 5", u"h - u [\nt] \"GET /a\" 200 5",
+        u"h - u [t]\n \"GET /a\" 200 5", u"h -\nu [t] \"GET /a\" 200 5", u"h - u [t] \"GET /a\" 200 5\r\nx",
+        u"h\u00a0- u [t] \"GET /a\" 200 5\nx", u"h\u00e9 - u [t] \"GET /a\" 200 5\nx", u"h - u [t] \"GET /\u00e9\" 200 5\nx", u"h - u\u00a0v [t] \"GET /a\" 200 5\nx",
+        u"h - u\u00a0v [t] \"GET /a\" 200 5",
     };
     int k = 0;
     for (const char16_t *line : lines)
