@@ -45,13 +45,6 @@ qsizetype spacesEnd(QStringView t, qsizetype i)
     return i;
 }
 
-qsizetype nonSpacesEnd(QStringView t, qsizetype i)
-{
-    while (i < t.size() && !sp(t[i]))
-        ++i;
-    return i;
-}
-
 // ICU's $ without the multi-line option: the end of the text, or before a line
 // terminator (or CR LF) that ends the text.
 bool dollarAt(QStringView t, qsizetype m)
