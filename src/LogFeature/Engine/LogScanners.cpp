@@ -211,6 +211,9 @@ private:
     bool isDigit(qsizetype i) { return i < n && digit(unit(i)); }
     qsizetype spaces(qsizetype i)
     {
+        // mostly one blank before a visible ASCII unit
+        if (i + 1 < n && t[i] == u' ' && char16_t(t[i + 1].unicode() - 0x21) <= 0x7F - 0x21)
+            return i + 1;
         while (i < n && isSpace(i))
             ++i;
         return i;
