@@ -7,10 +7,12 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace LogFeature {
@@ -219,16 +221,6 @@ bool mayBeAccessLog(QStringView line)
     return !line.isEmpty() && !LogText::isRegexSpace(line.front()) && line.contains(u'[') && line.contains(u'"');
 }
 
-// Whether the text may start with a line of one of the layouts. Each test reads from the
-// start and answers no where a line would end, so asked of a whole text it is never
-// stricter than asked of its first line; most lines are settled here without finding
-// where they end.
-bool mayBeLayout(QStringView text)
-{
-    return mayBeRfc5424(text) || mayBeRfc3164(text) || LogScanners::mayStartAccessLog(text) || mayBeContainer(text)
-        || mayBePod(text) || mayBeWindowsEvent(text);
-}
-
 using Type = LogField::Type;
 
 LogField textField(QStringView name, QStringView value)
@@ -340,6 +332,32 @@ LogLineFormats::Reading rfc3164Fields(const RegexMatch &m, QStringView line)
 
 std::optional<QString> normalized(QStringView text, const QStringList &formats);
 
+// Digits with an optional fraction, read to the nearest double as from_chars reads them:
+// with at most 15 digits both the digits and the power of ten are exact doubles, so one
+// division rounds once, to the same value. Empty for any other text.
+std::optional<double> plainDecimal(QStringView written)
+{
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    quint64 digits = 0;
+    int count = 0;
+    int fraction = -1; // digits after the point, -1 without one
+    for (const QChar c : written) {
+        if (c == u'.' && fraction < 0) {
+            fraction = 0;
+            continue;
+        }
+        if (!isAsciiDigit(c) || ++count > 15)
+            return std::nullopt;
+        digits = digits * 10 + (c.unicode() - u'0');
+        if (fraction >= 0)
+            ++fraction;
+    }
+    if (count == 0 || fraction == 0)
+        return std::nullopt;
+    return double(digits) / powers[std::max(fraction, 0)];
+}
+
 // The seconds as whole milliseconds, absent when the count leaves 64 bits.
 std::optional<qint64> millisecondsOf(QStringView written)
 {
@@ -347,7 +365,10 @@ std::optional<qint64> millisecondsOf(QStringView written)
     // anything else goes through toDouble().
     bool ok = false;
     double seconds = 0;
-    if (const auto read = HostPlatform::Text::readCNumber(written, {.finiteOnly = false})) {
+    if (const auto plain = plainDecimal(written)) {
+        seconds = *plain;
+        ok = true;
+    } else if (const auto read = HostPlatform::Text::readCNumber(written, {.finiteOnly = false})) {
         seconds = *read;
         ok = true;
     } else {
@@ -359,47 +380,81 @@ std::optional<qint64> millisecondsOf(QStringView written)
     return std::nullopt;
 }
 
-LogLineFormats::Reading accessLogFields(const RegexMatch &m, QStringView line)
+// Fields gathered on the stack, so that the row's list is allocated once, at its size.
+using GatheredFields = QVarLengthArray<LogField, 12>;
+
+// The gathered fields as a list with room for `spare` more.
+QList<LogField> listOf(GatheredFields &gathered, qsizetype spare)
+{
+    const auto first = std::make_move_iterator(gathered.begin());
+    const auto last = std::make_move_iterator(gathered.end());
+    if (spare == 0)
+        return QList<LogField>(first, last);
+    QList<LogField> fields;
+    fields.reserve(gathered.size() + spare);
+    std::copy(first, last, std::back_inserter(fields));
+    return fields;
+}
+
+// An integer field as integerField makes it, built in place where it can be.
+void appendInteger(GatheredFields &fields, QStringView name, QStringView text)
+{
+    if (isCanonicalInteger(text))
+        fields.emplace_back(name, text, Type::number);
+    else
+        fields.append(integerField(name, text));
+}
+
+// `spare`: how many fields the caller may add.
+LogLineFormats::Reading accessLogFields(const RegexMatch &m, QStringView line, qsizetype spare)
 {
     LogLineFormats::Reading result;
     result.format = u"Access log"_qs;
     static const QStringList accessFormats = {u"dd/MMM/yyyy:HH:mm:ss Z"_qs};
-    result.fields.reserve(12);
-    const QStringView written = m.captured(line, 3);
+    // the scanner and the expression both give all eleven groups, those not taking part
+    // as invalid ranges
+    Q_ASSERT(m.groups.size() == 11);
+    const RegexMatch::Range *groups = m.groups.constData();
+    const auto captured = [&](int n) {
+        const RegexMatch::Range range = groups[n - 1];
+        return range.isValid() ? line.sliced(range.start, range.length()) : QStringView();
+    };
+    GatheredFields fields;
+    const QStringView written = captured(3);
     if (std::optional<QString> time = normalized(written, accessFormats))
-        result.fields.append(LogField(u"time"_qs, std::move(*time)));
+        fields.emplace_back(u"time"_qs, std::move(*time));
     else
-        result.fields.append(textField(u"time"_view, written));
-    result.fields.append(group(u"client"_view, m, line, 1));
-    const QStringView method = m.captured(line, 4);
-    const QStringView path = m.captured(line, 5);
-    const QStringView status = m.captured(line, 7);
-    result.fields.append(textField(u"method"_view, method));
-    result.fields.append(textField(u"path"_view, path));
-    result.fields.append(integerField(u"status"_view, status));
+        fields.emplace_back(u"time"_view, written, Type::string);
+    fields.emplace_back(u"client"_view, captured(1), Type::string);
+    const QStringView method = captured(4);
+    const QStringView path = captured(5);
+    const QStringView status = captured(7);
+    fields.emplace_back(u"method"_view, method, Type::string);
+    fields.emplace_back(u"path"_view, path, Type::string);
+    appendInteger(fields, u"status"_view, status);
     const QStringView level = status.startsWith(u'5') ? u"ERROR"_view
         : status.startsWith(u'4')                     ? u"WARN"_view
                                                       : u"INFO"_view;
-    result.fields.append(LogField(u"level"_view, level, Type::string));
-    const QStringView user = m.captured(line, 2);
+    fields.emplace_back(u"level"_view, level, Type::string);
+    const QStringView user = captured(2);
     if (user != u"-"_view)
-        result.fields.append(textField(u"user"_view, user));
-    const QStringView bytes = m.captured(line, 8);
+        fields.emplace_back(u"user"_view, user, Type::string);
+    const QStringView bytes = captured(8);
     if (bytes != u"-"_view)
-        result.fields.append(integerField(u"bytes"_view, bytes));
-    if (m.hasGroup(9)) {
-        const QStringView referrer = m.captured(line, 9);
+        appendInteger(fields, u"bytes"_view, bytes);
+    if (groups[8].isValid()) {
+        const QStringView referrer = captured(9);
         if (referrer != u"-"_view && !referrer.isEmpty())
-            result.fields.append(textField(u"referrer"_view, referrer));
+            fields.emplace_back(u"referrer"_view, referrer, Type::string);
     }
-    if (m.hasGroup(10)) {
-        const QStringView agent = m.captured(line, 10);
+    if (groups[9].isValid()) {
+        const QStringView agent = captured(10);
         if (!agent.isEmpty())
-            result.fields.append(textField(u"user_agent"_view, agent));
+            fields.emplace_back(u"user_agent"_view, agent, Type::string);
     }
-    if (m.hasGroup(11)) {
-        if (const auto millis = millisecondsOf(m.captured(line, 11)))
-            result.fields.append(numberField(u"duration_ms"_view, *millis));
+    if (groups[10].isValid()) {
+        if (const auto millis = millisecondsOf(captured(11)))
+            fields.append(numberField(u"duration_ms"_view, *millis));
     }
     // written at its exact size: the rows keep it
     QString message(method.size() + path.size() + status.size() + 2, Qt::Uninitialized);
@@ -409,7 +464,8 @@ LogLineFormats::Reading accessLogFields(const RegexMatch &m, QStringView line)
     out = std::copy(path.begin(), path.end(), out);
     *out++ = u' ';
     std::copy(status.begin(), status.end(), out);
-    result.fields.append(LogField(u"message"_qs, std::move(message)));
+    fields.emplace_back(u"message"_qs, std::move(message));
+    result.fields = listOf(fields, spare);
     return result;
 }
 
@@ -735,55 +791,48 @@ enum class Layout : quint8 { rfc5424, rfc3164, accessLog, container, pod, window
 // Which layout a line has, and where the expression (or its scanner) found the groups.
 struct Recognition
 {
-    Layout layout;
+    Layout layout = Layout::rfc5424;
     RegexMatch match;
 };
 
-std::optional<Recognition> recognize(QStringView line)
+// Recognises the line into `into`, whose list of groups is used again; false when no
+// layout fits. `accessStart`, when given, was read from a text that begins with the line.
+bool recognize(QStringView line, const LogScanners::AccessLogStart *accessStart, Recognition &into)
 {
-    const auto found = [](Layout layout, std::optional<RegexMatch> match) -> std::optional<Recognition> {
+    const auto take = [&](Layout layout, std::optional<RegexMatch> match) {
         if (!match)
-            return std::nullopt;
-        return Recognition{layout, std::move(*match)};
+            return false;
+        into = {layout, std::move(*match)};
+        return true;
     };
-    if (mayBeRfc5424(line)) {
-        if (auto m = found(Layout::rfc5424, run(rfc5424Pattern(), line)))
-            return m;
-    }
-    if (mayBeRfc3164(line)) {
-        if (auto m = found(Layout::rfc3164, run(rfc3164Pattern(), line)))
-            return m;
-    }
+    if (mayBeRfc5424(line) && take(Layout::rfc5424, run(rfc5424Pattern(), line)))
+        return true;
+    if (mayBeRfc3164(line) && take(Layout::rfc3164, run(rfc3164Pattern(), line)))
+        return true;
     // the scanner turns most lines away within their first three words
-    LogScanners::Outcome scanned = LogScanners::accessLog(line);
-    if (!scanned && mayBeAccessLog(line))
-        scanned = run(accessLogPattern(), line);
-    if (scanned) {
-        if (auto m = found(Layout::accessLog, std::move(*scanned)))
-            return m;
+    if (const LogScanners::Decision scanned = LogScanners::accessLog(line, into.match, accessStart)) {
+        if (*scanned) {
+            into.layout = Layout::accessLog;
+            return true;
+        }
+    } else if (mayBeAccessLog(line) && take(Layout::accessLog, run(accessLogPattern(), line))) {
+        return true;
     }
-    if (mayBeContainer(line)) {
-        if (auto m = found(Layout::container, run(containerPattern(), line)))
-            return m;
-    }
-    if (mayBePod(line)) {
-        if (auto m = found(Layout::pod, run(podPattern(), line)))
-            return m;
-    }
-    if (mayBeWindowsEvent(line)) {
-        if (auto m = found(Layout::windowsEvent, run(windowsEventPattern(), line)))
-            return m;
-    }
-    return std::nullopt;
+    if (mayBeContainer(line) && take(Layout::container, run(containerPattern(), line)))
+        return true;
+    if (mayBePod(line) && take(Layout::pod, run(podPattern(), line)))
+        return true;
+    return mayBeWindowsEvent(line) && take(Layout::windowsEvent, run(windowsEventPattern(), line));
 }
 
-LogLineFormats::Reading fieldsOf(const Recognition &recognition, QStringView line)
+// `spare`: how many fields the caller may add.
+LogLineFormats::Reading fieldsOf(const Recognition &recognition, QStringView line, qsizetype spare)
 {
     const RegexMatch &m = recognition.match;
     switch (recognition.layout) {
     case Layout::rfc5424: return rfc5424Fields(m, line);
     case Layout::rfc3164: return rfc3164Fields(m, line);
-    case Layout::accessLog: return accessLogFields(m, line);
+    case Layout::accessLog: return accessLogFields(m, line, spare);
     case Layout::container: return containerFields(m, line, u"time"_view, u"stream"_view);
     case Layout::pod: return containerFields(m, line, u"pod"_view, u"container"_view);
     case Layout::windowsEvent: return windowsEventFields(m, line);
@@ -793,11 +842,13 @@ LogLineFormats::Reading fieldsOf(const Recognition &recognition, QStringView lin
 
 // The log parser asks about each line twice (once to end the entry before it, once to
 // read it), with one other line asked about in between, so the last answers of this
-// thread are kept, with a copy of their line in storage that is used again.
+// thread are kept, with a copy of their line and their groups in storage that is used
+// again.
 struct RecentLine
 {
     QString line;
-    std::optional<Recognition> answer;
+    Recognition recognition;
+    bool recognized = false; // whether `recognition` holds a layout
     quint64 used = 0;
     bool valid = false;
 };
@@ -822,41 +873,48 @@ bool isFirstLineOf(QStringView line, QStringView text)
         && std::memcmp(text.data(), line.data(), size_t(n) * sizeof(QChar)) == 0;
 }
 
-// The answer for the first line of a text, and that line's length where a layout was
-// recognised; valid until the next call on this thread.
+// The answer for the first line of a text (null when no layout fits), and that line's
+// length where a layout was recognised; valid until the next call on this thread.
 struct Recognized
 {
-    const std::optional<Recognition> &answer;
+    const Recognition *answer;
     qsizetype lineLength;
 };
 
 Recognized recognized(QStringView text)
 {
-    static const std::optional<Recognition> none;
     RecentLines &cache = recentLines();
     for (RecentLine &slot : cache.slots) {
         if (slot.valid && isFirstLineOf(slot.line, text)) {
             slot.used = ++cache.clock;
-            return {slot.answer, slot.line.size()};
+            return {slot.recognized ? &slot.recognition : nullptr, slot.line.size()};
         }
     }
-    if (!mayBeLayout(text))
-        return {none, 0};
+    // Whether the text may start with a line of one of the layouts. Each test reads from the
+    // start and answers no where a line would end, so asked of a whole text it is never
+    // stricter than asked of its first line; most lines are settled here without finding
+    // where they end. The start of an access-log line is read once, for the test and the
+    // scan, and only past the syslog tests, whose lines need no access-log start.
+    std::optional<LogScanners::AccessLogStart> accessStart;
+    if (!mayBeRfc5424(text) && !mayBeRfc3164(text)) {
+        accessStart = LogScanners::accessLogStart(text);
+        if (!accessStart->mayStart() && !mayBeContainer(text) && !mayBePod(text) && !mayBeWindowsEvent(text))
+            return {nullptr, 0};
+    }
     const QStringView line = LogText::firstLine(text);
     if (line.isEmpty())
-        return {none, 0};
-    std::optional<Recognition> answer = recognize(line);
+        return {nullptr, 0};
     RecentLine *oldest = &cache.slots[0];
     for (RecentLine &slot : cache.slots) {
         if (slot.used < oldest->used)
             oldest = &slot;
     }
+    oldest->recognized = recognize(line, accessStart ? &*accessStart : nullptr, oldest->recognition);
     oldest->line.resize(0); // keeps the storage
     oldest->line.append(line);
-    oldest->answer = std::move(answer);
     oldest->used = ++cache.clock;
     oldest->valid = true;
-    return {oldest->answer, line.size()};
+    return {oldest->recognized ? &oldest->recognition : nullptr, line.size()};
 }
 
 } // namespace
@@ -866,7 +924,9 @@ std::optional<LogLineFormats::Reading> LogLineFormats::read(QStringView text)
     const Recognized recognition = recognized(text);
     if (!recognition.answer)
         return std::nullopt;
-    Reading reading = fieldsOf(*recognition.answer, text.first(recognition.lineLength));
+    // the row takes the rest of an entry of more lines as one more field
+    const qsizetype spare = text.size() > recognition.lineLength ? 1 : 0;
+    Reading reading = fieldsOf(*recognition.answer, text.first(recognition.lineLength), spare);
     reading.lineLength = recognition.lineLength;
     return reading;
 }
@@ -892,7 +952,7 @@ std::optional<LogLineFormats::Match> LogLineFormats::match(QStringView text)
 
 bool LogLineFormats::matches(QStringView text)
 {
-    return recognized(text).answer.has_value();
+    return recognized(text).answer != nullptr;
 }
 
 void LogLineFormats::forgetRecentMatches()

@@ -2,6 +2,8 @@
 
 #include "HostPlatform/Text.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -43,13 +45,6 @@ qsizetype spacesEnd(QStringView t, qsizetype i)
     return i;
 }
 
-qsizetype nonSpacesEnd(QStringView t, qsizetype i)
-{
-    while (i < t.size() && !sp(t[i]))
-        ++i;
-    return i;
-}
-
 // ICU's $ without the multi-line option: the end of the text, or before a line
 // terminator (or CR LF) that ends the text.
 bool dollarAt(QStringView t, qsizetype m)
@@ -80,6 +75,14 @@ RegexMatch makeMatch(qsizetype end, std::initializer_list<Range> groups)
     match.whole = {0, end};
     match.groups = groups;
     return match;
+}
+
+// The same in a match whose list of groups is used again.
+void fill(RegexMatch &match, qsizetype end, std::initializer_list<Range> groups)
+{
+    match.whole = {0, end};
+    match.groups.resize(qsizetype(groups.size()));
+    std::copy(groups.begin(), groups.end(), match.groups.begin());
 }
 
 // The run [\w.]+ from 0 ends in Error or Exception: the position after it, or -1. Gives
@@ -163,6 +166,18 @@ qsizetype visibleEnd(QStringView t, qsizetype i)
     return i;
 }
 
+// The first `c` from `from`, or -1. The distances in an access-log line are mostly short,
+// so the first units are tested one at a time before the library's search takes over.
+qsizetype find(QStringView t, char16_t c, qsizetype from)
+{
+    const char16_t *units = t.utf16();
+    for (const qsizetype stop = std::min(t.size(), from + 32); from < stop; ++from) {
+        if (units[from] == c)
+            return from;
+    }
+    return from < t.size() ? t.indexOf(QChar(c), from) : -1;
+}
+
 // Reads the access-log layout. Unlike the other scanners it takes any text, and notes
 // whether a character test met a unit beyond ASCII (where \s, \d and case folding may
 // answer otherwise): only then is its answer no answer. Units that are only passed over
@@ -171,22 +186,13 @@ class AccessScanner
 {
 public:
     explicit AccessScanner(QStringView t) : t(t), n(t.size()) {}
-    Outcome scan();
-    // Whether the words before the bracket can be there.
-    bool mayStart()
-    {
-        const Words found = words();
-        return found.bracket >= 0 || wide;
-    }
+    // Writes the groups into `match`, whose storage is used again; `known`, when given, is
+    // the start of a text that begins with this one.
+    Decision scan(RegexMatch &match, const AccessLogStart *known);
+    // (\S+)\s+\S+\s+(\S+)\s+\[
+    AccessLogStart words();
 
 private:
-    // (\S+)\s+\S+\s+(\S+)\s+\[: where the first and third words end and the third starts,
-    // and where the bracket is (-1 when there is none)
-    struct Words
-    {
-        qsizetype first = -1, third = -1, thirdEnd = -1, bracket = -1;
-    };
-    Words words();
     // The part after the request's path: its end and groups.
     struct Tail
     {
@@ -205,6 +211,9 @@ private:
     bool isDigit(qsizetype i) { return i < n && digit(unit(i)); }
     qsizetype spaces(qsizetype i)
     {
+        // mostly one blank before a visible ASCII unit
+        if (i + 1 < n && t[i] == u' ' && char16_t(t[i + 1].unicode() - 0x21) <= 0x7F - 0x21)
+            return i + 1;
         while (i < n && isSpace(i))
             ++i;
         return i;
@@ -235,11 +244,11 @@ private:
         }
         return true;
     }
-    Outcome decided(std::optional<RegexMatch> match) const
+    Decision decided(bool matched) const
     {
         if (wide)
             return std::nullopt;
-        return match;
+        return matched;
     }
 
     QStringView t;
@@ -271,11 +280,11 @@ AccessScanner::Tail AccessScanner::tail(qsizetype x)
     {
         const qsizetype u = spaces(d);
         if (u > d && u < n && t[u] == u'"') {
-            const qsizetype v = t.indexOf(u'"', u + 1);
+            const qsizetype v = find(t, u'"', u + 1);
             if (v >= 0) {
                 const qsizetype w = spaces(v + 1);
                 if (w > v + 1 && w < n && t[w] == u'"') {
-                    const qsizetype close = t.indexOf(u'"', w + 1);
+                    const qsizetype close = find(t, u'"', w + 1);
                     if (close >= 0) {
                         tail.referrer = {u + 1, v};
                         tail.agent = {w + 1, close};
@@ -297,55 +306,59 @@ AccessScanner::Tail AccessScanner::tail(qsizetype x)
     return tail;
 }
 
-AccessScanner::Words AccessScanner::words()
+AccessLogStart AccessScanner::words()
 {
-    Words found;
+    const auto failed = [this] { return AccessLogStart{.wide = wide}; };
     const qsizetype a = nonSpaces(0);
     if (a == 0)
-        return found;
+        return failed();
     const qsizetype b = spaces(a);
     if (b == a)
-        return found;
+        return failed();
     const qsizetype c = nonSpaces(b);
     if (c == b)
-        return found;
+        return failed();
     const qsizetype d = spaces(c);
     if (d == c)
-        return found;
+        return failed();
     const qsizetype e = nonSpaces(d);
     if (e == d)
-        return found;
+        return failed();
     const qsizetype f = spaces(e);
     if (f == e || f >= n || t[f] != u'[')
-        return found;
-    return {a, d, e, f};
+        return failed();
+    return {a, d, e, f, wide};
 }
 
-Outcome AccessScanner::scan()
+Decision AccessScanner::scan(RegexMatch &match, const AccessLogStart *known)
 {
-    const std::optional<RegexMatch> none;
     // (\S+)\s+\S+\s+(\S+)\s+\[([^\]]+)\]\s+"
-    const auto [a, d, e, f] = words();
+    // Words read from a longer text are this line's own where its bracket lies in the line:
+    // no unit after the bracket was tested.
+    const bool reuse = known && known->bracket >= 0 && known->bracket < n;
+    const AccessLogStart start = reuse ? *known : words();
+    wide = start.wide;
+    const qsizetype a = start.first, d = start.third, e = start.thirdEnd, f = start.bracket;
     if (f < 0)
-        return decided(none);
-    const qsizetype h = t.indexOf(u']', f + 1);
+        return decided(false);
+    const qsizetype h = find(t, u']', f + 1);
     if (h < 0 || h == f + 1)
-        return decided(none);
+        return decided(false);
     const qsizetype i1 = spaces(h + 1);
     if (i1 == h + 1 || i1 >= n || t[i1] != u'"')
-        return decided(none);
+        return decided(false);
     // ([A-Z]+)\s+(\S+)
     qsizetype j = i1 + 1;
     while (j < n && letter(unit(j)))
         ++j;
     if (j == i1 + 1)
-        return decided(none);
+        return decided(false);
     const qsizetype k = spaces(j);
     if (k == j)
-        return decided(none);
+        return decided(false);
     const qsizetype run = nonSpaces(k);
     if (run == k)
-        return decided(none);
+        return decided(false);
     // The path gives characters back from its end until the rest matches.
     for (qsizetype pathEnd = run; pathEnd > k; --pathEnd) {
         Range protocol;
@@ -360,10 +373,10 @@ Outcome AccessScanner::scan()
                 if (q > p + 5 && q < n && t[q] == u'"') {
                     const Tail rest = tail(q + 1);
                     if (rest.end >= 0) {
-                        return decided(makeMatch(rest.end, {Range{0, a}, Range{d, e}, Range{f + 1, h},
-                                                            Range{i1 + 1, j}, Range{k, pathEnd}, Range{p, q},
-                                                            rest.status, rest.bytes, rest.referrer, rest.agent,
-                                                            rest.duration}));
+                        fill(match, rest.end, {Range{0, a}, Range{d, e}, Range{f + 1, h}, Range{i1 + 1, j},
+                                               Range{k, pathEnd}, Range{p, q}, rest.status, rest.bytes,
+                                               rest.referrer, rest.agent, rest.duration});
+                        return decided(true);
                     }
                 }
             }
@@ -374,12 +387,12 @@ Outcome AccessScanner::scan()
             continue;
         const Tail rest = tail(quote + 1);
         if (rest.end >= 0) {
-            return decided(makeMatch(rest.end, {Range{0, a}, Range{d, e}, Range{f + 1, h}, Range{i1 + 1, j},
-                                                Range{k, pathEnd}, protocol, rest.status, rest.bytes,
-                                                rest.referrer, rest.agent, rest.duration}));
+            fill(match, rest.end, {Range{0, a}, Range{d, e}, Range{f + 1, h}, Range{i1 + 1, j}, Range{k, pathEnd},
+                                   protocol, rest.status, rest.bytes, rest.referrer, rest.agent, rest.duration});
+            return decided(true);
         }
     }
-    return decided(none);
+    return decided(false);
 }
 
 } // namespace
@@ -848,12 +861,21 @@ Decision goLocation(QStringView t)
 
 Outcome accessLog(QStringView t)
 {
-    return AccessScanner(t).scan();
+    RegexMatch match;
+    const Decision matched = accessLog(t, match);
+    if (!matched)
+        return std::nullopt;
+    return *matched ? std::optional(std::move(match)) : std::nullopt;
 }
 
-bool mayStartAccessLog(QStringView text)
+Decision accessLog(QStringView t, RegexMatch &match, const AccessLogStart *start)
 {
-    return AccessScanner(text).mayStart();
+    return AccessScanner(t).scan(match, start);
+}
+
+AccessLogStart accessLogStart(QStringView text)
+{
+    return AccessScanner(text).words();
 }
 
 } // namespace LogFeature::LogScanners

@@ -54,8 +54,21 @@ Decision goLocation(QStringView text);
 //  (?:\s+"([^"]*)"\s+"([^"]*)")?(?:\s+(\d+(?:\.\d+)?))?
 // Decides any text where the characters it had to test are ASCII.
 Outcome accessLog(QStringView line);
-// False when the text certainly does not start with ^\S+\s+\S+\s+\S+\s+\[ (so no line it
-// starts with is an access-log line).
-bool mayStartAccessLog(QStringView text);
+// The words before the bracket of an access-log line, (\S+)\s+\S+\s+(\S+)\s+\[, as read at
+// the start of a text: where the first and third words end and the third starts, and
+// where the bracket is (-1 when there is none).
+struct AccessLogStart
+{
+    qsizetype first = -1, third = -1, thirdEnd = -1, bracket = -1;
+    bool wide = false; // whether a unit it tested lies beyond ASCII
+    // False when the text certainly does not start with ^\S+\s+\S+\s+\S+\s+\[ (so no line
+    // it starts with is an access-log line).
+    bool mayStart() const { return bracket >= 0 || wide; }
+};
+AccessLogStart accessLogStart(QStringView text);
+// The same as accessLog(line) written into `match`, whose storage is used again: empty
+// when not decided here, else whether the line matched (only then does `match` hold its
+// groups). `start`, when given, was read from a text that begins with `line`.
+Decision accessLog(QStringView line, HostPlatform::RegexMatch &match, const AccessLogStart *start = nullptr);
 
 } // namespace LogFeature::LogScanners

@@ -1,10 +1,12 @@
 #include "LogFeature/Engine/LogLineFormats.h"
 
 #include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
 
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace LogFeature;
 using HostPlatform::JsonValue;
@@ -24,6 +26,8 @@ private Q_SLOTS:
     void levels_data();
     void levels();
     void timestamps();
+    void durations_data();
+    void durations();
 };
 
 static QString describe(const LogLineFormats::Match &match)
@@ -130,7 +134,10 @@ void TestLogLineFormats::recognition_data()
         // only the first line counts
         u"h - u\n[t] \"GET /a\" 200 5", u"h - u [t] \"GET\n/a\" 200 5", u"Error\n1/2/2024 15:04:05,Disk,7,Storage,Low",
         u"Oct\n11 22:14:15 host1 app: x", u"<34>1\n2003-10-11T22:14:15Z h su - ID47 - x", u"[pod\n/web-1/nginx] x",
-        u"h - u [t] \"GET /a\" 200 5\nnext", u"h - u\u2028[t] \"GET /a\" 200 5",
+        u"h - u [t] \"GET /a\" 200 5\nnext", u"h - u\u2028[t] \"GET /a\" 200 5", u"h - u [\nt] \"GET /a\" 200 5",
+        u"h - u [t]\n \"GET /a\" 200 5", u"h -\nu [t] \"GET /a\" 200 5", u"h - u [t] \"GET /a\" 200 5\r\nx",
+        u"h\u00a0- u [t] \"GET /a\" 200 5\nx", u"h\u00e9 - u [t] \"GET /a\" 200 5\nx", u"h - u [t] \"GET /\u00e9\" 200 5\nx", u"h - u\u00a0v [t] \"GET /a\" 200 5\nx",
+        u"h - u\u00a0v [t] \"GET /a\" 200 5",
     };
     int k = 0;
     for (const char16_t *line : lines)
@@ -187,6 +194,45 @@ void TestLogLineFormats::timestamps()
              u"12/1/2024 12:00:00 AM"_qs);
     QCOMPARE(LogLineFormats::normalizedTimestamp(u"12/1/2024 12:00:00 AM"_qs, {u"M/d/yyyy h:mm:ss a"_qs}),
              u"2024-12-01T00:00:00Z"_qs);
+}
+
+// The duration in seconds becomes whole milliseconds as the C reading of the number says,
+// also where the quick reading of plain decimals stops short of it.
+void TestLogLineFormats::durations_data()
+{
+    QTest::addColumn<QString>("seconds");
+    for (const char16_t *seconds :
+         {u"0.042", u"4.35", u"0.29", u"1.005", u"2.675", u"0.1", u"0.7", u"9.999", u"0", u"7", u"00.50", u"0.0005",
+          u"0.0009999", u"123456789012345", u"1234567890123456", u"0.123456789012345", u"0.1234567890123456",
+          u"12345678901234.5", u"99999999999999.9", u"000000000000000.001", u"9223372036854775.807", u"1e3", u"12."})
+        QTest::addRow("%s", qPrintable(QString::fromUtf16(seconds))) << QString::fromUtf16(seconds);
+}
+
+void TestLogLineFormats::durations()
+{
+    QFETCH(QString, seconds);
+    const QString line = u"h - - [t] \"GET /a\" 200 5 "_qs + seconds;
+    const auto reading = LogLineFormats::read(line);
+    QVERIFY(reading);
+    const auto field = std::find_if(reading->fields.begin(), reading->fields.end(),
+                                    [](const LogField &f) { return f.nameView() == u"duration_ms"; });
+    // the expression takes the leading digits with at most one fraction
+    qsizetype end = 0;
+    while (end < seconds.size() && seconds[end].isDigit())
+        ++end;
+    if (end + 1 < seconds.size() && seconds[end] == u'.' && seconds[end + 1].isDigit()) {
+        end += 2;
+        while (end < seconds.size() && seconds[end].isDigit())
+            ++end;
+    }
+    const double read = HostPlatform::Text::readCNumber(QStringView(seconds).first(end)).value();
+    const double millis = std::trunc(read * 1000);
+    if (std::fabs(millis) >= 9.2e18) {
+        QVERIFY(field == reading->fields.end());
+        return;
+    }
+    QVERIFY(field != reading->fields.end());
+    QCOMPARE(field->valueView(), QString::number(qint64(millis)));
 }
 
 QTEST_APPLESS_MAIN(TestLogLineFormats)

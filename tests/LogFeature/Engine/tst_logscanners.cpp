@@ -254,7 +254,15 @@ void TestLogScanners::sameAsExpression_data()
           u"h\v-\vu\v[t]\v\"GET\v/a\"\v200\v5", u"h - u [t] \"G3T /a\" 200 5", u"h - u [t] \"GET /a\" 200 -12",
           u"h - u [t] \"GET /a\" 200 5  \"r\"  \"u\"  7.25", u"h - u [t] \"GET /a\"b\" 200 5\" 200 6",
           u"h - [t] \"GET /a\" 200 5", u" h - u [t] \"GET /a\" 200 5", u"h - u [t] \"GET /\u00e9\" 200 5",
-          u"h - u [t] \"GET /a\" 200 5 \"\" \"\"", u"h - u [t] \"GET /a\" 200 5 \"r\" \"u\"\"x\" 3"});
+          u"h - u [t] \"GET /a\" 200 5 \"\" \"\"", u"h - u [t] \"GET /a\" 200 5 \"r\" \"u\"\"x\" 3",
+          // brackets and quotes whose ends lie near and far past the first thirty-two units
+          u"h - u [0123456789012345678901234567890] \"GET /a\" 200 5",
+          u"h - u [01234567890123456789012345678901] \"GET /a\" 200 5",
+          u"h - u [012345678901234567890123456789012] \"GET /a\" 200 5",
+          u"h - u [t] \"GET /a\" 200 5 \"0123456789012345678901234567890\" \"01234567890123456789012345678901\" 4",
+          u"h - u [t] \"GET /a\" 200 5 \"01234567890123456789012345678901234567890123456789\" \"u\" 4",
+          u"h - u [t] \"GET /a\" 200 5 \"r\" \"Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko)\" 4",
+          u"h - u [t] \"GET /a\" 200 5 \"r\" \"Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko)"});
 }
 
 void TestLogScanners::sameAsExpression()
