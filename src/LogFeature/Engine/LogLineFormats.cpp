@@ -881,7 +881,8 @@ struct Recognized
     qsizetype lineLength;
 };
 
-Recognized recognized(QStringView text)
+// `isLine`: the text holds no line break, so it is its own first line.
+Recognized recognized(QStringView text, bool isLine = false)
 {
     RecentLines &cache = recentLines();
     for (RecentLine &slot : cache.slots) {
@@ -901,7 +902,7 @@ Recognized recognized(QStringView text)
         if (!accessStart->mayStart() && !mayBeContainer(text) && !mayBePod(text) && !mayBeWindowsEvent(text))
             return {nullptr, 0};
     }
-    const QStringView line = LogText::firstLine(text);
+    const QStringView line = isLine ? text : LogText::firstLine(text);
     if (line.isEmpty())
         return {nullptr, 0};
     RecentLine *oldest = &cache.slots[0];
@@ -953,6 +954,11 @@ std::optional<LogLineFormats::Match> LogLineFormats::match(QStringView text)
 bool LogLineFormats::matches(QStringView text)
 {
     return recognized(text).answer != nullptr;
+}
+
+bool LogLineFormats::matchesLine(QStringView line)
+{
+    return recognized(line, true).answer != nullptr;
 }
 
 void LogLineFormats::forgetRecentMatches()

@@ -40,6 +40,8 @@ struct Reading
 std::optional<Match> match(QStringView text);
 std::optional<Reading> read(QStringView text);
 bool matches(QStringView text);
+// matches() for a text that holds no line break, which spares looking for the line's end.
+bool matchesLine(QStringView line);
 // Drops the answers this thread keeps for the last lines it was asked about.
 void forgetRecentMatches();
 // The text as an ISO 8601 date-time when one of the date formats reads it, else unchanged.

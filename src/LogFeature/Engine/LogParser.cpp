@@ -175,7 +175,7 @@ bool LineFacts::startsNewTextEntry()
             return true;
         // every built-in layout begins with a visible character (frame lines are indented)
         const bool indented = m_line.isEmpty() || m_line.front() == u' ' || m_line.front() == u'\t';
-        return !indented && LogLineFormats::matches(m_line);
+        return !indented && LogLineFormats::matchesLine(m_line);
     });
 }
 

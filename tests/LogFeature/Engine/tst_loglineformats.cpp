@@ -162,6 +162,8 @@ void TestLogLineFormats::recognition()
         return Regex(p, Regex::CaseInsensitive).firstMatch(first).has_value();
     });
     QCOMPARE(LogLineFormats::matches(line), expected);
+    LogLineFormats::forgetRecentMatches();
+    QCOMPARE(LogLineFormats::matchesLine(first), expected);
 }
 
 void TestLogLineFormats::levels_data()
