@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
 #include <cstring>
 #include <vector>
 
@@ -538,10 +539,9 @@ void append(Block<T> &block, Value &&value)
 
 // The blocks joined in order on up to `threads` threads. The first is grown in place (by
 // realloc where the allocator allows); each of the others is copied behind it as bytes by
-// one thread, which then frees it, so few are ever held twice. `landed(first, count, k)`
-// then sees the elements of block k in their new place.
-template <typename T, typename Landed>
-QList<T> concatenate(std::vector<Block<T>> &blocks, int threads, Landed landed)
+// one thread, which then frees it.
+template <typename T>
+QList<T> concatenate(std::vector<Block<T>> &blocks, int threads)
 {
     static_assert(QTypeInfo<T>::isRelocatable);
     std::vector<qsizetype> offsets;
@@ -555,13 +555,9 @@ QList<T> concatenate(std::vector<Block<T>> &blocks, int threads, Landed landed)
         head.reallocateAndGrow(QArrayData::GrowsAtEnd, total - head.size);
     T *const base = head.data();
     HostPlatform::runPiecesOn(qsizetype(blocks.size()) - 1, threads, [&](qsizetype piece) {
-        const size_t k = size_t(piece) + 1;
-        Block<T> &tail = blocks[k];
-        if (tail.size == 0)
-            return;
-        T *const first = base + offsets[k];
-        std::memcpy(static_cast<void *>(first), static_cast<const void *>(tail.data()), size_t(tail.size) * sizeof(T));
-        landed(first, tail.size, k);
+        Block<T> &tail = blocks[size_t(piece) + 1];
+        std::memcpy(static_cast<void *>(base + offsets[size_t(piece) + 1]), static_cast<const void *>(tail.data()),
+                    size_t(tail.size) * sizeof(T));
         tail.size = 0;
         tail = {};
     });
@@ -645,7 +641,7 @@ QList<QStringView> splitLines(QStringView all, int threads, bool &carriageReturn
         blocks.push_back(std::move(run.lines));
     }
     append(blocks.back(), QStringView(data + start, size - start));
-    return concatenate(blocks, threadCount, [](QStringView *, qsizetype, size_t) {});
+    return concatenate(blocks, threadCount);
 }
 
 // The counts and widths of makeSnapshot, gathered row by row while the rows are made.
@@ -698,11 +694,65 @@ private:
     std::vector<Level> m_recentLevels;
 };
 
+// The rows of one part. They are made in the part's own stretch of one block that holds
+// the rows of the whole log, where a row for each line is room enough but for arrays of
+// JSON objects; rows past that room go to a block of their own. Joining the parts moves
+// the rows as bytes (they are relocatable), mostly within the block.
+class PartRows
+{
+public:
+    PartRows(LogRow *stretch, qsizetype room) : m_stretch(stretch), m_room(room) {}
+    PartRows(PartRows &&other) noexcept
+        : m_stretch(other.m_stretch), m_room(other.m_room), m_count(std::exchange(other.m_count, 0)),
+          m_spill(std::move(other.m_spill))
+    {
+    }
+    PartRows &operator=(PartRows &&) = delete;
+    ~PartRows() { clear(); }
+
+    qsizetype size() const { return m_count + m_spill.size; }
+    void append(LogRow &&row)
+    {
+        if (m_count < m_room) {
+            new (m_stretch + m_count) LogRow(std::move(row));
+            ++m_count;
+        } else {
+            LogFeature::append(m_spill, std::move(row));
+        }
+    }
+    // Moves the rows as bytes to `to`, taking those of the stretch from where it lies now
+    // (the block may have moved); the part holds no rows afterwards.
+    void moveTo(LogRow *to, const LogRow *stretch)
+    {
+        if (to != stretch)
+            std::memmove(static_cast<void *>(to), static_cast<const void *>(stretch), size_t(m_count) * sizeof(LogRow));
+        std::memcpy(static_cast<void *>(to + m_count), static_cast<const void *>(m_spill.data()),
+                    size_t(m_spill.size) * sizeof(LogRow));
+        m_count = 0;
+        m_spill.size = 0;
+        m_spill = {};
+    }
+    void clear()
+    {
+        std::destroy_n(m_stretch, m_count);
+        m_count = 0;
+        m_spill = {};
+    }
+
+private:
+    LogRow *m_stretch;
+    qsizetype m_room;
+    qsizetype m_count = 0; // in the stretch
+    Block<LogRow> m_spill;
+};
+
 struct Part
 {
-    qsizetype begin = 0;
-    qsizetype end = 0;
-    Block<LogRow> rows;
+    Part(qsizetype begin, qsizetype end, LogRow *rowBlock) : begin(begin), end(end), rows(rowBlock + begin, end - begin) {}
+
+    qsizetype begin;
+    qsizetype end;
+    PartRows rows;
     SnapshotTally tally;
     bool complete = false; // false when cancellation stopped it
 };
@@ -712,12 +762,10 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
 {
     const LogText::SourceScope sharing(source);
     const bool tryJSON = format == LogInputFormat::automatic || format == LogInputFormat::json;
-    Block<LogRow> &rows = part.rows;
-    // a row for each line is room enough but for arrays of JSON objects
-    rows = Block<LogRow>(QTypedArrayData<LogRow>::allocate(part.end - part.begin));
+    PartRows &rows = part.rows;
     const auto keep = [&](LogRow &&row) {
         part.tally.add(row);
-        append(rows, std::move(row));
+        rows.append(std::move(row));
     };
     LineWindow window(lines, tryJSON);
     qsizetype index = part.begin;
@@ -731,7 +779,7 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
         // A plain JSON object closes on its line, so it is an entry of its own.
         if (tryJSON && facts.first() == u'{') {
             if (LogRow *row = facts.plainRow()) {
-                row->id = rows.size;
+                row->id = rows.size();
                 keep(std::move(*row));
                 continue;
             }
@@ -747,19 +795,19 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
             if (auto reading = knowsReading && index == next ? std::move(lineReading) : LogParser::readJSONValue(entry)) {
                 if (reading->value.isArray()) {
                     const auto &elements = reading->value.toArray();
-                    const qsizetype base = rows.size;
+                    const qsizetype base = rows.size();
                     for (qsizetype i = 0; i < elements.size(); ++i) {
                         LogRow row = LogParser::jsonRow(elements[i], LogParser::prettyJSON(elements[i]), base + i, false);
                         row.setFormatted(row.raw);
                         keep(std::move(row));
                     }
                 } else {
-                    keep(LogParser::jsonRow(reading->value, entry, rows.size, reading->wasRepaired));
+                    keep(LogParser::jsonRow(reading->value, entry, rows.size(), reading->wasRepaired));
                 }
                 continue;
             }
         }
-        keep(LogParser::textRow(entry, rows.size, format));
+        keep(LogParser::textRow(entry, rows.size(), format));
     }
     part.complete = index >= part.end;
     LogLineFormats::forgetRecentMatches();
@@ -767,9 +815,10 @@ void readPart(const QString &source, const QList<QStringView> &lines, LogInputFo
 
 // Parts of about equal size, each starting at a line where every reading starts an entry;
 // a stretch without such a line stays in one part.
-QList<Part> cutParts(const QList<QStringView> &lines, int count)
+std::vector<Part> cutParts(const QList<QStringView> &lines, int count, LogRow *rowBlock)
 {
-    QList<Part> parts;
+    std::vector<Part> parts;
+    parts.reserve(size_t(count));
     qsizetype begin = 0;
     for (int k = 1; k < count; ++k) {
         qsizetype cut = std::max(begin + 1, lines.size() * k / count);
@@ -778,35 +827,57 @@ QList<Part> cutParts(const QList<QStringView> &lines, int count)
             ++cut;
         if (cut >= limit)
             continue;
-        parts.append(Part{begin, cut, {}, {}, false});
+        parts.emplace_back(begin, cut, rowBlock);
         begin = cut;
     }
-    parts.append(Part{begin, lines.size(), {}, {}, false});
+    parts.emplace_back(begin, lines.size(), rowBlock);
     return parts;
 }
 
 // Joins the rows of the parts in order up to the first one cancellation cut short, so
 // the rows are always a beginning of the serial reading.
-LogSnapshot joinParts(QList<Part> &parts, int threads)
+LogSnapshot joinParts(Block<LogRow> &rowBlock, std::vector<Part> &parts)
 {
-    std::vector<Block<LogRow>> blocks;
-    std::vector<qint64> bases;
-    qint64 total = 0;
     SnapshotTally tally = std::move(parts.front().tally);
-    for (qsizetype k = 0; k < parts.size(); ++k) {
-        if (k > 0)
-            tally.merge(parts[k].tally);
-        bases.push_back(total);
-        total += parts[k].rows.size;
-        blocks.push_back(std::move(parts[k].rows));
-        if (!parts[k].complete)
+    size_t joined = 0;
+    while (joined < parts.size()) {
+        const Part &part = parts[joined++];
+        if (joined > 1)
+            tally.merge(part.tally);
+        if (!part.complete)
             break;
     }
-    // ids count on from the rows of the parts before
-    return tally.finish(concatenate(blocks, threads, [&](LogRow *first, qsizetype count, size_t k) {
-        for (LogRow *row = first; row != first + count; ++row)
-            row->id += bases[k];
-    }));
+    for (size_t k = joined; k < parts.size(); ++k)
+        parts[k].rows.clear();
+    // The rows move down within the block, in order, so that they overwrite only rows
+    // already moved: each part's stretch starts at its first line, which lies past the
+    // rows of the parts before unless arrays of objects made more rows than lines.
+    qsizetype total = 0;
+    bool inPlace = true;
+    for (size_t k = 0; k < joined; ++k) {
+        total += parts[k].rows.size();
+        inPlace = inPlace && (k + 1 == joined || total <= parts[k + 1].begin);
+    }
+    Block<LogRow> rows = inPlace ? std::move(rowBlock) : Block<LogRow>(QTypedArrayData<LogRow>::allocate(total));
+    if (inPlace && total > rows.constAllocatedCapacity())
+        rows->reallocate(total, QArrayData::KeepSize);
+    const LogRow *const stretches = inPlace ? rows.data() : rowBlock.data();
+    LogRow *next = rows.data();
+    for (size_t k = 0; k < joined; ++k) {
+        const qsizetype count = parts[k].rows.size();
+        parts[k].rows.moveTo(next, stretches + parts[k].begin);
+        const qint64 base = next - rows.data(); // ids count on from the rows of the parts before
+        if (base > 0) {
+            for (LogRow *row = next; row != next + count; ++row)
+                row->id += base;
+        }
+        next += count;
+    }
+    rows.size = total;
+    // the room of the rows not made, and of the places rows moved from
+    if (total > 0 && total < rows.constAllocatedCapacity())
+        rows->reallocate(total, QArrayData::KeepSize);
+    return tally.finish(QList<LogRow>(std::move(rows)));
 }
 
 } // namespace
@@ -833,8 +904,8 @@ LogSnapshot LogParser::parse(const QString &text, LogInputFormat format, int thr
     }
 
     QString normalized = text;
-    QList<Part> parts;
-    int threadCount = 1;
+    Block<LogRow> rowBlock; // outlives the parts, whose rows it holds
+    std::vector<Part> parts;
     {
         // gone before the parts are joined, when the rows take the most room
         bool carriageReturn = false;
@@ -846,12 +917,13 @@ LogSnapshot LogParser::parse(const QString &text, LogInputFormat format, int thr
         }
         // below this a part costs less than starting a thread
         constexpr qsizetype kLinesPerThread = 20000;
-        threadCount = threadCountFor(lines.size(), kLinesPerThread, threads);
-        parts = cutParts(lines, threadCount > 1 ? threadCount * kPiecesPerThread : 1);
-        HostPlatform::runPiecesOn(parts.size(), threadCount,
-                                  [&](qsizetype k) { readPart(normalized, lines, format, parts[k]); });
+        const int threadCount = threadCountFor(lines.size(), kLinesPerThread, threads);
+        rowBlock = Block<LogRow>(QTypedArrayData<LogRow>::allocate(lines.size()));
+        parts = cutParts(lines, threadCount > 1 ? threadCount * kPiecesPerThread : 1, rowBlock.data());
+        HostPlatform::runPiecesOn(qsizetype(parts.size()), threadCount,
+                                  [&](qsizetype k) { readPart(normalized, lines, format, parts[size_t(k)]); });
     }
-    return joinParts(parts, threadCount);
+    return joinParts(rowBlock, parts);
 }
 
 LogSnapshot LogParser::makeSnapshot(QList<LogRow> rows)

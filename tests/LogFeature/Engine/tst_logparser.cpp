@@ -39,6 +39,8 @@ private Q_SLOTS:
     void partsReadAsOne();
     void stretchesSplitAsOne_data();
     void stretchesSplitAsOne();
+    void arrayRowsJoinAsOne_data();
+    void arrayRowsJoinAsOne();
     void genericFieldOrder_data();
     void genericFieldOrder();
 };
@@ -573,6 +575,36 @@ void TestLogParser::stretchesSplitAsOne()
     QCOMPARE(split.rows.size(), serial.rows.size());
     for (qsizetype i = 0; i < serial.rows.size(); ++i)
         QCOMPARE(split.rows[i], serial.rows[i]);
+}
+
+void TestLogParser::arrayRowsJoinAsOne_data()
+{
+    // Lines of arrays make more rows than lines, in some parts of a log or in all.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("rows");
+    const QString array = u"[{\"a\":1},{\"b\":\"x\"},{\"c\":true}]\n"_qs;
+    const QString plain = u"{\"level\":\"info\",\"msg\":\"ok\"}\n"_qs;
+    const QString entry = u"2024-05-01 12:00:00,123 - app - ERROR - failed\njava.lang.IllegalStateException: boom\n"
+                          u"\tat a.B.c(B.java:1)\n\tat a.B.d(B.java:2)\n"_qs;
+    QTest::addRow("arrays only") << array.repeated(50000) << qsizetype(150000);
+    QTest::addRow("arrays first") << array.repeated(25000) + plain.repeated(25000) << qsizetype(100000);
+    QTest::addRow("arrays last") << plain.repeated(25000) + array.repeated(25000) << qsizetype(100000);
+    QTest::addRow("arrays among multi-line entries") << (entry + plain + array).repeated(12000) << qsizetype(60000);
+}
+
+void TestLogParser::arrayRowsJoinAsOne()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, rows);
+    const LogSnapshot serial = LogParser::parse(text, LogInputFormat::automatic, 1);
+    const LogSnapshot parts = LogParser::parse(text, LogInputFormat::automatic, 4);
+    QCOMPARE(serial.rows.size(), rows);
+    QCOMPARE(parts.rows.size(), serial.rows.size());
+    for (qsizetype i = 0; i < serial.rows.size(); ++i) {
+        QCOMPARE(serial.rows[i].id, i);
+        QCOMPARE(parts.rows[i], serial.rows[i]);
+    }
+    QCOMPARE(parts.widths, serial.widths);
 }
 
 void TestLogParser::genericFieldOrder_data()
