@@ -721,13 +721,23 @@ public:
         }
     }
     // Moves the rows as bytes to `to`, taking those of the stretch from where it lies now
-    // (the block may have moved); the part holds no rows afterwards.
-    void moveTo(LogRow *to, const LogRow *stretch)
+    // (the block may have moved), and counts their ids on from `firstId`; the part holds
+    // no rows afterwards. `to` lies at least a row before the stretch, or at it.
+    void moveTo(LogRow *to, const LogRow *stretch, qint64 firstId)
     {
-        if (to != stretch)
-            std::memmove(static_cast<void *>(to), static_cast<const void *>(stretch), size_t(m_count) * sizeof(LogRow));
-        std::memcpy(static_cast<void *>(to + m_count), static_cast<const void *>(m_spill.data()),
-                    size_t(m_spill.size) * sizeof(LogRow));
+        // Row by row, so that each is touched once: a row's bytes overwrite only rows
+        // already moved.
+        const auto land = [&](LogRow *row, const LogRow *from) {
+            if (row != from)
+                std::memcpy(static_cast<void *>(row), static_cast<const void *>(from), sizeof(LogRow));
+            row->id += firstId;
+        };
+        if (to != stretch || firstId != 0) {
+            for (qsizetype i = 0; i < m_count; ++i)
+                land(to + i, stretch + i);
+        }
+        for (qsizetype i = 0; i < m_spill.size; ++i)
+            land(to + m_count + i, m_spill.data() + i);
         m_count = 0;
         m_spill.size = 0;
         m_spill = {};
@@ -862,16 +872,12 @@ LogSnapshot joinParts(Block<LogRow> &rowBlock, std::vector<Part> &parts)
     if (inPlace && total > rows.constAllocatedCapacity())
         rows->reallocate(total, QArrayData::KeepSize);
     const LogRow *const stretches = inPlace ? rows.data() : rowBlock.data();
-    LogRow *next = rows.data();
+    qsizetype moved = 0;
     for (size_t k = 0; k < joined; ++k) {
         const qsizetype count = parts[k].rows.size();
-        parts[k].rows.moveTo(next, stretches + parts[k].begin);
-        const qint64 base = next - rows.data(); // ids count on from the rows of the parts before
-        if (base > 0) {
-            for (LogRow *row = next; row != next + count; ++row)
-                row->id += base;
-        }
-        next += count;
+        // ids count on from the rows of the parts before
+        parts[k].rows.moveTo(rows.data() + moved, stretches + parts[k].begin, moved);
+        moved += count;
     }
     rows.size = total;
     // the room of the rows not made, and of the places rows moved from
