@@ -3,6 +3,8 @@
 #include "LogFeature/Engine/LogParser.h"
 #include "LogFeature/Engine/LogText.h"
 
+#include <QVarLengthArray>
+
 #include <array>
 #include <new>
 #include <span>
@@ -131,6 +133,7 @@ public:
             m_names[m_count] = name;
             m_next[m_count] = m_firstOfLength[name.size()];
             m_firstOfLength[name.size()] = quint8(++m_count);
+            m_firstUnits |= quint64(1) << firstUnitBit(name.front().unicode());
         }
         for (size_t i = 0; i < std::size(kCommon); ++i)
             m_holdsCommon[i] = contains(kCommon[i]);
@@ -144,7 +147,11 @@ public:
 
     constexpr bool contains(QStringView name) const
     {
-        if (name.size() >= kLengths)
+        if (name.size() >= kLengths || m_firstOfLength[name.size()] == 0)
+            return false;
+        // no member is empty
+        const char16_t first = name.front().unicode();
+        if (first < 0x80 && !(m_firstUnits >> firstUnitBit(first) & 1))
             return false;
         for (quint8 at = m_firstOfLength[name.size()]; at != 0; at = m_next[at - 1]) {
             const QStringView candidate = m_names[at - 1];
@@ -166,6 +173,8 @@ public:
 
 private:
     static constexpr qsizetype kLengths = 64;
+    // The same for an ASCII unit and its lower case (members are lower case).
+    static constexpr unsigned firstUnitBit(char16_t unit) { return (unit | 0x20) & 63; }
     Q_DECL_COLD_FUNCTION bool containsLowered(QStringView name) const
     {
         const QString lower = name.toString().toLower();
@@ -180,6 +189,7 @@ private:
     std::array<quint8, kLengths> m_firstOfLength{};
     std::array<quint8, 12> m_next{};
     std::array<bool, std::size(kCommon)> m_holdsCommon{};
+    quint64 m_firstUnits = 0; // the bits of the members' first units
 };
 
 // The names of the fields LogRow::levelText reads.
@@ -189,6 +199,7 @@ constexpr LowerNames levelNames()
 }
 
 using LogText::bufferOf;
+using LogText::operator""_view;
 
 } // namespace
 
@@ -396,37 +407,57 @@ QString LogField::formatted() const
     return value();
 }
 
+namespace {
+
+// Whether detect, given the joined values, reads each value as one line in which nothing
+// starts a frame or a JSON container, while the raw text is such a line too: then it
+// finds nothing. A value that lies inside such a raw text holds no line break. A Go frame
+// is also made of a function line (ending in ")") or a "created by" line and the location
+// on the line after it, so a value that may be one must be the last.
+bool valuesReadAsPlainLines(std::span<const QStringView> values, QStringView raw)
+{
+    const std::less_equal<const char16_t *> notAfter;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const QStringView value = values[i];
+        const bool cut = notAfter(raw.utf16(), value.utf16())
+            && notAfter(value.utf16() + value.size(), raw.utf16() + raw.size());
+        if (!LogStackTrace::isPlainLinePart(value) || (!cut && LogText::firstLineLength(value) < value.size()))
+            return false;
+        if (i + 1 < values.size()) {
+            const QStringView t = LogText::trimBlanks(value);
+            if (t.endsWith(u')') || LogText::startsWithUnits(t, u"created by "_view))
+                return false;
+        }
+    }
+    return LogStackTrace::isPlainLine(raw);
+}
+
+} // namespace
+
 std::optional<LogStackTrace> LogRow::stackTraceOf(const QList<LogField> &fields, QStringView raw)
 {
-    // Most rows have a single such field, whose text is scanned in place.
-    QStringView only;
-    QString joined;
-    int count = 0;
     static constexpr LowerNames names{u"stack", u"stacktrace", u"stack_trace", u"exception", u"error",
                                       u"err",   u"message",    u"msg",         u"body"};
+    // Most rows have one such field or a few, whose texts are looked at in place.
+    QVarLengthArray<QStringView, 8> values;
     for (const LogField &field : fields) {
-        if (!names.contains(field.nameView(), field.commonNameIndex()))
-            continue;
-        if (count == 1)
-            joined = only.toString();
-        if (count >= 1) {
+        if (names.contains(field.nameView(), field.commonNameIndex()))
+            values.append(field.valueView());
+    }
+    if (valuesReadAsPlainLines(values, raw))
+        return std::nullopt;
+    if (values.size() == 1) {
+        if (auto trace = LogStackTrace::detect(values.front()))
+            return trace;
+    } else if (values.size() > 1) {
+        QString joined = values.front().toString();
+        for (const QStringView value : std::span(values).subspan(1)) {
             joined += u'\n';
-            joined += field.valueView();
+            joined += value;
         }
-        only = field.valueView();
-        ++count;
+        if (auto trace = LogStackTrace::detect(joined))
+            return trace;
     }
-    if (count <= 1 && LogStackTrace::isPlainLine(raw)) {
-        // The raw text yields nothing; a value cut from it holds no line break either.
-        const std::less_equal<const char16_t *> notAfter;
-        const bool cut = notAfter(raw.utf16(), only.utf16())
-            && notAfter(only.utf16() + only.size(), raw.utf16() + raw.size());
-        if (count == 0 || (cut && LogStackTrace::isPlainLinePart(only)))
-            return std::nullopt;
-        return LogStackTrace::detect(only);
-    }
-    if (auto trace = LogStackTrace::detect(count == 1 ? only : QStringView(joined)))
-        return trace;
     return LogStackTrace::detect(raw);
 }
 

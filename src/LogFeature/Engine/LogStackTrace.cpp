@@ -567,6 +567,25 @@ bool mayBeJSONContainer(QStringView line)
     return false;
 }
 
+// Whether the first unit settles that a text is no JSON container and offers no frame rule
+// its lead: it is ASCII, and neither white space (which both skip) nor what a container or
+// a lead begins with.
+bool opensPlainly(QStringView text)
+{
+    static constexpr auto opensOther = [] {
+        std::array<bool, 128> table{};
+        for (const char c : {'\t', '\n', '\v', '\f', '\r', ' ', '{', '[', 'a', 'F', '#'})
+            table[size_t(c)] = true;
+        for (char c = '0'; c <= '9'; ++c)
+            table[size_t(c)] = true;
+        return table;
+    }();
+    if (text.isEmpty())
+        return true;
+    const char16_t first = text.front().unicode();
+    return first < 0x80 && !opensOther[first];
+}
+
 struct ScanList
 {
     QList<QString> storage; // owns the strings taken out of JSON lines
@@ -681,7 +700,7 @@ QString LogStackTrace::headlineText(const QString &language, const QList<LogStac
 
 bool LogStackTrace::isPlainLinePart(QStringView text)
 {
-    return !mayBeJSONContainer(text) && !matchRules(text);
+    return opensPlainly(text) || (!mayBeJSONContainer(text) && !matchRules(text));
 }
 
 bool LogStackTrace::isPlainLine(QStringView text)

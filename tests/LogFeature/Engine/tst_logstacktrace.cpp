@@ -33,6 +33,10 @@ private Q_SLOTS:
     void engineNames();
     void valueCutFromLine_data();
     void valueCutFromLine();
+    void firstUnitOfValue_data();
+    void firstUnitOfValue();
+    void severalValues_data();
+    void severalValues();
     void headline();
 };
 
@@ -341,8 +345,11 @@ void TestLogStackTrace::sourceFields_data()
     for (const char16_t *name : {u"stack", u"StackTrace", u"STACK_TRACE", u"exception", u"Error", u"err", u"MESSAGE",
                                  u"msg", u"Body", u"STAC\u212A"})
         QTest::addRow("%s", qPrintable(QString::fromUtf16(name))) << QString::fromUtf16(name) << true;
+    for (const char16_t *name : {u"Stack", u"sTACK", u"ERR", u"Msg", u"bODY", u"Exception"})
+        QTest::addRow("%s", qPrintable(QString::fromUtf16(name))) << QString::fromUtf16(name) << true;
     for (const char16_t *name : {u"status", u"stacks", u"errors", u"messages", u"m", u"bytes", u"trace", u"",
-                                 u"st\u00e4ck", u"\u00e9rr"})
+                                 u"st\u00e4ck", u"\u00e9rr", u"3tack", u"Ztack", u"ftack", u"@rr", u"\u017Ftack",
+                                 u"Err0r", u"mgs", u"\u212Aerr"})
         QTest::addRow("%s", qPrintable(QString::fromUtf16(name))) << QString::fromUtf16(name) << false;
 }
 
@@ -428,6 +435,112 @@ void TestLogStackTrace::valueCutFromLine()
         const auto byDetect = LogStackTrace::detect(value) ? LogStackTrace::detect(value) : LogStackTrace::detect(raw);
         QCOMPARE(trace ? framesOf(*trace) : QString(), byDetect ? framesOf(*byDetect) : QString());
     }
+}
+
+// The trace a row's fields and raw text give, by its definition: the values joined by line
+// breaks, and then the raw text.
+static QString traceByDefinition(const QStringList &values, const QString &raw)
+{
+    auto trace = values.isEmpty() ? std::nullopt : LogStackTrace::detect(values.join(u'\n'));
+    if (!trace)
+        trace = LogStackTrace::detect(raw);
+    return trace ? trace->language + u": "_qs + framesOf(*trace) : QString();
+}
+
+static QString traceOf(const QList<LogField> &fields, const QString &raw)
+{
+    const auto trace = LogRow::stackTraceOf(fields, raw);
+    return trace ? trace->language + u": "_qs + framesOf(*trace) : QString();
+}
+
+// A value whose first unit is no white space, no container's and no lead's is settled
+// without the rules; every other first unit goes to them.
+void TestLogStackTrace::firstUnitOfValue_data()
+{
+    QTest::addColumn<QString>("value");
+    // each becomes a frame or a container with a frame when the unit before it is the right one
+    const QString tails[] = {u"t a.B.c(B.java:1)"_qs, u"at a.B.c(B.java:1)"_qs, u"ile \"/x.py\", line 1, in f"_qs,
+                             u"0 0x1 in main /a.c:3"_qs, u" lib 0x1 main + 4"_qs, u": main"_qs,
+                             u"\"s\":\"at a.B.c(B.java:1)\"}"_qs, u"\"at a.B.c(B.java:1)\"]"_qs};
+    QList<char16_t> units;
+    for (char16_t u = 0; u < 0x80; ++u)
+        units.append(u);
+    units.append({0x85, 0xA0, 0x2028, 0x3000, 0x0661, 0xFF11, 0x00E0});
+    for (const char16_t unit : units) {
+        for (const QString &tail : tails)
+            QTest::addRow("U+%04X %s", unsigned(unit), qPrintable(tail.left(6))) << QChar(unit) + tail;
+    }
+}
+
+void TestLogStackTrace::firstUnitOfValue()
+{
+    QFETCH(QString, value);
+    // With a line break after it a text is read line by line, past the shortcuts for one line.
+    const auto byLines = [](const QString &text) {
+        const auto trace = LogStackTrace::detect(text + u'\n');
+        return trace ? trace->language + u": "_qs + framesOf(*trace) : QString();
+    };
+    if (LogText::firstLineLength(value) == value.size() && LogStackTrace::isPlainLinePart(value))
+        QCOMPARE(byLines(value), QString());
+    const QString source = u"msg="_qs + value;
+    const QString expected = !byLines(value).isEmpty() ? byLines(value) : byLines(source);
+    const LogText::SourceScope scope(source);
+    const QList<LogField> cut = {LogField(u"msg", QStringView(source).sliced(4), LogField::Type::string)};
+    QCOMPARE(traceOf(cut, source), expected);
+    QCOMPARE(traceOf({LogField(u"msg"_qs, value)}, source), expected);
+}
+
+// Several values of one line are settled without joining them unless a value may be a Go
+// function line (or a "created by" line) whose location the next value holds.
+void TestLogStackTrace::severalValues_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<bool>("found");
+    const QString location = u"/app/main.go:5"_qs;
+    QTest::addRow("go function") << QStringList{u"main.main()"_qs, location} << true;
+    QTest::addRow("go function, blank after") << QStringList{u"main.main() "_qs, location} << true;
+    QTest::addRow("go function, tab after") << QStringList{u"main.main()\t"_qs, location} << true;
+    QTest::addRow("go function, ideographic space after") << QStringList{u"main.main()\u3000"_qs, location} << true;
+    QTest::addRow("created by") << QStringList{u"created by main.f"_qs, location} << true;
+    QTest::addRow("created by, blanks before") << QStringList{u" \tcreated by main.f"_qs, location} << true;
+    QTest::addRow("created without by") << QStringList{u"created main.f"_qs, location} << false;
+    QTest::addRow("unclosed call") << QStringList{u"main.main("_qs, location} << false;
+    QTest::addRow("call closed before a blank word") << QStringList{u"main.main() x"_qs, location} << false;
+    QTest::addRow("location first") << QStringList{location, u"main.main()"_qs} << false;
+    QTest::addRow("a value between") << QStringList{u"main.main()"_qs, u"x"_qs, location} << false;
+    QTest::addRow("empty value before") << QStringList{QString(), u"main.main()"_qs, location} << true;
+    QTest::addRow("empty value between") << QStringList{u"main.main()"_qs, QString(), location} << false;
+    QTest::addRow("last ends a call") << QStringList{u"handled"_qs, u"main.main()"_qs} << false;
+    QTest::addRow("words") << QStringList{u"request"_qs, u"timeout"_qs, u"retry"_qs} << false;
+    QTest::addRow("frame second") << QStringList{u"failed"_qs, u"at a.B.c(B.java:1)"_qs} << true;
+    QTest::addRow("frame first") << QStringList{u"at a.B.c(B.java:1)"_qs, u"failed"_qs} << true;
+    QTest::addRow("container") << QStringList{u"{\"s\":\"at a.B.c(B.java:1)\"}"_qs, u"x"_qs} << true;
+    QTest::addRow("container without frame") << QStringList{u"{\"a\":1}"_qs, u"x"_qs} << false;
+}
+
+void TestLogStackTrace::severalValues()
+{
+    QFETCH(QStringList, values);
+    QFETCH(bool, found);
+    static const QString names[] = {u"msg"_qs, u"error"_qs, u"stack"_qs, u"body"_qs};
+    QString source = u"time=1"_qs;
+    QList<qsizetype> starts;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        source += u' ' + names[i] + u'=';
+        starts.append(source.size());
+        source += values[i];
+    }
+    const LogText::SourceScope scope(source);
+    QList<LogField> cut;
+    QList<LogField> copied;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        cut.append(LogField(names[i], QStringView(source).sliced(starts[i], values[i].size()), LogField::Type::string));
+        copied.append(LogField(names[i], values[i]));
+    }
+    const QString expected = traceByDefinition(values, source);
+    QCOMPARE(!expected.isEmpty(), found);
+    QCOMPARE(traceOf(cut, source), expected);
+    QCOMPARE(traceOf(copied, source), expected);
 }
 
 void TestLogStackTrace::headline()
