@@ -346,8 +346,7 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
     bool pairsFound = false;
     std::optional<JsonValue> object; // the JSON object read from the text
     if (format != LogInputFormat::text) {
-        const QStringView line = LogText::firstLine(rest);
-        LogPatterns::PairReader reader(line);
+        auto reader = LogPatterns::PairReader::firstLineOf(rest);
         LogPatterns::Pair pair;
         if (reader.next(pair)) {
             pairsFound = true;
@@ -362,15 +361,16 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
                 remainder += gap;
             };
             do {
-                const QStringView name = line.sliced(pair.keyStart, pair.keyEnd - pair.keyStart);
-                const QStringView raw = line.sliced(pair.valueStart, pair.valueEnd - pair.valueStart);
+                const QStringView name = rest.sliced(pair.keyStart, pair.keyEnd - pair.keyStart);
+                const QStringView raw = rest.sliced(pair.valueStart, pair.valueEnd - pair.valueStart);
                 if (const auto plain = plainValueOf(pair, raw))
                     map.set(name, plain->text, plain->type);
                 else
                     map.set(LogParser::makeField(LogText::text(name), LogParser::logfmtValue(raw)));
-                keep(line.sliced(kept, pair.start - kept));
+                keep(rest.sliced(kept, pair.start - kept));
                 kept = pair.end;
             } while (reader.next(pair));
+            const QStringView line = rest.first(reader.textLength());
             keep(line.sliced(kept));
             if (!blank)
                 candidate = LogText::trimWhitespaceAndNewlines(remainder).toString();
