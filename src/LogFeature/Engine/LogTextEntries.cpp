@@ -27,17 +27,23 @@ class FieldMap
 {
 public:
     // A field made from two texts that stay valid until the list is taken.
-    void set(QStringView name, QStringView value, LogField::Type type)
+    Q_ALWAYS_INLINE void set(QStringView name, QStringView value, LogField::Type type)
     {
-        Entry &entry = entryOf(name);
-        entry.value = value;
-        entry.type = type;
-        entry.made = -1;
+        const Name key(name);
+        if (Entry *entry = find(key)) {
+            *entry = Entry{key, value, -1, type};
+            return;
+        }
+        m_entries.append(Entry{key, value, -1, type});
     }
     void set(LogField field)
     {
-        Entry &entry = entryOf(field.nameView()); // valid while the field lives
-        entry.made = m_made.size();
+        const Name key(field.nameView()); // valid while the field lives
+        const Entry made{key, {}, m_made.size(), LogField::Type::string};
+        if (Entry *entry = find(key))
+            *entry = made;
+        else
+            m_entries.append(made);
         m_made.append(std::move(field));
     }
     bool containsExactly(QStringView name) const
@@ -67,18 +73,24 @@ public:
     }
     QList<LogField> take()
     {
-        QVarLengthArray<const Entry *, 16> order;
-        for (const Entry &entry : m_entries) {
-            qsizetype i = order.size();
-            order.append(&entry);
-            for (; i > 0 && compare(entry.name, order[i - 1]->name) < 0; --i)
+        // sorted by insertion: the names are few
+        quint64 units = 0;
+        for (const Entry &entry : m_entries)
+            units |= entry.name.packed;
+        const bool plain = (units & 0x8000'8000'8000'8000) == 0;
+        QVarLengthArray<Sorted, 16> order(m_entries.size());
+        for (qsizetype k = 0; k < m_entries.size(); ++k) {
+            const Entry &entry = m_entries[k];
+            qsizetype i = k;
+            for (; i > 0 && before(entry.name, order[i - 1], plain); --i)
                 order[i] = order[i - 1];
-            order[i] = &entry;
+            order[i] = Sorted{entry.name.packed, &entry};
         }
         // made at its size, and each empty field (which holds nothing) made again in its place
         QList<LogField> fields(m_entries.size());
         LogField *field = fields.data();
-        for (const Entry *entry : order) {
+        for (const Sorted &sorted : order) {
+            const Entry *entry = sorted.entry;
             std::destroy_at(field);
             if (entry->made >= 0)
                 std::construct_at(field, std::move(m_made[entry->made]));
@@ -91,7 +103,7 @@ public:
 
 private:
     // A name with its first four units packed: names that differ there are ordered by the
-    // packed units alone (a short name padded with zeros), unless they hold a unit from
+    // packed units alone (a short name padded with zeros), unless a name holds a unit from
     // U+8000 on, among which the surrogates sort apart from UTF-16 order.
     struct Name
     {
@@ -105,12 +117,10 @@ private:
                 for (qsizetype k = 0; k < 4; ++k)
                     packed = packed << 16 | (k < name.size() ? units[k] : 0);
             }
-            plain = (packed & 0x8000'8000'8000'8000) == 0;
         }
 
         QStringView text;
         quint64 packed = 0;
-        bool plain = true;
     };
 
     struct Entry
@@ -121,27 +131,29 @@ private:
         LogField::Type type = LogField::Type::string;
     };
 
-    // The entry of a name: its own when the name is set already, else a new one.
-    Q_ALWAYS_INLINE Entry &entryOf(QStringView text)
+    // The entry of a name set already, or null.
+    Q_ALWAYS_INLINE Entry *find(const Name &name)
     {
-        const Name name(text);
         for (Entry &entry : m_entries) {
-            if (entry.name.packed == name.packed && LogText::sameUnits(entry.name.text, text)) {
-                entry.name = name;
-                return entry;
-            }
+            if (entry.name.packed == name.packed && LogText::sameUnits(entry.name.text, name.text))
+                return &entry;
         }
-        Entry &entry = m_entries.emplace_back();
-        entry.name = name;
-        return entry;
+        return nullptr;
     }
 
-    // LogText::compareScalars
-    static int compare(const Name &a, const Name &b)
+    struct Sorted
     {
-        if (a.packed != b.packed && a.plain && b.plain)
-            return a.packed < b.packed ? -1 : 1;
-        return LogText::compareScalars(a.text, b.text);
+        quint64 packed;
+        const Entry *entry;
+    };
+
+    // Whether a name comes before a sorted one (LogText::compareScalars), where `plain` says
+    // that no name holds a unit from U+8000 on.
+    static bool before(const Name &name, const Sorted &sorted, bool plain)
+    {
+        if (plain && name.packed != sorted.packed)
+            return name.packed < sorted.packed;
+        return LogText::compareScalars(name.text, sorted.entry->name.text) < 0;
     }
 
     QVarLengthArray<Entry, 16> m_entries; // in the order the names were first set
