@@ -30,11 +30,10 @@ public:
     Q_ALWAYS_INLINE void set(QStringView name, QStringView value, LogField::Type type)
     {
         const Name key(name);
-        if (Entry *entry = find(key)) {
+        if (Entry *entry = find(key))
             *entry = Entry{key, value, -1, type};
-            return;
-        }
-        m_entries.append(Entry{key, value, -1, type});
+        else
+            add(Entry{key, value, -1, type});
     }
     void set(LogField field)
     {
@@ -43,7 +42,7 @@ public:
         if (Entry *entry = find(key))
             *entry = made;
         else
-            m_entries.append(made);
+            add(made);
         m_made.append(std::move(field));
     }
     bool containsExactly(QStringView name) const
@@ -131,9 +130,23 @@ private:
         LogField::Type type = LogField::Type::string;
     };
 
+    // A bit for the packed units of a name: no name set has the units of a clear bit.
+    static quint64 bitOf(const Name &name)
+    {
+        return quint64(1) << ((name.packed * 0x9E37'79B9'7F4A'7C15) >> 58);
+    }
+
+    Q_ALWAYS_INLINE void add(const Entry &entry)
+    {
+        m_names |= bitOf(entry.name);
+        m_entries.append(entry);
+    }
+
     // The entry of a name set already, or null.
     Q_ALWAYS_INLINE Entry *find(const Name &name)
     {
+        if ((m_names & bitOf(name)) == 0)
+            return nullptr;
         for (Entry &entry : m_entries) {
             if (entry.name.packed == name.packed && LogText::sameUnits(entry.name.text, name.text))
                 return &entry;
@@ -157,6 +170,7 @@ private:
     }
 
     QVarLengthArray<Entry, 16> m_entries; // in the order the names were first set
+    quint64 m_names = 0;                  // the bits of their names
     QVarLengthArray<LogField, 4> m_made;
 };
 
@@ -317,8 +331,18 @@ std::optional<PlainValue> plainValueOf(const LogPatterns::Pair &pair, QStringVie
     // what logfmtValue keeps as text: words, and what only starts like a number
     const char16_t first = raw.front().unicode();
     if (first == u'-' || (first >= u'0' && first <= u'9')) {
-        if (isPlainInteger(raw) && !LogText::sameUnits(raw, u"-0"_view))
+        // isPlainInteger, and a JSON number's start where it is not one
+        const qsizetype sign = first == u'-' ? 1 : 0;
+        qsizetype end = sign;
+        while (end < raw.size() && raw[end] >= u'0' && raw[end] <= u'9')
+            ++end;
+        const qsizetype digits = end - sign;
+        if (end == raw.size() && digits >= 1 && digits <= 18 && (digits == 1 || raw[sign] != u'0')
+            && !LogText::sameUnits(raw, u"-0"_view))
             return PlainValue{raw, Type::number};
+        // only a fraction or an exponent can carry a JSON number on after its digits
+        if (end < raw.size() && raw[end] != u'.' && raw[end] != u'e' && raw[end] != u'E')
+            return PlainValue{raw, Type::string};
         return isJSONNumber(raw) ? std::nullopt : std::optional(PlainValue{raw, Type::string});
     }
     if ((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z')) {
