@@ -321,7 +321,7 @@ struct PlainValue
 
 // The common values of logfmt pairs, or none for the others, which take their JSON
 // reading (logfmtValue).
-std::optional<PlainValue> plainValueOf(const LogPatterns::Pair &pair, QStringView raw)
+Q_ALWAYS_INLINE std::optional<PlainValue> plainValueOf(const LogPatterns::Pair &pair, QStringView raw)
 {
     using Type = LogField::Type;
     if (pair.plainQuoted)
