@@ -435,7 +435,8 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
     }
     if (!candidate.isEmpty() && !map.containsLower({u"msg"_view, u"message"_view}))
         map.set(LogField(u"message"_qs, candidate));
-    if (!map.containsExactly(u"level"_view) && (candidate.startsWith(u"http: panic serving") || candidate.startsWith(u"panic:")))
+    const bool panic = candidate.startsWith(u"http: panic serving"_view) || candidate.startsWith(u"panic:"_view);
+    if (panic && !map.containsExactly(u"level"_view))
         map.set(LogField(u"level"_qs, u"ERROR"_qs));
 
     QList<LogField> fields = map.take();
