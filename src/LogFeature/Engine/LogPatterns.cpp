@@ -604,30 +604,23 @@ Q_ALWAYS_INLINE qsizetype keyEndBeforeEquals(QStringView text, qsizetype key)
     return e < text.size() && text[e] == u'=' ? e : -1;
 }
 
-// The value of the pair whose key ends at pair.keyEnd, as the backtracking engine takes it.
-Q_ALWAYS_INLINE void readValue(QStringView text, Pair &pair)
+// A line break (all are blanks to \s); most units are told apart by two comparisons.
+Q_ALWAYS_INLINE bool isLineBreakAt(QStringView text, qsizetype i)
 {
-    const qsizetype n = text.size();
-    const qsizetype v = pair.keyEnd + 1;
-    pair.valueStart = v;
-    pair.plainQuoted = false;
-    qsizetype end = -1;
-    if (v < n && text[v] == u'"') {
-        const qsizetype plainEnd = v + 1 + plainInnerLength(text.sliced(v + 1));
-        pair.plainQuoted = plainEnd < n && text[plainEnd] == u'"';
-        end = pair.plainQuoted ? plainEnd + 1 : quotedEnd(text, plainEnd);
-    } else if (v < n && text[v] == u'\'') {
-        const qsizetype close = text.indexOf(u'\'', v + 1);
-        end = close < 0 ? -1 : close + 1;
-    }
-    pair.valueEnd = pair.end = end >= 0 ? end : nonSpacesEnd(text, v);
+    const char16_t u = text[i].unicode();
+    return u <= 0x0D ? u >= 0x0A : u >= 0x85 && LogText::isLineBreak(QChar(u));
 }
 
 // The key of the leftmost match from s on: whether there is one, and then the match's
-// start and key.
-Q_ALWAYS_INLINE bool nextKey(QStringView text, qsizetype s, Pair &pair)
+// start and key. With `lineEnd` the search ends at a line break, and when it finds no
+// match *lineEnd is where the first line ends (that break or the end of the text).
+Q_ALWAYS_INLINE bool nextKey(QStringView text, qsizetype s, Pair &pair, qsizetype *lineEnd = nullptr)
 {
     for (qsizetype at = s; at < text.size(); ++at) {
+        if (lineEnd && isLineBreakAt(text, at)) {
+            *lineEnd = at;
+            return false;
+        }
         const qsizetype key = keyAt(text, at);
         const qsizetype e = key >= 0 ? keyEndBeforeEquals(text, key) : -1;
         if (e >= 0) {
@@ -637,6 +630,8 @@ Q_ALWAYS_INLINE bool nextKey(QStringView text, qsizetype s, Pair &pair)
             return true;
         }
     }
+    if (lineEnd)
+        *lineEnd = text.size();
     return false;
 }
 
@@ -755,19 +750,29 @@ qsizetype plainInnerLength(QStringView text)
     const qsizetype n = text.size();
     qsizetype i = 0;
 #if defined(__SSE2__)
-    // a unit u is printable when u - 0x20 (wrapping) is at most 0x7E - 0x20
-    const __m128i first = _mm_set1_epi16(0x20);
-    const __m128i span = _mm_set1_epi16(0x7E - 0x20);
-    const __m128i quote = _mm_set1_epi16(u'"');
-    const __m128i backslash = _mm_set1_epi16(u'\\');
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-        const __m128i printable = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(u, first), span), zero);
-        const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(u, quote), _mm_cmpeq_epi16(u, backslash));
-        const int plain = _mm_movemask_epi8(_mm_andnot_si128(special, printable));
+    // Units packed into bytes: those above 0xFF saturate to 0xFF and those from 0x8000 to
+    // 0, so neither passes; a byte passes when it lies between 0x1F and 0x7F (signed, so
+    // not from 0x80 on) and is neither of the two.
+    const __m128i belowFirst = _mm_set1_epi8(0x1F);
+    const __m128i beyondLast = _mm_set1_epi8(0x7F);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const auto plainMask = [&](__m128i bytes) {
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, belowFirst), _mm_cmplt_epi8(bytes, beyondLast));
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
+        return unsigned(_mm_movemask_epi8(_mm_andnot_si128(special, printable)));
+    };
+    const auto load = [&](qsizetype at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at)); };
+    for (; i + 16 <= n; i += 16) {
+        const unsigned plain = plainMask(_mm_packus_epi16(load(i), load(i + 8)));
         if (plain != 0xFFFF)
-            return i + std::countr_one(unsigned(plain)) / 2;
+            return i + std::countr_one(plain);
+    }
+    if (i + 8 <= n) {
+        const unsigned plain = plainMask(_mm_packus_epi16(load(i), load(i))) & 0xFF;
+        if (plain != 0xFF)
+            return i + std::countr_one(plain);
+        i += 8;
     }
 #endif
     for (; i < n; ++i) {
@@ -778,19 +783,66 @@ qsizetype plainInnerLength(QStringView text)
     return n;
 }
 
-PairReader::PairReader(QStringView text)
-    : m_text(text)
+PairReader::PairReader(QStringView text, bool firstLine)
+    : m_text(text), m_lineEndUnknown(firstLine)
 {
-    // A text without '=' holds no match: every match has one after its key.
-    if (!logfmtPairPattern() || indexOfEither(text, 0, u'=', u'=') == text.size())
-        m_from = text.size();
+    // A text without '=' holds no match: every match has one after its key. The first line
+    // ends at the first "\n" if not before.
+    const qsizetype equals = indexOfEither(text, 0, u'=', firstLine ? u'\n' : u'=');
+    m_done = !logfmtPairPattern() || equals == text.size() || text[equals] != u'=';
+}
+
+qsizetype PairReader::textLength()
+{
+    findLineEnd(m_from);
+    return m_text.size();
+}
+
+void PairReader::findLineEnd(qsizetype from)
+{
+    if (!m_lineEndUnknown)
+        return;
+    m_text = m_text.first(from + LogText::firstLineLength(m_text.sliced(from)));
+    m_lineEndUnknown = false;
+}
+
+// The value of the pair whose key ends at pair.keyEnd, as the backtracking engine takes it.
+// Only a quoted value can run past a line end, so only then is the line end needed.
+Q_ALWAYS_INLINE void PairReader::readValue(Pair &pair)
+{
+    const qsizetype v = pair.keyEnd + 1;
+    pair.valueStart = v;
+    pair.plainQuoted = false;
+    qsizetype end = -1;
+    if (v < m_text.size() && m_text[v] == u'"') {
+        const qsizetype plainEnd = v + 1 + plainInnerLength(m_text.sliced(v + 1));
+        pair.plainQuoted = plainEnd < m_text.size() && m_text[plainEnd] == u'"';
+        if (pair.plainQuoted) {
+            end = plainEnd + 1;
+        } else {
+            findLineEnd(plainEnd);
+            end = quotedEnd(m_text, plainEnd);
+        }
+    } else if (v < m_text.size() && m_text[v] == u'\'') {
+        findLineEnd(v + 1);
+        const qsizetype close = m_text.indexOf(u'\'', v + 1);
+        end = close < 0 ? -1 : close + 1;
+    }
+    pair.valueEnd = pair.end = end >= 0 ? end : nonSpacesEnd(m_text, v);
 }
 
 bool PairReader::next(Pair &pair)
 {
-    if (!nextKey(m_text, m_from, pair))
+    qsizetype lineEnd = 0;
+    if (m_done || !nextKey(m_text, m_from, pair, m_lineEndUnknown ? &lineEnd : nullptr)) {
+        if (!m_done && m_lineEndUnknown) {
+            m_text = m_text.first(lineEnd);
+            m_lineEndUnknown = false;
+        }
+        m_done = true;
         return false;
-    readValue(m_text, pair);
+    }
+    readValue(pair);
     m_from = pair.end;
     return true;
 }

@@ -69,17 +69,29 @@ struct Pair
 // A line's pairs stay off the heap.
 using Pairs = QVarLengthArray<Pair, 16>;
 
-// The matches of logfmtPairPattern one at a time, in order.
+// The matches of logfmtPairPattern one at a time, in order: in the whole text, or with
+// firstLineOf in its first line, whose end the reader finds on its way.
 class PairReader
 {
 public:
-    explicit PairReader(QStringView text);
+    explicit PairReader(QStringView text) : PairReader(text, false) {}
+    static PairReader firstLineOf(QStringView text) { return PairReader(text, true); }
+
     // The next match, if any.
     bool next(Pair &pair);
+    // The length of the text read: with firstLineOf, of the first line.
+    qsizetype textLength();
 
 private:
-    QStringView m_text;
+    PairReader(QStringView text, bool firstLine);
+    // Cuts the text at the end of its first line, which lies at `from` or after it.
+    void findLineEnd(qsizetype from);
+    void readValue(Pair &pair);
+
+    QStringView m_text; // cut at the first line's end once it is found
     qsizetype m_from = 0;
+    bool m_lineEndUnknown = false; // reading a first line whose end is not found yet
+    bool m_done = false;
 };
 
 // All matches of logfmtPairPattern, in order (limit -1 for all).

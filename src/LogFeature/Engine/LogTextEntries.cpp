@@ -27,17 +27,22 @@ class FieldMap
 {
 public:
     // A field made from two texts that stay valid until the list is taken.
-    void set(QStringView name, QStringView value, LogField::Type type)
+    Q_ALWAYS_INLINE void set(QStringView name, QStringView value, LogField::Type type)
     {
-        Entry &entry = entryOf(name);
-        entry.value = value;
-        entry.type = type;
-        entry.made = -1;
+        const Name key(name);
+        if (Entry *entry = find(key))
+            *entry = Entry{key, value, -1, type};
+        else
+            add(Entry{key, value, -1, type});
     }
     void set(LogField field)
     {
-        Entry &entry = entryOf(field.nameView()); // valid while the field lives
-        entry.made = m_made.size();
+        const Name key(field.nameView()); // valid while the field lives
+        const Entry made{key, {}, m_made.size(), LogField::Type::string};
+        if (Entry *entry = find(key))
+            *entry = made;
+        else
+            add(made);
         m_made.append(std::move(field));
     }
     bool containsExactly(QStringView name) const
@@ -67,18 +72,24 @@ public:
     }
     QList<LogField> take()
     {
-        QVarLengthArray<const Entry *, 16> order;
-        for (const Entry &entry : m_entries) {
-            qsizetype i = order.size();
-            order.append(&entry);
-            for (; i > 0 && compare(entry.name, order[i - 1]->name) < 0; --i)
+        // sorted by insertion: the names are few
+        quint64 units = 0;
+        for (const Entry &entry : m_entries)
+            units |= entry.name.packed;
+        const bool plain = (units & 0x8000'8000'8000'8000) == 0;
+        QVarLengthArray<Sorted, 16> order(m_entries.size());
+        for (qsizetype k = 0; k < m_entries.size(); ++k) {
+            const Entry &entry = m_entries[k];
+            qsizetype i = k;
+            for (; i > 0 && before(entry.name, order[i - 1], plain); --i)
                 order[i] = order[i - 1];
-            order[i] = &entry;
+            order[i] = Sorted{entry.name.packed, &entry};
         }
         // made at its size, and each empty field (which holds nothing) made again in its place
         QList<LogField> fields(m_entries.size());
         LogField *field = fields.data();
-        for (const Entry *entry : order) {
+        for (const Sorted &sorted : order) {
+            const Entry *entry = sorted.entry;
             std::destroy_at(field);
             if (entry->made >= 0)
                 std::construct_at(field, std::move(m_made[entry->made]));
@@ -91,7 +102,7 @@ public:
 
 private:
     // A name with its first four units packed: names that differ there are ordered by the
-    // packed units alone (a short name padded with zeros), unless they hold a unit from
+    // packed units alone (a short name padded with zeros), unless a name holds a unit from
     // U+8000 on, among which the surrogates sort apart from UTF-16 order.
     struct Name
     {
@@ -105,12 +116,10 @@ private:
                 for (qsizetype k = 0; k < 4; ++k)
                     packed = packed << 16 | (k < name.size() ? units[k] : 0);
             }
-            plain = (packed & 0x8000'8000'8000'8000) == 0;
         }
 
         QStringView text;
         quint64 packed = 0;
-        bool plain = true;
     };
 
     struct Entry
@@ -121,30 +130,47 @@ private:
         LogField::Type type = LogField::Type::string;
     };
 
-    // The entry of a name: its own when the name is set already, else a new one.
-    Q_ALWAYS_INLINE Entry &entryOf(QStringView text)
+    // A bit for the packed units of a name: no name set has the units of a clear bit.
+    static quint64 bitOf(const Name &name)
     {
-        const Name name(text);
-        for (Entry &entry : m_entries) {
-            if (entry.name.packed == name.packed && LogText::sameUnits(entry.name.text, text)) {
-                entry.name = name;
-                return entry;
-            }
-        }
-        Entry &entry = m_entries.emplace_back();
-        entry.name = name;
-        return entry;
+        return quint64(1) << ((name.packed * 0x9E37'79B9'7F4A'7C15) >> 58);
     }
 
-    // LogText::compareScalars
-    static int compare(const Name &a, const Name &b)
+    Q_ALWAYS_INLINE void add(const Entry &entry)
     {
-        if (a.packed != b.packed && a.plain && b.plain)
-            return a.packed < b.packed ? -1 : 1;
-        return LogText::compareScalars(a.text, b.text);
+        m_names |= bitOf(entry.name);
+        m_entries.append(entry);
+    }
+
+    // The entry of a name set already, or null.
+    Q_ALWAYS_INLINE Entry *find(const Name &name)
+    {
+        if ((m_names & bitOf(name)) == 0)
+            return nullptr;
+        for (Entry &entry : m_entries) {
+            if (entry.name.packed == name.packed && LogText::sameUnits(entry.name.text, name.text))
+                return &entry;
+        }
+        return nullptr;
+    }
+
+    struct Sorted
+    {
+        quint64 packed;
+        const Entry *entry;
+    };
+
+    // Whether a name comes before a sorted one (LogText::compareScalars), where `plain` says
+    // that no name holds a unit from U+8000 on.
+    static bool before(const Name &name, const Sorted &sorted, bool plain)
+    {
+        if (plain && name.packed != sorted.packed)
+            return name.packed < sorted.packed;
+        return LogText::compareScalars(name.text, sorted.entry->name.text) < 0;
     }
 
     QVarLengthArray<Entry, 16> m_entries; // in the order the names were first set
+    quint64 m_names = 0;                  // the bits of their names
     QVarLengthArray<LogField, 4> m_made;
 };
 
@@ -295,7 +321,7 @@ struct PlainValue
 
 // The common values of logfmt pairs, or none for the others, which take their JSON
 // reading (logfmtValue).
-std::optional<PlainValue> plainValueOf(const LogPatterns::Pair &pair, QStringView raw)
+Q_ALWAYS_INLINE std::optional<PlainValue> plainValueOf(const LogPatterns::Pair &pair, QStringView raw)
 {
     using Type = LogField::Type;
     if (pair.plainQuoted)
@@ -305,8 +331,18 @@ std::optional<PlainValue> plainValueOf(const LogPatterns::Pair &pair, QStringVie
     // what logfmtValue keeps as text: words, and what only starts like a number
     const char16_t first = raw.front().unicode();
     if (first == u'-' || (first >= u'0' && first <= u'9')) {
-        if (isPlainInteger(raw) && !LogText::sameUnits(raw, u"-0"_view))
+        // isPlainInteger, and a JSON number's start where it is not one
+        const qsizetype sign = first == u'-' ? 1 : 0;
+        qsizetype end = sign;
+        while (end < raw.size() && raw[end] >= u'0' && raw[end] <= u'9')
+            ++end;
+        const qsizetype digits = end - sign;
+        if (end == raw.size() && digits >= 1 && digits <= 18 && (digits == 1 || raw[sign] != u'0')
+            && !LogText::sameUnits(raw, u"-0"_view))
             return PlainValue{raw, Type::number};
+        // only a fraction or an exponent can carry a JSON number on after its digits
+        if (end < raw.size() && raw[end] != u'.' && raw[end] != u'e' && raw[end] != u'E')
+            return PlainValue{raw, Type::string};
         return isJSONNumber(raw) ? std::nullopt : std::optional(PlainValue{raw, Type::string});
     }
     if ((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z')) {
@@ -346,8 +382,7 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
     bool pairsFound = false;
     std::optional<JsonValue> object; // the JSON object read from the text
     if (format != LogInputFormat::text) {
-        const QStringView line = LogText::firstLine(rest);
-        LogPatterns::PairReader reader(line);
+        auto reader = LogPatterns::PairReader::firstLineOf(rest);
         LogPatterns::Pair pair;
         if (reader.next(pair)) {
             pairsFound = true;
@@ -362,15 +397,16 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
                 remainder += gap;
             };
             do {
-                const QStringView name = line.sliced(pair.keyStart, pair.keyEnd - pair.keyStart);
-                const QStringView raw = line.sliced(pair.valueStart, pair.valueEnd - pair.valueStart);
+                const QStringView name = rest.sliced(pair.keyStart, pair.keyEnd - pair.keyStart);
+                const QStringView raw = rest.sliced(pair.valueStart, pair.valueEnd - pair.valueStart);
                 if (const auto plain = plainValueOf(pair, raw))
                     map.set(name, plain->text, plain->type);
                 else
                     map.set(LogParser::makeField(LogText::text(name), LogParser::logfmtValue(raw)));
-                keep(line.sliced(kept, pair.start - kept));
+                keep(rest.sliced(kept, pair.start - kept));
                 kept = pair.end;
             } while (reader.next(pair));
+            const QStringView line = rest.first(reader.textLength());
             keep(line.sliced(kept));
             if (!blank)
                 candidate = LogText::trimWhitespaceAndNewlines(remainder).toString();
@@ -399,7 +435,8 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
     }
     if (!candidate.isEmpty() && !map.containsLower({u"msg"_view, u"message"_view}))
         map.set(LogField(u"message"_qs, candidate));
-    if (!map.containsExactly(u"level"_view) && (candidate.startsWith(u"http: panic serving") || candidate.startsWith(u"panic:")))
+    const bool panic = candidate.startsWith(u"http: panic serving"_view) || candidate.startsWith(u"panic:"_view);
+    if (panic && !map.containsExactly(u"level"_view))
         map.set(LogField(u"level"_qs, u"ERROR"_qs));
 
     QList<LogField> fields = map.take();

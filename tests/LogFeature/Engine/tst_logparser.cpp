@@ -43,6 +43,8 @@ private Q_SLOTS:
     void arrayRowsJoinAsOne();
     void genericFieldOrder_data();
     void genericFieldOrder();
+    void logfmtValuesAsRead_data();
+    void logfmtValuesAsRead();
 };
 
 // "format | name:type=value; ..." of one row
@@ -658,6 +660,34 @@ void TestLogParser::genericFieldOrder()
 
     const LogRow row = LogParser::textRow(line, 0, LogInputFormat::automatic);
     QCOMPARE(describe(row), u"Logfmt | "_qs + expected.join(u"; "_qs));
+}
+
+void TestLogParser::logfmtValuesAsRead_data()
+{
+    QTest::addColumn<QString>("raw");
+    for (const char16_t *raw :
+         {u"0", u"-0", u"00", u"-00", u"01", u"-01", u"7", u"-7", u"-", u"--1", u"123456789012345678",
+          u"1234567890123456789", u"9999999999999999999", u"12345678901234567890", u"-123456789012345678", u"-1234567890123456789", u"12a", u"1-2", u"1:2",
+          u"2024-05-01T12:00:00Z", u"1.5", u"-1.5", u"1.", u"1.x", u".5", u"-.5", u"1e5", u"1E+5", u"1e", u"1e-",
+          u"0e5", u"0.0", u"00.5", u"1.5e3", u"1.5x", u"-a", u"1\u0663", u"\u0663", u"1\"", u"-e5",
+          u"true", u"false", u"null", u"True", u"nul", u"nullx", u"truex", u"t", u"x", u"\"q\"", u"\"\"", u"'q'",
+          u"''", u"'", u"{\"a\":1}", u"[1,2]", u"{", u"\"a\\\"b\"", u"\"a\u00e9\"", u"\u00e9", u"_x", u"/p"})
+        QTest::addRow("%s", QString::fromUtf16(raw).toUtf8().constData()) << QString::fromUtf16(raw);
+}
+
+// A logfmt value read straight from the line (most are) gives the field its reading as a
+// value would.
+void TestLogParser::logfmtValuesAsRead()
+{
+    QFETCH(QString, raw);
+    const LogRow row = LogParser::textRow(u"k="_qs + raw, 0, LogInputFormat::automatic);
+    const auto field = std::find_if(row.fields.begin(), row.fields.end(),
+                                    [](const LogField &f) { return f.nameView() == u"k"; });
+    QVERIFY(field != row.fields.end());
+    const LogField expected = LogParser::makeField(u"k"_qs, LogParser::logfmtValue(raw));
+    QCOMPARE(field->type(), expected.type());
+    QCOMPARE(field->value(), expected.value());
+    QCOMPARE(field->formatted(), expected.formatted());
 }
 
 QTEST_APPLESS_MAIN(TestLogParser)

@@ -1,6 +1,7 @@
 #include "LogFeature/Engine/LogPatterns_p.h"
 
 #include "HostPlatform/Regex.h"
+#include "LogFeature/Engine/LogText.h"
 
 #include "RandomEdits.h"
 
@@ -135,6 +136,22 @@ QString pairsDifference(QStringView text)
         return u"containsLogfmtPair differs"_qs;
     if (LogPatterns::logfmtPairAtStart(text) != (!all.isEmpty() && all.front().whole.start == 0))
         return u"logfmtPairAtStart differs"_qs;
+    // read from the whole text, the first line's pairs and length as read from that line alone
+    const qsizetype lineLength = std::find_if(text.begin(), text.end(), LogText::isLineBreak) - text.begin();
+    const QString lineExpected = describe(pattern.allMatches(text.first(lineLength)));
+    auto reader = LogPatterns::PairReader::firstLineOf(text);
+    LogPatterns::Pairs lineFound;
+    for (LogPatterns::Pair pair; reader.next(pair);)
+        lineFound.append(pair);
+    if (describe(lineFound) != lineExpected)
+        return u"first line: expression %1, scanner %2"_qs.arg(lineExpected, describe(lineFound));
+    if (reader.textLength() != lineLength)
+        return u"the first line ends at %1, not %2"_qs.arg(reader.textLength()).arg(lineLength);
+    auto once = LogPatterns::PairReader::firstLineOf(text);
+    if (LogPatterns::Pair pair; once.next(pair) != !lineFound.isEmpty() || once.textLength() != lineLength)
+        return u"the first line read after one pair ends at %1"_qs.arg(once.textLength());
+    if (LogPatterns::PairReader::firstLineOf(text).textLength() != lineLength)
+        return u"the first line of an unread text ends elsewhere"_qs;
     for (const LogPatterns::Pair &pair : LogPatterns::logfmtPairs(text)) {
         const QStringView value = text.sliced(pair.valueStart, pair.valueEnd - pair.valueStart);
         const QStringView inner = value.size() >= 2 ? value.sliced(1, value.size() - 2) : QStringView();
@@ -294,7 +311,19 @@ void TestLogPatterns::pairsSameAsExpression_data()
           u"abcdefg=1", u"abcdefgh=1", u"abcdefghi=1", u"a-b.c_d9-=1", u"abcdefghijklmno=1", u"abcdefghijklmnop=1",
           u"abcdefghijklmnopq=1 r=2", u"abcdefg/=1", u"abcdefgh,=1", u"abc@defgh=1", u"abcdefg[h=1", u"abcdefg`h=1",
           u"abcdefg{=1", u"abcdefg^=1", u"abcdefg:h=1", u"a0123456789=1", u"ABCDEFGHIZ=1", u"abcdefgh\u00e9ij=1",
-          u"abcdefg\u00e9=1", u"abcdefgh\u0301=1", u"abcdefgh\u2028=1", u"abcdefg\x7f=1", u"abcdefgh =1"})
+          u"abcdefg\u00e9=1", u"abcdefgh\u0301=1", u"abcdefgh\u2028=1", u"abcdefg\x7f=1", u"abcdefgh =1",
+          // quoted values around sixteen and twenty-four units, with one unit that is not plain
+          u"a=\"0123456789abcde\" b=1", u"a=\"0123456789abcdef\" b=1", u"a=\"0123456789abcdefg\" b=1",
+          u"a=\"0123456789abcdefghijklm\" b", u"a=\"0123456789abcdefghijklmn\" b", u"a=\"0123456789abcd\u0100\" b",
+          u"a=\"0123456789abcde\u00ff\" b", u"a=\"0123456789abcdef\u8000\" b", u"a=\"0123456789abcdef\x7f\" b",
+          u"a=\"0123456789abcdefghijklm\x1f\" b", u"a=\"0123456789abcdefghijklmn\\\"\" b", u"a=\" ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~\"",
+          u"a=\"0123456789abcdefghijklmnopqrstu\uffff\" b=1", u"a=\"0123456789abcdefghijklmnopqrstuvwxyz\" b=1",
+          // line breaks where the first line's reader must find its end
+          u"a=\"x\ny\" b=1\nc=2", u"a='x\ny' b=2", u"a=1\rb=2", u"a=1\r\nb=2", u"a=1\u2028b=2", u"a=1\u0085b=2",
+          u"a=1\vb=2\n", u"a=1\fb=2", u"a b\nc=1", u"x\n=1 a=2", u"abc\u2028d=1", u"abc\rd=1 e=2",
+          u"msg=\"0123456789abcdef\nx\" a=1", u"msg=\"0123456789abcdef\\\nx\" a=1", u"a=\"x\" \nb=1",
+          u"a=x\n", u"\r\na=1", u"a=1 msg=\"request handled for user 42\"\n\tat x.y(Z.java:1)\nb=2",
+          u"a=\"0123456789abcdef0123456789\u2029\" b=1", u"a=\"x\\\u2028\" b=1", u"a='0123456789abcdef\u2028' b=1"})
         QTest::addRow("pairs %d", k++) << QString::fromUtf16(text);
 }
 
