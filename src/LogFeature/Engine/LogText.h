@@ -169,28 +169,33 @@ constexpr QStringView operator""_view(const char16_t *text, size_t size)
     return QStringView(text, qsizetype(size));
 }
 
-// Whether two texts have the same units; short texts are compared four units at a time.
+// Whether two texts have the same units, compared four units at a time (the last four
+// overlapping those before them); texts of fewer units two at a time.
 inline bool sameUnits(QStringView a, QStringView b)
 {
-    if (a.size() != b.size())
+    const qsizetype n = a.size();
+    if (n != b.size())
         return false;
     if (a.data() == b.data())
         return true;
     const char16_t *x = a.utf16();
     const char16_t *y = b.utf16();
-    qsizetype i = 0;
-    for (; i + 4 <= a.size(); i += 4) {
-        quint64 p, q;
-        std::memcpy(&p, x + i, sizeof p);
-        std::memcpy(&q, y + i, sizeof q);
-        if (p != q)
-            return false;
+    const auto same = [&](qsizetype at, auto bits) {
+        decltype(bits) p, q;
+        std::memcpy(&p, x + at, sizeof p);
+        std::memcpy(&q, y + at, sizeof q);
+        return p == q;
+    };
+    if (n >= 4) {
+        for (qsizetype i = 0; i + 4 < n; i += 4) {
+            if (!same(i, quint64()))
+                return false;
+        }
+        return same(n - 4, quint64());
     }
-    for (; i < a.size(); ++i) {
-        if (x[i] != y[i])
-            return false;
-    }
-    return true;
+    if (n >= 2)
+        return same(0, quint32()) && same(n - 2, quint32());
+    return n == 0 || x[0] == y[0];
 }
 
 // Whether `text` begins with `prefix`, compared in place (QStringView::startsWith is a call

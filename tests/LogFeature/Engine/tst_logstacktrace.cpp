@@ -19,6 +19,7 @@ private Q_SLOTS:
     void hintAtEveryOffset();
     void plainRunAtEveryOffset_data();
     void plainRunAtEveryOffset();
+    void sameUnitsAtEveryLength();
     void fileNameBeforeColon_data();
     void fileNameBeforeColon();
     void summaryBesideLead_data();
@@ -198,6 +199,24 @@ void TestLogStackTrace::plainRunAtEveryOffset()
             QString text(size, u'x');
             text[at] = QChar(char16_t(unit));
             QCOMPARE(LogText::plainPrefixLength(text, char16_t(last)), unitByUnit(text));
+        }
+    }
+}
+
+void TestLogStackTrace::sameUnitsAtEveryLength()
+{
+    // One unit changed at every place, in texts of every length the comparison treats apart
+    // (two units at a time, four at a time, the overlapping last four), and texts of
+    // different lengths that share their units.
+    for (int size = 0; size <= 20; ++size) {
+        const QString text = QString(u"abcdefghijklmnopqrstuvwxyz"_qs).first(size);
+        const QString copy = text + u'!';
+        QVERIFY(LogText::sameUnits(text, QStringView(copy).first(size)));
+        QVERIFY(!LogText::sameUnits(text, copy));
+        for (int at = 0; at < size; ++at) {
+            QString changed = text;
+            changed[at] = QChar(char16_t(text[at].unicode() ^ 0x100));
+            QVERIFY2(!LogText::sameUnits(text, changed), qPrintable(changed));
         }
     }
 }
