@@ -3,7 +3,7 @@
 #include "HostPlatform/Regex.h"
 #include "LogFeature/Engine/LogText.h"
 
-#include "RandomEdits.h"
+#include "ScannerTestData.h"
 
 #include <QTest>
 
@@ -203,12 +203,7 @@ void TestLogPatterns::sameAsExpression_data()
 {
     QTest::addColumn<Expression>("which");
     QTest::addColumn<QString>("text");
-    const auto rows = [](Expression which, const char *name, std::initializer_list<const char16_t *> texts) {
-        int k = 0;
-        for (const char16_t *text : texts)
-            QTest::addRow("%s %d", name, k++) << which << QString::fromUtf16(text);
-    };
-    rows(Expression::brace, "brace",
+    addTextRows(Expression::brace, "brace",
          {u"2024-05-01 12:00:00 INFO - go", u"2024-05-01T12:00:00 INFO - go", u"2024-05-01t12:00:00 info - go",
           u"2024-05-01X12:00:00 INFO - go", u"[2024-05-01 12:00:00] INFO - go", u"[2024-05-01 12:00:00 INFO - go",
           u"2024-05-01 12:00:00] INFO - go", u"[[2024-05-01 12:00:00] INFO - go", u"2024-05-01 12:00:00.1 INFO - go",
@@ -232,7 +227,7 @@ void TestLogPatterns::sameAsExpression_data()
           u"2024-05-01 12:00:0\u0663 INFO - go", u"\uff12\uff10\uff12\uff14-05-01 12:00:00 INFO - go",
           u"2024-05-01 12:00:00 {\u00e9} INFO - go", u"2024-05-01 12:00:00 INFO - caf\u00e9",
           u"2024-05-01 12:00:00 INFO\u2028- go", u"2024-05-01\u00a012:00:00 INFO - go"});
-    rows(Expression::dash, "dash",
+    addTextRows(Expression::dash, "dash",
          {u"2024-05-01 12:00:00,123 - app.worker - ERROR - job failed", u"2024-05-01 12:00:00 - ERROR - x",
           u"2024-05-01 12:00:00 | app | INFO | x", u"2024-05-01 12:00:00|INFO|x", u"2024-05-01 12:00:00 - INFO: x",
           u"2024-05-01 12:00:00 -INFO:x", u"2024-05-01 12:00:00 -  - ERROR - x", u"2024-05-01 12:00:00 -   x - ERROR - x",
@@ -255,7 +250,7 @@ void TestLogPatterns::sameAsExpression_data()
           u"2024-05-01 12:00:00 - \u00e9\u00e9 | INFO | x", u"2024-05-01 12:00:00 - a  \n  - INFO - x",
           u"2024-05-01 12:00:00 - a \n\n| INFO | x", u"2024-05-01 12:00:00 - a\n b - INFO - x",
           u"2024-05-01 12:00:00 - a-b - INFO - x", u"2024-05-01 12:00:00 - a-INFO-x", u"2024-05-01 12:00:00 -  \n- INFO"});
-    rows(Expression::timestamp, "timestamp",
+    addTextRows(Expression::timestamp, "timestamp",
          {u"2024-05-01T12:00:00Z rest", u"2024/05/01 12:00:00 x", u"2024-05/01 12:00", u"[2024-05-01 12:00:00.123+05:30] x",
           u"2024-05-01T", u"2024-05-01T:", u"2024-05-01t12:00", u"2024-05-01 12:00z", u"2024-05-01 12:00+05",
           u"2024-05-01 12:00+05:3", u"2024-05-01 12:00-0530x", u"2024-05-01 12::..99  \t\n x", u"2024-05-01 12]",
@@ -263,7 +258,7 @@ void TestLogPatterns::sameAsExpression_data()
           u"\u0662024-05-01 12", u"2024-05-01 12:00+0\u0663:00", u"2024-05-01 12:00Z\u2028x", u"2024-5-01 12:00",
           u"20240-05-01 12:00", u"2024-05-011 12:00", u"2024-05-01  12:00", u"2024-05-01_12:00", u"", u"2024",
           u"2024-05-01 12:00:00,123 INFO", u"2024-05-01 12:00-05:00Z", u"2024-05-01 12:00+05:300", u"2024-05-01 12:00+\u0661"});
-    rows(Expression::level, "level",
+    addTextRows(Expression::level, "level",
          {u"INFO x", u"[INFO] x", u"info: x", u"[WARN]- x", u"WARNING|x", u"WARNINGx", u"WARNIN x", u"WARN", u"ERROR",
           u"ERROR ", u"[ERROR x", u"ERROR] x", u"SEVERE: x", u"verbose - x", u"FATAL\t\n", u"CRITICAL:", u"NOTICE",
           u"DEBUGGING x", u"TRACE\u00a0x", u"\u017fEVERE x", u"\u0130NFO x", u"INFO\u2028x", u"[[INFO] x", u"INF", u"",

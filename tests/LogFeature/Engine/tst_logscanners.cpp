@@ -2,7 +2,7 @@
 
 #include "HostPlatform/Regex.h"
 
-#include "RandomEdits.h"
+#include "ScannerTestData.h"
 
 #include <QTest>
 
@@ -150,19 +150,14 @@ void TestLogScanners::sameAsExpression_data()
 {
     QTest::addColumn<Scanner>("scanner");
     QTest::addColumn<QString>("text");
-    const auto rows = [](Scanner scanner, const char *name, std::initializer_list<const char16_t *> texts) {
-        int k = 0;
-        for (const char16_t *text : texts)
-            QTest::addRow("%s %d", name, k++) << scanner << QString::fromUtf16(text);
-    };
-    rows(Scanner::java, "java",
+    addTextRows(Scanner::java, "java",
          {u"\tat com.example.Worker.run(Worker.java:42)", u"at a(b)", u"  at  a.b(c)  ", u"at a(b)\n", u"at a(b)\r\n",
           u"at a(b)\v", u"at a(b)\n\n", u"at a(b) x", u"at (b)", u"at a()", u"at a(b(c)", u"at a(b)(c)",
           u"at a(x(b)", u"at a(b c)", u"at a b(c)", u"at\ta(b)", u"at\va(b)", u"\vat a(b)", u"at a\v(b)",
           u"ata(b)", u"at ", u"at", u"", u"at a(b)\t\f\r", u"at a((b)", u"at a()b)", u"at a(b))",
           u"at java.base/java.lang.Thread.run(Thread.java:833)", u"at a(b)\x0c", u"at a\u00e9(b)",
           u"at a(b)\u0085", u"at a(b)\u2028"});
-    rows(Scanner::script, "script",
+    addTextRows(Scanner::script, "script",
          {u"    at Object.<anonymous> (/app/index.js:3:9)", u"    at /app/index.js:3:9", u"at f (/a:1)", u"at f (/a:1",
           u"at f /a:1)", u"at f (/a:1) ", u"at (/a:1)", u"at  (/a:1)", u"at   (/a:1)", u"at f(/a:1)", u"at f  (/a:1)",
           u"at f (g) (/a:1:2)", u"at f (g (/a:1:2)", u"at a b (x.js:1:2)", u"at x.js:1:2", u"at x.js:1", u"at x.js:",
@@ -172,23 +167,23 @@ void TestLogScanners::sameAsExpression_data()
           u"at 1:\\a:2", u"at f (C:\\a:1)", u"at f (x.mjs:1:2)", u"at f (x.cjs:1:2)", u"at f (x.tsx:1:2)",
           u"at f (a b.js:1:2)", u"at f (a(b.js:1:2)", u"at f (a.js:1:2)\n", u"at f (\u00e9.js:1:2)", u"at f (/a:\u0661)",
           u"at f\t(/a:1)", u"at f (/a:1))", u"at", u""});
-    rows(Scanner::async, "async",
+    addTextRows(Scanner::async, "async",
          {u"    at async run (index 0)", u"at async f (index 12)  ", u"at async  (index 1)", u"at async   (index 1)",
           u"at async x(index 1)", u"at async x  (index 1)", u"at async x (index )", u"at async x (index 1", u"at async x (index 1)x",
           u"at async x (index 1) (index 2)", u"at async x (y) (index 2)", u"at asyncx (index 1)", u"at  async x (index 1)",
           u"at async x\t(index 1)", u"at async x (index 1)\n", u"at async \u00e9 (index 1)", u"at async x (index \u0661)", u""});
-    rows(Scanner::runtime, "runtime",
+    addTextRows(Scanner::runtime, "runtime",
          {u"   at System.Threading.Tasks.Task.Wait(Int32 ms)", u"at Microsoft.X.Y()", u"at System.()", u"at System.a()",
           u"at System.a() ", u"at System.a()x", u"at System.a(b)(c)", u"at System.a)(", u"at System.a(b", u"at Systema()",
           u"at  System.a(b) c)", u"at System.(a)", u"at System.a((b))", u"at system.a()", u"at System.a()\n",
           u"at System.\u00e9()", u"at Microsoft.()", u"at Microsoft.a()"});
-    rows(Scanner::go, "go",
+    addTextRows(Scanner::go, "go",
          {u"    at main.run (main.go:12)", u"at main.run(main.go:12)", u"at  (main.go:12)", u"at   (main.go:12)",
           u"at (main.go:12)", u"at x (.go:1)", u"at x (a.go:1)", u"at x (a.go:)", u"at x (a.go:1x)", u"at x (a.go:1) ",
           u"at x (a.go:1))", u"at x ((a.go:1)", u"at x (y) (a.go:1)", u"at x (a(b.go:1)", u"at x (a b.go:1)",
           u"at x  (a.go:1)", u"at x\t(a.go:1)", u"at x (a.go:1.go:2)", u"at x (a.go:1)\n", u"at \u00e9 (a.go:1)",
           u"at x (a.go:\u0661)", u"at x (a.g:1)", u""});
-    rows(Scanner::dotnet, ".NET",
+    addTextRows(Scanner::dotnet, ".NET",
          {u"   at MyApp.Program.Main(String[] args) in C:\\src\\Program.cs:line 12", u"at a in b:line 1", u"at a in b:line 1  ",
           u"at  a  in  b:line 1", u"at a in :line 1", u"at a in b:line ", u"at a in b:line x", u"at a in b:line 1x",
           u"at a in b:line 1 2", u"at a inb:line 1", u"at ain b:line 1", u"at in b:line 1", u"at  in b:line 1",
@@ -197,7 +192,7 @@ void TestLogScanners::sameAsExpression_data()
           u"at a in b:line 1\n", u"at a in b:line 1\r\n", u"at a\nin b:line 1", u"at a in b:lines 1", u"at a in b: line 1",
           u"at a in b:line  1", u"at a in \u00e9:line 1", u"at \u00e9 in b:line 1", u"at a in b:line \u0661", u"", u"at",
           u"at a in b:line 1\u00a0"});
-    rows(Scanner::native, "native",
+    addTextRows(Scanner::native, "native",
          {u"#0  0x00007f in abort () at abort.c:79", u"#1  main () at main.cpp:5", u"#1 main", u"#1 main ", u"#1  ",
           u"#1 ", u"#1", u"#1  x", u"# 1 x", u"#x y", u"#12 0x1 in f", u"#1 0x1 in ", u"#1 0x1 in  ", u"#1 0x1 in",
           u"#1 0x1 inf", u"#1 0x in f", u"#1 0xg in f", u"#1 0x1in f", u"#1 0x1  in  f () at a.c:1:2", u"#1 f at a.c:1",
@@ -205,43 +200,43 @@ void TestLogScanners::sameAsExpression_data()
           u"#1 f at a:1 ", u"#1 f at a:1x", u"#1 f at a:1 at b:2", u"#1 f  at  a:1", u"#1 at a:1", u"#1  at a:1",
           u"#1   at a:1", u"#1 f\tat\ta:1", u"#1 fat a:1", u"#1 f ata:1", u"#1 f at a:1\n", u"#1 \u00e9 at a:1",
           u"#1 f at a:\u0661", u"  #3 f", u"#1 0x1 in f at a.c:1", u"#1 0x1 in at a:1", u"#1 0x1 in  at a:1", u""});
-    rows(Scanner::rust, "rust",
+    addTextRows(Scanner::rust, "rust",
          {u"   0: std::panicking::begin_panic", u"0: a", u"12: a b ", u"0:a", u"0 : a", u":a", u"0:", u"0: ", u"0:  ",
           u"0:\t\t", u"0: \t", u"  12:   x", u"a0: x", u"0x: a", u"0:: a", u"\t7:\tmain", u"0: a\n", u"0:\na",
           u"0: a\r\n", u"0:\v a", u"", u"0: \u00e9", u"\u0665: a", u"0:\u00a0a"});
-    rows(Scanner::python, "python",
+    addTextRows(Scanner::python, "python",
          {u"  File \"/app/x.py\", line 3, in <module>", u"File \"a\", line 1", u"File \"a\", line 1 in f",
           u"File \"a\", line 1, in ", u"File \"a\", line 1 in ", u"File \"a\", line 1,in f", u"File \"a\", line 1, f",
           u"File \"a\", line x", u"File \"a\", line ", u"File \"\", line 1", u"File \"a\" line 1", u"File \"a\",line 1",
           u"File a, line 1", u"File \"a, line 1", u"\tFile \"a\", line 12x in f", u"File \"a\", line 1, in f g ",
           u"File \"a\", line 1,, in f", u"file \"a\", line 1", u"File \"a\", line 1, in f\n", u"File \"a\nb\", line 1",
           u"File \"a\", line 1, in \u00e9", u"File \"\u00e9\", line 1", u"File \"a\", line \u0661"});
-    rows(Scanner::summary, "summary",
+    addTextRows(Scanner::summary, "summary",
          {u"java.lang.IllegalStateException: boom", u"ValueError: bad", u"Error: x", u"xError:", u"a.Error:",
           u"ErrorError:", u"x.Exception", u"x.Exception:y", u"KeyError 'x'", u"_Error:", u"9Exception:",
           u"a-b.Error:", u"a Error:", u".Error:", u"", u"Errors:", u"\u00e9Error:", u"xError: caf\u00e9",
           u"x\u00e9Error:", u"xError\u00e9:"});
-    rows(Scanner::header, "header",
+    addTextRows(Scanner::header, "header",
          {u"ValueError", u"ValueError\n", u"ValueError\r\n", u"ValueError\v", u"ValueError\n\n", u"ValueError:",
           u"ValueError x", u"Error", u"a.Exception", u"a.Exceptions", u"KeyError: 'x'", u"xError\x85",
           u"xError\u2028", u"x.Error ", u"", u"\u00e9Error", u"ValueError \u00e9", u"ValueError:\u00e9",
           u"ValueError\r\u00e9"});
-    rows(Scanner::call, "call",
+    addTextRows(Scanner::call, "call",
          {u"main.main()", u"main()", u"a.b.c(x)", u"a/b.(*T).m(0x1, 0x2)", u"pkg.Type[...].f()", u"f(x) {", u"f(x) {}",
           u"f(x) { body }", u"f(x) {body}", u"f(x){}", u"f(x)  {}", u"f(x) {} ", u"f(x) }", u"(x)", u".f()", u"a.(f)",
           u"a..f()", u"a.f(", u"a.f)", u"a.f()x", u"a.f() {x", u"a.f(x) {y} {z}", u"a.f(x)) {y}", u"<init>()",
           u"a.<init>(x)", u"*T()", u"a-b.c()", u"a-b()", u"a b()", u"a(b c)", u"a.b c()", u"[x].f()", u"[x]()",
           u"a(b) {c\td}", u"a.f(x)\n", u"a.f(x\ny)", u"a.f(x\vy)", u"a.f(x) {\v}", u"a.f(x) {\n}", u"", u"()",
           u"a.b(c).d(e)", u"a(b).c()", u"a.b(", u"a:b()", u"a.f(x\u00e9)", u"\u00e9.f()", u"a.\u00e9()"});
-    rows(Scanner::goFunction, "go function",
+    addTextRows(Scanner::goFunction, "go function",
          {u"main.main()", u"main.(*T).run(0xc000010000)", u"a/b.c(...)", u"()", u"(a)", u"a()", u"a(", u"a)", u"a(b)c",
           u"a b()", u"a.b[0](x)", u"a-b(c)", u"a(b\nc)", u"a(b)\n", u"a(b)\r\n", u"a<b>(c)", u"((a))", u"a(()",
           u"", u"a.b(c) {d}", u"a(b)\u00e9)", u"\u00e9(b)"});
-    rows(Scanner::goLocation, "go location",
+    addTextRows(Scanner::goLocation, "go location",
          {u"/app/main.go:5 +0x1d", u"/app/main.go:5", u"/app/main.go:", u"/app/main.go:x", u"/app/main.go:5x",
           u".go:5", u"a.go:5", u"a.go:5\t", u"a.go:5\n", u"a\n.go:5", u"a.go:5x b.go:6", u"a.go:x b.go:6 c",
           u"a.go:12345 ", u"a.go: 5", u"a.go:5.go:6", u"", u"a.go:5\u00a0", u"\u00e9.go:5", u"a.go:\u0665"});
-    rows(Scanner::access, "access",
+    addTextRows(Scanner::access, "access",
          {u"127.0.0.1 - - [10/Oct/2000:13:55:36 -0700] \"GET /a HTTP/1.0\" 404 2326",
           u"10.0.3.7 - - [10/Oct/2024:13:55:36 +0000] \"GET /api/items/3?q=a+b HTTP/1.1\" 200 2326 \"-\" \"bench/1.0\" 0.042",
           u"h - u [t] \"get /a\" 200 -", u"h - u [t] \"GET /a\"x\" 200 5", u"h - u [t] \"GET /a\" 200 5 \"r\" \"ua\"",

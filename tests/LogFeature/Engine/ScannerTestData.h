@@ -1,11 +1,24 @@
 #pragma once
 
-#include <QString>
+// Test data for the scanner-against-expression tests.
 
+#include <QString>
+#include <QTest>
+
+#include <initializer_list>
 #include <random>
 
-// `seed` after one to four random insertions, removals or replacements of characters
-// drawn from `alphabet`: near-misses of a matching text for scanner-against-expression tests.
+// One data row (which, text) for each text, named after `name` and the text's place.
+template <typename Which>
+void addTextRows(Which which, const char *name, std::initializer_list<const char16_t *> texts)
+{
+    int k = 0;
+    for (const char16_t *text : texts)
+        QTest::addRow("%s %d", name, k++) << which << QString::fromUtf16(text);
+}
+
+// `text` after one to four random insertions, removals or replacements of characters
+// drawn from `alphabet`: near misses of a matching text.
 inline QString randomlyEdited(QString text, const QString &alphabet, std::mt19937 &random)
 {
     const int edits = 1 + int(random() % 4);
