@@ -19,7 +19,7 @@ constexpr std::array<Row, 17> rows{{
     {u"diff", u"Text Diff", u"arrow.left.arrow.right"},
     {u"openAPI", u"OpenAPI Viewer", u"doc.text.magnifyingglass"},
     {u"crypto", u"Hash & Encryption", u"lock"},
-    {u"curl", u"rORO Zezuzavov", u"terminal"},
+    {u"curl", u"curl Converter", u"terminal"},
     {u"logs", u"Log Viewer", u"list.bullet.rectangle"},
     {u"generators", u"Generators", u"shippingbox"},
     {u"regex", u"Regex Tester", u"asterisk"},

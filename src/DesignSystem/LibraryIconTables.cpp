@@ -19,7 +19,7 @@ constexpr KeyEntry keyTable[] = {
     {u"jsonpath", u"route", u"JSONPath / JMESPath"},
     {u"xpath", u"conversion_path", u"XPath Tester"},
     {u"structdiff", u"compare", u"Diff Structured Data"},
-    {u"curl", u"download", u"rORO Zezuzavov"},
+    {u"curl", u"download", u"curl Converter"},
     {u"url", u"link", u"URL Tools"},
     {u"http", u"http", u"HTTP Request / Response Inspector"},
     {u"webhook", u"webhook", u"Webhook Inspector"},

@@ -32,7 +32,7 @@ void TestToolKind::table_data()
     QTest::addRow("diff") << int(ToolKind::diff) << "diff" << "Text Diff" << "arrow.left.arrow.right";
     QTest::addRow("openAPI") << int(ToolKind::openAPI) << "openAPI" << "OpenAPI Viewer" << "doc.text.magnifyingglass";
     QTest::addRow("crypto") << int(ToolKind::crypto) << "crypto" << "Hash & Encryption" << "lock";
-    QTest::addRow("curl") << int(ToolKind::curl) << "curl" << "rORO Zezuzavov" << "terminal";
+    QTest::addRow("curl") << int(ToolKind::curl) << "curl" << "curl Converter" << "terminal";
     QTest::addRow("logs") << int(ToolKind::logs) << "logs" << "Log Viewer" << "list.bullet.rectangle";
     QTest::addRow("generators") << int(ToolKind::generators) << "generators" << "Generators" << "shippingbox";
     QTest::addRow("regex") << int(ToolKind::regex) << "regex" << "Regex Tester" << "asterisk";

@@ -18,7 +18,7 @@ constexpr std::array<Row, ToolKind::count> rows{{
     {u"diff", u"Text Diff"},
     {u"openAPI", u"OpenAPI Viewer"},
     {u"crypto", u"Hash & Encryption"},
-    {u"curl", u"rORO Zezuzavov"},
+    {u"curl", u"curl Converter"},
     {u"logs", u"Log Viewer"},
     {u"generators", u"Generators"},
     {u"regex", u"Regex Tester"},

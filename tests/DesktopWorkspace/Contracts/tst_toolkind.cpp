@@ -55,6 +55,7 @@ void TestToolKind::tableOrderAndTitles()
     QCOMPARE(all.at(16), ToolKind::units);
     QCOMPARE(ToolKind(ToolKind::base64).title(), u"Encode & Escape");
     QCOMPARE(ToolKind(ToolKind::base64Inspector).title(), u"Base64 Inspector");
+    QCOMPARE(ToolKind(ToolKind::curl).title(), u"curl Converter");
     QVERIFY(ToolKind(ToolKind::uuid).title() != ToolKind(ToolKind::identifiers).title());
 }
 
