@@ -1,7 +1,10 @@
 #include "DesignSystem/QuillboxIconArtwork.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgGenerator>
 
 namespace DesignSystem {
 namespace {
@@ -28,9 +31,41 @@ void QuillboxIconArtwork::draw(QPainter& painter)
     painter.fillPath(base, QColor::fromRgbF(0.1843137254901961f, 0.43529411764705883f, 0.8705882352941177f));
     painter.fillPath(first, Qt::white);
     painter.fillPath(second, QColor::fromRgbF(1.0f, 0.8313725490196079f, 0.23137254901960785f));
-    painter.setClipPath(first, Qt::IntersectClip);
-    painter.fillPath(second, QColor::fromRgbF(1.0f, 0.9450980392156862f, 0.6588235294117647f));
+    // The overlap as a shape of its own rather than a clip, which an SVG document keeps.
+    painter.fillPath(first.intersected(second), QColor::fromRgbF(1.0f, 0.9450980392156862f, 0.6588235294117647f));
     painter.restore();
+}
+
+QByteArray QuillboxIconArtwork::png(int edge)
+{
+    QImage image(edge, edge, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.scale(edge / 1024.0, edge / 1024.0);
+        draw(painter);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray QuillboxIconArtwork::svg()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(QSize(1024, 1024));
+    generator.setViewBox(QRect(0, 0, 1024, 1024));
+    generator.setTitle(QStringLiteral("Quillbox"));
+    {
+        QPainter painter(&generator);
+        draw(painter);
+    }
+    return bytes;
 }
 
 } // namespace DesignSystem

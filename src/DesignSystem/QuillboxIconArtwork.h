@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 class QPainter;
 
 namespace DesignSystem {
@@ -10,6 +12,11 @@ namespace DesignSystem {
 // pen) is the same afterwards.
 struct QuillboxIconArtwork {
     static void draw(QPainter& painter);
+
+    // The artwork as files for the desktop's icon theme: a PNG image `edge` pixels square, and
+    // an SVG document of the 1024 × 1024 canvas.
+    static QByteArray png(int edge);
+    static QByteArray svg();
 };
 
 } // namespace DesignSystem

@@ -1,12 +1,11 @@
 #include "HostPlatform/LoginItem.h"
 
-#include "HostPlatform/AppProperties.h"
+#include "HostPlatform/DesktopEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace HostPlatform {
@@ -60,9 +59,7 @@ QString LoginItem::autostartFolder()
 
 LoginItem LoginItem::mainApp()
 {
-    QString identifier = AppProperties::main().bundleIdentifier();
-    if (identifier.isEmpty())
-        identifier = QStringLiteral("com.craftel.quillbox");
+    const QString identifier = DesktopEntry::applicationIdentifier();
     return LoginItem(QDir(autostartFolder()).filePath(identifier + QStringLiteral(".desktop")),
                      QCoreApplication::applicationFilePath(), QStringLiteral("Quillbox"));
 }
@@ -84,36 +81,6 @@ LoginItem::Status LoginItem::status() const
     return Status::enabled;
 }
 
-QString LoginItem::quotedExec(const QString &program)
-{
-    // Inside double quotes, the desktop entry format wants ", `, $ and \ escaped with a
-    // backslash, and the string value itself doubles every backslash again. Percent
-    // signs are field codes and must be doubled.
-    QString quoted;
-    for (const QChar c : program) {
-        if (c == u'"' || c == u'`' || c == u'$')
-            quoted += QStringLiteral("\\\\") + c;
-        else if (c == u'\\')
-            quoted += QStringLiteral("\\\\\\\\");
-        else if (c == u'%')
-            quoted += QStringLiteral("%%");
-        else if (c == u'\n' || c == u'\r')
-            continue;
-        else
-            quoted += c;
-    }
-    return u'"' + quoted + u'"';
-}
-
-QByteArray LoginItem::entryText(const QString &program, const QString &name)
-{
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\n");
-    text += QStringLiteral("Name=") + QString(name).remove(u'\n') + u'\n';
-    text += QStringLiteral("Exec=") + quotedExec(program) + u'\n';
-    text += QStringLiteral("Terminal=false\nX-GNOME-Autostart-enabled=true\n");
-    return text.toUtf8();
-}
-
 std::expected<void, QString> LoginItem::registerItem() const
 {
     if (m_program.isEmpty() || !QFileInfo(m_program).isExecutable())
@@ -121,13 +88,17 @@ std::expected<void, QString> LoginItem::registerItem() const
     const QString folder = QFileInfo(m_entryPath).absolutePath();
     if (!QDir().mkpath(folder))
         return std::unexpected(sentence(QStringLiteral("Quillbox couldn't create the autostart folder."), folder));
-    QSaveFile file(m_entryPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(sentence(QStringLiteral("Quillbox couldn't write its autostart entry."), file.errorString()));
-    file.write(entryText(m_program, m_name));
-    if (!file.commit())
-        return std::unexpected(sentence(QStringLiteral("Quillbox couldn't write its autostart entry."), file.errorString()));
+    const QByteArray text = DesktopEntry::entryText(m_program, m_name, DesktopEntry::applicationIdentifier(), true);
+    if (auto written = DesktopEntry::writeIfChanged(m_entryPath, text); !written)
+        return std::unexpected(sentence(QStringLiteral("Quillbox couldn't write its autostart entry."), written.error()));
     return {};
+}
+
+std::expected<void, QString> LoginItem::refresh() const
+{
+    if (status() != Status::enabled)
+        return {};
+    return registerItem();
 }
 
 std::expected<void, QString> LoginItem::unregisterItem() const

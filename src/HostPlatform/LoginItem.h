@@ -8,7 +8,7 @@ namespace HostPlatform {
 
 // Starting the application when the user logs in, as an XDG autostart entry: a desktop
 // entry file in the user's autostart folder ($XDG_CONFIG_HOME/autostart, else
-// ~/.config/autostart). Its state is read from that file every time it is asked, so
+// ~/.config/autostart), the applications menu's entry (DesktopEntry) with the autostart key. Its state is read from that file every time it is asked, so
 // what the settings show is what the session will do.
 class LoginItem
 {
@@ -35,13 +35,11 @@ public:
 
     // Writes the entry (replacing one that is there); the error is a sentence for the user.
     std::expected<void, QString> registerItem() const;
+    // Rewrites an enabled entry that starts another program than this one, so the session
+    // starts the copy the user last ran; an entry the user turned off stays as it is.
+    std::expected<void, QString> refresh() const;
     // Removes the entry; no entry is no error.
     std::expected<void, QString> unregisterItem() const;
-
-    // The entry file's text for `program`: the Exec value quoted as desktop entries
-    // require, so a path with spaces, quotes or percent signs runs as that one program.
-    static QByteArray entryText(const QString &program, const QString &name);
-    static QString quotedExec(const QString &program);
 
 private:
     QString m_entryPath;

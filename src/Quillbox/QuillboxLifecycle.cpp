@@ -1,6 +1,6 @@
 #include "Quillbox/QuillboxLifecycle.h"
 
-#include "HostPlatform/AppProperties.h"
+#include "HostPlatform/DesktopEntry.h"
 #include "HostPlatform/NotificationCenter.h"
 #include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/UserDefaults.h"
@@ -44,12 +44,7 @@ QList<QUrl> fileURLs(const QStringList &files)
 
 QString QuillboxLifecycle::showRunningCopyName()
 {
-    static const QString name = [] {
-        QString identifier = HostPlatform::AppProperties::main().bundleIdentifier();
-        if (identifier.isEmpty())
-            identifier = QStringLiteral("com.craftel.quillbox");
-        return identifier + QStringLiteral(".showRunningCopy");
-    }();
+    static const QString name = HostPlatform::DesktopEntry::applicationIdentifier() + QStringLiteral(".showRunningCopy");
     return name;
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QTest>
 
 using namespace DesignSystem;
@@ -86,6 +87,31 @@ private Q_SLOTS:
         QCOMPARE(image.pixel(300, 700), qRgb(255, 255, 255));    // first tile only
         QCOMPARE(image.pixel(700, 300), qRgb(0xFF, 0xD4, 0x3B)); // second tile only
         QCOMPARE(image.pixel(512, 512), qRgb(0xFF, 0xF1, 0xA8)); // overlap
+    }
+
+    // The icon theme's files show the same artwork as the window does.
+    void artworkFilesShowTheArtwork()
+    {
+        QImage small;
+        QVERIFY(small.loadFromData(QuillboxIconArtwork::png(48), "PNG"));
+        QCOMPARE(small.size(), QSize(48, 48));
+        QCOMPARE(small.pixel(1, 1), qRgba(0, 0, 0, 0));
+        QCOMPARE(small.pixel(24, 24), qRgb(0xFF, 0xF1, 0xA8));
+
+        QSvgRenderer renderer(QuillboxIconArtwork::svg());
+        QVERIFY(renderer.isValid());
+        QCOMPARE(renderer.viewBox(), QRect(0, 0, 1024, 1024));
+        QImage drawn(256, 256, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter painter(&drawn);
+            renderer.render(&painter);
+        }
+        QCOMPARE(drawn.pixel(12, 12), qRgba(0, 0, 0, 0));         // margin
+        QCOMPARE(drawn.pixel(37, 128), qRgb(0x2F, 0x6F, 0xDE));   // base
+        QCOMPARE(drawn.pixel(75, 175), qRgb(255, 255, 255));      // first tile only
+        QCOMPARE(drawn.pixel(175, 75), qRgb(0xFF, 0xD4, 0x3B));   // second tile only
+        QCOMPARE(drawn.pixel(128, 128), qRgb(0xFF, 0xF1, 0xA8));  // overlap
     }
 
     void appIconOccupiesItsSize()

@@ -61,8 +61,6 @@ private Q_SLOTS:
     void autostartEntryWrittenAndRemoved();
     void switchShowsTheFilesRealState();
     void registrationFailureShowsItsReason();
-    void execIsQuoted_data();
-    void execIsQuoted();
     void presenceSwitchesNeverBothOff();
     void withoutTrayTheWindowListStays();
     void storedPresenceReads_data();
@@ -165,26 +163,6 @@ void TestQuillboxAppSettings::registrationFailureShowsItsReason()
     QVERIFY(!missing.launchAtLogin());
     QCOMPARE(missing.loginError(), u"Quillbox couldn't find its own program to start at login."_qs);
     QVERIFY(!QFile::exists(m_home->filePath(u"entry.desktop"_qs)));
-}
-
-void TestQuillboxAppSettings::execIsQuoted_data()
-{
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("exec");
-    QTest::addRow("plain") << u"/opt/quillbox/quillbox"_qs << u"\"/opt/quillbox/quillbox\""_qs;
-    QTest::addRow("space") << u"/home/a b/quillbox"_qs << u"\"/home/a b/quillbox\""_qs;
-    QTest::addRow("dollar and quote") << u"/x/$HOME\"q"_qs << u"\"/x/\\\\$HOME\\\\\"q\""_qs;
-    QTest::addRow("backslash") << u"/x\\y"_qs << u"\"/x\\\\\\\\y\""_qs;
-    QTest::addRow("percent") << u"/x/100%"_qs << u"\"/x/100%%\""_qs;
-    QTest::addRow("newline dropped") << u"/x\n[evil]"_qs << u"\"/x[evil]\""_qs;
-}
-
-void TestQuillboxAppSettings::execIsQuoted()
-{
-    QFETCH(QString, program);
-    QFETCH(QString, exec);
-    QCOMPARE(LoginItem::quotedExec(program), exec);
-    QCOMPARE(LoginItem::entryText(program, u"Quillbox"_qs).split('\n').count(), 7);
 }
 
 void TestQuillboxAppSettings::presenceSwitchesNeverBothOff()
