@@ -31,6 +31,7 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
              QStringLiteral("your desktop's settings for startup applications")},
             {QStringLiteral("open Quillbox from your Applications folder."),
              QStringLiteral("open Quillbox from your applications menu.")},
+            {QStringLiteral("menu bar icon"), QStringLiteral("tray icon")},
         };
         std::stable_sort(list.begin(), list.end(),
                          [](const Entry &a, const Entry &b) { return a.original.size() > b.original.size(); });
@@ -96,6 +97,11 @@ QString PlatformWords::hiddenIconMessage()
 QString PlatformWords::hiddenIconInformative()
 {
     return adapt(originalHiddenIconInformative());
+}
+
+QString PlatformWords::noTrayMessage()
+{
+    return QStringLiteral("This desktop shows no tray icons");
 }
 
 QString PlatformWords::noTrayInformative()

@@ -33,6 +33,7 @@ public:
     static QString privacyDetail();          // the About page's "Privacy" detail
     static QString hiddenIconMessage();      // title of the hidden-icon notice
     static QString hiddenIconInformative();  // body of the hidden-icon notice
+    static QString noTrayMessage();          // title when the desktop shows no tray at all
     static QString noTrayInformative();      // body when the desktop shows no tray at all
     static QString loginItemsApproval();     // hint when starting at login awaits approval
 };

@@ -174,6 +174,14 @@ void QuillboxLifecycle::checkHiddenMenuBarIcon()
         return;
     if (!m_statusItem || m_statusItem->isIconVisible())
         return;
+    // A desktop without any tray cannot be changed from its settings, so telling the user
+    // once is enough; the notice is marked as seen when it opens.
+    const bool noTray = !QSystemTrayIcon::isSystemTrayAvailable();
+    if (noTray) {
+        if (defaults.boolValue(QString::fromLatin1(noTrayNoticeShownKey)) == true)
+            return;
+        defaults.setValue(QString::fromLatin1(noTrayNoticeShownKey), true);
+    }
 
     using HostPlatform::PlatformWords;
     auto *alert = new QMessageBox(QuillboxRouter::shared().mainWindow().window());
@@ -181,17 +189,18 @@ void QuillboxLifecycle::checkHiddenMenuBarIcon()
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setIcon(QMessageBox::Information);
     alert->setWindowTitle(QStringLiteral("Quillbox"));
-    alert->setText(PlatformWords::hiddenIconMessage());
-    alert->setInformativeText(QSystemTrayIcon::isSystemTrayAvailable() ? PlatformWords::hiddenIconInformative()
-                                                                        : PlatformWords::noTrayInformative());
+    alert->setText(noTray ? PlatformWords::noTrayMessage() : PlatformWords::hiddenIconMessage());
+    alert->setInformativeText(noTray ? PlatformWords::noTrayInformative() : PlatformWords::hiddenIconInformative());
     // This desktop has no settings page to send the user to, so only the dismissal stays.
     alert->addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
-    auto *suppress = new QCheckBox(QStringLiteral("Do not show this message again"), alert);
-    alert->setCheckBox(suppress);
-    connect(alert, &QMessageBox::finished, alert, [suppress] {
-        if (suppress->isChecked())
-            HostPlatform::UserDefaults::standard().setValue(QString::fromLatin1(hiddenIconSuppressedKey), true);
-    });
+    if (!noTray) {
+        auto *suppress = new QCheckBox(QStringLiteral("Do not show this message again"), alert);
+        alert->setCheckBox(suppress);
+        connect(alert, &QMessageBox::finished, alert, [suppress] {
+            if (suppress->isChecked())
+                HostPlatform::UserDefaults::standard().setValue(QString::fromLatin1(hiddenIconSuppressedKey), true);
+        });
+    }
     alert->open();
 }
 

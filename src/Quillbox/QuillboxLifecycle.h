@@ -47,11 +47,13 @@ public:
     void finishFirstRun();
     QWidget *firstRunWindow() const { return m_firstRunWindow.data(); }
 
-    // Tells the user when the tray icon cannot be seen, unless they asked not to be told.
+    // Tells the user when the tray icon cannot be seen, unless they asked not to be told;
+    // on a desktop with no tray at all, only the first time.
     void checkHiddenMenuBarIcon();
     QuillboxStatusItem *statusItem() const { return m_statusItem; }
 
     static constexpr auto hiddenIconSuppressedKey = "quillbox.hiddenMenuBarIconNotice.suppressed";
+    static constexpr auto noTrayNoticeShownKey = "quillbox.noTrayNotice.shown";
     static constexpr int hiddenIconCheckDelay = 2000; // ms
 
     // The files named by command-line arguments (after the program name), as absolute

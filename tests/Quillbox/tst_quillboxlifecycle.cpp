@@ -104,16 +104,30 @@ void TestQuillboxLifecycle::hiddenIconNotice()
     while (QMessageBox *box = notice())
         box->done(QMessageBox::Rejected);
 
-    // Offscreen there is no tray: the check says so.
+    // Offscreen there is no tray: the check says so once, in the tray's words, with nothing
+    // to tick, and the next start stays quiet.
+    defaults.remove(u"quillbox.noTrayNotice.shown"_qs);
     lifecycle.checkHiddenMenuBarIcon();
     QMessageBox *box = notice();
     QVERIFY(box);
-    QCOMPARE(box->text(), HostPlatform::PlatformWords::hiddenIconMessage());
+    QCOMPARE(box->text(), HostPlatform::PlatformWords::noTrayMessage());
+    QCOMPARE(box->informativeText(), HostPlatform::PlatformWords::noTrayInformative());
+    QVERIFY(!box->informativeText().contains(u"menu bar"));
     QCOMPARE(box->buttons().size(), 1);
     QCOMPARE(box->buttons().first()->text(), u"Not Now"_qs);
-    box->checkBox()->setChecked(true);
+    QVERIFY(!box->checkBox());
+    QCOMPARE(defaults.boolValue(u"quillbox.noTrayNotice.shown"_qs), true);
     box->done(QMessageBox::Rejected);
-    QTRY_COMPARE(defaults.boolValue(u"quillbox.hiddenMenuBarIconNotice.suppressed"_qs), true);
+    QTRY_VERIFY(!notice());
+    QuillboxLifecycle nextStart(m_home.filePath(u"fourth.socket"_qs));
+    QCOMPARE(nextStart.handOverToRunningCopy({}), std::nullopt);
+    nextStart.didFinishLaunching({});
+    nextStart.checkHiddenMenuBarIcon();
+    QVERIFY(!notice());
+
+    // Asked not to be told, the user is not told even once.
+    defaults.remove(u"quillbox.noTrayNotice.shown"_qs);
+    defaults.setValue(u"quillbox.hiddenMenuBarIconNotice.suppressed"_qs, true);
     lifecycle.checkHiddenMenuBarIcon();
     QVERIFY(!notice());
 

@@ -276,6 +276,7 @@ void TestQuillboxAppSettings::platformWords_data()
     QTest::addRow("welcome") << u"52 developer tools. All on this Mac."_qs << u"52 developer tools. All on this computer."_qs;
     QTest::addRow("login items") << u"Allow Quillbox in System Settings → Login Items"_qs
                                  << u"Allow Quillbox in your desktop's settings for startup applications"_qs;
+    QTest::addRow("hidden icon") << u"Quillbox’s menu bar icon is hidden"_qs << u"Quillbox’s tray icon is hidden"_qs;
     QTest::addRow("untouched") << u"Show in Dock"_qs << u"Show in Dock"_qs;
 }
 
