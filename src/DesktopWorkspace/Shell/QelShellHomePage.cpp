@@ -6,7 +6,9 @@
 #include "DesktopWorkspace/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelPushButton.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Shell/QelInputFacts.h"
 #include "DesktopWorkspace/Shell/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
@@ -16,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -111,11 +114,7 @@ QelShellHomePage::QelShellHomePage(QelvarWorkspace &workspace, OpenFile openFile
     });
     connect(m_formatMenu, &QMenu::aboutToHide, this, [this] { m_workspace.paste().setPickerOpen(false); });
 
-    auto *pasteButton = new QelPushButton(QStringLiteral("Paste"), false, false, [this] {
-        const std::optional<QString> text = qelClipboard(this).readString();
-        if (text && !text->isEmpty())
-            m_workspace.receivePaste(*text);
-    }, this);
+    auto *pasteButton = new QelPushButton(QStringLiteral("Paste"), false, false, [this] { pasteClipboard(); }, this);
     pasteButton->setObjectName(QStringLiteral("home.paste"));
     auto *openFileButton = new QelPushButton(QStringLiteral("Open File…"), false, false, [this] {
         const QUrl url = QFileDialog::getOpenFileUrl(window(), QString(), QUrl(), QString());
@@ -143,6 +142,17 @@ QelShellHomePage::QelShellHomePage(QelvarWorkspace &workspace, OpenFile openFile
     layout->addWidget(m_editor, 1);
     layout->addWidget(m_previewNote);
     layout->addLayout(offerRow);
+
+    // A text field that has the focus takes Ctrl+V itself; anywhere else on the window (the
+    // sidebar, the buttons) the key makes the clipboard's text the Home text.
+    auto *pasteKey = new QShortcut(QKeySequence::Paste, this);
+    pasteKey->setContext(Qt::WindowShortcut);
+    connect(pasteKey, &QShortcut::activated, this, &QelShellHomePage::pasteClipboard);
+
+    // Draws nothing: it posts Home's status to the window's status bar while Home is shown.
+    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::secondaryText, QFont::Normal, false, {},
+                             std::nullopt, this);
+    m_status->setObjectName(QStringLiteral("home.status"));
 
     QelPasteModel &paste = m_workspace.paste();
     connect(&paste, &QelModel::changed, this, [this] {
@@ -179,15 +189,29 @@ void QelShellHomePage::showText(const QString &text)
 
 bool QelShellHomePage::eventFilter(QObject *watched, QEvent *event)
 {
-    // The preview is read-only; a paste into it replaces the whole Home text.
+    // The preview is read-only, yet a text view keeps Ctrl+V for itself: a paste into it
+    // replaces the whole Home text.
     if (watched == m_editor->textView() && event->type() == QEvent::KeyPress && isPreviewing()
         && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
-        const std::optional<QString> text = qelClipboard(this).readString();
-        if (text && !text->isEmpty())
-            m_workspace.receivePaste(*text);
+        pasteClipboard();
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void QelShellHomePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Whatever brought Home forward, typing and pasting go to its text.
+    m_editor->textView()->setFocus(Qt::OtherFocusReason);
+}
+
+void QelShellHomePage::pasteClipboard()
+{
+    m_editor->textView()->setFocus(Qt::ShortcutFocusReason);
+    const std::optional<QString> text = qelClipboard(this).readString();
+    if (text && !text->isEmpty())
+        m_workspace.receivePaste(*text);
 }
 
 bool QelShellHomePage::isPreviewing() const
@@ -227,6 +251,8 @@ void QelShellHomePage::refreshOffer()
     else if (!offered && paste.work().isWorking())
         reason = QStringLiteral("Detecting…");
     m_reason->setText(reason);
+    const std::optional<QelStatusTone> tone = offered ? std::optional(QelStatusTone::info) : std::nullopt;
+    m_status->setStatus(reason, DesignSystem::CraftelColor::secondaryText, qelInputFacts(paste.text()), tone);
 }
 
 void QelShellHomePage::fillFormatMenu()

@@ -16,12 +16,15 @@ class LibraryIconView;
 namespace DesktopWorkspace {
 
 class QelPushButton;
+class QelStatus;
 class QelTextArea;
 class QelvarWorkspace;
 
 // Home: a large paste area whose text is the Home paste text. Whatever is pasted, dropped,
 // opened or typed is recognised off the main thread, and the recognised tool is offered as
-// "Open <name>"; Return opens it with the text. "Open as" picks another target.
+// "Open <name>"; Return opens it with the text. "Open as" picks another target. While Home is
+// on show the paste field has the keyboard focus, Ctrl+V anywhere in the window pastes into
+// Home, and the window's status bar tells what the Home text was recognised as.
 class QelShellHomePage : public QWidget
 {
     Q_OBJECT
@@ -44,9 +47,14 @@ public:
 
     // Opens the Home text in the picked or recognised tool, as Return does.
     void openDetected();
+    // Takes the clipboard's text as the Home text, as the Paste button does.
+    void pasteClipboard();
+
+    QelStatus *status() const { return m_status; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void syncFromModel();
@@ -63,6 +71,7 @@ private:
     QLabel *m_previewNote;
     QToolButton *m_format;
     QMenu *m_formatMenu;
+    QelStatus *m_status;
     QString m_lastText;
     bool m_syncing = false;
 };

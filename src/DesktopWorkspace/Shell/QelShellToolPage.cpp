@@ -8,8 +8,10 @@
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "DesktopWorkspace/Shell/QelInputFacts.h"
 #include "DesktopWorkspace/Shell/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolInputBinding.h"
@@ -129,14 +131,20 @@ QelShellToolPage::QelShellToolPage(QelvarWorkspace &workspace, ToolKind kind, QW
         return true;
     };
     m_editor->textView()->installEventFilter(this);
+    // Draws nothing: it posts the page's status to the window's status bar while shown.
+    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::secondaryText, QFont::Normal, false, {},
+                             QelStatusTone::none, this);
+    m_status->setObjectName(QStringLiteral("tool.status"));
     m_lastText = QelToolInputBinding::text(m_workspace, kind);
     showText(m_lastText);
+    refreshStatus();
     connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
         if (m_syncing)
             return;
         m_lastText = text;
         QelToolInputBinding::setText(m_workspace, m_kind, text);
         m_inputCard->sourceMayHaveChanged();
+        refreshStatus();
     });
     connect(&QelToolInputBinding::model(m_workspace, kind), &QelModel::changed, this, &QelShellToolPage::syncFromModel);
 }
@@ -149,6 +157,14 @@ void QelShellToolPage::syncFromModel()
     m_lastText = text;
     showText(text);
     m_inputCard->sourceMayHaveChanged();
+    refreshStatus();
+}
+
+void QelShellToolPage::refreshStatus()
+{
+    const QStringList facts = qelInputFacts(m_lastText);
+    m_status->setStatus(facts.isEmpty() ? QString() : QStringLiteral("Input kept"),
+                        DesignSystem::CraftelColor::secondaryText, facts, QelStatusTone::none);
 }
 
 void QelShellToolPage::showText(const QString &text)

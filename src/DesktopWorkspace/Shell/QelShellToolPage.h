@@ -10,12 +10,13 @@ namespace DesktopWorkspace {
 
 class QelEmptyState;
 class QelPaneCard;
+class QelStatus;
 class QelTextArea;
 class QelvarWorkspace;
 
 // The page of a tool whose own screen is not built yet: the tool's title over an input card,
 // whose editor is bound to the tool model's input, and a result card that says the tool is not
-// available yet. It computes and shows no result.
+// available yet. It computes and shows no result; the status bar tells the input is kept.
 class QelShellToolPage : public QWidget
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ public:
     QLabel *titleLabel() const { return m_title; }
     // Shown while the editor holds only the beginning of a text too long to lay out.
     QLabel *previewNote() const { return m_previewNote; }
+    QelStatus *status() const { return m_status; }
 
     // Shows or hides the input card as the input-pane flag says.
     void setInputShown(bool shown);
@@ -40,6 +42,7 @@ protected:
 private:
     void syncFromModel();
     void showText(const QString &text);
+    void refreshStatus();
 
     QelvarWorkspace &m_workspace;
     ToolKind m_kind;
@@ -48,6 +51,7 @@ private:
     QelTextArea *m_editor;
     QelEmptyState *m_result;
     QLabel *m_previewNote;
+    QelStatus *m_status;
     QString m_lastText;
     bool m_syncing = false;
 };

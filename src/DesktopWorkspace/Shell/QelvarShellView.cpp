@@ -241,6 +241,8 @@ void QelvarShellView::installToolEnvironment()
                 setInputOpen(*tool, open);
         }});
     QelEnvironment::set<QelInputIssueKey>(host, QPointer<QelInputIssue>(m_issue));
+    // Home posts its status to the same status bar as the tool pages.
+    QelEnvironment::set<QelInputIssueKey>(m_home, QPointer<QelInputIssue>(m_issue));
     QelEnvironment::set<QelDesktopSourceImageKey>(host, m_workspace.sourceImage());
 }
 

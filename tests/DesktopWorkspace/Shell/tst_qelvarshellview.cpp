@@ -10,6 +10,7 @@
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Shell/QelCommandPalette.h"
+#include "DesktopWorkspace/Shell/QelInputFacts.h"
 #include "DesktopWorkspace/Shell/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Shell/QelShellHomePage.h"
 #include "DesktopWorkspace/Shell/QelShellSidebar.h"
@@ -22,6 +23,7 @@
 #include "HostPlatform/UserDefaults.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QToolButton>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -98,6 +101,10 @@ private Q_SLOTS:
     void backLeavesPagesThenPaletteThenGoesBackInHistory();
     void toolPageBindsItsInputAndShowsNoResult();
     void statusBarShowsTheIssue();
+    void statusBarFollowsThePageInput();
+    void inputFactsCountLinesAndBytes_data();
+    void inputFactsCountLinesAndBytes();
+    void homeTakesTheFocusAndCtrlVFromAnywhere();
     void toolEnvironmentExistsOnlyOnToolPages();
 
 private:
@@ -531,6 +538,82 @@ void TestQelvarShellView::statusBarShowsTheIssue()
     issue->withdraw(id);
     QCOMPARE(bar->statusText(), u"No input"_qs);
     QVERIFY(bar->factsText().isEmpty());
+}
+
+void TestQelvarShellView::statusBarFollowsThePageInput()
+{
+    QelShellStatusBar *bar = makeView().statusBar();
+    QCOMPARE(bar->statusText(), u"No input"_qs);
+    m_workspace->receivePaste(u"{\"a\": [1, 2]}"_qs);
+    QTRY_COMPARE(bar->statusText(), u"Valid JSON"_qs);
+    QCOMPARE(bar->factsText(), u"1 line  ·  13 bytes"_qs);
+
+    // A tool page without a screen of its own says that it keeps its input.
+    m_workspace->openToolWithInput(u"a: 1\nb: 2\n"_qs, ToolKind::yaml);
+    QCOMPARE(m_view->currentPage(), m_view->toolPage(ToolKind::yaml));
+    QCOMPARE(bar->statusText(), u"Input kept"_qs);
+    QCOMPARE(bar->factsText(), u"2 lines  ·  9 bytes"_qs);
+    m_workspace->clearInput();
+    QCOMPARE(bar->statusText(), u"No input"_qs);
+    QVERIFY(bar->factsText().isEmpty());
+
+    m_workspace->setPage(QelPage::paste());
+    QCOMPARE(bar->statusText(), u"Valid JSON"_qs);
+    m_workspace->clearInput();
+    QCOMPARE(bar->statusText(), u"No input"_qs);
+}
+
+void TestQelvarShellView::inputFactsCountLinesAndBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("facts");
+    QTest::addRow("empty") << QString() << QStringList{};
+    QTest::addRow("blank") << u" \n\t"_qs << QStringList{};
+    QTest::addRow("one character") << u"a"_qs << QStringList{u"1 line"_qs, u"1 byte"_qs};
+    QTest::addRow("final line break") << u"a\nb\n"_qs << QStringList{u"2 lines"_qs, u"4 bytes"_qs};
+    QTest::addRow("empty last line") << u"a\n\n"_qs << QStringList{u"2 lines"_qs, u"3 bytes"_qs};
+    QTest::addRow("UTF-8 bytes") << u"é€"_qs << QStringList{u"1 line"_qs, u"5 bytes"_qs};
+    QTest::addRow("kilobytes") << QString(2'500, u'x') << QStringList{u"1 line"_qs, u"3 KB"_qs};
+}
+
+void TestQelvarShellView::inputFactsCountLinesAndBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, facts);
+    QCOMPARE(qelInputFacts(text), facts);
+}
+
+void TestQelvarShellView::homeTakesTheFocusAndCtrlVFromAnywhere()
+{
+    QelvarShellView &view = makeView();
+    QelShellHomePage *home = view.homePage();
+    QWidget *editor = home->editor()->textView();
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+
+    // From the sidebar and from a button, Ctrl+V pastes into Home and leaves the focus there.
+    const QString json = u"{\"id\": 7}"_qs;
+    m_clipboard.text = json;
+    view.sidebar()->setFocus();
+    QTest::keyClick(view.sidebar(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_workspace->paste().text(), json);
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QTRY_COMPARE(home->offer(), u"Open JSON Formatter"_qs);
+    m_clipboard.text = u"a: 1"_qs;
+    home->formatButton()->setFocus();
+    QTest::keyClick(home->formatButton(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_workspace->paste().text(), u"a: 1"_qs);
+
+    // On a tool page the key is not Home's; coming back to Home brings the focus back.
+    m_workspace->selectTool(ToolKind::json);
+    view.sidebar()->setFocus();
+    m_clipboard.text = json;
+    QTest::keyClick(view.sidebar(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_workspace->paste().text(), u"a: 1"_qs);
+    QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::json));
+    QTest::mouseClick(view.sidebar()->viewport(), Qt::LeftButton, {},
+                      view.sidebar()->visualItemRect(view.sidebar()->item(0)).center());
+    QCOMPARE(m_workspace->page(), QelPage::paste());
+    QCOMPARE(QApplication::focusWidget(), editor);
 }
 
 void TestQelvarShellView::toolEnvironmentExistsOnlyOnToolPages()

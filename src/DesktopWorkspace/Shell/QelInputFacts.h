@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace DesktopWorkspace {
+
+// The short facts the status bar shows about the input text a page holds: its line count and
+// its size in UTF-8 bytes ("3 lines", "1 KB"). None for a blank text.
+QStringList qelInputFacts(const QString &text);
+
+} // namespace DesktopWorkspace
