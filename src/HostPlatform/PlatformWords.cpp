@@ -101,7 +101,7 @@ QString PlatformWords::hiddenIconInformative()
 
 QString PlatformWords::noTrayMessage()
 {
-    return QStringLiteral("This desktop shows no tray icons");
+    return QStringLiteral("Quillbox can’t show its tray icon here");
 }
 
 QString PlatformWords::noTrayInformative()
