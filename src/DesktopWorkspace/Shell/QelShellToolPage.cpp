@@ -12,7 +12,7 @@
 #include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Shell/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
-#include "DesktopWorkspace/Shell/QelToolInputBinding.h"
+#include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 
 #include <QHBoxLayout>
@@ -85,7 +85,7 @@ QelShellToolPage::QelShellToolPage(QelvarWorkspace &workspace, ToolKind kind, QW
     options.placeholder = QStringLiteral("Paste or type the input for ") + row.name + u'.';
     options.accessibilityIdentifier = QStringLiteral("tool.input");
     m_editor = new QelTextArea(options, m_workspace.defaults());
-    m_editor->textView()->setReadOnly(!QelToolInputBinding::takesText(kind));
+    m_editor->textView()->setReadOnly(!QelToolRows::takesText(kind));
     auto *inputContent = new QWidget;
     auto *inputLayout = new QVBoxLayout(inputContent);
     inputLayout->setContentsMargins(0, 0, 0, 0);
@@ -125,25 +125,25 @@ QelShellToolPage::QelShellToolPage(QelvarWorkspace &workspace, ToolKind kind, QW
     m_editor->onPaste = [this](const QString &result) {
         if (!QelLargeTextPreview::isLarge(result))
             return false;
-        QelToolInputBinding::setText(m_workspace, m_kind, result);
+        QelToolRows::setInput(m_workspace, m_kind, result);
         return true;
     };
     m_editor->textView()->installEventFilter(this);
-    m_lastText = QelToolInputBinding::text(m_workspace, kind);
+    m_lastText = QelToolRows::input(m_workspace, kind);
     showText(m_lastText);
     connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
         if (m_syncing)
             return;
         m_lastText = text;
-        QelToolInputBinding::setText(m_workspace, m_kind, text);
+        QelToolRows::setInput(m_workspace, m_kind, text);
         m_inputCard->sourceMayHaveChanged();
     });
-    connect(&QelToolInputBinding::model(m_workspace, kind), &QelModel::changed, this, &QelShellToolPage::syncFromModel);
+    connect(&QelToolRows::model(m_workspace, kind), &QelModel::changed, this, &QelShellToolPage::syncFromModel);
 }
 
 void QelShellToolPage::syncFromModel()
 {
-    const QString text = QelToolInputBinding::text(m_workspace, m_kind);
+    const QString text = QelToolRows::input(m_workspace, m_kind);
     if (text == m_lastText)
         return;
     m_lastText = text;
@@ -157,7 +157,7 @@ void QelShellToolPage::showText(const QString &text)
     m_syncing = true;
     m_editor->setText(large ? QelLargeTextPreview::preview(text) : text);
     m_syncing = false;
-    m_editor->textView()->setReadOnly(large || !QelToolInputBinding::takesText(m_kind));
+    m_editor->textView()->setReadOnly(large || !QelToolRows::takesText(m_kind));
     m_previewNote->setVisible(large);
     if (large)
         m_previewNote->setText(QelLargeTextPreview::note(text));
@@ -173,11 +173,16 @@ bool QelShellToolPage::eventFilter(QObject *watched, QEvent *event)
             if (const std::optional<QString> refusal = QelInputNotice::pasteLimitMessage(*text))
                 QelInputNotice::shared().setMessage(refusal);
             else
-                QelToolInputBinding::setText(m_workspace, m_kind, *text);
+                QelToolRows::setInput(m_workspace, m_kind, *text);
         }
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool QelShellToolPage::inputShown() const
+{
+    return !m_inputCard->isHidden();
 }
 
 void QelShellToolPage::setInputShown(bool shown)

@@ -19,6 +19,7 @@ class QelvarWorkspace;
 class QelShellToolPage : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
 
 public:
     QelShellToolPage(QelvarWorkspace &workspace, ToolKind kind, QWidget *parent = nullptr);
@@ -32,6 +33,7 @@ public:
     QLabel *previewNote() const { return m_previewNote; }
 
     // Shows or hides the input card as the input-pane flag says.
+    bool inputShown() const;
     void setInputShown(bool shown);
 
 protected:
