@@ -64,6 +64,39 @@ protected:
     }
 };
 
+// The image of a tool that takes images, scaled to fit and centred.
+class ImagePreview : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void setImage(const QImage &image)
+    {
+        m_image = image;
+        setVisible(!image.isNull());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QRectF area = QRectF(rect()).adjusted(14, 12, -14, -12);
+        if (m_image.isNull() || area.isEmpty())
+            return;
+        QSizeF size = m_image.deviceIndependentSize();
+        size.scale(area.size().boundedTo(size), Qt::KeepAspectRatio);
+        QRectF target(QPointF(), size);
+        target.moveCenter(area.center());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, m_image);
+        painter.setPen(QColor(DesignSystem::CraftelColor::hairline));
+        painter.drawRect(target);
+    }
+
+private:
+    QImage m_image;
+};
+
 } // namespace
 
 QelShellToolPage::QelShellToolPage(QelvarWorkspace &workspace, ToolKind kind, QWidget *parent)
@@ -91,6 +124,18 @@ QelShellToolPage::QelShellToolPage(QelvarWorkspace &workspace, ToolKind kind, QW
     inputLayout->setContentsMargins(0, 0, 0, 0);
     inputLayout->setSpacing(0);
     inputLayout->addWidget(m_editor, 1);
+    if (!QelToolRows::takesText(kind)) {
+        // Only the image-to-text tool takes images; its image stands in for the editor.
+        auto *preview = new ImagePreview;
+        preview->setObjectName(QStringLiteral("tool.imagePreview"));
+        inputLayout->addWidget(preview, 1);
+        const auto showImage = [this, preview] {
+            preview->setImage(m_workspace.ocr().image());
+            m_editor->setHidden(!preview->isHidden());
+        };
+        connect(&m_workspace.ocr(), &QelModel::changed, preview, showImage);
+        showImage();
+    }
     m_previewNote = new QLabel;
     m_previewNote->setObjectName(QStringLiteral("tool.previewNote"));
     m_previewNote->setWordWrap(true);
