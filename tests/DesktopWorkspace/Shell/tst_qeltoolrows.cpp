@@ -104,8 +104,17 @@ void TestQelToolRows::loadSampleFillsOnlyThatTool()
     w.loadSample();
 
     if (shown == ToolKind::ocr) {
-        QCOMPARE(w.ocr().image().size(), QSize(1000, 620));
+        const QImage &invoice = w.ocr().image();
+        QCOMPARE(invoice.size(), QSize(1000, 620));
         QCOMPARE(w.ocr().imageName(), u"Sample invoice");
+        // White paper with the two grey rules across it, and the drawn text in between.
+        QCOMPARE(invoice.pixel(5, 5), qRgb(255, 255, 255));
+        for (int y : {178, 431})
+            QCOMPARE(invoice.pixel(500, y), qRgb(0xDE, 0xDE, 0xDE));
+        int inked = 0;
+        for (int y = 206; y < 400; ++y)
+            inked += qGray(invoice.pixel(70, y)) < 128 || qGray(invoice.pixel(930, y)) < 128;
+        QVERIFY(inked > 20);
     } else {
         QVERIFY(!QelToolRows::input(w, shown).trimmed().isEmpty());
     }
