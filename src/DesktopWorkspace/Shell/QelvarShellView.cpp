@@ -269,7 +269,7 @@ QWidget *QelvarShellView::makeShellActions(QWidget *parent)
     connect(sample, &QAbstractButton::clicked, this, [this] { m_workspace.loadSample(); });
     layout->addWidget(sample);
     if (askAIEnabled()) {
-        auto *askAI = new QelBarIcon(QStringLiteral("sparkles"), QStringLiteral("Ask AI"), QStringLiteral("Ask AI"), bar);
+        auto *askAI = new QelBarIcon(QStringLiteral("ask-ai"), QStringLiteral("Ask AI"), QStringLiteral("Ask AI"), bar);
         askAI->setObjectName(QStringLiteral("shell.askAI"));
         connect(askAI, &QAbstractButton::clicked, this, [this] { m_workspace.requestAskAI(); });
         layout->addWidget(askAI);
