@@ -17,6 +17,7 @@
 #include "DesktopWorkspace/Shell/QelShellToolPage.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolSamples.h"
+#include "DesktopWorkspace/Shell/QelToolScreens.h"
 #include "DesktopWorkspace/Shell/QelvarShellView.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void statusBarShowsTheIssue();
     void toolEnvironmentExistsOnlyOnToolPages();
     void loadSampleFillsTheToolAndShowsItsInput();
+    void toolsWithoutAScreenShowTheStandInPage();
 
 private:
     QelvarShellView &makeView();
@@ -614,6 +616,17 @@ void TestQelvarShellView::loadSampleFillsTheToolAndShowsItsInput()
     QCOMPARE(m_workspace->regex().pattern(), expected.second);
     QVERIFY(!page->inputCard()->isHidden());
     QVERIFY(m_view->inputOpen(ToolKind::regex));
+}
+
+void TestQelvarShellView::toolsWithoutAScreenShowTheStandInPage()
+{
+    makeView();
+    for (const QelToolInfo &row : QelToolInfo::ordered()) {
+        m_workspace->selectTool(row.id);
+        QWidget *screen = m_view->screen(row.id);
+        QVERIFY2(screen && m_view->currentPage() == screen, qPrintable(row.id.rawValue()));
+        QCOMPARE(m_view->toolPage(row.id) != nullptr, QelToolScreens::maker(row.id) == nullptr);
+    }
 }
 
 QTEST_MAIN(TestQelvarShellView)
