@@ -2,6 +2,8 @@
 
 #include "HostPlatform/Cancellation.h"
 
+#include <QPromise>
+
 namespace DesktopWorkspace {
 
 QelLatestWorkBase::QelLatestWorkBase(QObject *parent)
@@ -100,6 +102,23 @@ void QelLatestWorkBase::cancel()
     m_isWorking = false;
     Q_EMIT isWorkingChanged();
     endPublicationSignpost();
+}
+
+QFuture<void> QelLatestWorkBase::whenIdle()
+{
+    HostPlatform::assertMainThread();
+    if (!m_isWorking)
+        return QtFuture::makeReadyFuture();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &QelLatestWorkBase::isWorkingChanged, this, [this, promise, connection] {
+        if (m_isWorking)
+            return;
+        disconnect(*connection);
+        promise->finish();
+    });
+    return promise->future();
 }
 
 void QelLatestWorkBase::beginPublicationSignpost()

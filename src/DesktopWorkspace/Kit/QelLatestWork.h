@@ -4,6 +4,7 @@
 #include "HostPlatform/Cancellation.h"
 
 #include <QCoreApplication>
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
@@ -37,6 +38,9 @@ public:
 
     // Stops tracking the current input: nothing computed before it is published.
     void cancel();
+    // Finishes once nothing is computing or waiting: at once when idle, otherwise when the
+    // newest submission is published or cancelled. Save Output waits on it before it reads.
+    QFuture<void> whenIdle();
 
     // The pool every runner's jobs share, apart from the global pool.
     static QThreadPool *pool();

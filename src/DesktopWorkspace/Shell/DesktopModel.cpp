@@ -192,9 +192,9 @@ void DesktopModel::copyOutput()
     m_workspace.copyOutput();
 }
 
-QFuture<QString> DesktopModel::outputForSaving() const
+QFuture<QString> DesktopModel::outputForSaving()
 {
-    return QtFuture::makeReadyFuture(m_workspace.outputText());
+    return m_workspace.outputForSaving();
 }
 
 QString DesktopModel::suggestedOutputFileName() const

@@ -97,8 +97,9 @@ public:
 
     void clearInput();
     void copyOutput();
-    // The current tool's output; empty when there is nothing to save.
-    QFuture<QString> outputForSaving() const;
+    // The current tool's output once its pending work is done; empty when there is nothing
+    // to save.
+    QFuture<QString> outputForSaving();
     QString suggestedOutputFileName() const;
     void toggleWordWrap();
 

@@ -14,7 +14,7 @@
 #include "DesktopWorkspace/Shell/QelInputFacts.h"
 #include "DesktopWorkspace/Shell/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
-#include "DesktopWorkspace/Shell/QelToolInputBinding.h"
+#include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 
 #include <QHBoxLayout>
@@ -66,6 +66,39 @@ protected:
     }
 };
 
+// The image of a tool that takes images, scaled to fit and centred.
+class ImagePreview : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void setImage(const QImage &image)
+    {
+        m_image = image;
+        setVisible(!image.isNull());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QRectF area = QRectF(rect()).adjusted(14, 12, -14, -12);
+        if (m_image.isNull() || area.isEmpty())
+            return;
+        QSizeF size = m_image.deviceIndependentSize();
+        size.scale(area.size().boundedTo(size), Qt::KeepAspectRatio);
+        QRectF target(QPointF(), size);
+        target.moveCenter(area.center());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, m_image);
+        painter.setPen(QColor(DesignSystem::CraftelColor::hairline));
+        painter.drawRect(target);
+    }
+
+private:
+    QImage m_image;
+};
+
 } // namespace
 
 QelShellToolPage::QelShellToolPage(QelvarWorkspace &workspace, ToolKind kind, QWidget *parent)
@@ -87,12 +120,24 @@ QelShellToolPage::QelShellToolPage(QelvarWorkspace &workspace, ToolKind kind, QW
     options.placeholder = QStringLiteral("Paste or type the input for ") + row.name + u'.';
     options.accessibilityIdentifier = QStringLiteral("tool.input");
     m_editor = new QelTextArea(options, m_workspace.defaults());
-    m_editor->textView()->setReadOnly(!QelToolInputBinding::takesText(kind));
+    m_editor->textView()->setReadOnly(!QelToolRows::takesText(kind));
     auto *inputContent = new QWidget;
     auto *inputLayout = new QVBoxLayout(inputContent);
     inputLayout->setContentsMargins(0, 0, 0, 0);
     inputLayout->setSpacing(0);
     inputLayout->addWidget(m_editor, 1);
+    if (!QelToolRows::takesText(kind)) {
+        // Only the image-to-text tool takes images; its image stands in for the editor.
+        auto *preview = new ImagePreview;
+        preview->setObjectName(QStringLiteral("tool.imagePreview"));
+        inputLayout->addWidget(preview, 1);
+        const auto showImage = [this, preview] {
+            preview->setImage(m_workspace.ocr().image());
+            m_editor->setHidden(!preview->isHidden());
+        };
+        connect(&m_workspace.ocr(), &QelModel::changed, preview, showImage);
+        showImage();
+    }
     m_previewNote = new QLabel;
     m_previewNote->setObjectName(QStringLiteral("tool.previewNote"));
     m_previewNote->setWordWrap(true);
@@ -127,7 +172,7 @@ QelShellToolPage::QelShellToolPage(QelvarWorkspace &workspace, ToolKind kind, QW
     m_editor->onPaste = [this](const QString &result) {
         if (!QelLargeTextPreview::isLarge(result))
             return false;
-        QelToolInputBinding::setText(m_workspace, m_kind, result);
+        QelToolRows::setInput(m_workspace, m_kind, result);
         return true;
     };
     m_editor->textView()->installEventFilter(this);
@@ -135,23 +180,23 @@ QelShellToolPage::QelShellToolPage(QelvarWorkspace &workspace, ToolKind kind, QW
     m_status = new QelStatus(QString(), DesignSystem::CraftelColor::secondaryText, QFont::Normal, false, {},
                              QelStatusTone::none, this);
     m_status->setObjectName(QStringLiteral("tool.status"));
-    m_lastText = QelToolInputBinding::text(m_workspace, kind);
+    m_lastText = QelToolRows::input(m_workspace, kind);
     showText(m_lastText);
     refreshStatus();
     connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
         if (m_syncing)
             return;
         m_lastText = text;
-        QelToolInputBinding::setText(m_workspace, m_kind, text);
+        QelToolRows::setInput(m_workspace, m_kind, text);
         m_inputCard->sourceMayHaveChanged();
         refreshStatus();
     });
-    connect(&QelToolInputBinding::model(m_workspace, kind), &QelModel::changed, this, &QelShellToolPage::syncFromModel);
+    connect(&QelToolRows::model(m_workspace, kind), &QelModel::changed, this, &QelShellToolPage::syncFromModel);
 }
 
 void QelShellToolPage::syncFromModel()
 {
-    const QString text = QelToolInputBinding::text(m_workspace, m_kind);
+    const QString text = QelToolRows::input(m_workspace, m_kind);
     if (text == m_lastText)
         return;
     m_lastText = text;
@@ -173,7 +218,7 @@ void QelShellToolPage::showText(const QString &text)
     m_syncing = true;
     m_editor->setText(large ? QelLargeTextPreview::preview(text) : text);
     m_syncing = false;
-    m_editor->textView()->setReadOnly(large || !QelToolInputBinding::takesText(m_kind));
+    m_editor->textView()->setReadOnly(large || !QelToolRows::takesText(m_kind));
     m_previewNote->setVisible(large);
     if (large)
         m_previewNote->setText(QelLargeTextPreview::note(text));
@@ -189,11 +234,16 @@ bool QelShellToolPage::eventFilter(QObject *watched, QEvent *event)
             if (const std::optional<QString> refusal = QelInputNotice::pasteLimitMessage(*text))
                 QelInputNotice::shared().setMessage(refusal);
             else
-                QelToolInputBinding::setText(m_workspace, m_kind, *text);
+                QelToolRows::setInput(m_workspace, m_kind, *text);
         }
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool QelShellToolPage::inputShown() const
+{
+    return !m_inputCard->isHidden();
 }
 
 void QelShellToolPage::setInputShown(bool shown)

@@ -20,6 +20,7 @@ class QelvarWorkspace;
 class QelShellToolPage : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
 
 public:
     QelShellToolPage(QelvarWorkspace &workspace, ToolKind kind, QWidget *parent = nullptr);
@@ -34,6 +35,7 @@ public:
     QelStatus *status() const { return m_status; }
 
     // Shows or hides the input card as the input-pane flag says.
+    bool inputShown() const;
     void setInputShown(bool shown);
 
 protected:

@@ -8,8 +8,10 @@
 #include "DesktopWorkspace/Kit/QelBarIcon.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
+#include "DesktopWorkspace/Kit/QelCopyFlash.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelPaneContext.h"
+#include "DesktopWorkspace/Kit/QelPanelToggle.h"
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Shell/AboutView.h"
@@ -20,7 +22,8 @@
 #include "DesktopWorkspace/Shell/QelShellStatusBar.h"
 #include "DesktopWorkspace/Shell/QelShellToolPage.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
-#include "DesktopWorkspace/Shell/QelToolInputBinding.h"
+#include "DesktopWorkspace/Shell/QelToolRows.h"
+#include "DesktopWorkspace/Shell/QelToolScreens.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
 #include "HostPlatform/UserDefaults.h"
@@ -186,6 +189,7 @@ QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinato
     m_shownPage = m_workspace.page();
     connect(&m_workspace, &QelModel::changed, this, &QelvarShellView::workspaceChanged);
     connect(&m_workspace, &QelvarWorkspace::pageChanged, this, &QelvarShellView::pageChanged);
+    connect(&m_workspace, &QelvarWorkspace::inputOpenChanged, this, &QelvarShellView::showInputOpen);
     connect(&m_coordinator, &QelModel::changed, this, &QelvarShellView::showCoordinatorPage);
     connect(&QelInputNotice::shared(), &QelInputNotice::messageChanged, this, &QelvarShellView::showNotice);
     showPage();
@@ -238,7 +242,7 @@ void QelvarShellView::installToolEnvironment()
         [this] { return m_workspace.currentTool() ? inputOpen(*m_workspace.currentTool()) : true; },
         [this](bool open) {
             if (const std::optional<ToolKind> tool = m_workspace.currentTool())
-                setInputOpen(*tool, open);
+                m_workspace.setInputOpen(*tool, open);
         }});
     QelEnvironment::set<QelInputIssueKey>(host, QPointer<QelInputIssue>(m_issue));
     // Home posts its status to the same status bar as the tool pages.
@@ -262,6 +266,16 @@ QWidget *QelvarShellView::makeShellActions(QWidget *parent)
     });
     more->menu()->addAction(QStringLiteral("Clear Input"), this, [this] { m_workspace.clearInput(); });
     layout->addWidget(more);
+    auto *sample = new QelBarIcon(QStringLiteral("sample"), QStringLiteral("Load sample"), QStringLiteral("Sample"), bar);
+    sample->setObjectName(QStringLiteral("shell.loadSample"));
+    connect(sample, &QAbstractButton::clicked, this, [this] { m_workspace.loadSample(); });
+    layout->addWidget(sample);
+    if (askAIEnabled()) {
+        auto *askAI = new QelBarIcon(QStringLiteral("ask-ai"), QStringLiteral("Ask AI"), QStringLiteral("Ask AI"), bar);
+        askAI->setObjectName(QStringLiteral("shell.askAI"));
+        connect(askAI, &QAbstractButton::clicked, this, [this] { m_workspace.requestAskAI(); });
+        layout->addWidget(askAI);
+    }
     return bar;
 }
 
@@ -322,15 +336,57 @@ void QelvarShellView::showPage()
         return;
     }
     const ToolKind kind = page.toolKind();
-    QelShellToolPage *toolPage = m_toolPages.value(kind);
-    if (!toolPage) {
-        toolPage = new QelShellToolPage(m_workspace, kind);
-        m_toolPages.insert(kind, toolPage);
-        m_toolHost->addWidget(toolPage);
+    QWidget *screen = m_screens.value(kind);
+    if (!screen) {
+        screen = makeScreen(kind);
+        m_screens.insert(kind, screen);
+        m_toolHost->addWidget(screen);
+        showInputOpen(kind);
     }
-    toolPage->setInputShown(inputOpen(kind));
-    m_toolHost->setCurrentWidget(toolPage);
+    m_toolHost->setCurrentWidget(screen);
     m_pages->setCurrentWidget(m_toolHost);
+}
+
+QWidget *QelvarShellView::makeScreen(ToolKind kind)
+{
+    const QelToolScreens::Make make = QelToolScreens::maker(kind);
+    if (!make)
+        return new QelShellToolPage(m_workspace, kind);
+    auto *copyFlash = new QelCopyFlash(qelClipboard(this));
+    const QelToolScreenContext context{
+        m_workspace,
+        kind,
+        *copyFlash,
+        [this](const QString &text) {
+            m_workspace.json().setText(text);
+            m_workspace.selectTool(ToolKind::json);
+        },
+        [this] { m_workspace.selectTool(ToolKind::jwt); },
+    };
+    QWidget *screen = make(context);
+    copyFlash->setParent(screen);
+    return screen;
+}
+
+QelShellToolPage *QelvarShellView::toolPage(ToolKind kind) const
+{
+    return qobject_cast<QelShellToolPage *>(m_screens.value(kind));
+}
+
+bool QelvarShellView::inputOpen(ToolKind kind) const
+{
+    return m_workspace.inputOpen(kind);
+}
+
+// The screen hides or shows its input, and its input toggles show the new state.
+void QelvarShellView::showInputOpen(ToolKind kind)
+{
+    QWidget *screen = m_screens.value(kind);
+    if (!screen)
+        return;
+    screen->setProperty("inputShown", inputOpen(kind));
+    for (QelInputToggle *toggle : screen->findChildren<QelInputToggle *>())
+        toggle->refresh();
 }
 
 void QelvarShellView::showCoordinatorPage()
@@ -362,8 +418,10 @@ void QelvarShellView::syncPalette()
         if (hadFocus) {
             if (m_workspace.page().isPaste())
                 m_home->editor()->textView()->setFocus();
-            else if (QelShellToolPage *page = m_toolPages.value(m_workspace.page().toolKind()))
+            else if (QelShellToolPage *page = toolPage(m_workspace.page().toolKind()))
                 page->editor()->textView()->setFocus();
+            else if (QWidget *screen = m_screens.value(m_workspace.page().toolKind()))
+                screen->setFocus();
         }
     }
 }
@@ -441,15 +499,6 @@ void QelvarShellView::showNotice()
     alert->open();
 }
 
-void QelvarShellView::setInputOpen(ToolKind kind, bool open)
-{
-    if (inputOpen(kind) == open)
-        return;
-    m_inputOpen.insert(kind, open);
-    if (QelShellToolPage *page = m_toolPages.value(kind))
-        page->setInputShown(open);
-}
-
 void QelvarShellView::pasteIntoCurrentTool()
 {
     const std::optional<ToolKind> tool = m_workspace.currentTool();
@@ -480,7 +529,7 @@ void QelvarShellView::runPaletteEntry(const QelPaletteEntry &entry)
     if (!entry.conversion)
         return;
     const std::optional<ToolKind> tool = m_workspace.currentTool();
-    QString text = tool ? QelToolInputBinding::text(m_workspace, *tool) : m_workspace.paste().text();
+    QString text = tool ? QelToolRows::input(m_workspace, *tool) : m_workspace.paste().text();
     if (text.trimmed().isEmpty()) {
         text = qelClipboard(this).readString().value_or(QString());
         if (text.trimmed().isEmpty())

@@ -66,7 +66,9 @@ public:
 
     QelShellSidebar *sidebar() const { return m_sidebar; }
     QelShellHomePage *homePage() const { return m_home; }
-    QelShellToolPage *toolPage(ToolKind kind) const { return m_toolPages.value(kind); }
+    // The tool's screen once built: its own, or the stand-in page (also as toolPage).
+    QWidget *screen(ToolKind kind) const { return m_screens.value(kind); }
+    QelShellToolPage *toolPage(ToolKind kind) const;
     // The page now on show in the workspace area.
     QWidget *currentPage() const;
     QStackedWidget *toolHost() const { return m_toolHost; }
@@ -78,7 +80,7 @@ public:
     bool askAIOpen() const { return m_askAIOpen; }
     QMessageBox *pasteTooLargeAlert() const { return m_alert; }
     const QList<QelPage> &history() const { return m_history; }
-    bool inputOpen(ToolKind kind) const { return m_inputOpen.value(kind, true); }
+    bool inputOpen(ToolKind kind) const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -97,7 +99,8 @@ private:
     void syncPalette();
     void syncAskAI();
     void showNotice();
-    void setInputOpen(ToolKind kind, bool open);
+    QWidget *makeScreen(ToolKind kind);
+    void showInputOpen(ToolKind kind);
     void openFile(const QUrl &url);
     void chooseFileForTool();
 
@@ -115,7 +118,7 @@ private:
     QStackedWidget *m_pages = nullptr;
     QelShellHomePage *m_home = nullptr;
     QStackedWidget *m_toolHost = nullptr;
-    QHash<ToolKind, QelShellToolPage *> m_toolPages;
+    QHash<ToolKind, QWidget *> m_screens;
     QWidget *m_askAIPanel = nullptr;
     QWidget *m_repairHost = nullptr;
     QelShellStatusBar *m_statusBar = nullptr;
@@ -126,7 +129,6 @@ private:
     QelPage m_shownPage = QelPage::paste();
     QList<QelPage> m_history;
     bool m_goingBack = false;
-    QHash<ToolKind, bool> m_inputOpen;
     int m_seenAskAIRevision = 0;
     int m_seenCloseAIRevision = 0;
     bool m_askAIOpen = false;

@@ -5,6 +5,7 @@
 #include "DesktopWorkspace/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Kit/QelTheme.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
+#include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "HostPlatform/UserDefaults.h"
 
 #include <QStringList>
@@ -35,34 +36,6 @@ QString bareToken(const QString &text)
         token = token.mid(7);
     token.removeIf([](QChar c) { return c.isSpace(); });
     return token;
-}
-
-QString workbenchExtension(ToolKind kind)
-{
-    switch (kind) {
-    case ToolKind::csv:
-        return QStringLiteral("csv");
-    case ToolKind::yaml:
-    case ToolKind::compose:
-    case ToolKind::kubernetes:
-        return QStringLiteral("yaml");
-    case ToolKind::xml:
-        return QStringLiteral("xml");
-    case ToolKind::toml:
-        return QStringLiteral("toml");
-    case ToolKind::markdown:
-        return QStringLiteral("md");
-    case ToolKind::html:
-        return QStringLiteral("html");
-    case ToolKind::jsonSchema:
-    case ToolKind::jsonQuery:
-    case ToolKind::jsonLogs:
-        return QStringLiteral("json");
-    case ToolKind::gitPatch:
-        return QStringLiteral("patch");
-    default:
-        return QStringLiteral("txt");
-    }
 }
 
 } // namespace
@@ -96,10 +69,7 @@ void QelvarWorkspace::pageDidChange()
     if (!m_page.isTool())
         return;
     const ToolKind kind = m_page.toolKind();
-    if (kind == ToolKind::jwt)
-        m_jwt.setMode(0);
-    else if (kind == ToolKind::jwtBuilder)
-        m_jwt.setMode(1);
+    QelToolRows::pageShown(*this, kind);
     recordRecentTool(kind);
 }
 
@@ -153,62 +123,7 @@ void QelvarWorkspace::selectTool(ToolKind kind)
 
 void QelvarWorkspace::openToolWithInput(const QString &input, ToolKind kind)
 {
-    const QString text = input.trimmed();
-    switch (kind) {
-    case ToolKind::json:
-        m_json.setText(text);
-        break;
-    case ToolKind::yaml:
-        m_yaml.setText(text);
-        break;
-    case ToolKind::xml:
-        m_xml.setText(text);
-        break;
-    case ToolKind::jwt:
-    case ToolKind::jwtBuilder:
-        m_jwt.setToken(text);
-        break;
-    case ToolKind::openAPI:
-        m_api.setSpecText(text);
-        break;
-    case ToolKind::curl:
-        m_curl.setText(text);
-        break;
-    case ToolKind::logs:
-        m_logs.replaceInput(text);
-        break;
-    case ToolKind::diff:
-    case ToolKind::structuredDiff:
-        m_diff.setLeft(text);
-        break;
-    case ToolKind::generators:
-    case ToolKind::uuid:
-        m_generators.setInput(text);
-        break;
-    case ToolKind::regex:
-        m_regex.setText(text);
-        break;
-    case ToolKind::certificate:
-        m_certificate.setText(text);
-        break;
-    case ToolKind::crypto:
-        m_crypto.setText(text);
-        break;
-    case ToolKind::base64Inspector:
-        m_base64Inspector.load(text);
-        break;
-    case ToolKind::cron:
-        m_utility.setCronText(text);
-        break;
-    case ToolKind::ocr:
-        break; // takes images, not text
-    default:
-        if (QelUtilityModel::owns(kind))
-            m_utility.setInput(kind, text);
-        else if (QelWorkbenchModel::supportedKinds().contains(kind))
-            m_workbench.setText(text, kind);
-        break;
-    }
+    QelToolRows::receive(*this, kind, input.trimmed());
     selectTool(kind);
 }
 
@@ -288,79 +203,23 @@ void QelvarWorkspace::openFileURL(const QUrl &url)
 void QelvarWorkspace::clearInput()
 {
     HostPlatform::assertMainThread();
-    const std::optional<ToolKind> tool = currentTool();
-    if (!tool) {
+    if (const std::optional<ToolKind> tool = currentTool())
+        QelToolRows::clear(*this, *tool);
+    else
         m_paste.setText({});
-        return;
-    }
-    switch (*tool) {
-    case ToolKind::diff:
-    case ToolKind::structuredDiff:
-        m_diff.clear();
-        break;
-    case ToolKind::logs:
-        m_logs.clearFilters();
-        break;
-    case ToolKind::ocr:
-        m_ocr.clear();
-        break;
-    case ToolKind::openAPI:
-        m_api.setSpecText({});
-        break;
-    default:
-        openToolWithInput({}, *tool);
-        break;
-    }
 }
 
 QString QelvarWorkspace::outputText() const
 {
     const std::optional<ToolKind> tool = currentTool();
-    if (!tool)
-        return {};
-    switch (*tool) {
-    case ToolKind::json:
-        return m_json.outputText();
-    case ToolKind::yaml:
-        return m_yaml.outputText();
-    case ToolKind::xml:
-        return m_xml.outputText();
-    case ToolKind::jwt:
-        return m_jwt.payloadText();
-    case ToolKind::jwtBuilder:
-        return m_jwt.encoded();
-    case ToolKind::openAPI:
-        return m_api.curlCommand();
-    case ToolKind::curl:
-        return m_curl.outputText();
-    case ToolKind::logs:
-        return m_logs.outputText();
-    case ToolKind::diff:
-    case ToolKind::structuredDiff:
-        return m_diff.outputText();
-    case ToolKind::generators:
-        return m_generators.outputText();
-    case ToolKind::regex:
-        return m_regex.outputText();
-    case ToolKind::ocr:
-        return m_ocr.outputText();
-    case ToolKind::crypto:
-        return m_crypto.outputText();
-    case ToolKind::certificate:
-        return m_certificate.outputText();
-    case ToolKind::base64:
-        return m_escape.outputText();
-    case ToolKind::base64Inspector:
-        return m_base64Inspector.outputText();
-    case ToolKind::identifiers:
-        if (m_identifiers.generating())
-            return m_identifiers.ids().join(u'\n');
-        return m_workbench.outputText(*tool);
-    default:
-        if (QelUtilityModel::owns(*tool))
-            return m_utility.outputText(*tool);
-        return m_workbench.outputText(*tool);
-    }
+    return tool ? QelToolRows::output(rowsWorkspace(), *tool) : QString();
+}
+
+QFuture<QString> QelvarWorkspace::outputForSaving()
+{
+    HostPlatform::assertMainThread();
+    const std::optional<ToolKind> tool = currentTool();
+    return tool ? QelToolRows::outputForSaving(*this, *tool) : QtFuture::makeReadyFuture(QString());
 }
 
 void QelvarWorkspace::copyOutput()
@@ -373,88 +232,7 @@ void QelvarWorkspace::copyOutput()
 QString QelvarWorkspace::suggestedOutputFileName() const
 {
     const std::optional<ToolKind> tool = currentTool();
-    if (!tool)
-        return QStringLiteral("Paste.txt");
-    switch (*tool) {
-    case ToolKind::json:
-        return QStringLiteral("Formatted.") + m_json.outputExtension();
-    case ToolKind::jwt:
-    case ToolKind::jwtBuilder:
-        return m_jwt.mode() == 0 ? QStringLiteral("Payload.json") : QStringLiteral("Token.txt");
-    case ToolKind::diff:
-        return QStringLiteral("Changes.patch");
-    case ToolKind::structuredDiff:
-        return QStringLiteral("Changes.json");
-    case ToolKind::openAPI:
-        return QStringLiteral("Request.sh");
-    case ToolKind::curl:
-        return QStringLiteral("Request.") + m_curl.snippetExtension();
-    case ToolKind::logs:
-        return QStringLiteral("Logs.log");
-    case ToolKind::sql:
-        return QStringLiteral("Query.sql");
-    case ToolKind::convert:
-        return QStringLiteral("Converted.json");
-    case ToolKind::environment:
-        return QStringLiteral("Environment.env");
-    case ToolKind::ocr:
-        return m_ocr.view() == QelOCRModel::View::json ? QStringLiteral("Recognised text.json")
-                                                        : QStringLiteral("Recognised text.txt");
-    default:
-        break;
-    }
-    QString name = QelToolInfo::forTool(*tool).name;
-    name.replace(u" & "_qs, u" and "_qs).replace(u'/', u'-');
-    QString extension = QStringLiteral("txt");
-    if (*tool == ToolKind::yaml)
-        extension = m_yaml.outputExtension();
-    else if (*tool == ToolKind::xml)
-        extension = m_xml.outputExtension();
-    else if (QelWorkbenchModel::supportedKinds().contains(*tool))
-        extension = workbenchExtension(*tool);
-    return name + u'.' + extension;
-}
-
-QString QelvarWorkspace::inputText(ToolKind kind) const
-{
-    switch (kind) {
-    case ToolKind::json:
-        return m_json.text();
-    case ToolKind::yaml:
-        return m_yaml.text();
-    case ToolKind::xml:
-        return m_xml.text();
-    case ToolKind::jwt:
-    case ToolKind::jwtBuilder:
-        return m_jwt.token();
-    case ToolKind::openAPI:
-        return m_api.specText();
-    case ToolKind::curl:
-        return m_curl.text();
-    case ToolKind::logs:
-        return m_logs.text();
-    case ToolKind::diff:
-    case ToolKind::structuredDiff:
-        return m_diff.left();
-    case ToolKind::generators:
-        return m_generators.input();
-    case ToolKind::regex:
-        return m_regex.text();
-    case ToolKind::certificate:
-        return m_certificate.text();
-    case ToolKind::crypto:
-        return m_crypto.text();
-    case ToolKind::base64Inspector:
-        return m_base64Inspector.input();
-    case ToolKind::cron:
-        return m_utility.cronText();
-    case ToolKind::ocr:
-        return m_ocr.plainText();
-    default:
-        if (QelUtilityModel::owns(kind))
-            return m_utility.input(kind);
-        return m_workbench.draft(kind).text;
-    }
+    return tool ? QelToolRows::fileName(rowsWorkspace(), *tool) : QStringLiteral("Paste.txt");
 }
 
 std::optional<QelAIInput> QelvarWorkspace::aiInput() const
@@ -462,10 +240,29 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
     const std::optional<ToolKind> tool = currentTool();
     if (!tool)
         return std::nullopt;
-    const QString text = inputText(*tool);
+    const QString text = QelToolRows::input(rowsWorkspace(), *tool);
     if (text.isEmpty())
         return std::nullopt;
     return QelAIInput{tool->rawValue(), {{QStringLiteral("input"), text}}, {}};
+}
+
+void QelvarWorkspace::loadSample()
+{
+    HostPlatform::assertMainThread();
+    const std::optional<ToolKind> tool = currentTool();
+    if (!tool)
+        return;
+    QelToolRows::loadSample(*this, *tool, QDateTime::currentDateTimeUtc());
+    setInputOpen(*tool, true);
+}
+
+void QelvarWorkspace::setInputOpen(ToolKind kind, bool open)
+{
+    if (inputOpen(kind) == open)
+        return;
+    m_inputOpen.insert(kind, open);
+    Q_EMIT inputOpenChanged(kind);
+    Q_EMIT changed();
 }
 
 QList<std::pair<ToolKind, QString>> QelvarWorkspace::orderedTools(const HostPlatform::UserDefaults &defaults)

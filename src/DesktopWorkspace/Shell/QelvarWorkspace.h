@@ -21,6 +21,8 @@
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
+#include <QFuture>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -128,19 +130,30 @@ public:
     void clearInput();
     QString outputText() const;
     void copyOutput();
+    // The current tool's output for Save Output, once the tool has finished what it was
+    // computing; empty when there is nothing to save.
+    QFuture<QString> outputForSaving();
     QString suggestedOutputFileName() const;
     std::optional<QelAIInput> aiInput() const;
+    // Fills the current tool with its built-in sample and opens its input pane.
+    void loadSample();
+
+    // Whether a tool's input pane is shown; every pane starts open.
+    bool inputOpen(ToolKind kind) const { return m_inputOpen.value(kind, true); }
+    void setInputOpen(ToolKind kind, bool open);
 
     // The stored favourites first, then every catalogue row in section order.
     static QList<std::pair<ToolKind, QString>> orderedTools(const HostPlatform::UserDefaults &defaults);
 
 Q_SIGNALS:
     void pageChanged();
+    void inputOpenChanged(ToolKind kind);
 
 private:
     void pageDidChange();
     void recordRecentTool(ToolKind kind);
-    QString inputText(ToolKind kind) const;
+    // The tool rows take the workspace as the owner of their models; their readers change nothing.
+    QelvarWorkspace &rowsWorkspace() const { return const_cast<QelvarWorkspace &>(*this); }
 
     HostPlatform::UserDefaults *m_defaults;
     AppContracts::ClipboardService *m_clipboard = nullptr;
@@ -153,6 +166,7 @@ private:
     int m_askAIRevision = 0;
     int m_closeAIRevision = 0;
     QList<ToolKind> m_recentTools;
+    QHash<ToolKind, bool> m_inputOpen;
 
     QelPasteModel m_paste;
     QelJSONModel m_json{QelJSONModel::Source::json};

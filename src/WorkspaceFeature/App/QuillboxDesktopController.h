@@ -92,7 +92,7 @@ public:
     void showPrivacy() { m_model.showPrivacy(); }
     void clearInput() { m_model.clearInput(); }
     void copyOutput() { m_model.copyOutput(); }
-    QFuture<QString> outputForSaving() const { return m_model.outputForSaving(); }
+    QFuture<QString> outputForSaving() { return m_model.outputForSaving(); }
     QString suggestedOutputFileName() const { return m_model.suggestedOutputFileName(); }
     void toggleWordWrap() { m_model.toggleWordWrap(); }
     bool acceptsFileURL() const { return m_model.acceptsFileURL(); }

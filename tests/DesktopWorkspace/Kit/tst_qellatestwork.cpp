@@ -43,6 +43,7 @@ private Q_SLOTS:
     void overtakenJobIsAskedToStop();
     void equalOutputStillNotifiesValue();
     void destructionWithJobRunningReturnsAtOnce();
+    void whenIdleWaitsForTheNewestPublication();
 };
 
 void TestQelLatestWork::publishesOnlyTheNewestRevision()
@@ -181,6 +182,37 @@ void TestQelLatestWork::destructionWithJobRunningReturnsAtOnce()
     } // must not wait for the job
     gate->open.release();
     QTest::qWait(20); // the orphaned output is delivered to nobody
+}
+
+void TestQelLatestWork::whenIdleWaitsForTheNewestPublication()
+{
+    QelLatestWork<int> work(0);
+    QVERIFY(work.whenIdle().isFinished());
+
+    // Overtaken while computing: idle only once the newest submission is published.
+    auto gate = std::make_shared<Gate>();
+    work.submit(true, gatedJob(gate, 1));
+    QFuture<void> idle = work.whenIdle();
+    int seen = -1;
+    QFuture<void> read = idle.then(&work, [&] { seen = work.value(); });
+    QVERIFY(QTest::qWaitFor([&] { return gate->entered.tryAcquire(); }));
+    auto second = std::make_shared<Gate>();
+    work.submit(true, gatedJob(second, 2));
+    gate->open.release();
+    QVERIFY(QTest::qWaitFor([&] { return second->entered.tryAcquire(); }));
+    QTest::qWait(20);
+    QVERIFY(!idle.isFinished());
+    second->open.release();
+    QVERIFY(QTest::qWaitFor([&] { return read.isFinished(); }));
+    QCOMPARE(seen, 2);
+
+    // A cancel also ends the wait.
+    auto third = std::make_shared<Gate>();
+    work.submit(true, gatedJob(third, 3));
+    QFuture<void> cancelled = work.whenIdle();
+    work.cancel();
+    QVERIFY(cancelled.isFinished());
+    third->open.release();
 }
 
 QTEST_GUILESS_MAIN(TestQelLatestWork)

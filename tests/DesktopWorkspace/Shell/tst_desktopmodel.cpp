@@ -75,6 +75,7 @@ private Q_SLOTS:
     void pasteImageTakesFilesThenBitmapsButNotText();
     void pastedTextOpensWhereDetectionSendsIt();
     void wordWrapTogglePostsTheNotification();
+    void savedOutputIsTheWorkspacesSaveOutput();
     void systemAppearanceIsObservedOnce();
     void shellSchemeFollowsTheTheme_data();
     void shellSchemeFollowsTheTheme();
@@ -334,6 +335,17 @@ void TestDesktopModel::pastedTextOpensWhereDetectionSendsIt()
     QVERIFY(model.workspace().page().isTool(ToolKind::json));
     QVERIFY(!model.workspace().sourceImage().isNull());
     QCOMPARE(model.workspace().sourceImageTool(), std::optional<ToolKind>(ToolKind::json));
+}
+
+void TestDesktopModel::savedOutputIsTheWorkspacesSaveOutput()
+{
+    DesktopModel model(m_defaults.get());
+    QCOMPARE(model.outputForSaving().result(), QString());
+    model.openTool(u"identifiers"_qs);
+    model.workspace().identifiers().setGenerating(true);
+    model.workspace().identifiers().setIds({u"a"_qs, u"b"_qs});
+    QCOMPARE(model.outputForSaving().result(), u"a\nb");
+    QCOMPARE(model.suggestedOutputFileName(), u"UUID - ULID Inspector.txt");
 }
 
 void TestDesktopModel::wordWrapTogglePostsTheNotification()

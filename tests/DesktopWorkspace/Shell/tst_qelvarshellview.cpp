@@ -17,6 +17,8 @@
 #include "DesktopWorkspace/Shell/QelShellStatusBar.h"
 #include "DesktopWorkspace/Shell/QelShellToolPage.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
+#include "DesktopWorkspace/Shell/QelToolSamples.h"
+#include "DesktopWorkspace/Shell/QelToolScreens.h"
 #include "DesktopWorkspace/Shell/QelvarShellView.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
@@ -106,6 +108,8 @@ private Q_SLOTS:
     void inputFactsCountLinesAndBytes();
     void homeTakesTheFocusAndCtrlVFromAnywhere();
     void toolEnvironmentExistsOnlyOnToolPages();
+    void loadSampleFillsTheToolAndShowsItsInput();
+    void toolsWithoutAScreenShowTheStandInPage();
 
 private:
     QelvarShellView &makeView();
@@ -673,6 +677,39 @@ void TestQelvarShellView::toolEnvironmentExistsOnlyOnToolPages()
 
     // Files dropped on the shell go to its file handler.
     QVERIFY(m_dropped.isEmpty());
+}
+
+void TestQelvarShellView::loadSampleFillsTheToolAndShowsItsInput()
+{
+    makeView();
+    m_workspace->selectTool(ToolKind::regex);
+    QelShellToolPage *page = m_view->toolPage(ToolKind::regex);
+    QVERIFY(page);
+    QCOMPARE(m_view->screen(ToolKind::regex), page);
+    m_workspace->setInputOpen(ToolKind::regex, false);
+    QVERIFY(page->inputCard()->isHidden());
+
+    auto *sample = page->findChild<QAbstractButton *>(u"shell.loadSample"_qs);
+    QVERIFY(sample);
+    QCOMPARE(sample->accessibleName().isEmpty() ? sample->toolTip() : sample->accessibleName(), u"Load sample"_qs);
+    QVERIFY(!page->findChild<QWidget *>(u"shell.askAI"_qs)); // no Ask AI where the chat is unavailable
+    sample->click();
+    const QelToolSample expected = QelToolSample::of(ToolKind::regex, QDateTime::currentDateTimeUtc());
+    QCOMPARE(page->editor()->text(), expected.text);
+    QCOMPARE(m_workspace->regex().pattern(), expected.second);
+    QVERIFY(!page->inputCard()->isHidden());
+    QVERIFY(m_view->inputOpen(ToolKind::regex));
+}
+
+void TestQelvarShellView::toolsWithoutAScreenShowTheStandInPage()
+{
+    makeView();
+    for (const QelToolInfo &row : QelToolInfo::ordered()) {
+        m_workspace->selectTool(row.id);
+        QWidget *screen = m_view->screen(row.id);
+        QVERIFY2(screen && m_view->currentPage() == screen, qPrintable(row.id.rawValue()));
+        QCOMPARE(m_view->toolPage(row.id) != nullptr, QelToolScreens::maker(row.id) == nullptr);
+    }
 }
 
 QTEST_MAIN(TestQelvarShellView)

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+class QPainter;
+
 namespace DesktopWorkspace {
 
 // The image-to-text tool's state: one image at a time and what was read from it.
@@ -30,6 +32,10 @@ public:
     void setView(View view) { update(m_view, view); }
 
     QString plainText() const { return {}; }
+
+    // Draws the built-in sample, a small invoice, on a 1000 × 620 canvas with its origin at the
+    // top-left; the item prices add up to the total.
+    static bool sampleInvoice(QPainter &painter);
     QString outputText() const { return plainText(); }
 
 private:

@@ -1,0 +1,399 @@
+#include "DesktopWorkspace/Shell/QelToolRows.h"
+
+#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "DesktopWorkspace/Shell/QelToolInfo.h"
+#include "DesktopWorkspace/Shell/QelToolSamples.h"
+#include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+
+#include <QImage>
+#include <QMessageAuthenticationCode>
+#include <QPainter>
+
+#include <array>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+using W = QelvarWorkspace;
+using K = ToolKind;
+
+// The secret of the sample token, so that the decoder's check of it can succeed.
+constexpr QStringView sampleTokenSecret = u"quillbox-sample-secret";
+
+QByteArray base64URL(const QByteArray &bytes)
+{
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+// An HS256 token of the sample's claims.
+QString sampleToken(const QString &claims)
+{
+    const auto parsed = QelJSON::parse(claims);
+    const QByteArray payload = (parsed ? parsed->toJSONText() : claims).toUtf8();
+    const QByteArray signingInput = base64URL(R"({"alg":"HS256","typ":"JWT"})") + '.' + base64URL(payload);
+    const QByteArray signature = QMessageAuthenticationCode::hash(signingInput, sampleTokenSecret.toUtf8(),
+                                                                  QCryptographicHash::Sha256);
+    return QString::fromLatin1(signingInput + '.' + base64URL(signature));
+}
+
+QImage sampleInvoiceImage()
+{
+    QImage image(1000, 620, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QelOCRModel::sampleInvoice(painter);
+    return image;
+}
+
+QString workbenchExtension(ToolKind kind)
+{
+    switch (kind) {
+    case K::csv:
+        return QStringLiteral("csv");
+    case K::compose:
+    case K::kubernetes:
+        return QStringLiteral("yaml");
+    case K::toml:
+        return QStringLiteral("toml");
+    case K::markdown:
+        return QStringLiteral("md");
+    case K::html:
+        return QStringLiteral("html");
+    case K::jsonSchema:
+    case K::jsonQuery:
+    case K::jsonLogs:
+        return QStringLiteral("json");
+    case K::gitPatch:
+        return QStringLiteral("patch");
+    default:
+        return QStringLiteral("txt");
+    }
+}
+
+QelJSONModel &formatter(W &w, K kind)
+{
+    return kind == K::yaml ? w.yaml() : kind == K::xml ? w.xml() : w.json();
+}
+
+constexpr QelToolRow formatterRow{
+    .input = [](W &w, K k) { return formatter(w, k).text(); },
+    .setInput = [](W &w, K k, const QString &t) { formatter(w, k).setText(t); },
+    .model = [](W &w, K k) -> QelModel & { return formatter(w, k); },
+    .output = [](W &w, K k) { return formatter(w, k).outputText(); },
+    .fileExtension = [](W &w, K k) { return formatter(w, k).outputExtension(); },
+};
+
+constexpr QelToolRow utilityRow{
+    .input = [](W &w, K k) { return w.utility().input(k); },
+    .setInput = [](W &w, K k, const QString &t) { w.utility().setInput(k, t); },
+    .model = [](W &w, K) -> QelModel & { return w.utility(); },
+    .output = [](W &w, K k) { return w.utility().outputText(k); },
+};
+
+constexpr QelToolRow workbenchRow{
+    .input = [](W &w, K k) { return w.workbench().draft(k).text; },
+    .setInput = [](W &w, K k, const QString &t) { w.workbench().setText(t, k); },
+    .model = [](W &w, K) -> QelModel & { return w.workbench(); },
+    .output = [](W &w, K k) { return w.workbench().outputText(k); },
+    .fileExtension = [](W &, K k) { return workbenchExtension(k); },
+    // The whole draft at once, so an open screen of the kind starts over on it.
+    .loadSample =
+        [](W &w, K k, const QDateTime &now) {
+            QelWorkbenchDraft draft;
+            draft.text = QelToolSample::of(k, now).text;
+            w.workbench().setDraft(draft, k);
+        },
+};
+
+struct Entry
+{
+    QList<ToolKind> tools;
+    QelToolRow row;
+};
+
+// The tools with a row of their own; every other tool whose input the utility model keeps
+// takes utilityRow, and every other workbench kind workbenchRow.
+const QList<Entry> &entries()
+{
+    static const QList<Entry> all{
+        {{K::json},
+         [] {
+             QelToolRow row = formatterRow;
+             row.fileName = [](W &w, K) { return QStringLiteral("Formatted.") + w.json().outputExtension(); };
+             return row;
+         }()},
+        {{K::yaml, K::xml}, formatterRow},
+        {{K::jwt, K::jwtBuilder},
+         {
+             .input = [](W &w, K) { return w.jwt().token(); },
+             .setInput = [](W &w, K, const QString &t) { w.jwt().setToken(t); },
+             .model = [](W &w, K) -> QelModel & { return w.jwt(); },
+             .output = [](W &w, K k) { return k == K::jwt ? w.jwt().payloadText() : w.jwt().encoded(); },
+             .fileName = [](W &w, K) { return w.jwt().mode() == 0 ? QStringLiteral("Payload.json") : QStringLiteral("Token.txt"); },
+             .pageShown = [](W &w, K k) { w.jwt().setMode(k == K::jwt ? 0 : 1); },
+             .loadSample = [](W &w, K k, const QDateTime &now) { w.jwt().setToken(sampleToken(QelToolSample::of(k, now).text)); },
+         }},
+        {{K::openAPI},
+         {
+             .input = [](W &w, K) { return w.api().specText(); },
+             .setInput = [](W &w, K, const QString &t) { w.api().setSpecText(t); },
+             .model = [](W &w, K) -> QelModel & { return w.api(); },
+             .output = [](W &w, K) { return w.api().curlCommand(); },
+             // An empty editor, not the built-in document.
+             .clear = [](W &w, K) { w.api().setSpecText({}); },
+             .fileName = [](W &, K) { return QStringLiteral("Request.sh"); },
+             .loadSample =
+                 [](W &w, K k, const QDateTime &now) {
+                     w.api().setSpecText(QelToolSample::of(k, now).text);
+                     w.api().setInputOpen(true);
+                 },
+         }},
+        {{K::curl},
+         {
+             .input = [](W &w, K) { return w.curl().text(); },
+             .setInput = [](W &w, K, const QString &t) { w.curl().setText(t); },
+             .model = [](W &w, K) -> QelModel & { return w.curl(); },
+             .output = [](W &w, K) { return w.curl().outputText(); },
+             .fileName = [](W &w, K) { return QStringLiteral("Request.") + w.curl().snippetExtension(); },
+         }},
+        {{K::logs},
+         {
+             .input = [](W &w, K) { return w.logs().text(); },
+             .setInput = [](W &w, K, const QString &t) { w.logs().replaceInput(t); },
+             .model = [](W &w, K) -> QelModel & { return w.logs(); },
+             .output = [](W &w, K) { return w.logs().outputText(); },
+             .clear = [](W &w, K) { w.logs().clearFilters(); },
+             .fileName = [](W &, K) { return QStringLiteral("Logs.log"); },
+         }},
+        {{K::diff, K::structuredDiff},
+         {
+             .input = [](W &w, K) { return w.diff().left(); },
+             .setInput = [](W &w, K, const QString &t) { w.diff().setLeft(t); },
+             .model = [](W &w, K) -> QelModel & { return w.diff(); },
+             .output = [](W &w, K) { return w.diff().outputText(); },
+             .clear = [](W &w, K) { w.diff().clear(); },
+             .fileName = [](W &, K k) { return k == K::diff ? QStringLiteral("Changes.patch") : QStringLiteral("Changes.json"); },
+             .loadSample =
+                 [](W &w, K k, const QDateTime &now) {
+                     const QelToolSample sample = QelToolSample::of(k, now);
+                     w.diff().setLeft(sample.text);
+                     w.diff().setRight(sample.second);
+                 },
+         }},
+        {{K::generators, K::uuid},
+         {
+             .input = [](W &w, K) { return w.generators().input(); },
+             .setInput = [](W &w, K, const QString &t) { w.generators().setInput(t); },
+             .model = [](W &w, K) -> QelModel & { return w.generators(); },
+             .output = [](W &w, K) { return w.generators().outputText(); },
+         }},
+        {{K::regex},
+         {
+             .input = [](W &w, K) { return w.regex().text(); },
+             .setInput = [](W &w, K, const QString &t) { w.regex().setText(t); },
+             .model = [](W &w, K) -> QelModel & { return w.regex(); },
+             .output = [](W &w, K) { return w.regex().outputText(); },
+             .loadSample =
+                 [](W &w, K k, const QDateTime &now) {
+                     const QelToolSample sample = QelToolSample::of(k, now);
+                     w.regex().setPattern(sample.second);
+                     w.regex().setText(sample.text);
+                 },
+         }},
+        {{K::certificate},
+         {
+             .input = [](W &w, K) { return w.certificate().text(); },
+             .setInput = [](W &w, K, const QString &t) { w.certificate().setText(t); },
+             .model = [](W &w, K) -> QelModel & { return w.certificate(); },
+             .output = [](W &w, K) { return w.certificate().outputText(); },
+         }},
+        {{K::crypto},
+         {
+             .input = [](W &w, K) { return w.crypto().text(); },
+             .setInput = [](W &w, K, const QString &t) { w.crypto().setText(t); },
+             .model = [](W &w, K) -> QelModel & { return w.crypto(); },
+             .output = [](W &w, K) { return w.crypto().outputText(); },
+         }},
+        {{K::base64Inspector},
+         {
+             .input = [](W &w, K) { return w.base64Inspector().input(); },
+             .setInput = [](W &w, K, const QString &t) { w.base64Inspector().load(t); },
+             .model = [](W &w, K) -> QelModel & { return w.base64Inspector(); },
+             .output = [](W &w, K) { return w.base64Inspector().outputText(); },
+         }},
+        // Encode & Escape: the text lives in the utility model, the choices and output in the
+        // escape model.
+        {{K::base64},
+         [] {
+             QelToolRow row = utilityRow;
+             row.output = [](W &w, K) { return w.escape().outputText(); };
+             return row;
+         }()},
+        // The cron expression is the one the date tool's cron mode shares.
+        {{K::cron},
+         {
+             .input = [](W &w, K) { return w.utility().cronText(); },
+             .setInput = [](W &w, K, const QString &t) { w.utility().setCronText(t); },
+             .model = [](W &w, K) -> QelModel & { return w.utility(); },
+             .output = [](W &w, K k) { return w.utility().outputText(k); },
+         }},
+        {{K::sql},
+         [] {
+             QelToolRow row = utilityRow;
+             row.fileName = [](W &, K) { return QStringLiteral("Query.sql"); };
+             return row;
+         }()},
+        {{K::convert},
+         [] {
+             QelToolRow row = utilityRow;
+             row.fileName = [](W &, K) { return QStringLiteral("Converted.json"); };
+             return row;
+         }()},
+        {{K::environment},
+         [] {
+             QelToolRow row = utilityRow;
+             row.fileName = [](W &, K) { return QStringLiteral("Environment.env"); };
+             return row;
+         }()},
+        {{K::identifiers},
+         [] {
+             QelToolRow row = workbenchRow;
+             row.output = [](W &w, K k) {
+                 return w.identifiers().generating() ? w.identifiers().ids().join(u'\n') : w.workbench().outputText(k);
+             };
+             return row;
+         }()},
+        // The image-to-text tool takes images only.
+        {{K::ocr},
+         {
+             .input = [](W &w, K) { return w.ocr().plainText(); },
+             .model = [](W &w, K) -> QelModel & { return w.ocr(); },
+             .receive = [](W &, K, const QString &) {},
+             .output = [](W &w, K) { return w.ocr().outputText(); },
+             .clear = [](W &w, K) { w.ocr().clear(); },
+             .fileName =
+                 [](W &w, K) {
+                     return w.ocr().view() == QelOCRModel::View::json ? QStringLiteral("Recognised text.json")
+                                                                      : QStringLiteral("Recognised text.txt");
+                 },
+             .loadSample = [](W &w, K, const QDateTime &) { w.ocr().load(sampleInvoiceImage(), QStringLiteral("Sample invoice")); },
+         }},
+    };
+    return all;
+}
+
+const std::array<QelToolRow, ToolKind::count> &table()
+{
+    static const auto rows = [] {
+        std::array<QelToolRow, ToolKind::count> built{};
+        std::array<bool, ToolKind::count> taken{};
+        for (const Entry &entry : entries()) {
+            for (ToolKind kind : entry.tools) {
+                Q_ASSERT(!taken[kind]);
+                built[kind] = entry.row;
+                taken[kind] = true;
+            }
+        }
+        for (ToolKind kind : ToolKind::allCases()) {
+            if (taken[kind])
+                continue;
+            if (QelUtilityModel::owns(kind))
+                built[kind] = utilityRow;
+            else if (QelWorkbenchModel::supportedKinds().contains(kind))
+                built[kind] = workbenchRow;
+        }
+        return built;
+    }();
+    return rows;
+}
+
+} // namespace
+
+const QelToolRow &QelToolRows::of(ToolKind kind)
+{
+    return table()[kind];
+}
+
+QString QelToolRows::input(W &w, K kind)
+{
+    const QelToolRow &row = of(kind);
+    return row.input ? row.input(w, kind) : QString();
+}
+
+bool QelToolRows::takesText(K kind)
+{
+    return of(kind).setInput != nullptr;
+}
+
+void QelToolRows::setInput(W &w, K kind, const QString &text)
+{
+    if (const QelToolRow &row = of(kind); row.setInput)
+        row.setInput(w, kind, text);
+}
+
+QelModel &QelToolRows::model(W &w, K kind)
+{
+    const QelToolRow &row = of(kind);
+    return row.model ? row.model(w, kind) : w;
+}
+
+void QelToolRows::receive(W &w, K kind, const QString &trimmed)
+{
+    if (const QelToolRow &row = of(kind); row.receive)
+        row.receive(w, kind, trimmed);
+    else
+        setInput(w, kind, trimmed);
+}
+
+QString QelToolRows::output(W &w, K kind)
+{
+    const QelToolRow &row = of(kind);
+    return row.output ? row.output(w, kind) : QString();
+}
+
+QFuture<QString> QelToolRows::outputForSaving(W &w, K kind)
+{
+    if (const QelToolRow &row = of(kind); row.outputForSaving)
+        return row.outputForSaving(w, kind);
+    return QtFuture::makeReadyFuture(output(w, kind));
+}
+
+QFuture<QString> QelToolRows::outputAfter(QelLatestWorkBase &work, W &w, K kind)
+{
+    return work.whenIdle().then(&w, [&w, kind] { return output(w, kind); });
+}
+
+void QelToolRows::clear(W &w, K kind)
+{
+    if (const QelToolRow &row = of(kind); row.clear)
+        row.clear(w, kind);
+    else
+        receive(w, kind, {});
+}
+
+QString QelToolRows::fileName(W &w, K kind)
+{
+    const QelToolRow &row = of(kind);
+    if (row.fileName)
+        return row.fileName(w, kind);
+    QString name = QelToolInfo::forTool(kind).name;
+    name.replace(u" & "_qs, u" and "_qs).replace(u'/', u'-');
+    return name + u'.' + (row.fileExtension ? row.fileExtension(w, kind) : QStringLiteral("txt"));
+}
+
+void QelToolRows::pageShown(W &w, K kind)
+{
+    if (const QelToolRow &row = of(kind); row.pageShown)
+        row.pageShown(w, kind);
+}
+
+void QelToolRows::loadSample(W &w, K kind, const QDateTime &now)
+{
+    if (const QelToolRow &row = of(kind); row.loadSample)
+        row.loadSample(w, kind, now);
+    else
+        receive(w, kind, QelToolSample::of(kind, now).text);
+}
+
+} // namespace DesktopWorkspace

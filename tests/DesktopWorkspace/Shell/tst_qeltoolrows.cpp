@@ -1,0 +1,253 @@
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "DesktopWorkspace/Shell/QelToolInfo.h"
+#include "DesktopWorkspace/Shell/QelToolRows.h"
+#include "DesktopWorkspace/Shell/QelToolSamples.h"
+#include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "HostPlatform/UserDefaults.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+// Tools that keep their input in one place: loading one tool's sample shows in the other too.
+bool sharesInput(ToolKind a, ToolKind b)
+{
+    static const QList<QList<ToolKind>> groups{
+        {ToolKind::jwt, ToolKind::jwtBuilder},
+        {ToolKind::diff, ToolKind::structuredDiff},
+        {ToolKind::generators, ToolKind::uuid},
+    };
+    for (const QList<ToolKind> &group : groups) {
+        if (group.contains(a) && group.contains(b))
+            return true;
+    }
+    return a == b;
+}
+
+QList<ToolKind> everyTool()
+{
+    QList<ToolKind> tools;
+    for (const QelToolInfo &row : QelToolInfo::ordered())
+        tools.append(row.id);
+    tools.append(ToolKind::uuid);
+    return tools;
+}
+
+QJsonObject tokenPart(const QString &token, int index)
+{
+    const QByteArray part = token.section(u'.', index, index).toLatin1();
+    return QJsonDocument::fromJson(QByteArray::fromBase64(part, QByteArray::Base64UrlEncoding)).object();
+}
+
+} // namespace
+
+class TestQelToolRows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void loadSampleFillsOnlyThatTool_data();
+    void loadSampleFillsOnlyThatTool();
+    void samplesNameExampleDomainsOnly();
+    void sampleTimesCountFromNow();
+    void suggestedFileNames_data();
+    void suggestedFileNames();
+    void saveWaitsForTheToolsPendingWork();
+    void everyToolHasOneRow();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<HostPlatform::UserDefaults> m_defaults;
+    std::unique_ptr<QelvarWorkspace> m_workspace;
+};
+
+void TestQelToolRows::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_defaults = std::make_unique<HostPlatform::UserDefaults>(m_dir->filePath(u"defaults.ini"_qs));
+    m_workspace = std::make_unique<QelvarWorkspace>(m_defaults.get());
+}
+
+void TestQelToolRows::cleanup()
+{
+    m_workspace.reset();
+    m_defaults.reset();
+    m_dir.reset();
+}
+
+void TestQelToolRows::loadSampleFillsOnlyThatTool_data()
+{
+    QTest::addColumn<ToolKind>("tool");
+    for (ToolKind tool : everyTool())
+        QTest::addRow("%s", qPrintable(tool.rawValue())) << tool;
+}
+
+void TestQelToolRows::loadSampleFillsOnlyThatTool()
+{
+    QFETCH(ToolKind, tool);
+    QelvarWorkspace &w = *m_workspace;
+    const QList<ToolKind> tools = ToolKind::allCases();
+    for (ToolKind kind : tools)
+        w.setInputOpen(kind, false);
+    w.selectTool(tool);
+    const ToolKind shown = *w.currentTool();
+
+    w.loadSample();
+
+    if (shown == ToolKind::ocr) {
+        const QImage &invoice = w.ocr().image();
+        QCOMPARE(invoice.size(), QSize(1000, 620));
+        QCOMPARE(w.ocr().imageName(), u"Sample invoice");
+        // White paper with the two grey rules across it, and the drawn text in between.
+        QCOMPARE(invoice.pixel(5, 5), qRgb(255, 255, 255));
+        for (int y : {178, 431})
+            QCOMPARE(invoice.pixel(500, y), qRgb(0xDE, 0xDE, 0xDE));
+        int inked = 0;
+        for (int y = 206; y < 400; ++y)
+            inked += qGray(invoice.pixel(70, y)) < 128 || qGray(invoice.pixel(930, y)) < 128;
+        QVERIFY(inked > 20);
+    } else {
+        QVERIFY(!QelToolRows::input(w, shown).trimmed().isEmpty());
+    }
+    for (ToolKind kind : tools) {
+        QCOMPARE(w.inputOpen(kind), kind == shown);
+        if (!sharesInput(kind, shown))
+            QVERIFY2(QelToolRows::input(w, kind).isEmpty(), qPrintable(kind.rawValue()));
+    }
+    if (shown != ToolKind::ocr)
+        QVERIFY(w.ocr().image().isNull());
+    QCOMPARE(w.page(), QelPage::tool(shown));
+}
+
+void TestQelToolRows::samplesNameExampleDomainsOnly()
+{
+    // A host after a scheme (and any user part) or after the @ of an address.
+    static const QRegularExpression host(uR"((?:[a-z]+://(?:[^@/\s]+@)?|[\w.+-]@)([A-Za-z0-9-]+(?:\.[A-Za-z0-9-]+)*))"_qs);
+    static const QRegularExpression allowed(uR"(^(?:[\w-]+\.)*example\.(?:com|org|net)$|^localhost$)"_qs);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    int hosts = 0;
+    for (ToolKind tool : everyTool()) {
+        const QelToolSample sample = QelToolSample::of(tool, now);
+        const QString text = sample.text + u'\n' + sample.second;
+        QVERIFY2(!text.contains(u"PRIVATE KEY"_qs), qPrintable(tool.rawValue()));
+        for (const QRegularExpressionMatch &match : host.globalMatch(text)) {
+            ++hosts;
+            QVERIFY2(allowed.match(match.captured(1)).hasMatch(),
+                     qPrintable(tool.rawValue() + u": "_qs + match.captured(1)));
+        }
+    }
+    QVERIFY(hosts > 20);
+}
+
+void TestQelToolRows::sampleTimesCountFromNow()
+{
+    const QDateTime now = QDateTime::fromString(u"2030-05-06T07:08:09Z"_qs, Qt::ISODate);
+    const QString logs = QelToolSample::of(ToolKind::logs, now).text;
+    QVERIFY(logs.startsWith(u"2030-05-06T07:03:09.000Z INFO"_qs));
+    QVERIFY(logs.contains(u"2030-05-06T07:08:04.000Z DEBUG"_qs));
+    QVERIFY(QelToolSample::of(ToolKind::identifiers, now).text.startsWith(
+        QStringLiteral("%1").arg(now.toMSecsSinceEpoch(), 12, 16, QLatin1Char('0')).left(8)));
+    QCOMPARE(QelToolSample::of(ToolKind::dateTime, now).text, QString::number(now.toSecsSinceEpoch() - 3600));
+
+    // The token is issued now and good for an hour.
+    QelvarWorkspace &w = *m_workspace;
+    w.selectTool(ToolKind::jwt);
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    w.loadSample();
+    const QString token = w.jwt().token();
+    QCOMPARE(token.count(u'.'), 2);
+    QCOMPARE(tokenPart(token, 0).value(u"alg"_qs).toString(), u"HS256");
+    const QJsonObject claims = tokenPart(token, 1);
+    QCOMPARE(claims.value(u"sub"_qs).toString(), u"user-1042");
+    const qint64 issued = claims.value(u"iat"_qs).toInteger();
+    QVERIFY(issued >= before && issued <= QDateTime::currentSecsSinceEpoch());
+    QCOMPARE(claims.value(u"exp"_qs).toInteger(), issued + 3600);
+}
+
+void TestQelToolRows::suggestedFileNames_data()
+{
+    QTest::addColumn<ToolKind>("tool");
+    QTest::addColumn<std::function<void(QelvarWorkspace &)>>("prepare");
+    QTest::addColumn<QString>("name");
+    const std::function<void(QelvarWorkspace &)> nothing = [](QelvarWorkspace &) {};
+    QTest::addRow("formatter") << ToolKind(ToolKind::json) << nothing << u"Formatted.json"_qs;
+    QTest::addRow("YAML formatter") << ToolKind(ToolKind::yaml) << nothing << u"YAML Formatter.yaml"_qs;
+    QTest::addRow("JWT decoder") << ToolKind(ToolKind::jwt) << nothing << u"Payload.json"_qs;
+    QTest::addRow("JWT builder") << ToolKind(ToolKind::jwtBuilder) << nothing << u"Token.txt"_qs;
+    QTest::addRow("text diff") << ToolKind(ToolKind::diff) << nothing << u"Changes.patch"_qs;
+    QTest::addRow("structured diff") << ToolKind(ToolKind::structuredDiff) << nothing << u"Changes.json"_qs;
+    QTest::addRow("OpenAPI") << ToolKind(ToolKind::openAPI) << nothing << u"Request.sh"_qs;
+    QTest::addRow("curl") << ToolKind(ToolKind::curl) << nothing << u"Request.sh"_qs;
+    QTest::addRow("logs") << ToolKind(ToolKind::logs) << nothing << u"Logs.log"_qs;
+    QTest::addRow("SQL") << ToolKind(ToolKind::sql) << nothing << u"Query.sql"_qs;
+    QTest::addRow("converter") << ToolKind(ToolKind::convert) << nothing << u"Converted.json"_qs;
+    QTest::addRow("image to text") << ToolKind(ToolKind::ocr) << nothing << u"Recognised text.txt"_qs;
+    QTest::addRow("image to text as JSON")
+        << ToolKind(ToolKind::ocr)
+        << std::function<void(QelvarWorkspace &)>([](QelvarWorkspace &w) { w.ocr().setView(QelOCRModel::View::json); })
+        << u"Recognised text.json"_qs;
+    QTest::addRow("ampersand") << ToolKind(ToolKind::crypto) << nothing << u"Hash and Encryption.txt"_qs;
+    QTest::addRow("slash") << ToolKind(ToolKind::identifiers) << nothing << u"UUID - ULID Inspector.txt"_qs;
+    QTest::addRow("workbench extension") << ToolKind(ToolKind::compose) << nothing
+                                         << u"Docker Compose Inspector.yaml"_qs;
+    QTest::addRow("patch") << ToolKind(ToolKind::gitPatch) << nothing << u"Git Patch Viewer.patch"_qs;
+    QTest::addRow("UUID is the generators") << ToolKind(ToolKind::uuid) << nothing << u"Generators.txt"_qs;
+}
+
+void TestQelToolRows::suggestedFileNames()
+{
+    QFETCH(ToolKind, tool);
+    QFETCH(std::function<void(QelvarWorkspace &)>, prepare);
+    QFETCH(QString, name);
+    prepare(*m_workspace);
+    m_workspace->selectTool(tool);
+    QCOMPARE(m_workspace->suggestedOutputFileName(), name);
+}
+
+void TestQelToolRows::saveWaitsForTheToolsPendingWork()
+{
+    QelvarWorkspace &w = *m_workspace;
+    QCOMPARE(w.outputForSaving().result(), QString()); // Home
+
+    // The identifier tool's output is its generated ids, here published by a runner whose
+    // job waits for the test.
+    w.selectTool(ToolKind::identifiers);
+    w.identifiers().setGenerating(true);
+    w.identifiers().setIds({u"first"_qs});
+    QCOMPARE(w.outputForSaving().result(), u"first");
+
+    QelLatestWork<QStringList> work;
+    connect(&work, &QelLatestWorkBase::valueChanged, &w, [&] { w.identifiers().setIds(work.value()); });
+    auto gate = std::make_shared<QSemaphore>();
+    work.submit(true, [gate] {
+        gate->acquire();
+        return QStringList{u"a"_qs, u"b"_qs};
+    });
+    QFuture<QString> saved = QelToolRows::outputAfter(work, w, ToolKind::identifiers);
+    QTest::qWait(20);
+    QVERIFY(!saved.isFinished());
+    gate->release();
+    QVERIFY(QTest::qWaitFor([&] { return saved.isFinished(); }));
+    QCOMPARE(saved.result(), u"a\nb");
+}
+
+void TestQelToolRows::everyToolHasOneRow()
+{
+    // Every tool but the image tool takes typed text and names the model that holds it.
+    for (ToolKind tool : ToolKind::allCases()) {
+        QCOMPARE(QelToolRows::takesText(tool), tool != ToolKind::ocr);
+        QVERIFY2(&QelToolRows::model(*m_workspace, tool) != m_workspace.get(), qPrintable(tool.rawValue()));
+    }
+}
+
+QTEST_MAIN(TestQelToolRows)
+#include "tst_qeltoolrows.moc"
