@@ -18,6 +18,8 @@
 #include "HostPlatform/Text.h"
 
 #include <QLocale>
+
+#include <numeric>
 #include <QTimeZone>
 
 #include <cmath>
@@ -121,13 +123,27 @@ void appendTreeRows(const JsonValue &value, const QString &key, std::optional<in
         for (qsizetype i = 0; i < elements.size(); ++i)
             appendTreeRows(elements.at(i), QString::number(i), id, depth + 1, ranks, rows);
     } else if (value.isObject()) {
-        QStringList names;
-        for (const auto &member : value.toObject())
-            names.append(member.key);
-        std::sort(names.begin(), names.end(),
-                  [&](const QString &a, const QString &b) { return PasteFormat::rankedKeyOrder(a, b, ranks); });
-        for (const QString &name : std::as_const(names))
-            appendTreeRows(*value.find(name), name, id, depth + 1, ranks, rows);
+        // Members in key order, each found by its place rather than by its name, which
+        // would be quadratic in a mapping of thousands of keys. A repeated key shows its
+        // first value, as a look-up by name does.
+        const auto &members = value.toObject();
+        QList<qsizetype> order(members.size());
+        std::iota(order.begin(), order.end(), qsizetype(0));
+        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return PasteFormat::rankedKeyOrder(members[a].key, members[b].key, ranks);
+        });
+        qsizetype runStart = 0;
+        qsizetype shown = 0;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            const QString &key = members[order[i]].key;
+            if (i == 0 || key != members[order[runStart]].key) {
+                runStart = i;
+                shown = order[i];
+                for (qsizetype k = i + 1; k < order.size() && members[order[k]].key == key; ++k)
+                    shown = std::min(shown, order[k]);
+            }
+            appendTreeRows(members[shown].value, key, id, depth + 1, ranks, rows);
+        }
     }
     rows[id].end = int(rows.size());
 }
