@@ -15,12 +15,13 @@
 #include "LogFeature/Engine/LogSummaryRow.h"
 #include "OpenAPIFeature/Engine/YAMLParser.h"
 
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
 #include <QLocale>
+#include <QTimeZone>
 
 #include <numeric>
-#include <QTimeZone>
 
 #include <cmath>
 #include <cstdlib>
@@ -31,6 +32,9 @@ using HostPlatform::JsonValue;
 namespace WorkspaceFeature::PasteAnalyzer {
 
 namespace {
+
+// From this size a YAML report reads and writes on two threads.
+constexpr qsizetype kParallelYAMLReport = 1'000'000;
 
 PasteSection inputSection(const QString &title, const QString &text, bool wraps = true)
 {
@@ -180,7 +184,39 @@ std::optional<PasteReport> yamlLooksLike(const QString &text)
 
 std::expected<PasteReport, PasteError> yamlReport(const QString &text)
 {
-    const auto value = OpenAPIFeature::YAMLParser::parseDocuments(text);
+    // The key order comes from the text alone, so it is read beside the parse.
+    QHash<QString, int> ranks;
+    qint64 separators = 0;
+    const auto readKeyOrder = [&] {
+        const auto keyLine = PasteFormat::regex(yamlKeyLinePattern(), false);
+        for (QStringView line : lineBreakPieces(text)) {
+            if (keyLine) {
+                if (const auto match = keyLine->firstMatch(line)) {
+                    const QString key = trimmedBlanks(match->captured(line, 2)).toString();
+                    if (!ranks.contains(key))
+                        ranks.insert(key, int(ranks.size()));
+                }
+            }
+            const QStringView blankTrimmed = trimmedBlanks(line);
+            if (blankTrimmed == u"---" || blankTrimmed.startsWith(u"--- "))
+                ++separators;
+        }
+    };
+    std::expected<JsonValue, OpenAPIFeature::YAMLParser::Failure> value =
+        std::unexpected(OpenAPIFeature::YAMLParser::Failure{});
+    const bool large = text.size() >= kParallelYAMLReport;
+    if (large) {
+        HostPlatform::runPieces(2, [&](qsizetype piece) {
+            if (piece == 0)
+                value = OpenAPIFeature::YAMLParser::parseDocuments(text);
+            else
+                readKeyOrder();
+        });
+    } else {
+        value = OpenAPIFeature::YAMLParser::parseDocuments(text);
+        if (value)
+            readKeyOrder();
+    }
     if (!value) {
         const QString message = value.error().description();
         PasteReport report = makeReport(u"YAML · invalid"_s, PasteTone::bad, message);
@@ -197,27 +233,20 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     if (!value->isObject() && !value->isArray())
         return std::unexpected(PasteError{u"not a YAML mapping or list"_s});
 
-    QHash<QString, int> ranks;
-    qint64 separators = 0;
-    const auto keyLine = PasteFormat::regex(yamlKeyLinePattern(), false);
-    for (QStringView line : lineBreakPieces(text)) {
-        if (keyLine) {
-            if (const auto match = keyLine->firstMatch(line)) {
-                const QString key = trimmedBlanks(match->captured(line, 2)).toString();
-                if (!ranks.contains(key))
-                    ranks.insert(key, int(ranks.size()));
-            }
-        }
-        const QStringView blankTrimmed = trimmedBlanks(line);
-        if (blankTrimmed == u"---" || blankTrimmed.startsWith(u"--- "))
-            ++separators;
-    }
+    // The tree and the JSON conversion read the same value apart.
     KeyDepthCounts counts;
-    countKeysAndDepth(*value, 0, counts);
+    PasteValueTree tree;
+    QString conversion;
+    HostPlatform::runPieces(large ? 2 : 1, [&](qsizetype piece) {
+        if (piece == 0) {
+            countKeysAndDepth(*value, 0, counts);
+            appendTreeRows(*value, value->isArray() ? u"array"_s : u"object"_s, std::nullopt, 0, ranks, tree.rows);
+        }
+        if (piece == 1 || !large)
+            conversion = PasteFormat::orderedJSON(*value, ranks, 0);
+    });
     const QString root = value->isArray() ? u"array["_s + QString::number(value->toArray().size()) + u"]"_s
                                           : u"object{"_s + QString::number(value->toObject().size()) + u"}"_s;
-    PasteValueTree tree;
-    appendTreeRows(*value, value->isArray() ? u"array"_s : u"object"_s, std::nullopt, 0, ranks, tree.rows);
 
     QString summary = root + u" · "_s + QString::number(counts.keys) + u" keys · depth "_s + QString::number(counts.maxDepth);
     PasteReport report = makeReport(u"YAML"_s, PasteTone::info, summary);
@@ -233,7 +262,7 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
         report.summary = documents + u" documents · "_s + summary;
     }
     report.sections.append(PasteSection{u"YAML"_s, PasteSection::Tree{tree}, text, false, std::nullopt});
-    report.conversion = PasteFormat::orderedJSON(*value, ranks, 0);
+    report.conversion = std::move(conversion);
     return report;
 }
 
