@@ -257,13 +257,18 @@ bool looksLikeMarkdown(QStringView text)
         }
         return false;
     };
+    // A digit, "." or ")", then a blank.
     const auto hasNumberedItemMark = [text] {
+        const auto marks = [text](qsizetype i) {
+            return (text[i - 1].isDigit() || text[i - 1].isLowSurrogate()) && i + 1 < text.size()
+                && text[i + 1].isSpace();
+        };
         for (qsizetype i = text.indexOf(u'.', 1); i > 0; i = text.indexOf(u'.', i + 1)) {
-            if (text[i - 1].isDigit() || text[i - 1].isLowSurrogate())
+            if (marks(i))
                 return true;
         }
         for (qsizetype i = text.indexOf(u')', 1); i > 0; i = text.indexOf(u')', i + 1)) {
-            if (text[i - 1].isDigit() || text[i - 1].isLowSurrogate())
+            if (marks(i))
                 return true;
         }
         return false;
