@@ -199,6 +199,7 @@ void BM_Compose10MB(benchmark::State &state)
         state.counters["yq s"] = yq;
 }
 
+// The argument is the size in kilobytes.
 void BM_DeepYAML(benchmark::State &state)
 {
     // Deeper than the YAML reader goes: it refuses, and the paste reads as text.
@@ -266,7 +267,7 @@ BENCHMARK(BM_JSON20MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Log20MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_JWT1KB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Compose10MB)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DeepYAML)->Arg(40)->Arg(160)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DeepYAML)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DeepJSON)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DeepXML)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Text20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
