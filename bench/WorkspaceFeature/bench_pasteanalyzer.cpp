@@ -1,8 +1,11 @@
-// Classifies and reports three pastes on the analysis worker's code path (limit check,
-// SQL sniff, classification, report) and reports the time to the finished report:
-// a 20 MB JSON document (an object holding an array of user records, pretty-printed),
-// a 20 MB log (timestamped level lines with logfmt fields and some JSON lines) and a
-// 1 KB JWT. Throughput is given in MB/s of pasted UTF-8.
+// Classifies and reports pastes on the analysis worker's code path (limit check, SQL
+// sniff, classification, report) and reports the time to the finished report: a 20 MB
+// JSON document (an object holding an array of user records, pretty-printed), a 20 MB
+// log (timestamped level lines with logfmt fields and some JSON lines), a 1 KB JWT, a
+// 10 MB docker-compose file, documents nested deeply in YAML, JSON and XML at 1, 2 and
+// 4 MB (their times must grow linearly), and 20 MB of plain text. Throughput is given in
+// MB/s of pasted UTF-8. The compose file is also read by `yq .` in the same run, when
+// Debian's yq is installed, and the ratio is printed.
 
 #include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
 
@@ -13,6 +16,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -75,13 +82,93 @@ QString jwtPaste()
     return token;
 }
 
+// Services of a compose file, six levels deep, until the text holds `size` units.
+QString composePaste(qsizetype size)
+{
+    QString text = QStringLiteral("version: \"3.9\"\nservices:\n");
+    for (int i = 0; text.size() < size; ++i) {
+        text += QStringLiteral("  service-%1:\n"
+                               "    image: registry.example.com/team/app-%1:1.%2\n"
+                               "    restart: unless-stopped\n"
+                               "    environment:\n"
+                               "      LOG_LEVEL: info\n"
+                               "      CACHE_URL: redis://cache-%1:6379/0\n"
+                               "    ports:\n"
+                               "      - \"%3:8080\"\n"
+                               "    deploy:\n"
+                               "      resources:\n"
+                               "        limits:\n"
+                               "          cpus: \"0.5\"\n"
+                               "          memory: 256M\n")
+                    .arg(i)
+                    .arg(i % 10)
+                    .arg(10000 + i % 50000);
+    }
+    return text;
+}
+
+// A key on each line, each two spaces deeper than the one before, then a value.
+QString deepYAML(qsizetype size)
+{
+    QString text;
+    for (int depth = 0; text.size() < size; ++depth)
+        text += QString(2 * depth, u' ') + QStringLiteral("k%1:\n").arg(depth);
+    return text.trimmed() + QStringLiteral(" leaf\n");
+}
+
+QString deepJSON(qsizetype size)
+{
+    const qsizetype depth = size / 8;
+    return QStringLiteral("{\"k\": [").repeated(depth) + QStringLiteral("1") + QStringLiteral("]}").repeated(depth);
+}
+
+QString deepXML(qsizetype size)
+{
+    const qsizetype depth = size / 8;
+    return QStringLiteral("<a><b>").repeated(depth / 2) + QStringLiteral("x") + QStringLiteral("</b></a>").repeated(depth / 2);
+}
+
+QString plainText(qsizetype size)
+{
+    static const QString words[] = {QStringLiteral("lorem"), QStringLiteral("ipsum"), QStringLiteral("dolor"),
+                                    QStringLiteral("sit"), QStringLiteral("amet")};
+    QString text;
+    text.reserve(size + 16);
+    for (int i = 0; text.size() < size; ++i) {
+        text += words[i % 5];
+        text += i % 12 == 11 ? u'\n' : u' ';
+    }
+    return text;
+}
+
+// Seconds `yq .` takes to read the file and print it, or a negative number without yq.
+double yqSeconds(const QString &text)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("paste.yaml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    file.write(text.toUtf8());
+    file.close();
+    QProcess yq;
+    yq.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    yq.start(QStringLiteral("yq"), {QStringLiteral("."), path});
+    if (!yq.waitForFinished(600'000) || yq.exitStatus() != QProcess::NormalExit || yq.exitCode() != 0)
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
 void reportPaste(benchmark::State &state, const QString &text, const char *expected)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (auto _ : state) {
         const auto result = PasteAnalysisWorker::run(text, std::nullopt, SQLDialect::automatic, now);
-        if (!result || !*result || !(*result)->report || (*result)->report->label != QLatin1String(expected)) {
-            state.SkipWithError("unexpected report");
+        if (!result || !*result || !(*result)->report || (*result)->report->label != QString::fromUtf8(expected)) {
+            const QString label = result && *result && (*result)->report ? (*result)->report->label : QString();
+            state.SkipWithError(("unexpected report " + label.toStdString()).c_str());
             break;
         }
         benchmark::DoNotOptimize(result);
@@ -101,6 +188,43 @@ void BM_Log20MB(benchmark::State &state)
 {
     static const QString text = logPaste();
     reportPaste(state, text, "Logs");
+}
+
+void BM_Compose10MB(benchmark::State &state)
+{
+    static const QString text = composePaste(10'000'000);
+    reportPaste(state, text, "YAML");
+    static const double yq = yqSeconds(text);
+    if (yq > 0)
+        state.counters["yq s"] = yq;
+}
+
+// The argument is the size in kilobytes.
+void BM_DeepYAML(benchmark::State &state)
+{
+    // Deeper than the YAML reader goes: it refuses, and the paste reads as text.
+    const QString text = deepYAML(state.range(0) * 1000);
+    reportPaste(state, text, "Text");
+}
+
+void BM_DeepJSON(benchmark::State &state)
+{
+    // Deeper than the JSON reader goes: the report is the invalid-JSON one.
+    const QString text = deepJSON(state.range(0) * 1000);
+    reportPaste(state, text, "JSON · invalid");
+}
+
+void BM_DeepXML(benchmark::State &state)
+{
+    // Deeper than libxml2 reads: the report is the located error.
+    const QString text = deepXML(state.range(0) * 1000);
+    reportPaste(state, text, "XML · invalid");
+}
+
+void BM_Text20MB(benchmark::State &state)
+{
+    static const QString text = plainText(kTwentyMB - 400);
+    reportPaste(state, text, "Text");
 }
 
 void BM_JWT1KB(benchmark::State &state)
@@ -142,5 +266,10 @@ BENCHMARK(BM_Log20MB_LogParserAndSummaryRows)->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_JSON20MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Log20MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_JWT1KB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Compose10MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeepYAML)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DeepJSON)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DeepXML)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Text20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -2005,6 +2005,18 @@ constexpr auto plainAscii = [] {
     return table;
 }();
 
+// Writes `u` as a \uXXXX escape.
+template <typename Char>
+void putUnitEscape(Char *&d, char16_t u)
+{
+    *d++ = '\\';
+    *d++ = 'u';
+    *d++ = Char(hexDigits[u >> 12]);
+    *d++ = Char(hexDigits[(u >> 8) & 0xF]);
+    *d++ = Char(hexDigits[(u >> 4) & 0xF]);
+    *d++ = Char(hexDigits[u & 0xF]);
+}
+
 // Escapes only what JSON requires; everything else passes through, so output stays
 // readable UTF-8/UTF-16.
 // Writes the escape of `u` when JSON requires one.
@@ -2024,12 +2036,7 @@ bool putEscape(Char *&d, char16_t u)
     }
     if (u >= 0x20)
         return false;
-    *d++ = '\\';
-    *d++ = 'u';
-    *d++ = '0';
-    *d++ = '0';
-    *d++ = Char(hexDigits[u >> 4]);
-    *d++ = Char(hexDigits[u & 0xF]);
+    putUnitEscape(d, u);
     return true;
 }
 
@@ -2072,14 +2079,21 @@ void putQuotedUtf16(S &sink, QStringView text)
         }
         if (putEscape(d, u))
             continue;
+        // An unpaired surrogate is written as its escape, as JavaScript writes it, so the
+        // text reads back the same once encoded.
+        const bool paired = u >= 0xD800 && u <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF;
+        if (u >= 0xD800 && u <= 0xDFFF && !paired) {
+            putUnitEscape(d, u);
+            continue;
+        }
         if constexpr (sizeof(Char) == 2) {
             *d++ = Char(u);
+            if (paired)
+                *d++ = Char(*p++);
         } else {
             char32_t cp = u;
-            if (u >= 0xD800 && u <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF)
+            if (paired)
                 cp = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (*p++ - 0xDC00);
-            else if (u >= 0xD800 && u <= 0xDFFF)
-                cp = 0xFFFD;
             if (cp < 0x800) {
                 *d++ = Char(0xC0 | (cp >> 6));
                 *d++ = Char(0x80 | (cp & 0x3F));

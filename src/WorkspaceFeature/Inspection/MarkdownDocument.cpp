@@ -5,6 +5,8 @@
 #include "WorkspaceFeature/Inspection/InspectionText.h"
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
 
+#include <functional>
+
 namespace WorkspaceFeature {
 
 using InspectionText::isHorizontalSpace;
@@ -243,21 +245,65 @@ bool looksLikeMarkdown(QStringView text)
         return false;
     if (MarkdownTable::containsTable(text))
         return true;
-    static const QString cues[] = {
-        QStringLiteral("(?m)^ {0,3}(?:`{3,}|~{3,})"),
-        QStringLiteral("(?m)^>\\s+\\S"),
-        QStringLiteral("(?m)^ {0,3}\\d+[.)]\\s+\\S"),
-        QStringLiteral("(?m)^\\s*[-*+]\\s+\\[[ xX]\\]\\s+"),
-        QStringLiteral("(?m)^\\s*\\|?\\s*:?-{3,}:?\\s*\\|\\s*:?-{3,}"),
-        QStringLiteral("(?m)^\\S[^\\n]*\\n(?:={3,}|-{3,})\\s*(?:\\n|$)"),
-        QStringLiteral("\\[[^\\]\\n]+\\]\\(https?://[^\\s)]+\\)"),
-        QStringLiteral("\\*\\*[^*\\n]+\\*\\*|__[^_\\n]+__"),
+    // Each cue comes with what any text it matches must contain, found far faster than
+    // the expression runs: a long paste of another kind skips the expressions it cannot
+    // match.
+    // Looks for the first unit alone, which the string search does far faster than
+    // a search for the whole part.
+    const auto holds = [text](QStringView part) {
+        for (qsizetype i = text.indexOf(part.front()); i >= 0; i = text.indexOf(part.front(), i + 1)) {
+            if (text.sliced(i).startsWith(part))
+                return true;
+        }
+        return false;
     };
-    for (const QString &cue : cues) {
-        if (cueMatches(cue, text))
+    // A digit, "." or ")", then a blank.
+    const auto hasNumberedItemMark = [text] {
+        const auto marks = [text](qsizetype i) {
+            return (text[i - 1].isDigit() || text[i - 1].isLowSurrogate()) && i + 1 < text.size()
+                && text[i + 1].isSpace();
+        };
+        for (qsizetype i = text.indexOf(u'.', 1); i > 0; i = text.indexOf(u'.', i + 1)) {
+            if (marks(i))
+                return true;
+        }
+        for (qsizetype i = text.indexOf(u')', 1); i > 0; i = text.indexOf(u')', i + 1)) {
+            if (marks(i))
+                return true;
+        }
+        return false;
+    };
+    struct Cue
+    {
+        QString pattern;
+        std::function<bool()> mayMatch;
+    };
+    static const QString fence = QStringLiteral("(?m)^ {0,3}(?:`{3,}|~{3,})");
+    static const QString quote = QStringLiteral("(?m)^>\\s+\\S");
+    static const QString numbered = QStringLiteral("(?m)^ {0,3}\\d+[.)]\\s+\\S");
+    static const QString task = QStringLiteral("(?m)^\\s*[-*+]\\s+\\[[ xX]\\]\\s+");
+    // A table's delimiter row. No two quantifiers here can take the same blanks, so a
+    // deeply indented text is read once: two optional runs of blanks side by side
+    // would try every split of every indent.
+    static const QString delimiterRow = QStringLiteral("(?m)^\\s*+(?:\\|\\s*+)?:?-{3,}+:?\\s*+\\|\\s*+:?-{3,}");
+    static const QString underlined = QStringLiteral("(?m)^\\S[^\\n]*\\n(?:={3,}|-{3,})\\s*(?:\\n|$)");
+    static const QString link = QStringLiteral("\\[[^\\]\\n]+\\]\\(https?://[^\\s)]+\\)");
+    static const QString strong = QStringLiteral("\\*\\*[^*\\n]+\\*\\*|__[^_\\n]+__");
+    const Cue cues[] = {
+        {fence, [&] { return holds(u"```") || holds(u"~~~"); }},
+        {quote, [&] { return holds(u">"); }},
+        {numbered, hasNumberedItemMark},
+        {task, [&] { return holds(u"[ ]") || holds(u"[x]") || holds(u"[X]"); }},
+        {delimiterRow, [&] { return holds(u"---") && holds(u"|"); }},
+        {underlined, [&] { return holds(u"===") || holds(u"---"); }},
+        {link, [&] { return holds(u"](http"); }},
+        {strong, [&] { return holds(u"**") || holds(u"__"); }},
+    };
+    for (const Cue &cue : cues) {
+        if (cue.mayMatch() && cueMatches(cue.pattern, text))
             return true;
     }
-    if (cueMatches(QStringLiteral("(?m)^ {0,3}#{1,6}\\s+\\S"), text))
+    if (holds(u"#") && cueMatches(QStringLiteral("(?m)^ {0,3}#{1,6}\\s+\\S"), text))
         return !looksLikeCodeLines(text);
     return false;
 }

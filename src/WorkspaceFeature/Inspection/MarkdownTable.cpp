@@ -88,6 +88,9 @@ std::optional<MarkdownTable::Parsed> MarkdownTable::parse(const QList<QStringVie
 
 bool MarkdownTable::containsTable(QStringView text)
 {
+    // A table starts on a line with a pipe; most texts have none, and need no lines.
+    if (!text.contains(u'|'))
+        return false;
     const QString normalized = InspectionText::normalizingCRLF(text);
     const QList<QStringView> lines = QStringView(normalized).split(u'\n');
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {

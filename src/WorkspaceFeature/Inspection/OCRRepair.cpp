@@ -1,6 +1,5 @@
 #include "WorkspaceFeature/Inspection/OCRRepair.h"
 
-#include "WorkspaceFeature/Inspection/PasteFormat.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -278,7 +277,17 @@ std::optional<QString> joinWrappedToken(QStringView text)
     if (hasForeignTokenCharacter(text))
         return std::nullopt;
 
-    QStringList pieces;
+    // Each line, trimmed of spaces and tabs, must be a run of token characters; the
+    // first line that is not ends the search.
+    const auto isTokenPiece = [](QStringView piece) {
+        return std::all_of(piece.begin(), piece.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'
+                || u == u'-' || u == u'.';
+        });
+    };
+    QString joined;
+    qsizetype pieces = 0;
     qsizetype start = 0;
     auto take = [&](qsizetype end) {
         QStringView piece = text.sliced(start, end - start);
@@ -286,28 +295,25 @@ std::optional<QString> joinWrappedToken(QStringView text)
             piece = piece.sliced(1);
         while (!piece.isEmpty() && (piece.back() == u' ' || piece.back() == u'\t'))
             piece.chop(1);
-        if (!piece.isEmpty())
-            pieces.append(piece.toString());
+        if (piece.isEmpty())
+            return true;
+        if (!isTokenPiece(piece))
+            return false;
+        joined.append(piece);
+        ++pieces;
+        return true;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text.at(i).unicode();
         const bool isBreak = (unit >= 0x0A && unit <= 0x0D) || unit == 0x85 || unit == 0x2028 || unit == 0x2029;
         if (isBreak) {
-            take(i);
+            if (!take(i))
+                return std::nullopt;
             start = i + 1;
         }
     }
-    take(text.size());
-    if (pieces.size() < 2)
+    if (!take(text.size()) || pieces < 2)
         return std::nullopt;
-
-    const auto piecePattern = PasteFormat::regex(uR"(^[A-Za-z0-9_\-.]+$)"_s, false);
-    QString joined;
-    for (const QString &piece : std::as_const(pieces)) {
-        if (!piecePattern || !piecePattern->matchesWhole(piece))
-            return std::nullopt;
-        joined.append(piece);
-    }
     if (joined.count(u'.') != 2)
         return std::nullopt;
     return joined;

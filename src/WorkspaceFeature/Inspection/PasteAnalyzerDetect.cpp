@@ -50,6 +50,18 @@ void forEachPiece(QStringView text, Visit visit)
     }
 }
 
+// A first line such as "2024-05-01 10:00:00,123 INFO  [main] App - Started" or
+// "2024-05-01T10:00:00.5Z [worker-1] WARN retrying".
+bool startsWithTimestampedLevel(QStringView text)
+{
+    if (text.size() < 20 || !text.front().isDigit())
+        return false;
+    return matches(text,
+                   uR"(^\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}:\d{2}(?:[.,]\d+)?(?:Z|[+-]\d{2}:?\d{2})?\s+)"
+                   uR"((?:\[[^\]\r\n]*\]\s+)?(?:TRACE|DEBUG|INFO|NOTICE|WARNING|WARN|ERROR|FATAL|CRITICAL|SEVERE)\b)"_s,
+                   true);
+}
+
 QStringView trimmedSpacesAndTabs(QStringView text)
 {
     while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
@@ -206,7 +218,11 @@ PasteReport detect(const QString &text, const QString &t, const QDateTime &now)
             return logsReport(t, now);
         return jsonReport(t, now);
     }
-    // 12. CSV, from the text as received
+    // 12. CSV, from the text as received. A log whose lines start with a date, a time and a
+    // level word is no table, however its commas line up: Java's and Python's default
+    // layouts write the milliseconds after a comma ("10:00:00,123 INFO").
+    if (startsWithTimestampedLevel(t))
+        return logsReport(t, now);
     if (auto csv = csvReport(text))
         return std::move(*csv);
     // 13. XML

@@ -15,10 +15,13 @@
 #include "LogFeature/Engine/LogSummaryRow.h"
 #include "OpenAPIFeature/Engine/YAMLParser.h"
 
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
 #include <QLocale>
 #include <QTimeZone>
+
+#include <numeric>
 
 #include <cmath>
 #include <cstdlib>
@@ -29,6 +32,9 @@ using HostPlatform::JsonValue;
 namespace WorkspaceFeature::PasteAnalyzer {
 
 namespace {
+
+// From this size a YAML report reads and writes on two threads.
+constexpr qsizetype kParallelYAMLReport = 1'000'000;
 
 PasteSection inputSection(const QString &title, const QString &text, bool wraps = true)
 {
@@ -121,13 +127,27 @@ void appendTreeRows(const JsonValue &value, const QString &key, std::optional<in
         for (qsizetype i = 0; i < elements.size(); ++i)
             appendTreeRows(elements.at(i), QString::number(i), id, depth + 1, ranks, rows);
     } else if (value.isObject()) {
-        QStringList names;
-        for (const auto &member : value.toObject())
-            names.append(member.key);
-        std::sort(names.begin(), names.end(),
-                  [&](const QString &a, const QString &b) { return PasteFormat::rankedKeyOrder(a, b, ranks); });
-        for (const QString &name : std::as_const(names))
-            appendTreeRows(*value.find(name), name, id, depth + 1, ranks, rows);
+        // Members in key order, each found by its place rather than by its name, which
+        // would be quadratic in a mapping of thousands of keys. A repeated key shows its
+        // first value, as a look-up by name does.
+        const auto &members = value.toObject();
+        QList<qsizetype> order(members.size());
+        std::iota(order.begin(), order.end(), qsizetype(0));
+        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return PasteFormat::rankedKeyOrder(members[a].key, members[b].key, ranks);
+        });
+        qsizetype runStart = 0;
+        qsizetype shown = 0;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            const QString &key = members[order[i]].key;
+            if (i == 0 || key != members[order[runStart]].key) {
+                runStart = i;
+                shown = order[i];
+                for (qsizetype k = i + 1; k < order.size() && members[order[k]].key == key; ++k)
+                    shown = std::min(shown, order[k]);
+            }
+            appendTreeRows(members[shown].value, key, id, depth + 1, ranks, rows);
+        }
     }
     rows[id].end = int(rows.size());
 }
@@ -164,7 +184,39 @@ std::optional<PasteReport> yamlLooksLike(const QString &text)
 
 std::expected<PasteReport, PasteError> yamlReport(const QString &text)
 {
-    const auto value = OpenAPIFeature::YAMLParser::parseDocuments(text);
+    // The key order comes from the text alone, so it is read beside the parse.
+    QHash<QString, int> ranks;
+    qint64 separators = 0;
+    const auto readKeyOrder = [&] {
+        const auto keyLine = PasteFormat::regex(yamlKeyLinePattern(), false);
+        for (QStringView line : lineBreakPieces(text)) {
+            if (keyLine) {
+                if (const auto match = keyLine->firstMatch(line)) {
+                    const QString key = trimmedBlanks(match->captured(line, 2)).toString();
+                    if (!ranks.contains(key))
+                        ranks.insert(key, int(ranks.size()));
+                }
+            }
+            const QStringView blankTrimmed = trimmedBlanks(line);
+            if (blankTrimmed == u"---" || blankTrimmed.startsWith(u"--- "))
+                ++separators;
+        }
+    };
+    std::expected<JsonValue, OpenAPIFeature::YAMLParser::Failure> value =
+        std::unexpected(OpenAPIFeature::YAMLParser::Failure{});
+    const bool large = text.size() >= kParallelYAMLReport;
+    if (large) {
+        HostPlatform::runPieces(2, [&](qsizetype piece) {
+            if (piece == 0)
+                value = OpenAPIFeature::YAMLParser::parseDocuments(text);
+            else
+                readKeyOrder();
+        });
+    } else {
+        value = OpenAPIFeature::YAMLParser::parseDocuments(text);
+        if (value)
+            readKeyOrder();
+    }
     if (!value) {
         const QString message = value.error().description();
         PasteReport report = makeReport(u"YAML · invalid"_s, PasteTone::bad, message);
@@ -181,27 +233,20 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     if (!value->isObject() && !value->isArray())
         return std::unexpected(PasteError{u"not a YAML mapping or list"_s});
 
-    QHash<QString, int> ranks;
-    qint64 separators = 0;
-    const auto keyLine = PasteFormat::regex(yamlKeyLinePattern(), false);
-    for (QStringView line : lineBreakPieces(text)) {
-        if (keyLine) {
-            if (const auto match = keyLine->firstMatch(line)) {
-                const QString key = trimmedBlanks(match->captured(line, 2)).toString();
-                if (!ranks.contains(key))
-                    ranks.insert(key, int(ranks.size()));
-            }
-        }
-        const QStringView blankTrimmed = trimmedBlanks(line);
-        if (blankTrimmed == u"---" || blankTrimmed.startsWith(u"--- "))
-            ++separators;
-    }
+    // The tree and the JSON conversion read the same value apart.
     KeyDepthCounts counts;
-    countKeysAndDepth(*value, 0, counts);
+    PasteValueTree tree;
+    QString conversion;
+    HostPlatform::runPieces(large ? 2 : 1, [&](qsizetype piece) {
+        if (piece == 0) {
+            countKeysAndDepth(*value, 0, counts);
+            appendTreeRows(*value, value->isArray() ? u"array"_s : u"object"_s, std::nullopt, 0, ranks, tree.rows);
+        }
+        if (piece == 1 || !large)
+            conversion = PasteFormat::orderedJSON(*value, ranks, 0);
+    });
     const QString root = value->isArray() ? u"array["_s + QString::number(value->toArray().size()) + u"]"_s
                                           : u"object{"_s + QString::number(value->toObject().size()) + u"}"_s;
-    PasteValueTree tree;
-    appendTreeRows(*value, value->isArray() ? u"array"_s : u"object"_s, std::nullopt, 0, ranks, tree.rows);
 
     QString summary = root + u" · "_s + QString::number(counts.keys) + u" keys · depth "_s + QString::number(counts.maxDepth);
     PasteReport report = makeReport(u"YAML"_s, PasteTone::info, summary);
@@ -217,7 +262,7 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
         report.summary = documents + u" documents · "_s + summary;
     }
     report.sections.append(PasteSection{u"YAML"_s, PasteSection::Tree{tree}, text, false, std::nullopt});
-    report.conversion = PasteFormat::orderedJSON(*value, ranks, 0);
+    report.conversion = std::move(conversion);
     return report;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature::PasteAnalyzer {
@@ -30,9 +32,47 @@ QString cutValue(const QString &text)
     return head.toString() + u"…"_s;
 }
 
+// The cut value of `encode(text)`. Each encoding here writes a character as one or more
+// characters and reads nothing ahead, so the first characters of a long text decide
+// the value's first 400 graphemes: only a head of the text is encoded, and the whole
+// text only when that head's encoding comes out too short to tell.
+template <typename Encode>
+QString cutEncoding(const QString &text, Encode encode)
+{
+    constexpr qsizetype kHeadGraphemes = 4 * kValueCut;
+    if (text.size() > 2 * kHeadGraphemes) {
+        const QStringView head = HostPlatform::Text::graphemeSlice(text, 0, kHeadGraphemes);
+        if (head.size() < text.size()) {
+            const QString encoded = encode(head);
+            // A margin past the cut, where the head's encoding may end otherwise than
+            // the whole text's (a closing quote, Base64 padding).
+            if (HostPlatform::Text::graphemeSlice(encoded, 0, kValueCut + 8).size() < encoded.size())
+                return cutValue(encoded);
+        }
+    }
+    return cutValue(encode(QStringView(text)));
+}
+
+QString base64OfUtf8(QStringView text)
+{
+    return QString::fromLatin1(text.toUtf8().toBase64());
+}
+
+// The identifier hint's test: at least eight of A-Z, a-z, 0-9, "_", "-" and ".".
+bool isIdentifierLine(QStringView line)
+{
+    if (line.size() < 8)
+        return false;
+    return std::all_of(line.begin(), line.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'
+            || u == u'-' || u == u'.';
+    });
+}
+
 // Letters, marks and digits of any script stay; everything else becomes %XX of its
 // UTF-8 bytes.
-QString percentEncodedAlphanumerics(const QString &text)
+QString percentEncodedAlphanumerics(QStringView text)
 {
     QString out;
     out.reserve(text.size());
@@ -44,7 +84,7 @@ QString percentEncodedAlphanumerics(const QString &text)
             code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
             width = 2;
         }
-        const QStringView unit = QStringView(text).sliced(i, width);
+        const QStringView unit = text.sliced(i, width);
         if (QChar::isLetterOrNumber(code) || QChar::isMark(code)) {
             out.append(unit);
         } else {
@@ -84,11 +124,12 @@ PasteReport textReport(const QString &text)
             ++words;
         inWord = !space;
     }
-    const QByteArray utf8 = text.toUtf8();
+    // As the text is saved: an unpaired surrogate is written as one byte.
+    const qsizetype bytes = text.toUtf8().size();
 
-    const QString base64 = cutValue(QString::fromLatin1(utf8.toBase64()));
-    const QString url = cutValue(percentEncodedAlphanumerics(text));
-    const QString escaped = cutValue(InspectionText::jsonStringLiteral(text));
+    const QString base64 = cutEncoding(text, base64OfUtf8);
+    const QString url = cutEncoding(text, percentEncodedAlphanumerics);
+    const QString escaped = cutEncoding(text, InspectionText::jsonStringLiteral);
 
     PasteReport report;
     report.label = u"Text"_s;
@@ -98,7 +139,7 @@ PasteReport textReport(const QString &text)
         PasteHighlight{u"Characters"_s, locale.toString(characters), PasteTone::fg},
         PasteHighlight{u"Words"_s, locale.toString(words), PasteTone::fg},
         PasteHighlight{u"Lines"_s, QString::number(lines), PasteTone::fg},
-        PasteHighlight{u"Bytes"_s, PasteFormat::byteSize(utf8.size()), PasteTone::fg},
+        PasteHighlight{u"Bytes"_s, PasteFormat::byteSize(bytes), PasteTone::fg},
     };
     report.sections = {
         PasteSection{u"Text"_s, PasteSection::Text{text, true}, text, false, std::nullopt},
@@ -113,9 +154,6 @@ PasteReport textReport(const QString &text)
 
 QList<PasteSection> identifierHints(const QString &text)
 {
-    const auto identifier = PasteFormat::regex(uR"(^[A-Za-z0-9_\-.]{8,}$)"_s, false);
-    if (!identifier)
-        return {};
     QList<QStringList> groups{QStringList()};
     qsizetype start = 0;
     auto visit = [&](QStringView line) {
@@ -123,7 +161,7 @@ QList<PasteSection> identifierHints(const QString &text)
             line = line.sliced(1);
         while (!line.isEmpty() && (line.back() == u' ' || line.back() == u'\t'))
             line.chop(1);
-        if (identifier->firstMatch(line))
+        if (isIdentifierLine(line))
             groups.last().append(line.toString());
         else if (!groups.last().isEmpty())
             groups.append(QStringList());

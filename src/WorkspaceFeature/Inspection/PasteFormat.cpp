@@ -156,38 +156,69 @@ bool rankedKeyOrder(const QString &a, const QString &b, const QHash<QString, int
     return a < b;
 }
 
-QString orderedJSON(const HostPlatform::JsonValue &value, const QHash<QString, int> &keyRanks, int level)
+namespace {
+
+// Writes into one text, so that a deep document is not copied once for every level
+// above each of its lines.
+void appendOrderedJSON(const HostPlatform::JsonValue &value, const QHash<QString, int> &keyRanks, int level,
+                       QString &out)
 {
-    const QString unit = QStringLiteral("  ");
-    const QString inner = unit.repeated(level + 1);
-    const QString outer = unit.repeated(level);
+    const auto indent = [&out](int depth) { out.append(QString(2 * depth, u' ')); };
     if (value.isObject()) {
         const HostPlatform::JsonValue::Object &object = value.toObject();
-        if (object.isEmpty())
-            return QStringLiteral("{}");
+        if (object.isEmpty()) {
+            out.append(QStringLiteral("{}"));
+            return;
+        }
         QList<const HostPlatform::JsonMember *> members;
+        members.reserve(object.size());
         for (const HostPlatform::JsonMember &member : object)
             members.append(&member);
         std::stable_sort(members.begin(), members.end(), [&](const auto *a, const auto *b) {
             return rankedKeyOrder(a->key, b->key, keyRanks);
         });
-        QStringList texts;
-        for (const HostPlatform::JsonMember *member : std::as_const(members)) {
-            texts.append(inner + compactJSON(HostPlatform::JsonValue(member->key)) + QStringLiteral(": ")
-                         + orderedJSON(member->value, keyRanks, level + 1));
+        out.append(QStringLiteral("{\n"));
+        for (qsizetype i = 0; i < members.size(); ++i) {
+            if (i > 0)
+                out.append(QStringLiteral(",\n"));
+            indent(level + 1);
+            out.append(compactJSON(HostPlatform::JsonValue(members[i]->key)));
+            out.append(QStringLiteral(": "));
+            appendOrderedJSON(members[i]->value, keyRanks, level + 1, out);
         }
-        return QStringLiteral("{\n") + texts.join(QStringLiteral(",\n")) + u'\n' + outer + u'}';
+        out.append(u'\n');
+        indent(level);
+        out.append(u'}');
+        return;
     }
     if (value.isArray()) {
         const HostPlatform::JsonValue::Array &array = value.toArray();
-        if (array.isEmpty())
-            return QStringLiteral("[]");
-        QStringList elements;
-        for (const HostPlatform::JsonValue &element : array)
-            elements.append(inner + orderedJSON(element, keyRanks, level + 1));
-        return QStringLiteral("[\n") + elements.join(QStringLiteral(",\n")) + u'\n' + outer + u']';
+        if (array.isEmpty()) {
+            out.append(QStringLiteral("[]"));
+            return;
+        }
+        out.append(QStringLiteral("[\n"));
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            if (i > 0)
+                out.append(QStringLiteral(",\n"));
+            indent(level + 1);
+            appendOrderedJSON(array[i], keyRanks, level + 1, out);
+        }
+        out.append(u'\n');
+        indent(level);
+        out.append(u']');
+        return;
     }
-    return compactJSON(value);
+    out.append(compactJSON(value));
+}
+
+} // namespace
+
+QString orderedJSON(const HostPlatform::JsonValue &value, const QHash<QString, int> &keyRanks, int level)
+{
+    QString out;
+    appendOrderedJSON(value, keyRanks, level, out);
+    return out;
 }
 
 QString relativeTime(const QDateTime &date, const QDateTime &now)

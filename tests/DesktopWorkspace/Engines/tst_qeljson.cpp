@@ -317,10 +317,15 @@ void TestQelJSON::quote()
             QCOMPARE(QString::fromUtf8(bytes), QelJSON::quote(text));
         }
     }
-    // A lone surrogate cannot be UTF-8; it is written as U+FFFD.
+    // A lone surrogate cannot be UTF-8: it is written as its escape in both encodings, as
+    // JavaScript writes it, so saving the text never turns it into U+FFFD.
+    const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00, 0xDBFF, 0xD83D, 0xDE00, 0xDFFF};
+    const QString loneText = QStringView(lone, 8).toString();
+    const QString escaped = u"\"a\\ud800b\\udc00\\udbff\U0001F600\\udfff\""_qs;
+    QCOMPARE(QelJSON(loneText).toJSONText(), escaped);
     utf8.clear();
-    QelJSON::writeUtf8(QelJSON(QString(QChar(0xD800))), utf8);
-    QCOMPARE(utf8, QByteArray("\"\xEF\xBF\xBD\""));
+    QelJSON::writeUtf8(QelJSON(loneText), utf8);
+    QCOMPARE(utf8, escaped.toUtf8());
 }
 
 void TestQelJSON::writer()

@@ -147,6 +147,24 @@ void tst_PasteAnalyzer::classification_data()
     QTest::addRow("http response with json")
         << u"HTTP/1.1 200 OK\nContent-Type: application/json\n\n{\"a\":1}"_s << u"HTTP Response"_s << QString();
     QTest::addRow("csv") << u"name,age\nalice,30\nbob,25"_s << u"CSV"_s << QString();
+    // Java's and Python's default layouts put a comma before the milliseconds; the rows
+    // below would otherwise read as a three-column table.
+    QTest::addRow("java log with comma milliseconds")
+        << u"2024-05-01 10:00:00,123 INFO  [main] com.example.App - Started, ready\n"
+           "2024-05-01 10:00:01,456 ERROR [main] com.example.App - Failed, retrying"_s
+        << u"Logs"_s << QString();
+    QTest::addRow("python log with comma milliseconds")
+        << u"2024-05-01 10:00:00,123 INFO started\n2024-05-01 10:00:01,456 WARNING slow\n"
+           "2024-05-01 10:00:02,789 INFO done"_s
+        << u"Logs"_s << QString();
+    // Each key two spaces deeper than the one before, past the YAML reader's depth: the
+    // Markdown and YAML checks read such a text once, however deep its indents.
+    QString deepKeys;
+    for (int depth = 0; depth < 300; ++depth)
+        deepKeys += QString(2 * depth, u' ') + u"k"_s + QString::number(depth) + u":\n"_s;
+    QTest::addRow("keys nested past the depth limit") << deepKeys + u"leaf"_s << u"Text"_s << QString();
+    QTest::addRow("csv led by timestamps") << u"2024-05-01 10:00:00,123,ok\n2024-05-01 10:00:01,456,ok"_s
+                                           << u"CSV"_s << QString();
     QTest::addRow("ipv4 cidr") << u"192.168.1.0/24"_s << u"IP / CIDR"_s << QString();
     QTest::addRow("ipv6") << u"2001:db8::1"_s << u"IP / CIDR"_s << QString();
     QTest::addRow("regex") << u"^\\d{3}-\\d{4}$"_s << u"Regex"_s << u"^\\d{3}-\\d{4}$"_s;
