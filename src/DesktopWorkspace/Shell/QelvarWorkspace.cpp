@@ -328,7 +328,7 @@ QString QelvarWorkspace::outputText() const
     case ToolKind::jwt:
         return m_jwt.payloadText();
     case ToolKind::jwtBuilder:
-        return m_jwt.encoded();
+        return m_jwt.encoded().token.value_or(QString());
     case ToolKind::openAPI:
         return m_api.curlCommand();
     case ToolKind::curl:
