@@ -2,20 +2,20 @@
 
 #include "DesktopWorkspace/Engines/QelBytes.h"
 
-#include <QStringDecoder>
 
 namespace DesktopWorkspace {
 
 std::optional<QelJSON> decodeBase64URLJSON(QStringView segment)
 {
     const std::optional<QByteArray> bytes = decodeBase64Lenient(segment);
-    if (!bytes)
+    // A stateless decoder never reports invalid input (it substitutes U+FFFD), so the
+    // bytes are checked themselves, and parsed as they are instead of through UTF-16.
+    if (!bytes || !bytes->isValidUtf8())
         return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(*bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    auto parsed = QelJSON::parse(text);
+    QByteArrayView text = *bytes;
+    if (text.startsWith("\xEF\xBB\xBF")) // a byte-order mark is not part of the text
+        text = text.sliced(3);
+    auto parsed = QelJSON::parseUtf8(text);
     if (!parsed)
         return std::nullopt;
     return std::move(*parsed);
