@@ -42,16 +42,22 @@ QString QelJWTModel::algorithmName() const
 
 QelJWTModel::Decoded QelJWTModel::decoded() const
 {
-    if (m_token.isEmpty())
-        return {};
-    const QList<QStringView> parts = JWTText::segments(m_token);
-    if (parts.size() != 3)
-        return {.error = u"A JWT has three parts separated by dots."_s};
-    auto header = decodeBase64URLJSON(parts[0]);
-    auto payload = header ? decodeBase64URLJSON(parts[1]) : std::nullopt;
-    if (!payload)
-        return {.error = u"Couldn’t decode header or payload."_s};
-    return {std::move(*header), std::move(*payload), {}};
+    if (m_decodedCache && m_decodedCache->first == m_token)
+        return m_decodedCache->second;
+    const auto decode = [this]() -> Decoded {
+        if (m_token.isEmpty())
+            return {};
+        const QList<QStringView> parts = JWTText::segments(m_token);
+        if (parts.size() != 3)
+            return {.error = u"A JWT has three parts separated by dots."_s};
+        auto header = decodeBase64URLJSON(parts[0]);
+        auto payload = header ? decodeBase64URLJSON(parts[1]) : std::nullopt;
+        if (!payload)
+            return {.error = u"Couldn’t decode header or payload."_s};
+        return {std::move(*header), std::move(*payload), {}};
+    };
+    m_decodedCache.emplace(m_token, decode());
+    return m_decodedCache->second;
 }
 
 QString QelJWTModel::payloadText() const
@@ -79,6 +85,14 @@ QList<QelHighlight> QelJWTModel::tokenHighlights(QStringView text)
 }
 
 std::optional<bool> QelJWTModel::isSignatureValid() const
+{
+    VerifyKey key{m_token, m_secret, m_base64VerifySecret, m_verifyAlgorithm};
+    if (!m_verdictCache || m_verdictCache->first != key)
+        m_verdictCache.emplace(std::move(key), checkSignature());
+    return m_verdictCache->second;
+}
+
+std::optional<bool> QelJWTModel::checkSignature() const
 {
     const QList<QStringView> parts = JWTText::segments(m_token);
     if (parts.size() != 3 || m_secret.isEmpty())

@@ -18,9 +18,9 @@ namespace DesktopWorkspace {
 
 // The state of the two token screens: the decoder (mode 0), which splits a pasted token
 // and checks its signature, and the builder (mode 1), which assembles a header and
-// claims and signs them. Everything is computed on the main thread when it is read; the
-// signed token is kept for the inputs it was made from. Secrets and keys are only held
-// in memory, never logged or written anywhere.
+// claims and signs them. Everything is computed on the main thread when it is read, and
+// the decoded token, the verdict and the signed token are kept for the inputs they came
+// from. Secrets and keys are only held in memory, never logged or written anywhere.
 class QelJWTModel : public QelModel
 {
     Q_OBJECT
@@ -127,7 +127,18 @@ private:
         friend bool operator==(const EncodeKey &, const EncodeKey &) = default;
     };
 
+    // What the signature check reads.
+    struct VerifyKey
+    {
+        QString token;
+        QString secret;
+        bool base64VerifySecret = false;
+        std::optional<QString> verifyAlgorithm;
+        friend bool operator==(const VerifyKey &, const VerifyKey &) = default;
+    };
+
     QString algorithmName() const;
+    std::optional<bool> checkSignature() const;
 
     QString m_token;
     QString m_secret;
@@ -140,6 +151,10 @@ private:
     bool m_base64VerifySecret = false;
     std::optional<QString> m_verifyAlgorithm;
     mutable std::optional<std::pair<EncodeKey, Encoded>> m_encodeCache;
+    // The screens read the decoded token and the verdict several times per redraw; each
+    // is kept for the inputs it came from, so a redraw decodes and verifies nothing.
+    mutable std::optional<std::pair<QString, Decoded>> m_decodedCache;
+    mutable std::optional<std::pair<VerifyKey, std::optional<bool>>> m_verdictCache;
 };
 
 } // namespace DesktopWorkspace

@@ -84,6 +84,8 @@ private Q_SLOTS:
         QTest::addRow("remainder of one") << header + u"A."_s + payload + u".x"_s << u"{}"_s << u"{}"_s << undecodable;
         QTest::addRow("payload not JSON") << header + u'.' + segment("nope") + u".x"_s << u"{}"_s << u"{}"_s
                                           << undecodable;
+        QTest::addRow("payload not UTF-8") << header + u'.' + segment("{\"a\":\"\xC0\xAF\"}") + u".x"_s << u"{}"_s
+                                           << u"{}"_s << undecodable;
     }
 
     void decoding()
@@ -233,6 +235,30 @@ private Q_SLOTS:
             model.setVerifyAlgorithm(verifyAlgorithm);
         QCOMPARE(model.isSignatureValid(), verdict);
         QCOMPARE(model.verification(), explanation);
+    }
+
+    // The verdict is kept between reads, but never past a change of what it depends on.
+    void verdictFollowsItsInputs()
+    {
+        QelJWTModel model;
+        model.setToken(hs256Token(R"({"alg":"HS256"})", "k3y"));
+        model.setSecret(u"k3y"_s);
+        QCOMPARE(model.isSignatureValid(), true);
+        model.setSecret(u"key"_s);
+        QCOMPARE(model.isSignatureValid(), false);
+        model.setSecret(u"k3y"_s);
+        model.setVerifyAlgorithm(u"HS384"_s);
+        QCOMPARE(model.isSignatureValid(), false);
+        model.setVerifyAlgorithm(std::nullopt);
+        model.setBase64VerifySecret(true);
+        QCOMPARE(model.isSignatureValid(), false);
+        model.setBase64VerifySecret(false);
+        QCOMPARE(model.isSignatureValid(), true);
+        model.setToken(hs256Token(R"({"alg":"HS256"})", "other"));
+        QCOMPARE(model.isSignatureValid(), false);
+        QCOMPARE(model.decoded().header.find(u"alg")->toString(), u"HS256"_s);
+        model.setToken(u"x"_s);
+        QCOMPARE(model.decoded().error, u"A JWT has three parts separated by dots."_s);
     }
 
     void encodeErrors_data()
