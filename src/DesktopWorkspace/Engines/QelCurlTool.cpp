@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Engines/QelBytes.h"
 
+#include <QStringDecoder>
 
 namespace DesktopWorkspace {
 
