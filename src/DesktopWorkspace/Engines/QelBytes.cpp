@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace DesktopWorkspace {
@@ -22,11 +23,24 @@ QString withoutWhiteSpace(QStringView text)
     return result;
 }
 
-bool isBase64Character(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/';
-}
+// What each ASCII character is to lenient Base64: a sextet value (both alphabets), or one of these.
+constexpr qint8 invalid = -1, skipped = -2, pad = -3;
+constexpr std::array<qint8, 128> base64Values = [] {
+    std::array<qint8, 128> values{};
+    values.fill(invalid);
+    for (int i = 0; i < 26; ++i) {
+        values['A' + i] = qint8(i);
+        values['a' + i] = qint8(26 + i);
+    }
+    for (int i = 0; i < 10; ++i)
+        values['0' + i] = qint8(52 + i);
+    values['+'] = values['-'] = 62;
+    values['/'] = values['_'] = 63;
+    values['='] = pad;
+    for (char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        values[uchar(c)] = skipped;
+    return values;
+}();
 
 int hexValue(QChar c)
 {
@@ -44,22 +58,38 @@ int hexValue(QChar c)
 
 std::optional<QByteArray> decodeBase64Lenient(QStringView text)
 {
-    QString body = withoutWhiteSpace(text);
-    body.replace(u'-', u'+').replace(u'_', u'/');
+    // One pass over the text: megabyte token segments come through here on every edit.
+    QByteArray bytes(text.size() / 4 * 3 + 3, Qt::Uninitialized);
+    auto *out = reinterpret_cast<uchar *>(bytes.data());
+    quint32 bits = 0;
+    int bitCount = 0;
+    qsizetype sextets = 0;
     qsizetype padding = 0;
-    while (padding < body.size() && body.at(body.size() - 1 - padding) == u'=')
-        ++padding;
-    body.chop(padding);
-    if (body.size() % 4 == 1 || padding > 2)
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const qint8 value = u < 128 ? base64Values[u] : c.isSpace() ? skipped : invalid;
+        if (value == skipped)
+            continue;
+        if (value == pad) {
+            ++padding;
+            continue;
+        }
+        // Only white space and more "=" may follow the padding.
+        if (value == invalid || padding > 0)
+            return std::nullopt;
+        bits = bits << 6 | quint32(value);
+        bitCount += 6;
+        ++sextets;
+        if (bitCount >= 8) {
+            bitCount -= 8;
+            *out++ = uchar(bits >> bitCount);
+            bits &= (1u << bitCount) - 1;
+        }
+    }
+    if (sextets % 4 == 1 || padding > 2)
         return std::nullopt;
-    if (!std::all_of(body.cbegin(), body.cend(), isBase64Character))
-        return std::nullopt;
-    while (body.size() % 4 != 0)
-        body.append(u'=');
-    auto decoded = QByteArray::fromBase64Encoding(body.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return *decoded;
+    bytes.truncate(out - reinterpret_cast<const uchar *>(bytes.constData()));
+    return bytes;
 }
 
 std::optional<QByteArray> decodeHex(QStringView text)

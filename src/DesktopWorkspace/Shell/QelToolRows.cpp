@@ -7,7 +7,6 @@
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 
 #include <QImage>
-#include <QMessageAuthenticationCode>
 #include <QPainter>
 
 #include <array>
@@ -22,20 +21,10 @@ using K = ToolKind;
 // The secret of the sample token, so that the decoder's check of it can succeed.
 constexpr QStringView sampleTokenSecret = u"quillbox-sample-secret";
 
-QByteArray base64URL(const QByteArray &bytes)
-{
-    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
-
-// An HS256 token of the sample's claims.
+// An HS256 token of the sample's claims, signed as the builder signs it.
 QString sampleToken(const QString &claims)
 {
-    const auto parsed = QelJSON::parse(claims);
-    const QByteArray payload = (parsed ? parsed->toJSONText() : claims).toUtf8();
-    const QByteArray signingInput = base64URL(R"({"alg":"HS256","typ":"JWT"})") + '.' + base64URL(payload);
-    const QByteArray signature = QMessageAuthenticationCode::hash(signingInput, sampleTokenSecret.toUtf8(),
-                                                                  QCryptographicHash::Sha256);
-    return QString::fromLatin1(signingInput + '.' + base64URL(signature));
+    return QelJWTModel::encode(claims, {}, u"HS256", sampleTokenSecret, false).token.value_or(QString());
 }
 
 QImage sampleInvoiceImage()
@@ -129,7 +118,7 @@ const QList<Entry> &entries()
              .input = [](W &w, K) { return w.jwt().token(); },
              .setInput = [](W &w, K, const QString &t) { w.jwt().setToken(t); },
              .model = [](W &w, K) -> QelModel & { return w.jwt(); },
-             .output = [](W &w, K k) { return k == K::jwt ? w.jwt().payloadText() : w.jwt().encoded(); },
+             .output = [](W &w, K k) { return k == K::jwt ? w.jwt().payloadText() : w.jwt().encoded().token.value_or(QString()); },
              .fileName = [](W &w, K) { return w.jwt().mode() == 0 ? QStringLiteral("Payload.json") : QStringLiteral("Token.txt"); },
              .pageShown = [](W &w, K k) { w.jwt().setMode(k == K::jwt ? 0 : 1); },
              .loadSample = [](W &w, K k, const QDateTime &now) { w.jwt().setToken(sampleToken(QelToolSample::of(k, now).text)); },

@@ -26,6 +26,26 @@ private Q_SLOTS:
         QTest::addRow("= inside") << "SGV=sbG8" << refused;
         QTest::addRow("non-ASCII letter") << "SGVsbG8é" << refused;
         QTest::addRow("empty") << "" << std::optional<QByteArray>(QByteArray());
+        QTest::addRow("no-break space") << u"SGVs\u00A0bG8="_qs << std::optional<QByteArray>("Hello");
+        QTest::addRow("spaced padding") << "SGVsbA= \n=" << std::optional<QByteArray>("Hell");
+        QTest::addRow("letter after =") << "SGVsbA=x" << refused;
+        QTest::addRow("only padding") << "==" << std::optional<QByteArray>(QByteArray());
+        QTest::addRow("standard alphabet") << "+/8=" << std::optional<QByteArray>(QByteArray::fromHex("fbff"));
+    }
+
+    // Every length and both alphabets, padded or not, against Qt's encoder.
+    void base64RoundTrip()
+    {
+        QByteArray bytes;
+        for (int n = 0; n < 70; ++n) {
+            const QByteArray::Base64Options forms[] = {QByteArray::Base64Encoding, QByteArray::Base64UrlEncoding,
+                                                       QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals};
+            for (const auto options : forms) {
+                const QString text = QString::fromLatin1(bytes.toBase64(options));
+                QCOMPARE(decodeBase64Lenient(text), std::optional(bytes));
+            }
+            bytes.append(char(n * 37 + 11));
+        }
     }
 
     void base64()

@@ -1,0 +1,138 @@
+// The builder side of the token model: header assembly, encoding and signing, and the
+// hand-over to the decoder.
+
+#include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
+
+#include "DesktopWorkspace/Engines/QelBytes.h"
+#include "DesktopWorkspace/Engines/QelStreamingHash.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTSigner.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTText_p.h"
+
+using namespace Qt::StringLiterals;
+
+namespace DesktopWorkspace {
+
+namespace {
+
+QString compactSegment(const QelJSON &value)
+{
+    QByteArray json;
+    QelJSON::writeUtf8(value, json);
+    return JWTText::base64URL(json);
+}
+
+// The object claims text stands for, or why there is none (empty when the text is blank).
+std::expected<QelJSON, QString> payloadObject(QStringView claims)
+{
+    const QStringView trimmed = claims.trimmed();
+    if (trimmed.isEmpty())
+        return std::unexpected(QString());
+    auto payload = QelJSON::parse(trimmed);
+    if (!payload)
+        return std::unexpected(u"Payload: "_s + payload.error().message);
+    if (!payload->isObject())
+        return std::unexpected(u"The payload must be a JSON object"_s);
+    return std::move(*payload);
+}
+
+} // namespace
+
+std::expected<QelJSON, QelJSONError> QelJWTModel::buildHeader(QStringView headerText, QStringView algorithm)
+{
+    const QStringView trimmed = headerText.trimmed();
+    QelJSON::Object members;
+    if (trimmed.isEmpty()) {
+        members.append({u"typ"_s, QelJSON(u"JWT"_s)});
+    } else {
+        auto parsed = QelJSON::parse(trimmed);
+        if (!parsed)
+            return std::unexpected(parsed.error());
+        if (!parsed->isObject())
+            return std::unexpected(QelJSONError{u"The header must be a JSON object"_s});
+        members = parsed->toObject();
+        members.removeIf([](const QelJSON::Member &member) { return member.key == u"alg"; });
+    }
+    members.prepend({u"alg"_s, QelJSON(algorithm)});
+    return QelJSON(std::move(members));
+}
+
+QelJWTModel::Encoded QelJWTModel::encode(QStringView claims, QStringView headerText, QStringView algorithm,
+                                         QStringView key, bool base64Key)
+{
+    const auto payload = payloadObject(claims);
+    if (!payload)
+        return {std::nullopt, payload.error()};
+    const auto header = buildHeader(headerText, algorithm);
+    if (!header)
+        return {std::nullopt, u"Header: "_s + header.error().message};
+    if (key.isEmpty()) {
+        if (algorithm.startsWith(u"HS"))
+            return {std::nullopt, u"Enter the HMAC secret to sign with"_s};
+        return {std::nullopt, u"Paste a PEM private key to sign "_s.append(algorithm)};
+    }
+
+    const QString signingInput = compactSegment(*header) + u'.' + compactSegment(*payload);
+    QByteArray signature;
+    if (base64Key && algorithm.startsWith(u"HS")) {
+        const auto secret = decodeBase64Lenient(key);
+        if (!secret)
+            return {std::nullopt, u"The secret isn’t valid Base64"_s};
+        signature = hmacBytes(u"SHA-"_s.append(algorithm.right(3)), *secret, signingInput.toUtf8());
+    } else {
+        auto signed_ = QelJWTSigner::sign(algorithm, signingInput, key);
+        if (!signed_)
+            return {std::nullopt, signed_.error().message};
+        signature = std::move(*signed_);
+    }
+    return {signingInput + u'.' + JWTText::base64URL(signature), {}};
+}
+
+QelJWTModel::Encoded QelJWTModel::encoded() const
+{
+    EncodeKey key{m_claims, m_algorithm, m_signingKey, m_header, m_base64Secret};
+    if (m_encodeCache && m_encodeCache->first == key)
+        return m_encodeCache->second;
+    Encoded result = encode(m_claims, m_header, algorithmName(), m_signingKey, m_base64Secret);
+    m_encodeCache.emplace(std::move(key), result);
+    return result;
+}
+
+std::optional<QString> QelJWTModel::unsignedToken() const
+{
+    const auto payload = payloadObject(m_claims);
+    if (!payload)
+        return std::nullopt;
+    const auto header = buildHeader(m_header, algorithmName());
+    if (!header)
+        return std::nullopt;
+    return compactSegment(*header) + u'.' + compactSegment(*payload);
+}
+
+QList<QelToken> QelJWTModel::coloredToken(QStringView token)
+{
+    QList<QelToken> runs;
+    qsizetype index = 0;
+    for (QStringView segment : token.split(u'.')) {
+        if (index > 0)
+            runs.append({u"."_s, QelTone(QelTone::Dim2)});
+        runs.append({segment.toString(), JWTText::segmentTone(index)});
+        ++index;
+    }
+    return runs;
+}
+
+void QelJWTModel::openInDecoder()
+{
+    const Encoded built = encoded();
+    if (!built.token)
+        return;
+    setToken(*built.token);
+    if (algorithmName().startsWith(u"HS")) {
+        setSecret(m_signingKey);
+        setBase64VerifySecret(m_base64Secret);
+    }
+    setMode(0);
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,146 @@
+// The decoder side of the token model: decoding, colours and the signature check.
+
+#include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
+
+#include "DesktopWorkspace/Engines/QelBytes.h"
+#include "DesktopWorkspace/Engines/QelCurlTool.h"
+#include "DesktopWorkspace/Engines/QelStreamingHash.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTSigner.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTText_p.h"
+
+using namespace Qt::StringLiterals;
+
+namespace DesktopWorkspace {
+
+namespace {
+
+// The header's "alg" when the first segment decodes to an object whose "alg" is a string.
+std::optional<QString> headerAlgorithm(QStringView segment)
+{
+    const auto header = decodeBase64URLJSON(segment);
+    if (!header)
+        return std::nullopt;
+    const auto alg = QelJSON::valueForKey(*header, u"alg");
+    if (!alg || !alg->isString())
+        return std::nullopt;
+    return alg->toString();
+}
+
+} // namespace
+
+void QelJWTModel::setToken(const QString &token)
+{
+    if (update(m_token, token))
+        update(m_verifyAlgorithm, std::nullopt);
+}
+
+QString QelJWTModel::algorithmName() const
+{
+    return qelJWTAlgorithmName(m_algorithm);
+}
+
+QelJWTModel::Decoded QelJWTModel::decoded() const
+{
+    if (m_decodedCache && m_decodedCache->first == m_token)
+        return m_decodedCache->second;
+    const auto decode = [this]() -> Decoded {
+        if (m_token.isEmpty())
+            return {};
+        const QList<QStringView> parts = JWTText::segments(m_token);
+        if (parts.size() != 3)
+            return {.error = u"A JWT has three parts separated by dots."_s};
+        auto header = decodeBase64URLJSON(parts[0]);
+        auto payload = header ? decodeBase64URLJSON(parts[1]) : std::nullopt;
+        if (!payload)
+            return {.error = u"Couldn’t decode header or payload."_s};
+        return {std::move(*header), std::move(*payload), {}};
+    };
+    m_decodedCache.emplace(m_token, decode());
+    return m_decodedCache->second;
+}
+
+QString QelJWTModel::payloadText() const
+{
+    QString text;
+    QelJSON::write(decoded().payload, text, u"  ");
+    return text;
+}
+
+QList<QelHighlight> QelJWTModel::tokenHighlights(QStringView text)
+{
+    QList<QelHighlight> spans;
+    qsizetype offset = 0;
+    qsizetype index = 0;
+    for (QStringView segment : text.split(u'.')) {
+        if (index > 0) {
+            spans.append({offset, 1, QelTone(QelTone::Dim3), std::nullopt, 1.0});
+            ++offset;
+        }
+        spans.append({offset, segment.size(), JWTText::segmentTone(index), std::nullopt, 1.0});
+        offset += segment.size();
+        ++index;
+    }
+    return spans;
+}
+
+std::optional<bool> QelJWTModel::isSignatureValid() const
+{
+    VerifyKey key{m_token, m_secret, m_base64VerifySecret, m_verifyAlgorithm};
+    if (!m_verdictCache || m_verdictCache->first != key)
+        m_verdictCache.emplace(std::move(key), checkSignature());
+    return m_verdictCache->second;
+}
+
+std::optional<bool> QelJWTModel::checkSignature() const
+{
+    const QList<QStringView> parts = JWTText::segments(m_token);
+    if (parts.size() != 3 || m_secret.isEmpty())
+        return std::nullopt;
+    const std::optional<QString> name = m_verifyAlgorithm ? m_verifyAlgorithm : headerAlgorithm(parts[0]);
+    if (!name)
+        return std::nullopt;
+
+    QByteArray key = m_secret.toUtf8();
+    if (m_base64VerifySecret && name->startsWith(u"HS")) {
+        auto decodedKey = decodeBase64Lenient(m_secret);
+        if (!decodedKey)
+            return std::nullopt;
+        key = std::move(*decodedKey);
+    }
+    const QString signingInput = parts[0].toString().append(u'.').append(parts[1]);
+
+    if (isJWTHMACName(*name)) {
+        const QByteArray code = hmacBytes(u"SHA-"_s + name->right(3), key, signingInput.toUtf8());
+        // Compared as text: a padded or standard-alphabet signature is not this token's.
+        return JWTText::base64URL(code) == parts[2];
+    }
+    const auto signature = decodeBase64Lenient(parts[2]);
+    if (!signature)
+        return false;
+    return QelJWTSigner::verify(*name, signingInput, *signature, m_secret);
+}
+
+QString QelJWTModel::verification() const
+{
+    const QList<QStringView> parts = JWTText::segments(m_token);
+    const std::optional<QString> name = parts.size() == 3 ? headerAlgorithm(parts[0]) : std::nullopt;
+    if (!name)
+        return u"Paste a complete token"_s;
+    if (isJWTPublicKeyName(*name)) {
+        if (m_secret.isEmpty())
+            return u"Paste the issuer’s public key or certificate (PEM) to verify "_s + *name;
+        if (!QelJWTSigner::parsePEM(m_secret))
+            return u"That isn’t a PEM public key or certificate"_s;
+        if (isSignatureValid().has_value())
+            return {};
+        return u"This key doesn’t fit "_s + *name;
+    }
+    if (isJWTHMACName(*name))
+        return m_secret.isEmpty() ? u"Enter the HMAC secret to verify"_s : QString();
+    if (*name == u"none")
+        return u"Unsigned token (alg: none)"_s;
+    return *name + u" isn’t supported"_s;
+}
+
+} // namespace DesktopWorkspace
