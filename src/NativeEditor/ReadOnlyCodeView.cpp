@@ -1,0 +1,283 @@
+#include "NativeEditor/ReadOnlyCodeView.h"
+
+#include "NativeEditor/LineFeeds.h"
+#include "NativeEditor/SyntaxColors.h"
+#include "NativeEditor/SyntaxTokens.h"
+
+#include "DesignSystem/CraftelAppearance.h"
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace NativeEditor {
+
+namespace {
+
+constexpr qsizetype layoutCacheLimit = 2048;
+
+bool colorsTokens(EditorLanguage language)
+{
+    return language == EditorLanguage::json || language == EditorLanguage::yaml || language == EditorLanguage::logs;
+}
+
+} // namespace
+
+ReadOnlyCodeView::ReadOnlyCodeView(const QString& text, const EditorConfiguration& configuration, QWidget* parent)
+    : QAbstractScrollArea(parent), m_text(text), m_configuration(configuration)
+{
+    setAccessibleName(tr("Code output"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(configuration.wrapsLines ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    const qreal size = std::isfinite(configuration.fontSize) && configuration.fontSize > 0 ? configuration.fontSize : 13;
+    setFont(DesignSystem::CraftelFont::monospaced(size));
+
+    appendLineFeedStarts(m_lineStarts, m_text);
+    m_segments.reserve(m_lineStarts.size());
+    for (qsizetype line = 0; line < m_lineStarts.size(); ++line) {
+        const qsizetype start = m_lineStarts[line];
+        const qsizetype end = line + 1 < m_lineStarts.size() ? m_lineStarts[line + 1] - 1 : m_text.size();
+        qsizetype from = start;
+        do {
+            const qsizetype length = std::min(end - from, segmentLimit);
+            m_segments.push_back({from, length, int(line), from == start});
+            from += length;
+        } while (from < end);
+    }
+    relayout();
+}
+
+ReadOnlyCodeView::~ReadOnlyCodeView() = default;
+
+QStringView ReadOnlyCodeView::line(int line) const
+{
+    const qsizetype start = m_lineStarts[line];
+    const qsizetype end = line + 1 < m_lineStarts.size() ? m_lineStarts[line + 1] - 1 : m_text.size();
+    return QStringView(m_text).sliced(start, end - start);
+}
+
+QList<QTextLayout::FormatRange> ReadOnlyCodeView::lineFormats(int line) const
+{
+    return layoutOf(segmentOf(line))->formats();
+}
+
+QRectF ReadOnlyCodeView::lineRect(int line) const
+{
+    const int first = segmentOf(line);
+    int last = first;
+    while (last + 1 < int(m_segments.size()) && !m_segments[last + 1].startsLine)
+        ++last;
+    const qreal top = segmentTop(first) - verticalScrollBar()->value();
+    const qreal bottom = segmentTop(last) + segmentHeight(last) - verticalScrollBar()->value();
+    return QRectF(-horizontalScrollBar()->value(), top, std::max<qreal>(viewport()->width(), 0), bottom - top);
+}
+
+QList<int> ReadOnlyCodeView::visibleLineNumbers(const QRectF& rect) const
+{
+    QList<int> lines;
+    const qreal offset = verticalScrollBar()->value();
+    for (int s = segmentAt(rect.top() + offset); s < int(m_segments.size()); ++s) {
+        if (segmentTop(s) - offset > rect.bottom())
+            break;
+        if (lines.isEmpty() || lines.back() != m_segments[s].line)
+            lines.append(m_segments[s].line);
+    }
+    return lines;
+}
+
+int ReadOnlyCodeView::segmentOf(int line) const
+{
+    const auto it = std::lower_bound(m_segments.cbegin(), m_segments.cend(), line,
+                                     [](const Segment& segment, int value) { return segment.line < value; });
+    return int(it - m_segments.cbegin());
+}
+
+qreal ReadOnlyCodeView::textLeft() const
+{
+    return m_configuration.showsLineNumbers ? numberWidth + numberSpacing : padding;
+}
+
+qreal ReadOnlyCodeView::textWidth() const
+{
+    return std::max<qreal>(viewport()->width() - textLeft() - padding, 1);
+}
+
+// Before a segment is laid out its rows are guessed from its length in the monospaced font.
+int ReadOnlyCodeView::estimatedRows(const Segment& segment) const
+{
+    if (!m_configuration.wrapsLines)
+        return 1;
+    const qsizetype columns = std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth));
+    return int(std::max<qsizetype>(1, (segment.length + columns - 1) / columns));
+}
+
+void ReadOnlyCodeView::relayout()
+{
+    const QFontMetricsF metrics(font());
+    m_lineSpacing = std::max<qreal>(metrics.lineSpacing(), 1);
+    m_charWidth = std::max<qreal>(metrics.horizontalAdvance(u'0'), 1);
+    m_minimumRow = std::max(m_configuration.fontSize * 1.6, m_lineSpacing);
+    m_laidOutWidth = textWidth();
+    m_layouts.clear();
+    QList<int> rows(qsizetype(m_segments.size()), 1);
+    qsizetype longest = 0;
+    for (std::size_t s = 0; s < m_segments.size(); ++s) {
+        rows[qsizetype(s)] = estimatedRows(m_segments[s]);
+        longest = std::max(longest, m_segments[s].length);
+    }
+    m_rows.reset(std::move(rows));
+    m_widest = m_configuration.wrapsLines ? 0 : qreal(longest) * m_charWidth;
+    updateScrollBars();
+    viewport()->update();
+}
+
+// A segment of k rows is k − 1 line spacings taller than a one-row segment.
+qreal ReadOnlyCodeView::segmentTop(int segment) const
+{
+    return padding + segment * m_minimumRow + (m_rows.rowOf(segment) - segment) * m_lineSpacing;
+}
+
+qreal ReadOnlyCodeView::segmentHeight(int segment) const
+{
+    return m_minimumRow + (m_rows.rows(segment) - 1) * m_lineSpacing;
+}
+
+int ReadOnlyCodeView::segmentAt(qreal y) const
+{
+    int low = 0;
+    int high = int(m_segments.size()) - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (segmentTop(middle) <= y)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+void ReadOnlyCodeView::updateScrollBars()
+{
+    m_rowsCorrected = false;
+    const int segments = int(m_segments.size());
+    const qreal content = 2 * padding + segments * m_minimumRow + (m_rows.total() - segments) * m_lineSpacing;
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setPageStep(viewport()->height());
+    vertical->setSingleStep(int(m_minimumRow));
+    vertical->setRange(0, std::max(0, int(std::ceil(content)) - viewport()->height()));
+    QScrollBar* horizontal = horizontalScrollBar();
+    if (m_configuration.wrapsLines) {
+        horizontal->setRange(0, 0);
+        return;
+    }
+    const qreal width = textLeft() + m_widest + padding;
+    horizontal->setPageStep(viewport()->width());
+    horizontal->setSingleStep(int(m_charWidth * 2));
+    horizontal->setRange(0, std::max(0, int(std::ceil(width)) - viewport()->width()));
+}
+
+std::shared_ptr<const QTextLayout> ReadOnlyCodeView::layoutOf(int index) const
+{
+    if (const auto hit = m_layouts.constFind(index); hit != m_layouts.cend())
+        return *hit;
+    if (m_layouts.size() >= layoutCacheLimit)
+        m_layouts.clear();
+    const Segment& segment = m_segments[std::size_t(index)];
+    const QStringView content = QStringView(m_text).sliced(segment.start, segment.length);
+    // An empty line shows a space, so it keeps its height.
+    auto layout = std::make_shared<QTextLayout>(content.isEmpty() ? QStringLiteral(" ") : content.toString(), font());
+    QTextOption option;
+    option.setWrapMode(m_configuration.wrapsLines ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    if (colorsTokens(m_configuration.language)) {
+        QList<QTextLayout::FormatRange> formats;
+        for (const TokenRun& token : SyntaxTokens::json(content, 0, content.size())) {
+            QTextLayout::FormatRange range;
+            range.start = int(token.start);
+            range.length = int(token.length);
+            range.format.setForeground(SyntaxColors::of(token.role));
+            formats.append(range);
+        }
+        layout->setFormats(formats);
+    }
+    layout->beginLayout();
+    int rows = 0;
+    for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
+        row.setLineWidth(textWidth());
+        row.setPosition(QPointF(0, rows * m_lineSpacing));
+        ++rows;
+    }
+    layout->endLayout();
+    if (m_rows.rows(index) != std::max(rows, 1)) {
+        m_rows.setRows(index, rows);
+        m_rowsCorrected = true;
+    }
+    if (!m_configuration.wrapsLines && layout->maximumWidth() > m_widest) {
+        m_widest = layout->maximumWidth();
+        m_rowsCorrected = true;
+    }
+    m_layouts.insert(index, layout);
+    return layout;
+}
+
+void ReadOnlyCodeView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    const QRectF area(event->rect());
+    const bool dark = DesignSystem::CraftelAppearance::effective() == DesignSystem::CraftelAppearanceName::dark;
+    const QColor base = dark ? QColor(Qt::white) : QColor(DesignSystem::CraftelColor::primaryText);
+    const QColor numbers = DesignSystem::CraftelColor::captionText;
+    const QFontMetricsF metrics(font());
+    const qreal dx = -horizontalScrollBar()->value();
+    const qreal dy = -verticalScrollBar()->value();
+    painter.setFont(font());
+    for (int s = segmentAt(area.top() - dy); s < int(m_segments.size()); ++s) {
+        const qreal top = segmentTop(s) + dy;
+        if (top > area.bottom())
+            break;
+        const std::shared_ptr<const QTextLayout> layout = layoutOf(s);
+        const Segment& segment = m_segments[std::size_t(s)];
+        if (m_configuration.showsLineNumbers && segment.startsLine) {
+            const QString number = QString::number(segment.line + 1);
+            painter.setPen(numbers);
+            painter.drawText(QPointF(dx + numberWidth - metrics.horizontalAdvance(number), top + metrics.ascent()), number);
+        }
+        painter.setPen(base);
+        layout->draw(&painter, QPointF(dx + textLeft(), top), {}, area);
+    }
+    // Rows that turned out other than estimated move the scroll range; not from inside a paint.
+    if (m_rowsCorrected)
+        QMetaObject::invokeMethod(this, [this] { if (m_rowsCorrected) updateScrollBars(); }, Qt::QueuedConnection);
+}
+
+void ReadOnlyCodeView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (m_configuration.wrapsLines && textWidth() != m_laidOutWidth)
+        relayout();
+    else
+        updateScrollBars();
+}
+
+void ReadOnlyCodeView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void ReadOnlyCodeView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        relayout();
+}
+
+} // namespace NativeEditor
