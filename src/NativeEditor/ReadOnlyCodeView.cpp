@@ -57,6 +57,12 @@ ReadOnlyCodeView::ReadOnlyCodeView(const QString& text, const EditorConfiguratio
 
 ReadOnlyCodeView::~ReadOnlyCodeView() = default;
 
+QColor ReadOnlyCodeView::baseColor()
+{
+    const bool dark = DesignSystem::CraftelAppearance::effective() == DesignSystem::CraftelAppearanceName::dark;
+    return dark ? QColor(Qt::white) : QColor(DesignSystem::CraftelColor::primaryText);
+}
+
 QStringView ReadOnlyCodeView::line(int line) const
 {
     const qsizetype start = m_lineStarts[line];
@@ -233,8 +239,7 @@ void ReadOnlyCodeView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     const QRectF area(event->rect());
-    const bool dark = DesignSystem::CraftelAppearance::effective() == DesignSystem::CraftelAppearanceName::dark;
-    const QColor base = dark ? QColor(Qt::white) : QColor(DesignSystem::CraftelColor::primaryText);
+    const QColor base = baseColor();
     const QColor numbers = DesignSystem::CraftelColor::captionText;
     const QFontMetricsF metrics(font());
     const qreal dx = -horizontalScrollBar()->value();

@@ -34,6 +34,9 @@ public:
     int lineCount() const { return int(m_lineStarts.size()); }
     // Line `line` (0-based) without its line feed.
     QStringView line(int line) const;
+    // The colour of uncoloured text: white in the dark appearance, the primary text colour in
+    // the light one.
+    static QColor baseColor();
     // The height of a one-row line: the font size × 1.6, or the font's line spacing if taller.
     qreal minimumRowHeight() const { return m_minimumRow; }
     // The colouring of one line, relative to its start.
