@@ -70,14 +70,13 @@ void LineNumberGutter::applyEdit(qsizetype location, qsizetype oldLength, QStrin
     update();
 }
 
+// The system font at the size of the text's font.
 QFont LineNumberGutter::numberFont() const
 {
-    qreal size = 13;
-    if (m_textView) {
-        const QFont font = m_textView->font();
-        size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
-    }
-    return DesignSystem::CraftelFont::system(size);
+    QFont font = DesignSystem::CraftelFont::system(13);
+    if (m_textView && m_textView->font().pointSizeF() > 0)
+        font.setPointSizeF(m_textView->font().pointSizeF());
+    return font;
 }
 
 qreal LineNumberGutter::requiredWidth() const
