@@ -31,8 +31,7 @@ CodeEditor::CodeEditor(const QString& text, const EditorConfiguration& configura
       m_view(new DesignSystem::NumberedTextView(this)),
       m_gutter(new LineNumberGutter(this)),
       m_highlighter(new SyntaxHighlighter(this)),
-      m_configuration(configuration),
-      m_lastSynced(text)
+      m_configuration(configuration)
 {
     m_view->setShowsLineNumbers(false);
     m_view->setFrameShape(QFrame::NoFrame);
@@ -56,11 +55,13 @@ CodeEditor::CodeEditor(const QString& text, const EditorConfiguration& configura
 
 CodeEditor::~CodeEditor() = default;
 
+const QString& CodeEditor::text() const
+{
+    return m_view->text();
+}
+
 void CodeEditor::setText(const QString& text)
 {
-    if (sameText(text, m_lastSynced))
-        return;
-    m_lastSynced = text;
     if (sameText(text, m_view->text()))
         return;
     const qsizetype caret = m_view->selectedRange().start;
@@ -116,8 +117,7 @@ void CodeEditor::handleEdit(qsizetype start, qsizetype removedLength, qsizetype 
     m_highlighter->noteEdit({start, insertedLength}, insertedLength - removedLength);
     layoutChildren();
     m_gutter->update();
-    m_lastSynced = text;
-    Q_EMIT textChanged(m_lastSynced);
+    Q_EMIT textChanged(text);
     m_highlighter->flushPending(m_view, m_configuration.language);
 }
 

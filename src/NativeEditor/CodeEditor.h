@@ -31,10 +31,12 @@ public:
     explicit CodeEditor(const QString& text, const EditorConfiguration& configuration, QWidget* parent = nullptr);
     ~CodeEditor() override;
 
-    // The last text known to be the same on both sides of the binding.
-    const QString& text() const { return m_lastSynced; }
-    // The screen's string; replaces the editor's text only when it differs from both the last
-    // synced text and what the editor shows. The caret keeps its place, clamped to the new text.
+    // The text as edited: after every edit and every setText() it is also the last text known
+    // to be the same on both sides of the binding, so it is kept once, in the text view (a
+    // second copy would make the next keystroke copy the whole text).
+    const QString& text() const;
+    // The screen's string; replaces the editor's text only when it differs from it. The caret
+    // keeps its place, clamped to the new text.
     void setText(const QString& text);
     const EditorConfiguration& configuration() const { return m_configuration; }
     void setConfiguration(const EditorConfiguration& configuration);
@@ -61,7 +63,6 @@ private:
     LineNumberGutter* m_gutter = nullptr;
     SyntaxHighlighter* m_highlighter = nullptr;
     EditorConfiguration m_configuration;
-    QString m_lastSynced;
     qreal m_gutterWidth = -1;
 };
 

@@ -89,6 +89,7 @@ ComparisonTable::ComparisonTable(QWidget* parent) : QAbstractScrollArea(parent)
 void ComparisonTable::setLines(const QList<ComparisonCodeLine>& lines)
 {
     m_lines = lines;
+    m_layouts.clear();
     // The selection keeps its rows, those past the new end dropped.
     m_selected.resize(std::size_t(m_lines.size()), false);
     if (m_anchor >= m_lines.size())
@@ -102,6 +103,7 @@ void ComparisonTable::setRows(const QList<qreal>& heights, const QList<qreal>& o
 {
     m_heights = heights;
     m_offsets = offsets;
+    m_layouts.clear();
     m_wrapsLines = wrapsLines;
     m_contentWidth = contentWidth;
     setHorizontalScrollBarPolicy(wrapsLines ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
@@ -237,9 +239,10 @@ void ComparisonTable::resizeEvent(QResizeEvent* event)
     updateScrollBars();
 }
 
-void ComparisonTable::scrollContentsBy(int, int)
+// The rows already drawn move; only the uncovered strip is painted.
+void ComparisonTable::scrollContentsBy(int dx, int dy)
 {
-    viewport()->update();
+    viewport()->scroll(dx, dy);
 }
 
 void ComparisonTable::paintRow(QPainter& painter, int row, const QRectF& rect) const
@@ -252,11 +255,23 @@ void ComparisonTable::paintRow(QPainter& painter, int row, const QRectF& rect) c
     if (line.text.isEmpty())
         return;
     const qreal textWidth = std::max<qreal>(1, std::min<qreal>(viewport()->width(), rect.width()) - 24);
-    const std::unique_ptr<QTextLayout> layout = ComparisonStyle::layout(line, m_wrapsLines, textWidth);
     painter.save();
     painter.setClipRect(rect.adjusted(0, 3, 0, -3), Qt::IntersectClip);
-    layout->draw(&painter, rect.topLeft() + QPointF(12, 3));
+    layoutOf(row, textWidth).draw(&painter, rect.topLeft() + QPointF(12, 3));
     painter.restore();
+}
+
+const QTextLayout& ComparisonTable::layoutOf(int row, qreal width) const
+{
+    constexpr qsizetype cacheLimit = 1024;
+    if (width != m_layoutWidth || m_layouts.size() >= cacheLimit) {
+        m_layouts.clear();
+        m_layoutWidth = width;
+    }
+    std::shared_ptr<const QTextLayout>& layout = m_layouts[row];
+    if (!layout)
+        layout = ComparisonStyle::layout(m_lines[row], m_wrapsLines, width);
+    return *layout;
 }
 
 void ComparisonTable::paintEvent(QPaintEvent* event)

@@ -3,11 +3,15 @@
 #include "NativeEditor/ComparisonCodeLine.h"
 
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
+
+class QTextLayout;
 
 namespace NativeEditor {
 
@@ -77,8 +81,12 @@ private:
     void selectTo(int row, Qt::KeyboardModifiers modifiers);
     void paintRow(QPainter& painter, int row, const QRectF& rect) const;
     void updateScrollBars();
+    // The laid-out rows on screen, kept while the lines, the heights and the width stay.
+    const QTextLayout& layoutOf(int row, qreal width) const;
 
     QList<ComparisonCodeLine> m_lines;
+    mutable QHash<int, std::shared_ptr<const QTextLayout>> m_layouts;
+    mutable qreal m_layoutWidth = -1;
     QList<qreal> m_heights;
     QList<qreal> m_offsets{0};
     bool m_wrapsLines = false;

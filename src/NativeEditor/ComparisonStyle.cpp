@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace NativeEditor {
 
@@ -47,10 +48,44 @@ int placeRows(QTextLayout& layout, qreal width)
     return rows;
 }
 
-// Text whose every unit is a Latin character of one advance in the monospaced font.
-bool isPlainLatin(QStringView text)
+// Text whose every unit is a printable ASCII character, each of one advance in the monospaced font.
+bool isPlainAscii(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
+qreal advance()
+{
+    static const qreal width = QFontMetricsF(ComparisonStyle::lineFont()).horizontalAdvance(u'0');
+    return width;
+}
+
+// Where the rows of a wrapped plain ASCII line begin, found by column arithmetic instead of a
+// text layout (measuring a hundred thousand wrapped rows must stay fast): each row ends after
+// the last space that fits, or inside a word longer than a row; spaces at a row's end hang
+// past it. None for any other text, which the text layout wraps.
+std::optional<QList<qsizetype>> plainRowStarts(QStringView text, qreal width)
+{
+    if (!isPlainAscii(text))
+        return std::nullopt;
+    const qsizetype columns = std::max<qsizetype>(1, qsizetype(std::floor(width / advance())));
+    const qsizetype size = text.size();
+    QList<qsizetype> starts{0};
+    for (qsizetype start = 0; size - start > columns;) {
+        const qsizetype end = start + columns; // the first unit that does not fit
+        qsizetype next = end;
+        if (text[end] == u' ') {
+            while (next < size && text[next] == u' ')
+                ++next;
+        } else if (const qsizetype space = text.first(end).lastIndexOf(u' '); space > start) {
+            next = space + 1;
+        }
+        if (next >= size)
+            break;
+        starts.append(next);
+        start = next;
+    }
+    return starts;
 }
 
 } // namespace
@@ -80,9 +115,8 @@ QColor ComparisonStyle::emphasis(ComparisonCodeLine::Change change)
 qreal ComparisonStyle::naturalWidth(QStringView text)
 {
     static const QFontMetricsF metrics(lineFont());
-    static const qreal advance = metrics.horizontalAdvance(u'0');
-    if (isPlainLatin(text))
-        return qreal(text.size()) * advance;
+    if (isPlainAscii(text))
+        return qreal(text.size()) * advance();
     return metrics.horizontalAdvance(text.toString());
 }
 
@@ -109,7 +143,21 @@ std::unique_ptr<QTextLayout> ComparisonStyle::layout(const ComparisonCodeLine& l
         }
         layout->setFormats(formats);
     }
-    placeRows(*layout, wraps ? width : 1e9);
+    const std::optional<QList<qsizetype>> starts = wraps ? plainRowStarts(line.text, width) : std::nullopt;
+    if (!starts) {
+        placeRows(*layout, wraps ? width : 1e9);
+        return layout;
+    }
+    // The rows end where the measurement broke them.
+    const qreal inset = std::max<qreal>(0, (lineHeight - QFontMetricsF(lineFont()).height()) / 2);
+    layout->beginLayout();
+    for (qsizetype row = 0; row < starts->size(); ++row) {
+        const qsizetype end = row + 1 < starts->size() ? (*starts)[row + 1] : line.text.size();
+        QTextLine textLine = layout->createLine();
+        textLine.setNumColumns(int(end - (*starts)[row]));
+        textLine.setPosition(QPointF(0, qreal(row) * lineHeight + inset));
+    }
+    layout->endLayout();
     return layout;
 }
 
@@ -117,9 +165,14 @@ qreal ComparisonStyle::wrappedRowHeight(QStringView text, qreal naturalWidth, qr
 {
     if (text.isEmpty() || naturalWidth <= width)
         return minimumRowHeight;
-    QTextLayout layout(text.toString(), lineFont());
-    layout.setTextOption(optionFor(true));
-    const int rows = placeRows(layout, width);
+    qsizetype rows = 0;
+    if (const std::optional<QList<qsizetype>> starts = plainRowStarts(text, width)) {
+        rows = starts->size();
+    } else {
+        QTextLayout layout(text.toString(), lineFont());
+        layout.setTextOption(optionFor(true));
+        rows = placeRows(layout, width);
+    }
     return std::max(minimumRowHeight, std::ceil(rows * lineHeight) + 6);
 }
 
