@@ -84,6 +84,7 @@ void repaint(SplitCodeComparison& comparison)
 
 void BM_ShowMillionLines(benchmark::State& state)
 {
+    million();
     for (auto _ : state) {
         SplitCodeComparison comparison;
         comparison.resize(1400, 800);
@@ -132,6 +133,7 @@ BENCHMARK(BM_ScrollStepMillionLines)->Unit(benchmark::kMillisecond)->UseRealTime
 // A resize of a window holding two wrapped 100,000-line sides: every row measured again.
 void BM_RemeasureWrappedAfterResize(benchmark::State& state)
 {
+    hundredThousand();
     SplitCodeComparison comparison;
     comparison.resize(1400, 800);
     comparison.show();

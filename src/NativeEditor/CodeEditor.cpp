@@ -3,7 +3,6 @@
 #include "NativeEditor/LineNumberGutter.h"
 #include "NativeEditor/SyntaxHighlighter.h"
 
-#include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/NumberedTextView.h"
 
@@ -91,11 +90,11 @@ void CodeEditor::applyConfiguration()
     m_view->setReadOnly(c.isReadOnly);
     m_view->setLineWrapMode(c.wrapsLines ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     m_view->setHorizontalScrollBarPolicy(c.wrapsLines ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    QPalette palette = m_view->palette();
+    // Any other language keeps the application palette's text colour, which follows the
+    // appearance.
+    QPalette palette;
     if (c.language == EditorLanguage::shell)
         palette.setColor(QPalette::Text, Qt::white);
-    else
-        palette.setColor(QPalette::Text, DesignSystem::CraftelColor::primaryText);
     m_view->setPalette(palette);
     m_view->viewport()->update();
 }

@@ -51,7 +51,12 @@ int placeRows(QTextLayout& layout, qreal width)
 // Text whose every unit is a printable ASCII character, each of one advance in the monospaced font.
 bool isPlainAscii(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+    // No early exit: the loop stays simple enough to run many units at a time.
+    const char16_t* units = text.utf16();
+    unsigned outside = 0;
+    for (qsizetype i = 0, n = text.size(); i < n; ++i)
+        outside |= unsigned(char16_t(units[i] - 0x20) >= 0x5F);
+    return outside == 0;
 }
 
 qreal advance()
