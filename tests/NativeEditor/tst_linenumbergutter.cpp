@@ -1,5 +1,6 @@
 #include "NativeEditor/LineNumberGutter.h"
 
+#include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/NumberedTextView.h"
 
 #include <QRandomGenerator>
@@ -101,11 +102,12 @@ private Q_SLOTS:
     void widthIsAtLeast42()
     {
         DesignSystem::NumberedTextView view;
+        view.setFont(DesignSystem::CraftelFont::monospaced(13));
         LineNumberGutter gutter;
         gutter.setTextView(&view);
         gutter.rebuild(QString());
         QCOMPARE(gutter.requiredWidth(), LineNumberGutter::minimumWidth);
-        gutter.rebuild(QString(99, u'\n'));
+        gutter.rebuild(QString(98, u'\n')); // 99 lines
         QCOMPARE(gutter.requiredWidth(), LineNumberGutter::minimumWidth);
         qreal previous = gutter.requiredWidth();
         for (const int lines : {1'000, 10'000, 100'000, 1'000'000}) {
