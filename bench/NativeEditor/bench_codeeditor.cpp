@@ -151,6 +151,10 @@ void BM_Keystroke(benchmark::State& state)
     s.editor.textView()->setSelectedRange(at, 0);
     s.editor.textView()->ensureCursorVisible();
     s.repaint();
+    // One keystroke and its undoing first, so the lines about to change are laid out.
+    s.key(Qt::Key_X, QStringLiteral("x"));
+    s.key(Qt::Key_Backspace);
+    s.repaint();
     bool type = true;
     double worst = 0;
     for (auto _ : state) {

@@ -41,18 +41,24 @@ ReadOnlyCodeView::ReadOnlyCodeView(const QString& text, const EditorConfiguratio
     setFont(DesignSystem::CraftelFont::monospaced(size));
 
     appendLineFeedStarts(m_lineStarts, m_text);
-    m_segments.reserve(m_lineStarts.size());
-    for (qsizetype line = 0; line < m_lineStarts.size(); ++line) {
-        const qsizetype start = m_lineStarts[line];
-        const qsizetype end = line + 1 < m_lineStarts.size() ? m_lineStarts[line + 1] - 1 : m_text.size();
-        qsizetype from = start;
-        do {
-            const qsizetype length = std::min(end - from, segmentLimit);
-            m_segments.push_back({from, length, int(line), from == start});
-            from += length;
-        } while (from < end);
+    bool splits = false;
+    for (int line = 0; line < lineCount(); ++line) {
+        const qsizetype length = lineEnd(line) - m_lineStarts[line];
+        m_longestSegment = std::max(m_longestSegment, std::min(length, segmentLimit));
+        splits = splits || length > segmentLimit;
     }
-    relayout();
+    if (splits) {
+        m_segmentStarts.reserve(m_lineStarts.size());
+        for (int line = 0; line < lineCount(); ++line) {
+            const qsizetype end = lineEnd(line);
+            qsizetype from = m_lineStarts[line];
+            do {
+                m_segmentStarts.append(from);
+                from += segmentLimit;
+            } while (from < end);
+        }
+    }
+    updateMetrics();
 }
 
 ReadOnlyCodeView::~ReadOnlyCodeView() = default;
@@ -65,21 +71,64 @@ QColor ReadOnlyCodeView::baseColor()
 
 QStringView ReadOnlyCodeView::line(int line) const
 {
+    return QStringView(m_text).sliced(m_lineStarts[line], lineEnd(line) - m_lineStarts[line]);
+}
+
+qsizetype ReadOnlyCodeView::lineEnd(int line) const
+{
+    return line + 1 < m_lineStarts.size() ? m_lineStarts[line + 1] - 1 : m_text.size();
+}
+
+int ReadOnlyCodeView::segmentCount() const
+{
+    return m_segmentStarts.isEmpty() ? lineCount() : int(m_segmentStarts.size());
+}
+
+qsizetype ReadOnlyCodeView::segmentStart(int segment) const
+{
+    return m_segmentStarts.isEmpty() ? m_lineStarts[segment] : m_segmentStarts[segment];
+}
+
+int ReadOnlyCodeView::segmentLine(int segment) const
+{
+    if (m_segmentStarts.isEmpty())
+        return segment;
+    const qsizetype start = m_segmentStarts[segment];
+    return int(std::upper_bound(m_lineStarts.cbegin(), m_lineStarts.cend(), start) - m_lineStarts.cbegin()) - 1;
+}
+
+bool ReadOnlyCodeView::segmentStartsLine(int segment) const
+{
+    return m_segmentStarts.isEmpty() || m_lineStarts[segmentLine(segment)] == m_segmentStarts[segment];
+}
+
+qsizetype ReadOnlyCodeView::segmentLength(int segment) const
+{
+    const qsizetype start = segmentStart(segment);
+    const qsizetype end = lineEnd(segmentLine(segment));
+    return std::min(end, start + segmentLimit) - start;
+}
+
+int ReadOnlyCodeView::segmentOf(int line) const
+{
+    if (m_segmentStarts.isEmpty())
+        return line;
     const qsizetype start = m_lineStarts[line];
-    const qsizetype end = line + 1 < m_lineStarts.size() ? m_lineStarts[line + 1] - 1 : m_text.size();
-    return QStringView(m_text).sliced(start, end - start);
+    return int(std::lower_bound(m_segmentStarts.cbegin(), m_segmentStarts.cend(), start) - m_segmentStarts.cbegin());
 }
 
 QList<QTextLayout::FormatRange> ReadOnlyCodeView::lineFormats(int line) const
 {
+    ensureRows();
     return layoutOf(segmentOf(line))->formats();
 }
 
 QRectF ReadOnlyCodeView::lineRect(int line) const
 {
+    ensureRows();
     const int first = segmentOf(line);
     int last = first;
-    while (last + 1 < int(m_segments.size()) && !m_segments[last + 1].startsLine)
+    while (last + 1 < segmentCount() && !segmentStartsLine(last + 1))
         ++last;
     const qreal top = segmentTop(first) - verticalScrollBar()->value();
     const qreal bottom = segmentTop(last) + segmentHeight(last) - verticalScrollBar()->value();
@@ -88,22 +137,16 @@ QRectF ReadOnlyCodeView::lineRect(int line) const
 
 QList<int> ReadOnlyCodeView::visibleLineNumbers(const QRectF& rect) const
 {
+    ensureRows();
     QList<int> lines;
     const qreal offset = verticalScrollBar()->value();
-    for (int s = segmentAt(rect.top() + offset); s < int(m_segments.size()); ++s) {
+    for (int s = segmentAt(rect.top() + offset); s < segmentCount(); ++s) {
         if (segmentTop(s) - offset > rect.bottom())
             break;
-        if (lines.isEmpty() || lines.back() != m_segments[s].line)
-            lines.append(m_segments[s].line);
+        if (lines.isEmpty() || lines.back() != segmentLine(s))
+            lines.append(segmentLine(s));
     }
     return lines;
-}
-
-int ReadOnlyCodeView::segmentOf(int line) const
-{
-    const auto it = std::lower_bound(m_segments.cbegin(), m_segments.cend(), line,
-                                     [](const Segment& segment, int value) { return segment.line < value; });
-    return int(it - m_segments.cbegin());
 }
 
 qreal ReadOnlyCodeView::textLeft() const
@@ -116,33 +159,45 @@ qreal ReadOnlyCodeView::textWidth() const
     return std::max<qreal>(viewport()->width() - textLeft() - padding, 1);
 }
 
-// Before a segment is laid out its rows are guessed from its length in the monospaced font.
-int ReadOnlyCodeView::estimatedRows(const Segment& segment) const
-{
-    if (!m_configuration.wrapsLines)
-        return 1;
-    const qsizetype columns = std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth));
-    return int(std::max<qsizetype>(1, (segment.length + columns - 1) / columns));
-}
-
-void ReadOnlyCodeView::relayout()
+void ReadOnlyCodeView::updateMetrics()
 {
     const QFontMetricsF metrics(font());
     m_lineSpacing = std::max<qreal>(metrics.lineSpacing(), 1);
     m_charWidth = std::max<qreal>(metrics.horizontalAdvance(u'0'), 1);
     m_minimumRow = std::max(m_configuration.fontSize * 1.6, m_lineSpacing);
-    m_laidOutWidth = textWidth();
-    m_layouts.clear();
-    QList<int> rows(qsizetype(m_segments.size()), 1);
-    qsizetype longest = 0;
-    for (std::size_t s = 0; s < m_segments.size(); ++s) {
-        rows[qsizetype(s)] = estimatedRows(m_segments[s]);
-        longest = std::max(longest, m_segments[s].length);
-    }
-    m_rows.reset(std::move(rows));
-    m_widest = m_configuration.wrapsLines ? 0 : qreal(longest) * m_charWidth;
+    m_rowsBuilt = false;
+}
+
+void ReadOnlyCodeView::relayout()
+{
+    updateMetrics();
     updateScrollBars();
     viewport()->update();
+}
+
+// The rows are counted when first needed (a view is usually made and then sized, which would
+// count them twice) and again when the wrapping width changes. Before a segment is laid out
+// its rows are guessed from its length in the monospaced font.
+void ReadOnlyCodeView::ensureRows() const
+{
+    if (m_rowsBuilt && (!m_configuration.wrapsLines || textWidth() == m_laidOutWidth))
+        return;
+    m_rowsBuilt = true;
+    m_laidOutWidth = textWidth();
+    m_layouts.clear();
+    const int segments = segmentCount();
+    QList<int> rows(segments, 1);
+    if (m_configuration.wrapsLines) {
+        const qsizetype columns = std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth));
+        int* counts = rows.data();
+        for (int s = 0; s < segments; ++s) {
+            const qsizetype length = m_segmentStarts.isEmpty() ? lineEnd(s) - m_lineStarts[s] : segmentLength(s);
+            if (length > columns)
+                counts[s] = int((length + columns - 1) / columns);
+        }
+    }
+    m_rows.reset(std::move(rows));
+    m_widest = m_configuration.wrapsLines ? 0 : qreal(m_longestSegment) * m_charWidth;
 }
 
 // A segment of k rows is k − 1 line spacings taller than a one-row segment.
@@ -159,7 +214,7 @@ qreal ReadOnlyCodeView::segmentHeight(int segment) const
 int ReadOnlyCodeView::segmentAt(qreal y) const
 {
     int low = 0;
-    int high = int(m_segments.size()) - 1;
+    int high = segmentCount() - 1;
     while (low < high) {
         const int middle = low + (high - low + 1) / 2;
         if (segmentTop(middle) <= y)
@@ -172,8 +227,9 @@ int ReadOnlyCodeView::segmentAt(qreal y) const
 
 void ReadOnlyCodeView::updateScrollBars()
 {
+    ensureRows();
     m_rowsCorrected = false;
-    const int segments = int(m_segments.size());
+    const int segments = segmentCount();
     const qreal content = 2 * padding + segments * m_minimumRow + (m_rows.total() - segments) * m_lineSpacing;
     QScrollBar* vertical = verticalScrollBar();
     vertical->setPageStep(viewport()->height());
@@ -196,8 +252,7 @@ std::shared_ptr<const QTextLayout> ReadOnlyCodeView::layoutOf(int index) const
         return *hit;
     if (m_layouts.size() >= layoutCacheLimit)
         m_layouts.clear();
-    const Segment& segment = m_segments[std::size_t(index)];
-    const QStringView content = QStringView(m_text).sliced(segment.start, segment.length);
+    const QStringView content = QStringView(m_text).sliced(segmentStart(index), segmentLength(index));
     // An empty line shows a space, so it keeps its height.
     auto layout = std::make_shared<QTextLayout>(content.isEmpty() ? QStringLiteral(" ") : content.toString(), font());
     QTextOption option;
@@ -237,6 +292,7 @@ std::shared_ptr<const QTextLayout> ReadOnlyCodeView::layoutOf(int index) const
 
 void ReadOnlyCodeView::paintEvent(QPaintEvent* event)
 {
+    ensureRows();
     QPainter painter(viewport());
     const QRectF area(event->rect());
     const QColor base = baseColor();
@@ -245,14 +301,13 @@ void ReadOnlyCodeView::paintEvent(QPaintEvent* event)
     const qreal dx = -horizontalScrollBar()->value();
     const qreal dy = -verticalScrollBar()->value();
     painter.setFont(font());
-    for (int s = segmentAt(area.top() - dy); s < int(m_segments.size()); ++s) {
+    for (int s = segmentAt(area.top() - dy); s < segmentCount(); ++s) {
         const qreal top = segmentTop(s) + dy;
         if (top > area.bottom())
             break;
         const std::shared_ptr<const QTextLayout> layout = layoutOf(s);
-        const Segment& segment = m_segments[std::size_t(s)];
-        if (m_configuration.showsLineNumbers && segment.startsLine) {
-            const QString number = QString::number(segment.line + 1);
+        if (m_configuration.showsLineNumbers && segmentStartsLine(s)) {
+            const QString number = QString::number(segmentLine(s) + 1);
             painter.setPen(numbers);
             painter.drawText(QPointF(dx + numberWidth - metrics.horizontalAdvance(number), top + metrics.ascent()), number);
         }
@@ -267,10 +322,7 @@ void ReadOnlyCodeView::paintEvent(QPaintEvent* event)
 void ReadOnlyCodeView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    if (m_configuration.wrapsLines && textWidth() != m_laidOutWidth)
-        relayout();
-    else
-        updateScrollBars();
+    updateScrollBars();
 }
 
 void ReadOnlyCodeView::scrollContentsBy(int, int)

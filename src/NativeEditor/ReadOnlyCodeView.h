@@ -11,7 +11,6 @@
 #include <QTextLayout>
 
 #include <memory>
-#include <vector>
 
 namespace NativeEditor {
 
@@ -60,19 +59,21 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // A part of a line of at most segmentLimit units; most lines are one segment.
-    struct Segment {
-        qsizetype start = 0;
-        qsizetype length = 0;
-        int line = 0;
-        bool startsLine = true;
-    };
+    // Rows are built per segment: a part of a line of at most segmentLimit units. Most texts
+    // have no longer line, and then every segment is a whole line.
+    int segmentCount() const;
+    qsizetype segmentStart(int segment) const;
+    qsizetype segmentLength(int segment) const;
+    int segmentLine(int segment) const;
+    bool segmentStartsLine(int segment) const;
+    int segmentOf(int line) const;
+    qsizetype lineEnd(int line) const; // before its line feed
 
     qreal textLeft() const;
     qreal textWidth() const;
-    int segmentOf(int line) const;
-    int estimatedRows(const Segment& segment) const;
+    void updateMetrics();
     void relayout();
+    void ensureRows() const;
     void updateScrollBars();
     qreal segmentTop(int segment) const; // in content coordinates
     qreal segmentHeight(int segment) const;
@@ -82,15 +83,17 @@ private:
     QString m_text;
     EditorConfiguration m_configuration;
     QList<qsizetype> m_lineStarts{0};
-    std::vector<Segment> m_segments;
+    QList<qsizetype> m_segmentStarts; // empty when every line is one segment
+    qsizetype m_longestSegment = 0;
     mutable DesignSystem::TextRows m_rows; // wrapped rows per segment
     mutable QHash<int, std::shared_ptr<const QTextLayout>> m_layouts;
     mutable bool m_rowsCorrected = false;
+    mutable bool m_rowsBuilt = false;
     mutable qreal m_widest = 0;
     qreal m_minimumRow = 20.8;
     qreal m_lineSpacing = 16;
     qreal m_charWidth = 8;
-    qreal m_laidOutWidth = -1;
+    mutable qreal m_laidOutWidth = -1;
 };
 
 } // namespace NativeEditor

@@ -146,7 +146,9 @@ void SyntaxHighlighter::flushPending(View* view, EditorLanguage language)
         return;
     const Range range = *m_pending;
     m_pending.reset();
-    if (isLineIncremental(language))
+    // A long paste is coloured like a new text (what is visible now, the rest in the
+    // background) rather than in one step that would hold up the next keystroke.
+    if (isLineIncremental(language) && range.length <= oneStepLimit)
         colorize(view, language, range);
     else
         highlight(view, language);

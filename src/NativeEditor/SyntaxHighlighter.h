@@ -37,7 +37,8 @@ public:
     // Records one edit: `edited` is the changed range in the new text, `changeInLength` the net
     // change. Colours nothing.
     void noteEdit(Range edited, qsizetype changeInLength);
-    // Colours what the recorded edits touched (a whole-text language: everything), then forgets them.
+    // Colours what the recorded edits touched, then forgets them; a whole-text language, or
+    // edits spanning more than oneStepLimit units, get a full highlight instead.
     void flushPending(View* view, EditorLanguage language);
     // Colours one range now and returns the range actually coloured: widened to whole lines, or
     // the whole text for a whole-text language.

@@ -163,6 +163,24 @@ private Q_SLOTS:
         QCOMPARE(colorAt(shown.view, 1), SyntaxColors::of(TokenRole::string));
     }
 
+    // Pending edits longer than one step are coloured like a new text, so a long paste never
+    // colours everything before the next keystroke.
+    void longPasteColoursInTheBackground()
+    {
+        ShownView shown(QStringLiteral("{}"));
+        SyntaxHighlighter highlighter;
+        highlighter.highlight(&shown.view, EditorLanguage::json);
+        const QString pasted = documentOf(200'000);
+        shown.view.replaceRange(1, 0, pasted);
+        highlighter.noteEdit({1, pasted.size()}, pasted.size());
+        highlighter.flushPending(&shown.view, EditorLanguage::json);
+        QVERIFY(highlighter.isColoringInBackground());
+        QVERIFY(!highlighter.pending());
+        QSignalSpy finished(&highlighter, &SyntaxHighlighter::backgroundFinished);
+        QVERIFY(finished.wait(5000));
+        QVERIFY(lineColored(shown.view, shown.view.lineCount() - 2));
+    }
+
     void colouringIsNoUndoStep()
     {
         ShownView shown(QStringLiteral("{\"a\": true}"));
