@@ -89,7 +89,7 @@ void CodeEditor::applyConfiguration()
     m_view->setFont(DesignSystem::CraftelFont::monospaced(std::isfinite(c.fontSize) && c.fontSize > 0 ? c.fontSize : 13));
     m_view->setReadOnly(c.isReadOnly);
     m_view->setLineWrapMode(c.wrapsLines ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    m_view->setHorizontalScrollBarPolicy(c.wrapsLines ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    m_view->setHorizontalScrollBarPolicy(c.wrapsLines ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     // Any other language keeps the application palette's text colour, which follows the
     // appearance.
     QPalette palette;

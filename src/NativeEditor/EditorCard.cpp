@@ -19,6 +19,17 @@ EditorCard::EditorCard(const QString& title, CoreTypes::ToolKind tool, EditorLan
                                                               .language = language});
     m_editor->textView()->setAccessibleName(title);
     setContent(m_editor);
+    connect(m_editor, &EditableCodeView::textChanged, this, &EditorCard::textChanged);
+}
+
+QString EditorCard::text() const
+{
+    return m_editor->text();
+}
+
+void EditorCard::setText(const QString& text)
+{
+    m_editor->setText(text);
 }
 
 } // namespace NativeEditor

@@ -14,6 +14,7 @@ class EditableCodeView;
 // card's title as its accessibility label. The accent is the palette's accent whatever the tool.
 class EditorCard : public DesignSystem::ToolCard {
     Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
 
 public:
     EditorCard(const QString& title, CoreTypes::ToolKind tool, EditorLanguage language, const QString& text,
@@ -22,6 +23,12 @@ public:
     CoreTypes::ToolKind tool() const { return m_tool; }
     EditorLanguage language() const { return m_language; }
     EditableCodeView* editor() const { return m_editor; }
+    QString text() const;
+    void setText(const QString& text);
+
+Q_SIGNALS:
+    // An edit made in the card's input: the whole new text.
+    void textChanged(const QString& text);
 
 private:
     CoreTypes::ToolKind m_tool;

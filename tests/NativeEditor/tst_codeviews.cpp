@@ -190,7 +190,12 @@ private Q_SLOTS:
         QCOMPARE(configuration.fontSize, 13.0);
         QCOMPARE(configuration.language, EditorLanguage::json);
         QCOMPARE(card.editor()->textView()->accessibleName(), QStringLiteral("Payload"));
-        QCOMPARE(card.editor()->text(), QStringLiteral("{}"));
+        QCOMPARE(card.text(), QStringLiteral("{}"));
+        QSignalSpy written(&card, &EditorCard::textChanged);
+        card.editor()->textView()->setSelectedRange(1, 0);
+        QTest::keyClicks(card.editor()->textView(), QStringLiteral("1"));
+        QCOMPARE(written.count(), 1);
+        QCOMPARE(written.front().front().toString(), QStringLiteral("{1}"));
         QVERIFY(card.trailing().isNull());
     }
 };
