@@ -78,7 +78,7 @@ struct Screen {
         while (editor.highlighter()->isColoringInBackground())
             QCoreApplication::processEvents();
     }
-    void repaint() { editor.repaint(); editor.textView()->viewport()->repaint(); }
+    void repaint() { editor.repaint(); } // the text view and the gutter with it
     void key(int key, const QString& text = {})
     {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -107,7 +107,6 @@ void BM_FirstColouredScreen(benchmark::State& state)
         editor.resize(1100, 760);
         editor.show();
         editor.repaint();
-        editor.textView()->viewport()->repaint();
         state.PauseTiming();
         editor.hide();
         QCoreApplication::processEvents();
