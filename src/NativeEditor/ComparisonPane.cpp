@@ -1,5 +1,6 @@
 #include "NativeEditor/ComparisonPane.h"
 
+#include "NativeEditor/ComparisonAccessible.h"
 #include "NativeEditor/ComparisonStyle.h"
 
 #include "DesignSystem/CraftelColor.h"
@@ -84,6 +85,7 @@ ComparisonTable::ComparisonTable(QWidget* parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    ComparisonTableAccessible::install();
 }
 
 void ComparisonTable::setLines(const QList<ComparisonCodeLine>& lines)
@@ -140,7 +142,12 @@ void ComparisonTable::updateScrollBars()
     horizontal->setRange(0, std::max(0, int(std::ceil(m_contentWidth)) - viewport()->width()));
 }
 
-int ComparisonTable::rowAt(qreal viewportY) const
+bool ComparisonTable::isSelected(int row) const
+{
+    return row >= 0 && row < int(m_selected.size()) && m_selected[std::size_t(row)];
+}
+
+int ComparisonTable::rowAtViewportY(qreal viewportY) const
 {
     const qreal y = viewportY + verticalScrollBar()->value();
     const int row = int(std::upper_bound(m_offsets.cbegin(), m_offsets.cend(), y) - m_offsets.cbegin()) - 1;
@@ -208,14 +215,14 @@ void ComparisonTable::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || m_lines.isEmpty())
         return QAbstractScrollArea::mousePressEvent(event);
-    selectTo(rowAt(event->position().y()), event->modifiers());
+    selectTo(rowAtViewportY(event->position().y()), event->modifiers());
 }
 
 void ComparisonTable::mouseMoveEvent(QMouseEvent* event)
 {
     if (!(event->buttons() & Qt::LeftButton) || m_anchor < 0)
         return QAbstractScrollArea::mouseMoveEvent(event);
-    selectTo(rowAt(event->position().y()), event->modifiers() | Qt::ShiftModifier);
+    selectTo(rowAtViewportY(event->position().y()), event->modifiers() | Qt::ShiftModifier);
 }
 
 void ComparisonTable::keyPressEvent(QKeyEvent* event)
@@ -284,7 +291,7 @@ void ComparisonTable::paintEvent(QPaintEvent* event)
     const qreal width = m_wrapsLines ? viewport()->width() : std::max<qreal>(viewport()->width(), m_contentWidth);
     if (m_lines.isEmpty())
         return;
-    for (int row = rowAt(area.top()); row < m_lines.size(); ++row) {
+    for (int row = rowAtViewportY(area.top()); row < m_lines.size(); ++row) {
         const qreal y = rowTop(row) - top;
         if (y > area.bottom())
             break;

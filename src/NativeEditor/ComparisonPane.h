@@ -55,6 +55,9 @@ public:
     qreal rowTop(int row) const;
     bool wrapsLines() const { return m_wrapsLines; }
 
+    // The row under a vertical position of the viewport, clamped to the lines.
+    int rowAtViewportY(qreal y) const;
+    bool isSelected(int row) const;
     // Selected rows in ascending order.
     QList<int> selectedRows() const;
     void setSelectedRows(const QList<int>& rows);
@@ -77,7 +80,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    int rowAt(qreal viewportY) const;
     void selectTo(int row, Qt::KeyboardModifiers modifiers);
     void paintRow(QPainter& painter, int row, const QRectF& rect) const;
     void updateScrollBars();

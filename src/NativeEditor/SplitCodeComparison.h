@@ -13,7 +13,8 @@ class ComparisonPane;
 // has the same height on both sides, both gutters have the same width, and the sides scroll
 // vertically together (each within its own range) while their horizontal positions stay apart.
 // Changed lines are tinted green (added) or red (removed), with their highlighted ranges
-// emphasised. Each side keeps its own multi-row selection and copies the selected rows' texts.
+// emphasised. Each side keeps its own multi-row selection and copies the selected rows' texts;
+// to assistive tools each side is a list of static texts, one per line.
 //
 // Row heights are measured only when the lines, the wrapping or the pane width change.
 class SplitCodeComparison : public QWidget {

@@ -2,6 +2,7 @@
 #include "NativeEditor/ComparisonStyle.h"
 #include "NativeEditor/SplitCodeComparison.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
@@ -218,6 +219,28 @@ private Q_SLOTS:
         QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line2\nline4\nline7"));
         QVERIFY(shown.right().table()->selectedRows().isEmpty());
+    }
+
+    // Each row is a static text holding its line's text.
+    void accessibleRows()
+    {
+        QList<Line> lines = numbered(3);
+        lines[1].text = QStringLiteral("changed");
+        Shown shown(lines, numbered(5), false);
+        shown.left().table()->setSelectedRows({1});
+        QAccessibleInterface* side = QAccessible::queryAccessibleInterface(shown.left().table());
+        QVERIFY(side);
+        QCOMPARE(side->role(), QAccessible::List);
+        QCOMPARE(side->childCount(), 3);
+        QAccessibleInterface* row = side->child(1);
+        QVERIFY(row);
+        QCOMPARE(row->role(), QAccessible::StaticText);
+        QCOMPARE(row->text(QAccessible::Value), QStringLiteral("changed"));
+        QVERIFY(row->state().selected);
+        QCOMPARE(side->indexOfChild(row), 1);
+        QCOMPARE(row->parent(), side);
+        QCOMPARE(side->childAt(row->rect().center().x(), row->rect().center().y()), row);
+        QVERIFY(!side->child(3));
     }
 
     void mouseSelection()
