@@ -212,8 +212,7 @@ void BM_ReadOnlyScroll(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         bar->setValue(int((qint64(bar->maximum()) * (step++ * 7919 % 1000)) / 1000));
-        view->viewport()->repaint();
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(); // the paint the jump asked for
         worst = std::max(worst, milliseconds(timer));
     }
     state.counters["worst_ms"] = worst;

@@ -265,7 +265,7 @@ std::shared_ptr<const QTextLayout> ReadOnlyCodeView::layoutOf(int index) const
             QTextLayout::FormatRange range;
             range.start = int(token.start);
             range.length = int(token.length);
-            range.format.setForeground(SyntaxColors::of(token.role));
+            range.format = SyntaxColors::format(token.role);
             formats.append(range);
         }
         layout->setFormats(formats);
@@ -325,9 +325,10 @@ void ReadOnlyCodeView::resizeEvent(QResizeEvent* event)
     updateScrollBars();
 }
 
-void ReadOnlyCodeView::scrollContentsBy(int, int)
+// The rows already drawn move; only the uncovered strip is painted.
+void ReadOnlyCodeView::scrollContentsBy(int dx, int dy)
 {
-    viewport()->update();
+    viewport()->scroll(dx, dy);
 }
 
 void ReadOnlyCodeView::changeEvent(QEvent* event)

@@ -1,5 +1,7 @@
 #include "NativeEditor/SyntaxColors.h"
 
+#include <array>
+
 namespace NativeEditor {
 
 QColor SyntaxColors::of(TokenRole role)
@@ -17,6 +19,21 @@ QColor SyntaxColors::of(TokenRole role)
     case TokenRole::quoted: return QColor(146, 211, 161);
     }
     return {};
+}
+
+} // namespace NativeEditor
+
+namespace NativeEditor {
+
+const QTextCharFormat& SyntaxColors::format(TokenRole role)
+{
+    static const std::array<QTextCharFormat, 10> formats = [] {
+        std::array<QTextCharFormat, 10> made;
+        for (std::size_t i = 0; i < made.size(); ++i)
+            made[i].setForeground(of(TokenRole(i)));
+        return made;
+    }();
+    return formats[std::size_t(role)];
 }
 
 } // namespace NativeEditor

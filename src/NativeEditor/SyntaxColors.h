@@ -3,6 +3,7 @@
 #include "NativeEditor/SyntaxTokens.h"
 
 #include <QColor>
+#include <QTextCharFormat>
 
 namespace NativeEditor {
 
@@ -10,6 +11,8 @@ namespace NativeEditor {
 // language but shell is the palette's primary text colour, which does follow the appearance.
 struct SyntaxColors {
     static QColor of(TokenRole role);
+    // A foreground format in that colour, one shared instance per role.
+    static const QTextCharFormat& format(TokenRole role);
 };
 
 } // namespace NativeEditor

@@ -7,25 +7,12 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <array>
 
 namespace NativeEditor {
 
 namespace {
 
 using FormatRun = DesignSystem::NumberedTextView::FormatRun;
-
-// One shared format per role, so colouring a chunk copies no format data.
-const QTextCharFormat& formatOf(TokenRole role)
-{
-    static const std::array<QTextCharFormat, 10> formats = [] {
-        std::array<QTextCharFormat, 10> made;
-        for (std::size_t i = 0; i < made.size(); ++i)
-            made[i].setForeground(SyntaxColors::of(TokenRole(i)));
-        return made;
-    }();
-    return formats[std::size_t(role)];
-}
 
 // The whole lines (terminators included) that [start, start + length) touches.
 SyntaxHighlighter::Range wholeLines(const SyntaxHighlighter::View* view, qsizetype start, qsizetype length)
@@ -76,11 +63,11 @@ SyntaxHighlighter::Range SyntaxHighlighter::colorize(View* view, EditorLanguage 
     qsizetype covered = range.start;
     const auto base = [&](qsizetype upTo) {
         if (language == EditorLanguage::shell && upTo > covered)
-            runs.append({covered, upTo - covered, formatOf(TokenRole::shellBase)});
+            runs.append({covered, upTo - covered, SyntaxColors::format(TokenRole::shellBase)});
     };
     for (const TokenRun& token : std::as_const(tokens)) {
         base(token.start);
-        runs.append({token.start, token.length, formatOf(token.role)});
+        runs.append({token.start, token.length, SyntaxColors::format(token.role)});
         covered = std::max(covered, token.start + token.length);
     }
     base(end);
