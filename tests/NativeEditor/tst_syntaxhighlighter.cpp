@@ -1,0 +1,226 @@
+#include "NativeEditor/SyntaxColors.h"
+#include "NativeEditor/SyntaxHighlighter.h"
+
+#include "DesignSystem/NumberedTextView.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace NativeEditor;
+using DesignSystem::NumberedTextView;
+
+Q_DECLARE_METATYPE(NativeEditor::EditorLanguage)
+
+namespace {
+
+// Lines of `{"k": 12345}` padded with spaces to exactly `length` units.
+QString documentOf(qsizetype length)
+{
+    const QString line = QStringLiteral("{\"k\": 12345}          \n"); // 23 units
+    QString text;
+    text.reserve(length);
+    while (text.size() + line.size() <= length)
+        text += line;
+    text += QString(length - text.size(), u' ');
+    return text;
+}
+
+// The colour a view gives the character at `offset`; invalid when it keeps the text colour.
+QColor colorAt(const NumberedTextView& view, qsizetype offset)
+{
+    const QList<qsizetype>& starts = view.lineStarts();
+    const int line = int(std::upper_bound(starts.cbegin(), starts.cend(), offset) - starts.cbegin()) - 1;
+    const qsizetype column = offset - starts[line];
+    for (const QTextLayout::FormatRange& range : view.lineFormats(line)) {
+        if (column >= range.start && column < range.start + range.length)
+            return range.format.foreground().color();
+    }
+    return {};
+}
+
+bool lineColored(const NumberedTextView& view, int line)
+{
+    return !view.lineFormats(line).isEmpty();
+}
+
+struct ShownView {
+    NumberedTextView view;
+    explicit ShownView(const QString& text)
+    {
+        view.resize(500, 300);
+        view.setText(text);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+class SyntaxHighlighterTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void emptyTextColoursNothing()
+    {
+        ShownView shown(QString{});
+        SyntaxHighlighter highlighter;
+        highlighter.highlight(&shown.view, EditorLanguage::json);
+        QVERIFY(!highlighter.isColoringInBackground());
+        QCOMPARE(shown.view.lineFormats(0).size(), 0);
+    }
+
+    // Up to 131,072 units the whole text is coloured in one step; past it a line-incremental
+    // language colours what is visible first and the rest in the background, while a whole-text
+    // language still colours everything at once.
+    void sizePolicy_data()
+    {
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<EditorLanguage>("language");
+        QTest::addColumn<bool>("background");
+        QTest::addRow("json 131072") << qsizetype(131'072) << EditorLanguage::json << false;
+        QTest::addRow("json 131073") << qsizetype(131'073) << EditorLanguage::json << true;
+        QTest::addRow("jwt 131072") << qsizetype(131'072) << EditorLanguage::jwt << false;
+        QTest::addRow("jwt 131073") << qsizetype(131'073) << EditorLanguage::jwt << false;
+    }
+    void sizePolicy()
+    {
+        QFETCH(qsizetype, length);
+        QFETCH(EditorLanguage, language);
+        QFETCH(bool, background);
+        ShownView shown(documentOf(length));
+        SyntaxHighlighter highlighter;
+        highlighter.highlight(&shown.view, language);
+        QCOMPARE(highlighter.isColoringInBackground(), background);
+        const int lastLine = shown.view.lineCount() - 2;
+        QVERIFY(lineColored(shown.view, 0));
+        QCOMPARE(lineColored(shown.view, lastLine), !background);
+        if (background) {
+            QSignalSpy finished(&highlighter, &SyntaxHighlighter::backgroundFinished);
+            QVERIFY(finished.wait(5000));
+            QVERIFY(!highlighter.isColoringInBackground());
+            QVERIFY(lineColored(shown.view, lastLine));
+            QCOMPARE(highlighter.cursor(), length);
+        }
+    }
+
+    // A pass started for an older text ends as soon as a newer colouring starts.
+    void newGenerationEndsThePass()
+    {
+        ShownView shown(documentOf(400'000));
+        SyntaxHighlighter highlighter;
+        highlighter.highlight(&shown.view, EditorLanguage::json);
+        highlighter.highlight(&shown.view, EditorLanguage::jwt);
+        QVERIFY(!highlighter.isColoringInBackground());
+        QSignalSpy finished(&highlighter, &SyntaxHighlighter::backgroundFinished);
+        QVERIFY(!finished.wait(300));
+    }
+
+    // Offsets relative to where the pass stands.
+    void cursorFollowsEdits_data()
+    {
+        QTest::addColumn<qsizetype>("start");
+        QTest::addColumn<qsizetype>("inserted");
+        QTest::addColumn<qsizetype>("change");
+        QTest::addColumn<qsizetype>("expected");
+        QTest::addRow("insert before") << qsizetype(-1000) << qsizetype(10) << qsizetype(10) << qsizetype(10);
+        QTest::addRow("delete across") << qsizetype(-100) << qsizetype(0) << qsizetype(-200) << qsizetype(-100);
+        QTest::addRow("delete before") << qsizetype(-500) << qsizetype(0) << qsizetype(-50) << qsizetype(-50);
+        QTest::addRow("edit after") << qsizetype(100) << qsizetype(5) << qsizetype(5) << qsizetype(0);
+        QTest::addRow("edit at the cursor") << qsizetype(0) << qsizetype(3) << qsizetype(3) << qsizetype(0);
+    }
+    void cursorFollowsEdits()
+    {
+        QFETCH(qsizetype, start);
+        QFETCH(qsizetype, inserted);
+        QFETCH(qsizetype, change);
+        QFETCH(qsizetype, expected);
+        ShownView shown(documentOf(300'000));
+        SyntaxHighlighter highlighter;
+        highlighter.highlight(&shown.view, EditorLanguage::json);
+        QVERIFY(highlighter.isColoringInBackground());
+        while (highlighter.cursor() == 0)
+            QCoreApplication::processEvents();
+        const qsizetype at = highlighter.cursor();
+        QVERIFY(at >= SyntaxHighlighter::chunkLength);
+        highlighter.noteEdit({at + start, inserted}, change);
+        QCOMPARE(highlighter.cursor(), at + expected);
+    }
+
+    // Only the edited lines are coloured again: a string on another line keeps its colour even
+    // when the edit takes away the colon that made it a key.
+    void editRecoloursOnlyItsLines()
+    {
+        ShownView shown(QStringLiteral("{\"a\"\n: 1,\n\"b\": 2}"));
+        SyntaxHighlighter highlighter;
+        highlighter.highlight(&shown.view, EditorLanguage::json);
+        QCOMPARE(colorAt(shown.view, 1), SyntaxColors::of(TokenRole::key));
+        shown.view.replaceRange(5, 1, QStringLiteral(" "));
+        highlighter.noteEdit({5, 1}, 0);
+        highlighter.flushPending(&shown.view, EditorLanguage::json);
+        QCOMPARE(colorAt(shown.view, 1), SyntaxColors::of(TokenRole::key));
+        QVERIFY(!highlighter.pending());
+        highlighter.highlight(&shown.view, EditorLanguage::json);
+        QCOMPARE(colorAt(shown.view, 1), SyntaxColors::of(TokenRole::string));
+    }
+
+    // Pending edits longer than one step are coloured like a new text, so a long paste never
+    // colours everything before the next keystroke.
+    void longPasteColoursInTheBackground()
+    {
+        ShownView shown(QStringLiteral("{}"));
+        SyntaxHighlighter highlighter;
+        highlighter.highlight(&shown.view, EditorLanguage::json);
+        const QString pasted = documentOf(200'000);
+        shown.view.replaceRange(1, 0, pasted);
+        highlighter.noteEdit({1, pasted.size()}, pasted.size());
+        highlighter.flushPending(&shown.view, EditorLanguage::json);
+        QVERIFY(highlighter.isColoringInBackground());
+        QVERIFY(!highlighter.pending());
+        QSignalSpy finished(&highlighter, &SyntaxHighlighter::backgroundFinished);
+        QVERIFY(finished.wait(5000));
+        QVERIFY(lineColored(shown.view, shown.view.lineCount() - 2));
+    }
+
+    void colouringIsNoUndoStep()
+    {
+        ShownView shown(QStringLiteral("{\"a\": true}"));
+        SyntaxHighlighter highlighter;
+        highlighter.highlight(&shown.view, EditorLanguage::json);
+        QVERIFY(!shown.view.canUndo());
+        QCOMPARE(shown.view.text(), QStringLiteral("{\"a\": true}"));
+    }
+
+    void wholeTextLanguages()
+    {
+        ShownView shown(QStringLiteral("aaa.bbb.ccc.ddd"));
+        SyntaxHighlighter highlighter;
+        const SyntaxHighlighter::Range range = highlighter.colorize(&shown.view, EditorLanguage::jwt, {5, 1});
+        QCOMPARE(range, (SyntaxHighlighter::Range{0, 15}));
+        QCOMPARE(colorAt(shown.view, 0), SyntaxColors::of(TokenRole::key));
+        QCOMPARE(colorAt(shown.view, 4), SyntaxColors::of(TokenRole::number));
+        QCOMPARE(colorAt(shown.view, 8), SyntaxColors::of(TokenRole::thirdSegment));
+        QVERIFY(!colorAt(shown.view, 3).isValid());
+        QVERIFY(!colorAt(shown.view, 12).isValid());
+
+        shown.view.setText(QStringLiteral("curl -X POST --data '{}'"));
+        highlighter.highlight(&shown.view, EditorLanguage::shell);
+        QCOMPARE(colorAt(shown.view, 0), SyntaxColors::of(TokenRole::command));
+        QCOMPARE(colorAt(shown.view, 4), SyntaxColors::of(TokenRole::shellBase));
+        QCOMPARE(colorAt(shown.view, 8), SyntaxColors::of(TokenRole::method));
+        QCOMPARE(colorAt(shown.view, 13), SyntaxColors::of(TokenRole::shellBase));
+        QCOMPARE(colorAt(shown.view, 21), SyntaxColors::of(TokenRole::payload));
+    }
+
+    // A line-incremental request widens to whole lines and is clamped to the text.
+    void colorizeWidensToLines()
+    {
+        ShownView shown(QStringLiteral("ab\ncd\r\nef\ngh"));
+        SyntaxHighlighter highlighter;
+        QCOMPARE(highlighter.colorize(&shown.view, EditorLanguage::json, {4, 1}), (SyntaxHighlighter::Range{3, 4}));
+        QCOMPARE(highlighter.colorize(&shown.view, EditorLanguage::json, {1, 3}), (SyntaxHighlighter::Range{0, 7}));
+        QCOMPARE(highlighter.colorize(&shown.view, EditorLanguage::json, {50, 9}), (SyntaxHighlighter::Range{10, 2}));
+    }
+};
+
+QTEST_MAIN(SyntaxHighlighterTest)
+#include "tst_syntaxhighlighter.moc"
