@@ -125,6 +125,28 @@ struct TextSink
     static int close(void *) { return 0; }
 };
 
+void ignoreGenericError(void *, const char *, ...)
+{
+}
+
+// Silences the library's plain error channel of this thread for a scope: a serialisation
+// stopped on purpose would otherwise be reported on the standard error.
+class QuietErrors
+{
+public:
+    QuietErrors()
+        : m_function(xmlGenericError)
+        , m_context(xmlGenericErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, &ignoreGenericError);
+    }
+    ~QuietErrors() { xmlSetGenericErrorFunc(m_context, m_function); }
+
+private:
+    xmlGenericErrorFunc m_function;
+    void *m_context;
+};
+
 bool keepsWhitespace(xmlNodePtr node)
 {
     if (node->type != XML_ELEMENT_NODE || !node->name)
@@ -272,6 +294,7 @@ QString QelXMLNode::xmlText(bool pretty, std::optional<int> maxLines) const
     const xmlNodePtr node = asNode(m_node);
     TextSink sink;
     sink.maxLines = maxLines;
+    const QuietErrors quiet;
     xmlOutputBufferPtr output = xmlOutputBufferCreateIO(&TextSink::write, &TextSink::close, &sink, nullptr);
     if (!output)
         return {};
@@ -425,7 +448,7 @@ QelXMLNode QelXMLDocument::rootElement() const
     return QelXMLNode(xmlDocGetRootElement(d->doc));
 }
 
-void QelXMLDocument::forEachElement(const std::function<void(QelXMLNode)> &visit) const
+void QelXMLDocument::forEachElement(const std::function<bool(QelXMLNode)> &visit) const
 {
     // Document order without recursion: down to the first child, else along to the next
     // sibling of the nearest ancestor that has one.
@@ -433,7 +456,8 @@ void QelXMLDocument::forEachElement(const std::function<void(QelXMLNode)> &visit
     xmlNodePtr node = top->children;
     while (node) {
         if (node->type == XML_ELEMENT_NODE) {
-            visit(QelXMLNode(node));
+            if (!visit(QelXMLNode(node)))
+                return;
             if (node->children) {
                 node = node->children;
                 continue;

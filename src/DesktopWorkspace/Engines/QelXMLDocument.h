@@ -106,8 +106,8 @@ public:
 
     QelXMLNode documentNode() const;
     QelXMLNode rootElement() const;
-    // Every element in document order (the node set of "//*").
-    void forEachElement(const std::function<void(QelXMLNode)> &visit) const;
+    // Every element in document order (the node set of "//*") until `visit` returns false.
+    void forEachElement(const std::function<bool(QelXMLNode)> &visit) const;
 
     // The whole document as XML: the declaration only when the text had one; with `pretty`,
     // indented where the content is element-only.

@@ -195,7 +195,10 @@ void TestQelXMLDocument::nodes()
     QCOMPARE(spaces->nodes.front().parent(), root);
 
     QStringList order;
-    document->forEachElement([&](QelXMLNode element) { order.append(*element.name()); });
+    document->forEachElement([&](QelXMLNode element) {
+        order.append(*element.name());
+        return true;
+    });
     QCOMPARE(order, (QStringList{"p:a", "b"}));
 }
 
