@@ -1,6 +1,8 @@
 #include "DesktopWorkspace/Shell/QelToolScreens.h"
 
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
+#include "DesktopWorkspace/Tools/XPath/QelXPathView.h"
 
 #include <QList>
 
@@ -18,6 +20,10 @@ struct Row
 const QList<Row> &rows()
 {
     static const QList<Row> all{
+        {{ToolKind::xpath},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelXPathView(c.workspace.workbench()); }},
+        {{ToolKind::jsonQuery},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelWorkbenchView(c.tool, c.workspace.workbench()); }},
     };
     return all;
 }
