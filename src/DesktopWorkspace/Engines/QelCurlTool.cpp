@@ -1,8 +1,21 @@
 #include "DesktopWorkspace/Engines/QelCurlTool.h"
 
 #include "DesktopWorkspace/Engines/QelBytes.h"
+#include "DesktopWorkspace/Engines/QelCurlInspection.h"
+#include "DesktopWorkspace/Engines/QelDates.h"
 
+#include "CurlFeature/Engine/CurlBodyFormatter.h"
+#include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
+#include "HostPlatform/URLComponents.h"
+
+#include <QDateTime>
 #include <QStringDecoder>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
 
 namespace DesktopWorkspace {
 
@@ -28,6 +41,353 @@ QString indentedJSONText(const QelJSON &value, int blanks)
     if (blanks > 0)
         text.replace(QLatin1Char('\n'), QLatin1Char('\n') + QString(blanks, QLatin1Char(' ')));
     return text;
+}
+
+namespace QelCurlRows {
+
+namespace {
+
+// A member's text: a string as is, anything else as compact JSON.
+std::optional<QString> memberText(const QelJSON &object, QStringView key)
+{
+    const std::optional<QelJSON> value = QelJSON::valueForKey(object, key);
+    if (!value)
+        return std::nullopt;
+    return value->isString() ? value->toString() : value->toJSONText();
+}
+
+bool isTimeClaim(QStringView key)
+{
+    return key == u"iat" || key == u"exp" || key == u"nbf" || key == u"auth_time";
+}
+
+} // namespace
+
+QString expiryText(double milliseconds)
+{
+    const double seconds = std::abs(milliseconds) / 1000;
+    // Beyond whole minutes in 64 bits (or not finite) the distance is only "a long time".
+    if (!std::isfinite(seconds) || seconds / 60 >= 9.2e18)
+        return milliseconds > 0 ? u"expires in a very long time"_s : u"expired a very long time ago"_s;
+    const qint64 whole = qint64(seconds);
+    const qint64 days = whole / 86400;
+    const qint64 hours = (whole / 3600) % 24;
+    const qint64 minutes = (whole / 60) % 60;
+    const qint64 secs = qint64(std::fmod(seconds, 60));
+    QString text;
+    if (days >= 1)
+        text = QString::number(days) + u"d "_s + QString::number(hours) + u'h';
+    else if (hours >= 1)
+        text = QString::number(hours) + u"h "_s + QString::number(minutes) + u'm';
+    else
+        text = QString::number(minutes) + u"m "_s + QString::number(secs) + u's';
+    return milliseconds > 0 ? u"expires in "_s + text : u"expired "_s + text + u" ago"_s;
+}
+
+QelCurlClaim makeClaim(int id, const QString &key, const QelJSON &value)
+{
+    QelCurlClaim claim;
+    claim.id = id;
+    claim.key = key;
+    claim.value = value.isString() ? value.toString() : value.toJSONText();
+    claim.isTime = isTimeClaim(key) && value.isNumber();
+    if (claim.isTime) {
+        const double seconds = value.toNumber();
+        if (std::isfinite(seconds) && std::abs(seconds) < 1e14) {
+            const QDateTime date = QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000));
+            claim.hint = makeDateFormatter(u"d MMM, HH:mm:ss", u"", u"en_GB").format(date);
+        }
+    }
+    return claim;
+}
+
+QelCurlRow makeRow(int id, const QString &key, const QString &value, double nowSeconds)
+{
+    QelCurlRow row{id, key, value, std::nullopt};
+    if (!value.contains(u"eyJ"))
+        return row;
+    static const HostPlatform::Regex token(uR"(^(?:(?i:Bearer)\s+)?(eyJ[\w-]*\.[\w-]*(?:\.[\w-]*)?)$)");
+    static const HostPlatform::Regex bearer(uR"(^(?i:Bearer)\s+)");
+    if (!token.matchesWhole(value))
+        return row;
+    QString raw = value;
+    if (const auto prefix = bearer.firstMatch(value))
+        raw = value.sliced(prefix->whole.end);
+    const QStringList pieces = raw.split(u'.');
+    if (pieces.size() < 2)
+        return row;
+    const std::optional<QelJSON> header = decodeBase64URLJSON(pieces[0]);
+    const std::optional<QelJSON> payload = decodeBase64URLJSON(pieces[1]);
+    if (!header || !payload)
+        return row;
+
+    QelCurlToken found;
+    found.raw = raw;
+    found.payload = *payload;
+    found.algorithm = memberText(*header, u"alg").value_or(QString());
+    double expMs = std::numeric_limits<double>::infinity();
+    const std::optional<QelJSON> exp = QelJSON::valueForKey(*payload, u"exp");
+    if (exp && exp->isNumber()) {
+        expMs = exp->toNumber() * 1000;
+        found.expiry = expiryText(expMs - nowSeconds * 1000);
+    } else {
+        found.expiry = u"no expiry"_s;
+    }
+    found.expired = nowSeconds * 1000 > expMs;
+    QStringList items = {u"JWT"_s, found.algorithm, found.expiry};
+    if (const auto subject = memberText(*payload, u"sub"))
+        items.append(u"sub "_s + *subject);
+    items.removeAll(QString());
+    found.summary = items.join(u" · "_s);
+    const bool bearerPrefix = value.startsWith(u"bearer ", Qt::CaseInsensitive);
+    found.shown = (bearerPrefix ? u"Bearer "_s : QString()) + raw.first(qMin<qsizetype>(5, raw.size())) + u"••••"_s
+        + raw.last(qMin<qsizetype>(6, raw.size()));
+    if (payload->isObject()) {
+        int position = 0;
+        for (const QelJSON::Member &member : payload->members())
+            found.claims.append(makeClaim(position++, member.key, member.value));
+    }
+    row.token = std::move(found);
+    return row;
+}
+
+QList<QelCurlRow> makeRows(const QList<QelCurlPair> &pairs, double nowSeconds)
+{
+    QList<QelCurlRow> rows;
+    rows.reserve(pairs.size());
+    for (const QelCurlPair &pair : pairs)
+        rows.append(makeRow(int(rows.size()), pair.first, pair.second, nowSeconds));
+    return rows;
+}
+
+} // namespace QelCurlRows
+
+namespace {
+
+QString trimmedBlanksAndTabs(QStringView text)
+{
+    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
+        text = text.sliced(1);
+    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
+        text.chop(1);
+    return text.toString();
+}
+
+QList<QelCurlRow> cookieRows(const QelCurlRequest &request, double nowSeconds)
+{
+    QList<QelCurlPair> pairs;
+    for (const QelCurlPair &header : request.headers) {
+        if (header.first.toLower() != u"cookie")
+            continue;
+        for (QStringView piece : QStringView(header.second).split(u';')) {
+            const QString part = trimmedBlanksAndTabs(piece);
+            const qsizetype equals = part.indexOf(u'=');
+            const QString name = equals < 0 ? part : part.first(equals);
+            if (name.isEmpty())
+                continue;
+            const QString value = equals < 0 ? QString() : part.sliced(equals + 1);
+            pairs.append({name, HostPlatform::removingPercentEncoding(value).value_or(value)});
+        }
+    }
+    return QelCurlRows::makeRows(pairs, nowSeconds);
+}
+
+QList<QelCurlRow> formRows(const QelCurlParsed &parsed, double nowSeconds)
+{
+    QList<QelCurlPair> pairs;
+    if (parsed.request.isMultipart) {
+        for (const QString &item : parsed.request.data) {
+            const qsizetype equals = item.indexOf(u'=');
+            pairs.append(equals < 0 ? QelCurlPair{item, QString()} : QelCurlPair{item.first(equals), item.sliced(equals + 1)});
+        }
+    } else if (!parsed.bodyPreviewJSON) {
+        const QString body = parsed.request.body();
+        if (body.contains(u'='))
+            pairs = QelURLParts::parseQuery(body);
+    }
+    return QelCurlRows::makeRows(pairs, nowSeconds);
+}
+
+// Name/value pairs as a JSON object: a repeated name keeps its first place and takes
+// the later value; then JavaScript member order.
+QelJSON pairObject(const QList<QelCurlPair> &pairs)
+{
+    QelJSON::Object members;
+    QHash<QString, qsizetype> positions;
+    for (const QelCurlPair &pair : pairs) {
+        const auto found = positions.constFind(pair.first);
+        if (found != positions.cend()) {
+            members[*found].value = QelJSON(pair.second);
+        } else {
+            positions.insert(pair.first, members.size());
+            members.append({QelJSON::Key(pair.first), QelJSON(pair.second)});
+        }
+    }
+    return QelJSON(QelJSON::orderMembers(std::move(members)));
+}
+
+// JSON text as a Python literal: null, true and false outside strings become None,
+// True and False.
+QString pythonLiteral(QStringView json)
+{
+    QString out;
+    out.reserve(json.size());
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const QChar c = json[i];
+        if (inString) {
+            out += c;
+            if (c == u'\\' && i + 1 < json.size())
+                out += json[++i];
+            else if (c == u'"')
+                inString = false;
+            continue;
+        }
+        if (c == u'"') {
+            inString = true;
+            out += c;
+        } else if (json.sliced(i).startsWith(u"null")) {
+            out += u"None"_s;
+            i += 3;
+        } else if (json.sliced(i).startsWith(u"true")) {
+            out += u"True"_s;
+            i += 3;
+        } else if (json.sliced(i).startsWith(u"false")) {
+            out += u"False"_s;
+            i += 4;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString shellQuoted(QStringView text)
+{
+    QString quoted = text.toString();
+    quoted.replace(u"'"_s, u"'\\''"_s);
+    return u'\'' + quoted + u'\'';
+}
+
+bool isASCIILetters(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    });
+}
+
+QString fetchOutput(const QelCurlRequest &request, const std::optional<QelJSON> &bodyJSON)
+{
+    QStringList lines = {
+        u"const res = await fetch("_s + QelJSON::quote(request.url) + u", {"_s,
+        u"  method: "_s + QelJSON::quote(request.method) + u',',
+        u"  headers: "_s + indentedJSONText(pairObject(request.headers), 2) + u',',
+    };
+    const QString body = request.body();
+    if (!body.isEmpty())
+        lines.append(u"  body: "_s
+                     + (bodyJSON ? u"JSON.stringify("_s + indentedJSONText(*bodyJSON, 2) + u')' : QelJSON::quote(body))
+                     + u',');
+    lines.append(u"});"_s);
+    lines.append(u"const data = await res.json();"_s);
+    return lines.join(u'\n');
+}
+
+QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url, const std::optional<QelJSON> &bodyJSON)
+{
+    static const QStringList shortcuts = {u"get"_s, u"post"_s, u"put"_s, u"patch"_s, u"delete"_s, u"head"_s, u"options"_s};
+    const QString lower = request.method.toLower();
+    QStringList lines = {u"import requests"_s, QString()};
+    lines.append(u"res = "_s
+                 + (shortcuts.contains(lower) ? u"requests."_s + lower + u'('
+                                              : u"requests.request("_s + QelJSON::quote(request.method) + u','));
+    lines.append(u"    "_s + QelJSON::quote(url.origin + url.pathname) + u',');
+    if (!url.query.isEmpty())
+        lines.append(u"    params="_s + pythonLiteral(indentedJSONText(pairObject(url.query), 4)) + u',');
+    lines.append(u"    headers="_s + indentedJSONText(pairObject(request.headers), 4) + u',');
+    const QString body = request.body();
+    if (!body.isEmpty()) {
+        if (bodyJSON)
+            lines.append(u"    json="_s + pythonLiteral(indentedJSONText(*bodyJSON, 4)) + u',');
+        else
+            lines.append(u"    data="_s + QelJSON::quote(body) + u',');
+    }
+    lines.append(u")"_s);
+    lines.append(u"data = res.json()"_s);
+    return lines.join(u'\n');
+}
+
+QString httpieOutput(const QelCurlRequest &request)
+{
+    const QString method = isASCIILetters(request.method) ? request.method : shellQuoted(request.method);
+    QStringList lines = {u"http "_s + method + u' ' + shellQuoted(request.url) + u" \\"_s};
+    for (const QelCurlPair &header : request.headers)
+        lines.append(u"  "_s + shellQuoted(header.first + u':' + header.second) + u" \\"_s);
+    const QString body = request.body();
+    if (!body.isEmpty())
+        lines.append(u"  --raw "_s + shellQuoted(body));
+    QString text = lines.join(u'\n');
+    if (text.endsWith(u" \\"))
+        text.chop(2);
+    return text;
+}
+
+} // namespace
+
+QString curlFormatName(int format)
+{
+    switch (format) {
+    case fetchFormat: return u"fetch"_s;
+    case pythonFormat: return u"Python"_s;
+    case httpieFormat: return u"HTTPie"_s;
+    default: return u"Parsed"_s;
+    }
+}
+
+QString curlOutputCode(const QelCurlRequest &request, const QelURLParts &url, const std::optional<QelJSON> &bodyJSON,
+                       int format)
+{
+    switch (format) {
+    case fetchFormat: return fetchOutput(request, bodyJSON);
+    case pythonFormat: return pythonOutput(request, url, bodyJSON);
+    case httpieFormat: return httpieOutput(request);
+    default: return {};
+    }
+}
+
+QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds)
+{
+    QelCurlParsed parsed;
+    if (HostPlatform::Text::trimmedWhitespaceAndNewlines(text).isEmpty()) {
+        parsed.error = QString();
+        return parsed;
+    }
+    auto request = QelCurlParser::parse(text);
+    if (!request) {
+        parsed.error = request.error().message;
+        parsed.failure = request.error();
+        return parsed;
+    }
+    parsed.url = QelURLParts::parse(request->url);
+    if (!parsed.url) {
+        parsed.error = u"Invalid URL"_s;
+        return parsed;
+    }
+    parsed.request = std::move(*request);
+    parsed.query = QelCurlRows::makeRows(parsed.url->query, nowSeconds);
+    parsed.headers = QelCurlRows::makeRows(parsed.request.headers, nowSeconds);
+    const QString body = parsed.request.body();
+    if (!body.isEmpty()) {
+        if (auto json = QelJSON::parse(body))
+            parsed.bodyJSON = std::move(*json);
+        parsed.bodyPreviewJSON = CurlFeature::CurlBodyFormatter::format(body);
+    }
+    parsed.cookies = cookieRows(parsed.request, nowSeconds);
+    parsed.form = formRows(parsed, nowSeconds);
+    parsed.auth = QelCurlInspection::authRows(parsed.query, parsed.headers, parsed.cookies);
+    parsed.fetchCode = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, fetchFormat);
+    parsed.code = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, format);
+    return parsed;
 }
 
 } // namespace DesktopWorkspace

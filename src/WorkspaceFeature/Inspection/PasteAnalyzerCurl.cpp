@@ -199,7 +199,7 @@ std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDa
         !body.isEmpty()
         && HostPlatform::JsonSerialization::isValid(QByteArrayView(bodyBytes),
                                                     HostPlatform::JsonReadingOption::fragmentsAllowed);
-    const std::optional<URLComponents> components = url ? URLComponents::parse(*url) : std::nullopt;
+    const std::optional<HostPlatform::URLComponents> components = url ? HostPlatform::URLComponents::parse(*url) : std::nullopt;
 
     RequestAuthState auth;
     QList<PasteRow> headerRows;
@@ -208,7 +208,7 @@ std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDa
 
     QList<PasteRow> queryRows;
     if (components) {
-        for (const auto &item : components->queryItems().value_or(QList<URLComponents::QueryItem>{})) {
+        for (const auto &item : components->queryItems().value_or(QList<HostPlatform::URLComponents::QueryItem>{})) {
             PasteRow row = dimKeyRow(item.name, item.value.value_or(QString()));
             if (jwtParts(row.value)) {
                 row.sub = jwtSummary(row.value, now);

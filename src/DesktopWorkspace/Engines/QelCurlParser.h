@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <expected>
+#include <optional>
+#include <utility>
+
+namespace DesktopWorkspace {
+
+using QelCurlPair = std::pair<QString, QString>;
+
+// One pasted curl command as the request it describes; nothing is ever run.
+struct QelCurlRequest
+{
+    QString method;
+    QString url;                   // as written; after -G it carries the data as its query
+    QList<QelCurlPair> headers;    // command order, including those -u, -A, -b, --json add
+    QStringList data;              // body pieces; the body is these joined with "&"
+    QStringList flags;             // other options: a switch as written, or "name value"
+    bool isMultipart = false;
+    std::optional<QString> explicitMethod; // -X upper-cased
+    std::optional<QString> userCredential; // -u as given
+
+    QString body() const { return data.join(u'&'); }
+    bool operator==(const QelCurlRequest &) const = default;
+};
+
+// A word of a command with the UTF-16 range of the text it was written as.
+struct QelCurlWord
+{
+    QString text;
+    qsizetype start = 0;
+    qsizetype end = 0;
+    bool operator==(const QelCurlWord &) const = default;
+};
+
+// Reads one curl command the way a POSIX shell would split it, but expands nothing:
+// anything a shell would substitute or chain is refused by the syntax check.
+namespace QelCurlParser {
+
+struct Failure
+{
+    QString message;
+    std::optional<QString> title;        // syntax check only
+    std::optional<int> line;             // 1-based, syntax check only
+    std::optional<int> column;           // 1-based, in user-perceived characters
+    std::optional<QString> missingQuote; // the quote left open
+    bool operator==(const Failure &) const = default;
+};
+
+std::expected<QelCurlRequest, Failure> parse(QStringView text);
+std::expected<void, Failure> validate(QStringView text);
+QStringList tokenize(QStringView text);
+// The same words with their source ranges in `text`.
+QList<QelCurlWord> tokenizeWords(QStringView text);
+// The unquoted text of one word's source, with the source offset (relative to
+// `source`) of every UTF-16 unit it holds; `offsets` has one more entry, the end.
+QString unquote(QStringView source, QList<qsizetype> *offsets);
+// Line and column (1-based, in user-perceived characters) of a UTF-16 position.
+std::pair<int, int> lineAndColumn(QStringView text, qsizetype position);
+// --data-urlencode: "name=content" keeps the name and encodes the content.
+QString urlEncodeData(QStringView value);
+
+} // namespace QelCurlParser
+
+} // namespace DesktopWorkspace
