@@ -103,8 +103,8 @@ private:
 class WordBuilder
 {
 public:
-    WordBuilder(bool withOffsets, QList<QelCurlWord> *words, QList<qsizetype> *offsets)
-        : m_withOffsets(withOffsets), m_words(words), m_offsets(offsets)
+    using Sources = QList<std::pair<qsizetype, qsizetype>>;
+    WordBuilder(QList<QelCurlWord> *words, Sources *sources) : m_words(words), m_sources(sources)
     {
     }
 
@@ -115,40 +115,33 @@ public:
             m_start = at;
         }
     }
-    void append(QChar c, qsizetype source)
+    // `from` and `to` are the source range the text was written as.
+    void append(QChar c, qsizetype from, qsizetype to)
     {
         m_word.append(c);
-        if (m_withOffsets)
-            m_offsets->append(source);
+        if (m_sources)
+            m_sources->append({from, to});
     }
-    void append(const QString &text, qsizetype source)
+    void append(const QString &text, qsizetype from, qsizetype to)
     {
         m_word.append(text);
-        if (m_withOffsets) {
+        if (m_sources) {
             for (qsizetype k = 0; k < text.size(); ++k)
-                m_offsets->append(source);
+                m_sources->append({from, to});
         }
     }
     void close(qsizetype end)
     {
         if (!m_open)
             return;
-        if (m_words)
-            m_words->append({std::move(m_word), m_start, end});
-        else
-            m_last = std::move(m_word);
+        m_words->append({std::move(m_word), m_start, end});
         m_word.clear();
         m_open = false;
     }
-    bool isOpen() const { return m_open; }
-    QString takeLast() { return std::move(m_last); }
-
 private:
-    bool m_withOffsets;
     QList<QelCurlWord> *m_words;
-    QList<qsizetype> *m_offsets;
+    Sources *m_sources;
     QString m_word;
-    QString m_last;
     bool m_open = false;
     qsizetype m_start = 0;
 };
@@ -173,7 +166,7 @@ qsizetype readANSIQuoted(const Reader &reader, QStringView text, qsizetype i, Wo
             return i + 1;
         const auto [c, length] = reader.at(i);
         if (!reader.is(i, u'\\') || i + 1 >= reader.size()) {
-            word.append(c, i);
+            word.append(c, i, i + length);
             i += length;
             continue;
         }
@@ -191,9 +184,9 @@ qsizetype readANSIQuoted(const Reader &reader, QStringView text, qsizetype i, Wo
             }
             if (digits > 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) {
                 const char32_t scalar = char32_t(value);
-                word.append(QString::fromUcs4(&scalar, 1), escape);
+                word.append(QString::fromUcs4(&scalar, 1), escape, i);
             } else {
-                word.append(letter, escape);
+                word.append(letter, escape, i);
             }
             continue;
         }
@@ -208,7 +201,7 @@ qsizetype readANSIQuoted(const Reader &reader, QStringView text, qsizetype i, Wo
             default: break;
             }
         }
-        word.append(mapped, escape);
+        word.append(mapped, escape, i);
     }
     return i;
 }
@@ -226,10 +219,10 @@ void splitWords(QStringView text, WordBuilder &word)
                 i += 1;
             } else if (quote == u'"' && reader.is(i, u'\\') && i + 1 < reader.size()) {
                 const auto [next, nextLength] = reader.at(i + 1);
-                word.append(next, i + 1);
+                word.append(next, i, i + 1 + nextLength);
                 i += 1 + nextLength;
             } else {
-                word.append(c, i);
+                word.append(c, i, i + length);
                 i += length;
             }
             continue;
@@ -247,11 +240,11 @@ void splitWords(QStringView text, WordBuilder &word)
         } else if (reader.is(i, u'\\') && i + 1 < reader.size()) {
             word.open(i);
             const auto [next, nextLength] = reader.at(i + 1);
-            word.append(next, i + 1);
+            word.append(next, i, i + 1 + nextLength);
             i += 1 + nextLength;
         } else {
             word.open(i);
-            word.append(c, i);
+            word.append(c, i, i + length);
             i += length;
         }
     }
@@ -515,7 +508,7 @@ std::expected<void, Failure> validate(QStringView text)
 QList<QelCurlWord> tokenizeWords(QStringView text)
 {
     QList<QelCurlWord> words;
-    WordBuilder builder(false, &words, nullptr);
+    WordBuilder builder(&words, nullptr);
     splitWords(text, builder);
     return words;
 }
@@ -528,17 +521,15 @@ QStringList tokenize(QStringView text)
     return words;
 }
 
-QString unquote(QStringView source, QList<qsizetype> *offsets)
+Unquoted unquote(QStringView source)
 {
-    offsets->clear();
+    Unquoted result;
     QList<QelCurlWord> words;
-    WordBuilder builder(true, &words, offsets);
+    WordBuilder builder(&words, &result.sources);
     splitWords(source, builder);
-    offsets->append(source.size());
-    QString text;
     for (const QelCurlWord &word : std::as_const(words))
-        text += word.text;
-    return text;
+        result.text += word.text;
+    return result;
 }
 
 QString urlEncodeData(QStringView value)

@@ -57,9 +57,14 @@ std::expected<void, Failure> validate(QStringView text);
 QStringList tokenize(QStringView text);
 // The same words with their source ranges in `text`.
 QList<QelCurlWord> tokenizeWords(QStringView text);
-// The unquoted text of one word's source, with the source offset (relative to
-// `source`) of every UTF-16 unit it holds; `offsets` has one more entry, the end.
-QString unquote(QStringView source, QList<qsizetype> *offsets);
+// The unquoted text of a word's source, with the source range (relative to `source`)
+// each of its UTF-16 units was written as: an escape's units span the whole escape.
+struct Unquoted
+{
+    QString text;
+    QList<std::pair<qsizetype, qsizetype>> sources; // one per unit of `text`
+};
+Unquoted unquote(QStringView source);
 // Line and column (1-based, in user-perceived characters) of a UTF-16 position.
 std::pair<int, int> lineAndColumn(QStringView text, qsizetype position);
 // --data-urlencode: "name=content" keeps the name and encodes the content.
