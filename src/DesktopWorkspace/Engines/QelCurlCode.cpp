@@ -1,11 +1,13 @@
 #include "DesktopWorkspace/Engines/QelCurlCode.h"
 
+#include "DesktopWorkspace/Engines/QelCodeLines_p.h"
 #include "DesktopWorkspace/Engines/QelCurlTool.h"
 
 #include "HostPlatform/Text.h"
 
 
 #include <cmath>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -15,35 +17,69 @@ namespace {
 
 enum class Style { javaScript, python, go, swift, rust };
 
-QString quote(QStringView text, Style style)
+// Units written as they are: printable ASCII other than the quote and the backslash,
+// and everything from U+0080 that is not a surrogate.
+bool isPlain(char16_t unit)
 {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += u'"';
+    return unit >= 0x80 ? (unit < 0xD800 || unit > 0xDFFF) : (unit >= 0x20 && unit != 0x7F && unit != u'"' && unit != u'\\');
+}
+
+// Appending to a QString goes through an out-of-line call for every piece; the Python
+// literal of a large body is built in a standard string instead.
+void put(QString &out, QStringView text) { out += text; }
+void put(QString &out, char16_t c) { out += QChar(c); }
+void put(std::u16string &out, QStringView text) { out.append(text.utf16(), size_t(text.size())); }
+void put(std::u16string &out, char16_t c) { out.push_back(c); }
+
+template<typename Out>
+void appendQuoted(QStringView text, Style style, Out &out)
+{
+    put(out, u'"');
     for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype run = i;
+        while (run < text.size() && isPlain(text[run].unicode()))
+            ++run;
+        if (run > i) {
+            put(out, text.sliced(i, run - i));
+            i = run - 1;
+            continue;
+        }
         char32_t scalar = text[i].unicode();
-        if (QChar::isHighSurrogate(scalar) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            scalar = QChar::surrogateToUcs4(text[i].unicode(), text[++i].unicode());
-        else if (QChar::isSurrogate(scalar))
+        if (QChar::isHighSurrogate(scalar) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            scalar = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(scalar))
             scalar = 0xFFFD;
         switch (scalar) {
-        case U'\t': out += u"\\t"_s; continue;
-        case U'\n': out += u"\\n"_s; continue;
-        case U'\r': out += u"\\r"_s; continue;
-        case U'"': out += u"\\\""_s; continue;
-        case U'\\': out += u"\\\\"_s; continue;
+        case U'\t': put(out, u"\\t"_s); continue;
+        case U'\n': put(out, u"\\n"_s); continue;
+        case U'\r': put(out, u"\\r"_s); continue;
+        case U'"': put(out, u"\\\""_s); continue;
+        case U'\\': put(out, u"\\\\"_s); continue;
         default: break;
         }
         if (scalar < 0x20 || scalar == 0x7F) {
             if (style == Style::swift || style == Style::rust)
-                out += u"\\u{"_s + QString::number(uint(scalar), 16).toUpper() + u'}';
+                put(out, u"\\u{"_s + QString::number(uint(scalar), 16).toUpper() + u'}');
             else
-                out += u"\\u"_s + QString::number(uint(scalar), 16).toUpper().rightJustified(4, u'0');
+                put(out, u"\\u"_s + QString::number(uint(scalar), 16).toUpper().rightJustified(4, u'0'));
             continue;
         }
-        out += QString::fromUcs4(&scalar, 1);
+        if (QChar::requiresSurrogates(scalar)) {
+            put(out, QChar::highSurrogate(scalar));
+            put(out, QChar::lowSurrogate(scalar));
+        } else {
+            put(out, char16_t(scalar));
+        }
     }
-    out += u'"';
+    put(out, u'"');
+}
+
+QString quote(QStringView text, Style style)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    appendQuoted(text, style, out);
     return out;
 }
 
@@ -151,41 +187,54 @@ QString secondsText(double seconds)
     return QelJSON::formatNumber(seconds);
 }
 
-QString pythonLiteral(const QelJSON &value, int indent)
+void appendPythonLiteral(const QelJSON &value, int indent, std::u16string &out)
 {
     switch (value.kind()) {
-    case QelJSON::Kind::Bool: return value.toBool() ? u"True"_s : u"False"_s;
-    case QelJSON::Kind::Null: return u"None"_s;
-    case QelJSON::Kind::Number: return value.toJSONText();
-    case QelJSON::Kind::String: return quote(value.toString(), Style::python);
+    case QelJSON::Kind::Bool: put(out, value.toBool() ? u"True"_s : u"False"_s); return;
+    case QelJSON::Kind::Null: put(out, u"None"_s); return;
+    case QelJSON::Kind::Number: put(out, QelJSON::formatNumber(value.toNumber())); return;
+    case QelJSON::Kind::String: appendQuoted(value.toString(), Style::python, out); return;
     case QelJSON::Kind::Array:
     case QelJSON::Kind::Object: break;
     }
     const bool isArray = value.isArray();
-    if (value.size() == 0)
-        return isArray ? u"[]"_s : u"{}"_s;
-    const QString pad(indent + 4, u' ');
-    QStringList lines;
-    if (isArray) {
-        for (const QelJSON &item : value.items())
-            lines.append(pad + pythonLiteral(item, indent + 4));
-    } else {
-        for (const QelJSON::Member &member : value.members())
-            lines.append(pad + quote(member.key, Style::python) + u": "_s + pythonLiteral(member.value, indent + 4));
+    if (value.size() == 0) {
+        put(out, isArray ? u"[]"_s : u"{}"_s);
+        return;
     }
-    return (isArray ? u"[\n"_s : u"{\n"_s) + lines.join(u",\n"_s) + u",\n"_s + QString(indent, u' ')
-        + (isArray ? u']' : u'}');
+    // Every element and member, the last one included, ends with a comma.
+    put(out, isArray ? u'[' : u'{');
+    if (isArray) {
+        for (const QelJSON &item : value.items()) {
+            put(out, u'\n');
+            out.append(size_t(indent + 4), u' ');
+            appendPythonLiteral(item, indent + 4, out);
+            put(out, u',');
+        }
+    } else {
+        for (const QelJSON::Member &member : value.members()) {
+            put(out, u'\n');
+            out.append(size_t(indent + 4), u' ');
+            appendQuoted(member.key, Style::python, out);
+            put(out, u": "_s);
+            appendPythonLiteral(member.value, indent + 4, out);
+            put(out, u',');
+        }
+    }
+    put(out, u'\n');
+    out.append(size_t(indent), u' ');
+    put(out, isArray ? u']' : u'}');
 }
 
-void appendHeaderBlock(QStringList &lines, const QList<Header> &headers, Style style, const QString &open,
+void appendHeaderBlock(QelCodeLines &lines, const QList<Header> &headers, Style style, const QString &open,
                        const QString &indent, const QString &close)
 {
     if (headers.isEmpty())
         return;
-    lines.append(open);
+    lines.add(open);
     for (const Header &header : headers)
-        lines.append(indent + quote(header.name, style) + u": "_s + valueExpression(header, style) + u',');
-    lines.append(close);
+        lines.add(indent + quote(header.name, style) + u": "_s + valueExpression(header, style) + u',');
+    lines.add(close);
 }
 
 QList<Part> headerParts(const QelCurlPair &header, bool envSecrets)
@@ -248,36 +297,55 @@ QList<Header> parts(const QelCurlRequest &request, bool envSecrets)
 QString fetch(const QelCurlRequest &request, const QList<Header> &headers, const std::optional<QelJSON> &bodyJSON)
 {
     const Style style = Style::javaScript;
-    QStringList lines = {u"const res = await fetch("_s + quote(request.url, style) + u", {"_s,
-                         u"  method: "_s + quote(request.method, style) + u','};
+    QelCodeLines lines;
+    lines.add(u"const res = await fetch("_s + quote(request.url, style) + u", {"_s);
+    lines.add(u"  method: "_s + quote(request.method, style) + u',');
     appendHeaderBlock(lines, headers, style, u"  headers: {"_s, u"    "_s, u"  },"_s);
     const QString body = request.body();
-    if (!body.isEmpty())
-        lines.append(u"  body: "_s
-                     + (bodyJSON ? u"JSON.stringify("_s + indentedJSONText(*bodyJSON, 2) + u')' : quote(body, style))
-                     + u',');
+    if (!body.isEmpty()) {
+        QString &line = lines.line();
+        line += u"  body: "_s;
+        if (bodyJSON) {
+            line += u"JSON.stringify("_s;
+            appendIndentedJSON(*bodyJSON, 2, line);
+            line += u')';
+        } else {
+            appendQuoted(body, style, line);
+        }
+        line += u',';
+    }
     if (const auto t = timeout(request))
-        lines.append(u"  signal: AbortSignal.timeout("_s + QString::number(truncated(*t * 1000)) + u"),"_s);
-    lines.append(u"});"_s);
-    lines.append(u"const data = await res.json();"_s);
-    return lines.join(u'\n');
+        lines.add(u"  signal: AbortSignal.timeout("_s + QString::number(truncated(*t * 1000)) + u"),"_s);
+    lines.add(u"});"_s);
+    lines.add(u"const data = await res.json();"_s);
+    return lines.take();
 }
 
 QString axios(const QelCurlRequest &request, const QList<Header> &headers, const std::optional<QelJSON> &bodyJSON)
 {
     const Style style = Style::javaScript;
-    QStringList lines = {u"import axios from \"axios\";"_s, QString(), u"const res = await axios({"_s,
-                         u"  method: "_s + quote(request.method.toLower(), style) + u',',
-                         u"  url: "_s + quote(request.url, style) + u','};
+    QelCodeLines lines;
+    lines.add(u"import axios from \"axios\";"_s);
+    lines.add(QString());
+    lines.add(u"const res = await axios({"_s);
+    lines.add(u"  method: "_s + quote(request.method.toLower(), style) + u',');
+    lines.add(u"  url: "_s + quote(request.url, style) + u',');
     appendHeaderBlock(lines, headers, style, u"  headers: {"_s, u"    "_s, u"  },"_s);
     const QString body = request.body();
-    if (!body.isEmpty())
-        lines.append(u"  data: "_s + (bodyJSON ? indentedJSONText(*bodyJSON, 2) : quote(body, style)) + u',');
+    if (!body.isEmpty()) {
+        QString &line = lines.line();
+        line += u"  data: "_s;
+        if (bodyJSON)
+            appendIndentedJSON(*bodyJSON, 2, line);
+        else
+            appendQuoted(body, style, line);
+        line += u',';
+    }
     if (const auto t = timeout(request))
-        lines.append(u"  timeout: "_s + QString::number(truncated(*t * 1000)) + u',');
-    lines.append(u"});"_s);
-    lines.append(u"console.log(res.data);"_s);
-    return lines.join(u'\n');
+        lines.add(u"  timeout: "_s + QString::number(truncated(*t * 1000)) + u',');
+    lines.add(u"});"_s);
+    lines.add(u"console.log(res.data);"_s);
+    return lines.take();
 }
 
 QString python(const QelCurlRequest &request, const QelURLParts &url, const QList<Header> &headers,
@@ -285,36 +353,42 @@ QString python(const QelCurlRequest &request, const QelURLParts &url, const QLis
 {
     const Style style = Style::python;
     static const QStringList shortcuts = {u"get"_s, u"post"_s, u"put"_s, u"patch"_s, u"delete"_s, u"head"_s, u"options"_s};
-    QStringList lines;
+    QelCodeLines lines;
     if (anyEnv(headers))
-        lines.append(u"import os"_s);
-    lines.append(u"import requests"_s);
-    lines.append(QString());
+        lines.add(u"import os"_s);
+    lines.add(u"import requests"_s);
+    lines.add(QString());
     const QString lower = request.method.toLower();
-    lines.append(u"resp = "_s
+    lines.add(u"resp = "_s
                  + (shortcuts.contains(lower) ? u"requests."_s + lower + u'('
                                               : u"requests.request("_s + quote(request.method, style) + u','));
-    lines.append(u"    "_s + quote(url.origin + url.pathname, style) + u',');
+    lines.add(u"    "_s + quote(url.origin + url.pathname, style) + u',');
     if (!url.query.isEmpty()) {
-        lines.append(u"    params={"_s);
+        lines.add(u"    params={"_s);
         for (const QelCurlPair &item : url.query)
-            lines.append(u"        "_s + quote(item.first, style) + u": "_s + quote(item.second, style) + u',');
-        lines.append(u"    },"_s);
+            lines.add(u"        "_s + quote(item.first, style) + u": "_s + quote(item.second, style) + u',');
+        lines.add(u"    },"_s);
     }
     appendHeaderBlock(lines, headers, style, u"    headers={"_s, u"        "_s, u"    },"_s);
     const QString body = request.body();
     if (!body.isEmpty()) {
-        if (bodyJSON)
-            lines.append(u"    json="_s + pythonLiteral(*bodyJSON, 4) + u',');
-        else
-            lines.append(u"    data="_s + quote(body, style) + u',');
+        QString &line = lines.line();
+        line += bodyJSON ? u"    json="_s : u"    data="_s;
+        if (bodyJSON) {
+            std::u16string literal;
+            literal.reserve(size_t(body.size()) * 2);
+            appendPythonLiteral(*bodyJSON, 4, literal);
+            line += QStringView(literal.data(), qsizetype(literal.size()));
+        } else
+            appendQuoted(body, style, line);
+        line += u',';
     }
     if (const auto t = timeout(request))
-        lines.append(u"    timeout="_s + secondsText(*t) + u',');
-    lines.append(u")"_s);
-    lines.append(u"resp.raise_for_status()"_s);
-    lines.append(u"print(resp.json())"_s);
-    return lines.join(u'\n');
+        lines.add(u"    timeout="_s + secondsText(*t) + u',');
+    lines.add(u")"_s);
+    lines.add(u"resp.raise_for_status()"_s);
+    lines.add(u"print(resp.json())"_s);
+    return lines.take();
 }
 
 QString go(const QelCurlRequest &request, const QList<Header> &headers)
@@ -330,66 +404,80 @@ QString go(const QelCurlRequest &request, const QList<Header> &headers)
     if (t)
         imports.append(u"time"_s);
     imports.sort();
-    QStringList lines = {u"package main"_s, QString(), u"import ("_s};
+    QelCodeLines lines;
+    lines.add(u"package main"_s);
+    lines.add(QString());
+    lines.add(u"import ("_s);
     for (const QString &path : std::as_const(imports))
-        lines.append(u"\t\""_s + path + u'"');
-    lines.append(u")"_s);
-    lines.append(QString());
-    lines.append(u"func main() {"_s);
+        lines.add(u"\t\""_s + path + u'"');
+    lines.add(u")"_s);
+    lines.add(QString());
+    lines.add(u"func main() {"_s);
     if (!body.isEmpty()) {
         const bool raw = !body.contains(u'`') && !hasControlOtherThan(body, u"\t\n");
-        lines.append(u"\tbody := strings.NewReader("_s + (raw ? u'`' + body + u'`' : quote(body, style)) + u')');
+        QString &line = lines.line();
+        line += u"\tbody := strings.NewReader("_s;
+        if (raw)
+            line += u'`' + body + u'`';
+        else
+            appendQuoted(body, style, line);
+        line += u')';
     }
-    lines.append(u"\treq, err := http.NewRequest("_s + quote(request.method, style) + u", "_s + quote(request.url, style)
+    lines.add(u"\treq, err := http.NewRequest("_s + quote(request.method, style) + u", "_s + quote(request.url, style)
                  + u", "_s + (body.isEmpty() ? u"nil"_s : u"body"_s) + u')');
-    lines.append(u"\tif err != nil {"_s);
-    lines.append(u"\t\tpanic(err)"_s);
-    lines.append(u"\t}"_s);
+    lines.add(u"\tif err != nil {"_s);
+    lines.add(u"\t\tpanic(err)"_s);
+    lines.add(u"\t}"_s);
     for (const Header &header : headers)
-        lines.append(u"\treq.Header.Add("_s + quote(header.name, style) + u", "_s
+        lines.add(u"\treq.Header.Add("_s + quote(header.name, style) + u", "_s
                      + valueExpression(header, style).replace(u"\" + os."_s, u"\"+os."_s) + u')');
     if (t)
-        lines.append(u"\tclient := &http.Client{Timeout: "_s + QString::number(truncated(*t)) + u" * time.Second}"_s);
+        lines.add(u"\tclient := &http.Client{Timeout: "_s + QString::number(truncated(*t)) + u" * time.Second}"_s);
     else
-        lines.append(u"\tclient := &http.Client{}"_s);
-    lines.append(u"\tresp, err := client.Do(req)"_s);
-    lines.append(u"\tif err != nil {"_s);
-    lines.append(u"\t\tpanic(err)"_s);
-    lines.append(u"\t}"_s);
-    lines.append(u"\tdefer resp.Body.Close()"_s);
-    lines.append(u"\tdata, _ := io.ReadAll(resp.Body)"_s);
-    lines.append(u"\tfmt.Println(resp.Status, string(data))"_s);
-    lines.append(u"}"_s);
-    return lines.join(u'\n');
+        lines.add(u"\tclient := &http.Client{}"_s);
+    lines.add(u"\tresp, err := client.Do(req)"_s);
+    lines.add(u"\tif err != nil {"_s);
+    lines.add(u"\t\tpanic(err)"_s);
+    lines.add(u"\t}"_s);
+    lines.add(u"\tdefer resp.Body.Close()"_s);
+    lines.add(u"\tdata, _ := io.ReadAll(resp.Body)"_s);
+    lines.add(u"\tfmt.Println(resp.Status, string(data))"_s);
+    lines.add(u"}"_s);
+    return lines.take();
 }
 
 QString swift(const QelCurlRequest &request, const QList<Header> &headers)
 {
     const Style style = Style::swift;
-    QStringList lines = {u"import Foundation"_s, QString(),
-                         u"var request = URLRequest(url: URL(string: "_s + quote(request.url, style) + u")!)"_s,
-                         u"request.httpMethod = "_s + quote(request.method, style)};
+    QelCodeLines lines;
+    lines.add(u"import Foundation"_s);
+    lines.add(QString());
+    lines.add(u"var request = URLRequest(url: URL(string: "_s + quote(request.url, style) + u")!)"_s);
+    lines.add(u"request.httpMethod = "_s + quote(request.method, style));
     for (const Header &header : headers)
-        lines.append(u"request.addValue("_s + valueExpression(header, style) + u", forHTTPHeaderField: "_s
+        lines.add(u"request.addValue("_s + valueExpression(header, style) + u", forHTTPHeaderField: "_s
                      + quote(header.name, style) + u')');
     const QString body = request.body();
     if (!body.isEmpty()) {
         const bool quoted = body.contains(u'\n') || body.contains(u'\\') || hasControlOtherThan(body, u"\t");
-        QString literal;
+        QString &line = lines.line();
+        line += u"request.httpBody = Data("_s;
         if (quoted) {
-            literal = quote(body, style);
+            appendQuoted(body, style, line);
         } else {
             const QString hashes = rawDelimiter(body);
-            literal = hashes + u'"' + body + u'"' + hashes;
+            line += hashes + u'"';
+            line += body;
+            line += u'"' + hashes;
         }
-        lines.append(u"request.httpBody = Data("_s + literal + u".utf8)"_s);
+        line += u".utf8)"_s;
     }
     if (const auto t = timeout(request))
-        lines.append(u"request.timeoutInterval = "_s + secondsText(*t));
-    lines.append(QString());
-    lines.append(u"let (data, response) = try await URLSession.shared.data(for: request)"_s);
-    lines.append(u"print((response as? HTTPURLResponse)?.statusCode ?? 0, String(decoding: data, as: UTF8.self))"_s);
-    return lines.join(u'\n');
+        lines.add(u"request.timeoutInterval = "_s + secondsText(*t));
+    lines.add(QString());
+    lines.add(u"let (data, response) = try await URLSession.shared.data(for: request)"_s);
+    lines.add(u"print((response as? HTTPURLResponse)?.statusCode ?? 0, String(decoding: data, as: UTF8.self))"_s);
+    return lines.take();
 }
 
 QString rust(const QelCurlRequest &request, const QList<Header> &headers)
@@ -400,41 +488,51 @@ QString rust(const QelCurlRequest &request, const QList<Header> &headers)
         ? u"reqwest::Method::"_s + request.method
         : u"reqwest::Method::from_bytes("_s + quote(request.method, style) + u".as_bytes())?"_s;
     const std::optional<double> t = timeout(request);
-    QStringList lines;
-    if (anyEnv(headers))
-        lines.append(u"use std::env;"_s);
-    if (t)
-        lines.append(u"use std::time::Duration;"_s);
-    if (!lines.isEmpty())
-        lines.append(QString());
-    lines.append(u"#[tokio::main]"_s);
-    lines.append(u"async fn main() -> Result<(), Box<dyn std::error::Error>> {"_s);
-    if (t) {
-        lines.append(u"    let client = reqwest::Client::builder()"_s);
-        lines.append(u"        .timeout(Duration::from_secs("_s + QString::number(truncated(*t)) + u"))"_s);
-        lines.append(u"        .build()?;"_s);
-    } else {
-        lines.append(u"    let client = reqwest::Client::new();"_s);
+    QelCodeLines lines;
+    bool preamble = false;
+    if (anyEnv(headers)) {
+        lines.add(u"use std::env;"_s);
+        preamble = true;
     }
-    lines.append(u"    let res = client"_s);
-    lines.append(u"        .request("_s + method + u", "_s + quote(request.url, style) + u')');
+    if (t) {
+        lines.add(u"use std::time::Duration;"_s);
+        preamble = true;
+    }
+    if (preamble)
+        lines.add(QString());
+    lines.add(u"#[tokio::main]"_s);
+    lines.add(u"async fn main() -> Result<(), Box<dyn std::error::Error>> {"_s);
+    if (t) {
+        lines.add(u"    let client = reqwest::Client::builder()"_s);
+        lines.add(u"        .timeout(Duration::from_secs("_s + QString::number(truncated(*t)) + u"))"_s);
+        lines.add(u"        .build()?;"_s);
+    } else {
+        lines.add(u"    let client = reqwest::Client::new();"_s);
+    }
+    lines.add(u"    let res = client"_s);
+    lines.add(u"        .request("_s + method + u", "_s + quote(request.url, style) + u')');
     for (const Header &header : headers)
-        lines.append(u"        .header("_s + quote(header.name, style) + u", "_s + valueExpression(header, style) + u')');
+        lines.add(u"        .header("_s + quote(header.name, style) + u", "_s + valueExpression(header, style) + u')');
     const QString body = request.body();
     if (!body.isEmpty()) {
+        QString &line = lines.line();
+        line += u"        .body("_s;
         if (hasControlOtherThan(body, u"\t\n")) {
-            lines.append(u"        .body("_s + quote(body, style) + u')');
+            appendQuoted(body, style, line);
         } else {
             const QString hashes = rawDelimiter(body);
-            lines.append(u"        .body(r"_s + hashes + u'"' + body + u'"' + hashes + u')');
+            line += u'r' + hashes + u'"';
+            line += body;
+            line += u'"' + hashes;
         }
+        line += u')';
     }
-    lines.append(u"        .send()"_s);
-    lines.append(u"        .await?;"_s);
-    lines.append(u"    println!(\"{} {}\", res.status(), res.text().await?);"_s);
-    lines.append(u"    Ok(())"_s);
-    lines.append(u"}"_s);
-    return lines.join(u'\n');
+    lines.add(u"        .send()"_s);
+    lines.add(u"        .await?;"_s);
+    lines.add(u"    println!(\"{} {}\", res.status(), res.text().await?);"_s);
+    lines.add(u"    Ok(())"_s);
+    lines.add(u"}"_s);
+    return lines.take();
 }
 
 QString httpie(const QelCurlRequest &request, const QList<Header> &headers)
@@ -442,20 +540,24 @@ QString httpie(const QelCurlRequest &request, const QList<Header> &headers)
     const bool letters = !request.method.isEmpty() && std::all_of(request.method.begin(), request.method.end(), [](QChar c) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
     });
-    QStringList lines = {u"http "_s + (letters ? request.method : shellQuoted(request.method)) + u' '
-                         + shellQuoted(request.url) + u" \\"_s};
+    QelCodeLines lines;
+    lines.add(u"http "_s + (letters ? request.method : shellQuoted(request.method)) + u' ' + shellQuoted(request.url)
+              + u" \\"_s);
     for (const Header &header : headers) {
         QString line = u"  "_s + shellQuoted(header.name + u':');
         for (const Part &part : header.value)
             line += part.env ? u"\"$"_s + part.text + u'"' : shellQuoted(part.text);
-        lines.append(line + u" \\"_s);
+        lines.add(line + u" \\"_s);
     }
     if (const auto t = timeout(request))
-        lines.append(u"  --timeout="_s + secondsText(*t) + u" \\"_s);
+        lines.add(u"  --timeout="_s + secondsText(*t) + u" \\"_s);
     const QString body = request.body();
-    if (!body.isEmpty())
-        lines.append(u"  --raw "_s + shellQuoted(body));
-    QString text = lines.join(u'\n');
+    if (!body.isEmpty()) {
+        QString &line = lines.line();
+        line += u"  --raw "_s;
+        line += shellQuoted(body);
+    }
+    QString text = lines.take();
     if (text.endsWith(u" \\"))
         text.chop(2);
     return text;

@@ -115,6 +115,15 @@ public:
             m_start = at;
         }
     }
+    // Source units copied as they are, each its own source.
+    void appendRun(QStringView run, qsizetype from)
+    {
+        m_word.append(run);
+        if (m_sources) {
+            for (qsizetype k = 0; k < run.size(); ++k)
+                m_sources->append({from + k, from + k + 1});
+        }
+    }
     // `from` and `to` are the source range the text was written as.
     void append(QChar c, qsizetype from, qsizetype to)
     {
@@ -214,6 +223,15 @@ void splitWords(QStringView text, WordBuilder &word)
     while (i < reader.size()) {
         const auto [c, length] = reader.at(i);
         if (!quote.isNull()) {
+            // Most of a long quoted argument is plain text: copy it in one run.
+            qsizetype run = i;
+            while (run < reader.size() && text[run] != quote && text[run] != u'\\')
+                ++run;
+            if (run > i) {
+                word.appendRun(text.sliced(i, run - i), i);
+                i = run;
+                continue;
+            }
             if (reader.is(i, quote.unicode())) {
                 quote = QChar();
                 i += 1;

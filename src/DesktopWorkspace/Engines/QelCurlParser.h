@@ -25,7 +25,8 @@ struct QelCurlRequest
     std::optional<QString> explicitMethod; // -X upper-cased
     std::optional<QString> userCredential; // -u as given
 
-    QString body() const { return data.join(u'&'); }
+    // One piece is handed out shared, not copied: a pasted body can be many megabytes.
+    QString body() const { return data.size() == 1 ? data.front() : data.join(u'&'); }
     bool operator==(const QelCurlRequest &) const = default;
 };
 

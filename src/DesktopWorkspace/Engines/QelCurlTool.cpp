@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Engines/QelCurlTool.h"
 
 #include "DesktopWorkspace/Engines/QelBytes.h"
+#include "DesktopWorkspace/Engines/QelCodeLines_p.h"
 #include "DesktopWorkspace/Engines/QelCurlInspection.h"
 #include "DesktopWorkspace/Engines/QelDates.h"
 
@@ -37,9 +38,7 @@ std::optional<QelJSON> decodeBase64URLJSON(QStringView segment)
 QString indentedJSONText(const QelJSON &value, int blanks)
 {
     QString text;
-    QelJSON::write(value, text, QStringView(u"  "));
-    if (blanks > 0)
-        text.replace(QLatin1Char('\n'), QLatin1Char('\n') + QString(blanks, QLatin1Char(' ')));
+    appendIndentedJSON(value, blanks, text);
     return text;
 }
 
@@ -228,10 +227,8 @@ QelJSON pairObject(const QList<QelCurlPair> &pairs)
 
 // JSON text as a Python literal: null, true and false outside strings become None,
 // True and False.
-QString pythonLiteral(QStringView json)
+void appendPythonLiteral(QStringView json, QString &out)
 {
-    QString out;
-    out.reserve(json.size());
     bool inString = false;
     for (qsizetype i = 0; i < json.size(); ++i) {
         const QChar c = json[i];
@@ -259,7 +256,6 @@ QString pythonLiteral(QStringView json)
             out += c;
         }
     }
-    return out;
 }
 
 QString shellQuoted(QStringView text)
@@ -278,55 +274,77 @@ bool isASCIILetters(QStringView text)
 
 QString fetchOutput(const QelCurlRequest &request, const std::optional<QelJSON> &bodyJSON)
 {
-    QStringList lines = {
-        u"const res = await fetch("_s + QelJSON::quote(request.url) + u", {"_s,
-        u"  method: "_s + QelJSON::quote(request.method) + u',',
-        u"  headers: "_s + indentedJSONText(pairObject(request.headers), 2) + u',',
-    };
+    QelCodeLines lines;
+    lines.add(u"const res = await fetch("_s + QelJSON::quote(request.url) + u", {"_s);
+    lines.add(u"  method: "_s + QelJSON::quote(request.method) + u',');
+    lines.add(u"  headers: "_s + indentedJSONText(pairObject(request.headers), 2) + u',');
     const QString body = request.body();
-    if (!body.isEmpty())
-        lines.append(u"  body: "_s
-                     + (bodyJSON ? u"JSON.stringify("_s + indentedJSONText(*bodyJSON, 2) + u')' : QelJSON::quote(body))
-                     + u',');
-    lines.append(u"});"_s);
-    lines.append(u"const data = await res.json();"_s);
-    return lines.join(u'\n');
+    if (!body.isEmpty()) {
+        QString &line = lines.line();
+        line += u"  body: "_s;
+        if (bodyJSON) {
+            line += u"JSON.stringify("_s;
+            appendIndentedJSON(*bodyJSON, 2, line);
+            line += u')';
+        } else {
+            QelJSON::appendQuoted(body, line);
+        }
+        line += u',';
+    }
+    lines.add(u"});"_s);
+    lines.add(u"const data = await res.json();"_s);
+    return lines.take();
 }
 
 QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url, const std::optional<QelJSON> &bodyJSON)
 {
     static const QStringList shortcuts = {u"get"_s, u"post"_s, u"put"_s, u"patch"_s, u"delete"_s, u"head"_s, u"options"_s};
     const QString lower = request.method.toLower();
-    QStringList lines = {u"import requests"_s, QString()};
-    lines.append(u"res = "_s
-                 + (shortcuts.contains(lower) ? u"requests."_s + lower + u'('
-                                              : u"requests.request("_s + QelJSON::quote(request.method) + u','));
-    lines.append(u"    "_s + QelJSON::quote(url.origin + url.pathname) + u',');
-    if (!url.query.isEmpty())
-        lines.append(u"    params="_s + pythonLiteral(indentedJSONText(pairObject(url.query), 4)) + u',');
-    lines.append(u"    headers="_s + indentedJSONText(pairObject(request.headers), 4) + u',');
+    QelCodeLines lines;
+    lines.add(u"import requests"_s);
+    lines.add(QString());
+    lines.add(u"res = "_s
+              + (shortcuts.contains(lower) ? u"requests."_s + lower + u'('
+                                           : u"requests.request("_s + QelJSON::quote(request.method) + u','));
+    lines.add(u"    "_s + QelJSON::quote(url.origin + url.pathname) + u',');
+    if (!url.query.isEmpty()) {
+        QString &line = lines.line();
+        line += u"    params="_s;
+        appendPythonLiteral(indentedJSONText(pairObject(url.query), 4), line);
+        line += u',';
+    }
+    lines.add(u"    headers="_s + indentedJSONText(pairObject(request.headers), 4) + u',');
     const QString body = request.body();
     if (!body.isEmpty()) {
-        if (bodyJSON)
-            lines.append(u"    json="_s + pythonLiteral(indentedJSONText(*bodyJSON, 4)) + u',');
-        else
-            lines.append(u"    data="_s + QelJSON::quote(body) + u',');
+        QString &line = lines.line();
+        if (bodyJSON) {
+            line += u"    json="_s;
+            appendPythonLiteral(indentedJSONText(*bodyJSON, 4), line);
+        } else {
+            line += u"    data="_s;
+            QelJSON::appendQuoted(body, line);
+        }
+        line += u',';
     }
-    lines.append(u")"_s);
-    lines.append(u"data = res.json()"_s);
-    return lines.join(u'\n');
+    lines.add(u")"_s);
+    lines.add(u"data = res.json()"_s);
+    return lines.take();
 }
 
 QString httpieOutput(const QelCurlRequest &request)
 {
     const QString method = isASCIILetters(request.method) ? request.method : shellQuoted(request.method);
-    QStringList lines = {u"http "_s + method + u' ' + shellQuoted(request.url) + u" \\"_s};
+    QelCodeLines lines;
+    lines.add(u"http "_s + method + u' ' + shellQuoted(request.url) + u" \\"_s);
     for (const QelCurlPair &header : request.headers)
-        lines.append(u"  "_s + shellQuoted(header.first + u':' + header.second) + u" \\"_s);
+        lines.add(u"  "_s + shellQuoted(header.first + u':' + header.second) + u" \\"_s);
     const QString body = request.body();
-    if (!body.isEmpty())
-        lines.append(u"  --raw "_s + shellQuoted(body));
-    QString text = lines.join(u'\n');
+    if (!body.isEmpty()) {
+        QString &line = lines.line();
+        line += u"  --raw "_s;
+        line += shellQuoted(body);
+    }
+    QString text = lines.take();
     if (text.endsWith(u" \\"))
         text.chop(2);
     return text;

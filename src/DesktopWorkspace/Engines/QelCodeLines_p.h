@@ -1,0 +1,38 @@
+#pragma once
+
+#include "DesktopWorkspace/Engines/QelJSON.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace DesktopWorkspace {
+
+// The text of a generated program, built line by line in one buffer, so a body of many
+// megabytes is copied into it once.
+class QelCodeLines
+{
+public:
+    // Starts a new line; the caller appends its pieces to the returned text.
+    QString &line()
+    {
+        if (m_any)
+            m_text += u'\n';
+        m_any = true;
+        return m_text;
+    }
+    void add(QStringView text) { line() += text; }
+    void add(const QString &text) { line() += text; }
+    QString take() { return std::move(m_text); }
+
+private:
+    QString m_text;
+    bool m_any = false;
+};
+
+// indentedJSONText appended to `out`.
+inline void appendIndentedJSON(const QelJSON &value, int blanks, QString &out)
+{
+    QelJSON::write(value, out, QStringView(u"  "), QString(qMax(0, blanks), QLatin1Char(' ')));
+}
+
+} // namespace DesktopWorkspace
