@@ -29,6 +29,15 @@ private:
     bool m_any = false;
 };
 
+// Shell single quoting: every "'" becomes '\''.
+QString shellQuoted(QStringView text);
+// The first line of an HTTPie command: "http", the method (quoted unless it is ASCII
+// letters), the quoted URL and a continuation.
+QString httpieFirstLine(const QString &method, const QString &url);
+// Adds the raw body when there is one and returns the command without a final
+// continuation.
+QString finishHTTPie(QelCodeLines &lines, const QString &body);
+
 // indentedJSONText appended to `out`.
 inline void appendIndentedJSON(const QelJSON &value, int blanks, QString &out)
 {

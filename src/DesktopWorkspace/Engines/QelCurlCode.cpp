@@ -126,11 +126,6 @@ QString valueExpression(const Header &header, Style style)
     return operands.join(u" + "_s);
 }
 
-QString shellQuoted(QStringView text)
-{
-    return u'\'' + text.toString().replace(u"'"_s, u"'\\''"_s) + u'\'';
-}
-
 // Raw literals cannot carry every control character (Go drops carriage returns, a
 // compiler refuses NUL, Swift and Rust refuse a bare carriage return), so a body
 // holding one is written as a quoted literal.
@@ -537,12 +532,8 @@ QString rust(const QelCurlRequest &request, const QList<Header> &headers)
 
 QString httpie(const QelCurlRequest &request, const QList<Header> &headers)
 {
-    const bool letters = !request.method.isEmpty() && std::all_of(request.method.begin(), request.method.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    });
     QelCodeLines lines;
-    lines.add(u"http "_s + (letters ? request.method : shellQuoted(request.method)) + u' ' + shellQuoted(request.url)
-              + u" \\"_s);
+    lines.add(httpieFirstLine(request.method, request.url));
     for (const Header &header : headers) {
         QString line = u"  "_s + shellQuoted(header.name + u':');
         for (const Part &part : header.value)
@@ -551,16 +542,7 @@ QString httpie(const QelCurlRequest &request, const QList<Header> &headers)
     }
     if (const auto t = timeout(request))
         lines.add(u"  --timeout="_s + secondsText(*t) + u" \\"_s);
-    const QString body = request.body();
-    if (!body.isEmpty()) {
-        QString &line = lines.line();
-        line += u"  --raw "_s;
-        line += shellQuoted(body);
-    }
-    QString text = lines.take();
-    if (text.endsWith(u" \\"))
-        text.chop(2);
-    return text;
+    return finishHTTPie(lines, request.body());
 }
 
 QString generate(Target target, const QelCurlRequest &request, const QelURLParts &url,
@@ -595,3 +577,33 @@ QList<int> sensitiveLines(const QString &snippet)
 }
 
 } // namespace DesktopWorkspace::QelCurlCode
+
+namespace DesktopWorkspace {
+
+QString shellQuoted(QStringView text)
+{
+    return u'\'' + text.toString().replace(u"'"_s, u"'\\''"_s) + u'\'';
+}
+
+QString httpieFirstLine(const QString &method, const QString &url)
+{
+    const bool letters = !method.isEmpty() && std::all_of(method.begin(), method.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    });
+    return u"http "_s + (letters ? method : shellQuoted(method)) + u' ' + shellQuoted(url) + u" \\"_s;
+}
+
+QString finishHTTPie(QelCodeLines &lines, const QString &body)
+{
+    if (!body.isEmpty()) {
+        QString &line = lines.line();
+        line += u"  --raw "_s;
+        line += shellQuoted(body);
+    }
+    QString text = lines.take();
+    if (text.endsWith(u" \\"))
+        text.chop(2);
+    return text;
+}
+
+} // namespace DesktopWorkspace

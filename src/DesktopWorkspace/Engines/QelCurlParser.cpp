@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Engines/QelCurlParser.h"
 
+#include "CurlFeature/Engine/CurlOptions.h"
 #include "HostPlatform/Text.h"
 
 #include <QHash>
@@ -33,24 +34,9 @@ const QHash<QString, OptionKey> &optionKeys()
     return table;
 }
 
-// Options that take a value but leave the request as it is.
 const QSet<QString> &valueOptions()
 {
-    static const QSet<QString> table = {
-        u"-o"_s, u"--output"_s, u"-e"_s, u"--referer"_s, u"-m"_s, u"--max-time"_s, u"--connect-timeout"_s,
-        u"-w"_s, u"--write-out"_s, u"-x"_s, u"--proxy"_s, u"-U"_s, u"--proxy-user"_s, u"--retry"_s,
-        u"--retry-delay"_s, u"--retry-max-time"_s, u"--cacert"_s, u"--capath"_s, u"-E"_s, u"--cert"_s,
-        u"--cert-type"_s, u"--key"_s, u"--key-type"_s, u"--pass"_s, u"-c"_s, u"--cookie-jar"_s, u"-T"_s,
-        u"--upload-file"_s, u"--resolve"_s, u"--connect-to"_s, u"-K"_s, u"--config"_s, u"--limit-rate"_s,
-        u"-r"_s, u"--range"_s, u"--max-redirs"_s, u"--interface"_s, u"--dns-servers"_s, u"-y"_s,
-        u"--speed-time"_s, u"-Y"_s, u"--speed-limit"_s, u"--keepalive-time"_s, u"--expect100-timeout"_s,
-        u"--ciphers"_s, u"--tls-max"_s, u"--local-port"_s, u"--unix-socket"_s, u"--abstract-unix-socket"_s,
-        u"-D"_s, u"--dump-header"_s, u"--trace"_s, u"--trace-ascii"_s, u"--stderr"_s, u"-z"_s,
-        u"--time-cond"_s, u"-P"_s, u"--ftp-port"_s, u"-Q"_s, u"--quote"_s, u"--happy-eyeballs-timeout-ms"_s,
-        u"--noproxy"_s, u"--preproxy"_s, u"--proxy-header"_s, u"--aws-sigv4"_s, u"--request-target"_s,
-        u"--variable"_s,
-    };
-    return table;
+    return CurlFeature::curlValueOptions();
 }
 
 bool isKnownOption(const QString &name)
@@ -281,17 +267,6 @@ Failure missingValue(const QString &name)
     return {u"Missing value for "_s + name, {}, {}, {}, {}};
 }
 
-QString trimmedBlanksAndTabs(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(start, end - start).toString();
-}
-
 struct Attached
 {
     QString name;
@@ -412,10 +387,11 @@ private:
         case OptionKey::header: {
             const qsizetype colon = value.indexOf(u':');
             if (colon < 0)
-                m_request.headers.append({trimmedBlanksAndTabs(value), QString()});
+                m_request.headers.append({HostPlatform::Text::trimmedSpacesAndTabs(value).toString(), QString()});
             else
-                m_request.headers.append({trimmedBlanksAndTabs(QStringView(value).first(colon)),
-                                          trimmedBlanksAndTabs(QStringView(value).sliced(colon + 1))});
+                m_request.headers.append(
+                    {HostPlatform::Text::trimmedSpacesAndTabs(QStringView(value).first(colon)).toString(),
+                     HostPlatform::Text::trimmedSpacesAndTabs(QStringView(value).sliced(colon + 1)).toString()});
             break;
         }
         case OptionKey::data:

@@ -35,22 +35,16 @@ QStringList splitOnce(QStringView text, QChar separator)
     return rest.isEmpty() ? QStringList{text.first(at).toString()} : QStringList{text.first(at).toString(), rest.toString()};
 }
 
-// A name and a value split at the first "=", both non-empty.
+// A name and a value, both non-empty: "=" signs before the name are passed over, the
+// value is everything after the "=" that ends the name.
 std::optional<std::pair<QString, QString>> nameAndValue(QStringView piece)
 {
+    while (piece.startsWith(u'='))
+        piece = piece.sliced(1);
     const qsizetype equals = piece.indexOf(u'=');
     if (equals <= 0 || equals + 1 >= piece.size())
         return std::nullopt;
     return std::pair{piece.first(equals).toString(), piece.sliced(equals + 1).toString()};
-}
-
-QStringView trimmedBlanksAndTabs(QStringView text)
-{
-    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
-        text = text.sliced(1);
-    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
-        text.chop(1);
-    return text;
 }
 
 void headerCandidates(const QelCurlRequest &request, QList<Candidate> &out)
@@ -76,7 +70,7 @@ void headerCandidates(const QelCurlRequest &request, QList<Candidate> &out)
             }
         } else if (lower == u"cookie") {
             for (QStringView part : QStringView(header.second).split(u';')) {
-                if (const auto pair = nameAndValue(trimmedBlanksAndTabs(part)))
+                if (const auto pair = nameAndValue(HostPlatform::Text::trimmedSpacesAndTabs(part)))
                     out.append({u"Cookie "_s + pair->first, Severity::high, pair->second,
                                 u"COOKIE_"_s + variableName(pair->first)});
             }

@@ -163,15 +163,6 @@ QList<QelCurlRow> makeRows(const QList<QelCurlPair> &pairs, double nowSeconds)
 
 namespace {
 
-QString trimmedBlanksAndTabs(QStringView text)
-{
-    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
-        text = text.sliced(1);
-    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
-        text.chop(1);
-    return text.toString();
-}
-
 QList<QelCurlRow> cookieRows(const QelCurlRequest &request, double nowSeconds)
 {
     QList<QelCurlPair> pairs;
@@ -179,7 +170,7 @@ QList<QelCurlRow> cookieRows(const QelCurlRequest &request, double nowSeconds)
         if (header.first.toLower() != u"cookie")
             continue;
         for (QStringView piece : QStringView(header.second).split(u';')) {
-            const QString part = trimmedBlanksAndTabs(piece);
+            const QString part = HostPlatform::Text::trimmedSpacesAndTabs(piece).toString();
             const qsizetype equals = part.indexOf(u'=');
             const QString name = equals < 0 ? part : part.first(equals);
             if (name.isEmpty())
@@ -258,20 +249,6 @@ void appendPythonLiteral(QStringView json, QString &out)
     }
 }
 
-QString shellQuoted(QStringView text)
-{
-    QString quoted = text.toString();
-    quoted.replace(u"'"_s, u"'\\''"_s);
-    return u'\'' + quoted + u'\'';
-}
-
-bool isASCIILetters(QStringView text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    });
-}
-
 QString fetchOutput(const QelCurlRequest &request, const std::optional<QelJSON> &bodyJSON)
 {
     QelCodeLines lines;
@@ -333,21 +310,11 @@ QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url, cons
 
 QString httpieOutput(const QelCurlRequest &request)
 {
-    const QString method = isASCIILetters(request.method) ? request.method : shellQuoted(request.method);
     QelCodeLines lines;
-    lines.add(u"http "_s + method + u' ' + shellQuoted(request.url) + u" \\"_s);
+    lines.add(httpieFirstLine(request.method, request.url));
     for (const QelCurlPair &header : request.headers)
         lines.add(u"  "_s + shellQuoted(header.first + u':' + header.second) + u" \\"_s);
-    const QString body = request.body();
-    if (!body.isEmpty()) {
-        QString &line = lines.line();
-        line += u"  --raw "_s;
-        line += shellQuoted(body);
-    }
-    QString text = lines.take();
-    if (text.endsWith(u" \\"))
-        text.chop(2);
-    return text;
+    return finishHTTPie(lines, request.body());
 }
 
 } // namespace

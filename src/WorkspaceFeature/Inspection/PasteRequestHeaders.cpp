@@ -4,6 +4,8 @@
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
 #include "WorkspaceFeature/Inspection/PasteTimestampReader.h"
 
+#include "HostPlatform/Text.h"
+
 #include <QByteArray>
 #include <QStringDecoder>
 
@@ -25,14 +27,7 @@ std::optional<QString> utf8Text(const QByteArray &bytes)
     return text;
 }
 
-QStringView trimmedSpacesAndTabs(QStringView text)
-{
-    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
-        text = text.sliced(1);
-    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
-        text.chop(1);
-    return text;
-}
+using HostPlatform::Text::trimmedSpacesAndTabs;
 
 QStringView trimmedQuotes(QStringView text)
 {

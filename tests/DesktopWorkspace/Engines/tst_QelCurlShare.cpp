@@ -57,6 +57,8 @@ private Q_SLOTS:
                                  << QStringList{"X-Request-Id|low|12345678|X_REQUEST_ID", "X-Api-Key|high|k-123|X_API_KEY"};
         QTest::addRow("query stops at #") << "curl 'u://h/?page=2&refresh_token=rt-1234#token=tk-5678'"
                                           << QStringList{"Query refresh_token|high|rt-1234|REFRESH_TOKEN"};
+        QTest::addRow("leading = passed over") << "curl 'u://h/?=token=tk-1234&==x&secret='"
+                                               << QStringList{"Query token|high|tk-1234|TOKEN"};
         QTest::addRow("eyJ value") << "curl 'u://h/?state=eyJhbc'" << QStringList{"Query state|high|eyJhbc|STATE"};
         QTest::addRow("json body")
             << "curl u://h -d '{\"user\":{\"phone\":\"5550100\",\"password\":\"hunter22\"},\"items\":[{\"token\":\"t0k3n\"}],\"cvv\":123}'"
