@@ -33,6 +33,8 @@ void QelCurlModel::setText(const QString &text)
 {
     if (!update(m_text, text))
         return;
+    ++m_textRevision;
+    m_large = m_text.size() * 3 >= backgroundBytes && HostPlatform::Text::utf8Length(m_text) >= backgroundBytes;
     setClosedTokens({});
     setShowsRawBody(false);
     scheduleBuild();
@@ -50,14 +52,9 @@ void QelCurlModel::setOnOpenJWT(std::function<void(const QString &)> handler)
     Q_EMIT changed();
 }
 
-bool QelCurlModel::isLarge() const
-{
-    return m_text.size() * 3 >= backgroundBytes && HostPlatform::Text::utf8Length(m_text) >= backgroundBytes;
-}
-
 void QelCurlModel::scheduleBuild()
 {
-    if (isLarge())
+    if (m_large)
         m_pause.start();
     else
         m_pause.stop();
@@ -65,19 +62,19 @@ void QelCurlModel::scheduleBuild()
 
 void QelCurlModel::submitBuild()
 {
-    Key key{m_text, m_format};
+    const Key key = currentKey();
     if (m_cacheKey == key || m_submitted == key)
         return;
     m_submitted = key;
-    m_work.submit(true, [key]() -> std::optional<Built> {
-        return Built{key, buildCurlParsed(key.text, key.format, nowSeconds())};
+    m_work.submit(true, [key, text = m_text]() -> std::optional<Built> {
+        return Built{key, buildCurlParsed(text, key.format, nowSeconds())};
     });
 }
 
 void QelCurlModel::adopt()
 {
     const std::optional<Built> &built = m_work.value();
-    if (!built || built->key != Key{m_text, m_format})
+    if (!built || built->key != currentKey())
         return;
     m_cacheKey = built->key;
     m_cached = built->parsed;
@@ -87,15 +84,15 @@ void QelCurlModel::adopt()
 
 bool QelCurlModel::isBuilding() const
 {
-    return m_cacheKey != Key{m_text, m_format} && isLarge();
+    return m_cacheKey != currentKey() && m_large;
 }
 
 const QelCurlModel::Parsed &QelCurlModel::parsed() const
 {
-    Key key{m_text, m_format};
-    if (m_cacheKey == key || isLarge())
+    const Key key = currentKey();
+    if (m_cacheKey == key || m_large)
         return m_cached;
-    m_cacheKey = std::move(key);
+    m_cacheKey = key;
     m_cached = buildCurlParsed(m_text, m_format, nowSeconds());
     return m_cached;
 }

@@ -84,9 +84,10 @@ public:
     QList<QelCurlShare::Secret> secrets() const;
 
 private:
+    // The text by its revision, so a check of the cache never compares megabytes.
     struct Key
     {
-        QString text;
+        quint64 textRevision = 0;
         int format = 0;
         bool operator==(const Key &) const = default;
     };
@@ -96,13 +97,15 @@ private:
         Parsed parsed;
     };
 
+    Key currentKey() const { return {m_textRevision, m_format}; }
     QelCurlSettings settings() const;
-    bool isLarge() const;
     void scheduleBuild();
     void submitBuild();
     void adopt();
 
     QString m_text;
+    quint64 m_textRevision = 0;
+    bool m_large = false; // the text is built in the background; decided once per text
     std::optional<InspectionTab> m_inspectionTab;
     bool m_showsRawBody = false;
     int m_format = 0;
