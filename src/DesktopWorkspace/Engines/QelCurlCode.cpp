@@ -597,8 +597,16 @@ QString finishHTTPie(QelCodeLines &lines, const QString &body)
 {
     if (!body.isEmpty()) {
         QString &line = lines.line();
-        line += u"  --raw "_s;
-        line += shellQuoted(body);
+        line += u"  --raw '"_s;
+        // Appended piece by piece: the body can be many megabytes.
+        QStringView rest = body;
+        for (qsizetype quote = rest.indexOf(u'\''); quote >= 0; quote = rest.indexOf(u'\'')) {
+            line += rest.first(quote);
+            line += u"'\\''"_s;
+            rest = rest.sliced(quote + 1);
+        }
+        line += rest;
+        line += u'\'';
     }
     QString text = lines.take();
     if (text.endsWith(u" \\"))

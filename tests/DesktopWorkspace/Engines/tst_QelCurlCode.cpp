@@ -104,6 +104,8 @@ private Q_SLOTS:
                                             << ".request(reqwest::Method::from_bytes(\"PURGE\".as_bytes())?, \"u://h\")";
         QTest::addRow("httpie quoted method") << "curl -X M-SEARCH u://h" << int(Target::httpie) << false
                                               << "http 'M-SEARCH' 'u://h'";
+        QTest::addRow("httpie body quotes") << "curl u://h -d \"it's 'x'\"" << int(Target::httpie) << false
+                                            << "  --raw 'it'\\''s '\\''x'\\'''";
         QTest::addRow("httpie single quote") << "curl u://h -H \"A: it's\"" << int(Target::httpie) << false
                                              << "'A:''it'\\''s'";
     }
