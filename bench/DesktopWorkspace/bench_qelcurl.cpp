@@ -1,6 +1,6 @@
 // A 10 MB copy-as-cURL command (30 headers, a --data-raw JSON body) parsed into the
-// curl tool's view and written as code for all seven targets; and one keystroke's
-// rebuild of a 100 KB command, which runs on the main thread.
+// curl tool's view and written as code for all seven targets, or as Python alone; and
+// one keystroke's rebuild of a 100 KB command, which runs on the main thread.
 //
 // `bench_qelcurl --write-command=PATH` also writes the 10 MB command to PATH, so a peer
 // converter can be timed on the same text.
@@ -54,6 +54,19 @@ void parseAndGenerate(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(parseAndGenerate)->Unit(benchmark::kMillisecond);
+
+// The peer's task alone: the command read and written as Python (the parsed view of
+// output format 2, with its fetch text and body preview).
+void parseToPython(benchmark::State &state)
+{
+    const QString &text = largeCommand();
+    for (auto _ : state) {
+        QelCurlParsed parsed = buildCurlParsed(text, 2, 1.7e9);
+        benchmark::DoNotOptimize(parsed.code);
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(parseToPython)->Unit(benchmark::kMillisecond);
 
 // What one keystroke costs below the background threshold: the view and the reads the
 // screen makes of it.

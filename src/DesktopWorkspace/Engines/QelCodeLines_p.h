@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace DesktopWorkspace {
 
 // The text of a generated program, built line by line in one buffer, so a body of many
@@ -42,6 +44,26 @@ QString finishHTTPie(QelCodeLines &lines, const QString &body);
 inline void appendIndentedJSON(const QelJSON &value, int blanks, QString &out)
 {
     QelJSON::write(value, out, QStringView(u"  "), QString(qMax(0, blanks), QLatin1Char(' ')));
+}
+
+// The body line of a fetch() call: JSON.stringify of the pretty JSON, or the text as a
+// literal written by `appendLiteral(text, out)`.
+template<typename AppendLiteral>
+void addFetchBody(QelCodeLines &lines, const QString &body, const std::optional<QelJSON> &bodyJSON,
+                  AppendLiteral appendLiteral)
+{
+    if (body.isEmpty())
+        return;
+    QString &line = lines.line();
+    line += u"  body: ";
+    if (bodyJSON) {
+        line += u"JSON.stringify(";
+        appendIndentedJSON(*bodyJSON, 2, line);
+        line += u')';
+    } else {
+        appendLiteral(body, line);
+    }
+    line += u',';
 }
 
 } // namespace DesktopWorkspace

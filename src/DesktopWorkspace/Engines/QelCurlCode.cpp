@@ -296,19 +296,8 @@ QString fetch(const QelCurlRequest &request, const QList<Header> &headers, const
     lines.add(u"const res = await fetch("_s + quote(request.url, style) + u", {"_s);
     lines.add(u"  method: "_s + quote(request.method, style) + u',');
     appendHeaderBlock(lines, headers, style, u"  headers: {"_s, u"    "_s, u"  },"_s);
-    const QString body = request.body();
-    if (!body.isEmpty()) {
-        QString &line = lines.line();
-        line += u"  body: "_s;
-        if (bodyJSON) {
-            line += u"JSON.stringify("_s;
-            appendIndentedJSON(*bodyJSON, 2, line);
-            line += u')';
-        } else {
-            appendQuoted(body, style, line);
-        }
-        line += u',';
-    }
+    addFetchBody(lines, request.body(), bodyJSON,
+                 [style](const QString &text, QString &out) { appendQuoted(text, style, out); });
     if (const auto t = timeout(request))
         lines.add(u"  signal: AbortSignal.timeout("_s + QString::number(truncated(*t * 1000)) + u"),"_s);
     lines.add(u"});"_s);

@@ -220,33 +220,35 @@ QelJSON pairObject(const QList<QelCurlPair> &pairs)
 // True and False.
 void appendPythonLiteral(QStringView json, QString &out)
 {
+    // Unchanged stretches are copied whole; only the three literals are rewritten.
+    qsizetype copied = 0;
     bool inString = false;
+    const auto replace = [&](qsizetype at, qsizetype length, QStringView with) {
+        out += json.sliced(copied, at - copied);
+        out += with;
+        copied = at + length;
+    };
     for (qsizetype i = 0; i < json.size(); ++i) {
         const QChar c = json[i];
         if (inString) {
-            out += c;
-            if (c == u'\\' && i + 1 < json.size())
-                out += json[++i];
+            if (c == u'\\')
+                ++i;
             else if (c == u'"')
                 inString = false;
-            continue;
-        }
-        if (c == u'"') {
+        } else if (c == u'"') {
             inString = true;
-            out += c;
-        } else if (json.sliced(i).startsWith(u"null")) {
-            out += u"None"_s;
+        } else if (c == u'n' && json.sliced(i).startsWith(u"null")) {
+            replace(i, 4, u"None");
             i += 3;
-        } else if (json.sliced(i).startsWith(u"true")) {
-            out += u"True"_s;
+        } else if (c == u't' && json.sliced(i).startsWith(u"true")) {
+            replace(i, 4, u"True");
             i += 3;
-        } else if (json.sliced(i).startsWith(u"false")) {
-            out += u"False"_s;
+        } else if (c == u'f' && json.sliced(i).startsWith(u"false")) {
+            replace(i, 5, u"False");
             i += 4;
-        } else {
-            out += c;
         }
     }
+    out += json.sliced(qMin(copied, json.size()));
 }
 
 QString fetchOutput(const QelCurlRequest &request, const std::optional<QelJSON> &bodyJSON)
@@ -255,19 +257,7 @@ QString fetchOutput(const QelCurlRequest &request, const std::optional<QelJSON> 
     lines.add(u"const res = await fetch("_s + QelJSON::quote(request.url) + u", {"_s);
     lines.add(u"  method: "_s + QelJSON::quote(request.method) + u',');
     lines.add(u"  headers: "_s + indentedJSONText(pairObject(request.headers), 2) + u',');
-    const QString body = request.body();
-    if (!body.isEmpty()) {
-        QString &line = lines.line();
-        line += u"  body: "_s;
-        if (bodyJSON) {
-            line += u"JSON.stringify("_s;
-            appendIndentedJSON(*bodyJSON, 2, line);
-            line += u')';
-        } else {
-            QelJSON::appendQuoted(body, line);
-        }
-        line += u',';
-    }
+    addFetchBody(lines, request.body(), bodyJSON, [](const QString &text, QString &out) { QelJSON::appendQuoted(text, out); });
     lines.add(u"});"_s);
     lines.add(u"const data = await res.json();"_s);
     return lines.take();
