@@ -23,6 +23,9 @@ double nowSeconds()
 
 QelCurlModel::QelCurlModel(QObject *parent) : QelModel(parent), m_work(std::nullopt, this)
 {
+    // The empty text's view, so a large first paste shows the empty state until it is read.
+    m_cacheKey = currentKey();
+    m_cached = buildCurlParsed(m_text, m_format, nowSeconds());
     m_pause.setSingleShot(true);
     m_pause.setInterval(pauseMs);
     connect(&m_pause, &QTimer::timeout, this, &QelCurlModel::submitBuild);

@@ -124,6 +124,11 @@ private Q_SLOTS:
 
     void largeCommandBuildsInBackground()
     {
+        QelCurlModel first;
+        first.setText("curl u://h -d '" + QString(200'000, u'a') + "'");
+        QCOMPARE(first.parsed().error, QString(""));
+        QTRY_COMPARE(first.parsed().error, std::nullopt);
+
         QelCurlModel model;
         model.setText("curl u://h -d x=1");
         QCOMPARE(model.parsed().request.method, "POST");
