@@ -248,6 +248,15 @@ QStringView trimmed(QStringView text, Predicate trims)
 }
 } // namespace
 
+QStringView trimmedSpacesAndTabs(QStringView text)
+{
+    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
+        text = text.sliced(1);
+    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
+        text.chop(1);
+    return text;
+}
+
 QStringView trimmedWhitespace(QStringView text)
 {
     return trimmed(text, isWhitespace);

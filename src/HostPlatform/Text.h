@@ -57,6 +57,8 @@ inline bool isWhitespaceOrNewline(QChar c)
     return isWhitespace(c) || isNewline(c);
 }
 QStringView trimmedWhitespace(QStringView text);
+// Blanks and tabs only, as header and cookie syntax trims.
+QStringView trimmedSpacesAndTabs(QStringView text);
 QStringView trimmedWhitespaceAndNewlines(QStringView text);
 
 // Whether every unit of the text is below U+0080.

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <cstring>
+
 namespace CurlFeature {
 
 using HostPlatform::JsonReadingOption;
@@ -14,20 +16,46 @@ std::optional<QString> CurlBodyFormatter::prettyJSON(QByteArrayView utf8)
     // The reader only decides validity; the layout comes from one pass over the bytes.
     if (!JsonSerialization::isValid(utf8, JsonReadingOption::fragmentsAllowed))
         return std::nullopt;
-    QByteArray out;
-    out.reserve(utf8.size() * 2);
+    // Written through a pointer into a buffer grown ahead of need: appending byte by
+    // byte costs several times the pass itself on a body of many megabytes.
+    QByteArray out(utf8.size() + utf8.size() / 2 + 64, Qt::Uninitialized);
+    char *at = out.data();
     int depth = 0;
     bool inString = false;
     bool escape = false;
     bool justOpened = false;
-    auto lineBreak = [&] {
-        out += '\n';
-        for (int level = 0; level < depth; ++level)
-            out += "  ";
+    const auto reserve = [&](qsizetype more) {
+        const qsizetype used = at - out.data();
+        if (used + more <= out.size())
+            return;
+        out.resize(qMax(out.size() * 2, used + more));
+        at = out.data() + used;
     };
-    for (const char byte : utf8) {
+    auto lineBreak = [&] {
+        reserve(1 + 2 * qsizetype(qMax(depth, 0)));
+        *at++ = '\n';
+        for (int level = 0; level < depth; ++level) {
+            *at++ = ' ';
+            *at++ = ' ';
+        }
+    };
+    const char *const end = utf8.data() + utf8.size();
+    for (const char *next = utf8.data(); next < end; ++next) {
+        const char byte = *next;
+        reserve(2);
+        if (inString && !escape && byte != '"' && byte != '\\') {
+            // The rest of a string up to its next quote or backslash, in one copy.
+            const char *stop = next;
+            while (stop < end && *stop != '"' && *stop != '\\')
+                ++stop;
+            reserve(stop - next);
+            std::memcpy(at, next, size_t(stop - next));
+            at += stop - next;
+            next = stop - 1;
+            continue;
+        }
         if (inString) {
-            out += byte;
+            *at++ = byte;
             if (escape)
                 escape = false;
             else if (byte == '"')
@@ -42,26 +70,28 @@ std::optional<QString> CurlBodyFormatter::prettyJSON(QByteArrayView utf8)
             justOpened = false;
             if (byte == '}' || byte == ']') {
                 --depth;
-                out += byte;
+                *at++ = byte;
                 continue;
             }
             lineBreak();
+            reserve(2);
         }
         switch (byte) {
         case '"':
-            out += byte;
+            *at++ = byte;
             inString = true;
             break;
         case ',':
-            out += byte;
+            *at++ = byte;
             lineBreak();
             break;
         case ':':
-            out += ": ";
+            *at++ = ':';
+            *at++ = ' ';
             break;
         case '{':
         case '[':
-            out += byte;
+            *at++ = byte;
             ++depth;
             justOpened = true;
             break;
@@ -69,13 +99,15 @@ std::optional<QString> CurlBodyFormatter::prettyJSON(QByteArrayView utf8)
         case ']':
             --depth;
             lineBreak();
-            out += byte;
+            reserve(1);
+            *at++ = byte;
             break;
         default:
-            out += byte;
+            *at++ = byte;
             break;
         }
     }
+    out.truncate(at - out.data());
     return QString::fromUtf8(out);
 }
 

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Engines/QelCSSColor.h"
 
 #include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
 
 #include <QHash>
 #include <QList>
@@ -157,16 +158,6 @@ bool isSeparator(QChar c)
     return c == u',' || c == u' ' || c == u'\t';
 }
 
-QStringView trimSpacesAndTabs(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(start, end - start);
-}
 
 struct ArgumentList
 {
@@ -179,7 +170,7 @@ std::optional<ArgumentList> readArgumentList(QStringView text)
     QStringView channelText = text;
     std::optional<QStringView> alphaText;
     if (const qsizetype slash = text.indexOf(u'/'); slash >= 0) {
-        alphaText = trimSpacesAndTabs(text.sliced(slash + 1));
+        alphaText = HostPlatform::Text::trimmedSpacesAndTabs(text.sliced(slash + 1));
         channelText = text.first(slash);
     }
 
@@ -352,7 +343,7 @@ std::optional<QelCSSColor> QelCSSColor::parse(QStringView input)
     const qsizetype open = text.indexOf(u'(');
     if (open < 0 || !text.endsWith(u')'))
         return std::nullopt;
-    const QStringView name = trimSpacesAndTabs(QStringView(text).first(open));
+    const QStringView name = HostPlatform::Text::trimmedSpacesAndTabs(QStringView(text).first(open));
     const QStringView arguments = QStringView(text).sliced(open + 1, text.size() - open - 2);
     const auto list = readArgumentList(arguments);
     if (!list)

@@ -45,6 +45,7 @@ QelvarWorkspace::QelvarWorkspace(HostPlatform::UserDefaults *defaults, QObject *
     , m_defaults(defaults ? defaults : &HostPlatform::UserDefaults::standard())
     , m_recentTools(readRecentTools(*m_defaults))
 {
+    m_curl.setOnOpenJWT([this](const QString &token) { openToolWithInput(token, ToolKind::jwt); });
 }
 
 QelvarWorkspace::~QelvarWorkspace()

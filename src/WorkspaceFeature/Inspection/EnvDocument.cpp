@@ -2,7 +2,7 @@
 
 #include "HostPlatform/Regex.h"
 #include "WorkspaceFeature/Inspection/InspectionText.h"
-#include "WorkspaceFeature/Inspection/URLComponents.h"
+#include "HostPlatform/URLComponents.h"
 
 #include <QHash>
 
@@ -184,7 +184,7 @@ bool EnvDocument::isSecretName(QStringView name)
 
 std::optional<QString> EnvDocument::maskedURL(const QString &value)
 {
-    auto components = URLComponents::parse(value);
+    auto components = HostPlatform::URLComponents::parse(value);
     if (!components || !components->scheme || !components->host || components->host->isEmpty())
         return std::nullopt;
     bool replaced = false;
@@ -194,7 +194,7 @@ std::optional<QString> EnvDocument::maskedURL(const QString &value)
     }
     if (const auto items = components->queryItems()) {
         QStringList pieces;
-        for (const URLComponents::QueryItem &item : *items) {
+        for (const HostPlatform::URLComponents::QueryItem &item : *items) {
             if (isSecretName(item.name)) {
                 pieces.append(item.encodedName + u'=' + kURLMask);
                 replaced = true;

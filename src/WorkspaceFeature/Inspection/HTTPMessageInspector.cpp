@@ -4,7 +4,7 @@
 
 #include "WorkspaceFeature/Inspection/InspectionText.h"
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
-#include "WorkspaceFeature/Inspection/URLComponents.h"
+#include "HostPlatform/URLComponents.h"
 
 
 namespace WorkspaceFeature {
@@ -129,10 +129,10 @@ std::expected<PasteReport, UtilityFailure> httpMessageReport(const QString &text
 
     const QString target = part(1);
     if (!isResponse && target.contains(u'?')) {
-        const auto components = URLComponents::parse(QStringView(target).sliced(target.indexOf(u'?')));
+        const auto components = HostPlatform::URLComponents::parse(QStringView(target).sliced(target.indexOf(u'?')));
         if (components) {
             QList<PasteRow> rows;
-            for (const URLComponents::QueryItem &item : components->queryItems().value_or(QList<URLComponents::QueryItem>()))
+            for (const HostPlatform::URLComponents::QueryItem &item : components->queryItems().value_or(QList<HostPlatform::URLComponents::QueryItem>()))
                 rows.append(plainRow(item.name, item.value.value_or(QString())));
             report.sections.append(rowsSection(QStringLiteral("Query params"), rows));
         }

@@ -5,7 +5,7 @@
 #include "WorkspaceFeature/Inspection/PasteKind.h"
 #include "WorkspaceFeature/Inspection/PasteReport.h"
 #include "WorkspaceFeature/Inspection/SQLDialect.h"
-#include "WorkspaceFeature/Inspection/URLComponents.h"
+#include "HostPlatform/URLComponents.h"
 
 #include "HostPlatform/JsonSerialization.h"
 
@@ -155,10 +155,10 @@ bool isSecretName(QStringView name);
 // The eight OAuth parameters whose values are secrets, in lower case.
 const QSet<QString> &oauthSecretParameterNames();
 bool isSecretParameter(QStringView name);
-QList<URLComponents::QueryItem> redactedQueryItems(const QList<URLComponents::QueryItem> &items);
+QList<HostPlatform::URLComponents::QueryItem> redactedQueryItems(const QList<HostPlatform::URLComponents::QueryItem> &items);
 QString redactedURL(const QString &text);
 // The parameters of an OAuth redirect or callback URL, or none.
-std::optional<QList<URLComponents::QueryItem>> isOAuthCallbackURL(const QString &text);
+std::optional<QList<HostPlatform::URLComponents::QueryItem>> isOAuthCallbackURL(const QString &text);
 std::optional<PasteReport> oauthCallbackReport(const QString &text, bool hideSecrets);
 
 } // namespace WorkspaceFeature

@@ -9,6 +9,7 @@
 #include "WorkspaceFeature/Inspection/PasteRequestHeaders.h"
 
 #include "CurlFeature/Engine/CurlBodyFormatter.h"
+#include "CurlFeature/Engine/CurlOptions.h"
 #include "CurlFeature/Engine/CurlParser.h"
 
 #include "HostPlatform/JsonSerialization.h"
@@ -23,24 +24,7 @@ namespace WorkspaceFeature::PasteAnalyzer {
 
 namespace {
 
-const QSet<QString> &curlValueOptions()
-{
-    static const QSet<QString> options = {
-        u"-o"_s, u"--output"_s, u"-e"_s, u"--referer"_s, u"-m"_s, u"--max-time"_s, u"--connect-timeout"_s,
-        u"-w"_s, u"--write-out"_s, u"-x"_s, u"--proxy"_s, u"-U"_s, u"--proxy-user"_s, u"--retry"_s,
-        u"--retry-delay"_s, u"--retry-max-time"_s, u"--cacert"_s, u"--capath"_s, u"-E"_s, u"--cert"_s,
-        u"--cert-type"_s, u"--key"_s, u"--key-type"_s, u"--pass"_s, u"-c"_s, u"--cookie-jar"_s, u"-T"_s,
-        u"--upload-file"_s, u"--resolve"_s, u"--connect-to"_s, u"-K"_s, u"--config"_s, u"--limit-rate"_s,
-        u"-r"_s, u"--range"_s, u"--max-redirs"_s, u"--interface"_s, u"--dns-servers"_s, u"-y"_s,
-        u"--speed-time"_s, u"-Y"_s, u"--speed-limit"_s, u"--keepalive-time"_s, u"--expect100-timeout"_s,
-        u"--ciphers"_s, u"--tls-max"_s, u"--local-port"_s, u"--unix-socket"_s, u"--abstract-unix-socket"_s,
-        u"-D"_s, u"--dump-header"_s, u"--trace"_s, u"--trace-ascii"_s, u"--stderr"_s, u"-z"_s,
-        u"--time-cond"_s, u"-P"_s, u"--ftp-port"_s, u"-Q"_s, u"--quote"_s, u"--happy-eyeballs-timeout-ms"_s,
-        u"--noproxy"_s, u"--preproxy"_s, u"--proxy-header"_s, u"--aws-sigv4"_s, u"--request-target"_s,
-        u"--variable"_s,
-    };
-    return options;
-}
+using CurlFeature::curlValueOptions;
 
 const QHash<QString, PasteTone> &methodTones()
 {
@@ -73,14 +57,7 @@ struct HeaderEntry
     QString value;
 };
 
-QStringView trimmedSpacesAndTabs(QStringView text)
-{
-    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
-        text = text.sliced(1);
-    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
-        text.chop(1);
-    return text;
-}
+using HostPlatform::Text::trimmedSpacesAndTabs;
 
 PasteRow dimKeyRow(const QString &key, const QString &value, PasteTone tone = PasteTone::fg)
 {
@@ -199,7 +176,7 @@ std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDa
         !body.isEmpty()
         && HostPlatform::JsonSerialization::isValid(QByteArrayView(bodyBytes),
                                                     HostPlatform::JsonReadingOption::fragmentsAllowed);
-    const std::optional<URLComponents> components = url ? URLComponents::parse(*url) : std::nullopt;
+    const std::optional<HostPlatform::URLComponents> components = url ? HostPlatform::URLComponents::parse(*url) : std::nullopt;
 
     RequestAuthState auth;
     QList<PasteRow> headerRows;
@@ -208,7 +185,7 @@ std::expected<PasteReport, PasteError> curlReport(const QString &text, const QDa
 
     QList<PasteRow> queryRows;
     if (components) {
-        for (const auto &item : components->queryItems().value_or(QList<URLComponents::QueryItem>{})) {
+        for (const auto &item : components->queryItems().value_or(QList<HostPlatform::URLComponents::QueryItem>{})) {
             PasteRow row = dimKeyRow(item.name, item.value.value_or(QString()));
             if (jwtParts(row.value)) {
                 row.sub = jwtSummary(row.value, now);

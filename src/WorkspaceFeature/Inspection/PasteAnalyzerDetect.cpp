@@ -62,14 +62,7 @@ bool startsWithTimestampedLevel(QStringView text)
                    true);
 }
 
-QStringView trimmedSpacesAndTabs(QStringView text)
-{
-    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
-        text = text.sliced(1);
-    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
-        text.chop(1);
-    return text;
-}
+using HostPlatform::Text::trimmedSpacesAndTabs;
 
 bool isHexLetter(QChar c)
 {

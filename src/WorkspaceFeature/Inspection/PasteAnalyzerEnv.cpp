@@ -27,7 +27,7 @@ ValueNote classify(const QString &value, const QDateTime &now)
     if (jwtParts(value))
         return {jwtSummary(value, now), false};
     if (matches(value, u"^[a-z][a-z0-9+.-]*://"_s, true)) {
-        const auto url = URLComponents::parse(value);
+        const auto url = HostPlatform::URLComponents::parse(value);
         if (url && url->scheme && url->host && !url->host->isEmpty()) {
             QString note = *url->scheme + u" · "_s + removingPercentEncoding(*url->host).value_or(*url->host);
             if (url->port && !url->port->isEmpty())

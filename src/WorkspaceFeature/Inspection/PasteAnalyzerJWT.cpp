@@ -31,17 +31,17 @@ QDateTime dateFromSeconds(double seconds)
     return QDateTime::fromMSecsSinceEpoch(qint64(std::floor(clamped * 1000.0)), Qt::UTC);
 }
 
-std::optional<QList<URLComponents::QueryItem>> fragmentItems(const URLComponents &url)
+std::optional<QList<HostPlatform::URLComponents::QueryItem>> fragmentItems(const HostPlatform::URLComponents &url)
 {
     if (!url.fragment)
         return std::nullopt;
-    const auto inner = URLComponents::parse(u"?"_s + *url.fragment);
+    const auto inner = HostPlatform::URLComponents::parse(u"?"_s + *url.fragment);
     if (!inner)
         return std::nullopt;
     return inner->queryItems();
 }
 
-QString encodedQuery(const QList<URLComponents::QueryItem> &items)
+QString encodedQuery(const QList<HostPlatform::URLComponents::QueryItem> &items)
 {
     QStringList parts;
     for (const auto &item : items)
@@ -130,11 +130,11 @@ bool isSecretParameter(QStringView name)
     return oauthSecretParameterNames().contains(name.toString().toLower()) || isSecretName(name);
 }
 
-QList<URLComponents::QueryItem> redactedQueryItems(const QList<URLComponents::QueryItem> &items)
+QList<HostPlatform::URLComponents::QueryItem> redactedQueryItems(const QList<HostPlatform::URLComponents::QueryItem> &items)
 {
-    QList<URLComponents::QueryItem> result;
+    QList<HostPlatform::URLComponents::QueryItem> result;
     result.reserve(items.size());
-    for (URLComponents::QueryItem item : items) {
+    for (HostPlatform::URLComponents::QueryItem item : items) {
         if (isSecretParameter(item.name)) {
             item.value = kRedacted;
             item.encodedValue = kEncodedRedacted;
@@ -146,7 +146,7 @@ QList<URLComponents::QueryItem> redactedQueryItems(const QList<URLComponents::Qu
 
 QString redactedURL(const QString &text)
 {
-    auto url = URLComponents::parse(text);
+    auto url = HostPlatform::URLComponents::parse(text);
     if (!url)
         return kRedacted;
     if (const auto items = url->queryItems(); items && !items->isEmpty())
@@ -158,14 +158,14 @@ QString redactedURL(const QString &text)
     return url->text();
 }
 
-std::optional<QList<URLComponents::QueryItem>> isOAuthCallbackURL(const QString &text)
+std::optional<QList<HostPlatform::URLComponents::QueryItem>> isOAuthCallbackURL(const QString &text)
 {
     if (containsWhitespace(text))
         return std::nullopt;
-    const auto url = URLComponents::parse(text);
+    const auto url = HostPlatform::URLComponents::parse(text);
     if (!url)
         return std::nullopt;
-    QList<URLComponents::QueryItem> parameters = url->queryItems().value_or(QList<URLComponents::QueryItem>{});
+    QList<HostPlatform::URLComponents::QueryItem> parameters = url->queryItems().value_or(QList<HostPlatform::URLComponents::QueryItem>{});
     if (const auto items = fragmentItems(*url))
         parameters += *items;
 

@@ -77,7 +77,7 @@ std::expected<PasteReport, PasteError> urlReport(const QString &text, const QDat
     const PasteError refusal{u"not an absolute URL"_s};
     if (containsWhitespace(text))
         return std::unexpected(refusal);
-    const auto url = URLComponents::parse(text);
+    const auto url = HostPlatform::URLComponents::parse(text);
     if (!url || !url->scheme || !url->host || url->host->isEmpty())
         return std::unexpected(refusal);
 
@@ -85,7 +85,7 @@ std::expected<PasteReport, PasteError> urlReport(const QString &text, const QDat
     const QString host = decoded(*url->host);
     const QString path = decoded(url->path);
     const QString pathText = path.isEmpty() ? u"/"_s : path;
-    const QList<URLComponents::QueryItem> params = url->queryItems().value_or(QList<URLComponents::QueryItem>{});
+    const QList<HostPlatform::URLComponents::QueryItem> params = url->queryItems().value_or(QList<HostPlatform::URLComponents::QueryItem>{});
     const std::optional<QString> port =
         url->port && !url->port->isEmpty() ? std::optional<QString>(QString::number(url->port->toLongLong()))
                                            : std::nullopt;

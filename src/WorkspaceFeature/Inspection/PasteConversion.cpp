@@ -6,7 +6,7 @@
 #include "WorkspaceFeature/Inspection/JSONTypes.h"
 #include "WorkspaceFeature/Inspection/PasteRequestSnippets.h"
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
-#include "WorkspaceFeature/Inspection/URLComponents.h"
+#include "HostPlatform/URLComponents.h"
 #include "WorkspaceFeature/Inspection/XMLToJSON.h"
 
 #include "CurlFeature/Engine/CurlParser.h"
@@ -222,7 +222,7 @@ QList<PasteConversion> PasteConversion::conversions(const PasteReport &report, c
         list.append(entry(u"fetch", u"JavaScript fetch", u"curlybraces", PasteKind::code,
                           snippet(&PasteRequestSnippets::javaScriptFetch)));
     } else if (label == u"URL"_s) {
-        const auto components = URLComponents::parse(trimmed);
+        const auto components = HostPlatform::URLComponents::parse(trimmed);
         const auto items = components && !components->query.value_or(QString()).isEmpty()
             ? components->queryItems()
             : std::nullopt;
@@ -578,13 +578,13 @@ QString PasteConversion::tableRowsToCSV(const Table &table)
 
 PasteConversion::Result PasteConversion::queryStringToJSON(const QString &text)
 {
-    const auto components = URLComponents::parse(text);
+    const auto components = HostPlatform::URLComponents::parse(text);
     const auto items = components && !components->query.value_or(QString()).isEmpty() ? components->queryItems()
                                                                                        : std::nullopt;
     if (!items || items->isEmpty())
         return failure(u"No query parameters."_s);
     OrderedJSON::Members members;
-    for (const URLComponents::QueryItem &item : *items)
+    for (const HostPlatform::URLComponents::QueryItem &item : *items)
         XMLToJSON::addRepeatable(members, item.name, OrderedJSON::string(item.value.value_or(QString())));
     return indentedJSON(OrderedJSON::object(std::move(members)));
 }

@@ -4,6 +4,8 @@
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
 #include "WorkspaceFeature/Inspection/PasteTimestampReader.h"
 
+#include "HostPlatform/Text.h"
+
 #include <QByteArray>
 #include <QStringDecoder>
 
@@ -25,14 +27,7 @@ std::optional<QString> utf8Text(const QByteArray &bytes)
     return text;
 }
 
-QStringView trimmedSpacesAndTabs(QStringView text)
-{
-    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
-        text = text.sliced(1);
-    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
-        text.chop(1);
-    return text;
-}
+using HostPlatform::Text::trimmedSpacesAndTabs;
 
 QStringView trimmedQuotes(QStringView text)
 {
@@ -71,26 +66,6 @@ std::optional<QString> basicUser(QString credentials)
 }
 
 } // namespace
-
-std::optional<QString> removingPercentEncoding(QStringView text)
-{
-    if (!text.contains(u'%'))
-        return text.toString();
-    QByteArray bytes;
-    const QByteArray utf8 = text.toUtf8();
-    bytes.reserve(utf8.size());
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        if (utf8.at(i) != '%') {
-            bytes.append(utf8.at(i));
-            continue;
-        }
-        if (i + 2 >= utf8.size() || !std::isxdigit(uchar(utf8.at(i + 1))) || !std::isxdigit(uchar(utf8.at(i + 2))))
-            return std::nullopt;
-        bytes.append(char(QByteArray(utf8.constData() + i + 1, 2).toInt(nullptr, 16)));
-        i += 2;
-    }
-    return utf8Text(bytes);
-}
 
 void noteTokenExpiry(const JsonValue &payload, std::optional<PasteHighlight> &token, const QDateTime &now)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HostPlatform/URLComponents.h"
+
 #include "WorkspaceFeature/Inspection/PasteReport.h"
 
 #include "HostPlatform/JsonSerialization.h"
@@ -29,7 +31,6 @@ PasteRow headerRow(const QString &name, const QString &value, const QDateTime &n
 void noteTokenExpiry(const HostPlatform::JsonValue &payload, std::optional<PasteHighlight> &token,
                      const QDateTime &now);
 
-// Percent escapes decoded; none when an escape is broken or the bytes are not UTF-8.
-std::optional<QString> removingPercentEncoding(QStringView text);
+using HostPlatform::removingPercentEncoding;
 
 } // namespace WorkspaceFeature::PasteAnalyzer

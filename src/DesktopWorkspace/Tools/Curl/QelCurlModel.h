@@ -1,29 +1,125 @@
 #pragma once
 
+#include "DesktopWorkspace/Engines/QelCurlInspection.h"
+#include "DesktopWorkspace/Engines/QelCurlShare.h"
+#include "DesktopWorkspace/Engines/QelCurlTool.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 
+#include <QSet>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
 
 namespace DesktopWorkspace {
 
-// The curl tool's state: the command as typed.
+// The curl tool's state: the pasted command, the screen's choices and the parsed view
+// every tab reads, built once per (text, format). A command of 150,000 UTF-8 bytes or
+// more is parsed off the main thread after a short pause in typing; the previous view
+// stands until the new one arrives.
 class QelCurlModel : public QelModel
 {
     Q_OBJECT
 
 public:
-    using QelModel::QelModel;
+    using Row = QelCurlRow;
+    using Token = QelCurlToken;
+    using Claim = QelCurlClaim;
+    using Parsed = QelCurlParsed;
+    using InspectionTab = QelCurlInspectionTab;
+    using OptionRow = QelCurlOptionRow;
+    using AutoHeader = QelCurlAutoHeader;
+    using AuthInfo = QelCurlAuthInfo;
+
+    explicit QelCurlModel(QObject *parent = nullptr);
 
     const QString &text() const { return m_text; }
-    void setText(const QString &text) { update(m_text, text); }
+    void setText(const QString &text);
+    std::optional<InspectionTab> inspectionTab() const { return m_inspectionTab; }
+    void setInspectionTab(std::optional<InspectionTab> tab) { update(m_inspectionTab, tab); }
+    bool showsRawBody() const { return m_showsRawBody; }
+    void setShowsRawBody(bool raw) { update(m_showsRawBody, raw); }
+    int format() const { return m_format; }
+    void setFormat(int format);
+    int codeTarget() const { return m_codeTarget; }
+    void setCodeTarget(int target) { update(m_codeTarget, qMax(0, target)); }
+    bool envSecrets() const { return m_envSecrets; }
+    void setEnvSecrets(bool env) { update(m_envSecrets, env); }
+    bool hideAutoHeaders() const { return m_hideAutoHeaders; }
+    void setHideAutoHeaders(bool hide) { update(m_hideAutoHeaders, hide); }
+    const QSet<QString> &closedTokens() const { return m_closedTokens; }
+    void setClosedTokens(const QSet<QString> &keys) { update(m_closedTokens, keys); }
+    // Opens a detected token in the JWT tool; installed by the workspace.
+    const std::function<void(const QString &)> &onOpenJWT() const { return m_onOpenJWT; }
+    void setOnOpenJWT(std::function<void(const QString &)> handler);
 
-    // The generated request code; empty until the code generator exists.
-    QString outputText() const { return {}; }
-    // The extension of the chosen snippet language: "sh", "js" or "py".
-    QString snippetExtension() const { return QStringLiteral("sh"); }
+    const Parsed &parsed() const;
+    // Whether a large command's view is still being built.
+    bool isBuilding() const;
+
+    // The shell's copy action.
+    QString copyLabel() const;
+    QString outputText() const;
+    // The extension of the saved output: "js", "py" or "sh".
+    QString snippetExtension() const;
+
+    InspectionTab effectiveTab() const;
+    QList<Row> rows(InspectionTab tab) const;
+    std::optional<int> tabCount(InspectionTab tab) const;
+    QString bodyText() const;
+    QString code() const;
+    QString copyText() const;
+    QList<int> highlightedLines(InspectionTab tab) const;
+    QString impliedMethod() const;
+    QList<OptionRow> optionRows() const;
+    QList<QelCurlDefaultRow> defaultRows() const;
+    AuthInfo authInfo() const;
+    QList<AutoHeader> autoHeaders() const;
+    QelCurlStatus statusLine() const;
+    // Closes a quote the command left open, when the parser named one.
+    void fixMissingQuote();
+
+    QList<QelCurlShare::Secret> secrets() const;
 
 private:
+    // The text by its revision, so a check of the cache never compares megabytes.
+    struct Key
+    {
+        quint64 textRevision = 0;
+        int format = 0;
+        bool operator==(const Key &) const = default;
+    };
+    struct Built
+    {
+        Key key;
+        Parsed parsed;
+    };
+
+    Key currentKey() const { return {m_textRevision, m_format}; }
+    QelCurlSettings settings() const;
+    void scheduleBuild();
+    void submitBuild();
+    void adopt();
+
     QString m_text;
+    quint64 m_textRevision = 0;
+    bool m_large = false; // the text is built in the background; decided once per text
+    std::optional<InspectionTab> m_inspectionTab;
+    bool m_showsRawBody = false;
+    int m_format = 0;
+    int m_codeTarget = 0;
+    bool m_envSecrets = true;
+    bool m_hideAutoHeaders = false;
+    QSet<QString> m_closedTokens;
+    std::function<void(const QString &)> m_onOpenJWT;
+
+    mutable std::optional<Key> m_cacheKey;
+    mutable Parsed m_cached;
+    QTimer m_pause;
+    QelLatestWork<std::optional<Built>> m_work;
+    std::optional<Key> m_submitted;
 };
 
 } // namespace DesktopWorkspace

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace WorkspaceFeature {
+namespace HostPlatform {
 
 // A URL reference split into its RFC 3986 components, as written (percent-encoded).
 // Parsing is strict: a character that may not stand in its component, or a broken
@@ -42,4 +42,7 @@ struct URLComponents
     bool operator==(const URLComponents &) const = default;
 };
 
-} // namespace WorkspaceFeature
+// Percent escapes decoded; none when an escape is broken or the bytes are not UTF-8.
+std::optional<QString> removingPercentEncoding(QStringView text);
+
+} // namespace HostPlatform

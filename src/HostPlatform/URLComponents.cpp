@@ -1,9 +1,12 @@
-#include "WorkspaceFeature/Inspection/URLComponents.h"
+#include "HostPlatform/URLComponents.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 #include <QUrl>
 
-namespace WorkspaceFeature {
+#include <cctype>
+
+namespace HostPlatform {
 
 namespace {
 
@@ -64,6 +67,30 @@ QString percentDecoded(QStringView text)
 }
 
 } // namespace
+
+std::optional<QString> removingPercentEncoding(QStringView text)
+{
+    if (!text.contains(u'%'))
+        return text.toString();
+    QByteArray bytes;
+    const QByteArray utf8 = text.toUtf8();
+    bytes.reserve(utf8.size());
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (utf8.at(i) != '%') {
+            bytes.append(utf8.at(i));
+            continue;
+        }
+        if (i + 2 >= utf8.size() || !std::isxdigit(uchar(utf8.at(i + 1))) || !std::isxdigit(uchar(utf8.at(i + 2))))
+            return std::nullopt;
+        bytes.append(char(QByteArray(utf8.constData() + i + 1, 2).toInt(nullptr, 16)));
+        i += 2;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return decoded;
+}
 
 std::optional<URLComponents> URLComponents::parse(QStringView text)
 {
@@ -210,4 +237,4 @@ QString URLComponents::text() const
     return out;
 }
 
-} // namespace WorkspaceFeature
+} // namespace HostPlatform

@@ -1,0 +1,606 @@
+#include "DesktopWorkspace/Engines/QelCurlCode.h"
+
+#include "DesktopWorkspace/Engines/QelCodeLines_p.h"
+#include "DesktopWorkspace/Engines/QelCurlTool.h"
+
+#include "HostPlatform/Text.h"
+
+
+#include <cmath>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace DesktopWorkspace::QelCurlCode {
+
+namespace {
+
+enum class Style { javaScript, python, go, swift, rust };
+
+// Units written as they are: printable ASCII other than the quote and the backslash,
+// and everything from U+0080 that is not a surrogate.
+bool isPlain(char16_t unit)
+{
+    return unit >= 0x80 ? (unit < 0xD800 || unit > 0xDFFF) : (unit >= 0x20 && unit != 0x7F && unit != u'"' && unit != u'\\');
+}
+
+// Appending to a QString goes through an out-of-line call for every piece; the Python
+// literal of a large body is built in a standard string instead.
+void put(QString &out, QStringView text) { out += text; }
+void put(QString &out, char16_t c) { out += QChar(c); }
+void put(std::u16string &out, QStringView text) { out.append(text.utf16(), size_t(text.size())); }
+void put(std::u16string &out, char16_t c) { out.push_back(c); }
+
+template<typename Out>
+void appendQuoted(QStringView text, Style style, Out &out)
+{
+    put(out, u'"');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype run = i;
+        while (run < text.size() && isPlain(text[run].unicode()))
+            ++run;
+        if (run > i) {
+            put(out, text.sliced(i, run - i));
+            i = run - 1;
+            continue;
+        }
+        char32_t scalar = text[i].unicode();
+        if (QChar::isHighSurrogate(scalar) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            scalar = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(scalar))
+            scalar = 0xFFFD;
+        switch (scalar) {
+        case U'\t': put(out, u"\\t"_s); continue;
+        case U'\n': put(out, u"\\n"_s); continue;
+        case U'\r': put(out, u"\\r"_s); continue;
+        case U'"': put(out, u"\\\""_s); continue;
+        case U'\\': put(out, u"\\\\"_s); continue;
+        default: break;
+        }
+        if (scalar < 0x20 || scalar == 0x7F) {
+            if (style == Style::swift || style == Style::rust)
+                put(out, u"\\u{"_s + QString::number(uint(scalar), 16).toUpper() + u'}');
+            else
+                put(out, u"\\u"_s + QString::number(uint(scalar), 16).toUpper().rightJustified(4, u'0'));
+            continue;
+        }
+        if (QChar::requiresSurrogates(scalar)) {
+            put(out, QChar::highSurrogate(scalar));
+            put(out, QChar::lowSurrogate(scalar));
+        } else {
+            put(out, char16_t(scalar));
+        }
+    }
+    put(out, u'"');
+}
+
+QString quote(QStringView text, Style style)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    appendQuoted(text, style, out);
+    return out;
+}
+
+QString envOperand(const QString &name, Style style)
+{
+    switch (style) {
+    case Style::javaScript: return u"process.env."_s + name;
+    case Style::python: return u"os.environ[\""_s + name + u"\"]"_s;
+    case Style::go: return u"os.Getenv(\""_s + name + u"\")"_s;
+    case Style::swift: return u"(ProcessInfo.processInfo.environment[\""_s + name + u"\"] ?? \"\")"_s;
+    case Style::rust: return u"env::var(\""_s + name + u"\")?"_s;
+    }
+    return {};
+}
+
+bool hasEnv(const Header &header)
+{
+    return std::any_of(header.value.begin(), header.value.end(), [](const Part &part) { return part.env; });
+}
+
+bool anyEnv(const QList<Header> &headers)
+{
+    return std::any_of(headers.begin(), headers.end(), hasEnv);
+}
+
+QString valueExpression(const Header &header, Style style)
+{
+    if (style == Style::rust && hasEnv(header)) {
+        QString templateText;
+        QStringList arguments;
+        for (const Part &part : header.value) {
+            if (part.env) {
+                templateText += u"{}"_s;
+                arguments.append(envOperand(part.text, style));
+            } else {
+                templateText += QString(part.text).replace(u"{"_s, u"{{"_s).replace(u"}"_s, u"}}"_s);
+            }
+        }
+        return u"format!("_s + quote(templateText, style) + u", "_s + arguments.join(u", "_s) + u')';
+    }
+    QStringList operands;
+    for (const Part &part : header.value)
+        operands.append(part.env ? envOperand(part.text, style) : quote(part.text, style));
+    return operands.join(u" + "_s);
+}
+
+// Raw literals cannot carry every control character (Go drops carriage returns, a
+// compiler refuses NUL, Swift and Rust refuse a bare carriage return), so a body
+// holding one is written as a quoted literal.
+bool hasControlOtherThan(QStringView text, QStringView allowed)
+{
+    return std::any_of(text.begin(), text.end(), [allowed](QChar c) {
+        return (c.unicode() < 0x20 || c.unicode() == 0x7F) && !allowed.contains(c);
+    });
+}
+
+// The number signs that, after a double quote, do not occur in the text.
+QString rawDelimiter(QStringView text)
+{
+    QString hashes = u"#"_s;
+    while (text.contains(u'"' + hashes))
+        hashes += u'#';
+    return hashes;
+}
+
+std::optional<double> timeout(const QelCurlRequest &request)
+{
+    for (const QString &flag : request.flags) {
+        const QStringList pieces = [&] {
+            QStringView rest = flag;
+            while (rest.startsWith(u' '))
+                rest = rest.sliced(1);
+            const qsizetype space = rest.indexOf(u' ');
+            if (space < 0)
+                return QStringList{rest.toString()};
+            const QStringView second = rest.sliced(space + 1);
+            return second.isEmpty() ? QStringList{rest.first(space).toString()}
+                                    : QStringList{rest.first(space).toString(), second.toString()};
+        }();
+        if (pieces.size() != 2 || (pieces[0] != u"--max-time" && pieces[0] != u"-m"))
+            continue;
+        const auto seconds = HostPlatform::Text::readCNumber(pieces[1], {.hexAllowed = true, .finiteOnly = true});
+        if (seconds)
+            return *seconds;
+    }
+    return std::nullopt;
+}
+
+qint64 truncated(double value)
+{
+    if (value >= 9.2e18)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -9.2e18)
+        return std::numeric_limits<qint64>::min();
+    return qint64(value);
+}
+
+QString secondsText(double seconds)
+{
+    return QelJSON::formatNumber(seconds);
+}
+
+void appendPythonLiteral(const QelJSON &value, int indent, std::u16string &out)
+{
+    switch (value.kind()) {
+    case QelJSON::Kind::Bool: put(out, value.toBool() ? u"True"_s : u"False"_s); return;
+    case QelJSON::Kind::Null: put(out, u"None"_s); return;
+    case QelJSON::Kind::Number: put(out, QelJSON::formatNumber(value.toNumber())); return;
+    case QelJSON::Kind::String: appendQuoted(value.toString(), Style::python, out); return;
+    case QelJSON::Kind::Array:
+    case QelJSON::Kind::Object: break;
+    }
+    const bool isArray = value.isArray();
+    if (value.size() == 0) {
+        put(out, isArray ? u"[]"_s : u"{}"_s);
+        return;
+    }
+    // Every element and member, the last one included, ends with a comma.
+    put(out, isArray ? u'[' : u'{');
+    if (isArray) {
+        for (const QelJSON &item : value.items()) {
+            put(out, u'\n');
+            out.append(size_t(indent + 4), u' ');
+            appendPythonLiteral(item, indent + 4, out);
+            put(out, u',');
+        }
+    } else {
+        for (const QelJSON::Member &member : value.members()) {
+            put(out, u'\n');
+            out.append(size_t(indent + 4), u' ');
+            appendQuoted(member.key, Style::python, out);
+            put(out, u": "_s);
+            appendPythonLiteral(member.value, indent + 4, out);
+            put(out, u',');
+        }
+    }
+    put(out, u'\n');
+    out.append(size_t(indent), u' ');
+    put(out, isArray ? u']' : u'}');
+}
+
+void appendHeaderBlock(QelCodeLines &lines, const QList<Header> &headers, Style style, const QString &open,
+                       const QString &indent, const QString &close)
+{
+    if (headers.isEmpty())
+        return;
+    lines.add(open);
+    for (const Header &header : headers)
+        lines.add(indent + quote(header.name, style) + u": "_s + valueExpression(header, style) + u',');
+    lines.add(close);
+}
+
+QList<Part> headerParts(const QelCurlPair &header, bool envSecrets)
+{
+    if (!envSecrets)
+        return {{header.second, false}};
+    const QString name = header.first.toLower();
+    if (name == u"authorization" || name == u"proxy-authorization") {
+        QStringView value = header.second;
+        while (value.startsWith(u' '))
+            value = value.sliced(1);
+        const qsizetype space = value.indexOf(u' ');
+        if (space > 0 && space + 1 < value.size()) {
+            const QString scheme = value.first(space).toString();
+            const QString lower = scheme.toLower();
+            return {{scheme + u' ', false},
+                    {lower == u"basic" ? u"BASIC_AUTH"_s : lower == u"bearer" ? u"API_TOKEN"_s : u"AUTH_TOKEN"_s, true}};
+        }
+        return {{u"AUTH_TOKEN"_s, true}};
+    }
+    if (name == u"cookie")
+        return {{u"COOKIE"_s, true}};
+    static const QStringList keyHeaders = {u"x-api-key"_s, u"api-key"_s, u"x-auth-token"_s,
+                                           u"x-csrf-token"_s, u"x-access-token"_s, u"private-token"_s};
+    if (keyHeaders.contains(name))
+        return {{u"API_KEY"_s, true}};
+    return {{header.second, false}};
+}
+
+} // namespace
+
+QString title(Target target)
+{
+    switch (target) {
+    case Target::fetch: return u"fetch"_s;
+    case Target::axios: return u"axios"_s;
+    case Target::python: return u"Python requests"_s;
+    case Target::go: return u"Go net/http"_s;
+    case Target::swift: return u"Swift URLSession"_s;
+    case Target::rust: return u"Rust reqwest"_s;
+    case Target::httpie: return u"HTTPie"_s;
+    }
+    return {};
+}
+
+Target targetAt(int index)
+{
+    return Target(std::clamp(index, 0, targetCount - 1));
+}
+
+QList<Header> parts(const QelCurlRequest &request, bool envSecrets)
+{
+    QList<Header> headers;
+    headers.reserve(request.headers.size());
+    for (const QelCurlPair &header : request.headers)
+        headers.append({header.first, headerParts(header, envSecrets)});
+    return headers;
+}
+
+QString fetch(const QelCurlRequest &request, const QList<Header> &headers, const std::optional<QelJSON> &bodyJSON)
+{
+    const Style style = Style::javaScript;
+    QelCodeLines lines;
+    lines.add(u"const res = await fetch("_s + quote(request.url, style) + u", {"_s);
+    lines.add(u"  method: "_s + quote(request.method, style) + u',');
+    appendHeaderBlock(lines, headers, style, u"  headers: {"_s, u"    "_s, u"  },"_s);
+    addFetchBody(lines, request.body(), bodyJSON,
+                 [style](const QString &text, QString &out) { appendQuoted(text, style, out); });
+    if (const auto t = timeout(request))
+        lines.add(u"  signal: AbortSignal.timeout("_s + QString::number(truncated(*t * 1000)) + u"),"_s);
+    lines.add(u"});"_s);
+    lines.add(u"const data = await res.json();"_s);
+    return lines.take();
+}
+
+QString axios(const QelCurlRequest &request, const QList<Header> &headers, const std::optional<QelJSON> &bodyJSON)
+{
+    const Style style = Style::javaScript;
+    QelCodeLines lines;
+    lines.add(u"import axios from \"axios\";"_s);
+    lines.add(QString());
+    lines.add(u"const res = await axios({"_s);
+    lines.add(u"  method: "_s + quote(request.method.toLower(), style) + u',');
+    lines.add(u"  url: "_s + quote(request.url, style) + u',');
+    appendHeaderBlock(lines, headers, style, u"  headers: {"_s, u"    "_s, u"  },"_s);
+    const QString body = request.body();
+    if (!body.isEmpty()) {
+        QString &line = lines.line();
+        line += u"  data: "_s;
+        if (bodyJSON)
+            appendIndentedJSON(*bodyJSON, 2, line);
+        else
+            appendQuoted(body, style, line);
+        line += u',';
+    }
+    if (const auto t = timeout(request))
+        lines.add(u"  timeout: "_s + QString::number(truncated(*t * 1000)) + u',');
+    lines.add(u"});"_s);
+    lines.add(u"console.log(res.data);"_s);
+    return lines.take();
+}
+
+QString python(const QelCurlRequest &request, const QelURLParts &url, const QList<Header> &headers,
+               const std::optional<QelJSON> &bodyJSON)
+{
+    const Style style = Style::python;
+    static const QStringList shortcuts = {u"get"_s, u"post"_s, u"put"_s, u"patch"_s, u"delete"_s, u"head"_s, u"options"_s};
+    QelCodeLines lines;
+    if (anyEnv(headers))
+        lines.add(u"import os"_s);
+    lines.add(u"import requests"_s);
+    lines.add(QString());
+    const QString lower = request.method.toLower();
+    lines.add(u"resp = "_s
+                 + (shortcuts.contains(lower) ? u"requests."_s + lower + u'('
+                                              : u"requests.request("_s + quote(request.method, style) + u','));
+    lines.add(u"    "_s + quote(url.origin + url.pathname, style) + u',');
+    if (!url.query.isEmpty()) {
+        lines.add(u"    params={"_s);
+        for (const QelCurlPair &item : url.query)
+            lines.add(u"        "_s + quote(item.first, style) + u": "_s + quote(item.second, style) + u',');
+        lines.add(u"    },"_s);
+    }
+    appendHeaderBlock(lines, headers, style, u"    headers={"_s, u"        "_s, u"    },"_s);
+    const QString body = request.body();
+    if (!body.isEmpty()) {
+        QString &line = lines.line();
+        line += bodyJSON ? u"    json="_s : u"    data="_s;
+        if (bodyJSON) {
+            std::u16string literal;
+            literal.reserve(size_t(body.size()) * 2);
+            appendPythonLiteral(*bodyJSON, 4, literal);
+            line += QStringView(literal.data(), qsizetype(literal.size()));
+        } else
+            appendQuoted(body, style, line);
+        line += u',';
+    }
+    if (const auto t = timeout(request))
+        lines.add(u"    timeout="_s + secondsText(*t) + u',');
+    lines.add(u")"_s);
+    lines.add(u"resp.raise_for_status()"_s);
+    lines.add(u"print(resp.json())"_s);
+    return lines.take();
+}
+
+QString go(const QelCurlRequest &request, const QList<Header> &headers)
+{
+    const Style style = Style::go;
+    const QString body = request.body();
+    const std::optional<double> t = timeout(request);
+    QStringList imports = {u"fmt"_s, u"io"_s, u"net/http"_s};
+    if (anyEnv(headers))
+        imports.append(u"os"_s);
+    if (!body.isEmpty())
+        imports.append(u"strings"_s);
+    if (t)
+        imports.append(u"time"_s);
+    imports.sort();
+    QelCodeLines lines;
+    lines.add(u"package main"_s);
+    lines.add(QString());
+    lines.add(u"import ("_s);
+    for (const QString &path : std::as_const(imports))
+        lines.add(u"\t\""_s + path + u'"');
+    lines.add(u")"_s);
+    lines.add(QString());
+    lines.add(u"func main() {"_s);
+    if (!body.isEmpty()) {
+        const bool raw = !body.contains(u'`') && !hasControlOtherThan(body, u"\t\n");
+        QString &line = lines.line();
+        line += u"\tbody := strings.NewReader("_s;
+        if (raw)
+            line += u'`' + body + u'`';
+        else
+            appendQuoted(body, style, line);
+        line += u')';
+    }
+    lines.add(u"\treq, err := http.NewRequest("_s + quote(request.method, style) + u", "_s + quote(request.url, style)
+                 + u", "_s + (body.isEmpty() ? u"nil"_s : u"body"_s) + u')');
+    lines.add(u"\tif err != nil {"_s);
+    lines.add(u"\t\tpanic(err)"_s);
+    lines.add(u"\t}"_s);
+    for (const Header &header : headers)
+        lines.add(u"\treq.Header.Add("_s + quote(header.name, style) + u", "_s
+                     + valueExpression(header, style).replace(u"\" + os."_s, u"\"+os."_s) + u')');
+    if (t)
+        lines.add(u"\tclient := &http.Client{Timeout: "_s + QString::number(truncated(*t)) + u" * time.Second}"_s);
+    else
+        lines.add(u"\tclient := &http.Client{}"_s);
+    lines.add(u"\tresp, err := client.Do(req)"_s);
+    lines.add(u"\tif err != nil {"_s);
+    lines.add(u"\t\tpanic(err)"_s);
+    lines.add(u"\t}"_s);
+    lines.add(u"\tdefer resp.Body.Close()"_s);
+    lines.add(u"\tdata, _ := io.ReadAll(resp.Body)"_s);
+    lines.add(u"\tfmt.Println(resp.Status, string(data))"_s);
+    lines.add(u"}"_s);
+    return lines.take();
+}
+
+QString swift(const QelCurlRequest &request, const QList<Header> &headers)
+{
+    const Style style = Style::swift;
+    QelCodeLines lines;
+    lines.add(u"import Foundation"_s);
+    lines.add(QString());
+    lines.add(u"var request = URLRequest(url: URL(string: "_s + quote(request.url, style) + u")!)"_s);
+    lines.add(u"request.httpMethod = "_s + quote(request.method, style));
+    for (const Header &header : headers)
+        lines.add(u"request.addValue("_s + valueExpression(header, style) + u", forHTTPHeaderField: "_s
+                     + quote(header.name, style) + u')');
+    const QString body = request.body();
+    if (!body.isEmpty()) {
+        const bool quoted = body.contains(u'\n') || body.contains(u'\\') || hasControlOtherThan(body, u"\t");
+        QString &line = lines.line();
+        line += u"request.httpBody = Data("_s;
+        if (quoted) {
+            appendQuoted(body, style, line);
+        } else {
+            const QString hashes = rawDelimiter(body);
+            line += hashes + u'"';
+            line += body;
+            line += u'"' + hashes;
+        }
+        line += u".utf8)"_s;
+    }
+    if (const auto t = timeout(request))
+        lines.add(u"request.timeoutInterval = "_s + secondsText(*t));
+    lines.add(QString());
+    lines.add(u"let (data, response) = try await URLSession.shared.data(for: request)"_s);
+    lines.add(u"print((response as? HTTPURLResponse)?.statusCode ?? 0, String(decoding: data, as: UTF8.self))"_s);
+    return lines.take();
+}
+
+QString rust(const QelCurlRequest &request, const QList<Header> &headers)
+{
+    const Style style = Style::rust;
+    static const QStringList methods = {u"GET"_s, u"POST"_s, u"PUT"_s, u"PATCH"_s, u"DELETE"_s, u"HEAD"_s, u"OPTIONS"_s};
+    const QString method = methods.contains(request.method)
+        ? u"reqwest::Method::"_s + request.method
+        : u"reqwest::Method::from_bytes("_s + quote(request.method, style) + u".as_bytes())?"_s;
+    const std::optional<double> t = timeout(request);
+    QelCodeLines lines;
+    bool preamble = false;
+    if (anyEnv(headers)) {
+        lines.add(u"use std::env;"_s);
+        preamble = true;
+    }
+    if (t) {
+        lines.add(u"use std::time::Duration;"_s);
+        preamble = true;
+    }
+    if (preamble)
+        lines.add(QString());
+    lines.add(u"#[tokio::main]"_s);
+    lines.add(u"async fn main() -> Result<(), Box<dyn std::error::Error>> {"_s);
+    if (t) {
+        lines.add(u"    let client = reqwest::Client::builder()"_s);
+        lines.add(u"        .timeout(Duration::from_secs("_s + QString::number(truncated(*t)) + u"))"_s);
+        lines.add(u"        .build()?;"_s);
+    } else {
+        lines.add(u"    let client = reqwest::Client::new();"_s);
+    }
+    lines.add(u"    let res = client"_s);
+    lines.add(u"        .request("_s + method + u", "_s + quote(request.url, style) + u')');
+    for (const Header &header : headers)
+        lines.add(u"        .header("_s + quote(header.name, style) + u", "_s + valueExpression(header, style) + u')');
+    const QString body = request.body();
+    if (!body.isEmpty()) {
+        QString &line = lines.line();
+        line += u"        .body("_s;
+        if (hasControlOtherThan(body, u"\t\n")) {
+            appendQuoted(body, style, line);
+        } else {
+            const QString hashes = rawDelimiter(body);
+            line += u'r' + hashes + u'"';
+            line += body;
+            line += u'"' + hashes;
+        }
+        line += u')';
+    }
+    lines.add(u"        .send()"_s);
+    lines.add(u"        .await?;"_s);
+    lines.add(u"    println!(\"{} {}\", res.status(), res.text().await?);"_s);
+    lines.add(u"    Ok(())"_s);
+    lines.add(u"}"_s);
+    return lines.take();
+}
+
+QString httpie(const QelCurlRequest &request, const QList<Header> &headers)
+{
+    QelCodeLines lines;
+    lines.add(httpieFirstLine(request.method, request.url));
+    for (const Header &header : headers) {
+        QString line = u"  "_s + shellQuoted(header.name + u':');
+        for (const Part &part : header.value)
+            line += part.env ? u"\"$"_s + part.text + u'"' : shellQuoted(part.text);
+        lines.add(line + u" \\"_s);
+    }
+    if (const auto t = timeout(request))
+        lines.add(u"  --timeout="_s + secondsText(*t) + u" \\"_s);
+    return finishHTTPie(lines, request.body());
+}
+
+QString generate(Target target, const QelCurlRequest &request, const QelURLParts &url,
+                 const std::optional<QelJSON> &bodyJSON, bool envSecrets)
+{
+    const QList<Header> headers = parts(request, envSecrets);
+    switch (target) {
+    case Target::fetch: return fetch(request, headers, bodyJSON);
+    case Target::axios: return axios(request, headers, bodyJSON);
+    case Target::python: return python(request, url, headers, bodyJSON);
+    case Target::go: return go(request, headers);
+    case Target::swift: return swift(request, headers);
+    case Target::rust: return rust(request, headers);
+    case Target::httpie: return httpie(request, headers);
+    }
+    return {};
+}
+
+QList<int> sensitiveLines(const QString &snippet)
+{
+    static const QStringList words = {u"authorization"_s, u"cookie"_s, u"api-key"_s, u"auth-token"_s,
+                                      u"api_token"_s, u"basic_auth"_s, u"api_key"_s};
+    QList<int> numbers;
+    int number = 0;
+    for (QStringView line : QStringView(snippet).split(u'\n')) {
+        ++number;
+        const QString lower = line.toString().toLower();
+        if (std::any_of(words.begin(), words.end(), [&](const QString &word) { return lower.contains(word); }))
+            numbers.append(number);
+    }
+    return numbers;
+}
+
+} // namespace DesktopWorkspace::QelCurlCode
+
+namespace DesktopWorkspace {
+
+QString shellQuoted(QStringView text)
+{
+    return u'\'' + text.toString().replace(u"'"_s, u"'\\''"_s) + u'\'';
+}
+
+QString httpieFirstLine(const QString &method, const QString &url)
+{
+    const bool letters = !method.isEmpty() && std::all_of(method.begin(), method.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    });
+    return u"http "_s + (letters ? method : shellQuoted(method)) + u' ' + shellQuoted(url) + u" \\"_s;
+}
+
+QString finishHTTPie(QelCodeLines &lines, const QString &body)
+{
+    if (!body.isEmpty()) {
+        QString &line = lines.line();
+        line += u"  --raw '"_s;
+        // Appended piece by piece: the body can be many megabytes.
+        QStringView rest = body;
+        for (qsizetype quote = rest.indexOf(u'\''); quote >= 0; quote = rest.indexOf(u'\'')) {
+            line += rest.first(quote);
+            line += u"'\\''"_s;
+            rest = rest.sliced(quote + 1);
+        }
+        line += rest;
+        line += u'\'';
+    }
+    QString text = lines.take();
+    if (text.endsWith(u" \\"))
+        text.chop(2);
+    return text;
+}
+
+} // namespace DesktopWorkspace

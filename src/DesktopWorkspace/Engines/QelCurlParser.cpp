@@ -1,0 +1,552 @@
+#include "DesktopWorkspace/Engines/QelCurlParser.h"
+
+#include "CurlFeature/Engine/CurlOptions.h"
+#include "HostPlatform/Text.h"
+
+#include <QHash>
+#include <QSet>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace DesktopWorkspace::QelCurlParser {
+
+namespace {
+
+// The options that change the request, by what they change.
+enum class OptionKey { method, header, data, json, urlEncode, user, userAgent, cookie, form, bearer, url };
+
+const QHash<QString, OptionKey> &optionKeys()
+{
+    static const QHash<QString, OptionKey> table = {
+        {u"-X"_s, OptionKey::method},      {u"--request"_s, OptionKey::method},
+        {u"-H"_s, OptionKey::header},      {u"--header"_s, OptionKey::header},
+        {u"-d"_s, OptionKey::data},        {u"--data"_s, OptionKey::data},
+        {u"--data-raw"_s, OptionKey::data}, {u"--data-binary"_s, OptionKey::data},
+        {u"--json"_s, OptionKey::json},    {u"--data-urlencode"_s, OptionKey::urlEncode},
+        {u"-u"_s, OptionKey::user},        {u"--user"_s, OptionKey::user},
+        {u"-A"_s, OptionKey::userAgent},   {u"--user-agent"_s, OptionKey::userAgent},
+        {u"-b"_s, OptionKey::cookie},      {u"--cookie"_s, OptionKey::cookie},
+        {u"-F"_s, OptionKey::form},        {u"--form"_s, OptionKey::form},
+        {u"--form-string"_s, OptionKey::form}, {u"--oauth2-bearer"_s, OptionKey::bearer},
+        {u"--url"_s, OptionKey::url},
+    };
+    return table;
+}
+
+const QSet<QString> &valueOptions()
+{
+    return CurlFeature::curlValueOptions();
+}
+
+bool isKnownOption(const QString &name)
+{
+    return optionKeys().contains(name) || valueOptions().contains(name);
+}
+
+// A combining mark or joiner after a unit makes the two one character, so the unit is
+// no longer the quote or backslash it looks like.
+bool extendsCharacter(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+        || category == QChar::Mark_Enclosing || c.unicode() == 0x200D;
+}
+
+// The command text as the word splitter reads it: a backslash before a line break
+// (optionally CR LF) reads as one blank, and ASCII syntax characters count only when
+// they stand as characters of their own.
+class Reader
+{
+public:
+    explicit Reader(QStringView text) : m_text(text) {}
+
+    qsizetype size() const { return m_text.size(); }
+
+    // The unit read at `i` and the number of source units it takes.
+    std::pair<QChar, qsizetype> at(qsizetype i) const
+    {
+        if (m_text[i] == u'\\' && i + 1 < size()) {
+            if (m_text[i + 1] == u'\n')
+                return {u' ', 2};
+            if (m_text[i + 1] == u'\r' && i + 2 < size() && m_text[i + 2] == u'\n')
+                return {u' ', 3};
+        }
+        return {m_text[i], 1};
+    }
+
+    bool is(qsizetype i, char16_t syntax) const
+    {
+        return i < size() && m_text[i] == syntax && at(i).second == 1
+            && (i + 1 >= size() || !extendsCharacter(m_text[i + 1]));
+    }
+
+private:
+    QStringView m_text;
+};
+
+// Collects words, optionally with the source offset of every unit.
+class WordBuilder
+{
+public:
+    using Sources = QList<std::pair<qsizetype, qsizetype>>;
+    WordBuilder(QList<QelCurlWord> *words, Sources *sources) : m_words(words), m_sources(sources)
+    {
+    }
+
+    void open(qsizetype at)
+    {
+        if (!m_open) {
+            m_open = true;
+            m_start = at;
+        }
+    }
+    // Source units copied as they are, each its own source.
+    void appendRun(QStringView run, qsizetype from)
+    {
+        m_word.append(run);
+        if (m_sources) {
+            for (qsizetype k = 0; k < run.size(); ++k)
+                m_sources->append({from + k, from + k + 1});
+        }
+    }
+    // `from` and `to` are the source range the text was written as.
+    void append(QChar c, qsizetype from, qsizetype to)
+    {
+        m_word.append(c);
+        if (m_sources)
+            m_sources->append({from, to});
+    }
+    void append(const QString &text, qsizetype from, qsizetype to)
+    {
+        m_word.append(text);
+        if (m_sources) {
+            for (qsizetype k = 0; k < text.size(); ++k)
+                m_sources->append({from, to});
+        }
+    }
+    void close(qsizetype end)
+    {
+        if (!m_open)
+            return;
+        m_words->append({std::move(m_word), m_start, end});
+        m_word.clear();
+        m_open = false;
+    }
+private:
+    QList<QelCurlWord> *m_words;
+    Sources *m_sources;
+    QString m_word;
+    bool m_open = false;
+    qsizetype m_start = 0;
+};
+
+int hexDigit(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+// The body of a $'...' word from `i` (after the opening quote); returns the position
+// after the closing quote, or the end.
+qsizetype readANSIQuoted(const Reader &reader, QStringView text, qsizetype i, WordBuilder &word)
+{
+    while (i < reader.size()) {
+        if (reader.is(i, u'\''))
+            return i + 1;
+        const auto [c, length] = reader.at(i);
+        if (!reader.is(i, u'\\') || i + 1 >= reader.size()) {
+            word.append(c, i, i + length);
+            i += length;
+            continue;
+        }
+        const qsizetype escape = i;
+        const auto [letter, letterLength] = reader.at(i + 1);
+        i += 1 + letterLength;
+        const int maxDigits = letterLength != 1 ? 0 : letter == u'x' ? 2 : letter == u'u' ? 4 : letter == u'U' ? 8 : 0;
+        if (maxDigits > 0) {
+            quint64 value = 0;
+            int digits = 0;
+            while (digits < maxDigits && i < reader.size() && reader.at(i).second == 1 && hexDigit(text[i]) >= 0) {
+                value = value * 16 + hexDigit(text[i]);
+                ++digits;
+                ++i;
+            }
+            if (digits > 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) {
+                const char32_t scalar = char32_t(value);
+                word.append(QString::fromUcs4(&scalar, 1), escape, i);
+            } else {
+                word.append(letter, escape, i);
+            }
+            continue;
+        }
+        QChar mapped = letter;
+        if (letterLength == 1) {
+            switch (letter.unicode()) {
+            case u'n': mapped = u'\n'; break;
+            case u't': mapped = u'\t'; break;
+            case u'r': mapped = u'\r'; break;
+            case u'0': mapped = QChar(0); break;
+            case u'e': case u'E': mapped = QChar(0x1B); break;
+            default: break;
+            }
+        }
+        word.append(mapped, escape, i);
+    }
+    return i;
+}
+
+void splitWords(QStringView text, WordBuilder &word)
+{
+    const Reader reader(text);
+    QChar quote; // null outside quotes
+    qsizetype i = 0;
+    while (i < reader.size()) {
+        const auto [c, length] = reader.at(i);
+        if (!quote.isNull()) {
+            // Most of a long quoted argument is plain text: copy it in one run.
+            qsizetype run = i;
+            while (run < reader.size() && text[run] != quote && text[run] != u'\\')
+                ++run;
+            if (run > i) {
+                word.appendRun(text.sliced(i, run - i), i);
+                i = run;
+                continue;
+            }
+            if (reader.is(i, quote.unicode())) {
+                quote = QChar();
+                i += 1;
+            } else if (quote == u'"' && reader.is(i, u'\\') && i + 1 < reader.size()) {
+                const auto [next, nextLength] = reader.at(i + 1);
+                word.append(next, i, i + 1 + nextLength);
+                i += 1 + nextLength;
+            } else {
+                word.append(c, i, i + length);
+                i += length;
+            }
+            continue;
+        }
+        if (reader.is(i, u'$') && reader.is(i + 1, u'\'')) {
+            word.open(i);
+            i = readANSIQuoted(reader, text, i + 2, word);
+        } else if (reader.is(i, u'\'') || reader.is(i, u'"')) {
+            word.open(i);
+            quote = c;
+            i += 1;
+        } else if (c.isSpace()) {
+            word.close(i);
+            i += length;
+        } else if (reader.is(i, u'\\') && i + 1 < reader.size()) {
+            word.open(i);
+            const auto [next, nextLength] = reader.at(i + 1);
+            word.append(next, i, i + 1 + nextLength);
+            i += 1 + nextLength;
+        } else {
+            word.open(i);
+            word.append(c, i, i + length);
+            i += length;
+        }
+    }
+    word.close(i);
+}
+
+Failure syntaxFailure(QStringView text, qsizetype position, QString message, QString title,
+                      std::optional<QString> missingQuote = std::nullopt)
+{
+    const auto [line, column] = lineAndColumn(text, position);
+    return {std::move(message), std::move(title), line, column, std::move(missingQuote)};
+}
+
+Failure missingValue(const QString &name)
+{
+    return {u"Missing value for "_s + name, {}, {}, {}, {}};
+}
+
+struct Attached
+{
+    QString name;
+    std::optional<QString> value;
+};
+
+Attached splitAttachedValue(const QString &word)
+{
+    if (word.startsWith(u"--")) {
+        const qsizetype equals = word.indexOf(u'=');
+        if (equals >= 0) {
+            const QString name = word.first(equals);
+            if (isKnownOption(name))
+                return {name, word.sliced(equals + 1)};
+        }
+        return {word, std::nullopt};
+    }
+    if (word.size() >= 3 && isKnownOption(word.first(2)))
+        return {word.first(2), word.sliced(2)};
+    return {word, std::nullopt};
+}
+
+class Interpreter
+{
+public:
+    std::expected<QelCurlRequest, Failure> run(const QStringList &words)
+    {
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            const Attached word = splitAttachedValue(words[i]);
+            const auto key = optionKeys().constFind(word.name);
+            const bool isValueOption = key == optionKeys().cend() && valueOptions().contains(word.name);
+            if (key != optionKeys().cend() || isValueOption) {
+                std::optional<QString> value = word.value;
+                if (!value) {
+                    if (i + 1 >= words.size())
+                        return std::unexpected(missingValue(word.name));
+                    value = words[++i];
+                }
+                if (isValueOption)
+                    m_request.flags.append(word.name + u' ' + *value);
+                else
+                    apply(*key, *value);
+            } else if (word.name.startsWith(u'-')) {
+                if (auto failure = cluster(words, i))
+                    return std::unexpected(*failure);
+            } else if (!m_url) {
+                m_url = word.name;
+            }
+        }
+        if (!m_url)
+            return std::unexpected(Failure{u"No URL found"_s, {}, {}, {}, {}});
+        m_request.url = *m_url;
+        if (m_get && !m_request.data.isEmpty()) {
+            m_request.url += (m_request.url.contains(u'?') ? u'&' : u'?') + m_request.body();
+            m_request.data.clear();
+        }
+        if (m_request.explicitMethod)
+            m_request.method = *m_request.explicitMethod;
+        else if (m_head)
+            m_request.method = u"HEAD"_s;
+        else if (m_get || m_request.data.isEmpty())
+            m_request.method = u"GET"_s;
+        else
+            m_request.method = u"POST"_s;
+        return std::move(m_request);
+    }
+
+private:
+    // A word that starts with "-" but is no known option: short switches, possibly
+    // ending in an option that takes a value ("-sXPUT").
+    std::optional<Failure> cluster(const QStringList &words, qsizetype &i)
+    {
+        const QString &word = words[i];
+        QString prefix = word;
+        if (!word.startsWith(u"--")) {
+            for (qsizetype k = 1; k < word.size(); ++k) {
+                const QString option = u'-' + word[k];
+                if (!isKnownOption(option))
+                    continue;
+                prefix = word.first(k);
+                QString value = word.sliced(k + 1);
+                if (value.isEmpty()) {
+                    if (i + 1 >= words.size())
+                        return missingValue(option);
+                    value = words[++i];
+                }
+                m_request.flags.append(prefix);
+                const auto key = optionKeys().constFind(option);
+                if (key != optionKeys().cend())
+                    apply(*key, value);
+                else
+                    m_request.flags.append(option + u' ' + value);
+                noteSwitches(prefix);
+                return std::nullopt;
+            }
+        }
+        m_request.flags.append(prefix);
+        noteSwitches(prefix);
+        return std::nullopt;
+    }
+
+    void noteSwitches(const QString &prefix)
+    {
+        const bool letters = !prefix.startsWith(u"--") && prefix.size() > 1
+            && std::all_of(prefix.begin() + 1, prefix.end(), [](QChar c) { return c.isLetter(); });
+        if (prefix == u"--head" || (letters && prefix.contains(u'I')))
+            m_head = true;
+        if (prefix == u"--get" || (letters && prefix.contains(u'G')))
+            m_get = true;
+    }
+
+    void apply(OptionKey key, const QString &value)
+    {
+        switch (key) {
+        case OptionKey::method:
+            m_request.explicitMethod = value.toUpper();
+            break;
+        case OptionKey::header: {
+            const qsizetype colon = value.indexOf(u':');
+            if (colon < 0)
+                m_request.headers.append({HostPlatform::Text::trimmedSpacesAndTabs(value).toString(), QString()});
+            else
+                m_request.headers.append(
+                    {HostPlatform::Text::trimmedSpacesAndTabs(QStringView(value).first(colon)).toString(),
+                     HostPlatform::Text::trimmedSpacesAndTabs(QStringView(value).sliced(colon + 1)).toString()});
+            break;
+        }
+        case OptionKey::data:
+            m_request.data.append(value);
+            break;
+        case OptionKey::json:
+            m_request.data.append(value);
+            m_request.headers.append({u"Content-Type"_s, u"application/json"_s});
+            break;
+        case OptionKey::urlEncode:
+            m_request.data.append(urlEncodeData(value));
+            break;
+        case OptionKey::user:
+            m_request.userCredential = value;
+            m_request.headers.append({u"Authorization"_s, u"Basic "_s + QString::fromLatin1(value.toUtf8().toBase64())});
+            break;
+        case OptionKey::userAgent:
+            m_request.headers.append({u"User-Agent"_s, value});
+            break;
+        case OptionKey::cookie:
+            m_request.headers.append({u"Cookie"_s, value});
+            break;
+        case OptionKey::form:
+            m_request.data.append(value);
+            m_request.isMultipart = true;
+            break;
+        case OptionKey::bearer:
+            m_request.headers.append({u"Authorization"_s, u"Bearer "_s + value});
+            break;
+        case OptionKey::url:
+            m_url = value;
+            break;
+        }
+    }
+
+    QelCurlRequest m_request;
+    std::optional<QString> m_url;
+    bool m_head = false;
+    bool m_get = false;
+};
+
+} // namespace
+
+std::pair<int, int> lineAndColumn(QStringView text, qsizetype position)
+{
+    position = std::clamp<qsizetype>(position, 0, text.size());
+    const QStringView before = text.first(position);
+    const int line = 1 + int(before.count(u'\n'));
+    const qsizetype lineStart = before.lastIndexOf(u'\n') + 1;
+    return {line, int(HostPlatform::Text::graphemeCount(before.sliced(lineStart))) + 1};
+}
+
+std::expected<void, Failure> validate(QStringView text)
+{
+    enum class Quote { none, single, ansi, dbl };
+    Quote quote = Quote::none;
+    qsizetype openedAt = 0;
+    // Syntax characters count only when they stand alone (no combining mark after).
+    const auto is = [&](qsizetype i, char16_t c) {
+        return i < text.size() && text[i] == c && (i + 1 >= text.size() || !extendsCharacter(text[i + 1]));
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        switch (quote) {
+        case Quote::single:
+            if (is(i, u'\''))
+                quote = Quote::none;
+            continue;
+        case Quote::ansi:
+            if (is(i, u'\\'))
+                ++i;
+            else if (is(i, u'\''))
+                quote = Quote::none;
+            continue;
+        case Quote::none:
+        case Quote::dbl:
+            break;
+        }
+        if (is(i, u'\\')) {
+            ++i;
+        } else if (is(i, u'`') || (is(i, u'$') && is(i + 1, u'('))) {
+            return std::unexpected(syntaxFailure(
+                text, i, u"Shell substitutions are not supported. Paste one literal curl request."_s, u"Shell substitution"_s));
+        } else if (quote == Quote::none && is(i, u'$') && is(i + 1, u'\'')) {
+            quote = Quote::ansi;
+            openedAt = i++;
+        } else if (quote == Quote::dbl) {
+            if (is(i, u'"'))
+                quote = Quote::none;
+        } else if (is(i, u'\'')) {
+            quote = Quote::single;
+            openedAt = i;
+        } else if (is(i, u'"')) {
+            quote = Quote::dbl;
+            openedAt = i;
+        } else if (is(i, u';') || is(i, u'|') || is(i, u'&') || is(i, u'<') || is(i, u'>')) {
+            return std::unexpected(syntaxFailure(
+                text, i,
+                u"Shell operators are not supported. Paste one curl request; quote literal operators in URLs or data."_s,
+                u"Shell operator"_s));
+        }
+    }
+    if (quote != Quote::none)
+        return std::unexpected(syntaxFailure(text, openedAt, u"Unterminated shell quote."_s, u"Unclosed quote"_s,
+                                             quote == Quote::dbl ? u"\""_s : u"'"_s));
+    return {};
+}
+
+QList<QelCurlWord> tokenizeWords(QStringView text)
+{
+    QList<QelCurlWord> words;
+    WordBuilder builder(&words, nullptr);
+    splitWords(text, builder);
+    return words;
+}
+
+QStringList tokenize(QStringView text)
+{
+    QStringList words;
+    for (QelCurlWord &word : tokenizeWords(text))
+        words.append(std::move(word.text));
+    return words;
+}
+
+Unquoted unquote(QStringView source)
+{
+    Unquoted result;
+    QList<QelCurlWord> words;
+    WordBuilder builder(&words, &result.sources);
+    splitWords(source, builder);
+    for (const QelCurlWord &word : std::as_const(words))
+        result.text += word.text;
+    return result;
+}
+
+QString urlEncodeData(QStringView value)
+{
+    if (!value.isValidUtf16())
+        return value.toString();
+    const qsizetype equals = value.indexOf(u'=');
+    const auto encode = [](QStringView text) { return QString::fromLatin1(QUrl::toPercentEncoding(text.toString())); };
+    if (equals < 0)
+        return encode(value);
+    const QStringView name = value.first(equals);
+    const QString content = encode(value.sliced(equals + 1));
+    return name.isEmpty() ? content : name.toString() + u'=' + content;
+}
+
+std::expected<QelCurlRequest, Failure> parse(QStringView text)
+{
+    if (auto valid = validate(text); !valid)
+        return std::unexpected(valid.error());
+    const QStringList words = tokenize(HostPlatform::Text::trimmedWhitespaceAndNewlines(text));
+    if (words.isEmpty() || words.front() != u"curl")
+        return std::unexpected(Failure{u"Command should start with curl"_s, {}, {}, {}, {}});
+    return Interpreter().run(words);
+}
+
+} // namespace DesktopWorkspace::QelCurlParser

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <expected>
+#include <optional>
+#include <utility>
+
+namespace DesktopWorkspace {
+
+using QelCurlPair = std::pair<QString, QString>;
+
+// One pasted curl command as the request it describes; nothing is ever run.
+struct QelCurlRequest
+{
+    QString method;
+    QString url;                   // as written; after -G it carries the data as its query
+    QList<QelCurlPair> headers;    // command order, including those -u, -A, -b, --json add
+    QStringList data;              // body pieces; the body is these joined with "&"
+    QStringList flags;             // other options: a switch as written, or "name value"
+    bool isMultipart = false;
+    std::optional<QString> explicitMethod; // -X upper-cased
+    std::optional<QString> userCredential; // -u as given
+
+    // One piece is handed out shared, not copied: a pasted body can be many megabytes.
+    QString body() const { return data.size() == 1 ? data.front() : data.join(u'&'); }
+    bool operator==(const QelCurlRequest &) const = default;
+};
+
+// A word of a command with the UTF-16 range of the text it was written as.
+struct QelCurlWord
+{
+    QString text;
+    qsizetype start = 0;
+    qsizetype end = 0;
+    bool operator==(const QelCurlWord &) const = default;
+};
+
+// Reads one curl command the way a POSIX shell would split it, but expands nothing:
+// anything a shell would substitute or chain is refused by the syntax check.
+namespace QelCurlParser {
+
+struct Failure
+{
+    QString message;
+    std::optional<QString> title;        // syntax check only
+    std::optional<int> line;             // 1-based, syntax check only
+    std::optional<int> column;           // 1-based, in user-perceived characters
+    std::optional<QString> missingQuote; // the quote left open
+    bool operator==(const Failure &) const = default;
+};
+
+std::expected<QelCurlRequest, Failure> parse(QStringView text);
+std::expected<void, Failure> validate(QStringView text);
+QStringList tokenize(QStringView text);
+// The same words with their source ranges in `text`.
+QList<QelCurlWord> tokenizeWords(QStringView text);
+// The unquoted text of a word's source, with the source range (relative to `source`)
+// each of its UTF-16 units was written as: an escape's units span the whole escape.
+struct Unquoted
+{
+    QString text;
+    QList<std::pair<qsizetype, qsizetype>> sources; // one per unit of `text`
+};
+Unquoted unquote(QStringView source);
+// Line and column (1-based, in user-perceived characters) of a UTF-16 position.
+std::pair<int, int> lineAndColumn(QStringView text, qsizetype position);
+// --data-urlencode: "name=content" keeps the name and encodes the content.
+QString urlEncodeData(QStringView value);
+
+} // namespace QelCurlParser
+
+} // namespace DesktopWorkspace
