@@ -220,6 +220,20 @@ QList<QStringView> splitLines(QStringView text)
     return lines;
 }
 
+QString sharedSlice(const QString &owner, QStringView piece)
+{
+    QString::DataPointer data = owner.data_ptr();
+    if (!data.d_ptr() || piece.isEmpty())
+        return piece.toString();
+    const char16_t *begin = data.data();
+    const char16_t *at = piece.utf16();
+    if (at < begin || at + piece.size() > begin + data.size)
+        return piece.toString();
+    QString::DataPointer slice(data.d_ptr(), const_cast<char16_t *>(at), piece.size());
+    slice.ref();
+    return QString(std::move(slice));
+}
+
 bool isWhitespace(QChar c)
 {
     const char16_t u = c.unicode();

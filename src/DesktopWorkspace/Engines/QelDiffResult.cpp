@@ -1,0 +1,556 @@
+#include "DesktopWorkspace/Engines/QelDiffResult.h"
+
+#include "DesktopWorkspace/Engines/QelDiffRefinement.h"
+#include "HostPlatform/Cancellation.h"
+#include "HostPlatform/Text.h"
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+using Edit = QelDiffResult::LineEdit;
+using Part = QelDiffResult::Part;
+
+const QString minusSign = QStringLiteral("\u2212");
+const QString plusSign = QStringLiteral("+");
+const QString spaceSign = QStringLiteral(" ");
+
+// Every code point below U+0300 is its own canonical composition, so such a key compares by
+// its units and needs no normalising.
+bool needsNormalizing(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x300; });
+}
+
+QString collapsedWhitespace(QStringView line)
+{
+    QString key;
+    key.reserve(line.size());
+    bool pendingSpace = false;
+    for (const QChar c : line) {
+        if (c.isSpace()) {
+            pendingSpace = !key.isEmpty();
+            continue;
+        }
+        if (pendingSpace)
+            key.append(u' ');
+        pendingSpace = false;
+        key.append(c);
+    }
+    return key;
+}
+
+// Lines become numbers that are equal exactly when their keys are canonically equal, so the
+// alignment compares integers. Derived keys are kept alive beside the table that points into them.
+class KeyTable
+{
+public:
+    KeyTable(bool ignoreWhitespace, bool ignoreCase, qsizetype lines)
+        : m_ignoreWhitespace(ignoreWhitespace)
+        , m_ignoreCase(ignoreCase)
+    {
+        m_ids.reserve(lines);
+    }
+
+    QList<int> keys(const QList<QStringView> &lines)
+    {
+        QList<int> keys;
+        keys.reserve(lines.size());
+        for (QStringView line : lines)
+            keys.append(idOf(line));
+        return keys;
+    }
+
+private:
+    int idOf(QStringView line)
+    {
+        QStringView key = line;
+        bool derivedKey = false;
+        if (m_ignoreWhitespace || m_ignoreCase || needsNormalizing(line)) {
+            QString derived = m_ignoreWhitespace ? collapsedWhitespace(line) : line.toString();
+            if (m_ignoreCase)
+                derived = derived.toLower();
+            if (needsNormalizing(derived))
+                derived = HostPlatform::Text::normalizedNFC(derived);
+            if (derived != line) {
+                m_derived.push_back(std::move(derived));
+                key = m_derived.back();
+                derivedKey = true;
+            }
+        }
+        if (const auto found = m_ids.constFind(key); found != m_ids.cend()) {
+            if (derivedKey)
+                m_derived.pop_back();
+            return found.value();
+        }
+        const int id = int(m_ids.size());
+        m_ids.insert(key, id);
+        return id;
+    }
+
+    bool m_ignoreWhitespace;
+    bool m_ignoreCase;
+    QHash<QStringView, int> m_ids;
+    std::deque<QString> m_derived;
+};
+
+bool cancelledAt(qint64 index, qint64 every)
+{
+    return index % every == 0 && HostPlatform::isCancelled();
+}
+
+struct Lines
+{
+    QList<QStringView> a;
+    QList<QStringView> b;
+    QList<int> ka;
+    QList<int> kb;
+};
+
+Lines splitAndKey(const QString &original, const QString &modified, bool ignoreWhitespace, bool ignoreCase)
+{
+    Lines lines;
+    lines.a = HostPlatform::Text::splitLines(original);
+    lines.b = HostPlatform::Text::splitLines(modified);
+    KeyTable table(ignoreWhitespace, ignoreCase, lines.a.size() + lines.b.size());
+    lines.ka = table.keys(lines.a);
+    lines.kb = table.keys(lines.b);
+    return lines;
+}
+
+// The middle by the longest-common-subsequence table; inserts win ties.
+std::optional<QList<Edit>> tableScript(const QList<int> &ka, const QList<int> &kb, qint64 p, qint64 n, qint64 m)
+{
+    const qint64 width = m + 1;
+    std::vector<quint32> table((n + 1) * width, 0);
+    auto T = [&](qint64 i, qint64 j) -> quint32 & { return table[i * width + j]; };
+    for (qint64 i = n - 1; i >= 0; --i) {
+        if (HostPlatform::isCancelled())
+            return std::nullopt;
+        const int key = ka[p + i];
+        for (qint64 j = m - 1; j >= 0; --j)
+            T(i, j) = key == kb[p + j] ? T(i + 1, j + 1) + 1 : std::max(T(i + 1, j), T(i, j + 1));
+    }
+    QList<Edit> script;
+    script.reserve(n + m);
+    qint64 i = 0;
+    qint64 j = 0;
+    while (i < n || j < m) {
+        if (cancelledAt(i + j, 256))
+            return std::nullopt;
+        if (i < n && j < m && ka[p + i] == kb[p + j]) {
+            script.append(Edit::same(p + i, p + j));
+            ++i;
+            ++j;
+        } else if (j < m && (i == n || T(i, j + 1) >= T(i + 1, j))) {
+            script.append(Edit::insert(p + j));
+            ++j;
+        } else {
+            script.append(Edit::remove(p + i));
+            ++i;
+        }
+    }
+    return script;
+}
+
+struct Alignment
+{
+    QList<Edit> script;
+    bool cancelled = false;
+};
+
+Alignment align(const QList<int> &ka, const QList<int> &kb)
+{
+    Alignment alignment;
+    QList<Edit> &script = alignment.script;
+    const qint64 countA = ka.size();
+    const qint64 countB = kb.size();
+    script.reserve(std::max(countA, countB) + 16);
+    qint64 p = 0;
+    while (p < countA && p < countB && ka[p] == kb[p]) {
+        script.append(Edit::same(p, p));
+        ++p;
+    }
+    const qint64 n = countA - p;
+    const qint64 m = countB - p;
+    qint64 s = 0;
+    if (n * m > QelDiffResult::tableCellLimit && n >= 1 && m >= 1) {
+        while (s < std::min(n, m) && ka[countA - 1 - s] == kb[countB - 1 - s])
+            ++s;
+    }
+    const qint64 middleA = n - s;
+    const qint64 middleB = m - s;
+    std::optional<QList<Edit>> middle;
+    if (middleA * middleB <= QelDiffResult::tableCellLimit) {
+        middle = tableScript(ka, kb, p, middleA, middleB);
+        if (!middle) {
+            alignment.cancelled = true;
+            return alignment;
+        }
+    } else {
+        middle = QelDiffResult::myersEditScript(ka, kb, p, countA - s, p, countB - s, QelDiffResult::myersEditLimit);
+        if (!middle && HostPlatform::isCancelled()) {
+            alignment.cancelled = true;
+            return alignment;
+        }
+        if (!middle) {
+            middle.emplace();
+            for (qint64 t = p; t < countA - s; ++t)
+                middle->append(Edit::remove(t));
+            for (qint64 t = p; t < countB - s; ++t)
+                middle->append(Edit::insert(t));
+        }
+    }
+    script.append(*middle);
+    for (qint64 t = 0; t < s; ++t)
+        script.append(Edit::same(countA - s + t, countB - s + t));
+    return alignment;
+}
+
+qint64 digitsOf(qint64 value)
+{
+    qint64 digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
+}
+
+// Builds the rows, pairs and counts from the edit script.
+class RowBuilder
+{
+public:
+    RowBuilder(QelDiffResult &result, const Lines &lines, QelDiffGranularity granularity)
+        : m_result(result)
+        , m_lines(lines)
+        , m_granularity(granularity)
+    {
+    }
+
+    bool build(const QList<Edit> &script)
+    {
+        m_result.unified.reserve(script.size());
+        m_result.display.reserve(script.size());
+        m_result.pairs.reserve(script.size());
+        qsizetype at = 0;
+        while (at < script.size()) {
+            if (cancelledAt(at, 256))
+                return false;
+            const Edit &edit = script[at];
+            if (edit.kind == Edit::Kind::same) {
+                addCommon(edit.original, edit.modified);
+                ++at;
+                continue;
+            }
+            QList<qint64> removed;
+            QList<qint64> added;
+            for (; at < script.size() && script[at].kind != Edit::Kind::same; ++at) {
+                if (at % 256 == 0 && HostPlatform::isCancelled())
+                    return false;
+                if (script[at].kind == Edit::Kind::remove)
+                    removed.append(script[at].original);
+                else
+                    added.append(script[at].modified);
+            }
+            addBlock(removed, added);
+        }
+        return true;
+    }
+
+private:
+    QList<Part> lineParts(const QString &source, QStringView line) const
+    {
+        if (line.isEmpty())
+            return {Part{spaceSign, std::nullopt}};
+        return {Part{HostPlatform::Text::sharedSlice(source, line), std::nullopt}};
+    }
+
+    void addCommon(qint64 i, qint64 j)
+    {
+        const QStringView lineA = m_lines.a[i];
+        const QStringView lineB = m_lines.b[j];
+        const QList<Part> left = lineParts(m_result.sourceOriginal, lineA);
+        const QList<Part> right = lineA == lineB ? left : lineParts(m_result.sourceModified, lineB);
+        const qint64 id = m_result.unified.size();
+        QelDiffResult::UnifiedRow row{id, i + 1, j + 1, spaceSign, std::nullopt, left};
+        m_result.unified.append(row);
+        m_result.display.append(std::move(row));
+        m_result.pairs.append(QelDiffResult::Pair{qint64(m_result.pairs.size()), i + 1, j + 1, std::nullopt,
+                                                  std::nullopt, left, right});
+        ++m_result.unchanged;
+    }
+
+    void addBlock(const QList<qint64> &removed, const QList<qint64> &added)
+    {
+        QList<QStringView> removedLines;
+        QList<QStringView> addedLines;
+        for (qint64 i : removed)
+            removedLines.append(m_lines.a[i]);
+        for (qint64 j : added)
+            addedLines.append(m_lines.b[j]);
+        const QList<QelDiffRefinement::PairingEntry> pairing =
+            QelDiffRefinement::pairChangedLines(removedLines, addedLines);
+
+        QList<QList<Part>> leftParts(removed.size());
+        QList<QList<Part>> rightParts(added.size());
+        for (const auto &[r, a] : pairing) {
+            if (r && a) {
+                auto [left, right] = QelDiffRefinement::refinePair(removedLines[*r], addedLines[*a], m_granularity);
+                leftParts[*r] = std::move(left);
+                rightParts[*a] = std::move(right);
+                ++m_result.changedLines;
+            } else if (r) {
+                leftParts[*r] = QelDiffRefinement::singleLineParts(removedLines[*r], m_granularity,
+                                                                   QelDiffResult::removedHighlight);
+                ++m_result.removedOnly;
+            } else {
+                rightParts[*a] = QelDiffRefinement::singleLineParts(addedLines[*a], m_granularity,
+                                                                    QelDiffResult::addedHighlight);
+                ++m_result.addedOnly;
+            }
+        }
+
+        const auto removedRow = [&](qsizetype r, qint64 id) {
+            return QelDiffResult::UnifiedRow{id, removed[r] + 1, 0, minusSign, QelDiffResult::removedFill, leftParts[r]};
+        };
+        const auto addedRow = [&](qsizetype a, qint64 id) {
+            return QelDiffResult::UnifiedRow{id, 0, added[a] + 1, plusSign, QelDiffResult::addedFill, rightParts[a]};
+        };
+        for (qsizetype r = 0; r < removed.size(); ++r)
+            m_result.unified.append(removedRow(r, m_result.unified.size()));
+        for (qsizetype a = 0; a < added.size(); ++a)
+            m_result.unified.append(addedRow(a, m_result.unified.size()));
+
+        const QList<Part> emptyHalf{Part{spaceSign, std::nullopt}};
+        for (const auto &[r, a] : pairing) {
+            if (r)
+                m_result.display.append(removedRow(*r, m_result.display.size()));
+            if (a)
+                m_result.display.append(addedRow(*a, m_result.display.size()));
+            m_result.pairs.append(QelDiffResult::Pair{
+                qint64(m_result.pairs.size()), r ? removed[*r] + 1 : 0, a ? added[*a] + 1 : 0,
+                r ? QelDiffResult::removedFill : QelDiffResult::emptyHalfFill,
+                a ? QelDiffResult::addedFill : QelDiffResult::emptyHalfFill, r ? leftParts[*r] : emptyHalf,
+                a ? rightParts[*a] : emptyHalf});
+        }
+        m_result.removed += removed.size();
+        m_result.added += added.size();
+    }
+
+    QelDiffResult &m_result;
+    const Lines &m_lines;
+    QelDiffGranularity m_granularity;
+};
+
+QelDiffResult cancelledResult(const QString &original, const QString &modified, qint64 lineDigits)
+{
+    QelDiffResult result;
+    result.sourceOriginal = original;
+    result.sourceModified = modified;
+    result.lineDigits = lineDigits;
+    return result;
+}
+
+} // namespace
+
+std::optional<QelDiffCompare> qelDiffCompareFromRaw(int raw)
+{
+    if (raw < 0 || raw > int(QelDiffCompare::automatic))
+        return std::nullopt;
+    return QelDiffCompare(raw);
+}
+
+QList<QelDiffResult::LineEdit> QelDiffResult::editScript(const QString &original, const QString &modified,
+                                                         bool ignoreWhitespace, bool ignoreCase)
+{
+    const Lines lines = splitAndKey(original, modified, ignoreWhitespace, ignoreCase);
+    return align(lines.ka, lines.kb).script;
+}
+
+QelDiffResult QelDiffResult::compute(const QString &original, const QString &modified, bool ignoreWhitespace,
+                                     bool ignoreCase, QelDiffGranularity granularity)
+{
+    const Lines lines = splitAndKey(original, modified, ignoreWhitespace, ignoreCase);
+    const qint64 lineDigits = digitsOf(std::max(lines.a.size(), lines.b.size()));
+    const Alignment alignment = align(lines.ka, lines.kb);
+    if (alignment.cancelled)
+        return cancelledResult(original, modified, lineDigits);
+
+    QelDiffResult result;
+    result.sourceOriginal = original;
+    result.sourceModified = modified;
+    result.lineDigits = lineDigits;
+    if (!RowBuilder(result, lines, granularity).build(alignment.script))
+        return cancelledResult(original, modified, lineDigits);
+
+    QList<bool> flags;
+    flags.reserve(result.unified.size());
+    for (const UnifiedRow &row : std::as_const(result.unified))
+        flags.append(row.fill.has_value());
+    result.unifiedChanges = changeRuns(flags);
+    flags.clear();
+    for (const Pair &pair : std::as_const(result.pairs))
+        flags.append(pair.left.has_value() || pair.right.has_value());
+    result.pairChanges = changeRuns(flags);
+    result.left = buildSide(result, true);
+    result.right = buildSide(result, false);
+    return result;
+}
+
+std::optional<QList<QelDiffResult::LineEdit>> QelDiffResult::myersEditScript(const QList<int> &ka,
+                                                                             const QList<int> &kb, qint64 aLo,
+                                                                             qint64 aHi, qint64 bLo, qint64 bHi,
+                                                                             int limit)
+{
+    const qint64 n = aHi - aLo;
+    const qint64 m = bHi - bLo;
+    QList<LineEdit> script;
+    if (n == 0) {
+        for (qint64 t = bLo; t < bHi; ++t)
+            script.append(LineEdit::insert(t));
+        return script;
+    }
+    if (m == 0) {
+        for (qint64 t = aLo; t < aHi; ++t)
+            script.append(LineEdit::remove(t));
+        return script;
+    }
+    const qint64 maxD = std::min<qint64>(n + m, limit);
+    const qint64 offset = maxD + 1;
+    std::vector<qint32> v(2 * maxD + 3, 0);
+    // trace[d] holds V for the diagonals −d − 1 … d + 1 as they stood before step d.
+    std::vector<std::vector<qint32>> trace;
+    const int *a = ka.constData() + aLo;
+    const int *b = kb.constData() + bLo;
+    qint64 finalD = -1;
+    for (qint64 d = 0; d <= maxD; ++d) {
+        if (d % 64 == 0 && HostPlatform::isCancelled())
+            return std::nullopt;
+        trace.emplace_back(v.begin() + (-d - 1 + offset), v.begin() + (d + 1 + offset) + 1);
+        bool reached = false;
+        for (qint64 k = -d; k <= d; k += 2) {
+            qint64 x = (k == -d || (k != d && v[k - 1 + offset] < v[k + 1 + offset])) ? v[k + 1 + offset]
+                                                                                       : v[k - 1 + offset] + 1;
+            qint64 y = x - k;
+            while (x < n && y < m && a[x] == b[y]) {
+                ++x;
+                ++y;
+            }
+            v[k + offset] = qint32(x);
+            if (x >= n && y >= m) {
+                reached = true;
+                break;
+            }
+        }
+        if (reached) {
+            finalD = d;
+            break;
+        }
+    }
+    if (finalD < 0)
+        return std::nullopt;
+
+    qint64 x = n;
+    qint64 y = m;
+    for (qint64 t = finalD; t >= 1; --t) {
+        const std::vector<qint32> &saved = trace[t];
+        // saved[0] is diagonal −t − 1.
+        const auto at = [&](qint64 k) { return qint64(saved[k + t + 1]); };
+        const qint64 k = x - y;
+        const bool down = k == -t || (k != t && at(k - 1) < at(k + 1));
+        const qint64 previousK = down ? k + 1 : k - 1;
+        const qint64 previousX = at(previousK);
+        const qint64 previousY = previousX - previousK;
+        while (x > previousX && y > previousY) {
+            script.append(LineEdit::same(aLo + x - 1, bLo + y - 1));
+            --x;
+            --y;
+        }
+        if (down)
+            script.append(LineEdit::insert(bLo + y - 1));
+        else
+            script.append(LineEdit::remove(aLo + x - 1));
+        x = previousX;
+        y = previousY;
+    }
+    while (x > 0 && y > 0) {
+        script.append(LineEdit::same(aLo + x - 1, bLo + y - 1));
+        --x;
+        --y;
+    }
+    std::reverse(script.begin(), script.end());
+    return script;
+}
+
+QString QelDiffResult::unifiedText() const
+{
+    QString text = QStringLiteral("--- original\n+++ modified");
+    for (const UnifiedRow &row : unified) {
+        text += u'\n';
+        text += row.sign == minusSign ? QStringLiteral("-") : row.sign;
+        for (const Part &part : row.parts)
+            text += part.text;
+    }
+    return text;
+}
+
+bool QelDiffResult::isPublished() const
+{
+    return !pairs.isEmpty() || !unified.isEmpty() || structured.has_value() || structuredError.has_value();
+}
+
+QString QelDiffResult::numberText(qint64 number)
+{
+    return number > 0 ? QString::number(number) : QString();
+}
+
+QelDiffSide QelDiffResult::buildSide(const QelDiffResult &result, bool leftPane)
+{
+    QelDiffSide side;
+    qint64 pending = 0;
+    for (const Pair &pair : result.pairs) {
+        const qint64 number = leftPane ? pair.a : pair.b;
+        if (number <= 0) {
+            ++pending;
+            continue;
+        }
+        if (pending > 0) {
+            side.fillersBefore.insert(number, pending);
+            pending = 0;
+        }
+        if (leftPane ? pair.left.has_value() : pair.right.has_value())
+            side.tinted.insert(number);
+        QList<QelDiffRange> ranges;
+        qsizetype offset = 0;
+        for (const Part &part : leftPane ? pair.leftParts : pair.rightParts) {
+            if (part.highlight)
+                ranges.append({offset, offset + part.text.size()});
+            offset += part.text.size();
+        }
+        if (!ranges.isEmpty())
+            side.spans.insert(number, std::move(ranges));
+    }
+    side.trailingFillers = pending;
+    return side;
+}
+
+QList<QelDiffRange> QelDiffResult::changeRuns(const QList<bool> &flags)
+{
+    QList<QelDiffRange> runs;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= flags.size(); ++i) {
+        const bool on = i < flags.size() && flags[i];
+        if (on && start < 0)
+            start = i;
+        else if (!on && start >= 0) {
+            runs.append({start, i});
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+} // namespace DesktopWorkspace
