@@ -179,7 +179,7 @@ void QelvarWorkspace::openToolWithInput(const QString &input, ToolKind kind)
         break;
     case ToolKind::diff:
     case ToolKind::structuredDiff:
-        m_diff.setLeft(text);
+        m_diff.receiveText(text);
         break;
     case ToolKind::generators:
     case ToolKind::uuid:
