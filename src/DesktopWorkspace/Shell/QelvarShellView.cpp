@@ -19,6 +19,7 @@
 #include "DesktopWorkspace/Shell/QelShellSidebar.h"
 #include "DesktopWorkspace/Shell/QelShellStatusBar.h"
 #include "DesktopWorkspace/Shell/QelShellToolPage.h"
+#include "DesktopWorkspace/Tools/Diff/QelDiffToolView.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolInputBinding.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
@@ -320,6 +321,16 @@ void QelvarShellView::showPage()
         return;
     }
     const ToolKind kind = page.toolKind();
+    if (kind == ToolKind::diff) { // a tool with a screen of its own
+        auto *screen = m_toolHost->findChild<QelDiffToolView *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!screen) {
+            screen = new QelDiffToolView(m_workspace.diff());
+            m_toolHost->addWidget(screen);
+        }
+        m_toolHost->setCurrentWidget(screen);
+        m_pages->setCurrentWidget(m_toolHost);
+        return;
+    }
     QelShellToolPage *toolPage = m_toolPages.value(kind);
     if (!toolPage) {
         toolPage = new QelShellToolPage(m_workspace, kind);
