@@ -97,7 +97,7 @@ QelDiffChangeList::QelDiffChangeList(std::function<void(qsizetype)> select, QWid
     m_rows->setColumnWidth(0, 90);
     m_rows->setColumnWidth(1, 160);
     m_rows->setStyleSheet(QStringLiteral("QTreeView::item { height: 32px; } QTreeView::item:selected { background: "
-                                         "rgba(10,122,255,20); color: palette(text); }"));
+                                         "rgba(10,122,255,20); }"));
     connect(m_rows, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item && !m_filling)
             m_select(m_rows->indexOfTopLevelItem(item));

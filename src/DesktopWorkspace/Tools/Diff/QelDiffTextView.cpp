@@ -139,6 +139,7 @@ qreal QelDiffTextView::gutterWidthForLines() const
 void QelDiffTextView::paintUnderText(QPainter &painter, const QList<VisibleLine> &lines, const QRectF &area)
 {
     const qreal width = viewport()->width();
+    painter.fillRect(area, CraftelColor::surface.resolve());
     if (text().isEmpty()) {
         if (!m_placeholder.isEmpty()) {
             painter.setFont(editorFont());
