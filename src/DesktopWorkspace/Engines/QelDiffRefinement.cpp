@@ -162,6 +162,7 @@ double lineSimilarity(const TokenBag &removed, const TokenBag &added)
 QList<QStringView> wordTokens(QStringView line)
 {
     QList<QStringView> tokens;
+    tokens.reserve(line.size() / 3 + 1);
     qsizetype start = 0;
     qsizetype length = 0;
     bool previousWasWhitespace = false;
@@ -255,9 +256,22 @@ QList<Part> partsFromTokens(const QList<QStringView> &tokens, const QList<bool> 
     qsizetype t = 0;
     while (t < tokens.size()) {
         const bool marked = marks[t];
+        const qsizetype first = t;
+        qsizetype length = 0;
+        bool contiguous = true;
+        for (; t < tokens.size() && marks[t] == marked; ++t) {
+            contiguous = contiguous && tokens[t].data() == tokens[first].data() + length;
+            length += tokens[t].size();
+        }
+        // Tokens of one line are consecutive slices of it, so a run is one piece of the line.
         QString text;
-        for (; t < tokens.size() && marks[t] == marked; ++t)
-            text += tokens[t];
+        if (contiguous) {
+            text = QStringView(tokens[first].data(), length).toString();
+        } else {
+            text.reserve(length);
+            for (qsizetype at = first; at < t; ++at)
+                text += tokens[at];
+        }
         parts.append(Part{std::move(text), marked ? std::optional(highlight) : std::nullopt});
     }
     if (parts.isEmpty())

@@ -5,7 +5,10 @@
 #include "HostPlatform/Text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace DesktopWorkspace {
@@ -44,105 +47,152 @@ QString collapsedWhitespace(QStringView line)
     return key;
 }
 
-// Lines become numbers that are equal exactly when their keys are canonically equal, so the
-// alignment compares integers. Derived keys are kept alive beside the table that points into them.
-class KeyTable
+// A fast 64-bit hash of a key's units, eight bytes at a time.
+quint64 keyHash(QStringView key)
 {
-public:
-    KeyTable(bool ignoreWhitespace, bool ignoreCase, qsizetype lines)
-        : m_ignoreWhitespace(ignoreWhitespace)
-        , m_ignoreCase(ignoreCase)
-    {
-        m_ids.reserve(lines);
+    const char16_t *data = key.utf16();
+    const qsizetype size = key.size();
+    quint64 hash = 0x9E3779B97F4A7C15ull ^ quint64(size);
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        quint64 chunk;
+        std::memcpy(&chunk, data + i, sizeof chunk);
+        hash = (hash ^ chunk) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
     }
-
-    QList<int> keys(const QList<QStringView> &lines)
-    {
-        QList<int> keys;
-        keys.reserve(lines.size());
-        for (QStringView line : lines)
-            keys.append(idOf(line));
-        return keys;
-    }
-
-private:
-    int idOf(QStringView line)
-    {
-        QStringView key = line;
-        bool derivedKey = false;
-        if (m_ignoreWhitespace || m_ignoreCase || needsNormalizing(line)) {
-            QString derived = m_ignoreWhitespace ? collapsedWhitespace(line) : line.toString();
-            if (m_ignoreCase)
-                derived = derived.toLower();
-            if (needsNormalizing(derived))
-                derived = HostPlatform::Text::normalizedNFC(derived);
-            if (derived != line) {
-                m_derived.push_back(std::move(derived));
-                key = m_derived.back();
-                derivedKey = true;
-            }
-        }
-        if (const auto found = m_ids.constFind(key); found != m_ids.cend()) {
-            if (derivedKey)
-                m_derived.pop_back();
-            return found.value();
-        }
-        const int id = int(m_ids.size());
-        m_ids.insert(key, id);
-        return id;
-    }
-
-    bool m_ignoreWhitespace;
-    bool m_ignoreCase;
-    QHash<QStringView, int> m_ids;
-    std::deque<QString> m_derived;
-};
+    for (; i < size; ++i)
+        hash = (hash ^ data[i]) * 0xC4CEB9FE1A85EC53ull;
+    hash ^= hash >> 29;
+    return hash | 1; // 0 marks an empty slot
+}
 
 bool cancelledAt(qint64 index, qint64 every)
 {
     return index % every == 0 && HostPlatform::isCancelled();
 }
 
+// The lines of both texts with their comparison keys. Two lines match when their keys are
+// equal; a key's hash is compared first, so most comparisons touch no text. Derived keys (under
+// the ignore options or normalised) are kept alive here.
 struct Lines
 {
     QList<QStringView> a;
     QList<QStringView> b;
-    QList<int> ka;
-    QList<int> kb;
+    std::vector<QStringView> keyA;
+    std::vector<QStringView> keyB;
+    std::vector<quint64> hashA;
+    std::vector<quint64> hashB;
+    std::deque<QString> derived;
+
+    bool same(qint64 i, qint64 j) const { return hashA[i] == hashB[j] && keyA[i] == keyB[j]; }
 };
+
+void addKeys(Lines &lines, const QList<QStringView> &source, std::vector<QStringView> &keys,
+             std::vector<quint64> &hashes, bool ignoreWhitespace, bool ignoreCase)
+{
+    keys.reserve(source.size());
+    hashes.reserve(source.size());
+    for (QStringView line : source) {
+        QStringView key = line;
+        if (ignoreWhitespace || ignoreCase || needsNormalizing(line)) {
+            QString derived = ignoreWhitespace ? collapsedWhitespace(line) : line.toString();
+            if (ignoreCase)
+                derived = derived.toLower();
+            if (needsNormalizing(derived))
+                derived = HostPlatform::Text::normalizedNFC(derived);
+            if (derived != line) {
+                lines.derived.push_back(std::move(derived));
+                key = lines.derived.back();
+            }
+        }
+        keys.push_back(key);
+        hashes.push_back(keyHash(key));
+    }
+}
 
 Lines splitAndKey(const QString &original, const QString &modified, bool ignoreWhitespace, bool ignoreCase)
 {
     Lines lines;
     lines.a = HostPlatform::Text::splitLines(original);
     lines.b = HostPlatform::Text::splitLines(modified);
-    KeyTable table(ignoreWhitespace, ignoreCase, lines.a.size() + lines.b.size());
-    lines.ka = table.keys(lines.a);
-    lines.kb = table.keys(lines.b);
+    addKeys(lines, lines.a, lines.keyA, lines.hashA, ignoreWhitespace, ignoreCase);
+    addKeys(lines, lines.b, lines.keyB, lines.hashB, ignoreWhitespace, ignoreCase);
     return lines;
 }
 
 // The middle by the longest-common-subsequence table; inserts win ties.
-std::optional<QList<Edit>> tableScript(const QList<int> &ka, const QList<int> &kb, qint64 p, qint64 n, qint64 m)
+// The middle's lines as small numbers, equal exactly when the lines match, so the table's
+// inner loop compares integers.
+struct MiddleIds
 {
+    std::vector<int> a;
+    std::vector<int> b;
+    bool shared = false; // some line occurs on both sides
+};
+
+MiddleIds middleIds(const Lines &lines, qint64 p, qint64 n, qint64 m)
+{
+    std::unordered_map<quint64, std::vector<std::pair<QStringView, int>>> seen;
+    seen.reserve(n + m);
+    int next = 0;
+    const auto idOf = [&](quint64 hash, QStringView key) {
+        std::vector<std::pair<QStringView, int>> &bucket = seen[hash];
+        for (const auto &[known, id] : bucket) {
+            if (known == key)
+                return id;
+        }
+        bucket.emplace_back(key, next);
+        return next++;
+    };
+    MiddleIds ids{std::vector<int>(n), std::vector<int>(m)};
+    for (qint64 i = 0; i < n; ++i)
+        ids.a[i] = idOf(lines.hashA[p + i], lines.keyA[p + i]);
+    const int originalIds = next;
+    for (qint64 j = 0; j < m; ++j) {
+        ids.b[j] = idOf(lines.hashB[p + j], lines.keyB[p + j]);
+        ids.shared = ids.shared || ids.b[j] < originalIds;
+    }
+    return ids;
+}
+
+std::optional<QList<Edit>> tableScript(const Lines &lines, qint64 p, qint64 n, qint64 m)
+{
+    const MiddleIds ids = middleIds(lines, p, n, m);
+    QList<Edit> script;
+    script.reserve(n + m);
+    // With no line in common the table is all zeros, and its walk takes every insertion first.
+    if (!ids.shared) {
+        for (qint64 j = 0; j < m; ++j)
+            script.append(Edit::insert(p + j));
+        for (qint64 i = 0; i < n; ++i)
+            script.append(Edit::remove(p + i));
+        return script;
+    }
+    const std::vector<int> &idsA = ids.a;
+    const std::vector<int> &idsB = ids.b;
+    const auto same = [&](qint64 i, qint64 j) { return idsA[i - p] == idsB[j - p]; };
     const qint64 width = m + 1;
-    std::vector<quint32> table((n + 1) * width, 0);
+    // Only the last row and column start at 0; every other cell is written before it is read.
+    const auto table = std::make_unique_for_overwrite<quint32[]>((n + 1) * width);
     auto T = [&](qint64 i, qint64 j) -> quint32 & { return table[i * width + j]; };
+    std::fill_n(&T(n, 0), width, 0);
+    for (qint64 i = 0; i < n; ++i)
+        T(i, m) = 0;
     for (qint64 i = n - 1; i >= 0; --i) {
         if (HostPlatform::isCancelled())
             return std::nullopt;
-        const int key = ka[p + i];
+        const int id = idsA[i];
+        quint32 *row = &T(i, 0);
+        const quint32 *below = &T(i + 1, 0);
         for (qint64 j = m - 1; j >= 0; --j)
-            T(i, j) = key == kb[p + j] ? T(i + 1, j + 1) + 1 : std::max(T(i + 1, j), T(i, j + 1));
+            row[j] = id == idsB[j] ? below[j + 1] + 1 : std::max(below[j], row[j + 1]);
     }
-    QList<Edit> script;
-    script.reserve(n + m);
     qint64 i = 0;
     qint64 j = 0;
     while (i < n || j < m) {
         if (cancelledAt(i + j, 256))
             return std::nullopt;
-        if (i < n && j < m && ka[p + i] == kb[p + j]) {
+        if (i < n && j < m && same(p + i, p + j)) {
             script.append(Edit::same(p + i, p + j));
             ++i;
             ++j;
@@ -157,21 +207,105 @@ std::optional<QList<Edit>> tableScript(const QList<int> &ka, const QList<int> &k
     return script;
 }
 
+// The bounded Myers search over [aLo, aHi) and [bLo, bHi), with `same` on absolute indexes.
+template<typename Same>
+std::optional<QList<Edit>> myersScript(qint64 aLo, qint64 aHi, qint64 bLo, qint64 bHi, int limit, const Same &same)
+{
+    const qint64 n = aHi - aLo;
+    const qint64 m = bHi - bLo;
+    QList<Edit> script;
+    if (n == 0) {
+        for (qint64 t = bLo; t < bHi; ++t)
+            script.append(Edit::insert(t));
+        return script;
+    }
+    if (m == 0) {
+        for (qint64 t = aLo; t < aHi; ++t)
+            script.append(Edit::remove(t));
+        return script;
+    }
+    const qint64 maxD = std::min<qint64>(n + m, limit);
+    const qint64 offset = maxD + 1;
+    std::vector<qint32> v(2 * maxD + 3, 0);
+    // trace[d] holds V for the diagonals −d − 1 … d + 1 as they stood before step d.
+    std::vector<std::vector<qint32>> trace;
+    qint64 finalD = -1;
+    for (qint64 d = 0; d <= maxD; ++d) {
+        if (d % 64 == 0 && HostPlatform::isCancelled())
+            return std::nullopt;
+        trace.emplace_back(v.begin() + (-d - 1 + offset), v.begin() + (d + 1 + offset) + 1);
+        bool reached = false;
+        for (qint64 k = -d; k <= d; k += 2) {
+            qint64 x = (k == -d || (k != d && v[k - 1 + offset] < v[k + 1 + offset])) ? v[k + 1 + offset]
+                                                                                       : v[k - 1 + offset] + 1;
+            qint64 y = x - k;
+            while (x < n && y < m && same(aLo + x, bLo + y)) {
+                ++x;
+                ++y;
+            }
+            v[k + offset] = qint32(x);
+            if (x >= n && y >= m) {
+                reached = true;
+                break;
+            }
+        }
+        if (reached) {
+            finalD = d;
+            break;
+        }
+    }
+    if (finalD < 0)
+        return std::nullopt;
+
+    qint64 x = n;
+    qint64 y = m;
+    for (qint64 t = finalD; t >= 1; --t) {
+        const std::vector<qint32> &saved = trace[t];
+        // saved[0] is diagonal −t − 1.
+        const auto at = [&](qint64 k) { return qint64(saved[k + t + 1]); };
+        const qint64 k = x - y;
+        const bool down = k == -t || (k != t && at(k - 1) < at(k + 1));
+        const qint64 previousK = down ? k + 1 : k - 1;
+        const qint64 previousX = at(previousK);
+        const qint64 previousY = previousX - previousK;
+        while (x > previousX && y > previousY) {
+            script.append(Edit::same(aLo + x - 1, bLo + y - 1));
+            --x;
+            --y;
+        }
+        if (down)
+            script.append(Edit::insert(bLo + y - 1));
+        else
+            script.append(Edit::remove(aLo + x - 1));
+        x = previousX;
+        y = previousY;
+    }
+    while (x > 0 && y > 0) {
+        script.append(Edit::same(aLo + x - 1, bLo + y - 1));
+        --x;
+        --y;
+    }
+    std::reverse(script.begin(), script.end());
+    return script;
+}
+
+
 struct Alignment
 {
     QList<Edit> script;
     bool cancelled = false;
 };
 
-Alignment align(const QList<int> &ka, const QList<int> &kb)
+Alignment align(const Lines &lines)
 {
+    const auto same = [&](qint64 i, qint64 j) { return lines.same(i, j); };
+    const qint64 countA = lines.a.size();
+    const qint64 countB = lines.b.size();
     Alignment alignment;
     QList<Edit> &script = alignment.script;
-    const qint64 countA = ka.size();
-    const qint64 countB = kb.size();
     script.reserve(std::max(countA, countB) + 16);
     qint64 p = 0;
-    while (p < countA && p < countB && ka[p] == kb[p]) {
+    while (p < countA && p < countB && same(p, p)) {
         script.append(Edit::same(p, p));
         ++p;
     }
@@ -179,20 +313,20 @@ Alignment align(const QList<int> &ka, const QList<int> &kb)
     const qint64 m = countB - p;
     qint64 s = 0;
     if (n * m > QelDiffResult::tableCellLimit && n >= 1 && m >= 1) {
-        while (s < std::min(n, m) && ka[countA - 1 - s] == kb[countB - 1 - s])
+        while (s < std::min(n, m) && same(countA - 1 - s, countB - 1 - s))
             ++s;
     }
     const qint64 middleA = n - s;
     const qint64 middleB = m - s;
     std::optional<QList<Edit>> middle;
     if (middleA * middleB <= QelDiffResult::tableCellLimit) {
-        middle = tableScript(ka, kb, p, middleA, middleB);
+        middle = tableScript(lines, p, middleA, middleB);
         if (!middle) {
             alignment.cancelled = true;
             return alignment;
         }
     } else {
-        middle = QelDiffResult::myersEditScript(ka, kb, p, countA - s, p, countB - s, QelDiffResult::myersEditLimit);
+        middle = myersScript(p, countA - s, p, countB - s, QelDiffResult::myersEditLimit, same);
         if (!middle && HostPlatform::isCancelled()) {
             alignment.cancelled = true;
             return alignment;
@@ -273,7 +407,10 @@ private:
         const QStringView lineA = m_lines.a[i];
         const QStringView lineB = m_lines.b[j];
         const QList<Part> left = lineParts(m_result.sourceOriginal, lineA);
-        const QList<Part> right = lineA == lineB ? left : lineParts(m_result.sourceModified, lineB);
+        // Matched lines whose keys are the lines themselves are the same text.
+        const bool sameText = (m_lines.keyA[i].data() == lineA.data() && m_lines.keyB[j].data() == lineB.data())
+                              || lineA == lineB;
+        const QList<Part> right = sameText ? left : lineParts(m_result.sourceModified, lineB);
         const qint64 id = m_result.unified.size();
         QelDiffResult::UnifiedRow row{id, i + 1, j + 1, spaceSign, std::nullopt, left};
         m_result.unified.append(row);
@@ -367,7 +504,7 @@ QList<QelDiffResult::LineEdit> QelDiffResult::editScript(const QString &original
                                                          bool ignoreWhitespace, bool ignoreCase)
 {
     const Lines lines = splitAndKey(original, modified, ignoreWhitespace, ignoreCase);
-    return align(lines.ka, lines.kb).script;
+    return align(lines).script;
 }
 
 QelDiffResult QelDiffResult::compute(const QString &original, const QString &modified, bool ignoreWhitespace,
@@ -375,7 +512,7 @@ QelDiffResult QelDiffResult::compute(const QString &original, const QString &mod
 {
     const Lines lines = splitAndKey(original, modified, ignoreWhitespace, ignoreCase);
     const qint64 lineDigits = digitsOf(std::max(lines.a.size(), lines.b.size()));
-    const Alignment alignment = align(lines.ka, lines.kb);
+    const Alignment alignment = align(lines);
     if (alignment.cancelled)
         return cancelledResult(original, modified, lineDigits);
 
@@ -405,84 +542,7 @@ std::optional<QList<QelDiffResult::LineEdit>> QelDiffResult::myersEditScript(con
                                                                              qint64 aHi, qint64 bLo, qint64 bHi,
                                                                              int limit)
 {
-    const qint64 n = aHi - aLo;
-    const qint64 m = bHi - bLo;
-    QList<LineEdit> script;
-    if (n == 0) {
-        for (qint64 t = bLo; t < bHi; ++t)
-            script.append(LineEdit::insert(t));
-        return script;
-    }
-    if (m == 0) {
-        for (qint64 t = aLo; t < aHi; ++t)
-            script.append(LineEdit::remove(t));
-        return script;
-    }
-    const qint64 maxD = std::min<qint64>(n + m, limit);
-    const qint64 offset = maxD + 1;
-    std::vector<qint32> v(2 * maxD + 3, 0);
-    // trace[d] holds V for the diagonals −d − 1 … d + 1 as they stood before step d.
-    std::vector<std::vector<qint32>> trace;
-    const int *a = ka.constData() + aLo;
-    const int *b = kb.constData() + bLo;
-    qint64 finalD = -1;
-    for (qint64 d = 0; d <= maxD; ++d) {
-        if (d % 64 == 0 && HostPlatform::isCancelled())
-            return std::nullopt;
-        trace.emplace_back(v.begin() + (-d - 1 + offset), v.begin() + (d + 1 + offset) + 1);
-        bool reached = false;
-        for (qint64 k = -d; k <= d; k += 2) {
-            qint64 x = (k == -d || (k != d && v[k - 1 + offset] < v[k + 1 + offset])) ? v[k + 1 + offset]
-                                                                                       : v[k - 1 + offset] + 1;
-            qint64 y = x - k;
-            while (x < n && y < m && a[x] == b[y]) {
-                ++x;
-                ++y;
-            }
-            v[k + offset] = qint32(x);
-            if (x >= n && y >= m) {
-                reached = true;
-                break;
-            }
-        }
-        if (reached) {
-            finalD = d;
-            break;
-        }
-    }
-    if (finalD < 0)
-        return std::nullopt;
-
-    qint64 x = n;
-    qint64 y = m;
-    for (qint64 t = finalD; t >= 1; --t) {
-        const std::vector<qint32> &saved = trace[t];
-        // saved[0] is diagonal −t − 1.
-        const auto at = [&](qint64 k) { return qint64(saved[k + t + 1]); };
-        const qint64 k = x - y;
-        const bool down = k == -t || (k != t && at(k - 1) < at(k + 1));
-        const qint64 previousK = down ? k + 1 : k - 1;
-        const qint64 previousX = at(previousK);
-        const qint64 previousY = previousX - previousK;
-        while (x > previousX && y > previousY) {
-            script.append(LineEdit::same(aLo + x - 1, bLo + y - 1));
-            --x;
-            --y;
-        }
-        if (down)
-            script.append(LineEdit::insert(bLo + y - 1));
-        else
-            script.append(LineEdit::remove(aLo + x - 1));
-        x = previousX;
-        y = previousY;
-    }
-    while (x > 0 && y > 0) {
-        script.append(LineEdit::same(aLo + x - 1, bLo + y - 1));
-        --x;
-        --y;
-    }
-    std::reverse(script.begin(), script.end());
-    return script;
+    return myersScript(aLo, aHi, bLo, bHi, limit, [&](qint64 i, qint64 j) { return ka[i] == kb[j]; });
 }
 
 QString QelDiffResult::unifiedText() const
