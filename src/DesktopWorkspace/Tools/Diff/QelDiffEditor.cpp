@@ -40,7 +40,7 @@ QelDiffEditor::~QelDiffEditor()
 
 void QelDiffEditor::setText(const QString &text)
 {
-    if (m_lastText && *m_lastText == text)
+    if (m_lastText && (m_lastText->isSharedWith(text) || *m_lastText == text))
         return;
     if (text != m_view->text()) {
         const bool initial = !m_lastText;
