@@ -49,6 +49,12 @@ bool isSeparator(QStringView character)
     }
 }
 
+// Most tokens differ in length or in their first unit, which settles them without a call.
+bool sameToken(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && (a.isEmpty() || (a.front() == b.front() && a == b));
+}
+
 TokenBag bagOf(QStringView line)
 {
     TokenBag bag;
@@ -205,12 +211,12 @@ std::pair<QList<bool>, QList<bool>> tokenLCS(const QList<QStringView> &x, const 
     QList<bool> marksX(xs, true);
     QList<bool> marksY(ys, true);
     qsizetype p = 0;
-    while (p < xs && p < ys && x[p] == y[p]) {
+    while (p < xs && p < ys && sameToken(x[p], y[p])) {
         marksX[p] = marksY[p] = false;
         ++p;
     }
     qsizetype q = 0;
-    while (q < std::min(xs - p, ys - p) && x[xs - 1 - q] == y[ys - 1 - q]) {
+    while (q < std::min(xs - p, ys - p) && sameToken(x[xs - 1 - q], y[ys - 1 - q])) {
         marksX[xs - 1 - q] = marksY[ys - 1 - q] = false;
         ++q;
     }
@@ -218,16 +224,18 @@ std::pair<QList<bool>, QList<bool>> tokenLCS(const QList<QStringView> &x, const 
     const qsizetype m = ys - p - q;
     if (n > 0 && m > 0 && n * m <= tokenCellLimit) {
         const qsizetype width = m + 1;
-        std::vector<quint32> table((n + 1) * width, 0);
+        // One buffer per thread: a comparison refines thousands of pairs.
+        thread_local std::vector<quint32> table;
+        table.assign((n + 1) * width, 0);
         auto T = [&](qsizetype i, qsizetype j) -> quint32 & { return table[i * width + j]; };
         for (qsizetype i = n - 1; i >= 0; --i) {
             for (qsizetype j = m - 1; j >= 0; --j)
-                T(i, j) = x[p + i] == y[p + j] ? T(i + 1, j + 1) + 1 : std::max(T(i + 1, j), T(i, j + 1));
+                T(i, j) = sameToken(x[p + i], y[p + j]) ? T(i + 1, j + 1) + 1 : std::max(T(i + 1, j), T(i, j + 1));
         }
         qsizetype i = 0;
         qsizetype j = 0;
         while (i < n && j < m) {
-            if (x[p + i] == y[p + j]) {
+            if (sameToken(x[p + i], y[p + j])) {
                 marksX[p + i] = marksY[p + j] = false;
                 ++i;
                 ++j;
@@ -253,6 +261,7 @@ void widenWhitespaceMarks(QList<bool> &marks, const QList<QStringView> &tokens)
 QList<Part> partsFromTokens(const QList<QStringView> &tokens, const QList<bool> &marks, quint32 highlight)
 {
     QList<Part> parts;
+    parts.reserve(4);
     qsizetype t = 0;
     while (t < tokens.size()) {
         const bool marked = marks[t];

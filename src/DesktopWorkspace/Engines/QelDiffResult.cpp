@@ -5,9 +5,9 @@
 #include "HostPlatform/Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <deque>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -155,6 +155,72 @@ MiddleIds middleIds(const Lines &lines, qint64 p, qint64 n, qint64 m)
     return ids;
 }
 
+// The longest-common-subsequence table of two number sequences, T(i, j) = LCS(a[i..], b[j..]),
+// kept as the rows of the bit-parallel computation over the reversed sequences: each word holds
+// 64 cells as the steps between neighbours, so the table costs n × m / 64 words and operations.
+class SuffixTable
+{
+public:
+    // False when the task was cancelled while building.
+    bool build(const std::vector<int> &a, const std::vector<int> &b)
+    {
+        m_n = qint64(a.size());
+        m_m = qint64(b.size());
+        m_words = (m_m + 63) / 64;
+        m_rows.assign(std::size_t((m_n + 1) * m_words), ~quint64(0));
+        std::unordered_map<int, std::vector<quint64>> matches;
+        for (qint64 c = 0; c < m_m; ++c) {
+            std::vector<quint64> &mask = matches[b[std::size_t(m_m - 1 - c)]];
+            mask.resize(std::size_t(m_words), 0);
+            mask[std::size_t(c / 64)] |= quint64(1) << (c % 64);
+        }
+        for (qint64 r = 1; r <= m_n; ++r) {
+            if (HostPlatform::isCancelled())
+                return false;
+            const quint64 *previous = row(r - 1);
+            quint64 *current = row(r);
+            const auto match = matches.find(a[std::size_t(m_n - r)]);
+            if (match == matches.end()) {
+                std::copy_n(previous, m_words, current);
+                continue;
+            }
+            const quint64 *mask = match->second.data();
+            unsigned __int128 carry = 0;
+            for (qint64 w = 0; w < m_words; ++w) {
+                const quint64 v = previous[w];
+                const quint64 u = v & mask[w];
+                const unsigned __int128 sum = (unsigned __int128)v + u + carry;
+                carry = sum >> 64;
+                current[w] = quint64(sum) | (v & ~mask[w]);
+            }
+        }
+        return true;
+    }
+
+    // The cells of a row count the zero steps up to their column.
+    qint64 at(qint64 i, qint64 j) const
+    {
+        const qint64 columns = m_m - j;
+        const quint64 *bits = row(m_n - i);
+        qint64 ones = 0;
+        const qint64 full = columns / 64;
+        for (qint64 w = 0; w < full; ++w)
+            ones += std::popcount(bits[w]);
+        if (const qint64 rest = columns % 64)
+            ones += std::popcount(bits[full] & ((quint64(1) << rest) - 1));
+        return columns - ones;
+    }
+
+private:
+    const quint64 *row(qint64 r) const { return m_rows.data() + r * m_words; }
+    quint64 *row(qint64 r) { return m_rows.data() + r * m_words; }
+
+    qint64 m_n = 0;
+    qint64 m_m = 0;
+    qint64 m_words = 0;
+    std::vector<quint64> m_rows;
+};
+
 std::optional<QList<Edit>> tableScript(const Lines &lines, qint64 p, qint64 n, qint64 m)
 {
     const MiddleIds ids = middleIds(lines, p, n, m);
@@ -171,22 +237,10 @@ std::optional<QList<Edit>> tableScript(const Lines &lines, qint64 p, qint64 n, q
     const std::vector<int> &idsA = ids.a;
     const std::vector<int> &idsB = ids.b;
     const auto same = [&](qint64 i, qint64 j) { return idsA[i - p] == idsB[j - p]; };
-    const qint64 width = m + 1;
-    // Only the last row and column start at 0; every other cell is written before it is read.
-    const auto table = std::make_unique_for_overwrite<quint32[]>((n + 1) * width);
-    auto T = [&](qint64 i, qint64 j) -> quint32 & { return table[i * width + j]; };
-    std::fill_n(&T(n, 0), width, 0);
-    for (qint64 i = 0; i < n; ++i)
-        T(i, m) = 0;
-    for (qint64 i = n - 1; i >= 0; --i) {
-        if (HostPlatform::isCancelled())
-            return std::nullopt;
-        const int id = idsA[i];
-        quint32 *row = &T(i, 0);
-        const quint32 *below = &T(i + 1, 0);
-        for (qint64 j = m - 1; j >= 0; --j)
-            row[j] = id == idsB[j] ? below[j + 1] + 1 : std::max(below[j], row[j + 1]);
-    }
+    SuffixTable table;
+    if (!table.build(idsA, idsB))
+        return std::nullopt;
+    const auto T = [&](qint64 i, qint64 j) { return table.at(i, j); };
     qint64 i = 0;
     qint64 j = 0;
     while (i < n || j < m) {
@@ -570,6 +624,8 @@ QString QelDiffResult::numberText(qint64 number)
 QelDiffSide QelDiffResult::buildSide(const QelDiffResult &result, bool leftPane)
 {
     QelDiffSide side;
+    side.tinted.reserve(leftPane ? result.removed : result.added);
+    side.spans.reserve(leftPane ? result.removed : result.added);
     qint64 pending = 0;
     for (const Pair &pair : result.pairs) {
         const qint64 number = leftPane ? pair.a : pair.b;

@@ -116,6 +116,38 @@ qint64 checkScript(const QList<Edit> &script, const QList<int> &a, const QList<i
     return same;
 }
 
+// The line edit script exactly as the table alignment defines it: the common beginning, then the
+// whole table of the middle walked from the start, insertions first on ties.
+QList<Edit> tableWalk(const QList<int> &a, const QList<int> &b)
+{
+    QList<Edit> script;
+    qsizetype p = 0;
+    for (; p < a.size() && p < b.size() && a[p] == b[p]; ++p)
+        script.append(Edit::same(p, p));
+    const qsizetype n = a.size() - p;
+    const qsizetype m = b.size() - p;
+    std::vector<std::vector<quint32>> t(n + 1, std::vector<quint32>(m + 1, 0));
+    for (qsizetype i = n - 1; i >= 0; --i)
+        for (qsizetype j = m - 1; j >= 0; --j)
+            t[i][j] = a[p + i] == b[p + j] ? t[i + 1][j + 1] + 1 : std::max(t[i + 1][j], t[i][j + 1]);
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && a[p + i] == b[p + j]) {
+            script.append(Edit::same(p + i, p + j));
+            ++i;
+            ++j;
+        } else if (j < m && (i == n || t[i][j + 1] >= t[i + 1][j])) {
+            script.append(Edit::insert(p + j));
+            ++j;
+        } else {
+            script.append(Edit::remove(p + i));
+            ++i;
+        }
+    }
+    return script;
+}
+
 } // namespace
 
 class TestQelDiffResult : public QObject
@@ -363,6 +395,32 @@ private Q_SLOTS:
             QCOMPARE(result.removed + result.unchanged, ka.size());
             QCOMPARE(result.added + result.unchanged, kb.size());
             QCOMPARE(result.unified.size(), result.display.size());
+        }
+    }
+
+    // Inside the cell bound the script is exactly the table's, ties included, across texts
+    // wider than one 64-line word of the table.
+    void tableAlignmentMatchesTheDefinition()
+    {
+        QRandomGenerator random(4747);
+        for (int round = 0; round < 120; ++round) {
+            const int alphabet = random.bounded(2, 9);
+            const auto randomLines = [&] {
+                QStringList lines;
+                const int count = random.bounded(0, 220);
+                for (int i = 0; i < count; ++i)
+                    lines.append(QString(QChar(u'a' + random.bounded(0, alphabet))));
+                return lines;
+            };
+            const QString original = randomLines().join(u'\n');
+            const QString modified = randomLines().join(u'\n');
+            QList<int> ka;
+            QList<int> kb;
+            for (QStringView line : QStringView(original).split(u'\n'))
+                ka.append(line.isEmpty() ? 0 : line.front().unicode());
+            for (QStringView line : QStringView(modified).split(u'\n'))
+                kb.append(line.isEmpty() ? 0 : line.front().unicode());
+            QCOMPARE(QelDiffResult::editScript(original, modified, false, false), tableWalk(ka, kb));
         }
     }
 
