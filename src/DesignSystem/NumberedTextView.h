@@ -156,6 +156,8 @@ public:
     Range selectedRange() const;
     void setSelectedRange(qsizetype start, qsizetype length);
     qsizetype cursorPosition() const { return m_position; }
+    // Whether an input method is composing text at the cursor.
+    bool isComposing() const { return !m_preedit.isEmpty(); }
     void moveCursor(QTextCursor::MoveOperation operation, QTextCursor::MoveMode mode = QTextCursor::MoveAnchor);
     void ensureCursorVisible();
     // The caret's rectangle in viewport coordinates, and where a caret at `offset` would be.

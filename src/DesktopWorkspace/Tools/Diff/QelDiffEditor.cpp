@@ -117,8 +117,12 @@ void QelDiffEditor::scheduleRestyle()
         Qt::QueuedConnection);
 }
 
+// Not while an input method composes: the composition's own underline would be disturbed; the
+// next edit schedules the restyle again.
 void QelDiffEditor::restyle()
 {
+    if (m_view->isComposing())
+        return;
     ++m_restyles;
     m_view->setDecor(m_decor);
     const std::optional<QelCodeLine::Kind> syntax = m_syntax.value_or(std::nullopt);

@@ -148,8 +148,11 @@ void QelDiffModel::scheduleCompute(bool keepValue)
     m_work.submit(keepValue, [original = m_original, modified = m_modified, ignoreWhitespace = m_ignoreWhitespace,
                               ignoreCase = m_ignoreCase, granularity = m_granularity, compare = m_compareAs,
                               ignoreKeyOrder = m_ignoreKeyOrder] {
-        if (HostPlatform::Text::utf8Length(original) + HostPlatform::Text::utf8Length(modified) > settleThresholdBytes
-            && !settled())
+        // A text has at least as many UTF-8 bytes as UTF-16 units, so long texts need no count.
+        const bool large = original.size() + modified.size() > settleThresholdBytes
+                           || HostPlatform::Text::utf8Length(original) + HostPlatform::Text::utf8Length(modified)
+                                  > settleThresholdBytes;
+        if (large && !settled())
             return QelDiffResult::empty();
         QelDiffResult result = withSignpostInterval("Diff compute", [&] {
             return QelDiffResult::compute(original, modified, ignoreWhitespace, ignoreCase, granularity);

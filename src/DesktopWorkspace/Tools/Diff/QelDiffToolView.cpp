@@ -10,6 +10,7 @@
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelLayoutProbe.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelRule.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
@@ -124,6 +125,10 @@ QelDiffToolView::QelDiffToolView(QelDiffModel &model, QWidget *parent)
     m_changeList = new QelDiffChangeList([this](qsizetype index) { m_model.selectStructuredChange(index); }, body);
     column->addWidget(m_changeList);
     m_page->setContent(body);
+    // Behind the page: marks the first layout after each publication in a trace.
+    auto *probe = new QelLayoutProbe(this);
+    probe->follow(&m_model.work());
+    probe->lower();
 
     for (int side = 0; side < 2; ++side) {
         QelDiffEditor *editor = pane(side)->editor();
