@@ -48,22 +48,29 @@ QString collapsedWhitespace(QStringView line)
 }
 
 // A fast 64-bit hash of a key's units, eight bytes at a time.
-quint64 keyHash(QStringView key)
+// `wide` is set when some unit is U+0100 or above, which the same pass sees for free.
+quint64 keyHash(QStringView key, bool *wide = nullptr)
 {
     const char16_t *data = key.utf16();
     const qsizetype size = key.size();
     quint64 hash = 0x9E3779B97F4A7C15ull ^ quint64(size);
+    quint64 high = 0;
     qsizetype i = 0;
     for (; i + 4 <= size; i += 4) {
         quint64 chunk;
         std::memcpy(&chunk, data + i, sizeof chunk);
+        high |= chunk;
         hash = (hash ^ chunk) * 0xFF51AFD7ED558CCDull;
         hash ^= hash >> 32;
     }
-    for (; i < size; ++i)
+    for (; i < size; ++i) {
+        high |= data[i];
         hash = (hash ^ data[i]) * 0xC4CEB9FE1A85EC53ull;
+    }
+    if (wide)
+        *wide = (high & 0xFF00FF00FF00FF00ull) != 0;
     hash ^= hash >> 29;
-    return hash | 1; // 0 marks an empty slot
+    return hash;
 }
 
 bool cancelledAt(qint64 index, qint64 every)
@@ -94,7 +101,9 @@ void addKeys(Lines &lines, const QList<QStringView> &source, std::vector<QString
     hashes.reserve(source.size());
     for (QStringView line : source) {
         QStringView key = line;
-        if (ignoreWhitespace || ignoreCase || needsNormalizing(line)) {
+        bool wide = false;
+        quint64 hash = keyHash(line, &wide);
+        if (ignoreWhitespace || ignoreCase || (wide && needsNormalizing(line))) {
             QString derived = ignoreWhitespace ? collapsedWhitespace(line) : line.toString();
             if (ignoreCase)
                 derived = derived.toLower();
@@ -103,10 +112,11 @@ void addKeys(Lines &lines, const QList<QStringView> &source, std::vector<QString
             if (derived != line) {
                 lines.derived.push_back(std::move(derived));
                 key = lines.derived.back();
+                hash = keyHash(key);
             }
         }
         keys.push_back(key);
-        hashes.push_back(keyHash(key));
+        hashes.push_back(hash);
     }
 }
 
@@ -132,17 +142,29 @@ struct MiddleIds
 
 MiddleIds middleIds(const Lines &lines, qint64 p, qint64 n, qint64 m)
 {
-    std::unordered_map<quint64, std::vector<std::pair<QStringView, int>>> seen;
-    seen.reserve(n + m);
+    struct Slot
+    {
+        quint64 hash = 0;
+        int id = -1;
+    };
+    qsizetype capacity = 16;
+    while (capacity < 2 * (n + m))
+        capacity *= 2;
+    std::vector<Slot> slots(static_cast<std::size_t>(capacity));
+    std::vector<QStringView> keys;
+    keys.reserve(std::size_t(n + m));
     int next = 0;
     const auto idOf = [&](quint64 hash, QStringView key) {
-        std::vector<std::pair<QStringView, int>> &bucket = seen[hash];
-        for (const auto &[known, id] : bucket) {
-            if (known == key)
-                return id;
+        for (qsizetype at = qsizetype(hash) & (capacity - 1);; at = (at + 1) & (capacity - 1)) {
+            Slot &slot = slots[std::size_t(at)];
+            if (slot.id < 0) {
+                slot = {hash, next};
+                keys.push_back(key);
+                return next++;
+            }
+            if (slot.hash == hash && keys[std::size_t(slot.id)] == key)
+                return slot.id;
         }
-        bucket.emplace_back(key, next);
-        return next++;
     };
     MiddleIds ids{std::vector<int>(n), std::vector<int>(m)};
     for (qint64 i = 0; i < n; ++i)
