@@ -52,7 +52,11 @@ bool isSeparator(QStringView character)
 // Most tokens differ in length or in their first unit, which settles them without a call.
 bool sameToken(QStringView a, QStringView b)
 {
-    return a.size() == b.size() && (a.isEmpty() || (a.front() == b.front() && a == b));
+    if (a.size() != b.size())
+        return false;
+    if (a.size() <= 8)
+        return std::equal(a.begin(), a.end(), b.begin());
+    return a.front() == b.front() && a == b;
 }
 
 TokenBag bagOf(QStringView line)
