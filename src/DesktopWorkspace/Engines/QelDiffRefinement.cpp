@@ -86,15 +86,30 @@ Part wholeLine(QStringView line, std::optional<quint32> highlight = std::nullopt
     return Part{line.toString(), highlight};
 }
 
-std::pair<QList<Part>, QList<Part>> refinedTokens(const QList<QStringView> &x, const QList<QStringView> &y, bool widen)
+// Scratch lists of one thread, reused for every pair it refines.
+struct Scratch
 {
-    auto [marksX, marksY] = tokenLCS(x, y);
+    QList<QStringView> x;
+    QList<QStringView> y;
+    QList<bool> marksX;
+    QList<bool> marksY;
+};
+
+Scratch &scratch()
+{
+    thread_local Scratch lists;
+    return lists;
+}
+
+std::pair<QList<Part>, QList<Part>> refinedTokens(Scratch &lists, bool widen)
+{
+    markTokens(lists.x, lists.y, lists.marksX, lists.marksY);
     if (widen) {
-        widenWhitespaceMarks(marksX, x);
-        widenWhitespaceMarks(marksY, y);
+        widenWhitespaceMarks(lists.marksX, lists.x);
+        widenWhitespaceMarks(lists.marksY, lists.y);
     }
-    return {partsFromTokens(x, marksX, QelDiffResult::removedHighlight),
-            partsFromTokens(y, marksY, QelDiffResult::addedHighlight)};
+    return {partsFromTokens(lists.x, lists.marksX, QelDiffResult::removedHighlight),
+            partsFromTokens(lists.y, lists.marksY, QelDiffResult::addedHighlight)};
 }
 
 } // namespace
@@ -172,7 +187,13 @@ double lineSimilarity(const TokenBag &removed, const TokenBag &added)
 QList<QStringView> wordTokens(QStringView line)
 {
     QList<QStringView> tokens;
-    tokens.reserve(line.size() / 3 + 1);
+    wordTokensInto(line, tokens);
+    return tokens;
+}
+
+void wordTokensInto(QStringView line, QList<QStringView> &tokens)
+{
+    tokens.clear();
     qsizetype start = 0;
     qsizetype length = 0;
     bool previousWasWhitespace = false;
@@ -197,23 +218,35 @@ QList<QStringView> wordTokens(QStringView line)
         previousWasWhitespace = whitespace;
     });
     emitCurrent();
-    return tokens;
 }
 
 QList<QStringView> characterTokens(QStringView line)
 {
     QList<QStringView> tokens;
-    tokens.reserve(line.size());
-    forEachCharacter(line, [&](QStringView character) { tokens.append(character); });
+    characterTokensInto(line, tokens);
     return tokens;
+}
+
+void characterTokensInto(QStringView line, QList<QStringView> &tokens)
+{
+    tokens.clear();
+    forEachCharacter(line, [&](QStringView character) { tokens.append(character); });
 }
 
 std::pair<QList<bool>, QList<bool>> tokenLCS(const QList<QStringView> &x, const QList<QStringView> &y)
 {
+    QList<bool> marksX;
+    QList<bool> marksY;
+    markTokens(x, y, marksX, marksY);
+    return {marksX, marksY};
+}
+
+void markTokens(const QList<QStringView> &x, const QList<QStringView> &y, QList<bool> &marksX, QList<bool> &marksY)
+{
     const qsizetype xs = x.size();
     const qsizetype ys = y.size();
-    QList<bool> marksX(xs, true);
-    QList<bool> marksY(ys, true);
+    marksX.fill(true, xs);
+    marksY.fill(true, ys);
     qsizetype p = 0;
     while (p < xs && p < ys && sameToken(x[p], y[p])) {
         marksX[p] = marksY[p] = false;
@@ -250,7 +283,6 @@ std::pair<QList<bool>, QList<bool>> tokenLCS(const QList<QStringView> &x, const 
             }
         }
     }
-    return {marksX, marksY};
 }
 
 void widenWhitespaceMarks(QList<bool> &marks, const QList<QStringView> &tokens)
@@ -297,10 +329,18 @@ std::pair<QList<Part>, QList<Part>> refinePair(QStringView removed, QStringView 
     switch (granularity) {
     case QelDiffGranularity::line:
         return {{wholeLine(removed)}, {wholeLine(added)}};
-    case QelDiffGranularity::word:
-        return refinedTokens(wordTokens(removed), wordTokens(added), true);
-    case QelDiffGranularity::character:
-        return refinedTokens(characterTokens(removed), characterTokens(added), false);
+    case QelDiffGranularity::word: {
+        Scratch &lists = scratch();
+        wordTokensInto(removed, lists.x);
+        wordTokensInto(added, lists.y);
+        return refinedTokens(lists, true);
+    }
+    case QelDiffGranularity::character: {
+        Scratch &lists = scratch();
+        characterTokensInto(removed, lists.x);
+        characterTokensInto(added, lists.y);
+        return refinedTokens(lists, false);
+    }
     }
     return {};
 }

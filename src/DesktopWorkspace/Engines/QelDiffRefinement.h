@@ -32,8 +32,12 @@ double lineSimilarity(const TokenBag &removed, const TokenBag &added);
 QList<QStringView> wordTokens(QStringView line);
 // The line's characters (extended grapheme clusters), one token each.
 QList<QStringView> characterTokens(QStringView line);
+// The same into lists the caller keeps, so a comparison reuses their storage.
+void wordTokensInto(QStringView line, QList<QStringView> &tokens);
+void characterTokensInto(QStringView line, QList<QStringView> &tokens);
 // One mark list per side: true for a changed token.
 std::pair<QList<bool>, QList<bool>> tokenLCS(const QList<QStringView> &x, const QList<QStringView> &y);
+void markTokens(const QList<QStringView> &x, const QList<QStringView> &y, QList<bool> &marksX, QList<bool> &marksY);
 // Marks an unmarked whitespace token between two marked ones.
 void widenWhitespaceMarks(QList<bool> &marks, const QList<QStringView> &tokens);
 QList<QelDiffResult::Part> partsFromTokens(const QList<QStringView> &tokens, const QList<bool> &marks,
