@@ -38,6 +38,12 @@ namespace Inspection = WorkspaceFeature::PasteAnalyzer;
 
 // Longest text the rules for one short value (an address, a colour, a mode) look at.
 constexpr qsizetype kShortValueLimit = 64;
+// Longest text the token rule looks at: servers refuse headers long before this.
+constexpr qsizetype kTokenLimit = 65'536;
+// How much of a text the rules that look for cues (Markdown marks, stack frames, a
+// top-level key, a patch header, a statement) read, so that a large paste is decided by
+// its beginning.
+constexpr qsizetype kHeadLimit = 65'536;
 
 // The trimmed text with what several rules need, each worked out once on first use.
 class Paste
@@ -52,14 +58,29 @@ public:
     {
         if (!m_lines) {
             m_lines.emplace();
-            for (QStringView line : text.split(u'\n')) {
+            for (qsizetype start = 0; start <= text.size();) {
+                qsizetype end = text.indexOf(u'\n', start);
+                if (end < 0)
+                    end = text.size();
+                QStringView line = text.sliced(start, end - start);
                 if (line.endsWith(u'\r'))
                     line.chop(1);
                 if (!line.trimmed().isEmpty())
                     m_lines->append(line);
+                start = end + 1;
             }
         }
         return *m_lines;
+    }
+
+    // The first kHeadLimit characters, back to the last line break within them.
+    QStringView head() const
+    {
+        if (text.size() <= kHeadLimit)
+            return text;
+        const QStringView cut = text.first(kHeadLimit);
+        const qsizetype lineEnd = cut.lastIndexOf(u'\n');
+        return lineEnd > 0 ? cut.first(lineEnd) : cut;
     }
 
     // The value when the text is a JSON object or array.
@@ -110,6 +131,8 @@ bool isJWT(const Paste &paste)
 {
     static const Regex piece(u"^[A-Za-z0-9_.-]+$");
     static const Regex shape(u"^[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]*$");
+    if (paste.text.size() > kTokenLimit)
+        return false;
     const QStringView candidate = withoutBearer(paste.text);
     // Only a text whose first line could start a token is worth joining.
     if (!piece.matchesWhole(firstLine(candidate).trimmed()))
@@ -130,21 +153,23 @@ bool isCurl(const Paste &paste)
 
 bool isPEMCertificate(const Paste &paste)
 {
-    return paste.text.contains(u"-----BEGIN CERTIFICATE-----") && paste.text.contains(u"-----END CERTIFICATE-----");
+    return paste.head().contains(u"-----BEGIN CERTIFICATE-----") && paste.text.contains(u"-----END CERTIFICATE-----");
 }
 
 bool isPEMBlock(const Paste &paste)
 {
     static const Regex block(u"-----BEGIN ([A-Z0-9 ]+)-----[\\s\\S]*?-----END \\1-----");
-    return paste.text.contains(u"-----BEGIN ") && block.containsMatch(paste.text);
+    return paste.head().contains(u"-----BEGIN ") && block.containsMatch(paste.text);
 }
+
+bool isYAML(const Paste &paste);
 
 bool isOpenAPI(const Paste &paste)
 {
     if (const auto &value = paste.json())
         return value->isObject() && (value->contains(u"openapi") || value->contains(u"swagger"));
     static const Regex topLevelKey(u"^(openapi|swagger)\\s*:", Regex::MultiLine);
-    return topLevelKey.containsMatch(paste.text);
+    return isYAML(paste) && topLevelKey.containsMatch(paste.head());
 }
 
 // A schema says so with "$schema", or describes an object by its typed properties.
@@ -198,16 +223,16 @@ bool isGitPatch(const Paste &paste)
     static const Regex mailHeader(u"^From [0-9a-f]{40} ");
     static const Regex gitHeader(u"^diff --git \\S", Regex::MultiLine);
     static const Regex unifiedHunk(u"^--- [^\\n]*\\n\\+\\+\\+ [^\\n]*\\n@@ -\\d", Regex::MultiLine);
-    return mailHeader.containsMatch(paste.text)
-           || (paste.text.contains(u"diff --git ") && gitHeader.containsMatch(paste.text))
-           || (paste.text.contains(u"\n+++ ") && unifiedHunk.containsMatch(paste.text));
+    const QStringView head = paste.head();
+    return mailHeader.containsMatch(head) || (head.contains(u"diff --git ") && gitHeader.containsMatch(head))
+           || (head.contains(u"\n+++ ") && unifiedHunk.containsMatch(head));
 }
 
 // Two versions of a text between merge-conflict markers: a comparison to make.
 bool hasConflictMarkers(const Paste &paste)
 {
     static const Regex conflict(u"^<<<<<<<[^\\n]*\\n[\\s\\S]*?^=======\\r?$[\\s\\S]*?^>>>>>>>", Regex::MultiLine);
-    return paste.text.contains(u"<<<<<<<") && conflict.containsMatch(paste.text);
+    return paste.head().contains(u"<<<<<<<") && conflict.containsMatch(paste.text);
 }
 
 // The Logs tool's own reading of a line decides: access logs, syslog, ISO and
@@ -238,15 +263,16 @@ bool isLog(const Paste &paste)
 
 bool isStackTrace(const Paste &paste)
 {
-    static const Regex frames(u"(^\\s+at \\S+ ?\\(|^Traceback \\(most recent call last\\):|^goroutine \\d+ \\[|"
-                              u"^Exception in thread |^\\s*File \"[^\"]+\", line \\d+|^\\d+\\s+\\S+\\s+0x[0-9a-f]+ )",
+    // Indents are spaces and tabs: a \s there would run on through every blank line.
+    static const Regex frames(u"(^[ \\t]+at \\S+ ?\\(|^Traceback \\(most recent call last\\):|^goroutine \\d+ \\[|"
+                              u"^Exception in thread |^[ \\t]*File \"[^\"]+\", line \\d+|^\\d+[ \\t]+\\S+[ \\t]+0x[0-9a-f]+ )",
                               Regex::MultiLine);
-    return frames.containsMatch(paste.text);
+    return frames.containsMatch(paste.head());
 }
 
 bool isSQL(const Paste &paste)
 {
-    return WorkspaceFeature::looksLikeSQL(paste.text);
+    return WorkspaceFeature::looksLikeSQL(paste.head());
 }
 
 bool isGraphQL(const Paste &paste)
@@ -309,20 +335,33 @@ bool isTOML(const Paste &paste)
     return sawTable || sawSpacedKey;
 }
 
+// Whether the text splits into at least two records of one width of at least two; none
+// when it does not split at all.
+std::optional<bool> isTable(QStringView text, QChar delimiter)
+{
+    const auto split = splitCSVRecords(text, delimiter);
+    if (!split)
+        return std::nullopt;
+    const QList<QStringList> &records = *split;
+    return records.size() >= 2 && records.first().size() >= 2
+           && std::all_of(records.begin(), records.end(),
+                          [&](const QStringList &record) { return record.size() == records.first().size(); });
+}
+
 bool isDelimitedTable(const Paste &paste)
 {
     if (paste.lines().size() < 2)
         return false;
+    const QStringView head = paste.head();
     for (QChar delimiter : {u',', u'\t', u';'}) {
-        if (!paste.text.contains(delimiter))
+        if (!head.contains(delimiter))
             continue;
-        const auto split = splitCSVRecords(paste.text, delimiter);
-        if (!split)
+        // A large text whose beginning is no table is none; a quote open at the cut
+        // leaves the answer to the whole text.
+        const std::optional<bool> start = isTable(head, delimiter);
+        if (start == false)
             continue;
-        const QList<QStringList> &records = *split;
-        if (records.size() >= 2 && records.first().size() >= 2
-            && std::all_of(records.begin(), records.end(),
-                           [&](const QStringList &record) { return record.size() == records.first().size(); }))
+        if (head.size() == paste.text.size() ? start.value_or(false) : isTable(paste.text, delimiter).value_or(false))
             return true;
     }
     return false;
@@ -345,7 +384,7 @@ bool isEnvFile(const Paste &paste)
 
 bool isMarkdown(const Paste &paste)
 {
-    return Inspection::isMarkdownDocument(paste.text);
+    return Inspection::isMarkdownDocument(paste.head());
 }
 
 bool isCron(const Paste &paste)
@@ -434,6 +473,13 @@ std::optional<QString> base64Run(QStringView text)
 {
     static const Regex alphabet(u"^([A-Za-z0-9+/]+={0,2}|[A-Za-z0-9_-]+={0,2})$");
     static const Regex notAWord(u"[0-9+/=_-]");
+    const auto outsideAlphabet = [](QChar c) {
+        const char16_t u = c.unicode();
+        return !((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'+'
+                 || u == u'/' || u == u'=' || u == u'_' || u == u'-' || u == u'\n' || u == u'\r');
+    };
+    if (std::any_of(text.begin(), text.end(), outsideAlphabet))
+        return std::nullopt;
     QString compact = text.toString();
     compact.remove(u'\n');
     compact.remove(u'\r');
