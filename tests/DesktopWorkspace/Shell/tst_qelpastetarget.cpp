@@ -85,6 +85,10 @@ void TestQelPasteTarget::detect_data()
     QTest::addRow("comma milliseconds, not csv") << u"2024-05-01 10:00:00,123 WARN Pool is low\n"
                                                     "2024-05-01 10:00:01,456 INFO Pool refilled"_qs
                                                  << u"log"_qs;
+    QTest::addRow("python logging layout") << u"2024-05-01 12:00:00,123 - app.db - ERROR - lost connection\n"
+                                              "2024-05-01 12:00:01,004 - app.db - INFO - reconnected"_qs
+                                           << u"log"_qs;
+    QTest::addRow("timestamped csv rows, not logs") << u"2024-05-01 10:00:00,5\n2024-05-01 10:00:01,7"_qs << u"csv"_qs;
     QTest::addRow("bracketed levels") << u"[2024-05-01 10:00:00] [ERROR] disk full\n"
                                          "[2024-05-01 10:00:05] [INFO] retrying"_qs
                                       << u"log"_qs;
