@@ -29,27 +29,37 @@ LocalModelError replyError(const JsonValue &reply)
 
 } // namespace
 
-WorkerBackend::WorkerBackend(WorkerSetup setup, QObject *parent) : LocalModelBackend(parent), m_setup(std::move(setup))
+WorkerBackend::WorkerBackend(WorkerSetup setup, QObject *parent)
+    : LocalModelBackend(parent),
+      m_setup(std::move(setup)),
+      m_watchdog(new QTimer(this)),
+      m_idle(new QTimer(this)),
+      m_cancelPoll(new QTimer(this))
 {
-    m_watchdog.setInterval(qBound(50, m_setup.heartbeatTimeoutMs / 4, 1000));
-    connect(&m_watchdog, &QTimer::timeout, this, [this] {
+    m_watchdog->setInterval(qBound(50, m_setup.heartbeatTimeoutMs / 4, 1000));
+    connect(m_watchdog, &QTimer::timeout, this, [this] {
         if (m_worker && m_lastLine.elapsed() > m_setup.heartbeatTimeoutMs) {
             stopWorker(false);
             failAll(LocalModelError::generation(QStringLiteral("the model worker stopped answering")));
         }
     });
-    m_idle.setSingleShot(true);
-    m_idle.setInterval(m_setup.idleTimeoutMs);
-    connect(&m_idle, &QTimer::timeout, this, [this] {
+    m_idle->setSingleShot(true);
+    m_idle->setInterval(m_setup.idleTimeoutMs);
+    connect(m_idle, &QTimer::timeout, this, [this] {
         if (m_pending.isEmpty())
             stopWorker();
     });
-    m_cancelPoll.setInterval(50);
-    connect(&m_cancelPoll, &QTimer::timeout, this, &WorkerBackend::pollCancellations);
+    m_cancelPoll->setInterval(50);
+    connect(m_cancelPoll, &QTimer::timeout, this, &WorkerBackend::pollCancellations);
 }
 
 WorkerBackend::~WorkerBackend()
 {
+    if (m_runtimeCheck) {
+        m_runtimeCheck->disconnect(this);
+        m_runtimeCheck->kill();
+        m_runtimeCheck->waitForFinished(1000);
+    }
     stopWorker();
     failAll(LocalModelError::cancelled());
 }
@@ -170,7 +180,7 @@ bool WorkerBackend::ensureWorker()
             return;
         m_worker = nullptr;
         worker->deleteLater();
-        m_watchdog.stop();
+        m_watchdog->stop();
         failAll(LocalModelError::generation(QStringLiteral("the model worker ended")));
     });
     connect(m_worker, &QProcess::errorOccurred, this, [this, worker = m_worker](QProcess::ProcessError error) {
@@ -178,21 +188,21 @@ bool WorkerBackend::ensureWorker()
             return;
         m_worker = nullptr;
         worker->deleteLater();
-        m_watchdog.stop();
+        m_watchdog->stop();
         m_runtime = std::optional(LocalModelReason::runtimeMissing);
         failAll(LocalModelError::unavailable(LocalModelReason::runtimeMissing));
         publish();
     });
     m_lastLine.start();
-    m_watchdog.start();
+    m_watchdog->start();
     m_worker->start(m_setup.nodeProgram, {m_setup.script, m_modelFile});
     return m_worker != nullptr;
 }
 
 void WorkerBackend::stopWorker(bool gently)
 {
-    m_idle.stop();
-    m_watchdog.stop();
+    m_idle->stop();
+    m_watchdog->stop();
     QProcess *worker = std::exchange(m_worker, nullptr);
     if (!worker)
         return;
@@ -211,9 +221,9 @@ int WorkerBackend::send(JsonValue::Object request, Pending pending)
 {
     const int id = m_nextId++;
     request.prepend({QStringLiteral("id"), id});
-    m_idle.stop();
+    m_idle->stop();
     if (pending.cancellable)
-        m_cancelPoll.start();
+        m_cancelPoll->start();
     m_pending.insert(id, std::move(pending));
     if (ensureWorker() && m_worker)
         m_worker->write(line(request));
@@ -281,7 +291,7 @@ void WorkerBackend::failAll(const LocalModelError &error)
     const QHash<int, Pending> pending = std::exchange(m_pending, {});
     for (const Pending &call : pending)
         call.onFailure(error);
-    m_cancelPoll.stop();
+    m_cancelPoll->stop();
 }
 
 void WorkerBackend::pollCancellations()
@@ -301,14 +311,14 @@ void WorkerBackend::pollCancellations()
         pending.onFailure(LocalModelError::cancelled());
     }
     if (!anyCancellable)
-        m_cancelPoll.stop();
+        m_cancelPoll->stop();
     activityEnded();
 }
 
 void WorkerBackend::activityEnded()
 {
     if (m_pending.isEmpty() && m_worker)
-        m_idle.start();
+        m_idle->start();
 }
 
 void WorkerBackend::countTokens(const QString &text, std::function<void(std::expected<int, LocalModelError>)> done)

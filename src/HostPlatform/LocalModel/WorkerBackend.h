@@ -74,9 +74,9 @@ private:
     QProcess *m_worker = nullptr;
     WorkerLineReader m_reader;
     QElapsedTimer m_lastLine;
-    QTimer m_watchdog;
-    QTimer m_idle;
-    QTimer m_cancelPoll;
+    QTimer *m_watchdog;
+    QTimer *m_idle;
+    QTimer *m_cancelPoll;
     QHash<int, Pending> m_pending;
     int m_nextId = 1;
 };

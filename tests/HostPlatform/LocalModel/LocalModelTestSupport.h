@@ -1,0 +1,106 @@
+#pragma once
+
+// Test helpers for anything that runs on the local model: a random-weight model made at test
+// time, a layer configured over a folder of the test's own, and the loopback test server.
+// Other tests include this header by its path from the tests folder.
+
+#include "HostPlatform/LocalModel/LocalModel.h"
+#include "HostPlatform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFuture>
+#include <QProcess>
+#include <QThread>
+
+namespace LocalModelTesting {
+
+inline QString sourceRoot()
+{
+    return QStringLiteral(QUILLBOX_SOURCE_DIR);
+}
+
+// Writes a tiny qwen2-shaped GGUF with random weights (a few hundred KB) and returns its path,
+// or an empty string when node or the generator failed.
+inline QString makeModel(const QString &folder, const QString &name = QStringLiteral("tiny.gguf"),
+                         const QString &shape = QStringLiteral("tiny"), int seed = 7)
+{
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).absoluteFilePath(name);
+    QProcess generator;
+    generator.start(QStringLiteral("node"), {sourceRoot() + QStringLiteral("/tools/make-gguf.mjs"), shape, path,
+                                             QStringLiteral("--seed"), QString::number(seed)});
+    if (!generator.waitForFinished(600'000) || generator.exitCode() != 0)
+        return {};
+    return path;
+}
+
+inline HostPlatform::LocalModelConfiguration configuration(HostPlatform::UserDefaults *defaults, const QString &dataFolder)
+{
+    HostPlatform::LocalModelConfiguration configuration = HostPlatform::LocalModelConfiguration::standard();
+    configuration.defaults = defaults;
+    configuration.dataFolder = dataFolder;
+    return configuration;
+}
+
+// Runs the event loop until the future finishes (or the time is up) and returns its result.
+template <typename T>
+T await(QFuture<T> future, int milliseconds = 60'000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!future.isFinished() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();
+    if (!future.isFinished())
+        return std::unexpected(HostPlatform::LocalModelError::generation(QStringLiteral("test: no answer in time")));
+    return future.result();
+}
+
+// tools/local-model-test-server.mjs on 127.0.0.1 and an ephemeral port.
+class TestServer
+{
+public:
+    // `mode`: ok, loading, overlong or redirect; `model` is needed for ok.
+    bool start(const QString &mode, const QString &model = {}, const QStringList &extra = {})
+    {
+        QStringList arguments{sourceRoot() + QStringLiteral("/tools/local-model-test-server.mjs"), QStringLiteral("--mode"), mode};
+        if (!model.isEmpty())
+            arguments << QStringLiteral("--model") << model;
+        arguments << extra;
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(QStringLiteral("node"), arguments);
+        QDeadlineTimer deadline(60'000);
+        while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning)
+            m_process.waitForReadyRead(100);
+        const QByteArray line = m_process.readLine().trimmed();
+        if (!line.startsWith("listening "))
+            return false;
+        m_port = line.sliced(10).toInt();
+        return m_port > 0;
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    int port() const { return m_port; }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+
+    ~TestServer() { stop(); }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
+
+} // namespace LocalModelTesting
