@@ -5,7 +5,8 @@
 //
 //   node tools/local-model-test-server.mjs [--model FILE] [--mode MODE] [--no-tokenize]
 //
-//   ok        /v1/models, /props, /tokenize and streamed /v1/chat/completions (the default)
+//   ok        /v1/models, /props, /tokenize and streamed /v1/chat/completions (the default;
+//             needs --model)
 //   loading   every request answers 503, as a server still loading its model
 //   overlong  completions answer 400 with a context error, as for a prompt that does not fit
 //   redirect  every request answers 302 to another server
@@ -105,6 +106,7 @@ const server = http.createServer(async (request, response) => {
     const path = new URL(request.url, "http://127.0.0.1").pathname;
     if (request.method === "GET" && path === "/v1/models")
         return json(response, 200, { object: "list", data: [{ id: "test-model", object: "model" }] });
+    if (!model) return json(response, 500, { error: { message: "no model given" } });
     if (request.method === "GET" && path === "/props")
         return json(response, 200, { default_generation_settings: { n_ctx: model.context.contextSize } });
     if (request.method === "POST" && path === "/tokenize" && offersTokenize) {
@@ -115,7 +117,7 @@ const server = http.createServer(async (request, response) => {
     json(response, 404, { error: { message: "not found" } });
 });
 
-if (mode === "ok") await loadModel();
+if (modelPath) await loadModel();
 server.listen(0, "127.0.0.1", () => process.stdout.write(`listening ${server.address().port}\n`));
 process.stdin.on("end", () => process.exit(0));
 process.stdin.resume();
