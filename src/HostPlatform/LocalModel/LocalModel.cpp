@@ -268,7 +268,7 @@ QFuture<LocalModelResult<int>> LocalModel::tokenCount(const QString &text)
 
 LocalModelSession LocalModel::session(const QString &instructions)
 {
-    return LocalModelSession(this, instructions);
+    return LocalModelSession(this, instructions, ++m_sessions);
 }
 
 void LocalModel::generate(const QString &instructions, const QString &prompt, const LocalModelOptions &options,
@@ -312,13 +312,13 @@ void LocalModel::prewarm(const QString &instructions, const QString &prefix)
     QMetaObject::invokeMethod(target, [target, instructions, prefix] { target->prewarm(instructions, prefix); });
 }
 
-void LocalModelSession::prewarm(const QString &promptPrefix)
+void LocalModelSession::prewarm(const QString &promptPrefix) const
 {
     m_model->prewarm(m_instructions, promptPrefix);
 }
 
 QFuture<LocalModelResult<LocalModelResponse>> LocalModelSession::respond(const QString &prompt, const LocalModelOptions &options,
-                                                                         CancellationToken cancellation)
+                                                                         CancellationToken cancellation) const
 {
     auto promise = std::make_shared<QPromise<LocalModelResult<LocalModelResponse>>>();
     promise->start();
@@ -339,7 +339,7 @@ QFuture<LocalModelResult<LocalModelStructuredResponse>> LocalModelSession::respo
                                                                                    const LocalModelSchema &schema,
                                                                                    bool includeSchemaInPrompt,
                                                                                    const LocalModelOptions &options,
-                                                                                   CancellationToken cancellation)
+                                                                                   CancellationToken cancellation) const
 {
     auto promise = std::make_shared<QPromise<LocalModelResult<LocalModelStructuredResponse>>>();
     promise->start();
@@ -360,7 +360,7 @@ QFuture<LocalModelResult<LocalModelStructuredResponse>> LocalModelSession::respo
 
 QFuture<LocalModelResult<LocalModelResponse>> LocalModelSession::streamResponse(
     const QString &prompt, const LocalModelOptions &options, std::function<void(const QString &snapshot)> onSnapshot,
-    CancellationToken cancellation)
+    CancellationToken cancellation) const
 {
     auto promise = std::make_shared<QPromise<LocalModelResult<LocalModelResponse>>>();
     promise->start();

@@ -137,6 +137,7 @@ private:
     QFileSystemWatcher *m_watcher;
     Choice m_choice;
     quint64 m_revision = 0;
+    quint64 m_sessions = 0;
     bool m_probed = false;
     bool m_probing = false;
     std::optional<LocalModelReason> m_probeReason;
@@ -152,32 +153,38 @@ class LocalModelSession
 {
 public:
     const QString &instructions() const { return m_instructions; }
+    // Tells sessions apart: each one made by LocalModel::session() has its own.
+    quint64 id() const { return m_id; }
 
     // Loads the model and evaluates the instructions (and a prompt prefix) ahead of the first
     // call, so that call starts sooner. Does nothing when the model is unavailable.
-    void prewarm(const QString &promptPrefix = {});
+    void prewarm(const QString &promptPrefix = {}) const;
 
     QFuture<LocalModelResult<LocalModelResponse>> respond(const QString &prompt, const LocalModelOptions &options = {},
-                                                          CancellationToken cancellation = {});
+                                                          CancellationToken cancellation = {}) const;
     // An answer held to `schema`; with `includeSchemaInPrompt` the schema is also shown to
     // the model at the end of the prompt.
     QFuture<LocalModelResult<LocalModelStructuredResponse>> respond(const QString &prompt, const LocalModelSchema &schema,
                                                                     bool includeSchemaInPrompt,
                                                                     const LocalModelOptions &options = {},
-                                                                    CancellationToken cancellation = {});
+                                                                    CancellationToken cancellation = {}) const;
     QFuture<LocalModelResult<LocalModelResponse>> streamResponse(const QString &prompt, const LocalModelOptions &options,
                                                                  std::function<void(const QString &snapshot)> onSnapshot,
-                                                                 CancellationToken cancellation = {});
+                                                                 CancellationToken cancellation = {}) const;
 
     // The prompt a structured call sends, with the schema appended.
     static QString promptWithSchema(const QString &prompt, const LocalModelSchema &schema);
 
 private:
     friend class LocalModel;
-    LocalModelSession(LocalModel *model, QString instructions) : m_model(model), m_instructions(std::move(instructions)) {}
+    LocalModelSession(LocalModel *model, QString instructions, quint64 id)
+        : m_model(model), m_instructions(std::move(instructions)), m_id(id)
+    {
+    }
 
     LocalModel *m_model;
     QString m_instructions;
+    quint64 m_id;
 };
 
 } // namespace HostPlatform

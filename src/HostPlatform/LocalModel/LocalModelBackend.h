@@ -13,6 +13,12 @@
 
 namespace HostPlatform {
 
+// Two tokens for every three UTF-8 bytes: the count where the model offers none.
+inline int estimatedTokenCount(const QString &text)
+{
+    return int(text.toUtf8().size() * 2 / 3);
+}
+
 // One answer as a backend gives it, before the layer reads structured content from it.
 struct LocalModelRawAnswer
 {

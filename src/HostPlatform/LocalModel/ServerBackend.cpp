@@ -47,11 +47,6 @@ void ServerBackend::reset()
     m_hasTokenizer.reset();
 }
 
-int ServerBackend::estimatedTokens(const QString &text)
-{
-    return int(text.toUtf8().size() * 2 / 3);
-}
-
 void ServerBackend::publish()
 {
     Q_EMIT probed({m_status ? m_status->reason : std::optional(LocalModelReason::loading), m_contextSize.value_or(8192)});
@@ -143,7 +138,7 @@ void ServerBackend::countTokens(const QString &text, std::function<void(std::exp
         if (m_status->reason)
             return done(std::unexpected(LocalModelError::unavailable(*m_status->reason)));
         if (m_hasTokenizer == false)
-            return done(estimatedTokens(text));
+            return done(estimatedTokenCount(text));
         auto status = std::make_shared<int>(0);
         auto body = std::make_shared<QByteArray>();
         LoopbackHttpExchange::Handlers handlers;
@@ -157,7 +152,7 @@ void ServerBackend::countTokens(const QString &text, std::function<void(std::exp
             }
             if (*status == 404 || *status == 405 || *status == 501)
                 m_hasTokenizer = false;
-            done(estimatedTokens(text));
+            done(estimatedTokenCount(text));
         };
         exchange("POST", QStringLiteral("/tokenize"), json(JsonValue::Object{{QStringLiteral("content"), text}}),
                  std::move(handlers));

@@ -27,9 +27,6 @@ public:
     void generate(LocalModelGeneration generation) override;
     void reset() override;
 
-    // Without a token counter on the server: two tokens for every three UTF-8 bytes.
-    static int estimatedTokens(const QString &text);
-
 private:
     struct Status
     {

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <type_traits>
+
 namespace LocalModelTesting {
 
 inline QString sourceRoot()
@@ -54,8 +56,12 @@ T await(QFuture<T> future, int milliseconds = 60'000)
         QThread::msleep(1);
     }
     QCoreApplication::processEvents();
-    if (!future.isFinished())
-        return std::unexpected(HostPlatform::LocalModelError::generation(QStringLiteral("test: no answer in time")));
+    if (!future.isFinished()) {
+        if constexpr (std::is_constructible_v<T, std::unexpected<HostPlatform::LocalModelError>>)
+            return std::unexpected(HostPlatform::LocalModelError::generation(QStringLiteral("test: no answer in time")));
+        else
+            return T{};
+    }
     return future.result();
 }
 

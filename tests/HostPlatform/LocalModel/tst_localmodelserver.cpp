@@ -1,7 +1,7 @@
 #include "LocalModelTestSupport.h"
 
 #include "HostPlatform/LocalModel/LoopbackHttp.h"
-#include "HostPlatform/LocalModel/ServerBackend.h"
+#include "HostPlatform/LocalModel/LocalModelBackend.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -194,7 +194,7 @@ private Q_SLOTS:
         const QString text(300, u'a');
         const auto count = await(setup.model->tokenCount(text));
         QVERIFY(count.has_value());
-        QCOMPARE(*count, ServerBackend::estimatedTokens(text));
+        QCOMPARE(*count, estimatedTokenCount(text));
         QCOMPARE(*count, 200);
     }
 
