@@ -213,6 +213,9 @@ JsonValue completed(std::optional<JsonValue> value, const LocalModelSchema &sche
             elements.append(completed(element, *schema.items()));
         return elements;
     }
+    // A number written without a fraction is still a number where the schema asks for one.
+    if (schema.type() == LocalModelSchema::Type::number && value->isInteger())
+        return JsonValue(double(value->toInteger()));
     return *value;
 }
 
