@@ -9,7 +9,8 @@
 // grammar-bound JSON) is meaningful. Special tokens get zero embeddings, so their logits stay
 // at zero while the ordinary tokens' spread around it: random text rarely ends itself early.
 
-import { openSync, writeSync, closeSync } from "node:fs";
+import { openSync, writeSync, closeSync, mkdirSync } from "node:fs";
+import { dirname } from "node:path";
 
 const shapes = {
     tiny: { vocab: 512, embd: 64, layers: 4, heads: 4, headsKV: 2, ff: 128, context: 2048, scale: 0.5 },
@@ -165,6 +166,7 @@ const chatTemplate =
     "{% for message in messages %}{{'<|im_start|>' + message['role'] + '\\n' + message['content'] + '<|im_end|>' + '\\n'}}{% endfor %}" +
     "{% if add_generation_prompt %}{{ '<|im_start|>assistant\\n' }}{% endif %}";
 
+mkdirSync(dirname(outPath), { recursive: true });
 const fd = openSync(outPath, "w");
 const w = new Writer(fd);
 w.push(Buffer.from("GGUF", "latin1"));

@@ -16,6 +16,7 @@
 import os from "node:os";
 import fs from "node:fs";
 import readline from "node:readline";
+import { threadsFor } from "./worker-threads.mjs";
 
 const modelPath = process.argv[2];
 const write = (object) => process.stdout.write(JSON.stringify(object) + "\n");
@@ -27,13 +28,6 @@ write({ event: "heartbeat" });
 
 let runtime;
 let loaded; // { llama, model, context, sequence, wrapper, templateTokens }
-
-// Small models run faster on few threads: the work per token is too little to share.
-function threadsFor(fileBytes) {
-    const cores = Math.max(1, os.availableParallelism?.() ?? os.cpus().length);
-    const byMegabytes = Math.round(fileBytes / (128 * 1024 * 1024));
-    return Math.min(Math.max(1, byMegabytes), Math.max(1, Math.floor(cores / 2)), 8);
-}
 
 async function load() {
     try {
