@@ -4,6 +4,8 @@
 // tokens/s beside the bare script's, the model's load time and the worker's resident memory,
 // and the longest stall of a 1 ms timer on the main thread while the model loads and streams.
 
+#include "../../../tests/HostPlatform/LocalModel/LocalModelTestSupport.h"
+
 #include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/UserDefaults.h"
 
@@ -12,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -75,32 +76,15 @@ private:
     qint64 m_longest = 0;
 };
 
-template <typename T>
-T await(QFuture<T> future)
-{
-    while (!future.isFinished()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    QCoreApplication::processEvents();
-    return future.result();
-}
-
 double workerRssMegabytes()
 {
-    QDirIterator tasks(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (tasks.hasNext()) {
-        QFile children(tasks.next() + QStringLiteral("/children"));
-        if (!children.open(QIODevice::ReadOnly))
+    for (const qint64 pid : LocalModelTesting::childProcesses("llama-worker.mjs")) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
             continue;
-        for (const QByteArray &pid : children.readAll().split(' ')) {
-            QFile status(QStringLiteral("/proc/%1/status").arg(QString::fromLatin1(pid.trimmed())));
-            if (pid.trimmed().isEmpty() || !status.open(QIODevice::ReadOnly))
-                continue;
-            for (const QByteArray &line : status.readAll().split('\n')) {
-                if (line.startsWith("VmRSS:"))
-                    return line.sliced(6).trimmed().split(' ').value(0).toDouble() / 1024;
-            }
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                return line.sliced(6).trimmed().split(' ').value(0).toDouble() / 1024;
         }
     }
     return 0;
@@ -121,7 +105,7 @@ void BM_StreamThroughLayerAndBare(benchmark::State &state)
 
         QElapsedTimer clock;
         clock.start();
-        const auto warm = await(session.respond(QStringLiteral("Hi"), LocalModelOptions::withLimit(1)));
+        const auto warm = LocalModelTesting::await(session.respond(QStringLiteral("Hi"), LocalModelOptions::withLimit(1)));
         const double loadMs = double(clock.elapsed());
         if (!warm) {
             state.SkipWithError(warm.error().description().toStdString().c_str());
@@ -133,7 +117,7 @@ void BM_StreamThroughLayerAndBare(benchmark::State &state)
         qint64 first = 0;
         qint64 last = 0;
         clock.restart();
-        const auto answer = await(session.streamResponse(prompt, options, [&](const QString &) {
+        const auto answer = LocalModelTesting::await(session.streamResponse(prompt, options, [&](const QString &) {
             last = clock.nsecsElapsed();
             if (!first)
                 first = last;

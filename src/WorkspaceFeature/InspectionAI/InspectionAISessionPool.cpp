@@ -101,28 +101,13 @@ QFuture<bool> reachedResponseLimit(const QString &text, int limit, LocalModel &m
     return inspectionTokenCount(text, model).then([limit](int tokens) { return reachedResponseLimit(tokens, limit); });
 }
 
-namespace {
-
-QStringView trimmedHorizontally(QStringView line)
-{
-    qsizetype start = 0;
-    qsizetype end = line.size();
-    while (start < end && (line[start] == u' ' || line[start] == u'\t'))
-        ++start;
-    while (end > start && (line[end - 1] == u' ' || line[end - 1] == u'\t'))
-        --end;
-    return line.sliced(start, end - start);
-}
-
-} // namespace
-
 QString mergeContinuation(const QString &answerSoFar, const QString &continuation)
 {
     const QStringList earlier = answerSoFar.split(u'\n');
     QSet<QString> known;
     qsizetype fences = 0;
     for (const QString &line : earlier) {
-        const QStringView trimmed = trimmedHorizontally(line);
+        const QStringView trimmed = HostPlatform::Text::trimmedWhitespace(line);
         if (HostPlatform::Text::graphemeCount(trimmed) > 3)
             known.insert(trimmed.toString());
         if (trimmed.startsWith(u"```"))
@@ -132,7 +117,7 @@ QString mergeContinuation(const QString &answerSoFar, const QString &continuatio
     // Inside an open block the model tends to open it again: that fence and what precedes it go.
     if (fences % 2 == 1) {
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            const QStringView trimmed = trimmedHorizontally(lines[i]);
+            const QStringView trimmed = HostPlatform::Text::trimmedWhitespace(lines[i]);
             if (trimmed.isEmpty())
                 continue;
             if (trimmed.startsWith(u"```"))
@@ -140,7 +125,7 @@ QString mergeContinuation(const QString &answerSoFar, const QString &continuatio
             break;
         }
     }
-    lines.removeIf([&known](const QString &line) { return known.contains(trimmedHorizontally(line).toString()); });
+    lines.removeIf([&known](const QString &line) { return known.contains(HostPlatform::Text::trimmedWhitespace(line).toString()); });
     QString added = lines.join(u'\n');
     qsizetype leading = 0;
     while (leading < added.size() && added[leading] == u'\n')

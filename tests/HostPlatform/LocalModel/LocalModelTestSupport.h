@@ -10,10 +10,14 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFuture>
 #include <QProcess>
 #include <QThread>
 
+#include <functional>
+#include <memory>
 #include <type_traits>
 
 namespace LocalModelTesting {
@@ -44,6 +48,68 @@ inline HostPlatform::LocalModelConfiguration configuration(HostPlatform::UserDef
     configuration.defaults = defaults;
     configuration.dataFolder = dataFolder;
     return configuration;
+}
+
+// A layer over its own defaults file and data folder.
+struct ModelSetup
+{
+    std::unique_ptr<HostPlatform::UserDefaults> defaults;
+    std::unique_ptr<HostPlatform::LocalModel> model;
+};
+
+inline ModelSetup makeSetup(const QString &defaultsFile, const QString &dataFolder,
+                            const std::function<void(HostPlatform::LocalModelConfiguration &)> &adjust = {},
+                            const QVariantMap &settings = {})
+{
+    ModelSetup setup;
+    setup.defaults = std::make_unique<HostPlatform::UserDefaults>(defaultsFile);
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        setup.defaults->setValue(it.key(), it.value());
+    HostPlatform::LocalModelConfiguration config = configuration(setup.defaults.get(), dataFolder);
+    if (adjust)
+        adjust(config);
+    setup.model = std::make_unique<HostPlatform::LocalModel>(config);
+    return setup;
+}
+
+// The reason once the background look has had its say (loading only while it runs).
+inline std::optional<HostPlatform::LocalModelReason> settledReason(HostPlatform::LocalModel &model)
+{
+    std::optional<HostPlatform::LocalModelReason> reason = model.unavailableReason();
+    QDeadlineTimer deadline(20'000);
+    while (reason == HostPlatform::LocalModelReason::loading && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+        reason = model.unavailableReason();
+    }
+    return reason;
+}
+
+// The failure of a result, for test messages; empty for a success.
+template <typename T>
+const char *why(const HostPlatform::LocalModelResult<T> &result)
+{
+    static QByteArray text;
+    text = result ? QByteArray() : result.error().description().toUtf8();
+    return text.constData();
+}
+
+// This process's children whose command line holds `marker`, found through /proc.
+inline QList<qint64> childProcesses(const QByteArray &marker)
+{
+    QList<qint64> found;
+    QDirIterator tasks(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        QFile children(tasks.next() + QStringLiteral("/children"));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &pid : children.readAll().split(' ')) {
+            QFile command(QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(pid.trimmed())));
+            if (!pid.trimmed().isEmpty() && command.open(QIODevice::ReadOnly) && command.readAll().contains(marker))
+                found.append(pid.trimmed().toLongLong());
+        }
+    }
+    return found;
 }
 
 // Runs the event loop until the future finishes (or the time is up) and returns its result.

@@ -2,7 +2,6 @@
 
 #include "HostPlatform/LocalModel/LocalModel.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -21,24 +20,6 @@ namespace {
 
 using Reason = std::optional<LocalModelReason>;
 
-// The node processes this test started, found through /proc: the worker under test.
-QList<qint64> workerProcesses()
-{
-    QList<qint64> found;
-    QDirIterator tasks(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (tasks.hasNext()) {
-        QFile children(tasks.next() + QStringLiteral("/children"));
-        if (!children.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &pid : children.readAll().split(' ')) {
-            QFile command(QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(pid.trimmed())));
-            if (!pid.trimmed().isEmpty() && command.open(QIODevice::ReadOnly) && command.readAll().contains("llama-worker.mjs"))
-                found.append(pid.trimmed().toLongLong());
-        }
-    }
-    return found;
-}
-
 LocalModelSchema answerSchema()
 {
     return LocalModelSchema::object({
@@ -48,15 +29,6 @@ LocalModelSchema answerSchema()
     });
 }
 
-// The failure of a result, for test messages; empty for a success.
-template <typename T>
-const char *why(const LocalModelResult<T> &result)
-{
-    static QByteArray text;
-    text = result ? QByteArray() : result.error().description().toUtf8();
-    return text.constData();
-}
-
 } // namespace
 
 class LocalModelTest : public QObject
@@ -64,36 +36,12 @@ class LocalModelTest : public QObject
     Q_OBJECT
 
 private:
-    struct Setup
-    {
-        std::unique_ptr<UserDefaults> defaults;
-        std::unique_ptr<LocalModel> model;
-    };
+    using Setup = ModelSetup;
 
     Setup make(const QString &dataFolder, const std::function<void(LocalModelConfiguration &)> &adjust = {},
                const QVariantMap &settings = {})
     {
-        Setup setup;
-        setup.defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("defaults-%1.ini").arg(++m_files)));
-        for (auto it = settings.begin(); it != settings.end(); ++it)
-            setup.defaults->setValue(it.key(), it.value());
-        LocalModelConfiguration config = configuration(setup.defaults.get(), dataFolder);
-        if (adjust)
-            adjust(config);
-        setup.model = std::make_unique<LocalModel>(config);
-        return setup;
-    }
-
-    // The reason once the background look has had its say.
-    static Reason settledReason(LocalModel &model)
-    {
-        Reason reason = model.unavailableReason();
-        QDeadlineTimer deadline(20'000);
-        while (reason == LocalModelReason::loading && !deadline.hasExpired()) {
-            QTest::qWait(20);
-            reason = model.unavailableReason();
-        }
-        return reason;
+        return makeSetup(m_dir.filePath(QStringLiteral("defaults-%1.ini").arg(++m_files)), dataFolder, adjust, settings);
     }
 
     QString folderWith(const QString &name, const QByteArray &content)
@@ -342,7 +290,7 @@ private Q_SLOTS:
         auto future = session.streamResponse(QStringLiteral("Keep going."), LocalModelOptions::withLimit(1800),
                                              [&](const QString &) { started = true; });
         QTRY_VERIFY_WITH_TIMEOUT(started, 20'000);
-        const QList<qint64> workers = workerProcesses();
+        const QList<qint64> workers = childProcesses("llama-worker.mjs");
         QCOMPARE(workers.size(), 1);
         ::kill(pid_t(workers.first()), SIGKILL);
         const auto answer = await(future);
@@ -380,10 +328,10 @@ private Q_SLOTS:
     void idleWorkerEnds()
     {
         Setup setup = make(m_modelFolder, [](LocalModelConfiguration &c) { c.idleTimeoutMs = 300; });
-        const qsizetype before = workerProcesses().size();
+        const qsizetype before = childProcesses("llama-worker.mjs").size();
         LocalModelSession session = setup.model->session(QStringLiteral("x"));
         QVERIFY(await(session.respond(QStringLiteral("Hi"), LocalModelOptions::withLimit(2))).has_value());
-        QTRY_COMPARE_WITH_TIMEOUT(workerProcesses().size(), before, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(childProcesses("llama-worker.mjs").size(), before, 5000);
         QVERIFY(await(session.respond(QStringLiteral("Hi again"), LocalModelOptions::withLimit(2))).has_value());
     }
 

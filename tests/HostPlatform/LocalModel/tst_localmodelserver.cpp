@@ -18,14 +18,6 @@ namespace {
 
 using Reason = std::optional<LocalModelReason>;
 
-template <typename T>
-const char *why(const LocalModelResult<T> &result)
-{
-    static QByteArray text;
-    text = result ? QByteArray() : result.error().description().toUtf8();
-    return text.constData();
-}
-
 } // namespace
 
 class LocalModelServerTest : public QObject
@@ -33,31 +25,11 @@ class LocalModelServerTest : public QObject
     Q_OBJECT
 
 private:
-    struct Setup
+    // The data folder holds a model too: the server setting wins over it.
+    ModelSetup overServer(const QString &url)
     {
-        std::unique_ptr<UserDefaults> defaults;
-        std::unique_ptr<LocalModel> model;
-    };
-
-    Setup overServer(const QString &url)
-    {
-        Setup setup;
-        setup.defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("defaults-%1.ini").arg(++m_files)));
-        setup.defaults->setValue(QLatin1StringView(LocalModelSettings::serverURL), url);
-        // The data folder holds a model too: the server setting wins over it.
-        setup.model = std::make_unique<LocalModel>(configuration(setup.defaults.get(), m_modelFolder));
-        return setup;
-    }
-
-    static Reason settledReason(LocalModel &model)
-    {
-        Reason reason = model.unavailableReason();
-        QDeadlineTimer deadline(20'000);
-        while (reason == LocalModelReason::loading && !deadline.hasExpired()) {
-            QTest::qWait(20);
-            reason = model.unavailableReason();
-        }
-        return reason;
+        return makeSetup(m_dir.filePath(QStringLiteral("defaults-%1.ini").arg(++m_files)), m_modelFolder, {},
+                         {{QLatin1StringView(LocalModelSettings::serverURL), url}});
     }
 
     QTemporaryDir m_dir;
@@ -77,7 +49,7 @@ private Q_SLOTS:
 
     void streamsFromTheServer()
     {
-        Setup setup = overServer(m_server.url());
+        ModelSetup setup = overServer(m_server.url());
         QCOMPARE(settledReason(*setup.model), Reason());
         QCOMPARE(setup.model->contextSize(), 2048);
         LocalModelSession session = setup.model->session(QStringLiteral("Be brief."));
@@ -106,7 +78,7 @@ private Q_SLOTS:
     void answersWithItsSchema()
     {
         QFETCH(int, limit);
-        Setup setup = overServer(m_server.url());
+        ModelSetup setup = overServer(m_server.url());
         const LocalModelSchema schema = LocalModelSchema::object({
             {QStringLiteral("title"), LocalModelSchema::string(QStringLiteral("A short title."))},
             {QStringLiteral("items"), LocalModelSchema::array(LocalModelSchema::string(), {}, 1, 2)},
@@ -136,7 +108,7 @@ private Q_SLOTS:
         QFETCH(LocalModelError::Kind, failure);
         TestServer server;
         QVERIFY(server.start(mode, mode == u"overlong" ? m_model : QString()));
-        Setup setup = overServer(server.url());
+        ModelSetup setup = overServer(server.url());
         if (reason == LocalModelReason::loading) {
             QTRY_COMPARE_WITH_TIMEOUT(setup.model->unavailableReason(), reason, 20'000);
         } else {
@@ -155,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         const quint16 port = probe.serverPort();
         probe.close();
-        Setup setup = overServer(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        ModelSetup setup = overServer(QStringLiteral("http://127.0.0.1:%1").arg(port));
         QCOMPARE(settledReason(*setup.model), Reason(LocalModelReason::serverUnreachable));
         const auto answer = await(setup.model->session({}).respond(QStringLiteral("Hi")));
         QVERIFY(!answer);
@@ -190,7 +162,7 @@ private Q_SLOTS:
     {
         TestServer server;
         QVERIFY(server.start(QStringLiteral("ok"), m_model, {QStringLiteral("--no-tokenize")}));
-        Setup setup = overServer(server.url());
+        ModelSetup setup = overServer(server.url());
         const QString text(300, u'a');
         const auto count = await(setup.model->tokenCount(text));
         QVERIFY(count.has_value());
@@ -200,7 +172,7 @@ private Q_SLOTS:
 
     void cancelStopsTheServerStream()
     {
-        Setup setup = overServer(m_server.url());
+        ModelSetup setup = overServer(m_server.url());
         CancellationToken token;
         bool started = false;
         auto future = setup.model->session({}).streamResponse(QStringLiteral("Long"), LocalModelOptions::withLimit(1500),

@@ -14,18 +14,11 @@ class InspectionAISessionPoolTest : public QObject
     Q_OBJECT
 
 private:
-    struct Setup
-    {
-        std::unique_ptr<UserDefaults> defaults;
-        std::unique_ptr<LocalModel> model;
-    };
+    using Setup = LocalModelTesting::ModelSetup;
 
     Setup make(const QString &folder)
     {
-        Setup setup;
-        setup.defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("defaults-%1.ini").arg(++m_files)));
-        setup.model = std::make_unique<LocalModel>(LocalModelTesting::configuration(setup.defaults.get(), folder));
-        return setup;
+        return LocalModelTesting::makeSetup(m_dir.filePath(QStringLiteral("defaults-%1.ini").arg(++m_files)), folder);
     }
 
     QTemporaryDir m_dir;
