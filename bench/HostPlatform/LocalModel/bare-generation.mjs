@@ -19,6 +19,9 @@ const context = await model.createContext({
 const loadMs = performance.now() - started;
 const wrapper = resolveChatWrapper({ bosString: model.tokens.bosString, filename: model.filename, fileInfo: model.fileInfo, tokenizer: model.tokenizer }) ?? new ChatMLChatWrapper();
 const session = new LlamaChatSession({ contextSequence: context.getSequence(), systemPrompt: instructions, chatWrapper: wrapper });
+// The same warm-up the layer's first call gives: the model loaded, the instructions evaluated.
+await session.prompt("Hi", { maxTokens: 1 });
+session.resetChatHistory();
 let first = 0;
 let last = 0;
 let tokens = 0;

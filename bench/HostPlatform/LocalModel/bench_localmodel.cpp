@@ -63,17 +63,21 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = qMax(m_longest, m_clock.restart());
+            const qint64 gap = m_clock.restart();
+            m_longest = qMax(m_longest, gap);
+            m_over16 += gap > 16 ? 1 : 0;
         });
         m_clock.start();
         m_timer.start();
     }
     qint64 longestMs() const { return m_longest; }
+    int stallsOver16Ms() const { return m_over16; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_longest = 0;
+    int m_over16 = 0;
 };
 
 double workerRssMegabytes()
@@ -130,6 +134,7 @@ void BM_StreamThroughLayerAndBare(benchmark::State &state)
         const double layerFirstMs = double(first) / 1e6;
         const double layerRate = (answer->outputTokens - 1) / (double(last - first) / 1e9);
         const qint64 stall = probe.longestMs();
+        const int stalls = probe.stallsOver16Ms();
 
         QProcess bare;
         bare.setWorkingDirectory(root());
@@ -149,9 +154,11 @@ void BM_StreamThroughLayerAndBare(benchmark::State &state)
         state.counters["bare_tokens_per_s"] = measured.value(QStringLiteral("tokensPerSecond")).toDouble();
         state.counters["rate_vs_bare"] = layerRate / measured.value(QStringLiteral("tokensPerSecond")).toDouble();
         state.counters["main_thread_longest_stall_ms"] = double(stall);
+        state.counters["main_thread_stalls_over_16ms"] = stalls;
     }
 }
-BENCHMARK(BM_StreamThroughLayerAndBare)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Two runs, as the machine's other work makes one run's rates vary by a few percent.
+BENCHMARK(BM_StreamThroughLayerAndBare)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

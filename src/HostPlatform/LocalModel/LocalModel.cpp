@@ -160,16 +160,18 @@ void LocalModel::refresh()
                          || (choice.reason == LocalModelReason::disabled) != (m_choice.reason == LocalModelReason::disabled);
     m_choice = choice;
 
-    const QStringList watched = m_watcher->files() + m_watcher->directories();
-    if (!watched.isEmpty())
-        m_watcher->removePaths(watched);
     QStringList paths;
     if (!m_configuration.dataFolder.isEmpty() && QFileInfo(m_configuration.dataFolder).isDir())
-        paths.append(m_configuration.dataFolder);
+        paths.append(QFileInfo(m_configuration.dataFolder).absoluteFilePath());
     if (!choice.file.isEmpty() && QFileInfo(choice.file).isFile())
         paths.append(choice.file);
-    if (!paths.isEmpty())
-        m_watcher->addPaths(paths);
+    const QStringList watched = m_watcher->directories() + m_watcher->files();
+    if (watched != paths) {
+        if (!watched.isEmpty())
+            m_watcher->removePaths(watched);
+        if (!paths.isEmpty())
+            m_watcher->addPaths(paths);
+    }
 
     if (changed) {
         ++m_revision;
