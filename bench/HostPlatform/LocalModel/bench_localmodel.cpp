@@ -109,7 +109,7 @@ void BM_StreamThroughLayerAndBare(benchmark::State &state)
 
         QElapsedTimer clock;
         clock.start();
-        const auto warm = LocalModelTesting::await(session.respond(QStringLiteral("Hi"), LocalModelOptions::withLimit(1)));
+        const auto warm = LocalModelTesting::await(session.respond(QStringLiteral("Hi"), LocalModelOptions::withLimit(1)), 1'800'000);
         const double loadMs = double(clock.elapsed());
         if (!warm) {
             state.SkipWithError(warm.error().description().toStdString().c_str());
@@ -125,7 +125,7 @@ void BM_StreamThroughLayerAndBare(benchmark::State &state)
             last = clock.nsecsElapsed();
             if (!first)
                 first = last;
-        }));
+        }), 1'800'000);
         const double rss = workerRssMegabytes();
         if (!answer) {
             state.SkipWithError(answer.error().description().toStdString().c_str());
