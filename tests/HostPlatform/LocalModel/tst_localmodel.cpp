@@ -124,6 +124,10 @@ private Q_SLOTS:
             settings.insert(QLatin1StringView(LocalModelSettings::serverURL), QStringLiteral("file:///etc/passwd"));
 
         Setup setup = make(folder, adjust, settings);
+        // What the settings and files say is known at once; the rest is learnt in the
+        // background, and learning it is signalled.
+        const bool learnt = setup.model->unavailableReason() == LocalModelReason::loading;
+        QSignalSpy changed(setup.model.get(), &LocalModel::availabilityChanged);
         LocalModelSession session = setup.model->session(QStringLiteral("Be brief."));
         const auto answer = await(session.respond(QStringLiteral("Hi"), LocalModelOptions::withLimit(4)));
         if (expected) {
@@ -134,6 +138,10 @@ private Q_SLOTS:
             QVERIFY2(answer.has_value(), why(answer));
         }
         QCOMPARE(settledReason(*setup.model), expected);
+        if (learnt)
+            QVERIFY(changed.count() >= 1);
+        else
+            QCOMPARE(changed.count(), 0);
     }
 
     void changesAreSignalled()
@@ -160,6 +168,9 @@ private Q_SLOTS:
         expectChange(LocalModelSettings::enabled, false, LocalModelReason::disabled);
         expectChange(LocalModelSettings::enabled, true, Reason());
         expectChange(LocalModelSettings::modelPath, m_dir.filePath(QStringLiteral("absent.gguf")), LocalModelReason::modelNotInstalled);
+        expectChange(LocalModelSettings::modelPath, QString(), Reason());
+        const QString notModel = folderWith(QStringLiteral("notes.gguf"), "just text");
+        expectChange(LocalModelSettings::modelPath, notModel + QStringLiteral("/notes.gguf"), LocalModelReason::modelInvalid);
         expectChange(LocalModelSettings::modelPath, QString(), Reason());
         expectChange(LocalModelSettings::serverURL, QStringLiteral("http://10.1.2.3/"), LocalModelReason::serverUnreachable);
         expectChange(LocalModelSettings::serverURL, QString(), Reason());
