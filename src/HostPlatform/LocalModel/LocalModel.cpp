@@ -74,11 +74,11 @@ LocalModel::LocalModel(LocalModelConfiguration configuration, QObject *parent)
     m_thread->start();
     connect(m_worker, &LocalModelBackend::probed, this, [this](const LocalModelProbe &probe) {
         if (!m_choice.server)
-            onProbed(probe, m_revision);
+            onProbed(probe);
     });
     connect(m_server, &LocalModelBackend::probed, this, [this](const LocalModelProbe &probe) {
         if (m_choice.server)
-            onProbed(probe, m_revision);
+            onProbed(probe);
     });
     if (m_configuration.defaults) {
         connect(m_configuration.defaults, &UserDefaults::changed, this, [this](const QString &key) {
@@ -202,7 +202,7 @@ void LocalModel::startProbe()
     QMetaObject::invokeMethod(target, [target] { target->probe(); });
 }
 
-void LocalModel::onProbed(const LocalModelProbe &probe, quint64)
+void LocalModel::onProbed(const LocalModelProbe &probe)
 {
     m_probed = true;
     m_probing = false;

@@ -121,7 +121,7 @@ private:
     QString modelFile() const;
     void refresh();
     void startProbe();
-    void onProbed(const LocalModelProbe &probe, quint64 revision);
+    void onProbed(const LocalModelProbe &probe);
     void announce();
     LocalModelBackend *backend() const;
     void generate(const QString &instructions, const QString &prompt, const LocalModelOptions &options,

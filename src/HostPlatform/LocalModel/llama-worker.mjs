@@ -122,7 +122,6 @@ function session(instructions) {
 
 async function generate(request, signal) {
     const instructions = request.instructions ?? "";
-    const tokenizer = loaded.model.tokenizer;
     const promptTokens = templateTokens(instructions, request.prompt ?? "");
     const room = loaded.context.contextSize - promptTokens;
     const limit = request.maxTokens ?? room;
@@ -146,7 +145,6 @@ async function generate(request, signal) {
         write({ id: request.id, done: true, text, outputTokens, promptTokens, stoppedAtLimit: result.stopReason === "maxTokens" });
     } finally {
         chat.dispose({ disposeSequence: false });
-        void tokenizer;
     }
 }
 
