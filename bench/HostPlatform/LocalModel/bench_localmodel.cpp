@@ -72,6 +72,13 @@ public:
     }
     qint64 longestMs() const { return m_longest; }
     int stallsOver16Ms() const { return m_over16; }
+    // Starts a new phase of measurement.
+    void restart()
+    {
+        m_longest = 0;
+        m_over16 = 0;
+        m_clock.restart();
+    }
 
 private:
     QTimer m_timer;
@@ -111,6 +118,9 @@ void BM_StreamThroughLayerAndBare(benchmark::State &state)
         clock.start();
         const auto warm = LocalModelTesting::await(session.respond(QStringLiteral("Hi"), LocalModelOptions::withLimit(1)), 1'800'000);
         const double loadMs = double(clock.elapsed());
+        const qint64 loadStall = probe.longestMs();
+        const int loadStalls = probe.stallsOver16Ms();
+        probe.restart();
         if (!warm) {
             state.SkipWithError(warm.error().description().toStdString().c_str());
             return;
@@ -153,8 +163,10 @@ void BM_StreamThroughLayerAndBare(benchmark::State &state)
         state.counters["bare_first_token_ms"] = measured.value(QStringLiteral("firstTokenMs")).toDouble();
         state.counters["bare_tokens_per_s"] = measured.value(QStringLiteral("tokensPerSecond")).toDouble();
         state.counters["rate_vs_bare"] = layerRate / measured.value(QStringLiteral("tokensPerSecond")).toDouble();
-        state.counters["main_thread_longest_stall_ms"] = double(stall);
-        state.counters["main_thread_stalls_over_16ms"] = stalls;
+        state.counters["load_longest_stall_ms"] = double(loadStall);
+        state.counters["load_stalls_over_16ms"] = loadStalls;
+        state.counters["stream_longest_stall_ms"] = double(stall);
+        state.counters["stream_stalls_over_16ms"] = stalls;
     }
 }
 // Two runs, as the machine's other work makes one run's rates vary by a few percent.
