@@ -223,7 +223,8 @@ void QelXPathView::draftChanged()
         m_size = HostPlatform::Text::utf8Length(draft.text);
     m_key = QelXPathTool::Input{draft.text, draft.query};
     m_haveKey = true;
-    if (m_editor->text() != draft.text)
+    // The editor compares only what changed: a keystroke in the expression never reads the text.
+    if (!sameText)
         m_editor->setText(draft.text);
     if (m_query->text() != draft.query)
         m_query->setText(draft.query);
