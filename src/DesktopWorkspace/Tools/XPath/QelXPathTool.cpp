@@ -17,18 +17,6 @@ namespace DesktopWorkspace::QelXPathTool {
 
 namespace {
 
-// Spaces and tabs only: line breaks stay, as the screen trims.
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(start, end - start);
-}
-
 QelXMLNode elementOf(QelXMLNode node)
 {
     while (node && node.kind() != QelXMLNode::Kind::element)
@@ -131,6 +119,17 @@ Scalar scalarOf(const QelXPathValue &value, const QString &expression, const Qel
 }
 
 } // namespace
+
+QString trimmedBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
+        ++start;
+    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.sliced(start, end - start);
+}
 
 QelSourceError sourceError(const QelXMLDocument::LoadError &error)
 {
