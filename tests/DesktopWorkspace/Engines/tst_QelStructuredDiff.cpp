@@ -180,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(unclosed.error().message, QStringLiteral("Changed isn’t valid CSV: Unclosed quoted field."));
         const auto trailing = splitCSVRecords(u"\"x\"y", u',');
         QVERIFY(!trailing);
-        QCOMPARE(trailing.error().message, QStringLiteral("Unexpected text after a quoted field at character 4"));
+        QCOMPARE(trailing.error().message, QStringLiteral("Unexpected text after a quoted field at character 4."));
     }
 
     void csvRowsCompareByHeader()

@@ -1,66 +1,109 @@
 #pragma once
 
+#include "DesktopWorkspace/AI/QelAIInput.h"
 #include "DesktopWorkspace/Contracts/ToolKind.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
+#include "HostPlatform/Cancellation.h"
 
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
 
 namespace DesktopWorkspace {
 
-// One tool's input in the workbench.
-struct QelWorkbenchDraft
-{
-    QString text;
-    friend bool operator==(const QelWorkbenchDraft &, const QelWorkbenchDraft &) = default;
-};
-
-// The inputs and results of the tools whose work is one call of an inspector.
+// The inputs and results of the 28 workbench tools: one draft and at most one published
+// output per kind. Editing a draft computes nothing; refresh() runs the kind's inspection on
+// the thread pool and publishes its output only while the refresh is the kind's newest, its
+// caller still wants it and the draft is unchanged. Main thread only.
 class QelWorkbenchModel : public QelModel
 {
     Q_OBJECT
 
 public:
-    using QelModel::QelModel;
+    using Inspector = std::function<QelWorkbenchOutput(ToolKind, const QelWorkbenchDraft &)>;
+
+    explicit QelWorkbenchModel(QObject *parent = nullptr);
+    ~QelWorkbenchModel() override;
 
     static const QSet<ToolKind> &supportedKinds();
 
     QelWorkbenchDraft draft(ToolKind kind) const { return m_drafts.value(kind); }
+    QelWorkbenchOutput output(ToolKind kind) const { return m_outputs.value(kind); }
+    const QHash<ToolKind, QelWorkbenchDraft> &drafts() const { return m_drafts; }
+    const QHash<ToolKind, QelWorkbenchOutput> &outputs() const { return m_outputs; }
+    const QHash<ToolKind, QelWorkbenchDraft> &completed() const { return m_completed; }
+    const QHash<ToolKind, QUuid> &running() const { return m_running; }
+    const QSet<ToolKind> &working() const { return m_working; }
+    bool isWorking(ToolKind kind) const { return m_working.contains(kind); }
+
     void setDraft(const QelWorkbenchDraft &draft, ToolKind kind);
     void setText(const QString &text, ToolKind kind);
+    // One field of the kind's draft, as the screens' bindings write it.
+    template<typename T, typename U>
+    void setField(ToolKind kind, T QelWorkbenchDraft::*field, U &&value)
+    {
+        QelWorkbenchDraft copy = draft(kind);
+        copy.*field = std::forward<U>(value);
+        setDraft(copy, kind);
+    }
+    // Flips a named option; an absent flag stands for `defaultValue`.
+    void toggleFlag(ToolKind kind, const QString &key, bool defaultValue);
+    // Runs the generator again; the identifiers tool in "Inspect" moves to its first generator.
+    void regenerate(ToolKind kind);
+    // Writes AI-repaired inputs into the draft by role, later sources winning.
+    void applySources(const QList<QelAISource> &sources, ToolKind kind);
+    // Fills the MIME tool's draft from the first 16 KB of a file.
+    void loadFileHeader(const QUrl &url);
 
-    // The published result's text; empty until the kind's inspector exists.
-    QString outputText(ToolKind) const { return {}; }
-    QString outputExtension(ToolKind) const { return QStringLiteral("txt"); }
+    // Brings the kind's output up to date (see the class comment). `caller` stands for the
+    // screen that asked: once it is cancelled the result is not published. Emits
+    // refreshEnded(kind) when this refresh is done, whatever became of it.
+    void refresh(ToolKind kind, HostPlatform::CancellationToken caller = {});
+
+    // The published output's text, for saving and copying.
+    QString outputText(ToolKind kind) const { return output(kind).text; }
+    static QString outputExtension(ToolKind kind, const QelWorkbenchDraft &draft);
+    QString outputExtension(ToolKind kind) const { return outputExtension(kind, draft(kind)); }
+    static QStringList modeTitles(ToolKind kind);
+
+    // The dispatcher: the kind's inspection of a draft. Never fails: errors come back as error
+    // outputs. Pure; any thread.
+    static QelWorkbenchOutput inspect(ToolKind kind, const QelWorkbenchDraft &draft);
+    // The package the on-device AI gets for the kind: never the HMAC or webhook secret, the
+    // HMAC message or signatures, raw file bytes or unmasked environment values.
+    QelAIInput aiContext(ToolKind kind) const;
+
+    // Replaces the dispatcher, so tests can hold inspections at will.
+    void setInspector(Inspector inspector);
+
+    // The largest input the dispatcher inspects, in UTF-8 bytes over text, secondary and extra.
+    static constexpr qsizetype inspectionLimit = 2'000'000;
+
+Q_SIGNALS:
+    void refreshEnded(ToolKind kind);
 
 private:
+    struct Engine;
+    void startInspection(ToolKind kind, const QUuid &token, const QelWorkbenchDraft &request,
+                         HostPlatform::CancellationToken caller);
+    void finishInspection(ToolKind kind, const QUuid &token, const QelWorkbenchDraft &request,
+                          HostPlatform::CancellationToken caller, QelWorkbenchOutput output);
+    void setOutput(ToolKind kind, const QelWorkbenchOutput &output);
+    void endWorking(ToolKind kind);
+
     QHash<ToolKind, QelWorkbenchDraft> m_drafts;
+    QHash<ToolKind, QelWorkbenchOutput> m_outputs;
+    QHash<ToolKind, QelWorkbenchDraft> m_completed;
+    QHash<ToolKind, QUuid> m_running;
+    QHash<ToolKind, std::shared_ptr<Engine>> m_engines;
+    QSet<ToolKind> m_working;
+    Inspector m_inspector;
 };
-
-inline const QSet<ToolKind> &QelWorkbenchModel::supportedKinds()
-{
-    using K = ToolKind;
-    static const QSet<ToolKind> kinds{
-        K::yaml, K::xml, K::csv, K::toml, K::jsonSchema, K::graphql, K::jsonQuery, K::xpath, K::markdown,
-        K::html, K::http, K::webhook, K::cidr, K::httpStatus, K::mime, K::secretScanner, K::oauth, K::pem,
-        K::hmac, K::identifiers, K::compose, K::kubernetes, K::envDiff, K::permissions, K::gitPatch,
-        K::stackTrace, K::jsonLogs, K::timestamps,
-    };
-    return kinds;
-}
-
-inline void QelWorkbenchModel::setDraft(const QelWorkbenchDraft &draft, ToolKind kind)
-{
-    m_drafts.insert(kind, draft);
-    Q_EMIT changed();
-}
-
-inline void QelWorkbenchModel::setText(const QString &text, ToolKind kind)
-{
-    QelWorkbenchDraft copy = draft(kind);
-    copy.text = text;
-    setDraft(copy, kind);
-}
 
 } // namespace DesktopWorkspace

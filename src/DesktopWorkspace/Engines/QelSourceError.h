@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace DesktopWorkspace {
+
+// Where a reader stopped in a text, and why.
+struct QelSourceError
+{
+    int line = 1;               // from 1
+    std::optional<int> column;  // from 1; none when the reader gave none
+    QString message;
+
+    // "Line 3" or "Line 3, column 14".
+    QString positionText() const;
+
+    friend bool operator==(const QelSourceError &, const QelSourceError &) = default;
+};
+
+// "Line 4" for one distinct line, else "Lines " and the first six distinct lines in ascending
+// order joined by ", ", then ", …" when there are more; none for no lines.
+std::optional<QString> formatLineList(QList<int> lines);
+
+} // namespace DesktopWorkspace

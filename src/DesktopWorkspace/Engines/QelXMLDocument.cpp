@@ -1,0 +1,568 @@
+#include "DesktopWorkspace/Engines/QelXMLDocument.h"
+
+#include "HostPlatform/Cancellation.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+QString fromXml(const xmlChar *text)
+{
+    return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString();
+}
+
+// Takes ownership of a string the library allocated.
+QString takeXml(xmlChar *text)
+{
+    QString result = fromXml(text);
+    xmlFree(text);
+    return result;
+}
+
+void ensureInitialised()
+{
+    // The library's one-time set-up is not thread-safe on its own; a local static is.
+    static const bool initialised = (xmlInitParser(), true);
+    Q_UNUSED(initialised)
+}
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c.isMark();
+}
+
+xmlNodePtr asNode(void *node)
+{
+    return static_cast<xmlNodePtr>(node);
+}
+
+QString qualifiedName(const xmlChar *prefix, const xmlChar *local)
+{
+    if (prefix && *prefix)
+        return fromXml(prefix) + QLatin1Char(':') + fromXml(local);
+    return fromXml(local);
+}
+
+// What the parser reports while it loads: its first error, and the ambient cancellation.
+struct LoadState
+{
+    std::optional<QelXMLDocument::LoadError> error;
+    startElementNsSAX2Func startElement = nullptr;
+    quint64 elements = 0;
+    bool cancelled = false;
+};
+
+LoadState *stateOf(void *context)
+{
+    return static_cast<LoadState *>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+void recordError(void *context, xmlErrorPtr error)
+{
+    LoadState *state = stateOf(context);
+    if (!error || error->level < XML_ERR_ERROR || state->error)
+        return;
+    QelXMLDocument::LoadError recorded;
+    recorded.line = std::max(1, error->line);
+    if (error->int2 >= 1)
+        recorded.column = error->int2;
+    recorded.message = error->message ? QString::fromUtf8(error->message).trimmed() : QString();
+    if (recorded.message.isEmpty())
+        recorded.message = QelXMLDocument::notWellFormedMessage();
+    state->error = recorded;
+}
+
+void startElement(void *context, const xmlChar *localName, const xmlChar *prefix, const xmlChar *uri,
+                  int namespaceCount, const xmlChar **namespaces, int attributeCount, int defaulted,
+                  const xmlChar **attributes)
+{
+    LoadState *state = stateOf(context);
+    state->startElement(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaulted,
+                        attributes);
+    if ((++state->elements & 0xfff) == 0 && HostPlatform::isCancelled()) {
+        state->cancelled = true;
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    }
+}
+
+void ignoreXPathError(void *, xmlErrorPtr)
+{
+}
+
+// Collects a serialisation, and stops it once it has more lines than wanted.
+struct TextSink
+{
+    QByteArray bytes;
+    std::optional<int> maxLines;
+    int lineBreaks = 0;
+
+    static int write(void *context, const char *buffer, int length)
+    {
+        auto *sink = static_cast<TextSink *>(context);
+        if (!sink->maxLines) {
+            sink->bytes.append(buffer, length);
+            return length;
+        }
+        for (int i = 0; i < length; ++i) {
+            sink->bytes.append(buffer[i]);
+            if (buffer[i] == '\n' && ++sink->lineBreaks > *sink->maxLines)
+                return -1; // enough: the library stops writing
+        }
+        return length;
+    }
+    static int close(void *) { return 0; }
+};
+
+void ignoreGenericError(void *, const char *, ...)
+{
+}
+
+// Silences the library's plain error channel of this thread for a scope: a serialisation
+// stopped on purpose would otherwise be reported on the standard error.
+class QuietErrors
+{
+public:
+    QuietErrors()
+        : m_function(xmlGenericError)
+        , m_context(xmlGenericErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, &ignoreGenericError);
+    }
+    ~QuietErrors() { xmlSetGenericErrorFunc(m_context, m_function); }
+
+private:
+    xmlGenericErrorFunc m_function;
+    void *m_context;
+};
+
+bool keepsWhitespace(xmlNodePtr node)
+{
+    if (node->type != XML_ELEMENT_NODE || !node->name)
+        return false;
+    const QString name = qualifiedName(node->ns ? node->ns->prefix : nullptr, node->name).toLower();
+    return name == u"pre" || name == u"script" || name == u"style" || name == u"textarea";
+}
+
+bool isTextNode(xmlNodePtr node)
+{
+    return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE;
+}
+
+bool isBlank(const xmlChar *content)
+{
+    if (!content)
+        return true;
+    for (const xmlChar *at = content; *at; ++at) {
+        if (*at != ' ' && *at != '\t' && *at != '\n' && *at != '\r')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+struct QelXMLDocument::Data
+{
+    xmlDocPtr doc = nullptr;
+    bool hadDeclaration = false;
+    qsizetype byteSize = 0;
+    // Copies of the namespace nodes XPath results hand out (the library frees its own with
+    // the result), kept so their QelXMLNode handles stay valid.
+    mutable std::vector<xmlNsPtr> namespaceNodes;
+
+    ~Data()
+    {
+        for (xmlNsPtr ns : namespaceNodes)
+            xmlFreeNs(ns);
+        if (doc)
+            xmlFreeDoc(doc);
+    }
+};
+
+// --- QelXMLNode -------------------------------------------------------------------------
+
+QelXMLNode::Kind QelXMLNode::kind() const
+{
+    switch (asNode(m_node)->type) {
+    case XML_DOCUMENT_NODE:
+    case XML_HTML_DOCUMENT_NODE:
+        return Kind::document;
+    case XML_ELEMENT_NODE:
+        return Kind::element;
+    case XML_ATTRIBUTE_NODE:
+        return Kind::attribute;
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+        return Kind::text;
+    case XML_COMMENT_NODE:
+        return Kind::comment;
+    case XML_PI_NODE:
+        return Kind::processingInstruction;
+    case XML_NAMESPACE_DECL:
+        return Kind::namespaceNode;
+    default:
+        return Kind::other;
+    }
+}
+
+std::optional<QString> QelXMLNode::name() const
+{
+    const xmlNodePtr node = asNode(m_node);
+    switch (kind()) {
+    case Kind::element:
+    case Kind::attribute:
+        return qualifiedName(node->ns ? node->ns->prefix : nullptr, node->name);
+    case Kind::processingInstruction:
+        return fromXml(node->name);
+    case Kind::namespaceNode: {
+        const auto *ns = reinterpret_cast<const xmlNs *>(node);
+        return ns->prefix ? fromXml(ns->prefix) : QString();
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> QelXMLNode::stringValue() const
+{
+    if (kind() == Kind::namespaceNode)
+        return fromXml(reinterpret_cast<const xmlNs *>(m_node)->href);
+    if (kind() == Kind::document)
+        return std::nullopt;
+    return takeXml(xmlNodeGetContent(asNode(m_node)));
+}
+
+QelXMLNode QelXMLNode::parent() const
+{
+    if (kind() == Kind::namespaceNode) {
+        auto *owner = reinterpret_cast<xmlNodePtr>(reinterpret_cast<xmlNs *>(m_node)->next);
+        return QelXMLNode(owner && owner->type == XML_ELEMENT_NODE ? owner : nullptr);
+    }
+    return QelXMLNode(asNode(m_node)->parent);
+}
+
+QList<QelXMLNode> QelXMLNode::children() const
+{
+    QList<QelXMLNode> result;
+    const Kind k = kind();
+    if (k != Kind::element && k != Kind::document)
+        return result;
+    for (xmlNodePtr child = asNode(m_node)->children; child; child = child->next)
+        result.append(QelXMLNode(child));
+    return result;
+}
+
+QList<QelXMLNode> QelXMLNode::attributes() const
+{
+    QList<QelXMLNode> result;
+    if (kind() != Kind::element)
+        return result;
+    for (xmlAttrPtr attribute = asNode(m_node)->properties; attribute; attribute = attribute->next)
+        result.append(QelXMLNode(reinterpret_cast<xmlNodePtr>(attribute)));
+    return result;
+}
+
+QList<QelXMLNode> QelXMLNode::childElements(QStringView name) const
+{
+    QList<QelXMLNode> result;
+    for (const QelXMLNode &child : children()) {
+        if (child.kind() == Kind::element && child.name() == name)
+            result.append(child);
+    }
+    return result;
+}
+
+QString QelXMLNode::xmlText(bool pretty, std::optional<int> maxLines) const
+{
+    if (kind() == Kind::namespaceNode) {
+        const auto *ns = reinterpret_cast<const xmlNs *>(m_node);
+        return (ns->prefix ? QStringLiteral("xmlns:") + fromXml(ns->prefix) : QStringLiteral("xmlns"))
+            + QStringLiteral("=\"") + fromXml(ns->href) + QLatin1Char('"');
+    }
+    const xmlNodePtr node = asNode(m_node);
+    TextSink sink;
+    sink.maxLines = maxLines;
+    const QuietErrors quiet;
+    xmlOutputBufferPtr output = xmlOutputBufferCreateIO(&TextSink::write, &TextSink::close, &sink, nullptr);
+    if (!output)
+        return {};
+    if (kind() == Kind::document) {
+        for (xmlNodePtr child = node->children; child; child = child->next) {
+            xmlNodeDumpOutput(output, node->doc, child, 0, pretty ? 1 : 0, "UTF-8");
+            if (child->next)
+                xmlOutputBufferWrite(output, 1, "\n");
+        }
+    } else {
+        xmlNodeDumpOutput(output, node->doc, node, 0, pretty ? 1 : 0, "UTF-8");
+    }
+    xmlOutputBufferClose(output);
+    QString text = QString::fromUtf8(sink.bytes);
+    // An attribute is written with the blank that separates it inside a start tag.
+    if (kind() == Kind::attribute && text.startsWith(u' '))
+        text.remove(0, 1);
+    return text;
+}
+
+void minifyXMLWhitespace(QelXMLNode node)
+{
+    const xmlNodePtr at = asNode(node.m_node);
+    if (!at || keepsWhitespace(at))
+        return;
+    if (at->type != XML_ELEMENT_NODE && at->type != XML_DOCUMENT_NODE)
+        return;
+    bool significant = false;
+    for (xmlNodePtr child = at->children; child && !significant; child = child->next)
+        significant = isTextNode(child) && !isBlank(child->content);
+    for (xmlNodePtr child = at->children; child;) {
+        const xmlNodePtr next = child->next;
+        if (!significant && isTextNode(child)) {
+            xmlUnlinkNode(child);
+            xmlFreeNode(child);
+        } else {
+            minifyXMLWhitespace(QelXMLNode(child));
+        }
+        child = next;
+    }
+}
+
+// --- QelXMLDocument ---------------------------------------------------------------------
+
+QString QelXMLDocument::refusalMessage()
+{
+    return QStringLiteral("DTD and entity declarations are not expanded in this inspector.");
+}
+
+QString QelXMLDocument::notWellFormedMessage()
+{
+    return QStringLiteral("This isn\u2019t well-formed XML");
+}
+
+QString QelXMLDocument::overBudgetMessage()
+{
+    return QStringLiteral("This XPath needs too much work for this document. Try a narrower expression.");
+}
+
+bool QelXMLDocument::declaresDocumentType(QStringView text)
+{
+    static const QString doctype = QStringLiteral("DOCTYPE");
+    static const QString entity = QStringLiteral("ENTITY");
+    for (qsizetype at = text.indexOf(u"<!"); at >= 0; at = text.indexOf(u"<!", at + 2)) {
+        qsizetype word = at + 2;
+        while (word < text.size() && text[word].isSpace())
+            ++word;
+        const QStringView rest = text.sliced(word);
+        for (const QString &keyword : {doctype, entity}) {
+            if (rest.startsWith(keyword, Qt::CaseInsensitive)
+                && (rest.size() == keyword.size() || !isWordCharacter(rest[keyword.size()])))
+                return true;
+        }
+    }
+    return false;
+}
+
+QelXMLDocument::QelXMLDocument(std::unique_ptr<Data> data)
+    : d(std::move(data))
+{
+}
+
+QelXMLDocument::QelXMLDocument(QelXMLDocument &&) noexcept = default;
+QelXMLDocument &QelXMLDocument::operator=(QelXMLDocument &&) noexcept = default;
+QelXMLDocument::~QelXMLDocument() = default;
+
+std::expected<QelXMLDocument, QelXMLDocument::LoadError> QelXMLDocument::load(QStringView text)
+{
+    if (declaresDocumentType(text))
+        return std::unexpected(LoadError{1, std::nullopt, refusalMessage()});
+    return parseUtf8(text.toUtf8());
+}
+
+std::expected<QelXMLDocument, QelXMLDocument::LoadError> QelXMLDocument::loadUtf8(QByteArrayView utf8)
+{
+    // Only what follows a "<!" can declare anything; a short window of it is read as text.
+    for (qsizetype at = utf8.indexOf("<!"); at >= 0; at = utf8.indexOf("<!", at + 2)) {
+        if (declaresDocumentType(QString::fromUtf8(utf8.sliced(at, std::min<qsizetype>(utf8.size() - at, 96)))))
+            return std::unexpected(LoadError{1, std::nullopt, refusalMessage()});
+    }
+    return parseUtf8(utf8);
+}
+
+std::expected<QelXMLDocument, QelXMLDocument::LoadError> QelXMLDocument::parseUtf8(QByteArrayView utf8)
+{
+    ensureInitialised();
+    if (utf8.size() > INT_MAX)
+        return std::unexpected(LoadError{1, std::nullopt, QStringLiteral("The document is too large")});
+
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (!context)
+        return std::unexpected(LoadError{1, std::nullopt, notWellFormedMessage()});
+    LoadState state;
+    state.startElement = context->sax->startElementNs;
+    context->sax->startElementNs = &startElement;
+    context->sax->serror = &recordError;
+    context->_private = &state;
+    // From UTF-8 whatever the declaration says, nothing from the network, no DTD loaded and
+    // no entity substituted (no NOENT, DTDLOAD or DTDATTR).
+    const int options = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+    xmlDocPtr doc = xmlCtxtReadMemory(context, utf8.data(), int(utf8.size()), nullptr, "UTF-8", options);
+    const bool wellFormed = context->wellFormed != 0;
+    xmlFreeParserCtxt(context);
+    if (state.cancelled) {
+        if (doc)
+            xmlFreeDoc(doc);
+        throw HostPlatform::Cancelled{};
+    }
+    if (!doc || !wellFormed || state.error) {
+        if (doc)
+            xmlFreeDoc(doc);
+        return std::unexpected(state.error.value_or(LoadError{1, std::nullopt, notWellFormedMessage()}));
+    }
+    auto data = std::make_unique<Data>();
+    data->doc = doc;
+    data->byteSize = utf8.size();
+    qsizetype start = 0;
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        start = 3;
+    data->hadDeclaration = utf8.sliced(start).startsWith("<?xml");
+    return QelXMLDocument(std::move(data));
+}
+
+QelXMLNode QelXMLDocument::documentNode() const
+{
+    return QelXMLNode(reinterpret_cast<xmlNodePtr>(d->doc));
+}
+
+QelXMLNode QelXMLDocument::rootElement() const
+{
+    return QelXMLNode(xmlDocGetRootElement(d->doc));
+}
+
+void QelXMLDocument::forEachElement(const std::function<bool(QelXMLNode)> &visit) const
+{
+    // Document order without recursion: down to the first child, else along to the next
+    // sibling of the nearest ancestor that has one.
+    xmlNodePtr top = reinterpret_cast<xmlNodePtr>(d->doc);
+    xmlNodePtr node = top->children;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            if (!visit(QelXMLNode(node)))
+                return;
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+        }
+        while (node && !node->next) {
+            node = node->parent;
+            if (node == top)
+                node = nullptr;
+        }
+        if (node)
+            node = node->next;
+    }
+}
+
+QString QelXMLDocument::serialized(bool pretty) const
+{
+    xmlBufferPtr buffer = xmlBufferCreate();
+    int options = pretty ? XML_SAVE_FORMAT : 0;
+    if (!d->hadDeclaration)
+        options |= XML_SAVE_NO_DECL;
+    xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, "UTF-8", options);
+    xmlSaveDoc(save, d->doc);
+    xmlSaveClose(save);
+    QString text = QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    while (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
+
+unsigned long QelXMLDocument::operationBudget() const
+{
+    // A handful of steps per byte covers any expression that visits each node a few times
+    // (the catalogue queries need well under one per byte); a quadratic one runs out fast.
+    return 4'000'000ul + 8ul * static_cast<unsigned long>(d->byteSize);
+}
+
+std::expected<QelXPathValue, QelXPathFailure> QelXMLDocument::evaluate(QStringView expression) const
+{
+    xmlXPathContextPtr context = xmlXPathNewContext(d->doc);
+    if (!context)
+        return std::unexpected(QelXPathFailure{QStringLiteral("XPath could not start")});
+    context->error = &ignoreXPathError;
+    context->opLimit = operationBudget();
+    if (xmlNodePtr root = xmlDocGetRootElement(d->doc)) {
+        if (xmlNsPtr *spaces = xmlGetNsList(d->doc, root)) {
+            for (xmlNsPtr *ns = spaces; *ns; ++ns) {
+                if ((*ns)->prefix)
+                    xmlXPathRegisterNs(context, (*ns)->prefix, (*ns)->href);
+            }
+            xmlFree(spaces);
+        }
+    }
+    const QByteArray utf8 = expression.toUtf8();
+    xmlXPathObjectPtr object = xmlXPathEval(reinterpret_cast<const xmlChar *>(utf8.constData()), context);
+    if (!object) {
+        QelXPathFailure failure;
+        failure.overBudget = context->lastError.code == int(XML_XPATH_EXPRESSION_OK) + int(XPATH_OP_LIMIT_EXCEEDED);
+        failure.message = failure.overBudget ? overBudgetMessage()
+            : context->lastError.message      ? QString::fromUtf8(context->lastError.message).trimmed()
+                                               : QStringLiteral("Invalid expression");
+        xmlXPathFreeContext(context);
+        return std::unexpected(failure);
+    }
+    QelXPathValue value;
+    switch (object->type) {
+    case XPATH_NODESET:
+        value.type = QelXPathValue::Type::nodeSet;
+        if (xmlNodeSetPtr set = object->nodesetval) {
+            value.nodes.reserve(set->nodeNr);
+            for (int i = 0; i < set->nodeNr; ++i) {
+                xmlNodePtr node = set->nodeTab[i];
+                if (node->type == XML_NAMESPACE_DECL) {
+                    const auto *ns = reinterpret_cast<const xmlNs *>(node);
+                    // Made by hand: the library's constructor refuses the "xml" prefix.
+                    auto *copy = static_cast<xmlNsPtr>(xmlMalloc(sizeof(xmlNs)));
+                    memset(copy, 0, sizeof(xmlNs));
+                    copy->type = XML_NAMESPACE_DECL;
+                    copy->href = ns->href ? xmlStrdup(ns->href) : nullptr;
+                    copy->prefix = ns->prefix ? xmlStrdup(ns->prefix) : nullptr;
+                    copy->next = ns->next; // the owning element, as the library keeps it
+                    d->namespaceNodes.push_back(copy);
+                    node = reinterpret_cast<xmlNodePtr>(copy);
+                }
+                value.nodes.append(QelXMLNode(node));
+            }
+        }
+        break;
+    case XPATH_BOOLEAN:
+        value.type = QelXPathValue::Type::boolean;
+        value.boolean = object->boolval != 0;
+        break;
+    case XPATH_NUMBER:
+        value.type = QelXPathValue::Type::number;
+        value.number = object->floatval;
+        break;
+    default:
+        value.type = QelXPathValue::Type::string;
+        value.string = takeXml(xmlXPathCastToString(object));
+        break;
+    }
+    xmlXPathFreeObject(object);
+    xmlXPathFreeContext(context);
+    return value;
+}
+
+} // namespace DesktopWorkspace

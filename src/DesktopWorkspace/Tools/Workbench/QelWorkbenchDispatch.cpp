@@ -1,0 +1,129 @@
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+
+#include "DesktopWorkspace/Engines/QelDataFormat.h"
+#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "DesktopWorkspace/Engines/QelJSONPath.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchInspectors.h"
+#include "HostPlatform/Text.h"
+
+namespace DesktopWorkspace {
+
+namespace {
+
+QelWorkbenchError unsupported()
+{
+    return QelWorkbenchError{QStringLiteral("Select a supported inspector.")};
+}
+
+QelWorkbenchOutput textOutput(QString text, QString status)
+{
+    QelWorkbenchOutput output;
+    output.text = std::move(text);
+    output.status = std::move(status);
+    return output;
+}
+
+// Reads in one data format and writes in another; the status names the tool's own format.
+QelWorkbenchResult convert(const QString &text, QelDataFormat from, QelDataFormat to, const QString &status)
+{
+    const auto value = QelDataFormat::parse(text, from);
+    if (!value)
+        return std::unexpected(QelWorkbenchError{value.error().message});
+    const auto written = QelDataFormat::render(*value, to);
+    if (!written)
+        return std::unexpected(QelWorkbenchError{written.error().message});
+    return textOutput(*written, status);
+}
+
+QelWorkbenchResult queryJSON(const QelWorkbenchDraft &draft)
+{
+    const auto document = QelJSON::parse(draft.text);
+    if (!document)
+        return std::unexpected(QelWorkbenchError{document.error().message});
+    if (draft.mode != 0)
+        return std::unexpected(unsupported()); // JMESPath comes with its evaluator
+    const auto values = QelJSONPath::values(draft.query.isEmpty() ? QStringLiteral("$") : draft.query, *document);
+    if (!values)
+        return std::unexpected(QelWorkbenchError{values.error().message});
+    return textOutput(QelJSON(*values).toJSONText(QStringView(u"  ")), QStringLiteral("Query evaluated"));
+}
+
+QelWorkbenchResult dispatch(ToolKind kind, const QelWorkbenchDraft &draft)
+{
+    switch (kind) {
+    case ToolKind::yaml: {
+        const QString status = QStringLiteral("Valid ") + QelDataFormat(QelDataFormat::yaml).title();
+        return convert(draft.text, draft.mode == 2 ? QelDataFormat::json : QelDataFormat::yaml,
+                       draft.mode == 1 ? QelDataFormat::json : QelDataFormat::yaml, status);
+    }
+    case ToolKind::xml:
+    case ToolKind::xpath:
+        return inspectXML(kind, draft);
+    case ToolKind::csv:
+        if (draft.mode == 3)
+            return inspectJSONToCSV(draft);
+        return std::unexpected(unsupported()); // the CSV table comes with the CSV tool
+    case ToolKind::toml:
+        if (draft.mode == 2)
+            return convert(draft.text, QelDataFormat::json, QelDataFormat::toml, QStringLiteral("Valid TOML"));
+        return std::unexpected(unsupported()); // the TOML inspection comes with the TOML tool
+    case ToolKind::jsonQuery:
+        return queryJSON(draft);
+    default:
+        // The inspectors of the other workbench kinds are wired in by their own tools.
+        return std::unexpected(unsupported());
+    }
+}
+
+} // namespace
+
+QStringList QelWorkbenchModel::modeTitles(ToolKind kind)
+{
+    switch (kind) {
+    case ToolKind::yaml:
+    case ToolKind::toml:
+        return {QStringLiteral("Format"), QStringLiteral("To JSON"), QStringLiteral("From JSON")};
+    case ToolKind::xml:
+        return {QStringLiteral("Pretty"), QStringLiteral("Minify"), QStringLiteral("To JSON"),
+                QStringLiteral("From JSON"), QStringLiteral("XPath")};
+    case ToolKind::csv:
+        return {QStringLiteral("CSV table"), QStringLiteral("TSV table"), QStringLiteral("To JSON"),
+                QStringLiteral("From JSON")};
+    case ToolKind::graphql:
+        return {QStringLiteral("Query + variables"), QStringLiteral("Schema"), QStringLiteral("Response")};
+    case ToolKind::jsonQuery:
+        return {QStringLiteral("JSONPath"), QStringLiteral("JMESPath (core)")};
+    case ToolKind::html:
+        return {QStringLiteral("Pretty"), QStringLiteral("Minify"), QStringLiteral("Entities")};
+    case ToolKind::httpStatus:
+        return {QStringLiteral("Status"), QStringLiteral("Headers / cache")};
+    case ToolKind::mime:
+        return {QStringLiteral("Text / filename"), QStringLiteral("Hex bytes"), QStringLiteral("Base64 bytes")};
+    case ToolKind::identifiers:
+        return {QStringLiteral("Inspect"), QStringLiteral("UUID v4"), QStringLiteral("UUID v7"), QStringLiteral("ULID")};
+    case ToolKind::envDiff:
+        return {QStringLiteral("Mask values"), QStringLiteral("Show values")};
+    case ToolKind::jsonLogs:
+        return {QStringLiteral("Records"), QStringLiteral("By trace ID"), QStringLiteral("By error"),
+                QStringLiteral("By service"), QStringLiteral("Timeline")};
+    default:
+        return {QStringLiteral("Inspect")};
+    }
+}
+
+QelWorkbenchOutput QelWorkbenchModel::inspect(ToolKind kind, const QelWorkbenchDraft &draft)
+{
+    // An empty input is nothing to show; only the identifier generators need none.
+    if (draft.text.isEmpty() && !(kind == ToolKind::identifiers && draft.mode > 0))
+        return {};
+    const qsizetype bytes = HostPlatform::Text::utf8Length(draft.text) + HostPlatform::Text::utf8Length(draft.secondary)
+        + HostPlatform::Text::utf8Length(draft.extra);
+    if (bytes > inspectionLimit)
+        return QelWorkbenchOutput::error(QStringLiteral("Input exceeds the 2 MB inspection limit."));
+    QelWorkbenchResult result = dispatch(kind, draft);
+    if (!result)
+        return QelWorkbenchOutput::error(result.error().message);
+    return std::move(*result);
+}
+
+} // namespace DesktopWorkspace

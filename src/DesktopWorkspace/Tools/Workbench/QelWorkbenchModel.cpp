@@ -1,0 +1,245 @@
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace DesktopWorkspace {
+
+// An inspection in flight for one kind, and the refreshes waiting for it to end.
+struct QelWorkbenchModel::Engine
+{
+    bool finished = false;
+    QList<std::function<void()>> waiters;
+};
+
+QelWorkbenchModel::QelWorkbenchModel(QObject *parent)
+    : QelModel(parent)
+    , m_inspector(&QelWorkbenchModel::inspect)
+{
+}
+
+QelWorkbenchModel::~QelWorkbenchModel() = default;
+
+const QSet<ToolKind> &QelWorkbenchModel::supportedKinds()
+{
+    using K = ToolKind;
+    static const QSet<ToolKind> kinds{
+        K::yaml, K::xml, K::csv, K::toml, K::jsonSchema, K::graphql, K::jsonQuery, K::xpath, K::markdown,
+        K::html, K::http, K::webhook, K::cidr, K::httpStatus, K::mime, K::secretScanner, K::oauth, K::pem,
+        K::hmac, K::identifiers, K::compose, K::kubernetes, K::envDiff, K::permissions, K::gitPatch,
+        K::stackTrace, K::jsonLogs, K::timestamps,
+    };
+    return kinds;
+}
+
+void QelWorkbenchModel::setInspector(Inspector inspector)
+{
+    m_inspector = std::move(inspector);
+}
+
+void QelWorkbenchModel::setDraft(const QelWorkbenchDraft &draft, ToolKind kind)
+{
+    HostPlatform::assertMainThread();
+    m_drafts.insert(kind, draft);
+    Q_EMIT changed();
+}
+
+void QelWorkbenchModel::setText(const QString &text, ToolKind kind)
+{
+    setField(kind, &QelWorkbenchDraft::text, text);
+}
+
+void QelWorkbenchModel::toggleFlag(ToolKind kind, const QString &key, bool defaultValue)
+{
+    QMap<QString, bool> flags = draft(kind).flags;
+    flags.insert(key, !flags.value(key, defaultValue));
+    setField(kind, &QelWorkbenchDraft::flags, std::move(flags));
+}
+
+void QelWorkbenchModel::regenerate(ToolKind kind)
+{
+    QelWorkbenchDraft copy = draft(kind);
+    copy.nonce += 1;
+    if (kind == ToolKind::identifiers && copy.mode == 0)
+        copy.mode = 1;
+    setDraft(copy, kind);
+}
+
+void QelWorkbenchModel::applySources(const QList<QelAISource> &sources, ToolKind kind)
+{
+    QelWorkbenchDraft copy = draft(kind);
+    for (const QelAISource &source : sources) {
+        const QString &role = source.role;
+        if (role == u"input" || role == u"before")
+            copy.text = source.text;
+        else if (role == u"after" || role == u"variables" || role == u"headers")
+            copy.secondary = source.text;
+        else if (role == u"sample" || role == u"response")
+            copy.extra = source.text;
+        else if (role == u"schema")
+            (kind == ToolKind::jsonSchema ? copy.secondary : copy.extra) = source.text;
+    }
+    setDraft(copy, kind);
+}
+
+void QelWorkbenchModel::loadFileHeader(const QUrl &url)
+{
+    constexpr qint64 headerBytes = 16'384;
+    QFile file(url.toLocalFile());
+    std::optional<QByteArray> bytes;
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray read(headerBytes, Qt::Uninitialized);
+        const qint64 count = file.read(read.data(), headerBytes);
+        if (count >= 0) {
+            read.truncate(count);
+            bytes = read;
+        }
+    }
+    if (!bytes) {
+        QelWorkbenchOutput failure;
+        failure.text = QStringLiteral("Could not read the file header.");
+        failure.status = QStringLiteral("Invalid input");
+        failure.isError = true;
+        setOutput(ToolKind::mime, failure);
+        return;
+    }
+    QelWorkbenchDraft copy = draft(ToolKind::mime);
+    copy.text = QString::fromLatin1(bytes->toHex());
+    const QFileInfo info(file);
+    copy.secondary = info.exists() ? QString::number(info.size()) : QString();
+    copy.extra = url.fileName();
+    copy.mode = 1;
+    setDraft(copy, ToolKind::mime);
+}
+
+void QelWorkbenchModel::setOutput(ToolKind kind, const QelWorkbenchOutput &output)
+{
+    m_outputs.insert(kind, output);
+    Q_EMIT changed();
+}
+
+void QelWorkbenchModel::endWorking(ToolKind kind)
+{
+    m_working.remove(kind);
+    Q_EMIT changed();
+}
+
+void QelWorkbenchModel::refresh(ToolKind kind, HostPlatform::CancellationToken caller)
+{
+    HostPlatform::assertMainThread();
+    const QelWorkbenchDraft request = draft(kind).inspected();
+    const auto found = m_completed.constFind(kind);
+    if (found != m_completed.cend() && *found == request) {
+        Q_EMIT refreshEnded(kind);
+        return;
+    }
+    const QUuid token = QUuid::createUuid();
+    m_running.insert(kind, token);
+    m_working.insert(kind);
+    Q_EMIT changed();
+
+    // One inspection per kind at a time: the newest refresh waits for the one in flight
+    // (whose result only its own refresh may publish), then starts its own if still newest.
+    const std::shared_ptr<Engine> inFlight = m_engines.value(kind);
+    if (inFlight && !inFlight->finished) {
+        QPointer<QelWorkbenchModel> self(this);
+        inFlight->waiters.append([self, kind, token, request, caller] {
+            if (self)
+                self->startInspection(kind, token, request, caller);
+        });
+        return;
+    }
+    startInspection(kind, token, request, caller);
+}
+
+void QelWorkbenchModel::startInspection(ToolKind kind, const QUuid &token, const QelWorkbenchDraft &request,
+                                        HostPlatform::CancellationToken caller)
+{
+    if (m_running.value(kind) != token) {
+        Q_EMIT refreshEnded(kind);
+        return;
+    }
+    if (caller.isCancelled()) {
+        endWorking(kind);
+        Q_EMIT refreshEnded(kind);
+        return;
+    }
+    auto engine = std::make_shared<Engine>();
+    m_engines.insert(kind, engine);
+    QPointer<QelWorkbenchModel> self(this);
+    QThreadPool::globalInstance()->start([self, engine, kind, token, request, caller, inspector = m_inspector] {
+        QelWorkbenchOutput output = inspector(kind, request);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, engine, kind, token, request, caller, output = std::move(output)]() mutable {
+                engine->finished = true;
+                const QList<std::function<void()>> waiters = std::exchange(engine->waiters, {});
+                if (self)
+                    self->finishInspection(kind, token, request, caller, std::move(output));
+                for (const std::function<void()> &resume : waiters)
+                    resume();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void QelWorkbenchModel::finishInspection(ToolKind kind, const QUuid &token, const QelWorkbenchDraft &request,
+                                         HostPlatform::CancellationToken caller, QelWorkbenchOutput output)
+{
+    const bool newest = m_running.value(kind) == token;
+    if (newest)
+        m_engines.remove(kind);
+    const QelWorkbenchDraft current = draft(kind).inspected();
+    if (!newest) {
+        Q_EMIT refreshEnded(kind);
+        return;
+    }
+    if (caller.isCancelled() || current != request) {
+        endWorking(kind);
+        Q_EMIT refreshEnded(kind);
+        return;
+    }
+    m_outputs.insert(kind, std::move(output));
+    m_completed.insert(kind, request);
+    m_working.remove(kind);
+    Q_EMIT changed();
+    Q_EMIT refreshEnded(kind);
+}
+
+QString QelWorkbenchModel::outputExtension(ToolKind kind, const QelWorkbenchDraft &draft)
+{
+    switch (kind) {
+    case ToolKind::yaml:
+        return draft.mode == 1 ? QStringLiteral("json") : QStringLiteral("yaml");
+    case ToolKind::xml:
+        return draft.mode == 2 ? QStringLiteral("json") : draft.mode == 4 ? QStringLiteral("txt") : QStringLiteral("xml");
+    case ToolKind::jsonQuery:
+        return QStringLiteral("json");
+    case ToolKind::csv:
+        return draft.mode == 2 ? QStringLiteral("json") : draft.mode == 1 ? QStringLiteral("tsv") : QStringLiteral("csv");
+    case ToolKind::toml: {
+        if (draft.mode == 1)
+            return QStringLiteral("json");
+        static const QStringList targets{QStringLiteral("toml"), QStringLiteral("json"), QStringLiteral("yaml"),
+                                         QStringLiteral("xml")};
+        return draft.choice >= 0 && draft.choice < targets.size() ? targets[draft.choice] : QStringLiteral("toml");
+    }
+    case ToolKind::graphql:
+        return draft.mode == 2 ? QStringLiteral("json") : QStringLiteral("graphql");
+    case ToolKind::markdown:
+        return QStringLiteral("md");
+    case ToolKind::html:
+        return QStringLiteral("html");
+    case ToolKind::gitPatch:
+        return QStringLiteral("patch");
+    case ToolKind::jsonLogs:
+        return QStringLiteral("log");
+    default:
+        return QStringLiteral("txt");
+    }
+}
+
+} // namespace DesktopWorkspace

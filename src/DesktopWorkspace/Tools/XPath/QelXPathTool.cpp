@@ -1,0 +1,470 @@
+#include "DesktopWorkspace/Tools/XPath/QelXPathTool.h"
+
+#include "DesktopWorkspace/Engines/QelJSON.h"
+
+#include <QRegularExpression>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+
+namespace DesktopWorkspace::QelXPathTool {
+
+namespace {
+
+// Spaces and tabs only: line breaks stay, as the screen trims.
+QString trimmedBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
+        ++start;
+    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+QelXMLNode elementOf(QelXMLNode node)
+{
+    while (node && node.kind() != QelXMLNode::Kind::element)
+        node = node.parent();
+    return node;
+}
+
+Match matchOf(QelXMLNode node, int id, LineIndex &index)
+{
+    return Match{id, index.nodePath(node), snippet(node), index.line(node)};
+}
+
+Scalar scalarOf(const QelXPathValue &value, const QString &expression, const QelXMLDocument &document)
+{
+    Scalar scalar;
+    switch (value.type) {
+    case QelXPathValue::Type::boolean:
+        scalar.kind = QStringLiteral("boolean");
+        scalar.value = value.boolean ? QStringLiteral("true") : QStringLiteral("false");
+        break;
+    case QelXPathValue::Type::number:
+        scalar.kind = QStringLiteral("number");
+        scalar.value = QelJSON::formatNumber(value.number);
+        break;
+    default:
+        scalar.kind = QStringLiteral("string");
+        scalar.value = value.string;
+        break;
+    }
+    static const QRegularExpression call(QStringLiteral("^\\s*([a-z-]+)\\s*\\((.*)\\)\\s*$"),
+                                         QRegularExpression::UseUnicodePropertiesOption
+                                             | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch parts = call.match(expression);
+    if (!parts.hasMatch())
+        return scalar;
+    const auto argument = document.evaluate(parts.captured(2));
+    if (!argument || argument->type != QelXPathValue::Type::nodeSet || argument->nodes.isEmpty())
+        return scalar;
+    const QList<QelXMLNode> &nodes = argument->nodes;
+    const int count = int(nodes.size());
+    const QString function = parts.captured(1);
+    if (function == u"sum") {
+        QStringList terms;
+        for (qsizetype i = 0; i < std::min<qsizetype>(8, nodes.size()); ++i)
+            terms.append(nodes[i].stringValue().value_or(QString()).trimmed());
+        scalar.detail = terms.join(QStringLiteral(" + ")) + (count >= 9 ? QStringLiteral(" + \u2026") : QString());
+    } else if (function == u"count") {
+        scalar.detail = QString::number(count) + (count == 1 ? QStringLiteral(" node") : QStringLiteral(" nodes"));
+    }
+    scalar.nodesRead = count;
+    return scalar;
+}
+
+} // namespace
+
+QelSourceError sourceError(const QelXMLDocument::LoadError &error)
+{
+    if (error.message.startsWith(u"DTD"))
+        return QelSourceError{1, std::nullopt, error.message};
+    return QelSourceError{std::max(1, error.line), error.column,
+                          error.message.isEmpty() ? QelXMLDocument::notWellFormedMessage() : error.message};
+}
+
+Result evaluate(const Input &input)
+{
+    Result result;
+    if (input.text.isEmpty())
+        return result;
+    auto loaded = QelXMLDocument::load(input.text);
+    if (!loaded) {
+        result.xmlError = sourceError(loaded.error());
+        return result;
+    }
+    const QelXMLDocument &document = *loaded;
+    const QString expression = input.query.trimmed();
+    if (expression.isEmpty()) {
+        result.examples = examples(document);
+        return result;
+    }
+    for (const QString &name : functionNames(expression)) {
+        if (!xpathFunctions().contains(name)) {
+            result.queryError = QStringLiteral("\u201c") + name + QStringLiteral("()\u201d isn\u2019t an XPath 1.0 function.");
+            return result;
+        }
+    }
+    // One evaluation answers both questions, whether the expression selects nodes and which
+    // value it has otherwise, so no expression is tried twice.
+    const auto value = document.evaluate(expression);
+    if (!value) {
+        if (value.error().overBudget) {
+            result.queryError = value.error().message;
+            return result;
+        }
+        result.queryError = syntaxMessage(expression);
+        if (result.queryError->startsWith(u"Missing"))
+            result.queryColumn = int(expression.size()) + 1;
+        return result;
+    }
+    if (value->type == QelXPathValue::Type::nodeSet) {
+        const QList<QelXMLNode> kept = value->nodes.first(std::min<qsizetype>(maximumMatches, value->nodes.size()));
+        if (kept.isEmpty())
+            return result;
+        LineIndex index(document, input.text);
+        index.prepare(kept);
+        result.matches.reserve(kept.size());
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            result.matches.append(matchOf(kept[i], int(i), index));
+        return result;
+    }
+    result.scalar = scalarOf(*value, expression, document);
+    const QString typed = trimmedBlanks(input.query);
+    for (const QelTryExample &example : examples(document)) {
+        if (example.query != typed)
+            result.scalarExamples.append(example);
+    }
+    return result;
+}
+
+const QSet<QString> &xpathFunctions()
+{
+    static const QSet<QString> names{
+        // node set
+        QStringLiteral("last"), QStringLiteral("position"), QStringLiteral("count"), QStringLiteral("id"),
+        QStringLiteral("local-name"), QStringLiteral("namespace-uri"), QStringLiteral("name"),
+        // string
+        QStringLiteral("string"), QStringLiteral("concat"), QStringLiteral("starts-with"), QStringLiteral("contains"),
+        QStringLiteral("substring-before"), QStringLiteral("substring-after"), QStringLiteral("substring"),
+        QStringLiteral("string-length"), QStringLiteral("normalize-space"), QStringLiteral("translate"),
+        // boolean
+        QStringLiteral("boolean"), QStringLiteral("not"), QStringLiteral("true"), QStringLiteral("false"),
+        QStringLiteral("lang"),
+        // number
+        QStringLiteral("number"), QStringLiteral("sum"), QStringLiteral("floor"), QStringLiteral("ceiling"),
+        QStringLiteral("round"),
+        // node tests
+        QStringLiteral("text"), QStringLiteral("node"), QStringLiteral("comment"),
+        QStringLiteral("processing-instruction"),
+    };
+    return names;
+}
+
+QStringList functionNames(QStringView expression)
+{
+    QString blanked = expression.toString();
+    QChar quote;
+    for (QChar &c : blanked) {
+        if (quote.isNull()) {
+            if (c == u'\'' || c == u'"') {
+                quote = c;
+                c = u' ';
+            }
+        } else {
+            if (c == quote)
+                quote = QChar();
+            c = u' ';
+        }
+    }
+    static const QRegularExpression call(QStringLiteral("([A-Za-z_][\\w.\\-]*(?::[A-Za-z_][\\w.\\-]*)?)\\s*\\("),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    QStringList names;
+    for (auto it = call.globalMatch(blanked); it.hasNext();)
+        names.append(it.next().captured(1));
+    return names;
+}
+
+QString syntaxMessage(QStringView expression)
+{
+    if (expression.count(u']') < expression.count(u'['))
+        return QStringLiteral("Missing \u201c]\u201d at the end.");
+    if (expression.count(u')') < expression.count(u'('))
+        return QStringLiteral("Missing \u201c)\u201d at the end.");
+    if (expression.count(u'\'') % 2 != 0 || expression.count(u'"') % 2 != 0)
+        return QStringLiteral("A quote is not closed.");
+    return QStringLiteral("Check the expression. XPath 1.0 syntax is expected.");
+}
+
+std::optional<double> numberValue(const QString &text)
+{
+    if (text.isEmpty() || text.front().isSpace())
+        return std::nullopt;
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const QByteArray bytes = text.toUtf8();
+    char *end = nullptr;
+    const double value = strtod_l(bytes.constData(), &end, cLocale);
+    if (end == bytes.constData() || end != bytes.constData() + bytes.size())
+        return std::nullopt;
+    return value;
+}
+
+QList<QelTryExample> examples(const QelXMLDocument &document)
+{
+    QList<QelXMLNode> elements;
+    QHash<QString, int> counts;
+    document.forEachElement([&](QelXMLNode element) {
+        elements.append(element);
+        ++counts[element.name().value_or(QString())];
+        return true;
+    });
+    QString name;
+    int kept = 0;
+    bool found = false;
+    for (const QelXMLNode &element : elements) {
+        const QString candidate = element.name().value_or(QString());
+        const int count = counts.value(candidate);
+        if (count >= 2 && count > kept) {
+            name = candidate;
+            kept = count;
+            found = true;
+        }
+    }
+    if (!found) {
+        const QelXMLNode root = document.rootElement();
+        if (!root || !root.name() || root.name()->isEmpty())
+            return {};
+        name = *root.name();
+    }
+    QList<QelTryExample> result{
+        {QStringLiteral("count(//") + name + u')', QStringLiteral("How many ") + name + QStringLiteral(" elements")}};
+
+    QelXMLNode first;
+    for (const QelXMLNode &element : elements) {
+        if (element.name().value_or(QString()) == name) {
+            first = element;
+            break;
+        }
+    }
+    QList<QelXMLNode> children;
+    for (const QelXMLNode &child : first.children()) {
+        if (child.kind() == QelXMLNode::Kind::element)
+            children.append(child);
+    }
+
+    for (const QelXMLNode &child : children) {
+        if (!numberValue(trimmedBlanks(child.stringValue().value_or(QString()))))
+            continue;
+        const QString childName = child.name().value_or(QString());
+        double sum = 0;
+        int values = 0;
+        for (const QelXMLNode &element : elements) {
+            if (element.name().value_or(QString()) != name)
+                continue;
+            const QList<QelXMLNode> named = element.childElements(childName);
+            if (named.isEmpty())
+                continue;
+            if (const auto number = numberValue(trimmedBlanks(named.front().stringValue().value_or(QString())))) {
+                sum += *number;
+                ++values;
+            }
+        }
+        const double average = values ? sum / values : 0;
+        const double magnitude = std::pow(10.0, std::max(0.0, std::floor(std::log10(std::max(1.0, average)))));
+        const double threshold = std::max(1.0, std::floor(average / magnitude)) * magnitude;
+        // An average of inf or nan, or one past the 64-bit range, has no threshold to offer.
+        if (std::isfinite(threshold) && threshold < 9.2e18) {
+            const QString limit = QString::number(qint64(threshold));
+            QString query = QStringLiteral("//") + name + u'[' + childName + QStringLiteral(" > ") + limit + u']';
+            const QList<QelXMLNode> attributes = first.attributes();
+            if (!attributes.isEmpty())
+                query += QStringLiteral("/@") + attributes.front().name().value_or(QString());
+            const qsizetype head = name.size() > 1 && name.front().isHighSurrogate() ? 2 : 1;
+            const QString upper = name.isEmpty() ? name : name.first(head).toUpper() + name.sliced(head);
+            result.append({query, upper + QStringLiteral(" over ") + limit});
+            result.append({QStringLiteral("sum(//") + name + u'/' + childName + u')',
+                           QStringLiteral("Total of every ") + childName});
+        }
+        break;
+    }
+
+    for (const QelXMLNode &child : children) {
+        if (numberValue(child.stringValue().value_or(QString())))
+            continue;
+        const QList<QelXMLNode> inner = child.children();
+        if (!std::all_of(inner.begin(), inner.end(), [](QelXMLNode n) { return n.kind() == QelXMLNode::Kind::text; }))
+            continue;
+        const QString textName = child.name().value_or(QString());
+        result.append({QStringLiteral("string(//") + name + QStringLiteral("[1]/") + textName + u')',
+                       QStringLiteral("The first ") + textName});
+        break;
+    }
+    return result;
+}
+
+QString snippet(QelXMLNode node)
+{
+    switch (node.kind()) {
+    case QelXMLNode::Kind::text:
+        return node.stringValue().value_or(QString()).trimmed();
+    case QelXMLNode::Kind::attribute:
+        return node.name().value_or(QString()) + QStringLiteral("=\"") + node.stringValue().value_or(QString()) + u'"';
+    default:
+        break;
+    }
+    constexpr int shownLines = 12;
+    QStringList lines = node.xmlText(true, shownLines).split(u'\n');
+    if (lines.size() <= shownLines)
+        return lines.join(u'\n');
+    lines.resize(shownLines);
+    lines.append(QStringLiteral("\u2026"));
+    return lines.join(u'\n');
+}
+
+// --- LineIndex ------------------------------------------------------------------------
+
+LineIndex::LineIndex(const QelXMLDocument &document, QStringView text)
+    : m_document(document)
+    , m_text(text)
+{
+}
+
+void LineIndex::prepare(const QList<QelXMLNode> &nodes)
+{
+    // The n-th element of a name in document order is the one of the n-th start tag of that
+    // name in the text. Only the names and elements of these nodes are counted, and each pass
+    // stops once everything asked for is found.
+    QSet<const void *> wanted;
+    QSet<QString> names;
+    for (const QelXMLNode &node : nodes) {
+        const QelXMLNode element = elementOf(node);
+        if (!element || !element.name() || element.name()->isEmpty())
+            continue;
+        if (!wanted.contains(element.identity())) {
+            wanted.insert(element.identity());
+            names.insert(*element.name());
+        }
+    }
+    if (wanted.isEmpty())
+        return;
+
+    QHash<QString, QHash<int, const void *>> ordinals; // name -> ordinal -> element
+    QHash<QString, int> seen;
+    qsizetype found = 0;
+    m_document.forEachElement([&](QelXMLNode element) {
+        const QString name = element.name().value_or(QString());
+        if (!names.contains(name))
+            return true;
+        const int ordinal = ++seen[name];
+        if (wanted.contains(element.identity())) {
+            ordinals[name].insert(ordinal, element.identity());
+            ++found;
+        }
+        return found < wanted.size();
+    });
+
+    QHash<QString, int> tags;
+    qsizetype placed = 0;
+    int line = 1;
+    qsizetype at = 0;
+    const qsizetype size = m_text.size();
+    const auto skipTo = [&](qsizetype from, QStringView close) {
+        qsizetype end = m_text.indexOf(close, from);
+        end = end < 0 ? size : end + close.size();
+        line += int(m_text.sliced(from, end - from).count(u'\n'));
+        return end;
+    };
+    while (placed < found) {
+        const qsizetype open = m_text.indexOf(u'<', at);
+        if (open < 0)
+            break;
+        line += int(m_text.sliced(at, open - at).count(u'\n'));
+        const QStringView rest = m_text.sliced(open);
+        if (rest.startsWith(u"<!--")) {
+            at = skipTo(open, u"-->");
+            continue;
+        }
+        if (rest.startsWith(u"<![CDATA[")) {
+            at = skipTo(open, u"]]>");
+            continue;
+        }
+        at = open + 1;
+        if (at >= size || !(m_text[at].isLetter() || m_text[at] == u'_'))
+            continue;
+        qsizetype end = at;
+        while (end < size && !m_text[end].isSpace() && m_text[end] != u'>' && m_text[end] != u'/')
+            ++end;
+        const QString name = m_text.sliced(at, end - at).toString();
+        if (!names.contains(name))
+            continue;
+        const int ordinal = ++tags[name];
+        if (const void *element = ordinals.value(name).value(ordinal)) {
+            m_lines.insert(element, line);
+            ++placed;
+        }
+    }
+}
+
+std::optional<int> LineIndex::line(QelXMLNode node) const
+{
+    const QelXMLNode element = elementOf(node);
+    const auto found = m_lines.constFind(element.identity());
+    if (!element || found == m_lines.cend())
+        return std::nullopt;
+    return *found;
+}
+
+const LineIndex::Siblings &LineIndex::siblingsOf(QelXMLNode parent)
+{
+    const auto found = m_siblings.constFind(parent.identity());
+    if (found != m_siblings.cend())
+        return *found;
+    Siblings siblings;
+    for (const QelXMLNode &child : parent.children()) {
+        if (child.kind() != QelXMLNode::Kind::element)
+            continue;
+        const int position = ++siblings.count[child.name().value_or(QString())];
+        siblings.position.insert(child.identity(), position);
+    }
+    return *m_siblings.insert(parent.identity(), std::move(siblings));
+}
+
+QString LineIndex::nodePath(QelXMLNode node)
+{
+    QStringList steps;
+    for (QelXMLNode at = node; at && at.kind() != QelXMLNode::Kind::document; at = at.parent()) {
+        switch (at.kind()) {
+        case QelXMLNode::Kind::text:
+            steps.append(QStringLiteral("text()"));
+            break;
+        case QelXMLNode::Kind::comment:
+            steps.append(QStringLiteral("comment()"));
+            break;
+        case QelXMLNode::Kind::attribute:
+            steps.append(u'@' + at.name().value_or(QString()));
+            break;
+        default: {
+            const QString name = at.name().value_or(QStringLiteral("node"));
+            QString step = name.isEmpty() ? QStringLiteral("node") : name;
+            const QelXMLNode parent = at.parent();
+            if (parent && at.kind() == QelXMLNode::Kind::element) {
+                const Siblings &siblings = siblingsOf(parent);
+                if (siblings.count.value(name) >= 2)
+                    step += u'[' + QString::number(siblings.position.value(at.identity())) + u']';
+            }
+            steps.append(step);
+            break;
+        }
+        }
+    }
+    std::reverse(steps.begin(), steps.end());
+    return u'/' + steps.join(u'/');
+}
+
+} // namespace DesktopWorkspace::QelXPathTool

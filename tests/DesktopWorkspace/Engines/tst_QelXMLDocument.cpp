@@ -1,0 +1,238 @@
+#include "DesktopWorkspace/Engines/QelXMLDocument.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+class TestQelXMLDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void refusal_data();
+    void refusal();
+    void loadErrors_data();
+    void loadErrors();
+    void neverReadsOutside();
+    void minify_data();
+    void minify();
+    void pretty();
+    void evaluate_data();
+    void evaluate();
+    void nodes();
+    void quadraticExpressionRunsOutOfBudget();
+    void boundedSerialisation();
+};
+
+void TestQelXMLDocument::refusal_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("refused");
+    QTest::addRow("doctype") << "<!DOCTYPE a><a/>" << true;
+    QTest::addRow("html doctype") << "<!doctype html><html/>" << true;
+    QTest::addRow("entity, space, lower case") << "<a><! entity x 'y'></a>" << true;
+    QTest::addRow("line break before the word") << "<!\nDocType a><a/>" << true;
+    QTest::addRow("comment") << "<a><!-- DOCTYPE --></a>" << false;
+    QTest::addRow("cdata") << "<a><![CDATA[x]]></a>" << false;
+    QTest::addRow("longer word") << "<!DOCTYPEX a><a/>" << false;
+    QTest::addRow("word elsewhere") << "<a>DOCTYPE</a>" << false;
+}
+
+void TestQelXMLDocument::refusal()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, refused);
+    QCOMPARE(QelXMLDocument::declaresDocumentType(text), refused);
+    const auto loaded = QelXMLDocument::load(text);
+    const auto fromBytes = QelXMLDocument::loadUtf8(text.toUtf8());
+    if (refused) {
+        QVERIFY(!loaded && !fromBytes);
+        const QelXMLDocument::LoadError expected{1, std::nullopt, QelXMLDocument::refusalMessage()};
+        QCOMPARE(loaded.error(), expected);
+        QCOMPARE(fromBytes.error(), expected);
+    } else {
+        QCOMPARE(loaded.has_value(), fromBytes.has_value());
+    }
+}
+
+void TestQelXMLDocument::loadErrors_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("fragment");
+    QTest::addRow("mismatched tag") << "<a>\n  <b>\n</a>" << 3 << "mismatch";
+    QTest::addRow("blanks") << "   " << 1 << "";
+    QTest::addRow("two roots") << "<a/>\n<b/>" << 2 << "";
+    QTest::addRow("undeclared entity") << "<a>&nbsp;</a>" << 1 << "nbsp";
+}
+
+void TestQelXMLDocument::loadErrors()
+{
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(QString, fragment);
+    const auto loaded = QelXMLDocument::load(text);
+    QVERIFY(!loaded);
+    QCOMPARE(loaded.error().line, line);
+    QVERIFY(!loaded.error().message.isEmpty());
+    QVERIFY2(loaded.error().message.contains(fragment, Qt::CaseInsensitive), qPrintable(loaded.error().message));
+    if (loaded.error().column)
+        QVERIFY(*loaded.error().column >= 1);
+}
+
+void TestQelXMLDocument::neverReadsOutside()
+{
+    // An encoding declaration does not change how the bytes are read, and an external
+    // reference cannot be declared at all.
+    const auto latin = QelXMLDocument::load(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\u00e9\u20ac</a>"));
+    QVERIFY(latin);
+    QCOMPARE(latin->rootElement().stringValue(), QStringLiteral("\u00e9\u20ac"));
+    QVERIFY(!QelXMLDocument::load(QStringLiteral("<!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a>&x;</a>")));
+    const auto xinclude = QelXMLDocument::load(
+        QStringLiteral("<a xmlns:xi=\"http://www.w3.org/2001/XInclude\"><xi:include href=\"/etc/passwd\"/></a>"));
+    QVERIFY(xinclude);
+    QCOMPARE(xinclude->rootElement().stringValue(), QString());
+}
+
+void TestQelXMLDocument::minify_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("minified");
+    QTest::addRow("element-only content") << "<a>\n  <b>1</b>\n  <c/>\n</a>" << "<a><b>1</b><c/></a>";
+    QTest::addRow("pre keeps inside") << "<a>\n <pre>\n  x\n  <i> y </i>\n </pre>\n</a>"
+                                      << "<a><pre>\n  x\n  <i> y </i>\n </pre></a>";
+    QTest::addRow("any case of textarea") << "<a> <TextArea> <b/> </TextArea> </a>" << "<a><TextArea> <b/> </TextArea></a>";
+    QTest::addRow("mixed content keeps its blanks") << "<p>word <b>bold</b>\n</p>" << "<p>word <b>bold</b>\n</p>";
+    QTest::addRow("child judged on its own") << "<p>x <q>\n <r/>\n</q></p>" << "<p>x <q><r/></q></p>";
+}
+
+void TestQelXMLDocument::minify()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, minified);
+    auto document = QelXMLDocument::load(text);
+    QVERIFY(document);
+    minifyXMLWhitespace(document->documentNode());
+    QCOMPARE(document->serialized(false), minified);
+}
+
+void TestQelXMLDocument::pretty()
+{
+    auto document = QelXMLDocument::load(QStringLiteral("<?xml version=\"1.0\"?><a><b>1</b><c x=\"2\"/></a>"));
+    QVERIFY(document);
+    QCOMPARE(document->serialized(true),
+             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n  <b>1</b>\n  <c x=\"2\"/>\n</a>"));
+}
+
+void TestQelXMLDocument::evaluate_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addRow("node set") << "//b" << int(QelXPathValue::Type::nodeSet) << "2";
+    QTest::addRow("attributes") << "//b/@id" << int(QelXPathValue::Type::nodeSet) << "2";
+    QTest::addRow("empty") << "//missing" << int(QelXPathValue::Type::nodeSet) << "0";
+    QTest::addRow("count") << "count(//b)" << int(QelXPathValue::Type::number) << "2";
+    QTest::addRow("boolean") << "boolean(//b)" << int(QelXPathValue::Type::boolean) << "true";
+    QTest::addRow("string") << "string(//b[2])" << int(QelXPathValue::Type::string) << "y";
+    QTest::addRow("prefixed name") << "//p:c" << int(QelXPathValue::Type::nodeSet) << "1";
+}
+
+void TestQelXMLDocument::evaluate()
+{
+    QFETCH(QString, expression);
+    QFETCH(int, type);
+    QFETCH(QString, value);
+    auto document = QelXMLDocument::load(
+        QStringLiteral("<a xmlns:p=\"urn:p\"><b id=\"1\">x</b><b id=\"2\">y</b><p:c/></a>"));
+    QVERIFY(document);
+    const auto result = document->evaluate(expression);
+    QVERIFY(result);
+    QCOMPARE(int(result->type), type);
+    switch (result->type) {
+    case QelXPathValue::Type::nodeSet:
+        QCOMPARE(QString::number(result->nodes.size()), value);
+        break;
+    case QelXPathValue::Type::number:
+        QCOMPARE(QString::number(result->number), value);
+        break;
+    case QelXPathValue::Type::boolean:
+        QCOMPARE(result->boolean ? QStringLiteral("true") : QStringLiteral("false"), value);
+        break;
+    case QelXPathValue::Type::string:
+        QCOMPARE(result->string, value);
+        break;
+    }
+    QVERIFY(!document->evaluate(u"//b[").has_value());
+}
+
+void TestQelXMLDocument::nodes()
+{
+    auto document = QelXMLDocument::load(
+        QStringLiteral("<p:a xmlns:p=\"urn:p\" k=\"v &amp; w\"><!--c--><b>t</b><?pi data?></p:a>"));
+    QVERIFY(document);
+    const QelXMLNode root = document->rootElement();
+    QCOMPARE(root.name(), QStringLiteral("p:a"));
+    QCOMPARE(root.kind(), QelXMLNode::Kind::element);
+    QCOMPARE(root.parent(), document->documentNode());
+    const QList<QelXMLNode> children = root.children();
+    QCOMPARE(children.size(), 3);
+    QCOMPARE(children[0].kind(), QelXMLNode::Kind::comment);
+    QCOMPARE(children[0].name(), std::nullopt);
+    QCOMPARE(children[2].kind(), QelXMLNode::Kind::processingInstruction);
+    QCOMPARE(children[2].name(), QStringLiteral("pi"));
+    QCOMPARE(root.childElements(u"b").size(), 1);
+    const QelXMLNode attribute = root.attributes().value(0);
+    QCOMPARE(attribute.name(), QStringLiteral("k"));
+    QCOMPARE(attribute.stringValue(), QStringLiteral("v & w"));
+    QCOMPARE(attribute.xmlText(true), QStringLiteral("k=\"v &amp; w\""));
+    QCOMPARE(attribute.parent(), root);
+
+    const auto spaces = document->evaluate(u"/*/namespace::*");
+    QVERIFY(spaces);
+    QVERIFY(!spaces->nodes.isEmpty());
+    QCOMPARE(spaces->nodes.front().kind(), QelXMLNode::Kind::namespaceNode);
+    QCOMPARE(spaces->nodes.front().parent(), root);
+
+    QStringList order;
+    document->forEachElement([&](QelXMLNode element) {
+        order.append(*element.name());
+        return true;
+    });
+    QCOMPARE(order, (QStringList{"p:a", "b"}));
+}
+
+void TestQelXMLDocument::quadraticExpressionRunsOutOfBudget()
+{
+    QString text = QStringLiteral("<r>");
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("<i/>");
+    text += QStringLiteral("</r>");
+    auto document = QelXMLDocument::load(text);
+    QVERIFY(document);
+    const auto linear = document->evaluate(u"count(//i)");
+    QVERIFY(linear);
+    QCOMPARE(linear->number, 3000.0);
+    const auto quadratic = document->evaluate(u"//*[count(//*) > 0]");
+    QVERIFY(!quadratic);
+    QVERIFY(quadratic.error().overBudget);
+    QCOMPARE(quadratic.error().message, QelXMLDocument::overBudgetMessage());
+}
+
+void TestQelXMLDocument::boundedSerialisation()
+{
+    QString text = QStringLiteral("<r>\n");
+    for (int i = 0; i < 5000; ++i)
+        text += QStringLiteral("  <i>%1</i>\n").arg(i);
+    text += QStringLiteral("</r>");
+    auto document = QelXMLDocument::load(text);
+    QVERIFY(document);
+    const QString whole = document->rootElement().xmlText(true);
+    const QString cut = document->rootElement().xmlText(true, 12);
+    QVERIFY(whole.startsWith(cut));
+    QVERIFY(cut.count(u'\n') >= 12);
+    QVERIFY(cut.size() < 4096);
+}
+
+QTEST_GUILESS_MAIN(TestQelXMLDocument)
+#include "tst_QelXMLDocument.moc"
