@@ -235,6 +235,18 @@ std::optional<QString> QelXMLNode::name() const
     }
 }
 
+QelXMLNode::NameKey QelXMLNode::nameKey() const
+{
+    const xmlNodePtr node = asNode(m_node);
+    const Kind k = kind();
+    if (k != Kind::element && k != Kind::attribute)
+        return {};
+    // Names come from the parser's dictionary, so equal names share their storage; a prefix
+    // is compared by its text's storage too, not by the namespace it stands for.
+    return NameKey{node->ns && node->ns->prefix ? xmlDictLookup(node->doc->dict, node->ns->prefix, -1) : nullptr,
+                   node->name};
+}
+
 std::optional<QString> QelXMLNode::stringValue() const
 {
     if (kind() == Kind::namespaceNode)

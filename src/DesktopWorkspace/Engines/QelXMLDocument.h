@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -41,6 +42,17 @@ public:
     // serialisation stops once it has more than that many lines, so a large element costs
     // only what is shown; the text then ends somewhere in its line maxLines + 1.
     QString xmlText(bool pretty, std::optional<int> maxLines = std::nullopt) const;
+
+    // Equal for two nodes of one document exactly when their qualified names are equal (the
+    // library keeps each name once), and far cheaper than name(): for counting by name.
+    struct NameKey
+    {
+        const void *prefix = nullptr;
+        const void *local = nullptr;
+        friend bool operator==(const NameKey &, const NameKey &) = default;
+        friend size_t qHash(const NameKey &key, size_t seed = 0) noexcept { return qHashMulti(seed, key.prefix, key.local); }
+    };
+    NameKey nameKey() const;
 
     // Stable for the document's lifetime; equal for the same node.
     const void *identity() const { return m_node; }

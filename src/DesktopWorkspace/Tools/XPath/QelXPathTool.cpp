@@ -33,6 +33,34 @@ QelXMLNode elementOf(QelXMLNode node)
     return node;
 }
 
+// Whether the parenthesis opened at `open` closes at the expression's last ")", so that the
+// call spans its whole argument; quoted text is skipped.
+bool closesAtEnd(const QString &expression, qsizetype open)
+{
+    const qsizetype last = expression.lastIndexOf(u')');
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = open; i < expression.size(); ++i) {
+        const QChar c = expression[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && --depth == 0) {
+            return i == last;
+        }
+    }
+    return false;
+}
+
+QString nodesText(int count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" node") : QStringLiteral(" nodes"));
+}
+
 Match matchOf(QelXMLNode node, int id, LineIndex &index)
 {
     return Match{id, index.nodePath(node), snippet(node), index.line(node)};
@@ -61,19 +89,28 @@ Scalar scalarOf(const QelXPathValue &value, const QString &expression, const Qel
     const QRegularExpressionMatch parts = call.match(expression);
     if (!parts.hasMatch())
         return scalar;
+    const QString function = parts.captured(1);
+    // count() of its whole argument is that argument's number of nodes: no second pass over
+    // what may be a very large node set.
+    if (function == u"count" && value.type == QelXPathValue::Type::number && closesAtEnd(expression, parts.capturedStart(2) - 1)) {
+        if (value.number >= 1) {
+            scalar.detail = nodesText(int(value.number));
+            scalar.nodesRead = int(value.number);
+        }
+        return scalar;
+    }
     const auto argument = document.evaluate(parts.captured(2));
     if (!argument || argument->type != QelXPathValue::Type::nodeSet || argument->nodes.isEmpty())
         return scalar;
     const QList<QelXMLNode> &nodes = argument->nodes;
     const int count = int(nodes.size());
-    const QString function = parts.captured(1);
     if (function == u"sum") {
         QStringList terms;
         for (qsizetype i = 0; i < std::min<qsizetype>(8, nodes.size()); ++i)
             terms.append(nodes[i].stringValue().value_or(QString()).trimmed());
         scalar.detail = terms.join(QStringLiteral(" + ")) + (count >= 9 ? QStringLiteral(" + \u2026") : QString());
     } else if (function == u"count") {
-        scalar.detail = QString::number(count) + (count == 1 ? QStringLiteral(" node") : QStringLiteral(" nodes"));
+        scalar.detail = nodesText(count);
     }
     scalar.nodesRead = count;
     return scalar;
@@ -217,41 +254,32 @@ std::optional<double> numberValue(const QString &text)
 
 QList<QelTryExample> examples(const QelXMLDocument &document)
 {
+    using NameKey = QelXMLNode::NameKey;
     QList<QelXMLNode> elements;
-    QHash<QString, int> counts;
+    QHash<NameKey, int> counts;
     document.forEachElement([&](QelXMLNode element) {
         elements.append(element);
-        ++counts[element.name().value_or(QString())];
+        ++counts[element.nameKey()];
         return true;
     });
-    QString name;
+    QelXMLNode first; // the first element of the chosen name
     int kept = 0;
-    bool found = false;
     for (const QelXMLNode &element : elements) {
-        const QString candidate = element.name().value_or(QString());
-        const int count = counts.value(candidate);
+        const int count = counts.value(element.nameKey());
         if (count >= 2 && count > kept) {
-            name = candidate;
+            first = element;
             kept = count;
-            found = true;
         }
     }
-    if (!found) {
-        const QelXMLNode root = document.rootElement();
-        if (!root || !root.name() || root.name()->isEmpty())
-            return {};
-        name = *root.name();
-    }
+    if (!first)
+        first = document.rootElement();
+    if (!first || !first.name() || first.name()->isEmpty())
+        return {};
+    const QString name = *first.name();
+    const NameKey key = first.nameKey();
     QList<QelTryExample> result{
         {QStringLiteral("count(//") + name + u')', QStringLiteral("How many ") + name + QStringLiteral(" elements")}};
 
-    QelXMLNode first;
-    for (const QelXMLNode &element : elements) {
-        if (element.name().value_or(QString()) == name) {
-            first = element;
-            break;
-        }
-    }
     QList<QelXMLNode> children;
     for (const QelXMLNode &child : first.children()) {
         if (child.kind() == QelXMLNode::Kind::element)
@@ -262,17 +290,20 @@ QList<QelTryExample> examples(const QelXMLDocument &document)
         if (!numberValue(trimmedBlanks(child.stringValue().value_or(QString()))))
             continue;
         const QString childName = child.name().value_or(QString());
+        const NameKey childKey = child.nameKey();
         double sum = 0;
         int values = 0;
         for (const QelXMLNode &element : elements) {
-            if (element.name().value_or(QString()) != name)
+            if (!(element.nameKey() == key))
                 continue;
-            const QList<QelXMLNode> named = element.childElements(childName);
-            if (named.isEmpty())
-                continue;
-            if (const auto number = numberValue(trimmedBlanks(named.front().stringValue().value_or(QString())))) {
-                sum += *number;
-                ++values;
+            for (const QelXMLNode &inner : element.children()) {
+                if (inner.kind() != QelXMLNode::Kind::element || !(inner.nameKey() == childKey))
+                    continue;
+                if (const auto number = numberValue(trimmedBlanks(inner.stringValue().value_or(QString())))) {
+                    sum += *number;
+                    ++values;
+                }
+                break;
             }
         }
         const double average = values ? sum / values : 0;
@@ -286,7 +317,7 @@ QList<QelTryExample> examples(const QelXMLDocument &document)
             if (!attributes.isEmpty())
                 query += QStringLiteral("/@") + attributes.front().name().value_or(QString());
             const qsizetype head = name.size() > 1 && name.front().isHighSurrogate() ? 2 : 1;
-            const QString upper = name.isEmpty() ? name : name.first(head).toUpper() + name.sliced(head);
+            const QString upper = name.first(head).toUpper() + name.sliced(head);
             result.append({query, upper + QStringLiteral(" over ") + limit});
             result.append({QStringLiteral("sum(//") + name + u'/' + childName + u')',
                            QStringLiteral("Total of every ") + childName});
@@ -341,29 +372,33 @@ void LineIndex::prepare(const QList<QelXMLNode> &nodes)
     // name in the text. Only the names and elements of these nodes are counted, and each pass
     // stops once everything asked for is found.
     QSet<const void *> wanted;
-    QSet<QString> names;
+    QHash<QelXMLNode::NameKey, QString> names;
     for (const QelXMLNode &node : nodes) {
         const QelXMLNode element = elementOf(node);
-        if (!element || !element.name() || element.name()->isEmpty())
+        if (!element || wanted.contains(element.identity()))
             continue;
-        if (!wanted.contains(element.identity())) {
-            wanted.insert(element.identity());
-            names.insert(*element.name());
+        const QelXMLNode::NameKey key = element.nameKey();
+        if (!names.contains(key)) {
+            const QString name = element.name().value_or(QString());
+            if (name.isEmpty())
+                continue;
+            names.insert(key, name);
         }
+        wanted.insert(element.identity());
     }
     if (wanted.isEmpty())
         return;
 
     QHash<QString, QHash<int, const void *>> ordinals; // name -> ordinal -> element
-    QHash<QString, int> seen;
+    QHash<QelXMLNode::NameKey, int> seen;
     qsizetype found = 0;
     m_document.forEachElement([&](QelXMLNode element) {
-        const QString name = element.name().value_or(QString());
-        if (!names.contains(name))
+        const auto name = names.constFind(element.nameKey());
+        if (name == names.cend())
             return true;
-        const int ordinal = ++seen[name];
+        const int ordinal = ++seen[name.key()];
         if (wanted.contains(element.identity())) {
-            ordinals[name].insert(ordinal, element.identity());
+            ordinals[*name].insert(ordinal, element.identity());
             ++found;
         }
         return found < wanted.size();
@@ -400,11 +435,12 @@ void LineIndex::prepare(const QList<QelXMLNode> &nodes)
         qsizetype end = at;
         while (end < size && !m_text[end].isSpace() && m_text[end] != u'>' && m_text[end] != u'/')
             ++end;
-        const QString name = m_text.sliced(at, end - at).toString();
-        if (!names.contains(name))
+        const QStringView name = m_text.sliced(at, end - at);
+        const auto counted = ordinals.constFind(name.toString());
+        if (counted == ordinals.cend())
             continue;
-        const int ordinal = ++tags[name];
-        if (const void *element = ordinals.value(name).value(ordinal)) {
+        const int ordinal = ++tags[counted.key()];
+        if (const void *element = counted->value(ordinal)) {
             m_lines.insert(element, line);
             ++placed;
         }
@@ -429,7 +465,7 @@ const LineIndex::Siblings &LineIndex::siblingsOf(QelXMLNode parent)
     for (const QelXMLNode &child : parent.children()) {
         if (child.kind() != QelXMLNode::Kind::element)
             continue;
-        const int position = ++siblings.count[child.name().value_or(QString())];
+        const int position = ++siblings.count[child.nameKey()];
         siblings.position.insert(child.identity(), position);
     }
     return *m_siblings.insert(parent.identity(), std::move(siblings));
@@ -450,12 +486,12 @@ QString LineIndex::nodePath(QelXMLNode node)
             steps.append(u'@' + at.name().value_or(QString()));
             break;
         default: {
-            const QString name = at.name().value_or(QStringLiteral("node"));
+            const QString name = at.name().value_or(QString());
             QString step = name.isEmpty() ? QStringLiteral("node") : name;
             const QelXMLNode parent = at.parent();
             if (parent && at.kind() == QelXMLNode::Kind::element) {
                 const Siblings &siblings = siblingsOf(parent);
-                if (siblings.count.value(name) >= 2)
+                if (siblings.count.value(at.nameKey()) >= 2)
                     step += u'[' + QString::number(siblings.position.value(at.identity())) + u']';
             }
             steps.append(step);

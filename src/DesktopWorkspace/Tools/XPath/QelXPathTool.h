@@ -102,7 +102,7 @@ private:
     struct Siblings
     {
         QHash<const void *, int> position; // among the same-named element children, from 1
-        QHash<QString, int> count;
+        QHash<QelXMLNode::NameKey, int> count;
     };
     const Siblings &siblingsOf(QelXMLNode parent);
 
