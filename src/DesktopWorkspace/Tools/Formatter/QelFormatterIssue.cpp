@@ -3,6 +3,7 @@
 #include "HostPlatform/Regex.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
@@ -248,7 +249,12 @@ struct Open
 struct XMLTracker
 {
     std::vector<Open> stack;
-    xmlParserCtxtPtr context = nullptr;
+    // The parser's first error: later ones follow from it.
+    bool failed = false;
+    int code = 0;
+    int line = 0;
+    int column = 0;
+    bool entityReference = false;
 };
 
 void trackStart(void *user, const xmlChar *local, const xmlChar *prefix, const xmlChar *, int, const xmlChar **, int,
@@ -273,8 +279,17 @@ void trackEnd(void *user, const xmlChar *local, const xmlChar *prefix, const xml
         tracker->stack.pop_back();
 }
 
-void ignoreStructured(void *, xmlErrorPtr)
+void recordFirstError(void *user, xmlErrorPtr error)
 {
+    auto *context = static_cast<xmlParserCtxtPtr>(user);
+    auto *tracker = static_cast<XMLTracker *>(context->_private);
+    if (!error || error->level < XML_ERR_ERROR || tracker->failed)
+        return;
+    tracker->failed = true;
+    tracker->code = error->code;
+    tracker->line = error->line;
+    tracker->column = error->int2;
+    tracker->entityReference = error->message && strstr(error->message, "EntityRef");
 }
 
 struct LineStarts
@@ -553,51 +568,54 @@ QelFormatterIssue QelFormatterIssue::forXML(QStringView text)
         return *balance;
 
     const QByteArray utf8 = text.toUtf8();
-    xmlSAXHandler sax;
-    memset(&sax, 0, sizeof sax);
-    xmlSAXVersion(&sax, 2);
-    sax.startElementNs = &trackStart;
-    sax.endElementNs = &trackEnd;
-    sax.serror = &ignoreStructured;
-    sax.warning = nullptr;
-    sax.error = nullptr;
-    sax.fatalError = nullptr;
+    if (utf8.isEmpty()) {
+        const QString message = QStringLiteral("the document is empty");
+        return {1, 1, message, lineDetail(1, message)};
+    }
     XMLTracker tracker;
-    xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr);
+    xmlParserCtxtPtr context =
+        xmlCreateMemoryParserCtxt(utf8.constData(), int(std::min<qsizetype>(utf8.size(), INT_MAX)));
     if (!context)
         return {std::nullopt, std::nullopt, QStringLiteral("the XML is not well-formed"),
                 QStringLiteral("The XML is not well-formed")};
-    context->_private = &tracker;
+    // Nothing from the network, no DTD and no entity substituted.
     xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOWARNING | XML_PARSE_NOERROR);
-    const int chunk = int(std::min<qsizetype>(utf8.size(), INT_MAX));
-    xmlParseChunk(context, utf8.constData(), chunk, 1);
-
-    int code = 0;
-    int errorLine = 0;
-    int errorColumn = 0;
-    if (const xmlError *error = xmlCtxtGetLastError(context)) {
-        code = error->code;
-        errorLine = error->line;
-        errorColumn = error->int2;
-    }
+    context->_private = &tracker;
+    context->sax->startElementNs = &trackStart;
+    context->sax->endElementNs = &trackEnd;
+    context->sax->serror = &recordFirstError;
+    xmlParseDocument(context);
+    const int code = tracker.code;
+    int errorLine = tracker.line;
+    int errorColumn = tracker.column;
     if (errorLine <= 0 && context->input)
         errorLine = context->input->line;
     if (errorColumn <= 0 && context->input)
         errorColumn = context->input->col;
+    if (context->myDoc)
+        xmlFreeDoc(context->myDoc);
     xmlFreeParserCtxt(context);
 
     const std::optional<int> line = errorLine > 0 ? std::optional<int>(errorLine) : std::nullopt;
     const std::optional<int> column = errorColumn >= 1 ? std::optional<int>(errorColumn) : std::nullopt;
     QString message;
-    switch (code) {
+    // libxml2 reports content after the root element as the document's end (5), and a
+    // premature end inside a tag as an unfinished tag (77); an "&" without a name comes as
+    // a name required in an entity reference.
+    if (tracker.entityReference && code == XML_ERR_NAME_REQUIRED)
+        message = QStringLiteral("an \u201c&\u201d needs to be written as &amp;");
+    switch (message.isEmpty() ? code : -1) {
+    case -1:
+        break;
     case XML_ERR_DOCUMENT_START:
+    case XML_ERR_DOCUMENT_END:
     case XML_ERR_EXTRA_CONTENT:
         message = QStringLiteral("content after the root element");
         break;
     case XML_ERR_DOCUMENT_EMPTY:
         message = QStringLiteral("the document is empty");
         break;
-    case XML_ERR_DOCUMENT_END:
+    case XML_ERR_TAG_NOT_FINISHED:
     case XML_ERR_TAG_NAME_MISMATCH:
     case XML_ERR_NOT_WELL_BALANCED:
         if (!tracker.stack.empty()) {
