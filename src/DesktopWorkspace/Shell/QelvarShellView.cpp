@@ -23,6 +23,8 @@
 #include "DesktopWorkspace/Shell/QelToolInputBinding.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
+#include "DesktopWorkspace/Tools/XPath/QelXPathView.h"
 #include "HostPlatform/UserDefaults.h"
 
 #include <QDragEnterEvent>
@@ -322,6 +324,11 @@ void QelvarShellView::showPage()
         return;
     }
     const ToolKind kind = page.toolKind();
+    if (QWidget *screen = toolScreen(kind)) {
+        m_toolHost->setCurrentWidget(screen);
+        m_pages->setCurrentWidget(m_toolHost);
+        return;
+    }
     QelShellToolPage *toolPage = m_toolPages.value(kind);
     if (!toolPage) {
         toolPage = new QelShellToolPage(m_workspace, kind);
@@ -331,6 +338,23 @@ void QelvarShellView::showPage()
     toolPage->setInputShown(inputOpen(kind));
     m_toolHost->setCurrentWidget(toolPage);
     m_pages->setCurrentWidget(m_toolHost);
+}
+
+QWidget *QelvarShellView::toolScreen(ToolKind kind)
+{
+    QWidget *screen = m_toolScreens.value(kind);
+    if (!screen) {
+        if (kind == ToolKind::xpath)
+            screen = new QelXPathView(m_workspace.workbench());
+        else if (kind == ToolKind::jsonQuery)
+            screen = new QelWorkbenchView(kind, m_workspace.workbench());
+        else
+            return nullptr;
+        m_toolScreens.insert(kind, screen);
+        m_toolHost->addWidget(screen);
+    }
+    QMetaObject::invokeMethod(screen, "setInputShown", Q_ARG(bool, inputOpen(kind)));
+    return screen;
 }
 
 void QelvarShellView::showCoordinatorPage()
@@ -448,6 +472,8 @@ void QelvarShellView::setInputOpen(ToolKind kind, bool open)
     m_inputOpen.insert(kind, open);
     if (QelShellToolPage *page = m_toolPages.value(kind))
         page->setInputShown(open);
+    if (QWidget *screen = m_toolScreens.value(kind))
+        QMetaObject::invokeMethod(screen, "setInputShown", Q_ARG(bool, open));
 }
 
 void QelvarShellView::pasteIntoCurrentTool()

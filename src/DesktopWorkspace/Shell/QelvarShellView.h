@@ -98,6 +98,9 @@ private:
     void syncAskAI();
     void showNotice();
     void setInputOpen(ToolKind kind, bool open);
+    // The screen of a tool that has one of its own, made on first use; none for the tools
+    // that still show the stand-in page.
+    QWidget *toolScreen(ToolKind kind);
     void openFile(const QUrl &url);
     void chooseFileForTool();
 
@@ -116,6 +119,7 @@ private:
     QelShellHomePage *m_home = nullptr;
     QStackedWidget *m_toolHost = nullptr;
     QHash<ToolKind, QelShellToolPage *> m_toolPages;
+    QHash<ToolKind, QWidget *> m_toolScreens;
     QWidget *m_askAIPanel = nullptr;
     QWidget *m_repairHost = nullptr;
     QelShellStatusBar *m_statusBar = nullptr;

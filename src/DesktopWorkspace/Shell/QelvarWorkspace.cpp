@@ -465,6 +465,9 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
     const QString text = inputText(*tool);
     if (text.isEmpty())
         return std::nullopt;
+    // The workbench decides what of its drafts the AI may see (never keys or raw bytes).
+    if (QelWorkbenchModel::supportedKinds().contains(*tool))
+        return m_workbench.aiContext(*tool);
     return QelAIInput{tool->rawValue(), {{QStringLiteral("input"), text}}, {}};
 }
 

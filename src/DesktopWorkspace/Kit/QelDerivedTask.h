@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace DesktopWorkspace {
+
+// Works a screen's derived value out off the main thread once its input is large: the screen
+// computes it itself below `threshold` UTF-8 bytes and reads the written value from there on.
+// Each key change drops the run before it; a large key first has to stand for `pause`, then
+// is computed on the thread pool, and its value is written on the main thread unless a newer
+// key came meanwhile. The written value is never cleared. Main thread only.
+template<typename Key, typename Value>
+class QelDerivedTask
+{
+public:
+    static constexpr qsizetype threshold = 150'000;
+    static constexpr int pause = 120; // ms
+
+    QelDerivedTask(std::function<Value(const Key &)> compute, std::function<void(Value)> write)
+        : m_state(std::make_shared<State>())
+    {
+        m_state->compute = std::move(compute);
+        m_state->write = std::move(write);
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(pause);
+        QObject::connect(&m_timer, &QTimer::timeout, [state = std::weak_ptr<State>(m_state)] {
+            if (const auto strong = state.lock())
+                start(strong);
+        });
+    }
+    ~QelDerivedTask() { ++m_state->generation; }
+
+    // The key changed (or the screen was shown): restarts the work for it.
+    void setKey(const Key &key, qsizetype size)
+    {
+        ++m_state->generation;
+        m_timer.stop();
+        if (size < threshold)
+            return;
+        m_state->key = key;
+        m_timer.start();
+    }
+
+    bool isWaiting() const { return m_timer.isActive(); }
+
+private:
+    struct State
+    {
+        std::function<Value(const Key &)> compute;
+        std::function<void(Value)> write;
+        Key key;
+        quint64 generation = 0;
+    };
+
+    static void start(const std::shared_ptr<State> &state)
+    {
+        const quint64 generation = state->generation;
+        QThreadPool::globalInstance()->start([state, generation, key = state->key] {
+            auto value = std::make_shared<Value>(state->compute(key));
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [state, generation, value] {
+                    if (state->generation == generation && state->write)
+                        state->write(std::move(*value));
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    std::shared_ptr<State> m_state;
+    QTimer m_timer;
+};
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,101 @@
+#include "DesktopWorkspace/Kit/QelLineTokenizer.h"
+
+namespace DesktopWorkspace {
+
+QelLineTokenizer::QelLineTokenizer(const QString &pattern, QList<QelTone> tones)
+    : tones(std::move(tones))
+{
+    // \d, \w and \s with their Unicode meanings, as the patterns are written.
+    QRegularExpression compiled(pattern, QRegularExpression::UseUnicodePropertiesOption);
+    if (compiled.isValid())
+        regex = compiled;
+}
+
+const QelLineTokenizer &QelLineTokenizer::toml()
+{
+    static const QelLineTokenizer tokenizer(
+        QStringLiteral(R"((#.*$)|("(?:\\.|[^"\\])*"|'[^']*')|(^\s*\[\[?[^\]]*\]\]?)|(^\s*[A-Za-z0-9_.\-"]+(?=\s*=))|\b(true|false|inf|nan)\b|(\b\d{4}-\d{2}-\d{2}(?:[T ]\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?(?:Z|[+-]\d{2}:\d{2})?)?|[+-]?\b\d[\d_]*(?:\.\d+)?(?:[eE][+-]?\d+)?\b))"),
+        {QelTone::Dim3, QelTone::String, QelTone::Key, QelTone::Key, QelTone::Keyword, QelTone::Number});
+    return tokenizer;
+}
+
+const QelLineTokenizer &QelLineTokenizer::yaml()
+{
+    static const QelLineTokenizer tokenizer(
+        QStringLiteral(R"((#.*$)|("(?:\\.|[^"\\])*"|'[^']*')|((?:^|(?<=- ))\s*[^\s:#\-\[{"'][^:#]*?(?=:(?:\s|$)))|\b(true|false|null|yes|no|~)\b|(-?\b\d+(?:\.\d+)?(?:[eE][+-]?\d+)?\b))"),
+        {QelTone::Dim3, QelTone::String, QelTone::Key, QelTone::Keyword, QelTone::Number});
+    return tokenizer;
+}
+
+const QelLineTokenizer &QelLineTokenizer::xml()
+{
+    static const QelLineTokenizer tokenizer(
+        QStringLiteral(R"((<!--.*?-->)|("[^"]*"|'[^']*')|(</?[A-Za-z_][\w:.\-]*|/?>)|([A-Za-z_][\w:.\-]*(?==)))"),
+        {QelTone::Dim3, QelTone::String, QelTone::Key, QelTone::Number});
+    return tokenizer;
+}
+
+const QelLineTokenizer &QelLineTokenizer::graphql()
+{
+    static const QelLineTokenizer tokenizer(
+        QStringLiteral(R"((#.*$)|("""|"(?:\\.|[^"\\])*")|\b(query|mutation|subscription|fragment|on|type|interface|enum|input|scalar|union|schema|extend|implements|directive|repeatable)\b|(\$[A-Za-z_]\w*)|\b(true|false|null)\b|(-?\b\d+(?:\.\d+)?\b)|(\b[A-Z][A-Za-z0-9_]*\b))"),
+        {QelTone::Dim3, QelTone::String, QelTone::Keyword, QelTone::Purple, QelTone::Keyword, QelTone::Number,
+         QelTone::Key});
+    return tokenizer;
+}
+
+QList<QelToken> QelLineTokenizer::tokens(const QString &line) const
+{
+    if (!regex || line.isEmpty())
+        return {QelToken{line, QelTone::Ink}};
+    QList<QelToken> result;
+    qsizetype cursor = 0;
+    for (auto it = regex->globalMatch(line); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedLength() == 0)
+            continue;
+        if (match.capturedStart() > cursor)
+            result.append({line.sliced(cursor, match.capturedStart() - cursor), QelTone::Ink});
+        QelTone tone = QelTone::Ink;
+        for (int group = 1; group <= regex->captureCount(); ++group) {
+            if (match.capturedStart(group) >= 0) {
+                if (group <= tones.size())
+                    tone = tones[group - 1];
+                break;
+            }
+        }
+        result.append({match.captured(), tone});
+        cursor = match.capturedEnd();
+    }
+    if (cursor < line.size())
+        result.append({line.sliced(cursor), QelTone::Ink});
+    return result;
+}
+
+QList<QelCodeLine> QelLineTokenizer::lines(const QString &text) const
+{
+    QList<QelCodeLine> result;
+    int id = 1;
+    for (const QString &line : text.split(u'\n'))
+        result.append(QelCodeLine{id++, line, QelCodeLine::Tokens{tokens(line)}});
+    return result;
+}
+
+QList<QelHighlight> QelLineTokenizer::highlights(const QString &text, const QList<QelHighlight> &further) const
+{
+    if (text.size() > maximumColouredLength)
+        return further;
+    QList<QelHighlight> spans;
+    qsizetype offset = 0;
+    for (const QString &line : text.split(u'\n')) {
+        for (const QelToken &token : tokens(line)) {
+            if (!(token.color == QelTone::Ink))
+                spans.append(QelHighlight{offset, token.text.size(), token.color, std::nullopt, 1.0});
+            offset += token.text.size();
+        }
+        offset += 1;
+    }
+    return spans + further;
+}
+
+} // namespace DesktopWorkspace

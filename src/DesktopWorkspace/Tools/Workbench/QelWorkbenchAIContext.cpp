@@ -1,0 +1,101 @@
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+
+namespace DesktopWorkspace {
+
+namespace {
+
+QString kindWord(ToolKind kind)
+{
+    switch (kind) {
+    case ToolKind::yaml:
+        return QStringLiteral("YAML");
+    case ToolKind::xml:
+        return QStringLiteral("XML");
+    case ToolKind::csv:
+        return QStringLiteral("CSV");
+    case ToolKind::toml:
+        return QStringLiteral("TOML");
+    case ToolKind::stackTrace:
+    case ToolKind::jsonLogs:
+        return QStringLiteral("Logs");
+    default:
+        return kind.title();
+    }
+}
+
+QString modeLabel(ToolKind kind, qint64 mode)
+{
+    const QStringList titles = QelWorkbenchModel::modeTitles(kind);
+    return titles.value(int(std::clamp<qint64>(mode, 0, titles.size() - 1)));
+}
+
+// Kinds whose text may hold secrets, keys or environment values: until their masking and
+// summaries exist here, the AI gets their sources without any text rather than unmasked text.
+bool sendsNoTextYet(ToolKind kind)
+{
+    return kind == ToolKind::secretScanner || kind == ToolKind::oauth || kind == ToolKind::pem
+        || kind == ToolKind::envDiff;
+}
+
+} // namespace
+
+QelAIInput QelWorkbenchModel::aiContext(ToolKind kind) const
+{
+    const QelWorkbenchDraft draft = this->draft(kind);
+    QelAIInput input;
+    input.kind = kindWord(kind);
+    const auto completed = m_completed.constFind(kind);
+    const bool current = completed != m_completed.cend() && *completed == draft.inspected();
+
+    if (kind == ToolKind::mime) {
+        input.sources = {{QStringLiteral("input"),
+                          current ? output(kind).text
+                                  : QStringLiteral("No current file type inspection results supplied. Original bytes are omitted.")}};
+        return input;
+    }
+    if (kind == ToolKind::pem) {
+        input.sources = {{QStringLiteral("input"), QString()}};
+        return input;
+    }
+    if (kind == ToolKind::hmac) {
+        input.sources = {{QStringLiteral("input"), QStringLiteral("Algorithm: HMAC-SHA256\nKey provided: ")
+                                                      + (draft.secret.isEmpty() ? QStringLiteral("false") : QStringLiteral("true"))
+                                                      + QStringLiteral("\nMessage and signatures omitted.")}};
+        return input;
+    }
+    if (kind == ToolKind::identifiers && draft.mode >= 1) {
+        input.sources = {{QStringLiteral("input"), current ? output(kind).text : QStringLiteral("Identifier generation is pending.")}};
+        input.metadata.insert(QStringLiteral("operation"), modeLabel(kind, std::min<qint64>(draft.mode, 3)));
+        return input;
+    }
+
+    const QString mainText = sendsNoTextYet(kind) ? QString() : draft.text;
+    input.sources = {{QStringLiteral("input"), mainText}};
+    switch (kind) {
+    case ToolKind::jsonSchema:
+        input.sources.append({QStringLiteral("schema"), draft.secondary});
+        break;
+    case ToolKind::graphql:
+        input.sources.append({QStringLiteral("variables"), draft.secondary});
+        break;
+    case ToolKind::webhook:
+        input.sources.append({QStringLiteral("headers"), draft.secondary});
+        break;
+    case ToolKind::envDiff:
+        input.sources = {{QStringLiteral("before"), QString()}, {QStringLiteral("after"), QString()}};
+        break;
+    default:
+        break;
+    }
+    if (kind == ToolKind::graphql && !draft.extra.isEmpty())
+        input.sources.append({draft.mode == 2 ? QStringLiteral("response") : QStringLiteral("schema"), draft.extra});
+    input.metadata.insert(QStringLiteral("operation"), modeLabel(kind, draft.mode));
+    input.metadata.insert(QStringLiteral("query"), draft.query);
+    const bool fromJSON = ((kind == ToolKind::yaml || kind == ToolKind::toml) && draft.mode == 2)
+        || ((kind == ToolKind::xml || kind == ToolKind::csv) && draft.mode == 3);
+    if (fromJSON)
+        input.metadata.insert(QStringLiteral("input_format"), QStringLiteral("JSON"));
+    return input;
+}
+
+} // namespace DesktopWorkspace

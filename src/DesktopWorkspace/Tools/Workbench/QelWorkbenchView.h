@@ -1,0 +1,94 @@
+#pragma once
+
+#include "DesktopWorkspace/Contracts/ToolKind.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
+#include "HostPlatform/Cancellation.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+class QAbstractTableModel;
+class QLabel;
+class QTableView;
+class QVBoxLayout;
+
+namespace DesktopWorkspace {
+
+class QelPaneCard;
+class QelSearchField;
+class QelStatus;
+class QelTextArea;
+class QelToolPage;
+class QelWorkbenchModel;
+
+// The generic screen of a workbench tool: the kind's input panes on the left, the output card
+// on the right (mode menu, query row, notes, and the preview, table, failure, code or empty
+// state of the output), the status in the page's tool bar. Every change of the kind's draft
+// restarts a 100 ms pause after which the model refreshes the kind; a change during the pause
+// or the refresh makes the model drop that result. Main thread only.
+class QelWorkbenchView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QelWorkbenchView(ToolKind tool, QelWorkbenchModel &model, QWidget *parent = nullptr);
+    ~QelWorkbenchView() override;
+
+    ToolKind tool() const { return m_tool; }
+    // The weights of the columns as laid out now.
+    QList<qreal> columnWeights() const;
+    // The rows the table shows: those the filter keeps, at most maximumRows.
+    QList<QStringList> shownRows() const;
+    static constexpr int maximumRows = 2000;
+
+    // A row is kept when its cells joined by single spaces contain `search`, in any case.
+    static QList<QStringList> filteredRows(const QList<QStringList> &rows, const QString &search);
+
+    QelStatus *status() const { return m_status; }
+    QList<QelTextArea *> editors() const { return m_editors; }
+    QWidget *content() const { return m_content; }
+    QelPaneCard *outputCard() const { return m_outputCard; }
+
+public Q_SLOTS:
+    void setInputShown(bool shown);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void modelChanged();
+    void restartRefresh();
+    void showOutput();
+    void refilter();
+    void layoutColumns();
+    QWidget *makeInputPane(const QString &title, const QString &identifier, QString QelWorkbenchDraft::*field, bool isInput);
+    QWidget *makeTableArea(const QelWorkbenchOutput &output);
+
+    ToolKind m_tool;
+    QelWorkbenchModel &m_model;
+    QelWorkbenchDraft m_draft;
+    std::optional<QelWorkbenchOutput> m_shownOutput;
+    bool m_shownError = false;
+    bool m_inputShown = true;
+    QTimer m_debounce;
+    HostPlatform::CancellationToken m_caller;
+
+    QelToolPage *m_page;
+    QelStatus *m_status;
+    QWidget *m_columns;
+    QWidget *m_inputColumn;
+    QList<QelTextArea *> m_editors;
+    QelSearchField *m_fileName = nullptr;
+    QelPaneCard *m_outputCard;
+    QWidget *m_modeMenu = nullptr;
+    QWidget *m_queryField = nullptr;
+    QLabel *m_notes;
+    QVBoxLayout *m_contentLayout;
+    QWidget *m_content = nullptr;
+    QelSearchField *m_filter = nullptr;
+    QAbstractTableModel *m_table = nullptr;
+};
+
+} // namespace DesktopWorkspace

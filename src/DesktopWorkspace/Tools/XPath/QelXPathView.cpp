@@ -1,0 +1,328 @@
+#include "DesktopWorkspace/Tools/XPath/QelXPathView.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DesktopWorkspace/Kit/QelCardHeader.h"
+#include "DesktopWorkspace/Kit/QelCodeView.h"
+#include "DesktopWorkspace/Kit/QelColors.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelLayout.h"
+#include "DesktopWorkspace/Kit/QelLineTint.h"
+#include "DesktopWorkspace/Kit/QelLineTokenizer.h"
+#include "DesktopWorkspace/Kit/QelPaneCard.h"
+#include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "DesktopWorkspace/Kit/QelQueryField.h"
+#include "DesktopWorkspace/Kit/QelShellEnvironment.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "DesktopWorkspace/Kit/QelTryList.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+#include "DesktopWorkspace/Tools/XPath/QelXPathMatchList.h"
+#include "HostPlatform/Text.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+constexpr ToolKind tool = ToolKind::xpath;
+
+QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
+{
+    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
+}
+
+// The value card under a single answer: caption, value and how it came about.
+class ScalarCard : public QWidget
+{
+public:
+    explicit ScalarCard(const QelXPathTool::Scalar &scalar, QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(14, 14, 14, 14);
+        layout->setSpacing(4);
+        auto *caption = new QLabel(QStringLiteral("Result \u00b7 ") + scalar.kind, this);
+        caption->setFont(DesignSystem::CraftelFont::system(11));
+        caption->setStyleSheet(colourStyle(Qel::mutedText));
+        auto *value = new QLabel(scalar.value, this);
+        value->setObjectName(QStringLiteral("xpath.scalar"));
+        value->setFont(DesignSystem::CraftelFont::monospaced(28, QFont::DemiBold));
+        value->setStyleSheet(colourStyle(Qel::primaryText));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setWordWrap(true);
+        value->setMaximumHeight(4 * QFontMetrics(value->font()).lineSpacing());
+        layout->addWidget(caption);
+        layout->addWidget(value);
+        if (!scalar.detail.isEmpty()) {
+            auto *detail = new QLabel(scalar.detail, this);
+            detail->setFont(DesignSystem::CraftelFont::monospaced(11.5));
+            detail->setStyleSheet(colourStyle(Qel::mutedText));
+            detail->setWordWrap(true);
+            layout->addWidget(detail);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(DesignSystem::CraftelColor::accentFill)); // #0A7AFF at 9% / #0A84FF at 18%
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+};
+
+QScrollArea *scrolling(QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return scroll;
+}
+
+} // namespace
+
+QelXPathView::QelXPathView(QelWorkbenchModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_task([](const QelXPathTool::Input &key) { return QelXPathTool::evaluate(key); },
+             [this](QelXPathTool::Result result) {
+                 m_cached = std::move(result);
+                 if (m_size >= decltype(m_task)::threshold)
+                     show(*m_cached);
+             })
+{
+    setObjectName(QStringLiteral("xpath.page"));
+    m_page = new QelToolPage(0, true, this);
+    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::tertiaryText, QFont::Medium, true);
+    m_page->addToolbarItem(m_status);
+
+    // Input card: the XML with its colouring, line tints and the load error under it.
+    m_inputCard = new QelPaneCard;
+    auto *header = new QelCardHeader(QStringLiteral("XML"), QString());
+    header->setInput(true);
+    header->setRibbon(true);
+    m_inputCard->setHeader(header);
+    QelTextArea::Options options;
+    options.placeholder = QStringLiteral("Paste XML\u2026");
+    options.fontSize = 12.5;
+    options.lineHeight = 20;
+    options.accessibilityIdentifier = QStringLiteral("xpath.input");
+    m_editor = new QelTextArea(options);
+    m_editor->setHighlight([](const QString &text) { return QelLineTokenizer::xml().highlights(text); });
+    auto *editorHost = new QWidget;
+    m_editorColumn = new QVBoxLayout(editorHost);
+    m_editorColumn->setContentsMargins(0, 0, 0, 0);
+    m_editorColumn->setSpacing(0);
+    m_editorColumn->addWidget(m_editor, 1);
+    m_inputCard->setContent(editorHost);
+    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
+        if (text != m_model.draft(tool).text)
+            m_model.setText(text, tool);
+    });
+
+    // Output card: the query bar over the results.
+    m_outputCard = new QelPaneCard;
+    auto *output = new QWidget;
+    auto *outputColumn = new QVBoxLayout(output);
+    outputColumn->setContentsMargins(0, 0, 0, 0);
+    outputColumn->setSpacing(0);
+    auto *bar = new QelQueryBar(true);
+    bar->addControl(new QelBarLabel(QStringLiteral("XPath")));
+    m_query = new QelQueryField(QStringLiteral("//order/@id"), QString(), 28);
+    m_query->setObjectName(QStringLiteral("xpath.query"));
+    m_query->setMono(true);
+    m_trailing = new QLabel;
+    m_trailing->setFont(DesignSystem::CraftelFont::system(11.5, QFont::Medium));
+    m_query->setTrailing(m_trailing);
+    bar->addControl(m_query, 1);
+    auto *chip = new QelPopupChip(QStringLiteral("XPath 1.0"), QStringLiteral("conversion_path"), false);
+    chip->menu()->addAction(QStringLiteral("\u2713 XPath 1.0"))->setEnabled(false);
+    chip->menu()->addSeparator();
+    chip->menu()->addAction(QStringLiteral("XPath 2.0 and later aren\u2019t supported"))->setEnabled(false);
+    bar->addControl(chip);
+    outputColumn->addWidget(bar);
+    m_resultsHost = new QWidget;
+    auto *resultsLayout = new QVBoxLayout(m_resultsHost);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    outputColumn->addWidget(m_resultsHost, 1);
+    m_outputCard->setContent(output);
+    connect(m_query, &QelQueryField::textEdited, this, [this](const QString &text) {
+        m_model.setField(tool, &QelWorkbenchDraft::query, text);
+    });
+
+    m_columns = new QWidget;
+    m_page->setContent(m_columns);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_page);
+    layoutColumns();
+
+    connect(&m_model, &QelModel::changed, this, &QelXPathView::draftChanged);
+    draftChanged();
+}
+
+void QelXPathView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
+        setInputShown(binding->get());
+    // The shell's actions go at the end of the query bar once the shell provides them.
+    if (const auto actions = QelEnvironment::find<QelShellActionsKey>(this); actions && !findChild<QWidget *>(QStringLiteral("shell.actions"))) {
+        if (auto *bar = m_outputCard->findChild<QelQueryBar *>())
+            bar->addControl(actions(bar));
+    }
+}
+
+void QelXPathView::setInputShown(bool shown)
+{
+    if (shown == m_inputShown)
+        return;
+    m_inputShown = shown;
+    layoutColumns();
+}
+
+void QelXPathView::layoutColumns()
+{
+    delete m_columns->layout();
+    auto *columns = new QelFlexColumns(m_inputShown ? QList<qreal>{1.0, 1.1} : QList<qreal>{1.0}, {}, {}, 0, m_columns);
+    m_inputCard->setParent(m_columns);
+    m_inputCard->setVisible(m_inputShown);
+    if (m_inputShown)
+        columns->addWidget(m_inputCard);
+    columns->addWidget(m_outputCard);
+    m_outputCard->show();
+}
+
+void QelXPathView::pickQuery(const QString &query)
+{
+    m_model.setField(tool, &QelWorkbenchDraft::query, query);
+}
+
+void QelXPathView::draftChanged()
+{
+    const QelWorkbenchDraft draft = m_model.draft(tool);
+    // The text may be tens of megabytes: the same shared text is the same text.
+    const bool sameText = m_haveKey && (draft.text.isSharedWith(m_key.text) || draft.text == m_key.text);
+    if (sameText && draft.query == m_key.query)
+        return;
+    if (!sameText)
+        m_size = HostPlatform::Text::utf8Length(draft.text);
+    m_key = QelXPathTool::Input{draft.text, draft.query};
+    m_haveKey = true;
+    if (m_editor->text() != draft.text)
+        m_editor->setText(draft.text);
+    if (m_query->text() != draft.query)
+        m_query->setText(draft.query);
+    m_task.setKey(m_key, m_size);
+    if (m_size < decltype(m_task)::threshold)
+        show(QelXPathTool::evaluate(m_key));
+    else
+        show(m_cached.value_or(QelXPathTool::Result{}));
+}
+
+void QelXPathView::show(const QelXPathTool::Result &result)
+{
+    const QelXPathScreen::ResultsState state = QelXPathScreen::resultsState(m_key.text, m_key.query, result);
+    const bool changed = !m_resultsBuilt || state != m_state || !(result == m_shown);
+    m_shown = result;
+    m_state = state;
+
+    const QelXPathScreen::Status status = QelXPathScreen::status(m_key.text, m_key.query, result);
+    m_status->setCanFixInput(status.canFixInput);
+    m_status->setStatus(status.text, status.color, status.facts);
+
+    applyLineTints(QelXPathScreen::lineTints(result), *m_editor->textView());
+    delete m_inlineError;
+    m_inlineError = inlineErrorRow(QelXPathScreen::inlineError(result));
+    if (m_inlineError)
+        m_editorColumn->addWidget(m_inlineError);
+
+    m_query->setError(result.queryError.has_value());
+    const auto trailing = QelXPathScreen::queryTrailing(m_key.text, m_key.query, result);
+    m_trailing->setVisible(trailing.has_value());
+    if (trailing) {
+        m_trailing->setText(trailing->text);
+        m_trailing->setStyleSheet(colourStyle(trailing->color));
+        m_trailing->setObjectName(trailing->isCount ? QStringLiteral("xpath.count") : QString());
+    }
+    if (changed)
+        rebuildResults();
+}
+
+QWidget *QelXPathView::makeScalarView()
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *card = new ScalarCard(*m_shown.scalar);
+    auto *cardHost = new QWidget;
+    auto *cardLayout = new QVBoxLayout(cardHost);
+    cardLayout->setContentsMargins(12, 12, 12, 0);
+    cardLayout->addWidget(card);
+    layout->addWidget(cardHost);
+    layout->addWidget(new QelTryList(m_shown.scalarExamples, [this](const QString &query) { pickQuery(query); }));
+    layout->addStretch(1);
+    return scrolling(column);
+}
+
+void QelXPathView::rebuildResults()
+{
+    m_resultsBuilt = true;
+    using State = QelXPathScreen::ResultsState;
+    if (m_state == State::matches && m_matchList) {
+        m_matchList->setMatches(m_shown.matches);
+        return;
+    }
+    QWidget *next = nullptr;
+    switch (m_state) {
+    case State::pasteXML:
+        next = new QelEmptyState(QStringLiteral("xpath"), QStringLiteral("Paste XML to query it"),
+                                 QStringLiteral("Then write an XPath 1.0 expression above."));
+        break;
+    case State::xmlFailure:
+        next = QelEmptyState::failure(QStringLiteral("Can\u2019t read this XML"),
+                                      QelXPathScreen::sentence(m_shown.xmlError->message), QStringLiteral("error"));
+        break;
+    case State::examples:
+        next = scrolling(new QelTryList(m_shown.examples, [this](const QString &query) { pickQuery(query); }));
+        break;
+    case State::queryFailure:
+        next = QelEmptyState::failure(QStringLiteral("XPath has an error"), *m_shown.queryError, QStringLiteral("error"));
+        break;
+    case State::scalar:
+        next = makeScalarView();
+        break;
+    case State::matches:
+        m_matchList = new QelXPathMatchList;
+        m_matchList->setMatches(m_shown.matches);
+        next = m_matchList;
+        break;
+    case State::noMatches:
+        next = new QelEmptyState(QStringLiteral("search"), QStringLiteral("No matches"),
+                                 QStringLiteral("Nothing in this XML matches the XPath."), {}, false, new QWidget);
+        break;
+    }
+    if (m_state != State::matches)
+        m_matchList = nullptr;
+    delete m_results;
+    m_results = next;
+    next->setObjectName(next->objectName().isEmpty() ? QStringLiteral("xpath.results") : next->objectName());
+    m_resultsHost->layout()->addWidget(next);
+}
+
+} // namespace DesktopWorkspace

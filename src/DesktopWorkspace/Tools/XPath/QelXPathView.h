@@ -1,0 +1,91 @@
+#pragma once
+
+#include "DesktopWorkspace/Kit/QelDerivedTask.h"
+#include "DesktopWorkspace/Tools/XPath/QelXPathScreen.h"
+#include "DesktopWorkspace/Tools/XPath/QelXPathTool.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace DesktopWorkspace {
+
+class QelPaneCard;
+class QelQueryField;
+class QelStatus;
+class QelTextArea;
+class QelToolPage;
+class QelWorkbenchModel;
+class QelXPathMatchList;
+
+// The XPath Tester: the XML in the input card, the expression in the output card's query bar,
+// and what it selects under it. The text and the expression live in the workbench model's
+// xpath draft; the screen evaluates them itself: while the text is below 150,000 UTF-8 bytes
+// at once, from there on in the background after a pause, showing the newest finished result
+// meanwhile. It never asks the model for an inspection. Main thread only.
+class QelXPathView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QelXPathView(QelWorkbenchModel &model, QWidget *parent = nullptr);
+
+    // The result on show (a fresh evaluation or the background one).
+    const QelXPathTool::Result &shownResult() const { return m_shown; }
+    QelXPathScreen::ResultsState resultsState() const { return m_state; }
+    // A picked example becomes the expression.
+    void pickQuery(const QString &query);
+
+    QelStatus *status() const { return m_status; }
+    QelTextArea *editor() const { return m_editor; }
+    QelQueryField *queryField() const { return m_query; }
+    QLabel *trailing() const { return m_trailing; }
+    QWidget *results() const { return m_results; }
+    QelPaneCard *inputCard() const { return m_inputCard; }
+    QelPaneCard *outputCard() const { return m_outputCard; }
+
+public Q_SLOTS:
+    // Shows or hides the input card, as the shell's input flag says.
+    void setInputShown(bool shown);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void draftChanged();
+    void show(const QelXPathTool::Result &result);
+    void rebuildResults();
+    void layoutColumns();
+    QWidget *makeScalarView();
+
+    QelWorkbenchModel &m_model;
+    QelXPathTool::Input m_key;
+    qsizetype m_size = 0;
+    bool m_haveKey = false;
+    std::optional<QelXPathTool::Result> m_cached;
+    QelXPathTool::Result m_shown;
+    QelXPathScreen::ResultsState m_state = QelXPathScreen::ResultsState::pasteXML;
+    bool m_resultsBuilt = false;
+    bool m_inputShown = true;
+    QelDerivedTask<QelXPathTool::Input, QelXPathTool::Result> m_task;
+
+    QelToolPage *m_page;
+    QelStatus *m_status;
+    QWidget *m_columns;
+    QelPaneCard *m_inputCard;
+    QelPaneCard *m_outputCard;
+    QelTextArea *m_editor;
+    QVBoxLayout *m_editorColumn;
+    QWidget *m_inlineError = nullptr;
+    QelQueryField *m_query;
+    QLabel *m_trailing;
+    QWidget *m_resultsHost;
+    QWidget *m_results = nullptr;
+    QelXPathMatchList *m_matchList = nullptr;
+};
+
+} // namespace DesktopWorkspace
