@@ -27,20 +27,25 @@ const QString keysSource = QStringLiteral("$ (keys)");
 
 qsizetype utf8Length(QStringView text)
 {
-    qsizetype bytes = 0;
+    // Each unit is one byte, plus one from U+0080 and one more from U+0800; a surrogate pair
+    // makes four bytes (3 + 3 - 2), and a lone surrogate is written as U+FFFD (three).
+    const char16_t *data = text.utf16();
     const qsizetype n = text.size();
+    qsizetype extra = 0;
+    qsizetype surrogates = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80) {
-            ++bytes;
-        } else if (c < 0x800) {
-            bytes += 2;
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            bytes += 4;
+        const char16_t c = data[i];
+        extra += qsizetype(c >= 0x80) + qsizetype(c >= 0x800);
+        surrogates += qsizetype((c & 0xF800) == 0xD800);
+    }
+    qsizetype bytes = n + extra - surrogates;
+    if (surrogates == 0)
+        return bytes;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (QChar::isHighSurrogate(data[i]) && i + 1 < n && QChar::isLowSurrogate(data[i + 1]))
             ++i;
-        } else {
-            bytes += 3;
-        }
+        else if (QChar::isSurrogate(data[i]))
+            ++bytes;
     }
     return bytes;
 }
@@ -470,6 +475,25 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
     const QString unit = indentUnit(input.indent);
     const QelFormatterTarget target = input.target;
     const QString sourceTitle = input.source.title();
+    // The counts of the summary need only the value and the input: they are taken beside the
+    // formatting.
+    qsizetype members = 0;
+    int depth = 0;
+    qsizetype inputSize = 0;
+    std::thread statistics([&] {
+        members = QelJSON::memberCount(value);
+        depth = QelFormatterTarget::jsonDepth(value);
+        inputSize = utf8Length(input.text);
+    });
+    struct Joiner
+    {
+        std::thread &thread;
+        ~Joiner()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joiner{statistics};
     if (input.source == QelDataFormat::json && target == QelFormatterTarget::json) {
         if (input.minify)
             QelJSON::write(value, output.text);
@@ -505,8 +529,7 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
     output.lineCount = int(output.lines.size());
 
     const qsizetype outputSize = utf8Length(output.text);
-    const qsizetype inputSize = utf8Length(input.text);
-    const qsizetype members = QelJSON::memberCount(value);
+    statistics.join();
     output.status = u"Valid \u00b7 "_qs + QString::number(members) + u" keys \u00b7 "_qs + QString::number(outputSize)
         + u" bytes"_qs;
     output.title = u"Valid "_qs + sourceTitle;
@@ -524,7 +547,7 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
             deepest = QelFormatterTarget::xmlElementStats(root, 1, elements);
         output.facts << plural(elements, u"element", u"elements") << u"depth "_qs + QString::number(std::max(0, deepest - 1));
     } else {
-        output.facts << plural(members, u"key", u"keys") << u"depth "_qs + QString::number(QelFormatterTarget::jsonDepth(value));
+        output.facts << plural(members, u"key", u"keys") << u"depth "_qs + QString::number(depth);
     }
 
     const QString sizes = QelFormatterTarget::sizeText(inputSize) + u" \u2192 "_qs + QelFormatterTarget::sizeText(outputSize);
