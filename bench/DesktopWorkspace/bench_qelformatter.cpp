@@ -3,7 +3,7 @@
 // - JSON: 200,000 records (about 46.7 MB) parsed, pretty-printed, cut into lines, with the
 //   status and facts, beside `jq . > file`; peak RSS against the input size;
 // - YAML of about 10 MB to JSON beside `yq .` (Debian's yq, which reads through jq);
-// - XML of about 20 MB to JSON beside `xq .`, and to indented XML beside `xmllint --format`;
+// - XML of about 20 MB to JSON beside `xq .` (installed as xq-python), and to indented XML beside `xmllint --format`;
 // - on the JSON document: the tree after choosing Tree, the table of its records, a sort.
 // Each peer's time is its median over the iterations, reported as peer_ms and ratio
 // (peer time / our time; above 1 means faster than the peer).
@@ -197,7 +197,7 @@ void BM_XMLToJSONBesideXq(benchmark::State &state)
 {
     static const QByteArray xml = makeXML(20'000'000);
     const QString path = writeInput("records.xml", xml);
-    deriveBeside(state, QelDataFormat::xml, QelFormatterTarget::json, xml, u"xq . '"_qs + path + u"' > /dev/null"_qs);
+    deriveBeside(state, QelDataFormat::xml, QelFormatterTarget::json, xml, u"xq-python . '"_qs + path + u"' > /dev/null"_qs);
 }
 
 void BM_XMLToXMLBesideXmllint(benchmark::State &state)

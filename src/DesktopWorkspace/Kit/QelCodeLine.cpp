@@ -122,6 +122,10 @@ QList<QelToken> QelCodeLine::tokens(const QelCodeLine &line)
             return jsonHighlightTokens(text);
         }
         QList<QelToken> operator()(const Tokens &stored) const { return stored.tokens; }
+        QList<QelToken> operator()(const Tinted &tinted) const
+        {
+            return tinted.tokenize ? tinted.tokenize(text, tinted.language) : QList<QelToken>{{text, QelTone::Ink}};
+        }
     };
     return std::visit(Visitor{line.text}, line.kind);
 }
@@ -135,6 +139,8 @@ size_t qHash(const QelCodeLine::Kind &kind, size_t seed) noexcept
         for (const QelToken &token : stored->tokens)
             seed = qHash(token, seed);
     }
+    if (const auto *tinted = std::get_if<QelCodeLine::Tinted>(&kind))
+        seed = qHashMulti(seed, reinterpret_cast<quintptr>(tinted->tokenize), tinted->language);
     return seed;
 }
 

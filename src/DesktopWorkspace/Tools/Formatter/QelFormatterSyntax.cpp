@@ -399,11 +399,12 @@ QList<QelToken> QelFormatterSyntax::tokens(QStringView line, Language language)
 
 QList<QelCodeLine> QelFormatterSyntax::codeLines(const QString &text, Language language)
 {
-    QList<QelCodeLine> lines;
-    int id = 1;
-    for (QStringView line : QStringView(text).split(u'\n'))
-        lines.append({id++, line.toString(), QelCodeLine::Tokens{tokens(line, language)}});
-    return lines;
+    // The runs are made when a line is drawn: a converted document of a million lines is not
+    // tinted up front.
+    const QelCodeLine::Tinted::Tokenizer tokenize = [](QStringView line, int language) {
+        return tokens(line, Language(language));
+    };
+    return QelCodeLine::lines(text, QelCodeLine::Tinted{tokenize, int(language)});
 }
 
 QList<QelHighlight> QelFormatterSyntax::highlightRuns(QStringView text, Language language)

@@ -81,10 +81,9 @@ void printXMLNode(const QelXMLNode &node, int depth, const std::optional<QString
         if (significant.isEmpty()) {
             out += prefix + tag.chopped(1) + u"/>"_qs + end;
         } else if (hasText || preservesSpace(node)) {
-            out += prefix + tag;
-            for (const QelXMLNode &child : children)
-                out += child.xmlText(false);
-            out += u"</"_qs + name + u'>' + end;
+            // The start tag, every child as written and the end tag: the element's own
+            // serialisation, in one piece.
+            out += prefix + node.xmlText(false) + end;
         } else {
             out += prefix + tag + end;
             for (const QelXMLNode &child : significant)

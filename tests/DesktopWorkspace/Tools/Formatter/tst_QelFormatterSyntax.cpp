@@ -110,7 +110,8 @@ void tst_QelFormatterSyntax::codeLinesAndHighlights()
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[2].id, 3);
     QCOMPARE(lines[2].text, u"b: x"_qs);
-    QCOMPARE(std::get<QelCodeLine::Tokens>(lines[1].kind).tokens.size(), 0);
+    QCOMPARE(QelCodeLine::tokens(lines[1]).size(), 0);
+    QCOMPARE(QelCodeLine::tokens(lines[2]), QelFormatterSyntax::tokens(u"b: x", Language::yaml));
 
     const QList<QelHighlight> runs = QelFormatterSyntax::highlightRuns(u"a: 1\nb: x", Language::yaml);
     QCOMPARE(runs.size(), 6);
