@@ -89,6 +89,10 @@ QString compactText(const QelJSON &value)
         return QelJSON::quote(value.stringView());
     if (value.isNumber())
         return QelJSON::formatNumber(value.toNumber());
+    if (value.isBool())
+        return value.toBool() ? u"true"_qs : u"false"_qs;
+    if (value.isNull())
+        return u"null"_qs;
     return value.toJSONText();
 }
 
@@ -126,6 +130,35 @@ QString xpathNumberText(double number)
     return QelJSON::formatNumber(number);
 }
 
+// The rows and branches a tree will have, so their lists are allocated once.
+void countTree(const QelJSON &value, const QString &path, const QSet<QString> &collapsed, qsizetype &rows,
+               qsizetype &branches)
+{
+    ++rows;
+    if (!isContainer(value))
+        return;
+    ++branches;
+    if (!collapsed.isEmpty() && collapsed.contains(path))
+        return;
+    // Paths matter only for finding collapsed branches; without any, none is built.
+    if (value.isArray()) {
+        qsizetype index = 0;
+        for (const QelJSON &item : value.items())
+            countTree(item, collapsed.isEmpty() ? path : path + u'[' + QString::number(index++) + u']', collapsed,
+                      rows, branches);
+    } else {
+        for (const QelJSON::Member &member : value.members())
+            countTree(member.value, collapsed.isEmpty() ? path : QelJSONEngine::appendPathKey(path, member.key),
+                      collapsed, rows, branches);
+    }
+}
+
+const QString &kindText(const QelJSON &value)
+{
+    static const QString names[] = {u"boolean"_qs, u"number"_qs, u"string"_qs, u"array"_qs, u"object"_qs, u"null"_qs};
+    return names[int(value.kind())];
+}
+
 struct TreeBuilder
 {
     const QSet<QString> &collapsed;
@@ -149,7 +182,7 @@ struct TreeBuilder
             row.value = row.isCollapsed ? QelJSONEngine::collapsedPreview(value) : QString();
             row.valueColor = QelTone::Dim3;
         } else {
-            row.type = kindName(value);
+            row.type = kindText(value);
             row.value = compactText(value);
             row.valueColor = value.isString() ? QelTone::String
                 : value.isNumber()            ? QelTone::Number
@@ -204,7 +237,7 @@ QelJSONModel::TableCell valueCell(const QelJSON *value, QString path)
         return {QelJSON::quote(value->stringView()), QelTone::String, std::move(path)};
     if (value->isNumber())
         return {QelJSON::formatNumber(value->toNumber()), QelTone::Number, std::move(path)};
-    return {value->toJSONText(), QelTone::Keyword, std::move(path)};
+    return {compactText(*value), QelTone::Keyword, std::move(path)};
 }
 
 } // namespace
@@ -592,6 +625,11 @@ void QelJSONEngine::treeRows(const QelJSON &value, const QSet<QString> &collapse
 {
     output.tree.clear();
     output.branches.clear();
+    qsizetype rows = 0;
+    qsizetype branches = 0;
+    countTree(value, QStringLiteral("$"), collapsed, rows, branches);
+    output.tree.reserve(rows);
+    output.branches.reserve(branches);
     TreeBuilder{collapsed, output}.visit(value, nullptr, false, QStringLiteral("$"), 0);
 }
 

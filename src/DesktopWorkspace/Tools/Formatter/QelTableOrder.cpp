@@ -76,19 +76,42 @@ int compareRows(qsizetype i, qsizetype j, const QString &column, bool ascending,
 
 QList<qsizetype> sortedOrder(const QList<Record> &records, const QString &column, bool ascending)
 {
-    // Each record's sort value once, not once per comparison.
-    std::vector<std::optional<QelJSON>> values;
-    values.reserve(size_t(records.size()));
-    for (const Record &record : records)
-        values.push_back(cellValue(record, column));
+    // Each record's sort value read once, with its text and its number, not once per
+    // comparison: the comparisons then only compare.
+    struct Key
+    {
+        std::optional<QelJSON> value;
+        QString text;  // of a string
+        double number; // of a boolean or a number, or what a string reads as (NaN for none)
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(records.size()));
+    for (const Record &record : records) {
+        Key key{cellValue(record, column), QString(), 0};
+        if (key.value) {
+            if (key.value->isString())
+                key.text = key.value->toString();
+            key.number = asNumber(*key.value);
+        }
+        keys.push_back(std::move(key));
+    }
+    const auto less = [](const Key &a, const Key &b) {
+        const QelJSON &x = *a.value;
+        const QelJSON &y = *b.value;
+        if (x.isBool() && y.isBool())
+            return !x.toBool() && y.toBool();
+        if (x.isString() && y.isString())
+            return QStringView(a.text).compare(QStringView(b.text), Qt::CaseSensitive) < 0;
+        return a.number < b.number;
+    };
     const auto before = [&](qsizetype i, qsizetype j) {
-        const auto &e = values[size_t(i)];
-        const auto &f = values[size_t(j)];
-        if (e && !f)
+        const Key &e = keys[size_t(i)];
+        const Key &f = keys[size_t(j)];
+        if (e.value && !f.value)
             return true;
-        if (!e || !f || *e == *f)
+        if (!e.value || !f.value || *e.value == *f.value)
             return false;
-        return cellLess(*e, *f) == ascending;
+        return less(e, f) == ascending;
     };
 
     std::vector<qsizetype> order(size_t(records.size()));
