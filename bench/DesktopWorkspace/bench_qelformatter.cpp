@@ -10,6 +10,8 @@
 
 #include "DesktopWorkspace/Tools/Formatter/QelJSONEngine.h"
 
+#include "QelSampleRecords.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -33,30 +35,7 @@ constexpr int recordCount = 200000;
 
 QByteArray makeRecords(int count)
 {
-    static const char *const cities[] = {"Springfield", "Riverside", "Fairview", "Franklin",
-                                         "Greenville", "Bristol", "Clinton", "Georgetown"};
-    static const char *const tags[] = {"alpha", "beta", "gamma", "delta", "omega"};
-    QByteArray out;
-    out.reserve(qsizetype(count) * 236);
-    out.append('[');
-    quint32 seed = 12345;
-    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-    char buffer[512];
-    for (int i = 0; i < count; ++i) {
-        const quint32 a = next(), b = next(), c = next(), d = next();
-        const int n = std::snprintf(buffer, sizeof buffer,
-            "%s{\"id\":%d,\"guid\":\"%08x-%04x-4%03x-a%03x-%012llx\",\"name\":\"Customer %d\","
-            "\"email\":\"customer.%d@example.com\",\"active\":%s,\"balance\":%u.%02u,\"age\":%u,"
-            "\"tags\":[\"%s\",\"%s\"],\"address\":{\"city\":\"%s\","
-            "\"zip\":\"%05u\"}}",
-            i ? "," : "", 100000 + i, a, b & 0xFFFF, c & 0xFFF, d & 0xFFF,
-            (unsigned long long)(a ^ (quint64(c) << 16)), 100000 + i, 100000 + i,
-            (a & 1) ? "true" : "false", b % 10000, c % 100, 18 + d % 70, tags[a % 5],
-            tags[b % 5], cities[d % 8], a % 100000);
-        out.append(buffer, n);
-    }
-    out.append(']');
-    return out;
+    return QelSampleRecords::make(count);
 }
 
 QByteArray makeYAML(qsizetype bytes)
@@ -144,10 +123,15 @@ QelJSONModel::Input input(QelDataFormat source, QelFormatterTarget target, const
 
 // Runs the derive of a new engine per iteration, times the peer once per iteration, and
 // reports both with the ratio.
-void deriveBeside(benchmark::State &state, QelDataFormat source, QelFormatterTarget target, const QByteArray &bytes,
+// The input bytes are dropped once written and read, so the peak counts what the formatter
+// holds (the model's text, the value, the output and its lines), not the generator's copy.
+void deriveBeside(benchmark::State &state, QelDataFormat source, QelFormatterTarget target, QByteArray bytes,
                   const QString &peer)
 {
     const QelJSONModel::Input in = input(source, target, bytes);
+    const qsizetype inputSize = bytes.size();
+    bytes = QByteArray();
+    malloc_trim(0);
     std::vector<double> ours, theirs;
     long peakKiB = 0;
     for (auto _ : state) {
@@ -171,23 +155,24 @@ void deriveBeside(benchmark::State &state, QelDataFormat source, QelFormatterTar
     std::ranges::sort(theirs);
     const double our = ours[ours.size() / 2];
     const double their = theirs[theirs.size() / 2];
-    state.counters["input_MB"] = double(bytes.size()) / 1e6;
+    state.counters["input_MB"] = double(inputSize) / 1e6;
     state.counters["ours_ms"] = our;
     state.counters["peer_ms"] = their;
     state.counters["ratio"] = their > 0 ? their / our : 0;
-    state.counters["peak_RSS_x_input"] = double(peakKiB) * 1024 / double(bytes.size());
+    state.counters["peak_RSS_x_input"] = double(peakKiB) * 1024 / double(inputSize);
 }
 
 void BM_JSONDeriveBesideJq(benchmark::State &state)
 {
-    const QString path = writeInput("records.json", jsonRecords());
-    deriveBeside(state, QelDataFormat::json, QelFormatterTarget::json, jsonRecords(),
+    QByteArray records = makeRecords(recordCount);
+    const QString path = writeInput("records.json", records);
+    deriveBeside(state, QelDataFormat::json, QelFormatterTarget::json, std::move(records),
                  u"jq . '"_qs + path + u"' > '"_qs + path + u".out'"_qs);
 }
 
 void BM_YAMLToJSONBesideYq(benchmark::State &state)
 {
-    static const QByteArray yaml = makeYAML(10'000'000);
+    const QByteArray yaml = makeYAML(10'000'000);
     const QString path = writeInput("records.yaml", yaml);
     deriveBeside(state, QelDataFormat::yaml, QelFormatterTarget::json, yaml,
                  u"yq . '"_qs + path + u"' > /dev/null"_qs);
@@ -195,14 +180,14 @@ void BM_YAMLToJSONBesideYq(benchmark::State &state)
 
 void BM_XMLToJSONBesideXq(benchmark::State &state)
 {
-    static const QByteArray xml = makeXML(20'000'000);
+    const QByteArray xml = makeXML(20'000'000);
     const QString path = writeInput("records.xml", xml);
     deriveBeside(state, QelDataFormat::xml, QelFormatterTarget::json, xml, u"xq-python . '"_qs + path + u"' > /dev/null"_qs);
 }
 
 void BM_XMLToXMLBesideXmllint(benchmark::State &state)
 {
-    static const QByteArray xml = makeXML(20'000'000);
+    const QByteArray xml = makeXML(20'000'000);
     const QString path = writeInput("records.xml", xml);
     deriveBeside(state, QelDataFormat::xml, QelFormatterTarget::xml, xml,
                  u"xmllint --format '"_qs + path + u"' > /dev/null"_qs);

@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterIssue.h"
 
+#include "DesktopWorkspace/Tools/Formatter/QelFormatterText_p.h"
+
 #include "HostPlatform/Regex.h"
 
 #include <libxml/parser.h>
@@ -13,6 +15,8 @@
 namespace DesktopWorkspace {
 
 namespace {
+
+using namespace QelFormatterText;
 
 QString lineDetail(int line, const QString &message)
 {
@@ -217,21 +221,6 @@ private:
 };
 
 // --- YAML -----------------------------------------------------------------------------
-
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x85);
-}
-
-// Trimmed of white space other than line breaks.
-QStringView trimmedBlanks(QStringView text)
-{
-    while (!text.isEmpty() && text.front().isSpace() && !isLineBreak(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && text.back().isSpace() && !isLineBreak(text.back()))
-        text.chop(1);
-    return text;
-}
 
 QStringView withoutFinalCR(QStringView line)
 {

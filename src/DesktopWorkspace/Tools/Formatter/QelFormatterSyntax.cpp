@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterSyntax.h"
 
+#include "DesktopWorkspace/Tools/Formatter/QelFormatterText_p.h"
+
 #include "DesktopWorkspace/Engines/QelHighlighting.h"
 #include "HostPlatform/Regex.h"
 
@@ -11,21 +13,9 @@ namespace DesktopWorkspace {
 
 namespace {
 
+using namespace QelFormatterText;
+
 using HostPlatform::Regex;
-
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x85);
-}
-
-QStringView trimmedBlanks(QStringView text)
-{
-    while (!text.isEmpty() && text.front().isSpace() && !isLineBreak(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && text.back().isSpace() && !isLineBreak(text.back()))
-        text.chop(1);
-    return text;
-}
 
 void add(QList<QelToken> &runs, QStringView text, QelTone tone)
 {

@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterTarget.h"
 
+#include "DesktopWorkspace/Tools/Formatter/QelFormatterText_p.h"
+
 #include "DesktopWorkspace/Engines/QelTOML.h"
 #include "DesktopWorkspace/Engines/QelXML.h"
 #include "DesktopWorkspace/Engines/QelXMLDocument.h"
@@ -16,20 +18,7 @@ namespace DesktopWorkspace {
 
 namespace {
 
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x85)
-        || c == QChar(0x0B) || c == QChar(0x0C);
-}
-
-QStringView trimmedLineBreaks(QStringView text)
-{
-    while (!text.isEmpty() && isLineBreak(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isLineBreak(text.back()))
-        text.chop(1);
-    return text;
-}
+using namespace QelFormatterText;
 
 bool isBlankText(const QelXMLNode &node)
 {
