@@ -532,6 +532,10 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
             QelJSON::write(value, output.text);
         else
             QelJSON::write(value, output.text, QStringView(unit));
+        // The writer grows in large steps; the lines share this text, so its spare room goes
+        // before they are made.
+        if (output.text.capacity() > output.text.size() + 4096)
+            output.text.squeeze();
         output.lines = QelCodeLine::lines(output.text, QelCodeLine::Json{});
     } else if (input.source == QelDataFormat::xml && target == QelFormatterTarget::xml && !input.sortKeys && m_xml) {
         const std::optional<QString> declaration = QelFormatterTarget::xmlDeclaration(input.text);
@@ -742,6 +746,10 @@ void QelJSONEngine::table(const QelJSON &value, const std::optional<QelJSONModel
         output.columns.append({column, isSorted, isSorted ? (sort->ascending ? u"\u2191"_qs : u"\u2193"_qs) : QString()});
     }
     output.rows.reserve(order.size());
+    // Each column's step after a record's path, written once.
+    QStringList steps;
+    for (const QString &column : std::as_const(columns))
+        steps.append(appendPathKey(QString(), column));
     const QList<QelJSON> elements = keys ? QList<QelJSON>() : found->toArray();
     for (const qsizetype index : std::as_const(order)) {
         if (HostPlatform::isCancelled()) {
@@ -765,8 +773,9 @@ void QelJSONEngine::table(const QelJSON &value, const std::optional<QelJSONModel
         } else {
             const QString base = *output.source + u'[' + QString::number(index) + u']';
             const bool plain = !isContainer(elements[index]);
-            for (const QString &column : std::as_const(columns)) {
-                const QString path = plain && column == u"value" ? base : appendPathKey(base, column);
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                const QString &column = columns[c];
+                const QString path = plain && column == u"value" ? base : base + steps[c];
                 row.cells.append(valueCell(QelTableOrder::member(record, column), path));
             }
         }
