@@ -513,10 +513,18 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
     qsizetype members = 0;
     int depth = 0;
     qsizetype inputSize = 0;
+    int elements = 0;
+    int deepestElement = 0;
+    const QelXMLDocument *document = input.source == QelDataFormat::xml ? m_xml.get() : nullptr;
     std::thread statistics([&] {
         members = QelJSON::memberCount(value);
         depth = QelFormatterTarget::jsonDepth(value);
         inputSize = utf8Length(input.text);
+        // Only reads the loaded document, as the writing of XML output does meanwhile.
+        if (document) {
+            if (const QelXMLNode root = document->rootElement())
+                deepestElement = QelFormatterTarget::xmlElementStats(root, 1, elements);
+        }
     });
     struct Joiner
     {
@@ -577,12 +585,9 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
         output.facts << QelFormatterTarget::groupedCount(m_documentCount) + u" documents"_qs
                      << plural(members, u"key", u"keys") + u" in document "_qs
                             + QString::number(std::clamp(input.document, 0, m_documentCount - 1) + 1);
-    } else if (input.source == QelDataFormat::xml && m_xml) {
-        int elements = 0;
-        int deepest = 0;
-        if (const QelXMLNode root = m_xml->rootElement())
-            deepest = QelFormatterTarget::xmlElementStats(root, 1, elements);
-        output.facts << plural(elements, u"element", u"elements") << u"depth "_qs + QString::number(std::max(0, deepest - 1));
+    } else if (document) {
+        output.facts << plural(elements, u"element", u"elements")
+                     << u"depth "_qs + QString::number(std::max(0, deepestElement - 1));
     } else {
         output.facts << plural(members, u"key", u"keys") << u"depth "_qs + QString::number(depth);
     }
