@@ -2658,6 +2658,10 @@ QString QelJSON::toJSONText(std::optional<QStringView> indentUnit) const
 {
     QString out;
     write(*this, out, indentUnit);
+    // The writer grows its output in large steps; a short text kept by the million (a tree's
+    // or a table's cells) must not keep that room.
+    if (out.capacity() > out.size() + 64)
+        out.squeeze();
     return out;
 }
 
@@ -2677,6 +2681,8 @@ QString QelJSON::quote(QAnyStringView text)
 {
     QString out;
     appendQuoted(text, out);
+    if (out.capacity() > out.size() + 64)
+        out.squeeze();
     return out;
 }
 

@@ -300,6 +300,18 @@ QList<QelXMLNode> QelXMLNode::attributes() const
     return result;
 }
 
+QList<QString> QelXMLNode::namespaceDeclarations() const
+{
+    QList<QString> result;
+    if (kind() != Kind::element)
+        return result;
+    for (xmlNsPtr ns = asNode(m_node)->nsDef; ns; ns = ns->next) {
+        result.append((ns->prefix ? QStringLiteral("xmlns:") + fromXml(ns->prefix) : QStringLiteral("xmlns"))
+                      + QStringLiteral("=\"") + fromXml(ns->href) + QLatin1Char('"'));
+    }
+    return result;
+}
+
 QList<QelXMLNode> QelXMLNode::childElements(QStringView name) const
 {
     QList<QelXMLNode> result;

@@ -39,6 +39,8 @@ public:
     // Child nodes in order (an element's attributes are not among them).
     QList<QelXMLNode> children() const;
     QList<QelXMLNode> attributes() const;
+    // An element's own namespace declarations as its start tag writes them (xmlns:p="…").
+    QList<QString> namespaceDeclarations() const;
     // Child elements with the qualified name `name`, in order.
     QList<QelXMLNode> childElements(QStringView name) const;
     // The node as XML; with `pretty`, indented as the library indents. With `maxLines`, the

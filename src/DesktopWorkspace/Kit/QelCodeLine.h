@@ -19,7 +19,16 @@ struct QelCodeLine
     struct Plain { QelTone tone; friend bool operator==(const Plain &, const Plain &) = default; };
     struct ExampleJson { friend bool operator==(ExampleJson, ExampleJson) = default; }; // "//" lines dimmed
     struct Tokens { QList<QelToken> tokens; friend bool operator==(const Tokens &, const Tokens &) = default; };
-    using Kind = std::variant<Json, Code, Plain, ExampleJson, Tokens>;
+    // Runs made by `tokenize(text, language)` when the line is drawn, so a long document is
+    // tinted only where it is seen.
+    struct Tinted
+    {
+        using Tokenizer = QList<QelToken> (*)(QStringView line, int language);
+        Tokenizer tokenize = nullptr;
+        int language = 0;
+        friend bool operator==(const Tinted &, const Tinted &) = default;
+    };
+    using Kind = std::variant<Json, Code, Plain, ExampleJson, Tokens, Tinted>;
 
     int id = 1;   // line number, from 1
     QString text; // without its line feed

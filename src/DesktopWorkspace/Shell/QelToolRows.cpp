@@ -70,6 +70,7 @@ constexpr QelToolRow formatterRow{
     .setInput = [](W &w, K k, const QString &t) { formatter(w, k).setText(t); },
     .model = [](W &w, K k) -> QelModel & { return formatter(w, k); },
     .output = [](W &w, K k) { return formatter(w, k).outputText(); },
+    .outputForSaving = [](W &w, K k) { return QelToolRows::outputAfter(formatter(w, k).work(), w, k); },
     .fileExtension = [](W &w, K k) { return formatter(w, k).outputExtension(); },
 };
 

@@ -169,9 +169,9 @@ private:
     QHash<ToolKind, bool> m_inputOpen;
 
     QelPasteModel m_paste;
-    QelJSONModel m_json{QelJSONModel::Source::json};
-    QelJSONModel m_yaml{QelJSONModel::Source::yaml};
-    QelJSONModel m_xml{QelJSONModel::Source::xml};
+    QelJSONModel m_json{QelDataFormat::json};
+    QelJSONModel m_yaml{QelDataFormat::yaml};
+    QelJSONModel m_xml{QelDataFormat::xml};
     QelJWTModel m_jwt;
     QelAPIModel m_api;
     QelCurlModel m_curl;

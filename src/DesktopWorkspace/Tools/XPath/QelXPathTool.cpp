@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/XPath/QelXPathTool.h"
 
+#include "DesktopWorkspace/Engines/QelCLocaleNumber.h"
+
 #include "DesktopWorkspace/Engines/QelJSON.h"
 
 #include <QRegularExpression>
@@ -265,15 +267,7 @@ QString syntaxMessage(QStringView expression)
 
 std::optional<double> numberValue(const QString &text)
 {
-    if (text.isEmpty() || text.front().isSpace())
-        return std::nullopt;
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    const QByteArray bytes = text.toUtf8();
-    char *end = nullptr;
-    const double value = strtod_l(bytes.constData(), &end, cLocale);
-    if (end == bytes.constData() || end != bytes.constData() + bytes.size())
-        return std::nullopt;
-    return value;
+    return cLocaleNumber(text);
 }
 
 QList<QelTryExample> examples(const QelXMLDocument &document)

@@ -1,0 +1,584 @@
+#include "DesktopWorkspace/Tools/Formatter/QelFormatterTarget.h"
+
+#include "DesktopWorkspace/Tools/Formatter/QelFormatterText_p.h"
+
+#include "DesktopWorkspace/Engines/QelTOML.h"
+#include "DesktopWorkspace/Engines/QelXML.h"
+#include "DesktopWorkspace/Engines/QelXMLDocument.h"
+#include "DesktopWorkspace/Engines/QelYAML.h"
+#include "HostPlatform/Regex.h"
+
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+#include <deque>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+using namespace QelFormatterText;
+
+bool isBlankText(const QelXMLNode &node)
+{
+    return node.kind() == QelXMLNode::Kind::text && node.stringValue().value_or(QString()).trimmed().isEmpty();
+}
+
+QString openTag(const QelXMLNode &element)
+{
+    QString tag = u'<' + element.name().value_or(QString());
+    for (const QString &declaration : element.namespaceDeclarations())
+        tag += u' ' + declaration;
+    for (const QelXMLNode &attribute : element.attributes())
+        tag += u' ' + attribute.xmlText(false);
+    return tag + u'>';
+}
+
+bool preservesSpace(const QelXMLNode &element)
+{
+    for (const QelXMLNode &attribute : element.attributes()) {
+        if (attribute.name() == u"xml:space")
+            return attribute.stringValue() == u"preserve";
+    }
+    return false;
+}
+
+void printXMLNode(const QelXMLNode &node, int depth, const std::optional<QString> &unit, QString &out)
+{
+    const QString prefix = unit ? unit->repeated(depth) : QString();
+    const QString end = unit ? QStringLiteral("\n") : QString();
+    switch (node.kind()) {
+    case QelXMLNode::Kind::text: {
+        if (isBlankText(node))
+            return;
+        out += prefix + node.xmlText(false).trimmed() + end;
+        return;
+    }
+    case QelXMLNode::Kind::element: {
+        const QList<QelXMLNode> children = node.children();
+        QList<QelXMLNode> significant;
+        bool hasText = false;
+        for (const QelXMLNode &child : children) {
+            if (isBlankText(child))
+                continue;
+            significant.append(child);
+            hasText = hasText || child.kind() == QelXMLNode::Kind::text;
+        }
+        const QString name = node.name().value_or(QString());
+        const QString tag = openTag(node);
+        if (significant.isEmpty()) {
+            out += prefix + tag.chopped(1) + u"/>"_qs + end;
+        } else if (hasText || preservesSpace(node)) {
+            // The start tag, every child as written and the end tag: the element's own
+            // serialisation, in one piece.
+            out += prefix + node.xmlText(false) + end;
+        } else {
+            out += prefix + tag + end;
+            for (const QelXMLNode &child : significant)
+                printXMLNode(child, depth + 1, unit, out);
+            out += prefix + u"</"_qs + name + u'>' + end;
+        }
+        return;
+    }
+    default:
+        out += prefix + node.xmlText(false) + end;
+        return;
+    }
+}
+
+QString scalarText(const QelJSON &value)
+{
+    return QelXML::textValue(value);
+}
+
+QString csvQuoted(const QString &text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString doubled = text;
+    doubled.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + doubled + u'"';
+}
+
+bool isScalar(const QelJSON &value)
+{
+    return !value.isArray() && !value.isObject();
+}
+
+struct Flattened
+{
+    QHash<QString, QString> cells;
+    QSet<QString> &seen;
+    QStringList &columns;
+
+    void put(const QString &path, QString text)
+    {
+        cells.insert(path, std::move(text));
+    }
+    void enrol(const QString &path)
+    {
+        if (!seen.contains(path)) {
+            seen.insert(path);
+            columns.append(path);
+        }
+    }
+    void flatten(const QelJSON &value, const QString &path)
+    {
+        if (value.isObject() && value.size() > 0) {
+            for (const QelJSON::Member &member : value.members())
+                flatten(member.value, path.isEmpty() ? member.key.toString() : path + u'.' + member.key.toString());
+        } else if (value.isArray() && std::ranges::all_of(value.items(), isScalar)) {
+            QStringList parts;
+            for (const QelJSON &item : value.items())
+                parts.append(scalarText(item));
+            put(path, parts.join(u';'));
+        } else if (value.isArray() || value.isObject()) {
+            put(path, value.toJSONText());
+        } else {
+            put(path, scalarText(value));
+        }
+        enrol(path);
+    }
+};
+
+QString recordsPathKey(const QString &path, QStringView key)
+{
+    static const HostPlatform::Regex plain(u"^[A-Za-z_$][\\w$]*$");
+    if (plain.matchesWhole(key))
+        return path + u'.' + key.toString();
+    return path + u'[' + QelJSON::quote(key) + u']';
+}
+
+bool isAllowedInQuery(char32_t c)
+{
+    if (c == U'-' || c == U'_' || c == U'.' || c == U'~')
+        return true;
+    const auto category = QChar::category(c);
+    switch (category) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString percentEncoded(QStringView text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QString out;
+    for (char32_t c : text.toUcs4()) {
+        if (isAllowedInQuery(c)) {
+            out += QString::fromUcs4(&c, 1);
+            continue;
+        }
+        for (char byte : QString::fromUcs4(&c, 1).toUtf8()) {
+            const auto b = static_cast<unsigned char>(byte);
+            out += u'%';
+            out += QLatin1Char(hex[b >> 4]);
+            out += QLatin1Char(hex[b & 15]);
+        }
+    }
+    return out;
+}
+
+void collectQueryPairs(const QelJSON &value, const QString &key, QStringList &pairs)
+{
+    if (value.isArray()) {
+        const bool scalars = std::ranges::all_of(value.items(), isScalar);
+        qsizetype index = 0;
+        for (const QelJSON &item : value.items())
+            collectQueryPairs(item, scalars ? key + u"[]"_qs : key + u'[' + QString::number(index++) + u']', pairs);
+        return;
+    }
+    if (value.isObject()) {
+        for (const QelJSON::Member &member : value.members())
+            collectQueryPairs(member.value, key.isEmpty() ? member.key.toString() : key + u'[' + member.key.toString() + u']',
+                              pairs);
+        return;
+    }
+    QString name = percentEncoded(key.isEmpty() ? QStringLiteral("value") : key);
+    name.replace(QStringLiteral("%5B"), QStringLiteral("["));
+    name.replace(QStringLiteral("%5D"), QStringLiteral("]"));
+    pairs.append(name + u'=' + percentEncoded(scalarText(value)));
+}
+
+// A copy without nulls, naming each dropped path in document order.
+QelJSON dropNulls(const QelJSON &value, const QString &path, QStringList &removed)
+{
+    if (value.isObject()) {
+        QelJSON::Object members;
+        for (const QelJSON::Member &member : value.members()) {
+            const QString child = path.isEmpty() ? member.key.toString() : path + u'.' + member.key.toString();
+            if (member.value.isNull())
+                removed.append(child);
+            else
+                members.append({member.key, dropNulls(member.value, child, removed)});
+        }
+        return QelJSON(std::move(members));
+    }
+    if (value.isArray()) {
+        QelJSON::Array items;
+        qsizetype index = 0;
+        for (const QelJSON &item : value.items()) {
+            const QString child = path + u'[' + QString::number(index++) + u']';
+            if (item.isNull())
+                removed.append(child);
+            else
+                items.append(dropNulls(item, child, removed));
+        }
+        return QelJSON(std::move(items));
+    }
+    return value;
+}
+
+QelTypeGenerator::Shape inferTypes(const QelJSON &value, QList<QelTypeGenerator::TypeDef> &types)
+{
+    return QelTypeGenerator::inferShape({value}, QStringLiteral("Root"), types);
+}
+
+} // namespace
+
+QString QelFormatterTarget::title() const
+{
+    static const std::array<const char16_t *, 10> titles{u"JSON", u"YAML", u"XML", u"TOML", u"CSV", u"Query String",
+                                                          u"TypeScript Types", u"Swift Codable", u"Go Struct",
+                                                          u"Python Dataclass"};
+    return QString::fromUtf16(titles[m_value]);
+}
+
+QString QelFormatterTarget::fileExtension() const
+{
+    static const std::array<const char16_t *, 10> extensions{u"json", u"yaml", u"xml", u"toml", u"csv",
+                                                              u"txt",  u"ts",   u"swift", u"go", u"py"};
+    return QString::fromUtf16(extensions[m_value]);
+}
+
+QelFormatterTarget::Result QelFormatterTarget::convert(const QelJSON &value, const QString &indent, bool minify,
+                                                       QelFormatterTarget target)
+{
+    switch (target) {
+    case json: {
+        QString out;
+        if (minify || indent.isEmpty())
+            QelJSON::write(value, out);
+        else
+            QelJSON::write(value, out, QStringView(indent));
+        return out;
+    }
+    case yaml: {
+        if (minify)
+            return value.toJSONText();
+        const QString unit = indent == u"\t" ? QStringLiteral("  ") : indent;
+        return reindentText(QelYAML::lines(value, 0).join(u'\n'), unit);
+    }
+    case xml: {
+        const QString rendered = QelXML::render(value);
+        if (QelXMLDocument::declaresDocumentType(rendered))
+            return rendered;
+        const auto document = QelXMLDocument::load(rendered);
+        if (!document)
+            return rendered;
+        return prettyXML(*document, minify ? std::nullopt : std::optional<QString>(indent), xmlDeclaration(rendered));
+    }
+    case toml:
+        return tomlText(value);
+    case csv: {
+        auto table = csvTable(value);
+        if (!table)
+            return std::unexpected(table.error());
+        return std::move(table->text);
+    }
+    case queryString:
+        return queryStringText(value);
+    case typeScript:
+    case swift:
+    case go: {
+        QelTypeGenerator generator;
+        generator.root = inferTypes(value, generator.types);
+        return target == typeScript ? generator.typeScript()
+            : target == swift       ? generator.swiftSource()
+                                    : generator.goSource();
+    }
+    case python: {
+        QList<QelTypeGenerator::TypeDef> types;
+        const QelTypeGenerator::Shape root = inferTypes(value, types);
+        return pythonDataclasses(types, root);
+    }
+    }
+    return QString();
+}
+
+QString QelFormatterTarget::prettyXML(const QelXMLDocument &document, const std::optional<QString> &indent,
+                                      const std::optional<QString> &declaration)
+{
+    QString out;
+    if (declaration) {
+        out += *declaration;
+        if (indent)
+            out += u'\n';
+    }
+    for (const QelXMLNode &child : document.documentNode().children())
+        printXMLNode(child, 0, indent, out);
+    return trimmedLineBreaks(out).toString();
+}
+
+std::optional<QString> QelFormatterTarget::xmlDeclaration(QStringView text)
+{
+    static const HostPlatform::Regex declaration(u"^\\s*<\\?xml[^>]*\\?>");
+    const auto match = declaration.firstMatch(text);
+    if (!match)
+        return std::nullopt;
+    return match->captured(text).trimmed().toString();
+}
+
+QString reindentText(const QString &text, QStringView unit)
+{
+    if (unit == u"  ")
+        return text;
+    QString out;
+    out.reserve(text.size());
+    bool first = true;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (!first)
+            out += u'\n';
+        first = false;
+        qsizetype n = 0;
+        while (n < line.size() && line[n] == u' ')
+            ++n;
+        for (qsizetype i = 0; i < n / 2; ++i)
+            out += unit;
+        if (n % 2)
+            out += u' ';
+        out += line.sliced(n);
+    }
+    return out;
+}
+
+int QelFormatterTarget::jsonDepth(const QelJSON &value)
+{
+    if (!value.isArray() && !value.isObject())
+        return 0;
+    int deepest = 0;
+    if (value.isArray()) {
+        for (const QelJSON &item : value.items())
+            deepest = std::max(deepest, jsonDepth(item));
+    } else {
+        for (const QelJSON::Member &member : value.members())
+            deepest = std::max(deepest, jsonDepth(member.value));
+    }
+    return deepest + 1;
+}
+
+int QelFormatterTarget::xmlElementStats(const QelXMLNode &node, int level, int &count)
+{
+    if (node.kind() != QelXMLNode::Kind::element)
+        return level - 1;
+    ++count;
+    int deepest = level;
+    for (const QelXMLNode &child : node.children())
+        deepest = std::max(deepest, xmlElementStats(child, level + 1, count));
+    return deepest;
+}
+
+QString QelFormatterTarget::groupedCount(qint64 count)
+{
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QString text = english.toString(count);
+    return text.isEmpty() ? QString::number(count) : text;
+}
+
+QString QelFormatterTarget::sizeText(qint64 bytes)
+{
+    if (bytes <= 999)
+        return QString::number(bytes) + u" B"_qs;
+    if (bytes <= 999'999)
+        return QString::asprintf("%.1f KB", double(bytes) / 1000.0);
+    return QString::asprintf("%.1f MB", double(bytes) / 1'000'000.0);
+}
+
+// --- CSV, query string, TOML, Python --------------------------------------------------
+
+std::optional<QelFormatterTarget::Records> QelFormatterTarget::findRecords(const QelJSON &value)
+{
+    std::deque<std::pair<QString, QelJSON>> queue;
+    queue.emplace_back(QStringLiteral("$"), value);
+    while (!queue.empty()) {
+        auto [path, current] = std::move(queue.front());
+        queue.pop_front();
+        if (current.isObject()) {
+            for (const QelJSON::Member &member : current.members())
+                queue.emplace_back(recordsPathKey(path, member.key.view()), member.value);
+        } else if (current.isArray() && current.size() > 0
+                   && std::ranges::all_of(current.items(), [](const QelJSON &item) { return item.isObject(); })) {
+            return Records{path, current.toArray()};
+        }
+    }
+    return std::nullopt;
+}
+
+std::expected<QelFormatterTarget::CSVTable, QelDataFormat::Failure> QelFormatterTarget::csvTable(const QelJSON &value)
+{
+    Records chosen;
+    if (value.isArray() && value.size() > 0) {
+        chosen = {QStringLiteral("$"), value.toArray()};
+    } else if (auto found = findRecords(value)) {
+        chosen = std::move(*found);
+    } else if (value.isObject()) {
+        chosen = {QStringLiteral("$"), {value}};
+    } else {
+        return std::unexpected(QelDataFormat::Failure{QStringLiteral("CSV needs a list of records")});
+    }
+
+    QSet<QString> seen;
+    QStringList columns;
+    QList<QHash<QString, QString>> rows;
+    rows.reserve(chosen.records.size());
+    for (const QelJSON &record : std::as_const(chosen.records)) {
+        Flattened row{{}, seen, columns};
+        if (record.isObject()) {
+            row.flatten(record, QString());
+        } else {
+            row.put(QStringLiteral("value"), record.isArray() ? record.toJSONText() : scalarText(record));
+            row.enrol(QStringLiteral("value"));
+        }
+        rows.append(std::move(row.cells));
+    }
+    columns.removeAll(QString());
+
+    QStringList lines;
+    lines.reserve(rows.size() + 1);
+    QStringList header;
+    for (const QString &column : std::as_const(columns))
+        header.append(csvQuoted(column));
+    lines.append(header.join(u','));
+    for (const auto &row : std::as_const(rows)) {
+        QStringList cells;
+        for (const QString &column : std::as_const(columns))
+            cells.append(csvQuoted(row.value(column)));
+        lines.append(cells.join(u','));
+    }
+    return CSVTable{lines.join(u'\n'), chosen.path, chosen.records.size()};
+}
+
+QString QelFormatterTarget::queryStringText(const QelJSON &value)
+{
+    QStringList pairs;
+    collectQueryPairs(value, QString(), pairs);
+    return pairs.join(QStringLiteral("\n&"));
+}
+
+QelFormatterTarget::Result QelFormatterTarget::tomlText(const QelJSON &value)
+{
+    QStringList removed;
+    const QelJSON copy = dropNulls(value, QString(), removed);
+    if (!copy.isObject())
+        return std::unexpected(QelDataFormat::Failure{QStringLiteral("TOML needs a table (an object) at the top level")});
+    auto table = QelTOMLWriter::table(copy.toObject(), {});
+    if (!table)
+        return std::unexpected(QelDataFormat::Failure{table.error().message});
+    const QString text = trimmedLineBreaks(*table).toString();
+    if (removed.isEmpty())
+        return text;
+    QStringList notes;
+    for (const QString &path : std::as_const(removed))
+        notes.append(u"# "_qs + path + u": null has no TOML value, omitted"_qs);
+    return notes.join(u'\n') + u"\n\n"_qs + text;
+}
+
+QString QelFormatterTarget::pythonType(const QelTypeGenerator::Shape &shape)
+{
+    using Kind = QelTypeGenerator::Shape::Kind;
+    switch (shape.kind()) {
+    case Kind::Array:
+        return u"list["_qs + pythonType(shape.element()) + u']';
+    case Kind::Object:
+        return shape.typeName();
+    case Kind::String:
+        return QStringLiteral("str");
+    case Kind::Int:
+        return QStringLiteral("int");
+    case Kind::Double:
+        return QStringLiteral("float");
+    case Kind::Bool:
+        return QStringLiteral("bool");
+    case Kind::Null:
+    case Kind::Any:
+        return QStringLiteral("Any");
+    }
+    return QStringLiteral("Any");
+}
+
+QString QelFormatterTarget::pythonFieldName(QStringView key)
+{
+    static const QSet<QString> reserved{
+        u"class"_qs, u"def"_qs,    u"from"_qs,   u"import"_qs, u"global"_qs, u"lambda"_qs,   u"pass"_qs,
+        u"return"_qs, u"yield"_qs, u"with"_qs,   u"while"_qs,  u"for"_qs,    u"if"_qs,       u"else"_qs,
+        u"elif"_qs,  u"try"_qs,    u"except"_qs, u"finally"_qs, u"raise"_qs, u"in"_qs,       u"is"_qs,
+        u"not"_qs,   u"and"_qs,    u"or"_qs,     u"as"_qs,     u"del"_qs,    u"assert"_qs,   u"async"_qs,
+        u"await"_qs, u"none"_qs,   u"true"_qs,   u"false"_qs,  u"nonlocal"_qs, u"break"_qs, u"continue"_qs};
+    QString out;
+    bool first = true;
+    for (char32_t c : key.toUcs4()) {
+        if (!first && QChar::isUpper(c))
+            out += u'_';
+        first = false;
+        if (QChar::isLetterOrNumber(c))
+            out += QString::fromUcs4(&c, 1).toLower();
+        else
+            out += u'_';
+    }
+    if (!out.isEmpty() && out.front().isNumber())
+        out.prepend(u'_');
+    if (reserved.contains(out))
+        out += u'_';
+    return out;
+}
+
+QString QelFormatterTarget::pythonDataclasses(const QList<QelTypeGenerator::TypeDef> &types,
+                                              const QelTypeGenerator::Shape &root)
+{
+    if (types.isEmpty())
+        return u"from typing import Any\n\nRoot = "_qs + pythonType(root);
+    bool needsAny = false;
+    bool needsOptional = false;
+    QStringList blocks;
+    for (auto type = types.crbegin(); type != types.crend(); ++type) {
+        QStringList lines;
+        for (const QelTypeGenerator::Field &field : type->fields) {
+            QString text = pythonType(field.shape);
+            needsAny = needsAny || text.contains(u"Any");
+            if (field.optional || field.shape.kind() == QelTypeGenerator::Shape::Kind::Null) {
+                text = u"Optional["_qs + text + u']';
+                needsOptional = true;
+            }
+            lines.append(u"    "_qs + pythonFieldName(field.key) + u": "_qs + text);
+        }
+        blocks.append(u"@dataclass\nclass "_qs + type->name + u":\n"_qs
+                      + (lines.isEmpty() ? QStringLiteral("    pass") : lines.join(u'\n')));
+    }
+    QStringList imports{QStringLiteral("from dataclasses import dataclass")};
+    QStringList typing;
+    if (needsAny)
+        typing.append(QStringLiteral("Any"));
+    if (needsOptional)
+        typing.append(QStringLiteral("Optional"));
+    if (!typing.isEmpty())
+        imports.append(u"from typing import "_qs + typing.join(u", "));
+    QString out = imports.join(u'\n') + u"\n\n"_qs + blocks.join(u"\n\n");
+    if (root.kind() == QelTypeGenerator::Shape::Kind::Array)
+        out += u"\n\nRoot = "_qs + pythonType(root);
+    return out;
+}
+
+} // namespace DesktopWorkspace
