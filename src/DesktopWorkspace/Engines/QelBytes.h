@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,9 @@ std::optional<QByteArray> decodeBase64Lenient(QStringView text);
 
 // Pairs of ASCII hexadecimal digits, white space anywhere. Empty text gives empty bytes.
 std::optional<QByteArray> decodeHex(QStringView text);
+
+// Each byte as two lower-case hexadecimal digits, joined by the separator.
+QString hexString(QByteArrayView bytes, QStringView separator = {});
 
 // Bytes from the system's secure random source; a negative count gives none.
 QByteArray randomBytes(qsizetype count);
