@@ -2,6 +2,7 @@
 // lookup, the first line after it is the class filter, the rest the text. It never fails.
 
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
+#include "NetworkFuzzDraft.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,12 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QString rest = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    const qsizetype lineEnd = rest.indexOf(u'\n');
-    QelWorkbenchDraft draft;
+    QelWorkbenchDraft draft = networkFuzzDraft(data, size, true);
     draft.mode = data[0] % 3;
-    draft.extra = lineEnd < 0 ? QString() : rest.left(lineEnd);
-    draft.text = lineEnd < 0 ? rest : rest.sliced(lineEnd + 1);
     const QelWorkbenchOutput output = inspectHTTPHeaders(draft);
     if (output.isError || output.status.isEmpty())
         std::abort();

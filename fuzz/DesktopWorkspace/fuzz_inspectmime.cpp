@@ -3,6 +3,7 @@
 // either the four rows or the mode's one message.
 
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
+#include "NetworkFuzzDraft.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,13 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QString rest = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    const qsizetype lineEnd = rest.indexOf(u'\n');
-    QelWorkbenchDraft draft;
+    QelWorkbenchDraft draft = networkFuzzDraft(data, size, data[0] & 4);
     draft.mode = data[0] % 4;
-    const bool hinted = (data[0] & 4) && lineEnd >= 0;
-    draft.extra = hinted ? rest.left(lineEnd) : QString();
-    draft.text = hinted ? rest.sliced(lineEnd + 1) : rest;
     const QelWorkbenchResult output = inspectMIME(draft);
     if (!output) {
         const QString &error = output.error().message;

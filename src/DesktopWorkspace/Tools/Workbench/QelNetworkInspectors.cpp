@@ -14,6 +14,7 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <span>
 
 using namespace Qt::StringLiterals;
 
@@ -199,6 +200,14 @@ QString statusAdvice(qint64 code)
     }
 }
 
+using TextTable = std::span<const std::pair<QStringView, QStringView>>;
+
+std::optional<QString> lookUp(TextTable table, QStringView key)
+{
+    const auto found = std::find_if(table.begin(), table.end(), [&](const auto &entry) { return entry.first == key; });
+    return found == table.end() ? std::nullopt : std::optional<QString>(found->second.toString());
+}
+
 QString cacheDirectiveMeaning(QStringView directive)
 {
     static const QStringView maxAge = u"max-age=";
@@ -212,10 +221,8 @@ QString cacheDirectiveMeaning(QStringView directive)
         {u"must-revalidate", u"Do not serve stale without successful validation"},
         {u"immutable", u"Content is not expected to change while fresh"},
     }};
-    for (const auto &[name, meaning] : directives) {
-        if (directive == name)
-            return meaning.toString();
-    }
+    if (const std::optional<QString> meaning = lookUp(directives, directive))
+        return *meaning;
     return u"Directive: "_s + directive.toString();
 }
 
@@ -236,11 +243,7 @@ QString headerMeaning(const QString &name, QStringView value)
         {u"retry-after", u"Suggested retry delay or HTTP date"},
         {u"content-type", u"Media type and optional charset"},
     }};
-    for (const auto &[header, meaning] : headers) {
-        if (name == header)
-            return meaning.toString();
-    }
-    return u"Imported header value"_s;
+    return lookUp(headers, name).value_or(u"Imported header value"_s);
 }
 
 QelWorkbenchOutput headerNotes(QStringView text)
