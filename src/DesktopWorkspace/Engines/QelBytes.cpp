@@ -110,21 +110,6 @@ std::optional<QByteArray> decodeHex(QStringView text)
     return bytes;
 }
 
-QString hexString(QByteArrayView bytes, QStringView separator)
-{
-    static constexpr char16_t digits[] = u"0123456789abcdef";
-    QString text;
-    text.reserve(bytes.size() * (2 + separator.size()));
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (i > 0)
-            text.append(separator);
-        const uchar byte = uchar(bytes[i]);
-        text.append(QChar(digits[byte >> 4]));
-        text.append(QChar(digits[byte & 0xf]));
-    }
-    return text;
-}
-
 QByteArray randomBytes(qsizetype count)
 {
     if (count <= 0)
@@ -159,6 +144,20 @@ QString randomString(const QStringList &alphabet, qsizetype length)
         result.append(alphabet.at(qsizetype(m >> 64)));
     }
     return result;
+}
+
+QString hexString(QByteArrayView bytes, QStringView separator)
+{
+    static constexpr char16_t digits[] = u"0123456789abcdef";
+    QString text;
+    text.reserve(bytes.size() * (2 + separator.size()));
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (i > 0)
+            text.append(separator);
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text.append(QChar(digits[byte >> 4])).append(QChar(digits[byte & 15]));
+    }
+    return text;
 }
 
 QList<qsizetype> lineStartOffsets(QStringView text)
