@@ -68,7 +68,8 @@ function(quillbox_tests)
         add_executable(${target} "${test_source}")
         target_compile_options(${target} PRIVATE ${QUILLBOX_WARNINGS})
         target_compile_definitions(${target} PRIVATE
-            QUILLBOX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+            QUILLBOX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
+            QUILLBOX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
         target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LINKS})
         add_test(NAME ${prefix}.${name} COMMAND ${target})
         set_tests_properties(${prefix}.${name} PROPERTIES TIMEOUT 300 ENVIRONMENT

@@ -27,7 +27,22 @@ if [ -f package-lock.json ]; then
     stamp=node_modules/.package-lock.sha256
     sum=$(sha256sum package-lock.json | cut -d' ' -f1)
     if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$sum" ]; then
-        npm ci --no-audit --no-fund
+        # Optional dependencies are other platforms' model runtimes, and no install script
+        # runs: the runtime ships prebuilt inside its package, nothing is fetched or built.
+        npm ci --omit=optional --ignore-scripts --no-audit --no-fund
+        echo "$sum" > "$stamp"
+    fi
+fi
+
+# The JavaScript workers need Node 20 or later; where the system's node is older, a Node 20
+# runtime from its own lock sits beside the tools and the workers prefer it.
+node_major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
+if [ "$node_major" -lt 20 ]; then
+    runtime=tools/node-runtime
+    stamp=$runtime/node_modules/.package-lock.sha256
+    sum=$(sha256sum "$runtime/package-lock.json" | cut -d' ' -f1)
+    if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$sum" ]; then
+        (cd "$runtime" && npm ci --ignore-scripts --no-audit --no-fund)
         echo "$sum" > "$stamp"
     fi
 fi

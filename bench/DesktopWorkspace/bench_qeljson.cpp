@@ -6,13 +6,20 @@
 // (base_RSS_MB is what is resident when the work starts, tree_MB what parsing adds).
 // BM_ParseAndPrettyPrint holds the pretty text in memory, as a tool showing it does;
 // BM_ParseAndPrettyPrintToFile writes it to a file in pieces, as `jq . > file` does.
+//
+// BM_GeoJSONToFile reads a 36 MB GeoJSON FeatureCollection (an object whose one long
+// array holds number-heavy features) and pretty-prints it to a file; `jq . > file` does
+// the same with the same file in the same run, when jq is installed (jq_s, jq_ratio).
 
 #include "DesktopWorkspace/Engines/QelJSON.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <chrono>
@@ -54,6 +61,26 @@ QByteArray makeRecords()
         out.append(buffer, n);
     }
     out.append(']');
+    return out;
+}
+
+QByteArray makeGeoJSON()
+{
+    QByteArray out = R"({"type":"FeatureCollection","name":"parcels","features":[)";
+    quint32 seed = 777;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    char buffer[512];
+    for (int i = 0; out.size() < (qsizetype(36) << 20); ++i) {
+        const double x = -120.0 + (next() % 1000000) / 1e5, y = 30.0 + (next() % 1000000) / 1e5;
+        const int n = std::snprintf(buffer, sizeof buffer,
+            "%s{\"type\":\"Feature\",\"id\":%d,\"properties\":{\"area\":%.3f,\"zone\":\"R%u\"},"
+            "\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[[%.6f,%.6f],[%.6f,%.6f],[%.6f,%.6f],"
+            "[%.6f,%.6f],[%.6f,%.6f]]]}}",
+            i ? "," : "", i, (next() % 100000) / 7.0, next() % 9, x, y, x + 0.001, y, x + 0.001, y + 0.001, x,
+            y + 0.001, x, y);
+        out.append(buffer, n);
+    }
+    out.append("]}");
     return out;
 }
 
@@ -188,6 +215,55 @@ void BM_ParseAndPrettyPrintText(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * records().size());
 }
 
+void BM_GeoJSONToFile(benchmark::State &state)
+{
+    static const QByteArray input = makeGeoJSON();
+    QTemporaryDir dir;
+    const QString inputPath = dir.filePath(QStringLiteral("in.json"));
+    const QString outputPath = dir.filePath(QStringLiteral("out.json"));
+    {
+        QFile file(inputPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size())
+            std::abort();
+    }
+    long peak = 0, baseKiB = 0;
+    double ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeak();
+        baseKiB = residentKiB("VmRSS:");
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        QFile in(inputPath);
+        if (!in.open(QIODevice::ReadOnly))
+            std::abort();
+        const QByteArray bytes = in.readAll();
+        const auto value = QelJSON::parseUtf8(bytes);
+        QFile out(outputPath);
+        if (!value || !out.open(QIODevice::WriteOnly) || !QelJSON::writeUtf8(*value, out, QByteArrayView("  ")))
+            std::abort();
+        out.close();
+        ms += double(timer.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        peak = std::max(peak, residentKiB("VmHWM:") - baseKiB);
+        state.ResumeTiming();
+    }
+    ms /= double(state.iterations());
+    QProcess jq;
+    jq.setStandardOutputFile(outputPath);
+    QElapsedTimer timer;
+    timer.start();
+    jq.start(QStringLiteral("jq"), {QStringLiteral("."), inputPath});
+    if (jq.waitForFinished(600'000) && jq.exitStatus() == QProcess::NormalExit && jq.exitCode() == 0) {
+        const double jqMs = double(timer.nsecsElapsed()) / 1e6;
+        state.counters["jq_s"] = jqMs / 1e3;
+        state.counters["jq_ratio"] = jqMs / ms;
+    }
+    state.counters["input_MB"] = double(input.size()) / 1e6;
+    state.counters["peak_added_per_input"] = double(peak) * 1024 / double(input.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_ParseAndPrettyPrint)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -195,6 +271,7 @@ BENCHMARK(BM_ParseAndPrettyPrintToFile)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrettyPrint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndPrettyPrintText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeoJSONToFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

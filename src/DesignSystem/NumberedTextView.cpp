@@ -318,6 +318,17 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
                 m_formats[line].clear();
         }
     }
+    if (!m_spacers.isEmpty()) {
+        // Spacers go with their lines; those of lines the edit joined into the first go away.
+        QHash<int, int> moved;
+        for (auto it = m_spacers.cbegin(); it != m_spacers.cend(); ++it) {
+            if (it.key() <= window.first)
+                moved.insert(it.key(), it.value());
+            else if (it.key() > window.oldLast)
+                moved.insert(it.key() + insertedLines - removedLines, it.value());
+        }
+        m_spacers = std::move(moved);
+    }
     m_rows.replace(window.first, removedLines, estimatedRows(window.first, window.newLast));
     forgetLayouts(window.first, window.oldLast);
     if (removedLines != insertedLines) {
@@ -505,15 +516,15 @@ qreal NumberedTextView::textWidth() const
 int NumberedTextView::estimatedRows(int line) const
 {
     if (!wraps())
-        return 1;
+        return 1 + spacersBefore(line);
     const qsizetype columns = std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth));
-    return int(std::max<qsizetype>(1, (contentLength(line) + columns - 1) / columns));
+    return int(std::max<qsizetype>(1, (contentLength(line) + columns - 1) / columns)) + spacersBefore(line);
 }
 
 QList<int> NumberedTextView::estimatedRows(int first, int last) const
 {
     QList<int> rows(std::max(0, last - first + 1), 1);
-    if (wraps()) {
+    if (wraps() || !m_spacers.isEmpty()) {
         for (int line = first; line <= last; ++line)
             rows[line - first] = estimatedRows(line);
     }
@@ -535,7 +546,8 @@ void NumberedTextView::relayout()
 {
     const int topLine = m_rows.lineCount() == lineCount() ? m_rows.lineAtRow(topRow()) : 0;
     const QFontMetricsF metrics(font());
-    m_rowHeight = std::max<qreal>(metrics.lineSpacing(), 1);
+    m_rowHeight = std::max<qreal>({metrics.lineSpacing(), m_minimumRowHeight, 1});
+    m_rowTextOffset = m_minimumRowHeight > metrics.lineSpacing() ? std::floor((m_rowHeight - metrics.lineSpacing()) / 2) : 0;
     m_charWidth = std::max<qreal>(metrics.averageCharWidth(), 1);
     m_layouts.clear();
     resetRows();
@@ -592,13 +604,13 @@ std::shared_ptr<const QTextLayout> NumberedTextView::layoutOf(int line) const
     int rows = 0;
     for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
         row.setLineWidth(width);
-        row.setPosition(QPointF(0, rows * m_rowHeight));
+        row.setPosition(QPointF(0, rows * m_rowHeight + m_rowTextOffset));
         ++rows;
     }
     layout->endLayout();
 
-    if (m_rows.rows(line) != std::max(rows, 1)) {
-        m_rows.setRows(line, rows);
+    if (const int wanted = std::max(rows, 1) + spacersBefore(line); m_rows.rows(line) != wanted) {
+        m_rows.setRows(line, wanted);
         m_rowsCorrected = true;
     }
     if (!wraps() && layout->maximumWidth() > m_widestLine) {
@@ -641,7 +653,7 @@ void NumberedTextView::updateScrollBars()
     QScrollBar* vertical = verticalScrollBar();
     vertical->setPageStep(visible);
     vertical->setSingleStep(1);
-    vertical->setRange(0, std::max(0, m_rows.total() - visible));
+    vertical->setRange(0, std::max(0, m_rows.total() + m_trailingSpacers - visible));
     QScrollBar* horizontal = horizontalScrollBar();
     if (wraps()) {
         horizontal->setRange(0, 0);
@@ -659,7 +671,7 @@ qreal NumberedTextView::contentHeight() const
 {
     for (int line = 0; line < lineCount(); ++line)
         layoutOf(line);
-    return m_rows.total() * m_rowHeight;
+    return (m_rows.total() + m_trailingSpacers) * m_rowHeight;
 }
 
 QList<NumberedTextView::VisibleLine> NumberedTextView::visibleLines(const QRectF& rect) const
@@ -673,7 +685,9 @@ QList<NumberedTextView::VisibleLine> NumberedTextView::visibleLines(const QRectF
         const qreal height = m_rows.rows(line) * m_rowHeight;
         if (y + height >= rect.top()) {
             const qreal width = wraps() ? textWidth() : std::max(textWidth(), layout->maximumWidth());
-            result.append({line, QRectF(x, y, width, height), std::move(layout)});
+            const int spacers = spacersBefore(line);
+            const qreal above = spacers * m_rowHeight;
+            result.append({line, QRectF(x, y + above, width, height - above), std::move(layout), spacers});
         }
         y += height;
     }
@@ -693,7 +707,7 @@ QPointF NumberedTextView::caretPoint(qsizetype offset, int* row) const
         textLine = layout->lineAt(std::max(0, layout->lineCount() - 1));
     const int rowInLine = textLine.isValid() ? textLine.lineNumber() : 0;
     if (row)
-        *row = m_rows.rowOf(line) + rowInLine;
+        *row = m_rows.rowOf(line) + spacersBefore(line) + rowInLine;
     const qreal x = textLine.isValid() ? textLine.cursorToX(column) : 0;
     return {x, rowInLine * m_rowHeight};
 }
@@ -714,7 +728,7 @@ qsizetype NumberedTextView::offsetAt(const QPointF& point) const
     const std::shared_ptr<const QTextLayout> layout = layoutOf(line);
     if (layout->lineCount() == 0)
         return m_lineStarts[line];
-    const int rowInLine = std::clamp(row - m_rows.rowOf(line), 0, layout->lineCount() - 1);
+    const int rowInLine = std::clamp(row - m_rows.rowOf(line) - spacersBefore(line), 0, layout->lineCount() - 1);
     const qreal x = point.x() - documentMargin() + horizontalScrollBar()->value();
     const int column = layout->lineAt(rowInLine).xToCursor(x, QTextLine::CursorBetweenCharacters);
     return m_lineStarts[line] + std::clamp<qsizetype>(column, 0, contentLength(line));
@@ -766,7 +780,7 @@ qsizetype NumberedTextView::verticalMove(qsizetype offset, int rows) const
     const std::shared_ptr<const QTextLayout> layout = layoutOf(line);
     if (layout->lineCount() == 0)
         return m_lineStarts[line];
-    const int rowInLine = std::clamp(target - m_rows.rowOf(line), 0, layout->lineCount() - 1);
+    const int rowInLine = std::clamp(target - m_rows.rowOf(line) - spacersBefore(line), 0, layout->lineCount() - 1);
     const int column = layout->lineAt(rowInLine).xToCursor(x);
     return m_lineStarts[line] + std::clamp<qsizetype>(column, 0, contentLength(line));
 }
@@ -1547,12 +1561,8 @@ void NumberedTextView::setLineNumberColors(const LineColors& colors)
 void NumberedTextView::updateGutter()
 {
     qreal width = 0;
-    if (m_showsLineNumbers) {
-        int digits = 1;
-        for (qsizetype n = lineCount(); n >= 10; n /= 10)
-            ++digits;
-        width = std::max(digits * gutterDigitWidth + gutterPadding, gutterMinimum);
-    }
+    if (m_showsLineNumbers)
+        width = gutterWidthForLines();
     if (width == m_gutterWidth && m_marginsApplied == m_showsLineNumbers) {
         m_gutter->update();
         return;
@@ -1563,6 +1573,21 @@ void NumberedTextView::updateGutter()
     layoutGutter();
     m_gutter->update();
 }
+
+qreal NumberedTextView::gutterWidthForLines() const
+{
+    int digits = 1;
+    for (qsizetype n = lineCount(); n >= 10; n /= 10)
+        ++digits;
+    return std::max(digits * gutterDigitWidth + gutterPadding, gutterMinimum);
+}
+
+QWidget* NumberedTextView::gutterWidget() const
+{
+    return m_gutter;
+}
+
+void NumberedTextView::paintUnderText(QPainter&, const QList<VisibleLine>&, const QRectF&) {}
 
 void NumberedTextView::layoutGutter()
 {
@@ -1604,8 +1629,49 @@ std::optional<QRectF> NumberedTextView::rectForLine(int line) const
 {
     if (line < 1 || line > lineCount())
         return std::nullopt;
-    const qreal top = rowTop(m_rows.rowOf(line - 1));
-    return QRectF(0, top, viewport()->width(), m_rows.rows(line - 1) * m_rowHeight);
+    const int spacers = spacersBefore(line - 1);
+    const qreal top = rowTop(m_rows.rowOf(line - 1) + spacers);
+    return QRectF(0, top, viewport()->width(), (m_rows.rows(line - 1) - spacers) * m_rowHeight);
+}
+
+QRectF NumberedTextView::trailingSpacerRect() const
+{
+    return QRectF(0, rowTop(m_rows.total()), viewport()->width(), m_trailingSpacers * m_rowHeight);
+}
+
+void NumberedTextView::setMinimumRowHeight(qreal height)
+{
+    if (height == m_minimumRowHeight)
+        return;
+    m_minimumRowHeight = height;
+    relayout();
+}
+
+// Rows are counted with their spacers, so only the lines whose spacers change are recounted.
+void NumberedTextView::setSpacerRows(const QHash<int, int>& before, int trailing)
+{
+    QHash<int, int> wanted;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (it.value() > 0 && it.key() >= 0)
+            wanted.insert(it.key(), it.value());
+    }
+    trailing = std::max(trailing, 0);
+    if (wanted == m_spacers && trailing == m_trailingSpacers)
+        return;
+    const int lines = m_rows.lineCount();
+    for (auto it = m_spacers.cbegin(); it != m_spacers.cend(); ++it) {
+        if (it.key() < lines && wanted.value(it.key(), 0) != it.value())
+            m_rows.setRows(it.key(), m_rows.rows(it.key()) - it.value() + wanted.value(it.key(), 0));
+    }
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        if (it.key() < lines && !m_spacers.contains(it.key()))
+            m_rows.setRows(it.key(), m_rows.rows(it.key()) + it.value());
+    }
+    m_spacers = std::move(wanted);
+    m_trailingSpacers = trailing;
+    updateScrollBars();
+    viewport()->update();
+    m_gutter->update();
 }
 
 // Bands first, the text over them; only the lines on screen are looked at, so a diff with
@@ -1620,6 +1686,7 @@ void NumberedTextView::paintEvent(QPaintEvent* event)
         if (tint != m_lineTints.cend())
             painter.fillRect(QRectF(0, visible.bounds.top(), viewport()->width(), visible.bounds.height()), *tint);
     }
+    paintUnderText(painter, lines, area);
     painter.setPen(palette().color(QPalette::Text));
     for (const VisibleLine& visible : lines)
         paintLine(painter, visible, area);
@@ -1669,7 +1736,11 @@ void NumberedTextView::paintLine(QPainter& painter, const VisibleLine& visible, 
 void NumberedTextView::paintGutter(QPaintEvent* event)
 {
     QPainter painter(m_gutter);
-    const QRectF area(event->rect());
+    paintGutterArea(painter, QRectF(event->rect()));
+}
+
+void NumberedTextView::paintGutterArea(QPainter& painter, const QRectF& area)
+{
     painter.fillRect(area, palette().color(QPalette::Base));
     // Bands span the strip as well as the text.
     if (!m_lineTints.isEmpty()) {

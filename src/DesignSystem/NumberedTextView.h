@@ -71,6 +71,7 @@ public:
         int line = 0;
         QRectF bounds;
         std::shared_ptr<const QTextLayout> layout;
+        int spacerRows = 0; // rows of no text directly above `bounds`
     };
     using LineColors = QHash<int, QColor>; // 1-based line number to colour
     using LineWrapMode = QPlainTextEdit::LineWrapMode;
@@ -107,6 +108,19 @@ public:
     // The lines whose rows meet `rect` (viewport coordinates), top to bottom, laid out.
     QList<VisibleLine> visibleLines(const QRectF& rect) const;
 
+    // Rows that hold no text, shown directly above a 0-based line and after the last line, as
+    // a side-by-side comparison needs to keep two texts level. They are never part of the text
+    // (text() stays exactly the input), and a spacer moves with its line as the text is edited.
+    const QHash<int, int>& spacerRows() const { return m_spacers; }
+    int trailingSpacerRows() const { return m_trailingSpacers; }
+    void setSpacerRows(const QHash<int, int>& before, int trailing);
+    // The trailing spacer rows' rectangle across the viewport, in viewport coordinates.
+    QRectF trailingSpacerRect() const;
+    // Rows at least this high with the text centred in them; 0 keeps the font's line spacing.
+    qreal minimumRowHeight() const { return m_minimumRowHeight; }
+    void setMinimumRowHeight(qreal height);
+    qreal rowHeight() const { return m_rowHeight; }
+
     bool showsLineNumbers() const { return m_showsLineNumbers; }
     void setShowsLineNumbers(bool shows);
     // Unset (an invalid colour) means the palette's caption colour, resolved when drawn.
@@ -142,6 +156,8 @@ public:
     Range selectedRange() const;
     void setSelectedRange(qsizetype start, qsizetype length);
     qsizetype cursorPosition() const { return m_position; }
+    // Whether an input method is composing text at the cursor.
+    bool isComposing() const { return !m_preedit.isEmpty(); }
     void moveCursor(QTextCursor::MoveOperation operation, QTextCursor::MoveMode mode = QTextCursor::MoveAnchor);
     void ensureCursorVisible();
     // The caret's rectangle in viewport coordinates, and where a caret at `offset` would be.
@@ -213,6 +229,13 @@ protected:
     virtual QMimeData* createMimeDataFromSelection() const;
     virtual bool canInsertFromMimeData(const QMimeData* source) const;
     virtual void insertFromMimeData(const QMimeData* source);
+    // The number strip's width while numbers show; by default room for the line count's digits.
+    virtual qreal gutterWidthForLines() const;
+    // Paints the number strip over `area` (its y matches the viewport's).
+    virtual void paintGutterArea(QPainter& painter, const QRectF& area);
+    // Paints under the text of the lines on screen, after the line tints.
+    virtual void paintUnderText(QPainter& painter, const QList<VisibleLine>& lines, const QRectF& area);
+    QWidget* gutterWidget() const;
 
 private:
     friend class NumberedTextGutter;
@@ -239,7 +262,7 @@ private:
     void removeSelectionOr(qsizetype from, qsizetype to, bool coalescible);
 
     // Geometry: rows, layouts and where they stand.
-    qreal rowHeight() const { return m_rowHeight; }
+    int spacersBefore(int line) const { return m_spacers.isEmpty() ? 0 : m_spacers.value(line, 0); }
     qreal textWidth() const;
     bool wraps() const { return m_wrapMode != QPlainTextEdit::NoWrap; }
     int estimatedRows(int line) const;
@@ -297,6 +320,10 @@ private:
     bool m_readOnly = false;
     qreal m_documentMargin = 4;
     qreal m_rowHeight = 1;
+    qreal m_minimumRowHeight = 0;
+    qreal m_rowTextOffset = 0;
+    QHash<int, int> m_spacers;
+    int m_trailingSpacers = 0;
     qreal m_charWidth = 1;
     qreal m_laidOutWidth = -1;
 

@@ -5,6 +5,10 @@
 
 #include <QVarLengthArray>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <charconv>
 #include <cmath>
 
@@ -203,21 +207,69 @@ bool isLineBreak(char16_t unit)
     return unit == u'\n' || unit == u'\r' || unit == 0x0085 || unit == 0x2028 || unit == 0x2029;
 }
 
+namespace {
+
+// The position of the next line break at or after `from`, or `size`; eight units at a time
+// where the processor allows.
+qsizetype nextLineBreak(const char16_t *data, qsizetype from, qsizetype size)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi16(u'\n');
+    const __m128i carriageReturn = _mm_set1_epi16(u'\r');
+    const __m128i nextLine = _mm_set1_epi16(0x0085);
+    const __m128i lineSeparator = _mm_set1_epi16(0x2028);
+    const __m128i paragraphSeparator = _mm_set1_epi16(0x2029);
+    for (; i + 8 <= size; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(units, lineFeed), _mm_cmpeq_epi16(units, carriageReturn)),
+            _mm_or_si128(_mm_cmpeq_epi16(units, nextLine),
+                         _mm_or_si128(_mm_cmpeq_epi16(units, lineSeparator), _mm_cmpeq_epi16(units, paragraphSeparator))));
+        if (const int mask = _mm_movemask_epi8(hits))
+            return i + (__builtin_ctz(unsigned(mask)) >> 1);
+    }
+#endif
+    for (; i < size; ++i) {
+        if (isLineBreak(data[i]))
+            return i;
+    }
+    return size;
+}
+
+} // namespace
+
 QList<QStringView> splitLines(QStringView text)
 {
     QList<QStringView> lines;
+    const char16_t *data = text.utf16();
+    const qsizetype size = text.size();
+    lines.reserve(size / 48 + 1);
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (!isLineBreak(unit))
-            continue;
-        lines.append(text.sliced(start, i - start));
-        if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    for (;;) {
+        const qsizetype end = nextLineBreak(data, start, size);
+        lines.append(text.sliced(start, end - start));
+        if (end == size)
+            break;
+        start = end + 1;
+        if (data[end] == u'\r' && start < size && data[start] == u'\n')
+            ++start;
     }
-    lines.append(text.sliced(start));
     return lines;
+}
+
+QString sharedSlice(const QString &owner, QStringView piece)
+{
+    QString::DataPointer data = owner.data_ptr();
+    if (!data.d_ptr() || piece.isEmpty())
+        return piece.toString();
+    const char16_t *begin = data.data();
+    const char16_t *at = piece.utf16();
+    if (at < begin || at + piece.size() > begin + data.size)
+        return piece.toString();
+    QString::DataPointer slice(data.d_ptr(), const_cast<char16_t *>(at), piece.size());
+    slice.ref();
+    return QString(std::move(slice));
 }
 
 bool isWhitespace(QChar c)

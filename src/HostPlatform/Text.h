@@ -72,6 +72,9 @@ bool isLineBreak(char16_t unit);
 // The pieces between line breaks. Every break separates two pieces, so a text that
 // ends with a break ends with an empty piece and the empty text is one empty piece.
 QList<QStringView> splitLines(QStringView text);
+// `piece` (a view into `owner`) as a QString that shares `owner`'s buffer: one reference
+// count, no copy. A piece that is empty or not inside `owner` is copied.
+QString sharedSlice(const QString &owner, QStringView piece);
 
 // A number in the C locale's syntax that is the whole text, without white space: one
 // optional sign, then a decimal or exponent form, "inf" or "nan", or with `hexAllowed`

@@ -117,7 +117,7 @@ QString QuillboxRouter::fileErrorDescription(const CraftelError &error)
     }
     if (error.kind == ErrorKind::permissionDenied || error.code == u"file.permissionDenied")
         return QStringLiteral("Quillbox isn't allowed to read this file.");
-    return withDetail(QStringLiteral("Quillbox couldn't read this file."), error);
+    return withDetail(QString::fromLatin1(DesktopWorkspace::QelInputNotice::fileUnreadableMessage), error);
 }
 
 QFuture<void> QuillboxRouter::openWithPanel()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreTypes/CraftelError.h"
+#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
 #include "WorkspaceFeature/App/QuillboxDesktopController.h"
 
 #include <QFuture>
@@ -39,8 +40,8 @@ public:
     static constexpr auto appHandoffNotification = "Quillbox.openAppFromQuickSight";
 
     static constexpr auto folderMessage = "Open a file to inspect its contents.";
-    static constexpr auto notTextMessage = "The file is not UTF-8 text or a DER certificate.";
-    static constexpr auto tooLargeMessage = "This file is larger than 50 MB, too large to open here.";
+    static constexpr auto notTextMessage = DesktopWorkspace::QelInputNotice::fileNotTextMessage;
+    static constexpr auto tooLargeMessage = DesktopWorkspace::QelInputNotice::fileTooLargeMessage;
 
     // The application's router over the system clipboard, file panels and the
     // standard defaults, made on first use.

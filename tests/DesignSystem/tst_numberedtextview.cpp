@@ -470,6 +470,37 @@ private Q_SLOTS:
         QVERIFY(view.lineNumberRects(QRectF(view.viewport()->rect())).isEmpty());
     }
 
+    // Spacer rows stand above their line and after the last one without entering the text,
+    // follow their line through edits and widen the scroll range.
+    void spacerRowsKeepTheTextAndFollowTheirLine()
+    {
+        NumberedTextView view;
+        view.resize(300, 100);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setMinimumRowHeight(20);
+        QCOMPARE(view.rowHeight(), 20.0);
+        view.setText(QStringLiteral("a\nb\nc"));
+        const qreal lineTwo = view.rectForLine(2)->top();
+        view.setSpacerRows({{0, 2}, {1, 1}}, 3);
+        QCOMPARE(view.text(), QStringLiteral("a\nb\nc"));
+        QCOMPARE(view.rectForLine(1)->top(), view.documentMargin() + 40);
+        QCOMPARE(view.rectForLine(2)->top(), lineTwo + 60);
+        QCOMPARE(view.rectForLine(2)->height(), 20.0);
+        QCOMPARE(view.trailingSpacerRect().height(), 60.0);
+        QCOMPARE(view.contentHeight(), (3 + 3 + 3) * 20.0);
+        const auto lines = view.visibleLines(QRectF(view.viewport()->rect()));
+        QCOMPARE(lines.front().spacerRows, 2);
+
+        view.setSelectedRange(0, 0);
+        view.replaceRange(0, 0, QStringLiteral("new\n"));
+        QCOMPARE(view.spacerRows(), (QHash<int, int>{{0, 2}, {2, 1}}));
+        QVERIFY(view.verticalScrollBar()->maximum() > 0);
+        QCOMPARE(view.offsetAt(QPointF(5, view.rectForLine(3)->center().y())), 6); // on "b"
+        view.setSpacerRows({}, 0);
+        QCOMPARE(view.contentHeight(), 4 * 20.0);
+    }
+
     void wrappedLineGetsOneNumberAndAFullBand()
     {
         NumberedTextView view;

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Engines/QelDataFormat.h"
 
+#include "DesktopWorkspace/Engines/QelJSONPlainText.h"
 #include "DesktopWorkspace/Engines/QelTOML.h"
 #include "DesktopWorkspace/Engines/QelTypeGenerator.h"
 #include "DesktopWorkspace/Engines/QelXML.h"
@@ -32,23 +33,10 @@ QList<QStringView> linesOf(QStringView text)
     return lines;
 }
 
-// The text of a scalar in logfmt and flattened pairs.
+// The text of a scalar in logfmt and flattened pairs; a list or an object as its JSON.
 QString plainText(const QelJSON &value)
 {
-    switch (value.kind()) {
-    case QelJSON::Kind::String:
-        return value.toString();
-    case QelJSON::Kind::Number:
-        return QelJSON::formatNumber(value.toNumber());
-    case QelJSON::Kind::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QelJSON::Kind::Null:
-        return QStringLiteral("null");
-    case QelJSON::Kind::Array:
-    case QelJSON::Kind::Object:
-        return value.toJSONText();
-    }
-    return {};
+    return value.isArray() || value.isObject() ? value.toJSONText() : jsonPlainText(value);
 }
 
 QString logfmtText(const QString &text)

@@ -699,14 +699,15 @@ public:
         bool failed = false; // malformed: the caller reads the whole text again for the error
     };
 
-    // Reads the elements of a top-level array from `start`, the first byte of one, into
-    // `items` until the next element would start at or after `limit`, or the array
-    // closes. This is exactly what reading the whole array does from that element on.
+    // Reads the elements of an array from `start`, the first byte of one, into `items`
+    // until the next element would start at or after `limit`, or the array closes. This
+    // is exactly what reading the whole array does from that element on, `depth` being
+    // the count of containers open there, the array included.
     Run readElements(const unsigned char *start, const unsigned char *limit,
-                     std::vector<QelJSON> &items)
+                     std::vector<QelJSON> &items, int depth)
     {
         m_p = start;
-        m_depth = 1;
+        m_depth = depth;
         try {
             for (;;) {
                 items.push_back(readValue());
@@ -725,6 +726,15 @@ public:
         } catch (ParseFailure &) {
             return Run{nullptr, false, true};
         }
+    }
+
+    // The array whose text runs from `at` to `after` is `value`, read beforehand: the
+    // document's reading takes it as it is when it gets there.
+    void splice(const unsigned char *at, const unsigned char *after, QelJSON value)
+    {
+        m_spliceAt = at;
+        m_spliceAfter = after;
+        m_splice = std::move(value);
     }
 
 private:
@@ -784,6 +794,11 @@ private:
         HostPlatform::checkCancellation();
         if (m_p >= m_end)
             failEnd();
+        if (Q_UNLIKELY(m_p == m_spliceAt)) {
+            m_p = m_spliceAfter;
+            m_spliceAt = nullptr;
+            return std::move(m_splice);
+        }
         switch (*m_p) {
         case '{':
             return readObject();
@@ -1400,6 +1415,9 @@ private:
     QByteArrayView m_bytes;
     QStringView m_text;
     int m_depth = 0;
+    const unsigned char *m_spliceAt = nullptr;
+    const unsigned char *m_spliceAfter = nullptr;
+    QelJSON m_splice;
     std::vector<QelJSON> m_values;
     std::vector<QelJSON::Member> m_members;
     std::vector<char> m_memberAscii;
@@ -1531,31 +1549,90 @@ namespace {
 
 using HostPlatform::runPieces;
 
-// A large top-level array is read in pieces on several threads. Each piece starts at a
-// guessed element start (the first element after a comma near an even split); a guess
-// counts only when the piece before it, read from a proven start, ends exactly there,
-// so the result is the one a single reader gives. A wrong guess is read again in
-// sequence from where the piece before it ended. Malformed text gives nothing here and
-// is read again by the single reader, which words the error.
+// The longest array of a large document (the document itself, or the array of
+// `{"data": […]}`, of a GeoJSON collection) is read in pieces on several threads. Each
+// piece starts at a guessed element start (the first element after a comma near an even
+// split); a guess counts only when the piece before it, read from a proven start, ends
+// exactly there, so the result is the one a single reader gives. A wrong guess is read
+// again in sequence from where the piece before it ended. The document around the array
+// is then read in sequence, taking the array as read. Malformed text gives nothing here
+// and is read again by the single reader, which words the error.
 constexpr qsizetype piecewiseThreshold = qsizetype(8) << 20;
 constexpr qsizetype minimumPieceSize = qsizetype(4) << 20;
 
-std::optional<QelJSON> parseLargeArray(QByteArrayView bytes)
+bool isJSONWhitespace(unsigned char c)
 {
-    const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *const end = begin + bytes.size();
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+struct ArraySpan
+{
+    const unsigned char *begin = nullptr; // the '['
+    const unsigned char *end = nullptr;   // past the ']'
+    int depth = 0;                        // containers around it
+};
+
+// The longest array of the text, found by brackets and quotes alone; none for text
+// whose brackets do not pair (which the reader then refuses).
+std::optional<ArraySpan> longestArray(const unsigned char *begin, const unsigned char *end)
+{
+    const unsigned char *first = begin;
+    while (first < end && isJSONWhitespace(*first))
+        ++first;
+    const unsigned char *last = end;
+    while (last > first && isJSONWhitespace(last[-1]))
+        --last;
+    // The common case needs no scan: the document is the array.
+    if (first < last && *first == '[' && last[-1] == ']')
+        return ArraySpan{first, last, 0};
+    std::optional<ArraySpan> longest;
+    std::vector<const unsigned char *> open; // the opening bracket of each container
+    for (const unsigned char *p = first; p < last; ++p) {
+        switch (*p) {
+        case '"':
+            for (++p; p < last && *p != '"'; ++p) {
+                if (*p == '\\')
+                    ++p;
+            }
+            if (p >= last)
+                return std::nullopt;
+            break;
+        case '[':
+        case '{':
+            open.push_back(p);
+            break;
+        case ']':
+        case '}': {
+            if (open.empty() || (*open.back() == '[') != (*p == ']'))
+                return std::nullopt;
+            const unsigned char *start = open.back();
+            open.pop_back();
+            if (*p == ']' && (!longest || p + 1 - start > longest->end - longest->begin))
+                longest = ArraySpan{start, p + 1, int(open.size())};
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (!open.empty())
+        return std::nullopt;
+    return longest;
+}
+
+std::optional<QelJSON> readArrayInPieces(QByteArrayView bytes, const ArraySpan &span)
+{
+    const auto *const end = span.end;
     const auto skipWhitespace = [end](const unsigned char *p) {
-        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+        while (p < end && isJSONWhitespace(*p))
             ++p;
         return p;
     };
-    const unsigned char *first = skipWhitespace(begin);
-    if (first == end || *first != '[')
+    const unsigned char *const first = skipWhitespace(span.begin + 1);
+    if (first == end || *first == ']' || span.depth + 1 > maximumDepth)
         return std::nullopt;
-    first = skipWhitespace(first + 1);
-    if (first == end || *first == ']')
-        return std::nullopt;
-    const qsizetype pieces = HostPlatform::pieceCount(bytes.size(), minimumPieceSize);
+    const qsizetype size = end - span.begin;
+    const qsizetype pieces = HostPlatform::pieceCount(size, minimumPieceSize);
     if (pieces < 2)
         return std::nullopt;
 
@@ -1571,10 +1648,9 @@ std::optional<QelJSON> parseLargeArray(QByteArrayView bytes)
             if (!close)
                 return after;
             const unsigned char *before = q;
-            while (before > begin && (before[-1] == ' ' || before[-1] == '\n'
-                                      || before[-1] == '\r' || before[-1] == '\t'))
+            while (before > span.begin && isJSONWhitespace(before[-1]))
                 --before;
-            if (*after == open && before > begin && before[-1] == close)
+            if (*after == open && before > span.begin && before[-1] == close)
                 return after;
             q = after;
         }
@@ -1582,7 +1658,7 @@ std::optional<QelJSON> parseLargeArray(QByteArrayView bytes)
     };
     std::vector<const unsigned char *> starts{first};
     for (qsizetype k = 1; k < pieces; ++k) {
-        const unsigned char *q = begin + bytes.size() / pieces * k;
+        const unsigned char *q = span.begin + size / pieces * k;
         if (q <= starts.back())
             continue;
         q = guessAfter(q);
@@ -1590,13 +1666,14 @@ std::optional<QelJSON> parseLargeArray(QByteArrayView bytes)
             break;
         starts.push_back(q);
     }
+    const int depth = span.depth + 1;
     const size_t n = starts.size();
     std::vector<std::vector<QelJSON>> parts(n);
     std::vector<Parser::Run> runs(n);
     runPieces(qsizetype(n), [&](qsizetype k) {
         const size_t i = size_t(k);
         auto parser = std::make_unique<Parser>(bytes, QStringView());
-        runs[i] = parser->readElements(starts[i], i + 1 < n ? starts[i + 1] : end, parts[i]);
+        runs[i] = parser->readElements(starts[i], i + 1 < n ? starts[i + 1] : end, parts[i], depth);
     });
 
     std::vector<QelJSON> items = std::move(parts[0]);
@@ -1611,13 +1688,31 @@ std::optional<QelJSON> parseLargeArray(QByteArrayView bytes)
         } else {
             // The guess was no element start: read that piece again in sequence.
             auto parser = std::make_unique<Parser>(bytes, QStringView());
-            run = parser->readElements(run.next, next + 1 < n ? starts[next + 1] : end, items);
+            run = parser->readElements(run.next, next + 1 < n ? starts[next + 1] : end, items, depth);
             ++next;
         }
     }
-    if (run.failed || skipWhitespace(run.next) != end)
+    if (run.failed || run.next != end)
         return std::nullopt;
     return QelJSON::movingArray(items);
+}
+
+std::optional<QelJSON> parseLargeDocument(QByteArrayView bytes)
+{
+    const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::optional<ArraySpan> span = longestArray(begin, begin + bytes.size());
+    if (!span)
+        return std::nullopt;
+    std::optional<QelJSON> array = readArrayInPieces(bytes, *span);
+    if (!array)
+        return std::nullopt;
+    try {
+        auto parser = std::make_unique<Parser>(bytes, QStringView());
+        parser->splice(span->begin, span->end, std::move(*array));
+        return parser->parseDocument();
+    } catch (ParseFailure &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -1625,7 +1720,7 @@ std::optional<QelJSON> parseLargeArray(QByteArrayView bytes)
 std::expected<QelJSON, QelJSONError> QelJSON::parseUtf8(QByteArrayView utf8)
 {
     if (utf8.size() >= piecewiseThreshold) {
-        if (std::optional<QelJSON> value = parseLargeArray(utf8))
+        if (std::optional<QelJSON> value = parseLargeDocument(utf8))
             return std::move(*value);
     }
     try {
@@ -1640,7 +1735,7 @@ std::expected<QelJSON, QelJSONError> QelJSON::parse(QStringView text)
 {
     const QByteArray bytes = QelUnicode::encode(text);
     if (bytes.size() >= piecewiseThreshold) {
-        if (std::optional<QelJSON> value = parseLargeArray(bytes))
+        if (std::optional<QelJSON> value = parseLargeDocument(bytes))
             return std::move(*value);
     }
     try {
@@ -2190,6 +2285,11 @@ public:
     {
     }
 
+    // Lets the writer hand a long array anywhere in the value to several threads (the
+    // array of `{"data": […]}` or of a GeoJSON collection). Only the writer of a whole
+    // document does: the writers of its pieces write in sequence.
+    void writeLongArraysInPieces() { m_inPieces = true; }
+
     void write(const QelJSON &value)
     {
         switch (value.kind()) {
@@ -2218,14 +2318,16 @@ public:
             }
             m_sink.put(Char('['));
             open();
-            bool first = true;
-            for (const QelJSON &item : items) {
-                if (!first)
-                    m_sink.put(Char(','));
-                first = false;
-                m_sink.checkpoint();
-                newline();
-                write(item);
+            if (!m_inPieces || !writeItemsInPieces(items)) {
+                bool first = true;
+                for (const QelJSON &item : items) {
+                    if (!first)
+                        m_sink.put(Char(','));
+                    first = false;
+                    m_sink.checkpoint();
+                    newline();
+                    write(item);
+                }
             }
             close();
             m_sink.put(Char(']'));
@@ -2271,6 +2373,67 @@ public:
     }
 
 private:
+    // The elements of a long array, as writeItems writes them, on several threads: into
+    // a region measured beforehand, or for a device in rounds of batches written side by
+    // side. False, having written nothing, for an array too short to be worth it.
+    bool writeItemsInPieces(std::span<const QelJSON> items)
+    {
+        constexpr qsizetype itemsPerPiece = 16384;
+        constexpr qsizetype itemsPerBatch = 2048;
+        const qsizetype count = qsizetype(items.size());
+        if (HostPlatform::pieceCount(count, itemsPerPiece) < 2)
+            return false;
+        const auto pieceWriter = [this](auto &sink) {
+            using Piece = std::remove_reference_t<decltype(sink)>;
+            return Writer<Char, Piece>(sink, m_indent.data(), qsizetype(m_indent.size()), m_pretty,
+                                       m_prefix.data(), qsizetype(m_prefix.size()));
+        };
+        if constexpr (std::is_same_v<S, DeviceSink>) {
+            const qsizetype batches = (count + itemsPerBatch - 1) / itemsPerBatch;
+            const qsizetype width = HostPlatform::pieceCount(batches, 1);
+            std::vector<QByteArray> buffers(static_cast<size_t>(width));
+            for (qsizetype first = 0; first < batches; first += width) {
+                const qsizetype round = std::min(width, batches - first);
+                runPieces(round, [&](qsizetype k) {
+                    const qsizetype batch = first + k;
+                    const qsizetype from = batch * itemsPerBatch;
+                    QByteArray &buffer = buffers[size_t(k)];
+                    buffer.resize(0);
+                    Sink<char, QByteArray> sink(buffer);
+                    pieceWriter(sink).writeItems(items.subspan(size_t(from), size_t(std::min(itemsPerBatch, count - from))),
+                                                 batch > 0);
+                });
+                for (qsizetype k = 0; k < round; ++k) {
+                    m_sink.put(buffers[size_t(k)].constData(), buffers[size_t(k)].size());
+                    m_sink.checkpoint();
+                }
+            }
+            return true;
+        } else {
+            const qsizetype pieces = HostPlatform::pieceCount(count, itemsPerPiece);
+            const auto piece = [&](qsizetype k) {
+                const size_t from = items.size() * size_t(k) / size_t(pieces);
+                const size_t to = items.size() * size_t(k + 1) / size_t(pieces);
+                return items.subspan(from, to - from);
+            };
+            std::vector<qsizetype> offsets(size_t(pieces) + 1, 0);
+            runPieces(pieces, [&](qsizetype k) {
+                CountingSink<Char> sink;
+                pieceWriter(sink).writeItems(piece(k), k > 0);
+                offsets[size_t(k) + 1] = sink.used();
+            });
+            for (qsizetype k = 0; k < pieces; ++k)
+                offsets[size_t(k) + 1] += offsets[size_t(k)];
+            Char *const region = m_sink.reserve(offsets.back());
+            runPieces(pieces, [&](qsizetype k) {
+                FixedSink<Char> sink(region + offsets[size_t(k)]);
+                pieceWriter(sink).writeItems(piece(k), k > 0);
+            });
+            m_sink.commit(offsets.back());
+            return true;
+        }
+    }
+
     // The quoted key and its colon. Parsed documents share the storage of repeated keys,
     // so the text of a key seen before (same storage, same length) is copied as it was
     // written. The tree does not change while it is written, so the storage cannot
@@ -2347,6 +2510,7 @@ private:
     std::vector<Char> m_indent;
     bool m_pretty;
     std::vector<Char> m_prefix;
+    bool m_inPieces = false;
 };
 
 // A large array is written in pieces on several threads: each piece is measured first,
@@ -2456,6 +2620,7 @@ void QelJSON::write(const QelJSON &value, QString &output, std::optional<QString
     Writer<char16_t, Sink<char16_t, QString>> writer(sink, indent.utf16(), indent.size(),
                                                      indentUnit.has_value(), linePrefix.utf16(),
                                                      linePrefix.size());
+    writer.writeLongArraysInPieces();
     writer.write(value);
 }
 
@@ -2470,6 +2635,7 @@ void QelJSON::writeUtf8(const QelJSON &value, QByteArray &output,
     Writer<char, Sink<char, QByteArray>> writer(sink, indent.data(), indent.size(),
                                                 indentUnit.has_value(), linePrefix.data(),
                                                 linePrefix.size());
+    writer.writeLongArraysInPieces();
     writer.write(value);
 }
 
@@ -2483,6 +2649,7 @@ bool QelJSON::writeUtf8(const QelJSON &value, QIODevice &device,
     DeviceSink sink(device);
     Writer<char, DeviceSink> writer(sink, indent.data(), indent.size(), indentUnit.has_value(),
                                     nullptr, 0);
+    writer.writeLongArraysInPieces();
     writer.write(value);
     return sink.finish();
 }

@@ -242,8 +242,10 @@ QelXMLNode::NameKey QelXMLNode::nameKey() const
     if (k != Kind::element && k != Kind::attribute)
         return {};
     // Names come from the parser's dictionary, so equal names share their storage; a prefix
-    // is compared by its text's storage too, not by the namespace it stands for.
-    return NameKey{node->ns && node->ns->prefix ? xmlDictLookup(node->doc->dict, node->ns->prefix, -1) : nullptr,
+    // is compared by its text's storage too (the parser keeps it there as well), not by the
+    // namespace it stands for.
+    // Only looked up, never added, so readers on several threads may share the dictionary.
+    return NameKey{node->ns && node->ns->prefix ? xmlDictExists(node->doc->dict, node->ns->prefix, -1) : nullptr,
                    node->name};
 }
 
@@ -263,6 +265,18 @@ QelXMLNode QelXMLNode::parent() const
         return QelXMLNode(owner && owner->type == XML_ELEMENT_NODE ? owner : nullptr);
     }
     return QelXMLNode(asNode(m_node)->parent);
+}
+
+QelXMLNode QelXMLNode::firstChild() const
+{
+    const Kind k = kind();
+    return QelXMLNode(k == Kind::element || k == Kind::document ? asNode(m_node)->children : nullptr);
+}
+
+QelXMLNode QelXMLNode::nextSibling() const
+{
+    const Kind k = kind();
+    return QelXMLNode(k == Kind::attribute || k == Kind::namespaceNode ? nullptr : asNode(m_node)->next);
 }
 
 QList<QelXMLNode> QelXMLNode::children() const
@@ -395,9 +409,8 @@ QelXMLDocument::~QelXMLDocument() = default;
 
 std::expected<QelXMLDocument, QelXMLDocument::LoadError> QelXMLDocument::load(QStringView text)
 {
-    if (declaresDocumentType(text))
-        return std::unexpected(LoadError{1, std::nullopt, refusalMessage()});
-    return parseUtf8(text.toUtf8());
+    // The bytes are scanned for the refusal: one pass over UTF-8 is cheaper than two.
+    return loadUtf8(text.toUtf8());
 }
 
 std::expected<QelXMLDocument, QelXMLDocument::LoadError> QelXMLDocument::loadUtf8(QByteArrayView utf8)

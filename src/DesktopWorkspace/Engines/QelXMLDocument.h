@@ -33,6 +33,9 @@ public:
     // value; none for a document.
     std::optional<QString> stringValue() const;
     QelXMLNode parent() const;
+    // For walking without building lists: none at the end.
+    QelXMLNode firstChild() const;
+    QelXMLNode nextSibling() const;
     // Child nodes in order (an element's attributes are not among them).
     QList<QelXMLNode> children() const;
     QList<QelXMLNode> attributes() const;

@@ -17,6 +17,10 @@ class QelInputNotice : public QObject
 public:
     static constexpr qint64 pasteLimitBytes = 20'000'000;
     static constexpr qint64 openLimitBytes = 50'000'000;
+    // What opening a file says when it cannot take the file.
+    static constexpr auto fileTooLargeMessage = "This file is larger than 50 MB, too large to open here.";
+    static constexpr auto fileNotTextMessage = "The file is not UTF-8 text or a DER certificate.";
+    static constexpr auto fileUnreadableMessage = "Quillbox couldn't read this file.";
 
     static QelInputNotice &shared();
 

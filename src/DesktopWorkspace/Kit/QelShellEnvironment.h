@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -45,6 +46,15 @@ struct QelShellActionsKey
 {
     using Value = std::function<QWidget *(QWidget *parent)>;
     static Value defaultValue() { return {}; }
+};
+
+// What the input card's repair banner shows and does (its state and the undo, dismiss and
+// approve actions), made by the input repair; none while no repair is under way.
+struct QelInputRepairDisplay;
+struct QelInputRepairDisplayKey
+{
+    using Value = std::shared_ptr<const QelInputRepairDisplay>;
+    static Value defaultValue() { return nullptr; }
 };
 
 // The image the current input text was recognised from; a null image when there is none.

@@ -160,7 +160,9 @@ const QList<Entry> &entries()
              .input = [](W &w, K) { return w.diff().left(); },
              .setInput = [](W &w, K, const QString &t) { w.diff().setLeft(t); },
              .model = [](W &w, K) -> QelModel & { return w.diff(); },
+             .receive = [](W &w, K, const QString &t) { w.diff().receiveText(t); },
              .output = [](W &w, K) { return w.diff().outputText(); },
+             .outputForSaving = [](W &w, K k) { return QelToolRows::outputAfter(w.diff().work(), w, k); },
              .clear = [](W &w, K) { w.diff().clear(); },
              .fileName = [](W &, K k) { return k == K::diff ? QStringLiteral("Changes.patch") : QStringLiteral("Changes.json"); },
              .loadSample =

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Shell/QelToolScreens.h"
 
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "DesktopWorkspace/Tools/Diff/QelDiffToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathView.h"
 
@@ -20,6 +21,8 @@ struct Row
 const QList<Row> &rows()
 {
     static const QList<Row> all{
+        {{ToolKind::diff},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelDiffToolView(c.workspace.diff()); }},
         {{ToolKind::xpath},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelXPathView(c.workspace.workbench()); }},
         {{ToolKind::jsonQuery},

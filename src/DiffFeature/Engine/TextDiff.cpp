@@ -1,6 +1,7 @@
 #include "DiffFeature/Engine/TextDiff.h"
 
 #include "DiffFeature/Engine/MyersDiff.h"
+#include "HostPlatform/Text.h"
 
 #include <QHash>
 
@@ -65,19 +66,7 @@ class LineTexts
 public:
     explicit LineTexts(const QString &text) : m_text(text) {}
 
-    QString operator()(QStringView line) const
-    {
-        QString::DataPointer owner = m_text.data_ptr();
-        if (!owner.d_ptr() || line.isEmpty())
-            return line.toString();
-        const char16_t *begin = owner.data();
-        const char16_t *at = line.utf16();
-        if (at < begin || at + line.size() > begin + owner.size)
-            return line.toString();
-        QString::DataPointer slice(owner.d_ptr(), const_cast<char16_t *>(at), line.size());
-        slice.ref();
-        return QString(std::move(slice));
-    }
+    QString operator()(QStringView line) const { return HostPlatform::Text::sharedSlice(m_text, line); }
 
 private:
     const QString &m_text;

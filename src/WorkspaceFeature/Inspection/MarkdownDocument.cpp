@@ -245,11 +245,9 @@ bool looksLikeMarkdown(QStringView text)
         return false;
     if (MarkdownTable::containsTable(text))
         return true;
-    // Each cue comes with what any text it matches must contain, found far faster than
-    // the expression runs: a long paste of another kind skips the expressions it cannot
-    // match.
-    // Looks for the first unit alone, which the string search does far faster than
-    // a search for the whole part.
+    // Each cue comes with what any text it matches must contain, so a long paste of
+    // another kind skips the expressions it cannot match. A part is looked for by its
+    // first unit, which the string search finds far faster than the whole part.
     const auto holds = [text](QStringView part) {
         for (qsizetype i = text.indexOf(part.front()); i >= 0; i = text.indexOf(part.front(), i + 1)) {
             if (text.sliced(i).startsWith(part))
@@ -281,11 +279,13 @@ bool looksLikeMarkdown(QStringView text)
     static const QString fence = QStringLiteral("(?m)^ {0,3}(?:`{3,}|~{3,})");
     static const QString quote = QStringLiteral("(?m)^>\\s+\\S");
     static const QString numbered = QStringLiteral("(?m)^ {0,3}\\d+[.)]\\s+\\S");
-    static const QString task = QStringLiteral("(?m)^\\s*[-*+]\\s+\\[[ xX]\\]\\s+");
+    // Indents are spaces and tabs: a run of any blanks from each line start would read on
+    // through every blank line after it.
+    static const QString task = QStringLiteral("(?m)^[ \\t]*[-*+]\\s+\\[[ xX]\\]\\s+");
     // A table's delimiter row. No two quantifiers here can take the same blanks, so a
     // deeply indented text is read once: two optional runs of blanks side by side
     // would try every split of every indent.
-    static const QString delimiterRow = QStringLiteral("(?m)^\\s*+(?:\\|\\s*+)?:?-{3,}+:?\\s*+\\|\\s*+:?-{3,}");
+    static const QString delimiterRow = QStringLiteral("(?m)^[ \\t]*+(?:\\|[ \\t]*+)?:?-{3,}+:?\\s*+\\|\\s*+:?-{3,}");
     static const QString underlined = QStringLiteral("(?m)^\\S[^\\n]*\\n(?:={3,}|-{3,})\\s*(?:\\n|$)");
     static const QString link = QStringLiteral("\\[[^\\]\\n]+\\]\\(https?://[^\\s)]+\\)");
     static const QString strong = QStringLiteral("\\*\\*[^*\\n]+\\*\\*|__[^_\\n]+__");

@@ -65,6 +65,8 @@ bool matches(QStringView text, const QString &pattern, bool caseInsensitive = fa
 QList<QStringView> classificationLines(QStringView trimmedText);
 
 bool isMarkdownDocument(QStringView text);
+// The colour step: hex (with the guards that keep digits and words out) or functional notation.
+std::optional<CSSColorValue> cssColor(const QString &text);
 std::optional<PasteReport> csvReport(const QString &text);
 bool isUnixTimestamp(QStringView text);
 bool isLogfmtLine(QStringView line);

@@ -297,6 +297,11 @@ PasteReport detect(const QString &text, const QString &t, const QDateTime &now)
     return textReport(t);
 }
 
+std::optional<CSSColorValue> cssColor(const QString &text)
+{
+    return colourOf(text);
+}
+
 bool isMarkdownDocument(QStringView text)
 {
     if (text.startsWith(u'{') || text.startsWith(u'['))

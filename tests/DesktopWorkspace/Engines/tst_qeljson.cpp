@@ -60,6 +60,7 @@ private Q_SLOTS:
     void byteStringsAndKeys();
     void deepValuesFreeWithoutRecursion();
     void largeArraysInPieces();
+    void longArraysInsideObjectsInPieces();
     void cancellation();
 };
 
@@ -625,6 +626,68 @@ void TestQelJSON::largeArraysInPieces()
     HostPlatform::CancellationScope scope(token);
     token.cancel();
     QVERIFY_THROWS_EXCEPTION(HostPlatform::Cancelled, QelJSON::parseUtf8(text));
+}
+
+void TestQelJSON::longArraysInsideObjectsInPieces()
+{
+    // A document that wraps one long array in an object (GeoJSON, API envelopes) is read
+    // and written with that array in pieces: the value and the text must be what reading
+    // and writing in sequence give, the text here built element by element with the
+    // element's line prefix.
+    QelJSON::Array features;
+    for (int i = 0; i < 40000; ++i) {
+        const auto feature = QelJSON::parseUtf8(
+            R"({"type":"Feature","id":)" + QByteArray::number(i) + R"(,"geometry":{"type":"Point","coordinates":[)"
+            + QByteArray::number(i * 0.001) + R"(,-)" + QByteArray::number(i % 90) + R"(.5]},"properties":{"name":"é)"
+            + QByteArray::number(i) + R"("}})");
+        QVERIFY(feature);
+        features.append(*feature);
+    }
+    const QelJSON document(QelJSON::Object{{u"type"_qs, QelJSON(u"FeatureCollection"_qs)},
+                                           {u"features"_qs, QelJSON(features)},
+                                           {u"count"_qs, QelJSON(40000.0)}});
+    QByteArray pretty = "{\n  \"type\": \"FeatureCollection\",\n  \"features\": [";
+    QByteArray compact = R"({"type":"FeatureCollection","features":[)";
+    for (qsizetype i = 0; i < features.size(); ++i) {
+        pretty += i ? ",\n    " : "\n    ";
+        QelJSON::writeUtf8(features[i], pretty, QByteArrayView("  "), QByteArrayView("    "));
+        compact += i ? "," : "";
+        QelJSON::writeUtf8(features[i], compact);
+    }
+    pretty += "\n  ],\n  \"count\": 40000\n}";
+    compact += R"(],"count":40000})";
+
+    QByteArray out;
+    QelJSON::writeUtf8(document, out, QByteArrayView("  "));
+    QVERIFY(out == pretty);
+    out.clear();
+    QelJSON::writeUtf8(document, out);
+    QVERIFY(out == compact);
+    QString outText;
+    QelJSON::write(document, outText, u"  ");
+    QVERIFY(outText == QString::fromUtf8(pretty));
+    for (const auto &[indent, whole] : {std::pair{std::optional<QByteArrayView>("  "), pretty},
+                                         std::pair{std::optional<QByteArrayView>(), compact}}) {
+        QBuffer device;
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        QVERIFY(QelJSON::writeUtf8(document, device, indent));
+        QVERIFY(device.data() == whole);
+    }
+
+    // Over 8 MB, so the array is read in pieces.
+    QVERIFY(pretty.size() > (qsizetype(8) << 20));
+    const auto parsed = QelJSON::parseUtf8(pretty);
+    QVERIFY(parsed && *parsed == document);
+    const auto parsedText = QelJSON::parse(QString::fromUtf8(pretty));
+    QVERIFY(parsedText && *parsedText == document);
+    const qsizetype comma = pretty.indexOf(",\n    {", pretty.size() * 3 / 4);
+    QByteArray broken = pretty;
+    broken[comma] = ';';
+    QCOMPARE(QelJSON::parseUtf8(broken).error().message,
+             u"Expected ',' or ']' after array element in JSON "_qs + QelJSON::positionText(comma, broken));
+    QByteArray unclosed = pretty;
+    unclosed.chop(1);
+    QCOMPARE(QelJSON::parseUtf8(unclosed).error().message, u"Unexpected end of JSON input"_qs);
 }
 
 void TestQelJSON::cancellation()

@@ -140,6 +140,13 @@ void TestQelvarWorkspace::detectedPasteOpensItsTool()
     QCOMPARE(w.page(), QelPage::tool(ToolKind::curl));
     QCOMPARE(w.curl().text(), u"curl https://example.com");
 
+    // Detection sees through the prefix that opening the JWT tool strips.
+    const QString token = u"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2ln"_qs;
+    w.receivePaste(u"Bearer "_qs + token);
+    w.openDetectedPaste();
+    QVERIFY(QTest::qWaitFor([&] { return w.page() == QelPage::tool(ToolKind::jwt); }));
+    QCOMPARE(w.jwt().token(), token);
+
     w.receivePaste(u"{\"a\": 1}"_qs);
     w.paste().setTarget(QelPasteTarget::yaml);
     w.paste().setPickerOpen(true);

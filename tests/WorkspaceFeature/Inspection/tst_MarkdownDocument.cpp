@@ -189,6 +189,9 @@ void tst_MarkdownDocument::detection_data()
     QTest::addRow("fence") << u"text\n```\ncode\n```"_s << true;
     QTest::addRow("link") << u"see [docs](https://example.com)"_s << true;
     QTest::addRow("task") << u"- [ ] buy milk"_s << true;
+    QTest::addRow("task after blank lines") << u"intro\n\n \n\t- [x] done"_s << true;
+    QTest::addRow("table rule after blank lines") << u"a | b\n\n\n  |---|---|"_s << true;
+    QTest::addRow("blank lines between words") << u"first\n\n \n\n\nsecond"_s << false;
 }
 
 void tst_MarkdownDocument::detection()

@@ -387,15 +387,23 @@ void QelWorkbenchView::modelChanged()
         refilter();
 }
 
-QList<QStringList> QelWorkbenchView::filteredRows(const QList<QStringList> &rows, const QString &search)
+QStringList QelWorkbenchView::searchTexts(const QList<QStringList> &rows)
+{
+    QStringList texts;
+    texts.reserve(rows.size());
+    for (const QStringList &row : rows)
+        texts.append(row.join(u' ').toCaseFolded());
+    return texts;
+}
+
+QList<QStringList> QelWorkbenchView::filteredRows(const QList<QStringList> &rows, const QStringList &texts,
+                                                  const QString &search)
 {
     QList<QStringList> kept;
-    for (const QStringList &row : rows) {
-        if (search.isEmpty() || row.join(u' ').contains(search, Qt::CaseInsensitive)) {
-            kept.append(row);
-            if (kept.size() == maximumRows)
-                break;
-        }
+    const QString folded = search.toCaseFolded();
+    for (qsizetype i = 0; i < rows.size() && kept.size() < maximumRows; ++i) {
+        if (folded.isEmpty() || texts.value(i).contains(folded))
+            kept.append(rows[i]);
     }
     return kept;
 }
@@ -408,7 +416,7 @@ QList<QStringList> QelWorkbenchView::shownRows() const
 void QelWorkbenchView::refilter()
 {
     if (m_table && m_shownOutput)
-        static_cast<RowsModel *>(m_table)->setRows(filteredRows(m_shownOutput->rows, m_draft.search));
+        static_cast<RowsModel *>(m_table)->setRows(filteredRows(m_shownOutput->rows, m_searchTexts, m_draft.search));
 }
 
 QWidget *QelWorkbenchView::makeTableArea(const QelWorkbenchOutput &output)
@@ -441,7 +449,9 @@ QWidget *QelWorkbenchView::makeTableArea(const QelWorkbenchOutput &output)
     layout->addWidget(filterHost);
 
     auto *model = new RowsModel(m_tool, output.columns, area);
-    model->setRows(filteredRows(output.rows, m_draft.search));
+    // Each row's text is folded once per output, so a filter keystroke only searches.
+    m_searchTexts = searchTexts(output.rows);
+    model->setRows(filteredRows(output.rows, m_searchTexts, m_draft.search));
     m_table = model;
     auto *table = new QTableView;
     table->setObjectName(m_tool.rawValue() + QStringLiteral(".table"));

@@ -44,8 +44,11 @@ public:
     QList<QStringList> shownRows() const;
     static constexpr int maximumRows = 2000;
 
-    // A row is kept when its cells joined by single spaces contain `search`, in any case.
-    static QList<QStringList> filteredRows(const QList<QStringList> &rows, const QString &search);
+    // What the filter searches in: each row's cells joined by single spaces, case-folded.
+    static QStringList searchTexts(const QList<QStringList> &rows);
+    // A row is kept when its search text contains `search`, in any case; at most maximumRows.
+    static QList<QStringList> filteredRows(const QList<QStringList> &rows, const QStringList &texts,
+                                           const QString &search);
 
     QelStatus *status() const { return m_status; }
     QList<QelTextArea *> editors() const { return m_editors; }
@@ -93,6 +96,7 @@ private:
     QWidget *m_content = nullptr;
     QelSearchField *m_filter = nullptr;
     QAbstractTableModel *m_table = nullptr;
+    QStringList m_searchTexts;
 };
 
 } // namespace DesktopWorkspace

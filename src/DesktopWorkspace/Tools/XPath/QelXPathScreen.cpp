@@ -22,24 +22,13 @@ QString matchesText(qsizetype count)
 
 } // namespace
 
-QString trimmed(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(start, end - start);
-}
-
 Status status(const QString &xml, const QString &query, const QelXPathTool::Result &result)
 {
     if (xml.isEmpty())
         return {QString(), secondaryText, true, {}};
     if (result.xmlError)
         return {QStringLiteral("Invalid XML"), errorText, true, {result.xmlError->positionText()}};
-    if (trimmed(query).isEmpty())
+    if (QelXPathTool::trimmedBlanks(query).isEmpty())
         return {QStringLiteral("Valid XML"), successText, true, {QStringLiteral("XPath 1.0")}};
     if (result.queryError) {
         QStringList facts;
@@ -74,7 +63,7 @@ std::optional<Trailing> queryTrailing(const QString &xml, const QString &query, 
         const QString kind = result.scalar->kind;
         return Trailing{kind.isEmpty() ? kind : kind.front().toUpper() + kind.sliced(1), positiveText};
     }
-    if (!trimmed(query).isEmpty() && !result.xmlError && !xml.isEmpty())
+    if (!QelXPathTool::trimmedBlanks(query).isEmpty() && !result.xmlError && !xml.isEmpty())
         return Trailing{matchesText(result.matches.size()), result.matches.isEmpty() ? Qel::mutedText : positiveText, true};
     return std::nullopt;
 }
@@ -99,7 +88,7 @@ ResultsState resultsState(const QString &xml, const QString &query, const QelXPa
         return ResultsState::pasteXML;
     if (result.xmlError)
         return ResultsState::xmlFailure;
-    if (trimmed(query).isEmpty())
+    if (QelXPathTool::trimmedBlanks(query).isEmpty())
         return ResultsState::examples;
     if (result.queryError)
         return ResultsState::queryFailure;

@@ -33,9 +33,6 @@ struct Trailing
 // Which of the results area's seven states applies.
 enum class ResultsState { pasteXML, xmlFailure, examples, queryFailure, scalar, matches, noMatches };
 
-// Spaces and tabs off both ends; line breaks stay.
-QString trimmed(const QString &text);
-
 Status status(const QString &xml, const QString &query, const QelXPathTool::Result &result);
 std::optional<Trailing> queryTrailing(const QString &xml, const QString &query, const QelXPathTool::Result &result);
 // By 0-based line, as the editor takes them.

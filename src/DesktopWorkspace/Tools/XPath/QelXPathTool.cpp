@@ -3,8 +3,11 @@
 #include "DesktopWorkspace/Engines/QelJSON.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QThreadPool>
 
 #include <clocale>
+#include <future>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -13,18 +16,6 @@
 namespace DesktopWorkspace::QelXPathTool {
 
 namespace {
-
-// Spaces and tabs only: line breaks stay, as the screen trims.
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(start, end - start);
-}
 
 QelXMLNode elementOf(QelXMLNode node)
 {
@@ -59,6 +50,17 @@ bool closesAtEnd(const QString &expression, qsizetype open)
 QString nodesText(int count)
 {
     return QString::number(count) + (count == 1 ? QStringLiteral(" node") : QStringLiteral(" nodes"));
+}
+
+// Calls that give a single value, as an expression most often starts when it has one.
+bool startsScalarFunction(const QString &expression)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(count|sum|string|number|boolean|concat|contains|starts-with|substring|substring-before|"
+                       "substring-after|string-length|normalize-space|translate|not|true|false|floor|ceiling|round|"
+                       "name|local-name|namespace-uri|lang)\\s*\\("),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return pattern.match(expression).hasMatch();
 }
 
 Match matchOf(QelXMLNode node, int id, LineIndex &index)
@@ -118,6 +120,17 @@ Scalar scalarOf(const QelXPathValue &value, const QString &expression, const Qel
 
 } // namespace
 
+QString trimmedBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
+        ++start;
+    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.sliced(start, end - start);
+}
+
 QelSourceError sourceError(const QelXMLDocument::LoadError &error)
 {
     if (error.message.startsWith(u"DTD"))
@@ -136,7 +149,12 @@ Result evaluate(const Input &input)
         result.xmlError = sourceError(loaded.error());
         return result;
     }
-    const QelXMLDocument &document = *loaded;
+    // A large document takes a while to free; the answer does not wait for it.
+    auto owned = std::make_shared<QelXMLDocument>(std::move(*loaded));
+    const QelXMLDocument &document = *owned;
+    const auto release = qScopeGuard([&owned] {
+        QThreadPool::globalInstance()->start([document = std::move(owned)] { Q_UNUSED(document) });
+    });
     const QString expression = input.query.trimmed();
     if (expression.isEmpty()) {
         result.examples = examples(document);
@@ -148,6 +166,12 @@ Result evaluate(const Input &input)
             return result;
         }
     }
+    // An expression that starts like a value most likely has one, whose examples take a walk
+    // over the whole document: that walk runs beside the evaluation, on a thread of its own
+    // (it only reads the document, which it keeps alive).
+    std::future<QList<QelTryExample>> valueExamples;
+    if (startsScalarFunction(expression))
+        valueExamples = std::async(std::launch::async, [owned] { return examples(*owned); });
     // One evaluation answers both questions, whether the expression selects nodes and which
     // value it has otherwise, so no expression is tried twice.
     const auto value = document.evaluate(expression);
@@ -174,7 +198,7 @@ Result evaluate(const Input &input)
     }
     result.scalar = scalarOf(*value, expression, document);
     const QString typed = trimmedBlanks(input.query);
-    for (const QelTryExample &example : examples(document)) {
+    for (const QelTryExample &example : valueExamples.valid() ? valueExamples.get() : examples(document)) {
         if (example.query != typed)
             result.scalarExamples.append(example);
     }
@@ -255,22 +279,21 @@ std::optional<double> numberValue(const QString &text)
 QList<QelTryExample> examples(const QelXMLDocument &document)
 {
     using NameKey = QelXMLNode::NameKey;
-    QList<QelXMLNode> elements;
     QHash<NameKey, int> counts;
     document.forEachElement([&](QelXMLNode element) {
-        elements.append(element);
         ++counts[element.nameKey()];
         return true;
     });
     QelXMLNode first; // the first element of the chosen name
     int kept = 0;
-    for (const QelXMLNode &element : elements) {
+    document.forEachElement([&](QelXMLNode element) {
         const int count = counts.value(element.nameKey());
         if (count >= 2 && count > kept) {
             first = element;
             kept = count;
         }
-    }
+        return true;
+    });
     if (!first)
         first = document.rootElement();
     if (!first || !first.name() || first.name()->isEmpty())
@@ -293,10 +316,10 @@ QList<QelTryExample> examples(const QelXMLDocument &document)
         const NameKey childKey = child.nameKey();
         double sum = 0;
         int values = 0;
-        for (const QelXMLNode &element : elements) {
+        document.forEachElement([&](QelXMLNode element) {
             if (!(element.nameKey() == key))
-                continue;
-            for (const QelXMLNode &inner : element.children()) {
+                return true;
+            for (QelXMLNode inner = element.firstChild(); inner; inner = inner.nextSibling()) {
                 if (inner.kind() != QelXMLNode::Kind::element || !(inner.nameKey() == childKey))
                     continue;
                 if (const auto number = numberValue(trimmedBlanks(inner.stringValue().value_or(QString())))) {
@@ -305,7 +328,8 @@ QList<QelTryExample> examples(const QelXMLDocument &document)
                 }
                 break;
             }
-        }
+            return true;
+        });
         const double average = values ? sum / values : 0;
         const double magnitude = std::pow(10.0, std::max(0.0, std::floor(std::log10(std::max(1.0, average)))));
         const double threshold = std::max(1.0, std::floor(average / magnitude)) * magnitude;

@@ -78,6 +78,8 @@ QStringList functionNames(QStringView expression);
 QString syntaxMessage(QStringView expression);
 // Up to four queries to try on the document, from its most frequent repeated element.
 QList<QelTryExample> examples(const QelXMLDocument &document);
+// Spaces and tabs off both ends; line breaks stay (the screen's trimming, and the examples').
+QString trimmedBlanks(const QString &text);
 // Whether the whole text reads as one C-locale floating-point number, as strtod reads it.
 std::optional<double> numberValue(const QString &text);
 

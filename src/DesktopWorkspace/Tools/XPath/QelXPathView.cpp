@@ -102,7 +102,7 @@ QelXPathView::QelXPathView(QelWorkbenchModel &model, QWidget *parent)
              [this](QelXPathTool::Result result) {
                  m_cached = std::move(result);
                  if (m_size >= decltype(m_task)::threshold)
-                     show(*m_cached);
+                     present(*m_cached);
              })
 {
     setObjectName(QStringLiteral("xpath.page"));
@@ -223,18 +223,19 @@ void QelXPathView::draftChanged()
         m_size = HostPlatform::Text::utf8Length(draft.text);
     m_key = QelXPathTool::Input{draft.text, draft.query};
     m_haveKey = true;
-    if (m_editor->text() != draft.text)
+    // The editor compares only what changed: a keystroke in the expression never reads the text.
+    if (!sameText)
         m_editor->setText(draft.text);
     if (m_query->text() != draft.query)
         m_query->setText(draft.query);
     m_task.setKey(m_key, m_size);
     if (m_size < decltype(m_task)::threshold)
-        show(QelXPathTool::evaluate(m_key));
+        present(QelXPathTool::evaluate(m_key));
     else
-        show(m_cached.value_or(QelXPathTool::Result{}));
+        present(m_cached.value_or(QelXPathTool::Result{}));
 }
 
-void QelXPathView::show(const QelXPathTool::Result &result)
+void QelXPathView::present(const QelXPathTool::Result &result)
 {
     const QelXPathScreen::ResultsState state = QelXPathScreen::resultsState(m_key.text, m_key.query, result);
     const bool changed = !m_resultsBuilt || state != m_state || !(result == m_shown);

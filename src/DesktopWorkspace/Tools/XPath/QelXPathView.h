@@ -61,7 +61,7 @@ protected:
 
 private:
     void draftChanged();
-    void show(const QelXPathTool::Result &result);
+    void present(const QelXPathTool::Result &result);
     void rebuildResults();
     void layoutColumns();
     QWidget *makeScalarView();

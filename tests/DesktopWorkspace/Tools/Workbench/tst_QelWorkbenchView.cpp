@@ -44,7 +44,7 @@ void TestQelWorkbenchView::filter()
     QFETCH(Rows, rows);
     QFETCH(QString, search);
     QFETCH(int, kept);
-    QCOMPARE(QelWorkbenchView::filteredRows(rows, search).size(), kept);
+    QCOMPARE(QelWorkbenchView::filteredRows(rows, QelWorkbenchView::searchTexts(rows), search).size(), kept);
 }
 
 void TestQelWorkbenchView::weights_data()

@@ -1,0 +1,349 @@
+#include "DesktopWorkspace/Tools/Diff/QelDiffModel.h"
+
+#include "DesktopWorkspace/Engines/QelChangeLocator.h"
+#include "DesktopWorkspace/Engines/QelDataFormat.h"
+#include "DesktopWorkspace/Kit/QelPerformance.h"
+#include "HostPlatform/Text.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+// Inputs above this many UTF-8 bytes together wait a moment first, so a burst of typing
+// costs one comparison.
+constexpr qint64 settleThresholdBytes = 20'000;
+constexpr int settleMilliseconds = 150;
+
+// Waits out the settle time; false when the task was cancelled meanwhile.
+bool settled()
+{
+    for (int waited = 0; waited < settleMilliseconds; waited += 10) {
+        if (HostPlatform::isCancelled())
+            return false;
+        QThread::msleep(10);
+    }
+    return !HostPlatform::isCancelled();
+}
+
+std::optional<QelDataFormat> formatOf(QelDiffCompare compare)
+{
+    switch (compare) {
+    case QelDiffCompare::json:
+        return QelDataFormat::json;
+    case QelDiffCompare::yaml:
+        return QelDataFormat::yaml;
+    case QelDiffCompare::xml:
+        return QelDataFormat::xml;
+    case QelDiffCompare::toml:
+        return QelDataFormat::toml;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::expected<QelJSON, QString> readSide(const QString &text, const QString &label, QelDiffCompare compare)
+{
+    if (const std::optional<QelDataFormat> format = formatOf(compare)) {
+        auto value = QelDataFormat::parse(text, *format);
+        if (!value)
+            return std::unexpected(label + QStringLiteral(" isn’t valid ") + format->title() + QStringLiteral(": ")
+                                   + value.error().message);
+        return std::move(*value);
+    }
+    auto value = compare == QelDiffCompare::csv ? QelStructuredDiff::csvDocument(text, label)
+                                                : QelStructuredDiff::document(text, label);
+    if (!value)
+        return std::unexpected(value.error().message);
+    return std::move(*value);
+}
+
+QString countedFact(qint64 count, const QString &prefix, const QString &word)
+{
+    return prefix + QString::number(count) + word;
+}
+
+} // namespace
+
+QelDiffModel::QelDiffModel(QObject *parent)
+    : QelModel(parent)
+    , m_work(QelDiffResult::empty())
+{
+    connect(&m_work, &Work::valueChanged, this, &QelModel::changed);
+    connect(&m_work, &Work::isWorkingChanged, this, &QelModel::changed);
+}
+
+void QelDiffModel::setOriginal(const QString &text)
+{
+    update(m_original, text);
+    scheduleCompute(true);
+}
+
+void QelDiffModel::setModified(const QString &text)
+{
+    update(m_modified, text);
+    scheduleCompute(true);
+}
+
+void QelDiffModel::clear()
+{
+    setOriginal({});
+    setModified({});
+}
+
+void QelDiffModel::setCompareAs(QelDiffCompare compare)
+{
+    if (!update(m_compareAs, compare))
+        return;
+    setSelection(std::nullopt);
+    scheduleCompute(true);
+}
+
+void QelDiffModel::setGranularity(QelDiffGranularity granularity)
+{
+    if (update(m_granularity, granularity))
+        scheduleCompute(true);
+}
+
+void QelDiffModel::setIgnoreWhitespace(bool ignore)
+{
+    update(m_ignoreWhitespace, ignore);
+    scheduleCompute(false);
+}
+
+void QelDiffModel::setIgnoreCase(bool ignore)
+{
+    update(m_ignoreCase, ignore);
+    scheduleCompute(false);
+}
+
+void QelDiffModel::setIgnoreKeyOrder(bool ignore)
+{
+    update(m_ignoreKeyOrder, ignore);
+    if (structuredMode())
+        scheduleCompute(true);
+}
+
+int QelDiffModel::viewMode() const
+{
+    return structuredMode() ? 2 : m_layout;
+}
+
+void QelDiffModel::setViewMode(int mode)
+{
+    if (mode == 2) {
+        if (m_compareAs == QelDiffCompare::text)
+            setCompareAs(QelDiffCompare::automatic);
+        return;
+    }
+    setLayout(mode);
+    setCompareAs(QelDiffCompare::text);
+}
+
+void QelDiffModel::scheduleCompute(bool keepValue)
+{
+    m_work.submit(keepValue, [original = m_original, modified = m_modified, ignoreWhitespace = m_ignoreWhitespace,
+                              ignoreCase = m_ignoreCase, granularity = m_granularity, compare = m_compareAs,
+                              ignoreKeyOrder = m_ignoreKeyOrder] {
+        // A text has at least as many UTF-8 bytes as UTF-16 units, so long texts need no count.
+        const bool large = original.size() + modified.size() > settleThresholdBytes
+                           || HostPlatform::Text::utf8Length(original) + HostPlatform::Text::utf8Length(modified)
+                                  > settleThresholdBytes;
+        if (large && !settled())
+            return QelDiffResult::empty();
+        QelDiffResult result = withSignpostInterval("Diff compute", [&] {
+            return QelDiffResult::compute(original, modified, ignoreWhitespace, ignoreCase, granularity);
+        });
+        if (compare != QelDiffCompare::text && !HostPlatform::isCancelled()) {
+            auto changes = compareStructured(original, modified, ignoreKeyOrder, compare);
+            if (changes)
+                result.structured = std::move(*changes);
+            else
+                result.structuredError = changes.error();
+        }
+        return result;
+    });
+}
+
+void QelDiffModel::receiveText(const QString &text)
+{
+    bool toOriginal = true;
+    if (m_pendingSide)
+        toOriginal = *m_pendingSide == 0;
+    else if (!m_original.isEmpty() && m_modified.isEmpty())
+        toOriginal = false;
+    if (m_pendingSide)
+        setPendingSide(std::nullopt);
+    if (toOriginal)
+        setOriginal(text);
+    else
+        setModified(text);
+}
+
+QList<QelDiffModel::Change> QelDiffModel::structuredChanges() const
+{
+    if (!structuredMode())
+        return {};
+    return result().structured.value_or(QList<Change>{});
+}
+
+QList<QelDiffRange> QelDiffModel::changeRanges() const
+{
+    return m_layout == 1 ? result().unifiedChanges : result().pairChanges;
+}
+
+QString QelDiffModel::changePositionText() const
+{
+    const qsizetype count = structuredMode() ? structuredChanges().size() : changeRanges().size();
+    if (count == 0)
+        return QStringLiteral("No changes");
+    const qsizetype current = (structuredMode() ? m_selection : m_change).value_or(0);
+    return QStringLiteral("Change %1 of %2").arg(std::min(count, current + 1)).arg(count);
+}
+
+void QelDiffModel::moveChange(int step)
+{
+    if (structuredMode()) {
+        const qsizetype n = structuredChanges().size();
+        if (n == 0)
+            return;
+        const qsizetype target = !m_selection || *m_selection >= n ? (step < 1 ? n - 1 : 0)
+                                                                   : (*m_selection + step + n) % n;
+        selectStructuredChange(target);
+        return;
+    }
+    const qsizetype n = changeRanges().size();
+    if (n == 0)
+        return;
+    const qsizetype target = !m_change || *m_change < 0 || *m_change >= n ? (step < 1 ? n - 1 : 0)
+                                                                         : (*m_change + step + n) % n;
+    setChange(target);
+    ++m_scrollRequest;
+    Q_EMIT changed();
+}
+
+void QelDiffModel::selectStructuredChange(qsizetype index)
+{
+    setSelection(index);
+    ++m_scrollRequest;
+    Q_EMIT changed();
+}
+
+std::optional<qsizetype> QelDiffModel::scrollTarget() const
+{
+    if (!structuredMode()) {
+        const QList<QelDiffRange> ranges = changeRanges();
+        if (!m_change || *m_change < 0 || *m_change >= ranges.size())
+            return std::nullopt;
+        return ranges[*m_change].lower;
+    }
+    const QList<Change> changes = structuredChanges();
+    if (!m_selection || *m_selection < 0 || *m_selection >= changes.size())
+        return std::nullopt;
+    const Change &change = changes[*m_selection];
+    const bool inOriginal = change.kind == QelStructuredDiff::Kind::removed;
+    const std::optional<qint64> line =
+        QelChangeLocator::locateChangeLine(change.path, inOriginal ? m_original : m_modified, m_compareAs);
+    if (!line)
+        return std::nullopt;
+    const auto numberOf = [&](const auto &row) { return inOriginal ? row.a : row.b; };
+    if (m_layout == 1) {
+        const auto &rows = result().display;
+        const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto &row) { return numberOf(row) == *line; });
+        return it == rows.end() ? std::nullopt : std::optional<qsizetype>(it - rows.begin());
+    }
+    const auto &pairs = result().pairs;
+    const auto it = std::find_if(pairs.begin(), pairs.end(), [&](const auto &pair) { return numberOf(pair) == *line; });
+    return it == pairs.end() ? std::nullopt : std::optional<qsizetype>(it - pairs.begin());
+}
+
+void QelDiffModel::resetNavigation()
+{
+    if (m_change)
+        setChange(std::nullopt);
+    if (m_selection && *m_selection >= structuredChanges().size())
+        setSelection(std::nullopt);
+}
+
+QString QelDiffModel::compareTitle() const
+{
+    if (m_compareAs == QelDiffCompare::automatic && !m_original.isEmpty())
+        return QelDataFormat::detect(m_original).title();
+    return compareTitle(m_compareAs);
+}
+
+QString QelDiffModel::compareTitle(QelDiffCompare compare)
+{
+    switch (compare) {
+    case QelDiffCompare::text:
+        return QStringLiteral("Text");
+    case QelDiffCompare::json:
+        return QStringLiteral("JSON");
+    case QelDiffCompare::yaml:
+        return QStringLiteral("YAML");
+    case QelDiffCompare::xml:
+        return QStringLiteral("XML");
+    case QelDiffCompare::toml:
+        return QStringLiteral("TOML");
+    case QelDiffCompare::csv:
+        return QStringLiteral("CSV");
+    case QelDiffCompare::automatic:
+        return QStringLiteral("Data");
+    }
+    return {};
+}
+
+QelDiffModel::Status QelDiffModel::status() const
+{
+    if (m_original.isEmpty() || m_modified.isEmpty())
+        return {QStringLiteral("Paste text on both sides"), QelStatusTone::none, {}};
+    const QelDiffResult &r = result();
+    if (m_work.isWorking() && !r.isPublished())
+        return {QStringLiteral("Comparing…"), QelStatusTone::none, {}};
+    if (structuredMode()) {
+        if (r.structuredError)
+            return {*r.structuredError, QelStatusTone::error, {}};
+        const QList<Change> changes = structuredChanges();
+        const auto countOf = [&](QelStructuredDiff::Kind kind) {
+            return qint64(std::count_if(changes.begin(), changes.end(), [&](const Change &c) { return c.kind == kind; }));
+        };
+        QString text = QStringLiteral("Both valid ") + compareTitle();
+        if (m_ignoreKeyOrder)
+            text += QStringLiteral(" · key order ignored");
+        return {text, QelStatusTone::ok,
+                {countedFact(countOf(QelStructuredDiff::Kind::changed), {}, QStringLiteral(" changed")),
+                 countedFact(countOf(QelStructuredDiff::Kind::added), QStringLiteral("+"), QStringLiteral(" added")),
+                 countedFact(countOf(QelStructuredDiff::Kind::removed), QStringLiteral("\u2212"),
+                             QStringLiteral(" removed"))}};
+    }
+    if (r.added > 0 || r.removed > 0) {
+        const QString text = m_granularity == QelDiffGranularity::line        ? QStringLiteral("Text · whole lines")
+                             : m_granularity == QelDiffGranularity::character ? QStringLiteral("Text · characters")
+                                                                              : QStringLiteral("Text");
+        return {text, QelStatusTone::info,
+                {countedFact(r.changedLines, {}, QStringLiteral(" changed")),
+                 countedFact(r.addedOnly, QStringLiteral("+"), QStringLiteral(" added")),
+                 countedFact(r.removedOnly, QStringLiteral("\u2212"), QStringLiteral(" removed"))}};
+    }
+    return {QStringLiteral("Identical"), QelStatusTone::ok,
+            {QString::number(r.unchanged) + (r.unchanged == 1 ? QStringLiteral(" line") : QStringLiteral(" lines"))}};
+}
+
+std::expected<QList<QelDiffModel::Change>, QString> QelDiffModel::compareStructured(const QString &original,
+                                                                                   const QString &modified,
+                                                                                   bool ignoreKeyOrder,
+                                                                                   QelDiffCompare compare)
+{
+    const auto before = readSide(original, QStringLiteral("Original"), compare);
+    if (!before)
+        return std::unexpected(before.error());
+    const auto after = readSide(modified, QStringLiteral("Changed"), compare);
+    if (!after)
+        return std::unexpected(after.error());
+    return QelStructuredDiff::changes(*before, *after, QStringLiteral("$"), !ignoreKeyOrder);
+}
+
+} // namespace DesktopWorkspace

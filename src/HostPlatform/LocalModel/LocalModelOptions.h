@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+namespace HostPlatform {
+
+// How one answer is generated. Unset fields leave the runtime's defaults in place.
+struct LocalModelOptions
+{
+    enum class Sampling {
+        runtimeDefault,
+        greedy, // always the most likely token: the same prompt gives the same answer
+        seeded, // random sampling from `seed`: repeatable for the same seed
+    };
+
+    std::optional<int> maximumResponseTokens; // an answer at this limit ends early, without error
+    std::optional<double> temperature;
+    Sampling sampling = Sampling::runtimeDefault;
+    quint32 seed = 0;
+
+    static LocalModelOptions withLimit(int tokens)
+    {
+        LocalModelOptions options;
+        options.maximumResponseTokens = tokens;
+        return options;
+    }
+};
+
+} // namespace HostPlatform

@@ -1,0 +1,290 @@
+#include "HostPlatform/LocalModel/ServerBackend.h"
+
+#include "HostPlatform/LocalModel/ServerEventReader.h"
+
+namespace HostPlatform {
+
+namespace {
+
+QByteArray json(const JsonValue &value)
+{
+    return JsonSerialization::write(value).value_or(QByteArray());
+}
+
+// What a failed exchange says about the server, for the availability check.
+LocalModelReason reasonForStatus(int status)
+{
+    return status == 503 ? LocalModelReason::loading : LocalModelReason::serverUnreachable;
+}
+
+} // namespace
+
+ServerBackend::ServerBackend(QObject *parent) : LocalModelBackend(parent) {}
+
+ServerBackend::~ServerBackend()
+{
+    reset();
+}
+
+void ServerBackend::setUrl(const QUrl &url)
+{
+    if (url == m_url)
+        return;
+    reset();
+    m_url = url;
+}
+
+void ServerBackend::reset()
+{
+    for (const QPointer<LoopbackHttpExchange> &exchange : std::exchange(m_exchanges, {})) {
+        if (exchange)
+            exchange->abort();
+    }
+    m_endpoint.reset();
+    m_status.reset();
+    m_modelName.clear();
+    m_contextSize.reset();
+    m_hasTokenizer.reset();
+}
+
+void ServerBackend::publish()
+{
+    Q_EMIT probed({m_status ? m_status->reason : std::optional(LocalModelReason::loading), m_contextSize.value_or(8192)});
+}
+
+void ServerBackend::setReason(std::optional<LocalModelReason> reason)
+{
+    m_status = Status{reason};
+    publish();
+}
+
+LoopbackHttpExchange *ServerBackend::exchange(QByteArray method, const QString &path, QByteArray body,
+                                              LoopbackHttpExchange::Handlers handlers)
+{
+    auto *exchange = new LoopbackHttpExchange(*m_endpoint, std::move(method), path, std::move(body), std::move(handlers), this);
+    m_exchanges.removeAll(nullptr);
+    m_exchanges.append(exchange);
+    return exchange;
+}
+
+void ServerBackend::probe()
+{
+    m_status.reset();
+    whenProbed([] {});
+}
+
+void ServerBackend::whenProbed(std::function<void()> next)
+{
+    if (m_status && !m_probing) {
+        next();
+        return;
+    }
+    m_waiting.append(std::move(next));
+    if (!m_probing)
+        runProbe();
+}
+
+void ServerBackend::runProbe()
+{
+    m_probing = true;
+    auto done = [this](std::optional<LocalModelReason> reason) {
+        m_probing = false;
+        setReason(reason);
+        for (auto &next : std::exchange(m_waiting, {}))
+            next();
+    };
+    auto endpoint = LoopbackEndpoint::resolve(m_url);
+    if (!endpoint)
+        return done(LocalModelReason::serverUnreachable);
+    m_endpoint = *endpoint;
+    auto status = std::make_shared<int>(0);
+    auto body = std::make_shared<QByteArray>();
+    LoopbackHttpExchange::Handlers handlers;
+    handlers.onStatus = [status](int code) { *status = code; };
+    handlers.onBody = [body](QByteArrayView bytes) {
+        if (body->size() < 1024 * 1024)
+            body->append(bytes);
+    };
+    handlers.onFinished = [this, status, body, done](const QString &error, bool) {
+        if (!error.isEmpty() || *status != 200)
+            return done(error.isEmpty() ? reasonForStatus(*status) : LocalModelReason::serverUnreachable);
+        if (auto models = JsonSerialization::read(QByteArrayView(*body)))
+            m_modelName = models->value(u"data").toArray().value(0).value(u"id").toString();
+        // The context size where the server tells it; a server without /props keeps 8192.
+        auto props = std::make_shared<QByteArray>();
+        LoopbackHttpExchange::Handlers propsHandlers;
+        propsHandlers.onBody = [props](QByteArrayView bytes) {
+            if (props->size() < 1024 * 1024)
+                props->append(bytes);
+        };
+        propsHandlers.onFinished = [this, props, done](const QString &, bool) {
+            if (auto read = JsonSerialization::read(QByteArrayView(*props))) {
+                JsonValue size = read->value(u"default_generation_settings").value(u"n_ctx");
+                if (!size.isInteger())
+                    size = read->value(u"n_ctx");
+                if (size.isInteger() && size.toInteger() > 0)
+                    m_contextSize = int(qMin<qint64>(size.toInteger(), 1 << 24));
+            }
+            done(std::nullopt);
+        };
+        exchange("GET", QStringLiteral("/props"), {}, std::move(propsHandlers));
+    };
+    exchange("GET", QStringLiteral("/v1/models"), {}, std::move(handlers));
+}
+
+void ServerBackend::countTokens(const QString &text, std::function<void(std::expected<int, LocalModelError>)> done)
+{
+    whenProbed([this, text, done] {
+        if (m_status->reason)
+            return done(std::unexpected(LocalModelError::unavailable(*m_status->reason)));
+        if (m_hasTokenizer == false)
+            return done(estimatedTokenCount(text));
+        auto status = std::make_shared<int>(0);
+        auto body = std::make_shared<QByteArray>();
+        LoopbackHttpExchange::Handlers handlers;
+        handlers.onStatus = [status](int code) { *status = code; };
+        handlers.onBody = [body](QByteArrayView bytes) { body->append(bytes); };
+        handlers.onFinished = [this, status, body, text, done](const QString &, bool) {
+            auto read = JsonSerialization::read(QByteArrayView(*body));
+            if (*status == 200 && read && read->value(u"tokens").isArray()) {
+                m_hasTokenizer = true;
+                return done(int(read->value(u"tokens").toArray().size()));
+            }
+            if (*status == 404 || *status == 405 || *status == 501)
+                m_hasTokenizer = false;
+            done(estimatedTokenCount(text));
+        };
+        exchange("POST", QStringLiteral("/tokenize"), json(JsonValue::Object{{QStringLiteral("content"), text}}),
+                 std::move(handlers));
+    });
+}
+
+void ServerBackend::prewarm(const QString &, const QString &)
+{
+    // A server keeps its model loaded; a fresh look tells whether it is still there.
+    whenProbed([] {});
+}
+
+void ServerBackend::generate(LocalModelGeneration generation)
+{
+    auto call = std::make_shared<LocalModelGeneration>(std::move(generation));
+    whenProbed([this, call] {
+        if (m_status->reason)
+            return call->onFinished(std::unexpected(LocalModelError::unavailable(*m_status->reason)));
+        JsonValue::Array messages;
+        if (!call->instructions.isEmpty())
+            messages.append(JsonValue::Object{{QStringLiteral("role"), QStringLiteral("system")},
+                                              {QStringLiteral("content"), call->instructions}});
+        messages.append(JsonValue::Object{{QStringLiteral("role"), QStringLiteral("user")},
+                                          {QStringLiteral("content"), call->prompt}});
+        JsonValue::Object request{{QStringLiteral("model"), m_modelName.isEmpty() ? QStringLiteral("local") : m_modelName},
+                                  {QStringLiteral("messages"), messages},
+                                  {QStringLiteral("stream"), true},
+                                  {QStringLiteral("stream_options"), JsonValue::Object{{QStringLiteral("include_usage"), true}}}};
+        const LocalModelOptions &options = call->options;
+        if (options.maximumResponseTokens)
+            request.append({QStringLiteral("max_tokens"), qMax(1, *options.maximumResponseTokens)});
+        if (options.sampling == LocalModelOptions::Sampling::greedy)
+            request.append({QStringLiteral("temperature"), 0.0});
+        else if (options.temperature)
+            request.append({QStringLiteral("temperature"), *options.temperature});
+        if (options.sampling == LocalModelOptions::Sampling::seeded)
+            request.append({QStringLiteral("seed"), qint64(options.seed)});
+        if (call->schema)
+            request.append({QStringLiteral("response_format"),
+                            JsonValue::Object{{QStringLiteral("type"), QStringLiteral("json_schema")},
+                                              {QStringLiteral("json_schema"),
+                                               JsonValue::Object{{QStringLiteral("name"), QStringLiteral("answer")},
+                                                                 {QStringLiteral("strict"), true},
+                                                                 {QStringLiteral("schema"), *call->schema}}}}});
+
+        struct Stream
+        {
+            int status = 0;
+            ServerEventReader events;
+            QByteArray errorBody;
+            LocalModelRawAnswer answer;
+            QString failure;
+            bool ended = false;
+        };
+        auto stream = std::make_shared<Stream>();
+        auto finished = std::make_shared<bool>(false);
+        auto finish = [call, finished](std::expected<LocalModelRawAnswer, LocalModelError> result) {
+            if (std::exchange(*finished, true))
+                return;
+            call->onFinished(std::move(result));
+        };
+        LoopbackHttpExchange::Handlers handlers;
+        handlers.onStatus = [stream](int code) { stream->status = code; };
+        handlers.onBody = [stream, call](QByteArrayView bytes) {
+            if (stream->status != 200) {
+                if (stream->errorBody.size() < 64 * 1024)
+                    stream->errorBody.append(bytes);
+                return;
+            }
+            for (const QByteArray &data : stream->events.feed(bytes)) {
+                if (data.trimmed() == "[DONE]") {
+                    stream->ended = true;
+                    continue;
+                }
+                auto event = JsonSerialization::read(QByteArrayView(data));
+                if (!event || !event->isObject())
+                    continue;
+                if (const JsonValue *error = event->find(u"error")) {
+                    stream->failure = error->value(u"message").toString();
+                    if (stream->failure.isEmpty())
+                        stream->failure = QStringLiteral("the server reported an error");
+                    continue;
+                }
+                const JsonValue choice = event->value(u"choices").toArray().value(0);
+                const QString chunk = choice.value(u"delta").value(u"content").toString();
+                if (!chunk.isEmpty()) {
+                    stream->answer.text += chunk;
+                    if (call->onChunk)
+                        call->onChunk(chunk);
+                }
+                if (choice.value(u"finish_reason").toString() == u"length")
+                    stream->answer.stoppedAtLimit = true;
+                const JsonValue usage = event->value(u"usage");
+                if (usage.isObject()) {
+                    stream->answer.promptTokens = int(usage.value(u"prompt_tokens").toInteger());
+                    stream->answer.outputTokens = int(usage.value(u"completion_tokens").toInteger());
+                }
+            }
+        };
+        handlers.onFinished = [this, stream, finish](const QString &error, bool connected) {
+            if (!connected) {
+                setReason(LocalModelReason::serverUnreachable);
+                return finish(std::unexpected(LocalModelError::unavailable(LocalModelReason::serverUnreachable)));
+            }
+            if (stream->status == 503) {
+                setReason(LocalModelReason::loading);
+                return finish(std::unexpected(LocalModelError::unavailable(LocalModelReason::loading)));
+            }
+            if (stream->status == 400 && stream->errorBody.toLower().contains("context"))
+                return finish(std::unexpected(LocalModelError::contextExceeded()));
+            if (stream->status >= 300 && stream->status < 400)
+                return finish(std::unexpected(LocalModelError::generation(QStringLiteral("the server redirected; redirects are refused"))));
+            if (stream->status != 200)
+                return finish(std::unexpected(LocalModelError::generation(QStringLiteral("the server answered %1").arg(stream->status))));
+            if (!stream->failure.isEmpty())
+                return finish(std::unexpected(LocalModelError::generation(stream->failure)));
+            if (!error.isEmpty() && !stream->ended)
+                return finish(std::unexpected(LocalModelError::generation(error)));
+            finish(stream->answer);
+        };
+        LoopbackHttpExchange *running = exchange("POST", QStringLiteral("/v1/chat/completions"), json(request), std::move(handlers));
+        // Cancellation is polled: the token is a plain flag.
+        auto *poll = new QTimer(running);
+        poll->setInterval(50);
+        connect(poll, &QTimer::timeout, running, [running, call, finish] {
+            if (!call->cancellation.isCancelled())
+                return;
+            running->abort();
+            finish(std::unexpected(LocalModelError::cancelled()));
+        });
+        poll->start();
+    });
+}
+
+} // namespace HostPlatform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "HostPlatform/LocalModel/LocalModelBackend.h"
+#include "HostPlatform/LocalModel/LoopbackHttp.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace HostPlatform {
+
+// The model behind an OpenAI-compatible server on this machine: chat completions streamed
+// as server-sent events, JSON Schema answers through the response format, and the token
+// counter and context size where the server offers them.
+class ServerBackend final : public LocalModelBackend
+{
+    Q_OBJECT
+
+public:
+    explicit ServerBackend(QObject *parent = nullptr);
+    ~ServerBackend() override;
+
+    void setUrl(const QUrl &url);
+
+    void probe() override;
+    void countTokens(const QString &text, std::function<void(std::expected<int, LocalModelError>)> done) override;
+    void prewarm(const QString &instructions, const QString &prefix) override;
+    void generate(LocalModelGeneration generation) override;
+    void reset() override;
+
+private:
+    struct Status
+    {
+        std::optional<LocalModelReason> reason;
+    };
+
+    void whenProbed(std::function<void()> next);
+    void runProbe();
+    void setReason(std::optional<LocalModelReason> reason);
+    LoopbackHttpExchange *exchange(QByteArray method, const QString &path, QByteArray body,
+                                   LoopbackHttpExchange::Handlers handlers);
+    void publish();
+
+    QUrl m_url;
+    std::optional<LoopbackEndpoint> m_endpoint;
+    std::optional<Status> m_status; // unset until probed
+    bool m_probing = false;
+    QList<std::function<void()>> m_waiting;
+    QString m_modelName;
+    std::optional<int> m_contextSize;
+    std::optional<bool> m_hasTokenizer;
+    QList<QPointer<LoopbackHttpExchange>> m_exchanges;
+};
+
+} // namespace HostPlatform

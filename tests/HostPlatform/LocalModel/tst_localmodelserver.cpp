@@ -1,0 +1,191 @@
+#include "LocalModelTestSupport.h"
+
+#include "HostPlatform/LocalModel/LoopbackHttp.h"
+#include "HostPlatform/LocalModel/LocalModelBackend.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace HostPlatform;
+using namespace LocalModelTesting;
+
+Q_DECLARE_METATYPE(std::optional<HostPlatform::LocalModelReason>)
+
+namespace {
+
+using Reason = std::optional<LocalModelReason>;
+
+} // namespace
+
+class LocalModelServerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The data folder holds a model too: the server setting wins over it.
+    ModelSetup overServer(const QString &url)
+    {
+        return makeSetup(m_dir.filePath(QStringLiteral("defaults-%1.ini").arg(++m_files)), m_modelFolder, {},
+                         {{QLatin1StringView(LocalModelSettings::serverURL), url}});
+    }
+
+    QTemporaryDir m_dir;
+    QString m_modelFolder;
+    QString m_model;
+    int m_files = 0;
+    TestServer m_server;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_modelFolder = m_dir.filePath(QStringLiteral("models"));
+        m_model = makeModel(m_modelFolder);
+        QVERIFY(!m_model.isEmpty());
+        QVERIFY(m_server.start(QStringLiteral("ok"), m_model));
+    }
+
+    void streamsFromTheServer()
+    {
+        ModelSetup setup = overServer(m_server.url());
+        QCOMPARE(settledReason(*setup.model), Reason());
+        QCOMPARE(setup.model->contextSize(), 2048);
+        LocalModelSession session = setup.model->session(QStringLiteral("Be brief."));
+        QStringList snapshots;
+        const auto answer = await(session.streamResponse(QStringLiteral("Hello"), LocalModelOptions::withLimit(24),
+                                                         [&](const QString &text) { snapshots.append(text); }));
+        QVERIFY2(answer.has_value(), why(answer));
+        QTRY_VERIFY(!snapshots.isEmpty() && snapshots.last() == answer->text);
+        for (qsizetype i = 1; i < snapshots.size(); ++i)
+            QVERIFY(snapshots[i].startsWith(snapshots[i - 1]));
+        QVERIFY(answer->stoppedAtLimit);
+        QVERIFY(answer->outputTokens > 0 && answer->outputTokens <= 24);
+
+        const auto count = await(setup.model->tokenCount(QStringLiteral("hello world")));
+        QVERIFY(count.has_value());
+        QVERIFY(*count > 0);
+    }
+
+    void answersWithItsSchema_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addRow("room enough") << 200;
+        QTest::addRow("cut at the limit") << 8;
+    }
+
+    void answersWithItsSchema()
+    {
+        QFETCH(int, limit);
+        ModelSetup setup = overServer(m_server.url());
+        const LocalModelSchema schema = LocalModelSchema::object({
+            {QStringLiteral("title"), LocalModelSchema::string(QStringLiteral("A short title."))},
+            {QStringLiteral("items"), LocalModelSchema::array(LocalModelSchema::string(), {}, 1, 2)},
+        });
+        LocalModelOptions options = LocalModelOptions::withLimit(limit);
+        options.sampling = LocalModelOptions::Sampling::seeded;
+        options.seed = 5;
+        const auto answer = await(setup.model->session(QStringLiteral("JSON.")).respond(QStringLiteral("Go"), schema, true, options));
+        QVERIFY2(answer.has_value(), why(answer));
+        QVERIFY(!schema.mismatch(answer->content));
+    }
+
+    void scriptedFailures_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<Reason>("reason");
+        QTest::addColumn<LocalModelError::Kind>("failure");
+        QTest::addRow("503 while loading") << "loading" << Reason(LocalModelReason::loading) << LocalModelError::Kind::unavailable;
+        QTest::addRow("400 for an overlong prompt") << "overlong" << Reason() << LocalModelError::Kind::contextExceeded;
+        QTest::addRow("redirect refused") << "redirect" << Reason(LocalModelReason::serverUnreachable) << LocalModelError::Kind::unavailable;
+    }
+
+    void scriptedFailures()
+    {
+        QFETCH(QString, mode);
+        QFETCH(Reason, reason);
+        QFETCH(LocalModelError::Kind, failure);
+        TestServer server;
+        QVERIFY(server.start(mode, mode == u"overlong" ? m_model : QString()));
+        ModelSetup setup = overServer(server.url());
+        if (reason == LocalModelReason::loading) {
+            QTRY_COMPARE_WITH_TIMEOUT(setup.model->unavailableReason(), reason, 20'000);
+        } else {
+            QCOMPARE(settledReason(*setup.model), reason);
+        }
+        const auto answer = await(setup.model->session({}).respond(QStringLiteral("Hi"), LocalModelOptions::withLimit(4)));
+        QVERIFY(!answer);
+        QVERIFY2(answer.error().kind == failure, qPrintable(answer.error().description()));
+        if (failure == LocalModelError::Kind::unavailable)
+            QCOMPARE(answer.error().reason, *reason);
+    }
+
+    void closedPortIsUnreachable()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        ModelSetup setup = overServer(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        QCOMPARE(settledReason(*setup.model), Reason(LocalModelReason::serverUnreachable));
+        const auto answer = await(setup.model->session({}).respond(QStringLiteral("Hi")));
+        QVERIFY(!answer);
+        QCOMPARE(answer.error().reason, LocalModelReason::serverUnreachable);
+    }
+
+    void onlyLoopbackIsAccepted_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("accepted");
+        QTest::addRow("127.0.0.1") << "http://127.0.0.1:8080/" << true;
+        QTest::addRow("127.8.9.10") << "http://127.8.9.10:8080" << true;
+        QTest::addRow("::1") << "http://[::1]:8080" << true;
+        QTest::addRow("localhost") << "http://localhost:8080" << true;
+        QTest::addRow("private range") << "http://192.168.1.2:8080" << false;
+        QTest::addRow("public") << "http://198.51.100.7/" << false;
+        QTest::addRow("mapped v4 off loopback") << "http://[::ffff:10.0.0.1]/" << false;
+        QTest::addRow("https") << "https://127.0.0.1/" << false;
+        QTest::addRow("user info") << "http://user:secret@127.0.0.1/" << false;
+        QTest::addRow("not a URL") << "127.0.0.1:8080" << false;
+    }
+
+    // Refused before any connection: nothing is sent off this machine.
+    void onlyLoopbackIsAccepted()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, accepted);
+        QCOMPARE(LoopbackEndpoint::resolve(QUrl(url)).has_value(), accepted);
+    }
+
+    void serverWithoutTokenizerEstimates()
+    {
+        TestServer server;
+        QVERIFY(server.start(QStringLiteral("ok"), m_model, {QStringLiteral("--no-tokenize")}));
+        ModelSetup setup = overServer(server.url());
+        const QString text(300, u'a');
+        const auto count = await(setup.model->tokenCount(text));
+        QVERIFY(count.has_value());
+        QCOMPARE(*count, estimatedTokenCount(text));
+        QCOMPARE(*count, 200);
+    }
+
+    void cancelStopsTheServerStream()
+    {
+        ModelSetup setup = overServer(m_server.url());
+        CancellationToken token;
+        bool started = false;
+        auto future = setup.model->session({}).streamResponse(QStringLiteral("Long"), LocalModelOptions::withLimit(1500),
+                                                               [&](const QString &) { started = true; }, token);
+        QTRY_VERIFY_WITH_TIMEOUT(started, 20'000);
+        token.cancel();
+        const auto answer = await(future, 5000);
+        QVERIFY(!answer);
+        QCOMPARE(answer.error().kind, LocalModelError::Kind::cancelled);
+        const auto next = await(setup.model->session({}).respond(QStringLiteral("Next"), LocalModelOptions::withLimit(3)));
+        QVERIFY2(next.has_value(), why(next));
+    }
+};
+
+QTEST_GUILESS_MAIN(LocalModelServerTest)
+#include "tst_localmodelserver.moc"
