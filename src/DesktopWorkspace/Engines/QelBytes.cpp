@@ -146,6 +146,20 @@ QString randomString(const QStringList &alphabet, qsizetype length)
     return result;
 }
 
+QString hexString(QByteArrayView bytes, QStringView separator)
+{
+    static constexpr char16_t digits[] = u"0123456789abcdef";
+    QString text;
+    text.reserve(bytes.size() * (2 + separator.size()));
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (i > 0)
+            text.append(separator);
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text.append(QChar(digits[byte >> 4])).append(QChar(digits[byte & 15]));
+    }
+    return text;
+}
+
 QList<qsizetype> lineStartOffsets(QStringView text)
 {
     QList<qsizetype> offsets{0};

@@ -17,6 +17,9 @@ std::optional<QByteArray> decodeBase64Lenient(QStringView text);
 // Pairs of ASCII hexadecimal digits, white space anywhere. Empty text gives empty bytes.
 std::optional<QByteArray> decodeHex(QStringView text);
 
+// The bytes as lower-case two-digit hexadecimal joined by `separator`.
+QString hexString(QByteArrayView bytes, QStringView separator = {});
+
 // Bytes from the system's secure random source; a negative count gives none.
 QByteArray randomBytes(qsizetype count);
 

@@ -77,6 +77,26 @@ private Q_SLOTS:
         QCOMPARE(decodeHex(text), expected);
     }
 
+    void hexText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("compact") << QByteArray("\x89PNG") << "" << "89504e47";
+        QTest::addRow("spaced") << QByteArray("\x00\xff\x0a", 3) << " " << "00 ff 0a";
+        QTest::addRow("longer separator") << QByteArray("ab") << ", " << "61, 62";
+        QTest::addRow("no bytes") << QByteArray() << " " << "";
+    }
+
+    void hexText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, separator);
+        QFETCH(QString, expected);
+        QCOMPARE(hexString(bytes, separator), expected);
+        QCOMPARE(decodeHex(QString(expected).remove(separator)), std::optional<QByteArray>(bytes));
+    }
+
     void random()
     {
         QCOMPARE(randomBytes(0).size(), 0);

@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Engines/QelDataFormat.h"
 #include "DesktopWorkspace/Engines/QelJSON.h"
 #include "DesktopWorkspace/Engines/QelJSONPath.h"
+#include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchInspectors.h"
 #include "HostPlatform/Text.h"
 
@@ -69,6 +70,14 @@ QelWorkbenchResult dispatch(ToolKind kind, const QelWorkbenchDraft &draft)
         return std::unexpected(unsupported()); // the TOML inspection comes with the TOML tool
     case ToolKind::jsonQuery:
         return queryJSON(draft);
+    case ToolKind::http:
+        return inspectHTTPMessage(draft.text);
+    case ToolKind::cidr:
+        return inspectCIDR(draft.text);
+    case ToolKind::httpStatus:
+        return inspectHTTPHeaders(draft);
+    case ToolKind::mime:
+        return inspectMIME(draft);
     default:
         // The inspectors of the other workbench kinds are wired in by their own tools.
         return std::unexpected(unsupported());
