@@ -68,6 +68,9 @@ QelTxPaneValue::QelTxPaneValue(const QString &text, QWidget *parent)
     , m_text(text)
 {
     setFixedSize(0, 0);
+    // Outside a layout nothing else would show it, and a hidden one records nothing.
+    if (parent)
+        show();
 }
 
 void QelTxPaneValue::setText(const QString &text)

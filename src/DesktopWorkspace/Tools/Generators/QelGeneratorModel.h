@@ -126,8 +126,11 @@ private:
     template<typename T, typename U>
     void set(T &field, U &&value)
     {
-        if (update(field, std::forward<U>(value)))
-            m_output.reset();
+        // Observers read the output as soon as they are told, so it goes first.
+        if (field == value)
+            return;
+        m_output.reset();
+        update(field, std::forward<U>(value));
     }
     Output build(const QDateTime &now);
     // The values for the current key: the cached ones, or `draw`'s when the key moved on.

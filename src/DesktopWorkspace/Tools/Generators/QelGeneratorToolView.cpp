@@ -91,6 +91,8 @@ void QelGeneratorToolView::refresh()
         m_card->pane()->clearValue();
         m_pane = GeneratorPanes::make(kind, m_model, m_paneHost);
         m_paneHost->layout()->addWidget(m_pane);
+        // Shown now, so that what it publishes reaches the card before the next copy.
+        m_pane->setVisible(true);
     }
     m_pane->show(output);
 }

@@ -48,6 +48,13 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 2);
         model.set(&O::passwordChars, 21);
         QCOMPARE(spy.count(), 3);
+        // An observer told of a change already reads the new output.
+        model.output();
+        QStringList seen;
+        connect(&model, &QelModel::changed, this, [&] { seen.append(model.output().meta); });
+        model.setType(Kind::lorem);
+        model.setType(Kind::hmac);
+        QCOMPARE(seen, (QStringList{u"2 paragraphs"_qs, u"Empty key"_qs}));
     }
 
     void regenerationKeyKeepsValues_data()
