@@ -556,9 +556,12 @@ private:
             return;
         delete m_options->layout();
         qDeleteAll(m_options->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-        auto *flow = new QelFlowRow(6, 6, 28, m_options);
-        flow->setContentsMargins(12, 8, 12, 8);
-        for (QWidget *widget : QelControlViews::widgets(controls, m_options))
+        auto *inset = new QVBoxLayout(m_options);
+        inset->setContentsMargins(12, 8, 12, 8);
+        auto *holder = new QWidget(m_options);
+        inset->addWidget(holder);
+        auto *flow = new QelFlowRow(6, 6, 28, holder);
+        for (QWidget *widget : QelControlViews::widgets(controls, holder))
             flow->addWidget(widget);
     }
 
