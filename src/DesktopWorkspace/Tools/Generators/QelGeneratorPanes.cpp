@@ -19,6 +19,7 @@
 #include "DesktopWorkspace/Kit/QelTxQueryTools.h"
 #include "DesktopWorkspace/Tools/Generators/QelThinSlider.h"
 #include "HostPlatform/PlatformWords.h"
+#include "HostPlatform/Text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +30,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -56,17 +56,6 @@ QLabel *caption(const QString &text, qreal size, QWidget *parent)
     return label;
 }
 
-QScrollArea *scrolling(QWidget *content, QWidget *parent)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return scroll;
-}
 
 QVBoxLayout *column(QWidget *widget, int spacing, int inset = 0)
 {
@@ -90,14 +79,6 @@ QSpinBox *stepper(QelGeneratorModel &model, int O::*field, int lower, int upper,
     return box;
 }
 
-qsizetype characterCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
 
 // The rounded accent-tinted box around the password.
 class TintBox : public QWidget
@@ -246,13 +227,13 @@ public:
 
         m_value = new QelTxPaneValue(QString(), content);
         auto *outer = column(this, 0);
-        outer->addWidget(scrolling(content, this));
+        outer->addWidget(qelVerticalScroll(content, this));
     }
 
     void show(const Output &output) override
     {
         const QString password = output.list && !output.list->isEmpty() ? output.list->first() : QString();
-        const qsizetype count = characterCount(password);
+        const qsizetype count = HostPlatform::Text::graphemeCount(password);
         m_caption->setText(QLocale().toString(count) + (count == 1 ? u" character"_qs : u" characters"_qs));
         m_password->setText(password.isEmpty() ? u"—"_qs : password);
         m_value->setText(password);
@@ -318,7 +299,7 @@ public:
         m_layout->addLayout(header);
         m_layout->addStretch(1);
         m_value = new QelTxPaneValue(QString(), content);
-        column(this, 0)->addWidget(scrolling(content, this));
+        column(this, 0)->addWidget(qelVerticalScroll(content, this));
     }
 
     void show(const Output &output) override

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorRules.h"
 
-#include <QTextBoundaryFinder>
+#include "HostPlatform/Text.h"
+
 #include <QtEndian>
 
 #include <cmath>
@@ -79,14 +80,11 @@ const QStringList &base62Alphabet()
 QStringList distinctCharacters(QStringView text)
 {
     QStringList characters;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), int(text.size()));
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        const QString character = text.mid(start, end - start).toString();
+    const QList<qsizetype> bounds = HostPlatform::Text::graphemeBoundaries(text);
+    for (qsizetype i = 0; i + 1 < bounds.size(); ++i) {
+        const QString character = text.sliced(bounds.at(i), bounds.at(i + 1) - bounds.at(i)).toString();
         if (!characters.contains(character))
             characters.append(character);
-        start = end;
     }
     return characters;
 }
@@ -146,25 +144,7 @@ std::optional<Strength> passwordStrength(const QList<QStringList> &sets, int cha
 
 std::optional<qint64> readBound(QStringView text)
 {
-    const auto horizontalSpace = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    while (!text.isEmpty() && horizontalSpace(text.front()))
-        text = text.mid(1);
-    while (!text.isEmpty() && horizontalSpace(text.back()))
-        text.chop(1);
-    QStringView digitsPart = text;
-    if (!digitsPart.isEmpty() && (digitsPart.front() == u'+' || digitsPart.front() == u'-'))
-        digitsPart = digitsPart.mid(1);
-    if (digitsPart.isEmpty())
-        return std::nullopt;
-    for (QChar c : digitsPart) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return value;
+    return HostPlatform::Text::readDecimalInteger(HostPlatform::Text::trimmedWhitespace(text));
 }
 
 qint64 drawInRange(qint64 minimum, qint64 maximum, QelRandomDraw &draw)

@@ -82,6 +82,8 @@ void QelGeneratorToolView::refresh()
     qelFillPopupOptions(m_format->menu(), QelGeneratorModel::fakeFormatLabels(), format,
                         [this](int index) { m_model.set(&QelGeneratorOptions::fakeFormat, index); });
     m_generate->setVisible(kind != Kind::hmac);
+    // "Copy" for one value, "Copy all" for a list of them.
+    m_tools->copyButton()->setLabel(m_model.copyTitle());
 
     if (m_paneKind != kind) {
         m_paneKind = kind;

@@ -147,7 +147,9 @@ private Q_SLOTS:
         QCOMPARE(clipboard.text, model.output().list->first());
 
         // The password left on the card is not what a list kind copies.
+        QCOMPARE(copy->label(), u"Copy"_qs);
         view->segments()->button(Kind::uuid)->click();
+        QCOMPARE(copy->label(), u"Copy all"_qs);
         copy->click();
         QCOMPARE(clipboard.text, model.copyText());
         QCOMPARE(clipboard.text.count(u'\n'), 4);
