@@ -349,4 +349,20 @@ std::optional<double> readCNumber(QStringView text, CNumberSyntax syntax)
     return negative ? -value : value;
 }
 
+std::optional<qint64> readDecimalInteger(QStringView text)
+{
+    const QStringView digits = !text.isEmpty() && (text.front() == u'+' || text.front() == u'-') ? text.mid(1) : text;
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace HostPlatform::Text

@@ -87,6 +87,10 @@ struct CNumberSyntax
 };
 std::optional<double> readCNumber(QStringView text, CNumberSyntax syntax = {});
 
+// A signed 64-bit decimal that is the whole text: one optional "+" or "-", then ASCII
+// digits only. Anything else, or a value beyond the 64-bit range, gives none.
+std::optional<qint64> readDecimalInteger(QStringView text);
+
 } // namespace Text
 
 } // namespace HostPlatform

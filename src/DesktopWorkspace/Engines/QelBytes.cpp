@@ -1,6 +1,6 @@
 #include "DesktopWorkspace/Engines/QelBytes.h"
 
-#include <QRandomGenerator>
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <array>
@@ -110,38 +110,65 @@ std::optional<QByteArray> decodeHex(QStringView text)
     return bytes;
 }
 
-QByteArray randomBytes(qsizetype count)
+const QelRandomSource &systemRandomSource()
+{
+    static const QelRandomSource source = [](unsigned char *out, qsizetype count) {
+        // RAND_bytes takes an int; draw large requests in pieces.
+        while (count > 0) {
+            const int piece = int(std::min<qsizetype>(count, 1 << 20));
+            if (RAND_bytes(out, piece) != 1)
+                return false;
+            out += piece;
+            count -= piece;
+        }
+        return true;
+    };
+    return source;
+}
+
+std::optional<QByteArray> randomBytes(qsizetype count, const QelRandomSource &source)
 {
     if (count <= 0)
-        return {};
+        return QByteArray();
     QByteArray bytes(count, Qt::Uninitialized);
-    QRandomGenerator *source = QRandomGenerator::system();
-    qsizetype i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const quint32 word = source->generate();
-        std::memcpy(bytes.data() + i, &word, 4);
-    }
-    for (; i < count; ++i)
-        bytes[i] = char(source->generate() & 0xff);
+    if (!source(reinterpret_cast<unsigned char *>(bytes.data()), count))
+        return std::nullopt;
     return bytes;
 }
 
-QString randomString(const QStringList &alphabet, qsizetype length)
+std::optional<quint64> randomBelow(quint64 bound, const QelRandomSource &source)
 {
-    const quint64 n = quint64(alphabet.size());
-    if (n == 0 || length <= 0)
-        return {};
-    QRandomGenerator *source = QRandomGenerator::system();
+    if (bound == 0)
+        return 0;
+    const auto draw = [&source]() -> std::optional<quint64> {
+        unsigned char bytes[8];
+        if (!source(bytes, 8))
+            return std::nullopt;
+        quint64 value;
+        std::memcpy(&value, bytes, 8);
+        return value;
+    };
+    const quint64 threshold = (0 - bound) % bound; // 2^64 mod bound
+    for (;;) {
+        const std::optional<quint64> r = draw();
+        if (!r)
+            return std::nullopt;
+        const UInt128 m = static_cast<UInt128>(*r) * bound;
+        if (quint64(m) >= threshold)
+            return quint64(m >> 64);
+    }
+}
+
+std::optional<QString> randomString(const QStringList &alphabet, qsizetype length, const QelRandomSource &source)
+{
+    if (alphabet.isEmpty() || length <= 0)
+        return QString();
     QString result;
     for (qsizetype position = 0; position < length; ++position) {
-        // Lemire's multiply-and-reject: uniform over 0...n-1 without modulo bias.
-        UInt128 m = static_cast<UInt128>(source->generate64()) * n;
-        if (quint64(m) < n) {
-            const quint64 threshold = (0 - n) % n;
-            while (quint64(m) < threshold)
-                m = static_cast<UInt128>(source->generate64()) * n;
-        }
-        result.append(alphabet.at(qsizetype(m >> 64)));
+        const std::optional<quint64> index = randomBelow(quint64(alphabet.size()), source);
+        if (!index)
+            return std::nullopt;
+        result.append(alphabet.at(qsizetype(*index)));
     }
     return result;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 namespace DesktopWorkspace {
@@ -17,15 +18,29 @@ std::optional<QByteArray> decodeBase64Lenient(QStringView text);
 // Pairs of ASCII hexadecimal digits, white space anywhere. Empty text gives empty bytes.
 std::optional<QByteArray> decodeHex(QStringView text);
 
+// A secure random source: fills `count` bytes at `out` and says whether it managed to. A
+// source that fails is never replaced by a weaker one: the caller shows no value instead.
+using QelRandomSource = std::function<bool(unsigned char *out, qsizetype count)>;
+
+// The operating system's secure random source (OpenSSL's RAND_bytes), the only source the
+// application draws from; tests hand other sources to the functions below.
+const QelRandomSource &systemRandomSource();
+
+// `count` random bytes; a count below 1 gives none. Nothing when the source failed.
+std::optional<QByteArray> randomBytes(qsizetype count, const QelRandomSource &source = systemRandomSource());
+
+// A uniform integer below `bound` (at least 1) without modulo bias: a 64-bit draw r gives
+// the upper half of bound * r, unless the lower half falls below 2^64 mod bound, in which
+// case r is drawn again. Nothing when the source failed.
+std::optional<quint64> randomBelow(quint64 bound, const QelRandomSource &source = systemRandomSource());
+
+// `length` characters drawn uniformly from `alphabet`, whose entries are single
+// user-perceived characters. An empty alphabet gives "". Nothing when the source failed.
+std::optional<QString> randomString(const QStringList &alphabet, qsizetype length,
+                                    const QelRandomSource &source = systemRandomSource());
+
 // The bytes as lower-case two-digit hexadecimal joined by `separator`.
 QString hexString(QByteArrayView bytes, QStringView separator = {});
-
-// Bytes from the system's secure random source; a negative count gives none.
-QByteArray randomBytes(qsizetype count);
-
-// `length` characters drawn uniformly (without modulo bias) from `alphabet`, whose
-// entries are single user-perceived characters. An empty alphabet gives "".
-QString randomString(const QStringList &alphabet, qsizetype length);
 
 // The UTF-16 offset of every line start: 0, then the offset after each line feed.
 QList<qsizetype> lineStartOffsets(QStringView text);

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Kit/QelLayout.h"
 
+#include <QScrollArea>
 #include <QWidget>
 
 #include <algorithm>
@@ -7,6 +8,18 @@
 #include <limits>
 
 namespace DesktopWorkspace {
+
+QScrollArea *qelVerticalScroll(QWidget *content, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return scroll;
+}
 
 namespace {
 // An item's height when it is given `width`.

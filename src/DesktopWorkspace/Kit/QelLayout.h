@@ -6,7 +6,13 @@
 
 #include <optional>
 
+class QScrollArea;
+
 namespace DesktopWorkspace {
+
+// A frameless vertical scroll area around `content`, as wide as the area and on the
+// background behind it: the scrolling column of a result pane.
+QScrollArea *qelVerticalScroll(QWidget *content, QWidget *parent = nullptr);
 
 // The kit's own layouts. None keeps a cache: every size and placement pass works from the
 // items again. Spacing is always the layout's own parameter; the items' preferred spacings

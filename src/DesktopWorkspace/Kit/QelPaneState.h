@@ -61,6 +61,8 @@ public:
     const std::optional<QString> &value() const { return m_value; }
     // Records the card's current text; a new text drops the cleared mark.
     void setValue(const QString &text);
+    // Forgets the recorded text, for a screen whose new content has no text of its own.
+    void clearValue() { m_value.reset(); }
 
     // Empties the card's editor; set by the editor, which captures itself weakly.
     std::function<void()> clearEditor;

@@ -173,12 +173,27 @@ const QList<Entry> &entries()
                      w.diff().setRight(sample.second);
                  },
          }},
+        // The generators draw their own values; only the HMAC kind takes a text, as its message.
         {{K::generators, K::uuid},
          {
              .input = [](W &w, K) { return w.generators().input(); },
              .setInput = [](W &w, K, const QString &t) { w.generators().setInput(t); },
              .model = [](W &w, K) -> QelModel & { return w.generators(); },
-             .output = [](W &w, K) { return w.generators().outputText(); },
+             .receive =
+                 [](W &w, K, const QString &t) {
+                     if (w.generators().type() == QelGeneratorModel::Kind::hmac)
+                         w.generators().setInput(t);
+                 },
+             .output = [](W &w, K) { return w.generators().copyText(); },
+             .loadSample =
+                 [](W &w, K k, const QDateTime &now) {
+                     QelGeneratorModel &g = w.generators();
+                     if (g.type() == QelGeneratorModel::Kind::hmac) {
+                         g.setInput(QelToolSample::of(k, now).text);
+                         g.setHmacKey(QStringLiteral("quillbox-demo-key"));
+                     }
+                     g.set(&QelGeneratorOptions::nonce, g.options().nonce + 1);
+                 },
          }},
         {{K::regex},
          {

@@ -261,7 +261,7 @@ Authorization: Bearer sample.token.value
     {ToolKind::crypto, u"The quick brown fox jumps over the lazy dog"},
     {ToolKind::base64, uR"(Hello, Quillbox! <b>5 > 3</b> & "quotes" café)"},
     {ToolKind::base64Inspector, u"eyJ1c2VyIjoiYWRhQGV4YW1wbGUuY29tIiwicm9sZSI6ImFkbWluIiwicGxhbiI6InBybyJ9"},
-    {ToolKind::generators, u"quillbox sample"},
+    {ToolKind::generators, u"Hello from Quillbox!"},
     {ToolKind::identifiers, u"{uuid7}"},
     {ToolKind::color, u"#0A84FF"},
     {ToolKind::units, u"1536"},

@@ -241,6 +241,13 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
     const std::optional<ToolKind> tool = currentTool();
     if (!tool)
         return std::nullopt;
+    // The generators are described by their kind and count alone: never the HMAC key or message.
+    if (*tool == ToolKind::generators || *tool == ToolKind::uuid) {
+        return QelAIInput{tool->rawValue(),
+                          {},
+                          {{QStringLiteral("type"), QelGeneratorModel::rawValue(m_generators.type())},
+                           {QStringLiteral("count"), QString::number(m_generators.options().count)}}};
+    }
     const QString text = QelToolRows::input(rowsWorkspace(), *tool);
     if (text.isEmpty())
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "OpenAPIFeature/Engine/OpenAPIYAML.h"
 
+#include "HostPlatform/Text.h"
 #include "OpenAPIFeature/Engine/YAMLText.h"
 
 #include <QHash>
@@ -153,20 +154,7 @@ std::optional<double> readDouble(QStringView text)
 
 std::optional<qint64> readInteger(QStringView text)
 {
-    qsizetype i = 0;
-    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-'))
-        i = 1;
-    if (i == text.size())
-        return std::nullopt;
-    for (qsizetype k = i; k < text.size(); ++k) {
-        if (text[k].unicode() < u'0' || text[k].unicode() > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return value;
+    return HostPlatform::Text::readDecimalInteger(text);
 }
 
 class Reader

@@ -3,6 +3,9 @@
 #include <QSet>
 #include <QTest>
 
+#include <cstring>
+#include <memory>
+
 using namespace DesktopWorkspace;
 
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
@@ -99,23 +102,89 @@ private Q_SLOTS:
 
     void random()
     {
-        QCOMPARE(randomBytes(0).size(), 0);
-        QCOMPARE(randomBytes(-3).size(), 0);
-        QCOMPARE(randomBytes(37).size(), 37);
+        QCOMPARE(randomBytes(0)->size(), 0);
+        QCOMPARE(randomBytes(-3)->size(), 0);
+        QCOMPARE(randomBytes(37)->size(), 37);
         QVERIFY(randomBytes(32) != randomBytes(32));
 
         const QStringList abc{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
         QCOMPARE(randomString(abc, 0), QString());
         QCOMPARE(randomString({}, 10), QString());
-        const QString drawn = randomString(abc, 3000);
+        const QString drawn = randomString(abc, 3000).value();
         QCOMPARE(drawn.size(), 3000);
         // Each letter appears, and nothing outside the alphabet does.
         for (const QString &letter : abc)
             QVERIFY(drawn.count(letter) > 800);
         QCOMPARE(drawn.count(u'a') + drawn.count(u'b') + drawn.count(u'c'), 3000);
         // Entries are whole characters, surrogate pairs included.
-        const QString emoji = randomString({QStringLiteral("😀")}, 4);
+        const QString emoji = randomString({QStringLiteral("😀")}, 4).value();
         QCOMPARE(emoji, QStringLiteral("😀😀😀😀"));
+    }
+
+    // A source that hands out the given 64-bit words in turn, then fails.
+    static QelRandomSource words(QList<quint64> values, int *used = nullptr)
+    {
+        auto queue = std::make_shared<QList<quint64>>(std::move(values));
+        return [queue, used](unsigned char *out, qsizetype count) {
+            if (count != 8 || queue->isEmpty())
+                return false;
+            const quint64 value = queue->takeFirst();
+            std::memcpy(out, &value, 8);
+            if (used)
+                ++*used;
+            return true;
+        };
+    }
+
+    void randomBelowRejects_data()
+    {
+        QTest::addColumn<quint64>("bound");
+        QTest::addColumn<QList<quint64>>("draws");
+        QTest::addColumn<quint64>("expected");
+        QTest::addColumn<int>("drawsUsed");
+        // 2^64 mod 3 is 1: r = 0 leaves a lower half of 0, below it, and is drawn again.
+        QTest::addRow("rejected then taken") << quint64(3) << QList<quint64>{0, quint64(1) << 63} << quint64(1) << 2;
+        QTest::addRow("first taken") << quint64(3) << QList<quint64>{~quint64(0)} << quint64(2) << 1;
+        // A power of two never rejects: 0 is taken as it is.
+        QTest::addRow("power of two") << quint64(64) << QList<quint64>{0} << quint64(0) << 1;
+        QTest::addRow("bound one") << quint64(1) << QList<quint64>{12345} << quint64(0) << 1;
+    }
+
+    void randomBelowRejects()
+    {
+        QFETCH(quint64, bound);
+        QFETCH(QList<quint64>, draws);
+        QFETCH(quint64, expected);
+        QFETCH(int, drawsUsed);
+        int used = 0;
+        QCOMPARE(randomBelow(bound, words(draws, &used)), std::optional<quint64>(expected));
+        QCOMPARE(used, drawsUsed);
+    }
+
+    void failingSourceGivesNothing()
+    {
+        const QelRandomSource failing = [](unsigned char *, qsizetype) { return false; };
+        QCOMPARE(randomBytes(16, failing), std::nullopt);
+        QCOMPARE(randomBelow(10, failing), std::nullopt);
+        QCOMPARE(randomString({QStringLiteral("a")}, 3, failing), std::nullopt);
+    }
+
+    void hexStrings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("empty") << QByteArray() << QString() << QString();
+        QTest::addRow("no separator") << QByteArray("\x00\x0f\xab\xff", 4) << QString() << QStringLiteral("000fabff");
+        QTest::addRow("spaced") << QByteArray("\x01\xfe", 2) << QStringLiteral(" ") << QStringLiteral("01 fe");
+    }
+
+    void hexStrings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, separator);
+        QFETCH(QString, expected);
+        QCOMPARE(hexString(bytes, separator), expected);
     }
 
     void lineStarts_data()

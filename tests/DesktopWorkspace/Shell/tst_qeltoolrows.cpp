@@ -63,6 +63,7 @@ private Q_SLOTS:
     void suggestedFileNames();
     void saveWaitsForTheToolsPendingWork();
     void everyToolHasOneRow();
+    void generatorsKeepTextOnlyForHMAC();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -115,6 +116,9 @@ void TestQelToolRows::loadSampleFillsOnlyThatTool()
         for (int y = 206; y < 400; ++y)
             inked += qGray(invoice.pixel(70, y)) < 128 || qGray(invoice.pixel(930, y)) < 128;
         QVERIFY(inked > 20);
+    } else if (shown == ToolKind::generators) {
+        // The generators take no text outside the HMAC kind: the sample draws new values.
+        QCOMPARE(w.generators().options().nonce, 1);
     } else {
         QVERIFY(!QelToolRows::input(w, shown).trimmed().isEmpty());
     }
@@ -248,6 +252,31 @@ void TestQelToolRows::everyToolHasOneRow()
         QCOMPARE(QelToolRows::takesText(tool), tool != ToolKind::ocr);
         QVERIFY2(&QelToolRows::model(*m_workspace, tool) != m_workspace.get(), qPrintable(tool.rawValue()));
     }
+}
+
+void TestQelToolRows::generatorsKeepTextOnlyForHMAC()
+{
+    QelvarWorkspace &w = *m_workspace;
+    w.selectTool(ToolKind::uuid);
+    QCOMPARE(w.generators().type(), QelGeneratorModel::Kind::uuid);
+    QelToolRows::receive(w, ToolKind::generators, u"dropped"_qs);
+    QCOMPARE(w.generators().input(), QString());
+    QCOMPARE(QelToolRows::output(w, ToolKind::uuid).count(u'\n'), 4);
+
+    w.generators().setType(QelGeneratorModel::Kind::hmac);
+    QelToolRows::receive(w, ToolKind::generators, u"kept"_qs);
+    QCOMPARE(w.generators().input(), u"kept"_qs);
+    w.loadSample();
+    QVERIFY(!w.generators().hmacKey().isEmpty());
+    QVERIFY(w.generators().input() != u"kept"_qs);
+    // The key never reaches the copied output or the AI context.
+    QVERIFY(QelToolRows::output(w, ToolKind::generators).startsWith(u"HMAC-SHA256: "_qs));
+    QVERIFY(!QelToolRows::output(w, ToolKind::generators).contains(w.generators().hmacKey()));
+    const std::optional<QelAIInput> ai = w.aiInput();
+    QVERIFY(ai);
+    QCOMPARE(ai->metadata.keys(), (QStringList{u"count"_qs, u"type"_qs}));
+    QCOMPARE(ai->metadata.value(u"type"_qs), u"hmac"_qs);
+    QVERIFY(ai->sources.isEmpty());
 }
 
 QTEST_MAIN(TestQelToolRows)

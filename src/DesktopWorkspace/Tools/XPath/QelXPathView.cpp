@@ -81,17 +81,6 @@ protected:
     }
 };
 
-QScrollArea *scrolling(QWidget *content)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return scroll;
-}
 
 } // namespace
 
@@ -278,7 +267,7 @@ QWidget *QelXPathView::makeScalarView()
     layout->addWidget(cardHost);
     layout->addWidget(new QelTryList(m_shown.scalarExamples, [this](const QString &query) { pickQuery(query); }));
     layout->addStretch(1);
-    return scrolling(column);
+    return qelVerticalScroll(column);
 }
 
 void QelXPathView::rebuildResults()
@@ -300,7 +289,7 @@ void QelXPathView::rebuildResults()
                                       QelXPathScreen::sentence(m_shown.xmlError->message), QStringLiteral("error"));
         break;
     case State::examples:
-        next = scrolling(new QelTryList(m_shown.examples, [this](const QString &query) { pickQuery(query); }));
+        next = qelVerticalScroll(new QelTryList(m_shown.examples, [this](const QString &query) { pickQuery(query); }));
         break;
     case State::queryFailure:
         next = QelEmptyState::failure(QStringLiteral("XPath has an error"), *m_shown.queryError, QStringLiteral("error"));

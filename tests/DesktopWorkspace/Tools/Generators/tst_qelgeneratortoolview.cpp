@@ -1,0 +1,168 @@
+#include "DesktopWorkspace/Kit/QelBarIcon.h"
+#include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelPaneCard.h"
+#include "DesktopWorkspace/Kit/QelPaneContext.h"
+#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "DesktopWorkspace/Kit/QelQueryField.h"
+#include "DesktopWorkspace/Kit/QelTxQueryTools.h"
+#include "DesktopWorkspace/Tools/Generators/QelGeneratorSegments.h"
+#include "DesktopWorkspace/Tools/Generators/QelGeneratorToolView.h"
+#include "DesktopWorkspace/Tools/Generators/QelThinSlider.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QUrl>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+using Kind = QelGeneratorModel::Kind;
+using O = QelGeneratorOptions;
+
+namespace {
+
+class FakeClipboard : public AppContracts::ClipboardService
+{
+public:
+    QString text;
+    void writeString(const QString &value) override { text = value; }
+    std::optional<QString> readString() const override { return text; }
+    QImage readImage() const override { return {}; }
+    QList<QUrl> readFileURLs() const override { return {}; }
+};
+
+} // namespace
+
+class TestQelGeneratorToolView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void ribbonAndBar()
+    {
+        QelGeneratorModel model;
+        QelGeneratorToolView view(model);
+        view.show();
+        QAbstractButton *password = view.segments()->button(Kind::password);
+        QCOMPARE(password->objectName(), u"generator.type.pwd"_qs);
+        QCOMPARE(password->toolTip(), u"Password · Length & character sets"_qs);
+        QVERIFY(password->isChecked());
+        auto *chip = view.findChild<QelPopupChip *>(u"generator.format"_qs);
+        auto *generate = view.findChild<QelBarIcon *>(u"generator.generate"_qs);
+        for (Kind kind : QelGeneratorModel::allKinds) {
+            view.segments()->button(kind)->click();
+            QCOMPARE(model.type(), kind);
+            QCOMPARE(chip->isVisible(), kind == Kind::fakeData);
+            QCOMPARE(generate->isVisible(), kind != Kind::hmac);
+        }
+        // The selected kind again changes nothing: the pane stays.
+        QWidget *pane = view.pane();
+        view.segments()->button(Kind::hmac)->click();
+        QCOMPARE(view.pane(), pane);
+    }
+
+    void generateDrawsNewValues()
+    {
+        QelGeneratorModel model;
+        model.setType(Kind::uuid);
+        QelGeneratorToolView view(model);
+        view.show();
+        const QStringList before = *model.output().list;
+        view.findChild<QelBarIcon *>(u"generator.generate"_qs)->click();
+        QCOMPARE(model.options().nonce, 1);
+        QVERIFY(*model.output().list != before);
+    }
+
+    void lengthField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("expected");
+        QTest::addRow("above") << "200" << 128;
+        QTest::addRow("below") << "2" << 4;
+        QTest::addRow("letters between") << "3a5" << 35;
+        QTest::addRow("cleared") << "" << 20;
+        QTest::addRow("letters only") << "abc" << 20;
+        QTest::addRow("arabic digits") << u"\u0663\u0665"_qs << 20;
+        QTest::addRow("overflow") << "99999999999" << 20;
+    }
+
+    void lengthField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, expected);
+        QelGeneratorModel model;
+        QelGeneratorToolView view(model);
+        view.show();
+        auto *field = view.findChild<QelQueryField *>(u"generator.lengthField"_qs);
+        Q_EMIT field->textEdited(typed);
+        QCOMPARE(model.options().passwordChars, expected);
+    }
+
+    void sliderNeverLowersATypedLength()
+    {
+        QelGeneratorModel model;
+        QelGeneratorToolView view(model);
+        view.resize(800, 500);
+        view.show();
+        auto *slider = view.findChild<QelThinSlider *>(u"generator.length"_qs);
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(0, 10));
+        QCOMPARE(model.options().passwordChars, 4);
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 1, 10));
+        QCOMPARE(model.options().passwordChars, 50);
+        model.set(&O::passwordChars, 80);
+        QCOMPARE(slider->fraction(), 1.0);
+        slider->increment();
+        QCOMPARE(model.options().passwordChars, 80);
+        slider->decrement();
+        QCOMPARE(model.options().passwordChars, 79);
+    }
+
+    void noSetShowsDash()
+    {
+        QelGeneratorModel model;
+        QelGeneratorToolView view(model);
+        view.show();
+        for (auto field : {&O::passwordUpper, &O::passwordLower, &O::passwordDigits, &O::passwordSymbols})
+            model.set(field, false);
+        QCOMPARE(view.findChild<QLabel *>(u"generator.password"_qs)->text(), u"—"_qs);
+        QVERIFY(!view.findChild<QWidget *>(u"generator.meter"_qs)->isVisible());
+    }
+
+    void copyOutputTakesTheKindsText()
+    {
+        QelGeneratorModel model;
+        FakeClipboard clipboard;
+        QWidget host;
+        QelEnvironment::set<QelClipboardKey>(&host, &clipboard);
+        QelPaneContext context;
+        context.output = [&model] { return model.copyText(); };
+        QelEnvironment::set<QelPaneContextKey>(&host, context);
+        auto *view = new QelGeneratorToolView(model, &host);
+        host.show();
+        QelBarIcon *copy = view->queryTools()->copyButton();
+        copy->click();
+        QCOMPARE(clipboard.text, model.output().list->first());
+
+        // The password left on the card is not what a list kind copies.
+        QCOMPARE(copy->label(), u"Copy"_qs);
+        view->segments()->button(Kind::uuid)->click();
+        QCOMPARE(copy->label(), u"Copy all"_qs);
+        copy->click();
+        QCOMPARE(clipboard.text, model.copyText());
+        QCOMPARE(clipboard.text.count(u'\n'), 4);
+
+        view->segments()->button(Kind::fakeData)->click();
+        QCOMPARE(model.type(), Kind::fakeData);
+        const QList<QStringList> rows = *model.output().table;
+        model.set(&O::fakeFormat, 1);
+        copy->click();
+        QVERIFY2(clipboard.text.startsWith(u"[\n  {\n    \"name\": "_qs), qPrintable(clipboard.text.left(80)));
+        QCOMPARE(*model.output().table, rows);
+    }
+};
+
+QTEST_MAIN(TestQelGeneratorToolView)
+#include "tst_qelgeneratortoolview.moc"
