@@ -34,6 +34,9 @@ struct QelLogLine
 
     // The component, else the first plain service-like member of `extra`, else the file.
     QString displaySource() const;
+    // The value of a named field (aliases and case resolved); absent when empty, except
+    // for the level.
+    std::optional<QString> fieldValue(QStringView name) const;
 
     friend bool operator==(const QelLogLine &, const QelLogLine &) = default;
 };
