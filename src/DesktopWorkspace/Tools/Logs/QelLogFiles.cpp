@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -19,7 +20,11 @@ namespace {
 // The order a file browser gives names: case-insensitive, digit runs by value.
 QCollator fileNameCollator()
 {
-    QCollator collator;
+    // The C locale's collation knows no numeric mode.
+    QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English);
+    QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;

@@ -105,7 +105,8 @@ QelLogFieldSummary::Summaries QelLogFieldSummary::summarize(const QList<QelLogLi
 QString QelLogInsights::mask(const QString &text)
 {
     using HostPlatform::Regex;
-    static const Regex uuid(u"[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F-]{27}");
+    // the 22 characters after the second group of a UUID (so that a UUID matches whole)
+    static const Regex uuid(u"[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F-]{22}");
     static const Regex hexWord(u"\\b[0-9a-f]{6,}\\b");
     static const Regex quoted(u"'[^']*'|\"[^\"]*\"");
     static const Regex number(u"\\d+(\\.\\d+)?");
