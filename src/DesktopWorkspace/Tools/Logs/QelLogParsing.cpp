@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Engines/QelDataFormat.h"
 #include "DesktopWorkspace/Engines/QelJSONPlainText.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogScanners.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "LogFeature/Engine/LogLines.h"
@@ -176,6 +177,8 @@ std::optional<QelLogLine> colonLine(QStringView text, int id)
 
 std::optional<QelLogLine> levelWordLine(QStringView text, int id)
 {
+    if (!QelLogScanners::mayBeLevelLine(text))
+        return std::nullopt;
     const auto match = levelWordPattern().firstMatch(text);
     if (!match)
         return std::nullopt;
@@ -206,13 +209,18 @@ bool startsWithBlank(QStringView raw)
     return !raw.isEmpty() && (raw.front() == u' ' || raw.front() == u'\t');
 }
 
+bool startsLikeEntry(QStringView trimmed)
+{
+    return QelLogScanners::mayStartEntry(trimmed) && lineStartPattern().firstMatch(trimmed).has_value();
+}
+
 // Whether no entry above can take this line in: the log can be cut before it and its parts
 // read apart.
 bool alwaysStartsEntry(QStringView raw, QStringView trimmed)
 {
     if (trimmed.isEmpty() || startsWithBlank(raw))
         return false;
-    return trimmed.front() == u'{' || lineStartPattern().firstMatch(trimmed).has_value();
+    return trimmed.front() == u'{' || startsLikeEntry(trimmed);
 }
 
 struct Part
@@ -382,7 +390,7 @@ bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLin
         return false;
     if (logfmtLogFields(trimmed))
         return false;
-    return !lineStartPattern().firstMatch(trimmed);
+    return !startsLikeEntry(trimmed);
 }
 
 std::optional<QelJSON> logfmtLogFields(QStringView line)
@@ -393,7 +401,8 @@ std::optional<QelJSON> logfmtLogFields(QStringView line)
     const char16_t first = line.front().unicode();
     if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z') || first == u'_'))
         return std::nullopt;
-    if (QelDataFormat::detect(line) != QelDataFormat::logfmt)
+    const std::optional<bool> scanned = QelLogScanners::isLogfmtLine(line);
+    if (!(scanned ? *scanned : QelDataFormat::detect(line) == QelDataFormat::logfmt))
         return std::nullopt;
     QelJSON::Object members = QelDataFormat::parseLogfmtLine(line);
     if (members.size() < 2)
