@@ -2,7 +2,8 @@
 // mixed log (lines per second and the peak memory the parse adds), and a 1,000,000-line
 // logfmt log of about 50 MB from a new input with a search term to the first published
 // projection, then a query change on the parsed log. With lnav on the PATH the same search
-// runs through `lnav -n` (a :filter-in and a count query) in the same run.
+// runs through `lnav -n` (a :filter-in and a count of the log lines it leaves) in the same run;
+// lnav is in tools/debian-packages.txt.
 
 #include "../LogFeature/LogBenchLog.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
@@ -111,7 +112,7 @@ void BM_LnavFilterCount(benchmark::State &state)
     for (auto _ : state) {
         QProcess process;
         process.start(lnav, {QStringLiteral("-n"), QStringLiteral("-c"), u":filter-in "_qs + kSearch,
-                             QStringLiteral("-c"), QStringLiteral(";SELECT count(*) FROM all_logs WHERE log_filtered = 0"),
+                             QStringLiteral("-c"), QStringLiteral(";SELECT count(*) AS n FROM all_logs"),
                              path});
         process.waitForFinished(-1);
         output = process.readAllStandardOutput();

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogFieldFilter.h"
 
 #include "DesktopWorkspace/Engines/QelJSONPlainText.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogNumbers.h"
 #include "HostPlatform/Regex.h"
 #include "LogFeature/Engine/LogText.h"
 
@@ -37,19 +38,6 @@ std::optional<QelLogFieldFilter::Operator> operatorFrom(QStringView text)
             return op;
     }
     return std::nullopt;
-}
-
-std::optional<double> cNumber(QStringView text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    for (const QChar c : text) {
-        if (c.unicode() > 0x7F)
-            return std::nullopt;
-    }
-    bool ok = false;
-    const double value = text.toLatin1().toDouble(&ok);
-    return ok ? std::optional(value) : std::nullopt;
 }
 
 } // namespace
@@ -126,12 +114,12 @@ QelLogFieldFilter::Extracted QelLogFieldFilter::extract(QStringView text, const 
 std::optional<double> QelLogFieldFilter::numericValue(QStringView text)
 {
     const QStringView trimmed = LogFeature::LogText::trimBlanks(text);
-    if (const auto whole = cNumber(trimmed))
+    if (const auto whole = readLogNumber(trimmed))
         return whole;
     qsizetype end = 0;
     while (end < trimmed.size() && (trimmed[end].isDigit() || trimmed[end] == u'.' || trimmed[end] == u'-'))
         ++end;
-    return cNumber(trimmed.first(end));
+    return readLogNumber(trimmed.first(end));
 }
 
 bool QelLogFieldFilter::matches(const QelLogLine &line) const

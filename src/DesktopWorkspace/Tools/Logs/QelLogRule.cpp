@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogRule.h"
 
 #include "DesktopWorkspace/Engines/QelJSONPlainText.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogNumbers.h"
 #include "HostPlatform/UserDefaults.h"
 #include "LogFeature/Engine/LogText.h"
 
@@ -30,20 +31,6 @@ QString capturedText(const HostPlatform::RegexMatch &match, QStringView text)
     return match.captured(text, 0).toString();
 }
 
-std::optional<double> cLocaleNumber(QStringView text)
-{
-    bool ok = false;
-    const double value = text.toLatin1().toDouble(&ok);
-    // QByteArray::toDouble reads the C locale; reject what it only half read
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    for (const QChar c : text) {
-        if (c.unicode() > 0x7F)
-            return std::nullopt;
-    }
-    return value;
-}
-
 std::pair<QString, QString> clockReading(const QString &text)
 {
     if (auto match = clockPattern().firstMatch(text))
@@ -53,8 +40,8 @@ std::pair<QString, QString> clockReading(const QString &text)
 
 std::pair<QString, QString> unixReading(const QString &text, double divisor)
 {
-    const auto value = cLocaleNumber(text);
-    if (!value)
+    const auto value = readLogNumber(text);
+    if (!value || !std::isfinite(*value))
         return {text, text};
     const double ms = std::round(*value / divisor * 1000.0);
     if (std::abs(ms) > 8.64e18)
@@ -174,7 +161,7 @@ std::pair<QString, QString> QelLogRule::parseTime(QStringView text, QelLogTimeFo
         const bool numeric = std::all_of(trimmed.begin(), trimmed.end(),
                                          [](QChar c) { return c.isDigit() || c == u'.'; });
         if (numeric) {
-            if (const auto value = cLocaleNumber(trimmed); value && *value > 1e8)
+            if (const auto value = readLogNumber(trimmed); value && std::isfinite(*value) && *value > 1e8)
                 return unixReading(trimmed, *value < 1e11 ? 1.0 : 1000.0);
         }
         return clockReading(trimmed);

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogTime.h"
 
+#include "DesktopWorkspace/Tools/Logs/QelLogNumbers.h"
 #include "HostPlatform/Regex.h"
 #include "LogFeature/Engine/LogText.h"
 
@@ -28,19 +29,6 @@ const Regex &clockPattern()
     return pattern;
 }
 
-std::optional<double> cLocaleNumber(QStringView text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() > 0x7F)
-            return std::nullopt;
-    }
-    bool ok = false;
-    const double value = text.toLatin1().toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
 qint64 daysFromCivil(qint64 year, qint64 month, qint64 day)
 {
@@ -56,7 +44,7 @@ double fraction(QStringView digits)
 {
     if (digits.isEmpty())
         return 0;
-    return cLocaleNumber(QStringLiteral("0.") + digits.toString()).value_or(0);
+    return readLogNumber(QStringLiteral("0.") + digits.toString()).value_or(0);
 }
 
 int integer(QStringView text)
@@ -83,7 +71,7 @@ std::optional<QelLogTime::Instant> QelLogTime::instant(QStringView text)
         return std::nullopt;
     if (trimmed.front().isDigit()
         && std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isDigit() || c == u'.'; })) {
-        if (const auto v = cLocaleNumber(trimmed)) {
+        if (const auto v = readLogNumber(trimmed)) {
             const double seconds = *v >= 1e17 ? *v / 1e9 : *v >= 1e14 ? *v / 1e6 : *v >= 1e11 ? *v / 1e3 : *v;
             return Instant{seconds, true};
         }
