@@ -211,7 +211,9 @@ bool startsWithBlank(QStringView raw)
 
 bool startsLikeEntry(QStringView trimmed)
 {
-    return QelLogScanners::mayStartEntry(trimmed) && lineStartPattern().firstMatch(trimmed).has_value();
+    if (const auto scanned = QelLogScanners::startsEntry(trimmed))
+        return *scanned;
+    return lineStartPattern().firstMatch(trimmed).has_value();
 }
 
 // Whether no entry above can take this line in: the log can be cut before it and its parts
@@ -220,7 +222,7 @@ bool alwaysStartsEntry(QStringView raw, QStringView trimmed)
 {
     if (trimmed.isEmpty() || startsWithBlank(raw))
         return false;
-    return trimmed.front() == u'{' || startsLikeEntry(trimmed);
+    return trimmed.front() == u'{' || startsLikeEntry(trimmed) || logfmtLogFields(trimmed).has_value();
 }
 
 struct Part

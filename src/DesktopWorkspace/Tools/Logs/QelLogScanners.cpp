@@ -119,14 +119,36 @@ bool isPlainAscii(QStringView text)
     return true;
 }
 
-bool mayStartEntry(QStringView text)
+std::optional<bool> startsEntry(QStringView text)
 {
-    if (text.isEmpty())
-        return false;
-    const char16_t first = text.front().unicode();
-    if (first >= 0x80)
+    if (!isPlainAscii(text))
+        return std::nullopt;
+    const qsizetype n = text.size();
+    const auto digitsAt = [&](qsizetype at, qsizetype count) {
+        if (at + count > n)
+            return false;
+        for (qsizetype i = at; i < at + count; ++i) {
+            if (!isDigit(text[i].unicode()))
+                return false;
+        }
         return true;
-    return first == u'[' || isDigit(first) || QStringView(u"tdinwecf").contains(QChar(lower(first)));
+    };
+    // \[?\d{4}-\d{2}-\d{2}
+    for (const qsizetype at : {qsizetype(0), qsizetype(1)}) {
+        if (at == 1 && (n == 0 || text[0] != u'['))
+            break;
+        if (digitsAt(at, 4) && at + 4 < n && text[at + 4] == u'-' && digitsAt(at + 5, 2) && at + 7 < n
+            && text[at + 7] == u'-' && digitsAt(at + 8, 2))
+            return true;
+    }
+    // \d{4}/\d{2}/\d{2} and a space
+    if (digitsAt(0, 4) && n > 10 && text[4] == u'/' && digitsAt(5, 2) && text[7] == u'/' && digitsAt(8, 2)
+        && text[10] == u' ')
+        return true;
+    if (clockAt(text, 0))
+        return true;
+    // \[?level\b: each word is tried with and without the bracket
+    return levelWordAt(text, 0) || (n > 0 && text[0] == u'[' && levelWordAt(text, 1));
 }
 
 bool mayBeLevelLine(QStringView text)

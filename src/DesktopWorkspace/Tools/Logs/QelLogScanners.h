@@ -12,8 +12,8 @@ namespace DesktopWorkspace::QelLogScanners {
 
 // Whether the text is printable ASCII (space to tilde) and tabs.
 bool isPlainAscii(QStringView text);
-// false when the line-start pattern cannot match a plain ASCII text; true: run it.
-bool mayStartEntry(QStringView text);
+// Whether the line-start pattern matches a plain ASCII text; none for other text.
+std::optional<bool> startsEntry(QStringView text);
 // false when the level-word layout cannot match a plain ASCII text; true: run it.
 bool mayBeLevelLine(QStringView text);
 // The format detection's answer to "is this one line logfmt" for a plain ASCII line that

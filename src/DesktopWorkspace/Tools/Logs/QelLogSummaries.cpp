@@ -123,11 +123,16 @@ QelLogInsights QelLogInsights::make(const QList<QelLogLine> &lines)
     static const QSet<QString> errorLevels{u"ERROR"_qs, u"FATAL"_qs, u"CRITICAL"_qs};
     QList<Group> groups;
     QHash<QString, qsizetype> byPattern;
+    // recurring messages are masked once
+    QHash<QString, QString> masked;
     for (const QelLogLine &line : lines) {
         if (!levels.contains(line.level))
             continue;
         const QString &text = line.message.isEmpty() ? line.raw : line.message;
-        const QString pattern = mask(text);
+        auto known = masked.find(text);
+        if (known == masked.end())
+            known = masked.insert(text, mask(text));
+        const QString &pattern = *known;
         auto found = byPattern.find(pattern);
         if (found == byPattern.end()) {
             found = byPattern.insert(pattern, groups.size());

@@ -38,6 +38,10 @@ QStringList corpus()
         u"ERR"_qs,
         u"Trace_id abc"_qs,
         u"e=1 f"_qs,
+        u"[2024-01-02 x"_qs,
+        u"2024/01/02 03:04:05 y"_qs,
+        u"[Notice_x] [fatal]"_qs,
+        u"Warning-x"_qs,
     };
     QStringList lines;
     for (const QString &seed : seeds) {
@@ -72,8 +76,8 @@ private Q_SLOTS:
                               Regex::CaseInsensitive | Regex::DotMatchesAll);
         int logfmtAnswers = 0;
         for (const QString &line : corpus()) {
-            if (!QelLogScanners::mayStartEntry(line))
-                QVERIFY2(!lineStart.firstMatch(line), qPrintable(line));
+            if (const auto starts = QelLogScanners::startsEntry(line))
+                QVERIFY2(*starts == lineStart.firstMatch(line).has_value(), qPrintable(line));
             if (!QelLogScanners::mayBeLevelLine(line))
                 QVERIFY2(!levelWord.firstMatch(line), qPrintable(line));
             if (const auto logfmt = QelLogScanners::isLogfmtLine(line)) {
@@ -89,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(!QelLogScanners::isLogfmtLine(u"a=1\tb=2"_qs));
         QVERIFY(!QelLogScanners::isLogfmtLine(u"a=é"_qs));
         QVERIFY(QelLogScanners::mayBeLevelLine(u"é x"_qs));
-        QVERIFY(QelLogScanners::mayStartEntry(u"١٢:00:00"_qs));
+        QVERIFY(!QelLogScanners::startsEntry(u"١٢:00:00"_qs));
     }
 };
 
