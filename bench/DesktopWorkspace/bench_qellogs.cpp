@@ -31,9 +31,9 @@ QByteArray logfmtLog()
         QByteArray text;
         text.reserve(52 * 1000 * 1000);
         for (int n = 0; n < kLines; ++n) {
-            text += "time=2024-05-01T12:" + QByteArray::number(10 + n % 50) + ":" + QByteArray::number(10 + n % 49)
-                + "Z level=" + (n % 9 == 0 ? "error" : "info") + " status=" + QByteArray::number(200 + n % 5)
-                + " msg=\"" + filler(n, 12) + "\"\n";
+            text += "ts=12:" + QByteArray::number(10 + n % 50) + ":" + QByteArray::number(10 + n % 49)
+                + " level=" + (n % 9 == 0 ? "error" : "info") + " status=" + QByteArray::number(200 + n % 5)
+                + " msg=\"" + filler(n, 13) + "\"\n";
         }
         return text;
     }();

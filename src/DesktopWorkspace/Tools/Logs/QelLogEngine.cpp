@@ -102,12 +102,18 @@ QelLogProjection QelLogEngine::filter(const QelLogRequest &request, const QList<
             continue;
         projection.base.append(index);
         ++projection.counts[line.level];
-        if (allLevels || line.level == chip) {
-            if (!projection.shown.isEmpty())
-                projection.shownText += u'\n';
-            projection.shownText += line.raw;
+        if (allLevels || line.level == chip)
             projection.shown.append(index);
-        }
+    }
+    // sized once, so that a large log's copy text is not grown again and again
+    qsizetype length = projection.shown.size();
+    for (const int index : std::as_const(projection.shown))
+        length += m_lines[index].raw.size();
+    projection.shownText.reserve(length);
+    for (const int index : std::as_const(projection.shown)) {
+        if (!projection.shownText.isEmpty())
+            projection.shownText += u'\n';
+        projection.shownText += m_lines[index].raw;
     }
     projection.ruleCounts = m_ruleCounts;
     projection.unruledCount = m_unruledCount;
