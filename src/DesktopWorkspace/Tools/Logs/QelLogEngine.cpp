@@ -84,11 +84,16 @@ QelLogProjection QelLogEngine::filter(const QelLogRequest &request, const QList<
 {
     QelLogProjection projection;
     const QelLogFieldFilter::Extracted typed = QelLogFieldFilter::extract(request.query, m_fieldNames);
-    QList<QelLogFieldFilter> filters = request.filters + typed.filters;
+    std::vector<QelLogFieldFilter::Test> filters;
+    for (const QelLogFieldFilter &filter : request.filters + typed.filters)
+        filters.emplace_back(filter);
     const QString needle = LogFeature::LogText::trimWhitespaceAndNewlines(typed.freeText).toString().toLower();
     const bool allLevels = request.level == u"All";
     const QString chip = request.level.toUpper();
     const qsizetype n = m_lines.size();
+    // most entries share their level's text with an entry before them
+    QString lastLevel;
+    int *lastCount = nullptr;
     for (qsizetype position = 0; position < n; ++position) {
         if (position % 256 == 0 && HostPlatform::isCancelled())
             return {};
@@ -98,10 +103,14 @@ QelLogProjection QelLogEngine::filter(const QelLogRequest &request, const QList<
             continue;
         if (!needle.isEmpty() && !m_searchText[index].contains(needle))
             continue;
-        if (!std::all_of(filters.begin(), filters.end(), [&](const QelLogFieldFilter &f) { return f.matches(line); }))
+        if (!std::all_of(filters.begin(), filters.end(), [&](const QelLogFieldFilter::Test &test) { return test(line); }))
             continue;
         projection.base.append(index);
-        ++projection.counts[line.level];
+        if (!lastCount || !line.level.isSharedWith(lastLevel)) {
+            lastLevel = line.level;
+            lastCount = &projection.counts[line.level];
+        }
+        ++*lastCount;
         if (allLevels || line.level == chip)
             projection.shown.append(index);
     }

@@ -124,25 +124,38 @@ std::optional<double> QelLogFieldFilter::numericValue(QStringView text)
 
 bool QelLogFieldFilter::matches(const QelLogLine &line) const
 {
-    const std::optional<QString> found = line.fieldValue(field);
-    switch (op) {
-    case Operator::contains: return found && found->contains(value, Qt::CaseInsensitive);
-    case Operator::equals: return found && found->compare(value, Qt::CaseInsensitive) == 0;
-    case Operator::notEquals: return !found || found->compare(value, Qt::CaseInsensitive) != 0;
+    return Test(*this)(line);
+}
+
+QelLogFieldFilter::Test::Test(const QelLogFieldFilter &filter)
+    : m_op(filter.op)
+    , m_value(filter.value)
+    , m_name(filter.field.toLower())
+    , m_canonical(canonicalName(filter.field))
+    , m_number(numericValue(filter.value))
+{
+}
+
+bool QelLogFieldFilter::Test::operator()(const QelLogLine &line) const
+{
+    const std::optional<QString> found = line.fieldValue(m_name, m_canonical);
+    switch (m_op) {
+    case Operator::contains: return found && found->contains(m_value, Qt::CaseInsensitive);
+    case Operator::equals: return found && found->compare(m_value, Qt::CaseInsensitive) == 0;
+    case Operator::notEquals: return !found || found->compare(m_value, Qt::CaseInsensitive) != 0;
     case Operator::greater:
     case Operator::greaterOrEqual:
     case Operator::less:
     case Operator::lessOrEqual: break;
     }
-    if (!found)
+    if (!found || !m_number)
         return false;
     const auto a = numericValue(*found);
-    const auto b = numericValue(value);
-    if (!a || !b)
+    if (!a)
         return false;
     const double x = *a;
-    const double y = *b;
-    switch (op) {
+    const double y = *m_number;
+    switch (m_op) {
     case Operator::greater: return x > y;
     case Operator::greaterOrEqual: return x >= y;
     case Operator::less: return x < y;
@@ -157,7 +170,11 @@ size_t qHash(const QelLogFieldFilter &filter, size_t seed)
 
 std::optional<QString> QelLogLine::fieldValue(QStringView name) const
 {
-    const QString canonical = QelLogFieldFilter::canonicalName(name);
+    return fieldValue(name.toString().toLower(), QelLogFieldFilter::canonicalName(name));
+}
+
+std::optional<QString> QelLogLine::fieldValue(const QString &lower, const QString &canonical) const
+{
     const auto nonEmpty = [](const QString &text) { return text.isEmpty() ? std::nullopt : std::optional(text); };
     if (canonical == u"level")
         return level;
@@ -169,7 +186,6 @@ std::optional<QString> QelLogLine::fieldValue(QStringView name) const
     };
     if (const auto member = standard.value(canonical))
         return nonEmpty(this->*member);
-    const QString lower = name.toString().toLower();
     for (const QelJSON::Member &item : extra) {
         if (item.key.toString().toLower() != lower)
             continue;

@@ -38,6 +38,22 @@ struct QelLogFieldFilter
     // The lower-cased name through the alias table ("msg" is "message").
     static QString canonicalName(QStringView name);
 
+    // matches() with the field's name resolved and the value's number read once, for
+    // testing many entries.
+    class Test
+    {
+    public:
+        explicit Test(const QelLogFieldFilter &filter);
+        bool operator()(const QelLogLine &line) const;
+
+    private:
+        Operator m_op;
+        QString m_value;
+        QString m_name;      // the name lower-cased, for members of `extra`
+        QString m_canonical; // through the alias table
+        std::optional<double> m_number;
+    };
+
     friend bool operator==(const QelLogFieldFilter &, const QelLogFieldFilter &) = default;
 };
 

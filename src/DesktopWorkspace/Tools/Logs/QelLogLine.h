@@ -37,6 +37,8 @@ struct QelLogLine
     // The value of a named field (aliases and case resolved); absent when empty, except
     // for the level.
     std::optional<QString> fieldValue(QStringView name) const;
+    // The same for a name already lower-cased and resolved through the alias table.
+    std::optional<QString> fieldValue(const QString &lowerName, const QString &canonical) const;
 
     friend bool operator==(const QelLogLine &, const QelLogLine &) = default;
 };
