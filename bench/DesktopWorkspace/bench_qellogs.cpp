@@ -1,7 +1,7 @@
 // The Logs tool over large logs: parseLogLines on the log engine's generated 1,000,000-line
 // mixed log (lines per second and the peak memory the parse adds), and a 1,000,000-line
 // logfmt log of about 50 MB from a new input with a search term to the first published
-// projection, then a query change on the parsed log. With lnav on the PATH the same search
+// projection (and its parse step alone), then a query change on the parsed log. With lnav on the PATH the same search
 // runs through `lnav -n` (a :filter-in and a count of the log lines it leaves) in the same run;
 // lnav is in tools/debian-packages.txt.
 
@@ -58,6 +58,14 @@ void BM_ParseLogLines(benchmark::State &state)
     }
     state.counters["lines_per_s"] = benchmark::Counter(double(lines) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["threads"] = double(state.range(0));
+}
+
+// The parse step alone of the logfmt log, on as many threads as the machine offers.
+void BM_ParseLogfmtLog(benchmark::State &state)
+{
+    const QString text = QString::fromUtf8(logfmtLog());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseLogLines(text, {}, {}));
 }
 
 // Runs the event loop until the model's newest projection is out.
@@ -123,6 +131,7 @@ void BM_LnavFilterCount(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ParseLogLines)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ParseLogfmtLog)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReplaceInputToProjection)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_QueryChangeOnParsedLog)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 BENCHMARK(BM_LnavFilterCount)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
