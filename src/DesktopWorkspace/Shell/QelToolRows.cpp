@@ -153,7 +153,7 @@ const QList<Entry> &entries()
              .setInput = [](W &w, K, const QString &t) { w.logs().replaceInput(t); },
              .model = [](W &w, K) -> QelModel & { return w.logs(); },
              .output = [](W &w, K) { return w.logs().outputText(); },
-             .clear = [](W &w, K) { w.logs().clearFilters(); },
+             .outputForSaving = [](W &w, K k) { return QelToolRows::outputAfter(w.logs().work(), w, k); },
              .fileName = [](W &, K) { return QStringLiteral("Logs.log"); },
          }},
         {{K::diff, K::structuredDiff},

@@ -1,4 +1,5 @@
 #include "LogFeature/Engine/LogParser.h"
+#include "LogFeature/Engine/LogLines.h"
 
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
@@ -577,12 +578,14 @@ struct LineRun
     bool carriageReturn = false;
 };
 
+// With `lineFeedsOnly` only LF ends a line (CR and the other breaks stay in their line).
+template <bool lineFeedsOnly>
 LineRun splitRun(const char16_t *data, qsizetype from, qsizetype to, qsizetype start)
 {
     LineRun run;
     run.lines = Block<QStringView>(QTypedArrayData<QStringView>::allocate((to - from) / 64 + 1));
     const auto breakAt = [&](qsizetype at) {
-        if (!LogText::isLineBreak(QChar(data[at])))
+        if (lineFeedsOnly ? data[at] != u'\n' : !LogText::isLineBreak(QChar(data[at])))
             return;
         run.carriageReturn = run.carriageReturn || data[at] == u'\r';
         append(run.lines, QStringView(data + start, at - start));
@@ -615,6 +618,7 @@ LineRun splitRun(const char16_t *data, qsizetype from, qsizetype to, qsizetype s
 
 // The lines of `all` between its line breaks, split in stretches on up to `threads`
 // threads; `carriageReturn` tells whether one of the breaks was a CR.
+template <bool lineFeedsOnly = false>
 QList<QStringView> splitLines(QStringView all, int threads, bool &carriageReturn)
 {
     const char16_t *data = all.utf16();
@@ -626,7 +630,7 @@ QList<QStringView> splitLines(QStringView all, int threads, bool &carriageReturn
     std::vector<LineRun> runs(static_cast<size_t>(count));
     HostPlatform::runPiecesOn(count, threadCount, [&](qsizetype k) {
         const qsizetype from = size * k / count;
-        runs[size_t(k)] = splitRun(data, from, size * (k + 1) / count, from);
+        runs[size_t(k)] = splitRun<lineFeedsOnly>(data, from, size * (k + 1) / count, from);
     });
     // A stretch's first line starts after the last break before the stretch.
     std::vector<Block<QStringView>> blocks;
@@ -887,6 +891,17 @@ LogSnapshot joinParts(Block<LogRow> &rowBlock, std::vector<Part> &parts)
 }
 
 } // namespace
+
+QList<QStringView> LogLines::splitAtLineFeeds(QStringView text, int threads)
+{
+    bool carriageReturn = false;
+    return splitLines<true>(text, threads, carriageReturn);
+}
+
+int LogLines::threadCount(qsizetype amount, qsizetype perThread, int threads)
+{
+    return threadCountFor(amount, perThread, threads);
+}
 
 LogSnapshot LogParser::parse(const QString &text, LogInputFormat format, int threads)
 {

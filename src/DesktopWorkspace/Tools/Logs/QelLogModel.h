@@ -1,31 +1,115 @@
 #pragma once
 
+#include "DesktopWorkspace/InputRepair/QelStatusTone.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogEngine.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogFiles.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
 
 namespace DesktopWorkspace {
 
-// The log tool's state: the log text and the user's filters.
+// The Logs tool's state: the log text and the marks of merged files, the user's filters,
+// the order, the user's log rules and the selected entry. Every change that affects the
+// result asks the engine for a new projection off the main thread; only the newest one is
+// published.
 class QelLogModel : public QelModel
 {
     Q_OBJECT
 
 public:
-    using QelModel::QelModel;
+    using Projection = QelLogProjection;
+
+    struct StatusParts
+    {
+        QString text;
+        QelStatusTone tone = QelStatusTone::none;
+        QStringList facts;
+        friend bool operator==(const StatusParts &, const StatusParts &) = default;
+    };
+
+    // The workspace's model: the saved rules, kept in the standard user defaults.
+    explicit QelLogModel(QObject *parent = nullptr);
+    // Without `rules` the saved ones when `persistsRules`, else none.
+    QelLogModel(std::optional<QList<QelLogRule>> rules, bool persistsRules, QObject *parent = nullptr);
+    ~QelLogModel() override;
 
     const QString &text() const { return m_text; }
-    // New log text replaces the old as a whole.
-    void replaceInput(const QString &text) { update(m_text, text); }
-    const QString &searchText() const { return m_searchText; }
-    void setSearchText(const QString &text) { update(m_searchText, text); }
-    void clearFilters() { setSearchText({}); }
+    void setText(const QString &text);
+    const QList<QelLogSourceMark> &sources() const { return m_sources; }
+    const QList<QelLogFieldFilter> &filters() const { return m_filters; }
+    void setFilters(const QList<QelLogFieldFilter> &filters);
+    const QString &query() const { return m_query; }
+    void setQuery(const QString &query);
+    const QString &level() const { return m_level; }
+    void setLevel(const QString &level);
+    const std::optional<QString> &trace() const { return m_trace; }
+    void setTrace(const std::optional<QString> &trace);
+    QelLogOrder order() const { return m_order; }
+    void setOrder(QelLogOrder order);
+    const QList<QelLogRule> &rules() const { return m_rules; }
+    void setRules(const QList<QelLogRule> &rules);
+    std::optional<int> selected() const { return m_selected; }
+    void setSelected(std::optional<int> id) { update(m_selected, id); }
+    bool inputOpen() const { return m_inputOpen; }
+    void setInputOpen(bool open) { update(m_inputOpen, open); }
+    bool isDropTargeted() const { return m_isDropTargeted; }
+    void setDropTargeted(bool targeted) { update(m_isDropTargeted, targeted); }
+    quint64 sourceRevision() const { return m_sourceRevision; }
 
-    QString outputText() const { return {}; }
+    // A new log in place of the old one, with the filters reset.
+    void replaceInput(const QString &text);
+    // Reads dropped files and folders in the background and merges them.
+    void addFiles(const QStringList &paths);
+    // Merges a loaded result: each file with its mark, then the outcome in the input notice.
+    void mergeLoaded(const QelLogFiles::Loaded &loaded);
+    // Merges one file's text into the log under its own mark.
+    void appendSource(const QString &text, const QString &name);
+    void applyFilter(const QelLogFieldFilter &filter);
+    void removeFilter(const QelLogFieldFilter &filter);
+
+    const Projection &projection() const { return m_work->value(); }
+    QelLatestWork<Projection> &work() { return *m_work; }
+    // The selected entry's raw text, else those of the shown entries.
+    QString copyText() const;
+    QString copyLabel() const;
+    QString outputText() const { return copyText(); }
+    int matchCount(const QUuid &ruleID) const { return projection().ruleCounts.value(ruleID); }
+    int enabledRuleCount() const;
+    StatusParts statusParts() const;
+
+    // The outcome text of a load, empty when there is nothing to report.
+    static QString loadOutcome(const QelLogFiles::Loaded &loaded);
 
 private:
+    void textChanged(const QString &old);
+    void refresh(bool textChanged);
+    bool selectionIsListed() const;
+
     QString m_text;
-    QString m_searchText;
+    QList<QelLogSourceMark> m_sources;
+    bool m_isAppending = false;
+    QList<QelLogFieldFilter> m_filters;
+    QString m_query;
+    QString m_level = QStringLiteral("All");
+    std::optional<QString> m_trace;
+    QelLogOrder m_order = QelLogOrder::written;
+    QList<QelLogRule> m_rules;
+    bool m_persistsRules = false;
+    std::optional<int> m_selected;
+    bool m_inputOpen = true;
+    bool m_isDropTargeted = false;
+    quint64 m_sourceRevision = 0;
+    std::shared_ptr<QelLogEngine> m_engine = std::make_shared<QelLogEngine>();
+    QelLatestWork<Projection> *m_work;
 };
+
+// A count written for the current locale, with its grouping.
+QString formatGroupedCount(qint64 count);
 
 } // namespace DesktopWorkspace

@@ -1,0 +1,146 @@
+// The Logs tool over large logs: parseLogLines on the log engine's generated 1,000,000-line
+// mixed log (lines per second and the peak memory the parse adds), and a 1,000,000-line
+// logfmt log of about 50 MB: its parse step alone, a new input with a search term to the
+// first published projection, and a query change on the parsed log. With lnav on the PATH
+// the same search runs through `lnav -n` (a :filter-in and a count of the log lines it
+// leaves) in the same run; lnav is in tools/debian-packages.txt.
+
+#include "../LogFeature/LogBenchLog.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace DesktopWorkspace;
+using namespace LogBench;
+
+namespace {
+
+const QString kSearch = QStringLiteral("timeout");
+
+QByteArray logfmtLog()
+{
+    static const QByteArray log = [] {
+        QByteArray text;
+        text.reserve(52 * 1000 * 1000);
+        for (int n = 0; n < kLines; ++n) {
+            text += "ts=12:" + QByteArray::number(10 + n % 50) + ":" + QByteArray::number(10 + n % 49)
+                + " level=" + (n % 9 == 0 ? "error" : "info") + " status=" + QByteArray::number(200 + n % 5)
+                + " msg=\"" + filler(n, 13) + "\"\n";
+        }
+        return text;
+    }();
+    return log;
+}
+
+void BM_ParseLogLines(benchmark::State &state)
+{
+    const QByteArray bytes = generate();
+    const QString text = QString::fromUtf8(bytes);
+    const qsizetype lines = bytes.count('\n');
+    QList<QelLogLine> entries;
+    for (auto _ : state) {
+        entries = {};
+        resetPeak();
+        const long before = rssKilobytes("VmRSS");
+        entries = parseLogLines(text, {}, {}, int(state.range(0)));
+        const long peak = rssKilobytes("VmHWM");
+        benchmark::DoNotOptimize(entries);
+        state.counters["entries"] = double(entries.size());
+        state.counters["peak_added_MB"] = double(peak - before) / 1024.0;
+    }
+    state.counters["lines_per_s"] = benchmark::Counter(double(lines) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["threads"] = double(state.range(0));
+}
+
+// The parse step alone of the logfmt log, on as many threads as the machine offers.
+void BM_ParseLogfmtLog(benchmark::State &state)
+{
+    const QString text = QString::fromUtf8(logfmtLog());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseLogLines(text, {}, {}));
+}
+
+// Runs the event loop until the model's newest projection is out.
+void settle(QelLogModel &model)
+{
+    while (model.work().isWorking())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+void BM_ReplaceInputToProjection(benchmark::State &state)
+{
+    const QString text = QString::fromUtf8(logfmtLog());
+    qint64 shown = 0;
+    for (auto _ : state) {
+        QelLogModel model(QList<QelLogRule>{}, false);
+        model.replaceInput(text);
+        model.setQuery(kSearch);
+        settle(model);
+        shown = model.projection().shown.size();
+    }
+    state.counters["shown"] = double(shown);
+    state.counters["input_MB"] = double(logfmtLog().size()) / 1e6;
+}
+
+void BM_QueryChangeOnParsedLog(benchmark::State &state)
+{
+    QelLogModel model(QList<QelLogRule>{}, false);
+    model.replaceInput(QString::fromUtf8(logfmtLog()));
+    settle(model);
+    int round = 0;
+    for (auto _ : state) {
+        model.setQuery(++round % 2 ? kSearch : QStringLiteral("status>=203 cache"));
+        settle(model);
+    }
+    state.counters["shown"] = double(model.projection().shown.size());
+}
+
+void BM_LnavFilterCount(benchmark::State &state)
+{
+    const QString lnav = QStandardPaths::findExecutable(QStringLiteral("lnav"));
+    if (lnav.isEmpty()) {
+        state.SkipWithError("lnav is not installed");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.log"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(logfmtLog());
+    file.close();
+    QByteArray output;
+    for (auto _ : state) {
+        QProcess process;
+        process.start(lnav, {QStringLiteral("-n"), QStringLiteral("-c"), u":filter-in "_qs + kSearch,
+                             QStringLiteral("-c"), QStringLiteral(";SELECT count(*) AS n FROM all_logs"),
+                             path});
+        process.waitForFinished(-1);
+        output = process.readAllStandardOutput();
+    }
+    state.SetLabel(output.trimmed().right(40).toStdString());
+}
+
+} // namespace
+
+BENCHMARK(BM_ParseLogLines)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ParseLogfmtLog)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReplaceInputToProjection)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_QueryChangeOnParsedLog)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_LnavFilterCount)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

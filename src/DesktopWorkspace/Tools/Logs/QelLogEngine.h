@@ -1,0 +1,86 @@
+#pragma once
+
+#include "DesktopWorkspace/Tools/Logs/QelLogFieldFilter.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogLine.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogRule.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogSummaries.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogTime.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <mutex>
+#include <optional>
+
+namespace DesktopWorkspace {
+
+// What the Logs tool shows for one request.
+struct QelLogProjection
+{
+    QHash<QUuid, int> ruleCounts;
+    int unruledCount = 0;
+    int matchedCount = 0;
+    QList<QelLogLine> lines; // all entries in written order
+    // Positions in `lines`, in display order: entries that pass the trace, search text and
+    // field filters, and those of them that also pass the level chip (the table's rows).
+    QList<int> base;
+    QList<int> shown;
+    QHash<QString, int> counts; // entries of `base` per level
+    int jsonCount = 0;
+    QelLogInsights insights;
+    QList<QelLogFieldSummary> fields;
+    int sourceCount = 0;
+    QList<QelLogFieldFilter> typedFilters;
+    QString shownText; // the raw texts of `shown`, joined with line feeds, for copying
+
+    const QelLogLine &shownLine(qsizetype row) const { return lines[shown[row]]; }
+};
+
+struct QelLogRequest
+{
+    quint64 revision = 0;
+    QString text;
+    QString query;
+    QString level = QStringLiteral("All");
+    std::optional<QString> trace;
+    QelLogOrder order = QelLogOrder::written;
+    QList<QelLogFieldFilter> filters;
+    QList<QelLogSourceMark> sources;
+    QList<QelLogRule> rules;
+};
+
+// Turns requests of the Logs tool into projections, one at a time, off the main thread.
+// It keeps what it parsed for the current text revision and rule list, so search, level,
+// trace, filters and order only re-run the filter step. Cancellation of the calling task
+// gives the empty projection.
+class QelLogEngine
+{
+public:
+    QelLogProjection project(const QelLogRequest &request);
+    int parseCount() const;
+
+private:
+    bool parse(const QelLogRequest &request);
+    QelLogProjection filter(const QelLogRequest &request, const QList<int> *order) const;
+
+    mutable std::mutex m_mutex;
+    std::optional<quint64> m_revision;
+    QList<QelLogLine> m_lines;
+    QStringList m_searchText;
+    int m_jsonCount = 0;
+    QelLogInsights m_insights;
+    QHash<QelLogOrder, QList<int>> m_orders;
+    QSet<QString> m_fieldNames;
+    QList<QelLogFieldSummary> m_fields;
+    int m_sourceCount = 0;
+    int m_parseCount = 0;
+    QList<QelLogRule> m_rules;
+    QHash<QUuid, int> m_ruleCounts;
+    int m_unruledCount = 0;
+    int m_matchedCount = 0;
+};
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,281 @@
+#include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
+
+#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
+#include "HostPlatform/ByteCountFormatter.h"
+#include "HostPlatform/UserDefaults.h"
+#include "LogFeature/Engine/LogText.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+QString plural(qint64 count, const QString &word)
+{
+    return formatGroupedCount(count) + u' ' + word + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+// The index of the line after the end of `text` when split at line feeds.
+int nextLineIndex(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    return int(text.count(u'\n')) + (text.endsWith(u'\n') ? 0 : 1);
+}
+
+} // namespace
+
+QString formatGroupedCount(qint64 count)
+{
+    return QLocale::system().toString(count);
+}
+
+QelLogModel::QelLogModel(QObject *parent) : QelLogModel(std::nullopt, true, parent) {}
+
+QelLogModel::QelLogModel(std::optional<QList<QelLogRule>> rules, bool persistsRules, QObject *parent)
+    : QelModel(parent)
+    , m_persistsRules(persistsRules)
+    , m_work(new QelLatestWork<Projection>({}, this))
+{
+    if (rules)
+        m_rules = std::move(*rules);
+    else if (persistsRules)
+        m_rules = QelLogRule::loadAll(HostPlatform::UserDefaults::standard());
+    connect(m_work, &QelLatestWorkBase::valueChanged, this, &QelModel::changed);
+}
+
+QelLogModel::~QelLogModel() = default;
+
+void QelLogModel::setText(const QString &text)
+{
+    const QString old = m_text;
+    update(m_text, text);
+    textChanged(old);
+}
+
+void QelLogModel::textChanged(const QString &old)
+{
+    if (!m_isAppending && !m_sources.isEmpty()) {
+        if (m_text.size() > old.size() && m_text.startsWith(old)) {
+            const int first = nextLineIndex(old);
+            m_sources.removeIf([&](const QelLogSourceMark &mark) { return mark.line >= first; });
+            if (m_sources.isEmpty() || !m_sources.back().name.isEmpty())
+                m_sources.append({first, QString()});
+        } else {
+            m_sources.clear();
+        }
+    }
+    m_selected.reset();
+    ++m_sourceRevision;
+    refresh(true);
+}
+
+void QelLogModel::setFilters(const QList<QelLogFieldFilter> &filters)
+{
+    update(m_filters, filters);
+    refresh(false);
+}
+
+void QelLogModel::setQuery(const QString &query)
+{
+    update(m_query, query);
+    refresh(false);
+}
+
+void QelLogModel::setLevel(const QString &level)
+{
+    update(m_level, level);
+    refresh(false);
+}
+
+void QelLogModel::setTrace(const std::optional<QString> &trace)
+{
+    update(m_trace, trace);
+    refresh(false);
+}
+
+void QelLogModel::setOrder(QelLogOrder order)
+{
+    update(m_order, order);
+    refresh(false);
+}
+
+void QelLogModel::setRules(const QList<QelLogRule> &rules)
+{
+    if (!update(m_rules, rules))
+        return;
+    if (m_persistsRules)
+        QelLogRule::saveAll(m_rules, HostPlatform::UserDefaults::standard());
+    refresh(false);
+}
+
+void QelLogModel::replaceInput(const QString &text)
+{
+    update(m_sources, QList<QelLogSourceMark>());
+    setText(text);
+    setSelected(std::nullopt);
+    setTrace(std::nullopt);
+    setQuery({});
+    setLevel(QStringLiteral("All"));
+    setFilters({});
+}
+
+void QelLogModel::refresh(bool textChanged)
+{
+    QelLogRequest request{m_sourceRevision, m_text, m_query, m_level, m_trace, m_order, m_filters, m_sources, m_rules};
+    m_work->submit(!textChanged, [engine = m_engine, request = std::move(request)] { return engine->project(request); });
+}
+
+void QelLogModel::addFiles(const QStringList &paths)
+{
+    setDropTargeted(false);
+    if (paths.isEmpty())
+        return;
+    const qint64 budget = QelLogFiles::kByteBudget - m_text.toUtf8().size();
+    QPointer<QelLogModel> self(this);
+    QThreadPool::globalInstance()->start([self, paths, budget] {
+        auto loaded = std::make_shared<QelLogFiles::Loaded>(QelLogFiles::load(paths, budget));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, loaded] {
+                if (self)
+                    self->mergeLoaded(*loaded);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void QelLogModel::mergeLoaded(const QelLogFiles::Loaded &loaded)
+{
+    for (const QelLogFiles::File &file : loaded.files)
+        appendSource(file.text, file.name);
+    if (const QString outcome = loadOutcome(loaded); !outcome.isEmpty())
+        QelInputNotice::shared().setMessage(outcome);
+}
+
+QString QelLogModel::loadOutcome(const QelLogFiles::Loaded &loaded)
+{
+    QStringList notes;
+    if (!loaded.skipped.isEmpty()) {
+        QString note = u"skipped "_qs + loaded.skipped.mid(0, 3).join(u", "_qs);
+        if (loaded.skipped.size() > 3)
+            note += u" and "_qs + formatGroupedCount(loaded.skipped.size() - 3) + u" more"_qs;
+        notes.append(note + u": not UTF-8 text"_qs);
+    }
+    if (loaded.overLimit > 0) {
+        notes.append(u"left out "_qs + formatGroupedCount(loaded.overLimit) + u" file(s) past "_qs
+                     + HostPlatform::formatFileByteCount(QelLogFiles::kByteBudget) + u" or "_qs
+                     + formatGroupedCount(QelLogFiles::kFileLimit) + u" files"_qs);
+    }
+    if (notes.isEmpty())
+        return {};
+    return u"Added "_qs + plural(loaded.files.size(), u"file"_qs) + u"; "_qs + notes.join(u"; "_qs) + u'.';
+}
+
+void QelLogModel::appendSource(const QString &text, const QString &name)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && LogFeature::LogText::isLineBreak(text[start]))
+        ++start;
+    while (end > start && LogFeature::LogText::isLineBreak(text[end - 1]))
+        --end;
+    if (start == end)
+        return;
+    const QStringView body = QStringView(text).sliced(start, end - start);
+    const bool hasLog = !LogFeature::LogText::trimWhitespaceAndNewlines(m_text).isEmpty();
+    int first = 0;
+    if (hasLog) {
+        if (m_order == QelLogOrder::written)
+            setOrder(QelLogOrder::oldestFirst);
+        first = nextLineIndex(m_text);
+    } else {
+        m_sources.clear();
+    }
+    m_sources.removeIf([&](const QelLogSourceMark &mark) { return mark.line >= first; });
+    m_sources.append({first, name});
+    m_isAppending = true;
+    if (hasLog)
+        setText(m_text + (m_text.endsWith(u'\n') ? QString() : QStringLiteral("\n")) + body.toString());
+    else
+        setText(body.toString());
+    m_isAppending = false;
+}
+
+void QelLogModel::applyFilter(const QelLogFieldFilter &filter)
+{
+    QList<QelLogFieldFilter> filters = m_filters;
+    filters.removeAll(filter);
+    filters.append(filter);
+    setFilters(filters);
+}
+
+void QelLogModel::removeFilter(const QelLogFieldFilter &filter)
+{
+    QList<QelLogFieldFilter> filters = m_filters;
+    filters.removeAll(filter);
+    setFilters(filters);
+}
+
+bool QelLogModel::selectionIsListed() const
+{
+    const QList<QelLogLine> &lines = projection().lines;
+    return m_selected && *m_selected >= 0 && *m_selected < lines.size() && lines[*m_selected].id == *m_selected;
+}
+
+QString QelLogModel::copyText() const
+{
+    if (selectionIsListed())
+        return projection().lines[*m_selected].raw;
+    return projection().shownText;
+}
+
+QString QelLogModel::copyLabel() const
+{
+    return selectionIsListed() ? QStringLiteral("Copy line") : QStringLiteral("Copy lines");
+}
+
+int QelLogModel::enabledRuleCount() const
+{
+    return int(std::count_if(m_rules.begin(), m_rules.end(), [](const QelLogRule &rule) { return rule.isEnabled; }));
+}
+
+QelLogModel::StatusParts QelLogModel::statusParts() const
+{
+    QStringList ruleFacts;
+    if (const int rules = enabledRuleCount())
+        ruleFacts.append(plural(rules, u"rule"_qs));
+    const Projection &p = projection();
+    if (p.lines.isEmpty())
+        return {{}, QelStatusTone::none, ruleFacts};
+    const QString query = LogFeature::LogText::trimBlanks(m_query).toString();
+    if (query.isEmpty() && m_filters.isEmpty() && !m_trace) {
+        if (m_level == u"All") {
+            QStringList facts = ruleFacts;
+            facts.append(plural(p.counts.value(u"ERROR"_qs), u"error"_qs));
+            facts.append(plural(p.counts.value(u"WARN"_qs), u"warning"_qs));
+            return {formatGroupedCount(p.matchedCount) + u" of "_qs + formatGroupedCount(p.lines.size())
+                        + u" lines matched"_qs,
+                    p.matchedCount == 0 ? QelStatusTone::warning : QelStatusTone::ok, facts};
+        }
+        const QString word = m_level == u"Error" ? u"error"_qs
+            : m_level == u"Warn"                 ? u"warning"_qs
+            : m_level == u"Debug"                ? u"debug line"_qs
+                                                 : u"info line"_qs;
+        return {u"Showing "_qs + plural(p.shown.size(), word), QelStatusTone::info, ruleFacts};
+    }
+    QStringList items;
+    if (!query.isEmpty())
+        items.append(query);
+    for (const QelLogFieldFilter &filter : m_filters)
+        items.append(filter.id());
+    if (m_trace)
+        items.append(u"trace_id="_qs + *m_trace);
+    return {u"Showing "_qs + formatGroupedCount(p.shown.size()) + u" of "_qs + formatGroupedCount(p.lines.size()),
+            QelStatusTone::info, {items.join(u' ')}};
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,459 @@
+#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
+
+#include "DesktopWorkspace/Engines/QelDataFormat.h"
+#include "DesktopWorkspace/Engines/QelJSONPlainText.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogScanners.h"
+#include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
+#include "LogFeature/Engine/LogLines.h"
+#include "LogFeature/Engine/LogText.h"
+
+#include <cmath>
+#include <vector>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+using HostPlatform::Regex;
+using HostPlatform::RegexMatch;
+namespace LogText = LogFeature::LogText;
+
+const QString kNoTime = QStringLiteral("—");
+
+const Regex &isoPattern()
+{
+    static const Regex pattern(
+        u"^\\[?(\\d{4}-\\d{2}-\\d{2}[ T]\\d{2}:\\d{2}:\\d{2}[^\\]\\s]*)\\]?(?:\\s+-)?\\s+(?:\\{([^}]*)\\}\\s+)?"
+        u"(?:([^\\s{}\\[\\]]+)\\s+-\\s+)?(TRACE|DEBUG|INFO|NOTICE|WARN|WARNING|ERROR|CRITICAL|FATAL)\\s+-\\s+(.*)$");
+    return pattern;
+}
+
+const Regex &colonPattern()
+{
+    static const Regex pattern(u"^(DEBUG|INFO|WARNING|ERROR|CRITICAL):([^:\\s]+):(.*)$");
+    return pattern;
+}
+
+const Regex &goPattern()
+{
+    static const Regex pattern(u"^(\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}(?:\\.\\d+)?)\\s+(.*)$");
+    return pattern;
+}
+
+const Regex &levelWordPattern()
+{
+    static const Regex pattern(u"^(\\S+[ T]\\d{2}:\\d{2}:\\d{2}\\S*|\\d{2}:\\d{2}:\\d{2}\\S*)?\\s*\\[?"
+                               u"(TRACE|DEBUG|INFO|NOTICE|WARN|WARNING|ERROR|ERR|CRITICAL|FATAL)\\b\\]?\\s*(.*)$",
+                               Regex::CaseInsensitive | Regex::DotMatchesAll);
+    return pattern;
+}
+
+const Regex &lineStartPattern()
+{
+    static const Regex pattern(u"^(\\[?\\d{4}-\\d{2}-\\d{2}|\\d{4}/\\d{2}/\\d{2} |\\d{2}:\\d{2}:\\d{2}|\\[?"
+                               u"(TRACE|DEBUG|INFO|NOTICE|WARN|WARNING|ERROR|ERR|CRITICAL|FATAL)\\b)",
+                               Regex::CaseInsensitive);
+    return pattern;
+}
+
+const Regex &clockPattern()
+{
+    static const Regex pattern(u"\\d{2}:\\d{2}:\\d{2}");
+    return pattern;
+}
+
+// A part of the line as a string that shares the log's buffer while a parse runs.
+QString cut(QStringView part)
+{
+    return LogText::text(part);
+}
+
+QString firstClock(const QString &text)
+{
+    if (auto match = clockPattern().firstMatch(text))
+        return match->captured(text).toString();
+    return {};
+}
+
+bool startsWithPanic(QStringView text)
+{
+    return text.startsWith(u"panic:") || text.startsWith(u"http: panic serving");
+}
+
+QelJSON::Member loggerMember(QStringView name)
+{
+    return {QelJSON::Key(QStringLiteral("logger")), QelJSON(name.toString())};
+}
+
+void setPlainTime(QelLogLine &line, QString text)
+{
+    if (text.isEmpty()) {
+        line.time = kNoTime;
+        return;
+    }
+    const QString clock = firstClock(text);
+    line.time = clock.isEmpty() ? kNoTime : clock;
+    line.timestamp = std::move(text);
+}
+
+QelLogLine plainLine(QStringView raw, int id, QString level, QString message)
+{
+    QelLogLine line;
+    line.id = id;
+    line.raw = cut(raw);
+    line.level = std::move(level);
+    line.message = std::move(message);
+    line.recognized = true;
+    return line;
+}
+
+QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
+{
+    QelLogLine line;
+    line.id = id;
+    line.raw = cut(raw);
+    line.isJSON = true;
+    line.recognized = true;
+    if (auto time = takeLogField({u"ts", u"time", u"timestamp", u"@timestamp"}, members)) {
+        line.timestamp = jsonPlainText(*time);
+        const QString clock = firstClock(line.timestamp);
+        line.time = clock.isEmpty() ? line.timestamp : clock;
+    } else {
+        line.time = kNoTime;
+    }
+    if (auto level = takeLogField({u"level", u"severity", u"lvl"}, members))
+        line.level = canonicalLevelWord(jsonIsTruthy(*level) ? jsonPlainText(*level).toUpper() : QStringLiteral("INFO"));
+    else
+        line.level = QStringLiteral("INFO");
+    if (auto message = takeLogField({u"msg", u"message", u"event"}, members))
+        line.message = jsonPlainText(*message);
+    const auto truthyText = [](const std::optional<QelJSON> &value) {
+        return value && jsonIsTruthy(*value) ? jsonPlainText(*value) : QString();
+    };
+    line.method = truthyText(takeLogField({u"method"}, members));
+    line.path = truthyText(takeLogField({u"path", u"url", u"route"}, members));
+    if (auto status = takeLogField({u"status", u"status_code"}, members))
+        line.status = jsonPlainText(*status);
+    if (auto duration = takeLogField({u"duration_ms", u"latency_ms", u"duration"}, members))
+        line.duration = jsonPlainText(*duration) + QStringLiteral("ms");
+    line.trace = truthyText(takeLogField({u"trace_id", u"traceId", u"trace"}, members));
+    line.extra = std::move(members);
+    return line;
+}
+
+std::optional<QelLogLine> isoLine(QStringView text, int id)
+{
+    if (text.isEmpty() || (text.front() != u'[' && !text.front().isDigit()))
+        return std::nullopt;
+    const auto match = isoPattern().firstMatch(text);
+    if (!match)
+        return std::nullopt;
+    const QString level = match->hasGroup(4) ? canonicalLevelWord(match->captured(text, 4).toString().toUpper())
+                                             : QStringLiteral("INFO");
+    QelLogLine line = plainLine(text, id, level, cut(match->captured(text, 5)));
+    setPlainTime(line, cut(match->captured(text, 1)));
+    if (match->hasGroup(2))
+        line.extra.append(loggerMember(match->captured(text, 2)));
+    else if (match->hasGroup(3))
+        line.extra.append(loggerMember(match->captured(text, 3)));
+    return line;
+}
+
+std::optional<QelLogLine> colonLine(QStringView text, int id)
+{
+    // every level word of the layout starts with one of these
+    if (text.isEmpty() || !QStringView(u"DIWEC").contains(text.front()))
+        return std::nullopt;
+    const auto match = colonPattern().firstMatch(text);
+    if (!match)
+        return std::nullopt;
+    QelLogLine line = plainLine(text, id, canonicalLevelWord(match->captured(text, 1).toString().toUpper()),
+                                cut(match->captured(text, 3)));
+    line.time = kNoTime;
+    line.extra.append(loggerMember(match->captured(text, 2)));
+    return line;
+}
+
+std::optional<QelLogLine> levelWordLine(QStringView text, int id)
+{
+    if (!QelLogScanners::mayBeLevelLine(text))
+        return std::nullopt;
+    const auto match = levelWordPattern().firstMatch(text);
+    if (!match)
+        return std::nullopt;
+    QelLogLine line = plainLine(text, id, canonicalLevelWord(match->captured(text, 2).toString().toUpper()),
+                                cut(match->captured(text, 3)));
+    setPlainTime(line, match->hasGroup(1) ? cut(match->captured(text, 1)) : QString());
+    return line;
+}
+
+QelLogLine catchAllLine(QStringView text, int id)
+{
+    QelLogLine line = plainLine(text, id, QStringLiteral("INFO"), cut(text));
+    line.time = kNoTime;
+    line.recognized = false;
+    return line;
+}
+
+QStringView trimTrailingWhitespace(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && LogText::isWhitespaceOrNewline(text[end - 1]))
+        --end;
+    return text.first(end);
+}
+
+bool startsWithBlank(QStringView raw)
+{
+    return !raw.isEmpty() && (raw.front() == u' ' || raw.front() == u'\t');
+}
+
+bool startsLikeEntry(QStringView trimmed)
+{
+    if (const auto scanned = QelLogScanners::startsEntry(trimmed))
+        return *scanned;
+    return lineStartPattern().firstMatch(trimmed).has_value();
+}
+
+// Whether no entry above can take this line in: the log can be cut before it and its parts
+// read apart.
+bool alwaysStartsEntry(QStringView raw, QStringView trimmed)
+{
+    if (trimmed.isEmpty() || startsWithBlank(raw))
+        return false;
+    return trimmed.front() == u'{' || startsLikeEntry(trimmed) || logfmtLogFields(trimmed).has_value();
+}
+
+struct Part
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    QList<QelLogLine> lines;
+    bool complete = false;
+};
+
+void readPart(const QString &text, const QList<QStringView> &physical, const QList<QelLogSourceMark> &sources,
+              const QList<QelLogRule::Compiled> &rules, Part &part)
+{
+    const LogText::SourceScope sharing(text);
+    qsizetype mark = 0;
+    const QelLogSourceMark *passed = nullptr;
+    QString sourceName;
+    part.lines.reserve(part.end - part.begin);
+    for (qsizetype p = part.begin; p < part.end; ++p) {
+        if ((p - part.begin) % 256 == 0 && HostPlatform::isCancelled())
+            return;
+        while (mark < sources.size() && sources[mark].line <= p) {
+            passed = &sources[mark];
+            sourceName = passed->name;
+            ++mark;
+        }
+        const QStringView raw = physical[p];
+        const QStringView trimmed = LogText::trimWhitespaceAndNewlines(raw);
+        if (trimmed.isEmpty())
+            continue;
+        const int id = int(part.lines.size());
+        bool claimed = false;
+        for (const QelLogRule::Compiled &rule : rules) {
+            if (auto captures = rule.captures(trimmed)) {
+                QelLogLine line = rule.makeLine(*captures, cut(trimmed), id);
+                line.source = sourceName;
+                part.lines.append(std::move(line));
+                claimed = true;
+                break;
+            }
+        }
+        if (claimed)
+            continue;
+        const bool startsFile = passed && passed->line == p;
+        if (!startsFile && !part.lines.isEmpty() && isLogContinuationLine(raw, trimmed, part.lines.back())) {
+            QelLogLine &previous = part.lines.back();
+            previous.raw += u'\n';
+            previous.raw += trimTrailingWhitespace(raw);
+            continue;
+        }
+        QelLogLine line = parseLogLine(trimmed, id);
+        line.source = sourceName;
+        part.lines.append(std::move(line));
+    }
+    part.complete = true;
+}
+
+// Parts of about equal size, each starting at a line no entry above can take in; a long
+// stretch without one stays in one part.
+std::vector<Part> cutParts(const QList<QStringView> &lines, int count)
+{
+    std::vector<Part> parts;
+    qsizetype begin = 0;
+    for (int k = 1; k < count; ++k) {
+        qsizetype at = std::max(begin + 1, lines.size() * k / count);
+        const qsizetype limit = std::min(lines.size(), at + 100000);
+        while (at < limit && !alwaysStartsEntry(lines[at], LogText::trimWhitespaceAndNewlines(lines[at])))
+            ++at;
+        if (at >= limit)
+            continue;
+        parts.push_back({begin, at});
+        begin = at;
+    }
+    parts.push_back({begin, lines.size()});
+    return parts;
+}
+
+} // namespace
+
+QList<QelLogLine> parseLogLines(const QString &text, const QList<QelLogSourceMark> &sources,
+                                const QList<QelLogRule::Compiled> &rules, int threads)
+{
+    try {
+        const QList<QStringView> physical = LogFeature::LogLines::splitAtLineFeeds(text, threads);
+        // below this a part costs less than starting a thread
+        constexpr qsizetype kLinesPerThread = 20000;
+        constexpr int kPiecesPerThread = 4;
+        const int threadCount = LogFeature::LogLines::threadCount(physical.size(), kLinesPerThread, threads);
+        std::vector<Part> parts = cutParts(physical, threadCount > 1 ? threadCount * kPiecesPerThread : 1);
+        HostPlatform::runPiecesOn(qsizetype(parts.size()), threadCount, [&](qsizetype k) {
+            readPart(text, physical, sources, rules, parts[size_t(k)]);
+        });
+        qsizetype total = 0;
+        for (const Part &part : parts) {
+            if (!part.complete)
+                return {};
+            total += part.lines.size();
+        }
+        if (parts.size() == 1)
+            return std::move(parts.front().lines);
+        QList<QelLogLine> lines;
+        lines.reserve(total);
+        for (Part &part : parts) {
+            const int first = int(lines.size());
+            for (QelLogLine &line : part.lines) {
+                line.id += first;
+                lines.append(std::move(line));
+            }
+            part.lines = {};
+        }
+        return lines;
+    } catch (const HostPlatform::Cancelled &) {
+        return {};
+    }
+}
+
+QelLogLine parseLogLine(const QString &line, int id)
+{
+    const LogText::SourceScope sharing(line);
+    return parseLogLine(QStringView(line), id);
+}
+
+QelLogLine parseLogLine(QStringView line, int id)
+{
+    if (line.startsWith(u'{')) {
+        if (auto value = QelJSON::parse(line); value && value->isObject())
+            return structuredLine(value->toObject(), line, id);
+    } else if (auto fields = logfmtLogFields(line)) {
+        return structuredLine(fields->toObject(), line, id);
+    }
+    if (auto entry = isoLine(line, id))
+        return std::move(*entry);
+    if (auto entry = colonLine(line, id))
+        return std::move(*entry);
+    if (auto entry = parseGoLogLine(line, id))
+        return std::move(*entry);
+    if (auto entry = levelWordLine(line, id))
+        return std::move(*entry);
+    return catchAllLine(line, id);
+}
+
+std::optional<QelLogLine> parseGoLogLine(QStringView text, int id)
+{
+    std::optional<QelLogLine> line;
+    if (!text.isEmpty() && text.front().isDigit()) {
+        if (const auto match = goPattern().firstMatch(text)) {
+            const QStringView message = match->captured(text, 2);
+            line = plainLine(text, id, startsWithPanic(message) ? u"ERROR"_qs : u"INFO"_qs, cut(message));
+            setPlainTime(*line, cut(match->captured(text, 1)));
+            return line;
+        }
+    }
+    if (startsWithPanic(text)) {
+        line = plainLine(text, id, u"ERROR"_qs, cut(text));
+        line->time = kNoTime;
+    }
+    return line;
+}
+
+bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLine &previous)
+{
+    if (previous.isJSON || trimmed.startsWith(u'{'))
+        return false;
+    if (startsWithBlank(raw))
+        return true;
+    if (previous.timestamp.isEmpty() && !startsWithPanic(previous.message))
+        return false;
+    if (logfmtLogFields(trimmed))
+        return false;
+    return !startsLikeEntry(trimmed);
+}
+
+std::optional<QelJSON> logfmtLogFields(QStringView line)
+{
+    // the format detection answers logfmt only for a line that starts with a key
+    if (line.isEmpty() || !line.contains(u'='))
+        return std::nullopt;
+    const char16_t first = line.front().unicode();
+    if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z') || first == u'_'))
+        return std::nullopt;
+    const std::optional<bool> scanned = QelLogScanners::isLogfmtLine(line);
+    if (!(scanned ? *scanned : QelDataFormat::detect(line) == QelDataFormat::logfmt))
+        return std::nullopt;
+    QelJSON::Object members = QelDataFormat::parseLogfmtLine(line);
+    if (members.size() < 2)
+        return std::nullopt;
+    static const QStringView known[] = {u"level", u"lvl", u"severity", u"msg", u"message", u"ts", u"time", u"timestamp"};
+    const bool hasKnownKey = std::any_of(members.begin(), members.end(), [](const QelJSON::Member &member) {
+        return std::find(std::begin(known), std::end(known), member.key.view()) != std::end(known);
+    });
+    if (!hasKnownKey)
+        return std::nullopt;
+    return QelJSON::fromObject(std::move(members));
+}
+
+std::optional<QelJSON> takeLogField(std::initializer_list<QStringView> keys, QelJSON::Object &members)
+{
+    for (const QStringView key : keys) {
+        const auto found = std::find_if(members.begin(), members.end(),
+                                        [&](const QelJSON::Member &member) { return member.key == key; });
+        if (found == members.end() || found->value.isNull())
+            continue;
+        QelJSON value = std::move(found->value);
+        members.erase(found);
+        return value;
+    }
+    return std::nullopt;
+}
+
+QString canonicalLevelWord(const QString &upper)
+{
+    if (upper == u"WARNING")
+        return QStringLiteral("WARN");
+    if (upper == u"ERR" || upper == u"FATAL" || upper == u"CRITICAL")
+        return QStringLiteral("ERROR");
+    if (upper == u"NOTICE")
+        return QStringLiteral("INFO");
+    return upper;
+}
+
+bool jsonIsTruthy(const QelJSON &value)
+{
+    switch (value.kind()) {
+    case QelJSON::Kind::Bool: return value.toBool();
+    case QelJSON::Kind::Null: return false;
+    case QelJSON::Kind::Number: return value.toNumber() != 0 && !std::isnan(value.toNumber());
+    case QelJSON::Kind::String: return !value.stringView().isEmpty();
+    case QelJSON::Kind::Array:
+    case QelJSON::Kind::Object: return true;
+    }
+    return false;
+}
+
+} // namespace DesktopWorkspace

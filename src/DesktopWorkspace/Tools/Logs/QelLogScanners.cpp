@@ -1,0 +1,201 @@
+#include "DesktopWorkspace/Tools/Logs/QelLogScanners.h"
+
+#include <QVarLengthArray>
+
+#include <array>
+
+namespace DesktopWorkspace::QelLogScanners {
+
+namespace {
+
+bool isSpace(char16_t c)
+{
+    return c == u' ' || (c >= 0x09 && c <= 0x0D);
+}
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isWordChar(char16_t c)
+{
+    return isDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+char16_t lower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+// dd:dd:dd at `at`
+bool clockAt(QStringView text, qsizetype at)
+{
+    if (at + 8 > text.size())
+        return false;
+    const char16_t *d = text.utf16() + at;
+    return isDigit(d[0]) && isDigit(d[1]) && d[2] == u':' && isDigit(d[3]) && isDigit(d[4]) && d[5] == u':'
+        && isDigit(d[6]) && isDigit(d[7]);
+}
+
+// A level word of the patterns, in any case, at `at` and ending at a word boundary.
+bool levelWordAt(QStringView text, qsizetype at)
+{
+    static constexpr std::array<QStringView, 10> words{u"trace", u"debug", u"info", u"notice", u"warning",
+                                                      u"warn", u"error", u"err", u"critical", u"fatal"};
+    for (const QStringView word : words) {
+        if (at + word.size() > text.size())
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; i < word.size() && same; ++i)
+            same = lower(text[at + i].unicode()) == word[i].unicode();
+        if (same && (at + word.size() == text.size() || !isWordChar(text[at + word.size()].unicode())))
+            return true;
+    }
+    return false;
+}
+
+bool isKeyStart(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+bool isKeyChar(char16_t c)
+{
+    return isKeyStart(c) || isDigit(c) || c == u'.' || c == u'-';
+}
+
+// ^[A-Za-z_][A-Za-z0-9_.-]*=(quoted|\S*)(\s+[A-Za-z_][A-Za-z0-9_.-]*=(quoted|\S*))*$ from
+// `at`, the start of a key; `failed` remembers the starts already known not to lead to a match.
+bool pairsMatchFrom(QStringView text, qsizetype at, QVarLengthArray<bool, 256> &failed)
+{
+    const qsizetype n = text.size();
+    if (failed[at])
+        return false;
+    qsizetype i = at;
+    if (i >= n || !isKeyStart(text[i].unicode()))
+        return failed[at] = true, false;
+    while (i < n && isKeyChar(text[i].unicode()))
+        ++i;
+    if (i >= n || text[i] != u'=')
+        return failed[at] = true, false;
+    ++i;
+    const auto restFrom = [&](qsizetype end) {
+        if (end == n)
+            return true;
+        if (!isSpace(text[end].unicode()))
+            return false;
+        while (end < n && isSpace(text[end].unicode()))
+            ++end;
+        // \s+ backtracks only to give spaces back, after which no key can start
+        return end < n && pairsMatchFrom(text, end, failed);
+    };
+    if (i < n && text[i] == u'"') {
+        qsizetype q = i + 1;
+        while (q < n && text[q] != u'"')
+            q += text[q] == u'\\' && q + 1 < n ? 2 : 1;
+        if (q < n && restFrom(q + 1))
+            return true;
+    }
+    qsizetype end = i;
+    while (end < n && !isSpace(text[end].unicode()))
+        ++end;
+    // \S* gives units back only to end before a non-space, which nothing after it takes
+    if (restFrom(end))
+        return true;
+    failed[at] = true;
+    return false;
+}
+
+} // namespace
+
+bool isPlainAscii(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t') || u > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+std::optional<bool> startsEntry(QStringView text)
+{
+    if (!isPlainAscii(text))
+        return std::nullopt;
+    const qsizetype n = text.size();
+    const auto digitsAt = [&](qsizetype at, qsizetype count) {
+        if (at + count > n)
+            return false;
+        for (qsizetype i = at; i < at + count; ++i) {
+            if (!isDigit(text[i].unicode()))
+                return false;
+        }
+        return true;
+    };
+    // \[?\d{4}-\d{2}-\d{2}
+    for (const qsizetype at : {qsizetype(0), qsizetype(1)}) {
+        if (at == 1 && (n == 0 || text[0] != u'['))
+            break;
+        if (digitsAt(at, 4) && at + 4 < n && text[at + 4] == u'-' && digitsAt(at + 5, 2) && at + 7 < n
+            && text[at + 7] == u'-' && digitsAt(at + 8, 2))
+            return true;
+    }
+    // \d{4}/\d{2}/\d{2} and a space
+    if (digitsAt(0, 4) && n > 10 && text[4] == u'/' && digitsAt(5, 2) && text[7] == u'/' && digitsAt(8, 2)
+        && text[10] == u' ')
+        return true;
+    if (clockAt(text, 0))
+        return true;
+    // \[?level\b: each word is tried with and without the bracket
+    return levelWordAt(text, 0) || (n > 0 && text[0] == u'[' && levelWordAt(text, 1));
+}
+
+bool mayBeLevelLine(QStringView text)
+{
+    if (!isPlainAscii(text))
+        return true;
+    const qsizetype n = text.size();
+    // without the time group: blanks, an optional bracket, the level word
+    qsizetype i = 0;
+    while (i < n && isSpace(text[i].unicode()))
+        ++i;
+    if (levelWordAt(text, i) || (i < n && text[i] == u'[' && levelWordAt(text, i + 1)))
+        return true;
+    if (clockAt(text, 0))
+        return true;
+    // \S+[ T]dd:dd:dd: the separator lies inside the first word or just after it
+    for (qsizetype k = 1; k < n && !isSpace(text[k - 1].unicode()); ++k) {
+        if ((text[k] == u' ' || text[k] == u'T') && clockAt(text, k + 1))
+            return true;
+        if (isSpace(text[k].unicode()))
+            break;
+    }
+    return false;
+}
+
+std::optional<bool> isLogfmtLine(QStringView line)
+{
+    if (!isPlainAscii(line) || line.contains(u'\t'))
+        return std::nullopt;
+    // the detection reads the text trimmed
+    line = line.trimmed();
+    if (line.isEmpty() || !isKeyStart(line.front().unicode()))
+        return std::nullopt;
+    const qsizetype n = line.size();
+    // the detection answers TOML for a key, blanks, "=" and a blank
+    qsizetype i = 0;
+    const auto tomlKeyChar = [](char16_t c) { return isKeyChar(c) || c == u'"'; };
+    while (i < n && tomlKeyChar(line[i].unicode()))
+        ++i;
+    if (i > 0 && i < n && line[i] == u' ') {
+        while (i < n && line[i] == u' ')
+            ++i;
+        if (i + 1 < n && line[i] == u'=' && line[i + 1] == u' ')
+            return false;
+    }
+    QVarLengthArray<bool, 256> failed(n + 1, false);
+    return pairsMatchFrom(line, 0, failed);
+}
+
+} // namespace DesktopWorkspace::QelLogScanners

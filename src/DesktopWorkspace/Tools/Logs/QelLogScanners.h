@@ -1,0 +1,23 @@
+#pragma once
+
+// Hand-written tests that answer for the log line patterns on printable ASCII text, where
+// \s, \S, \d, \b and case folding reduce to byte tests; for other text they give no answer
+// and the caller runs the pattern itself. Each answers exactly as its pattern would.
+
+#include <QStringView>
+
+#include <optional>
+
+namespace DesktopWorkspace::QelLogScanners {
+
+// Whether the text is printable ASCII (space to tilde) and tabs.
+bool isPlainAscii(QStringView text);
+// Whether the line-start pattern matches a plain ASCII text; none for other text.
+std::optional<bool> startsEntry(QStringView text);
+// false when the level-word layout cannot match a plain ASCII text; true: run it.
+bool mayBeLevelLine(QStringView text);
+// The format detection's answer to "is this one line logfmt" for a plain ASCII line that
+// starts with a key; none for other text.
+std::optional<bool> isLogfmtLine(QStringView line);
+
+} // namespace DesktopWorkspace::QelLogScanners

@@ -1,0 +1,154 @@
+#include "DesktopWorkspace/Tools/Logs/QelLogSummaries.h"
+
+#include "DesktopWorkspace/Engines/QelJSONPlainText.h"
+#include "HostPlatform/Cancellation.h"
+#include "HostPlatform/Regex.h"
+#include "LogFeature/Engine/LogText.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+const QStringList kStandardNames{u"level"_qs, u"source"_qs, u"method"_qs, u"path"_qs,   u"status"_qs,
+                                 u"duration"_qs, u"trace_id"_qs, u"message"_qs, u"time"_qs};
+constexpr qsizetype kLongestTallied = 120;
+constexpr qsizetype kMostDistinct = 500;
+constexpr qsizetype kListedValues = 15;
+constexpr qsizetype kMostGroups = 4;
+
+struct Tally
+{
+    int entries = 0;
+    QHash<QString, int> counts;
+};
+
+} // namespace
+
+QelLogFieldSummary::Summaries QelLogFieldSummary::summarize(const QList<QelLogLine> &lines)
+{
+    QStringList order;
+    QHash<QString, Tally> tallies;
+    const auto record = [&](const QString &name, const QString &value) {
+        if (value.isEmpty())
+            return;
+        auto found = tallies.find(name);
+        if (found == tallies.end()) {
+            order.append(name);
+            found = tallies.insert(name, {});
+        }
+        ++found->entries;
+        if (value.size() > kLongestTallied)
+            return;
+        auto count = found->counts.find(value);
+        if (count != found->counts.end())
+            ++*count;
+        else if (found->counts.size() < kMostDistinct)
+            found->counts.insert(value, 1);
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i % 256 == 0 && HostPlatform::isCancelled())
+            return {};
+        const QelLogLine &line = lines[i];
+        record(kStandardNames[0], line.level);
+        record(kStandardNames[1], line.source);
+        record(kStandardNames[2], line.method);
+        record(kStandardNames[3], line.path);
+        record(kStandardNames[4], line.status);
+        record(kStandardNames[5], line.duration);
+        record(kStandardNames[6], line.trace);
+        record(kStandardNames[7], line.message);
+        record(kStandardNames[8], line.timestamp);
+        for (const QelJSON::Member &member : line.extra) {
+            record(member.key.toString(), member.value.isArray() || member.value.isObject()
+                                              ? member.value.toJSONText()
+                                              : jsonPlainText(member.value));
+        }
+    }
+    Summaries result;
+    for (const QString &name : order)
+        result.knownNames.insert(name.toLower());
+    for (const QString &name : kStandardNames)
+        result.knownNames.insert(name);
+    QStringList shown;
+    for (const QString &name : kStandardNames) {
+        if (tallies.contains(name))
+            shown.append(name);
+    }
+    for (const QString &name : order) {
+        if (!kStandardNames.contains(name))
+            shown.append(name);
+    }
+    for (const QString &name : shown) {
+        if (name == u"message" || name == u"time" || name == u"trace_id")
+            continue;
+        const Tally &tally = tallies[name];
+        if (tally.counts.isEmpty())
+            continue;
+        QList<Value> values;
+        values.reserve(tally.counts.size());
+        for (auto it = tally.counts.begin(); it != tally.counts.end(); ++it)
+            values.append({it.key(), it.value()});
+        std::sort(values.begin(), values.end(), [](const Value &a, const Value &b) {
+            return a.count != b.count ? a.count > b.count : a.text < b.text;
+        });
+        const int distinct = int(values.size());
+        values.resize(std::min<qsizetype>(values.size(), kListedValues));
+        result.fields.append({name, tally.entries, values, distinct - int(values.size())});
+    }
+    return result;
+}
+
+QString QelLogInsights::mask(const QString &text)
+{
+    using HostPlatform::Regex;
+    // the 22 characters after the second group of a UUID (so that a UUID matches whole)
+    static const Regex uuid(u"[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F-]{22}");
+    static const Regex hexWord(u"\\b[0-9a-f]{6,}\\b");
+    static const Regex quoted(u"'[^']*'|\"[^\"]*\"");
+    static const Regex number(u"\\d+(\\.\\d+)?");
+    QString masked = uuid.replaceAll(text, u"<uuid>");
+    masked = hexWord.replaceAll(masked, u"<id>");
+    masked = quoted.replaceAll(masked, u"<str>");
+    masked = number.replaceAll(masked, u"#");
+    return LogFeature::LogText::trimBlanks(masked).toString();
+}
+
+QelLogInsights QelLogInsights::make(const QList<QelLogLine> &lines)
+{
+    static const QSet<QString> levels{u"ERROR"_qs, u"FATAL"_qs, u"CRITICAL"_qs, u"WARN"_qs, u"WARNING"_qs};
+    static const QSet<QString> errorLevels{u"ERROR"_qs, u"FATAL"_qs, u"CRITICAL"_qs};
+    QList<Group> groups;
+    QHash<QString, qsizetype> byPattern;
+    // recurring messages are masked once
+    QHash<QString, QString> masked;
+    for (const QelLogLine &line : lines) {
+        if (!levels.contains(line.level))
+            continue;
+        const QString &text = line.message.isEmpty() ? line.raw : line.message;
+        auto known = masked.find(text);
+        if (known == masked.end())
+            known = masked.insert(text, mask(text));
+        const QString &pattern = *known;
+        auto found = byPattern.find(pattern);
+        if (found == byPattern.end()) {
+            found = byPattern.insert(pattern, groups.size());
+            groups.append({pattern, text, line.level, 0});
+        }
+        ++groups[*found].count;
+    }
+    std::stable_sort(groups.begin(), groups.end(), [&](const Group &a, const Group &b) {
+        const bool aError = errorLevels.contains(a.level);
+        const bool bError = errorLevels.contains(b.level);
+        if (aError != bError)
+            return aError;
+        return a.count > b.count;
+    });
+    groups.resize(std::min<qsizetype>(groups.size(), kMostGroups));
+    return {groups};
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "DesktopWorkspace/Tools/Logs/QelLogLine.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace DesktopWorkspace {
+
+// The display order of the Logs tool; the raw values are stored.
+enum class QelLogOrder { written = 0, oldestFirst = 1, newestFirst = 2 };
+
+namespace QelLogOrders {
+inline constexpr std::array allCases{QelLogOrder::written, QelLogOrder::oldestFirst, QelLogOrder::newestFirst};
+QString title(QelLogOrder order); // "As written", "Oldest first", "Newest first"
+} // namespace QelLogOrders
+
+inline size_t qHash(QelLogOrder order, size_t seed = 0) noexcept
+{
+    return ::qHash(int(order), seed);
+}
+
+// Reads the many forms of log time texts into comparable instants.
+namespace QelLogTime {
+
+struct Instant
+{
+    double seconds = 0; // since the epoch when dated, else since an unknown midnight
+    bool hasDate = false;
+
+    friend bool operator==(const Instant &, const Instant &) = default;
+};
+
+std::optional<Instant> instant(QStringView text);
+// Seconds east of UTC of a zone text such as "Z", "+05:30" or "-0800".
+int zoneOffset(QStringView zone);
+// Entry positions sorted by time; clock-only times borrow the date of the dated entry
+// above them, entries without a time stay after the entry before them, ties keep their
+// written order in both directions.
+QList<int> order(const QList<QelLogLine> &lines, bool descending);
+
+} // namespace QelLogTime
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,230 @@
+#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
+#include "HostPlatform/Cancellation.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+QString extraText(const QelLogLine &line)
+{
+    QStringList parts;
+    for (const QelJSON::Member &member : line.extra)
+        parts.append(member.key.toString() + u'=' + member.value.toJSONText());
+    return parts.join(u' ');
+}
+
+QList<QelLogLine> parse(const QString &text, const QList<QelLogSourceMark> &sources = {},
+                        const QList<QelLogRule::Compiled> &rules = {}, int threads = 1)
+{
+    return parseLogLines(text, sources, rules, threads);
+}
+
+} // namespace
+
+class tst_QelLogParsing : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void oneLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("timestamp");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<bool>("isJSON");
+        QTest::addColumn<bool>("recognized");
+
+        QTest::newRow("iso, comma fraction, logger")
+            << "2024-03-01 10:20:30,123 - app.db - WARNING - pool low" << "WARN" << "10:20:30"
+            << "2024-03-01 10:20:30,123" << "pool low" << R"(logger="app.db")" << false << true;
+        QTest::newRow("iso bracketed, braces logger")
+            << "[2024-03-01T10:20:30.5Z] {worker} INFO - started" << "INFO" << "10:20:30"
+            << "2024-03-01T10:20:30.5Z" << "started" << R"(logger="worker")" << false << true;
+        QTest::newRow("colon layout")
+            << "WARNING:urllib3:retrying" << "WARN" << "—" << "" << "retrying" << R"(logger="urllib3")" << false
+            << true;
+        QTest::newRow("go panic serving")
+            << "2024/03/01 10:20:30 http: panic serving 10.0.0.1: boom" << "ERROR" << "10:20:30"
+            << "2024/03/01 10:20:30" << "http: panic serving 10.0.0.1: boom" << "" << false << true;
+        QTest::newRow("go plain") << "2024/03/01 10:20:30.25 listening" << "INFO" << "10:20:30"
+                                  << "2024/03/01 10:20:30.25" << "listening" << "" << false << true;
+        QTest::newRow("bare panic") << "panic: runtime error" << "ERROR" << "—" << "" << "panic: runtime error" << ""
+                                    << false << true;
+        QTest::newRow("clock and lower-case level") << "12:00:01 warn disk almost full" << "WARN" << "12:00:01"
+                                                    << "12:00:01" << "disk almost full" << "" << false << true;
+        QTest::newRow("level word then colon") << "WARNING: check this" << "WARN" << "—" << "" << ": check this"
+                                               << "" << false << true;
+        QTest::newRow("word that begins with a level") << "INFORMATION follows" << "INFO" << "—" << ""
+                                                       << "INFORMATION follows" << "" << false << false;
+        QTest::newRow("json object")
+            << R"({"time":"2024-03-01T10:20:30Z","level":"warning","msg":"slow","user":"ann"})" << "WARN"
+            << "10:20:30" << "2024-03-01T10:20:30Z" << "slow" << R"(user="ann")" << true << true;
+        QTest::newRow("json empty level") << R"({"level":"","msg":"a"})" << "INFO" << "—" << "" << "a" << "" << true
+                                          << true;
+        QTest::newRow("json zero level") << R"({"level":0,"msg":"a"})" << "INFO" << "—" << "" << "a" << "" << true
+                                         << true;
+        QTest::newRow("json false level") << R"({"level":false,"msg":"a"})" << "INFO" << "—" << "" << "a" << ""
+                                          << true << true;
+        QTest::newRow("json number level") << R"({"level":30,"msg":"a"})" << "30" << "—" << "" << "a" << "" << true
+                                           << true;
+        QTest::newRow("json null ts takes time")
+            << R"({"ts":null,"time":"noon","msg":"a"})" << "INFO" << "noon" << "noon" << "a" << "ts=null" << true
+            << true;
+        QTest::newRow("logfmt") << "level=error msg=\"db down\" host=a1" << "ERROR" << "—" << "" << "db down"
+                                << R"(host="a1")" << true << true;
+        QTest::newRow("logfmt without known key") << "host=a1 port=80" << "INFO" << "—" << "" << "host=a1 port=80"
+                                                  << "" << false << false;
+        QTest::newRow("broken json") << "{not json" << "INFO" << "—" << "" << "{not json" << "" << false << false;
+        QTest::newRow("broken json with clock and level") << "{oops} 12:00:00 ERROR x" << "ERROR" << "12:00:00"
+                                                          << "{oops} 12:00:00" << "x" << "" << false << true;
+    }
+    void oneLine()
+    {
+        QFETCH(QString, line);
+        const QelLogLine entry = parseLogLine(line, 7);
+        QCOMPARE(entry.id, 7);
+        QCOMPARE(entry.raw, line);
+        QTEST(entry.level, "level");
+        QTEST(entry.time, "time");
+        QTEST(entry.timestamp, "timestamp");
+        QTEST(entry.message, "message");
+        QTEST(extraText(entry), "extra");
+        QTEST(entry.isJSON, "isJSON");
+        QTEST(entry.recognized, "recognized");
+    }
+
+    void structuredFields()
+    {
+        const QelLogLine line = parseLogLine(
+            QStringLiteral(R"({"msg":"x","method":"GET","url":"/a","status_code":404,"duration_ms":12.5,"trace_id":"t1","status":false})"),
+            0);
+        QCOMPARE(line.method, u"GET"_qs);
+        QCOMPARE(line.path, u"/a"_qs);
+        // "status" is preferred and takes false as written
+        QCOMPARE(line.status, u"false"_qs);
+        QCOMPARE(line.duration, u"12.5ms"_qs);
+        QCOMPARE(line.trace, u"t1"_qs);
+        QCOMPARE(extraText(line), uR"(status_code=404)"_qs);
+    }
+
+    void joining_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("raws");
+
+        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("blank lines only") << "\n  \n\t\n" << QStringList{};
+        QTest::newRow("go panic then plain line")
+            << "2024/03/01 10:20:30 http: panic serving x: boom\ngoroutine 7 [running]:\nmain.f()"
+            << QStringList{"2024/03/01 10:20:30 http: panic serving x: boom\ngoroutine 7 [running]:\nmain.f()"};
+        QTest::newRow("indented after structured")
+            << "{\"msg\":\"a\"}\n  at x" << QStringList{"{\"msg\":\"a\"}", "at x"};
+        QTest::newRow("indented after plain keeps indentation")
+            << "ERROR boom\n    at Foo.bar()  \r\nINFO next" << QStringList{"ERROR boom\n    at Foo.bar()", "INFO next"};
+        QTest::newRow("unindented after timestamp joins")
+            << "12:00:00 ERROR boom\ncaused by x\n" << QStringList{"12:00:00 ERROR boom\ncaused by x"};
+        QTest::newRow("unindented without timestamp is its own")
+            << "ERROR boom\ncaused by x" << QStringList{"ERROR boom", "caused by x"};
+        QTest::newRow("blank line keeps continuation")
+            << "12:00:00 ERROR boom\n\n  detail" << QStringList{"12:00:00 ERROR boom\n  detail"};
+        QTest::newRow("new entry starts at level word")
+            << "12:00:00 ERROR boom\n[warn] next" << QStringList{"12:00:00 ERROR boom", "[warn] next"};
+        QTest::newRow("carriage return trimmed") << "INFO a\r\nINFO b\r\n" << QStringList{"INFO a", "INFO b"};
+    }
+    void joining()
+    {
+        QFETCH(QString, text);
+        QStringList raws;
+        const QList<QelLogLine> lines = parse(text);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QCOMPARE(lines[i].id, int(i));
+            raws.append(lines[i].raw);
+        }
+        QTEST(raws, "raws");
+    }
+
+    void sourcesAndFileStarts()
+    {
+        const QString text = u"pasted\n12:00:00 INFO a\n  first file tail\n  starts b\nINFO c"_qs;
+        const QList<QelLogSourceMark> marks{{1, u"a.log"_qs}, {3, u"b.log"_qs}};
+        const QList<QelLogLine> lines = parse(text, marks);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0].source, QString());
+        QCOMPARE(lines[1].source, u"a.log"_qs);
+        QCOMPARE(lines[1].raw, u"12:00:00 INFO a\n  first file tail"_qs);
+        // the first line of a file never joins the entry above, even indented
+        QCOMPARE(lines[2].raw, u"starts b"_qs);
+        QCOMPARE(lines[2].source, u"b.log"_qs);
+        QCOMPARE(lines[3].source, u"b.log"_qs);
+    }
+
+    void ruleClaimsIndentedLine()
+    {
+        QelLogRule rule;
+        rule.name = u"Pipe"_qs;
+        rule.level = u"\\|(\\w+)\\|"_qs;
+        const auto compiled = rule.compile();
+        QVERIFY(compiled);
+        const QList<QelLogLine> lines = parse(u"12:00:00 INFO a\n  |warn| indented"_qs, {{0, u"f"_qs}}, {*compiled});
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[1].rule, u"Pipe"_qs);
+        QCOMPARE(lines[1].ruleID, rule.id);
+        QCOMPARE(lines[1].level, u"WARN"_qs);
+        QCOMPARE(lines[1].source, u"f"_qs);
+        QCOMPARE(lines[1].raw, u"|warn| indented"_qs);
+    }
+
+    void partsGiveTheSerialResult()
+    {
+        QString text;
+        for (int i = 0; i < 60000; ++i) {
+            switch (i % 6) {
+            case 0: text += u"2024-03-01 10:20:30,123 - app - ERROR - failed %1\n"_qs.arg(i); break;
+            case 1: text += u"  at frame %1\n"_qs.arg(i); break;
+            case 2: text += u"{\"level\":\"info\",\"msg\":\"m%1\"}\n"_qs.arg(i); break;
+            case 3: text += u"level=warn msg=x n=%1\n"_qs.arg(i); break;
+            case 4: text += u"12:00:00 DEBUG d\n"_qs; break;
+            default: text += u"continued %1\n"_qs.arg(i); break;
+            }
+        }
+        const QList<QelLogSourceMark> marks{{0, u"a"_qs}, {30001, u"b"_qs}};
+        const QList<QelLogLine> serial = parse(text, marks, {}, 1);
+        const QList<QelLogLine> parallel = parse(text, marks, {}, 4);
+        QCOMPARE(parallel.size(), serial.size());
+        QVERIFY(parallel == serial);
+    }
+
+    void cancelledGivesNothing()
+    {
+        HostPlatform::CancellationToken token;
+        token.cancel();
+        HostPlatform::CancellationScope scope(token);
+        QVERIFY(parse(u"INFO a\nINFO b"_qs).isEmpty());
+    }
+
+    void helpers()
+    {
+        QelJSON::Object members{{QelJSON::Key(u"a"_qs), QelJSON()}, {QelJSON::Key(u"b"_qs), QelJSON(false)},
+                                {QelJSON::Key(u"a"_qs), QelJSON(1)}};
+        // a null value passes to the next key; later members of the same key are not looked at
+        const auto taken = takeLogField({u"a", u"b"}, members);
+        QVERIFY(taken && taken->isBool());
+        QCOMPARE(members.size(), 2);
+        QCOMPARE(canonicalLevelWord(u"CRITICAL"_qs), u"ERROR"_qs);
+        QCOMPARE(canonicalLevelWord(u"NOTICE"_qs), u"INFO"_qs);
+        QCOMPARE(canonicalLevelWord(u"AUDIT"_qs), u"AUDIT"_qs);
+        QVERIFY(!jsonIsTruthy(QelJSON(u""_qs)));
+        QVERIFY(!jsonIsTruthy(QelJSON(std::nan(""))));
+        QVERIFY(jsonIsTruthy(QelJSON(QelJSON::Array{})));
+        QVERIFY(!logfmtLogFields(u"{level=info msg=x}"_qs));
+        QVERIFY(!logfmtLogFields(u"level=info"_qs)); // one pair only
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_QelLogParsing)
+#include "tst_QelLogParsing.moc"

@@ -1,0 +1,101 @@
+#include "DesktopWorkspace/Engines/QelDataFormat.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogScanners.h"
+#include "HostPlatform/Regex.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using HostPlatform::Regex;
+
+namespace {
+
+// Lines of every layout, and cut-down and altered copies of them.
+QStringList corpus()
+{
+    const QStringList seeds{
+        u"2024-03-01 10:20:30,123 - app.db - WARNING - pool low"_qs,
+        u"[2024-03-01T10:20:30Z] {w} INFO - x"_qs,
+        u"2024/03/01 10:20:30 listening"_qs,
+        u"12:00:01 warn disk"_qs,
+        u"INFORMATION follows"_qs,
+        u"[warn] x"_qs,
+        u"  \t[ERROR]oops"_qs,
+        u"x 12:00:00 ERROR y"_qs,
+        u"abcT12:00:00Z fatal z"_qs,
+        u"10.0.1.7 - - [10/Oct/2024:13:55:36 +0000] \"GET /a HTTP/1.1\" 200 12"_qs,
+        u"level=info msg=\"a b\" n=1"_qs,
+        u"a=\"x b=\"y"_qs,
+        u"a=\"x c=d\" e"_qs,
+        u"a= b=1"_qs,
+        u"a=\"unterminated"_qs,
+        u"a=\"esc \\\" q\" b=2"_qs,
+        u"key = value"_qs,
+        u"key =value x=1"_qs,
+        u"k.e-y=1 _x=\\"_qs,
+        u"time=2024-05-01T12:00:00Z level=warn caller=svc/handler.go:1 msg=\"x y\" latency_ms=3"_qs,
+        u"java.lang.IllegalStateException: boom"_qs,
+        u"critical_error happened"_qs,
+        u"ERR"_qs,
+        u"Trace_id abc"_qs,
+        u"e=1 f"_qs,
+        u"[2024-01-02 x"_qs,
+        u"2024/01/02 03:04:05 y"_qs,
+        u"[Notice_x] [fatal]"_qs,
+        u"Warning-x"_qs,
+    };
+    QStringList lines;
+    for (const QString &seed : seeds) {
+        for (qsizetype cut = 0; cut <= seed.size(); ++cut) {
+            lines.append(seed.left(cut));
+            lines.append(seed.mid(cut));
+            QString spaced = seed;
+            spaced.insert(cut, u' ');
+            lines.append(spaced);
+            QString quoted = seed;
+            quoted.insert(cut, u'"');
+            lines.append(quoted);
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+class tst_QelLogScanners : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void agreeWithThePatterns()
+    {
+        const Regex lineStart(u"^(\\[?\\d{4}-\\d{2}-\\d{2}|\\d{4}/\\d{2}/\\d{2} |\\d{2}:\\d{2}:\\d{2}|\\[?"
+                              u"(TRACE|DEBUG|INFO|NOTICE|WARN|WARNING|ERROR|ERR|CRITICAL|FATAL)\\b)",
+                              Regex::CaseInsensitive);
+        const Regex levelWord(u"^(\\S+[ T]\\d{2}:\\d{2}:\\d{2}\\S*|\\d{2}:\\d{2}:\\d{2}\\S*)?\\s*\\[?"
+                              u"(TRACE|DEBUG|INFO|NOTICE|WARN|WARNING|ERROR|ERR|CRITICAL|FATAL)\\b\\]?\\s*(.*)$",
+                              Regex::CaseInsensitive | Regex::DotMatchesAll);
+        int logfmtAnswers = 0;
+        for (const QString &line : corpus()) {
+            if (const auto starts = QelLogScanners::startsEntry(line))
+                QVERIFY2(*starts == lineStart.firstMatch(line).has_value(), qPrintable(line));
+            if (!QelLogScanners::mayBeLevelLine(line))
+                QVERIFY2(!levelWord.firstMatch(line), qPrintable(line));
+            if (const auto logfmt = QelLogScanners::isLogfmtLine(line)) {
+                ++logfmtAnswers;
+                QVERIFY2(*logfmt == (QelDataFormat::detect(line) == QelDataFormat::logfmt), qPrintable(line));
+            }
+        }
+        QVERIFY(logfmtAnswers > 100);
+    }
+
+    void leaveOtherTextToThePatterns()
+    {
+        QVERIFY(!QelLogScanners::isLogfmtLine(u"a=1\tb=2"_qs));
+        QVERIFY(!QelLogScanners::isLogfmtLine(u"a=é"_qs));
+        QVERIFY(QelLogScanners::mayBeLevelLine(u"é x"_qs));
+        QVERIFY(!QelLogScanners::startsEntry(u"١٢:00:00"_qs));
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_QelLogScanners)
+#include "tst_QelLogScanners.moc"

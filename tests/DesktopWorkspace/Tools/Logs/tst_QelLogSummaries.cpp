@@ -1,0 +1,106 @@
+#include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogSummaries.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+QelLogLine entry(const QString &level, const QString &message)
+{
+    QelLogLine line;
+    line.level = level;
+    line.message = message;
+    line.raw = message;
+    return line;
+}
+
+QStringList names(const QList<QelLogFieldSummary> &fields)
+{
+    QStringList result;
+    for (const QelLogFieldSummary &field : fields)
+        result.append(field.name);
+    return result;
+}
+
+} // namespace
+
+class tst_QelLogSummaries : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void plainLogHasStandardFieldsOnly()
+    {
+        const auto summaries = QelLogFieldSummary::summarize(
+            parseLogLines(u"12:00:00 INFO a\n12:00:01 ERROR b\n12:00:02 INFO c"_qs, {}, {}));
+        QCOMPARE(names(summaries.fields), QStringList{u"level"_qs});
+        const QelLogFieldSummary &level = summaries.fields.front();
+        QCOMPARE(level.entries, 3);
+        QCOMPARE(level.values, (QList<QelLogFieldSummary::Value>{{u"INFO"_qs, 2}, {u"ERROR"_qs, 1}}));
+        QVERIFY(summaries.knownNames.contains(u"trace_id"_qs));
+    }
+
+    void sourceAndCapitalisedMember()
+    {
+        const auto summaries = QelLogFieldSummary::summarize(
+            parseLogLines(u"{\"msg\":\"a\",\"Level\":\"x\",\"trace_id\":\"t\"}"_qs, {{0, u"a.log"_qs}}, {}));
+        QCOMPARE(names(summaries.fields), (QStringList{u"level"_qs, u"source"_qs, u"Level"_qs}));
+        QVERIFY(summaries.knownNames.contains(u"level"_qs));
+    }
+
+    void listsFifteenValues()
+    {
+        QList<QelLogLine> lines;
+        for (int i = 0; i < 20; ++i) {
+            QelLogLine line = entry(u"INFO"_qs, u"m"_qs);
+            line.extra.append({QelJSON::Key(u"k"_qs), QelJSON(u"v%1"_qs.arg(i, 2, 10, QChar(u'0')))});
+            lines.append(line);
+        }
+        const auto summaries = QelLogFieldSummary::summarize(lines);
+        const QelLogFieldSummary &k = summaries.fields.back();
+        QCOMPARE(k.name, u"k"_qs);
+        QCOMPARE(k.values.size(), 15);
+        QCOMPARE(k.values.front().text, u"v00"_qs);
+        QCOMPARE(k.values.back().text, u"v14"_qs);
+        QCOMPARE(k.moreValues, 5);
+    }
+
+    void masks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("numbers") << "timeout after 30 s" << "timeout after # s";
+        QTest::newRow("digit run is an id") << "user 1234567 not found" << "user <id> not found";
+        QTest::newRow("hex word") << "facade defaced" << "<id> <id>";
+        QTest::newRow("uuid") << "job 123e4567-e89b-12d3-a456-426614174000 done" << "job <uuid> done";
+        QTest::newRow("quotes") << "  bad 'x y' and \"z\"\t" << "bad <str> and <str>";
+    }
+    void masks()
+    {
+        QFETCH(QString, text);
+        QTEST(QelLogInsights::mask(text), "pattern");
+    }
+
+    void insightGroups()
+    {
+        QList<QelLogLine> lines{entry(u"ERROR"_qs, u"timeout after 30 s"_qs), entry(u"ERROR"_qs, u"timeout after 45 s"_qs),
+                                entry(u"INFO"_qs, u"fine"_qs), entry(u"DEBUG"_qs, u"noise"_qs)};
+        for (int i = 0; i < 10; ++i)
+            lines.append(entry(u"WARN"_qs, u"slow"_qs));
+        lines.append(entry(u"ERROR"_qs, u"once"_qs));
+        for (const char16_t *other : {u"w1 x", u"w2 y", u"w3 z"})
+            lines.append(entry(u"WARN"_qs, QString::fromUtf16(other)));
+        const QelLogInsights insights = QelLogInsights::make(lines);
+        QCOMPARE(insights.groups.size(), 4);
+        QCOMPARE(insights.groups[0], (QelLogInsights::Group{u"timeout after # s"_qs, u"timeout after 30 s"_qs, u"ERROR"_qs, 2}));
+        QCOMPARE(insights.groups[1].pattern, u"once"_qs);
+        QCOMPARE(insights.groups[2].pattern, u"slow"_qs);
+        QCOMPARE(insights.groups[3].pattern, u"w# x"_qs);
+        QVERIFY(QelLogInsights::make({}).groups.isEmpty());
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_QelLogSummaries)
+#include "tst_QelLogSummaries.moc"

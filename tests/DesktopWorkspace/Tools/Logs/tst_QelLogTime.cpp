@@ -1,0 +1,95 @@
+#include "DesktopWorkspace/Tools/Logs/QelLogTime.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+class tst_QelLogTime : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void instants_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<bool>("hasDate");
+        QTest::newRow("iso with fraction") << "2024-01-02T03:04:05.5Z" << true << 1704164645.5 << true;
+        QTest::newRow("zone") << "[2024/01/02 03:04:05,123 +01:00]" << true << 1704164645.123 - 3600 << true;
+        QTest::newRow("date only") << "2024-01-02" << true << 1704153600.0 << true;
+        QTest::newRow("month 13") << "2024-13-02" << false << 0.0 << false;
+        QTest::newRow("day past month end") << "2024-02-31" << true << 1709337600.0 << true;
+        QTest::newRow("seconds") << "1704164645" << true << 1704164645.0 << true;
+        QTest::newRow("milliseconds") << "1704164645000" << true << 1704164645.0 << true;
+        QTest::newRow("microseconds") << "1704164645000000" << true << 1704164645.0 << true;
+        QTest::newRow("nanoseconds") << "1704164645000000000" << true << 1704164645.0 << true;
+        QTest::newRow("small number") << "42" << true << 42.0 << true;
+        QTest::newRow("clock only") << "Jan 02 03:04:05" << true << 11045.0 << false;
+        QTest::newRow("clock out of range") << "99:99:99" << true << 362439.0 << false;
+        QTest::newRow("two full stops") << "1.2.3" << false << 0.0 << false;
+        QTest::newRow("no seconds") << "12:34" << false << 0.0 << false;
+        QTest::newRow("empty") << "  " << false << 0.0 << false;
+        QTest::newRow("lower-case t and z") << "2024-01-02t03:04:05z" << true << 1704164645.0 << true;
+    }
+    void instants()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, found);
+        const auto instant = QelLogTime::instant(text);
+        QCOMPARE(instant.has_value(), found);
+        if (!found)
+            return;
+        QFETCH(double, seconds);
+        QVERIFY2(std::abs(instant->seconds - seconds) < 1e-6, qPrintable(QString::number(instant->seconds, 'f', 6)));
+        QTEST(instant->hasDate, "hasDate");
+    }
+
+    void zones_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("+0530") << "+0530" << 19800;
+        QTest::newRow("+05:30") << "+05:30" << 19800;
+        QTest::newRow("+05") << "+05" << 18000;
+        QTest::newRow("-08:00") << "-08:00" << -28800;
+        QTest::newRow("z") << "z" << 0;
+    }
+    void zones()
+    {
+        QFETCH(QString, zone);
+        QTEST(QelLogTime::zoneOffset(zone), "offset");
+    }
+
+    void orders_data()
+    {
+        QTest::addColumn<QStringList>("timestamps");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QList<int>>("order");
+        QTest::newRow("clock borrows the first date")
+            << QStringList{"10:00:00", "2024-01-02T09:00:00Z", "08:00:00"} << false << QList<int>{2, 1, 0};
+        QTest::newRow("untimed stay after their neighbour")
+            << QStringList{"", "05:00:00", "", "04:00:00"} << false << QList<int>{0, 3, 1, 2};
+        QTest::newRow("untimed lead comes last newest first")
+            << QStringList{"", "05:00:00", "", "04:00:00"} << true << QList<int>{1, 2, 3, 0};
+        QTest::newRow("ties oldest first") << QStringList{"12:00:00", "12:00:00"} << false << QList<int>{0, 1};
+        QTest::newRow("ties newest first") << QStringList{"12:00:00", "12:00:00"} << true << QList<int>{0, 1};
+        QTest::newRow("past midnight") << QStringList{"23:59:59", "00:00:01"} << false << QList<int>{1, 0};
+    }
+    void orders()
+    {
+        QFETCH(QStringList, timestamps);
+        QFETCH(bool, descending);
+        QList<QelLogLine> lines;
+        for (const QString &timestamp : timestamps) {
+            QelLogLine line;
+            line.id = int(lines.size());
+            line.timestamp = timestamp;
+            lines.append(line);
+        }
+        QTEST(QelLogTime::order(lines, descending), "order");
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_QelLogTime)
+#include "tst_QelLogTime.moc"
