@@ -140,4 +140,13 @@ std::expected<QList<QStringList>, QelCSVFailure> splitCSVRecords(QStringView tex
     return records;
 }
 
+QString csvQuotedField(const QString &field)
+{
+    if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\r') && !field.contains(u'\n'))
+        return field;
+    QString doubled = field;
+    doubled.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + doubled + u'"';
+}
+
 } // namespace DesktopWorkspace

@@ -24,4 +24,8 @@ struct QelCSVFailure
 // characters from 1. Pure; any thread.
 std::expected<QList<QStringList>, QelCSVFailure> splitCSVRecords(QStringView text, QChar delimiter);
 
+// A comma-separated field as written: in double quotes, inner quotes doubled, when it holds
+// a comma, a quote, CR or LF; as it is otherwise.
+QString csvQuotedField(const QString &field);
+
 } // namespace DesktopWorkspace

@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterText_p.h"
 
+#include "DesktopWorkspace/Engines/QelCSVRecords.h"
 #include "DesktopWorkspace/Engines/QelTOML.h"
 #include "DesktopWorkspace/Engines/QelXML.h"
 #include "DesktopWorkspace/Engines/QelXMLDocument.h"
@@ -90,15 +91,6 @@ void printXMLNode(const QelXMLNode &node, int depth, const std::optional<QString
 QString scalarText(const QelJSON &value)
 {
     return QelXML::textValue(value);
-}
-
-QString csvQuoted(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
-        return text;
-    QString doubled = text;
-    doubled.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + doubled + u'"';
 }
 
 bool isScalar(const QelJSON &value)
@@ -460,12 +452,12 @@ std::expected<QelFormatterTarget::CSVTable, QelDataFormat::Failure> QelFormatter
     lines.reserve(rows.size() + 1);
     QStringList header;
     for (const QString &column : std::as_const(columns))
-        header.append(csvQuoted(column));
+        header.append(csvQuotedField(column));
     lines.append(header.join(u','));
     for (const auto &row : std::as_const(rows)) {
         QStringList cells;
         for (const QString &column : std::as_const(columns))
-            cells.append(csvQuoted(row.value(column)));
+            cells.append(csvQuotedField(row.value(column)));
         lines.append(cells.join(u','));
     }
     return CSVTable{lines.join(u'\n'), chosen.path, chosen.records.size()};

@@ -10,6 +10,7 @@
 #include "DesktopWorkspace/Tools/Formatter/QelTableOrder.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,15 +49,6 @@ qsizetype utf8Length(QStringView text)
             ++bytes;
     }
     return bytes;
-}
-
-QStringView trimmedBlanksAndTabs(QStringView text)
-{
-    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
-        text = text.sliced(1);
-    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
-        text.chop(1);
-    return text;
 }
 
 QString plural(qint64 count, const char16_t *one, const char16_t *many)
@@ -353,7 +345,7 @@ QelJSONEngine::Output QelJSONEngine::derive(const Input &input)
     if (HostPlatform::isCancelled())
         return {};
 
-    const QString query = trimmedBlanksAndTabs(input.query).toString();
+    const QString query = HostPlatform::Text::trimmedSpacesAndTabs(input.query).toString();
     if (input.source == QelDataFormat::json && input.target == QelFormatterTarget::json && !query.isEmpty()
         && query != u"$" && query != u".")
         return queryOutput(value, query, input);
@@ -623,7 +615,7 @@ QelJSONEngine::Output QelJSONEngine::project(const QelJSON &value, const Input &
     tableSources(value, input.tableSource, output);
     if (input.view == 2)
         table(value, input.tableSort, output);
-    if (input.source == QelDataFormat::xml && !trimmedBlanksAndTabs(input.xpath).isEmpty() && m_xml)
+    if (input.source == QelDataFormat::xml && !HostPlatform::Text::trimmedSpacesAndTabs(input.xpath).isEmpty() && m_xml)
         applyXPath(input.xpath, *m_xml, output);
     return output;
 }

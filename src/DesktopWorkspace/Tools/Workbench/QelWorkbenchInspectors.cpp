@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchInspectors.h"
 
+#include "DesktopWorkspace/Engines/QelCSVRecords.h"
 #include "DesktopWorkspace/Engines/QelJSON.h"
 #include "DesktopWorkspace/Engines/QelJSONPlainText.h"
 #include "DesktopWorkspace/Engines/QelXML.h"
@@ -49,15 +50,6 @@ QelWorkbenchOutput textOutput(QString text, QString status)
     output.text = std::move(text);
     output.status = std::move(status);
     return output;
-}
-
-QString csvCell(const QString &cell)
-{
-    if (!cell.contains(u',') && !cell.contains(u'"') && !cell.contains(u'\r') && !cell.contains(u'\n'))
-        return cell;
-    QString quoted = cell;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
 }
 
 // Keys compare under canonical equivalence; plain ASCII keys are their own form.
@@ -136,14 +128,14 @@ QelWorkbenchResult inspectJSONToCSV(const QelWorkbenchDraft &draft)
     lines.reserve(cells.size() + 1);
     QStringList header;
     for (const QString &column : columns)
-        header.append(csvCell(column));
+        header.append(csvQuotedField(column));
     lines.append(header.join(u','));
     for (const auto &row : cells) {
         QStringList line;
         line.reserve(columns.size());
         for (qsizetype column = 0; column < columns.size(); ++column) {
             const QelJSON *cell = row.value(column);
-            line.append(cell ? csvCell(jsonPlainText(*cell)) : QString());
+            line.append(cell ? csvQuotedField(jsonPlainText(*cell)) : QString());
         }
         lines.append(line.join(u','));
     }
