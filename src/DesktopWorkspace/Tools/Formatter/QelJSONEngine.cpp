@@ -5,6 +5,7 @@
 #include "DesktopWorkspace/Engines/QelTypeGenerator.h"
 #include "DesktopWorkspace/Engines/QelXML.h"
 #include "DesktopWorkspace/Engines/QelYAML.h"
+#include "DesktopWorkspace/InputRepair/QelJSONRepair.h"
 #include "DesktopWorkspace/Kit/QelPerformance.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterSyntax.h"
 #include "DesktopWorkspace/Tools/Formatter/QelTableOrder.h"
@@ -299,6 +300,7 @@ void QelJSONEngine::resetParse()
     m_sorted.reset();
     m_parseError.reset();
     m_issue.reset();
+    m_repaired.reset();
     m_xml.reset();
     m_documentCount = 0;
     m_formattedKey.reset();
@@ -444,6 +446,10 @@ void QelJSONEngine::parseJSON(const Input &input)
         const QString message = m_parseError->isEmpty() ? QStringLiteral("invalid JSON") : *m_parseError;
         m_issue = QelFormatterIssue{std::nullopt, std::nullopt, message, QelFormatterIssue::capitalized(message)};
     }
+    // The repair's own size gate refuses larger texts, so it is asked about every text; its
+    // result parses whenever it succeeds.
+    if (auto repair = QelJSONRepair::repair(input.text); repair && repair->text != input.text)
+        m_repaired = std::move(repair->text);
 }
 
 QelJSONEngine::Output QelJSONEngine::invalidOutput(const Input &input) const
@@ -456,6 +462,7 @@ QelJSONEngine::Output QelJSONEngine::invalidOutput(const Input &input) const
     output.status = u"Invalid "_qs + title;
     output.statusIsError = true;
     output.issue = m_issue;
+    output.repaired = m_repaired;
     if (input.source != QelDataFormat::json) {
         output.title = u"Invalid "_qs + title;
         if (m_issue && m_issue->line)

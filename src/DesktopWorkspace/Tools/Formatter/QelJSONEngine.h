@@ -97,6 +97,7 @@ private:
     std::optional<QelJSON> m_sorted;
     std::optional<QString> m_parseError;
     std::optional<QelFormatterIssue> m_issue;
+    std::optional<QString> m_repaired; // a JSON source's rule-based repair that parses
     std::unique_ptr<QelXMLDocument> m_xml;
     int m_documentCount = 0;
     std::optional<FormatKey> m_formattedKey;

@@ -133,19 +133,29 @@ void tst_QelJSONEngine::invalid_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("repaired"); // none when null
 
     QTest::addRow("json located") << int(QelDataFormat::json) << uR"({"a":1,})"_qs << u"Invalid JSON"_qs
-                                  << u"Line 1, column 7: trailing \u201c,\u201d"_qs << QString();
+                                  << u"Line 1, column 7: trailing \u201c,\u201d"_qs << QString()
+                                  << uR"({"a":1})"_qs;
+    QTest::addRow("json the rules cannot mend")
+        << int(QelDataFormat::json) << uR"({"a":})"_qs << u"Invalid JSON"_qs << u"Line 1, column 6: missing value"_qs
+        << QString() << QString();
+    // Over the repair's 1,000,000 bytes the text is not repaired, though the rules could.
+    QTest::addRow("json of 2,000,000 bytes")
+        << int(QelDataFormat::json) << u"["_qs + u"1,"_qs.repeated(999'999) + u"1,]"_qs << u"Invalid JSON"_qs
+        << u"Line 1, column 2000001: trailing \u201c,\u201d"_qs << QString() << QString();
     QTest::addRow("xml") << int(QelDataFormat::xml) << u"<a><b></a>"_qs << u"Invalid XML"_qs
-                         << u"Invalid XML \u00b7 Line 1, column 7"_qs << QString();
+                         << u"Invalid XML \u00b7 Line 1, column 7"_qs << QString() << QString();
     QTest::addRow("xml declaration") << int(QelDataFormat::xml) << u"<! doctype r><r/>"_qs << u"Invalid XML"_qs
                                      << u"Invalid XML"_qs
-                                     << u"DTD and entity declarations are not expanded in this inspector."_qs;
+                                     << u"DTD and entity declarations are not expanded in this inspector."_qs
+                                     << QString();
     QTest::addRow("only separators") << int(QelDataFormat::yaml) << u"---\n---"_qs << u"Invalid YAML"_qs
-                                     << u"Invalid YAML"_qs << u"Invalid YAML"_qs;
+                                     << u"Invalid YAML"_qs << u"Invalid YAML"_qs << QString();
     QTest::addRow("yaml tab, second document") << int(QelDataFormat::yaml) << u"a: 1\n---\nb:\n\tc: 2"_qs
                                                << u"Invalid YAML"_qs << u"Invalid YAML \u00b7 Line 4, column 1"_qs
-                                               << u"tabs can\u2019t be used for indentation"_qs;
+                                               << u"tabs can\u2019t be used for indentation"_qs << QString();
 }
 
 void tst_QelJSONEngine::invalid()
@@ -155,6 +165,7 @@ void tst_QelJSONEngine::invalid()
     QFETCH(QString, status);
     QFETCH(QString, title);
     QFETCH(QString, line);
+    QFETCH(QString, repaired);
     QelJSONEngine engine;
     Input in = input(QelDataFormat::Value(source), text);
     in.document = 1;
@@ -168,7 +179,7 @@ void tst_QelJSONEngine::invalid()
     if (!line.isEmpty())
         QCOMPARE(output.lines[0].text, line);
     QVERIFY(output.text.isEmpty());
-    QCOMPARE(output.repaired, std::nullopt);
+    QCOMPARE(output.repaired, repaired.isNull() ? std::nullopt : std::optional(repaired));
 }
 
 void tst_QelJSONEngine::recomputes()
