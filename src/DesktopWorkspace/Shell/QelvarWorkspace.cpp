@@ -28,6 +28,11 @@ QList<ToolKind> readRecentTools(const HostPlatform::UserDefaults &defaults)
     return kinds;
 }
 
+QString formatterKind(ToolKind kind)
+{
+    return kind == ToolKind::yaml ? QStringLiteral("YAML") : kind == ToolKind::xml ? QStringLiteral("XML") : QStringLiteral("JSON");
+}
+
 // A token handed over from Home: without a leading "Bearer " and without white space.
 QString bareToken(const QString &text)
 {
@@ -239,8 +244,14 @@ QString QelvarWorkspace::suggestedOutputFileName() const
 std::optional<QelAIInput> QelvarWorkspace::aiInput() const
 {
     const std::optional<ToolKind> tool = currentTool();
-    if (!tool)
-        return std::nullopt;
+    if (!tool) {
+        if (!m_paste.hasText())
+            return std::nullopt;
+        const std::optional<QelPasteDetection> &detected = m_paste.work().value();
+        return QelAIInput{detected ? detected->target.title() : QStringLiteral("Text"),
+                          {{QStringLiteral("input"), m_paste.text()}},
+                          {}};
+    }
     // The generators are described by their kind and count alone: never the HMAC key or message.
     if (*tool == ToolKind::generators || *tool == ToolKind::uuid) {
         return QelAIInput{tool->rawValue(),
@@ -248,9 +259,45 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
                           {{QStringLiteral("type"), QelGeneratorModel::rawValue(m_generators.type())},
                            {QStringLiteral("count"), QString::number(m_generators.options().count)}}};
     }
+    // The builder hands over the claims it signs, never a key; the decoder stays as it was.
+    if ((*tool == ToolKind::jwt || *tool == ToolKind::jwtBuilder) && m_jwt.mode() == 1) {
+        if (m_jwt.claims().isEmpty())
+            return std::nullopt;
+        return QelAIInput{QStringLiteral("JWT"),
+                          {{QStringLiteral("input"), m_jwt.claims()}},
+                          {{QStringLiteral("purpose"), QStringLiteral("JWT signing claims; keys are omitted")}}};
+    }
+    // The two-text tools give each text its own role, so a repair can go back side by side.
+    if (*tool == ToolKind::diff || *tool == ToolKind::structuredDiff) {
+        if (m_diff.original().isEmpty() && m_diff.modified().isEmpty())
+            return std::nullopt;
+        return QelAIInput{QStringLiteral("Diff"),
+                          {{QStringLiteral("before"), m_diff.original()}, {QStringLiteral("after"), m_diff.modified()}},
+                          {}};
+    }
+    if (*tool == ToolKind::regex) {
+        if (m_regex.pattern().isEmpty() && m_regex.text().isEmpty())
+            return std::nullopt;
+        return QelAIInput{QStringLiteral("Regex"),
+                          {{QStringLiteral("pattern"), m_regex.pattern()}, {QStringLiteral("sample"), m_regex.text()}},
+                          {{QStringLiteral("flags"), QString()}}};
+    }
+    // The date tool and the cron tool share one text per mode, and the mode says which.
+    if (*tool == ToolKind::dateTime || *tool == ToolKind::cron) {
+        const bool cron = m_utility.timeMode() == 1;
+        const QString text = cron ? m_utility.cronText() : m_utility.input(ToolKind::dateTime);
+        if (text.isEmpty())
+            return std::nullopt;
+        return QelAIInput{QStringLiteral("Date & Time"),
+                          {{QStringLiteral("input"), text}},
+                          {{QStringLiteral("mode"), cron ? QStringLiteral("Cron") : QStringLiteral("Timestamp")}}};
+    }
     const QString text = QelToolRows::input(rowsWorkspace(), *tool);
     if (text.isEmpty())
         return std::nullopt;
+    // YAML and XML are formatter pages here: their text is the formatter's, not a draft.
+    if (*tool == ToolKind::json || *tool == ToolKind::yaml || *tool == ToolKind::xml)
+        return QelAIInput{formatterKind(*tool), {{QStringLiteral("input"), text}}, {}};
     // The workbench decides what of its drafts the AI may see (never keys or raw bytes).
     if (QelWorkbenchModel::supportedKinds().contains(*tool))
         return m_workbench.aiContext(*tool);

@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/AI/QelAIInput.h"
 #include "DesktopWorkspace/Engines/QelFileHandoffTarget.h"
+#include "DesktopWorkspace/InputRepair/QelInputRepairProposal.h"
 #include "DesktopWorkspace/Kit/QelPage.h"
 #include "DesktopWorkspace/Shell/QelPasteModel.h"
 #include "DesktopWorkspace/Tools/Crypto/QelCertificateModel.h"
@@ -134,7 +135,13 @@ public:
     // computing; empty when there is nothing to save.
     QFuture<QString> outputForSaving();
     QString suggestedOutputFileName() const;
+    // What the page in front holds, as the AI may see it; none on Home with blank text.
     std::optional<QelAIInput> aiInput() const;
+    // Writes a repair back into the page's tool, through the tool's own setters, only while
+    // the page's AI input is still exactly the proposal's input; settings are never written.
+    // False when it wrote nothing: a stale proposal, or a page whose AI input is a
+    // description rather than its data (hash, generators, OCR and the like, the JWT decoder).
+    bool applyAIInput(const QelInputRepairProposal &proposal);
     // Fills the current tool with its built-in sample and opens its input pane.
     void loadSample();
 
