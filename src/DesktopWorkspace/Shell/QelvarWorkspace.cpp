@@ -295,6 +295,18 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
     const QString text = QelToolRows::input(rowsWorkspace(), *tool);
     if (text.isEmpty())
         return std::nullopt;
+    // The converter's formats are part of its input: a repair made for one pair is stale
+    // for another.
+    if (*tool == ToolKind::convert) {
+        const QelDataFormat from = QelDataFormat::fromRawValue(m_utility.convertFrom())
+                                       .value_or(QelDataFormat::detect(QStringView(text).first(std::min<qsizetype>(text.size(), 6000))));
+        const QString to = QelDataFormat::fromRawValue(m_utility.convertTo())
+                               .transform([](QelDataFormat format) { return format.title(); })
+                               .value_or(QStringLiteral("YAML"));
+        return QelAIInput{QStringLiteral("Data Converter"),
+                          {{QStringLiteral("input"), text}},
+                          {{QStringLiteral("source_format"), from.title()}, {QStringLiteral("target_format"), to}}};
+    }
     // YAML and XML are formatter pages here: their text is the formatter's, not a draft.
     if (*tool == ToolKind::json || *tool == ToolKind::yaml || *tool == ToolKind::xml)
         return QelAIInput{formatterKind(*tool), {{QStringLiteral("input"), text}}, {}};

@@ -250,6 +250,9 @@ void tst_QelvarWorkspaceRepair::staleInput_data()
                w.utility().setTimeMode(1);
            })
         << Read([](QelvarWorkspace &w) { return w.utility().input(ToolKind::dateTime); });
+    QTest::addRow("converter target switched")
+        << ToolKind(ToolKind::convert) << Setup([](QelvarWorkspace &w) { w.utility().setConvertTo(0); })
+        << Read([](QelvarWorkspace &w) { return w.utility().input(ToolKind::convert); });
     QTest::addRow("regex pattern edited")
         << ToolKind(ToolKind::regex) << Setup([](QelvarWorkspace &w) { w.regex().setPattern(u"\\d+"_qs); })
         << Read([](QelvarWorkspace &w) { return w.regex().text(); });
