@@ -1,6 +1,8 @@
 // Repair hunks of two arbitrary texts (the input split at its first NUL byte): applying
 // every hunk gives the after text, applying none the before text, and approving the
-// first remaining hunk over and over reaches the after text in as many steps as hunks.
+// first remaining hunk over and over reaches the after text. Each approval shortens the
+// edit script, so that takes at most as many steps as the first script has line edits,
+// though the remaining hunks may be cut differently from the first ones.
 
 #include "DesktopWorkspace/InputRepair/QelRepairHunks.h"
 
@@ -25,9 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (QelRepairHunks::apply(all, hunks, before) != after || QelRepairHunks::apply({}, hunks, before) != before)
         std::abort();
 
+    qsizetype edits = 0;
+    for (const QelRepairHunks::Hunk &hunk : hunks)
+        edits += hunk.removed.size() + hunk.added.size();
     QString text = before;
-    for (qsizetype step = 0; step < hunks.size(); ++step)
-        text = QelRepairHunks::apply({0}, QelRepairHunks::hunks(text, after), text);
+    for (QList<QelRepairHunks::Hunk> remaining = hunks; !remaining.isEmpty();
+         remaining = QelRepairHunks::hunks(text, after)) {
+        if (edits-- == 0)
+            std::abort();
+        text = QelRepairHunks::apply({0}, remaining, text);
+    }
     if (text != after)
         std::abort();
     return 0;

@@ -79,32 +79,41 @@ void tst_QelRepairHunks::applyingOneAtATime_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("steps"); // approvals until nothing remains
 
     QTest::addRow("repaired config") << u"// c\n{a: 1,\n b: 'x',\n c: True,\n}\n"_qs
-                                     << u"\n{\"a\": 1,\n \"b\": \"x\",\n \"c\": true\n}\n"_qs;
-    QTest::addRow("CR line ends") << u"{a: 1,\r b: 2,\r}"_qs << u"{\"a\": 1,\r \"b\": 2\r}"_qs;
-    QTest::addRow("CR LF with a final line feed added") << u"[1,\r\n2,\r\n]"_qs << u"[1,\r\n2\r\n]\r\n"_qs;
-    QTest::addRow("final line feed removed") << u"a\nb\nc\n"_qs << u"A\nb\nC"_qs;
-    QTest::addRow("repeated lines") << u"x\nx\ny\nx\nx"_qs << u"x\ny\ny\nx\nz\nx"_qs;
-    QTest::addRow("everything replaced") << u"a\nb"_qs << u"c\nd\ne"_qs;
+                                     << u"\n{\"a\": 1,\n \"b\": \"x\",\n \"c\": true\n}\n"_qs << 1;
+    QTest::addRow("CR line ends") << u"{a: 1,\r b: 2,\r}"_qs << u"{\"a\": 1,\r \"b\": 2\r}"_qs << 1;
+    QTest::addRow("CR LF with a final line feed added") << u"[1,\r\n2,\r\n]"_qs << u"[1,\r\n2\r\n]\r\n"_qs << 1;
+    QTest::addRow("final line feed removed") << u"a\nb\nc\n"_qs << u"A\nb\nC"_qs << 2;
+    QTest::addRow("repeated lines") << u"x\nx\ny\nx\nx"_qs << u"x\ny\ny\nx\nz\nx"_qs << 2;
+    QTest::addRow("everything replaced") << u"a\nb"_qs << u"c\nd\ne"_qs << 1;
+    // Approving the first hunk re-cuts the rest: still two hunks after the first approval.
+    QTest::addRow("hunks cut afresh") << u"\ufffd\n\na\n\n\n"_qs << u"a\ncc`\n"_qs << 3;
 }
 
-// Always approving the first hunk of what remains reaches the after text.
+// Always approving the first hunk of what remains reaches the after text. The remaining
+// hunks are cut afresh and may differ from the first ones, but every approval shortens
+// the edit script, so it ends within as many steps as the first script has line edits.
 void tst_QelRepairHunks::applyingOneAtATime()
 {
     QFETCH(QString, before);
     QFETCH(QString, after);
+    QFETCH(int, steps);
     QString text = before;
-    const qsizetype initial = QelRepairHunks::hunks(before, after).size();
-    QVERIFY(initial > 0);
-    for (qsizetype step = 0; step < initial; ++step) {
-        const QList<Hunk> remaining = QelRepairHunks::hunks(text, after);
-        QCOMPARE(remaining.size(), initial - step);
+    const QList<Hunk> first = QelRepairHunks::hunks(before, after);
+    qsizetype edits = 0;
+    for (const Hunk &hunk : first)
+        edits += hunk.removed.size() + hunk.added.size();
+    int taken = 0;
+    for (QList<Hunk> remaining = first; !remaining.isEmpty(); remaining = QelRepairHunks::hunks(text, after)) {
+        QVERIFY(taken < edits);
         QCOMPARE(remaining.front().id, 0);
         text = QelRepairHunks::apply({0}, remaining, text);
+        ++taken;
     }
     QCOMPARE(text, after);
-    QVERIFY(QelRepairHunks::hunks(text, after).isEmpty());
+    QCOMPARE(taken, steps);
 }
 
 void tst_QelRepairHunks::applyChosen()
