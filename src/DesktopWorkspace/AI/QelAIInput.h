@@ -25,6 +25,9 @@ struct QelAIInput
     // The text of every source, joined as the pane toolbar copies it.
     QString joinedText() const
     {
+        // One source is its own text, shared rather than copied (a tool's text may be 20 MB).
+        if (sources.size() == 1)
+            return sources.front().text;
         QStringList texts;
         for (const QelAISource &source : sources)
             texts.append(source.text);
