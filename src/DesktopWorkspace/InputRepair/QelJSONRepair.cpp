@@ -445,12 +445,21 @@ private:
             unsupported();
     }
 
+    // Words and names are matched canonically: outside ASCII only a composed form can be
+    // one (a Kelvin sign is a K).
+    static QStringView canonical(QStringView text, QString &composed)
+    {
+        if (Text::isAscii(text))
+            return text;
+        composed = Text::normalizedNFC(text);
+        return composed;
+    }
+
     void atom(const Token &token)
     {
         const QStringView text = view(token.text);
-        // The words are matched canonically; outside ASCII only the composed form can be one.
-        const QString composed = Text::isAscii(text) ? QString() : Text::normalizedNFC(text);
-        const QStringView word = composed.isNull() ? text : QStringView(composed);
+        QString composed;
+        const QStringView word = canonical(text, composed);
         write(token.leading);
         if (word == u"True" || word == u"False") {
             m_output.append(word == u"True" ? u"true" : u"false");
@@ -479,7 +488,7 @@ private:
             const Token &name = take();
             if (name.kind == Token::Kind::string) {
                 writeToken(name);
-            } else if (name.kind == Token::Kind::atom && isBareName(view(name.text))) {
+            } else if (QString composed; name.kind == Token::Kind::atom && isBareName(canonical(view(name.text), composed))) {
                 write(name.leading);
                 QelJSON::appendQuoted(view(name.text), m_output);
                 m_notes.add(namesNote);

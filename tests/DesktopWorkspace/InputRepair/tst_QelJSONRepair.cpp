@@ -99,6 +99,9 @@ void tst_QelJSONRepair::repairs_data()
     QTest::addRow("tokenizer's notes first, each once")
         << u"{a: 1, // c\n b: 'x', /* d */ c: 'y',}"_qs << u"{\"a\": 1, \n \"b\": \"x\",   \"c\": \"y\"}"_qs
         << QStringList{commentsNote, singleNote, namesNote, trailingNote};
+    // Names and words compare canonically; the name is quoted as it was written.
+    QTest::addRow("Kelvin sign as a bare name")
+        << u"{\u212a: 1}"_qs << u"{\"\u212a\": 1}"_qs << QStringList{namesNote};
     QTest::addRow("combining marks stay with their letters")
         << u"['a\u0301']"_qs << u"[\"a\u0301\"]"_qs << QStringList{singleNote};
     QTest::addRow("128 nested arrays, innermost empty")
@@ -125,7 +128,7 @@ void tst_QelJSONRepair::fails_data()
 
     for (const QString &text : {u"{1: 2}"_qs, u"[01]"_qs, u"[.5]"_qs, u"[,1]"_qs, u"[1,,2]"_qs, u"TRUE"_qs,
                                 u"[NULL]"_qs, u"{} {}"_qs, u"[1] x"_qs, u"[1"_qs, u"{a 1"_qs, u"{a: }"_qs, u"{,}"_qs,
-                                u"[1,"_qs, u"]"_qs, u""_qs, u"  "_qs})
+                                u"[1,"_qs, u"]"_qs, u""_qs, u"  "_qs, u"{caf\u00e9: 1}"_qs, u"[True\u0301]"_qs})
         QTest::addRow("%s", qPrintable(text)) << text << manual << false;
     QTest::addRow("unterminated block comment") << u"[1] /* open"_qs << manual << false;
     QTest::addRow("block comment closed by its own star") << u"[1] /*/"_qs << manual << false;
