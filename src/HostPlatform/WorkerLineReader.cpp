@@ -1,4 +1,4 @@
-#include "HostPlatform/LocalModel/WorkerLineReader.h"
+#include "HostPlatform/WorkerLineReader.h"
 
 namespace HostPlatform {
 
