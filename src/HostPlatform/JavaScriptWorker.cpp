@@ -1,6 +1,6 @@
 #include "HostPlatform/JavaScriptWorker.h"
 
-#include "HostPlatform/WorkerLineReader.h"
+#include "HostPlatform/LocalModel/WorkerLineReader.h"
 
 #include <QList>
 #include <QProcess>
@@ -14,7 +14,10 @@ namespace HostPlatform {
 
 namespace {
 
-using Outcome = std::expected<JsonValue, JavaScriptWorkerFailure>;
+using Outcome = std::expected<QByteArray, JavaScriptWorkerFailure>;
+
+// Past this an unfinished line is no answer any more.
+constexpr qsizetype maximumAnswerBytes = 512 * 1024 * 1024;
 
 struct Request
 {
@@ -86,7 +89,7 @@ private:
         }
         ++starts;
         m_process = process;
-        m_reader = WorkerLineReader();
+        m_buffer.clear();
         connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
             if (process == m_process)
                 read();
@@ -103,14 +106,25 @@ private:
 
     void read()
     {
-        const int garbageBefore = m_reader.garbageLines();
-        const QList<JsonValue> messages = m_reader.feed(m_process->readAllStandardOutput());
-        for (const JsonValue &message : messages) {
-            if (m_inFlight && message.value(u"id").toInteger(-1) == m_inFlight->id)
-                finish(message, false);
+        m_buffer.append(m_process->readAllStandardOutput());
+        qsizetype start = 0;
+        for (qsizetype end = m_buffer.indexOf('\n'); end >= 0; end = m_buffer.indexOf('\n', start)) {
+            const QByteArrayView line = QByteArrayView(m_buffer).sliced(start, end - start);
+            start = end + 1;
+            const std::optional<qint64> id = answerId(line);
+            if (!m_inFlight)
+                continue;
+            if (!id) {
+                finish(std::unexpected(JavaScriptWorkerFailure::unreadable), false);
+            } else if (*id == m_inFlight->id) {
+                finish(line.toByteArray(), false);
+            }
+            if (!m_process)
+                return;
         }
-        if (m_reader.garbageLines() != garbageBefore && m_inFlight)
-            finish(std::unexpected(JavaScriptWorkerFailure::unreadable), false);
+        m_buffer.remove(0, start);
+        if (m_buffer.size() > maximumAnswerBytes && m_inFlight)
+            finish(std::unexpected(JavaScriptWorkerFailure::unreadable), true);
     }
 
     // Answers the request in flight; `restart` ends the process first so the next request
@@ -141,7 +155,7 @@ private:
     JavaScriptWorkerSetup m_setup;
     QProcess *m_process = nullptr;
     QTimer *m_deadline = nullptr;
-    WorkerLineReader m_reader;
+    QByteArray m_buffer; // output not yet split into lines
     std::optional<Request> m_inFlight;
     QList<Request> m_queue;
 };
@@ -166,21 +180,40 @@ JavaScriptWorker::~JavaScriptWorker()
     m_thread->wait();
 }
 
-std::expected<JsonValue, JavaScriptWorkerFailure> JavaScriptWorker::call(JsonValue::Object request, int timeLimitMs)
+std::expected<QByteArray, JavaScriptWorkerFailure> JavaScriptWorker::call(QByteArrayView request, int timeLimitMs)
 {
     static std::atomic<qint64> nextId = 1;
     Request pending;
     pending.id = nextId++;
     pending.timeLimitMs = timeLimitMs;
-    request.prepend({QStringLiteral("id"), pending.id});
-    pending.line = JsonSerialization::write(JsonValue(std::move(request))).value_or(QByteArray("{}"));
-    pending.line.append('\n');
+    QByteArrayView body = request.trimmed();
+    if (!body.startsWith('{'))
+        body = "{}";
+    const QByteArrayView rest = body.sliced(1); // after the "{"
+    pending.line.reserve(request.size() + 24);
+    pending.line.append("{\"id\":").append(QByteArray::number(pending.id));
+    if (!rest.trimmed().startsWith('}'))
+        pending.line.append(',');
+    pending.line.append(rest).append('\n');
     pending.answer = std::make_shared<std::promise<Outcome>>();
     std::future<Outcome> answer = pending.answer->get_future();
     QMetaObject::invokeMethod(m_host, [host = m_host, pending = std::move(pending)]() mutable {
         host->enqueue(std::move(pending));
     }, Qt::QueuedConnection);
     return answer.get();
+}
+
+std::optional<qint64> JavaScriptWorker::answerId(QByteArrayView line)
+{
+    static constexpr QByteArrayView prefix = "{\"id\":";
+    if (!line.startsWith(prefix))
+        return std::nullopt;
+    qsizetype end = prefix.size();
+    while (end < line.size() && end - prefix.size() < 18 && line.at(end) >= '0' && line.at(end) <= '9')
+        ++end;
+    if (end == prefix.size() || end >= line.size() || (line.at(end) != ',' && line.at(end) != '}'))
+        return std::nullopt;
+    return line.sliced(prefix.size(), end - prefix.size()).toLongLong();
 }
 
 int JavaScriptWorker::startCount() const

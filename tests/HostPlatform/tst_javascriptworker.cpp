@@ -1,4 +1,5 @@
 #include "HostPlatform/JavaScriptWorker.h"
+#include "HostPlatform/JsonSerialization.h"
 
 #include <QTest>
 #include <QThread>
@@ -18,9 +19,15 @@ JavaScriptWorkerSetup fake(const QString &mode)
     return setup;
 }
 
-JsonValue::Object ping(const QString &text)
+QByteArray ping(const QString &text)
 {
-    return {{u"op"_s, u"ping"_s}, {u"text"_s, text}};
+    return *JsonSerialization::write(JsonValue(JsonValue::Object{{u"op"_s, u"ping"_s}, {u"text"_s, text}}));
+}
+
+// The answer line as JSON, or null for a failure.
+JsonValue read(const std::expected<QByteArray, JavaScriptWorkerFailure> &answer)
+{
+    return answer ? JsonSerialization::read(QByteArrayView(*answer)).value_or(JsonValue()) : JsonValue();
 }
 
 } // namespace
@@ -35,6 +42,8 @@ private Q_SLOTS:
     void failures();
     void nextRequestAfterAKillGetsAFreshProcess();
     void callersOnSeveralThreadsEachGetTheirOwnAnswer();
+    void answerIds_data();
+    void answerIds();
 };
 
 void TestJavaScriptWorker::answersCarryTheRequestBack()
@@ -43,12 +52,12 @@ void TestJavaScriptWorker::answersCarryTheRequestBack()
     const QString text = u"line one\nline two \u2028 \"quoted\" \U0001F600"_s;
     const auto answer = worker.call(ping(text), 5000);
     QVERIFY(answer.has_value());
-    QCOMPARE(answer->value(u"echo").value(u"text").toString(), text);
-    QCOMPARE(answer->value(u"echo").value(u"op").toString(), u"ping"_s);
+    QCOMPARE(read(answer).value(u"echo").value(u"text").toString(), text);
+    QCOMPARE(read(answer).value(u"echo").value(u"op").toString(), u"ping"_s);
     // The process lives on between requests.
     const auto again = worker.call(ping(u"two"_s), 5000);
     QVERIFY(again.has_value());
-    QCOMPARE(again->value(u"pid"), answer->value(u"pid"));
+    QCOMPARE(read(again).value(u"pid"), read(answer).value(u"pid"));
     QCOMPARE(worker.startCount(), 1);
 }
 
@@ -97,22 +106,45 @@ void TestJavaScriptWorker::nextRequestAfterAKillGetsAFreshProcess()
     const auto behind = worker.call(ping(u"behind"_s), 5000);
     QCOMPARE(first.get().error(), JavaScriptWorkerFailure::timedOut);
     QVERIFY(behind.has_value());
-    QCOMPARE(behind->value(u"echo").value(u"text").toString(), u"behind"_s);
-    QVERIFY(behind->value(u"pid") != after->value(u"pid"));
+    QCOMPARE(read(behind).value(u"echo").value(u"text").toString(), u"behind"_s);
+    QVERIFY(read(behind).value(u"pid") != read(after).value(u"pid"));
     QCOMPARE(worker.startCount(), 3);
 }
 
 void TestJavaScriptWorker::callersOnSeveralThreadsEachGetTheirOwnAnswer()
 {
     JavaScriptWorker worker(fake(u"echo"_s));
-    std::vector<std::future<std::expected<JsonValue, JavaScriptWorkerFailure>>> calls;
+    std::vector<std::future<std::expected<QByteArray, JavaScriptWorkerFailure>>> calls;
     for (int i = 0; i < 8; ++i)
         calls.push_back(std::async(std::launch::async, [&worker, i] { return worker.call(ping(QString::number(i)), 5000); }));
     for (int i = 0; i < 8; ++i) {
         const auto answer = calls[i].get();
         QVERIFY(answer.has_value());
-        QCOMPARE(answer->value(u"echo").value(u"text").toString(), QString::number(i));
+        QCOMPARE(read(answer).value(u"echo").value(u"text").toString(), QString::number(i));
     }
+}
+
+void TestJavaScriptWorker::answerIds_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<qint64>("id");
+
+    QTest::addRow("with members") << QByteArray(R"({"id":42,"m":[]})") << qint64(42);
+    QTest::addRow("alone") << QByteArray(R"({"id":7})") << qint64(7);
+    QTest::addRow("id not first") << QByteArray(R"({"m":[],"id":42})") << qint64(-1);
+    QTest::addRow("spaced") << QByteArray(R"({ "id":42})") << qint64(-1);
+    QTest::addRow("no digits") << QByteArray(R"({"id":,"m":1})") << qint64(-1);
+    QTest::addRow("digits run on") << QByteArray(R"({"id":42x})") << qint64(-1);
+    QTest::addRow("cut short") << QByteArray(R"({"id":42)") << qint64(-1);
+    QTest::addRow("garbage") << QByteArray("this is not JSON") << qint64(-1);
+    QTest::addRow("too many digits") << QByteArray(R"({"id":1234567890123456789012,"m":1})") << qint64(-1);
+}
+
+void TestJavaScriptWorker::answerIds()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(qint64, id);
+    QCOMPARE(JavaScriptWorker::answerId(line).value_or(-1), id);
 }
 
 QTEST_GUILESS_MAIN(TestJavaScriptWorker)

@@ -1,7 +1,7 @@
 // Whatever the worker prints, the reader yields only JSON objects, and how the bytes are
 // split into reads does not change what it yields.
 
-#include "HostPlatform/WorkerLineReader.h"
+#include "HostPlatform/LocalModel/WorkerLineReader.h"
 
 #include <cstdint>
 #include <cstdlib>

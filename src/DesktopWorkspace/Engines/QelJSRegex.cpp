@@ -1,9 +1,13 @@
 #include "DesktopWorkspace/Engines/QelJSRegex.h"
 
+#include "DesktopWorkspace/Engines/QelJSON.h"
+
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Signposter.h"
 
 #include <QElapsedTimer>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -16,9 +20,35 @@ QelJSRegex::Result failed(std::optional<QString> error, const QString &text, dou
     return {std::move(error), {}, text, milliseconds};
 }
 
-qsizetype integerOf(const HostPlatform::JsonValue *value, qsizetype fallback)
+qsizetype integerOf(const QelJSON *value, qsizetype fallback)
 {
-    return value && value->isNumber() ? qsizetype(value->toDouble()) : fallback;
+    if (!value || !value->isNumber())
+        return fallback;
+    const double number = value->toNumber();
+    return number >= -1e15 && number <= 1e15 ? qsizetype(number) : fallback; // NaN compares false
+
+}
+
+std::optional<QString> stringOf(const QelJSON *value)
+{
+    return value && value->isString() ? std::optional(value->toString()) : std::nullopt;
+}
+
+// The request as one JSON line. Texts go as JSON strings, unpaired surrogates as escapes.
+QByteArray requestLine(const QString &pattern, const QString &flags, const QString &text, const QString &replacement)
+{
+    QString line;
+    line.reserve(text.size() + pattern.size() + replacement.size() + 48);
+    line += u"{\"op\":\"regex\",\"p\":"_s;
+    QelJSON::appendQuoted(pattern, line);
+    line += u",\"f\":"_s;
+    QelJSON::appendQuoted(flags, line);
+    line += u",\"s\":"_s;
+    QelJSON::appendQuoted(text, line);
+    line += u",\"r\":"_s;
+    QelJSON::appendQuoted(replacement, line);
+    line += u'}';
+    return line.toUtf8();
 }
 
 } // namespace
@@ -50,12 +80,11 @@ QelJSRegex::Result QelJSRegex::evaluate(const QString &pattern, const QString &f
 {
     if (HostPlatform::isCancelled())
         return failed(std::nullopt, text);
-    using HostPlatform::JsonValue;
-    JsonValue::Object request{{u"op"_s, u"regex"_s}, {u"p"_s, pattern}, {u"f"_s, flags}, {u"s"_s, text}, {u"r"_s, replacement}};
+    const QByteArray request = requestLine(pattern, flags, text, replacement);
     QElapsedTimer clock;
     clock.start();
     auto interval = HostPlatform::Signposter::shared().beginInterval(u"Regex evaluate"_s);
-    const auto answer = m_worker->call(std::move(request), timeLimitMs + killMarginMs);
+    const auto answer = m_worker->call(request, timeLimitMs + killMarginMs);
     interval.end();
     const double milliseconds = double(clock.nsecsElapsed()) / 1e6;
     if (!answer) {
@@ -73,31 +102,37 @@ QelJSRegex::Result QelJSRegex::evaluate(const QString &pattern, const QString &f
     return readAnswer(*answer, text, milliseconds);
 }
 
-QelJSRegex::Result QelJSRegex::readAnswer(const HostPlatform::JsonValue &answer, const QString &text, double milliseconds)
+QelJSRegex::Result QelJSRegex::readAnswer(QByteArrayView line, const QString &text, double milliseconds)
 {
-    if (!answer.isObject())
+    const auto parsed = QelJSON::parseUtf8(line);
+    if (!parsed || !parsed->isObject())
         return failed(std::nullopt, text, milliseconds);
-    if (const auto *error = answer.find(u"error"); error && error->isString())
-        return failed(error->toString(), text, milliseconds);
+    const QelJSON &answer = *parsed;
+    if (const auto error = stringOf(answer.find(u"error")))
+        return failed(*error, text, milliseconds);
     Result result;
     result.milliseconds = milliseconds;
-    if (const auto *slow = answer.find(u"slow"); slow && slow->isBool() && slow->toBool())
+    if (const QelJSON *slow = answer.find(u"slow"); slow && slow->isBool() && slow->toBool())
         result.error = timeLimitMessage();
-    const auto *replaced = answer.find(u"r");
-    result.replaced = replaced && replaced->isString() ? replaced->toString() : text;
-    for (const HostPlatform::JsonValue &item : answer.value(u"m").toArray()) {
+    result.replaced = stringOf(answer.find(u"r")).value_or(text);
+    const QelJSON *matches = answer.find(u"m");
+    if (!matches || !matches->isArray())
+        return result;
+    result.matches.reserve(matches->size());
+    for (const QelJSON &item : matches->items()) {
         Match match;
         match.index = integerOf(item.find(u"i"), 0);
-        match.text = item.value(u"t").toString();
-        match.groupCount = int(integerOf(item.find(u"n"), 1));
-        for (const HostPlatform::JsonValue &entry : item.value(u"g").toArray()) {
-            Group group;
-            group.name = entry.value(u"k").toString();
-            if (const auto *value = entry.find(u"v"); value && value->isString())
-                group.value = value->toString();
-            if (const auto *start = entry.find(u"p"); start && start->isNumber() && start->toDouble() >= 0)
-                group.index = qsizetype(start->toDouble());
-            match.groups.append(std::move(group));
+        match.text = stringOf(item.find(u"t")).value_or(QString());
+        match.groupCount = int(std::clamp<qsizetype>(integerOf(item.find(u"n"), 1), 0, std::numeric_limits<int>::max()));
+        if (const QelJSON *groups = item.find(u"g"); groups && groups->isArray()) {
+            for (const QelJSON &entry : groups->items()) {
+                Group group;
+                group.name = stringOf(entry.find(u"k")).value_or(QString());
+                group.value = stringOf(entry.find(u"v"));
+                if (const qsizetype start = integerOf(entry.find(u"p"), -1); start >= 0)
+                    group.index = start;
+                match.groups.append(std::move(group));
+            }
         }
         result.matches.append(std::move(match));
     }

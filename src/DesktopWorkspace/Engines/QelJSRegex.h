@@ -1,7 +1,6 @@
 #pragma once
 
 #include "HostPlatform/JavaScriptWorker.h"
-#include "HostPlatform/JsonSerialization.h"
 
 #include <QList>
 #include <QString>
@@ -54,8 +53,9 @@ public:
 
     // "Stopped after 1.5 s: this pattern is too slow on this text"
     static QString timeLimitMessage();
-    // The worker's answer object read into a result.
-    static Result readAnswer(const HostPlatform::JsonValue &answer, const QString &text, double milliseconds);
+    // The worker's answer line read into a result; a line that is no JSON object gives no
+    // matches, the text unreplaced and no error.
+    static Result readAnswer(QByteArrayView answer, const QString &text, double milliseconds);
 
     static HostPlatform::JavaScriptWorkerSetup standardSetup();
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HostPlatform/LocalModel/LocalModelBackend.h"
-#include "HostPlatform/WorkerLineReader.h"
+#include "HostPlatform/LocalModel/WorkerLineReader.h"
 
 #include <QElapsedTimer>
 #include <QHash>

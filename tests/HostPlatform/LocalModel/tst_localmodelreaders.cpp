@@ -1,5 +1,5 @@
 #include "HostPlatform/LocalModel/ServerEventReader.h"
-#include "HostPlatform/WorkerLineReader.h"
+#include "HostPlatform/LocalModel/WorkerLineReader.h"
 
 #include <QTest>
 

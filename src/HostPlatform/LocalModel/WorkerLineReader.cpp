@@ -1,4 +1,4 @@
-#include "HostPlatform/WorkerLineReader.h"
+#include "HostPlatform/LocalModel/WorkerLineReader.h"
 
 namespace HostPlatform {
 
