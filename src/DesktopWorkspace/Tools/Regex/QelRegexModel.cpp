@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Regex/QelRegexModel.h"
 
 #include "DesktopWorkspace/Engines/QelCountedNoun.h"
-#include "HostPlatform/JsonSerialization.h"
+#include "DesktopWorkspace/Engines/QelJSON.h"
 #include "HostPlatform/Regex.h"
 
 using namespace Qt::StringLiterals;
@@ -13,7 +13,7 @@ namespace {
 // The UTF-16 length of a capture from its escaped display form.
 qsizetype capturedLength(const QString &escaped)
 {
-    const auto value = HostPlatform::JsonSerialization::read(QStringView(u'"' + escaped + u'"'));
+    const auto value = QelJSON::parse(QString(u'"' + escaped + u'"'));
     return value && value->isString() ? value->toString().size() : escaped.size();
 }
 
