@@ -106,9 +106,11 @@ private:
 
     void read()
     {
+        // A long answer arrives in many reads: only the new bytes are searched for its end.
+        const qsizetype searched = m_buffer.size();
         m_buffer.append(m_process->readAllStandardOutput());
         qsizetype start = 0;
-        for (qsizetype end = m_buffer.indexOf('\n'); end >= 0; end = m_buffer.indexOf('\n', start)) {
+        for (qsizetype end = m_buffer.indexOf('\n', searched); end >= 0; end = m_buffer.indexOf('\n', start)) {
             const QByteArrayView line = QByteArrayView(m_buffer).sliced(start, end - start);
             start = end + 1;
             const std::optional<qint64> id = answerId(line);

@@ -6,6 +6,7 @@
 #include "HostPlatform/Signposter.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 
 #include <limits>
 
@@ -34,17 +35,20 @@ std::optional<QString> stringOf(const QelJSON *value)
     return value && value->isString() ? std::optional(value->toString()) : std::nullopt;
 }
 
-// The request as one JSON line. Texts go as JSON strings, unpaired surrogates as escapes.
-QByteArray requestLine(const QString &pattern, const QString &flags, const QString &text, const QString &replacement)
+// The request as one JSON line. Texts go as JSON strings, unpaired surrogates as escapes;
+// without `text` the worker takes the text of the request before.
+QByteArray requestLine(const QString &pattern, const QString &flags, const QString *text, const QString &replacement)
 {
     QString line;
-    line.reserve(text.size() + pattern.size() + replacement.size() + 48);
+    line.reserve((text ? text->size() : 0) + pattern.size() + replacement.size() + 48);
     line += u"{\"op\":\"regex\",\"p\":"_s;
     QelJSON::appendQuoted(pattern, line);
     line += u",\"f\":"_s;
     QelJSON::appendQuoted(flags, line);
-    line += u",\"s\":"_s;
-    QelJSON::appendQuoted(text, line);
+    if (text) {
+        line += u",\"s\":"_s;
+        QelJSON::appendQuoted(*text, line);
+    }
     line += u",\"r\":"_s;
     QelJSON::appendQuoted(replacement, line);
     line += u'}';
@@ -53,13 +57,41 @@ QByteArray requestLine(const QString &pattern, const QString &flags, const QStri
 
 } // namespace
 
+// The worker with the test text it was last sent, so an unchanged text is not sent again.
+struct QelJSRegex::Worker
+{
+    explicit Worker(HostPlatform::JavaScriptWorkerSetup setup)
+        : client(std::move(setup))
+    {
+    }
+
+    HostPlatform::JavaScriptWorker client;
+    QMutex mutex;
+    std::optional<QString> sentText;
+
+    std::expected<QByteArray, HostPlatform::JavaScriptWorkerFailure>
+    call(const QString &pattern, const QString &flags, const QString &text, const QString &replacement, int timeLimitMs)
+    {
+        QMutexLocker locker(&mutex); // one request at a time keeps the text the worker holds known
+        const bool same = sentText && (sentText->isSharedWith(text) || *sentText == text);
+        auto answer = client.call(requestLine(pattern, flags, same ? nullptr : &text, replacement), timeLimitMs);
+        if (same && answer && answer->endsWith(",\"needText\":true}")) // a fresh process holds no text yet
+            answer = client.call(requestLine(pattern, flags, &text, replacement), timeLimitMs);
+        if (answer)
+            sentText = text;
+        else
+            sentText.reset();
+        return answer;
+    }
+};
+
 QelJSRegex::QelJSRegex()
     : QelJSRegex(standardSetup())
 {
 }
 
 QelJSRegex::QelJSRegex(HostPlatform::JavaScriptWorkerSetup setup)
-    : m_worker(std::make_shared<HostPlatform::JavaScriptWorker>(std::move(setup)))
+    : m_worker(std::make_shared<Worker>(std::move(setup)))
 {
 }
 
@@ -80,11 +112,10 @@ QelJSRegex::Result QelJSRegex::evaluate(const QString &pattern, const QString &f
 {
     if (HostPlatform::isCancelled())
         return failed(std::nullopt, text);
-    const QByteArray request = requestLine(pattern, flags, text, replacement);
     QElapsedTimer clock;
     clock.start();
     auto interval = HostPlatform::Signposter::shared().beginInterval(u"Regex evaluate"_s);
-    const auto answer = m_worker->call(request, timeLimitMs + killMarginMs);
+    const auto answer = m_worker->call(pattern, flags, text, replacement, timeLimitMs + killMarginMs);
     interval.end();
     const double milliseconds = double(clock.nsecsElapsed()) / 1e6;
     if (!answer) {

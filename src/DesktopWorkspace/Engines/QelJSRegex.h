@@ -60,7 +60,8 @@ public:
     static HostPlatform::JavaScriptWorkerSetup standardSetup();
 
 private:
-    std::shared_ptr<HostPlatform::JavaScriptWorker> m_worker;
+    struct Worker;
+    std::shared_ptr<Worker> m_worker;
 };
 
 } // namespace DesktopWorkspace

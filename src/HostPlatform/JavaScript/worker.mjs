@@ -3,9 +3,19 @@
 // texts it is sent only ever reach the operations below as strings, never code evaluation.
 import { qelRun } from './regex.mjs';
 
+// The regex tool sends its test text, often megabytes, only when it changed: a request
+// without "s" means the text of the one before. A fresh process has none and asks for it.
+let lastText = null;
+
 // Each operation returns the JSON text of one object, the answer without its id.
 const operations = {
-    regex: (request) => qelRun(String(request.p ?? ''), String(request.f ?? ''), String(request.s ?? ''), String(request.r ?? '')),
+    regex: (request) => {
+        if (request.s !== undefined)
+            lastText = String(request.s);
+        else if (lastText === null)
+            return '{"needText":true}';
+        return qelRun(String(request.p ?? ''), String(request.f ?? ''), lastText, String(request.r ?? ''));
+    },
 };
 
 function answer(line) {
@@ -27,18 +37,23 @@ function answer(line) {
     return body === '{}' ? `{"id":${id}}` : `{"id":${id},${body.slice(1)}`;
 }
 
-let pending = '';
+// A request of megabytes arrives in many chunks: each chunk is searched once for the end of
+// its line, and the pieces are joined only when the line is complete.
+let pieces = [];
 process.stdin.setEncoding('utf8');
 process.stdin.on('data', (chunk) => {
-    pending += chunk;
+    let start = 0;
     let end;
-    while ((end = pending.indexOf('\n')) >= 0) {
-        const line = pending.slice(0, end);
-        pending = pending.slice(end + 1);
-        const reply = answer(line);
+    while ((end = chunk.indexOf('\n', start)) >= 0) {
+        pieces.push(chunk.slice(start, end));
+        const reply = answer(pieces.join(''));
+        pieces = [];
         if (reply !== null)
             process.stdout.write(reply + '\n');
+        start = end + 1;
     }
+    if (start < chunk.length)
+        pieces.push(chunk.slice(start));
 });
 // The app closed its end, or went away: nothing will ask again.
 process.stdin.on('end', () => process.exit(0));
