@@ -5,6 +5,7 @@
 // 2 s); and the main thread's share of a keystroke in a 1 MB test text (target 16 ms).
 
 #include "DesktopWorkspace/Engines/QelJSRegex.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Regex/QelRegexModel.h"
 #include "DesktopWorkspace/Tools/Regex/QelRegexToolView.h"
 #include "HostPlatform/NodeRuntime.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTest>
 
 using namespace DesktopWorkspace;
 
@@ -88,8 +90,9 @@ void BM_JSRegex_CatastrophicThenReady(benchmark::State &state)
     }
 }
 
-// A keystroke at the end of the test text: the model stores it and schedules the evaluation,
-// the screen updates; the evaluation itself runs off the main thread and is not counted.
+// A keystroke at the end of the test text, typed into the editor: the editor, the model and
+// the screen take it and the evaluation is scheduled; the evaluation itself runs off the
+// main thread and is not counted, nor is the showing of its answer.
 void BM_RegexToolView_Keystroke(benchmark::State &state)
 {
     QelRegexModel model;
@@ -102,9 +105,11 @@ void BM_RegexToolView_Keystroke(benchmark::State &state)
     while (model.work().isWorking())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
+    QWidget *typing = view.editor()->textView();
+    typing->setFocus();
+    QTest::keyClick(typing, Qt::Key_End, Qt::ControlModifier);
     for (auto _ : state) {
-        text += u'x';
-        model.setText(text);
+        QTest::keyClick(typing, Qt::Key_X);
         QCoreApplication::processEvents();
         state.PauseTiming();
         while (model.work().isWorking())
