@@ -18,6 +18,11 @@ RegexEvaluationTask::RegexEvaluationTask(int debounceMs, QObject *parent)
         m_outcome = m_work.value();
         Q_EMIT changed();
     });
+    // The runner publishes before it reports that it stopped working.
+    connect(&m_work, &DesktopWorkspace::QelLatestWorkBase::isWorkingChanged, this, [this] {
+        if (!m_work.isWorking())
+            Q_EMIT changed();
+    });
 }
 
 void RegexEvaluationTask::start(const RegexRequest &key)

@@ -79,6 +79,7 @@ RegexPasteTester::RegexPasteTester(const QString &source, QWidget *parent)
     m_header = label(QString(), DesignSystem::CraftelFont::system(12, QFont::DemiBold), this);
     m_header->setObjectName(u"paste.regex.count"_s);
     m_layout->addWidget(m_header);
+    m_layout->addStretch(1);
 
     connect(m_editor, &QPlainTextEdit::textChanged, this, &RegexPasteTester::evaluate);
     connect(&m_task, &RegexEvaluationTask::changed, this, &RegexPasteTester::present);
@@ -175,7 +176,7 @@ void RegexPasteTester::present()
         }
         list->addWidget(block);
     }
-    m_layout->addWidget(m_blocks);
+    m_layout->insertWidget(m_layout->count() - 1, m_blocks);
 }
 
 } // namespace WorkspaceFeature
