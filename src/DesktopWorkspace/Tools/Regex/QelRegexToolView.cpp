@@ -103,6 +103,14 @@ QString rowsText(const QList<QelRegexModel::GroupRow> &rows)
     return lines.join(u'\n');
 }
 
+QList<QelTableRow> tableRows(const QList<QelRegexModel::GroupRow> &rows)
+{
+    QList<QelTableRow> cells;
+    for (const auto &row : rows)
+        cells.append({row.id, {QString::asprintf("%lld", qlonglong(row.match)), row.group, row.value, row.position}});
+    return cells;
+}
+
 QString explainText(const QList<QelRegexExplain::Row> &rows)
 {
     QStringList lines;
@@ -284,14 +292,7 @@ void QelRegexToolView::setInputShown(bool shown)
 
 void QelRegexToolView::layoutColumns()
 {
-    delete m_columns->layout();
-    auto *columns = new QelFlexColumns(m_inputShown ? QList<qreal>{1.1, 1.0} : QList<qreal>{1.0}, {}, {}, 0, m_columns);
-    m_inputCard->setParent(m_columns);
-    m_inputCard->setVisible(m_inputShown);
-    if (m_inputShown)
-        columns->addWidget(m_inputCard);
-    columns->addWidget(m_outputCard);
-    m_outputCard->show();
+    qelLayoutInputAndOutput(m_columns, m_inputCard, m_outputCard, m_inputShown, {1.1, 1.0});
 }
 
 void QelRegexToolView::refresh()
@@ -339,11 +340,8 @@ void QelRegexToolView::rebuildOutput()
 
     if (keep && next == Content::groups) {
         const QList<QelRegexModel::GroupRow> rows = m_model.groupRows();
-        QList<QelTableRow> cells;
-        for (const auto &row : rows)
-            cells.append({row.id, {QString::asprintf("%lld", qlonglong(row.match)), row.group, row.value, row.position}});
-        if (auto *table = m_output->findChild<QelDataTable *>(); table || (table = qobject_cast<QelDataTable *>(m_output)))
-            table->setRows(cells);
+        if (auto *table = qobject_cast<QelDataTable *>(m_output))
+            table->setRows(tableRows(rows));
         m_value->setText(rowsText(rows));
         return;
     }
@@ -399,13 +397,6 @@ QWidget *QelRegexToolView::makeGroups()
                                    30, true);
     table->setObjectName(u"regex.groups"_s);
     const QList<QelRegexModel::GroupRow> rows = m_model.groupRows();
-    QSet<int> missing;
-    QList<QelTableRow> cells;
-    for (const auto &row : rows) {
-        cells.append({row.id, {QString::asprintf("%lld", qlonglong(row.match)), row.group, row.value, row.position}});
-        if (row.missing)
-            missing.insert(row.id);
-    }
     table->setCellBuilder([this](const QelTableRow &row, int column, bool) {
         static const CraftelDynamicColor colors[] = {Qel::mutedText, CraftelColor::tertiaryText, CraftelColor::primaryText,
                                                      Qel::mutedText};
@@ -417,7 +408,7 @@ QWidget *QelRegexToolView::makeGroups()
         }
         return cell;
     });
-    table->setRows(cells);
+    table->setRows(tableRows(rows));
     m_value->setText(rowsText(rows));
     return table;
 }
