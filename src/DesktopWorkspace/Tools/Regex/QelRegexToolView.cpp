@@ -9,6 +9,7 @@
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
+#include "DesktopWorkspace/Kit/QelLayoutProbe.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
@@ -208,6 +209,10 @@ QelRegexToolView::QelRegexToolView(QelRegexModel &model, QWidget *parent)
     auto *outer = new QelPaneCard(nullptr, QelPaneCard::Frame::none);
     outer->setContent(column);
     m_page->setContent(outer);
+    // Behind the page: marks the first layout after each publication in a trace.
+    auto *probe = new QelLayoutProbe(this);
+    probe->follow(&m_model.work());
+    probe->lower();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
