@@ -1,5 +1,7 @@
 #include "HostPlatform/Regex.h"
 
+#include "HostPlatform/Cancellation.h"
+
 #include <unicode/regex.h>
 #include <unicode/utypes.h>
 
@@ -242,6 +244,82 @@ Regex::replaceAll(QStringView text, QStringView replacement, int timeLimitMs) co
     if (U_FAILURE(matcher.status()))
         return std::unexpected(failureOf(matcher.status()));
     return toQString(result);
+}
+
+namespace {
+
+struct SearchBudget
+{
+    std::chrono::steady_clock::time_point deadline;
+    bool stopped = false;
+
+    bool goOn()
+    {
+        stopped = stopped || isCancelled() || std::chrono::steady_clock::now() > deadline;
+        return !stopped;
+    }
+};
+
+UBool U_CALLCONV searchProgress(const void *context, int64_t)
+{
+    return static_cast<SearchBudget *>(const_cast<void *>(context))->goOn();
+}
+
+UBool U_CALLCONV matchProgress(const void *context, int32_t)
+{
+    return static_cast<SearchBudget *>(const_cast<void *>(context))->goOn();
+}
+
+} // namespace
+
+std::expected<void, RegexFailure> Regex::forEachMatch(QStringView text, std::chrono::steady_clock::time_point deadline,
+                                                      const std::function<bool(const RegexMatch &)> &visit) const
+{
+    SearchBudget budget{deadline};
+    const RegexFailure timedOut{RegexError::timeLimitExceeded, QStringLiteral("U_REGEX_STOPPED_BY_CALLER"), -1};
+    Matcher matcher(*m_compiled, text, 0);
+    if (!matcher.ok())
+        return std::unexpected(failureOf(matcher.status()));
+    matcher->setFindProgressCallback(searchProgress, &budget, matcher.status());
+    matcher->setMatchCallback(matchProgress, &budget, matcher.status());
+    bool more = true;
+    while (more && budget.goOn() && matcher->find(matcher.status()))
+        more = budget.goOn() && visit(matchOf(*matcher, matcher.status()));
+    const UErrorCode status = matcher.status();
+    // The callbacks point at this frame: the matcher goes back to the idle ones without them.
+    matcher.status() = U_ZERO_ERROR;
+    matcher->setFindProgressCallback(nullptr, nullptr, matcher.status());
+    matcher->setMatchCallback(nullptr, nullptr, matcher.status());
+    if (budget.stopped || status == U_REGEX_STOPPED_BY_CALLER)
+        return std::unexpected(timedOut);
+    if (U_FAILURE(status))
+        return std::unexpected(failureOf(status));
+    return {};
+}
+
+QString Regex::expandTemplate(QStringView replacementTemplate, QStringView text, const RegexMatch &match)
+{
+    QString out;
+    const qsizetype n = replacementTemplate.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = replacementTemplate.at(i);
+        if (c == u'\\' && i + 1 < n) {
+            out += replacementTemplate.at(++i);
+        } else if (c == u'$' && i + 1 < n && replacementTemplate.at(i + 1).isDigit() && replacementTemplate.at(i + 1).unicode() < 128) {
+            int group = replacementTemplate.at(++i).unicode() - '0';
+            while (i + 1 < n && replacementTemplate.at(i + 1).unicode() >= '0' && replacementTemplate.at(i + 1).unicode() <= '9') {
+                const int longer = group * 10 + (replacementTemplate.at(i + 1).unicode() - '0');
+                if (longer > match.groups.size())
+                    break;
+                group = longer;
+                ++i;
+            }
+            out += match.captured(text, group);
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 std::optional<RegexMatch> Regex::firstMatch(QStringView text, qsizetype from) const

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <chrono>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -87,6 +89,18 @@ public:
     allMatches(QStringView text, int timeLimitMs, qsizetype maxMatches = -1) const;
     std::expected<QString, RegexFailure>
     replaceAll(QStringView text, QStringView replacement, int timeLimitMs) const;
+
+    // Every match in text order under one budget for the whole search, for patterns that come
+    // from the user: the engine reports progress while it searches and while one match runs
+    // long, so a search past `deadline`, or one whose ambient task is cancelled, ends with
+    // RegexError::timeLimitExceeded instead of hanging. `visit` returns false to stop early.
+    std::expected<void, RegexFailure> forEachMatch(QStringView text, std::chrono::steady_clock::time_point deadline,
+                                                   const std::function<bool(const RegexMatch &)> &visit) const;
+
+    // A replacement template for one match: "$n" inserts group n (0 the whole match, a group
+    // the pattern lacks inserts nothing; digits are read while they name a group), and a
+    // backslash takes the next character as it is.
+    static QString expandTemplate(QStringView replacementTemplate, QStringView text, const RegexMatch &match);
 
 private:
     struct Compiled;

@@ -142,6 +142,21 @@ QList<qsizetype> graphemeBoundaries(QStringView text)
     return boundaries;
 }
 
+QStringList graphemes(QStringView text)
+{
+    QStringList characters;
+    qsizetype start = 0;
+    GraphemeIterator iterator(text);
+    for (qsizetype boundary = iterator.next(); boundary >= 0; boundary = iterator.next()) {
+        if (boundary > start)
+            characters.append(text.sliced(start, boundary - start).toString());
+        start = boundary;
+    }
+    if (start < text.size())
+        characters.append(text.sliced(start).toString());
+    return characters;
+}
+
 QStringView graphemeSlice(QStringView text, qsizetype start, qsizetype count)
 {
     if (start < 0)

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <algorithm>
@@ -20,6 +21,8 @@ qsizetype utf8Length(QStringView text);
 qsizetype graphemeCount(QStringView text);
 // The UTF-16 offset where every character starts, followed by text.size().
 QList<qsizetype> graphemeBoundaries(QStringView text);
+// The characters themselves, in order; an empty text has none.
+QStringList graphemes(QStringView text);
 // `count` characters from the character at index `start`, clamped to the text.
 QStringView graphemeSlice(QStringView text, qsizetype start, qsizetype count);
 

@@ -9,6 +9,18 @@
 
 namespace DesktopWorkspace {
 
+void qelLayoutInputAndOutput(QWidget *host, QWidget *input, QWidget *output, bool inputShown, QList<qreal> weights)
+{
+    delete host->layout();
+    auto *columns = new QelFlexColumns(inputShown ? std::move(weights) : QList<qreal>{1.0}, {}, {}, 0, host);
+    input->setParent(host);
+    input->setVisible(inputShown);
+    if (inputShown)
+        columns->addWidget(input);
+    columns->addWidget(output);
+    output->show();
+}
+
 QScrollArea *qelVerticalScroll(QWidget *content, QWidget *parent)
 {
     auto *scroll = new QScrollArea(parent);

@@ -13,6 +13,9 @@ namespace DesktopWorkspace {
 // A frameless vertical scroll area around `content`, as wide as the area and on the
 // background behind it: the scrolling column of a result pane.
 QScrollArea *qelVerticalScroll(QWidget *content, QWidget *parent = nullptr);
+// Lays a tool screen's input and output cards side by side in `host` by `weights` (input
+// first), or the output card alone when the input is hidden; called again when that changes.
+void qelLayoutInputAndOutput(QWidget *host, QWidget *input, QWidget *output, bool inputShown, QList<qreal> weights);
 
 // The kit's own layouts. None keeps a cache: every size and placement pass works from the
 // items again. Spacing is always the layout's own parameter; the items' preferred spacings

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WorkspaceFeature/Inspection/PasteReport.h"
+#include "WorkspaceFeature/Inspection/RegexEvaluation.h"
 #include "WorkspaceFeature/Inspection/UtilityFailure.h"
 
 #include <QString>
@@ -19,8 +20,16 @@ struct RegexLiteral
 // A /pattern/flags literal taken apart; any other text is all pattern.
 RegexLiteral splitRegexLiteral(const QString &text);
 
+// A request for the literal's pattern: i, m and s set the options, g changes nothing (the
+// testers list every match up to their limit). Text and replacement are empty.
+RegexRequest regexRequestForLiteral(const QString &pattern, const QString &flags);
+
 // A single line of at most 4,000 UTF-8 bytes shaped like a regular expression.
 bool looksLikeRegex(QStringView text);
+
+// An ICU pattern cut into tokens of whole characters, each with its meaning, in pattern
+// order and without gaps. Never fails.
+QList<PasteRow> explainRegex(const QString &pattern);
 
 // The "Regex" report: the pattern, its inline tester and its explanation. Fails with
 // "Use up to 4 KB for a regular expression." or the compiler's message.

@@ -682,11 +682,11 @@ void TestQelvarShellView::toolEnvironmentExistsOnlyOnToolPages()
 void TestQelvarShellView::loadSampleFillsTheToolAndShowsItsInput()
 {
     makeView();
-    m_workspace->selectTool(ToolKind::regex);
-    QelShellToolPage *page = m_view->toolPage(ToolKind::regex);
+    m_workspace->selectTool(ToolKind::sql);
+    QelShellToolPage *page = m_view->toolPage(ToolKind::sql);
     QVERIFY(page);
-    QCOMPARE(m_view->screen(ToolKind::regex), page);
-    m_workspace->setInputOpen(ToolKind::regex, false);
+    QCOMPARE(m_view->screen(ToolKind::sql), page);
+    m_workspace->setInputOpen(ToolKind::sql, false);
     QVERIFY(page->inputCard()->isHidden());
 
     auto *sample = page->findChild<QAbstractButton *>(u"shell.loadSample"_qs);
@@ -694,11 +694,10 @@ void TestQelvarShellView::loadSampleFillsTheToolAndShowsItsInput()
     QCOMPARE(sample->accessibleName().isEmpty() ? sample->toolTip() : sample->accessibleName(), u"Load sample"_qs);
     QVERIFY(!page->findChild<QWidget *>(u"shell.askAI"_qs)); // no Ask AI where the chat is unavailable
     sample->click();
-    const QelToolSample expected = QelToolSample::of(ToolKind::regex, QDateTime::currentDateTimeUtc());
+    const QelToolSample expected = QelToolSample::of(ToolKind::sql, QDateTime::currentDateTimeUtc());
     QCOMPARE(page->editor()->text(), expected.text);
-    QCOMPARE(m_workspace->regex().pattern(), expected.second);
     QVERIFY(!page->inputCard()->isHidden());
-    QVERIFY(m_view->inputOpen(ToolKind::regex));
+    QVERIFY(m_view->inputOpen(ToolKind::sql));
 }
 
 void TestQelvarShellView::toolsWithoutAScreenShowTheStandInPage()

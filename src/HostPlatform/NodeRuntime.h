@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace HostPlatform {
+
+// The one Node every JavaScript worker runs (Node 20 or later). Set-up puts a pinned Node 20
+// beside the tools only where the system's node is older; otherwise the node on PATH is it.
+QString nodeProgram();
+
+// A worker script that ships beside the JavaScript worker client, by file name.
+QString javaScriptWorkerScript(QStringView fileName);
+
+} // namespace HostPlatform
