@@ -5,10 +5,8 @@ namespace DesktopWorkspace {
 QelLineTokenizer::QelLineTokenizer(const QString &pattern, QList<QelTone> tones)
     : tones(std::move(tones))
 {
-    // \d, \w and \s with their Unicode meanings, as the patterns are written.
-    QRegularExpression compiled(pattern, QRegularExpression::UseUnicodePropertiesOption);
-    if (compiled.isValid())
-        regex = compiled;
+    if (auto compiled = HostPlatform::Regex::compile(pattern))
+        regex = std::move(*compiled);
 }
 
 const QelLineTokenizer &QelLineTokenizer::toml()
@@ -48,24 +46,26 @@ QList<QelToken> QelLineTokenizer::tokens(const QString &line) const
 {
     if (!regex || line.isEmpty())
         return {QelToken{line, QelTone::Ink}};
+    const auto matches = regex->allMatches(line, matchTimeLimitMs);
+    if (!matches)
+        return {QelToken{line, QelTone::Ink}};
     QList<QelToken> result;
     qsizetype cursor = 0;
-    for (auto it = regex->globalMatch(line); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        if (match.capturedLength() == 0)
+    for (const HostPlatform::RegexMatch &match : *matches) {
+        if (match.whole.length() == 0)
             continue;
-        if (match.capturedStart() > cursor)
-            result.append({line.sliced(cursor, match.capturedStart() - cursor), QelTone::Ink});
+        if (match.whole.start > cursor)
+            result.append({line.sliced(cursor, match.whole.start - cursor), QelTone::Ink});
         QelTone tone = QelTone::Ink;
-        for (int group = 1; group <= regex->captureCount(); ++group) {
-            if (match.capturedStart(group) >= 0) {
+        for (int group = 1; group <= match.groups.size(); ++group) {
+            if (match.hasGroup(group)) {
                 if (group <= tones.size())
                     tone = tones[group - 1];
                 break;
             }
         }
-        result.append({match.captured(), tone});
-        cursor = match.capturedEnd();
+        result.append({line.sliced(match.whole.start, match.whole.length()), tone});
+        cursor = match.whole.end;
     }
     if (cursor < line.size())
         result.append({line.sliced(cursor), QelTone::Ink});
