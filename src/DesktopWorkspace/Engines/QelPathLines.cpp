@@ -11,6 +11,82 @@
 
 namespace DesktopWorkspace {
 
+void QelPathLines::reserve(qsizetype paths, qsizetype characters)
+{
+    m_entries.reserve(size_t(paths));
+    m_text.reserve(characters);
+    size_t slots = 16;
+    while (slots < size_t(paths) * 2)
+        slots *= 2;
+    if (slots > m_slots.size()) {
+        m_slots.assign(slots, -1);
+        for (qint32 i = 0; i < qint32(m_entries.size()); ++i)
+            m_slots[size_t(find(pathOf(m_entries[size_t(i)]), m_entries[size_t(i)].hash))] = i;
+    }
+}
+
+qsizetype QelPathLines::find(QStringView path, size_t hash) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const qint32 index = m_slots[slot];
+        if (index < 0)
+            return qsizetype(slot);
+        const Entry &entry = m_entries[size_t(index)];
+        if (entry.hash == hash && pathOf(entry) == path)
+            return qsizetype(slot);
+    }
+}
+
+void QelPathLines::grow()
+{
+    std::vector<qint32> larger(std::max<size_t>(16, m_slots.size() * 2), -1);
+    m_slots.swap(larger);
+    for (qint32 i = 0; i < qint32(m_entries.size()); ++i)
+        m_slots[size_t(find(pathOf(m_entries[size_t(i)]), m_entries[size_t(i)].hash))] = i;
+}
+
+void QelPathLines::insert(QStringView path, int line)
+{
+    if ((m_entries.size() + 1) * 2 > m_slots.size())
+        grow();
+    const size_t hash = qHash(path);
+    const qsizetype slot = find(path, hash);
+    if (m_slots[size_t(slot)] >= 0)
+        return;
+    m_slots[size_t(slot)] = qint32(m_entries.size());
+    m_entries.push_back(Entry{m_text.size(), path.size(), hash, line});
+    m_text.append(path);
+}
+
+std::optional<int> QelPathLines::line(QStringView path) const
+{
+    if (m_entries.empty())
+        return std::nullopt;
+    const qint32 index = m_slots[size_t(find(path, qHash(path)))];
+    if (index < 0)
+        return std::nullopt;
+    return m_entries[size_t(index)].line;
+}
+
+QStringList QelPathLines::paths() const
+{
+    QStringList paths;
+    paths.reserve(size());
+    for (const Entry &entry : m_entries)
+        paths.append(pathOf(entry).toString());
+    return paths;
+}
+
+QHash<QString, int> QelPathLines::toHash() const
+{
+    QHash<QString, int> hash;
+    hash.reserve(size());
+    for (const Entry &entry : m_entries)
+        hash.insert(pathOf(entry).toString(), entry.line);
+    return hash;
+}
+
 namespace {
 
 class JSONScanner
@@ -22,7 +98,10 @@ public:
         , m_size(m_bytes.size())
     {
         m_path.reserve(256);
-        m_path = QStringLiteral("$");
+        m_path.append(u'$');
+        // About one value per 24 bytes of pretty-printed JSON, with a path about as long:
+        // spares most growing.
+        m_lines.reserve(m_size / 24, m_size);
     }
 
     QelPathLines run()
@@ -53,11 +132,7 @@ private:
         return false;
     }
 
-    void record(int line)
-    {
-        if (!m_lines.contains(m_path))
-            m_lines.insert(m_path, line);
-    }
+    void record(int line) { m_lines.insert(m_path, line); }
 
     void scanValue(int depth)
     {
@@ -95,7 +170,7 @@ private:
                 ++m_index;
                 return;
             }
-            m_path.append(QLatin1Char('[')).append(QString::number(k)).append(QLatin1Char(']'));
+            appendIndex(k);
             const qsizetype before = m_index;
             scanValue(depth + 1);
             m_path.truncate(base);
@@ -135,6 +210,20 @@ private:
             scanValue(depth + 1);
             m_path.truncate(base);
         }
+    }
+
+    void appendIndex(qsizetype k)
+    {
+        char16_t digits[24];
+        qsizetype count = 0;
+        do {
+            digits[count++] = char16_t(u'0' + k % 10);
+            k /= 10;
+        } while (k > 0);
+        m_path.append(u'[');
+        while (count > 0)
+            m_path.append(QChar(digits[--count]));
+        m_path.append(u']');
     }
 
     // With the index on the opening quote; none when the text ends first. The text is
@@ -202,11 +291,9 @@ QelPathLines scanJSONPathLines(QStringView text)
 
 QelPathLines QelStructYAMLLines::scan(QStringView text)
 {
-    QelPathLines lines{{QStringLiteral("$"), 1}};
-    const auto record = [&lines](const QString &path, int line) {
-        if (!lines.contains(path))
-            lines.insert(path, line);
-    };
+    QelPathLines lines;
+    lines.insert(u"$", 1);
+    const auto record = [&lines](const QString &path, int line) { lines.insert(path, line); };
     QList<YAMLEntry> stack{YAMLEntry{false, -1, QStringLiteral("$"), 0}};
     int number = 0;
     for (QStringView line : text.tokenize(u'\n')) {

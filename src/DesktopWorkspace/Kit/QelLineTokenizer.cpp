@@ -42,20 +42,17 @@ const QelLineTokenizer &QelLineTokenizer::graphql()
     return tokenizer;
 }
 
-QList<QelToken> QelLineTokenizer::tokens(const QString &line) const
+QList<QelLineTokenizer::Run> QelLineTokenizer::runs(QStringView line) const
 {
     if (!regex || line.isEmpty())
-        return {QelToken{line, QelTone::Ink}};
+        return {};
     const auto matches = regex->allMatches(line, matchTimeLimitMs);
     if (!matches)
-        return {QelToken{line, QelTone::Ink}};
-    QList<QelToken> result;
-    qsizetype cursor = 0;
+        return {};
+    QList<Run> result;
     for (const HostPlatform::RegexMatch &match : *matches) {
         if (match.whole.length() == 0)
             continue;
-        if (match.whole.start > cursor)
-            result.append({line.sliced(cursor, match.whole.start - cursor), QelTone::Ink});
         QelTone tone = QelTone::Ink;
         for (int group = 1; group <= match.groups.size(); ++group) {
             if (match.hasGroup(group)) {
@@ -64,10 +61,22 @@ QList<QelToken> QelLineTokenizer::tokens(const QString &line) const
                 break;
             }
         }
-        result.append({line.sliced(match.whole.start, match.whole.length()), tone});
-        cursor = match.whole.end;
+        result.append({match.whole.start, match.whole.length(), tone});
     }
-    if (cursor < line.size())
+    return result;
+}
+
+QList<QelToken> QelLineTokenizer::tokens(const QString &line) const
+{
+    QList<QelToken> result;
+    qsizetype cursor = 0;
+    for (const Run &run : runs(line)) {
+        if (run.start > cursor)
+            result.append({line.sliced(cursor, run.start - cursor), QelTone::Ink});
+        result.append({line.sliced(run.start, run.length), run.tone});
+        cursor = run.start + run.length;
+    }
+    if (cursor < line.size() || result.isEmpty())
         result.append({line.sliced(cursor), QelTone::Ink});
     return result;
 }
@@ -87,13 +96,12 @@ QList<QelHighlight> QelLineTokenizer::highlights(const QString &text, const QLis
         return further;
     QList<QelHighlight> spans;
     qsizetype offset = 0;
-    for (const QString &line : text.split(u'\n')) {
-        for (const QelToken &token : tokens(line)) {
-            if (!(token.color == QelTone::Ink))
-                spans.append(QelHighlight{offset, token.text.size(), token.color, std::nullopt, 1.0});
-            offset += token.text.size();
+    for (QStringView line : QStringView(text).tokenize(u'\n')) {
+        for (const Run &run : runs(line)) {
+            if (!(run.tone == QelTone::Ink))
+                spans.append(QelHighlight{offset + run.start, run.length, run.tone, std::nullopt, 1.0});
         }
-        offset += 1;
+        offset += line.size() + 1;
     }
     return spans + further;
 }

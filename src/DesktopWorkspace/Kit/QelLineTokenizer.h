@@ -35,6 +35,16 @@ struct QelLineTokenizer
 
     static constexpr qsizetype maximumColouredLength = 200'000;
     static constexpr int matchTimeLimitMs = 50;
+
+private:
+    // A matched, non-empty stretch of a line and its tone.
+    struct Run
+    {
+        qsizetype start;
+        qsizetype length;
+        QelTone tone;
+    };
+    QList<Run> runs(QStringView line) const;
 };
 
 } // namespace DesktopWorkspace

@@ -4,7 +4,7 @@
 
 using namespace DesktopWorkspace;
 
-using Lines = QelPathLines;
+using Lines = QHash<QString, int>;
 
 class TestQelPathLines : public QObject
 {
@@ -50,7 +50,7 @@ void TestQelPathLines::json()
 {
     QFETCH(QString, text);
     QFETCH(Lines, lines);
-    QCOMPARE(scanJSONPathLines(text), lines);
+    QCOMPARE(scanJSONPathLines(text).toHash(), lines);
 }
 
 void TestQelPathLines::jsonDepthLimit()
@@ -58,8 +58,8 @@ void TestQelPathLines::jsonDepthLimit()
     const QString deep = QString(300, u'[') + QString(300, u']');
     const QelPathLines lines = scanJSONPathLines(deep);
     QVERIFY(lines.contains(QStringLiteral("$") + QStringLiteral("[0]").repeated(255)));
-    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
-        QVERIFY2(it.key().count(u'[') <= 255, qPrintable(it.key().right(20)));
+    for (const QString &path : lines.paths())
+        QVERIFY2(path.count(u'[') <= 255, qPrintable(path.right(20)));
 }
 
 void TestQelPathLines::yaml_data()
@@ -85,7 +85,7 @@ void TestQelPathLines::yaml()
 {
     QFETCH(QString, text);
     QFETCH(Lines, lines);
-    QCOMPARE(QelStructYAMLLines::scan(text), lines);
+    QCOMPARE(QelStructYAMLLines::scan(text).toHash(), lines);
 }
 
 void TestQelPathLines::yamlNestingStaysBounded()
@@ -95,8 +95,9 @@ void TestQelPathLines::yamlNestingStaysBounded()
     const QString text = QStringLiteral("- ").repeated(100'000) + QStringLiteral("x\nkey: 1\n");
     const QelPathLines lines = QelStructYAMLLines::scan(text);
     QCOMPARE(lines.size(), 1 + QelStructYAMLLines::maximumDepth + 1);
-    QCOMPARE(lines.value(QStringLiteral("$[0]")), 1);
-    QCOMPARE(lines.value(QStringLiteral("$.key")), 2);
+    QCOMPARE(lines.line(u"$[0]"), 1);
+    QCOMPARE(lines.line(u"$.key"), 2);
+    QCOMPARE(lines.paths().first(), QStringLiteral("$"));
 }
 
 void TestQelPathLines::mappingKey_data()
