@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Shell/QelToolScreens.h"
 
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsToolView.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffToolView.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
@@ -31,6 +32,8 @@ const QList<Row> &rows()
         // The UUID tool is the generators page on its UUID kind.
         {{ToolKind::generators, ToolKind::uuid},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelGeneratorToolView(c.workspace.generators()); }},
+        {{ToolKind::envDiff},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelDevOpsToolView(c.tool, c.workspace.workbench()); }},
     };
     return all;
 }
@@ -44,6 +47,11 @@ QelToolScreens::Make QelToolScreens::maker(ToolKind tool)
             return row.make;
     }
     return nullptr;
+}
+
+bool QelToolScreens::opensAfresh(ToolKind tool)
+{
+    return QelDevOpsToolView::hasScreen(tool);
 }
 
 } // namespace DesktopWorkspace
