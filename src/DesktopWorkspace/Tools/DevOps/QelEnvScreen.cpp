@@ -33,11 +33,11 @@ Status status(int mode, const QString &a, const QString &b, const Diff &diff)
 {
     if (mode == validateMode) {
         if (HostPlatform::Text::trimmedWhitespaceAndNewlines(a).isEmpty())
-            return {QString(), CraftelColor::tertiaryText, true, {}, QelStatusTone::none};
+            return {QString(), CraftelColor::tertiaryText, true, {}, std::nullopt};
         const Parsed &parsed = diff.a;
         if (parsed.problems.isEmpty())
             return {QStringLiteral("Valid .env"), CraftelColor::success, true,
-                    {pluralCount(parsed.entries.size(), QStringLiteral("key"))}, QelStatusTone::none};
+                    {pluralCount(parsed.entries.size(), QStringLiteral("key"))}, std::nullopt};
         const auto errors = std::count_if(parsed.problems.begin(), parsed.problems.end(),
                                           [](const Problem &p) { return p.level == Level::error; });
         const auto warnings = parsed.problems.size() - errors;
@@ -47,7 +47,7 @@ Status status(int mode, const QString &a, const QString &b, const Diff &diff)
         if (warnings > 0)
             phrases.append(pluralCount(warnings, QStringLiteral("warning")));
         return {phrases.join(QStringLiteral(" · ")), errors > 0 ? CraftelColor::danger : CraftelColor::warning, false,
-                {pluralCount(parsed.lines, QStringLiteral("line"))}, QelStatusTone::none};
+                {pluralCount(parsed.lines, QStringLiteral("line"))}, std::nullopt};
     }
     if (a.isEmpty() && b.isEmpty())
         return {QString(), CraftelColor::tertiaryText, true, {}, QelStatusTone::info};
@@ -56,7 +56,7 @@ Status status(int mode, const QString &a, const QString &b, const Diff &diff)
     if (diff.sameKeys())
         return {QStringLiteral("Keys match"), CraftelColor::success, true,
                 {diff.rows.isEmpty() ? QStringLiteral("Values match too") : differ(diff.rows.size(), QStringLiteral("value"))},
-                QelStatusTone::none};
+                std::nullopt};
     const int missing = diff.missingCount();
     return {pluralCount(diff.rows.size(), QStringLiteral("difference")), CraftelColor::tertiaryText, true,
             {missing > 0 ? QLocale().toString(missing) + QStringLiteral(" missing in B")

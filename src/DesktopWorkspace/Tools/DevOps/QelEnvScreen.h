@@ -26,7 +26,7 @@ struct Status
     DesignSystem::CraftelDynamicColor color;
     bool canFixInput = true;
     QStringList facts;
-    QelStatusTone tone = QelStatusTone::none;
+    std::optional<QelStatusTone> tone; // none: the status line infers it from the colour
 
     friend bool operator==(const Status &, const Status &) = default;
 };

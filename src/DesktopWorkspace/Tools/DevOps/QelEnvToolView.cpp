@@ -94,9 +94,10 @@ QWidget *centred(QWidget *pill)
     return host;
 }
 
-QelTableText badgeCell(const QString &text, const DesignSystem::CraftelDynamicColor &color)
+// The change or level in its colour; on the selection's accent fill the row's own text colour reads best.
+QelTableText badgeCell(const QString &text, const DesignSystem::CraftelDynamicColor &color, bool onAccent)
 {
-    return QelTableText{text, true, color};
+    return QelTableText{text, true, onAccent ? std::nullopt : std::optional(color)};
 }
 
 } // namespace
@@ -240,8 +241,13 @@ QWidget *QelEnvToolView::makeResult()
     stack->setObjectName(QStringLiteral("envDiff.result"));
     m_bothEmpty = new QelEmptyState(QStringLiteral("envdiff"), QStringLiteral("Paste two .env files"),
                                     QStringLiteral("Keys that are missing, extra or changed. Secret values stay masked."));
-    m_oneEmpty = new QelEmptyState(QStringLiteral("envdiff"), QStringLiteral("Paste the second file"), QStringLiteral(" "),
-                                   {}, false, new QWidget);
+    const auto secondFile = [](const QString &missing) {
+        return new QelEmptyState(QStringLiteral("envdiff"), QStringLiteral("Paste the second file"),
+                                 QStringLiteral("Put the other .env file in %1 to compare them.").arg(missing), {}, false,
+                                 new QWidget);
+    };
+    m_needsB = secondFile(QStringLiteral(".env B"));
+    m_needsA = secondFile(QStringLiteral(".env A"));
     m_matchAll = centred(new MatchPill(QStringLiteral("Same keys and values in both files")));
 
     m_compare = new QWidget;
@@ -258,17 +264,19 @@ QWidget *QelEnvToolView::makeResult()
                                 {QStringLiteral("Change"), QStringLiteral("Key"), QStringLiteral(".env A"), QStringLiteral(".env B")}),
         30, true);
     m_compareTable->setObjectName(QStringLiteral("envDiff.table"));
-    m_compareTable->setCellBuilder([](const QelTableRow &row, int column, bool) {
+    m_compareTable->setCellBuilder([](const QelTableRow &row, int column, bool onAccent) {
         const QString &text = row.cells.value(column);
         if (column == 0)
             return badgeCell(text, text == u"CHANGED"   ? CraftelColor::warning
                                    : text == u"MISSING" ? CraftelColor::danger
-                                                        : CraftelColor::accent);
+                                                        : CraftelColor::accent,
+                             onAccent);
         return QelTableText{text, true, std::nullopt};
     });
     column->addWidget(m_compareTable, 1);
 
-    for (QWidget *page : {static_cast<QWidget *>(m_bothEmpty), static_cast<QWidget *>(m_oneEmpty), m_matchAll, m_compare})
+    for (QWidget *page : {static_cast<QWidget *>(m_bothEmpty), static_cast<QWidget *>(m_needsB),
+                          static_cast<QWidget *>(m_needsA), m_matchAll, m_compare})
         stack->addWidget(page);
     return stack;
 }
@@ -285,10 +293,10 @@ QWidget *QelEnvToolView::makeProblems()
                                        30, true);
     m_problemsTable->setObjectName(QStringLiteral("envDiff.problems"));
     m_problemsTable->setSelectable(true);
-    m_problemsTable->setCellBuilder([](const QelTableRow &row, int column, bool) {
+    m_problemsTable->setCellBuilder([](const QelTableRow &row, int column, bool onAccent) {
         const QString &text = row.cells.value(column);
         if (column == 0)
-            return badgeCell(text, text == u"ERROR" ? CraftelColor::danger : CraftelColor::warning);
+            return badgeCell(text, text == u"ERROR" ? CraftelColor::danger : CraftelColor::warning, onAccent);
         return QelTableText{text, column == 1, std::nullopt};
     });
     connect(m_problemsTable, &QelDataTable::rowSelected, this,
@@ -406,9 +414,7 @@ void QelEnvToolView::refresh()
     if (draft.text.isEmpty() && draft.secondary.isEmpty()) {
         m_result->setCurrentWidget(m_bothEmpty);
     } else if (draft.text.isEmpty() || draft.secondary.isEmpty()) {
-        m_oneEmpty->detailLabel()->setText(QStringLiteral("Put the other .env file in %1 to compare them.")
-                                               .arg(draft.text.isEmpty() ? QStringLiteral(".env A") : QStringLiteral(".env B")));
-        m_result->setCurrentWidget(m_oneEmpty);
+        m_result->setCurrentWidget(draft.text.isEmpty() ? m_needsA : m_needsB);
     } else if (m_diff.sameKeys() && m_diff.rows.isEmpty()) {
         m_result->setCurrentWidget(m_matchAll);
     } else {
@@ -418,8 +424,21 @@ void QelEnvToolView::refresh()
         report = QelEnvEngine::diffText(m_diff, revealed);
     }
     reportsPaneText(m_result, report);
-    if (m_state.envLayout() == splitLayout)
-        m_result->setFixedHeight(int(resultHeight(m_diff, m_body->height())));
+    fitResult();
+}
+
+void QelEnvToolView::fitResult()
+{
+    if (m_state.envMode() != diffMode || m_state.envLayout() != splitLayout)
+        return;
+    // Our empty states stand taller than the rows the height is reckoned in: never cut them.
+    QWidget *shown = m_result->currentWidget();
+    int needed = 0;
+    if (shown != m_compare)
+        needed = shown->layout() && shown->layout()->hasHeightForWidth()
+                     ? shown->layout()->totalHeightForWidth(std::max(m_result->width(), 320))
+                     : shown->sizeHint().height();
+    m_result->setFixedHeight(std::max(int(resultHeight(m_diff, m_body->height())), needed));
 }
 
 void QelEnvToolView::refreshToolbar()
@@ -438,8 +457,8 @@ void QelEnvToolView::refreshToolbar()
 bool QelEnvToolView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize) {
-        if (watched == m_body && m_state.envMode() == diffMode && m_state.envLayout() == splitLayout)
-            m_result->setFixedHeight(int(resultHeight(m_diff, m_body->height())));
+        if (watched == m_body)
+            fitResult();
         if (watched == m_toolbar)
             if (auto *rule = m_toolbar->findChild<QWidget *>(QStringLiteral("envDiff.toolbar.rule")))
                 rule->setGeometry(0, m_toolbar->height() - 1, m_toolbar->width(), 1);

@@ -56,6 +56,7 @@ private:
     void relayout();
     void refresh();
     void refreshToolbar();
+    void fitResult();
     QWidget *makeToolbar();
     QWidget *makeResult();
     QWidget *makeProblems();
@@ -87,7 +88,8 @@ private:
     QelPaneCard *m_problemsCard;
     QStackedWidget *m_result;
     QelEmptyState *m_bothEmpty;
-    QelEmptyState *m_oneEmpty;
+    QelEmptyState *m_needsB; // .env A holds text
+    QelEmptyState *m_needsA;
     QWidget *m_matchAll;
     QWidget *m_compare;
     QWidget *m_keysMatch;

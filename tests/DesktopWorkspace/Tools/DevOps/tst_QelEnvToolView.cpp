@@ -67,7 +67,7 @@ void TestQelEnvToolView::statusLine_data()
     QTest::addColumn<QelEnvScreen::Status>("status");
 
     const auto info = QelStatusTone::info;
-    const auto none = QelStatusTone::none;
+    const std::optional<QelStatusTone> none;
     QTest::newRow("identical") << 0 << "A=1" << "A=1"
                                << Status{"Keys match", CraftelColor::success, true, {"Values match too"}, none};
     QTest::newRow("one value") << 0 << "A=1\nB=2" << "A=1\nB=3"
