@@ -81,6 +81,8 @@ function(quillbox_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
     add_executable(bench_${name} ${ARG_SOURCES})
     target_compile_options(bench_${name} PRIVATE ${QUILLBOX_WARNINGS})
+    target_compile_definitions(bench_${name} PRIVATE QUILLBOX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    target_include_directories(bench_${name} PRIVATE "${PROJECT_SOURCE_DIR}/bench")
     target_link_libraries(bench_${name} PRIVATE benchmark::benchmark ${ARG_LINKS})
 endfunction()
 

@@ -6,10 +6,9 @@
 // node_modules or NODE_PATH; without it the comparison is skipped.
 
 #include "DesktopWorkspace/InputRepair/QelJSONRepair.h"
+#include "NodePeer.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -64,29 +63,6 @@ const QString &document()
     return text;
 }
 
-double jsonrepairMilliseconds(const QString &path, int runs)
-{
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    if (node.isEmpty())
-        return -1;
-    const QString script = QStringLiteral(
-        "const {jsonrepair} = require('jsonrepair');"
-        "const text = require('fs').readFileSync(process.argv[1], 'utf8');"
-        "JSON.parse(jsonrepair(text));"
-        "const runs = Number(process.argv[2]);"
-        "const start = process.hrtime.bigint();"
-        "for (let i = 0; i < runs; ++i) jsonrepair(text);"
-        "console.log(Number(process.hrtime.bigint() - start) / 1e6 / runs);");
-    QProcess process;
-    process.setWorkingDirectory(QStringLiteral(QUILLBOX_SOURCE_DIR));
-    process.start(node, {QStringLiteral("-e"), script, path, QString::number(runs)});
-    if (!process.waitForFinished(600'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return -1;
-    bool ok = false;
-    const double ms = process.readAllStandardOutput().trimmed().toDouble(&ok);
-    return ok ? ms : -1;
-}
-
 void BM_RepairConfigurationDump(benchmark::State &state)
 {
     const QString &text = document();
@@ -121,13 +97,21 @@ void BM_RepairBesideJsonrepair(benchmark::State &state)
         ours = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / runs;
     }
     state.counters["ours_ms"] = ours;
-    const double theirs = jsonrepairMilliseconds(path, runs);
-    if (theirs < 0) {
+    const auto theirs = QuillboxBench::nodePeerMilliseconds(
+        QStringLiteral("const {jsonrepair} = require('jsonrepair');"
+                       "const text = require('fs').readFileSync(process.argv[1], 'utf8');"
+                       "JSON.parse(jsonrepair(text));"
+                       "const runs = Number(process.argv[2]);"
+                       "const start = process.hrtime.bigint();"
+                       "for (let i = 0; i < runs; ++i) jsonrepair(text);"
+                       "console.log(Number(process.hrtime.bigint() - start) / 1e6 / runs);"),
+        path, runs);
+    if (!theirs) {
         state.SkipWithError("node or npm jsonrepair not found");
         return;
     }
-    state.counters["jsonrepair_ms"] = theirs;
-    state.counters["jsonrepair_ratio"] = theirs / ours;
+    state.counters["jsonrepair_ms"] = *theirs;
+    state.counters["jsonrepair_ratio"] = *theirs / ours;
 }
 
 } // namespace

@@ -273,6 +273,20 @@ QList<QStringView> splitLines(QStringView text)
     return lines;
 }
 
+QList<QStringView> splitAtEachNewline(QStringView text)
+{
+    QList<QStringView> pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isNewline(text[i])) {
+            pieces.append(text.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    pieces.append(text.sliced(start));
+    return pieces;
+}
+
 QString sharedSlice(const QString &owner, QStringView piece)
 {
     QString::DataPointer data = owner.data_ptr();

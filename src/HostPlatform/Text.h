@@ -75,6 +75,9 @@ bool isLineBreak(char16_t unit);
 // The pieces between line breaks. Every break separates two pieces, so a text that
 // ends with a break ends with an empty piece and the empty text is one empty piece.
 QList<QStringView> splitLines(QStringView text);
+// The pieces between newline characters (see isNewline), each of which ends a piece on its
+// own: CR LF gives an empty piece between the two.
+QList<QStringView> splitAtEachNewline(QStringView text);
 // `piece` (a view into `owner`) as a QString that shares `owner`'s buffer: one reference
 // count, no copy. A piece that is empty or not inside `owner` is copied.
 QString sharedSlice(const QString &owner, QStringView piece);

@@ -182,6 +182,11 @@ QString iso8601UTCString(const QDateTime &date)
     return makeDateFormatter(u"yyyy-MM-dd'T'HH:mm:ss.SSS'Z'", u"UTC", u"en_US_POSIX").format(date);
 }
 
+QString iso8601UTCSecondsString(const QDateTime &date)
+{
+    return makeDateFormatter(u"yyyy-MM-dd'T'HH:mm:ss'Z'", u"UTC", u"en_US_POSIX").format(date);
+}
+
 QString gmtDateString(const QDateTime &date)
 {
     return makeDateFormatter(u"EEE, dd MMM yyyy HH:mm:ss 'GMT'", u"UTC", u"en_US_POSIX").format(date);

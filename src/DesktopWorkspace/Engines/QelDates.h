@@ -30,6 +30,8 @@ QString relativeTime(const QDateTime &date, const QDateTime &reference);
 
 // 2024-03-05T14:07:09.250Z
 QString iso8601UTCString(const QDateTime &date);
+// 2024-03-05T14:07:09Z, an internet date-time without the fraction
+QString iso8601UTCSecondsString(const QDateTime &date);
 // Tue, 05 Mar 2024 14:07:09 GMT
 QString gmtDateString(const QDateTime &date);
 

@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Engines/QelSourceError.h"
 
+#include "HostPlatform/Regex.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -12,6 +14,47 @@ QString QelSourceError::positionText() const
     if (column)
         text += QStringLiteral(", column %1").arg(*column);
     return text;
+}
+
+std::optional<QelSourceError> QelSourceError::fromReaderMessage(const QString &message)
+{
+    static const HostPlatform::Regex position(u"\\(line (\\d+) column (\\d+)\\)");
+    static const HostPlatform::Regex jsonPosition(u"\\s*in JSON at position \\d+ \\(line \\d+ column \\d+\\)");
+    const auto match = position.firstMatch(message);
+    if (!match)
+        return std::nullopt;
+    // \d matches digits of any script; only runs that read as decimal integers count.
+    QList<int> numbers;
+    const QStringView matched = match->captured(message);
+    for (qsizetype i = 0; i < matched.size();) {
+        if (!matched[i].isDigit()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < matched.size() && matched[end].isDigit())
+            ++end;
+        bool ok = false;
+        const int number = matched.sliced(i, end - i).toInt(&ok);
+        if (ok)
+            numbers.append(number);
+        i = end;
+    }
+    if (numbers.size() != 2)
+        return std::nullopt;
+    return QelSourceError{numbers[0], numbers[1], jsonPosition.replaceAll(message, u"")};
+}
+
+QString lineText(QStringView text, int line)
+{
+    if (line < 1)
+        return {};
+    int number = 1;
+    for (QStringView piece : text.tokenize(u'\n')) {
+        if (number++ == line)
+            return piece.toString();
+    }
+    return {};
 }
 
 std::optional<QString> formatLineList(QList<int> lines)

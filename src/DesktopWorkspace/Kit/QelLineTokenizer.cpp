@@ -5,10 +5,8 @@ namespace DesktopWorkspace {
 QelLineTokenizer::QelLineTokenizer(const QString &pattern, QList<QelTone> tones)
     : tones(std::move(tones))
 {
-    // \d, \w and \s with their Unicode meanings, as the patterns are written.
-    QRegularExpression compiled(pattern, QRegularExpression::UseUnicodePropertiesOption);
-    if (compiled.isValid())
-        regex = compiled;
+    if (auto compiled = HostPlatform::Regex::compile(pattern))
+        regex = std::move(*compiled);
 }
 
 const QelLineTokenizer &QelLineTokenizer::toml()
@@ -44,30 +42,41 @@ const QelLineTokenizer &QelLineTokenizer::graphql()
     return tokenizer;
 }
 
-QList<QelToken> QelLineTokenizer::tokens(const QString &line) const
+QList<QelLineTokenizer::Run> QelLineTokenizer::runs(QStringView line) const
 {
     if (!regex || line.isEmpty())
-        return {QelToken{line, QelTone::Ink}};
-    QList<QelToken> result;
-    qsizetype cursor = 0;
-    for (auto it = regex->globalMatch(line); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        if (match.capturedLength() == 0)
+        return {};
+    const auto matches = regex->allMatches(line, matchTimeLimitMs);
+    if (!matches)
+        return {};
+    QList<Run> result;
+    for (const HostPlatform::RegexMatch &match : *matches) {
+        if (match.whole.length() == 0)
             continue;
-        if (match.capturedStart() > cursor)
-            result.append({line.sliced(cursor, match.capturedStart() - cursor), QelTone::Ink});
         QelTone tone = QelTone::Ink;
-        for (int group = 1; group <= regex->captureCount(); ++group) {
-            if (match.capturedStart(group) >= 0) {
+        for (int group = 1; group <= match.groups.size(); ++group) {
+            if (match.hasGroup(group)) {
                 if (group <= tones.size())
                     tone = tones[group - 1];
                 break;
             }
         }
-        result.append({match.captured(), tone});
-        cursor = match.capturedEnd();
+        result.append({match.whole.start, match.whole.length(), tone});
     }
-    if (cursor < line.size())
+    return result;
+}
+
+QList<QelToken> QelLineTokenizer::tokens(const QString &line) const
+{
+    QList<QelToken> result;
+    qsizetype cursor = 0;
+    for (const Run &run : runs(line)) {
+        if (run.start > cursor)
+            result.append({line.sliced(cursor, run.start - cursor), QelTone::Ink});
+        result.append({line.sliced(run.start, run.length), run.tone});
+        cursor = run.start + run.length;
+    }
+    if (cursor < line.size() || result.isEmpty())
         result.append({line.sliced(cursor), QelTone::Ink});
     return result;
 }
@@ -87,13 +96,12 @@ QList<QelHighlight> QelLineTokenizer::highlights(const QString &text, const QLis
         return further;
     QList<QelHighlight> spans;
     qsizetype offset = 0;
-    for (const QString &line : text.split(u'\n')) {
-        for (const QelToken &token : tokens(line)) {
-            if (!(token.color == QelTone::Ink))
-                spans.append(QelHighlight{offset, token.text.size(), token.color, std::nullopt, 1.0});
-            offset += token.text.size();
+    for (QStringView line : QStringView(text).tokenize(u'\n')) {
+        for (const Run &run : runs(line)) {
+            if (!(run.tone == QelTone::Ink))
+                spans.append(QelHighlight{offset + run.start, run.length, run.tone, std::nullopt, 1.0});
         }
-        offset += 1;
+        offset += line.size() + 1;
     }
     return spans + further;
 }

@@ -3,9 +3,9 @@
 #include "DesktopWorkspace/Engines/QelTone.h"
 #include "DesktopWorkspace/Kit/QelCodeLine.h"
 #include "DesktopWorkspace/Kit/QelHighlight.h"
+#include "HostPlatform/Regex.h"
 
 #include <QList>
-#include <QRegularExpression>
 #include <QString>
 
 #include <optional>
@@ -13,10 +13,11 @@
 namespace DesktopWorkspace {
 
 // Colours text line by line with one regular expression whose capture groups stand for tones;
-// nothing carries over from one line to the next. Immutable; any thread.
+// nothing carries over from one line to the next. A line whose matching runs past the time
+// limit (a pattern backtracking on one long line) stays uncoloured. Immutable; any thread.
 struct QelLineTokenizer
 {
-    std::optional<QRegularExpression> regex; // none when the pattern did not compile
+    std::optional<HostPlatform::Regex> regex; // none when the pattern did not compile
     QList<QelTone> tones;                    // group k's tone is tones[k - 1]
 
     QelLineTokenizer(const QString &pattern, QList<QelTone> tones);
@@ -33,6 +34,17 @@ struct QelLineTokenizer
     QList<QelHighlight> highlights(const QString &text, const QList<QelHighlight> &further = {}) const;
 
     static constexpr qsizetype maximumColouredLength = 200'000;
+    static constexpr int matchTimeLimitMs = 50;
+
+private:
+    // A matched, non-empty stretch of a line and its tone.
+    struct Run
+    {
+        qsizetype start;
+        qsizetype length;
+        QelTone tone;
+    };
+    QList<Run> runs(QStringView line) const;
 };
 
 } // namespace DesktopWorkspace

@@ -8,6 +8,7 @@
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelHoverBackground.h"
 #include "DesktopWorkspace/Kit/QelLineText_p.h"
+#include "HostPlatform/ContinuousClock.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Kit/QelRibbon.h"
 
@@ -106,20 +107,26 @@ void QelRevealButton::paintEvent(QPaintEvent *)
 
 QelRevealPeriod::QelRevealPeriod(double seconds, QObject *parent)
     : QObject(parent)
+    , m_clock(&HostPlatform::continuousClockMilliseconds)
+    , m_length(qint64(std::clamp(seconds, 0.0, 86400.0) * 1000))
 {
     m_hide.setSingleShot(true);
     m_hide.setTimerType(Qt::PreciseTimer);
-    m_hide.setInterval(int(std::clamp(seconds, 0.0, 86400.0) * 1000));
+    m_hide.setInterval(int(m_length));
     // A stopped timer never fires, so an earlier period can never cut a later one short.
     connect(&m_hide, &QTimer::timeout, this, [this] { setRevealed(false); });
+    m_watch.setInterval(1000);
+    connect(&m_watch, &QTimer::timeout, this, &QelRevealPeriod::check);
 }
 
 void QelRevealPeriod::toggle()
 {
     m_hide.stop();
     setRevealed(!m_revealed);
-    if (m_revealed)
+    if (m_revealed) {
+        m_deadline = m_clock() + m_length;
         m_hide.start();
+    }
 }
 
 void QelRevealPeriod::hide()
@@ -128,11 +135,21 @@ void QelRevealPeriod::hide()
     setRevealed(false);
 }
 
+void QelRevealPeriod::check()
+{
+    if (m_revealed && m_clock() >= m_deadline)
+        hide();
+}
+
 void QelRevealPeriod::setRevealed(bool revealed)
 {
     if (revealed == m_revealed)
         return;
     m_revealed = revealed;
+    if (revealed)
+        m_watch.start();
+    else
+        m_watch.stop();
     Q_EMIT revealedChanged(revealed);
 }
 

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -40,17 +41,24 @@ private:
 
 // The reveal period both secret views share: a press while hidden shows the content for
 // `seconds` from that press, a press while shown hides it at once, and leaving the screen
-// hides it. Nothing else hides it early.
+// hides it. Nothing else hides it early. The period is measured on a clock that counts
+// sleep, so content shown before a suspend that outlasts it is hidden on waking.
 class QelRevealPeriod : public QObject
 {
     Q_OBJECT
 
 public:
+    using Clock = std::function<qint64()>; // milliseconds
+
     explicit QelRevealPeriod(double seconds, QObject *parent = nullptr);
 
     bool isRevealed() const { return m_revealed; }
     void toggle();
     void hide();
+    // Replaces the continuous clock (tests).
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    // Hides the content once the period has run out on the clock.
+    void check();
 
 Q_SIGNALS:
     void revealedChanged(bool revealed);
@@ -59,6 +67,10 @@ private:
     void setRevealed(bool revealed);
 
     QTimer m_hide;
+    QTimer m_watch; // catches a wake from sleep, which the one-shot timer does not count
+    Clock m_clock;
+    qint64 m_length = 0;
+    qint64 m_deadline = 0;
     bool m_revealed = false;
 };
 

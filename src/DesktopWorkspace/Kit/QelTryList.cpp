@@ -43,6 +43,7 @@ public:
     {
         return {QFontMetrics(font()).horizontalAdvance(QStringLiteral("Try")) + 2, QFontMetrics(font()).height()};
     }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *) override

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Shell/QelToolScreens.h"
 
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsToolView.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffToolView.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorToolView.h"
 #include "DesktopWorkspace/Tools/Regex/QelRegexToolView.h"
@@ -34,6 +35,8 @@ const QList<Row> &rows()
         // The UUID tool is the generators page on its UUID kind.
         {{ToolKind::generators, ToolKind::uuid},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelGeneratorToolView(c.workspace.generators()); }},
+        {{ToolKind::envDiff},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelDevOpsToolView(c.tool, c.workspace.workbench()); }},
     };
     return all;
 }
@@ -47,6 +50,11 @@ QelToolScreens::Make QelToolScreens::maker(ToolKind tool)
             return row.make;
     }
     return nullptr;
+}
+
+bool QelToolScreens::opensAfresh(ToolKind tool)
+{
+    return QelDevOpsToolView::hasScreen(tool);
 }
 
 } // namespace DesktopWorkspace

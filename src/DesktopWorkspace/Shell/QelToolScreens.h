@@ -38,6 +38,9 @@ struct QelToolScreens
 
     // The tool's screen maker, or none.
     static Make maker(ToolKind tool);
+    // Whether the tool's screen is built anew each time the tool is opened, so that what it
+    // keeps to itself does not outlive a visit (the dev-ops tools).
+    static bool opensAfresh(ToolKind tool);
 };
 
 } // namespace DesktopWorkspace

@@ -331,6 +331,7 @@ void QelvarShellView::showPage()
 {
     const QelPage page = m_workspace.page();
     QelChromeColors::storeCurrent(QelChromeColors{});
+    dropScreensLeftBehind(page);
     if (page.isPaste()) {
         m_pages->setCurrentWidget(m_home);
         return;
@@ -345,6 +346,19 @@ void QelvarShellView::showPage()
     }
     m_toolHost->setCurrentWidget(screen);
     m_pages->setCurrentWidget(m_toolHost);
+}
+
+void QelvarShellView::dropScreensLeftBehind(const QelPage &page)
+{
+    for (auto it = m_screens.begin(); it != m_screens.end();) {
+        if (QelToolScreens::opensAfresh(it.key()) && (page.isPaste() || page.toolKind() != it.key())) {
+            m_toolHost->removeWidget(it.value());
+            it.value()->deleteLater();
+            it = m_screens.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 QWidget *QelvarShellView::makeScreen(ToolKind kind)

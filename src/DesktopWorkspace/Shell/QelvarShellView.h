@@ -99,6 +99,8 @@ private:
     void syncPalette();
     void syncAskAI();
     void showNotice();
+    // The screens of tools that open afresh (the dev-ops tools), once another page shows.
+    void dropScreensLeftBehind(const QelPage &page);
     QWidget *makeScreen(ToolKind kind);
     void showInputOpen(ToolKind kind);
     void openFile(const QUrl &url);

@@ -15,6 +15,7 @@ private Q_SLOTS:
     void tokens();
     void highlights();
     void brokenPattern();
+    void backtrackingLineStaysUncoloured();
 };
 
 void TestQelLineTokenizer::tokens_data()
@@ -70,6 +71,16 @@ void TestQelLineTokenizer::brokenPattern()
     QVERIFY(!broken.regex);
     QCOMPARE(broken.tokens(QStringLiteral("a(b")), (Tokens{{"a(b", QelTone::Ink}}));
     QVERIFY(broken.highlights(QStringLiteral("a(b")).isEmpty());
+}
+
+void TestQelLineTokenizer::backtrackingLineStaysUncoloured()
+{
+    // Every "- " starts a key candidate that scans to the end of the line for its colon: the
+    // key pattern is quadratic here and runs out of time, leaving the line uncoloured.
+    const QString line = QStringLiteral("- a").repeated(66'000);
+    QCOMPARE(QelLineTokenizer::yaml().tokens(line), (Tokens{{line, QelTone::Ink}}));
+    QCOMPARE(QelLineTokenizer::yaml().tokens(QStringLiteral("- a: 1")),
+             (Tokens{{"- ", QelTone::Ink}, {"a", QelTone::Key}, {": ", QelTone::Ink}, {"1", QelTone::Number}}));
 }
 
 QTEST_APPLESS_MAIN(TestQelLineTokenizer)

@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Engines/QelDataFormat.h"
 #include "DesktopWorkspace/Engines/QelJSON.h"
 #include "DesktopWorkspace/Engines/QelJSONPath.h"
+#include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchInspectors.h"
 #include "HostPlatform/Text.h"
@@ -78,6 +79,21 @@ QelWorkbenchResult dispatch(ToolKind kind, const QelWorkbenchDraft &draft)
         return inspectHTTPHeaders(draft);
     case ToolKind::mime:
         return inspectMIME(draft);
+    case ToolKind::compose:
+    case ToolKind::kubernetes:
+        return inspectManifests(kind, draft.text);
+    case ToolKind::envDiff:
+        return inspectEnvDiff(draft);
+    case ToolKind::gitPatch:
+        return inspectGitPatch(draft.text);
+    case ToolKind::timestamps:
+        return inspectTimestamps(draft.text);
+    case ToolKind::stackTrace:
+        return inspectStackTrace(draft.text);
+    case ToolKind::jsonLogs:
+        return inspectJSONLogs(draft);
+    case ToolKind::permissions:
+        return inspectPermissions(draft.text);
     default:
         // The inspectors of the other workbench kinds are wired in by their own tools.
         return std::unexpected(unsupported());

@@ -1,0 +1,29 @@
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsToolView.h"
+
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
+#include "DesktopWorkspace/Tools/DevOps/QelEnvToolView.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
+
+#include <QVBoxLayout>
+
+namespace DesktopWorkspace {
+
+QelDevOpsToolView::QelDevOpsToolView(ToolKind tool, QelWorkbenchModel &workbench, QWidget *parent)
+    : QWidget(parent)
+    , m_tool(tool)
+{
+    if (tool == ToolKind::envDiff)
+        m_screen = new QelEnvToolView(workbench, QelDevOpsViewState::shared());
+    else
+        m_screen = new QelWorkbenchView(tool, workbench);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_screen);
+}
+
+bool QelDevOpsToolView::hasScreen(ToolKind tool)
+{
+    return tool == ToolKind::envDiff;
+}
+
+} // namespace DesktopWorkspace

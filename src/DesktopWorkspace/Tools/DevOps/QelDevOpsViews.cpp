@@ -1,0 +1,211 @@
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DesktopWorkspace/Kit/QelBarIcon.h"
+#include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "DesktopWorkspace/Kit/QelShellEnvironment.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
+{
+    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
+}
+
+} // namespace
+
+QelDevOpsSection::QelDevOpsSection(const QString &title, QWidget *parent)
+    : QWidget(parent)
+    , m_label(new QLabel(title, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 2, 0, 2);
+    m_label->setFont(DesignSystem::CraftelFont::system(11.5, QFont::DemiBold));
+    m_label->setStyleSheet(colourStyle(DesignSystem::CraftelColor::mutedText));
+    layout->addWidget(m_label);
+}
+
+QString QelDevOpsSection::title() const
+{
+    return m_label->text();
+}
+
+QelDevOpsCheckRow::QelDevOpsCheckRow(DesignSystem::CraftelStatusGlyph::Kind kind, const QString &text, QWidget *parent)
+    : QWidget(parent)
+    , m_label(new QLabel(text, this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(new DesignSystem::CraftelStatusGlyph(kind, 16, this), 0, Qt::AlignVCenter);
+    m_label->setFont(DesignSystem::CraftelFont::system(12.5));
+    m_label->setStyleSheet(colourStyle(DesignSystem::CraftelColor::primaryText));
+    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_label->setWordWrap(true);
+    layout->addWidget(m_label, 1);
+    setAccessibleName(text);
+}
+
+QelDevOpsColumn::QelDevOpsColumn(qreal spacing, QWidget *parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(18, 16, 18, 16);
+    m_column->setSpacing(int(spacing));
+    m_column->addStretch(1);
+    setWidget(content);
+    viewport()->setAutoFillBackground(false);
+}
+
+void QelDevOpsColumn::addWidget(QWidget *widget)
+{
+    m_column->insertWidget(m_column->count() - 1, widget);
+}
+
+QelDevOpsGlyph::QelDevOpsGlyph(Kind kind, qreal size, QWidget *parent)
+    : QWidget(parent)
+    , m_kind(kind)
+    , m_size(size)
+{
+    setFixedSize(sizeHint());
+    setAccessibleName(QString());
+}
+
+QSize QelDevOpsGlyph::sizeHint() const
+{
+    return {int(std::ceil(m_size)), int(std::ceil(m_size))};
+}
+
+void QelDevOpsGlyph::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(m_size / 24, m_size / 24);
+    QPen pen(palette().color(QPalette::WindowText), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    switch (m_kind) {
+    case Kind::check:
+        painter.drawPolyline(QPolygonF{{5, 12.5}, {9.5, 17}, {19, 7.5}});
+        break;
+    case Kind::dash:
+        painter.drawLine(QPointF(6, 12), QPointF(18, 12));
+        break;
+    case Kind::branch:
+        painter.drawPolyline(QPolygonF{{6, 4}, {6, 14}, {18, 14}});
+        painter.drawPolyline(QPolygonF{{14, 10}, {18, 14}, {14, 18}});
+        break;
+    }
+}
+
+QelDevOpsBarIcons::QelDevOpsBarIcons(QWidget *parent)
+    : QWidget(parent)
+    , m_wrap(new QelBarIcon(QStringLiteral("wrap"), QStringLiteral("Turn on word wrap"), QStringLiteral("Wrap"), this))
+    , m_copy(new QelBarIcon(QStringLiteral("copy"), QStringLiteral("Copy output"), QStringLiteral("Copy"), this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_wrap->setObjectName(QStringLiteral("pane.output.wrap"));
+    m_copy->setObjectName(QStringLiteral("pane.output.copy"));
+    layout->addWidget(m_wrap);
+    layout->addWidget(m_copy);
+    connect(m_wrap, &QAbstractButton::clicked, this, &QelDevOpsBarIcons::toggleWrap);
+    connect(m_copy, &QAbstractButton::clicked, this, &QelDevOpsBarIcons::copy);
+    refresh();
+}
+
+void QelDevOpsBarIcons::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    attach();
+}
+
+void QelDevOpsBarIcons::attach()
+{
+    if (QelPaneState *pane = QelEnvironment::find<QelPaneStateKey>(this); pane != m_pane) {
+        if (m_pane)
+            disconnect(m_pane, nullptr, this, nullptr);
+        m_pane = pane;
+        if (m_pane) {
+            connect(m_pane, &QelPaneState::wrapsChanged, this, &QelDevOpsBarIcons::refresh);
+            connect(m_pane, &QelPaneState::valueRecorded, this, &QelDevOpsBarIcons::refresh);
+        }
+    }
+    if (!m_actionsAdded) {
+        if (const auto actions = QelEnvironment::find<QelShellActionsKey>(this)) {
+            layout()->addWidget(actions(this));
+            m_actionsAdded = true;
+        }
+    }
+    refresh();
+}
+
+bool QelDevOpsBarIcons::hasText() const
+{
+    return m_pane && m_pane->value() && !m_pane->value()->isEmpty();
+}
+
+void QelDevOpsBarIcons::refresh()
+{
+    m_wrap->setVisible(bool(m_pane));
+    m_copy->setVisible(bool(m_pane));
+    if (!m_pane)
+        return;
+    m_wrap->setTitle(m_pane->wraps() ? QStringLiteral("Turn off word wrap") : QStringLiteral("Turn on word wrap"));
+    m_wrap->setOn(m_pane->wraps());
+    m_wrap->setDimmed(!hasText());
+    m_copy->setDimmed(!hasText());
+}
+
+void QelDevOpsBarIcons::toggleWrap()
+{
+    if (m_pane)
+        m_pane->setWraps(!m_pane->wraps());
+}
+
+void QelDevOpsBarIcons::copy()
+{
+    // With nothing recorded the clipboard keeps what the user had on it.
+    if (hasText())
+        qelClipboard(this).writeString(*m_pane->value());
+}
+
+void reportsPaneText(QWidget *view, const QString &text)
+{
+    QelPaneState *pane = QelEnvironment::find<QelPaneStateKey>(view);
+    if (pane && pane->value() != text)
+        pane->setValue(text);
+}
+
+void paintDevOpsSelection(QPainter &painter, const QRectF &rect, bool selected)
+{
+    if (!selected)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor line = QColor(DesignSystem::CraftelColor::hairline);
+    line.setAlphaF(std::min(1.0, line.alphaF() * 1.25));
+    painter.setPen(QPen(line, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter.restore();
+}
+
+} // namespace DesktopWorkspace

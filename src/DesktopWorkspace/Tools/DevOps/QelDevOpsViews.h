@@ -1,0 +1,115 @@
+#pragma once
+
+#include "DesignSystem/CraftelStatusGlyph.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QWidget>
+
+class QLabel;
+class QPainter;
+class QVBoxLayout;
+
+namespace DesktopWorkspace {
+
+class QelBarIcon;
+class QelPaneState;
+
+// The heading above a group of report rows.
+class QelDevOpsSection : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QelDevOpsSection(const QString &title, QWidget *parent = nullptr);
+    QString title() const;
+
+private:
+    QLabel *m_label;
+};
+
+// One line of a check list: a status glyph, then the selectable text.
+class QelDevOpsCheckRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QelDevOpsCheckRow(DesignSystem::CraftelStatusGlyph::Kind kind, const QString &text, QWidget *parent = nullptr);
+    QLabel *label() const { return m_label; }
+
+private:
+    QLabel *m_label;
+};
+
+// The scrolling column of a report pane.
+class QelDevOpsColumn : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit QelDevOpsColumn(qreal spacing, QWidget *parent = nullptr);
+    void addWidget(QWidget *widget);
+
+private:
+    QVBoxLayout *m_column;
+};
+
+// A small line drawing in the current text colour, on a 24-unit grid.
+class QelDevOpsGlyph : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { check, dash, branch };
+
+    QelDevOpsGlyph(Kind kind, qreal size, QWidget *parent = nullptr);
+    Kind kind() const { return m_kind; }
+    qreal lineWidth() const { return 1.6 * m_size / 24; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Kind m_kind;
+    qreal m_size;
+};
+
+// The header buttons of a report card, "Wrap" and "Copy" on the card's pane state, then the
+// shell's actions. With nothing recorded in the card both are dimmed, and Copy copies nothing.
+class QelDevOpsBarIcons : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QelDevOpsBarIcons(QWidget *parent = nullptr);
+
+    QelBarIcon *wrapButton() const { return m_wrap; }
+    QelBarIcon *copyButton() const { return m_copy; }
+    void copy();
+    void toggleWrap();
+
+public Q_SLOTS:
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void attach();
+    bool hasText() const;
+
+    QPointer<QelPaneState> m_pane;
+    QelBarIcon *m_wrap;
+    QelBarIcon *m_copy;
+    bool m_actionsAdded = false;
+};
+
+// Records a report's text as the value of the card around `view`, for its copy button and the
+// AI context; an unchanged text is not stored again. Nothing outside a card.
+void reportsPaneText(QWidget *view, const QString &text);
+
+// The outline of a selected report row; nothing for an unselected one.
+void paintDevOpsSelection(QPainter &painter, const QRectF &rect, bool selected);
+
+} // namespace DesktopWorkspace
