@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Kit/QelTextColor_p.h"
+#include "DesktopWorkspace/Kit/QelTextColor.h"
 
 #include "DesignSystem/CraftelAppearance.h"
 

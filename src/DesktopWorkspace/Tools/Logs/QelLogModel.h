@@ -86,9 +86,11 @@ public:
     // The outcome text of a load, empty when there is nothing to report.
     static QString loadOutcome(const QelLogFiles::Loaded &loaded);
 
+    // Asks for a new projection; with `textChanged` the shown one is dropped at once.
+    void refresh(bool textChanged = false);
+
 private:
     void textChanged(const QString &old);
-    void refresh(bool textChanged);
     bool selectionIsListed() const;
 
     QString m_text;
