@@ -69,6 +69,7 @@ QelLogOutput::QelLogOutput(QelLogModel &model, QelPaneState *pane, QWidget *pare
 
     connect(&m_model, &QelModel::changed, this, &QelLogOutput::refresh);
     connect(&m_model.work(), &QelLatestWorkBase::completedRevisionChanged, this, &QelLogOutput::published);
+    connect(&m_model.work(), &QelLatestWorkBase::isWorkingChanged, this, &QelLogOutput::refresh);
     if (m_pane) {
         connect(m_pane, &QelPaneState::findQueryChanged, this, &QelLogOutput::findQueryChanged);
         connect(m_pane, &QelPaneState::searchingChanged, this, &QelLogOutput::searchingChanged);

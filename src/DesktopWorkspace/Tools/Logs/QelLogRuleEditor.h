@@ -54,9 +54,11 @@ public:
     QelPushButton *saveButton() const { return m_saveButton; }
     QelLatestWork<std::optional<int>> &countWork() { return m_countWork; }
 
+    // Cancels: drops the edited copy.
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void reject() override;
 
 private:
     void edited();
