@@ -136,9 +136,10 @@ void QelLogOutput::published()
     if (!m_pane)
         return;
     const QelLogModel::Projection &projection = m_model.projection();
-    m_pane->setValue(projection.lines.isEmpty() ? QString() : m_model.copyText());
+    // The count first: with a count the find bar never searches the copy value itself.
     m_pane->setFindCount(m_pane->findQuery().isEmpty() ? std::nullopt
                                                        : std::optional<int>(int(projection.shown.size())));
+    m_pane->setValue(projection.lines.isEmpty() ? QString() : m_model.copyText());
 }
 
 } // namespace DesktopWorkspace

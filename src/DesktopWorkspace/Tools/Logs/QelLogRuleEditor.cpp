@@ -165,7 +165,6 @@ QelLogRuleEditor::QelLogRuleEditor(const QelLogRule &rule, const QString &lines,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(14);
-    column->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
@@ -262,6 +261,7 @@ QelLogRuleEditor::QelLogRuleEditor(const QelLogRule &rule, const QString &lines,
         m_count->setVisible(count.has_value());
     });
     edited();
+    adjustSize();
 }
 
 void QelLogRuleEditor::edited()

@@ -337,7 +337,6 @@ QelLogRulesSheet::QelLogRulesSheet(QelLogModel &model, std::function<void()> don
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(12);
-    column->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *header = new QHBoxLayout;
     header->addWidget(text(QStringLiteral("Rules"), CraftelFont::system(13, QFont::DemiBold), CraftelColor::primaryText));
@@ -484,6 +483,8 @@ void QelLogRulesSheet::refresh()
     else
         m_list->clearSelection();
     m_syncingSelection = false;
+    // The width is fixed; the height follows the content.
+    adjustSize();
 }
 
 void QelLogRulesSheet::addRule()
