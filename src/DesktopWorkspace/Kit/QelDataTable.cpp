@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -459,23 +460,32 @@ QString QelDataTable::rowText(int row) const
 }
 
 QList<std::pair<qreal, qreal>> QelDataTable::markSpans(const QString &text, const QList<QelTableMark> &marks,
-                                                       const QFontMetricsF &metrics, qreal width)
+                                                       const QFont &font, qreal width)
 {
     QList<std::pair<qreal, qreal>> spans;
     if (marks.isEmpty())
         return spans;
-    const QString elided = metrics.elidedText(text, Qt::ElideRight, width);
+    const QString elided = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
     // The part of the text drawn before any ellipsis.
     qsizetype shown = elided.size();
     if (elided != text)
         shown = std::max<qsizetype>(0, elided.size() - 1);
+    QTextLayout layout(text.first(shown), font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return spans;
+    }
+    line.setNumColumns(int(shown) + 1);
+    layout.endLayout();
     for (const QelTableMark &mark : marks) {
         const qsizetype start = std::clamp<qsizetype>(mark.start, 0, shown);
         const qsizetype end = std::clamp<qsizetype>(mark.start + mark.length, 0, shown);
         if (end <= start)
             continue;
-        const qreal left = metrics.horizontalAdvance(text, int(start));
-        const qreal right = metrics.horizontalAdvance(text, int(end));
+        const qreal left = line.cursorToX(int(start));
+        const qreal right = line.cursorToX(int(end));
         spans.append({left, std::min(right, width)});
     }
     return spans;
@@ -617,7 +627,7 @@ void QelDataTable::paintEvent(QPaintEvent *event)
             if (!cell.marks.isEmpty() && !(columns[column].alignment & Qt::AlignTrailing)) {
                 const qreal markHeight = std::ceil(metrics.height());
                 const qreal markTop = rect.top() + (rect.height() - markHeight) / 2;
-                for (const auto &[left, right] : markSpans(text, cell.marks, metrics, rect.width()))
+                for (const auto &[left, right] : markSpans(text, cell.marks, font, rect.width()))
                     painter.fillRect(QRectF(rect.left() + left, markTop, right - left, markHeight),
                                      CraftelColor::matchHighlight.resolve());
             }

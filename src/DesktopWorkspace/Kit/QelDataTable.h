@@ -163,9 +163,9 @@ public:
     QList<qreal> columnWidths(qreal width) const;
     QelTableText cellAt(int row, int column) const;
     // Where find marks of a cell fall when its text is drawn elided in `width`: the x ranges
-    // from the cell's left edge, clipped to what is shown.
+    // from the cell's left edge, clipped to what is shown. The shown text is shaped once.
     static QList<std::pair<qreal, qreal>> markSpans(const QString &text, const QList<QelTableMark> &marks,
-                                                    const QFontMetricsF &metrics, qreal width);
+                                                    const QFont &font, qreal width);
     // The background of a shown row as it would be painted; none for clear.
     std::optional<DesignSystem::CraftelDynamicColor> rowBackground(int row) const;
     // The shown row under a point of the viewport, or -1.

@@ -288,15 +288,16 @@ private Q_SLOTS:
     // Marks are painted only over the part of the text that is drawn before the ellipsis.
     void markSpansFollowElision()
     {
-        const QFontMetricsF metrics(DesignSystem::CraftelFont::monospaced(12));
+        const QFont font = DesignSystem::CraftelFont::monospaced(12);
+        const QFontMetricsF metrics(font);
         const qreal glyph = metrics.horizontalAdvance(QStringLiteral("a"));
         const QString text(40, u'a');
         const QList<QelTableMark> marks{{2, 3}, {30, 5}};
-        const auto wide = QelDataTable::markSpans(text, marks, metrics, 1000);
+        const auto wide = QelDataTable::markSpans(text, marks, font, 1000);
         QCOMPARE(wide.size(), 2);
         QVERIFY(qAbs(wide[0].first - 2 * glyph) < 0.5);
         QVERIFY(qAbs(wide[0].second - 5 * glyph) < 0.5);
-        const auto narrow = QelDataTable::markSpans(text, marks, metrics, 10 * glyph);
+        const auto narrow = QelDataTable::markSpans(text, marks, font, 10 * glyph);
         QCOMPARE(narrow.size(), 1);
         QVERIFY(narrow[0].second <= 10 * glyph);
     }

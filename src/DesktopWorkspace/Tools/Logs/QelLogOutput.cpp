@@ -118,6 +118,11 @@ void QelLogOutput::refreshDetail()
 void QelLogOutput::findQueryChanged()
 {
     const QString query = findQuery();
+    // Without a count the find bar would search the copy text itself, all of a large log, on
+    // the main thread; until the projection for the new text arrives, the rows now shown
+    // stand in for the count.
+    if (m_pane && !query.isEmpty() && !m_pane->findCount())
+        m_pane->setFindCount(int(m_model.projection().shown.size()));
     if (query == m_model.query())
         return;
     if ((m_pane && m_pane->searching()) || !query.isEmpty())

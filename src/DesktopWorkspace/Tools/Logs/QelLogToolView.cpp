@@ -127,6 +127,7 @@ QelLogToolView::QelLogToolView(QelLogModel &model, QWidget *parent)
     m_dropHighlight = new QelLogDropHighlight(this);
     m_dropHighlight->hide();
 
+    connect(&m_note, &QelLatestWorkBase::valueChanged, this, [this] { m_previewNote->setText(m_note.value()); });
     connect(&m_model, &QelModel::changed, this, &QelLogToolView::refresh);
     connect(&m_model.work(), &QelLatestWorkBase::isWorkingChanged, this, &QelLogToolView::keepProjectionGoing);
     refresh();
@@ -173,7 +174,9 @@ void QelLogToolView::showText()
     m_editor->textView()->setReadOnly(large);
     m_previewNote->setVisible(large);
     if (large)
-        m_previewNote->setText(QelLargeTextPreview::note(text));
+        m_note.submit(false, [text] { return QelLargeTextPreview::note(text); });
+    else
+        m_note.cancel();
     m_inputCard->sourceMayHaveChanged();
 }
 

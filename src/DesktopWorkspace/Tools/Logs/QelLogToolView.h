@@ -2,6 +2,8 @@
 
 #include "DesktopWorkspace/Tools/Logs/QelLogRulesSheet.h"
 
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -76,6 +78,9 @@ private:
     QelLogDropHighlight *m_dropHighlight;
     QPointer<QelLogRulesSheet> m_rulesSheet;
     QString m_shownText;
+    // The preview's note reads the whole text (its size in bytes), so it is written off the
+    // main thread.
+    QelLatestWork<QString> m_note{QString(), this};
     bool m_syncing = false;
 };
 
