@@ -71,12 +71,8 @@ QelShellHomePage::QelShellHomePage(QelvarWorkspace &workspace, OpenFile openFile
             m_openFile(files.first());
     };
     // A paste too long to lay out goes to the model whole; the editor shows its beginning.
-    m_editor->onPaste = [this](const QString &result) {
-        if (!QelLargeTextPreview::isLarge(result))
-            return false;
-        m_workspace.receivePaste(result);
-        return true;
-    };
+    m_editor->onPaste =
+        QelLargeTextPreview::largePasteHook([this](const QString &pasted) { m_workspace.receivePaste(pasted); });
     m_editor->textView()->installEventFilter(this);
     connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
         if (m_syncing)

@@ -31,14 +31,6 @@ QString trimBlanks(QStringView text)
     return LogFeature::LogText::trimBlanks(text).toString();
 }
 
-QLabel *label(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color)
-{
-    auto *result = new QLabel(text);
-    result->setFont(font);
-    result->setTextFormat(Qt::PlainText);
-    qelSetTextColor(result, color);
-    return result;
-}
 
 // A text of a section, on its rounded box, selectable.
 class SectionBox : public QLabel
@@ -76,7 +68,7 @@ QWidget *section(const QString &title, const QString &text)
     auto *column = new QVBoxLayout(widget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(label(title, CraftelFont::system(11.5, QFont::DemiBold), CraftelColor::captionText));
+    column->addWidget(qelTextLabel(title, CraftelFont::system(11.5, QFont::DemiBold), CraftelColor::captionText));
     column->addWidget(new SectionBox(truncatedForDisplay(text, 4000)));
     return widget;
 }
@@ -172,7 +164,7 @@ QelLogLineDetail::QelLogLineDetail(const QelLogLine &line, std::function<void()>
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(10, 0, 10, 0);
     headerRow->setSpacing(2);
-    QLabel *heading = label(title(line), CraftelFont::system(12, QFont::DemiBold), CraftelColor::captionText);
+    QLabel *heading = qelTextLabel(title(line), CraftelFont::system(12, QFont::DemiBold), CraftelColor::captionText);
     heading->setObjectName(QStringLiteral("logs.detail.title"));
     heading->setContentsMargins(6, 0, 0, 0);
     headerRow->addWidget(heading);
@@ -208,7 +200,7 @@ QelLogLineDetail::QelLogLineDetail(const QelLogLine &line, std::function<void()>
         if (key == u"level") {
             valueView = new QelBadge(value, QelLogCell::badgeKind(value));
         } else {
-            QLabel *text = label(truncatedForDisplay(value, QelKVList::displayLimit), CraftelFont::code(),
+            QLabel *text = qelTextLabel(truncatedForDisplay(value, QelKVList::displayLimit), CraftelFont::code(),
                                  CraftelColor::primaryText);
             text->setWordWrap(true);
             valueView = text;

@@ -27,14 +27,6 @@ using DesignSystem::CraftelColor;
 using DesignSystem::CraftelFont;
 using Field = QelLogRule::Field;
 
-QLabel *text(const QString &value, const QFont &font, const DesignSystem::CraftelDynamicColor &color)
-{
-    auto *label = new QLabel(value);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    qelSetTextColor(label, color);
-    return label;
-}
 
 // A result cell: one line on the surface in a hairline-framed rounded box.
 class ResultBox : public QLabel
@@ -178,7 +170,7 @@ QelLogRuleEditor::QelLogRuleEditor(const QelLogRule &rule, const QString &lines,
     });
     nameRow->addWidget(m_name);
     nameRow->addStretch(1);
-    m_count = text(QString(), CraftelFont::system(11.5), CraftelColor::captionText);
+    m_count = qelTextLabel(QString(), CraftelFont::system(11.5), CraftelColor::captionText);
     m_count->setObjectName(QStringLiteral("logs.rule.count"));
     m_count->hide();
     nameRow->addWidget(m_count);
@@ -198,11 +190,11 @@ QelLogRuleEditor::QelLogRuleEditor(const QelLogRule &rule, const QString &lines,
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(8);
     grid->addWidget(new QWidget, 0, 0);
-    grid->addWidget(text(QStringLiteral("Regex"), CraftelFont::system(11.5), CraftelColor::captionText), 0, 1);
-    grid->addWidget(text(QStringLiteral("Result"), CraftelFont::system(11.5), CraftelColor::captionText), 0, 2);
+    grid->addWidget(qelTextLabel(QStringLiteral("Regex"), CraftelFont::system(11.5), CraftelColor::captionText), 0, 1);
+    grid->addWidget(qelTextLabel(QStringLiteral("Result"), CraftelFont::system(11.5), CraftelColor::captionText), 0, 2);
     int row = 1;
     for (Field field : QelLogRule::allFields) {
-        QLabel *title = text(QelLogRule::title(field), CraftelFont::system(12.5), CraftelColor::primaryText);
+        QLabel *title = qelTextLabel(QelLogRule::title(field), CraftelFont::system(12.5), CraftelColor::primaryText);
         title->setFixedWidth(64);
         title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(title, row, 0);
@@ -227,7 +219,7 @@ QelLogRuleEditor::QelLogRuleEditor(const QelLogRule &rule, const QString &lines,
     grid->addWidget(new QWidget, row, 0);
     auto *formatRow = new QHBoxLayout;
     formatRow->setSpacing(8);
-    formatRow->addWidget(text(QStringLiteral("Time format"), CraftelFont::system(12.5), CraftelColor::captionText));
+    formatRow->addWidget(qelTextLabel(QStringLiteral("Time format"), CraftelFont::system(12.5), CraftelColor::captionText));
     m_timeFormat = new QelPopupChip(timeFormatTitle(m_rule.timeFormat), std::nullopt, false);
     m_timeFormat->setObjectName(QStringLiteral("logs.rule.timeFormat"));
     connect(m_timeFormat->menu(), &QMenu::aboutToShow, this, [this] {

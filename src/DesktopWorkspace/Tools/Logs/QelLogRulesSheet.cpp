@@ -179,14 +179,6 @@ protected:
     }
 };
 
-QLabel *text(const QString &value, const QFont &font, const DesignSystem::CraftelDynamicColor &color)
-{
-    auto *label = new QLabel(value);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    qelSetTextColor(label, color);
-    return label;
-}
 } // namespace
 
 void QelLogRuleDragHandle::paint(QPainter &painter, const QRectF &area)
@@ -339,9 +331,9 @@ QelLogRulesSheet::QelLogRulesSheet(QelLogModel &model, std::function<void()> don
     column->setSpacing(12);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(text(QStringLiteral("Rules"), CraftelFont::system(13, QFont::DemiBold), CraftelColor::primaryText));
+    header->addWidget(qelTextLabel(QStringLiteral("Rules"), CraftelFont::system(13, QFont::DemiBold), CraftelColor::primaryText));
     header->addStretch(1);
-    header->addWidget(text(QStringLiteral("First match wins"), CraftelFont::system(11.5), CraftelColor::captionText));
+    header->addWidget(qelTextLabel(QStringLiteral("First match wins"), CraftelFont::system(11.5), CraftelColor::captionText));
     column->addLayout(header);
 
     m_listFrame = new Framed;
@@ -364,7 +356,7 @@ QelLogRulesSheet::QelLogRulesSheet(QelLogModel &model, std::function<void()> don
     m_list->setUniformItemSizes(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frameLayout->addWidget(m_list);
-    m_empty = text(emptyText(), CraftelFont::system(12), CraftelColor::tertiaryText);
+    m_empty = qelTextLabel(emptyText(), CraftelFont::system(12), CraftelColor::tertiaryText);
     m_empty->setObjectName(QStringLiteral("logs.rules.empty"));
     m_empty->setWordWrap(true);
     m_empty->setMinimumHeight(72);
@@ -400,7 +392,7 @@ QelLogRulesSheet::QelLogRulesSheet(QelLogModel &model, std::function<void()> don
     toolbar->addWidget(m_edit);
     column->addLayout(toolbar);
 
-    m_coverage = text(QString(), CraftelFont::system(11.5), CraftelColor::captionText);
+    m_coverage = qelTextLabel(QString(), CraftelFont::system(11.5), CraftelColor::captionText);
     m_coverage->setObjectName(QStringLiteral("logs.rules.coverage"));
     column->addWidget(m_coverage);
 

@@ -2,9 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Kit/QelCardHeader.h"
-#include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelDropCollector.h"
 #include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelLayoutProbe.h"
@@ -22,7 +20,6 @@
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QVBoxLayout>
@@ -69,12 +66,7 @@ QelLogToolView::QelLogToolView(QelLogModel &model, QWidget *parent)
         m_model.addFiles(paths);
     };
     m_editor->onFileDrag = [this](bool inside) { m_model.setDropTargeted(inside); };
-    m_editor->onPaste = [this](const QString &text) {
-        if (!QelLargeTextPreview::isLarge(text))
-            return false;
-        m_model.setText(text);
-        return true;
-    };
+    m_editor->onPaste = QelLargeTextPreview::largePasteHook([this](const QString &text) { m_model.setText(text); });
     m_editor->textView()->installEventFilter(this);
     auto *inputContent = new QWidget;
     auto *inputColumn = new QVBoxLayout(inputContent);
@@ -182,18 +174,10 @@ void QelLogToolView::showText()
 
 bool QelLogToolView::eventFilter(QObject *watched, QEvent *event)
 {
-    // The preview is read-only; a paste into it replaces the whole log, within the paste limit.
-    if (watched == m_editor->textView() && event->type() == QEvent::KeyPress && !m_previewNote->isHidden()
-        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
-        const std::optional<QString> text = qelClipboard(this).readString();
-        if (text && !text->isEmpty()) {
-            if (const std::optional<QString> refusal = QelInputNotice::pasteLimitMessage(*text))
-                QelInputNotice::shared().setMessage(refusal);
-            else
-                m_model.setText(*text);
-        }
+    // A paste into the read-only preview replaces the whole log.
+    if (watched == m_editor->textView() && !m_previewNote->isHidden()
+        && QelLargeTextPreview::replaceOnPaste(this, event, [this](const QString &text) { m_model.setText(text); }))
         return true;
-    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -278,6 +262,14 @@ void QelLogToolView::dragEnterEvent(QDragEnterEvent *event)
     }
     m_model.setDropTargeted(true);
     event->acceptProposedAction();
+}
+
+void QelLogToolView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (carriesFiles(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void QelLogToolView::dragLeaveEvent(QDragLeaveEvent *event)

@@ -488,6 +488,12 @@ private Q_SLOTS:
         settle(model);
         QVERIFY(model.text().contains(u"from a"_qs) && model.text().contains(u"from b"_qs));
 
+        // A dropped folder: its files, each under its own mark named from the folder.
+        model.replaceInput(QString());
+        view.dropURLs({QUrl::fromLocalFile(dir.path())});
+        QTRY_COMPARE(model.sources().size(), 2);
+        QVERIFY(model.sources()[0].name.endsWith(u"/a.log"_qs));
+
         view.setShowsRules(true);
         QVERIFY(view.rulesSheet());
         view.rulesSheet()->doneButton()->click();
