@@ -1,6 +1,6 @@
 // The Logs screen with the 1,000,000-line log of the log engine benchmark, shown in a window
 // (run under Xvfb, or offscreen without a display). A 1 ms timer probe on the main thread
-// gives the longest stall while a projection is computed and published, while the table
+// gives the longest stall while a pasted log is shown, when its projection is published, while the table
 // scrolls, while the find text changes (each projection awaited), while rows are selected
 // and while the Rules menu is built; then, on an empty screen, while a folder of about 50 MB
 // of logs is dropped, loaded and published.
@@ -104,20 +104,34 @@ void runUntil(const std::function<bool()> &done)
 void BM_LogScreenMillion(benchmark::State &state)
 {
     static const QString log = QString::fromUtf8(LogBench::generate());
-    double publish = 0, scroll = 0, find = 0, select = 0, menu = 0;
-    double publishCpu = 0, scrollCpu = 0, findCpu = 0, selectCpu = 0, menuCpu = 0;
+    double paste = 0, publish = 0, scroll = 0, find = 0, select = 0, menu = 0;
+    double pasteCpu = 0, publishCpu = 0, scrollCpu = 0, findCpu = 0, selectCpu = 0, menuCpu = 0;
     for (auto _ : state) {
         QelLogModel model(QList<QelLogRule>{}, false);
+        GapProbe probe;
+        // Connected before the screen is: the probe restarts as a projection lands, so the gap
+        // it then measures is the publication and what the screen does with it.
+        bool measuringPublication = false;
+        QObject::connect(&model.work(), &QelLatestWorkBase::valueChanged, [&] {
+            if (measuringPublication)
+                probe.reset();
+        });
         QelLogToolView screen(model);
         screen.resize(1400, 900);
         screen.show();
         runUntil([] { return true; });
-        GapProbe probe;
         const auto published = [&] { return !model.work().isWorking(); };
+        // The paste, with the editor's preview of it, while the log is being parsed.
+        probe.reset();
         model.setText(log);
-        probe.reset(); // the paste itself is not a publication
+        runUntil([] { return true; });
+        paste = probe.worst();
+        pasteCpu = probe.worstCpu();
+        measuringPublication = true;
         runUntil(published);
+        measuringPublication = false;
         publish = probe.worst();
+        publishCpu = probe.worstCpu();
         publishCpu = probe.worstCpu();
 
         QelDataTable *table = screen.output()->table();
@@ -159,11 +173,13 @@ void BM_LogScreenMillion(benchmark::State &state)
         menuCpu = probe.worstCpu();
         benchmark::DoNotOptimize(model.projection().shown.size());
     }
+    state.counters["paste_worst_ms"] = paste;
     state.counters["publish_worst_ms"] = publish;
     state.counters["scroll_worst_ms"] = scroll;
     state.counters["find_worst_ms"] = find;
     state.counters["select_worst_ms"] = select;
     state.counters["rules_menu_worst_ms"] = menu;
+    state.counters["paste_cpu_ms"] = pasteCpu;
     state.counters["publish_cpu_ms"] = publishCpu;
     state.counters["scroll_cpu_ms"] = scrollCpu;
     state.counters["find_cpu_ms"] = findCpu;
