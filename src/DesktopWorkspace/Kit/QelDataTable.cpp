@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -250,7 +251,7 @@ public:
     {
     }
 
-    bool isValid() const override { return m_table && m_row < m_table->model()->rowCount(); }
+    bool isValid() const override { return m_table && m_row < m_table->rowCount(); }
     QObject *object() const override { return nullptr; }
     QAccessibleInterface *focusChild() const override { return nullptr; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
@@ -262,7 +263,7 @@ public:
     {
         if (t != QAccessible::Name || !isValid())
             return {};
-        return m_table->model()->rows().at(m_row).cells.join(QStringLiteral(", "));
+        return m_table->rowText(m_row);
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
@@ -280,7 +281,7 @@ public:
         QAccessible::State state;
         state.selectable = m_table && m_table->isSelectable();
         state.selected = isValid() && m_table->isSelectable()
-                         && m_table->selectedId() == m_table->model()->rows().at(m_row).id;
+                         && m_table->selectedId() == m_table->rowId(m_row);
         return state;
     }
 
@@ -295,11 +296,11 @@ public:
     explicit TableAccessible(QelDataTable *table)
         : QAccessibleWidget(table, QAccessible::Table)
     {
-        QObject::connect(table->model(), &QAbstractItemModel::modelReset, table, [this] { forgetRows(); });
+        QObject::connect(table, &QelDataTable::rowsReset, table, [this] { forgetRows(); });
     }
     ~TableAccessible() override { forgetRows(); }
 
-    int childCount() const override { return table()->model()->rowCount(); }
+    int childCount() const override { return table()->rowCount(); }
     QAccessibleInterface *child(int index) const override
     {
         if (index < 0 || index >= childCount())
@@ -365,6 +366,7 @@ QelDataTable::QelDataTable(QList<QelTableColumn> columns, qreal rowHeight, bool 
 
 void QelDataTable::rowsChanged()
 {
+    Q_EMIT rowsReset();
     updateScrollRange();
     if (!m_fill)
         setFixedHeight(std::min(sizeHint().height(), QWIDGETSIZE_MAX));
@@ -375,7 +377,7 @@ void QelDataTable::rowsChanged()
 
 void QelDataTable::updateScrollRange()
 {
-    const qreal content = m_rowHeight * qreal(m_model->rowCount());
+    const qreal content = m_rowHeight * qreal(rowCount());
     QScrollBar *bar = verticalScrollBar();
     bar->setPageStep(viewport()->height());
     bar->setRange(0, std::max(0, int(std::ceil(content)) - viewport()->height()));
@@ -428,8 +430,73 @@ QList<qreal> QelDataTable::columnWidths(qreal width) const
     return QelGridRow::columnWidths(tracks, columnSpacing, int(tracks.size()), std::max<qreal>(0, width - 2 * horizontalPadding));
 }
 
+void QelDataTable::setRowSource(QelTableRowSource source)
+{
+    m_source = std::move(source);
+    if (hasRowSource())
+        m_model->setRows({}); // resets, which redraws
+    else
+        rowsChanged();
+}
+
+int QelDataTable::rowCount() const
+{
+    return hasRowSource() ? std::max(0, m_source.count()) : m_model->rowCount();
+}
+
+int QelDataTable::rowId(int row) const
+{
+    return hasRowSource() ? m_source.id(row) : m_model->rows().at(row).id;
+}
+
+QString QelDataTable::rowText(int row) const
+{
+    if (!hasRowSource())
+        return m_model->rows().at(row).cells.join(QStringLiteral(", "));
+    QStringList cells;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        cells.append(cellAt(row, column).text);
+    return cells.join(QStringLiteral(", "));
+}
+
+QList<std::pair<qreal, qreal>> QelDataTable::markSpans(const QString &text, const QList<QelTableMark> &marks,
+                                                       const QFont &font, qreal width)
+{
+    QList<std::pair<qreal, qreal>> spans;
+    if (marks.isEmpty())
+        return spans;
+    const QString elided = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+    // The part of the text drawn before any ellipsis.
+    qsizetype shown = elided.size();
+    if (elided != text)
+        shown = std::max<qsizetype>(0, elided.size() - 1);
+    QTextLayout layout(text.first(shown), font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return spans;
+    }
+    line.setNumColumns(int(shown) + 1);
+    layout.endLayout();
+    for (const QelTableMark &mark : marks) {
+        const qsizetype start = std::clamp<qsizetype>(mark.start, 0, shown);
+        const qsizetype end = std::clamp<qsizetype>(mark.start + mark.length, 0, shown);
+        if (end <= start)
+            continue;
+        const qreal left = line.cursorToX(int(start));
+        const qreal right = line.cursorToX(int(end));
+        spans.append({left, std::min(right, width)});
+    }
+    return spans;
+}
+
 QelTableText QelDataTable::cellAt(int row, int column) const
 {
+    if (hasRowSource()) {
+        const bool onAccent = m_selectable && m_selected == m_source.id(row) && !m_selectionTint;
+        return m_source.cell(row, column, onAccent);
+    }
     const QelTableRow &value = m_model->rows().at(row);
     const bool onAccent = m_selectable && m_selected == value.id && !m_selectionTint;
     if (m_cell)
@@ -439,10 +506,10 @@ QelTableText QelDataTable::cellAt(int row, int column) const
 
 std::optional<DesignSystem::CraftelDynamicColor> QelDataTable::rowBackground(int row) const
 {
-    const QelTableRow &value = m_model->rows().at(row);
-    if (m_selectable && m_selected == value.id)
+    if (m_selectable && m_selected == rowId(row))
         return m_selectionTint ? *m_selectionTint : CraftelColor::accent;
-    if (m_rowTint) {
+    if (m_rowTint && !hasRowSource()) {
+        const QelTableRow &value = m_model->rows().at(row);
         if (auto tint = m_rowTint(value))
             return tint;
     }
@@ -457,7 +524,7 @@ int QelDataTable::rowAt(const QPoint &viewportPoint) const
         return -1;
     const qreal y = viewportPoint.y() + (m_fill ? verticalScrollBar()->value() : 0);
     const int row = int(std::floor(y / m_rowHeight));
-    return row < m_model->rowCount() ? row : -1;
+    return row < rowCount() ? row : -1;
 }
 
 int QelDataTable::columnAtX(qreal x) const
@@ -474,7 +541,7 @@ int QelDataTable::columnAtX(qreal x) const
 
 void QelDataTable::headerClicked(int column)
 {
-    if (!m_sortable || column < 0)
+    if (!m_sortable || column < 0 || hasRowSource())
         return;
     const bool again = m_model->sortColumn() == column && m_model->sortOrder() == Qt::AscendingOrder;
     m_model->sort(column, again ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -482,7 +549,7 @@ void QelDataTable::headerClicked(int column)
 
 QSize QelDataTable::sizeHint() const
 {
-    const int rows = int(std::min<qreal>(std::ceil(m_rowHeight * qreal(m_model->rowCount())), QWIDGETSIZE_MAX - headerHeight));
+    const int rows = int(std::min<qreal>(std::ceil(m_rowHeight * qreal(rowCount())), QWIDGETSIZE_MAX - headerHeight));
     return {400, headerHeight + (m_fill ? std::min(rows, 300) : rows)};
 }
 
@@ -511,7 +578,7 @@ void QelDataTable::mousePressEvent(QMouseEvent *event)
     const int row = rowAt(event->position().toPoint());
     if (row < 0)
         return;
-    const int id = m_model->rows().at(row).id;
+    const int id = rowId(row);
     setSelectedId(id);
     Q_EMIT rowSelected(id);
 }
@@ -519,7 +586,7 @@ void QelDataTable::mousePressEvent(QMouseEvent *event)
 void QelDataTable::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    const int count = m_model->rowCount();
+    const int count = rowCount();
     if (count == 0)
         return;
     const qreal scroll = m_fill ? verticalScrollBar()->value() : 0;
@@ -536,8 +603,7 @@ void QelDataTable::paintEvent(QPaintEvent *event)
     const QFontMetricsF monoMetrics(mono);
     for (int row = first; row <= last; ++row) {
         const QRectF band(0, row * m_rowHeight - scroll, width, m_rowHeight);
-        const QelTableRow &value = m_model->rows().at(row);
-        const bool selected = m_selectable && m_selected == value.id;
+        const bool selected = m_selectable && m_selected == rowId(row);
         const bool onAccent = selected && !m_selectionTint;
         if (const auto background = rowBackground(row))
             painter.fillRect(band, background->resolve());
@@ -547,12 +613,25 @@ void QelDataTable::paintEvent(QPaintEvent *event)
             const QRectF rect(horizontalPadding + offsets[column], band.top(), widths[column], band.height());
             if (rect.width() <= 0)
                 continue;
-            painter.setFont(cell.mono ? mono : regular);
-            painter.setPen(cell.color ? cell.color->resolve() : ink);
-            const QFontMetricsF &metrics = cell.mono ? monoMetrics : regularMetrics;
             QString text = cell.text;
             if (const qsizetype lineEnd = text.indexOf(u'\n'); lineEnd >= 0)
                 text.truncate(lineEnd); // one line per cell
+            if (cell.badge) {
+                QelBadge::paint(painter, rect, text, *cell.badge, columns[column].alignment);
+                continue;
+            }
+            const QFont &font = cell.font ? *cell.font : cell.mono ? mono : regular;
+            painter.setFont(font);
+            const std::optional<QFontMetricsF> custom = cell.font ? std::optional(QFontMetricsF(font)) : std::nullopt;
+            const QFontMetricsF &metrics = custom ? *custom : cell.mono ? monoMetrics : regularMetrics;
+            if (!cell.marks.isEmpty() && !(columns[column].alignment & Qt::AlignTrailing)) {
+                const qreal markHeight = std::ceil(metrics.height());
+                const qreal markTop = rect.top() + (rect.height() - markHeight) / 2;
+                for (const auto &[left, right] : markSpans(text, cell.marks, font, rect.width()))
+                    painter.fillRect(QRectF(rect.left() + left, markTop, right - left, markHeight),
+                                     CraftelColor::matchHighlight.resolve());
+            }
+            painter.setPen(cell.color ? cell.color->resolve() : ink);
             painter.drawText(rect, int(columns[column].alignment) | Qt::TextSingleLine,
                              metrics.elidedText(text, Qt::ElideRight, rect.width()));
         }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
+#include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelTableColumn.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QHashFunctions>
 #include <QList>
 #include <QString>
@@ -29,13 +31,35 @@ inline size_t qHash(const QelTableRow &row, size_t seed = 0) noexcept
     return qHashMulti(seed, row.id, row.cells);
 }
 
+// A run of a cell's text marked as a find match, in UTF-16 units.
+struct QelTableMark
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    friend bool operator==(const QelTableMark &, const QelTableMark &) = default;
+};
+
 // What one cell shows: its text, in the 12-point monospaced font when `mono` and the 12.5-point
-// system font otherwise, in `color` or the row's text colour.
+// system font otherwise (or in `font`), in `color` or the row's text colour. With `badge` the
+// text is drawn as a badge of that kind; `marks` get the find-match background.
 struct QelTableText
 {
     QString text;
     bool mono = false;
     std::optional<DesignSystem::CraftelDynamicColor> color;
+    std::optional<QelBadge::Kind> badge;
+    QList<QelTableMark> marks;
+    std::optional<QFont> font;
+};
+
+// Rows answered on demand, for tables too large to hold as QelTableRows (a million log
+// entries, a large CSV file): the table asks for the count, and only for the identity and the
+// cells of the rows it paints. The source keeps its own order; such a table does not sort.
+struct QelTableRowSource
+{
+    std::function<int()> count;
+    std::function<int(int row)> id;
+    std::function<QelTableText(int row, int column, bool onAccent)> cell;
 };
 
 // The rows of a data table. It can sort them by a column's text: numbers (C-locale literals)
@@ -110,6 +134,17 @@ public:
     qreal rowHeight() const { return m_rowHeight; }
     bool fills() const { return m_fill; }
 
+    // Rows from `source` in place of the model's; an empty source goes back to the model.
+    void setRowSource(QelTableRowSource source);
+    bool hasRowSource() const { return bool(m_source.count); }
+    // The source's rows changed (count, order or content).
+    void rowSourceChanged() { rowsChanged(); }
+    int rowCount() const;
+    // The identity of a shown row.
+    int rowId(int row) const;
+    // The text read out for a shown row: its cells joined.
+    QString rowText(int row) const;
+
     // Without a selection (the default) no row shows as selected and clicks change nothing.
     void setSelectable(bool selectable);
     bool isSelectable() const { return m_selectable; }
@@ -127,6 +162,10 @@ public:
     // The widths of the columns across `width` points of table.
     QList<qreal> columnWidths(qreal width) const;
     QelTableText cellAt(int row, int column) const;
+    // Where find marks of a cell fall when its text is drawn elided in `width`: the x ranges
+    // from the cell's left edge, clipped to what is shown. The shown text is shaped once.
+    static QList<std::pair<qreal, qreal>> markSpans(const QString &text, const QList<QelTableMark> &marks,
+                                                    const QFont &font, qreal width);
     // The background of a shown row as it would be painted; none for clear.
     std::optional<DesignSystem::CraftelDynamicColor> rowBackground(int row) const;
     // The shown row under a point of the viewport, or -1.
@@ -138,6 +177,8 @@ public:
 Q_SIGNALS:
     // The user selected a row by clicking it.
     void rowSelected(int id);
+    // The rows were replaced or the row source changed.
+    void rowsReset();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -162,6 +203,7 @@ private:
     std::optional<DesignSystem::CraftelDynamicColor> m_selectionTint;
     RowTint m_rowTint;
     CellBuilder m_cell;
+    QelTableRowSource m_source;
 };
 
 } // namespace DesktopWorkspace

@@ -3,7 +3,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIconView.h"
 #include "DesktopWorkspace/Kit/QelControlPalette_p.h"
-#include "DesktopWorkspace/Kit/QelTextColor_p.h"
+#include "DesktopWorkspace/Kit/QelTextColor.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelPushButton.h"
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"

@@ -2,7 +2,7 @@
 
 #include "DesignSystem/CraftelFont.h"
 #include "DesktopWorkspace/Kit/QelControlPalette_p.h"
-#include "DesktopWorkspace/Kit/QelTextColor_p.h"
+#include "DesktopWorkspace/Kit/QelTextColor.h"
 #include "DesktopWorkspace/Kit/QelSearchField.h"
 
 #include <QHBoxLayout>

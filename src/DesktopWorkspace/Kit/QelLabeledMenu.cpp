@@ -3,7 +3,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
 #include "DesktopWorkspace/Kit/QelControlPalette_p.h"
-#include "DesktopWorkspace/Kit/QelTextColor_p.h"
+#include "DesktopWorkspace/Kit/QelTextColor.h"
 #include "DesktopWorkspace/Kit/QelHoverBackground.h"
 
 #include <QFontMetricsF>

@@ -113,7 +113,7 @@ public:
         const quint64 revision = registerSubmission();
         m_pending.emplace(revision, std::move(job));
         if (!keepValue) {
-            m_value = m_empty;
+            release(std::exchange(m_value, m_empty));
             Q_EMIT valueChanged();
         }
         markWorking();
@@ -151,11 +151,19 @@ private:
 
     void dropPending() override { m_pending.reset(); }
 
+    // A superseded value is freed on a pool thread: freeing a large one (a million log
+    // entries, hundreds of megabytes of copy text) would otherwise hold the main thread.
+    static void release(Output &&old)
+    {
+        auto doomed = std::make_shared<Output>(std::move(old));
+        pool()->start([doomed = std::move(doomed)]() mutable { doomed.reset(); });
+    }
+
     void finish(quint64 revision, std::optional<Output> output)
     {
         if (endJob(revision, output.has_value())) {
             QelSignpostIntervalState publish = beginPublishSignpost();
-            m_value = std::move(*output);
+            release(std::exchange(m_value, std::move(*output)));
             Q_EMIT valueChanged();
             endSignpostInterval("Publish", publish);
             didPublish(revision);

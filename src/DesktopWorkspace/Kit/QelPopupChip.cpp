@@ -238,18 +238,31 @@ QSize QelBadge::sizeHint() const
     return {int(std::ceil(QFontMetricsF(badgeFont()).horizontalAdvance(m_text) + 12)), 18};
 }
 
-void QelBadge::paintEvent(QPaintEvent *)
+void QelBadge::paint(QPainter &painter, const QRectF &area, const QString &text, Kind kind, Qt::Alignment alignment)
 {
-    QPainter painter(this);
+    const QFontMetricsF metrics(badgeFont());
+    const qreal width = std::min(area.width(), std::ceil(metrics.horizontalAdvance(text) + 12));
+    const qreal left = (alignment & Qt::AlignTrailing) || (alignment & Qt::AlignRight) ? area.right() - width
+                       : alignment & Qt::AlignHCenter                                 ? area.center().x() - width / 2
+                                                                                      : area.left();
+    const QRectF pill(left, area.top() + (area.height() - 18) / 2.0, width, 18);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const BadgeColors colors = badgeColors(m_kind);
-    const QRectF pill(0, (height() - 18) / 2.0, width(), 18);
+    const BadgeColors colors = badgeColors(kind);
     QPainterPath shape;
     shape.addRoundedRect(pill, 4, 4);
     painter.fillPath(shape, colors.fill.resolve());
     painter.setFont(badgeFont());
     painter.setPen(colors.text.resolve());
-    painter.drawText(pill.adjusted(6, 0, -6, 0), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+    const QRectF inner = pill.adjusted(6, 0, -6, 0);
+    painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, metrics.elidedText(text, Qt::ElideRight, inner.width()));
+    painter.restore();
+}
+
+void QelBadge::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), m_text, m_kind, Qt::AlignHCenter);
 }
 
 } // namespace DesktopWorkspace

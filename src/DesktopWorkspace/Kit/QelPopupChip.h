@@ -9,6 +9,8 @@
 #include <optional>
 
 class QMenu;
+class QPainter;
+class QRectF;
 
 namespace DesktopWorkspace {
 
@@ -80,6 +82,11 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // Draws a badge inside `area`, placed by `alignment` and centred vertically; table cells
+    // paint their badges with it.
+    static void paint(QPainter &painter, const QRectF &area, const QString &text, Kind kind,
+                      Qt::Alignment alignment = Qt::AlignLeading);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -42,6 +42,9 @@ void QelPushButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // A disabled button is drawn faded, so a sheet's main action reads as unavailable.
+    if (!isEnabled())
+        painter.setOpacity(0.4);
     const QRectF area = QRectF(rect()).adjusted(0, 0, 0, -0.5);
     painter.setPen(Qt::NoPen);
     if (!m_primary) {

@@ -4,7 +4,7 @@
 #include "DesignSystem/LibraryIcon.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelControlPalette_p.h"
-#include "DesktopWorkspace/Kit/QelTextColor_p.h"
+#include "DesktopWorkspace/Kit/QelTextColor.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelRibbon.h"
 

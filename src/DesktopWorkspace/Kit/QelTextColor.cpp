@@ -1,7 +1,8 @@
-#include "DesktopWorkspace/Kit/QelTextColor_p.h"
+#include "DesktopWorkspace/Kit/QelTextColor.h"
 
 #include "DesignSystem/CraftelAppearance.h"
 
+#include <QLabel>
 #include <QWidget>
 
 namespace DesktopWorkspace {
@@ -52,6 +53,16 @@ void qelSetTextColor(QWidget *widget, const DesignSystem::CraftelDynamicColor &c
         static_cast<TextColorKeeper *>(keeper)->setColor(color);
     else
         new TextColorKeeper(widget, color);
+}
+
+QLabel *qelTextLabel(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color,
+                     QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    qelSetTextColor(label, color);
+    return label;
 }
 
 } // namespace DesktopWorkspace

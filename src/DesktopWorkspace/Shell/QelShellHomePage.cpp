@@ -9,7 +9,7 @@
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Shell/QelInputFacts.h"
-#include "DesktopWorkspace/Shell/QelLargeTextPreview.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 
@@ -71,12 +71,8 @@ QelShellHomePage::QelShellHomePage(QelvarWorkspace &workspace, OpenFile openFile
             m_openFile(files.first());
     };
     // A paste too long to lay out goes to the model whole; the editor shows its beginning.
-    m_editor->onPaste = [this](const QString &result) {
-        if (!QelLargeTextPreview::isLarge(result))
-            return false;
-        m_workspace.receivePaste(result);
-        return true;
-    };
+    m_editor->onPaste =
+        QelLargeTextPreview::largePasteHook([this](const QString &pasted) { m_workspace.receivePaste(pasted); });
     m_editor->textView()->installEventFilter(this);
     connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
         if (m_syncing)

@@ -3,22 +3,19 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIconView.h"
-#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Kit/QelCardHeader.h"
-#include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Shell/QelInputFacts.h"
-#include "DesktopWorkspace/Shell/QelLargeTextPreview.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -169,12 +166,8 @@ QelShellToolPage::QelShellToolPage(QelvarWorkspace &workspace, ToolKind kind, QW
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
 
-    m_editor->onPaste = [this](const QString &result) {
-        if (!QelLargeTextPreview::isLarge(result))
-            return false;
-        QelToolRows::setInput(m_workspace, m_kind, result);
-        return true;
-    };
+    m_editor->onPaste = QelLargeTextPreview::largePasteHook(
+        [this](const QString &pasted) { QelToolRows::setInput(m_workspace, m_kind, pasted); });
     m_editor->textView()->installEventFilter(this);
     // Draws nothing: it posts the page's status to the window's status bar while shown.
     m_status = new QelStatus(QString(), DesignSystem::CraftelColor::secondaryText, QFont::Normal, false, {},
@@ -226,18 +219,10 @@ void QelShellToolPage::showText(const QString &text)
 
 bool QelShellToolPage::eventFilter(QObject *watched, QEvent *event)
 {
-    // The preview is read-only; a paste into it replaces the whole input, within the paste limit.
-    if (watched == m_editor->textView() && event->type() == QEvent::KeyPress && !m_previewNote->isHidden()
-        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
-        const std::optional<QString> text = qelClipboard(this).readString();
-        if (text && !text->isEmpty()) {
-            if (const std::optional<QString> refusal = QelInputNotice::pasteLimitMessage(*text))
-                QelInputNotice::shared().setMessage(refusal);
-            else
-                QelToolRows::setInput(m_workspace, m_kind, *text);
-        }
+    if (watched == m_editor->textView() && !m_previewNote->isHidden()
+        && QelLargeTextPreview::replaceOnPaste(
+            this, event, [this](const QString &text) { QelToolRows::setInput(m_workspace, m_kind, text); }))
         return true;
-    }
     return QWidget::eventFilter(watched, event);
 }
 

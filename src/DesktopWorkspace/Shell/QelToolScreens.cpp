@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsToolView.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffToolView.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorToolView.h"
+#include "DesktopWorkspace/Tools/Logs/QelLogToolView.h"
 #include "DesktopWorkspace/Tools/Regex/QelRegexToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathView.h"
@@ -32,6 +33,8 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * { return new QelWorkbenchView(c.tool, c.workspace.workbench()); }},
         {{ToolKind::regex},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelRegexToolView(c.workspace.regex()); }},
+        {{ToolKind::logs},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelLogToolView(c.workspace.logs()); }},
         // The UUID tool is the generators page on its UUID kind.
         {{ToolKind::generators, ToolKind::uuid},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelGeneratorToolView(c.workspace.generators()); }},

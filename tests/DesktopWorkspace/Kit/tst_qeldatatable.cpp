@@ -3,9 +3,11 @@
 #include "DesktopWorkspace/Kit/QelTableColumn.h"
 
 #include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
 
 #include <QAccessible>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -239,6 +241,65 @@ private Q_SLOTS:
         QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(300, 10));
         QCOMPARE(ids(table.model()->rows()), (QList<int>{1, 2}));
         QCOMPARE(table.model()->sortOrder(), Qt::DescendingOrder);
+    }
+
+    // A row source answers only for the rows painted: a table of a million rows builds no
+    // row list, selects by the source's identities, keeps the source's order and reads out
+    // the cells the source gives.
+    void rowSourceAnswersOnDemand()
+    {
+        QelDataTable table(QelTableColumn::columns("60px 1fr", {"#", "Text"}), 30, true);
+        QSet<int> asked;
+        int count = 1'000'000;
+        table.setRowSource({[&] { return count; }, [](int row) { return 1000 + row; },
+                            [&](int row, int column, bool onAccent) {
+                                asked.insert(row);
+                                QelTableText cell{column == 0 ? QString::number(row) : QStringLiteral("row text")};
+                                if (column == 1 && !onAccent)
+                                    cell.marks = {{4, 4}};
+                                if (column == 0)
+                                    cell.badge = QelBadge::Kind::info;
+                                return cell;
+                            }});
+        table.setSortable(true);
+        table.resize(400, 28 + 10 * 30);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QCOMPARE(table.rowCount(), 1'000'000);
+        QCOMPARE(table.model()->rowCount(), 0);
+        table.grab();
+        QVERIFY(!asked.isEmpty());
+        QVERIFY(*std::max_element(asked.begin(), asked.end()) <= 11);
+
+        table.setSelectable(true);
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, QPoint(100, 45));
+        QCOMPARE(table.selectedId(), std::optional(1001));
+        QCOMPARE(table.rowBackground(1), std::optional(DesignSystem::CraftelColor::accent));
+        QVERIFY(table.cellAt(1, 1).marks.isEmpty()); // drawn on the accent
+        QCOMPARE(table.cellAt(2, 1).marks, (QList<QelTableMark>{{4, 4}}));
+        QCOMPARE(table.rowText(2), QStringLiteral("2, row text"));
+
+        count = 3;
+        table.rowSourceChanged();
+        QCOMPARE(table.rowCount(), 3);
+        QCOMPARE(table.verticalScrollBar()->maximum(), 0);
+    }
+
+    // Marks are painted only over the part of the text that is drawn before the ellipsis.
+    void markSpansFollowElision()
+    {
+        const QFont font = DesignSystem::CraftelFont::monospaced(12);
+        const QFontMetricsF metrics(font);
+        const qreal glyph = metrics.horizontalAdvance(QStringLiteral("a"));
+        const QString text(40, u'a');
+        const QList<QelTableMark> marks{{2, 3}, {30, 5}};
+        const auto wide = QelDataTable::markSpans(text, marks, font, 1000);
+        QCOMPARE(wide.size(), 2);
+        QVERIFY(qAbs(wide[0].first - 2 * glyph) < 0.5);
+        QVERIFY(qAbs(wide[0].second - 5 * glyph) < 0.5);
+        const auto narrow = QelDataTable::markSpans(text, marks, font, 10 * glyph);
+        QCOMPARE(narrow.size(), 1);
+        QVERIFY(narrow[0].second <= 10 * glyph);
     }
 };
 

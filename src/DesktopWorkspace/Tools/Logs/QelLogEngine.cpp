@@ -30,7 +30,31 @@ QelLogProjection QelLogEngine::project(const QelLogRequest &request)
         }
         order = &*found;
     }
-    return withSignpostInterval("Logs filter", [&] { return filter(request, order); });
+    QelLogProjection projection = withSignpostInterval("Logs filter", [&] { return filter(request, order); });
+    // The same rows keep the copy text they had, shared: the screen then sees at a glance
+    // that it did not change, instead of comparing hundreds of megabytes.
+    if (!m_shownText || m_shown != projection.shown) {
+        m_shown = projection.shown;
+        m_shownText = copyText(projection.shown);
+    }
+    projection.shownText = *m_shownText;
+    return projection;
+}
+
+QString QelLogEngine::copyText(const QList<int> &shown) const
+{
+    // sized once, so that a large log's copy text is not grown again and again
+    qsizetype length = shown.size();
+    for (const int index : shown)
+        length += m_lines[index].raw.size();
+    QString text;
+    text.reserve(length);
+    for (const int index : shown) {
+        if (!text.isEmpty())
+            text += u'\n';
+        text += m_lines[index].raw;
+    }
+    return text;
 }
 
 bool QelLogEngine::parse(const QelLogRequest &request)
@@ -45,6 +69,7 @@ bool QelLogEngine::parse(const QelLogRequest &request)
     if (HostPlatform::isCancelled())
         return false;
     m_revision.reset();
+    m_shownText.reset();
     m_rules = request.rules;
     m_ruleCounts.clear();
     m_unruledCount = 0;
@@ -113,16 +138,6 @@ QelLogProjection QelLogEngine::filter(const QelLogRequest &request, const QList<
         ++*lastCount;
         if (allLevels || line.level == chip)
             projection.shown.append(index);
-    }
-    // sized once, so that a large log's copy text is not grown again and again
-    qsizetype length = projection.shown.size();
-    for (const int index : std::as_const(projection.shown))
-        length += m_lines[index].raw.size();
-    projection.shownText.reserve(length);
-    for (const int index : std::as_const(projection.shown)) {
-        if (!projection.shownText.isEmpty())
-            projection.shownText += u'\n';
-        projection.shownText += m_lines[index].raw;
     }
     projection.ruleCounts = m_ruleCounts;
     projection.unruledCount = m_unruledCount;

@@ -65,6 +65,8 @@ public:
 private:
     bool parse(const QelLogRequest &request);
     QelLogProjection filter(const QelLogRequest &request, const QList<int> *order) const;
+    // The raw texts of `shown`, joined with line feeds.
+    QString copyText(const QList<int> &shown) const;
 
     mutable std::mutex m_mutex;
     std::optional<quint64> m_revision;
@@ -81,6 +83,9 @@ private:
     QHash<QUuid, int> m_ruleCounts;
     int m_unruledCount = 0;
     int m_matchedCount = 0;
+    // The rows of the last projection and their copy text, for the current parse.
+    QList<int> m_shown;
+    std::optional<QString> m_shownText;
 };
 
 } // namespace DesktopWorkspace

@@ -134,15 +134,26 @@ void QelLogModel::addFiles(const QStringList &paths)
     setDropTargeted(false);
     if (paths.isEmpty())
         return;
-    const qint64 budget = QelLogFiles::kByteBudget - m_text.toUtf8().size();
+    // Everything that reads the whole log (its UTF-8 size for the budget, the merge) runs
+    // with the load, on a snapshot; the main thread only takes the result over.
     QPointer<QelLogModel> self(this);
-    QThreadPool::globalInstance()->start([self, paths, budget] {
+    QThreadPool::globalInstance()->start([self, paths, base = m_text, sources = m_sources] {
+        const qint64 budget = QelLogFiles::kByteBudget - base.toUtf8().size();
         auto loaded = std::make_shared<QelLogFiles::Loaded>(QelLogFiles::load(paths, budget));
+        auto merge = std::make_shared<Merged>(merged(base, sources, loaded->files));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, loaded] {
-                if (self)
+            [self, loaded, merge, base] {
+                if (!self)
+                    return;
+                // The log changed while the files loaded: merge into the log as it is now.
+                if (self->m_text.constData() != base.constData() || self->m_text.size() != base.size()) {
                     self->mergeLoaded(*loaded);
+                    return;
+                }
+                self->apply(*merge);
+                if (const QString outcome = loadOutcome(*loaded); !outcome.isEmpty())
+                    QelInputNotice::shared().setMessage(outcome);
             },
             Qt::QueuedConnection);
     });
@@ -150,8 +161,7 @@ void QelLogModel::addFiles(const QStringList &paths)
 
 void QelLogModel::mergeLoaded(const QelLogFiles::Loaded &loaded)
 {
-    for (const QelLogFiles::File &file : loaded.files)
-        appendSource(file.text, file.name);
+    apply(merged(m_text, m_sources, loaded.files));
     if (const QString outcome = loadOutcome(loaded); !outcome.isEmpty())
         QelInputNotice::shared().setMessage(outcome);
 }
@@ -177,31 +187,55 @@ QString QelLogModel::loadOutcome(const QelLogFiles::Loaded &loaded)
 
 void QelLogModel::appendSource(const QString &text, const QString &name)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && LogFeature::LogText::isLineBreak(text[start]))
-        ++start;
-    while (end > start && LogFeature::LogText::isLineBreak(text[end - 1]))
-        --end;
-    if (start == end)
-        return;
-    const QStringView body = QStringView(text).sliced(start, end - start);
-    const bool hasLog = !LogFeature::LogText::trimWhitespaceAndNewlines(m_text).isEmpty();
-    int first = 0;
-    if (hasLog) {
-        if (m_order == QelLogOrder::written)
-            setOrder(QelLogOrder::oldestFirst);
-        first = nextLineIndex(m_text);
-    } else {
-        m_sources.clear();
+    apply(merged(m_text, m_sources, {QelLogFiles::File{name, text}}));
+}
+
+QelLogModel::Merged QelLogModel::merged(const QString &text, const QList<QelLogSourceMark> &sources,
+                                        const QList<QelLogFiles::File> &files)
+{
+    Merged result{text, sources, false, false};
+    std::optional<int> lines; // of result.text, counted once and then kept up to date
+    for (const QelLogFiles::File &file : files) {
+        qsizetype start = 0;
+        qsizetype end = file.text.size();
+        while (start < end && LogFeature::LogText::isLineBreak(file.text[start]))
+            ++start;
+        while (end > start && LogFeature::LogText::isLineBreak(file.text[end - 1]))
+            --end;
+        if (start == end)
+            continue;
+        const QStringView body = QStringView(file.text).sliced(start, end - start);
+        const bool hasLog = !LogFeature::LogText::trimWhitespaceAndNewlines(result.text).isEmpty();
+        int first = 0;
+        if (hasLog) {
+            result.switchesOrder = true;
+            if (!lines)
+                lines = nextLineIndex(result.text);
+            first = *lines;
+            if (!result.text.endsWith(u'\n'))
+                result.text += u'\n';
+            result.text += body;
+        } else {
+            result.sources.clear();
+            result.text = body.toString();
+        }
+        result.sources.removeIf([&](const QelLogSourceMark &mark) { return mark.line >= first; });
+        result.sources.append({first, file.name});
+        lines = first + int(body.count(u'\n')) + 1;
+        result.changed = true;
     }
-    m_sources.removeIf([&](const QelLogSourceMark &mark) { return mark.line >= first; });
-    m_sources.append({first, name});
+    return result;
+}
+
+void QelLogModel::apply(const Merged &merged)
+{
+    if (!merged.changed)
+        return;
+    if (merged.switchesOrder && m_order == QelLogOrder::written)
+        setOrder(QelLogOrder::oldestFirst);
+    m_sources = merged.sources;
     m_isAppending = true;
-    if (hasLog)
-        setText(m_text + (m_text.endsWith(u'\n') ? QString() : QStringLiteral("\n")) + body.toString());
-    else
-        setText(body.toString());
+    setText(merged.text);
     m_isAppending = false;
 }
 

@@ -70,6 +70,19 @@ public:
     void mergeLoaded(const QelLogFiles::Loaded &loaded);
     // Merges one file's text into the log under its own mark.
     void appendSource(const QString &text, const QString &name);
+
+    // A log with files merged into it: the new text and marks, and whether the order is to
+    // switch to oldest first (files added to a log that already held text).
+    struct Merged
+    {
+        QString text;
+        QList<QelLogSourceMark> sources;
+        bool switchesOrder = false;
+        bool changed = false;
+    };
+    // Pure, so the background load can build the merged log too.
+    static Merged merged(const QString &text, const QList<QelLogSourceMark> &sources,
+                         const QList<QelLogFiles::File> &files);
     void applyFilter(const QelLogFieldFilter &filter);
     void removeFilter(const QelLogFieldFilter &filter);
 
@@ -86,9 +99,12 @@ public:
     // The outcome text of a load, empty when there is nothing to report.
     static QString loadOutcome(const QelLogFiles::Loaded &loaded);
 
+    // Asks for a new projection; with `textChanged` the shown one is dropped at once.
+    void refresh(bool textChanged = false);
+
 private:
     void textChanged(const QString &old);
-    void refresh(bool textChanged);
+    void apply(const Merged &merged);
     bool selectionIsListed() const;
 
     QString m_text;

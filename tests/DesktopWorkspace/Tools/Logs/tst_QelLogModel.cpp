@@ -33,6 +33,28 @@ class tst_QelLogModel : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A search that keeps the same rows keeps the same copy text, shared, so the card sees at
+    // once that nothing changed; other rows get their own.
+    void sameRowsShareCopyText()
+    {
+        QelLogModel model(QList<QelLogRule>{}, false);
+        model.setText(kLog);
+        settle(model);
+        const QString all = model.projection().shownText;
+        model.setQuery(u" "_qs); // trimmed away: the same rows
+        settle(model);
+        QCOMPARE(model.projection().shown.size(), 5);
+        QVERIFY(model.projection().shownText.isSharedWith(all));
+        model.setQuery(u"slow"_qs);
+        settle(model);
+        QCOMPARE(model.projection().shownText, u"12:00:01 WARN slow disk"_qs);
+        // A new parse starts afresh: the rows of all entries now end with the new line.
+        model.setQuery(QString());
+        model.setText(kLog + u"\nlast"_qs);
+        settle(model);
+        QVERIFY(model.projection().shownText.endsWith(u"\nlast"_qs));
+    }
+
     void freshModel()
     {
         QelLogModel model(QList<QelLogRule>{}, false);

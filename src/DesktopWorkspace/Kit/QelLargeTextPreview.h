@@ -2,6 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+
+class QEvent;
+class QWidget;
+
 namespace DesktopWorkspace {
 
 // Text this long is not laid out in an editor: laying out megabytes of text would hold the main
@@ -17,6 +22,14 @@ struct QelLargeTextPreview
     static QString preview(const QString &text);
     // "Showing the first 98 KB of 20 MB. …"
     static QString note(const QString &text);
+
+    // An editor's paste hook: a paste too long to lay out goes whole to `receive`.
+    static std::function<bool(const QString &)> largePasteHook(std::function<void(const QString &)> receive);
+    // The preview is read-only, yet a text view keeps the paste key for itself: when `event`
+    // is that key, the clipboard's text replaces the whole input through `replace` (or the
+    // paste limit's refusal goes to the input notice) and the answer is true.
+    static bool replaceOnPaste(const QWidget *context, const QEvent *event,
+                               const std::function<void(const QString &)> &replace);
 };
 
 } // namespace DesktopWorkspace
