@@ -82,11 +82,14 @@ void TestJavaScriptWorker::failures()
     if (!program.isEmpty())
         setup.program = program;
     JavaScriptWorker worker(setup);
-    const auto answer = worker.call(ping(u"x"_s), 300);
+    // Only the hanging worker should run into the limit: on a busy machine starting node
+    // alone can take longer than the hang's short one.
+    const int limit = mode == u"hang" ? 300 : 10'000;
+    const auto answer = worker.call(ping(u"x"_s), limit);
     QVERIFY(!answer.has_value());
     QCOMPARE(int(answer.error()), failure);
     // The client is still usable and answers the same way again.
-    const auto again = worker.call(ping(u"y"_s), 300);
+    const auto again = worker.call(ping(u"y"_s), limit);
     QVERIFY(!again.has_value());
     QCOMPARE(int(again.error()), failure);
 }
