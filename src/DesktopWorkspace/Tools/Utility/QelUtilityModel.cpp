@@ -88,6 +88,12 @@ QelUtilityContent QelUtilityModel::content(ToolKind kind, const QDateTime &now) 
     case ToolKind::url:
         pages.url(input, trimmed, page);
         break;
+    case ToolKind::color:
+        pages.color(trimmed, page);
+        break;
+    case ToolKind::environment:
+        pages.environment(input, page);
+        break;
     case ToolKind::text:
         pages.text(input, page);
         break;

@@ -19,6 +19,12 @@ struct UtilityPages
     void color(const QString &trimmed, QelUtilityContent &page) const;
     void environment(const QString &input, QelUtilityContent &page) const;
 
+    // A value as the environment page shows it under the current "Mask secrets".
+    QString maskedEnvValue(const QString &key, const QString &value) const;
+    // The Table row of the assignment at `position`.
+    QelOutputRow envRow(int position, const QString &key, const QString &value,
+                        const QHash<QString, int> &counts) const;
+
     // A segmented or menu control that writes the chosen index through a weak reference.
     QelControl segmented(const QString &label, const QStringList &options, int selected,
                          void (QelUtilityModel::*setter)(int)) const;
@@ -29,6 +35,11 @@ struct UtilityPages
 // A row as the utility pages make them unless they say otherwise: ink value, no raw,
 // no swatch, no tag, clear fill.
 QelOutputRow utilityRow(int id, const QString &label, const QString &value);
+
+// A fraction as a whole percentage, halves away from zero: 0.824 gives "82%".
+QString percentText(double fraction);
+// The WCAG grade of a contrast ratio as the colour page tags it.
+QelOutputRow::Tag contrastGrade(double ratio);
 
 inline DesignSystem::CraftelDynamicColor utilityTone(QelTone tone)
 {
