@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/Contracts/ToolKind.h"
+#include "DesktopWorkspace/Tools/Convert/QelTextConvertState.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 
 #include <QHash>
@@ -14,7 +15,11 @@ class QelUtilityModel : public QelModel
     Q_OBJECT
 
 public:
-    using QelModel::QelModel;
+    explicit QelUtilityModel(QObject *parent = nullptr)
+        : QelModel(parent)
+        , m_textConvert(new QelTextConvertState(this))
+    {
+    }
 
     // The tools whose input lives here.
     static bool owns(ToolKind kind);
@@ -36,12 +41,16 @@ public:
 
     QString outputText(ToolKind) const { return {}; }
 
+    // The convert pages' options, for the life of the workspace; never replaced.
+    QelTextConvertState *textConvert() const { return m_textConvert; }
+
 private:
     QHash<ToolKind, QString> m_inputs;
     int m_timeMode = 0;
     QString m_cronText;
     int m_convertFrom = 0; // JSON
     int m_convertTo = 1;   // YAML
+    QelTextConvertState *m_textConvert;
 };
 
 inline bool QelUtilityModel::owns(ToolKind kind)
