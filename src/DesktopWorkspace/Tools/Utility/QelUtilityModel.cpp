@@ -10,6 +10,7 @@ namespace DesktopWorkspace {
 
 QelUtilityModel::QelUtilityModel(QObject *parent)
     : QelModel(parent)
+    , m_textConvert(new QelTextConvertState(this))
 {
 }
 

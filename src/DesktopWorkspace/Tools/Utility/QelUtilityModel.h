@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Contracts/ToolKind.h"
 #include "DesktopWorkspace/Kit/QelControl.h"
 #include "DesktopWorkspace/Kit/QelCopyFlash.h"
+#include "DesktopWorkspace/Tools/Convert/QelTextConvertState.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityContent.h"
 
@@ -116,6 +117,8 @@ public:
 
     // The "Copied" feedback the utility pages share.
     QelCopyFlash &copyFlash() { return m_copyFlash; }
+    // The convert pages' options, for the life of the workspace; never replaced.
+    QelTextConvertState *textConvert() const { return m_textConvert; }
     // Raised each time a background result is stored.
     quint64 completed() const { return m_completed; }
 
@@ -185,6 +188,7 @@ private:
     QString m_baseValue = QStringLiteral("255");
     int m_baseWidth = 2;
     QelCopyFlash m_copyFlash;
+    QelTextConvertState *m_textConvert;
 
     // Never observed: bookkeeping of the cached computations.
     QHash<ToolKind, quint64> m_revisions;
