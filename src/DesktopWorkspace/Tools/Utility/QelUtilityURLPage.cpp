@@ -1,10 +1,12 @@
 // The URL page: parse a URL into parts and query parameters, percent-encode, decode.
 
-#include "DesktopWorkspace/Engines/QelPercentEncode.h"
+#include "DesktopWorkspace/Engines/QelURLInspector.h"
 #include "DesktopWorkspace/Engines/QelURLParts.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/URLComponents.h"
+
+#include <variant>
 
 namespace DesktopWorkspace {
 
@@ -14,8 +16,9 @@ void encodePage(const QString &input, int scope, QelUtilityContent &page)
 {
     // Only 1 is the full URI; the URL tool's other scopes read as a component here.
     const bool full = scope == 1;
-    const QString encoded = percentEncode(input, full ? percentFullURISet : percentComponentSet);
-    const QString form = percentEncode(input, percentFormSet).replace(u' ', u'+');
+    using QelURLInspector::Scope;
+    const QString encoded = QelURLInspector::encode(input, full ? Scope::full : Scope::component);
+    const QString form = QelURLInspector::encode(input, Scope::form);
     page.rows = {utilityRow(0, full ? QStringLiteral("encodeURI") : QStringLiteral("encodeURIComponent"), encoded),
                  utilityRow(1, QStringLiteral("Form (+ for spaces)"), form)};
     page.meta = QStringLiteral("%1 \u2192 %2 chars").arg(input.size()).arg(encoded.size());
@@ -23,9 +26,7 @@ void encodePage(const QString &input, int scope, QelUtilityContent &page)
 
 void decodePage(const QString &input, QelUtilityContent &page)
 {
-    QString spaced = input;
-    spaced.replace(u'+', u' ');
-    const std::optional<QString> decoded = HostPlatform::removingPercentEncoding(spaced);
+    const std::optional<QString> decoded = QelURLInspector::decode(input, QelURLInspector::Scope::form);
     if (!decoded) {
         page.meta = QStringLiteral("Malformed percent-encoding");
         page.metaColor = utilityTone(QelTone::Red);
@@ -44,6 +45,11 @@ void parsePage(const QString &trimmed, QelUtilityContent &page)
 {
     static const HostPlatform::Regex scheme(u"^[a-z][\\w+.-]*:", HostPlatform::Regex::CaseInsensitive);
     const bool hasScheme = scheme.containsMatch(trimmed);
+    if (!trimmed.isEmpty() && std::holds_alternative<QelURLInspector::Invalid>(QelURLInspector::parse(trimmed))) {
+        page.meta = QStringLiteral("Invalid URL");
+        page.metaColor = utilityTone(QelTone::Red);
+        return;
+    }
     const QString url = hasScheme ? trimmed : QStringLiteral("https://") + trimmed;
     const std::optional<QelURLParts> parts = trimmed.isEmpty() ? std::nullopt : QelURLParts::parse(url);
     if (!parts || (parts->host.isEmpty() && parts->protocolName.startsWith(QStringLiteral("http")))) {

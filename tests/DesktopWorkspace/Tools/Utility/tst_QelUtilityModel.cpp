@@ -340,6 +340,7 @@ private Q_SLOTS:
                                                    << QStringList{"Protocol=mailto", "Host=", "Port=(default)",
                                                                   "Path=someone@example.com", "Origin=null"}
                                                    << "0 query params";
+        QTest::addRow("invalid URL") << 0 << 0 << "https://exa mple.com/" << QStringList{} << "Invalid URL";
         QTest::addRow("empty parse") << 0 << 0 << "   " << QStringList{} << "";
         QTest::addRow("stray mode reads as parse") << 7 << 0 << "a.test" << QStringList{"Protocol=https",
                                                                                         "Host=a.test",
