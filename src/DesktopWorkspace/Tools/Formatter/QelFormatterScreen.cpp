@@ -116,6 +116,22 @@ QelFormatterTarget defaultTarget(QelDataFormat source)
     }
 }
 
+Body body(bool inputBlank, const QelJSONModel::Output &output, QelDataFormat source, bool searching,
+          int effectiveView)
+{
+    if (inputBlank)
+        return Body::empty;
+    if (output.statusIsError)
+        return Body::error;
+    if (output.convertError)
+        return Body::convertFailure;
+    if (source == QelDataFormat::xml && searching)
+        return Body::xpath;
+    if (effectiveView == 1)
+        return Body::tree;
+    return effectiveView == 2 ? Body::table : Body::text;
+}
+
 bool isDimmed(bool inputBlank, const QelJSONModel::Output &output)
 {
     return inputBlank || output.statusIsError;
