@@ -322,7 +322,12 @@ QWidget *QelFormatterOutputPane::makeErrorView()
     detail->setAlignment(Qt::AlignHCenter);
     detail->setWordWrap(true);
     detail->setMaximumWidth(360);
-    column->addWidget(detail, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by alignment, so the wrapped text gets the height it needs.
+    auto *detailRow = new QHBoxLayout;
+    detailRow->addStretch(1);
+    detailRow->addWidget(detail, 100);
+    detailRow->addStretch(1);
+    column->addLayout(detailRow);
     QelPushButton *button = nullptr;
     if (output.repaired) {
         button = new QelPushButton(QStringLiteral("Fix Automatically"), true, false, [this] { applyRepair(); });
