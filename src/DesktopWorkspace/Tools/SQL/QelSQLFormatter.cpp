@@ -1,6 +1,8 @@
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatter.h"
 
+#include "DesktopWorkspace/Engines/QelTextTools.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterSyntax.h"
+#include "DesktopWorkspace/Tools/Formatter/QelFormatterTarget.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
@@ -173,6 +175,18 @@ const QStringList &clauseWords()
 {
     static const QStringList words{u"FROM"_s, u"WHERE"_s, u"GROUP"_s, u"ORDER"_s, u"HAVING"_s, u"VALUES"_s};
     return words;
+}
+
+QString format(const QString &text, int dialect, int keywordCase, int indent, bool minify)
+{
+    QString laidOut = QelTextTools::formatSQL(text, keywordCase, minify);
+    if (keywordCase != 2) {
+        const QStringList &words = dialectKeywords().at(clampedDialect(dialect));
+        laidOut = applyKeywordCase(laidOut, QSet<QString>(words.begin(), words.end()), keywordCase == 0);
+    }
+    if (indent == 1 && !minify)
+        laidOut = reindentText(laidOut, u"    ");
+    return laidOut;
 }
 
 QString applyKeywordCase(const QString &text, const QSet<QString> &keywords, bool upper)

@@ -18,6 +18,7 @@ struct UtilityPages
     void url(const QString &input, const QString &trimmed, QelUtilityContent &page) const;
     void color(const QString &trimmed, QelUtilityContent &page) const;
     void environment(const QString &input, QelUtilityContent &page) const;
+    void sql(const QString &input, const QString &trimmed, QelUtilityContent &page) const;
 
     // A segmented or menu control that writes the chosen index through a weak reference.
     QelControl segmented(const QString &label, const QStringList &options, int selected,

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatter.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -37,6 +38,10 @@ private Q_SLOTS:
     void keywordCase_data();
     void keywordCase();
     void dialectTables();
+    void formatDialectWords_data();
+    void formatDialectWords();
+    void formatKeepsTypedCase();
+    void formatFourSpaceIndent();
 };
 
 void tst_QelSQLFormatter::syntaxIssue_data()
@@ -196,6 +201,65 @@ void tst_QelSQLFormatter::dialectTables()
     QCOMPARE(lists.size(), 6);
     QVERIFY(lists[4].contains(u"QUALIFY"_s) && lists[5].contains(u"QUALIFY"_s));
     QVERIFY(!lists[0].contains(u"QUALIFY"_s));
+}
+
+void tst_QelSQLFormatter::formatDialectWords_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<int>("keywordCase");
+    QTest::addColumn<QString>("present");
+    QTest::addColumn<QString>("absent");
+
+    const QString cast = u"select payload::jsonb from events"_s;
+    QTest::newRow("jsonb under PostgreSQL") << cast << 0 << 0 << u"JSONB"_s << u"jsonb"_s;
+    QTest::newRow("jsonb under MySQL") << cast << 1 << 0 << u"jsonb"_s << u"JSONB"_s;
+    const QString qualify = u"select a from t qualify row_number() over (order by a) = 1"_s;
+    QTest::newRow("qualify under BigQuery") << qualify << 4 << 0 << u"QUALIFY"_s << u"qualify"_s;
+    QTest::newRow("qualify under Snowflake") << qualify << 5 << 0 << u"QUALIFY"_s << u"qualify"_s;
+    QTest::newRow("qualify under SQLite") << qualify << 2 << 0 << u"qualify"_s << u"QUALIFY"_s;
+    QTest::newRow("lower-case PIVOT") << u"SELECT * FROM t PIVOT (x)"_s << 3 << 1 << u"pivot"_s << u"PIVOT"_s;
+    QTest::newRow("below the table acts as PostgreSQL") << cast << -1 << 0 << u"JSONB"_s << u"jsonb"_s;
+    QTest::newRow("above the table acts as Snowflake") << qualify << 9 << 0 << u"QUALIFY"_s << u"qualify"_s;
+    QTest::newRow("inside a string") << u"select 'jsonb' from t"_s << 0 << 0 << u"'jsonb'"_s << u"'JSONB'"_s;
+}
+
+void tst_QelSQLFormatter::formatDialectWords()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, dialect);
+    QFETCH(int, keywordCase);
+    QFETCH(QString, present);
+    QFETCH(QString, absent);
+    const QString formatted = QelSQLFormatter::format(sql, dialect, keywordCase, 0, false);
+    QVERIFY2(formatted.contains(present), qPrintable(formatted));
+    QVERIFY2(!formatted.contains(absent), qPrintable(formatted));
+}
+
+void tst_QelSQLFormatter::formatKeepsTypedCase()
+{
+    const QString formatted = QelSQLFormatter::format(u"Select payload::JsonB From t Qualify x"_s, 4, 2, 0, false);
+    for (const QString word : {u"Select"_s, u"JsonB"_s, u"From"_s, u"Qualify"_s})
+        QVERIFY2(formatted.contains(word), qPrintable(formatted));
+}
+
+void tst_QelSQLFormatter::formatFourSpaceIndent()
+{
+    const QString sql = u"select a, b from t where a = 1 and b in (select c from u where d = 2)"_s;
+    const QStringList two = QelSQLFormatter::format(sql, 0, 0, 0, false).split(u'\n');
+    const QStringList four = QelSQLFormatter::format(sql, 0, 0, 1, false).split(u'\n');
+    QCOMPARE(four.size(), two.size());
+    bool indented = false;
+    for (qsizetype i = 0; i < two.size(); ++i) {
+        const qsizetype lead = two[i].indexOf(QRegularExpression(u"\\S"_s));
+        if (lead <= 0)
+            continue;
+        indented = true;
+        QCOMPARE(four[i], QString(lead / 2 * 4 + lead % 2, u' ') + two[i].mid(lead));
+    }
+    QVERIFY(indented);
+    // Minified text has no indentation to widen.
+    QCOMPARE(QelSQLFormatter::format(sql, 0, 0, 1, true), QelSQLFormatter::format(sql, 0, 0, 0, true));
 }
 
 QTEST_GUILESS_MAIN(tst_QelSQLFormatter)
