@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Tools/Diff/QelDiffToolView.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorToolView.h"
+#include "DesktopWorkspace/Tools/SQL/QelSQLFormatterView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathView.h"
 
@@ -30,6 +31,8 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * { return new QelJSONToolView(c.workspace.yaml()); }},
         {{ToolKind::xml},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelJSONToolView(c.workspace.xml()); }},
+        {{ToolKind::sql},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelSQLFormatterView(c.workspace.utility()); }},
         {{ToolKind::diff},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelDiffToolView(c.workspace.diff()); }},
         {{ToolKind::xpath},
