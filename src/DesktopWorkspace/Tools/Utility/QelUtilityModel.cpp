@@ -98,6 +98,9 @@ QelUtilityContent QelUtilityModel::content(ToolKind kind, const QDateTime &now) 
     case ToolKind::text:
         pages.text(input, page);
         break;
+    case ToolKind::sql:
+        pages.sql(input, trimmed, page);
+        break;
     default:
         break;
     }

@@ -18,6 +18,7 @@ struct UtilityPages
     void url(const QString &input, const QString &trimmed, QelUtilityContent &page) const;
     void color(const QString &trimmed, QelUtilityContent &page) const;
     void environment(const QString &input, QelUtilityContent &page) const;
+    void sql(const QString &input, const QString &trimmed, QelUtilityContent &page) const;
 
     // A value as the environment page shows it under the current "Mask secrets".
     QString maskedEnvValue(const QString &key, const QString &value) const;

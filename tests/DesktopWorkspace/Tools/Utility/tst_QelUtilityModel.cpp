@@ -373,6 +373,25 @@ private Q_SLOTS:
         QCOMPARE(model.outputText(ToolKind::url, now), lines.join(u'\n'));
     }
 
+    void sqlPage()
+    {
+        QelUtilityModel model;
+        QelUtilityContent page = model.content(ToolKind::sql, now);
+        QCOMPARE(page.inputLabel, QStringLiteral("SQL"));
+        QCOMPARE(page.outputLabel, QStringLiteral("Formatted"));
+        QVERIFY(page.rows.isEmpty());
+        model.setInput(ToolKind::sql, QStringLiteral("select a; select b;"));
+        page = model.content(ToolKind::sql, now);
+        QCOMPARE(page.meta, u"2 statements · formatted locally"_qs);
+        QVERIFY(page.single);
+        QCOMPARE(model.outputText(ToolKind::sql, now), QStringLiteral("SELECT\n  a;\n\nSELECT\n  b;"));
+        control<QelControl::Segmented>(page, "Output")->select(1);
+        control<QelControl::Segmented>(page, "Keywords")->select(1);
+        page = model.content(ToolKind::sql, now);
+        QCOMPARE(page.outputLabel, QStringLiteral("Minified"));
+        QCOMPARE(page.copyText(), QStringLiteral("select a; select b;"));
+    }
+
     void queryRowsAreTagged()
     {
         QelUtilityModel model;
