@@ -53,6 +53,18 @@ QString groupedInteger(qint64 value, QStringView locale)
     });
 }
 
+QString groupedDecimal(double value, int maxFractionDigits, QStringView locale)
+{
+    const Format format = open(UNUM_DECIMAL, locale);
+    if (!format)
+        return {};
+    unum_setAttribute(format.get(), UNUM_MAX_FRACTION_DIGITS, maxFractionDigits);
+    unum_setAttribute(format.get(), UNUM_GROUPING_USED, 1);
+    return written([&](UChar *out, int32_t capacity, UErrorCode *status) {
+        return unum_formatDouble(format.get(), value, out, capacity, nullptr, status);
+    });
+}
+
 QString currency(double amount, QStringView currencyCode, QStringView locale)
 {
     const Format format = open(UNUM_CURRENCY, locale);

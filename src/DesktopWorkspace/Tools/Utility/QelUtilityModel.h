@@ -134,6 +134,23 @@ public:
                           const Computation &computation) const;
     static void applyComputed(const Answer &answer, QelUtilityContent &content);
 
+    // The units page's categories, each with its units and their size in the base unit.
+    struct Unit
+    {
+        QString name;
+        double factor = 1; // 0 for temperatures, which convert by formula
+    };
+    struct UnitCategory
+    {
+        QString name;
+        QList<Unit> units;
+    };
+    static const QList<UnitCategory> &unitTables();
+    // The category after the tables: the number-base view.
+    static constexpr int numberBaseCategory() { return 4; }
+    // An integer typed in any of four bases, read at `width` bits (8, 16, 32 or 64).
+    static Computed numberBase(const QString &typed, int width);
+
     // The text page's rows.
     static Computed textResult(const QString &text);
     // The encoding page's menu: Base64, Base64URL, then the six escape formats.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/Kit/QelColors.h"
+#include "DesktopWorkspace/Tools/Utility/QelUnitNumbers.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 
 #include <QPointer>
@@ -18,6 +19,8 @@ struct UtilityPages
     void url(const QString &input, const QString &trimmed, QelUtilityContent &page) const;
     void color(const QString &trimmed, QelUtilityContent &page) const;
     void environment(const QString &input, QelUtilityContent &page) const;
+    void units(QelUtilityContent &page) const;
+    void numberBase(QelUtilityContent &page) const;
     void sql(const QString &input, const QString &trimmed, QelUtilityContent &page) const;
 
     // A value as the environment page shows it under the current "Mask secrets".

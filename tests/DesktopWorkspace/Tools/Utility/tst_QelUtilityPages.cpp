@@ -1,4 +1,5 @@
 #include "DesktopWorkspace/Kit/QelColors.h"
+#include "DesktopWorkspace/Tools/Utility/QelUnitNumbers.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 
 #include <QTest>
@@ -171,6 +172,160 @@ private Q_SLOTS:
         QVERIFY(page.preview);
         QCOMPARE((QStringList{page.preview->onWhite, page.preview->onBlack}), preview);
         QCOMPARE(page.rows[0].swatch, page.preview->fill);
+    }
+
+    void units_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("meta");
+        QTest::addRow("initial") << 0 << 4 << "1536"
+                                 << QStringList{"B=1,610,612,736", "KB=1,610,612.736", "KiB=1,572,864",
+                                                "MB=1,610.612736", "MiB=1,536 [from]", "GB=1.610613", "GiB=1.5",
+                                                "TB=0.001611", "TiB=0.001465"}
+                                 << "SI (KB = 1000) and binary (KiB = 1024)";
+        QTest::addRow("commas and trailing text") << 0 << 0 << " 1,536 MiB" << QStringList{"B=1,536 [from]", "KB=1.536",
+                                                                                        "KiB=1.5", "MB=0.001536",
+                                                                                        "MiB=0.001465",
+                                                                                        "GB=0.000002", "GiB=0.000001",
+                                                                                        "TB=1.5360e-9",
+                                                                                        "TiB=1.3970e-9"}
+                                                  << "SI (KB = 1000) and binary (KiB = 1024)";
+        QTest::addRow("celsius") << 3 << 0 << "100" << QStringList{u"°C=100 [from]"_qs, u"°F=212"_qs, "K=373.15"} << "";
+        QTest::addRow("fahrenheit") << 3 << 1 << "-40" << QStringList{u"°C=-40"_qs, u"°F=-40 [from]"_qs, "K=233.15"}
+                                    << "";
+        QTest::addRow("category 9 reads as the last table") << 9 << 0 << "0"
+                                                            << QStringList{u"°C=0 [from]"_qs, u"°F=32"_qs, "K=273.15"} << "";
+        QTest::addRow("nanoseconds") << 1 << 0 << "1"
+                                     << QStringList{"ns=1 [from]", u"µs=0.001"_qs, "ms=0.000001", "s=1.0000e-9",
+                                                    "min=1.6667e-11", "h=2.7778e-13", "d=1.1574e-14", "wk=1.6534e-15"}
+                                     << "";
+        QTest::addRow("inches") << 2 << 6 << "1"
+                                << QStringList{"px=96", "rem=6", "pt=72", "pc=6", "mm=25.4", "cm=2.54", "in=1 [from]"}
+                                << u"1rem = 16px · 96px = 1in"_qs;
+        QTest::addRow("infinity") << 2 << 9 << "Infinity"
+                                  << QStringList{u"px=—"_qs, u"rem=—"_qs, u"pt=—"_qs, u"pc=—"_qs, u"mm=—"_qs,
+                                                 u"cm=—"_qs, u"in=— [from]"_qs}
+                                  << u"1rem = 16px · 96px = 1in"_qs;
+        QTest::addRow("not a number") << 0 << 4 << "." << QStringList{} << "Enter a number";
+    }
+
+    void units()
+    {
+        QFETCH(int, category);
+        QFETCH(int, from);
+        QFETCH(QString, value);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, meta);
+        QelUtilityModel model;
+        model.setUnitCategory(category);
+        QMap<int, int> map = model.unitFrom();
+        map.insert(category, from);
+        model.setUnitFrom(map);
+        model.setUnitValue(value);
+        const QelUtilityContent page = model.content(ToolKind::units, now);
+        QVERIFY(!page.hasInput);
+        QCOMPARE(described(page), rows);
+        QCOMPARE(page.meta, meta);
+        QCOMPARE(page.emptyMessage, QStringLiteral("Nothing to show"));
+        QCOMPARE(page.controls.size(), 3);
+        QCOMPARE(page.controls[0].label(), QStringLiteral("Category"));
+    }
+
+    void unitControls()
+    {
+        QelUtilityModel model;
+        QelUtilityContent page = model.content(ToolKind::units, now);
+        std::get<QelControl::Field>(page.controls[1].value).text.set(QStringLiteral("2"));
+        QCOMPARE(model.unitValue(), QStringLiteral("2"));
+        std::get<QelControl::Segmented>(page.controls[2].value).select(1);
+        QCOMPARE(model.unitFrom().value(0), 1);
+        std::get<QelControl::Segmented>(page.controls[0].value).select(4);
+        page = model.content(ToolKind::units, now);
+        QCOMPARE(page.controls[0].label(), QStringLiteral("Category"));
+        QCOMPARE(page.controls[1].label(), QStringLiteral("Value"));
+        QCOMPARE(page.controls[2].label(), QStringLiteral("Width"));
+        QCOMPARE(page.outputLabel, QStringLiteral("Number base"));
+    }
+
+    void numberBase_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("rows"); // value|raw [tag]
+        QTest::addColumn<QString>("meta");
+        QTest::addRow("255 at 32")
+            << "255" << 32
+            << QStringList{"255|255 [from]", "255|255", "0x000000FF|0x000000FF",
+                           "0000 0000 0000 0000 0000 0000 1111 1111|0b00000000000000000000000011111111", "0o377|0o377",
+                           "00 00 00 FF|00 00 00 FF", "FF 00 00 00|FF 00 00 00"}
+            << u"Read as decimal · 8 of 32 bits set"_qs;
+        QTest::addRow("-1 at 16") << "-1" << 16
+                                  << QStringList{"65,535|65535", "-1|-1 [from]", "0xFFFF|0xFFFF",
+                                                 "1111 1111 1111 1111|0b1111111111111111", "0o177777|0o177777",
+                                                 "FF FF|FF FF", "FF FF|FF FF"}
+                                  << u"Read as decimal · 16 of 16 bits set"_qs;
+        QTest::addRow("-128 at 8") << "-128" << 8
+                                   << QStringList{"128|128", "-128|-128 [from]", "0x80|0x80", "1000 0000|0b10000000",
+                                                  "0o200|0o200", "80|80", "80|80"}
+                                   << u"Read as decimal · 1 of 8 bits set"_qs;
+        QTest::addRow("binary") << "0b1010" << 8
+                                << QStringList{"10|10", "10|10", "0x0A|0x0A", "0000 1010|0b00001010 [from]", "0o12|0o12",
+                                               "0A|0A", "0A|0A"}
+                                << u"Read as binary · 2 of 8 bits set"_qs;
+        QTest::addRow("grouped") << "1_000,000" << 64
+                                 << QStringList{"1,000,000|1000000 [from]", "1,000,000|1000000",
+                                                "0x00000000000F4240|0x00000000000F4240",
+                                                "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 1111 0100 0010 "
+                                                "0100 0000|0b0000000000000000000000000000000000000000000011110100001001000000",
+                                                "0o3641100|0o3641100", "00 00 00 00 00 0F 42 40|00 00 00 00 00 0F 42 40",
+                                                "40 42 0F 00 00 00 00 00|40 42 0F 00 00 00 00 00"}
+                                 << u"Read as decimal · 7 of 64 bits set"_qs;
+        QTest::addRow("-129 at 8") << "-129" << 8 << QStringList{} << u"Doesn’t fit in 8 bits"_qs;
+        QTest::addRow("256 at 8") << "256" << 8 << QStringList{} << u"Doesn’t fit in 8 bits"_qs;
+        QTest::addRow("beyond 64 bits") << "0x1FFFFFFFFFFFFFFFF" << 64 << QStringList{} << u"Doesn’t fit in 64 bits"_qs;
+        QTest::addRow("0x alone") << "0x" << 32 << QStringList{} << "Not an integer";
+        QTest::addRow("fraction") << "12.5" << 32 << QStringList{} << "Not an integer";
+        QTest::addRow("empty") << " " << 32 << QStringList{} << "Enter an integer";
+    }
+
+    void numberBase()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, width);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, meta);
+        const QelUtilityModel::Computed result = QelUtilityModel::numberBase(typed, width);
+        QStringList shown;
+        for (const QelOutputRow &row : result.rows)
+            shown.append(row.value + u'|' + row.raw.value_or(QString())
+                         + (row.tag ? QStringLiteral(" [") + row.tag->text + u']' : QString()));
+        QCOMPARE(shown, rows);
+        QCOMPARE(result.meta, meta);
+        QCOMPARE(result.metaColor, toneColor(rows.isEmpty() ? QelTone::Red : QelTone::Dim));
+    }
+
+    void convertedNumbers_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("small") << 1.5e-7 << "1.5000e-7";
+        QTest::addRow("large") << 2.5e20 << "2.5000e+20";
+        QTest::addRow("rounds up a digit") << 9.99996e-8 << "1.0000e-7";
+        QTest::addRow("negative large") << -1e15 << "-1.0000e+15";
+        QTest::addRow("zero") << 0.0 << "0";
+        QTest::addRow("grouped") << 1234567.891 << "1,234,567.891";
+        QTest::addRow("ten digits first") << 0.1 + 0.2 << "0.3";
+        QTest::addRow("not finite") << std::nan("") << u"—"_qs;
+    }
+
+    void convertedNumbers()
+    {
+        QFETCH(double, x);
+        QFETCH(QString, text);
+        QCOMPARE(formatConvertedNumber(x), text);
     }
 
     void colorFailures()
