@@ -95,6 +95,9 @@ QelUtilityContent QelUtilityModel::content(ToolKind kind, const QDateTime &now) 
     case ToolKind::environment:
         pages.environment(input, page);
         break;
+    case ToolKind::convert:
+        pages.convert(input, page);
+        break;
     case ToolKind::units:
         pages.units(page);
         break;

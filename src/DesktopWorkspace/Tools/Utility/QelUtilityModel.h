@@ -90,7 +90,8 @@ public:
     void setEnvMask(bool mask) { update(m_envMask, mask); }
     int unitCategory() const { return m_unitCategory; } // 0 Data, 1 Time, 2 CSS, 3 Temperature, 4 Base
     void setUnitCategory(int category) { update(m_unitCategory, category); }
-    // The data converter's source and target formats (QelDataFormat raw values).
+    // The data converter's source, 0 "Auto" or a QelDataFormat raw value plus one, and its
+    // target, a QelDataFormat raw value.
     int convertFrom() const { return m_convertFrom; }
     void setConvertFrom(int format) { update(m_convertFrom, format); }
     int convertTo() const { return m_convertTo; }
@@ -150,6 +151,8 @@ public:
     static constexpr int numberBaseCategory() { return 4; }
     // An integer typed in any of four bases, read at `width` bits (8, 16, 32 or 64).
     static Computed numberBase(const QString &typed, int width);
+    // The data converter's result for a source choice (0 Auto) and a target raw value.
+    static Computed convertResult(const QString &text, int convertFrom, int convertTo);
 
     // The text page's rows.
     static Computed textResult(const QString &text);
@@ -193,7 +196,7 @@ private:
     int m_envFormat = 0;
     bool m_envMask = true;
     int m_unitCategory = 0;
-    int m_convertFrom = 0; // JSON
+    int m_convertFrom = 0; // Auto
     int m_convertTo = 1;   // YAML
     int m_cronZone = 0;
     int m_sqlCase = 0;

@@ -19,6 +19,7 @@ struct UtilityPages
     void url(const QString &input, const QString &trimmed, QelUtilityContent &page) const;
     void color(const QString &trimmed, QelUtilityContent &page) const;
     void environment(const QString &input, QelUtilityContent &page) const;
+    void convert(const QString &input, QelUtilityContent &page) const;
     void units(QelUtilityContent &page) const;
     void numberBase(QelUtilityContent &page) const;
     void sql(const QString &input, const QString &trimmed, QelUtilityContent &page) const;

@@ -328,6 +328,58 @@ private Q_SLOTS:
         QCOMPARE(formatConvertedNumber(x), text);
     }
 
+    void convert_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("meta");
+        QTest::addColumn<QString>("outputLabel");
+        QTest::addRow("initial") << 0 << 1 << "{\"a\":1}" << QStringList{"YAML=a: 1"}
+                                 << u"Detected JSON → YAML · 1 line"_qs << "YAML";
+        QTest::addRow("three lines") << 2 << 0 << "a: 1" << QStringList{"JSON={\n  \"a\": 1\n}"}
+                                     << u"YAML → JSON · 3 lines"_qs << "JSON";
+        QTest::addRow("choice past the list is logfmt") << 12 << 0 << "a=1" << QStringList{"JSON=[\n  {\n    \"a\": 1\n  }\n]"}
+                                                        << u"logfmt → JSON · 5 lines"_qs << "JSON";
+        QTest::addRow("only white") << 0 << 1 << " \n " << QStringList{} << "" << "YAML";
+        QTest::addRow("no such target") << 0 << 42 << "{}" << QStringList{} << "" << "Output";
+    }
+
+    void convert()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, input);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, meta);
+        QFETCH(QString, outputLabel);
+        QelUtilityModel model;
+        model.setConvertFrom(from);
+        model.setConvertTo(to);
+        model.setInput(ToolKind::convert, input);
+        const QelUtilityContent page = model.content(ToolKind::convert, now);
+        QCOMPARE(described(page), rows);
+        QCOMPARE(page.meta, meta);
+        QCOMPARE(page.outputLabel, outputLabel);
+        if (!rows.isEmpty()) {
+            QVERIFY(page.single);
+            QCOMPARE(page.metaColor, toneColor(QelTone::Green));
+        }
+    }
+
+    void convertFailures()
+    {
+        const QelUtilityModel::Computed chosen = QelUtilityModel::convertResult(QStringLiteral("{\"a\":"), 1, 1);
+        QVERIFY(chosen.rows.isEmpty());
+        QVERIFY(!chosen.meta.startsWith(QStringLiteral("Read as")));
+        QVERIFY(!chosen.meta.isEmpty());
+        QCOMPARE(chosen.metaColor, toneColor(QelTone::Red));
+        const QString xml = QStringLiteral("<a><b></a>");
+        const QString message = QelUtilityModel::convertResult(xml, 4, 0).meta;
+        QCOMPARE(QelUtilityModel::convertResult(xml, 0, 0).meta, QStringLiteral("Read as XML. ") + message);
+    }
+
     void colorFailures()
     {
         QelUtilityModel model;
