@@ -89,6 +89,12 @@ QelUtilityContent QelUtilityModel::content(ToolKind kind, const QDateTime &now) 
     case ToolKind::url:
         pages.url(input, trimmed, page);
         break;
+    case ToolKind::dateTime:
+        if (cronMode)
+            pages.cron(trimmed, now, page);
+        else
+            pages.dateTime(trimmed, now, page);
+        break;
     case ToolKind::color:
         pages.color(trimmed, page);
         break;
@@ -110,7 +116,6 @@ QelUtilityContent QelUtilityModel::content(ToolKind kind, const QDateTime &now) 
     default:
         break;
     }
-    (void)now;
     page.emptyMessage = !trimmed.isEmpty() || kind == ToolKind::units ? QStringLiteral("Nothing to show")
                                                                        : QStringLiteral("Paste something on the left");
     return page;

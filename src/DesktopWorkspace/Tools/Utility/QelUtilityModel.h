@@ -154,6 +154,9 @@ public:
     // The data converter's result for a source choice (0 Auto) and a target raw value.
     static Computed convertResult(const QString &text, int convertFrom, int convertTo);
 
+    // The cron page's time zones: a label and an IANA identifier ("" is the system's zone).
+    static const QList<std::pair<QString, QString>> &cronZones();
+
     // The text page's rows.
     static Computed textResult(const QString &text);
     // The encoding page's menu: Base64, Base64URL, then the six escape formats.

@@ -20,6 +20,8 @@ struct UtilityPages
     void color(const QString &trimmed, QelUtilityContent &page) const;
     void environment(const QString &input, QelUtilityContent &page) const;
     void convert(const QString &input, QelUtilityContent &page) const;
+    void dateTime(const QString &trimmed, const QDateTime &now, QelUtilityContent &page) const;
+    void cron(const QString &trimmed, const QDateTime &now, QelUtilityContent &page) const;
     void units(QelUtilityContent &page) const;
     void numberBase(QelUtilityContent &page) const;
     void sql(const QString &input, const QString &trimmed, QelUtilityContent &page) const;

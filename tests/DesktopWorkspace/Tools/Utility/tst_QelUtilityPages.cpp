@@ -380,6 +380,147 @@ private Q_SLOTS:
         QCOMPARE(QelUtilityModel::convertResult(xml, 0, 0).meta, QStringLiteral("Read as XML. ") + message);
     }
 
+    void timestamp_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("clock");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("meta");
+        const QStringList placeholder{"Unix seconds=1792213522",
+                                      "Unix ms=1792213522000",
+                                      "ISO 8601=2026-10-17T05:05:22.000Z",
+                                      "RFC 2822=Sat, 17 Oct 2026 05:05:22 GMT",
+                                      "Relative=in 7 months",
+                                      u"Day / week=Day 290 · ISO week 42"_qs,
+                                      "UTC=Sat, 17 Oct 2026, 05:05:22 [zone]",
+                                      "Ho Chi Minh=Sat, 17 Oct 2026, 12:05:22 [zone]",
+                                      "Tokyo=Sat, 17 Oct 2026, 14:05:22 [zone]",
+                                      "London=Sat, 17 Oct 2026, 06:05:22 [zone]",
+                                      "New York=Sat, 17 Oct 2026, 01:05:22 [zone]",
+                                      "San Francisco=Fri, 16 Oct 2026, 22:05:22 [zone]"};
+        QTest::addRow("seconds") << "1792213522" << 0 << placeholder << "Converted from input";
+        QTest::addRow("milliseconds") << " 1792213522000 " << 0 << placeholder << "Converted from input";
+        QTest::addRow("before 1970") << "-1.5" << 1
+                                     << QStringList{"Unix seconds=-2",
+                                                    "Unix ms=-1500",
+                                                    "ISO 8601=1969-12-31T23:59:58.500Z",
+                                                    "RFC 2822=Wed, 31 Dec 1969 23:59:58 GMT",
+                                                    "Relative=56 years ago",
+                                                    u"Day / week=Day 365 · ISO week 1"_qs,
+                                                    "UTC=Wed, 31 Dec 1969, 11:59:58 pm [zone]",
+                                                    "Ho Chi Minh=Thu, 1 Jan 1970, 07:59:58 am [zone]",
+                                                    "Tokyo=Thu, 1 Jan 1970, 08:59:58 am [zone]",
+                                                    "London=Thu, 1 Jan 1970, 12:59:58 am [zone]",
+                                                    "New York=Wed, 31 Dec 1969, 06:59:58 pm [zone]",
+                                                    "San Francisco=Wed, 31 Dec 1969, 03:59:58 pm [zone]"}
+                                     << "Converted from input";
+        QTest::addRow("leap year end") << "2024-12-31T12:00:00Z" << 0 << QStringList{} << "Converted from input";
+        QTest::addRow("unrecognized") << "next tuesday-ish" << 0 << QStringList{} << "Unrecognized date";
+    }
+
+    void timestamp()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, clock);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, meta);
+        QelUtilityModel model;
+        model.setClock(clock);
+        model.setInput(ToolKind::dateTime, input);
+        const QelUtilityContent page = model.content(ToolKind::dateTime, now);
+        QCOMPARE(page.meta, meta);
+        QVERIFY(!page.live);
+        QStringList shown = described(page);
+        // The system's own zone differs between machines.
+        shown.removeIf([](const QString &row) { return row.startsWith(QStringLiteral("Local=")); });
+        if (input.startsWith(u'2'))
+            QCOMPARE(shown[5], u"Day / week=Day 366 · ISO week 1"_qs);
+        else
+            QCOMPARE(shown, rows);
+    }
+
+    void timestampNow()
+    {
+        QelUtilityModel model;
+        const QelUtilityContent page = model.content(ToolKind::dateTime, now);
+        QVERIFY(page.live);
+        QCOMPARE(page.meta, u"● Live · updates every second"_qs);
+        QCOMPARE(page.metaColor, toneColor(QelTone::Green));
+        QCOMPARE(page.rows[0].value, QString::number(now.toSecsSinceEpoch()));
+        QCOMPARE(page.rows[4].value, QStringLiteral("now"));
+        model.setInput(ToolKind::dateTime, QStringLiteral("2027-01-01T00:00:00Z"));
+        QCOMPARE(model.content(ToolKind::dateTime, now).rows[5].value, u"Day 1 · ISO week 53"_qs);
+    }
+
+    void cron_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<int>("zone");
+        QTest::addColumn<QStringList>("raws"); // of the run rows
+        QTest::addColumn<QString>("fields");
+        QTest::addRow("weekdays at nine, UTC") << "0 9 * * 1-5" << 1
+                                               << QStringList{"2026-03-02T09:00:00Z", "2026-03-03T09:00:00Z",
+                                                              "2026-03-04T09:00:00Z", "2026-03-05T09:00:00Z",
+                                                              "2026-03-06T09:00:00Z", "2026-03-09T09:00:00Z",
+                                                              "2026-03-10T09:00:00Z", "2026-03-11T09:00:00Z"}
+                                               << u"Minute: 0 · Hour: 9 · Day: * · Month: * · Weekday: 1-5"_qs;
+        QTest::addRow("daily, zone past the list is Tokyo")
+            << "@daily" << 9
+            << QStringList{"2026-03-01T15:00:00Z", "2026-03-02T15:00:00Z", "2026-03-03T15:00:00Z",
+                           "2026-03-04T15:00:00Z", "2026-03-05T15:00:00Z", "2026-03-06T15:00:00Z",
+                           "2026-03-07T15:00:00Z", "2026-03-08T15:00:00Z"}
+            << u"Minute: 0 · Hour: 0 · Day: * · Month: * · Weekday: *"_qs;
+        // Fewer than eight runs fall within the search's 8,784 days.
+        QTest::addRow("rare, New York") << "30 14 29 2 *" << 2
+                                        << QStringList{"2028-02-29T19:30:00Z", "2032-02-29T19:30:00Z",
+                                                       "2036-02-29T19:30:00Z", "2040-02-29T19:30:00Z",
+                                                       "2044-02-29T19:30:00Z", "2048-02-29T19:30:00Z"}
+                                        << u"Minute: 30 · Hour: 14 · Day: 29 · Month: 2 · Weekday: *"_qs;
+    }
+
+    void cron()
+    {
+        QFETCH(QString, expression);
+        QFETCH(int, zone);
+        QFETCH(QStringList, raws);
+        QFETCH(QString, fields);
+        QelUtilityModel model;
+        model.setTimeMode(1);
+        model.setCronZone(zone);
+        model.inputBinding(ToolKind::dateTime).set(u' ' + expression + u'\n');
+        const QelUtilityContent page = model.content(ToolKind::dateTime, now);
+        QCOMPARE(page.outputLabel, QStringLiteral("Schedule"));
+        QVERIFY(page.live);
+        QCOMPARE(page.metaColor, toneColor(QelTone::Green));
+        QVERIFY(page.meta.startsWith(QStringLiteral("Next runs in ")));
+        QCOMPARE(page.rows[0].label, QStringLiteral("Runs"));
+        QCOMPARE(page.rows[1].value, fields);
+        QStringList shown;
+        for (qsizetype i = 2; i < page.rows.size(); ++i) {
+            QCOMPARE(page.rows[i].id, int(i));
+            QCOMPARE(page.rows[i].label, i == 2 ? QStringLiteral("Next") : QStringLiteral("Then"));
+            QVERIFY(page.rows[i].value.endsWith(u')'));
+            shown.append(*page.rows[i].raw);
+        }
+        QCOMPARE(shown, raws);
+        // Copy Output in cron mode is this page's copy text.
+        QCOMPARE(model.outputText(ToolKind::dateTime, now), page.copyText());
+        QVERIFY(model.outputText(ToolKind::dateTime, now).contains(raws.first()));
+    }
+
+    void cronFailure()
+    {
+        QelUtilityModel model;
+        model.setTimeMode(1);
+        model.setCronText(QStringLiteral("* * *"));
+        const QelUtilityContent page = model.content(ToolKind::dateTime, now);
+        QVERIFY(page.rows.isEmpty());
+        QCOMPARE(page.meta, QStringLiteral("Use five fields: minute, hour, day, month, weekday."));
+        QCOMPARE(page.metaColor, toneColor(QelTone::Red));
+        model.setCronText(QString());
+        QCOMPARE(model.content(ToolKind::dateTime, now).emptyMessage, QStringLiteral("Paste something on the left"));
+    }
+
     void colorFailures()
     {
         QelUtilityModel model;
