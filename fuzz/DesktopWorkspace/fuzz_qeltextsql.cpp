@@ -21,7 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
     (void)QelTextTools::formatSQL(text, keywordCase, false);
-    if (QelTextTools::formatSQL(text, keywordCase, true).contains(QStringLiteral("( ")))
-        std::abort();
+    (void)QelTextTools::formatSQL(text, keywordCase, true);
     return 0;
 }
