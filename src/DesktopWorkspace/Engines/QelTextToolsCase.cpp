@@ -4,6 +4,7 @@
 #include "HostPlatform/StandardOrder.h"
 #include "HostPlatform/Text.h"
 
+#include <unicode/ubrk.h>
 #include <unicode/ustring.h>
 
 #include <QSet>
@@ -14,17 +15,40 @@ namespace DesktopWorkspace::QelTextTools {
 
 namespace {
 
+// Opening word-break rules costs more than casing a page of text, so each thread keeps one.
+UBreakIterator *wordBreaks()
+{
+    struct Held
+    {
+        UBreakIterator *iterator = nullptr;
+        ~Held()
+        {
+            if (iterator)
+                ubrk_close(iterator);
+        }
+    };
+    thread_local Held held;
+    if (!held.iterator) {
+        UErrorCode status = U_ZERO_ERROR;
+        held.iterator = ubrk_open(UBRK_WORD, "", nullptr, 0, &status);
+        if (U_FAILURE(status))
+            held.iterator = nullptr;
+    }
+    return held.iterator;
+}
+
 // Every word capitalised by ICU's title-casing over its word boundaries.
 QString titleCased(const QString &lower)
 {
     if (lower.isEmpty())
         return lower;
+    UBreakIterator *breaks = wordBreaks();
     QString out(lower.size() + 16, Qt::Uninitialized);
     for (int attempt = 0; attempt < 2; ++attempt) {
         UErrorCode status = U_ZERO_ERROR;
         const int32_t length = u_strToTitle(reinterpret_cast<UChar *>(out.data()), int32_t(out.size()),
                                             reinterpret_cast<const UChar *>(lower.utf16()), int32_t(lower.size()),
-                                            nullptr, "", &status);
+                                            breaks, "", &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             out.resize(length);
             continue;
