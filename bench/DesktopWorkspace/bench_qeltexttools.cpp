@@ -5,7 +5,8 @@
 // - one INSERT of about 5 MB on a single line, and the same at 1 MB, to show the layout
 //   stays linear on one long line;
 // - inputs of 31,999 UTF-8 bytes, the largest a cached page computes on the main thread,
-//   through the SQL layout, the text page and the encoding page (budget: 8 ms each).
+//   through the SQL layout, the text page, the encoding page and the data converter
+//   (budget: 8 ms each).
 // Each peer runs once per iteration; ratio is the peer's time over ours (above 1 means
 // faster than the peer). The peers' own startup is part of their time, as a user sees it.
 // sql-formatter is looked up in the checkout's node_modules, or at $QUILLBOX_SQL_FORMATTER.
@@ -225,6 +226,17 @@ void BM_Main31999Base64Decode(benchmark::State &state)
         benchmark::DoNotOptimize(QelUtilityModel::encodingResult(text, true, 0, false).rows.size());
 }
 
+void BM_Main31999Convert(benchmark::State &state)
+{
+    const QString record = QStringLiteral("{\"id\": 12, \"name\": \"Ada\", \"tags\": [\"a\", \"b\"], \"ok\": true},\n");
+    QString text = QStringLiteral("[");
+    while (text.size() + record.size() + 2 < QelUtilityModel::backgroundBytes)
+        text += record;
+    text += QStringLiteral("{}]");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QelUtilityModel::convertResult(text, 0, 1).rows.size());
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_DumpFormatted, sql_formatter, Peer::sqlFormatter)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -245,5 +257,6 @@ BENCHMARK(BM_Main31999SQL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Main31999Text)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Main31999Escape)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Main31999Base64Decode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Main31999Convert)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -91,6 +91,12 @@ QString unicodeEscaped(QStringView text)
     return out;
 }
 
+// Whether the scalar joins the character after it (the prepended marks of Arabic and others).
+bool joinsNext(char32_t scalar)
+{
+    return scalar >= 0x600 && u_getIntPropertyValue(UChar32(scalar), UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_PREPEND;
+}
+
 // Whether the scalar joins the character before it (a combining mark, a joiner).
 bool joinsPrevious(char32_t scalar)
 {
@@ -114,13 +120,13 @@ QString literalEscaped(QStringView text, EscapeFormat format)
     if (quoted)
         out += u'"';
     // Decoding reads characters, so a mark written after an escape would join the escape's
-    // last letter or digit ("\n" and an accent read as an accented n): such a mark is
-    // escaped too.
+    // last letter or digit ("\n" and an accent read as an accented n), and a prepended mark
+    // would swallow the backslash of an escape after it: such marks are escaped too.
     bool afterEscape = false;
     forEachScalar(text, [&](char32_t scalar, QStringView units) {
         const qsizetype before = out.size();
         const auto mark = qScopeGuard([&] { afterEscape = out.size() > before && out[before] == u'\\'; });
-        if (afterEscape && joinsPrevious(scalar)) {
+        if ((afterEscape && joinsPrevious(scalar)) || joinsNext(scalar)) {
             if (format == EscapeFormat::swift)
                 out += QStringLiteral("\\u{%1}").arg(uint(scalar), 0, 16);
             else

@@ -24,6 +24,8 @@ const QList<std::pair<const char *, QString>> roundTripTexts{
     {"CRLF", u"one\r\ntwo\r\n"_qs},
     // A mark after an escaped character must not join the escape's last letter or digit.
     {"marks after escapes", u"\n\u0301 \u0001\u0308 \"\u200D\t\u093F"_qs},
+    // A prepended mark joins what follows it: here the backslash of the quote's escape.
+    {"prepended mark before an escape", u"\u0602'\"\u0600\n"_qs},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Engines/QelBytes.h"
 #include "DesktopWorkspace/Engines/QelTextTools.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
+#include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
@@ -87,9 +88,12 @@ Computed QelUtilityModel::textResult(const QString &text)
         }
     };
     const QelChromeColors chrome = QelChromeColors::current();
+    // A superseded run of a large text stops between the groups.
     addGroup(QelTextTools::stats(text), {QStringLiteral("stats"), chrome.accent, chrome.accentSoft});
+    HostPlatform::checkCancellation();
     addGroup(QelTextTools::convertCase(text),
              {QStringLiteral("case"), utilityTone(QelTone::Purple), dynamicColor(0xF1EBFB, 0x2F2740)});
+    HostPlatform::checkCancellation();
     if (text.contains(u'\n'))
         addGroup(QelTextTools::lineOperations(text),
                  {QStringLiteral("lines"), utilityTone(QelTone::Green), dynamicColor(0xE4F8E7, 0x1A3520)});
