@@ -177,7 +177,7 @@ void BM_OneLineInsert1MB(benchmark::State &state)
     const QString &text = Inputs::shared().oneLineSmall;
     for (auto _ : state)
         benchmark::DoNotOptimize(QelTextTools::formatSQL(text, 0, false).size());
-    state.counters["MB_per_s"] = benchmark::Counter(double(text.size()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["MB_per_s"] = benchmark::Counter(double(text.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_OneLineInsert5MB(benchmark::State &state)
@@ -185,7 +185,7 @@ void BM_OneLineInsert5MB(benchmark::State &state)
     const QString &text = Inputs::shared().oneLine;
     for (auto _ : state)
         benchmark::DoNotOptimize(QelTextTools::formatSQL(text, 0, false).size());
-    state.counters["MB_per_s"] = benchmark::Counter(double(text.size()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["MB_per_s"] = benchmark::Counter(double(text.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The largest input a cached page computes at once: 31,999 UTF-8 bytes.
