@@ -390,6 +390,13 @@ private Q_SLOTS:
         page = model.content(ToolKind::sql, now);
         QCOMPARE(page.outputLabel, QStringLiteral("Minified"));
         QCOMPARE(page.copyText(), QStringLiteral("select a; select b;"));
+        // The indent is part of the key: the same input is laid out again.
+        model.setSqlMinify(0);
+        const QString twoSpaces = model.content(ToolKind::sql, now).copyText();
+        model.setSqlIndent(1);
+        const QString fourSpaces = model.content(ToolKind::sql, now).copyText();
+        QVERIFY(twoSpaces.contains(QStringLiteral("\n  a;")));
+        QVERIFY(fourSpaces.contains(QStringLiteral("\n    a;")));
     }
 
     void queryRowsAreTagged()
