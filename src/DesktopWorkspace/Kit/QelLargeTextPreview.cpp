@@ -1,11 +1,14 @@
 #include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 
+#include "DesignSystem/CraftelFont.h"
 #include "DesktopWorkspace/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "HostPlatform/ByteCountFormatter.h"
 #include "HostPlatform/Text.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 
 namespace DesktopWorkspace {
 
@@ -54,6 +57,40 @@ bool QelLargeTextPreview::replaceOnPaste(const QWidget *context, const QEvent *e
             replace(*text);
     }
     return true;
+}
+
+QelLargeTextInput::QelLargeTextInput(QelTextArea *editor, std::function<void(const QString &)> replace)
+    : QObject(editor)
+    , m_editor(editor)
+    , m_note(new QLabel)
+    , m_replace(std::move(replace))
+{
+    m_note->setObjectName(QStringLiteral("tool.previewNote"));
+    m_note->setWordWrap(true);
+    m_note->setFont(DesignSystem::CraftelFont::caption());
+    m_note->setContentsMargins(14, 6, 14, 6);
+    m_note->hide();
+    m_editor->onPaste = QelLargeTextPreview::largePasteHook([this](const QString &text) { m_replace(text); });
+    m_editor->textView()->installEventFilter(this);
+}
+
+void QelLargeTextInput::show(const QString &text)
+{
+    m_previewing = QelLargeTextPreview::isLarge(text);
+    m_showing = true;
+    m_editor->setText(m_previewing ? QelLargeTextPreview::preview(text) : text);
+    m_showing = false;
+    m_editor->textView()->setReadOnly(m_previewing);
+    m_note->setVisible(m_previewing);
+    if (m_previewing)
+        m_note->setText(QelLargeTextPreview::note(text));
+}
+
+bool QelLargeTextInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editor->textView() && m_previewing && QelLargeTextPreview::replaceOnPaste(m_editor, event, m_replace))
+        return true;
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace DesktopWorkspace

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
 
 class QEvent;
+class QLabel;
 class QWidget;
 
 namespace DesktopWorkspace {
@@ -30,6 +32,36 @@ struct QelLargeTextPreview
     // paste limit's refusal goes to the input notice) and the answer is true.
     static bool replaceOnPaste(const QWidget *context, const QEvent *event,
                                const std::function<void(const QString &)> &replace);
+};
+
+class QelTextArea;
+
+// An input editor that shows a large text as its read-only preview with the note under it. A
+// paste into the preview, or a paste too long to lay out, hands the whole text to `replace`
+// (within the paste limit); the owner keeps the text and shows it again through show().
+class QelLargeTextInput : public QObject
+{
+    Q_OBJECT
+
+public:
+    QelLargeTextInput(QelTextArea *editor, std::function<void(const QString &)> replace);
+
+    // The caption under the editor; the owner places it.
+    QLabel *note() const { return m_note; }
+    void show(const QString &text);
+    bool isPreviewing() const { return m_previewing; }
+    // True while show() writes the editor, so the owner can ignore its own change.
+    bool isShowing() const { return m_showing; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QelTextArea *m_editor;
+    QLabel *m_note;
+    std::function<void(const QString &)> m_replace;
+    bool m_previewing = false;
+    bool m_showing = false;
 };
 
 } // namespace DesktopWorkspace
