@@ -250,12 +250,14 @@ std::expected<Unescaped, Failure> percentDecoded(QStringView text)
     QByteArray bytes;
     bytes.reserve(input.size());
     int column = 1;
+    int line = 1;
     int count = 0;
     bool afterEscape = false;
     for (qsizetype i = 0; i < input.size(); ++i) {
         const uchar b = uchar(input[i]);
         if (b != '%') {
             bytes.append(b == '+' ? ' ' : char(b));
+            line += b == '\n';
             if (b < 0x80 || b > 0xBF)
                 ++column;
             afterEscape = false;
@@ -265,7 +267,7 @@ std::expected<Unescaped, Failure> percentDecoded(QStringView text)
         if (taken.size() < 2 || !isHex(uchar(taken[0])) || !isHex(uchar(taken[1]))) {
             return std::unexpected(Failure{QStringLiteral("\u201c%") + QString::fromUtf8(taken)
                                                + QStringLiteral("\u201d is not a valid escape. Use two hex digits after %."),
-                                           column});
+                                           column, line});
         }
         const uchar value = uchar(hexDigit(uchar(taken[0])) << 4 | hexDigit(uchar(taken[1])));
         bytes.append(char(value));
@@ -278,7 +280,7 @@ std::expected<Unescaped, Failure> percentDecoded(QStringView text)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString out = utf8.decode(bytes);
     if (utf8.hasError())
-        return std::unexpected(Failure{QStringLiteral("The escapes don\u2019t form valid UTF-8 text."), std::nullopt});
+        return std::unexpected(Failure{QStringLiteral("The escapes don\u2019t form valid UTF-8 text."), std::nullopt, std::nullopt});
     return Unescaped{std::move(out), count};
 }
 
@@ -294,7 +296,7 @@ std::expected<Unescaped, Failure> shellUnquoted(QStringView input)
         if (c == u'\'') {
             const qsizetype close = text.indexOf(u'\'', i + 1);
             if (close < 0)
-                return std::unexpected(Failure{QStringLiteral("A single quote isn\u2019t closed."), std::nullopt});
+                return std::unexpected(Failure{QStringLiteral("A single quote isn\u2019t closed."), std::nullopt, std::nullopt});
             out += text.sliced(i + 1, close - i - 1);
             ++count;
             i = close + 1;
@@ -316,7 +318,7 @@ std::expected<Unescaped, Failure> shellUnquoted(QStringView input)
                 ++j;
             }
             if (!closed)
-                return std::unexpected(Failure{QStringLiteral("A double quote isn\u2019t closed."), std::nullopt});
+                return std::unexpected(Failure{QStringLiteral("A double quote isn\u2019t closed."), std::nullopt, std::nullopt});
             ++count;
             i = j + 1;
         } else if (c == u'\\') {
@@ -432,7 +434,7 @@ std::expected<Unescaped, Failure> unescape(QStringView text, Kind kind)
     const auto through = [&](EscapeFormat format, int count) -> std::expected<Unescaped, Failure> {
         auto result = QelTextTools::unescape(text, format);
         if (!result)
-            return std::unexpected(Failure{result.error().message, std::nullopt});
+            return std::unexpected(Failure{result.error().message, std::nullopt, std::nullopt});
         return Unescaped{std::move(*result), count};
     };
     switch (kind) {
@@ -443,9 +445,17 @@ std::expected<Unescaped, Failure> unescape(QStringView text, Kind kind)
         if (!result) {
             const QString &description = result.error().message;
             const auto position = jsonErrorLineColumn(description);
+            std::optional<int> line;
+            if (position) {
+                // The parser counts lines in the text it read, which starts after the white space
+                // trimmed off the front.
+                const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(text);
+                const qsizetype leading = trimmed.data() - text.data();
+                line = position->line + int(text.first(leading).count(u'\n'));
+            }
             return std::unexpected(Failure{QStringLiteral("This isn\u2019t a valid JSON string: ")
                                                + cleanJSONErrorMessage(description) + u'.',
-                                           position ? std::optional(position->column) : std::nullopt});
+                                           position ? std::optional(position->column) : std::nullopt, line});
         }
         return Unescaped{std::move(*result), backslashCount(text)};
     }

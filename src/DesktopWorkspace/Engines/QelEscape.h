@@ -25,7 +25,8 @@ QString label(Kind kind); // "HTML entities", "JSON string", … "Shell quoting"
 struct Failure
 {
     QString message;
-    std::optional<int> column; // 1-based, in the input
+    std::optional<int> column; // 1-based, as the kind counts it
+    std::optional<int> line;   // 1-based line of the input holding the fault, when it has a column
 
     friend bool operator==(const Failure &, const Failure &) = default;
 };

@@ -163,6 +163,16 @@ private Q_SLOTS:
         QVERIFY(result.error().message.endsWith(u'.'));
         QVERIFY(result.error().column.has_value());
         QVERIFY(*result.error().column >= 3 && *result.error().column <= 4);
+        QCOMPARE(result.error().line, std::optional(1));
+        const auto later = E::unescape(u"\n\n \"a\\q\"", E::Kind::json);
+        QCOMPARE(later.error().line, std::optional(3));
+    }
+
+    void urlFailureNamesItsLine()
+    {
+        const auto result = E::unescape(u"a\nb\n%g1", E::Kind::url);
+        QCOMPARE(result.error().column, std::optional(5));
+        QCOMPARE(result.error().line, std::optional(3));
     }
 
     void kindsAndNames()
