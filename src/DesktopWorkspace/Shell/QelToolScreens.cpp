@@ -3,6 +3,9 @@
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffToolView.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorToolView.h"
+#include "DesktopWorkspace/Tools/Security/QelBase64InspectorView.h"
+#include "DesktopWorkspace/Tools/Security/QelEscapeView.h"
+#include "DesktopWorkspace/Tools/Security/QelIdentifierView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathView.h"
 
@@ -31,6 +34,19 @@ const QList<Row> &rows()
         // The UUID tool is the generators page on its UUID kind.
         {{ToolKind::generators, ToolKind::uuid},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelGeneratorToolView(c.workspace.generators()); }},
+        {{ToolKind::base64Inspector},
+         [](const QelToolScreenContext &c) -> QWidget * {
+             return new QelBase64InspectorView(c.workspace.base64Inspector(), c.openInJSON);
+         }},
+        // "Encode & Escape".
+        {{ToolKind::base64},
+         [](const QelToolScreenContext &c) -> QWidget * {
+             return new QelEscapeView(c.workspace.escape(), c.workspace.utility(), c.copyFlash);
+         }},
+        {{ToolKind::identifiers},
+         [](const QelToolScreenContext &c) -> QWidget * {
+             return new QelIdentifierView(c.workspace.workbench(), c.workspace.identifiers());
+         }},
     };
     return all;
 }
