@@ -163,7 +163,8 @@ QelEscapeView::QelEscapeView(QelEscapeModel &model, QelUtilityModel &utility, Qe
     m_format = new QelPopupChip(QString(), QStringLiteral("format_align_left"), false);
     m_format->setObjectName(QStringLiteral("escape.format"));
     row->addWidget(m_format);
-    auto *header = new QelCardHeader(QString(), 9, controls, new QelShellActionsSlot);
+    row->addWidget(new QelShellActionsSlot);
+    auto *header = new QelCardHeader(QString(), 9, controls);
     header->setRibbon(true);
     header->setHasShellSlot(true);
     outputCard()->setHeader(header);

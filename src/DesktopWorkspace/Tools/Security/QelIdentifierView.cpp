@@ -76,7 +76,11 @@ QelIdentifierView::QelIdentifierView(QelWorkbenchModel &model, QelIdentifierMode
     });
 
     m_inspectMode = makeModePicker();
-    auto *outputHeader = new QelCardHeader(QString(), 9, new QelShellActionsSlot, m_inspectMode);
+    auto *trailing = new QWidget;
+    auto *trailingRow = new QHBoxLayout(trailing);
+    trailingRow->setContentsMargins(0, 0, 0, 0);
+    trailingRow->addWidget(new QelShellActionsSlot);
+    auto *outputHeader = new QelCardHeader(QString(), 9, trailing, m_inspectMode);
     outputHeader->setRibbon(true);
     outputHeader->setHasShellSlot(true);
     outputCard()->setHeader(outputHeader);
