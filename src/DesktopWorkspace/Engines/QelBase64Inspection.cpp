@@ -140,6 +140,10 @@ Decoded decode(QStringView text, bool urlSafe, PixelReader pixels)
 {
     const qsizetype start = payloadStart(text);
     const QStringView rest = text.sliced(start);
+    // Clean Base64 of the chosen alphabet decodes in one pass; only text that needs cleaning
+    // or has a fault takes the character walk, which names the fault.
+    if (std::optional<QByteArray> bytes = decodeBase64Exact(rest, urlSafe))
+        return sniff(std::move(*bytes), rest.size() % 4 == 0, pixels);
     const quint8 foreign = urlSafe ? standardOnly : urlOnly;
 
     // The cleaned text is built only once white space shows up; until then it is a prefix

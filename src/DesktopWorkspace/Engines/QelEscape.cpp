@@ -155,9 +155,15 @@ QString unicodeEscaped(QStringView text)
 QString shellQuoted(QStringView text)
 {
     QString out;
-    out.reserve(text.size() + 2);
+    out.reserve(text.size() + text.size() / 8 + 2);
     out += u'\'';
-    out += text.toString().replace(u'\'', QStringLiteral("'\\''"));
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(u'\''); at >= 0; at = text.indexOf(u'\'', from)) {
+        out += text.sliced(from, at - from);
+        out += u"'\\''";
+        from = at + 1;
+    }
+    out += text.sliced(from);
     out += u'\'';
     return out;
 }
