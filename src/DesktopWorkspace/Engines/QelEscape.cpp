@@ -6,6 +6,8 @@
 
 #include <QStringDecoder>
 
+#include <unicode/uchar.h>
+
 namespace DesktopWorkspace::QelEscape {
 
 namespace {
@@ -54,42 +56,62 @@ void appendHexByte(QString &out, char16_t lead, uchar byte)
     out += QChar(upperHex[byte & 15]);
 }
 
+// A scalar that joins the character before it (a combining mark, a joiner, a skin tone).
+bool extendsCharacter(char32_t scalar)
+{
+    const auto kind = UGraphemeClusterBreak(u_getIntPropertyValue(UChar32(scalar), UCHAR_GRAPHEME_CLUSTER_BREAK));
+    return kind == U_GCB_EXTEND || kind == U_GCB_ZWJ || kind == U_GCB_SPACING_MARK;
+}
+
+void appendUnitEscapes(QString &out, QStringView units)
+{
+    for (const QChar unit : units) {
+        out += u"\\u";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += QChar(upperHex[(unit.unicode() >> shift) & 0xF]);
+    }
+}
+
 QString javaScriptEscaped(QStringView text)
 {
     QString out;
     out.reserve(text.size() + 2);
     out += u'\'';
+    // Unescaping reads the text character by character, so a mark that would join the last
+    // character of an escape ("\n" and an accent) is written as an escape itself.
+    bool afterEscape = false;
     forEachScalar(text, [&](char32_t scalar, QStringView units) {
+        const auto escaped = [&](QStringView sequence) {
+            out += sequence;
+            afterEscape = true;
+        };
         switch (scalar) {
         case u'\t':
-            out += u"\\t";
-            return;
+            return escaped(u"\\t");
         case u'\n':
-            out += u"\\n";
-            return;
+            return escaped(u"\\n");
         case u'\r':
-            out += u"\\r";
-            return;
+            return escaped(u"\\r");
         case u'\'':
-            out += u"\\'";
-            return;
+            return escaped(u"\\'");
         case u'\\':
-            out += u"\\\\";
-            return;
+            return escaped(u"\\\\");
         case 0x2028:
-            out += u"\\u2028";
-            return;
+            return escaped(u"\\u2028");
         case 0x2029:
-            out += u"\\u2029";
-            return;
+            return escaped(u"\\u2029");
         default:
             break;
         }
         if (scalar < 0x20 || scalar == 0x7F) {
             out += u'\\';
             appendHexByte(out, u'x', uchar(scalar));
+            afterEscape = true;
+        } else if (afterEscape && extendsCharacter(scalar)) {
+            appendUnitEscapes(out, units);
         } else {
             out += units;
+            afterEscape = false;
         }
     });
     out += u'\'';
@@ -139,15 +161,12 @@ QString unicodeEscaped(QStringView text)
 {
     QString out;
     out.reserve(text.size() + 16);
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x20 && u <= 0x7E && !QStringView(u"<>&\"'\\").contains(c)) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() >= 0x20 && c.unicode() <= 0x7E && !QStringView(u"<>&\"'\\").contains(c))
             out += c;
-            continue;
-        }
-        out += u"\\u";
-        for (int shift = 12; shift >= 0; shift -= 4)
-            out += QChar(upperHex[(u >> shift) & 0xF]);
+        else
+            appendUnitEscapes(out, text.sliced(i, 1));
     }
     return out;
 }

@@ -33,6 +33,8 @@ private Q_SLOTS:
         QTest::addRow("url") << u"a b'()*~!._-\u00e9+%"_qs << E::Kind::url << u"a%20b'()*~!._-%C3%A9%2B%25"_qs;
         QTest::addRow("unicode") << u"a<>&\"'\\\n\u007f\U0001F600"_qs << E::Kind::unicode
                                  << u"a\\u003C\\u003E\\u0026\\u0022\\u0027\\u005C\\u000A\\u007F\\uD83D\\uDE00"_qs;
+        QTest::addRow("javaScript mark after an escape") << u"\n\u0301a\u0301"_qs << E::Kind::javaScript
+                                                         << u"'\\n\\u0301a\u0301'"_qs;
         QTest::addRow("shell") << u"it's"_qs << E::Kind::shell << u"'it'\\''s'"_qs;
     }
     void escapes()
@@ -56,6 +58,8 @@ private Q_SLOTS:
         QTest::addRow("CRLF") << u"line\r\nnext\r\n"_qs;
         QTest::addRow("backslashes and entities") << u"\\n &amp; &lt; \\x41 \\u0041"_qs;
         QTest::addRow("empty") << QString();
+        QTest::addRow("combining mark after a control character")
+            << QString::fromUtf8("'i\x0f\0\xd9\x9e\x9e\x9e\x9e\x9e\x98aaaa", 15);
     }
     void roundTrips()
     {
