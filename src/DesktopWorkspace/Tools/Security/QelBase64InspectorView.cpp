@@ -249,7 +249,11 @@ void QelBase64InspectorView::present(const QelBase64Outcome &outcome)
     QelLineTints tints;
     if (const auto line = base64InspectorTintedLine(outcome))
         tints.insert(*line, QelLineTint::error);
-    applyLineTints(tints, *m_editor->textView());
+    // Handing tints over restyles the whole editor: only a change is worth it.
+    if (tints != m_tints) {
+        m_tints = tints;
+        applyLineTints(tints, *m_editor->textView());
+    }
     setOutputBody(makeBody(outcome));
 }
 

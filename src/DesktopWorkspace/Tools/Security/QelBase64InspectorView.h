@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Engines/QelBase64Inspection.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "DesktopWorkspace/Kit/QelLineTint.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"
 
 #include <QImage>
@@ -78,6 +79,7 @@ private:
     QelBase64Outcome m_shown;
     bool m_hasShown = false;
     QelTextArea *m_editor;
+    QelLineTints m_tints;
     QelSegmented *m_mode;
     QelPopupChip *m_alphabet;
     int m_headerMode = -1;

@@ -8,14 +8,15 @@
 #include "DesktopWorkspace/Kit/QelCopyFlash.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
+#include "DesktopWorkspace/Kit/QelLineTint.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
-#include "DesktopWorkspace/Kit/QelSelectableCode.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/Encoding/QelEscapeModel.h"
 #include "DesktopWorkspace/Tools/Security/QelSecurityKit.h"
+#include "DesktopWorkspace/Tools/Security/QelWrappedText.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 #include "HostPlatform/Text.h"
 
@@ -36,17 +37,9 @@ namespace {
 
 constexpr ToolKind tool = ToolKind::base64;
 
-// Selectable, wrapping text as tall as it needs for its width.
-QWidget *selectableText(const QString &text, const QString &objectName = {})
+QWidget *wrappedText(const QString &text, qreal fontSize, const QString &objectName)
 {
-    QelSelectableCode::Metrics metrics;
-    metrics.fontSize = 12.5;
-    metrics.lineHeight = 18;
-    metrics.gutter = 0;
-    metrics.gutterPadding = 0;
-    auto *view = new QelSelectableCode(QelCodeLine::lines(text, QelCodeLine::Plain{QelTone::Ink}), metrics, false);
-    view->setShowsNumbers(false);
-    view->setWraps(true);
+    auto *view = new QelWrappedText(text, fontSize, CraftelColor::primaryText);
     view->setObjectName(objectName);
     return view;
 }
@@ -234,7 +227,11 @@ void QelEscapeView::present(const QelEscapeOutcome &outcome)
     QelLineTints tints;
     if (const auto line = escapeTintedLine(outcome))
         tints.insert(*line, QelLineTint::error);
-    applyLineTints(tints, *m_editor->textView());
+    // Handing tints over restyles the whole editor: only a change is worth it.
+    if (tints != m_tints) {
+        m_tints = tints;
+        applyLineTints(tints, *m_editor->textView());
+    }
     setOutputBody(makeBody(outcome));
 }
 
@@ -269,8 +266,8 @@ QWidget *QelEscapeView::makeEscapeList(const QelEscapeOutcome &outcome)
         titleRow->addStretch(1);
         titleRow->addWidget(new CopyButton(m_flash, kind, outcome.escaped.value(i)));
         rows->addLayout(titleRow);
-        rows->addWidget(selectableText(truncatedForDisplay(outcome.escaped.value(i), rowLimit),
-                                       QStringLiteral("escape.value.") + E::title(kind)));
+        rows->addWidget(wrappedText(truncatedForDisplay(outcome.escaped.value(i), rowLimit), 12.5,
+                                    QStringLiteral("escape.value.") + E::title(kind)));
         column->addWidget(new QelTintedCard(content, 12));
     }
     column->addStretch(1);
@@ -288,7 +285,7 @@ QWidget *QelEscapeView::makeUnescapeResult(const QelEscapeOutcome &outcome, cons
         detected->setObjectName(QStringLiteral("escape.detected"));
         column->addWidget(detected);
     }
-    column->addWidget(new QelOutputBox(selectableText(truncatedForDisplay(result.text, resultLimit), QStringLiteral("escape.result"))));
+    column->addWidget(new QelOutputBox(wrappedText(truncatedForDisplay(result.text, resultLimit), 13, QStringLiteral("escape.result"))));
     column->addStretch(1);
     return qelVerticalScroll(page);
 }

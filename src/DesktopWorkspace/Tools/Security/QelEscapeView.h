@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Engines/QelEscape.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "DesktopWorkspace/Kit/QelLineTint.h"
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"
 
 #include <expected>
@@ -69,6 +70,7 @@ private:
     bool m_hasShown = false;
     int m_headerMode = -1;
     QelTextArea *m_editor;
+    QelLineTints m_tints;
     QelSegmented *m_mode;
     QelPopupChip *m_format;
 };
