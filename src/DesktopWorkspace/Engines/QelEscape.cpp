@@ -56,10 +56,15 @@ void appendHexByte(QString &out, char16_t lead, uchar byte)
     out += QChar(upperHex[byte & 15]);
 }
 
+UGraphemeClusterBreak graphemeBreak(char32_t scalar)
+{
+    return UGraphemeClusterBreak(u_getIntPropertyValue(UChar32(scalar), UCHAR_GRAPHEME_CLUSTER_BREAK));
+}
+
 // A scalar that joins the character before it (a combining mark, a joiner, a skin tone).
 bool extendsCharacter(char32_t scalar)
 {
-    const auto kind = UGraphemeClusterBreak(u_getIntPropertyValue(UChar32(scalar), UCHAR_GRAPHEME_CLUSTER_BREAK));
+    const UGraphemeClusterBreak kind = graphemeBreak(scalar);
     return kind == U_GCB_EXTEND || kind == U_GCB_ZWJ || kind == U_GCB_SPACING_MARK;
 }
 
@@ -78,7 +83,8 @@ QString javaScriptEscaped(QStringView text)
     out.reserve(text.size() + 2);
     out += u'\'';
     // Unescaping reads the text character by character, so a mark that would join the last
-    // character of an escape ("\n" and an accent) is written as an escape itself.
+    // character of an escape ("\n" and an accent), and a sign that joins the character after
+    // it (which may be an escape's backslash), are written as escapes themselves.
     bool afterEscape = false;
     forEachScalar(text, [&](char32_t scalar, QStringView units) {
         const auto escaped = [&](QStringView sequence) {
@@ -107,8 +113,9 @@ QString javaScriptEscaped(QStringView text)
             out += u'\\';
             appendHexByte(out, u'x', uchar(scalar));
             afterEscape = true;
-        } else if (afterEscape && extendsCharacter(scalar)) {
+        } else if ((afterEscape && extendsCharacter(scalar)) || graphemeBreak(scalar) == U_GCB_PREPEND) {
             appendUnitEscapes(out, units);
+            afterEscape = true;
         } else {
             out += units;
             afterEscape = false;

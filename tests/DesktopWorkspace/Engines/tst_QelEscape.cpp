@@ -61,6 +61,12 @@ private Q_SLOTS:
         QTest::addRow("combining mark after a control character")
             << QString::fromUtf8("'i\x0f\0\xd9\x9e\x9e\x9e\x9e\x9e\x98aaaa", 15);
     }
+    void roundTripsOfPrependedSigns()
+    {
+        const QString text = u"\u06dd\u001ca"_qs;
+        QCOMPARE(E::escape(text, E::Kind::javaScript), u"'\\u06DD\\x1Ca'"_qs);
+        QCOMPARE(E::unescape(E::escape(text, E::Kind::javaScript), E::Kind::javaScript)->text, text);
+    }
     void roundTrips()
     {
         QFETCH(QString, text);
