@@ -1,10 +1,10 @@
 #include "DesktopWorkspace/Engines/QelTextTools.h"
 
 #include "DesktopWorkspace/Engines/QelTextCharacters_p.h"
-#include "HostPlatform/Regex.h"
 #include "HostPlatform/StandardOrder.h"
 #include "HostPlatform/Text.h"
 
+#include <unicode/ubrk.h>
 #include <unicode/ustring.h>
 
 #include <QSet>
@@ -15,17 +15,40 @@ namespace DesktopWorkspace::QelTextTools {
 
 namespace {
 
+// Opening word-break rules costs more than casing a page of text, so each thread keeps one.
+UBreakIterator *wordBreaks()
+{
+    struct Held
+    {
+        UBreakIterator *iterator = nullptr;
+        ~Held()
+        {
+            if (iterator)
+                ubrk_close(iterator);
+        }
+    };
+    thread_local Held held;
+    if (!held.iterator) {
+        UErrorCode status = U_ZERO_ERROR;
+        held.iterator = ubrk_open(UBRK_WORD, "", nullptr, 0, &status);
+        if (U_FAILURE(status))
+            held.iterator = nullptr;
+    }
+    return held.iterator;
+}
+
 // Every word capitalised by ICU's title-casing over its word boundaries.
 QString titleCased(const QString &lower)
 {
     if (lower.isEmpty())
         return lower;
+    UBreakIterator *breaks = wordBreaks();
     QString out(lower.size() + 16, Qt::Uninitialized);
     for (int attempt = 0; attempt < 2; ++attempt) {
         UErrorCode status = U_ZERO_ERROR;
         const int32_t length = u_strToTitle(reinterpret_cast<UChar *>(out.data()), int32_t(out.size()),
                                             reinterpret_cast<const UChar *>(lower.utf16()), int32_t(lower.size()),
-                                            nullptr, "", &status);
+                                            breaks, "", &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             out.resize(length);
             continue;
@@ -43,8 +66,12 @@ QString withFirstCharacter(const QString &word, bool upper)
 {
     if (word.isEmpty())
         return word;
-    HostPlatform::Text::GraphemeIterator characters(word);
-    const qsizetype end = characters.next();
+    qsizetype end = 1;
+    // Between two ASCII units there is always a character boundary.
+    if (word.front().unicode() >= 0x80 || (word.size() > 1 && word[1].unicode() >= 0x80)) {
+        HostPlatform::Text::GraphemeIterator characters(word);
+        end = characters.next();
+    }
     const QString first = word.first(end);
     return (upper ? first.toUpper() : first.toLower()) + word.sliced(end);
 }
@@ -85,12 +112,42 @@ QStringList splitAtCharacters(QStringView text, Predicate separates)
 
 } // namespace
 
+// A space goes between a lower-case ASCII letter or digit and an upper-case ASCII letter
+// ("([a-z0-9])([A-Z])"), and before the last capital of a run that starts a capitalised word
+// ("([A-Z]+)([A-Z][a-z])"); then the text splits at every character that is neither a
+// letter nor a number. Both rules look at single UTF-16 units, so one pass does it all.
 QStringList caseWords(QStringView text)
 {
-    static const HostPlatform::Regex lowerThenUpper(u"([a-z0-9])([A-Z])");
-    static const HostPlatform::Regex acronymThenWord(u"([A-Z]+)([A-Z][a-z])");
-    const QString spaced = acronymThenWord.replaceAll(lowerThenUpper.replaceAll(text, u"$1 $2"), u"$1 $2");
-    return splitAtCharacters(spaced, [](QStringView c) { return !isLetterOrNumber(c); });
+    const auto lower = [](QChar c) { return c.unicode() >= u'a' && c.unicode() <= u'z'; };
+    const auto upper = [](QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; };
+    const auto digit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
+    QStringList words;
+    CharacterCursor cursor(text);
+    qsizetype start = -1; // where the current word starts
+    while (!cursor.atEnd()) {
+        const QStringView c = cursor.peek();
+        const qsizetype at = cursor.position();
+        cursor.advance();
+        if (!isLetterOrNumber(c)) {
+            if (start >= 0)
+                words.append(text.sliced(start, at - start).toString());
+            start = -1;
+            continue;
+        }
+        if (start >= 0 && upper(text[at]) && at > 0) {
+            const QChar previous = text[at - 1];
+            const bool next = at + 1 < text.size() && lower(text[at + 1]);
+            if (lower(previous) || digit(previous) || (upper(previous) && next)) {
+                words.append(text.sliced(start, at - start).toString());
+                start = at;
+            }
+        }
+        if (start < 0)
+            start = at;
+    }
+    if (start >= 0)
+        words.append(text.sliced(start).toString());
+    return words;
 }
 
 QList<Row> convertCase(QStringView text)
@@ -99,19 +156,29 @@ QList<Row> convertCase(QStringView text)
     for (QString &word : lower)
         word = word.toLower();
     QString pascal;
-    for (const QString &word : lower)
-        pascal += withFirstCharacter(word, true);
+    pascal.reserve(text.size());
+    for (const QString &word : lower) {
+        const QChar first = word.front();
+        if (first.unicode() < 0x80 && (word.size() == 1 || word[1].unicode() < 0x80)) {
+            pascal += first.toUpper();
+            pascal += QStringView(word).sliced(1);
+        } else {
+            pascal += withFirstCharacter(word, true);
+        }
+    }
     const QString lowered = text.toString().toLower();
+    // Words hold only letters and numbers, so the other separators replace "_" safely.
+    const QString snake = lower.join(u'_');
     return {
         {QStringLiteral("UPPER"), text.toString().toUpper()},
         {QStringLiteral("lower"), lowered},
         {QStringLiteral("Title Case"), titleCased(lowered)},
         {QStringLiteral("camelCase"), withFirstCharacter(pascal, false)},
         {QStringLiteral("PascalCase"), pascal},
-        {QStringLiteral("snake_case"), lower.join(u'_')},
-        {QStringLiteral("kebab-case"), lower.join(u'-')},
-        {QStringLiteral("CONSTANT_CASE"), lower.join(u'_').toUpper()},
-        {QStringLiteral("dot.case"), lower.join(u'.')},
+        {QStringLiteral("snake_case"), snake},
+        {QStringLiteral("kebab-case"), QString(snake).replace(u'_', u'-')},
+        {QStringLiteral("CONSTANT_CASE"), snake.toUpper()},
+        {QStringLiteral("dot.case"), QString(snake).replace(u'_', u'.')},
     };
 }
 
@@ -125,7 +192,9 @@ QList<Row> stats(QStringView text)
     qsizetype characters = 0;
     qsizetype visible = 0;
     qsizetype sentences = 0;
+    qsizetype words = 0;
     bool sentenceHasText = false;
+    bool inWord = false;
     CharacterCursor cursor(text);
     while (!cursor.atEnd()) {
         const QStringView c = cursor.peek();
@@ -134,6 +203,8 @@ QList<Row> stats(QStringView text)
         const bool blank = isWhitespaceCharacter(c);
         if (!blank)
             ++visible;
+        words += !blank && !inWord;
+        inWord = !blank;
         if (isChar(c, u'.') || isChar(c, u'!') || isChar(c, u'?')) {
             sentences += sentenceHasText;
             sentenceHasText = false;
@@ -142,7 +213,6 @@ QList<Row> stats(QStringView text)
         }
     }
     sentences += sentenceHasText;
-    const qsizetype words = whitespaceWords(text).size();
     const qsizetype lines = text.isEmpty() ? 0 : text.count(u'\n') + 1;
     const QString reading = words > 0 ? QStringLiteral("~%1 min").arg(std::max<qsizetype>(1, (words + 229) / 230))
                                       : QStringLiteral("\u2014");

@@ -5,6 +5,10 @@
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
+#include <unicode/uchar.h>
+
+#include <QScopeGuard>
+
 #include <optional>
 
 namespace DesktopWorkspace::QelTextTools {
@@ -107,6 +111,21 @@ QString unicodeEscaped(QStringView text)
     return out;
 }
 
+// Whether the scalar joins the character before it (a combining mark, a joiner).
+bool joinsPrevious(char32_t scalar)
+{
+    if (scalar < 0x300)
+        return false;
+    switch (u_getIntPropertyValue(UChar32(scalar), UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+    case U_GCB_EXTEND:
+    case U_GCB_ZWJ:
+    case U_GCB_SPACING_MARK:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString literalEscaped(QStringView text, EscapeFormat format)
 {
     const bool quoted = format != EscapeFormat::backslashes;
@@ -114,7 +133,20 @@ QString literalEscaped(QStringView text, EscapeFormat format)
     out.reserve(text.size() + 2);
     if (quoted)
         out += u'"';
+    // Decoding reads characters, so a mark written after an escape would join the escape's
+    // last letter or digit ("\n" and an accent read as an accented n): such a mark is
+    // escaped too.
+    bool afterEscape = false;
     forEachScalar(text, [&](char32_t scalar, QStringView units) {
+        const qsizetype before = out.size();
+        const auto mark = qScopeGuard([&] { afterEscape = out.size() > before && out[before] == u'\\'; });
+        if (afterEscape && joinsPrevious(scalar)) {
+            if (format == EscapeFormat::swift)
+                out += QStringLiteral("\\u{%1}").arg(uint(scalar), 0, 16);
+            else
+                appendScalarEscapes(out, scalar);
+            return;
+        }
         switch (scalar) {
         case 0:
             out += format == EscapeFormat::swift ? u"\\0" : u"\\u0000";

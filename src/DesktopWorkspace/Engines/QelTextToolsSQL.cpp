@@ -256,6 +256,12 @@ bool isPrefixedLiteral(const Piece &quoted, const Piece *previous)
 QString minified(const std::vector<Piece> &pieces, int keywordCase)
 {
     QString out;
+    // The layout never leaves its own space after "(". Dropping it as it is written, rather
+    // than replacing every "( " at the end, keeps string literals as they were typed.
+    const auto space = [&out] {
+        if (!out.endsWith(u'('))
+            out += u' ';
+    };
     const Piece *previous = nullptr;
     for (const Piece &piece : pieces) {
         switch (piece.kind) {
@@ -279,14 +285,16 @@ QString minified(const std::vector<Piece> &pieces, int keywordCase)
                 out += s;
             else if (s == u"*" && out.endsWith(u'('))
                 out += s;
-            else
-                (out += u' ') += s;
+            else {
+                space();
+                out += s;
+            }
             break;
         }
         }
         previous = &piece;
     }
-    return out.replace(QStringLiteral("( "), QStringLiteral("("));
+    return out;
 }
 
 // The formatted layout's state. The line being built only ever has spaces at its edges

@@ -3,22 +3,19 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIconView.h"
-#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Kit/QelCardHeader.h"
-#include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Shell/QelInputFacts.h"
-#include "DesktopWorkspace/Shell/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -138,13 +135,8 @@ QelShellToolPage::QelShellToolPage(QelvarWorkspace &workspace, ToolKind kind, QW
         connect(&m_workspace.ocr(), &QelModel::changed, preview, showImage);
         showImage();
     }
-    m_previewNote = new QLabel;
-    m_previewNote->setObjectName(QStringLiteral("tool.previewNote"));
-    m_previewNote->setWordWrap(true);
-    m_previewNote->setFont(DesignSystem::CraftelFont::caption());
-    m_previewNote->setContentsMargins(14, 6, 14, 6);
-    m_previewNote->hide();
-    inputLayout->addWidget(m_previewNote);
+    m_large = new QelLargeTextInput(m_editor, [this](const QString &text) { QelToolRows::setInput(m_workspace, m_kind, text); });
+    inputLayout->addWidget(m_large->note());
     m_inputCard->setContent(inputContent);
 
     auto *resultCard = new QelPaneCard;
@@ -169,13 +161,6 @@ QelShellToolPage::QelShellToolPage(QelvarWorkspace &workspace, ToolKind kind, QW
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
 
-    m_editor->onPaste = [this](const QString &result) {
-        if (!QelLargeTextPreview::isLarge(result))
-            return false;
-        QelToolRows::setInput(m_workspace, m_kind, result);
-        return true;
-    };
-    m_editor->textView()->installEventFilter(this);
     // Draws nothing: it posts the page's status to the window's status bar while shown.
     m_status = new QelStatus(QString(), DesignSystem::CraftelColor::secondaryText, QFont::Normal, false, {},
                              QelStatusTone::none, this);
@@ -184,7 +169,7 @@ QelShellToolPage::QelShellToolPage(QelvarWorkspace &workspace, ToolKind kind, QW
     showText(m_lastText);
     refreshStatus();
     connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
-        if (m_syncing)
+        if (m_large->isShowing())
             return;
         m_lastText = text;
         QelToolRows::setInput(m_workspace, m_kind, text);
@@ -214,31 +199,14 @@ void QelShellToolPage::refreshStatus()
 
 void QelShellToolPage::showText(const QString &text)
 {
-    const bool large = QelLargeTextPreview::isLarge(text);
-    m_syncing = true;
-    m_editor->setText(large ? QelLargeTextPreview::preview(text) : text);
-    m_syncing = false;
-    m_editor->textView()->setReadOnly(large || !QelToolRows::takesText(m_kind));
-    m_previewNote->setVisible(large);
-    if (large)
-        m_previewNote->setText(QelLargeTextPreview::note(text));
+    m_large->show(text);
+    if (!QelToolRows::takesText(m_kind))
+        m_editor->textView()->setReadOnly(true);
 }
 
-bool QelShellToolPage::eventFilter(QObject *watched, QEvent *event)
+QLabel *QelShellToolPage::previewNote() const
 {
-    // The preview is read-only; a paste into it replaces the whole input, within the paste limit.
-    if (watched == m_editor->textView() && event->type() == QEvent::KeyPress && !m_previewNote->isHidden()
-        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
-        const std::optional<QString> text = qelClipboard(this).readString();
-        if (text && !text->isEmpty()) {
-            if (const std::optional<QString> refusal = QelInputNotice::pasteLimitMessage(*text))
-                QelInputNotice::shared().setMessage(refusal);
-            else
-                QelToolRows::setInput(m_workspace, m_kind, *text);
-        }
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    return m_large->note();
 }
 
 bool QelShellToolPage::inputShown() const

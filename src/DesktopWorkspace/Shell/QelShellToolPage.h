@@ -10,6 +10,7 @@ namespace DesktopWorkspace {
 
 class QelEmptyState;
 class QelPaneCard;
+class QelLargeTextInput;
 class QelStatus;
 class QelTextArea;
 class QelvarWorkspace;
@@ -31,15 +32,12 @@ public:
     QelEmptyState *resultState() const { return m_result; }
     QLabel *titleLabel() const { return m_title; }
     // Shown while the editor holds only the beginning of a text too long to lay out.
-    QLabel *previewNote() const { return m_previewNote; }
+    QLabel *previewNote() const;
     QelStatus *status() const { return m_status; }
 
     // Shows or hides the input card as the input-pane flag says.
     bool inputShown() const;
     void setInputShown(bool shown);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void syncFromModel();
@@ -52,10 +50,9 @@ private:
     QelPaneCard *m_inputCard;
     QelTextArea *m_editor;
     QelEmptyState *m_result;
-    QLabel *m_previewNote;
+    QelLargeTextInput *m_large;
     QelStatus *m_status;
     QString m_lastText;
-    bool m_syncing = false;
 };
 
 } // namespace DesktopWorkspace

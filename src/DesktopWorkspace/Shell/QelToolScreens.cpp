@@ -2,10 +2,12 @@
 
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffToolView.h"
+#include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorToolView.h"
 #include "DesktopWorkspace/Tools/Security/QelBase64InspectorView.h"
 #include "DesktopWorkspace/Tools/Security/QelEscapeView.h"
 #include "DesktopWorkspace/Tools/Security/QelIdentifierView.h"
+#include "DesktopWorkspace/Tools/SQL/QelSQLFormatterView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathView.h"
 
@@ -25,6 +27,15 @@ struct Row
 const QList<Row> &rows()
 {
     static const QList<Row> all{
+        // One formatter page for the three, each on its own model.
+        {{ToolKind::json},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelJSONToolView(c.workspace.json()); }},
+        {{ToolKind::yaml},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelJSONToolView(c.workspace.yaml()); }},
+        {{ToolKind::xml},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelJSONToolView(c.workspace.xml()); }},
+        {{ToolKind::sql},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelSQLFormatterView(c.workspace.utility()); }},
         {{ToolKind::diff},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelDiffToolView(c.workspace.diff()); }},
         {{ToolKind::xpath},

@@ -540,7 +540,8 @@ void QelvarShellView::runPaletteEntry(const QelPaletteEntry &entry)
         }
     }
     m_workspace.openPasteTarget(QelPasteTarget::convert, text);
-    m_workspace.utility().setConvertFrom(entry.conversion->first.rawValue());
+    // The converter stores its source as the format's code plus one; 0 is "Auto".
+    m_workspace.utility().setConvertFrom(entry.conversion->first.rawValue() + 1);
     m_workspace.utility().setConvertTo(entry.conversion->second.rawValue());
 }
 

@@ -22,6 +22,8 @@ const QList<std::pair<const char *, QString>> roundTripTexts{
     {"non-ASCII", u"a b&c=d/é \u2028 \u00A0 😀 e\u0301"_qs},
     {"percent and plus", u"%20 + %"_qs},
     {"CRLF", u"one\r\ntwo\r\n"_qs},
+    // A mark after an escaped character must not join the escape's last letter or digit.
+    {"marks after escapes", u"\n\u0301 \u0001\u0308 \"\u200D\t\u093F"_qs},
 };
 
 } // namespace

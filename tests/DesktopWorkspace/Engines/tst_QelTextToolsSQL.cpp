@@ -71,6 +71,10 @@ private Q_SLOTS:
         QTest::addRow("string prefixes") << "select N'abc', e'x', x'FF', b'01' from t where n 'y'"
                                          << lines("SELECT⏎  N'abc',⏎  e'x',⏎  x'FF',⏎  b'01'⏎FROM t⏎WHERE n 'y'")
                                          << "SELECT N'abc', e'x', x'FF', b'01' FROM t WHERE n 'y'";
+        // Only the layout's own spaces after "(" go; a literal keeps its spaces.
+        QTest::addRow("literal with a parenthesis") << "select f('a(  b'), ( (1))"
+                                                    << lines("SELECT⏎  f('a(  b'),⏎  ((1))")
+                                                    << "SELECT f('a(  b'), ((1))";
         QTest::addRow("two-letter word before a literal") << "select ab'c'" << lines("SELECT⏎  ab 'c'")
                                                           << "SELECT ab 'c'";
     }

@@ -11,7 +11,7 @@
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Shell/QelCommandPalette.h"
 #include "DesktopWorkspace/Shell/QelInputFacts.h"
-#include "DesktopWorkspace/Shell/QelLargeTextPreview.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Shell/QelShellHomePage.h"
 #include "DesktopWorkspace/Shell/QelShellSidebar.h"
 #include "DesktopWorkspace/Shell/QelShellStatusBar.h"
@@ -428,7 +428,7 @@ void TestQelvarShellView::convertActionsTakeTheInputThenTheClipboard()
     QVERIFY(!m_workspace->paletteOpen());
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::convert));
     QCOMPARE(m_workspace->utility().input(ToolKind::convert), u"{\"a\": 1}"_qs);
-    QCOMPARE(m_workspace->utility().convertFrom(), int(QelDataFormat::json));
+    QCOMPARE(m_workspace->utility().convertFrom(), int(QelDataFormat::json) + 1);
     QCOMPARE(m_workspace->utility().convertTo(), int(QelDataFormat::toml));
 
     // A tool with a blank input takes the clipboard.
@@ -436,7 +436,7 @@ void TestQelvarShellView::convertActionsTakeTheInputThenTheClipboard()
     m_clipboard.text = u"a: 1"_qs;
     view.runPaletteEntry(entry(u"YAML → JSON"_qs));
     QCOMPARE(m_workspace->utility().input(ToolKind::convert), u"a: 1"_qs);
-    QCOMPARE(m_workspace->utility().convertFrom(), int(QelDataFormat::yaml));
+    QCOMPARE(m_workspace->utility().convertFrom(), int(QelDataFormat::yaml) + 1);
     QCOMPARE(m_workspace->utility().convertTo(), int(QelDataFormat::json));
 
     // Nothing anywhere: nothing happens.
@@ -444,7 +444,7 @@ void TestQelvarShellView::convertActionsTakeTheInputThenTheClipboard()
     m_clipboard.text = u"   "_qs;
     view.runPaletteEntry(entry(u"XML → JSON"_qs));
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::xml));
-    QCOMPARE(m_workspace->utility().convertFrom(), int(QelDataFormat::yaml));
+    QCOMPARE(m_workspace->utility().convertFrom(), int(QelDataFormat::yaml) + 1);
 
     // A clipboard over the paste limit is refused with the notice.
     m_clipboard.text = QString(20'000'001, u'x');

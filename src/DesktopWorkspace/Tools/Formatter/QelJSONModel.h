@@ -171,6 +171,7 @@ public:
     void toggleSort(const QString &column);
 
     QelLatestWork<Output> &work() { return *m_work; }
+    const QelLatestWork<Output> &work() const { return *m_work; }
     const Output &output() const { return m_work->value(); }
     // The published text and the extension it is saved under ("Formatted." + extension).
     QString outputText() const { return output().text; }

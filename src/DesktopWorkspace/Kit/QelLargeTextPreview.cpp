@@ -1,0 +1,87 @@
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
+
+#include "DesignSystem/CraftelFont.h"
+#include "DesktopWorkspace/InputRepair/QelInputNotice.h"
+#include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "HostPlatform/ByteCountFormatter.h"
+#include "HostPlatform/Text.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace DesktopWorkspace {
+
+QString QelLargeTextPreview::preview(const QString &text)
+{
+    if (!isLarge(text))
+        return text;
+    qsizetype end = length;
+    const qsizetype lineBreak = QStringView(text).first(length).lastIndexOf(u'\n');
+    if (lineBreak > length / 2)
+        end = lineBreak + 1;
+    else if (text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.first(end);
+}
+
+QString QelLargeTextPreview::note(const QString &text)
+{
+    using HostPlatform::formatFileByteCount;
+    const QString shown = preview(text);
+    return QStringLiteral("Showing the first ") + formatFileByteCount(HostPlatform::Text::utf8Length(shown))
+        + QStringLiteral(" of ") + formatFileByteCount(HostPlatform::Text::utf8Length(text))
+        + QStringLiteral(". The whole text is kept; Clear Input starts over.");
+}
+
+QelLargeTextInput::QelLargeTextInput(QelTextArea *editor, std::function<void(const QString &)> replace)
+    : QObject(editor)
+    , m_editor(editor)
+    , m_note(new QLabel)
+    , m_replace(std::move(replace))
+{
+    m_note->setObjectName(QStringLiteral("tool.previewNote"));
+    m_note->setWordWrap(true);
+    m_note->setFont(DesignSystem::CraftelFont::caption());
+    m_note->setContentsMargins(14, 6, 14, 6);
+    m_note->hide();
+    m_editor->onPaste = [this](const QString &result) {
+        if (!QelLargeTextPreview::isLarge(result))
+            return false;
+        m_replace(result);
+        return true;
+    };
+    m_editor->textView()->installEventFilter(this);
+}
+
+void QelLargeTextInput::show(const QString &text)
+{
+    m_previewing = QelLargeTextPreview::isLarge(text);
+    m_showing = true;
+    m_editor->setText(m_previewing ? QelLargeTextPreview::preview(text) : text);
+    m_showing = false;
+    m_editor->textView()->setReadOnly(m_previewing);
+    m_note->setVisible(m_previewing);
+    if (m_previewing)
+        m_note->setText(QelLargeTextPreview::note(text));
+}
+
+bool QelLargeTextInput::eventFilter(QObject *watched, QEvent *event)
+{
+    // The preview is read-only, yet a text view keeps Ctrl+V for itself: a paste into it
+    // replaces the whole input, within the paste limit.
+    if (watched == m_editor->textView() && event->type() == QEvent::KeyPress && m_previewing
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+        const std::optional<QString> text = qelClipboard(m_editor).readString();
+        if (text && !text->isEmpty()) {
+            if (const std::optional<QString> refusal = QelInputNotice::pasteLimitMessage(*text))
+                QelInputNotice::shared().setMessage(refusal);
+            else
+                m_replace(*text);
+        }
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace DesktopWorkspace

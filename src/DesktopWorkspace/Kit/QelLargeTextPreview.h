@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+
+namespace DesktopWorkspace {
+
+// Text this long is not laid out in an editor: laying out megabytes of text would hold the main
+// thread for seconds. The shell's editors show the beginning of it, read-only, while the model
+// keeps the whole text.
+struct QelLargeTextPreview
+{
+    static constexpr qsizetype threshold = 500'000; // UTF-16 units
+    static constexpr qsizetype length = 100'000;
+
+    static bool isLarge(const QString &text) { return text.size() > threshold; }
+    // The beginning of the text, cut after the last line break within `length` when there is one.
+    static QString preview(const QString &text);
+    // "Showing the first 98 KB of 20 MB. …"
+    static QString note(const QString &text);
+};
+
+class QelTextArea;
+
+// An input editor that shows a large text as its read-only preview with the note under it. A
+// paste into the preview, or a paste too long to lay out, hands the whole text to `replace`
+// (within the paste limit); the owner keeps the text and shows it again through show().
+class QelLargeTextInput : public QObject
+{
+    Q_OBJECT
+
+public:
+    QelLargeTextInput(QelTextArea *editor, std::function<void(const QString &)> replace);
+
+    // The caption under the editor; the owner places it.
+    QLabel *note() const { return m_note; }
+    void show(const QString &text);
+    bool isPreviewing() const { return m_previewing; }
+    // True while show() writes the editor, so the owner can ignore its own change.
+    bool isShowing() const { return m_showing; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QelTextArea *m_editor;
+    QLabel *m_note;
+    std::function<void(const QString &)> m_replace;
+    bool m_previewing = false;
+    bool m_showing = false;
+};
+
+} // namespace DesktopWorkspace

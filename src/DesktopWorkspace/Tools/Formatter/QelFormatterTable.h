@@ -1,0 +1,62 @@
+#pragma once
+
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QStackedLayout;
+class QToolButton;
+
+namespace DesktopWorkspace {
+
+class QelFormatterGrid;
+class QelPaneState;
+
+// The table view of the output card: the menu of table sources with the row and column
+// counts over the grid, or "Nothing to tabulate". The card's find query filters the rows
+// (off the main thread for large tables) and its count goes to the find bar.
+class QelFormatterTable : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr qsizetype backgroundRows = 20'000;
+
+    explicit QelFormatterTable(QelJSONModel &model, QWidget *parent = nullptr);
+
+    QToolButton *sourceMenu() const { return m_source; }
+    QLabel *counts() const { return m_counts; }
+    QelFormatterGrid *grid() const { return m_grid; }
+    bool showsEmptyState() const;
+    const QList<QelJSONModel::TableRow> &keptRows() const { return m_kept; }
+    QString query() const;
+
+public Q_SLOTS:
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void attachPane();
+    void filter();
+    void takeRows(QList<QelJSONModel::TableRow> rows);
+    void reportCount();
+    void fillSourceMenu();
+
+    QelJSONModel &m_model;
+    QPointer<QelPaneState> m_pane;
+    QList<QelJSONModel::TableRow> m_rows;
+    QList<QelJSONModel::TableColumn> m_columns;
+    QList<QelJSONModel::TableRow> m_kept;
+    QStackedLayout *m_stack;
+    QToolButton *m_source;
+    QLabel *m_counts;
+    QelFormatterGrid *m_grid;
+    QelLatestWork<QList<QelJSONModel::TableRow>> m_filterWork;
+};
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,396 @@
+#include "DesktopWorkspace/Tools/SQL/QelSQLFormatter.h"
+
+#include "DesktopWorkspace/Engines/QelTextTools.h"
+#include "DesktopWorkspace/Tools/Formatter/QelFormatterSyntax.h"
+#include "DesktopWorkspace/Tools/Formatter/QelFormatterTarget.h"
+#include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
+
+#include <QStringBuilder>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace DesktopWorkspace::QelSQLFormatter {
+
+namespace {
+
+constexpr int sqlServer = 3;
+
+// Walks a text one user-perceived character at a time. All-ASCII text (the common case) needs
+// no break iterator: there every unit is a character except a CR LF pair.
+class Characters
+{
+public:
+    explicit Characters(QStringView text)
+        : m_text(text)
+        , m_ascii(HostPlatform::Text::isAscii(text))
+    {
+        if (!m_ascii)
+            m_iterator = std::make_unique<HostPlatform::Text::GraphemeIterator>(text);
+        m_end = text.isEmpty() ? 0 : following();
+    }
+
+    bool atEnd() const { return m_start >= m_text.size(); }
+    qsizetype start() const { return m_start; }
+    QStringView current() const { return m_text.sliced(m_start, m_end - m_start); }
+    // The character after the current one, empty at the end.
+    QStringView peek()
+    {
+        if (m_next < 0)
+            m_next = m_end < m_text.size() ? following(m_end) : m_end;
+        return m_text.sliced(m_end, m_next - m_end);
+    }
+    void advance()
+    {
+        const qsizetype next = m_next >= 0 ? m_next : (m_end < m_text.size() ? following(m_end) : m_end);
+        m_start = m_end;
+        m_end = next;
+        m_next = -1;
+    }
+
+private:
+    qsizetype following(qsizetype from = 0)
+    {
+        if (m_ascii)
+            return from + (m_text[from] == u'\r' && from + 1 < m_text.size() && m_text[from + 1] == u'\n' ? 2 : 1);
+        const qsizetype boundary = m_iterator->next();
+        return boundary < 0 ? m_text.size() : boundary;
+    }
+
+    QStringView m_text;
+    bool m_ascii;
+    std::unique_ptr<HostPlatform::Text::GraphemeIterator> m_iterator;
+    qsizetype m_start = 0;
+    qsizetype m_end = 0;
+    qsizetype m_next = -1;
+};
+
+char32_t firstScalar(QStringView character)
+{
+    if (character.size() > 1 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(character[0], character[1]);
+    return character.isEmpty() ? 0 : character[0].unicode();
+}
+
+bool startsWord(QStringView character)
+{
+    return character == u"_" || QChar::isLetter(firstScalar(character));
+}
+
+bool continuesWord(QStringView character)
+{
+    const char32_t scalar = firstScalar(character);
+    return character == u"_" || QChar::isLetter(scalar) || QChar::isNumber(scalar);
+}
+
+bool isLineEnd(QStringView character)
+{
+    return character == u"\n" || character == u"\r\n";
+}
+
+QelFormatterIssue issueAt(int line, int column, const QString &message)
+{
+    return {line, column, message, u"Line "_s % QString::number(line) % u": "_s % message};
+}
+
+// The scanner's position: passing a character moves the line and column.
+struct Position
+{
+    int line = 1;
+    int column = 1;
+
+    void pass(QStringView character)
+    {
+        if (isLineEnd(character)) {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+};
+
+QList<QString> characterList(QStringView word)
+{
+    QList<QString> characters;
+    if (HostPlatform::Text::isAscii(word)) {
+        characters.reserve(word.size());
+        for (QChar c : word)
+            characters.append(QString(c));
+        return characters;
+    }
+    const QList<qsizetype> bounds = HostPlatform::Text::graphemeBoundaries(word);
+    for (qsizetype i = 0; i + 1 < bounds.size(); ++i)
+        characters.append(word.sliced(bounds[i], bounds[i + 1] - bounds[i]).toString());
+    return characters;
+}
+
+const QSet<QString> &knownWords()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> set(QelFormatterSyntax::sqlKeywords().begin(), QelFormatterSyntax::sqlKeywords().end());
+        for (const QStringList &list : dialectKeywords())
+            set.unite(QSet<QString>(list.begin(), list.end()));
+        return set;
+    }();
+    return words;
+}
+
+} // namespace
+
+const QStringList &dialectNames()
+{
+    static const QStringList names{u"PostgreSQL"_s, u"MySQL"_s, u"SQLite"_s, u"SQL Server"_s, u"BigQuery"_s,
+                                   u"Snowflake"_s};
+    return names;
+}
+
+const QList<QStringList> &dialectKeywords()
+{
+    static const QList<QStringList> lists{
+        u"ILIKE RETURNING SERIAL BIGSERIAL JSONB ARRAY LATERAL MATERIALIZED CONCURRENTLY"_s.split(u' '),
+        u"AUTO_INCREMENT ENGINE UNSIGNED STRAIGHT_JOIN REGEXP IGNORE DUPLICATE"_s.split(u' '),
+        u"AUTOINCREMENT PRAGMA GLOB WITHOUT ROWID VACUUM"_s.split(u' '),
+        u"TOP NOLOCK IDENTITY NVARCHAR OUTPUT MERGE APPLY PIVOT"_s.split(u' '),
+        u"STRUCT ARRAY UNNEST SAFE_CAST QUALIFY EXCEPT REPLACE"_s.split(u' '),
+        u"QUALIFY ILIKE VARIANT FLATTEN LATERAL SAMPLE PIVOT"_s.split(u' '),
+    };
+    return lists;
+}
+
+int clampedDialect(int dialect)
+{
+    return std::clamp(dialect, 0, int(dialectNames().size()) - 1);
+}
+
+QString dialectName(int dialect)
+{
+    return dialectNames().at(clampedDialect(dialect));
+}
+
+const QStringList &clauseWords()
+{
+    static const QStringList words{u"FROM"_s, u"WHERE"_s, u"GROUP"_s, u"ORDER"_s, u"HAVING"_s, u"VALUES"_s};
+    return words;
+}
+
+QString format(const QString &text, int dialect, int keywordCase, int indent, bool minify)
+{
+    QString laidOut = QelTextTools::formatSQL(text, keywordCase, minify);
+    if (keywordCase != 2) {
+        const QStringList &words = dialectKeywords().at(clampedDialect(dialect));
+        laidOut = applyKeywordCase(laidOut, QSet<QString>(words.begin(), words.end()), keywordCase == 0);
+    }
+    if (indent == 1 && !minify)
+        laidOut = reindentText(laidOut, u"    ");
+    return laidOut;
+}
+
+QString applyKeywordCase(const QString &text, const QSet<QString> &keywords, bool upper)
+{
+    // Strings, quoted names and comments match whole, so no keyword is found inside them.
+    static const HostPlatform::Regex tokens(
+        uR"('(?:[^']|'')*'|"(?:[^"]|"")*"|`[^`]*`|--[^\n]*|/\*[\s\S]*?\*/|\b[A-Za-z_][A-Za-z0-9_]*\b)");
+    QString result;
+    result.reserve(text.size());
+    qsizetype previous = 0;
+    qsizetype from = 0;
+    while (const std::optional<HostPlatform::RegexMatch> match = tokens.firstMatch(text, from)) {
+        const qsizetype start = match->whole.start;
+        const qsizetype end = match->whole.end;
+        result += QStringView(text).sliced(previous, start - previous);
+        const QStringView token = QStringView(text).sliced(start, end - start);
+        const QString upperToken = token.toString().toUpper();
+        if (keywords.contains(upperToken))
+            result += upper ? upperToken : token.toString().toLower();
+        else
+            result += token;
+        previous = end;
+        from = end > start ? end : end + 1;
+        if (from > text.size())
+            break;
+    }
+    result += QStringView(text).sliced(previous);
+    return result;
+}
+
+QList<Statement> scan(QStringView text, int dialect)
+{
+    QList<Statement> statements(1);
+    QList<Position> open;
+    Position position;
+    Characters chars(text);
+    const bool bracketsQuote = dialect == sqlServer;
+    while (!chars.atEnd()) {
+        const QStringView c = chars.current();
+        if (c == u"-" && chars.peek() == u"-") {
+            while (!chars.atEnd() && !isLineEnd(chars.current())) {
+                position.pass(chars.current());
+                chars.advance();
+            }
+            continue;
+        }
+        if (c == u"/" && chars.peek() == u"*") {
+            const Position opening = position;
+            position.pass(c);
+            chars.advance();
+            position.pass(chars.current());
+            chars.advance();
+            while (!chars.atEnd() && !(chars.current() == u"*" && chars.peek() == u"/")) {
+                position.pass(chars.current());
+                chars.advance();
+            }
+            if (chars.atEnd())
+                throw ScanFailure{issueAt(opening.line, opening.column, u"unterminated comment"_s)};
+            position.pass(chars.current());
+            chars.advance();
+            position.pass(chars.current());
+            chars.advance();
+            continue;
+        }
+        if (c == u"'" || c == u"\"" || c == u"`" || (bracketsQuote && c == u"[")) {
+            const Position opening = position;
+            const QString closing = c == u"[" ? u"]"_s : c.toString();
+            const bool doubles = closing != u"]";
+            const bool isString = c == u"'";
+            position.pass(c);
+            chars.advance();
+            bool closed = false;
+            while (!chars.atEnd()) {
+                const QStringView inside = chars.current();
+                if (inside == closing) {
+                    if (doubles && chars.peek() == closing) {
+                        position.pass(inside);
+                        chars.advance();
+                        position.pass(chars.current());
+                        chars.advance();
+                        continue;
+                    }
+                    position.pass(inside);
+                    chars.advance();
+                    closed = true;
+                    break;
+                }
+                position.pass(inside);
+                chars.advance();
+            }
+            if (!closed)
+                throw ScanFailure{issueAt(opening.line, opening.column,
+                                          isString ? u"unterminated string"_s : u"unterminated quoted name"_s)};
+            continue;
+        }
+        if (startsWord(c)) {
+            const qsizetype start = chars.start();
+            Word word{QString(), position.line, position.column};
+            while (!chars.atEnd() && continuesWord(chars.current())) {
+                position.pass(chars.current());
+                chars.advance();
+            }
+            const qsizetype end = chars.atEnd() ? text.size() : chars.start();
+            word.text = text.sliced(start, end - start).toString();
+            statements.last().words.append(std::move(word));
+            continue;
+        }
+        if (c == u"(") {
+            open.append(position);
+        } else if (c == u")") {
+            if (open.isEmpty())
+                throw ScanFailure{issueAt(position.line, position.column, u"unexpected \u201c)\u201d"_s)};
+            open.removeLast();
+        } else if (c == u";") {
+            if (!open.isEmpty())
+                throw ScanFailure{issueAt(open.last().line, open.last().column, u"missing \u201c)\u201d"_s)};
+            statements.append(Statement());
+        }
+        position.pass(c);
+        chars.advance();
+    }
+    if (!open.isEmpty())
+        throw ScanFailure{issueAt(open.last().line, open.last().column, u"missing \u201c)\u201d"_s)};
+    return statements;
+}
+
+int statementCount(QStringView text, int dialect)
+{
+    try {
+        const QList<Statement> statements = scan(text, dialect);
+        return int(std::count_if(statements.begin(), statements.end(),
+                                 [](const Statement &statement) { return !statement.words.isEmpty(); }));
+    } catch (const ScanFailure &) {
+        return 0;
+    }
+}
+
+bool isOneEditApart(QStringView a, QStringView b)
+{
+    if (a == b)
+        return false;
+    const QList<QString> x = characterList(a);
+    const QList<QString> y = characterList(b);
+    if (x.size() == y.size()) {
+        QList<qsizetype> differ;
+        for (qsizetype i = 0; i < x.size() && differ.size() <= 2; ++i) {
+            if (x[i] != y[i])
+                differ.append(i);
+        }
+        if (differ.size() == 1)
+            return true;
+        return differ.size() == 2 && differ[1] == differ[0] + 1 && x[differ[0]] == y[differ[1]]
+            && x[differ[1]] == y[differ[0]];
+    }
+    const QList<QString> &shorter = x.size() < y.size() ? x : y;
+    const QList<QString> &longer = x.size() < y.size() ? y : x;
+    if (longer.size() - shorter.size() != 1)
+        return false;
+    qsizetype i = 0;
+    while (i < shorter.size() && shorter[i] == longer[i])
+        ++i;
+    for (; i < shorter.size(); ++i) {
+        if (shorter[i] != longer[i + 1])
+            return false;
+    }
+    return true;
+}
+
+std::optional<QelFormatterIssue> syntaxIssue(QStringView text, int dialect)
+{
+    QList<Statement> statements;
+    try {
+        statements = scan(text, dialect);
+    } catch (const ScanFailure &failure) {
+        return failure.issue;
+    }
+    const QSet<QString> &known = knownWords();
+    for (const Statement &statement : statements) {
+        QStringList upperWords;
+        upperWords.reserve(statement.words.size());
+        for (const Word &word : statement.words)
+            upperWords.append(word.text.toUpper());
+        const QSet<QString> holds(upperWords.begin(), upperWords.end());
+        for (qsizetype i = 1; i < statement.words.size(); ++i) {
+            const QString &upper = upperWords[i];
+            if (upper.size() < 3 || HostPlatform::Text::graphemeCount(upper) < 3 || known.contains(upper))
+                continue;
+            for (const QString &clause : clauseWords()) {
+                if (holds.contains(clause) || !isOneEditApart(upper, clause))
+                    continue;
+                if (clause == u"FROM" && !holds.contains(u"SELECT"_s) && !holds.contains(u"DELETE"_s))
+                    continue;
+                if ((clause == u"GROUP" || clause == u"ORDER")
+                    && (i + 1 >= upperWords.size() || upperWords[i + 1] != u"BY"))
+                    continue;
+                if (clause == u"VALUES" && !holds.contains(u"INSERT"_s))
+                    continue;
+                const Word &word = statement.words[i];
+                return issueAt(word.line, word.column,
+                               u"expected "_s % clause % u", found \u201c"_s % word.text % u"\u201d"_s);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace DesktopWorkspace::QelSQLFormatter

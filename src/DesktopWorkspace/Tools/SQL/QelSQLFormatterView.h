@@ -1,0 +1,108 @@
+#pragma once
+
+#include "DesktopWorkspace/Kit/QelCodeLine.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "DesktopWorkspace/Tools/SQL/QelSQLScreen.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace DesktopWorkspace {
+
+class QelBarIcon;
+class QelCodeScroll;
+class QelLargeTextInput;
+class QelPaneCard;
+class QelPopupChip;
+class QelStatus;
+class QelTextArea;
+class QelUtilityModel;
+
+// The SQL tool's page: the SQL in the input card, its layout for the chosen dialect, keyword
+// case and indent in the output card, and the first syntax error pointed out in both. The
+// utility model owns the input, the options and the formatted text; the page adds the syntax
+// check and the tinting, which for a large input run in the background, once per input
+// revision and dialect (and per output), so the main thread never waits on them.
+class QelSQLFormatterView : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
+
+public:
+    // From this many UTF-8 bytes on, the check and the tinting run in the background.
+    static constexpr qsizetype backgroundBytes = 32'000;
+
+    explicit QelSQLFormatterView(QelUtilityModel &model, QWidget *parent = nullptr);
+    ~QelSQLFormatterView() override;
+
+    const QelSQLScreen::State &state() const { return m_state; }
+    QelStatus *status() const { return m_status; }
+    QelTextArea *editor() const { return m_editor; }
+    QWidget *inlineError() const { return m_inlineError; }
+    QelBarIcon *formatButton() const { return m_format; }
+    QelBarIcon *minifyButton() const { return m_minify; }
+    QelBarIcon *caseButton() const { return m_case; }
+    QelPopupChip *dialectChip() const { return m_dialect; }
+    QWidget *outputArea() const { return m_area; }
+    // Fills the options menu as it opens.
+    void fillOptionsMenu();
+
+    bool inputShown() const { return m_inputShown; }
+    void setInputShown(bool shown);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct CheckKey
+    {
+        quint64 revision = 0;
+        int dialect = 0;
+        friend bool operator==(const CheckKey &, const CheckKey &) = default;
+    };
+    using CheckResult = std::optional<std::pair<CheckKey, QelSQLScreen::Check>>;
+    using LinesResult = std::optional<std::pair<QString, QList<QelCodeLine>>>;
+
+    void modelChanged();
+    void updateCheck();
+    void updateLines();
+    void render();
+    void renderOutputArea();
+    void setOption(int (QelUtilityModel::*getter)() const, void (QelUtilityModel::*setter)(int), int value);
+    void layoutColumns();
+
+    QelUtilityModel &m_model;
+    QelSQLScreen::State m_state;
+    std::optional<CheckKey> m_checkKey;
+    CheckResult m_checked;
+    QString m_linesOutput;
+    std::optional<QList<QelCodeLine>> m_lines;
+    QelLatestWork<CheckResult> m_checkWork;
+    QelLatestWork<LinesResult> m_linesWork;
+    QString m_shownInput;
+    bool m_inputShown = true;
+
+    QelStatus *m_status;
+    QWidget *m_columns;
+    QelPaneCard *m_inputCard;
+    QelPaneCard *m_outputCard;
+    QelTextArea *m_editor;
+    QelLargeTextInput *m_large;
+    QVBoxLayout *m_editorColumn;
+    QWidget *m_inlineError = nullptr;
+    std::optional<QString> m_inlineText;
+    QelBarIcon *m_format;
+    QelBarIcon *m_minify;
+    QelBarIcon *m_case;
+    QelPopupChip *m_dialect;
+    QVBoxLayout *m_areaLayout;
+    QWidget *m_area = nullptr;
+    QString m_areaKey;
+    QelCodeScroll *m_code = nullptr;
+};
+
+} // namespace DesktopWorkspace

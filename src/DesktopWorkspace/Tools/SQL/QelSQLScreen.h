@@ -1,0 +1,66 @@
+#pragma once
+
+#include "DesignSystem/CraftelDynamicColor.h"
+#include "DesktopWorkspace/InputRepair/QelStatusTone.h"
+#include "DesktopWorkspace/Tools/Formatter/QelFormatterIssue.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace DesktopWorkspace {
+
+// What the SQL formatter page shows for an input, its options, the formatted output and the
+// syntax check, worked out apart from the widgets that show it.
+namespace QelSQLScreen {
+
+// What the syntax check found in one input under one dialect.
+struct Check
+{
+    std::optional<QelFormatterIssue> issue;
+    int statements = 0;
+    friend bool operator==(const Check &, const Check &) = default;
+};
+Check check(const QString &input, int dialect);
+
+struct State
+{
+    QString input;
+    QString output;
+    bool working = false;     // the formatted output for these options is not in yet
+    std::optional<Check> check; // none while a large input is being checked
+    int dialect = 0;
+    bool minify = false;
+};
+
+struct Status
+{
+    QString text;
+    DesignSystem::CraftelDynamicColor color;
+    QStringList facts;
+    std::optional<QelStatusTone> tone;
+};
+
+bool hasInput(const QString &input);
+Status status(const State &state);
+// The three bar icons are dimmed without input or with an issue.
+bool isDimmed(const State &state);
+// "Line 3: message" under the editor; a line-less issue gives its message capitalised.
+QString inlineMessage(const QelFormatterIssue &issue);
+// The failure state's detail: "Fix line 3 to see the output.".
+QString failureDetail(const QelFormatterIssue &issue);
+QString emptyDetail();
+// The parts between line feeds; 0 for an empty output.
+qsizetype outputLineCount(const QString &output);
+// Title of the case button: what a click does.
+QString caseButtonTitle(int keywordCase);
+// A click on the case button: as typed from UPPERCASE, UPPERCASE from anything else.
+int nextCase(int keywordCase);
+
+const QStringList &caseChoices();   // "UPPERCASE", "lowercase", "As typed"
+const QStringList &indentChoices(); // "2 spaces", "4 spaces"
+
+} // namespace QelSQLScreen
+
+} // namespace DesktopWorkspace

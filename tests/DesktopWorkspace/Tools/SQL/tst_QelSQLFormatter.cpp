@@ -1,0 +1,266 @@
+#include "DesktopWorkspace/Tools/SQL/QelSQLFormatter.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "L:C message" for a finding, empty for none: one column reads a whole finding.
+QString finding(const QString &sql, int dialect)
+{
+    const std::optional<QelFormatterIssue> issue = QelSQLFormatter::syntaxIssue(sql, dialect);
+    if (!issue)
+        return {};
+    return QString::number(issue->line.value_or(0)) + u':' + QString::number(issue->column.value_or(0)) + u' '
+        + issue->message;
+}
+
+constexpr int postgres = 0;
+constexpr int sqlServer = 3;
+
+} // namespace
+
+class tst_QelSQLFormatter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void syntaxIssue_data();
+    void syntaxIssue();
+    void issueDetailNamesTheLine();
+    void statementCount_data();
+    void statementCount();
+    void oneEditApart_data();
+    void oneEditApart();
+    void keywordCase_data();
+    void keywordCase();
+    void dialectTables();
+    void formatDialectWords_data();
+    void formatDialectWords();
+    void formatKeepsTypedCase();
+    void formatFourSpaceIndent();
+};
+
+void tst_QelSQLFormatter::syntaxIssue_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("swapped FROM") << u"SELECT id\nFORM users"_s << postgres << u"2:1 expected FROM, found \u201cFORM\u201d"_s;
+    QTest::newRow("WHERE missing a letter") << u"SELECT a FROM t WHRE a = 1"_s << postgres
+                                            << u"1:17 expected WHERE, found \u201cWHRE\u201d"_s;
+    QTest::newRow("GROUP needs BY after it") << u"SELECT a FROM t GRUOP BY a"_s << postgres
+                                             << u"1:17 expected GROUP, found \u201cGRUOP\u201d"_s;
+    QTest::newRow("ORDR before a column") << u"SELECT a FROM t ORDR a"_s << postgres << QString();
+    QTest::newRow("last word has no next word") << u"SELECT a FROM t ORDR"_s << postgres << QString();
+    QTest::newRow("VALUE in an insert") << u"INSERT INTO t (a) VALUE (1)"_s << postgres
+                                        << u"1:19 expected VALUES, found \u201cVALUE\u201d"_s;
+    QTest::newRow("VALUE in a select") << u"SELECT value FROM t"_s << postgres << QString();
+    QTest::newRow("form in an update") << u"UPDATE t SET form = 1"_s << postgres << QString();
+    QTest::newRow("forms beside FROM") << u"SELECT forms FROM t"_s << postgres << QString();
+    QTest::newRow("DELETE takes FROM") << u"DELETE FORM t"_s << postgres << u"1:8 expected FROM, found \u201cFORM\u201d"_s;
+    QTest::newRow("first word never examined") << u"SELEC a FORM t"_s << postgres << QString();
+    QTest::newRow("inside a string") << u"SELECT 'FORM' x FROM t WHERE a = 'WHRE'"_s << postgres << QString();
+    QTest::newRow("inside a comment") << u"SELECT a -- FORM\nFROM t /* WHRE */"_s << postgres << QString();
+    QTest::newRow("second statement") << u"SELECT 1;\nSELECT a\n  FORM t"_s << postgres
+                                      << u"3:3 expected FROM, found \u201cFORM\u201d"_s;
+    QTest::newRow("unterminated string") << u"SELECT 'abc"_s << postgres << u"1:8 unterminated string"_s;
+    QTest::newRow("doubled quote at the end") << u"SELECT 'it'''"_s << postgres << QString();
+    QTest::newRow("string ending in a doubled quote") << u"SELECT 'it''"_s << postgres << u"1:8 unterminated string"_s;
+    QTest::newRow("unterminated quoted name") << u"SELECT \"a"_s << postgres << u"1:8 unterminated quoted name"_s;
+    QTest::newRow("unterminated backtick") << u"SELECT `a"_s << postgres << u"1:8 unterminated quoted name"_s;
+    QTest::newRow("unterminated comment") << u"SELECT 1 /* no end"_s << postgres << u"1:10 unterminated comment"_s;
+    QTest::newRow("unexpected paren") << u"SELECT 1)"_s << postgres << u"1:9 unexpected \u201c)\u201d"_s;
+    QTest::newRow("missing paren at the semicolon") << u"SELECT (1;"_s << postgres << u"1:8 missing \u201c)\u201d"_s;
+    QTest::newRow("innermost open paren") << u"SELECT (a, (b"_s << postgres << u"1:12 missing \u201c)\u201d"_s;
+    QTest::newRow("paren in a string") << u"SELECT ')' FROM t"_s << postgres << QString();
+    QTest::newRow("semicolon in a name") << u"SELECT \"a;(\" FROM t"_s << postgres << QString();
+    QTest::newRow("brackets quote under SQL Server") << u"SELECT [a)] FROM t"_s << sqlServer << QString();
+    QTest::newRow("brackets are plain elsewhere") << u"SELECT [a)] FROM t"_s << postgres
+                                                  << u"1:10 unexpected \u201c)\u201d"_s;
+    QTest::newRow("first ] ends the name") << u"SELECT [a]]) FROM t"_s << sqlServer << u"1:12 unexpected \u201c)\u201d"_s;
+    QTest::newRow("unterminated bracket") << u"SELECT [a"_s << sqlServer << u"1:8 unterminated quoted name"_s;
+    QTest::newRow("block comment moves lines") << u"SELECT a /* one\ntwo */ FORM t"_s << postgres
+                                               << u"2:8 expected FROM, found \u201cFORM\u201d"_s;
+    QTest::newRow("CR LF is one line break") << u"SELECT a\r\n  FORM t"_s << postgres
+                                             << u"2:3 expected FROM, found \u201cFORM\u201d"_s;
+    QTest::newRow("line comment ends at CR LF") << u"SELECT a -- note\r\nFORM t"_s << postgres
+                                                << u"2:1 expected FROM, found \u201cFORM\u201d"_s;
+    QTest::newRow("columns count characters") << u"SELECT 'e\u0301\U0001F600' FORM t"_s << postgres
+                                              << u"1:13 expected FROM, found \u201cFORM\u201d"_s;
+    QTest::newRow("known dialect words pass") << u"SELECT a FROM t PIVOT x"_s << postgres << QString();
+    QTest::newRow("short words pass") << u"SELECT a FROM t AS FR"_s << postgres << QString();
+    QTest::newRow("leading blank lines keep lines") << u"\n\nSELECT a FORM t"_s << postgres
+                                                    << u"3:10 expected FROM, found \u201cFORM\u201d"_s;
+}
+
+void tst_QelSQLFormatter::syntaxIssue()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, dialect);
+    QFETCH(QString, expected);
+    QCOMPARE(finding(sql, dialect), expected);
+}
+
+void tst_QelSQLFormatter::issueDetailNamesTheLine()
+{
+    const auto issue = QelSQLFormatter::syntaxIssue(u"SELECT a\nFORM t"_s, postgres);
+    QVERIFY(issue);
+    QCOMPARE(issue->detail, u"Line 2: expected FROM, found \u201cFORM\u201d"_s);
+    QCOMPARE(QelFormatterIssue::locationTitle(*issue), u"Line 2, column 1"_s);
+}
+
+void tst_QelSQLFormatter::statementCount_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("two terminated") << u"SELECT 1; SELECT 2;"_s << postgres << 2;
+    QTest::newRow("last one open") << u"SELECT 1; SELECT 2"_s << postgres << 2;
+    QTest::newRow("comments only") << u"-- a\n/* b */"_s << postgres << 0;
+    QTest::newRow("unterminated string") << u"SELECT 'x"_s << postgres << 0;
+    QTest::newRow("semicolon in a string") << u"SELECT ';'"_s << postgres << 1;
+    QTest::newRow("bracketed semicolon, PostgreSQL") << u"SELECT [a;b] FROM t"_s << postgres << 2;
+    // The count reads the text as the chosen dialect does: one statement under SQL Server.
+    QTest::newRow("bracketed semicolon, SQL Server") << u"SELECT [a;b] FROM t"_s << sqlServer << 1;
+    QTest::newRow("empty") << QString() << postgres << 0;
+}
+
+void tst_QelSQLFormatter::statementCount()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, dialect);
+    QFETCH(int, count);
+    QCOMPARE(QelSQLFormatter::statementCount(sql, dialect), count);
+}
+
+void tst_QelSQLFormatter::oneEditApart_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("apart");
+
+    QTest::newRow("equal") << u"FROM"_s << u"FROM"_s << false;
+    QTest::newRow("one substitution") << u"FRIM"_s << u"FROM"_s << true;
+    QTest::newRow("neighbours swapped") << u"FORM"_s << u"FROM"_s << true;
+    QTest::newRow("far swap") << u"MROF"_s << u"FROM"_s << false;
+    QTest::newRow("two substitutions") << u"FXXM"_s << u"FROM"_s << false;
+    QTest::newRow("one missing") << u"WHRE"_s << u"WHERE"_s << true;
+    QTest::newRow("one extra") << u"WHEERE"_s << u"WHERE"_s << true;
+    QTest::newRow("extra at the end") << u"FROMS"_s << u"FROM"_s << true;
+    QTest::newRow("two missing") << u"WHE"_s << u"WHERE"_s << false;
+    QTest::newRow("missing and changed") << u"WHRA"_s << u"WHERE"_s << false;
+    QTest::newRow("an accented letter is one character") << u"FRO\u0301M"_s << u"FROM"_s << true;
+}
+
+void tst_QelSQLFormatter::oneEditApart()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, apart);
+    QCOMPARE(QelSQLFormatter::isOneEditApart(a, b), apart);
+    QCOMPARE(QelSQLFormatter::isOneEditApart(b, a), apart);
+}
+
+void tst_QelSQLFormatter::keywordCase_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("upper");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("words re-cased") << u"select x::jsonb, Pivot"_s << true << u"select x::JSONB, PIVOT"_s;
+    QTest::newRow("lower") << u"PIVOT Jsonb"_s << false << u"pivot jsonb"_s;
+    QTest::newRow("inside words") << u"jsonb_col arrays"_s << true << u"jsonb_col arrays"_s;
+    QTest::newRow("strings and names") << u"'jsonb' \"pivot\" `pivot`"_s << true << u"'jsonb' \"pivot\" `pivot`"_s;
+    QTest::newRow("after a doubled quote") << u"'it''s jsonb' jsonb"_s << true << u"'it''s jsonb' JSONB"_s;
+    QTest::newRow("comments") << u"-- jsonb\n/* pivot */ pivot"_s << true << u"-- jsonb\n/* pivot */ PIVOT"_s;
+    QTest::newRow("after a letter outside ASCII") << u"\u00e9jsonb jsonb\u00e9"_s << true << u"\u00e9jsonb jsonb\u00e9"_s;
+}
+
+void tst_QelSQLFormatter::keywordCase()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, upper);
+    QFETCH(QString, expected);
+    const QSet<QString> keywords{u"JSONB"_s, u"PIVOT"_s, u"ARRAY"_s};
+    QCOMPARE(QelSQLFormatter::applyKeywordCase(text, keywords, upper), expected);
+}
+
+void tst_QelSQLFormatter::dialectTables()
+{
+    QCOMPARE(QelSQLFormatter::dialectNames(),
+             (QStringList{u"PostgreSQL"_s, u"MySQL"_s, u"SQLite"_s, u"SQL Server"_s, u"BigQuery"_s, u"Snowflake"_s}));
+    QCOMPARE(QelSQLFormatter::dialectName(-1), u"PostgreSQL"_s);
+    QCOMPARE(QelSQLFormatter::dialectName(9), u"Snowflake"_s);
+    const auto &lists = QelSQLFormatter::dialectKeywords();
+    QCOMPARE(lists.size(), 6);
+    QVERIFY(lists[4].contains(u"QUALIFY"_s) && lists[5].contains(u"QUALIFY"_s));
+    QVERIFY(!lists[0].contains(u"QUALIFY"_s));
+}
+
+void tst_QelSQLFormatter::formatDialectWords_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<int>("keywordCase");
+    QTest::addColumn<QString>("present");
+    QTest::addColumn<QString>("absent");
+
+    const QString cast = u"select payload::jsonb from events"_s;
+    QTest::newRow("jsonb under PostgreSQL") << cast << 0 << 0 << u"JSONB"_s << u"jsonb"_s;
+    QTest::newRow("jsonb under MySQL") << cast << 1 << 0 << u"jsonb"_s << u"JSONB"_s;
+    const QString qualify = u"select a from t qualify row_number() over (order by a) = 1"_s;
+    QTest::newRow("qualify under BigQuery") << qualify << 4 << 0 << u"QUALIFY"_s << u"qualify"_s;
+    QTest::newRow("qualify under Snowflake") << qualify << 5 << 0 << u"QUALIFY"_s << u"qualify"_s;
+    QTest::newRow("qualify under SQLite") << qualify << 2 << 0 << u"qualify"_s << u"QUALIFY"_s;
+    QTest::newRow("lower-case PIVOT") << u"SELECT * FROM t PIVOT (x)"_s << 3 << 1 << u"pivot"_s << u"PIVOT"_s;
+    QTest::newRow("below the table acts as PostgreSQL") << cast << -1 << 0 << u"JSONB"_s << u"jsonb"_s;
+    QTest::newRow("above the table acts as Snowflake") << qualify << 9 << 0 << u"QUALIFY"_s << u"qualify"_s;
+    QTest::newRow("inside a string") << u"select 'jsonb' from t"_s << 0 << 0 << u"'jsonb'"_s << u"'JSONB'"_s;
+}
+
+void tst_QelSQLFormatter::formatDialectWords()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, dialect);
+    QFETCH(int, keywordCase);
+    QFETCH(QString, present);
+    QFETCH(QString, absent);
+    const QString formatted = QelSQLFormatter::format(sql, dialect, keywordCase, 0, false);
+    QVERIFY2(formatted.contains(present), qPrintable(formatted));
+    QVERIFY2(!formatted.contains(absent), qPrintable(formatted));
+}
+
+void tst_QelSQLFormatter::formatKeepsTypedCase()
+{
+    const QString formatted = QelSQLFormatter::format(u"Select payload::JsonB From t Qualify x"_s, 4, 2, 0, false);
+    for (const QString word : {u"Select"_s, u"JsonB"_s, u"From"_s, u"Qualify"_s})
+        QVERIFY2(formatted.contains(word), qPrintable(formatted));
+}
+
+void tst_QelSQLFormatter::formatFourSpaceIndent()
+{
+    const QString sql = u"select a, b from t where a = 1 and b in (select c from u where d = 2)"_s;
+    const QStringList two = QelSQLFormatter::format(sql, 0, 0, 0, false).split(u'\n');
+    const QStringList four = QelSQLFormatter::format(sql, 0, 0, 1, false).split(u'\n');
+    QCOMPARE(four.size(), two.size());
+    bool indented = false;
+    for (qsizetype i = 0; i < two.size(); ++i) {
+        const qsizetype lead = two[i].indexOf(QRegularExpression(u"\\S"_s));
+        if (lead <= 0)
+            continue;
+        indented = true;
+        QCOMPARE(four[i], QString(lead / 2 * 4 + lead % 2, u' ') + two[i].mid(lead));
+    }
+    QVERIFY(indented);
+    // Minified text has no indentation to widen.
+    QCOMPARE(QelSQLFormatter::format(sql, 0, 0, 1, true), QelSQLFormatter::format(sql, 0, 0, 0, true));
+}
+
+QTEST_GUILESS_MAIN(tst_QelSQLFormatter)
+#include "tst_QelSQLFormatter.moc"
