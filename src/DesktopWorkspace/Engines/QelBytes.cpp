@@ -42,17 +42,6 @@ constexpr std::array<qint8, 128> base64Values = [] {
     return values;
 }();
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -157,6 +146,17 @@ std::optional<QByteArray> decodeBase64Exact(QStringView text, bool urlSafe)
     return bytes;
 }
 
+int hexDigitValue(char16_t u)
+{
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
 std::optional<QByteArray> decodeHex(QStringView text)
 {
     const QString digits = withoutWhiteSpace(text);
@@ -166,8 +166,8 @@ std::optional<QByteArray> decodeHex(QStringView text)
     bytes.reserve(digits.size() / 2);
     for (qsizetype i = 0; i < digits.size(); i += 2) {
         // Only ASCII digits: full-width and other digit forms are refused, not read as 0.
-        const int high = hexValue(digits.at(i));
-        const int low = hexValue(digits.at(i + 1));
+        const int high = hexDigitValue(digits.at(i).unicode());
+        const int low = hexDigitValue(digits.at(i + 1).unicode());
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes.append(char(high << 4 | low));

@@ -20,6 +20,9 @@ std::optional<QByteArray> decodeBase64Lenient(QStringView text);
 // inspecting a large paste. Anything else gives no value.
 std::optional<QByteArray> decodeBase64Exact(QStringView text, bool urlSafe);
 
+// The value of an ASCII hexadecimal digit, either case; -1 for any other character.
+int hexDigitValue(char16_t unit);
+
 // Pairs of ASCII hexadecimal digits, white space anywhere. Empty text gives empty bytes.
 std::optional<QByteArray> decodeHex(QStringView text);
 

@@ -1,6 +1,9 @@
 #include "DesktopWorkspace/Engines/QelEscape.h"
 
+#include "DesktopWorkspace/Engines/QelBytes.h"
+#include "DesktopWorkspace/Engines/QelPercentEncoding.h"
 #include "DesktopWorkspace/Engines/QelSecurityText.h"
+#include "DesktopWorkspace/Engines/QelTextCharacters_p.h"
 #include "DesktopWorkspace/Engines/QelTextTools.h"
 #include "HostPlatform/Text.h"
 
@@ -12,41 +15,18 @@ namespace DesktopWorkspace::QelEscape {
 
 namespace {
 
-constexpr char16_t upperHex[] = u"0123456789ABCDEF";
+using QelTextTools::forEachScalar;
 
-int hexDigit(char16_t u)
-{
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
+constexpr char16_t upperHex[] = u"0123456789ABCDEF";
 
 bool isHex(char16_t u)
 {
-    return hexDigit(u) >= 0;
+    return hexDigitValue(u) >= 0;
 }
 
 bool isAsciiLetter(char16_t u)
 {
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-}
-
-template<typename Visit>
-void forEachScalar(QStringView text, Visit visit)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar unit = text[i];
-        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            visit(QChar::surrogateToUcs4(unit, text[i + 1]), text.sliced(i, 2));
-            ++i;
-        } else {
-            visit(char32_t(unit.unicode()), text.sliced(i, 1));
-        }
-    }
 }
 
 void appendHexByte(QString &out, char16_t lead, uchar byte)
@@ -122,45 +102,6 @@ QString javaScriptEscaped(QStringView text)
         }
     });
     out += u'\'';
-    return out;
-}
-
-bool isUrlUnreserved(char16_t u)
-{
-    return isAsciiLetter(u) || (u >= '0' && u <= '9') || QStringView(u"-_.!~*'()").contains(QChar(u));
-}
-
-QString urlEscaped(QStringView text)
-{
-    QString out;
-    out.reserve(text.size() + text.size() / 4);
-    char utf8[4];
-    forEachScalar(text, [&](char32_t scalar, QStringView) {
-        if (scalar < 0x80 && isUrlUnreserved(char16_t(scalar))) {
-            out += QChar(char16_t(scalar));
-            return;
-        }
-        int length = 0;
-        if (scalar < 0x80) {
-            utf8[length++] = char(scalar);
-        } else if (scalar < 0x800) {
-            utf8[length++] = char(0xC0 | (scalar >> 6));
-            utf8[length++] = char(0x80 | (scalar & 0x3F));
-        } else if (scalar < 0x10000) {
-            // An unpaired surrogate is written as U+FFFD, as UTF-8 cannot hold it.
-            const char32_t s = (scalar >= 0xD800 && scalar <= 0xDFFF) ? 0xFFFD : scalar;
-            utf8[length++] = char(0xE0 | (s >> 12));
-            utf8[length++] = char(0x80 | ((s >> 6) & 0x3F));
-            utf8[length++] = char(0x80 | (s & 0x3F));
-        } else {
-            utf8[length++] = char(0xF0 | (scalar >> 18));
-            utf8[length++] = char(0x80 | ((scalar >> 12) & 0x3F));
-            utf8[length++] = char(0x80 | ((scalar >> 6) & 0x3F));
-            utf8[length++] = char(0x80 | (scalar & 0x3F));
-        }
-        for (int i = 0; i < length; ++i)
-            appendHexByte(out, u'%', uchar(utf8[i]));
-    });
     return out;
 }
 
@@ -301,7 +242,7 @@ std::expected<Unescaped, Failure> percentDecoded(QStringView text)
                                                + QStringLiteral("\u201d is not a valid escape. Use two hex digits after %."),
                                            column, line});
         }
-        const uchar value = uchar(hexDigit(uchar(taken[0])) << 4 | hexDigit(uchar(taken[1])));
+        const uchar value = uchar(hexDigitValue(uchar(taken[0])) << 4 | hexDigitValue(uchar(taken[1])));
         bytes.append(char(value));
         if (!(value >= 0x80 && value <= 0xBF && afterEscape))
             ++count;
@@ -428,7 +369,7 @@ QString escape(QStringView text, Kind kind)
     case Kind::javaScript:
         return javaScriptEscaped(text);
     case Kind::url:
-        return urlEscaped(text);
+        return percentEncode(text, u"-_.!~*'()");
     case Kind::unicode:
         return unicodeEscaped(text);
     case Kind::shell:

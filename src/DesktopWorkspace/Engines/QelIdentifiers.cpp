@@ -31,17 +31,6 @@ void putTime(QByteArray &bytes, quint64 ms)
         bytes[i] = char((ms >> (8 * (5 - i))) & 0xFF);
 }
 
-int hexDigit(char16_t u)
-{
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 QString versionName(int version)
 {
     static const std::array<const char16_t *, 9> names{u"unknown",           u"time-based",   u"DCE security",
@@ -186,7 +175,7 @@ std::optional<QByteArray> uuidBytes(QStringView text)
                 return std::nullopt;
             continue;
         }
-        const int digit = hexDigit(u);
+        const int digit = hexDigitValue(u);
         if (digit < 0)
             return std::nullopt;
         if (high < 0) {

@@ -176,22 +176,12 @@ QelBase64InspectorView::QelBase64InspectorView(QelBase64InspectorModel &model, s
     inputCard()->setContent(m_editor);
     connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) { m_model.setInput(text); });
 
-    auto *controls = new QWidget;
-    auto *row = new QHBoxLayout(controls);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
     m_mode = qelSegT({QStringLiteral("Decode"), QStringLiteral("Encode")}, model.mode(),
                      [this](int index) { m_model.setMode(index); }, {QStringLiteral("lock_open"), QStringLiteral("padlock")});
     m_mode->setObjectName(QStringLiteral("base64Inspector.mode"));
-    row->addWidget(m_mode);
     m_alphabet = new QelPopupChip(QString(), QStringLiteral("link"), false);
     m_alphabet->setObjectName(QStringLiteral("base64Inspector.alphabet"));
-    row->addWidget(m_alphabet);
-    row->addWidget(new QelShellActionsSlot);
-    auto *header = new QelCardHeader(QString(), 9, controls);
-    header->setRibbon(true);
-    header->setHasShellSlot(true);
-    outputCard()->setHeader(header);
+    setOutputControls({m_mode, m_alphabet});
 
     connect(&m_work, &QelLatestWorkBase::valueChanged, this, [this] {
         if (m_work.value().input.isSharedWith(m_model.input()) || m_work.value().input == m_model.input())

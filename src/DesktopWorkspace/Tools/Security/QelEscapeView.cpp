@@ -144,23 +144,13 @@ QelEscapeView::QelEscapeView(QelEscapeModel &model, QelUtilityModel &utility, Qe
     inputCard()->setContent(m_editor);
     connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) { m_utility.setInput(tool, text); });
 
-    auto *controls = new QWidget;
-    auto *row = new QHBoxLayout(controls);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
     m_mode = qelSegT({QStringLiteral("Escape"), QStringLiteral("Unescape")}, model.mode(),
                      [this](int index) { m_model.setMode(index); },
                      {QStringLiteral("format_quote"), QStringLiteral("format_clear")});
     m_mode->setObjectName(QStringLiteral("escape.mode"));
-    row->addWidget(m_mode);
     m_format = new QelPopupChip(QString(), QStringLiteral("format_align_left"), false);
     m_format->setObjectName(QStringLiteral("escape.format"));
-    row->addWidget(m_format);
-    row->addWidget(new QelShellActionsSlot);
-    auto *header = new QelCardHeader(QString(), 9, controls);
-    header->setRibbon(true);
-    header->setHasShellSlot(true);
-    outputCard()->setHeader(header);
+    setOutputControls({m_mode, m_format});
 
     connect(&m_work, &QelLatestWorkBase::valueChanged, this, [this] {
         const QelEscapeOutcome &value = m_work.value();

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Tools/Security/QelSecPage.h"
 
 #include "DesignSystem/CraftelColor.h"
+#include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
@@ -9,6 +10,7 @@
 #include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "HostPlatform/Text.h"
 
+#include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -78,6 +80,21 @@ void QelSecPage::showVerdict(const QelJWTStatus &verdict)
 {
     m_verdict = verdict;
     m_status->setStatus(verdict.text, DesignSystem::CraftelColor::tertiaryText, verdict.facts, verdict.tone);
+}
+
+void QelSecPage::setOutputControls(const QList<QWidget *> &controls)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    for (QWidget *control : controls)
+        layout->addWidget(control);
+    layout->addWidget(new QelShellActionsSlot);
+    auto *header = new QelCardHeader(QString(), 9, row);
+    header->setRibbon(true);
+    header->setHasShellSlot(true);
+    m_outputCard->setHeader(header);
 }
 
 void QelSecPage::setOutputBody(QWidget *body)

@@ -50,6 +50,9 @@ protected:
     QelSecPage(const QString &objectName, bool canFixInput, QWidget *parent);
 
     void showVerdict(const QelJWTStatus &verdict);
+    // The output card's header: the tool's controls in a row, with the shell's actions after
+    // them, in the ribbon style; the page takes ownership.
+    void setOutputControls(const QList<QWidget *> &controls);
     // Replaces what the output card shows under its header; the page takes ownership.
     void setOutputBody(QWidget *body);
     QWidget *outputBody() const { return m_body; }
