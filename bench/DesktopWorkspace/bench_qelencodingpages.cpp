@@ -1,7 +1,8 @@
 // The main thread while 20 MB land in the Base64 inspector and in Encode & Escape: from the
 // paste until the page shows the result worked out in the background, a 1 ms timer records
 // the longest gap between its ticks, which is the longest time the main thread was busy.
-// "stall_ms" is that gap; the wall time is paste to result.
+// "stall_ms" is that gap; the wall time is paste to result. Each runs with the input pane open
+// and closed, which tells the page's own share from the editor's.
 
 #include "DesktopWorkspace/Kit/QelCopyFlash.h"
 #include "DesktopWorkspace/Tools/Encoding/QelBase64InspectorModel.h"
@@ -61,6 +62,7 @@ double longestStall(Done done)
     return double(longest) / 1e6;
 }
 
+// range(0): 1 with the input pane open, 0 with it closed (the editor then lays out nothing).
 void BM_Base64Inspector_Paste20MB(benchmark::State &state)
 {
     const QString input = pngBase64();
@@ -68,6 +70,7 @@ void BM_Base64Inspector_Paste20MB(benchmark::State &state)
     for (auto _ : state) {
         QelBase64InspectorModel model;
         QelBase64InspectorView view(model, {});
+        view.setInputShown(state.range(0) == 1);
         view.resize(1200, 800);
         view.show();
         QCoreApplication::processEvents();
@@ -90,6 +93,7 @@ void BM_Escape_Paste20MB(benchmark::State &state)
         QelUtilityModel utility;
         QelCopyFlash flash;
         QelEscapeView view(model, utility, flash);
+        view.setInputShown(state.range(0) == 1);
         view.resize(1200, 800);
         view.show();
         QCoreApplication::processEvents();
@@ -105,8 +109,8 @@ void BM_Escape_Paste20MB(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Base64Inspector_Paste20MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Escape_Paste20MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Base64Inspector_Paste20MB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Escape_Paste20MB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char **argv)
 {

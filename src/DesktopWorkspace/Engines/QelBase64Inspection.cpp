@@ -124,9 +124,14 @@ bool isImage(Kind kind)
     return rowOf(kind).image;
 }
 
+QStringView payloadView(QStringView text)
+{
+    return text.sliced(payloadStart(text));
+}
+
 QString payload(QStringView text)
 {
-    const QStringView rest = text.sliced(payloadStart(text));
+    const QStringView rest = payloadView(text);
     QString out;
     out.reserve(rest.size());
     for (QChar c : rest) {

@@ -58,6 +58,8 @@ using Decoded = std::variant<Result, Failure>;
 
 // The Base64 part of a text: without a leading data: prefix and without white space.
 QString payload(QStringView text);
+// The text after a leading data: prefix, white space still in it.
+QStringView payloadView(QStringView text);
 Decoded decode(QStringView text, bool urlSafe, PixelReader pixels = nullptr);
 Result sniff(QByteArray bytes, bool padded, PixelReader pixels = nullptr);
 // Base64 of the text's UTF-8; URL-safe: "-" and "_", no padding.

@@ -52,10 +52,16 @@ void QelBase64InspectorModel::load(const QString &text)
 {
     setInput(text);
     setMode(0);
-    const QString payload = QelBase64Inspection::payload(text);
-    if (payload.contains(u'-') || payload.contains(u'_'))
-        setUrlSafe(true);
-    else if (payload.contains(u'+') || payload.contains(u'/'))
+    // One look at the Base64 part, without a copy of it: pastes run to megabytes.
+    bool standard = false;
+    for (const QChar c : QelBase64Inspection::payloadView(text)) {
+        if (c == u'-' || c == u'_') {
+            setUrlSafe(true);
+            return;
+        }
+        standard = standard || c == u'+' || c == u'/';
+    }
+    if (standard)
         setUrlSafe(false);
 }
 
