@@ -33,6 +33,7 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
              QStringLiteral("open Quillbox from your applications menu.")},
             {QStringLiteral("menu bar icon"), QStringLiteral("tray icon")},
             {QStringLiteral("Generated on this Mac"), QStringLiteral("Generated on this computer")},
+            {QStringLiteral("Decoding runs on this Mac."), QStringLiteral("Decoding runs on this computer.")},
             {QStringLiteral("Invented on this Mac · "), QStringLiteral("Invented on this computer · ")},
             {QStringLiteral("Formatting runs on this Mac."), QStringLiteral("Formatting runs on this computer.")},
         };

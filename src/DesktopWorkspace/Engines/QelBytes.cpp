@@ -42,17 +42,6 @@ constexpr std::array<qint8, 128> base64Values = [] {
     return values;
 }();
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -92,6 +81,82 @@ std::optional<QByteArray> decodeBase64Lenient(QStringView text)
     return bytes;
 }
 
+namespace {
+
+// Sextet values of one alphabet; 0xFF for every other character.
+constexpr std::array<quint8, 128> exactValues(bool urlSafe)
+{
+    std::array<quint8, 128> values{};
+    values.fill(0xFF);
+    for (int i = 0; i < 26; ++i) {
+        values['A' + i] = quint8(i);
+        values['a' + i] = quint8(26 + i);
+    }
+    for (int i = 0; i < 10; ++i)
+        values['0' + i] = quint8(52 + i);
+    values[urlSafe ? '-' : '+'] = 62;
+    values[urlSafe ? '_' : '/'] = 63;
+    return values;
+}
+
+constexpr std::array<quint8, 128> standardValues = exactValues(false);
+constexpr std::array<quint8, 128> urlSafeValues = exactValues(true);
+
+} // namespace
+
+std::optional<QByteArray> decodeBase64Exact(QStringView text, bool urlSafe)
+{
+    qsizetype unpadded = text.size();
+    while (unpadded > 0 && text[unpadded - 1] == u'=')
+        --unpadded;
+    if (text.size() - unpadded > 2 || unpadded % 4 == 1)
+        return std::nullopt;
+    const quint8 *values = (urlSafe ? urlSafeValues : standardValues).data();
+    const char16_t *in = text.utf16();
+    const qsizetype whole = unpadded / 4 * 4;
+    const int tail = int(unpadded - whole);
+    QByteArray bytes(whole / 4 * 3 + (tail ? tail - 1 : 0), Qt::Uninitialized);
+    auto *out = reinterpret_cast<uchar *>(bytes.data());
+    // Four characters a step: one check of the high bits for all four, one of the values.
+    for (qsizetype i = 0; i < whole; i += 4) {
+        const char16_t c0 = in[i], c1 = in[i + 1], c2 = in[i + 2], c3 = in[i + 3];
+        if ((c0 | c1 | c2 | c3) >= 128)
+            return std::nullopt;
+        const quint32 a = values[c0], b = values[c1], c = values[c2], d = values[c3];
+        if ((a | b | c | d) & 0x80)
+            return std::nullopt;
+        const quint32 group = a << 18 | b << 12 | c << 6 | d;
+        *out++ = uchar(group >> 16);
+        *out++ = uchar(group >> 8);
+        *out++ = uchar(group);
+    }
+    if (tail) {
+        quint32 group = 0;
+        for (int k = 0; k < tail; ++k) {
+            const char16_t u = in[whole + k];
+            const quint32 v = u < 128 ? values[u] : 0xFF;
+            if (v & 0x80)
+                return std::nullopt;
+            group |= v << (18 - 6 * k);
+        }
+        *out++ = uchar(group >> 16);
+        if (tail == 3)
+            *out++ = uchar(group >> 8);
+    }
+    return bytes;
+}
+
+int hexDigitValue(char16_t u)
+{
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
 std::optional<QByteArray> decodeHex(QStringView text)
 {
     const QString digits = withoutWhiteSpace(text);
@@ -101,8 +166,8 @@ std::optional<QByteArray> decodeHex(QStringView text)
     bytes.reserve(digits.size() / 2);
     for (qsizetype i = 0; i < digits.size(); i += 2) {
         // Only ASCII digits: full-width and other digit forms are refused, not read as 0.
-        const int high = hexValue(digits.at(i));
-        const int low = hexValue(digits.at(i + 1));
+        const int high = hexDigitValue(digits.at(i).unicode());
+        const int low = hexDigitValue(digits.at(i + 1).unicode());
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes.append(char(high << 4 | low));

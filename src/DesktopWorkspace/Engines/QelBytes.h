@@ -15,6 +15,14 @@ namespace DesktopWorkspace {
 // present or missing. Anything that is not Base64 gives no value.
 std::optional<QByteArray> decodeBase64Lenient(QStringView text);
 
+// Base64 of exactly one alphabet ("+" and "/", or with `urlSafe` "-" and "_"), nothing else
+// but at most two "=" at the end, and no group of a single character: the fast path of
+// inspecting a large paste. Anything else gives no value.
+std::optional<QByteArray> decodeBase64Exact(QStringView text, bool urlSafe);
+
+// The value of an ASCII hexadecimal digit, either case; -1 for any other character.
+int hexDigitValue(char16_t unit);
+
 // Pairs of ASCII hexadecimal digits, white space anywhere. Empty text gives empty bytes.
 std::optional<QByteArray> decodeHex(QStringView text);
 

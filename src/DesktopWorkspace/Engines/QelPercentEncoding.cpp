@@ -9,6 +9,11 @@ QString percentEncode(QStringView text, QStringView allowed)
     static constexpr char digits[] = "0123456789ABCDEF";
     QString encoded;
     encoded.reserve(text.size());
+    const auto appendByte = [&](uchar byte) {
+        encoded.append(u'%');
+        encoded.append(QLatin1Char(digits[byte >> 4]));
+        encoded.append(QLatin1Char(digits[byte & 0xF]));
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         const char16_t unit = c.unicode();
@@ -25,11 +30,21 @@ QString percentEncode(QStringView text, QStringView allowed)
         } else if (c.isSurrogate()) {
             scalar = 0xFFFD;
         }
-        const QByteArray bytes = QString::fromUcs4(&scalar, 1).toUtf8();
-        for (const char byte : bytes) {
-            encoded.append(u'%');
-            encoded.append(QLatin1Char(digits[uchar(byte) >> 4]));
-            encoded.append(QLatin1Char(digits[uchar(byte) & 0xF]));
+        // UTF-8 written out here: a long text has a space or a symbol every few characters.
+        if (scalar < 0x80) {
+            appendByte(uchar(scalar));
+        } else if (scalar < 0x800) {
+            appendByte(uchar(0xC0 | (scalar >> 6)));
+            appendByte(uchar(0x80 | (scalar & 0x3F)));
+        } else if (scalar < 0x10000) {
+            appendByte(uchar(0xE0 | (scalar >> 12)));
+            appendByte(uchar(0x80 | ((scalar >> 6) & 0x3F)));
+            appendByte(uchar(0x80 | (scalar & 0x3F)));
+        } else {
+            appendByte(uchar(0xF0 | (scalar >> 18)));
+            appendByte(uchar(0x80 | ((scalar >> 12) & 0x3F)));
+            appendByte(uchar(0x80 | ((scalar >> 6) & 0x3F)));
+            appendByte(uchar(0x80 | (scalar & 0x3F)));
         }
     }
     return encoded;

@@ -98,4 +98,20 @@ inline bool isWhitespaceCharacter(QStringView character)
     return !character.isEmpty() && QChar::isSpace(firstScalar(character));
 }
 
+// Calls `visit` with each scalar value of the text and the units it spans; an unpaired
+// surrogate is visited as itself.
+template<typename Visit>
+void forEachScalar(QStringView text, Visit visit)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text[i];
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            visit(QChar::surrogateToUcs4(unit, text[i + 1]), text.sliced(i, 2));
+            ++i;
+        } else {
+            visit(char32_t(unit.unicode()), text.sliced(i, 1));
+        }
+    }
+}
+
 } // namespace DesktopWorkspace::QelTextTools

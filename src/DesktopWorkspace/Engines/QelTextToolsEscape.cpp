@@ -34,46 +34,50 @@ void appendScalarEscapes(QString &out, char32_t scalar)
     }
 }
 
-// Calls `visit` with each scalar value of the text and the units it spans; an unpaired
-// surrogate is visited as itself.
-template<typename Visit>
-void forEachScalar(QStringView text, Visit visit)
+QStringView htmlEntity(char16_t unit)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar unit = text[i];
-        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            visit(QChar::surrogateToUcs4(unit, text[i + 1]), text.sliced(i, 2));
-            ++i;
-        } else {
-            visit(char32_t(unit.unicode()), text.sliced(i, 1));
-        }
+    switch (unit) {
+    case u'&':
+        return u"&amp;";
+    case u'<':
+        return u"&lt;";
+    case u'>':
+        return u"&gt;";
+    case u'"':
+        return u"&quot;";
+    case u'\'':
+        return u"&#39;";
+    default:
+        return {};
     }
+}
+
+// The characters the HTML form replaces, by code unit, for the copy loop.
+constexpr bool isHtmlSpecial(char16_t unit)
+{
+    return unit == u'&' || unit == u'<' || unit == u'>' || unit == u'"' || unit == u'\'';
 }
 
 QString htmlEscaped(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&':
-            out += u"&amp;";
-            break;
-        case u'<':
-            out += u"&lt;";
-            break;
-        case u'>':
-            out += u"&gt;";
-            break;
-        case u'"':
-            out += u"&quot;";
-            break;
-        case u'\'':
-            out += u"&#39;";
-            break;
-        default:
-            out += c;
+    // Sized once, then written in place: a pasted page has a special character every few words.
+    const char16_t *in = text.utf16();
+    const qsizetype length = text.size();
+    qsizetype size = length;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (in[i] < 0x40 && isHtmlSpecial(in[i]))
+            size += htmlEntity(in[i]).size() - 1;
+    }
+    QString out(size, Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t unit = in[i];
+        if (unit >= 0x40 || !isHtmlSpecial(unit)) {
+            *to++ = unit;
+            continue;
         }
+        const QStringView entity = htmlEntity(unit);
+        to = std::copy(entity.utf16(), entity.utf16() + entity.size(), to);
     }
     return out;
 }

@@ -52,11 +52,15 @@ QString truncatedForDisplay(const QString &text, qsizetype limit)
     if (limit >= length)
         return text;
     qsizetype cut = std::max<qsizetype>(limit, 0);
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    graphemes.setPosition(cut);
+    // The boundary finder reads all of the text it is given: give it only the neighbourhood
+    // of the cut, which is all a character boundary depends on, not megabytes of text.
+    const qsizetype from = std::max<qsizetype>(0, cut - 64);
+    const qsizetype window = std::min<qsizetype>(length, cut + 64) - from;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text.constData() + from, window);
+    graphemes.setPosition(cut - from);
     if (!graphemes.isAtBoundary()) {
         const qsizetype previous = graphemes.toPreviousBoundary();
-        cut = previous < 0 ? 0 : previous;
+        cut = previous < 0 ? from : from + previous;
     }
     return text.left(cut) + u'\n' + QStringLiteral("\u2026 ") + QLocale().toString(qlonglong(length - cut))
            + QStringLiteral(" more characters. Copy gets all of it.");

@@ -234,7 +234,7 @@ const QList<Entry> &entries()
         {{K::base64},
          [] {
              QelToolRow row = utilityRow;
-             row.output = [](W &w, K) { return w.escape().outputText(); };
+             row.output = [](W &w, K k) { return w.escape().outputText(w.utility().input(k)); };
              return row;
          }()},
         // The cron expression is the one the date tool's cron mode shares.

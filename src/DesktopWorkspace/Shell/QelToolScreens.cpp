@@ -7,6 +7,9 @@
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorToolView.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogToolView.h"
 #include "DesktopWorkspace/Tools/Regex/QelRegexToolView.h"
+#include "DesktopWorkspace/Tools/Security/QelBase64InspectorView.h"
+#include "DesktopWorkspace/Tools/Security/QelEscapeView.h"
+#include "DesktopWorkspace/Tools/Security/QelIdentifierView.h"
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatterView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathView.h"
@@ -51,6 +54,19 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * { return new QelGeneratorToolView(c.workspace.generators()); }},
         {{ToolKind::envDiff},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelDevOpsToolView(c.tool, c.workspace.workbench()); }},
+        {{ToolKind::base64Inspector},
+         [](const QelToolScreenContext &c) -> QWidget * {
+             return new QelBase64InspectorView(c.workspace.base64Inspector(), c.openInJSON);
+         }},
+        // "Encode & Escape".
+        {{ToolKind::base64},
+         [](const QelToolScreenContext &c) -> QWidget * {
+             return new QelEscapeView(c.workspace.escape(), c.workspace.utility(), c.copyFlash);
+         }},
+        {{ToolKind::identifiers},
+         [](const QelToolScreenContext &c) -> QWidget * {
+             return new QelIdentifierView(c.workspace.workbench(), c.workspace.identifiers());
+         }},
     };
     return all;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopWorkspace/Engines/QelEscape.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 
 #include <optional>
@@ -16,14 +17,18 @@ public:
 
     int mode() const { return m_mode; } // 0 escape, 1 unescape
     void setMode(int mode) { update(m_mode, mode); }
-    std::optional<int> format() const { return m_format; } // none: automatic
-    void setFormat(std::optional<int> format) { update(m_format, format); }
+    std::optional<QelEscape::Kind> format() const { return m_format; } // none: detected
+    void setFormat(std::optional<QelEscape::Kind> format) { update(m_format, format); }
 
-    QString outputText() const { return {}; }
+    // The kind unescaping uses for `text`: the chosen one, else the detected one.
+    QelEscape::Kind kind(QStringView text) const;
+    // Escape mode: one "<title>: <escaped>" line per kind; unescape mode: the unescaped
+    // text, or nothing when it cannot be unescaped.
+    QString outputText(const QString &text) const;
 
 private:
     int m_mode = 0;
-    std::optional<int> m_format;
+    std::optional<QelEscape::Kind> m_format;
 };
 
 } // namespace DesktopWorkspace

@@ -1,0 +1,123 @@
+// The main thread while 20 MB land in the Base64 inspector and in Encode & Escape: from the
+// paste until the page shows the result worked out in the background, a 1 ms timer records
+// the longest gap between its ticks, which is the longest time the main thread was busy.
+// "stall_ms" is that gap; the wall time is paste to result. Each runs with the input pane open
+// and closed, which tells the page's own share from the editor's.
+
+#include "DesktopWorkspace/Kit/QelCopyFlash.h"
+#include "DesktopWorkspace/Tools/Encoding/QelBase64InspectorModel.h"
+#include "DesktopWorkspace/Tools/Encoding/QelEscapeModel.h"
+#include "DesktopWorkspace/Tools/Security/QelBase64InspectorView.h"
+#include "DesktopWorkspace/Tools/Security/QelEscapeView.h"
+#include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTimer>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+QString pngBase64()
+{
+    QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x0f\0\0\0\x08\x70\x08\x06\0\0\0", 29);
+    png.resize(15'000'000);
+    QRandomGenerator random(66);
+    for (qsizetype i = 29; i < png.size(); ++i)
+        png[i] = char(random.bounded(256));
+    return QString::fromLatin1(png.toBase64());
+}
+
+QString text()
+{
+    QString out;
+    while (out.size() < 20'000'000)
+        out += QStringLiteral("<p class=\"note\">Tom & Jo's caf\u00e9 \u2014 50% off 'today'</p>\n");
+    return out;
+}
+
+// Runs the event loop until `done`, returning the longest gap between 1 ms ticks.
+template<typename Done>
+double longestStall(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticks;
+    ticks.setInterval(1);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    ticks.start();
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    return double(longest) / 1e6;
+}
+
+// range(0): 1 with the input pane open, 0 with it closed (the editor then lays out nothing).
+void BM_Base64Inspector_Paste20MB(benchmark::State &state)
+{
+    const QString input = pngBase64();
+    double stall = 0;
+    for (auto _ : state) {
+        QelBase64InspectorModel model;
+        QelBase64InspectorView view(model, {});
+        view.setInputShown(state.range(0) == 1);
+        view.resize(1200, 800);
+        view.show();
+        QCoreApplication::processEvents();
+        bool pasted = false;
+        QTimer::singleShot(0, [&] {
+            model.load(input);
+            pasted = true;
+        });
+        stall = std::max(stall, longestStall([&] { return pasted && view.shown().input.isSharedWith(input); }));
+    }
+    state.counters["stall_ms"] = stall;
+}
+
+void BM_Escape_Paste20MB(benchmark::State &state)
+{
+    const QString input = text();
+    double stall = 0;
+    for (auto _ : state) {
+        QelEscapeModel model;
+        QelUtilityModel utility;
+        QelCopyFlash flash;
+        QelEscapeView view(model, utility, flash);
+        view.setInputShown(state.range(0) == 1);
+        view.resize(1200, 800);
+        view.show();
+        QCoreApplication::processEvents();
+        bool pasted = false;
+        QTimer::singleShot(0, [&] {
+            utility.setInput(ToolKind::base64, input);
+            pasted = true;
+        });
+        stall = std::max(stall, longestStall([&] { return pasted && view.shown().input.isSharedWith(input); }));
+    }
+    state.counters["stall_ms"] = stall;
+}
+
+} // namespace
+
+BENCHMARK(BM_Base64Inspector_Paste20MB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Escape_Paste20MB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,240 @@
+#include "DesktopWorkspace/Engines/QelIdentifiers.h"
+
+#include "DesktopWorkspace/Engines/QelSecurityText.h"
+#include "HostPlatform/Text.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace DesktopWorkspace::QelIdentifiers {
+
+namespace {
+
+__extension__ typedef unsigned __int128 UInt128;
+
+// 100 ns intervals from the Gregorian reform to 1970, in ms.
+constexpr quint64 gregorianOffsetMs = 12'219'292'800'000ULL;
+constexpr quint64 gregorianOffsetTicks = 122'192'928'000'000'000ULL;
+
+quint64 bigEndian(QByteArrayView bytes, qsizetype from, qsizetype count)
+{
+    quint64 value = 0;
+    for (qsizetype i = from; i < from + count; ++i)
+        value = value << 8 | uchar(bytes[i]);
+    return value;
+}
+
+void putTime(QByteArray &bytes, quint64 ms)
+{
+    for (int i = 0; i < 6; ++i)
+        bytes[i] = char((ms >> (8 * (5 - i))) & 0xFF);
+}
+
+QString versionName(int version)
+{
+    static const std::array<const char16_t *, 9> names{u"unknown",           u"time-based",   u"DCE security",
+                                                       u"name-based, MD5",  u"random",       u"name-based, SHA-1",
+                                                       u"time-ordered (v1 layout)", u"time-ordered", u"custom"};
+    return QString::fromUtf16(version >= 1 && version <= 8 ? names[size_t(version)] : names[0]);
+}
+
+QString variantText(uchar byte8)
+{
+    if (byte8 < 0x80)
+        return QStringLiteral("NCS (reserved)");
+    if (byte8 < 0xC0)
+        return QStringLiteral("RFC 9562");
+    if (byte8 < 0xE0)
+        return QStringLiteral("Microsoft (reserved)");
+    return QStringLiteral("Future (reserved)");
+}
+
+void addTimeRows(QList<QPair<QString, QString>> &rows, quint64 ms)
+{
+    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(qint64(ms), QTimeZone::utc());
+    rows.append({QStringLiteral("Time"), posixDateFormatter(timePattern).format(moment)});
+    rows.append({QStringLiteral("Unix ms"), QString::number(ms)});
+}
+
+Inspection inspectULID(const QString &s, const QByteArray &bytes)
+{
+    Inspection result{s.toUpper(), QStringLiteral("ULID"), {}, QStringLiteral("Valid ULID"),
+                      {QStringLiteral("48-bit time"), QStringLiteral("80-bit random")}};
+    addTimeRows(result.rows, bigEndian(bytes, 0, 6));
+    result.rows.append({QStringLiteral("Random"), hexString(QByteArrayView(bytes).sliced(6))});
+    result.rows.append({QStringLiteral("As UUID"), uuidText(bytes)});
+    return result;
+}
+
+Inspection inspectUUID(const QString &s, const QByteArray &bytes)
+{
+    const QString id = s.toLower();
+    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return b == 0; }))
+        return {id, QStringLiteral("Nil UUID"), {{QStringLiteral("Version"), QStringLiteral("Nil (all zeros)")}},
+                QStringLiteral("Valid UUID"), {QStringLiteral("Nil")}};
+    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) == 0xFF; }))
+        return {id, QStringLiteral("Max UUID"), {{QStringLiteral("Version"), QStringLiteral("Max (all ones)")}},
+                QStringLiteral("Valid UUID"), {QStringLiteral("Max")}};
+    const int version = uchar(bytes[6]) >> 4;
+    const QString variant = variantText(uchar(bytes[8]));
+    Inspection result{id, QStringLiteral("UUID v") + QString::number(version), {}, QStringLiteral("Valid UUID"),
+                      {QStringLiteral("v") + QString::number(version), variant}};
+    result.rows.append({QStringLiteral("Version"), QString::number(version) + QStringLiteral(" \u00b7 ") + versionName(version)});
+    result.rows.append({QStringLiteral("Variant"), variant});
+    const quint64 b6 = uchar(bytes[6]) & 0x0F;
+    const quint64 b7 = uchar(bytes[7]);
+    if (version == 7) {
+        addTimeRows(result.rows, bigEndian(bytes, 0, 6));
+        result.rows.append({QStringLiteral("Random"), hexString(QByteArrayView(bytes).sliced(8))});
+    } else if (version == 1 || version == 6) {
+        const quint64 ticks = version == 1
+            ? (b6 << 56 | b7 << 48 | bigEndian(bytes, 4, 1) << 40 | bigEndian(bytes, 5, 1) << 32 | bigEndian(bytes, 0, 4))
+            : (bigEndian(bytes, 0, 6) << 12 | b6 << 8 | b7);
+        if (ticks >= gregorianOffsetTicks)
+            addTimeRows(result.rows, ticks / 10'000 - gregorianOffsetMs);
+    } else if (version == 4) {
+        result.rows.append({QStringLiteral("Random"), QStringLiteral("122 bits")});
+    }
+    result.rows.append({QStringLiteral("As ULID"), ulidText(bytes)});
+    return result;
+}
+
+} // namespace
+
+QString label(Kind kind)
+{
+    switch (kind) {
+    case Kind::v4:
+        return QStringLiteral("UUID v4");
+    case Kind::v7:
+        return QStringLiteral("UUID v7");
+    case Kind::ulid:
+        return QStringLiteral("ULID");
+    }
+    return {};
+}
+
+std::optional<QStringList> generate(Kind kind, qsizetype count, bool uppercase, const QDateTime &now,
+                                    const QelRandomSource &source)
+{
+    const double seconds = double(now.toMSecsSinceEpoch()) / 1000.0;
+    const double msValue = seconds * 1000;
+    // A clock before 1970 (or an unreadable one) counts as 1970.
+    const quint64 ms = std::isnan(msValue) || msValue < 0 ? 0 : quint64(msValue);
+    QStringList ids;
+    ids.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        std::optional<QByteArray> bytes = randomBytes(16, source);
+        if (!bytes)
+            return std::nullopt;
+        switch (kind) {
+        case Kind::v4:
+            (*bytes)[6] = char((uchar((*bytes)[6]) & 0x0F) | 0x40);
+            (*bytes)[8] = char((uchar((*bytes)[8]) & 0x3F) | 0x80);
+            ids << uuidText(*bytes);
+            break;
+        case Kind::v7:
+            putTime(*bytes, ms);
+            (*bytes)[6] = char((uchar((*bytes)[6]) & 0x0F) | 0x70);
+            (*bytes)[8] = char((uchar((*bytes)[8]) & 0x3F) | 0x80);
+            ids << uuidText(*bytes);
+            break;
+        case Kind::ulid:
+            putTime(*bytes, ms);
+            ids << ulidText(*bytes);
+            break;
+        }
+    }
+    if (kind != Kind::v4)
+        std::stable_sort(ids.begin(), ids.end(), [](const QString &a, const QString &b) { return a < b; });
+    if (uppercase) {
+        for (QString &id : ids)
+            id = id.toUpper();
+    }
+    return ids;
+}
+
+QString uuidText(QByteArrayView bytes)
+{
+    const QString hex = hexString(bytes);
+    return hex.mid(0, 8) + u'-' + hex.mid(8, 4) + u'-' + hex.mid(12, 4) + u'-' + hex.mid(16, 4) + u'-' + hex.mid(20, 12);
+}
+
+std::optional<QByteArray> uuidBytes(QStringView text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    QByteArray bytes;
+    bytes.reserve(16);
+    int high = -1;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t u = text[i].unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (u != u'-')
+                return std::nullopt;
+            continue;
+        }
+        const int digit = hexDigitValue(u);
+        if (digit < 0)
+            return std::nullopt;
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes.append(char(high << 4 | digit));
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
+QString ulidText(QByteArrayView bytes)
+{
+    UInt128 value = 0;
+    for (char b : bytes)
+        value = value << 8 | uchar(b);
+    QString text(26, u'0');
+    for (int i = 25; i >= 0; --i) {
+        text[i] = crockfordAlphabet[qsizetype(value & 31)];
+        value >>= 5;
+    }
+    return text;
+}
+
+std::optional<QByteArray> ulidBytes(QStringView text)
+{
+    const QString upper = text.toString().toUpper();
+    if (upper.size() != 26 || upper.at(0) > u'7')
+        return std::nullopt;
+    UInt128 value = 0;
+    for (QChar c : upper) {
+        const qsizetype digit = crockfordAlphabet.indexOf(c);
+        if (digit < 0)
+            return std::nullopt;
+        value = value << 5 | UInt128(digit);
+    }
+    QByteArray bytes(16, Qt::Uninitialized);
+    for (int i = 15; i >= 0; --i) {
+        bytes[i] = char(value & 0xFF);
+        value >>= 8;
+    }
+    return bytes;
+}
+
+std::optional<Inspection> inspect(QStringView text)
+{
+    QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(text);
+    while (!trimmed.isEmpty() && (trimmed.front() == u'{' || trimmed.front() == u'}'))
+        trimmed = trimmed.sliced(1);
+    while (!trimmed.isEmpty() && (trimmed.back() == u'{' || trimmed.back() == u'}'))
+        trimmed.chop(1);
+    QString s = trimmed.toString();
+    s.remove(QStringLiteral("urn:uuid:"), Qt::CaseInsensitive);
+    if (const auto bytes = uuidBytes(s))
+        return inspectUUID(s, *bytes);
+    if (const auto bytes = ulidBytes(s))
+        return inspectULID(s, *bytes);
+    return std::nullopt;
+}
+
+} // namespace DesktopWorkspace::QelIdentifiers

@@ -1,0 +1,382 @@
+#include "DesktopWorkspace/Tools/Security/QelSecurityKit.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/LibraryIcon.h"
+#include "DesignSystem/LibraryIconView.h"
+#include "DesktopWorkspace/Engines/QelHighlighting.h"
+#include "DesktopWorkspace/Engines/QelSecurityText.h"
+#include "DesktopWorkspace/Kit/QelColors.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace DesktopWorkspace {
+
+using DesignSystem::CraftelColor;
+using DesignSystem::CraftelFont;
+
+namespace {
+
+constexpr qreal cardRadius = 10;
+
+void fillRounded(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect, radius, radius);
+}
+
+QHBoxLayout *row(QWidget *owner, int spacing)
+{
+    auto *layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+class Dot : public QWidget
+{
+public:
+    Dot(const QelKitColor &color, QWidget *parent)
+        : QWidget(parent)
+        , m_color(color)
+    {
+        setFixedSize(8, 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(m_color));
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    QelKitColor m_color;
+};
+
+} // namespace
+
+// --- QelKitText --------------------------------------------------------------------------
+
+QelKitText::QelKitText(const QString &text, const QFont &font, const QelKitColor &color, Qt::TextElideMode elide,
+                       QWidget *parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_color(color)
+    , m_elide(elide)
+{
+    setFont(font);
+    setAccessibleName(text);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void QelKitText::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void QelKitText::setColor(const QelKitColor &color)
+{
+    m_color = color;
+    update();
+}
+
+QSize QelKitText::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height())));
+}
+
+QSize QelKitText::minimumSizeHint() const
+{
+    const QSize full = sizeHint();
+    return m_elide == Qt::ElideNone ? full : QSize(std::min(full.width(), 24), full.height());
+}
+
+void QelKitText::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(QColor(m_color));
+    const QString shown = QFontMetrics(font()).elidedText(m_text, m_elide, width());
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+}
+
+// --- Sections, captions, labels ----------------------------------------------------------
+
+QelSecSection::QelSecSection(const QString &title, std::optional<QelKitColor> dot, QWidget *controls,
+                             QWidget *trailing, QWidget *parent)
+    : QWidget(parent)
+{
+    setMinimumHeight(26);
+    auto *layout = row(this, 8);
+    if (dot) {
+        m_dot = new Dot(*dot, this);
+        layout->addWidget(m_dot, 0, Qt::AlignVCenter);
+    }
+    m_title = new QelKitText(title, CraftelFont::system(13, QFont::DemiBold), CraftelColor::primaryText);
+    layout->addWidget(m_title, 0, Qt::AlignVCenter);
+    if (controls)
+        layout->addWidget(controls, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    layout->addSpacing(8);
+    if (trailing)
+        layout->addWidget(trailing, 0, Qt::AlignVCenter);
+}
+
+QelSecMeta::QelSecMeta(const QString &text, const QelKitColor &color, QWidget *parent)
+    : QelKitText(text, CraftelFont::system(12), color, Qt::ElideRight, parent)
+{
+}
+
+QelFieldLabel::QelFieldLabel(const QString &text, QWidget *parent)
+    : QelKitText(text, CraftelFont::system(12, QFont::DemiBold), CraftelColor::captionText, Qt::ElideRight, parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QelCheckRow::QelCheckRow(DesignSystem::CraftelStatusGlyph::Kind kind, const QString &text, QWidget *parent)
+    : QWidget(parent)
+{
+    setMinimumHeight(26);
+    auto *layout = row(this, 8);
+    m_glyph = new DesignSystem::CraftelStatusGlyph(kind, 15);
+    m_text = new QelKitText(text, CraftelFont::system(12.5), CraftelColor::primaryText);
+    layout->addWidget(m_glyph, 0, Qt::AlignVCenter);
+    layout->addWidget(m_text, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+}
+
+// --- Verdict card ------------------------------------------------------------------------
+
+QelResultCard::QelResultCard(const QString &text, bool ok, QWidget *parent)
+    : QWidget(parent)
+    , m_ok(ok)
+{
+    setFixedHeight(46);
+    setAccessibleName(text);
+    auto *layout = row(this, 10);
+    layout->setContentsMargins(16, 0, 16, 0);
+    using Kind = DesignSystem::CraftelStatusGlyph::Kind;
+    layout->addWidget(new DesignSystem::CraftelStatusGlyph(ok ? Kind::ok : Kind::error, 18), 0, Qt::AlignVCenter);
+    m_text = new QelKitText(text, CraftelFont::system(13, QFont::DemiBold),
+                            ok ? CraftelColor::successText : CraftelColor::dangerText);
+    layout->addWidget(m_text, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+}
+
+QColor QelResultCard::fill() const
+{
+    return (m_ok ? CraftelColor::successTint : CraftelColor::dangerTint).withOpacity(0.6);
+}
+
+void QelResultCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    fillRounded(painter, QRectF(rect()), cardRadius, fill());
+}
+
+// --- Header card -------------------------------------------------------------------------
+
+QelSecHeaderCard::QelSecHeaderCard(std::optional<QString> icon, const QString &title, std::optional<QString> subtitle,
+                                   bool mono, std::optional<Badge> badge, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = row(this, 10);
+    layout->setContentsMargins(16, 12, 16, 12);
+    if (icon) {
+        auto *view = new DesignSystem::LibraryIconView(DesignSystem::LibraryIcon(*icon, 22, Qel::accentValue, 1));
+        view->setForeground(Qel::accentValue);
+        m_icon = view;
+        layout->addWidget(view, 0, Qt::AlignVCenter);
+    }
+    auto *texts = new QWidget;
+    auto *column = new QVBoxLayout(texts);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    const QFont titleFont = mono ? CraftelFont::monospaced(13.5, QFont::DemiBold) : CraftelFont::system(14, QFont::DemiBold);
+    m_title = new QelKitText(title, titleFont, CraftelColor::primaryText, Qt::ElideMiddle);
+    column->addWidget(m_title);
+    if (subtitle) {
+        m_subtitle = new QelKitText(*subtitle, CraftelFont::system(12), CraftelColor::captionText);
+        column->addWidget(m_subtitle);
+    }
+    layout->addWidget(texts, 1, Qt::AlignVCenter);
+    layout->addSpacing(8);
+    if (badge) {
+        m_badge = new QelBadge(badge->first, badge->second);
+        layout->addWidget(m_badge, 0, Qt::AlignVCenter);
+    }
+}
+
+void QelSecHeaderCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), QColor(Qel::hairline.resolve()));
+}
+
+// --- Annotated JSON ----------------------------------------------------------------------
+
+QList<QelAnnotatedJSONLine> annotatedJSONLines(const QelJSON &json, const QDateTime &now)
+{
+    QString text;
+    QelJSON::write(json, text, QStringView(u"  "));
+    QList<QelAnnotatedJSONLine> lines;
+    int id = 0;
+    for (const QStringView piece : QStringView(text).split(u'\n'))
+        lines << annotatedJSONLine(id++, piece.toString(), json, now);
+    return lines;
+}
+
+QelAnnotatedJSONLine annotatedJSONLine(int id, const QString &text, const QelJSON &payload, const QDateTime &now)
+{
+    const QelAnnotatedJSONLine plain{id, text, std::nullopt, std::nullopt};
+    // Only members of the top-level object: two spaces of indent, then the key's quote.
+    if (!text.startsWith(u"  \"") || text.startsWith(u"   "))
+        return plain;
+    const qsizetype close = text.indexOf(u'"', 3);
+    if (close < 0)
+        return plain;
+    const QString key = text.mid(3, close - 3);
+    if (key != u"iat" && key != u"exp" && key != u"nbf" && key != u"auth_time")
+        return plain;
+    const std::optional<QelJSON> value = QelJSON::valueForKey(payload, key);
+    if (!value || !value->isNumber())
+        return plain;
+    const double seconds = value->toNumber();
+    const double distance = seconds - double(now.toMSecsSinceEpoch()) / 1000.0;
+    QString absolute;
+    // A date beyond what a date can hold keeps no absolute text rather than a wrong one.
+    if (std::isfinite(seconds) && std::fabs(seconds) < 1e14)
+        absolute = posixDateFormatter(u"EEE, MMM d, h:mm a")
+                       .format(QDateTime::fromMSecsSinceEpoch(qint64(std::floor(seconds * 1000)), QTimeZone::utc()));
+    if (key != u"exp")
+        return {id, text, absolute, std::nullopt};
+    std::optional<QelKitColor> tint;
+    if (distance < 0)
+        tint = CraftelColor::warningTint;
+    return {id, text, absolute + QStringLiteral(" \u00b7 ") + relativeTimeText(distance), tint};
+}
+
+QelAnnotatedJSON::QelAnnotatedJSON(QList<QelAnnotatedJSONLine> lines, QWidget *parent)
+    : QWidget(parent)
+    , m_lines(std::move(lines))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(int(m_lines.size()) * 20 + 16);
+}
+
+QSize QelAnnotatedJSON::sizeHint() const
+{
+    return {320, int(m_lines.size()) * 20 + 16};
+}
+
+QSize QelAnnotatedJSON::minimumSizeHint() const
+{
+    return {80, sizeHint().height()};
+}
+
+void QelAnnotatedJSON::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    fillRounded(painter, QRectF(rect()), cardRadius, Qel::subtleFill.resolve());
+    const QFont code = CraftelFont::monospaced(12.5);
+    const QFont noteFont = CraftelFont::system(12);
+    const QFontMetricsF codeMetrics(code);
+    const QFontMetricsF noteMetrics(noteFont);
+    qreal y = 8;
+    for (const QelAnnotatedJSONLine &line : m_lines) {
+        const QRectF rowRect(6, y, width() - 12, 20);
+        if (line.tint)
+            fillRounded(painter, rowRect, 4, line.tint->resolve());
+        qreal right = rowRect.right() - 6;
+        if (line.note) {
+            painter.setFont(noteFont);
+            painter.setPen(QColor(CraftelColor::captionText));
+            const qreal w = noteMetrics.horizontalAdvance(*line.note);
+            painter.drawText(QRectF(right - w, y, w + 1, 20), Qt::AlignVCenter | Qt::AlignLeft, *line.note);
+            right -= w + 12;
+        }
+        painter.setFont(code);
+        qreal x = rowRect.left() + 6;
+        for (const QelToken &token : jsonHighlightTokens(line.text)) {
+            if (x >= right)
+                break;
+            const qreal w = codeMetrics.horizontalAdvance(token.text);
+            painter.setPen(QColor(toneColor(token.color)));
+            const QString shown = x + w > right ? codeMetrics.elidedText(token.text, Qt::ElideRight, right - x) : token.text;
+            painter.drawText(QRectF(x, y, right - x, 20), Qt::AlignVCenter | Qt::AlignLeft, shown);
+            x += w;
+        }
+        y += 20;
+    }
+}
+
+// --- Cards -------------------------------------------------------------------------------
+
+bool paintTintedCardBorder(QPainter &painter, const QRectF &rect, const std::optional<QelKitColor> &tint)
+{
+    if (!tint)
+        return false;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(tint->resolve(), 1));
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
+    painter.restore();
+    return true;
+}
+
+QelTintedCard::QelTintedCard(QWidget *content, qreal inset, std::optional<QelKitColor> tint, QWidget *parent)
+    : QWidget(parent)
+    , m_tint(tint)
+{
+    auto *layout = new QVBoxLayout(this);
+    const int margin = int(inset);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(content);
+}
+
+void QelTintedCard::setTint(std::optional<QelKitColor> tint)
+{
+    m_tint = tint;
+    update();
+}
+
+void QelTintedCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    fillRounded(painter, QRectF(rect()), cardRadius, Qel::subtleFill.resolve());
+    paintTintedCardBorder(painter, QRectF(rect()), m_tint);
+}
+
+QelOutputBox::QelOutputBox(QWidget *content, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->addWidget(content);
+}
+
+void QelOutputBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    fillRounded(painter, QRectF(rect()), cardRadius, CraftelColor::accentFill.resolve());
+}
+
+} // namespace DesktopWorkspace

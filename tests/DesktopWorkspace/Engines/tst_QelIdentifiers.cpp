@@ -1,0 +1,249 @@
+#include "DesktopWorkspace/Engines/QelIdentifiers.h"
+
+#include <QTest>
+
+#include <ctime>
+
+using namespace DesktopWorkspace;
+namespace I = DesktopWorkspace::QelIdentifiers;
+using Rows = QList<QPair<QString, QString>>;
+
+Q_DECLARE_METATYPE(I::Kind)
+
+namespace {
+
+QByteArray filled(char byte)
+{
+    return QByteArray(16, byte);
+}
+
+QStringList rowKeys(const I::Inspection &inspection)
+{
+    QStringList keys;
+    for (const auto &row : inspection.rows)
+        keys << row.first;
+    return keys;
+}
+
+QString rowValue(const I::Inspection &inspection, const QString &key)
+{
+    for (const auto &row : inspection.rows) {
+        if (row.first == key)
+            return row.second;
+    }
+    return {};
+}
+
+const QDateTime moment = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, QTimeZone::utc());
+
+} // namespace
+
+class TestQelIdentifiers : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("TZ", "UTC");
+        tzset();
+    }
+
+    void ulidTextRoundTrips_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("zeros") << filled(0) << QString(26, u'0');
+        QTest::addRow("ones") << filled(char(0xFF)) << u"7"_qs + QString(25, u'Z');
+    }
+    void ulidTextRoundTrips()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(I::ulidText(bytes), text);
+        QCOMPARE(I::ulidBytes(text), std::optional(bytes));
+        QCOMPARE(I::ulidBytes(text.toLower()), std::optional(bytes));
+    }
+
+    void ulidRejects_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("starts with 8") << u"8"_qs + QString(25, u'0');
+        for (const QChar c : QStringLiteral("ILOU"))
+            QTest::addRow("has %c", c.toLatin1()) << QString(25, u'0') + c;
+        QTest::addRow("25 characters") << QString(25, u'0');
+        QTest::addRow("27 characters") << QString(27, u'0');
+        QTest::addRow("hyphenated") << u"01ARZ3NDEK-TSV4RRFFQ69G5FA"_qs;
+        QTest::addRow("empty") << QString();
+    }
+    void ulidRejects()
+    {
+        QFETCH(QString, text);
+        QVERIFY(!I::ulidBytes(text));
+        QVERIFY(!I::inspect(text));
+    }
+
+    void uuidText()
+    {
+        const QByteArray bytes = QByteArray::fromHex("0123456789abcdefFEDCBA9876543210");
+        QCOMPARE(I::uuidText(bytes), u"01234567-89ab-cdef-fedc-ba9876543210"_qs);
+        QCOMPARE(I::uuidBytes(u"01234567-89AB-CDEF-FEDC-BA9876543210"), std::optional(bytes));
+        QVERIFY(!I::uuidBytes(u"0123456789abcdeffedcba9876543210"));
+        QVERIFY(!I::uuidBytes(u"01234567-89ab-cdef-fedc+ba9876543210"));
+        QVERIFY(!I::uuidBytes(u"0123456g-89ab-cdef-fedc-ba9876543210"));
+    }
+
+    void inspects_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QStringList>("keys");
+        const QString v4 = u"f47ac10b-58cc-4372-a567-0e02b2c3d479"_qs;
+        const QStringList v4Keys{u"Version"_qs, u"Variant"_qs, u"Random"_qs, u"As ULID"_qs};
+        QTest::addRow("bare v4") << v4 << v4 << u"UUID v4"_qs << v4Keys;
+        QTest::addRow("braces") << u"{F47AC10B-58CC-4372-A567-0E02B2C3D479}"_qs << v4 << u"UUID v4"_qs << v4Keys;
+        QTest::addRow("urn prefix any case") << u"URN:UUID:"_qs + v4 << v4 << u"UUID v4"_qs << v4Keys;
+        QTest::addRow("prefix inside braces") << u"{urn:uuid:"_qs + v4 + u"}"_qs << v4 << u"UUID v4"_qs << v4Keys;
+        QTest::addRow("surrounding white space") << u"  "_qs + v4 + u"\n"_qs << v4 << u"UUID v4"_qs << v4Keys;
+        QTest::addRow("nil") << u"00000000-0000-0000-0000-000000000000"_qs << u"00000000-0000-0000-0000-000000000000"_qs
+                             << u"Nil UUID"_qs << QStringList{u"Version"_qs};
+        QTest::addRow("max") << u"FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF"_qs << u"ffffffff-ffff-ffff-ffff-ffffffffffff"_qs
+                             << u"Max UUID"_qs << QStringList{u"Version"_qs};
+        QTest::addRow("v7 with another variant") << u"018bcfe5-6800-7000-0000-000000000001"_qs
+                                                 << u"018bcfe5-6800-7000-0000-000000000001"_qs << u"UUID v7"_qs
+                                                 << QStringList{u"Version"_qs, u"Variant"_qs, u"Time"_qs, u"Unix ms"_qs,
+                                                                u"Random"_qs, u"As ULID"_qs};
+        QTest::addRow("v1 clock 0") << u"00000000-0000-1000-8000-000000000000"_qs
+                                    << u"00000000-0000-1000-8000-000000000000"_qs << u"UUID v1"_qs
+                                    << QStringList{u"Version"_qs, u"Variant"_qs, u"As ULID"_qs};
+        QTest::addRow("v1 after 1970") << u"c232ab00-9414-11ec-b3c8-9f6bdeced846"_qs
+                                       << u"c232ab00-9414-11ec-b3c8-9f6bdeced846"_qs << u"UUID v1"_qs
+                                       << QStringList{u"Version"_qs, u"Variant"_qs, u"Time"_qs, u"Unix ms"_qs, u"As ULID"_qs};
+        QTest::addRow("v0") << u"00000000-0000-0000-8000-000000000001"_qs << u"00000000-0000-0000-8000-000000000001"_qs
+                            << u"UUID v0"_qs << QStringList{u"Version"_qs, u"Variant"_qs, u"As ULID"_qs};
+        QTest::addRow("ULID in lower case") << u"01arz3ndektsv4rrffq69g5fav"_qs << u"01ARZ3NDEKTSV4RRFFQ69G5FAV"_qs
+                                            << u"ULID"_qs
+                                            << QStringList{u"Time"_qs, u"Unix ms"_qs, u"Random"_qs, u"As UUID"_qs};
+    }
+    void inspects()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, id);
+        QFETCH(QString, badge);
+        QFETCH(QStringList, keys);
+        const auto inspection = I::inspect(text);
+        QVERIFY(inspection);
+        QCOMPARE(inspection->id, id);
+        QCOMPARE(inspection->badge, badge);
+        QCOMPARE(rowKeys(*inspection), keys);
+    }
+
+    void notRecognised_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString v4 = u"f47ac10b-58cc-4372-a567-0e02b2c3d479"_qs;
+        QTest::addRow("urn then braces") << u"urn:uuid:{"_qs + v4 + u"}"_qs;
+        QTest::addRow("32 hex digits") << u"f47ac10b58cc4372a5670e02b2c3d479"_qs;
+        QTest::addRow("space inside braces") << u"{ "_qs + v4 + u"}"_qs;
+        QTest::addRow("text") << u"hello"_qs;
+    }
+    void notRecognised()
+    {
+        QFETCH(QString, text);
+        QVERIFY(!I::inspect(text));
+    }
+
+    void rowValues()
+    {
+        const auto v7 = I::inspect(u"018bcfe5-6800-7abc-9def-0123456789ab");
+        QVERIFY(v7);
+        QCOMPARE(rowValue(*v7, u"Version"_qs), u"7 \u00b7 time-ordered"_qs);
+        QCOMPARE(rowValue(*v7, u"Variant"_qs), u"RFC 9562"_qs);
+        QCOMPARE(rowValue(*v7, u"Unix ms"_qs), QString::number(0x018bcfe56800LL));
+        QCOMPARE(rowValue(*v7, u"Time"_qs), u"Tue, Nov 14, 2023 10:13:20.000 PM"_qs);
+        QCOMPARE(rowValue(*v7, u"Random"_qs), u"9def0123456789ab"_qs);
+        QCOMPARE(v7->status, u"Valid UUID"_qs);
+        QCOMPARE(v7->facts, (QStringList{u"v7"_qs, u"RFC 9562"_qs}));
+        const auto ulid = I::inspect(u"01ARZ3NDEKTSV4RRFFQ69G5FAV");
+        QCOMPARE(ulid->status, u"Valid ULID"_qs);
+        QCOMPARE(ulid->facts, (QStringList{u"48-bit time"_qs, u"80-bit random"_qs}));
+        QCOMPARE(rowValue(*ulid, u"Random"_qs).size(), 20);
+        const auto v6 = I::inspect(u"1ec9414c-232a-6b00-b3c8-9f6bdeced846");
+        QCOMPARE(rowValue(*v6, u"Unix ms"_qs), rowValue(*I::inspect(u"c232ab00-9414-11ec-b3c8-9f6bdeced846"), u"Unix ms"_qs));
+    }
+
+    // Each form's other-form row inspects back to the same identifier.
+    void crossFormRoundTrips_data()
+    {
+        QTest::addColumn<QString>("uuid");
+        QTest::addRow("v4") << u"f47ac10b-58cc-4372-a567-0e02b2c3d479"_qs;
+        QTest::addRow("v7") << u"018bcfe5-6800-7abc-9def-0123456789ab"_qs;
+        QTest::addRow("v0") << u"00000000-0000-0000-8000-000000000001"_qs;
+        QTest::addRow("top bit set") << u"ffffffff-ffff-4fff-bfff-fffffffffffe"_qs;
+    }
+    void crossFormRoundTrips()
+    {
+        QFETCH(QString, uuid);
+        const auto asUUID = I::inspect(uuid);
+        const QString ulid = rowValue(*asUUID, u"As ULID"_qs);
+        const auto asULID = I::inspect(ulid);
+        QVERIFY(asULID);
+        QCOMPARE(asULID->badge, u"ULID"_qs);
+        QCOMPARE(rowValue(*asULID, u"As UUID"_qs), uuid);
+        QCOMPARE(rowValue(*I::inspect(rowValue(*asULID, u"As UUID"_qs)), u"As ULID"_qs), ulid);
+    }
+
+    void batches_data()
+    {
+        QTest::addColumn<I::Kind>("kind");
+        QTest::addColumn<bool>("uppercase");
+        QTest::addRow("v7") << I::Kind::v7 << false;
+        QTest::addRow("v7 upper") << I::Kind::v7 << true;
+        QTest::addRow("ulid") << I::Kind::ulid << false;
+        QTest::addRow("v4") << I::Kind::v4 << false;
+    }
+    void batches()
+    {
+        QFETCH(I::Kind, kind);
+        QFETCH(bool, uppercase);
+        const QStringList ids = *I::generate(kind, 50, uppercase, moment);
+        QCOMPARE(ids.size(), 50);
+        for (const QString &id : ids) {
+            QCOMPARE(id, (kind == I::Kind::ulid || uppercase) ? id.toUpper() : id.toLower());
+            const auto inspection = I::inspect(id);
+            QVERIFY(inspection);
+            if (kind == I::Kind::ulid) {
+                QCOMPARE(id.left(10), ids.constFirst().left(10));
+                QCOMPARE(rowValue(*inspection, u"Unix ms"_qs), u"1700000000123"_qs);
+                continue;
+            }
+            QCOMPARE(id.at(14).toLower(), kind == I::Kind::v7 ? u'7' : u'4');
+            QVERIFY(QStringLiteral("89ab").contains(id.at(19).toLower()));
+            if (kind == I::Kind::v7) {
+                QCOMPARE(id.left(13), ids.constFirst().left(13));
+                QCOMPARE(rowValue(*inspection, u"Unix ms"_qs), u"1700000000123"_qs);
+            }
+        }
+        if (kind != I::Kind::v4) {
+            QStringList sorted = ids;
+            std::sort(sorted.begin(), sorted.end());
+            QCOMPARE(ids, sorted);
+        }
+    }
+
+    void clockBefore1970CountsAs1970()
+    {
+        const QStringList ids = *I::generate(I::Kind::ulid, 1, false, QDateTime::fromMSecsSinceEpoch(-5000, QTimeZone::utc()));
+        QVERIFY(ids.constFirst().startsWith(u"0000000000"));
+    }
+
+    void failingRandomSourceGivesNothing()
+    {
+        const QelRandomSource broken = [](unsigned char *, qsizetype) { return false; };
+        QVERIFY(!I::generate(I::Kind::v4, 3, false, moment, broken));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQelIdentifiers)
+#include "tst_QelIdentifiers.moc"
