@@ -12,6 +12,7 @@
 #include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelLineTint.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
+#include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelRibbon.h"
 #include "DesktopWorkspace/Kit/QelSecretField.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
@@ -94,10 +95,11 @@ QWidget *centred(QWidget *pill)
     return host;
 }
 
-// The change or level in its colour; on the selection's accent fill the row's own text colour reads best.
-QelTableText badgeCell(const QString &text, const DesignSystem::CraftelDynamicColor &color, bool onAccent)
+QelTableText badgeCell(const QString &text, QelBadge::Kind kind)
 {
-    return QelTableText{text, true, onAccent ? std::nullopt : std::optional(color)};
+    QelTableText cell{text};
+    cell.badge = kind;
+    return cell;
 }
 
 } // namespace
@@ -264,13 +266,12 @@ QWidget *QelEnvToolView::makeResult()
                                 {QStringLiteral("Change"), QStringLiteral("Key"), QStringLiteral(".env A"), QStringLiteral(".env B")}),
         30, true);
     m_compareTable->setObjectName(QStringLiteral("envDiff.table"));
-    m_compareTable->setCellBuilder([](const QelTableRow &row, int column, bool onAccent) {
+    m_compareTable->setCellBuilder([](const QelTableRow &row, int column, bool) {
         const QString &text = row.cells.value(column);
         if (column == 0)
-            return badgeCell(text, text == u"CHANGED"   ? CraftelColor::warning
-                                   : text == u"MISSING" ? CraftelColor::danger
-                                                        : CraftelColor::accent,
-                             onAccent);
+            return badgeCell(text, text == u"CHANGED"   ? QelBadge::Kind::warn
+                                   : text == u"MISSING" ? QelBadge::Kind::err
+                                                        : QelBadge::Kind::info);
         return QelTableText{text, true, std::nullopt};
     });
     column->addWidget(m_compareTable, 1);
@@ -293,10 +294,10 @@ QWidget *QelEnvToolView::makeProblems()
                                        30, true);
     m_problemsTable->setObjectName(QStringLiteral("envDiff.problems"));
     m_problemsTable->setSelectable(true);
-    m_problemsTable->setCellBuilder([](const QelTableRow &row, int column, bool onAccent) {
+    m_problemsTable->setCellBuilder([](const QelTableRow &row, int column, bool) {
         const QString &text = row.cells.value(column);
         if (column == 0)
-            return badgeCell(text, text == u"ERROR" ? CraftelColor::danger : CraftelColor::warning, onAccent);
+            return badgeCell(text, text == u"ERROR" ? QelBadge::Kind::err : QelBadge::Kind::warn);
         return QelTableText{text, column == 1, std::nullopt};
     });
     connect(m_problemsTable, &QelDataTable::rowSelected, this,
