@@ -5,6 +5,7 @@
 #include "DesktopWorkspace/Tools/QelModel.h"
 
 #include <QHash>
+#include <optional>
 #include <QString>
 
 namespace DesktopWorkspace {
@@ -33,11 +34,15 @@ public:
     const QString &cronText() const { return m_cronText; }
     void setCronText(const QString &text) { update(m_cronText, text); }
 
-    // The data converter's source and target formats (QelDataFormat raw values).
+    // The data converter's source: 0 detects it, otherwise the format's choice code plus one.
     int convertFrom() const { return m_convertFrom; }
-    void setConvertFrom(int format) { update(m_convertFrom, format); }
+    void setConvertFrom(std::optional<ConverterFormat> format)
+    {
+        update(m_convertFrom, format ? format->choiceCode() + 1 : 0);
+    }
+    // The data converter's target, as a choice code.
     int convertTo() const { return m_convertTo; }
-    void setConvertTo(int format) { update(m_convertTo, format); }
+    void setConvertTo(int code) { update(m_convertTo, code); }
 
     QString outputText(ToolKind) const { return {}; }
 
@@ -48,7 +53,7 @@ private:
     QHash<ToolKind, QString> m_inputs;
     int m_timeMode = 0;
     QString m_cronText;
-    int m_convertFrom = 0; // JSON
+    int m_convertFrom = 0; // detect
     int m_convertTo = 1;   // YAML
     QelTextConvertState *m_textConvert;
 };
