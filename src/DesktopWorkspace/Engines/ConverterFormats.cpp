@@ -96,7 +96,11 @@ bool looksDelimited(QStringView text, QChar separator)
         return false;
     if (separator == u',' && firstLine.contains(u'\t'))
         return false;
-    const QList<QStringList> records = ConverterCodecs::delimitedRecords(detectionWindow(text), separator);
+    const QStringView window = detectionWindow(text);
+    QList<QStringList> records = ConverterCodecs::delimitedRecords(window, separator);
+    // The record the window cuts short would make every long table ragged; it is left out.
+    if (window.size() < text.size() && !records.isEmpty())
+        records.removeLast();
     if (records.size() < 2 || records.front().size() < 2)
         return false;
     return std::all_of(records.cbegin(), records.cend(),

@@ -364,6 +364,10 @@ QWidget *QelvarShellView::makeScreen(ToolKind kind)
         [this] { m_workspace.selectTool(ToolKind::jwt); },
     };
     QWidget *screen = make(context);
+    if (!screen) {
+        delete copyFlash;
+        return new QelShellToolPage(m_workspace, kind);
+    }
     copyFlash->setParent(screen);
     return screen;
 }

@@ -90,6 +90,8 @@ void tst_ConverterFormats::detection_data()
     QTest::addRow("toml") << u"title = \"x\"\n[owner]\nname = \"y\""_s << u"toml"_s;
     QTest::addRow("xml") << u"<a>1</a>"_s << u"xml"_s;
     QTest::addRow("blank") << u"  \n "_s << u"yaml"_s;
+    // Past 20,000 characters the record cut short by the window does not count.
+    QTest::addRow("long csv") << u"id,name\n"_s + QString(u"12345,item\n"_s).repeated(3000) << u"csv"_s;
 }
 
 void tst_ConverterFormats::detection()

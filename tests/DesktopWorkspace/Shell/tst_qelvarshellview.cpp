@@ -709,7 +709,11 @@ void TestQelvarShellView::toolsWithoutAScreenShowTheStandInPage()
         m_workspace->selectTool(row.id);
         QWidget *screen = m_view->screen(row.id);
         QVERIFY2(screen && m_view->currentPage() == screen, qPrintable(row.id.rawValue()));
-        QCOMPARE(m_view->toolPage(row.id) != nullptr, QelToolScreens::maker(row.id) == nullptr);
+        // The convert router still leaves these to the stand-in.
+        static const QList<ToolKind> awaitingPages{ToolKind::dateTime, ToolKind::color, ToolKind::environment, ToolKind::units,
+                                                   ToolKind::text,     ToolKind::markdown, ToolKind::html};
+        QCOMPARE(m_view->toolPage(row.id) != nullptr,
+                 QelToolScreens::maker(row.id) == nullptr || awaitingPages.contains(row.id));
     }
 }
 
