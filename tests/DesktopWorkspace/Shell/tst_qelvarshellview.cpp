@@ -710,7 +710,7 @@ void TestQelvarShellView::toolsWithoutAScreenShowTheStandInPage()
         QWidget *screen = m_view->screen(row.id);
         QVERIFY2(screen && m_view->currentPage() == screen, qPrintable(row.id.rawValue()));
         // The convert router still leaves these to the stand-in.
-        static const QList<ToolKind> awaitingPages{ToolKind::dateTime, ToolKind::color, ToolKind::environment, ToolKind::units,
+        static const QList<ToolKind> awaitingPages{ToolKind::dateTime, ToolKind::color, ToolKind::environment,
                                                    ToolKind::text,     ToolKind::markdown, ToolKind::html};
         QCOMPARE(m_view->toolPage(row.id) != nullptr,
                  QelToolScreens::maker(row.id) == nullptr || awaitingPages.contains(row.id));

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertPage.h"
 
 #include "DesktopWorkspace/Tools/Convert/QelDataConverterView.h"
+#include "DesktopWorkspace/Tools/Convert/QelUnitConverterView.h"
 
 namespace DesktopWorkspace {
 
@@ -26,6 +27,8 @@ QWidget *QelTextConvertPage::make(ToolKind tool, QelUtilityModel &utility)
     switch (tool) {
     case ToolKind::convert:
         return new QelDataConverterView(utility);
+    case ToolKind::units:
+        return new QelUnitConverterView(utility);
     default:
         break;
     }

@@ -78,6 +78,8 @@ QelWorkbenchResult dispatch(ToolKind kind, const QelWorkbenchDraft &draft)
         return inspectHTTPHeaders(draft);
     case ToolKind::mime:
         return inspectMIME(draft);
+    case ToolKind::webhook:
+        return inspectWebhook(draft);
     default:
         // The inspectors of the other workbench kinds are wired in by their own tools.
         return std::unexpected(unsupported());
