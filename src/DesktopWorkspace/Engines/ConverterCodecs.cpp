@@ -7,6 +7,9 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <charconv>
+#include <cmath>
+
 #include <vector>
 
 namespace DesktopWorkspace::ConverterCodecs {
@@ -77,19 +80,6 @@ bool looksNumeric(QStringView text)
             ++i;
     }
     return i == n;
-}
-
-QelJSON cellValue(const QString &text)
-{
-    if (text == u"true")
-        return QelJSON(true);
-    if (text == u"false")
-        return QelJSON(false);
-    if (looksNumeric(text)) {
-        if (const auto number = HostPlatform::Text::readCNumber(text))
-            return QelJSON(*number);
-    }
-    return QelJSON(text);
 }
 
 QString cellText(const QelJSON &value)
@@ -328,26 +318,55 @@ constexpr qsizetype kDeepestQueryName = 256;
 
 } // namespace
 
-QList<QStringList> delimitedRecords(QStringView text, QChar separator)
+namespace {
+
+// Walks delimited text field by field: `field(view)` gets each field's text (a view into the
+// input when it needed no unquoting, else into a scratch buffer) and `endRecord()` follows the
+// last field of each record. Blank-line records arrive like any other; callers drop them.
+template<typename Field, typename EndRecord>
+void walkDelimited(QStringView text, QChar separator, Field field, EndRecord endRecord)
 {
     const char16_t sep = separator.unicode();
-    QList<QStringList> records;
-    QStringList record;
-    QString field;
+    const qsizetype n = text.size();
+    QString scratch;       // the field's text once unquoting made it differ from the input
+    qsizetype start = -1;  // where the field's plain run starts in `text`, while it is one run
+    qsizetype length = 0;
+    bool copied = false;
     bool fieldStart = true;
     bool quoted = false;
-    const qsizetype n = text.size();
-    auto endRecord = [&] {
-        record.append(std::exchange(field, QString()));
-        if (!(record.size() == 1 && record.front().isEmpty()))
-            records.append(std::exchange(record, QStringList()));
-        else
-            record.clear();
+    bool recordHasFields = false;
+    auto take = [&](qsizetype from, qsizetype count) {
+        if (count == 0)
+            return;
+        if (!copied && start < 0) {
+            start = from;
+            length = count;
+        } else if (!copied && start + length == from) {
+            length += count;
+        } else {
+            if (!copied) {
+                scratch = text.sliced(start < 0 ? from : start, start < 0 ? 0 : length).toString();
+                copied = true;
+            }
+            scratch += text.sliced(from, count);
+        }
+    };
+    auto endField = [&] {
+        field(copied ? QStringView(scratch) : start < 0 ? QStringView() : text.sliced(start, length));
+        start = -1;
+        length = 0;
+        copied = false;
+        scratch.clear();
+        recordHasFields = true;
+    };
+    auto finishRecord = [&] {
+        endField();
+        endRecord();
+        recordHasFields = false;
         fieldStart = true;
         quoted = false;
-        if ((records.size() & 0x3FF) == 0)
-            HostPlatform::checkCancellation();
     };
+    qsizetype records = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
         if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
@@ -360,25 +379,31 @@ QList<QStringList> delimitedRecords(QStringView text, QChar separator)
                 if (next >= n)
                     break;
                 if (isPlain(text, next, u'"')) {
-                    field += u'"';
+                    take(i, 1);
                     i = next;
                 } else {
                     quoted = false;
                 }
                 continue;
             }
-            field += QChar(c);
+            qsizetype end = i + 1;
+            while (end < n && text[end] != u'"' && text[end] != u'\r')
+                ++end;
+            take(i, end - i);
+            i = end - 1;
             continue;
         }
         if (c == u'"' && fieldStart && isPlain(text, i, u'"')) {
             quoted = true;
         } else if (c == sep && isPlain(text, i, sep)) {
-            record.append(std::exchange(field, QString()));
+            endField();
             fieldStart = true;
         } else if (c == u'\n') {
-            endRecord();
+            finishRecord();
+            if ((++records & 0x3FF) == 0)
+                HostPlatform::checkCancellation();
         } else {
-            // Copy the run up to the next character that could matter.
+            // The run up to the next character that could matter.
             qsizetype end = i + 1;
             while (end < n) {
                 const char16_t u = text[end].unicode();
@@ -386,35 +411,98 @@ QList<QStringList> delimitedRecords(QStringView text, QChar separator)
                     break;
                 ++end;
             }
-            field += text.sliced(i, end - i);
+            take(i, end - i);
             i = end - 1;
             fieldStart = false;
         }
     }
-    if (!field.isEmpty() || !record.isEmpty()) {
-        record.append(field);
-        if (!(record.size() == 1 && record.front().isEmpty()))
-            records.append(record);
-    }
+    if (start >= 0 || copied || recordHasFields)
+        finishRecord();
+}
+
+// A number needs at most 17 digits before the point; anything longer is text anyway.
+std::optional<double> numberValue(QStringView text)
+{
+    if (text.size() > 64 || !looksNumeric(text))
+        return std::nullopt;
+    char buffer[64];
+    for (qsizetype i = 0; i < text.size(); ++i)
+        buffer[i] = char(text[i].unicode());
+    double value = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + text.size(), value);
+    if (error != std::errc() || end != buffer + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QelJSON cellValue(QStringView text)
+{
+    if (text == u"true")
+        return QelJSON(true);
+    if (text == u"false")
+        return QelJSON(false);
+    if (const auto number = numberValue(text))
+        return QelJSON(*number);
+    return QelJSON::fromUtf16(text);
+}
+
+} // namespace
+
+QList<QStringList> delimitedRecords(QStringView text, QChar separator)
+{
+    QList<QStringList> records;
+    QStringList record;
+    walkDelimited(
+        text, separator, [&](QStringView field) { record.append(field.toString()); },
+        [&] {
+            if (record.size() == 1 && record.front().isEmpty())
+                record.clear();
+            else
+                records.append(std::exchange(record, QStringList()));
+        });
     return records;
 }
 
 QelJSON readDelimited(QStringView text, QChar separator)
 {
-    const QList<QStringList> records = delimitedRecords(text, separator);
-    if (records.isEmpty())
-        return QelJSON(QelJSON::Array{});
-    const QList<QelJSON::Key> keys = headerKeys(records.front());
+    QStringList header;
+    QList<QelJSON::Key> keys;
+    bool haveHeader = false;
     QelJSON::Array rows;
-    rows.reserve(records.size() - 1);
-    for (qsizetype r = 1; r < records.size(); ++r) {
-        const QStringList &record = records[r];
-        QelJSON::Object members;
-        members.reserve(keys.size());
-        for (qsizetype c = 0; c < keys.size(); ++c)
-            members.append(QelJSON::Member{keys[c], c < record.size() ? cellValue(record[c]) : QelJSON(QString())});
-        rows.append(QelJSON(std::move(members)));
-    }
+    QelJSON::Object members;
+    qsizetype fields = 0;
+    bool firstFieldEmpty = false;
+    walkDelimited(
+        text, separator,
+        [&](QStringView field) {
+            if (!haveHeader) {
+                header.append(field.toString());
+            } else if (fields < keys.size()) {
+                members.append(QelJSON::Member{keys[fields], cellValue(field)});
+            }
+            if (fields == 0)
+                firstFieldEmpty = field.isEmpty();
+            ++fields;
+        },
+        [&] {
+            const bool blank = fields == 1 && firstFieldEmpty;
+            fields = 0;
+            if (blank) {
+                members.clear();
+                header.clear();
+                return;
+            }
+            if (!haveHeader) {
+                keys = headerKeys(header);
+                haveHeader = true;
+                members.reserve(keys.size());
+                return;
+            }
+            while (members.size() < keys.size())
+                members.append(QelJSON::Member{keys[members.size()], QelJSON(QString())});
+            rows.append(QelJSON(std::exchange(members, QelJSON::Object())));
+            members.reserve(keys.size());
+        });
     return QelJSON(std::move(rows));
 }
 

@@ -4,6 +4,8 @@
 #include "DesktopWorkspace/Engines/QelCountedNoun.h"
 #include "HostPlatform/Text.h"
 
+#include <algorithm>
+
 namespace DesktopWorkspace {
 
 namespace {
@@ -109,7 +111,10 @@ bool looksDelimited(QStringView text, QChar separator)
 
 QString lineCount(const QString &output)
 {
-    return pluralizedCount(output.count(u'\n') + 1, std::nullopt, QStringLiteral("line"));
+    // A plain loop the compiler vectorises; outputs run to tens of megabytes.
+    const char16_t *data = reinterpret_cast<const char16_t *>(output.constData());
+    const qsizetype breaks = std::count(data, data + output.size(), u'\n');
+    return pluralizedCount(breaks + 1, std::nullopt, QStringLiteral("line"));
 }
 
 // The query-string and TOML writers need an object at the top.
