@@ -5,6 +5,7 @@
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,6 +61,16 @@ private:
     std::optional<DesignSystem::CraftelDynamicColor> m_fill;
     bool m_hairline;
 };
+
+// The cells' area of a row, inside its 14-point side padding.
+QWidget *cellArea(QWidget *row)
+{
+    auto *padding = new QHBoxLayout(row);
+    padding->setContentsMargins(14, 0, 14, 0);
+    auto *area = new QWidget(row);
+    padding->addWidget(area);
+    return area;
+}
 
 QList<QelGridRow::Column> tracks(const QList<QelTableColumn> &columns)
 {
@@ -126,10 +137,11 @@ QelTxStaticTable::QelTxStaticTable(QList<QelTableColumn> columns, int count, Cel
     layout->setSpacing(0);
     auto *header = new FilledRow(headerFill, true, this);
     header->setFixedHeight(28);
-    auto *headerGrid = new QelGridRow(tracks(columns), 10, true, header);
-    headerGrid->setContentsMargins(14, 0, 14, 0);
+    QWidget *headerCells = cellArea(header);
+    auto *headerGrid = new QelGridRow(tracks(columns), 10, true, headerCells);
     for (const QelTableColumn &column : columns) {
-        QLabel *title = label(column.title, CraftelFont::system(11.5, QFont::DemiBold), CraftelColor::tertiaryText, header);
+        QLabel *title = label(column.title, CraftelFont::system(11.5, QFont::DemiBold), CraftelColor::tertiaryText,
+                              headerCells);
         title->setAlignment(column.alignment);
         headerGrid->addWidget(title);
     }
@@ -137,11 +149,11 @@ QelTxStaticTable::QelTxStaticTable(QList<QelTableColumn> columns, int count, Cel
     for (int row = 0; row < qMax(0, count); ++row) {
         auto *line = new FilledRow(rowFill(row), false, this);
         line->setFixedHeight(30);
-        auto *grid = new QelGridRow(tracks(columns), 10, true, line);
-        grid->setContentsMargins(14, 0, 14, 0);
+        QWidget *cells = cellArea(line);
+        auto *grid = new QelGridRow(tracks(columns), 10, true, cells);
         for (int column = 0; column < columns.size(); ++column) {
             QWidget *content = cell(row, column);
-            content->setParent(line);
+            content->setParent(cells);
             content->setFont(CraftelFont::system(12.5));
             grid->addWidget(content);
         }
