@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Engines/ConverterCodecs.h"
 
+#include "DesktopWorkspace/Engines/QelXML.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Text.h"
 
@@ -82,22 +83,11 @@ bool looksNumeric(QStringView text)
     return i == n;
 }
 
+// Cells are written as XML text values are: flags and numbers as JSON writes them, null
+// empty, containers as compact JSON.
 QString cellText(const QelJSON &value)
 {
-    switch (value.kind()) {
-    case QelJSON::Kind::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QelJSON::Kind::Number:
-        return QelJSON::formatNumber(value.toNumber());
-    case QelJSON::Kind::String:
-        return value.toString();
-    case QelJSON::Kind::Null:
-        return {};
-    case QelJSON::Kind::Array:
-    case QelJSON::Kind::Object:
-        return value.toJSONText();
-    }
-    return {};
+    return QelXML::textValue(value);
 }
 
 void appendQuotedCell(const QString &cell, QChar separator, QString &out)

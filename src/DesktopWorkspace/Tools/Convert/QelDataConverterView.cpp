@@ -14,6 +14,7 @@
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxSyntax.h"
+#include "DesktopWorkspace/Tools/Convert/QelTxViews.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 #include "HostPlatform/Text.h"
 
@@ -30,14 +31,6 @@ namespace {
 constexpr ToolKind tool = ToolKind::convert;
 constexpr int kColouredLines = 4000;
 
-QAction *addChoice(QMenu *menu, const QString &title, bool current, std::function<void()> action)
-{
-    QAction *entry = menu->addAction(title);
-    if (current)
-        entry->setIcon(DesignSystem::LibraryIcon(QStringLiteral("checkmark"), 16).icon());
-    QObject::connect(entry, &QAction::triggered, menu, std::move(action));
-    return entry;
-}
 
 } // namespace
 
@@ -174,10 +167,10 @@ void QelDataConverterView::fillMenus()
 {
     QMenu *sources = m_sourceChip->menu();
     sources->clear();
-    addChoice(sources, QStringLiteral("Auto"), !m_state.chosenSource, [this] { chooseAutoSource(); });
+    addTxMenuChoice(sources, QStringLiteral("Auto"), !m_state.chosenSource, [this] { chooseAutoSource(); });
     sources->addSeparator();
     for (ConverterFormat format : QelDataConverterScreen::sourceChoices())
-        addChoice(sources, format.title(), m_state.chosenSource == format, [this, format] { chooseSource(format); });
+        addTxMenuChoice(sources, format.title(), m_state.chosenSource == format, [this, format] { chooseSource(format); });
 
     QMenu *targets = m_targetChip->menu();
     targets->clear();
@@ -189,7 +182,7 @@ void QelDataConverterView::fillMenus()
             targets->addSeparator();
         first = false;
         for (ConverterFormat format : group)
-            addChoice(targets, format.title(), m_target == format, [this, format] { chooseTarget(format); });
+            addTxMenuChoice(targets, format.title(), m_target == format, [this, format] { chooseTarget(format); });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Tools/Convert/QelTxSyntax.h"
 
 #include "DesktopWorkspace/Engines/QelHighlighting.h"
+#include "HostPlatform/Text.h"
 
 namespace DesktopWorkspace {
 
@@ -9,20 +10,10 @@ namespace {
 constexpr qsizetype kHighlightLimit = 200000;
 constexpr qsizetype kColouredLineLength = 3999;
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
+// Blanks are the platform's white space without line breaks: tabs and space separators.
 QStringView trimmedBlanks(QStringView text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start);
+    return HostPlatform::Text::trimmedWhitespace(text);
 }
 
 void add(QList<QelToken> &runs, QStringView text, QelTone tone)

@@ -1,12 +1,14 @@
 #include "DesktopWorkspace/Tools/Convert/QelTxViews.h"
 
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/LibraryIcon.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -172,6 +174,15 @@ std::optional<DesignSystem::CraftelDynamicColor> QelTxStaticTable::rowFill(int r
     if (row % 2 == 1)
         return stripeFill;
     return std::nullopt;
+}
+
+QAction *addTxMenuChoice(QMenu *menu, const QString &title, bool current, std::function<void()> action)
+{
+    QAction *entry = menu->addAction(title);
+    if (current)
+        entry->setIcon(DesignSystem::LibraryIcon(QStringLiteral("checkmark"), 16).icon());
+    QObject::connect(entry, &QAction::triggered, menu, std::move(action));
+    return entry;
 }
 
 QelTxSection::QelTxSection(const QString &title, QWidget *parent)

@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+class QAction;
+class QMenu;
+
 #include <functional>
 #include <optional>
 
@@ -54,6 +57,10 @@ private:
 };
 
 // The caption over a group of cards.
+
+// A menu item of a convert page's chip; the current choice carries the check mark.
+QAction *addTxMenuChoice(QMenu *menu, const QString &title, bool current, std::function<void()> action);
+
 class QelTxSection : public QWidget
 {
     Q_OBJECT

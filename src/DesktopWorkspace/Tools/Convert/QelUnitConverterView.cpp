@@ -34,14 +34,6 @@ QString widthTitle(int index)
     return QString::number(kWidths[qBound(0, index, 3)]) + QStringLiteral("-bit");
 }
 
-QAction *addChoice(QMenu *menu, const QString &title, bool current, std::function<void()> action)
-{
-    QAction *entry = menu->addAction(title);
-    if (current)
-        entry->setIcon(DesignSystem::LibraryIcon(QStringLiteral("checkmark"), 16).icon());
-    QObject::connect(entry, &QAction::triggered, menu, std::move(action));
-    return entry;
-}
 
 QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
 {
@@ -145,14 +137,14 @@ void QelUnitConverterView::fillMenu()
     if (category >= QelUnitCompute::numberBase) {
         m_chip->setTitle(widthTitle(m_utility.baseWidth()));
         for (int index = 0; index < 4; ++index)
-            addChoice(menu, widthTitle(index), qMin(m_utility.baseWidth(), 3) == index,
+            addTxMenuChoice(menu, widthTitle(index), qMin(m_utility.baseWidth(), 3) == index,
                       [this, index] { m_utility.setBaseWidth(index); });
     } else {
         const QList<QelUnitCompute::Unit> &units = QelUnitCompute::categories()[category].units;
         const int stored = state->unitFrom().value(category, 0);
         m_chip->setTitle(units[qBound(0, stored, int(units.size()) - 1)].name);
         for (int index = 0; index < units.size(); ++index) {
-            addChoice(menu, units[index].name, stored == index, [state, category, index] {
+            addTxMenuChoice(menu, units[index].name, stored == index, [state, category, index] {
                 QMap<int, int> from = state->unitFrom();
                 from.insert(category, index);
                 state->setUnitFrom(from);
@@ -160,7 +152,7 @@ void QelUnitConverterView::fillMenu()
         }
     }
     menu->addSeparator();
-    addChoice(menu, QStringLiteral("Number base"), category >= QelUnitCompute::numberBase,
+    addTxMenuChoice(menu, QStringLiteral("Number base"), category >= QelUnitCompute::numberBase,
               [state] { state->setUnitCategory(QelUnitCompute::numberBase); });
 }
 
