@@ -9,7 +9,7 @@
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Shell/QelInputFacts.h"
-#include "DesktopWorkspace/Shell/QelLargeTextPreview.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 

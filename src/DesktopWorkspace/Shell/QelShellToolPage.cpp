@@ -12,7 +12,7 @@
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Shell/QelInputFacts.h"
-#include "DesktopWorkspace/Shell/QelLargeTextPreview.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"

@@ -11,7 +11,7 @@
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Shell/QelCommandPalette.h"
 #include "DesktopWorkspace/Shell/QelInputFacts.h"
-#include "DesktopWorkspace/Shell/QelLargeTextPreview.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Shell/QelShellHomePage.h"
 #include "DesktopWorkspace/Shell/QelShellSidebar.h"
 #include "DesktopWorkspace/Shell/QelShellStatusBar.h"

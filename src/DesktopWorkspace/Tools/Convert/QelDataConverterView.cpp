@@ -1,11 +1,13 @@
 #include "DesktopWorkspace/Tools/Convert/QelDataConverterView.h"
 
 #include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
 #include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelCodeView.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
@@ -55,11 +57,33 @@ QelDataConverterView::QelDataConverterView(QelUtilityModel &utility, QWidget *pa
     options.accessibilityIdentifier = QStringLiteral("convert.input");
     m_editor = new QelTextArea(options);
     m_editor->setHighlight([this](const QString &text) {
+        // The beginning of a long text is shown plain: colouring it would hold the main thread.
+        if (m_editor->textView()->isReadOnly())
+            return QList<QelHighlight>();
         return tokenizeOutput(text, QelTxSyntax::of(m_state.effectiveSource().value_or(ConverterFormat::json)));
     });
-    m_inputCard->setContent(m_editor);
+    // A text too long to lay out goes to the model whole; the editor shows its beginning.
+    m_editor->onPaste = [this](const QString &pasted) {
+        if (!QelLargeTextPreview::isLarge(pasted))
+            return false;
+        m_utility.setInput(tool, pasted);
+        return true;
+    };
+    m_previewNote = new QLabel;
+    m_previewNote->setObjectName(QStringLiteral("convert.previewNote"));
+    m_previewNote->setWordWrap(true);
+    m_previewNote->setFont(DesignSystem::CraftelFont::caption());
+    m_previewNote->setContentsMargins(14, 6, 14, 6);
+    m_previewNote->hide();
+    auto *inputColumn = new QWidget;
+    auto *inputLayout = new QVBoxLayout(inputColumn);
+    inputLayout->setContentsMargins(0, 0, 0, 0);
+    inputLayout->setSpacing(0);
+    inputLayout->addWidget(m_editor, 1);
+    inputLayout->addWidget(m_previewNote);
+    m_inputCard->setContent(inputColumn);
     connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
-        if (text != m_utility.input(tool))
+        if (!m_editor->textView()->isReadOnly() && text != m_utility.input(tool))
             m_utility.setInput(tool, text);
     });
 
@@ -153,7 +177,7 @@ void QelDataConverterView::refresh()
             m_state.stale = answer->stale;
         }
     }
-    m_editor->setText(text);
+    showText(text);
     const auto status = m_state.status();
     m_status->setStatus(status.text, status.color, status.facts);
     m_sourceChip->setTitle(m_state.sourceChipTitle());
@@ -161,6 +185,20 @@ void QelDataConverterView::refresh()
     fillMenus();
     m_editor->refresh();
     showBody();
+}
+
+void QelDataConverterView::showText(const QString &text)
+{
+    // The same text again (most redraws) costs one comparison, and none when it is shared.
+    if (m_shownText.isSharedWith(text) || m_shownText == text)
+        return;
+    m_shownText = text;
+    const bool large = QelLargeTextPreview::isLarge(text);
+    m_editor->textView()->setReadOnly(large);
+    m_editor->setText(large ? QelLargeTextPreview::preview(text) : text);
+    m_previewNote->setVisible(large);
+    if (large)
+        m_previewNote->setText(QelLargeTextPreview::note(text));
 }
 
 void QelDataConverterView::fillMenus()

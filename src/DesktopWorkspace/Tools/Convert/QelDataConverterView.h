@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace DesktopWorkspace {
@@ -50,6 +51,7 @@ protected:
 
 private:
     void refresh();
+    void showText(const QString &text);
     void fillMenus();
     void showBody();
     void layoutColumns();
@@ -69,6 +71,8 @@ private:
     QelPaneCard *m_outputCard;
     QWidget *m_columns;
     QelTextArea *m_editor;
+    QLabel *m_previewNote;
+    QString m_shownText; // what the editor stands for, whole
     QelPopupChip *m_sourceChip;
     QelPopupChip *m_targetChip;
     QVBoxLayout *m_bodyLayout;

@@ -1,4 +1,6 @@
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Tools/Convert/QelDataConverterView.h"
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void states();
     void storedCodesThatNameNothing();
     void largeInputWorksInTheBackground();
+    void longTextShowsItsBeginning();
     void routerBuildsTheConverter();
 };
 
@@ -86,6 +89,25 @@ void tst_QelDataConverterView::largeInputWorksInTheBackground()
     QCOMPARE(view.status()->text(), u"Working\u2026"_s);
     QVERIFY(QTest::qWaitFor([&] { return view.status()->text() != u"Working\u2026"_s; }));
     QCOMPARE(view.status()->text(), u"CSV \u2192 YAML"_s);
+}
+
+void tst_QelDataConverterView::longTextShowsItsBeginning()
+{
+    QelUtilityModel utility;
+    QString csv = u"id,name\n"_s;
+    while (csv.size() <= QelLargeTextPreview::threshold)
+        csv += u"12345,item\n"_s;
+    utility.setInput(ToolKind::convert, csv);
+    QelDataConverterView view(utility);
+    QVERIFY(view.editor()->textView()->isReadOnly());
+    QCOMPARE(view.editor()->text(), QelLargeTextPreview::preview(csv));
+    QVERIFY(view.editor()->lastHighlights().isEmpty());
+    // The model keeps the whole text, and it is the whole text that converts.
+    QCOMPARE(utility.input(ToolKind::convert), csv);
+    QVERIFY(QTest::qWaitFor([&] { return view.status()->text() != u"Working\u2026"_s; }));
+    QCOMPARE(view.status()->text(), u"CSV \u2192 YAML"_s);
+    utility.setInput(ToolKind::convert, u"a,b\n1,2"_s);
+    QVERIFY(!view.editor()->textView()->isReadOnly());
 }
 
 void tst_QelDataConverterView::routerBuildsTheConverter()

@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/Shell/QelLargeTextPreview.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 
 #include "HostPlatform/ByteCountFormatter.h"
 #include "HostPlatform/Text.h"
