@@ -146,7 +146,8 @@ QList<QelHighlight> tokenizeOutput(const QString &text, QelTxSyntax syntax)
             continue;
         }
         for (const QelToken &run : runs) {
-            if (run.color != QelTone(QelTone::Ink))
+            // An empty run (TOML's empty value) colours nothing, so it gives no range.
+            if (run.color != QelTone(QelTone::Ink) && !run.text.isEmpty())
                 highlights.append(QelHighlight{offset, run.text.size(), run.color, std::nullopt, 1.0});
             offset += run.text.size();
         }
