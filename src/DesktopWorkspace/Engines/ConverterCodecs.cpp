@@ -7,6 +7,10 @@
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 #include <charconv>
 #include <cmath>
@@ -453,7 +457,11 @@ QList<QStringList> delimitedRecords(QStringView text, QChar separator)
     return records;
 }
 
-QelJSON readDelimited(QStringView text, QChar separator)
+namespace {
+
+// Builds one object per record under the header's column names; the first record that is
+// not blank is the header unless the names are given.
+struct RowReader
 {
     QStringList header;
     QList<QelJSON::Key> keys;
@@ -462,38 +470,147 @@ QelJSON readDelimited(QStringView text, QChar separator)
     QelJSON::Object members;
     qsizetype fields = 0;
     bool firstFieldEmpty = false;
-    walkDelimited(
-        text, separator,
-        [&](QStringView field) {
-            if (!haveHeader) {
-                header.append(field.toString());
-            } else if (fields < keys.size()) {
-                members.append(QelJSON::Member{keys[fields], cellValue(field)});
-            }
-            if (fields == 0)
-                firstFieldEmpty = field.isEmpty();
-            ++fields;
-        },
-        [&] {
-            const bool blank = fields == 1 && firstFieldEmpty;
-            fields = 0;
-            if (blank) {
-                members.clear();
-                header.clear();
-                return;
-            }
-            if (!haveHeader) {
-                keys = headerKeys(header);
-                haveHeader = true;
-                members.reserve(keys.size());
-                return;
-            }
-            while (members.size() < keys.size())
-                members.append(QelJSON::Member{keys[members.size()], QelJSON(QString())});
-            rows.append(QelJSON(std::exchange(members, QelJSON::Object())));
+
+    void read(QStringView text, QChar separator)
+    {
+        walkDelimited(
+            text, separator, [this](QStringView field) { add(field); }, [this] { endRecord(); });
+    }
+
+    void add(QStringView field)
+    {
+        if (!haveHeader)
+            header.append(field.toString());
+        else if (fields < keys.size())
+            members.append(QelJSON::Member{keys[fields], cellValue(field)});
+        if (fields == 0)
+            firstFieldEmpty = field.isEmpty();
+        ++fields;
+    }
+
+    void endRecord()
+    {
+        const bool blank = fields == 1 && firstFieldEmpty;
+        fields = 0;
+        if (blank) {
+            members.clear();
+            header.clear();
+            return;
+        }
+        if (!haveHeader) {
+            keys = headerKeys(header);
+            haveHeader = true;
             members.reserve(keys.size());
+            return;
+        }
+        while (members.size() < keys.size())
+            members.append(QelJSON::Member{keys[members.size()], QelJSON(QString())});
+        rows.append(QelJSON(std::exchange(members, QelJSON::Object())));
+        members.reserve(keys.size());
+    }
+};
+
+constexpr qsizetype kPiecewiseSize = 1 << 20; // UTF-16 units
+
+// Where a long text can be cut into `pieces` runs of whole records: just after a line feed
+// that ends a record, where the walker starts afresh. The same quote rules as the walker.
+QList<qsizetype> recordCuts(QStringView text, QChar separator, int pieces)
+{
+    const char16_t sep = separator.unicode();
+    const qsizetype n = text.size();
+    QList<qsizetype> cuts;
+    qsizetype target = n / pieces;
+    bool quoted = false;
+    bool fieldStart = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            continue;
+        if (quoted) {
+            if (c == u'"' && isPlain(text, i, u'"')) {
+                qsizetype next = i + 1;
+                if (next < n && text[next] == u'\r' && next + 1 < n && text[next + 1] == u'\n')
+                    ++next;
+                if (next >= n)
+                    break;
+                if (isPlain(text, next, u'"'))
+                    i = next;
+                else
+                    quoted = false;
+            }
+            continue;
+        }
+        if (c == u'"' && fieldStart && isPlain(text, i, u'"')) {
+            quoted = true;
+        } else if (c == sep && isPlain(text, i, sep)) {
+            fieldStart = true;
+        } else if (c == u'\n') {
+            fieldStart = true;
+            if (i + 1 >= target && i + 1 < n) {
+                cuts.append(i + 1);
+                if (cuts.size() == pieces - 1)
+                    break;
+                target = (cuts.size() + 1) * (n / pieces);
+            }
+        } else {
+            fieldStart = false;
+        }
+    }
+    return cuts;
+}
+
+} // namespace
+
+QelJSON readDelimited(QStringView text, QChar separator)
+{
+    const int pieces = qBound(2, QThread::idealThreadCount(), 8);
+    const QList<qsizetype> cuts =
+        text.size() >= kPiecewiseSize ? recordCuts(text, separator, pieces) : QList<qsizetype>();
+    RowReader first;
+    if (cuts.isEmpty()) {
+        first.read(text, separator);
+        return QelJSON(std::move(first.rows));
+    }
+    // The header comes from the first piece; the other pieces are read beside each other
+    // under its names, each on its own thread, and their rows joined in order.
+    first.read(text.first(cuts.front()), separator);
+    if (!first.haveHeader) {
+        RowReader whole;
+        whole.read(text, separator);
+        return QelJSON(std::move(whole.rows));
+    }
+    std::vector<RowReader> rest(size_t(cuts.size()));
+    std::vector<std::thread> threads;
+    std::atomic_bool cancelled = false;
+    const HostPlatform::CancellationToken token = HostPlatform::currentCancellationToken();
+    for (qsizetype piece = 0; piece < cuts.size(); ++piece) {
+        RowReader &reader = rest[size_t(piece)];
+        reader.keys = first.keys;
+        reader.haveHeader = true;
+        const qsizetype from = cuts[piece];
+        const qsizetype to = piece + 1 < cuts.size() ? cuts[piece + 1] : text.size();
+        threads.emplace_back([&reader, &cancelled, token, text, from, to, separator] {
+            try {
+                HostPlatform::CancellationScope scope(token);
+                reader.read(text.sliced(from, to - from), separator);
+            } catch (const HostPlatform::Cancelled &) {
+                cancelled = true;
+            }
         });
-    return QelJSON(std::move(rows));
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    if (cancelled)
+        throw HostPlatform::Cancelled();
+    qsizetype total = first.rows.size();
+    for (const RowReader &reader : rest)
+        total += reader.rows.size();
+    first.rows.reserve(total);
+    for (RowReader &reader : rest) {
+        for (QelJSON &row : reader.rows)
+            first.rows.append(std::move(row));
+    }
+    return QelJSON(std::move(first.rows));
 }
 
 QList<std::pair<QString, QString>> flattenMembers(std::span<const QelJSON::Member> members, const QString &prefix)

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void delimitedReading();
     void delimitedWriting_data();
     void delimitedWriting();
+    void longTablesReadInPieces();
     void queryReading_data();
     void queryReading();
     void queryWriting_data();
@@ -217,6 +218,25 @@ void tst_ConverterFormats::delimitedWriting()
     QTEST(written.text, "text");
     QTEST(int(written.rows), "rows");
     QTEST(int(written.columns), "columns");
+}
+
+void tst_ConverterFormats::longTablesReadInPieces()
+{
+    // Past a megabyte the reader cuts the text at record ends and reads the pieces side by
+    // side; quoted line feeds, doubled quotes and blank lines must not mislead the cuts.
+    QString csv = u"id,note,flag\n"_s;
+    QString expected = u"["_s;
+    for (int i = 0; csv.size() < 1'300'000; ++i) {
+        csv += QString::number(i) + u",\"line one\nline \"\"two\"\" "_s + QString::number(i) + u"\","_s
+            + (i % 2 ? u"true"_s : u"x"_s) + u"\r\n"_s;
+        if (i % 97 == 0)
+            csv += u"\n"_s;
+        expected += (i ? u","_s : QString()) + u"{\"id\":"_s + QString::number(i)
+            + u",\"note\":\"line one\\nline \\\"two\\\" "_s + QString::number(i) + u"\",\"flag\":"_s
+            + (i % 2 ? u"true"_s : u"\"x\""_s) + u"}"_s;
+    }
+    expected += u"]"_s;
+    QCOMPARE(compact(ConverterCodecs::readDelimited(csv, u',')), expected);
 }
 
 void tst_ConverterFormats::queryReading_data()
