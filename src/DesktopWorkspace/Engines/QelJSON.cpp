@@ -313,7 +313,8 @@ QelJSON QelJSON::fromUtf16(QStringView text)
     QelJSON value;
     value.m_kind = Kind::String;
     if (text.size() <= inlineCapacity) {
-        std::memcpy(value.m_bytes, text.utf16(), size_t(text.size()) * 2);
+        if (!text.isEmpty()) // an empty view may have no data at all
+            std::memcpy(value.m_bytes, text.utf16(), size_t(text.size()) * 2);
         value.m_inlineLength = quint8(text.size() + 1);
         return value;
     }

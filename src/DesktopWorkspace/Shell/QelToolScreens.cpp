@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Shell/QelToolScreens.h"
 
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "DesktopWorkspace/Tools/Convert/QelTextConvertPage.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsToolView.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffToolView.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
@@ -67,6 +68,9 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * {
              return new QelIdentifierView(c.workspace.workbench(), c.workspace.identifiers());
          }},
+        {{ToolKind::dateTime, ToolKind::color, ToolKind::environment, ToolKind::units, ToolKind::convert,
+          ToolKind::text, ToolKind::markdown, ToolKind::html},
+         [](const QelToolScreenContext &c) { return QelTextConvertPage::make(c.tool, c.workspace.utility()); }},
     };
     return all;
 }

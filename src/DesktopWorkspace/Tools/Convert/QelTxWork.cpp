@@ -1,10 +1,21 @@
 #include "DesktopWorkspace/Tools/Convert/QelTxWork.h"
 
+#include "HostPlatform/TextPieces.h"
+
 namespace DesktopWorkspace {
 
 QelTxWork::QelTxWork(QObject *parent)
     : QObject(parent)
 {
+}
+
+std::optional<QelTxWork::Answer<ConverterResult>> QelTxWork::converterResult(const QString &text,
+                                                                            std::optional<ConverterFormat> source,
+                                                                            ConverterFormat target)
+{
+    const QStringList identity{text, source ? source->rawValue() : QStringLiteral("auto"), target.rawValue()};
+    return memo<ConverterResult>(QStringLiteral("convert"), identity, HostPlatform::TextPieces::utf8Length(text),
+                                 [text, source, target] { return ConverterFormat::convert(text, source, target); });
 }
 
 QelLatestWork<QelTxWork::Landing> *QelTxWork::runner(const QString &name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopWorkspace/Engines/ConverterFormats.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "HostPlatform/Cancellation.h"
 
@@ -45,6 +46,10 @@ public:
     template<typename Result>
     std::optional<Answer<Result>> memo(const QString &name, const QStringList &identity, qsizetype size,
                                        std::function<Result()> compute);
+
+    // The data converter's conversion of `text`; no source means detect it.
+    std::optional<Answer<ConverterResult>> converterResult(const QString &text, std::optional<ConverterFormat> source,
+                                                           ConverterFormat target);
 
 Q_SIGNALS:
     void completedChanged();

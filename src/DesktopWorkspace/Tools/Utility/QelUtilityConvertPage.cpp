@@ -15,7 +15,7 @@ void UtilityPages::convert(const QString &input, QelUtilityContent &page) const
             sources.append(format.title());
         targets.append(format.title());
     }
-    page.controls.append(segmented(QStringLiteral("From"), sources, model.m_convertFrom, &QelUtilityModel::setConvertFrom));
+    page.controls.append(segmented(QStringLiteral("From"), sources, model.m_convertFrom, &QelUtilityModel::setConvertFromStored));
     page.controls.append(segmented(QStringLiteral("To"), targets, model.m_convertTo, &QelUtilityModel::setConvertTo));
     page.inputLabel = QStringLiteral("Input");
     page.placeholder = QStringLiteral("Paste JSON, YAML, TOML, XML, JSON Lines or logfmt");

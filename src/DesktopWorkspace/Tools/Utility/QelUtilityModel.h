@@ -90,12 +90,17 @@ public:
     void setEnvMask(bool mask) { update(m_envMask, mask); }
     int unitCategory() const { return m_unitCategory; } // 0 Data, 1 Time, 2 CSS, 3 Temperature, 4 Base
     void setUnitCategory(int category) { update(m_unitCategory, category); }
-    // The data converter's source, 0 "Auto" or a QelDataFormat raw value plus one, and its
-    // target, a QelDataFormat raw value.
+    // The data converter's source: 0 detects it, otherwise the format's choice code plus one.
     int convertFrom() const { return m_convertFrom; }
-    void setConvertFrom(int format) { update(m_convertFrom, format); }
+    void setConvertFrom(std::optional<ConverterFormat> format)
+    {
+        setConvertFromStored(format ? format->choiceCode() + 1 : 0);
+    }
+    // The same as stored: 0, or a choice code plus one (the convert page's segment index).
+    void setConvertFromStored(int stored) { update(m_convertFrom, stored); }
+    // The data converter's target, as a choice code.
     int convertTo() const { return m_convertTo; }
-    void setConvertTo(int format) { update(m_convertTo, format); }
+    void setConvertTo(int code) { update(m_convertTo, code); }
     int cronZone() const { return m_cronZone; }
     void setCronZone(int zone) { update(m_cronZone, zone); }
     int sqlCase() const { return m_sqlCase; }
@@ -199,7 +204,7 @@ private:
     int m_envFormat = 0;
     bool m_envMask = true;
     int m_unitCategory = 0;
-    int m_convertFrom = 0; // Auto
+    int m_convertFrom = 0; // detect
     int m_convertTo = 1;   // YAML
     int m_cronZone = 0;
     int m_sqlCase = 0;

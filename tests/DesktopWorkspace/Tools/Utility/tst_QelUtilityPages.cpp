@@ -355,7 +355,7 @@ private Q_SLOTS:
         QFETCH(QString, meta);
         QFETCH(QString, outputLabel);
         QelUtilityModel model;
-        model.setConvertFrom(from);
+        model.setConvertFromStored(from);
         model.setConvertTo(to);
         model.setInput(ToolKind::convert, input);
         const QelUtilityContent page = model.content(ToolKind::convert, now);
