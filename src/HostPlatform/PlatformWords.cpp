@@ -34,6 +34,7 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             {QStringLiteral("menu bar icon"), QStringLiteral("tray icon")},
             {QStringLiteral("Generated on this Mac"), QStringLiteral("Generated on this computer")},
             {QStringLiteral("Invented on this Mac · "), QStringLiteral("Invented on this computer · ")},
+            {QStringLiteral("It stays on this Mac"), QStringLiteral("It stays on this computer")},
         };
         std::stable_sort(list.begin(), list.end(),
                          [](const Entry &a, const Entry &b) { return a.original.size() > b.original.size(); });

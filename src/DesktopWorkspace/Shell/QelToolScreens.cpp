@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffToolView.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorToolView.h"
+#include "DesktopWorkspace/Tools/Network/QelNetworkToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathView.h"
 
@@ -31,6 +32,10 @@ const QList<Row> &rows()
         // The UUID tool is the generators page on its UUID kind.
         {{ToolKind::generators, ToolKind::uuid},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelGeneratorToolView(c.workspace.generators()); }},
+        {QelNetworkToolView::kinds(),
+         [](const QelToolScreenContext &c) -> QWidget * {
+             return QelNetworkToolView::make(c.tool, c.workspace.utility(), c.workspace.workbench());
+         }},
     };
     return all;
 }
