@@ -137,7 +137,7 @@ QelHTTPStatusView::QelHTTPStatusView(QelWorkbenchModel &model, QWidget *parent)
     , m_refresh(new QelNetRefresh(model, tool, this))
 {
     setObjectName(u"httpStatus.page"_s);
-    auto *page = new QelToolPage(0, false, this);
+    auto *page = new QelToolPage(0, true, this);
     m_status = new QelStatus(QString(), QelNetColors::secondaryText, QFont::Medium, false, {}, QelStatusTone::info);
     page->addToolbarItem(m_status);
 

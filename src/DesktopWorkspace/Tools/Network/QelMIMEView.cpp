@@ -117,7 +117,7 @@ QelMIMEView::QelMIMEView(QelWorkbenchModel &model, QWidget *parent)
     , m_refresh(new QelNetRefresh(model, tool, this))
 {
     setObjectName(u"mime.page"_s);
-    auto *page = new QelToolPage(0, false, this);
+    auto *page = new QelToolPage(0, true, this);
     m_status = new QelStatus(QString(), QelNetColors::secondaryText, QFont::Medium);
     page->addToolbarItem(m_status);
     auto *content = new QelQueryBarPage(true);

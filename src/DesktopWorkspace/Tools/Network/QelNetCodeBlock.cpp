@@ -6,7 +6,8 @@
 #include "HostPlatform/Text.h"
 
 #include <QPainter>
-#include <QTextLayout>
+#include <QFontMetricsF>
+#include <QPaintEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -54,26 +55,22 @@ void QelNetCodeBlock::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QFont font = DesignSystem::CraftelFont::monospaced(12.5);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
     const QRect visible = event->rect();
     const int first = std::max(0, visible.top() / lineHeight);
     const int last = std::min<int>(int(m_lines.size()) - 1, visible.bottom() / lineHeight);
     for (int i = first; i <= last; ++i) {
-        const QelStyledText styled = attributedTokens(QelCodeLine::tokens(m_lines[i]));
-        QTextLayout layout(styled.text, font);
-        layout.setFormats(styled.formats);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        if (line.isValid())
-            line.setPosition(QPointF(0, (lineHeight - line.height()) / 2));
-        layout.endLayout();
-        painter.save();
-        painter.setClipRect(QRect(0, i * lineHeight, width(), lineHeight));
-        painter.setPen(QColor(Qel::primaryText));
-        layout.draw(&painter, QPointF(0, i * lineHeight));
-        painter.restore();
+        const qreal baseline = i * lineHeight + (lineHeight + metrics.ascent() - metrics.descent()) / 2;
+        qreal x = 0;
+        // Runs are drawn until the right edge; the rest of a long line is cut there.
+        for (const QelToken &token : QelCodeLine::tokens(m_lines[i])) {
+            if (x > width())
+                break;
+            painter.setPen(QColor(cachedToneColor(token.color)));
+            painter.drawText(QPointF(x, baseline), token.text);
+            x += metrics.horizontalAdvance(token.text);
+        }
     }
     if (m_hidden > 0) {
         painter.setFont(DesignSystem::CraftelFont::system(12));

@@ -15,6 +15,9 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
+
+#include <cmath>
 
 namespace DesktopWorkspace {
 
@@ -265,6 +268,45 @@ void QelNetBordered::paintEvent(QPaintEvent *)
     painter.setPen(QPen(QColor(Qel::hairline), 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);
+}
+
+QelNetWrappedText::QelNetWrappedText(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color,
+                                     QWidget *parent)
+    : QTextEdit(parent)
+{
+    setReadOnly(true);
+    setFrameShape(QFrame::NoFrame);
+    setFont(font);
+    setAcceptRichText(false);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(u"QTextEdit { background: transparent; }"_qs);
+    document()->setDocumentMargin(0);
+    qelSetTextColor(this, color);
+    setPlainText(text);
+    fitHeight();
+}
+
+QSize QelNetWrappedText::sizeHint() const
+{
+    return {200, int(std::ceil(document()->size().height()))};
+}
+
+void QelNetWrappedText::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    fitHeight();
+}
+
+void QelNetWrappedText::fitHeight()
+{
+    document()->setTextWidth(viewport()->width());
+    const int height = int(std::ceil(document()->size().height()));
+    if (height != this->height())
+        setFixedHeight(std::max(height, fontMetrics().lineSpacing()));
 }
 
 QelNetSmall::QelNetSmall(const QString &text, QWidget *parent)

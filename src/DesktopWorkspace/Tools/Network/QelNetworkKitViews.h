@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -171,6 +172,25 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+};
+
+// Read-only selectable text that wraps anywhere (a long URL has no spaces to break at) and is
+// exactly as tall as its lines.
+class QelNetWrappedText : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    QelNetWrappedText(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color,
+                      QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitHeight();
 };
 
 // A small muted caption: 12 points, one line.

@@ -256,6 +256,7 @@ void QelURLToolView::showCoding(const QString &text, int mode, int scope)
         options.showsLineNumbers = false;
         options.accessibilityIdentifier = u"url.input"_s;
         m_area = new QelTextArea(options);
+        m_area->setWraps(true);
         m_area->setObjectName(u"url.input"_s);
         m_area->setMinimumHeight(40);
         m_area->setMaximumHeight(120);
@@ -289,11 +290,9 @@ void QelURLToolView::showCoding(const QString &text, int mode, int scope)
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(6);
-        auto *output = qelNetLabel(block.text, DesignSystem::CraftelFont::monospaced(12.5),
-                                   block.failed ? DesignSystem::CraftelColor::dangerText : Qel::primaryText);
-        output->setWordWrap(true);
-        output->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        output->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        auto *output = new QelNetWrappedText(block.text, DesignSystem::CraftelFont::monospaced(12.5),
+                                             block.failed ? DesignSystem::CraftelColor::dangerText : Qel::primaryText);
+        output->setObjectName(u"url.output"_s);
         rowLayout->addWidget(output, 1, Qt::AlignTop);
         if (!block.failed && block.text != u" ")
             rowLayout->addWidget(new QelNetCopyGlyph(block.text, u"Copy"_s), 0, Qt::AlignTop);
