@@ -21,6 +21,19 @@ QScrollArea *qelVerticalScroll(QWidget *content, QWidget *parent)
     return scroll;
 }
 
+void qelLayoutInputOutput(QWidget *host, QWidget *input, QWidget *output, bool inputShown)
+{
+    delete host->layout();
+    auto *columns = new QelFlexColumns(inputShown ? QList<qreal>{1.0, 1.1} : QList<qreal>{1.0}, {}, {}, 0, host);
+    input->setParent(host);
+    input->setVisible(inputShown);
+    if (inputShown)
+        columns->addWidget(input);
+    output->setParent(host);
+    columns->addWidget(output);
+    output->show();
+}
+
 namespace {
 // An item's height when it is given `width`.
 qreal heightAt(const QLayoutItem *item, qreal width)

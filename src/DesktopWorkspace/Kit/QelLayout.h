@@ -14,6 +14,11 @@ namespace DesktopWorkspace {
 // background behind it: the scrolling column of a result pane.
 QScrollArea *qelVerticalScroll(QWidget *content, QWidget *parent = nullptr);
 
+// A tool's input card beside its output card in `host` (flex weights 1.0 and 1.1, no
+// spacing), or the output card alone at 1.0 while the input is hidden; replaces the host's
+// layout.
+void qelLayoutInputOutput(QWidget *host, QWidget *input, QWidget *output, bool inputShown);
+
 // The kit's own layouts. None keeps a cache: every size and placement pass works from the
 // items again. Spacing is always the layout's own parameter; the items' preferred spacings
 // are not consulted.

@@ -42,16 +42,6 @@ QString counted(qsizetype count, const QString &noun)
     return QString::number(count) + u' ' + noun + (count == 1 ? QString() : u"s"_s);
 }
 
-// Whether a size in UTF-8 bytes reaches `limit`, without measuring texts that clearly do or don't.
-bool atLeastBytes(const QString &text, qsizetype limit)
-{
-    if (text.size() >= limit)
-        return true;
-    if (text.size() * 3 < limit)
-        return false;
-    return HostPlatform::Text::utf8Length(text) >= limit;
-}
-
 bool sameText(const QString &a, const QString &b)
 {
     return a.isSharedWith(b) || a == b;
@@ -64,6 +54,8 @@ QelHTTPInspectorView::Parsed QelHTTPInspectorView::parse(const QString &text, qi
     Parsed parsed;
     parsed.result = HTTP::parse(text, mode);
     parsed.outputText = outputText(parsed.result);
+    if (const auto *message = std::get_if<HTTP::Message>(&parsed.result))
+        parsed.bodyLines = QStringView(message->prettyBody).count(u'\n') + 1;
     return parsed;
 }
 
@@ -178,7 +170,7 @@ QelHTTPInspectorView::QelHTTPInspectorView(QelWorkbenchModel &model, QWidget *pa
             m_table->viewport()->update();
     });
     connect(&m_work, &QelLatestWorkBase::valueChanged, this, [this] {
-        if (atLeastBytes(m_text, backgroundBytes))
+        if (qelNetRunsInBackground(m_text))
             present(m_work.value());
     });
 
@@ -211,30 +203,24 @@ void QelHTTPInspectorView::setInputShown(bool shown)
 
 void QelHTTPInspectorView::layoutColumns()
 {
-    delete m_columns->layout();
-    auto *columns = new QelFlexColumns(m_inputShown ? QList<qreal>{1.0, 1.1} : QList<qreal>{1.0}, {}, {}, 0, m_columns);
-    m_inputCard->setParent(m_columns);
-    m_inputCard->setVisible(m_inputShown);
-    if (m_inputShown)
-        columns->addWidget(m_inputCard);
-    m_outputCard->setParent(m_columns);
-    columns->addWidget(m_outputCard);
-    m_outputCard->show();
+    qelLayoutInputOutput(m_columns, m_inputCard, m_outputCard, m_inputShown);
 }
 
 void QelHTTPInspectorView::draftChanged()
 {
-    const QelWorkbenchDraft draft = m_model.draft(tool);
+    if (!m_refresh->follow())
+        return;
+    const QelWorkbenchDraft &draft = m_refresh->draft();
+    // Only the text and the mode change what is shown; the other fields only refresh the output.
     const bool textSame = m_haveDraft && sameText(draft.text, m_text);
     if (textSame && draft.mode == m_mode)
         return;
     m_haveDraft = true;
     m_text = draft.text;
     m_mode = draft.mode;
-    m_refresh->draftChanged();
     if (!textSame && !sameText(m_editor->text(), draft.text))
         m_editor->setText(draft.text);
-    if (atLeastBytes(draft.text, backgroundBytes)) {
+    if (qelNetRunsInBackground(draft.text)) {
         m_work.submit(true, [text = draft.text, mode = draft.mode] { return parse(text, mode); });
         return;
     }
@@ -411,7 +397,7 @@ QWidget *QelHTTPInspectorView::makeMessage(const HTTP::Message &message)
         layout->addWidget(new QelNetSection(u"Body \u00b7 "_s + message.bodyKind));
         const QelCodeLine::Kind kind = message.bodyKind == u"JSON" ? QelCodeLine::Kind(QelCodeLine::Json{})
                                                                   : QelCodeLine::Kind(QelCodeLine::Plain{QelTone::Ink});
-        auto *block = new QelNetCodeBlock(message.prettyBody, kind, 400);
+        auto *block = new QelNetCodeBlock(message.prettyBody, kind, 400, m_shown.bodyLines);
         block->setObjectName(u"http.body"_s);
         layout->addWidget(new QelNetCard(QelNetColors::cardFill, block));
     }

@@ -36,12 +36,11 @@ class QelHTTPInspectorView : public QWidget
     Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
 
 public:
-    static constexpr qsizetype backgroundBytes = 32'000;
-
     struct Parsed
     {
         QelHTTPInspector::Result result = QelHTTPInspector::Empty{};
         QString outputText; // the whole message unmasked, for the card's copy and Ask AI
+        qsizetype bodyLines = 0; // lines of the shown body, counted off the main thread
     };
     static Parsed parse(const QString &text, qint64 mode);
     // The plain text of a read message: start line, headers, then the body after a blank line.

@@ -197,11 +197,9 @@ QelHTTPStatusView::QelHTTPStatusView(QelWorkbenchModel &model, QWidget *parent)
 
 void QelHTTPStatusView::draftChanged()
 {
-    const QelWorkbenchDraft draft = m_model.draft(tool);
-    if (m_shown && *m_shown == draft)
+    if (!m_refresh->follow())
         return;
-    m_shown = draft;
-    m_refresh->draftChanged();
+    const QelWorkbenchDraft &draft = m_refresh->draft();
     const Derived derived = derive(draft);
 
     if (m_query->text() != draft.text)

@@ -141,11 +141,9 @@ QelMIMEView::QelMIMEView(QelWorkbenchModel &model, QWidget *parent)
 
 void QelMIMEView::draftChanged()
 {
-    const QelWorkbenchDraft draft = m_model.draft(tool);
-    if (m_shown && *m_shown == draft)
+    if (!m_refresh->follow())
         return;
-    m_shown = draft;
-    m_refresh->draftChanged();
+    const QelWorkbenchDraft &draft = m_refresh->draft();
     const Derived derived = derive(draft);
 
     const QString field = derived.fieldText(draft);

@@ -50,7 +50,6 @@ private:
 
     QelWorkbenchModel &m_model;
     QelNetRefresh *m_refresh;
-    std::optional<QelWorkbenchDraft> m_shown;
     QelStatus *m_status;
     QelQueryField *m_query;
     QWidget *m_host;

@@ -20,7 +20,8 @@ constexpr qsizetype drawnUnits = 4000;
 
 } // namespace
 
-QelNetCodeBlock::QelNetCodeBlock(const QString &text, const QelCodeLine::Kind &kind, int limit, QWidget *parent)
+QelNetCodeBlock::QelNetCodeBlock(const QString &text, const QelCodeLine::Kind &kind, int limit,
+                                 std::optional<qsizetype> lineCount, QWidget *parent)
     : QWidget(parent)
 {
     // Only the lines that can be drawn are split off; the rest is counted.
@@ -34,7 +35,7 @@ QelNetCodeBlock::QelNetCodeBlock(const QString &text, const QelCodeLine::Kind &k
             break;
         start = end + 1;
         if (m_lines.size() == limit) {
-            m_hidden = QStringView(text).sliced(start).count(u'\n') + 1;
+            m_hidden = lineCount ? *lineCount - limit : QStringView(text).sliced(start).count(u'\n') + 1;
             break;
         }
     }

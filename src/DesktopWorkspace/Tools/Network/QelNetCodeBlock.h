@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 namespace DesktopWorkspace {
 
 // A message body as numbered code lines without a gutter: each line on one 20-point row in
@@ -17,7 +19,9 @@ class QelNetCodeBlock : public QWidget
 public:
     static constexpr int lineHeight = 20;
 
-    QelNetCodeBlock(const QString &text, const QelCodeLine::Kind &kind, int limit, QWidget *parent = nullptr);
+    // `lineCount`, when known, saves counting the lines of a long text on the main thread.
+    QelNetCodeBlock(const QString &text, const QelCodeLine::Kind &kind, int limit,
+                    std::optional<qsizetype> lineCount = std::nullopt, QWidget *parent = nullptr);
 
     // The lines drawn and the number left out.
     const QList<QelCodeLine> &shownLines() const { return m_lines; }

@@ -11,6 +11,7 @@
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
 #include "DesktopWorkspace/Kit/QelTextColor_p.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+#include "HostPlatform/Text.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -44,6 +45,15 @@ QelBadge::Kind httpStatusTint(qint64 code)
     case 5: return QelBadge::Kind::err;
     default: return QelBadge::Kind::gray;
     }
+}
+
+bool qelNetRunsInBackground(const QString &text)
+{
+    if (text.size() >= qelNetBackgroundBytes)
+        return true;
+    if (text.size() * 3 < qelNetBackgroundBytes)
+        return false;
+    return HostPlatform::Text::utf8Length(text) >= qelNetBackgroundBytes;
 }
 
 QLabel *qelNetLabel(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color, QWidget *parent)
@@ -330,6 +340,17 @@ QelNetRefresh::QelNetRefresh(QelWorkbenchModel &model, ToolKind tool, QObject *p
 QelNetRefresh::~QelNetRefresh()
 {
     m_caller.cancel();
+}
+
+bool QelNetRefresh::follow()
+{
+    QelWorkbenchDraft draft = m_model.draft(m_tool);
+    if (m_followed && draft == m_draft)
+        return false;
+    m_followed = true;
+    m_draft = std::move(draft);
+    draftChanged();
+    return true;
 }
 
 void QelNetRefresh::draftChanged()

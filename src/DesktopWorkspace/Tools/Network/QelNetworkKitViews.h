@@ -4,6 +4,7 @@
 #include "DesignSystem/CraftelStatusGlyph.h"
 #include "DesktopWorkspace/Contracts/ToolKind.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 #include "HostPlatform/Cancellation.h"
 
 #include <QAbstractButton>
@@ -41,6 +42,12 @@ inline constexpr DesignSystem::CraftelDynamicColor accentHighlight = craftelDyna
 QelBadge::Kind httpMethodTint(QStringView method);
 // The badge kind of a status code by its hundreds: 2xx ok, 3xx info, 4xx warn, 5xx err, else gray.
 QelBadge::Kind httpStatusTint(qint64 code);
+
+// Inputs from this many UTF-8 bytes on are worked on off the main thread, the previous result
+// staying on show until the new one lands.
+inline constexpr qsizetype qelNetBackgroundBytes = 32'000;
+// Whether `text` reaches qelNetBackgroundBytes, measuring only texts that might.
+bool qelNetRunsInBackground(const QString &text);
 
 // A label in the system font (or the code font) whose colour follows the appearance.
 QLabel *qelNetLabel(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color,
@@ -213,6 +220,11 @@ public:
     QelNetRefresh(QelWorkbenchModel &model, ToolKind tool, QObject *parent = nullptr);
     ~QelNetRefresh() override;
     void draftChanged();
+    // Takes the tool's draft as the model holds it now: false when it is the one taken last
+    // (nothing to show anew), otherwise keeps it, restarts the wait and returns true.
+    bool follow();
+    // The draft taken last.
+    const QelWorkbenchDraft &draft() const { return m_draft; }
     bool isWaiting() const { return m_wait.isActive(); }
 
 private:
@@ -220,6 +232,8 @@ private:
     ToolKind m_tool;
     QTimer m_wait;
     HostPlatform::CancellationToken m_caller;
+    QelWorkbenchDraft m_draft;
+    bool m_followed = false;
 };
 
 } // namespace DesktopWorkspace

@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
+#include "DesktopWorkspace/Kit/QelCopyFlash.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelKVList.h"
@@ -111,6 +112,16 @@ QList<QelURLToolView::Block> QelURLToolView::blocks(const QString &text, int mod
     return shown;
 }
 
+QelURLToolView::Computed QelURLToolView::compute(const QString &text, int mode, int scope)
+{
+    Computed computed{text, mode, scope, status(text, mode, scope), URL::Empty{}, {}};
+    if (mode == 0)
+        computed.result = URL::parse(text);
+    else
+        computed.blocks = blocks(text, mode, scope);
+    return computed;
+}
+
 QelURLToolView::QelURLToolView(QelUtilityModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
@@ -125,6 +136,10 @@ QelURLToolView::QelURLToolView(QelUtilityModel &model, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
+    connect(&m_work, &QelLatestWorkBase::valueChanged, this, [this] {
+        if (qelNetRunsInBackground(m_shownText))
+            present(m_work.value());
+    });
     connect(&m_model, &QelModel::changed, this, &QelURLToolView::modelChanged);
     modelChanged();
 }
@@ -176,21 +191,28 @@ void QelURLToolView::modelChanged()
         m_field->setText(text);
     m_modes->setSelected({std::clamp(rawMode, 0, 2)});
 
-    const Status line = status(text, mode, scope);
-    m_status->setCanFixInput(line.canFixInput);
-    m_status->setStatus(line.text, line.color, line.facts);
+    if (qelNetRunsInBackground(text)) {
+        m_work.submit(true, [text, mode, scope] { return compute(text, mode, scope); });
+        return;
+    }
+    m_work.cancel();
+    present(compute(text, mode, scope));
+}
 
-    if (mode == 0) {
-        const URL::Result result = URL::parse(text);
-        m_field->setError(std::holds_alternative<URL::Invalid>(result));
+void QelURLToolView::present(const Computed &computed)
+{
+    m_status->setCanFixInput(computed.status.canFixInput);
+    m_status->setStatus(computed.status.text, computed.status.color, computed.status.facts);
+    if (computed.mode == 0) {
+        m_field->setError(std::holds_alternative<URL::Invalid>(computed.result));
         m_codingPage = nullptr;
         m_area = nullptr;
-        QWidget *next = makeParse(result, text);
+        QWidget *next = makeParse(computed.result, computed.text);
         m_content->setContent(next);
         m_results = next;
         return;
     }
-    showCoding(text, mode, scope);
+    showCoding(computed);
 }
 
 QWidget *QelURLToolView::makeParse(const URL::Result &result, const QString &text)
@@ -238,8 +260,10 @@ QWidget *QelURLToolView::makeParse(const URL::Result &result, const QString &tex
     return qelVerticalScroll(column);
 }
 
-void QelURLToolView::showCoding(const QString &text, int mode, int scope)
+void QelURLToolView::showCoding(const Computed &computed)
 {
+    const QString &text = computed.text;
+    const int mode = computed.mode;
     if (!m_codingPage || m_codingPage->property("mode").toInt() != mode) {
         m_codingPage = new QWidget;
         m_codingPage->setProperty("mode", mode);
@@ -283,14 +307,14 @@ void QelURLToolView::showCoding(const QString &text, int mode, int scope)
         delete item->widget();
         delete item;
     }
-    for (const Block &block : blocks(text, mode, scope)) {
+    for (const Block &block : computed.blocks) {
         auto *section = new QelNetSection(block.title);
         blocksLayout->addWidget(section);
         auto *row = new QWidget;
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(6);
-        auto *output = new QelNetWrappedText(block.text, DesignSystem::CraftelFont::monospaced(12.5),
+        auto *output = new QelNetWrappedText(truncatedForDisplay(block.text, shownCharacters), DesignSystem::CraftelFont::monospaced(12.5),
                                              block.failed ? DesignSystem::CraftelColor::dangerText : Qel::primaryText);
         output->setObjectName(u"url.output"_s);
         rowLayout->addWidget(output, 1, Qt::AlignTop);

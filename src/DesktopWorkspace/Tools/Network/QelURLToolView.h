@@ -2,6 +2,7 @@
 
 #include "DesignSystem/CraftelDynamicColor.h"
 #include "DesktopWorkspace/Engines/QelURLInspector.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -19,7 +20,8 @@ class QelUtilityModel;
 
 // The URL page: Parse splits the text into parts and query parameters; Encode and Decode show
 // it percent-encoded or decoded in every scope, the chosen one highlighted. The text, mode and
-// scope live in the utility model; the page computes on every change. Main thread only.
+// scope live in the utility model; the page computes on every change, off the main thread for
+// a text of 32,000 UTF-8 bytes and more. Main thread only.
 class QelURLToolView : public QWidget
 {
     Q_OBJECT
@@ -45,7 +47,22 @@ public:
     };
     static QList<Block> blocks(const QString &text, int mode, int scope);
 
+    // Everything shown for one text, mode and scope.
+    struct Computed
+    {
+        QString text;
+        int mode = 0; // 0 Parse, 1 Encode, 2 Decode
+        int scope = 0;
+        Status status;
+        QelURLInspector::Result result = QelURLInspector::Empty{};
+        QList<Block> blocks;
+    };
+    static Computed compute(const QString &text, int mode, int scope);
+    // The most characters an output block shows; Copy takes all of it.
+    static constexpr qsizetype shownCharacters = 20'000;
+
     explicit QelURLToolView(QelUtilityModel &model, QWidget *parent = nullptr);
+    bool isWorking() const { return m_work.isWorking(); }
 
     QelStatus *statusLine() const { return m_status; }
     QelQueryField *urlField() const { return m_field; }
@@ -54,10 +71,11 @@ public:
 
 private:
     void modelChanged();
+    void present(const Computed &computed);
     void buildBar();
     QWidget *makeParse(const QelURLInspector::Result &result, const QString &text);
     // Keeps the text area while the mode stays, so typing never loses it; the blocks follow.
-    void showCoding(const QString &text, int mode, int scope);
+    void showCoding(const Computed &computed);
 
     QelUtilityModel &m_model;
     QelStatus *m_status;
@@ -73,6 +91,7 @@ private:
     QString m_shownText;
     int m_shownMode = -1;
     int m_shownScope = -1;
+    QelLatestWork<Computed> m_work;
 };
 
 } // namespace DesktopWorkspace

@@ -38,15 +38,6 @@ constexpr ToolKind tool = ToolKind::webhook;
 namespace Webhook = QelWebhookVerifier;
 using Glyph = DesignSystem::CraftelStatusGlyph::Kind;
 
-bool atLeastBytes(const QString &text, qsizetype limit)
-{
-    if (text.size() >= limit)
-        return true;
-    if (text.size() * 3 < limit)
-        return false;
-    return HostPlatform::Text::utf8Length(text) >= limit;
-}
-
 QString eventTime(const QDateTime &time)
 {
     return QLocale().toString(time.toLocalTime(), u"ddd, MMM d, h:mm AP"_s);
@@ -152,7 +143,7 @@ QelWebhookInspectorView::QelWebhookInspectorView(QelWorkbenchModel &model, QWidg
     m_outputCard = new QelPaneCard;
     buildOutput();
     connect(&m_work, &QelLatestWorkBase::valueChanged, this, [this] {
-        if (m_draft && atLeastBytes(m_draft->text, backgroundBytes))
+        if (qelNetRunsInBackground(m_refresh->draft().text))
             present(m_work.value());
     });
 
@@ -239,32 +230,23 @@ void QelWebhookInspectorView::setInputShown(bool shown)
 
 void QelWebhookInspectorView::layoutColumns()
 {
-    delete m_columns->layout();
-    auto *columns = new QelFlexColumns(m_inputShown ? QList<qreal>{1.0, 1.1} : QList<qreal>{1.0}, {}, {}, 0, m_columns);
-    m_inputCard->setParent(m_columns);
-    m_inputCard->setVisible(m_inputShown);
-    if (m_inputShown)
-        columns->addWidget(m_inputCard);
-    m_outputCard->setParent(m_columns);
-    columns->addWidget(m_outputCard);
-    m_outputCard->show();
+    qelLayoutInputOutput(m_columns, m_inputCard, m_outputCard, m_inputShown);
 }
 
 void QelWebhookInspectorView::draftChanged()
 {
-    const QelWorkbenchDraft draft = m_model.draft(tool);
-    if (m_draft && *m_draft == draft)
+    const QString previousText = m_refresh->draft().text;
+    if (!m_refresh->follow())
         return;
-    const bool textChanged = !m_draft || !draft.text.isSharedWith(m_draft->text);
-    m_draft = draft;
-    m_refresh->draftChanged();
+    const QelWorkbenchDraft &draft = m_refresh->draft();
+    const bool textChanged = !draft.text.isSharedWith(previousText);
     if (textChanged && m_editor->text() != draft.text)
         m_editor->setText(draft.text);
     if (m_secret->text() != draft.secret)
         m_secret->setText(draft.secret);
     if (m_timestamp->text() != draft.extra)
         m_timestamp->setText(draft.extra);
-    if (atLeastBytes(draft.text, backgroundBytes)) {
+    if (qelNetRunsInBackground(draft.text)) {
         m_work.submit(true, [draft] { return check(draft); });
         return;
     }
@@ -275,7 +257,7 @@ void QelWebhookInspectorView::draftChanged()
 void QelWebhookInspectorView::present(const Check &shown)
 {
     m_check = shown;
-    const QelWorkbenchDraft &draft = *m_draft;
+    const QelWorkbenchDraft &draft = m_refresh->draft();
     const bool empty = draft.text.isEmpty();
     const Status line = status(shown, empty);
     m_status->setCanFixInput(line.canFixInput);

@@ -40,8 +40,6 @@ class QelWebhookInspectorView : public QWidget
     Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
 
 public:
-    static constexpr qsizetype backgroundBytes = 32'000;
-
     // Everything the page derives from one draft.
     struct Check
     {
@@ -107,7 +105,6 @@ private:
     QelWorkbenchModel &m_model;
     QelNetRefresh *m_refresh;
     QelLatestWork<Check> m_work;
-    std::optional<QelWorkbenchDraft> m_draft;
     Check m_check;
     bool m_inputShown = true;
 

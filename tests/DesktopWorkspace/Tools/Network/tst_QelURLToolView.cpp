@@ -140,6 +140,18 @@ private Q_SLOTS:
         QCOMPARE(page.clipboard.text, u"shop.a.test/x?a=1&b"_qs);
     }
 
+    void largeTextsEncodeInTheBackground()
+    {
+        Page page(QString(), 1, 2);
+        const QString text = QString(40'000, u'a') + u" b"_qs;
+        page.model.setInput(ToolKind::url, text);
+        QVERIFY(page.view->isWorking());
+        QTRY_VERIFY(!page.view->isWorking());
+        QTRY_VERIFY(!page.view->findChildren<QelNetCopyGlyph *>().isEmpty());
+        // The block shows a shortened text; its copy glyph copies the whole encoding.
+        QCOMPARE(page.view->findChildren<QelNetCopyGlyph *>().at(2)->value(), QString(40'000, u'a') + u"+b"_qs);
+    }
+
     void codingModesFollowTheModel()
     {
         Page page(u"50%off"_qs, 2, 1);

@@ -127,6 +127,22 @@ private Q_SLOTS:
         QVERIFY(!model.output(ToolKind::webhook).text.contains(secret));
     }
 
+    void largePayloadsAreCheckedInTheBackground()
+    {
+        QelWorkbenchModel model;
+        QelWebhookInspectorView view(model);
+        view.show();
+        QString big = u"{\"type\":\"bulk\",\"items\":["_qs;
+        while (big.size() < 40'000)
+            big += u"1,"_qs;
+        big += u"1]}"_qs;
+        model.setText(big, ToolKind::webhook);
+        QVERIFY(view.isWorking());
+        QVERIFY(!view.shownCheck().event); // the previous check stays until the new one lands
+        QTRY_VERIFY(view.shownCheck().event.has_value());
+        QCOMPARE(view.shownCheck().event->type, u"bulk"_qs);
+    }
+
     void providerChoiceShapesTheFields()
     {
         QelWorkbenchModel model;
