@@ -1,5 +1,8 @@
 #include "DesktopWorkspace/Kit/QelLayout.h"
 
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelShellEnvironment.h"
+
 #include <QScrollArea>
 #include <QWidget>
 
@@ -32,6 +35,29 @@ void qelLayoutInputOutput(QWidget *host, QWidget *input, QWidget *output, bool i
     output->setParent(host);
     columns->addWidget(output);
     output->show();
+}
+
+QelInputOutputColumns::QelInputOutputColumns(QWidget *input, QWidget *output, QWidget *parent)
+    : QWidget(parent)
+    , m_input(input)
+    , m_output(output)
+{
+    qelLayoutInputOutput(this, m_input, m_output, m_inputShown);
+}
+
+void QelInputOutputColumns::setInputShown(bool shown)
+{
+    if (shown == m_inputShown)
+        return;
+    m_inputShown = shown;
+    qelLayoutInputOutput(this, m_input, m_output, m_inputShown);
+}
+
+void QelInputOutputColumns::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
+        setInputShown(binding->get());
 }
 
 namespace {

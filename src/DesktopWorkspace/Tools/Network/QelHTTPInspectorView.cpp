@@ -174,36 +174,25 @@ QelHTTPInspectorView::QelHTTPInspectorView(QelWorkbenchModel &model, QWidget *pa
             present(m_work.value());
     });
 
-    m_columns = new QWidget;
+    m_columns = new QelInputOutputColumns(m_inputCard, m_outputCard);
     page->setContent(m_columns);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
-    layoutColumns();
     connect(&m_model, &QelModel::changed, this, &QelHTTPInspectorView::draftChanged);
     draftChanged();
     if (!m_header)
         present(m_shown);
 }
 
-void QelHTTPInspectorView::showEvent(QShowEvent *event)
+bool QelHTTPInspectorView::inputShown() const
 {
-    QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
+    return m_columns->inputShown();
 }
 
 void QelHTTPInspectorView::setInputShown(bool shown)
 {
-    if (shown == m_inputShown)
-        return;
-    m_inputShown = shown;
-    layoutColumns();
-}
-
-void QelHTTPInspectorView::layoutColumns()
-{
-    qelLayoutInputOutput(m_columns, m_inputCard, m_outputCard, m_inputShown);
+    m_columns->setInputShown(shown);
 }
 
 void QelHTTPInspectorView::draftChanged()

@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace DesktopWorkspace {
 
 class QelCardHeader;
+class QelInputOutputColumns;
 class QelDataTable;
 class QelNetRefresh;
 class QelPaneCard;
@@ -70,13 +71,10 @@ public:
     QWidget *resultPane() const { return m_result; }
     QelDataTable *headerTable() const { return m_table; }
 
-    bool inputShown() const { return m_inputShown; }
+    bool inputShown() const;
 
 public Q_SLOTS:
     void setInputShown(bool shown);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void draftChanged();
@@ -85,7 +83,6 @@ private:
     void rebuildResult();
     void refilterHeaders();
     QWidget *makeMessage(const QelHTTPInspector::Message &message);
-    void layoutColumns();
 
     QelWorkbenchModel &m_model;
     QelNetRefresh *m_refresh;
@@ -94,10 +91,9 @@ private:
     qint64 m_mode = -1;
     bool m_haveDraft = false;
     Parsed m_shown;
-    bool m_inputShown = true;
 
     QelStatus *m_status;
-    QWidget *m_columns;
+    QelInputOutputColumns *m_columns;
     QelPaneCard *m_inputCard;
     QelPaneCard *m_outputCard;
     QelTextArea *m_editor;

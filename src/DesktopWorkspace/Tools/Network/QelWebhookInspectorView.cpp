@@ -147,12 +147,11 @@ QelWebhookInspectorView::QelWebhookInspectorView(QelWorkbenchModel &model, QWidg
             present(m_work.value());
     });
 
-    m_columns = new QWidget;
+    m_columns = new QelInputOutputColumns(m_inputCard, m_outputCard);
     page->setContent(m_columns);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
-    layoutColumns();
     connect(&m_model, &QelModel::changed, this, &QelWebhookInspectorView::draftChanged);
     draftChanged();
 }
@@ -213,24 +212,14 @@ void QelWebhookInspectorView::buildOutput()
     m_outputCard->setContent(output);
 }
 
-void QelWebhookInspectorView::showEvent(QShowEvent *event)
+bool QelWebhookInspectorView::inputShown() const
 {
-    QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
+    return m_columns->inputShown();
 }
 
 void QelWebhookInspectorView::setInputShown(bool shown)
 {
-    if (shown == m_inputShown)
-        return;
-    m_inputShown = shown;
-    layoutColumns();
-}
-
-void QelWebhookInspectorView::layoutColumns()
-{
-    qelLayoutInputOutput(m_columns, m_inputCard, m_outputCard, m_inputShown);
+    m_columns->setInputShown(shown);
 }
 
 void QelWebhookInspectorView::draftChanged()

@@ -17,6 +17,7 @@ class QVBoxLayout;
 
 namespace DesktopWorkspace {
 
+class QelInputOutputColumns;
 class QelKVList;
 class QelNetCard;
 class QelNetCopyGlyph;
@@ -88,28 +89,23 @@ public:
     QWidget *outputBody() const { return m_body; }
     QelPaneCard *outputCard() const { return m_outputCard; }
 
-    bool inputShown() const { return m_inputShown; }
+    bool inputShown() const;
 
 public Q_SLOTS:
     void setInputShown(bool shown);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void draftChanged();
     void present(const Check &check);
     void buildOutput();
-    void layoutColumns();
 
     QelWorkbenchModel &m_model;
     QelNetRefresh *m_refresh;
     QelLatestWork<Check> m_work;
     Check m_check;
-    bool m_inputShown = true;
 
     QelStatus *m_status;
-    QWidget *m_columns;
+    QelInputOutputColumns *m_columns;
     QelPaneCard *m_inputCard;
     QelPaneCard *m_outputCard;
     QelTextArea *m_editor;

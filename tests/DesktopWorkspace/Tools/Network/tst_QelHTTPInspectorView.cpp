@@ -172,6 +172,18 @@ private Q_SLOTS:
         QVERIFY(texts.contains(u"Headers \u00b7 3"_qs));
     }
 
+    void hiddenInputLeavesTheOutputFollowingTheDraft()
+    {
+        Page page{QString()};
+        page.view->setInputShown(false);
+        QVERIFY(page.view->inputCard()->isHidden());
+        QVERIFY(page.view->outputCard()->isVisible());
+        page.model.setText(response, ToolKind::http);
+        QVERIFY(std::holds_alternative<HTTP::Message>(page.view->shown().result));
+        page.view->setInputShown(true);
+        QVERIFY(page.view->inputCard()->isVisible());
+    }
+
     void modeSwitchRefusesTheOtherKind()
     {
         Page page(request);
