@@ -64,6 +64,8 @@ QelEmptyState::QelEmptyState(const QString &symbol, const QString &title, const 
         // text's width up to 360, and the height that width needs.
         const int natural = QFontMetrics(m_detail->font()).horizontalAdvance(detail) + 2;
         m_detail->setFixedWidth(std::min(360, natural));
+        // A centred item gets no height for its width from the layout: a wrapped detail asks for it.
+        m_detail->setMinimumHeight(m_detail->heightForWidth(m_detail->width()));
         setTextColor(m_detail, QelControlColor::mutedText);
         column->addWidget(m_detail, 0, Qt::AlignHCenter);
     }
