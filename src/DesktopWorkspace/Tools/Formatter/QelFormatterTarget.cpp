@@ -10,7 +10,6 @@
 #include "DesktopWorkspace/Engines/QelYAML.h"
 #include "HostPlatform/Regex.h"
 
-#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
