@@ -150,6 +150,9 @@ void QelMIMEView::draftChanged()
     if (m_query->text() != field)
         m_query->setText(field);
     m_query->setMono(derived.report.has_value());
+    // The field's glyph says what it holds: a file's name or a search.
+    if (auto *glyph = m_query->findChild<DesignSystem::LibraryIconView *>())
+        glyph->setIcon(DesignSystem::LibraryIcon(derived.report ? u"doc"_s : u"search"_s, 15, Qel::accentValue, 1));
     if (derived.report) {
         switch (derived.report->verdict) {
         case Verdict::match:

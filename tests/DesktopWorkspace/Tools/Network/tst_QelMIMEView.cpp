@@ -102,6 +102,7 @@ private Q_SLOTS:
         view.resize(900, 600);
         view.show();
         QCOMPARE(view.queryField()->text(), u"photo.jpg"_qs);
+        QCOMPARE(view.queryField()->findChild<DesignSystem::LibraryIconView *>()->icon().name, DesignSystem::LibraryIcon(u"doc"_qs).name);
         QCOMPARE(view.findChild<QelBadge *>(u"mime.verdict"_qs)->text(), u"MISMATCH"_qs);
         QVERIFY(view.findChild<QelNetNote *>(u"mime.note"_qs));
         QVERIFY(!view.findChild<QLabel *>(u"mime.magic"_qs));
