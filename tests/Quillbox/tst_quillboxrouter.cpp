@@ -169,7 +169,11 @@ void TestQuillboxRouter::inputLandsInTheChosenTool()
 
     goTo(u"mime"_qs, 0);
     QVERIFY(open(png));
-    QCOMPARE(workspace.workbench().draft(ToolKind::mime).text, png);
+    // The MIME tool gets the file's header, never its path.
+    const DesktopWorkspace::QelWorkbenchDraft header = workspace.workbench().draft(ToolKind::mime);
+    QVERIFY(header.text.startsWith(u"89504e470d0a1a0a"));
+    QCOMPARE(header.extra, u"shot.png"_qs);
+    QCOMPARE(header.mode, 1);
     QVERIFY(workspace.ocr().imageName().isEmpty());
 
     goTo(u"crypto"_qs, 0);

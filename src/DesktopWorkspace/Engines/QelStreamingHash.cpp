@@ -4,6 +4,8 @@
 #include <openssl/core_names.h>
 #include <openssl/params.h>
 
+#include <QStringEncoder>
+
 #include <utility>
 
 namespace DesktopWorkspace {
@@ -125,29 +127,59 @@ QByteArray hmacBytes(QStringView algorithm, QByteArrayView key, QByteArrayView m
     return hmacBytes(algorithm, key, {message});
 }
 
-QByteArray hmacBytes(QStringView algorithm, QByteArrayView key, std::initializer_list<QByteArrayView> message)
+QelHMAC::QelHMAC(QStringView algorithm, QByteArrayView key)
 {
     const char *digest = algorithm == u"SHA-384" ? "SHA384" : algorithm == u"SHA-512" ? "SHA512" : "SHA256";
     // OpenSSL refuses a null key pointer even with length 0.
     static const unsigned char noKey = 0;
     const auto *keyData = key.isEmpty() ? &noKey : reinterpret_cast<const unsigned char *>(key.data());
     static EVP_MAC *const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-    EVP_MAC_CTX *context = mac ? EVP_MAC_CTX_new(mac) : nullptr;
+    m_context = mac ? EVP_MAC_CTX_new(mac) : nullptr;
     OSSL_PARAM parameters[] = {OSSL_PARAM_construct_utf8_string("digest", const_cast<char *>(digest), 0),
                                OSSL_PARAM_construct_end()};
+    if (!m_context || !EVP_MAC_init(m_context, keyData, size_t(key.size()), parameters))
+        qFatal("HMAC computation failed");
+}
+
+QelHMAC::~QelHMAC()
+{
+    EVP_MAC_CTX_free(m_context);
+}
+
+void QelHMAC::update(QByteArrayView bytes)
+{
+    if (!bytes.isEmpty() && !EVP_MAC_update(m_context, reinterpret_cast<const unsigned char *>(bytes.data()), size_t(bytes.size())))
+        qFatal("HMAC computation failed");
+}
+
+void QelHMAC::updateUTF8(QStringView text)
+{
+    // Pieces that stay in the cache; the encoder carries a surrogate pair cut between two.
+    constexpr qsizetype piece = 32 * 1024;
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    QByteArray buffer(piece * 3, Qt::Uninitialized);
+    for (qsizetype at = 0; at < text.size(); at += piece) {
+        char *end = encoder.appendToBuffer(buffer.data(), text.sliced(at, std::min(piece, text.size() - at)));
+        update(QByteArrayView(buffer.constData(), end - buffer.constData()));
+    }
+}
+
+QByteArray QelHMAC::finalize()
+{
     QByteArray code(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     size_t length = 0;
-    bool ok = context && EVP_MAC_init(context, keyData, size_t(key.size()), parameters);
-    for (const QByteArrayView piece : message) {
-        if (ok && !piece.isEmpty())
-            ok = EVP_MAC_update(context, reinterpret_cast<const unsigned char *>(piece.data()), size_t(piece.size()));
-    }
-    ok = ok && EVP_MAC_final(context, reinterpret_cast<unsigned char *>(code.data()), &length, size_t(code.size()));
-    EVP_MAC_CTX_free(context);
-    if (!ok)
+    if (!EVP_MAC_final(m_context, reinterpret_cast<unsigned char *>(code.data()), &length, size_t(code.size())))
         qFatal("HMAC computation failed");
     code.truncate(qsizetype(length));
     return code;
+}
+
+QByteArray hmacBytes(QStringView algorithm, QByteArrayView key, std::initializer_list<QByteArrayView> message)
+{
+    QelHMAC mac(algorithm, key);
+    for (const QByteArrayView piece : message)
+        mac.update(piece);
+    return mac.finalize();
 }
 
 } // namespace DesktopWorkspace

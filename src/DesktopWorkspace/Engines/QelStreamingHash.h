@@ -10,6 +10,7 @@
 #include <memory>
 
 typedef struct evp_md_ctx_st EVP_MD_CTX;
+typedef struct evp_mac_ctx_st EVP_MAC_CTX;
 
 namespace DesktopWorkspace {
 
@@ -54,6 +55,25 @@ std::unique_ptr<QelStreamingHash> makeStreamingHash(int algorithm);
 // Display names in algorithm-index order.
 inline constexpr int qelHashAlgorithmCount = 7;
 QString qelHashAlgorithmName(int algorithm);
+
+// An HMAC computed as the message arrives (OpenSSL's EVP_MAC): "SHA-384" and "SHA-512" pick
+// those hashes, any other name SHA-256. The key may have any length, empty included.
+class QelHMAC final : public QelStreamingHash
+{
+public:
+    QelHMAC(QStringView algorithm, QByteArrayView key);
+    ~QelHMAC() override;
+    QelHMAC(const QelHMAC &) = delete;
+    QelHMAC &operator=(const QelHMAC &) = delete;
+
+    void update(QByteArrayView bytes) override;
+    // The text's UTF-8 bytes, converted a piece at a time, so a long text is never copied whole.
+    void updateUTF8(QStringView text);
+    QByteArray finalize() override;
+
+private:
+    EVP_MAC_CTX *m_context = nullptr;
+};
 
 // HMAC of `message` under `key`: "SHA-384" and "SHA-512" pick those hashes, any other
 // name (lower case included) SHA-256. The key may have any length, empty included.

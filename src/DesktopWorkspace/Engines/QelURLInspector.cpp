@@ -138,11 +138,11 @@ QString encode(QStringView text, Scope scope)
 {
     switch (scope) {
     case Scope::component:
-        return percentEncode(text, u"-_.!~*'()");
+        return percentEncode(text, percentComponentSet);
     case Scope::full:
-        return percentEncode(text, u"-_.!~*'();,/?:@&=+$#");
+        return percentEncode(text, percentFullURISet);
     case Scope::form:
-        return percentEncode(text, u"*-._ ").replace(u' ', u'+');
+        return percentEncode(text, percentFormSet).replace(u' ', u'+');
     }
     return {};
 }

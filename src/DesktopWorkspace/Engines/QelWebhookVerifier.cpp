@@ -224,8 +224,14 @@ Verdict verify(QStringView body, const Headers &headers, const QString &secret, 
         return NoSignature{};
     if (secret.isEmpty())
         return NoSecret{};
-    const QByteArray payload = body.toUtf8();
     const QByteArray key = secret.toUtf8();
+    // The body's UTF-8 bytes go to the HMAC as they are converted, after the signed prefix.
+    auto code = [&](QByteArrayView prefix) {
+        QelHMAC mac(u"SHA-256", key);
+        mac.update(prefix);
+        mac.updateUTF8(body);
+        return mac.finalize();
+    };
     switch (provider) {
     case Provider::stripe: {
         QStringList pieces;
@@ -242,9 +248,9 @@ Verdict verify(QStringView body, const Headers &headers, const QString &secret, 
         if (candidates.isEmpty())
             return Unreadable{u"No v1= signature in the Stripe header."_s};
         const QByteArray stamp = time->sliced(2).toUtf8();
-        const QByteArray code = hmacBytes(u"SHA-256", key, {stamp, ".", payload});
+        const QByteArray expected = code(stamp + '.');
         for (const QString &candidate : std::as_const(candidates)) {
-            if (hexMatches(candidate, code))
+            if (hexMatches(candidate, expected))
                 return Valid{u"HMAC-SHA256 over t.payload"_s};
         }
         return Mismatch{u"Check the signing secret for this endpoint."_s};
@@ -252,7 +258,7 @@ Verdict verify(QStringView body, const Headers &headers, const QString &secret, 
     case Provider::github:
         if (!signature.startsWith(u"sha256="))
             return Unreadable{u"GitHub signatures look like sha256=<hex>."_s};
-        if (hexMatches(QStringView(signature).sliced(7), hmacBytes(u"SHA-256", key, payload)))
+        if (hexMatches(QStringView(signature).sliced(7), code({})))
             return Valid{u"HMAC-SHA256 over the payload"_s};
         return Mismatch{u"Check the webhook secret in the repository settings."_s};
     case Provider::slack: {
@@ -262,7 +268,7 @@ Verdict verify(QStringView body, const Headers &headers, const QString &secret, 
         if (!stamp)
             return Unreadable{u"Slack also signs X-Slack-Request-Timestamp. Paste that header or enter the timestamp."_s};
         const QByteArray prefix = "v0:" + QByteArray::number(*stamp) + ':';
-        if (hexMatches(QStringView(signature).sliced(3), hmacBytes(u"SHA-256", key, {prefix, payload})))
+        if (hexMatches(QStringView(signature).sliced(3), code(prefix)))
             return Valid{u"HMAC-SHA256 over v0:timestamp:payload"_s};
         return Mismatch{u"Check the signing secret in the Slack app settings."_s};
     }
@@ -270,17 +276,16 @@ Verdict verify(QStringView body, const Headers &headers, const QString &secret, 
         const std::optional<QByteArray> received = strictBase64(signature);
         if (!received)
             return Unreadable{u"Shopify signatures are Base64."_s};
-        if (constantTimeEqual(hmacBytes(u"SHA-256", key, payload), *received))
+        if (constantTimeEqual(code({}), *received))
             return Valid{u"HMAC-SHA256 over the payload"_s};
         return Mismatch{u"Check the app\u2019s client secret."_s};
     }
     case Provider::custom: {
         const QStringView rest = signature.startsWith(u"sha256=") ? QStringView(signature).sliced(7) : QStringView(signature);
-        const QByteArray code = hmacBytes(u"SHA-256", key, payload);
         std::optional<QByteArray> received = decodeHex(rest);
         if (!received)
             received = strictBase64(rest);
-        if (received && constantTimeEqual(code, *received))
+        if (received && constantTimeEqual(code({}), *received))
             return Valid{u"HMAC-SHA256 over the payload"_s};
         return Mismatch{u"Check the secret and that the payload is byte-for-byte what was signed."_s};
     }

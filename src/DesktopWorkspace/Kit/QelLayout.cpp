@@ -1,5 +1,8 @@
 #include "DesktopWorkspace/Kit/QelLayout.h"
 
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelShellEnvironment.h"
+
 #include <QScrollArea>
 #include <QWidget>
 
@@ -17,6 +20,7 @@ void qelLayoutInputAndOutput(QWidget *host, QWidget *input, QWidget *output, boo
     input->setVisible(inputShown);
     if (inputShown)
         columns->addWidget(input);
+    output->setParent(host);
     columns->addWidget(output);
     output->show();
 }
@@ -31,6 +35,29 @@ QScrollArea *qelVerticalScroll(QWidget *content, QWidget *parent)
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     return scroll;
+}
+
+QelInputOutputColumns::QelInputOutputColumns(QWidget *input, QWidget *output, QWidget *parent)
+    : QWidget(parent)
+    , m_input(input)
+    , m_output(output)
+{
+    qelLayoutInputAndOutput(this, m_input, m_output, m_inputShown, {1.0, 1.1});
+}
+
+void QelInputOutputColumns::setInputShown(bool shown)
+{
+    if (shown == m_inputShown)
+        return;
+    m_inputShown = shown;
+    qelLayoutInputAndOutput(this, m_input, m_output, m_inputShown, {1.0, 1.1});
+}
+
+void QelInputOutputColumns::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
+        setInputShown(binding->get());
 }
 
 namespace {

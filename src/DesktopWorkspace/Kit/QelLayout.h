@@ -3,6 +3,7 @@
 #include <QLayout>
 #include <QList>
 #include <QSizeF>
+#include <QWidget>
 
 #include <optional>
 
@@ -16,6 +17,27 @@ QScrollArea *qelVerticalScroll(QWidget *content, QWidget *parent = nullptr);
 // Lays a tool screen's input and output cards side by side in `host` by `weights` (input
 // first), or the output card alone when the input is hidden; called again when that changes.
 void qelLayoutInputAndOutput(QWidget *host, QWidget *input, QWidget *output, bool inputShown, QList<qreal> weights);
+
+// The two cards of a tool screen laid out as above at weights 1.0 and 1.1, hiding the input card while the shell's
+// input flag (QelInputOpenKey) is off: read when shown, and set by the screen whenever the
+// shell changes it.
+class QelInputOutputColumns : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QelInputOutputColumns(QWidget *input, QWidget *output, QWidget *parent = nullptr);
+    bool inputShown() const { return m_inputShown; }
+    void setInputShown(bool shown);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *m_input;
+    QWidget *m_output;
+    bool m_inputShown = true;
+};
 
 // The kit's own layouts. None keeps a cache: every size and placement pass works from the
 // items again. Spacing is always the layout's own parameter; the items' preferred spacings

@@ -714,6 +714,17 @@ void TestQelvarShellView::toolsWithoutAScreenShowTheStandInPage()
         QCOMPARE(m_view->toolPage(row.id) != nullptr,
                  QelToolScreens::maker(row.id) == nullptr || awaitingPages.contains(row.id));
     }
+    // The network pages have screens of their own; the CIDR calculator keeps the stand-in.
+    const QList<std::pair<ToolKind, QString>> network{{ToolKind::url, u"url.page"_qs},
+                                                      {ToolKind::http, u"http.page"_qs},
+                                                      {ToolKind::webhook, u"webhook.page"_qs},
+                                                      {ToolKind::httpStatus, u"httpStatus.page"_qs},
+                                                      {ToolKind::mime, u"mime.page"_qs}};
+    for (const auto &[kind, name] : network) {
+        QVERIFY(!m_view->toolPage(kind));
+        QCOMPARE(m_view->screen(kind)->findChild<QWidget *>(name) != nullptr || m_view->screen(kind)->objectName() == name, true);
+    }
+    QVERIFY(m_view->toolPage(ToolKind::cidr));
 }
 
 QTEST_MAIN(TestQelvarShellView)

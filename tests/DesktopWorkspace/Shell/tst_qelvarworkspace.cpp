@@ -166,6 +166,21 @@ void TestQelvarWorkspace::fileURLsGoToMimeOrCrypto()
     QVERIFY(w.acceptsFileURL());
     w.crypto().setMode(1);
     QVERIFY(!w.acceptsFileURL());
+    // On the MIME tool a file lands in its draft as its header: hex bytes, name and size.
+    w.selectTool(ToolKind::mime);
+    QFile png(m_dir->filePath(u"photo.jpg"_qs));
+    QVERIFY(png.open(QIODevice::WriteOnly));
+    png.write(QByteArray::fromHex("89504E470D0A1A0A") + QByteArray(20'000, '\0'));
+    png.close();
+    w.openFileURL(QUrl::fromLocalFile(png.fileName()));
+    const QelWorkbenchDraft header = w.workbench().draft(ToolKind::mime);
+    QCOMPARE(header.text.size(), 2 * 16'384);
+    QVERIFY(header.text.startsWith(u"89504e470d0a1a0a"));
+    QCOMPARE(header.extra, u"photo.jpg"_qs);
+    QCOMPARE(header.secondary, u"20008"_qs);
+    QCOMPARE(header.mode, 1);
+    QCOMPARE(w.page(), QelPage::tool(ToolKind::mime));
+
     w.selectTool(ToolKind::json);
     const QUrl file = QUrl::fromLocalFile(u"/tmp/a.bin"_qs);
     w.openFileURL(file);

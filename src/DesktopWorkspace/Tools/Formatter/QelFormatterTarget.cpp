@@ -3,13 +3,13 @@
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterText_p.h"
 
 #include "DesktopWorkspace/Engines/QelCSVRecords.h"
+#include "DesktopWorkspace/Engines/QelNetworkKit.h"
 #include "DesktopWorkspace/Engines/QelTOML.h"
 #include "DesktopWorkspace/Engines/QelXML.h"
 #include "DesktopWorkspace/Engines/QelXMLDocument.h"
 #include "DesktopWorkspace/Engines/QelYAML.h"
 #include "HostPlatform/Regex.h"
 
-#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -385,9 +385,7 @@ int QelFormatterTarget::xmlElementStats(const QelXMLNode &node, int level, int &
 
 QString QelFormatterTarget::groupedCount(qint64 count)
 {
-    static const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const QString text = english.toString(count);
-    return text.isEmpty() ? QString::number(count) : text;
+    return formatGroupedIntegerEN(count);
 }
 
 QString QelFormatterTarget::sizeText(qint64 bytes)

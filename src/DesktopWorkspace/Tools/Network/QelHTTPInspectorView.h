@@ -1,0 +1,114 @@
+#pragma once
+
+#include "DesignSystem/CraftelDynamicColor.h"
+#include "DesktopWorkspace/Engines/QelHTTPInspector.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace DesktopWorkspace {
+
+class QelCardHeader;
+class QelInputOutputColumns;
+class QelDataTable;
+class QelNetRefresh;
+class QelPaneCard;
+class QelPaneState;
+class QelRevealPeriod;
+class QelSegmented;
+class QelStatus;
+class QelTextArea;
+class QelWorkbenchModel;
+
+// The raw HTTP inspector page: the pasted message in the input card, its start line, explained
+// headers (credentials masked) and body in the output card. The text and mode live in the
+// workbench draft. Below 32,000 UTF-8 bytes the page parses at once; larger texts parse in the
+// background while the previous result stays. Main thread only.
+class QelHTTPInspectorView : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
+
+public:
+    struct Parsed
+    {
+        QelHTTPInspector::Result result = QelHTTPInspector::Empty{};
+        QString outputText; // the whole message unmasked, for the card's copy and Ask AI
+        qsizetype bodyLines = 0; // lines of the shown body, counted off the main thread
+    };
+    static Parsed parse(const QString &text, qint64 mode);
+    // The plain text of a read message: start line, headers, then the body after a blank line.
+    static QString outputText(const QelHTTPInspector::Result &result);
+
+    struct Status
+    {
+        QString text;
+        DesignSystem::CraftelDynamicColor color;
+        QStringList facts;
+    };
+    static Status status(const QelHTTPInspector::Result &result);
+    // "Line 2: malformed header" under the input for a failure; none otherwise.
+    static std::optional<QString> inlineError(const QelHTTPInspector::Result &result);
+    // The headers a find query keeps: name, value (never a secret's) and note contain it.
+    static QList<QelHTTPInspector::Header> visibleHeaders(const QList<QelHTTPInspector::Header> &headers,
+                                                          const QString &query);
+
+    explicit QelHTTPInspectorView(QelWorkbenchModel &model, QWidget *parent = nullptr);
+
+    const Parsed &shown() const { return m_shown; }
+    bool isWorking() const { return m_work.isWorking(); }
+    QelStatus *statusLine() const { return m_status; }
+    QelTextArea *editor() const { return m_editor; }
+    QelPaneCard *inputCard() const { return m_inputCard; }
+    QelPaneCard *outputCard() const { return m_outputCard; }
+    QWidget *resultPane() const { return m_result; }
+    QelDataTable *headerTable() const { return m_table; }
+
+    bool inputShown() const;
+
+public Q_SLOTS:
+    void setInputShown(bool shown);
+
+private:
+    void draftChanged();
+    void present(const Parsed &parsed);
+    void rebuildHeader();
+    void rebuildResult();
+    void refilterHeaders();
+    QWidget *makeMessage(const QelHTTPInspector::Message &message);
+
+    QelWorkbenchModel &m_model;
+    QelNetRefresh *m_refresh;
+    QelLatestWork<Parsed> m_work;
+    QString m_text;
+    qint64 m_mode = -1;
+    bool m_haveDraft = false;
+    Parsed m_shown;
+
+    QelStatus *m_status;
+    QelInputOutputColumns *m_columns;
+    QelPaneCard *m_inputCard;
+    QelPaneCard *m_outputCard;
+    QelTextArea *m_editor;
+    QVBoxLayout *m_editorColumn;
+    QWidget *m_inlineError = nullptr;
+    QVBoxLayout *m_outputColumn;
+    QWidget *m_header = nullptr;
+    bool m_headerIsEmpty = false;
+    QelSegmented *m_modes = nullptr;
+    QWidget *m_result = nullptr;
+    QelDataTable *m_table = nullptr;
+    QWidget *m_requestRows = nullptr;
+    QPointer<QelPaneState> m_pane;
+    QelRevealPeriod *m_reveal;
+    std::optional<int> m_revealedRow;
+};
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,171 @@
+#include "NetworkFixtures.h"
+
+#include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelPushButton.h"
+#include "DesktopWorkspace/Kit/QelQueryField.h"
+#include "DesktopWorkspace/Tools/Network/QelNetworkKitViews.h"
+#include "DesktopWorkspace/Tools/Network/QelURLToolView.h"
+#include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+struct Page
+{
+    QelUtilityModel model;
+    FakeClipboard clipboard;
+    QWidget window;
+    QelURLToolView *view;
+
+    Page(const QString &text, int mode = 0, int scope = 0)
+    {
+        QelEnvironment::set<QelClipboardKey>(&window, &clipboard);
+        model.setInput(ToolKind::url, text);
+        model.setUrlMode(mode);
+        model.setUrlScope(scope);
+        view = new QelURLToolView(model, &window);
+        window.resize(1000, 700);
+        window.show();
+    }
+};
+
+} // namespace
+
+class TestQelURLToolView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void status_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("facts");
+        QTest::addColumn<bool>("canFix");
+        QTest::addRow("parse, empty") << "" << 0 << 0 << "" << QStringList{} << true;
+        QTest::addRow("parse, bare host") << "shop.a.test/x?a=1&b" << 0 << 0 << "Valid URL"
+                                          << QStringList{"2 parameters", "HTTPS", "Assumed https://"} << true;
+        QTest::addRow("parse, one parameter") << "https://a.test/?q=1" << 0 << 0 << "Valid URL"
+                                              << QStringList{"1 parameter", "HTTPS"} << true;
+        QTest::addRow("parse, invalid") << "https://" << 0 << 0 << "Invalid URL" << QStringList{"Column 7"} << false;
+        QTest::addRow("encode, empty") << "" << 1 << 2 << "" << QStringList{} << true;
+        QTest::addRow("encode form") << "a b" << 1 << 2 << "Encoded" << QStringList{"1 character escaped"} << true;
+        QTest::addRow("encode component") << QString::fromUtf8("a b/é") << 1 << 0 << "Encoded"
+                                          << QStringList{"3 characters escaped"} << true;
+        QTest::addRow("encode, other mode counts as encode") << "a&b" << 7 << 1 << "Encoded" << QStringList{"0 characters escaped"} << true;
+        QTest::addRow("decode") << "a%20b+c" << 2 << 2 << "Decoded" << QStringList{QString::fromUtf8("7 → 5 characters")} << true;
+        QTest::addRow("decode, malformed") << "50%off" << 2 << 1 << "Malformed percent-encoding" << QStringList{} << false;
+    }
+    void status()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, mode);
+        QFETCH(int, scope);
+        QFETCH(QString, status);
+        QFETCH(QStringList, facts);
+        QFETCH(bool, canFix);
+        const QelURLToolView::Status line = QelURLToolView::status(text, mode == 0 ? 0 : mode == 2 ? 2 : 1, scope);
+        QCOMPARE(line.text, status);
+        QCOMPARE(line.facts, facts);
+        QCOMPARE(line.canFixInput, canFix);
+    }
+
+    void blocks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<QStringList>("outputs");
+        QTest::addColumn<int>("selected");
+        QTest::addRow("encode, form chosen") << "a b" << 1 << 2 << QStringList{"a%20b", "a%20b", "a+b"} << 2;
+        QTest::addRow("encode, empty") << "" << 1 << 0 << QStringList{" ", " ", " "} << 0;
+        QTest::addRow("decode, full counts as component") << "a+b%21" << 2 << 1 << QStringList{"a+b!", "a b!"} << 0;
+        QTest::addRow("decode, malformed") << "50%off" << 2 << 2
+            << QStringList{"Malformed percent-encoding", "Malformed percent-encoding"} << 1;
+    }
+    void blocks()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, mode);
+        QFETCH(int, scope);
+        QFETCH(QStringList, outputs);
+        QFETCH(int, selected);
+        const QList<QelURLToolView::Block> blocks = QelURLToolView::blocks(text, mode, scope);
+        QStringList shown;
+        for (const QelURLToolView::Block &block : blocks)
+            shown.append(block.text);
+        QCOMPARE(shown, outputs);
+        for (int i = 0; i < blocks.size(); ++i)
+            QCOMPARE(blocks[i].selected, i == selected);
+    }
+
+    void emptyInput()
+    {
+        Page page{QString()};
+        auto *empty = page.view->findChild<QelEmptyState *>();
+        QVERIFY(empty);
+        QCOMPARE(empty->titleLabel()->text(), u"Paste a URL"_qs);
+    }
+
+    void invalidInput()
+    {
+        Page page(u"//shop.a.test/a?b=1"_qs);
+        auto *failure = page.view->findChild<QelEmptyState *>();
+        QVERIFY(failure && failure->isError());
+        QCOMPARE(failure->titleLabel()->text(), u"Not a valid URL"_qs);
+        QVERIFY(page.view->urlField()->isError());
+    }
+
+    void partsAndCopy()
+    {
+        Page page(u"  shop.a.test/x?a=1&b \n"_qs);
+        QVERIFY(!page.view->urlField()->isError());
+        auto *table = page.view->findChild<QelDataTable *>(u"url.query"_qs);
+        QVERIFY(table);
+        QCOMPARE(table->model()->rowCount(), 2);
+        QCOMPARE(table->cellAt(1, 0).text, u"b"_qs);
+        QCOMPARE(table->cellAt(1, 1).text, QString());
+        QVERIFY(anyContains(shownTexts(page.view), QString::fromUtf8("Query · 2 parameters")));
+        QVERIFY(!anyContains(shownTexts(page.view), u"Port"_qs));
+        auto *copy = page.view->findChild<QelPushButton *>(u"url.copyURL"_qs);
+        QVERIFY(copy);
+        copy->click();
+        QCOMPARE(page.clipboard.text, u"shop.a.test/x?a=1&b"_qs);
+    }
+
+    void largeTextsEncodeInTheBackground()
+    {
+        Page page(QString(), 1, 2);
+        const QString text = QString(40'000, u'a') + u" b"_qs;
+        page.model.setInput(ToolKind::url, text);
+        QVERIFY(page.view->isWorking());
+        QTRY_VERIFY(!page.view->isWorking());
+        QTRY_VERIFY(!page.view->findChildren<QelNetCopyGlyph *>().isEmpty());
+        // The block shows a shortened text; its copy glyph copies the whole encoding.
+        QCOMPARE(page.view->findChildren<QelNetCopyGlyph *>().at(2)->value(), QString(40'000, u'a') + u"+b"_qs);
+    }
+
+    void codingModesFollowTheModel()
+    {
+        Page page(u"50%off"_qs, 2, 1);
+        QVERIFY(page.view->textArea());
+        // Decode offers no copy glyph for a failure.
+        QVERIFY(page.view->findChildren<QelNetCopyGlyph *>().isEmpty());
+        page.model.setUrlMode(1);
+        QCOMPARE(page.view->findChildren<QelNetCopyGlyph *>().size(), 3);
+        page.model.setUrlMode(0);
+        QVERIFY(!page.view->textArea());
+        QVERIFY(page.view->urlField()->isVisible());
+        QCOMPARE(page.view->urlField()->text(), u"50%off"_qs);
+    }
+};
+
+QTEST_MAIN(TestQelURLToolView)
+#include "tst_QelURLToolView.moc"
