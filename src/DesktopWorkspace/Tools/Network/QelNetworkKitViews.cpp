@@ -9,7 +9,7 @@
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
-#include "DesktopWorkspace/Kit/QelTextColor_p.h"
+#include "DesktopWorkspace/Kit/QelTextColor.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "HostPlatform/Text.h"
 
