@@ -23,6 +23,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <map>
+#include <string>
 #include <cstdlib>
 
 using namespace DesktopWorkspace;
@@ -48,12 +50,22 @@ public:
         m_timer.start();
     }
     double worstMilliseconds() const { return double(m_worst) / 1e6; }
+    // The worst gap since the last call, for one step of the walk.
+    double take()
+    {
+        const double worst = double(m_worst) / 1e6;
+        m_overall = std::max(m_overall, worst);
+        m_worst = 0;
+        return worst;
+    }
+    double overall() const { return std::max(m_overall, worstMilliseconds()); }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_worst = 0;
+    double m_overall = 0;
 };
 
 bool waitFor(const std::function<bool()> &done, int timeoutMs = 120'000)
@@ -88,6 +100,7 @@ void BM_JSONToolOpensRecords(benchmark::State &state)
     file.close();
     const QString text = QString::fromUtf8(bytes);
     double openMs = 0, jqMs = 0, worst = 0;
+    std::map<std::string, double> steps;
     for (auto _ : state) {
         QelJSONModel model(QelDataFormat::json);
         QelJSONToolView view(model);
@@ -102,15 +115,21 @@ void BM_JSONToolOpensRecords(benchmark::State &state)
         waitFor([&] { return !model.work().isWorking() && code() && !code()->lines().isEmpty() && code()->lines().size() > 1; });
         QCoreApplication::processEvents();
         openMs = double(clock.nsecsElapsed()) / 1e6;
+        steps["gap_open_ms"] = probe.take();
 
         code()->verticalScrollBar()->setValue(code()->verticalScrollBar()->maximum());
-        QCoreApplication::processEvents();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        steps["gap_scroll_ms"] = probe.take();
         view.outputPane()->selectView(1);
         waitFor([&] { return !model.work().isWorking() && view.outputPane()->bodyKind() == Body::tree; });
+        steps["gap_tree_ms"] = probe.take();
         view.outputPane()->selectView(2);
         waitFor([&] { return !model.work().isWorking() && view.outputPane()->bodyKind() == Body::table; });
+        steps["gap_table_ms"] = probe.take();
         model.toggleSort(QStringLiteral("balance"));
         waitFor([&] { return !model.work().isWorking(); });
+        steps["gap_sort_ms"] = probe.take();
         QelPaneState *pane = view.outputCard()->pane();
         pane->setSearching(true);
         for (const QString &query : {u"C"_qs, u"Cu"_qs, u"Cus"_qs, u"Customer 19"_qs})
@@ -121,7 +140,8 @@ void BM_JSONToolOpensRecords(benchmark::State &state)
         waitFor([&] { return pane->findCount().has_value(); });
         for (int i = 0; i < 50; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        worst = probe.worstMilliseconds();
+        steps["gap_find_ms"] = probe.take();
+        worst = probe.overall();
         state.PauseTiming();
         jqMs = jqMilliseconds(path);
         state.ResumeTiming();
@@ -131,6 +151,8 @@ void BM_JSONToolOpensRecords(benchmark::State &state)
     state.counters["jq_ms"] = jqMs;
     state.counters["ratio"] = jqMs > 0 ? jqMs / openMs : 0;
     state.counters["worst_gap_ms"] = worst;
+    for (const auto &[name, gap] : steps)
+        state.counters[name] = gap;
 }
 
 } // namespace

@@ -42,9 +42,14 @@ QelCodeScroll::QelCodeScroll(const QList<QelCodeLine> &lines, const Options &opt
     refresh();
 }
 
+QelCodeScroll::~QelCodeScroll()
+{
+    qelReleaseOnPool(std::move(m_lines));
+}
+
 void QelCodeScroll::setLines(const QList<QelCodeLine> &lines)
 {
-    m_lines = lines;
+    qelReleaseOnPool(std::exchange(m_lines, lines));
     m_starts.clear();
     m_starts.reserve(lines.size());
     qsizetype offset = 0;

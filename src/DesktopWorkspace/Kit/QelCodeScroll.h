@@ -42,6 +42,7 @@ public:
     QelCodeScroll(const QList<QelCodeLine> &lines, const Options &options, QWidget *parent = nullptr);
     QelCodeScroll(const QList<QelCodeLine> &lines, const Options &options, HostPlatform::UserDefaults &defaults,
                   QWidget *parent = nullptr);
+    ~QelCodeScroll() override;
 
     const QList<QelCodeLine> &lines() const { return m_lines; }
     void setLines(const QList<QelCodeLine> &lines);
