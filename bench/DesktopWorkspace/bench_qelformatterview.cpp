@@ -11,6 +11,7 @@
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
 
+#include "QelPeerTime.h"
 #include "QelSampleRecords.h"
 
 #include <benchmark/benchmark.h>
@@ -82,11 +83,7 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs = 120'000)
 
 double jqMilliseconds(const QString &path)
 {
-    const auto start = std::chrono::steady_clock::now();
-    const QString command = u"jq . '"_qs + path + u"' > '"_qs + path + u".out'"_qs;
-    const int status = std::system(command.toLocal8Bit().constData());
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    return status == 0 ? ms : -1;
+    return QelPeerTime::milliseconds(u"jq . '"_qs + path + u"' > '"_qs + path + u".out'"_qs);
 }
 
 void BM_JSONToolOpensRecords(benchmark::State &state)

@@ -8,6 +8,8 @@
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterSyntax.h"
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatter.h"
 
+#include "QelPeerTime.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -59,16 +61,6 @@ QString peerCommand(const QString &path)
     return u"'"_qs + cli + u"' -l postgresql '"_qs + path + u"' > '"_qs + path + u".out'"_qs;
 }
 
-double peerMilliseconds(const QString &command)
-{
-    if (command.isEmpty())
-        return -1;
-    const auto start = Clock::now();
-    const int status = std::system(command.toLocal8Bit().constData());
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    return status == 0 ? ms : -1;
-}
-
 // What the page computes for one input: nothing of it is thrown away.
 qsizetype wholePath(const QString &sql, int dialect)
 {
@@ -94,7 +86,7 @@ void BM_SQLScreenBesideSqlFormatter(benchmark::State &state)
         benchmark::DoNotOptimize(wholePath(sql, 0));
         ours.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         state.PauseTiming();
-        theirs.push_back(peerMilliseconds(peer));
+        theirs.push_back(peer.isEmpty() ? -1 : QelPeerTime::milliseconds(peer));
         state.ResumeTiming();
     }
     std::ranges::sort(ours);

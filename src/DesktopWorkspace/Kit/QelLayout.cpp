@@ -21,6 +21,18 @@ QScrollArea *qelVerticalScroll(QWidget *content, QWidget *parent)
     return scroll;
 }
 
+void qelLayoutToolCards(QWidget *columns, QWidget *input, QWidget *output, bool inputShown)
+{
+    delete columns->layout();
+    auto *layout = new QelFlexColumns(inputShown ? QList<qreal>{1.0, 1.1} : QList<qreal>{1.0}, {}, {}, 0, columns);
+    input->setParent(columns);
+    input->setVisible(inputShown);
+    if (inputShown)
+        layout->addWidget(input);
+    layout->addWidget(output);
+    output->show();
+}
+
 namespace {
 // An item's height when it is given `width`.
 qreal heightAt(const QLayoutItem *item, qreal width)

@@ -14,6 +14,10 @@ namespace DesktopWorkspace {
 // background behind it: the scrolling column of a result pane.
 QScrollArea *qelVerticalScroll(QWidget *content, QWidget *parent = nullptr);
 
+// Lays a tool page's two cards out in `columns`: side by side at weights 1.0 and 1.1 with no
+// gap, or the output card alone while the input is hidden.
+void qelLayoutToolCards(QWidget *columns, QWidget *input, QWidget *output, bool inputShown);
+
 // The kit's own layouts. None keeps a cache: every size and placement pass works from the
 // items again. Spacing is always the layout's own parameter; the items' preferred spacings
 // are not consulted.

@@ -186,14 +186,7 @@ void QelXPathView::setInputShown(bool shown)
 
 void QelXPathView::layoutColumns()
 {
-    delete m_columns->layout();
-    auto *columns = new QelFlexColumns(m_inputShown ? QList<qreal>{1.0, 1.1} : QList<qreal>{1.0}, {}, {}, 0, m_columns);
-    m_inputCard->setParent(m_columns);
-    m_inputCard->setVisible(m_inputShown);
-    if (m_inputShown)
-        columns->addWidget(m_inputCard);
-    columns->addWidget(m_outputCard);
-    m_outputCard->show();
+    qelLayoutToolCards(m_columns, m_inputCard, m_outputCard, m_inputShown);
 }
 
 void QelXPathView::pickQuery(const QString &query)
