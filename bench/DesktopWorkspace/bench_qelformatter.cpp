@@ -10,6 +10,7 @@
 
 #include "DesktopWorkspace/Tools/Formatter/QelJSONEngine.h"
 
+#include "QelPeerTime.h"
 #include "QelSampleRecords.h"
 
 #include <benchmark/benchmark.h>
@@ -102,15 +103,6 @@ QString writeInput(const char *name, const QByteArray &bytes)
     return path;
 }
 
-// The peer's wall time in milliseconds, or -1 when it is not installed or failed.
-double peerMilliseconds(const QString &command)
-{
-    const auto start = Clock::now();
-    const int status = std::system(command.toLocal8Bit().constData());
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    return status == 0 ? ms : -1;
-}
-
 QelJSONModel::Input input(QelDataFormat source, QelFormatterTarget target, const QByteArray &bytes)
 {
     QelJSONModel::Input in;
@@ -148,7 +140,7 @@ void deriveBeside(benchmark::State &state, QelDataFormat source, QelFormatterTar
         if (output.statusIsError || output.text.isEmpty())
             state.SkipWithError("the derive failed");
         output = {};
-        theirs.push_back(peerMilliseconds(peer));
+        theirs.push_back(QelPeerTime::milliseconds(peer));
         state.ResumeTiming();
     }
     std::ranges::sort(ours);

@@ -583,7 +583,7 @@ std::shared_ptr<const QTextLayout> NumberedTextView::layoutOf(int line) const
     option.setTabStopDistance(m_tabStopDistance);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
-    QList<QTextLayout::FormatRange> formats = m_formats.value(line);
+    QList<QTextLayout::FormatRange> formats = lineFormats(line);
     if (!m_preedit.isEmpty() && line == lineOfOffset(m_position)) {
         const int column = int(m_position - m_lineStarts[line]);
         layout->setPreeditArea(column, m_preedit);
@@ -1067,7 +1067,18 @@ void NumberedTextView::clearFormatRuns()
 
 QList<QTextLayout::FormatRange> NumberedTextView::lineFormats(int line) const
 {
-    return m_formats.value(line);
+    if (!m_lineFormatter)
+        return m_formats.value(line);
+    QList<QTextLayout::FormatRange> formats = m_lineFormatter(line, m_lineStarts[line], contentLength(line));
+    formats += m_formats.value(line);
+    return formats;
+}
+
+void NumberedTextView::setLineFormatter(LineFormatter formatter)
+{
+    m_lineFormatter = std::move(formatter);
+    m_layouts.clear();
+    viewport()->update();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -172,6 +173,13 @@ public:
     void clearFormatRuns();
     // The colouring of one 0-based line, in offsets relative to the line's start.
     QList<QTextLayout::FormatRange> lineFormats(int line) const;
+    // Colours a line when it is laid out, for a view whose colouring is cheaper made for the
+    // lines on screen than held for every line (a formatted document of millions of lines). It
+    // gets the line and the UTF-16 range of its content and returns runs relative to the
+    // line's start; runs of setFormatRuns() are drawn over them. Setting one (or none) lays
+    // the visible lines out again.
+    using LineFormatter = std::function<QList<QTextLayout::FormatRange>(int line, qsizetype start, qsizetype length)>;
+    void setLineFormatter(LineFormatter formatter);
 
     // The selected substrings of `text` joined by a line feed; empty ranges, ranges that reach
     // past the text and negative starts are skipped. What a copy writes.
@@ -296,6 +304,7 @@ private:
     QString m_text;
     QList<qsizetype> m_lineStarts{0};
     QList<QList<QTextLayout::FormatRange>> m_formats; // per line, or empty for no colouring
+    LineFormatter m_lineFormatter;
     mutable TextRows m_rows;
     mutable QHash<int, std::shared_ptr<const QTextLayout>> m_layouts;
     mutable bool m_rowsCorrected = false;

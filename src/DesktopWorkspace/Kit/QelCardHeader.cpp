@@ -197,7 +197,10 @@ void QelCardHeader::refresh()
         m_findBar = new QelFindBar(m_pane, this);
         m_column->addWidget(m_findBar);
     } else if (!wantsFind && m_findBar) {
-        delete m_findBar;
+        // The bar's own close button ends the search: it goes once its click has returned.
+        m_findBar->hide();
+        m_findBar->deleteLater();
+        m_findBar = nullptr;
     }
 
     if (isVisible())

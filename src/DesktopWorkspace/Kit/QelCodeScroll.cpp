@@ -42,10 +42,23 @@ QelCodeScroll::QelCodeScroll(const QList<QelCodeLine> &lines, const Options &opt
     refresh();
 }
 
+QelCodeScroll::~QelCodeScroll()
+{
+    qelReleaseOnPool(std::move(m_lines));
+}
+
 void QelCodeScroll::setLines(const QList<QelCodeLine> &lines)
 {
-    m_lines = lines;
+    qelReleaseOnPool(std::exchange(m_lines, lines));
+    m_starts.clear();
+    m_starts.reserve(lines.size());
+    qsizetype offset = 0;
+    for (const QelCodeLine &line : lines) {
+        m_starts.append(offset);
+        offset += line.text.size() + 1;
+    }
     setText(QelCodeLines::joinedText(lines));
+    m_matches = {};
     recolour();
     recordValue();
 }
@@ -102,31 +115,95 @@ void QelCodeScroll::refresh()
     recolour();
 }
 
-// Token colours, with the card's find matches over them.
+QelCodeScroll::Matches QelCodeScroll::findMatches(const QString &text, const QString &query)
+{
+    Matches matches{text, query, {}};
+    qsizetype at = 0;
+    while (matches.starts.size() < findLimit && (at = text.indexOf(query, at, Qt::CaseInsensitive)) >= 0) {
+        matches.starts.append(at);
+        at += query.size();
+    }
+    return matches;
+}
+
+// Token colours of the lines on screen, with the card's find matches over them.
 void QelCodeScroll::recolour()
 {
-    QList<FormatRun> runs = QelCodeLines::colourRuns(m_lines);
     const bool searching = m_pane && m_pane->searching();
     const QString query = searching ? m_pane->findQuery() : QString();
-    int count = 0;
-    if (!query.isEmpty()) {
-        const int current = m_pane ? m_pane->findIndex() : 0;
-        qsizetype at = 0;
-        while (count < findLimit && (at = text().indexOf(query, at, Qt::CaseInsensitive)) >= 0) {
-            QTextCharFormat format;
-            format.setBackground(
-                (count == current ? DesignSystem::CraftelColor::currentMatchHighlight : DesignSystem::CraftelColor::matchHighlight)
-                    .resolve());
-            runs.append({at, query.size(), format});
-            ++count;
-            at += query.size();
+    const QString shown = text();
+    if (query.isEmpty()) {
+        if (m_findWork)
+            m_findWork->cancel();
+        takeMatches({shown, query, {}});
+    } else if (!(m_matches.query == query && m_matches.text.isSharedWith(shown))) {
+        if (shown.size() < backgroundFind) {
+            if (m_findWork)
+                m_findWork->cancel();
+            takeMatches(findMatches(shown, query));
+        } else {
+            if (!m_findWork) {
+                m_findWork = std::make_unique<QelLatestWork<Matches>>();
+                connect(m_findWork.get(), &QelLatestWorkBase::valueChanged, this, [this] {
+                    if (m_findWork->value().text.isSharedWith(text()))
+                        takeMatches(m_findWork->value());
+                });
+            }
+            m_findWork->submit(true, [shown, query] { return findMatches(shown, query); });
+        }
+    } else {
+        takeMatches(m_matches);
+    }
+}
+
+void QelCodeScroll::takeMatches(const Matches &matches)
+{
+    m_matches = matches;
+    m_findCount = int(m_matches.starts.size());
+    setLineFormatter([this](int, qsizetype start, qsizetype length) { return lineRuns(start, length); });
+    // Counts reach the card only while its find bar is open.
+    if (m_pane && m_pane->searching() && m_pane->findCount() != m_findCount)
+        m_pane->setFindCount(m_findCount);
+}
+
+QList<QTextLayout::FormatRange> QelCodeScroll::lineRuns(qsizetype start, qsizetype length) const
+{
+    QList<QTextLayout::FormatRange> runs;
+    const qsizetype end = start + length;
+    auto line = std::upper_bound(m_starts.cbegin(), m_starts.cend(), start);
+    qsizetype index = std::max<qsizetype>(0, (line - m_starts.cbegin()) - 1);
+    for (; index < m_lines.size() && m_starts[index] < std::max(end, start + 1); ++index) {
+        const qsizetype lineStart = m_starts[index];
+        for (QTextLayout::FormatRange range : attributedTokens(QelCodeLine::tokens(m_lines[index])).formats) {
+            const qsizetype s = std::max(lineStart + range.start, start);
+            const qsizetype e = std::min(lineStart + range.start + range.length, end);
+            if (e <= s)
+                continue;
+            range.start = int(s - start);
+            range.length = int(e - s);
+            runs.append(range);
         }
     }
-    setFormatRuns(0, text().size(), runs);
-    m_findCount = count;
-    // Counts reach the card only while its find bar is open.
-    if (searching && m_pane->findCount() != count)
-        m_pane->setFindCount(count);
+    if (!m_matches.query.isEmpty()) {
+        const int current = m_pane ? m_pane->findIndex() : 0;
+        const qsizetype width = m_matches.query.size();
+        auto match = std::lower_bound(m_matches.starts.cbegin(), m_matches.starts.cend(), start - width + 1);
+        for (; match != m_matches.starts.cend() && *match < end; ++match) {
+            const qsizetype s = std::max(*match, start);
+            const qsizetype e = std::min(*match + width, end);
+            if (e <= s)
+                continue;
+            QTextLayout::FormatRange range;
+            range.start = int(s - start);
+            range.length = int(e - s);
+            const bool isCurrent = (match - m_matches.starts.cbegin()) == current;
+            range.format.setBackground((isCurrent ? DesignSystem::CraftelColor::currentMatchHighlight
+                                                  : DesignSystem::CraftelColor::matchHighlight)
+                                           .resolve());
+            runs.append(range);
+        }
+    }
+    return runs;
 }
 
 void QelCodeScroll::recordValue()

@@ -2,9 +2,11 @@
 
 #include "DesignSystem/NumberedTextView.h"
 #include "DesktopWorkspace/Kit/QelCodeLine.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
 
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 namespace HostPlatform {
@@ -18,6 +20,8 @@ class QelPaneState;
 // The scrolling code output of a card. It follows the editor preferences (font size, line
 // numbers, wrap) live and the card's pane state: its wrap button (unless `wraps` is fixed), its
 // find bar (matches shown and counted) and its recorded value (the shown text, for copying).
+// Lines are tinted as they are laid out, so only the lines on screen cost anything; the find
+// matches of a large text are counted off the main thread.
 class QelCodeScroll : public DesignSystem::NumberedTextView
 {
     Q_OBJECT
@@ -38,6 +42,7 @@ public:
     QelCodeScroll(const QList<QelCodeLine> &lines, const Options &options, QWidget *parent = nullptr);
     QelCodeScroll(const QList<QelCodeLine> &lines, const Options &options, HostPlatform::UserDefaults &defaults,
                   QWidget *parent = nullptr);
+    ~QelCodeScroll() override;
 
     const QList<QelCodeLine> &lines() const { return m_lines; }
     void setLines(const QList<QelCodeLine> &lines);
@@ -48,6 +53,8 @@ public:
     bool effectiveLineNumbers() const;
     // Case-insensitive matches of the card's find query in the shown text.
     int findCount() const { return m_findCount; }
+    // From this many UTF-16 units on, matches are found in the background.
+    static constexpr qsizetype backgroundFind = 1'000'000;
 
 public Q_SLOTS:
     void refresh();
@@ -57,11 +64,24 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    struct Matches
+    {
+        QString text;
+        QString query;
+        QList<qsizetype> starts; // at most the find limit, in text order
+    };
+
     void attachPane();
     void recolour();
     void recordValue();
+    void takeMatches(const Matches &matches);
+    QList<QTextLayout::FormatRange> lineRuns(qsizetype start, qsizetype length) const;
+    static Matches findMatches(const QString &text, const QString &query);
 
     QList<QelCodeLine> m_lines;
+    QList<qsizetype> m_starts; // where each of m_lines starts in the text
+    Matches m_matches;
+    std::unique_ptr<QelLatestWork<Matches>> m_findWork;
     Options m_options;
     HostPlatform::UserDefaults *m_defaults;
     QPointer<QelPaneState> m_pane;

@@ -85,6 +85,16 @@ private:
     std::optional<QelSignpostIntervalState> m_interval;
 };
 
+// Hands a value to the runners' pool to be destroyed there: a result of millions of lines or rows
+// takes longer to free than a frame lasts. Its parts must be safe to release off the main thread
+// (implicitly shared Qt values are).
+template<typename T>
+void qelReleaseOnPool(T &&value)
+{
+    auto held = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
+    QelLatestWorkBase::pool()->start([held = std::move(held)]() mutable { held.reset(); });
+}
+
 // Computes an output off the main thread for the newest input only.
 //
 // Every input change submits a job; at most one job computes and at most one waits.
@@ -151,13 +161,8 @@ private:
 
     void dropPending() override { m_pending.reset(); }
 
-    // A superseded value is freed on a pool thread: freeing a large one (a million log
-    // entries, hundreds of megabytes of copy text) would otherwise hold the main thread.
-    static void release(Output &&old)
-    {
-        auto doomed = std::make_shared<Output>(std::move(old));
-        pool()->start([doomed = std::move(doomed)]() mutable { doomed.reset(); });
-    }
+    // A replaced output may hold millions of lines: it is freed on the pool, not on the main thread.
+    static void release(Output &&replaced) { qelReleaseOnPool(std::move(replaced)); }
 
     void finish(quint64 revision, std::optional<Output> output)
     {

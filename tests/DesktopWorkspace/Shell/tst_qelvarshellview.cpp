@@ -16,6 +16,8 @@
 #include "DesktopWorkspace/Shell/QelShellSidebar.h"
 #include "DesktopWorkspace/Shell/QelShellStatusBar.h"
 #include "DesktopWorkspace/Shell/QelShellToolPage.h"
+#include "DesktopWorkspace/Shell/QelToolRows.h"
+#include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolSamples.h"
 #include "DesktopWorkspace/Shell/QelToolScreens.h"
@@ -242,8 +244,9 @@ void TestQelvarShellView::homeRecognisesAPasteAndReturnOpensIt()
     QTest::keyClick(editor, Qt::Key_Return);
     QCOMPARE(m_workspace->page(), QelPage::tool(tool));
     QCOMPARE(inputOf(*m_workspace, tool), text);
-    QCOMPARE(m_view->toolPage(tool)->editor()->text(), text);
-    QCOMPARE(m_view->currentPage(), m_view->toolPage(tool));
+    // The tool's screen, its own or the stand-in page, shows the text in its input editor.
+    QCOMPARE(m_view->screen(tool)->findChild<QelTextArea *>()->text(), text);
+    QCOMPARE(m_view->currentPage(), m_view->screen(tool));
 }
 
 void TestQelvarShellView::pickedTargetWinsOverTheDetectedOne()
@@ -316,7 +319,8 @@ void TestQelvarShellView::longPasteIsKeptWholeButShownInPart()
     QTRY_COMPARE(home->offer(), u"Open JSON Formatter"_qs);
     QTest::keyClick(home->editor()->textView(), Qt::Key_Return);
     QCOMPARE(m_workspace->json().text(), text);
-    QelShellToolPage *page = m_view->toolPage(ToolKind::json);
+    auto *page = qobject_cast<QelFormatterView *>(m_view->screen(ToolKind::json));
+    QVERIFY(page);
     QVERIFY(!page->previewNote()->isHidden());
     QVERIFY(page->editor()->textView()->isReadOnly());
 
@@ -481,7 +485,7 @@ void TestQelvarShellView::backLeavesPagesThenPaletteThenGoesBackInHistory()
     QVERIFY(!m_workspace->paste().pickerOpen());
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::yaml));
 
-    QTest::keyClick(m_view->toolPage(ToolKind::yaml)->editor()->textView(), Qt::Key_Escape);
+    QTest::keyClick(m_view->screen(ToolKind::yaml)->findChild<QelTextArea *>()->textView(), Qt::Key_Escape);
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::json));
     view.back();
     QCOMPARE(m_workspace->page(), QelPage::paste());
@@ -502,24 +506,25 @@ void TestQelvarShellView::backLeavesPagesThenPaletteThenGoesBackInHistory()
 void TestQelvarShellView::toolPageBindsItsInputAndShowsNoResult()
 {
     makeView();
-    m_workspace->yaml().setText(u"a: 1"_qs);
-    m_workspace->selectTool(ToolKind::yaml);
-    QelShellToolPage *page = m_view->toolPage(ToolKind::yaml);
+    // The TOML editor has no screen of its own yet.
+    QelToolRows::setInput(*m_workspace, ToolKind::toml, u"a = 1"_qs);
+    m_workspace->selectTool(ToolKind::toml);
+    QelShellToolPage *page = m_view->toolPage(ToolKind::toml);
     QVERIFY(page);
-    QCOMPARE(page->titleLabel()->text(), QelToolInfo::forTool(ToolKind::yaml).name);
-    QCOMPARE(page->editor()->text(), u"a: 1"_qs);
-    QCOMPARE(page->resultState()->titleLabel()->text(), QelToolInfo::forTool(ToolKind::yaml).name + u" is not available yet"_qs);
+    QCOMPARE(page->titleLabel()->text(), QelToolInfo::forTool(ToolKind::toml).name);
+    QCOMPARE(page->editor()->text(), u"a = 1"_qs);
+    QCOMPARE(page->resultState()->titleLabel()->text(), QelToolInfo::forTool(ToolKind::toml).name + u" is not available yet"_qs);
     QVERIFY(page->resultState()->standardButtons().isEmpty());
 
     // Typing reaches the model untrimmed and stays on the page; the model reaches the editor.
     page->editor()->textView()->moveCursor(QTextCursor::End);
     QTest::keyClicks(page->editor()->textView(), u" b"_qs);
-    QCOMPARE(m_workspace->yaml().text(), page->editor()->text());
-    QVERIFY(m_workspace->yaml().text().endsWith(u" b"_qs));
+    QCOMPARE(QelToolRows::input(*m_workspace, ToolKind::toml), page->editor()->text());
+    QVERIFY(QelToolRows::input(*m_workspace, ToolKind::toml).endsWith(u" b"_qs));
     m_workspace->clearInput();
     QCOMPARE(page->editor()->text(), QString());
-    m_workspace->openToolWithInput(u"x: 2"_qs, ToolKind::yaml);
-    QCOMPARE(page->editor()->text(), u"x: 2"_qs);
+    m_workspace->openToolWithInput(u"x = 2"_qs, ToolKind::toml);
+    QCOMPARE(page->editor()->text(), u"x = 2"_qs);
 
     // A workbench tool and a utility tool keep their text in their owners.
     m_workspace->selectTool(ToolKind::cidr);
@@ -554,8 +559,8 @@ void TestQelvarShellView::statusBarFollowsThePageInput()
     QCOMPARE(bar->factsText(), u"1 line  ·  13 bytes"_qs);
 
     // A tool page without a screen of its own says that it keeps its input.
-    m_workspace->openToolWithInput(u"a: 1\nb: 2\n"_qs, ToolKind::yaml);
-    QCOMPARE(m_view->currentPage(), m_view->toolPage(ToolKind::yaml));
+    m_workspace->openToolWithInput(u"a=10\nb=20\n"_qs, ToolKind::toml);
+    QCOMPARE(m_view->currentPage(), m_view->toolPage(ToolKind::toml));
     QCOMPARE(bar->statusText(), u"Input kept"_qs);
     QCOMPARE(bar->factsText(), u"2 lines  ·  9 bytes"_qs);
     m_workspace->clearInput();

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterScreen.h"
 
 #include <QHelpEvent>
@@ -36,11 +37,16 @@ QelFormatterGrid::QelFormatterGrid(std::function<void(const QString &)> sort,
     verticalScrollBar()->setSingleStep(rowHeight);
 }
 
+QelFormatterGrid::~QelFormatterGrid()
+{
+    qelReleaseOnPool(std::move(m_rows));
+}
+
 void QelFormatterGrid::setContent(const QList<QelJSONModel::TableColumn> &columns,
                                   const QList<QelJSONModel::TableRow> &rows, const QString &query)
 {
     m_columns = columns;
-    m_rows = rows;
+    qelReleaseOnPool(std::exchange(m_rows, rows));
     m_query = query;
     m_widths = Screen::columnWidths(m_columns, m_rows);
     m_gutter = Screen::gutterWidth(int(m_rows.size()));

@@ -18,6 +18,7 @@ class QelFormatterGrid : public QAbstractScrollArea
 public:
     QelFormatterGrid(std::function<void(const QString &)> sort, std::function<void(const QString &)> select,
                      QWidget *parent = nullptr);
+    ~QelFormatterGrid() override;
 
     void setContent(const QList<QelJSONModel::TableColumn> &columns, const QList<QelJSONModel::TableRow> &rows,
                     const QString &query);

@@ -45,6 +45,8 @@ QelFormatterOutputPane::QelFormatterOutputPane(QelJSONModel &model, QelPaneState
     , m_pane(pane)
 {
     auto *toolbar = new QWidget;
+    // Kept at its ideal size: its buttons never squeeze into each other.
+    toolbar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(toolbar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);

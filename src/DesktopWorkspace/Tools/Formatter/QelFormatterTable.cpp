@@ -68,6 +68,12 @@ QelFormatterTable::QelFormatterTable(QelJSONModel &model, QWidget *parent)
     refresh();
 }
 
+QelFormatterTable::~QelFormatterTable()
+{
+    qelReleaseOnPool(std::move(m_rows));
+    qelReleaseOnPool(std::move(m_kept));
+}
+
 void QelFormatterTable::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

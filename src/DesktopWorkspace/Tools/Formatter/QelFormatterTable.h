@@ -26,6 +26,7 @@ public:
     static constexpr qsizetype backgroundRows = 20'000;
 
     explicit QelFormatterTable(QelJSONModel &model, QWidget *parent = nullptr);
+    ~QelFormatterTable() override;
 
     QToolButton *sourceMenu() const { return m_source; }
     QLabel *counts() const { return m_counts; }

@@ -32,6 +32,11 @@ QelFormatterTree::QelFormatterTree(QelJSONModel &model, QWidget *parent)
     refresh();
 }
 
+QelFormatterTree::~QelFormatterTree()
+{
+    qelReleaseOnPool(std::move(m_rows));
+}
+
 void QelFormatterTree::showEvent(QShowEvent *event)
 {
     QAbstractScrollArea::showEvent(event);
@@ -69,10 +74,6 @@ void QelFormatterTree::refresh()
     const QList<QelJSONModel::TreeRow> &rows = m_model.output().tree;
     if (!rows.isSharedWith(m_rows) && rows != m_rows) {
         m_rows = rows;
-        m_indexOfID.clear();
-        m_indexOfID.reserve(m_rows.size());
-        for (int index = 0; index < m_rows.size(); ++index)
-            m_indexOfID.insert(m_rows[index].id, index);
         updateScrollRange();
         findMatches();
     }
@@ -124,7 +125,7 @@ void QelFormatterTree::scrollToCurrent()
     m_shownCurrent = current;
     if (!current)
         return;
-    const int index = m_indexOfID.value(*current, -1);
+    const int index = indexOfID(*current);
     if (index < 0)
         return;
     const int centre = verticalPadding + index * rowHeight + rowHeight / 2;
@@ -142,6 +143,15 @@ void QelFormatterTree::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollRange();
+}
+
+int QelFormatterTree::indexOfID(int id) const
+{
+    // The engine numbers the rows by their position; anything else is looked up.
+    if (id >= 0 && id < m_rows.size() && m_rows[id].id == id)
+        return id;
+    const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(), [id](const auto &row) { return row.id == id; });
+    return found == m_rows.cend() ? -1 : int(found - m_rows.cbegin());
 }
 
 int QelFormatterTree::rowIndexAt(const QPoint &point) const

@@ -28,6 +28,7 @@ public:
     static constexpr qsizetype backgroundRows = 20'000;
 
     explicit QelFormatterTree(QelJSONModel &model, QWidget *parent = nullptr);
+    ~QelFormatterTree() override;
 
     const QList<QelJSONModel::TreeRow> &rows() const { return m_rows; }
     const QList<int> &matchIDs() const { return m_matchIDs; }
@@ -57,11 +58,11 @@ private:
     void reportMatchCount();
     void scrollToCurrent();
     void updateScrollRange();
+    int indexOfID(int id) const;
 
     QelJSONModel &m_model;
     QPointer<QelPaneState> m_pane;
     QList<QelJSONModel::TreeRow> m_rows;
-    QHash<int, int> m_indexOfID;
     QList<int> m_matchIDs;
     QSet<int> m_matchSet;
     std::optional<int> m_shownCurrent;

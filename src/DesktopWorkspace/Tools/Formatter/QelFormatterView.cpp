@@ -99,6 +99,11 @@ void QelFormatterView::hideEvent(QHideEvent *event)
         m_model.work().cancel();
 }
 
+QLabel *QelFormatterView::previewNote() const
+{
+    return m_large->note();
+}
+
 void QelFormatterView::setInputShown(bool shown)
 {
     if (shown == m_inputShown)
@@ -109,14 +114,7 @@ void QelFormatterView::setInputShown(bool shown)
 
 void QelFormatterView::layoutColumns()
 {
-    delete m_columns->layout();
-    auto *columns = new QelFlexColumns(m_inputShown ? QList<qreal>{1.0, 1.1} : QList<qreal>{1.0}, {}, {}, 0, m_columns);
-    m_inputCard->setParent(m_columns);
-    m_inputCard->setVisible(m_inputShown);
-    if (m_inputShown)
-        columns->addWidget(m_inputCard);
-    columns->addWidget(m_outputCard);
-    m_outputCard->show();
+    qelLayoutInputAndOutput(m_columns, m_inputCard, m_outputCard, m_inputShown, {1.0, 1.1});
 }
 
 void QelFormatterView::modelChanged()

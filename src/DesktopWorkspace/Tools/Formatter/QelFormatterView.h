@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace DesktopWorkspace {
@@ -34,6 +35,8 @@ public:
     QelPaneCard *outputCard() const { return m_outputCard; }
     QelFormatterOutputPane *outputPane() const { return m_output; }
     QWidget *inlineError() const { return m_inlineError; }
+    // Shown while the editor holds only the beginning of a text too long to lay out.
+    QLabel *previewNote() const;
 
     bool inputShown() const { return m_inputShown; }
     void setInputShown(bool shown);

@@ -152,19 +152,28 @@ QString QelXPathPanel::markupHTML(const QString &xml)
     return html;
 }
 
+QelPaneState *QelXPathPanel::pane() const
+{
+    return QelEnvironment::find<QelPaneStateKey>(this);
+}
+
 void QelXPathPanel::showEvent(QShowEvent *event)
 {
     QScrollArea::showEvent(event);
-    m_pane = QelEnvironment::find<QelPaneStateKey>(this);
-    // Once when first shown, as well as on every change of the count.
-    if (m_pane)
-        m_pane->setFindCount(m_errorText ? 0 : int(m_matches.size()));
+    reportCount();
+}
+
+void QelXPathPanel::reportCount()
+{
+    // An unchanged count notifies no one.
+    if (QelPaneState *state = pane())
+        state->setFindCount(m_errorText ? 0 : int(m_matches.size()));
 }
 
 void QelXPathPanel::pickSample(const QString &query)
 {
-    if (m_pane)
-        m_pane->setFindQuery(query);
+    if (QelPaneState *state = pane())
+        state->setFindQuery(query);
 }
 
 void QelXPathPanel::refresh()
@@ -175,8 +184,7 @@ void QelXPathPanel::refresh()
     m_matches = output.xpathMatches;
     m_errorText = output.xpathError;
     rebuild();
-    if (m_pane)
-        m_pane->setFindCount(m_errorText ? 0 : int(m_matches.size()));
+    reportCount();
 }
 
 void QelXPathPanel::rebuild()

@@ -2,7 +2,6 @@
 
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
 
-#include <QPointer>
 #include <QScrollArea>
 
 class QVBoxLayout;
@@ -34,10 +33,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QelPaneState *pane() const;
+    void reportCount();
     void rebuild();
 
     QelJSONModel &m_model;
-    QPointer<QelPaneState> m_pane;
     QList<QelJSONModel::XPathMatch> m_matches;
     std::optional<QString> m_errorText;
     bool m_built = false;

@@ -9,6 +9,7 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -68,6 +69,12 @@ private:
     qsizetype m_next = -1;
 };
 
+// Whether a character is the single unit `unit`; no string comparison on the hot path.
+bool is(QStringView character, char16_t unit)
+{
+    return character.size() == 1 && character[0] == unit;
+}
+
 char32_t firstScalar(QStringView character)
 {
     if (character.size() > 1 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
@@ -77,18 +84,18 @@ char32_t firstScalar(QStringView character)
 
 bool startsWord(QStringView character)
 {
-    return character == u"_" || QChar::isLetter(firstScalar(character));
+    return is(character, u'_') || QChar::isLetter(firstScalar(character));
 }
 
 bool continuesWord(QStringView character)
 {
     const char32_t scalar = firstScalar(character);
-    return character == u"_" || QChar::isLetter(scalar) || QChar::isNumber(scalar);
+    return is(character, u'_') || QChar::isLetter(scalar) || QChar::isNumber(scalar);
 }
 
 bool isLineEnd(QStringView character)
 {
-    return character == u"\n" || character == u"\r\n";
+    return is(character, u'\n') || (character.size() == 2 && character[0] == u'\r' && character[1] == u'\n');
 }
 
 QelFormatterIssue issueAt(int line, int column, const QString &message)
@@ -226,20 +233,20 @@ QList<Statement> scan(QStringView text, int dialect)
     const bool bracketsQuote = dialect == sqlServer;
     while (!chars.atEnd()) {
         const QStringView c = chars.current();
-        if (c == u"-" && chars.peek() == u"-") {
+        if (is(c, u'-') && is(chars.peek(), u'-')) {
             while (!chars.atEnd() && !isLineEnd(chars.current())) {
                 position.pass(chars.current());
                 chars.advance();
             }
             continue;
         }
-        if (c == u"/" && chars.peek() == u"*") {
+        if (is(c, u'/') && is(chars.peek(), u'*')) {
             const Position opening = position;
             position.pass(c);
             chars.advance();
             position.pass(chars.current());
             chars.advance();
-            while (!chars.atEnd() && !(chars.current() == u"*" && chars.peek() == u"/")) {
+            while (!chars.atEnd() && !(is(chars.current(), u'*') && is(chars.peek(), u'/'))) {
                 position.pass(chars.current());
                 chars.advance();
             }
@@ -251,18 +258,18 @@ QList<Statement> scan(QStringView text, int dialect)
             chars.advance();
             continue;
         }
-        if (c == u"'" || c == u"\"" || c == u"`" || (bracketsQuote && c == u"[")) {
+        if (is(c, u'\'') || is(c, u'"') || is(c, u'`') || (bracketsQuote && is(c, u'['))) {
             const Position opening = position;
-            const QString closing = c == u"[" ? u"]"_s : c.toString();
-            const bool doubles = closing != u"]";
-            const bool isString = c == u"'";
+            const char16_t closing = is(c, u'[') ? u']' : c[0].unicode();
+            const bool doubles = closing != u']';
+            const bool isString = is(c, u'\'');
             position.pass(c);
             chars.advance();
             bool closed = false;
             while (!chars.atEnd()) {
                 const QStringView inside = chars.current();
-                if (inside == closing) {
-                    if (doubles && chars.peek() == closing) {
+                if (is(inside, closing)) {
+                    if (doubles && is(chars.peek(), closing)) {
                         position.pass(inside);
                         chars.advance();
                         position.pass(chars.current());
@@ -294,13 +301,13 @@ QList<Statement> scan(QStringView text, int dialect)
             statements.last().words.append(std::move(word));
             continue;
         }
-        if (c == u"(") {
+        if (is(c, u'(')) {
             open.append(position);
-        } else if (c == u")") {
+        } else if (is(c, u')')) {
             if (open.isEmpty())
                 throw ScanFailure{issueAt(position.line, position.column, u"unexpected \u201c)\u201d"_s)};
             open.removeLast();
-        } else if (c == u";") {
+        } else if (is(c, u';')) {
             if (!open.isEmpty())
                 throw ScanFailure{issueAt(open.last().line, open.last().column, u"missing \u201c)\u201d"_s)};
             statements.append(Statement());
@@ -324,25 +331,24 @@ int statementCount(QStringView text, int dialect)
     }
 }
 
-bool isOneEditApart(QStringView a, QStringView b)
+namespace {
+
+template<typename Sequence>
+bool oneEditApart(const Sequence &x, const Sequence &y)
 {
-    if (a == b)
-        return false;
-    const QList<QString> x = characterList(a);
-    const QList<QString> y = characterList(b);
     if (x.size() == y.size()) {
-        QList<qsizetype> differ;
-        for (qsizetype i = 0; i < x.size() && differ.size() <= 2; ++i) {
+        std::array<qsizetype, 3> differ{};
+        int count = 0;
+        for (qsizetype i = 0; i < x.size() && count < 3; ++i) {
             if (x[i] != y[i])
-                differ.append(i);
+                differ[count++] = i;
         }
-        if (differ.size() == 1)
+        if (count == 1)
             return true;
-        return differ.size() == 2 && differ[1] == differ[0] + 1 && x[differ[0]] == y[differ[1]]
-            && x[differ[1]] == y[differ[0]];
+        return count == 2 && differ[1] == differ[0] + 1 && x[differ[0]] == y[differ[1]] && x[differ[1]] == y[differ[0]];
     }
-    const QList<QString> &shorter = x.size() < y.size() ? x : y;
-    const QList<QString> &longer = x.size() < y.size() ? y : x;
+    const Sequence &shorter = x.size() < y.size() ? x : y;
+    const Sequence &longer = x.size() < y.size() ? y : x;
     if (longer.size() - shorter.size() != 1)
         return false;
     qsizetype i = 0;
@@ -353,6 +359,18 @@ bool isOneEditApart(QStringView a, QStringView b)
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool isOneEditApart(QStringView a, QStringView b)
+{
+    if (a == b)
+        return false;
+    // Most words are ASCII, where every unit is a character.
+    if (HostPlatform::Text::isAscii(a) && HostPlatform::Text::isAscii(b))
+        return oneEditApart(a, b);
+    return oneEditApart(characterList(a), characterList(b));
 }
 
 std::optional<QelFormatterIssue> syntaxIssue(QStringView text, int dialect)
@@ -372,7 +390,9 @@ std::optional<QelFormatterIssue> syntaxIssue(QStringView text, int dialect)
         const QSet<QString> holds(upperWords.begin(), upperWords.end());
         for (qsizetype i = 1; i < statement.words.size(); ++i) {
             const QString &upper = upperWords[i];
-            if (upper.size() < 3 || HostPlatform::Text::graphemeCount(upper) < 3 || known.contains(upper))
+            const qsizetype characters =
+                HostPlatform::Text::isAscii(upper) ? upper.size() : HostPlatform::Text::graphemeCount(upper);
+            if (characters < 3 || known.contains(upper))
                 continue;
             for (const QString &clause : clauseWords()) {
                 if (holds.contains(clause) || !isOneEditApart(upper, clause))

@@ -79,6 +79,8 @@ QelSQLFormatterView::QelSQLFormatterView(QelUtilityModel &model, QWidget *parent
 
     m_outputCard = new QelPaneCard;
     auto *toolbar = new QWidget;
+    // Kept at its ideal size: its buttons never squeeze into each other.
+    toolbar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(toolbar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
@@ -153,14 +155,7 @@ void QelSQLFormatterView::setInputShown(bool shown)
 
 void QelSQLFormatterView::layoutColumns()
 {
-    delete m_columns->layout();
-    auto *columns = new QelFlexColumns(m_inputShown ? QList<qreal>{1.0, 1.1} : QList<qreal>{1.0}, {}, {}, 0, m_columns);
-    m_inputCard->setParent(m_columns);
-    m_inputCard->setVisible(m_inputShown);
-    if (m_inputShown)
-        columns->addWidget(m_inputCard);
-    columns->addWidget(m_outputCard);
-    m_outputCard->show();
+    qelLayoutInputAndOutput(m_columns, m_inputCard, m_outputCard, m_inputShown, {1.0, 1.1});
 }
 
 void QelSQLFormatterView::setOption(int (QelUtilityModel::*getter)() const, void (QelUtilityModel::*setter)(int),
