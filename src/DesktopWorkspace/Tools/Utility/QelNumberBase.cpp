@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "HostPlatform/NumberFormatter.h"
+#include "HostPlatform/Text.h"
 
 #include <QtNumeric>
 
@@ -34,23 +35,23 @@ int digitValue(QChar c)
 
 } // namespace
 
-QString formatConvertedNumber(double value)
+QString formatConvertedNumber(double x)
 {
-    if (!qIsFinite(value))
+    if (!std::isfinite(x))
         return QStringLiteral("\u2014");
-    const double magnitude = std::fabs(value);
-    if (value != 0 && (magnitude < 1e-6 || magnitude >= 1e15)) {
-        int exponent = int(std::floor(std::log10(magnitude)));
-        double mantissa = value / std::pow(10.0, exponent);
-        if (std::fabs(std::round(mantissa * 10000) / 10000) >= 10) {
-            ++exponent;
-            mantissa /= 10;
+    if (x != 0 && (std::abs(x) < 1e-6 || std::abs(x) >= 1e15)) {
+        int e = int(std::floor(std::log10(std::abs(x))));
+        double m = std::round(x / std::pow(10.0, e) * 10000) / 10000;
+        if (std::abs(m) >= 10) {
+            e += 1;
+            m /= 10;
         }
-        return QString::asprintf("%.4f", mantissa) + u'e' + (exponent < 0 ? u'-' : u'+') + QString::number(std::abs(exponent));
+        return QString::asprintf("%.4f", m) + u'e' + (e < 0 ? u'-' : u'+') + QString::number(std::abs(e));
     }
-    const double rounded = std::strtod(QString::asprintf("%.10g", value).toLatin1().constData(), nullptr);
-    const QString text = HostPlatform::NumberFormatter::groupedDecimal(rounded, 6, u"en_US");
-    return text.isEmpty() ? QString::number(rounded, 'g', 17) : text;
+    const std::optional<double> back = HostPlatform::Text::readCNumber(QString::asprintf("%.10g", x));
+    const double y = back.value_or(x);
+    const QString text = HostPlatform::NumberFormatter::groupedDecimal(y, 6, u"en_US");
+    return text.isEmpty() ? QString::number(y, 'g', 17) : text;
 }
 
 QelNumberBaseResult convertNumberBase(const QString &text, int width)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesktopWorkspace/Tools/Utility/QelNumberBase.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -7,9 +9,6 @@
 
 namespace DesktopWorkspace {
 
-// A converted value as the unit pages show it: "—" when not finite, 1.5000e-7 below 1e-6
-// or from 1e15 on, otherwise en_US with grouping and at most six fraction digits.
-QString formatConvertedNumber(double x);
 // The number at the start of a typed value, commas ignored ("1,536 MiB" reads 1536);
 // "Infinity" and "-Infinity" read too. None when nothing reads.
 std::optional<double> parseUnitNumber(QStringView text);

@@ -74,25 +74,6 @@ const QList<QelUtilityModel::UnitCategory> &QelUtilityModel::unitTables()
     return tables;
 }
 
-QString formatConvertedNumber(double x)
-{
-    if (!std::isfinite(x))
-        return QStringLiteral("\u2014");
-    if (x != 0 && (std::abs(x) < 1e-6 || std::abs(x) >= 1e15)) {
-        int e = int(std::floor(std::log10(std::abs(x))));
-        double m = std::round(x / std::pow(10.0, e) * 10000) / 10000;
-        if (std::abs(m) >= 10) {
-            e += 1;
-            m /= 10;
-        }
-        return QString::asprintf("%.4f", m) + u'e' + (e < 0 ? u'-' : u'+') + QString::number(std::abs(e));
-    }
-    const std::optional<double> back = HostPlatform::Text::readCNumber(QString::asprintf("%.10g", x));
-    const double y = back.value_or(x);
-    const QString text = HostPlatform::NumberFormatter::groupedDecimal(y, 6, u"en_US");
-    return text.isEmpty() ? QString::number(y, 'g', 17) : text;
-}
-
 std::optional<double> parseUnitNumber(QStringView text)
 {
     QString cleaned = text.toString();
