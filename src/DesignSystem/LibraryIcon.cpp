@@ -2,6 +2,7 @@
 
 #include "DesignSystem/LibraryGlyphsFilled.h"
 #include "DesignSystem/LibraryGlyphsHeavy.h"
+#include "DesignSystem/LibraryGlyphsHeavyDrawn.h"
 #include "DesignSystem/LibraryGlyphsLight.h"
 #include "DesignSystem/LibraryIconSmallGlyphs.h"
 #include "DesignSystem/LibraryIconTables.h"
@@ -35,7 +36,7 @@ BuilderTable builderTable(std::initializer_list<std::span<const LibraryGlyphBuil
 
 const BuilderTable& heavyBuilders()
 {
-    static const BuilderTable table = builderTable({LibraryGlyphsHeavy::all(), LibraryIconSmallGlyphs::heavy()});
+    static const BuilderTable table = builderTable({LibraryGlyphsHeavy::all(), LibraryGlyphsHeavy::drawn(), LibraryIconSmallGlyphs::heavy()});
     return table;
 }
 
