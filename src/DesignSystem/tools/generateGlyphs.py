@@ -62,9 +62,10 @@ def contours_of(glyph_set, name):
 def segments_of(contour):
     """One contour as a start point and a list of ('L', end) and ('Q', control, end)."""
     if not any(on for _, on in contour):
-        # A contour of off-curve points only starts at the midpoint of its first two.
-        (a, _), (b, _) = contour[0], contour[1]
-        contour = [(((a[0] + b[0]) / 2, (a[1] + b[1]) / 2), True)] + contour[1:] + [contour[0]]
+        # A contour of off-curve points only (a dot) starts at the point the format implies
+        # before its first: the midpoint of its last and first, the dot's lowest point.
+        (a, _), (b, _) = contour[-1], contour[0]
+        contour = [(((a[0] + b[0]) / 2, (a[1] + b[1]) / 2), True)] + contour
     first = next(i for i, (_, on) in enumerate(contour) if on)
     points = contour[first:] + contour[:first]
     start = points[0][0]
@@ -79,6 +80,11 @@ def segments_of(contour):
             control = point
         else:
             control = point
+    if all(segment[0] == 'Q' for segment in segments):
+        # A contour of curves only (a dot, the edge of a ring) starts at its lowest point.
+        lowest = max(range(len(segments)), key=lambda i: (round(segments[i][-1][1], 3), -segments[i][-1][0]))
+        segments = segments[lowest + 1:] + segments[:lowest + 1]
+        start = segments[-1][-1]
     return start, segments
 
 
