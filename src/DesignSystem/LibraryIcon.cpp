@@ -352,6 +352,11 @@ QStringList LibraryIcon::tableNames(qreal weight)
     return names;
 }
 
+qsizetype LibraryIcon::buildFreshTable(qreal weight)
+{
+    return buildGlyphTable(weight < 0.85 ? lightBuilders() : heavyBuilders()).size();
+}
+
 void LibraryIcon::draw(QPainter& painter, std::span<const LibraryIconPart> parts, const QColor& foreground,
                        const QColor& accent, qreal weight, qreal width, qreal height)
 {
