@@ -22,7 +22,7 @@ void autoAwesome(QPainterPath& path)
     path.lineTo(10.021, 10.0);
     path.lineTo(8.229, 9.167);
     path.closeSubpath();
-    path.moveTo(17.698, 4.323);
+    path.moveTo(17.708, 4.323);
     path.quadTo(15.867, 4.773, 15.417, 6.604);
     path.quadTo(14.967, 4.773, 13.125, 4.323);
     path.quadTo(14.967, 3.873, 15.417, 2.042);
@@ -88,6 +88,32 @@ void autoFixNormal(QPainterPath& path)
 
 void contentPasteSearch(QPainterPath& path)
 {
+    path.moveTo(15.447, 16.319);
+    path.quadTo(14.606, 16.891, 13.59, 16.891);
+    path.quadTo(12.223, 16.891, 11.256, 15.924);
+    path.quadTo(10.289, 14.957, 10.289, 13.59);
+    path.quadTo(10.289, 12.223, 11.256, 11.256);
+    path.quadTo(12.223, 10.289, 13.59, 10.289);
+    path.quadTo(14.957, 10.289, 15.924, 11.256);
+    path.quadTo(16.891, 12.223, 16.891, 13.59);
+    path.quadTo(16.891, 14.606, 16.319, 15.447);
+    path.lineTo(18.067, 17.195);
+    path.quadTo(18.248, 17.375, 18.248, 17.631);
+    path.quadTo(18.248, 17.887, 18.067, 18.067);
+    path.quadTo(17.887, 18.248, 17.631, 18.248);
+    path.quadTo(17.375, 18.248, 17.195, 18.067);
+    path.lineTo(15.447, 16.319);
+    path.closeSubpath();
+    path.moveTo(13.59, 15.641);
+    path.quadTo(14.44, 15.641, 15.04, 15.04);
+    path.quadTo(15.641, 14.44, 15.641, 13.59);
+    path.quadTo(15.641, 12.74, 15.04, 12.14);
+    path.quadTo(14.44, 11.539, 13.59, 11.539);
+    path.quadTo(12.74, 11.539, 12.14, 12.14);
+    path.quadTo(11.539, 12.74, 11.539, 13.59);
+    path.quadTo(11.539, 14.44, 12.14, 15.04);
+    path.quadTo(12.74, 15.641, 13.59, 15.641);
+    path.closeSubpath();
     path.moveTo(4.423, 17.083);
     path.quadTo(3.8, 17.083, 3.358, 16.642);
     path.quadTo(2.917, 16.2, 2.917, 15.577);
@@ -140,32 +166,6 @@ void contentPasteSearch(QPainterPath& path)
     path.quadTo(9.247, 3.832, 9.462, 4.047);
     path.quadTo(9.678, 4.263, 10.0, 4.263);
     path.quadTo(10.322, 4.263, 10.538, 4.047);
-    path.closeSubpath();
-    path.moveTo(15.447, 16.319);
-    path.quadTo(14.606, 16.891, 13.59, 16.891);
-    path.quadTo(12.223, 16.891, 11.256, 15.924);
-    path.quadTo(10.289, 14.957, 10.289, 13.59);
-    path.quadTo(10.289, 12.223, 11.256, 11.256);
-    path.quadTo(12.223, 10.289, 13.59, 10.289);
-    path.quadTo(14.957, 10.289, 15.924, 11.256);
-    path.quadTo(16.891, 12.223, 16.891, 13.59);
-    path.quadTo(16.891, 14.606, 16.319, 15.447);
-    path.lineTo(18.067, 17.195);
-    path.quadTo(18.248, 17.375, 18.248, 17.631);
-    path.quadTo(18.248, 17.887, 18.067, 18.067);
-    path.quadTo(17.887, 18.248, 17.631, 18.248);
-    path.quadTo(17.375, 18.248, 17.195, 18.067);
-    path.lineTo(15.447, 16.319);
-    path.closeSubpath();
-    path.moveTo(13.59, 15.641);
-    path.quadTo(14.44, 15.641, 15.04, 15.04);
-    path.quadTo(15.641, 14.44, 15.641, 13.59);
-    path.quadTo(15.641, 12.74, 15.04, 12.14);
-    path.quadTo(14.44, 11.539, 13.59, 11.539);
-    path.quadTo(12.74, 11.539, 12.14, 12.14);
-    path.quadTo(11.539, 12.74, 11.539, 13.59);
-    path.quadTo(11.539, 14.44, 12.14, 15.04);
-    path.quadTo(12.74, 15.641, 13.59, 15.641);
     path.closeSubpath();
 }
 
@@ -315,6 +315,18 @@ void keep(QPainterPath& path)
 
 void powerSettingsNew(QPainterPath& path)
 {
+    path.moveTo(10.625, 3.478);
+    path.lineTo(10.625, 10.208);
+    path.quadTo(10.625, 10.467, 10.442, 10.65);
+    path.quadTo(10.259, 10.833, 10.0, 10.833);
+    path.quadTo(9.741, 10.833, 9.558, 10.65);
+    path.quadTo(9.375, 10.467, 9.375, 10.208);
+    path.lineTo(9.375, 3.478);
+    path.quadTo(9.375, 3.219, 9.558, 3.036);
+    path.quadTo(9.741, 2.853, 10.0, 2.853);
+    path.quadTo(10.259, 2.853, 10.442, 3.036);
+    path.quadTo(10.625, 3.219, 10.625, 3.478);
+    path.closeSubpath();
     path.moveTo(15.052, 5.035);
     path.quadTo(17.083, 7.102, 17.083, 10.0);
     path.quadTo(17.083, 12.934, 15.008, 15.008);
@@ -322,8 +334,7 @@ void powerSettingsNew(QPainterPath& path)
     path.quadTo(7.066, 17.083, 4.992, 15.008);
     path.quadTo(2.917, 12.934, 2.917, 10.0);
     path.quadTo(2.917, 7.111, 4.938, 5.046);
-    path.quadTo(4.94, 5.043, 4.943, 5.041);
-    path.quadTo(5.126, 4.858, 5.385, 4.858);
+    path.quadTo(5.122, 4.858, 5.385, 4.858);
     path.quadTo(5.644, 4.858, 5.827, 5.041);
     path.quadTo(6.01, 5.224, 6.01, 5.483);
     path.quadTo(6.01, 5.738, 5.831, 5.92);
@@ -336,20 +347,7 @@ void powerSettingsNew(QPainterPath& path)
     path.quadTo(13.981, 5.729, 13.981, 5.473);
     path.quadTo(13.981, 5.214, 14.164, 5.031);
     path.quadTo(14.347, 4.848, 14.606, 4.848);
-    path.quadTo(14.865, 4.848, 15.048, 5.031);
-    path.quadTo(15.05, 5.033, 15.052, 5.035);
-    path.closeSubpath();
-    path.moveTo(10.625, 3.478);
-    path.lineTo(10.625, 10.208);
-    path.quadTo(10.625, 10.467, 10.442, 10.65);
-    path.quadTo(10.259, 10.833, 10.0, 10.833);
-    path.quadTo(9.741, 10.833, 9.558, 10.65);
-    path.quadTo(9.375, 10.467, 9.375, 10.208);
-    path.lineTo(9.375, 3.478);
-    path.quadTo(9.375, 3.219, 9.558, 3.036);
-    path.quadTo(9.741, 2.853, 10.0, 2.853);
-    path.quadTo(10.259, 2.853, 10.442, 3.036);
-    path.quadTo(10.625, 3.219, 10.625, 3.478);
+    path.quadTo(14.868, 4.848, 15.052, 5.035);
     path.closeSubpath();
 }
 

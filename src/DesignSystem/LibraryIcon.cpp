@@ -4,6 +4,7 @@
 #include "DesignSystem/LibraryGlyphsHeavy.h"
 #include "DesignSystem/LibraryGlyphsHeavyDrawn.h"
 #include "DesignSystem/LibraryGlyphsLight.h"
+#include "DesignSystem/LibraryGlyphsLightDrawn.h"
 #include "DesignSystem/LibraryIconSmallGlyphs.h"
 #include "DesignSystem/LibraryIconTables.h"
 
@@ -42,7 +43,7 @@ const BuilderTable& heavyBuilders()
 
 const BuilderTable& lightBuilders()
 {
-    static const BuilderTable table = builderTable({LibraryGlyphsLight::all(), LibraryIconSmallGlyphs::light()});
+    static const BuilderTable table = builderTable({LibraryGlyphsLight::all(), LibraryGlyphsLight::drawn(), LibraryIconSmallGlyphs::light()});
     return table;
 }
 

@@ -22,8 +22,6 @@ UNITS_PER_BOX = 960.0
 # No ink may come nearer the edge of the box than this, so a glyph drawn into a frame of its own
 # size is never clipped. Nothing is shrunk to make a glyph fit: a glyph outside fails the build.
 MARGIN = 0.208
-# Contours with no area, which the font keeps so that its instances stay point-compatible.
-ZERO_AREA = 1e-6
 
 RESERVED = {'delete', 'public', 'private', 'protected', 'new', 'default', 'register', 'switch',
             'case', 'class', 'struct', 'union', 'operator', 'template', 'this', 'true', 'false'}
@@ -209,7 +207,7 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     for namespace, instance in sources['sets'].items():
         glyph_set = font.getGlyphSet(location=instance['location'])
-        names = sorted(sources['filled'] if instance.get('filled') else sources['glyphs'])
+        names = sorted(sources['filled'] if instance.get('filled') else sources['glyphs'] + instance.get('extraGlyphs', []))
         entries = []
         for glyph in names:
             if glyph in instance.get('drawn', []):

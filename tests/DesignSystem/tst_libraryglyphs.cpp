@@ -1,6 +1,8 @@
 #include "DesignSystem/LibraryGlyphsFilled.h"
 #include "DesignSystem/LibraryGlyphsHeavy.h"
 #include "DesignSystem/LibraryGlyphsHeavyDrawn.h"
+#include "DesignSystem/LibraryGlyphsLight.h"
+#include "DesignSystem/LibraryGlyphsLightDrawn.h"
 
 #include <QImage>
 #include <QPainter>
@@ -15,6 +17,14 @@ using namespace DesignSystem;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+enum class Op { move, line, curve, close };
+
+struct Step {
+    Op op;
+    QPointF point;
+    QPointF control;
+};
 
 struct InkBox {
     double left, right, top, bottom;
@@ -67,6 +77,21 @@ LibraryGlyphBuildFunction builderFor(QStringView name)
     if (const auto generated = findBuilder(LibraryGlyphsHeavy::all(), name))
         return *generated;
     return findBuilder(LibraryGlyphsHeavy::drawn(), name).value_or(nullptr);
+}
+
+LibraryGlyphBuildFunction lighterBuilderFor(QStringView name)
+{
+    if (const auto generated = findBuilder(LibraryGlyphsLight::all(), name))
+        return *generated;
+    return findBuilder(LibraryGlyphsLight::drawn(), name).value_or(nullptr);
+}
+
+QPainterPath builtLighter(QStringView name)
+{
+    QPainterPath path;
+    if (const LibraryGlyphBuildFunction build = lighterBuilderFor(name))
+        build(path);
+    return path;
 }
 
 QPainterPath built(QStringView name)
@@ -193,8 +218,9 @@ void addEveryGlyph()
 } // namespace
 
 Q_DECLARE_METATYPE(InkBox)
+Q_DECLARE_METATYPE(QList<Step>)
 
-class TestHeavyGlyphs : public QObject {
+class TestLibraryGlyphs : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -655,6 +681,378 @@ private Q_SLOTS:
         }
     }
 
+    // The lighter set: each glyph's extent over its on-curve points and its number of contours.
+    void lighterRowsHold_data()
+    {
+        QTest::addColumn<QString>("glyph");
+        QTest::addColumn<InkBox>("extent");
+        QTest::addColumn<int>("contours");
+        QTest::newRow("_123") << u"_123"_s << InkBox{3.654, 15.929, 7.757, 12.243} << 3;
+        QTest::newRow("abc") << u"abc"_s << InkBox{2.788, 17.212, 7.757, 12.243} << 6;
+        QTest::newRow("account_tree") << u"account_tree"_s << InkBox{2.083, 17.917, 2.917, 17.083} << 4;
+        QTest::newRow("add") << u"add"_s << InkBox{5.000, 15.000, 5.000, 15.000} << 1;
+        QTest::newRow("add_link") << u"add_link"_s << InkBox{2.500, 17.500, 6.603, 15.833} << 4;
+        QTest::newRow("alt_route") << u"alt_route"_s << InkBox{3.239, 16.756, 2.774, 17.500} << 3;
+        QTest::newRow("api") << u"api"_s << InkBox{3.027, 16.973, 3.027, 16.973} << 5;
+        QTest::newRow("apps") << u"apps"_s << InkBox{3.974, 16.026, 3.974, 16.026} << 9;
+        QTest::newRow("arrow_downward") << u"arrow_downward"_s << InkBox{4.336, 15.674, 4.167, 15.559} << 1;
+        QTest::newRow("arrow_forward") << u"arrow_forward"_s << InkBox{4.167, 15.559, 4.326, 15.664} << 1;
+        QTest::newRow("arrow_upward") << u"arrow_upward"_s << InkBox{4.326, 15.664, 4.441, 15.833} << 1;
+        QTest::newRow("article") << u"article"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 5;
+        QTest::newRow("attach_file") << u"attach_file"_s << InkBox{5.449, 14.455, 2.500, 17.500} << 1;
+        QTest::newRow("auto_awesome") << u"auto_awesome"_s << InkBox{3.646, 16.812, 2.667, 17.333} << 4;
+        QTest::newRow("auto_fix_normal") << u"auto_fix_normal"_s << InkBox{2.688, 17.708, 2.229, 17.250} << 3;
+        QTest::newRow("auto_mode") << u"auto_mode"_s << InkBox{1.667, 18.199, 1.801, 18.333} << 6;
+        QTest::newRow("bug_report") << u"bug_report"_s << InkBox{4.167, 15.833, 3.522, 16.667} << 4;
+        QTest::newRow("build") << u"build"_s << InkBox{2.820, 16.819, 2.917, 16.915} << 2;
+        QTest::newRow("call_made") << u"call_made"_s << InkBox{4.328, 15.000, 5.000, 15.664} << 1;
+        QTest::newRow("call_received") << u"call_received"_s << InkBox{5.000, 15.672, 4.336, 15.000} << 1;
+        QTest::newRow("call_split") << u"call_split"_s << InkBox{4.167, 15.833, 4.167, 15.833} << 2;
+        QTest::newRow("cancel") << u"cancel"_s << InkBox{2.500, 17.500, 2.500, 17.500} << 3;
+        QTest::newRow("check_circle") << u"check_circle"_s << InkBox{2.500, 17.500, 2.500, 17.500} << 3;
+        QTest::newRow("checklist") << u"checklist"_s << InkBox{2.670, 17.516, 4.352, 14.651} << 4;
+        QTest::newRow("close") << u"close"_s << InkBox{4.905, 15.095, 4.905, 15.095} << 1;
+        QTest::newRow("cloud_download") << u"cloud_download"_s << InkBox{1.667, 18.333, 4.218, 15.833} << 1;
+        QTest::newRow("code") << u"code"_s << InkBox{2.518, 17.482, 5.739, 14.261} << 2;
+        QTest::newRow("code_blocks") << u"code_blocks"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 4;
+        QTest::newRow("colorize") << u"colorize"_s << InkBox{3.333, 16.662, 3.338, 16.667} << 3;
+        QTest::newRow("commit") << u"commit"_s << InkBox{2.500, 17.500, 6.250, 13.750} << 2;
+        QTest::newRow("compare") << u"compare"_s << InkBox{3.333, 16.667, 1.474, 18.526} << 3;
+        QTest::newRow("compare_arrows") << u"compare_arrows"_s << InkBox{2.500, 17.500, 4.334, 15.650} << 2;
+        QTest::newRow("compress") << u"compress"_s << InkBox{4.167, 15.833, 0.641, 17.500} << 4;
+        QTest::newRow("content_copy") << u"content_copy"_s << InkBox{3.750, 15.417, 2.500, 16.667} << 3;
+        QTest::newRow("content_cut") << u"content_cut"_s << InkBox{2.308, 17.136, 2.243, 17.757} << 4;
+        QTest::newRow("content_paste") << u"content_paste"_s << InkBox{3.333, 16.667, 2.179, 16.667} << 3;
+        QTest::newRow("content_paste_go") << u"content_paste_go"_s << InkBox{3.333, 17.471, 2.179, 16.740} << 3;
+        QTest::newRow("content_paste_search") << u"content_paste_search"_s << InkBox{3.333, 17.683, 2.179, 17.683} << 4;
+        QTest::newRow("contrast") << u"contrast"_s << InkBox{2.500, 17.500, 2.500, 17.500} << 2;
+        QTest::newRow("conversion_path") << u"conversion_path"_s << InkBox{2.083, 17.917, 2.917, 17.083} << 2;
+        QTest::newRow("copy_all") << u"copy_all"_s << InkBox{3.333, 15.833, 2.500, 17.500} << 10;
+        QTest::newRow("crop") << u"crop"_s << InkBox{1.250, 18.750, 1.250, 18.750} << 2;
+        QTest::newRow("data_array") << u"data_array"_s << InkBox{4.167, 15.833, 4.167, 15.833} << 2;
+        QTest::newRow("data_object") << u"data_object"_s << InkBox{2.500, 17.500, 4.167, 15.833} << 2;
+        QTest::newRow("database") << u"database"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 4;
+        QTest::newRow("decimal_increase") << u"decimal_increase"_s << InkBox{3.542, 17.260, 2.772, 17.167} << 6;
+        QTest::newRow("delete") << u"delete"_s << InkBox{4.167, 15.833, 3.526, 16.667} << 4;
+        QTest::newRow("deployed_code") << u"deployed_code"_s << InkBox{3.333, 16.667, 2.580, 17.420} << 4;
+        QTest::newRow("description") << u"description"_s << InkBox{4.167, 15.833, 2.500, 17.500} << 4;
+        QTest::newRow("device_thermostat") << u"device_thermostat"_s << InkBox{6.667, 13.333, 2.500, 17.500} << 2;
+        QTest::newRow("difference") << u"difference"_s << InkBox{2.500, 16.667, 1.667, 18.333} << 5;
+        QTest::newRow("dock_to_bottom") << u"dock_to_bottom"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 3;
+        QTest::newRow("document_scanner") << u"document_scanner"_s << InkBox{2.083, 17.917, 1.250, 18.750} << 9;
+        QTest::newRow("done_all") << u"done_all"_s << InkBox{1.619, 18.389, 5.740, 14.154} << 3;
+        QTest::newRow("download") << u"download"_s << InkBox{4.167, 15.833, 4.167, 15.833} << 2;
+        QTest::newRow("drag_indicator") << u"drag_indicator"_s << InkBox{6.474, 13.526, 3.974, 16.026} << 6;
+        QTest::newRow("draw") << u"draw"_s << InkBox{3.333, 17.500, 3.333, 16.667} << 5;
+        QTest::newRow("edit") << u"edit"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 3;
+        QTest::newRow("enhanced_encryption") << u"enhanced_encryption"_s << InkBox{4.167, 15.833, 2.500, 17.500} << 4;
+        QTest::newRow("error") << u"error"_s << InkBox{2.500, 17.500, 2.500, 17.500} << 4;
+        QTest::newRow("event") << u"event"_s << InkBox{3.333, 16.667, 2.308, 17.500} << 4;
+        QTest::newRow("event_busy") << u"event_busy"_s << InkBox{3.333, 16.667, 2.308, 17.500} << 4;
+        QTest::newRow("fact_check") << u"fact_check"_s << InkBox{2.500, 17.500, 3.333, 16.667} << 6;
+        QTest::newRow("filter_1") << u"filter_1"_s << InkBox{2.917, 17.083, 2.500, 16.667} << 4;
+        QTest::newRow("filter_alt") << u"filter_alt"_s << InkBox{4.624, 15.376, 4.167, 15.833} << 2;
+        QTest::newRow("filter_alt_off") << u"filter_alt_off"_s << InkBox{2.458, 16.954, 3.040, 17.552} << 2;
+        QTest::newRow("filter_list") << u"filter_list"_s << InkBox{3.333, 16.667, 5.833, 14.167} << 3;
+        QTest::newRow("find_replace") << u"find_replace"_s << InkBox{4.167, 16.753, 4.167, 16.793} << 2;
+        QTest::newRow("fingerprint") << u"fingerprint"_s << InkBox{2.615, 17.448, 1.768, 18.232} << 5;
+        QTest::newRow("flag") << u"flag"_s << InkBox{5.000, 15.833, 4.167, 17.083} << 2;
+        QTest::newRow("folder") << u"folder"_s << InkBox{2.500, 17.500, 4.167, 15.833} << 2;
+        QTest::newRow("folder_open") << u"folder_open"_s << InkBox{2.500, 18.537, 4.167, 15.833} << 3;
+        QTest::newRow("format_align_left") << u"format_align_left"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 5;
+        QTest::newRow("format_clear") << u"format_clear"_s << InkBox{2.715, 16.535, 3.297, 17.133} << 2;
+        QTest::newRow("format_color_reset") << u"format_color_reset"_s << InkBox{2.522, 16.984, 3.104, 17.582} << 3;
+        QTest::newRow("format_indent_increase") << u"format_indent_increase"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 6;
+        QTest::newRow("format_list_bulleted") << u"format_list_bulleted"_s << InkBox{3.333, 16.667, 3.894, 16.106} << 6;
+        QTest::newRow("format_list_numbered") << u"format_list_numbered"_s << InkBox{3.333, 16.667, 2.500, 17.500} << 6;
+        QTest::newRow("format_quote") << u"format_quote"_s << InkBox{4.007, 16.827, 5.577, 14.423} << 4;
+        QTest::newRow("frame_inspect") << u"frame_inspect"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 6;
+        QTest::newRow("gradient") << u"gradient"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 10;
+        QTest::newRow("grid_view") << u"grid_view"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 8;
+        QTest::newRow("help") << u"help"_s << InkBox{2.500, 17.500, 2.500, 17.500} << 4;
+        QTest::newRow("hexagon") << u"hexagon"_s << InkBox{2.016, 17.984, 2.917, 17.083} << 2;
+        QTest::newRow("home") << u"home"_s << InkBox{4.167, 15.833, 3.846, 16.667} << 2;
+        QTest::newRow("http") << u"http"_s << InkBox{1.442, 18.558, 7.756, 12.244} << 5;
+        QTest::newRow("hub") << u"hub"_s << InkBox{0.417, 19.583, 0.417, 18.750} << 7;
+        QTest::newRow("image") << u"image"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 3;
+        QTest::newRow("inbox") << u"inbox"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 3;
+        QTest::newRow("info") << u"info"_s << InkBox{2.500, 17.500, 2.500, 17.500} << 4;
+        QTest::newRow("input") << u"input"_s << InkBox{2.500, 17.500, 4.167, 15.833} << 2;
+        QTest::newRow("inventory_2") << u"inventory_2"_s << InkBox{2.500, 17.500, 2.500, 17.500} << 4;
+        QTest::newRow("ios_share") << u"ios_share"_s << InkBox{4.167, 15.833, 2.518, 17.500} << 2;
+        QTest::newRow("keep") << u"keep"_s << InkBox{6.186, 13.814, 3.333, 16.997} << 2;
+        QTest::newRow("key") << u"key"_s << InkBox{1.667, 18.716, 5.833, 14.167} << 3;
+        QTest::newRow("keyboard") << u"keyboard"_s << InkBox{2.500, 17.500, 5.000, 15.000} << 13;
+        QTest::newRow("keyboard_return") << u"keyboard_return"_s << InkBox{3.607, 16.667, 5.747, 14.261} << 1;
+        QTest::newRow("lan") << u"lan"_s << InkBox{2.917, 17.083, 2.083, 17.917} << 4;
+        QTest::newRow("left_panel_close") << u"left_panel_close"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 4;
+        QTest::newRow("left_panel_open") << u"left_panel_open"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 4;
+        QTest::newRow("library_add") << u"library_add"_s << InkBox{2.917, 17.083, 2.500, 16.667} << 4;
+        QTest::newRow("library_books") << u"library_books"_s << InkBox{2.917, 17.083, 2.500, 16.667} << 6;
+        QTest::newRow("license") << u"license"_s << InkBox{4.167, 15.833, 2.500, 17.622} << 4;
+        QTest::newRow("lightbulb") << u"lightbulb"_s << InkBox{4.583, 15.417, 2.500, 17.628} << 4;
+        QTest::newRow("link") << u"link"_s << InkBox{2.500, 17.500, 6.602, 13.398} << 3;
+        QTest::newRow("link_off") << u"link_off"_s << InkBox{1.914, 17.500, 2.495, 18.095} << 5;
+        QTest::newRow("list") << u"list"_s << InkBox{3.333, 16.667, 6.667, 13.333} << 6;
+        QTest::newRow("list_alt") << u"list_alt"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 8;
+        QTest::newRow("lock") << u"lock"_s << InkBox{4.167, 15.833, 2.500, 17.500} << 4;
+        QTest::newRow("lock_open") << u"lock_open"_s << InkBox{4.167, 15.833, 2.500, 17.500} << 3;
+        QTest::newRow("login") << u"login"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 2;
+        QTest::newRow("manage_search") << u"manage_search"_s << InkBox{2.500, 17.338, 5.833, 14.968} << 5;
+        QTest::newRow("markdown") << u"markdown"_s << InkBox{2.500, 17.500, 4.167, 15.833} << 4;
+        QTest::newRow("match_case") << u"match_case"_s << InkBox{3.601, 16.264, 5.776, 14.494} << 4;
+        QTest::newRow("match_word") << u"match_word"_s << InkBox{1.667, 18.333, 4.146, 15.021} << 5;
+        QTest::newRow("merge") << u"merge"_s << InkBox{4.938, 15.081, 3.603, 16.499} << 1;
+        QTest::newRow("more_horiz") << u"more_horiz"_s << InkBox{4.551, 15.449, 9.167, 10.833} << 3;
+        QTest::newRow("more_vert") << u"more_vert"_s << InkBox{9.167, 10.833, 4.551, 15.449} << 3;
+        QTest::newRow("no_encryption") << u"no_encryption"_s << InkBox{0.753, 17.503, 2.489, 19.255} << 3;
+        QTest::newRow("north_west") << u"north_west"_s << InkBox{5.000, 15.664, 5.000, 15.671} << 1;
+        QTest::newRow("note_add") << u"note_add"_s << InkBox{4.167, 15.833, 2.500, 17.500} << 3;
+        QTest::newRow("notes") << u"notes"_s << InkBox{3.333, 16.667, 5.609, 14.391} << 3;
+        QTest::newRow("open_in_new") << u"open_in_new"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 2;
+        QTest::newRow("output") << u"output"_s << InkBox{3.333, 17.226, 3.333, 16.667} << 2;
+        QTest::newRow("palette") << u"palette"_s << InkBox{2.500, 17.500, 2.500, 17.500} << 6;
+        QTest::newRow("passkey") << u"passkey"_s << InkBox{3.333, 17.500, 4.808, 17.702} << 4;
+        QTest::newRow("password") << u"password"_s << InkBox{1.090, 18.910, 6.330, 15.417} << 4;
+        QTest::newRow("percent") << u"percent"_s << InkBox{4.167, 15.849, 4.151, 15.833} << 5;
+        QTest::newRow("person") << u"person"_s << InkBox{4.167, 15.833, 4.487, 15.513} << 4;
+        QTest::newRow("picture_as_pdf") << u"picture_as_pdf"_s << InkBox{2.917, 17.083, 2.500, 16.667} << 8;
+        QTest::newRow("pin") << u"pin"_s << InkBox{2.500, 17.500, 4.167, 15.833} << 5;
+        QTest::newRow("play_arrow") << u"play_arrow"_s << InkBox{7.500, 13.710, 6.232, 13.768} << 2;
+        QTest::newRow("power_settings_new") << u"power_settings_new"_s << InkBox{3.333, 16.667, 3.205, 16.667} << 2;
+        QTest::newRow("progress_activity") << u"progress_activity"_s << InkBox{2.500, 17.500, 2.500, 17.500} << 1;
+        QTest::newRow("public") << u"public"_s << InkBox{2.500, 17.500, 2.500, 17.500} << 3;
+        QTest::newRow("radio_button_unchecked") << u"radio_button_unchecked"_s << InkBox{2.500, 17.500, 2.500, 17.500} << 2;
+        QTest::newRow("receipt_long") << u"receipt_long"_s << InkBox{3.333, 16.667, 2.891, 17.500} << 7;
+        QTest::newRow("refresh") << u"refresh"_s << InkBox{4.231, 15.769, 4.167, 15.833} << 1;
+        QTest::newRow("regular_expression") << u"regular_expression"_s << InkBox{2.484, 17.500, 4.737, 15.193} << 4;
+        QTest::newRow("reviews") << u"reviews"_s << InkBox{2.500, 17.500, 2.500, 15.732} << 3;
+        QTest::newRow("route") << u"route"_s << InkBox{2.917, 17.083, 2.917, 17.083} << 3;
+        QTest::newRow("rule") << u"rule"_s << InkBox{2.500, 17.354, 4.352, 15.664} << 4;
+        QTest::newRow("schedule") << u"schedule"_s << InkBox{2.500, 17.500, 2.500, 17.500} << 3;
+        QTest::newRow("search") << u"search"_s << InkBox{3.173, 16.657, 3.141, 16.633} << 2;
+        QTest::newRow("search_off") << u"search_off"_s << InkBox{2.500, 17.461, 3.141, 17.180} << 3;
+        QTest::newRow("segment") << u"segment"_s << InkBox{3.333, 16.667, 5.609, 14.391} << 3;
+        QTest::newRow("select_all") << u"select_all"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 18;
+        QTest::newRow("sell") << u"sell"_s << InkBox{2.500, 17.495, 2.500, 17.500} << 3;
+        QTest::newRow("send") << u"send"_s << InkBox{3.333, 15.114, 4.982, 15.018} << 2;
+        QTest::newRow("settings") << u"settings"_s << InkBox{2.954, 17.046, 2.500, 17.500} << 3;
+        QTest::newRow("shield") << u"shield"_s << InkBox{4.167, 15.833, 2.657, 17.369} << 2;
+        QTest::newRow("sort_by_alpha") << u"sort_by_alpha"_s << InkBox{2.404, 17.148, 2.026, 17.974} << 5;
+        QTest::newRow("speed") << u"speed"_s << InkBox{2.500, 17.500, 4.167, 15.833} << 2;
+        QTest::newRow("stacks") << u"stacks"_s << InkBox{2.471, 17.545, 2.665, 17.335} << 4;
+        QTest::newRow("star") << u"star"_s << InkBox{4.328, 15.672, 4.470, 15.298} << 2;
+        QTest::newRow("storage") << u"storage"_s << InkBox{3.109, 16.891, 3.686, 16.314} << 6;
+        QTest::newRow("straighten") << u"straighten"_s << InkBox{2.500, 17.500, 5.833, 14.167} << 2;
+        QTest::newRow("subdirectory_arrow_right") << u"subdirectory_arrow_right"_s << InkBox{5.000, 15.559, 4.167, 16.505} << 1;
+        QTest::newRow("summarize") << u"summarize"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 5;
+        QTest::newRow("swap_horiz") << u"swap_horiz"_s << InkBox{2.774, 17.226, 4.329, 15.655} << 2;
+        QTest::newRow("swap_vert") << u"swap_vert"_s << InkBox{4.345, 15.655, 2.774, 17.210} << 2;
+        QTest::newRow("table_chart") << u"table_chart"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 5;
+        QTest::newRow("table_view") << u"table_view"_s << InkBox{3.333, 16.667, 3.333, 16.667} << 9;
+        QTest::newRow("tag") << u"tag"_s << InkBox{3.888, 16.112, 4.102, 15.897} << 2;
+        QTest::newRow("terminal") << u"terminal"_s << InkBox{2.500, 17.500, 4.167, 15.833} << 4;
+        QTest::newRow("text_fields") << u"text_fields"_s << InkBox{2.500, 17.500, 4.167, 15.833} << 2;
+        QTest::newRow("timelapse") << u"timelapse"_s << InkBox{2.500, 17.500, 2.500, 17.500} << 3;
+        QTest::newRow("timer") << u"timer"_s << InkBox{3.333, 16.667, 1.250, 17.500} << 4;
+        QTest::newRow("timer_off") << u"timer_off"_s << InkBox{2.362, 17.048, 1.250, 17.646} << 5;
+        QTest::newRow("token") << u"token"_s << InkBox{2.917, 17.083, 2.349, 17.651} << 5;
+        QTest::newRow("translate") << u"translate"_s << InkBox{1.987, 17.808, 3.141, 17.500} << 3;
+        QTest::newRow("travel_explore") << u"travel_explore"_s << InkBox{2.500, 17.947, 2.500, 17.491} << 3;
+        QTest::newRow("tune") << u"tune"_s << InkBox{2.917, 17.083, 2.917, 17.083} << 6;
+        QTest::newRow("unfold_less") << u"unfold_less"_s << InkBox{6.989, 13.011, 4.072, 15.928} << 2;
+        QTest::newRow("unfold_more") << u"unfold_more"_s << InkBox{6.957, 13.043, 3.402, 16.617} << 2;
+        QTest::newRow("update") << u"update"_s << InkBox{3.349, 16.518, 3.333, 16.667} << 2;
+        QTest::newRow("verified") << u"verified"_s << InkBox{2.162, 17.838, 2.512, 17.488} << 3;
+        QTest::newRow("verified_user") << u"verified_user"_s << InkBox{4.167, 15.833, 2.657, 17.369} << 3;
+        QTest::newRow("vertical_align_bottom") << u"vertical_align_bottom"_s << InkBox{4.167, 15.833, 3.333, 16.667} << 2;
+        QTest::newRow("vertical_align_center") << u"vertical_align_center"_s << InkBox{4.167, 15.833, 2.500, 17.500} << 3;
+        QTest::newRow("vertical_split") << u"vertical_split"_s << InkBox{3.333, 16.667, 5.000, 15.000} << 6;
+        QTest::newRow("view_agenda") << u"view_agenda"_s << InkBox{3.333, 16.667, 3.846, 16.154} << 4;
+        QTest::newRow("view_column") << u"view_column"_s << InkBox{3.338, 16.667, 5.000, 15.000} << 4;
+        QTest::newRow("view_stream") << u"view_stream"_s << InkBox{3.333, 16.667, 5.000, 15.000} << 3;
+        QTest::newRow("visibility") << u"visibility"_s << InkBox{1.944, 18.056, 4.167, 15.000} << 4;
+        QTest::newRow("visibility_off") << u"visibility_off"_s << InkBox{1.939, 18.102, 3.136, 17.454} << 4;
+        QTest::newRow("warning") << u"warning"_s << InkBox{2.761, 17.239, 4.006, 16.667} << 4;
+        QTest::newRow("webhook") << u"webhook"_s << InkBox{2.083, 17.917, 2.083, 17.083} << 3;
+        QTest::newRow("wifi") << u"wifi"_s << InkBox{1.154, 18.846, 4.615, 17.019} << 3;
+        QTest::newRow("workspace_premium") << u"workspace_premium"_s << InkBox{4.167, 15.833, 2.500, 17.622} << 4;
+        QTest::newRow("wrap_text") << u"wrap_text"_s << InkBox{4.167, 16.667, 5.000, 16.445} << 3;
+    }
+
+    void lighterRowsHold()
+    {
+        QFETCH(QString, glyph);
+        QFETCH(InkBox, extent);
+        QFETCH(int, contours);
+        const QList<Contour> built = contoursOf(builtLighter(glyph));
+        QVERIFY2(!built.isEmpty(), "no builder");
+        InkBox actual{20, 0, 20, 0};
+        for (const Contour& contour : built) {
+            for (const QPointF p : contour.onCurve()) {
+                actual = {std::min(actual.left, p.x()), std::max(actual.right, p.x()), std::min(actual.top, p.y()),
+                          std::max(actual.bottom, p.y())};
+            }
+        }
+        const auto close = [](double a, double b) { return std::abs(a - b) <= 0.002; };
+        QVERIFY2(close(actual.left, extent.left) && close(actual.right, extent.right) && close(actual.top, extent.top)
+                     && close(actual.bottom, extent.bottom),
+                 qPrintable(u"extent %1-%2; %3-%4"_s.arg(actual.left).arg(actual.right).arg(actual.top).arg(actual.bottom)));
+        QCOMPARE(built.size(), contours);
+    }
+
+    // Three lighter glyphs operation by operation.
+    void lighterListings_data()
+    {
+        QTest::addColumn<QString>("glyph");
+        QTest::addColumn<QList<Step>>("steps");
+        QTest::newRow("add") << u"add"_s << QList<Step>{
+            {Op::move, QPointF(9.583, 10.417), QPointF()},
+            {Op::line, QPointF(5.417, 10.417), QPointF()},
+            {Op::curve, QPointF(5.12, 10.297), QPointF(5.24, 10.417)},
+            {Op::curve, QPointF(5, 9.999), QPointF(5, 10.177)},
+            {Op::curve, QPointF(5.12, 9.703), QPointF(5, 9.822)},
+            {Op::curve, QPointF(5.417, 9.583), QPointF(5.24, 9.583)},
+            {Op::line, QPointF(9.583, 9.583), QPointF()},
+            {Op::line, QPointF(9.583, 5.417), QPointF()},
+            {Op::curve, QPointF(9.703, 5.12), QPointF(9.583, 5.24)},
+            {Op::curve, QPointF(10.001, 5), QPointF(9.823, 5)},
+            {Op::curve, QPointF(10.297, 5.12), QPointF(10.178, 5)},
+            {Op::curve, QPointF(10.417, 5.417), QPointF(10.417, 5.24)},
+            {Op::line, QPointF(10.417, 9.583), QPointF()},
+            {Op::line, QPointF(14.583, 9.583), QPointF()},
+            {Op::curve, QPointF(14.88, 9.703), QPointF(14.76, 9.583)},
+            {Op::curve, QPointF(15, 10.001), QPointF(15, 9.823)},
+            {Op::curve, QPointF(14.88, 10.297), QPointF(15, 10.178)},
+            {Op::curve, QPointF(14.583, 10.417), QPointF(14.76, 10.417)},
+            {Op::line, QPointF(10.417, 10.417), QPointF()},
+            {Op::line, QPointF(10.417, 14.583), QPointF()},
+            {Op::curve, QPointF(10.297, 14.88), QPointF(10.417, 14.76)},
+            {Op::curve, QPointF(9.999, 15), QPointF(10.177, 15)},
+            {Op::curve, QPointF(9.703, 14.88), QPointF(9.822, 15)},
+            {Op::curve, QPointF(9.583, 14.583), QPointF(9.583, 14.76)},
+            {Op::line, QPointF(9.583, 10.417), QPointF()},
+            {Op::close, QPointF(), QPointF()}};
+        QTest::newRow("more_horiz") << u"more_horiz"_s << QList<Step>{
+            {Op::move, QPointF(5.385, 10.833), QPointF()},
+            {Op::curve, QPointF(4.796, 10.589), QPointF(5.041, 10.833)},
+            {Op::curve, QPointF(4.551, 10), QPointF(4.551, 10.344)},
+            {Op::curve, QPointF(4.796, 9.411), QPointF(4.551, 9.656)},
+            {Op::curve, QPointF(5.385, 9.167), QPointF(5.041, 9.167)},
+            {Op::curve, QPointF(5.973, 9.411), QPointF(5.728, 9.167)},
+            {Op::curve, QPointF(6.218, 10), QPointF(6.218, 9.656)},
+            {Op::curve, QPointF(5.973, 10.589), QPointF(6.218, 10.344)},
+            {Op::curve, QPointF(5.385, 10.833), QPointF(5.728, 10.833)},
+            {Op::close, QPointF(), QPointF()},
+            {Op::move, QPointF(10, 10.833), QPointF()},
+            {Op::curve, QPointF(9.411, 10.589), QPointF(9.656, 10.833)},
+            {Op::curve, QPointF(9.167, 10), QPointF(9.167, 10.344)},
+            {Op::curve, QPointF(9.411, 9.411), QPointF(9.167, 9.656)},
+            {Op::curve, QPointF(10, 9.167), QPointF(9.656, 9.167)},
+            {Op::curve, QPointF(10.589, 9.411), QPointF(10.344, 9.167)},
+            {Op::curve, QPointF(10.833, 10), QPointF(10.833, 9.656)},
+            {Op::curve, QPointF(10.589, 10.589), QPointF(10.833, 10.344)},
+            {Op::curve, QPointF(10, 10.833), QPointF(10.344, 10.833)},
+            {Op::close, QPointF(), QPointF()},
+            {Op::move, QPointF(14.615, 10.833), QPointF()},
+            {Op::curve, QPointF(14.027, 10.589), QPointF(14.272, 10.833)},
+            {Op::curve, QPointF(13.782, 10), QPointF(13.782, 10.344)},
+            {Op::curve, QPointF(14.027, 9.411), QPointF(13.782, 9.656)},
+            {Op::curve, QPointF(14.615, 9.167), QPointF(14.272, 9.167)},
+            {Op::curve, QPointF(15.204, 9.411), QPointF(14.959, 9.167)},
+            {Op::curve, QPointF(15.449, 10), QPointF(15.449, 9.656)},
+            {Op::curve, QPointF(15.204, 10.589), QPointF(15.449, 10.344)},
+            {Op::curve, QPointF(14.615, 10.833), QPointF(14.959, 10.833)},
+            {Op::close, QPointF(), QPointF()}};
+        QTest::newRow("radio_button_unchecked") << u"radio_button_unchecked"_s << QList<Step>{
+            {Op::move, QPointF(10.003, 17.5), QPointF()},
+            {Op::curve, QPointF(7.078, 16.91), QPointF(8.447, 17.5)},
+            {Op::curve, QPointF(4.695, 15.307), QPointF(5.708, 16.319)},
+            {Op::curve, QPointF(3.091, 12.927), QPointF(3.682, 14.295)},
+            {Op::curve, QPointF(2.5, 10.003), QPointF(2.5, 11.559)},
+            {Op::curve, QPointF(3.09, 7.078), QPointF(2.5, 8.447)},
+            {Op::curve, QPointF(4.693, 4.695), QPointF(3.681, 5.708)},
+            {Op::curve, QPointF(7.073, 3.091), QPointF(5.705, 3.682)},
+            {Op::curve, QPointF(9.997, 2.5), QPointF(8.441, 2.5)},
+            {Op::curve, QPointF(12.922, 3.09), QPointF(11.553, 2.5)},
+            {Op::curve, QPointF(15.305, 4.693), QPointF(14.292, 3.681)},
+            {Op::curve, QPointF(16.909, 7.073), QPointF(16.318, 5.705)},
+            {Op::curve, QPointF(17.5, 9.997), QPointF(17.5, 8.441)},
+            {Op::curve, QPointF(16.91, 12.922), QPointF(17.5, 11.553)},
+            {Op::curve, QPointF(15.307, 15.305), QPointF(16.319, 14.292)},
+            {Op::curve, QPointF(12.927, 16.909), QPointF(14.295, 16.318)},
+            {Op::curve, QPointF(10.003, 17.5), QPointF(11.559, 17.5)},
+            {Op::close, QPointF(), QPointF()},
+            {Op::move, QPointF(10, 16.667), QPointF()},
+            {Op::curve, QPointF(14.729, 14.729), QPointF(12.792, 16.667)},
+            {Op::curve, QPointF(16.667, 10), QPointF(16.667, 12.792)},
+            {Op::curve, QPointF(14.729, 5.271), QPointF(16.667, 7.208)},
+            {Op::curve, QPointF(10, 3.333), QPointF(12.792, 3.333)},
+            {Op::curve, QPointF(5.271, 5.271), QPointF(7.208, 3.333)},
+            {Op::curve, QPointF(3.333, 10), QPointF(3.333, 7.208)},
+            {Op::curve, QPointF(5.271, 14.729), QPointF(3.333, 12.792)},
+            {Op::curve, QPointF(10, 16.667), QPointF(7.208, 16.667)},
+            {Op::close, QPointF(), QPointF()}};
+    }
+
+    void lighterListings()
+    {
+        QFETCH(QString, glyph);
+        QFETCH(QList<Step>, steps);
+        QList<Contour> expected;
+        for (const Step& step : steps) {
+            if (step.op == Op::move)
+                expected.append({step.point, {}, {}});
+            else if (step.op != Op::close)
+                expected.last().segments.append({step.control, step.point, step.op == Op::curve});
+        }
+        const QList<Contour> actual = contoursOf(builtLighter(glyph));
+        QCOMPARE(actual.size(), expected.size());
+        for (qsizetype i = 0; i < actual.size(); ++i) {
+            QVERIFY(near(actual[i].start, expected[i].start, 0.001));
+            QCOMPARE(actual[i].segments.size(), expected[i].segments.size());
+            for (qsizetype j = 0; j < actual[i].segments.size(); ++j) {
+                const Segment& a = actual[i].segments[j];
+                const Segment& b = expected[i].segments[j];
+                QCOMPARE(a.curve, b.curve);
+                QVERIFY2(near(a.end, b.end, 0.001) && (!a.curve || near(a.control, b.control, 0.001)),
+                         qPrintable(u"contour %1, segment %2"_s.arg(i).arg(j)));
+            }
+        }
+    }
+
+    // A lighter glyph and its heavier twin draw the same contours in the same order and
+    // direction, each of the same kinds of segments; the heavier "content_cut" alone adds its
+    // pivot hole, and the lighter "draw", "edit" and "folder_open" alone keep their slivers.
+    void twinsMatch_data()
+    {
+        QTest::addColumn<QString>("glyph");
+        for (const auto& set : {LibraryGlyphsLight::all(), LibraryGlyphsLight::drawn()}) {
+            for (const LibraryGlyphBuilder& builder : set) {
+                if (builderFor(builder.name))
+                    QTest::newRow(qPrintable(builder.name.toString())) << builder.name.toString();
+            }
+        }
+    }
+
+    void twinsMatch()
+    {
+        QFETCH(QString, glyph);
+        const QList<Contour> lighter = contoursOf(builtLighter(glyph));
+        const QList<Contour> heavier = contoursOf(built(glyph));
+        if (glyph == u"content_cut" || glyph == u"draw" || glyph == u"edit" || glyph == u"folder_open") {
+            QCOMPARE(std::abs(lighter.size() - heavier.size()), 1);
+            return;
+        }
+        QCOMPARE(lighter.size(), heavier.size());
+        for (qsizetype i = 0; i < lighter.size(); ++i) {
+            QCOMPARE(lighter[i].area() > 0, heavier[i].area() > 0);
+            QCOMPARE(lighter[i].segments.size(), heavier[i].segments.size());
+            for (qsizetype j = 0; j < lighter[i].segments.size(); ++j)
+                QCOMPARE(lighter[i].segments[j].curve, heavier[i].segments[j].curve);
+        }
+    }
+
     // Lines and raised quadratics only, every contour closed back on its first point, every point
     // a multiple of 0.001 inside 0.208-19.792, and whatever the path held before left as it was.
     void contractHolds_data() { addEveryGlyph(); }
@@ -734,5 +1132,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHeavyGlyphs)
-#include "tst_heavyglyphs.moc"
+QTEST_MAIN(TestLibraryGlyphs)
+#include "tst_libraryglyphs.moc"
