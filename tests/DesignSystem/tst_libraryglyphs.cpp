@@ -205,13 +205,19 @@ QString fullName(qsizetype index, QStringView name)
     return index < heavier ? name.toString() : name.toString() + u"_fill"_s;
 }
 
+// Every heavier and filled glyph, then every lighter one.
 void addEveryGlyph()
 {
     QTest::addColumn<QString>("glyph");
+    QTest::addColumn<bool>("lighter");
     const QList<QStringView> names = everyName();
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString name = fullName(i, names[i]);
-        QTest::newRow(qPrintable(name)) << name;
+        QTest::newRow(qPrintable(name)) << name << false;
+    }
+    for (const auto& set : {LibraryGlyphsLight::all(), LibraryGlyphsLight::drawn()}) {
+        for (const LibraryGlyphBuilder& builder : set)
+            QTest::newRow(qPrintable(u"lighter "_s + builder.name.toString())) << builder.name.toString() << true;
     }
 }
 
@@ -1060,28 +1066,40 @@ private Q_SLOTS:
     void contractHolds()
     {
         QFETCH(QString, glyph);
+        QFETCH(bool, lighter);
+        const LibraryGlyphBuildFunction build = lighter ? lighterBuilderFor(glyph) : builderFor(glyph);
         QPainterPath path;
         path.addRect(1, 2, 3, 4);
         path.moveTo(5, 5);
-        path.lineTo(6, 7);
+        path.lineTo(6, 7); // left open
         const QPainterPath before = path;
-        builderFor(glyph)(path);
+        build(path);
         for (int i = 0; i < before.elementCount(); ++i) {
             QCOMPARE(path.elementAt(i).type, before.elementAt(i).type);
             QCOMPARE(point(path.elementAt(i)), point(before.elementAt(i)));
         }
+        QVERIFY2(path.elementAt(before.elementCount()).isMoveTo(), "the glyph does not start with a move");
 
-        const QPainterPath own = built(glyph);
+        QPainterPath own;
+        build(own);
+        QPainterPath twice = own;
+        build(twice);
+        QCOMPARE(fill(twice, Qt::WindingFill, 100), fill(own, Qt::WindingFill, 100));
+
         bool quadratic = true;
         const QList<Contour> contours = contoursOf(own, &quadratic);
         QVERIFY2(quadratic, "a curve that is not a quadratic");
         QVERIFY(!contours.isEmpty());
-        const auto onGrid = [](QPointF p) {
+        // The lighter glyphs keep further from the edge: x 0.417-19.583, y 0.417-19.255.
+        const QRectF bounds = lighter ? QRectF(QPointF(0.417, 0.417), QPointF(19.583, 19.255))
+                                      : QRectF(QPointF(0.208, 0.208), QPointF(19.792, 19.792));
+        const auto onGrid = [&](QPointF p) {
             for (const double v : {p.x(), p.y()}) {
-                if (std::abs(v * 1000 - std::round(v * 1000)) > 1e-6 || v < 0.208 - 1e-9 || v > 19.792 + 1e-9)
+                if (std::abs(v * 1000 - std::round(v * 1000)) > 1e-6)
                     return false;
             }
-            return true;
+            return p.x() >= bounds.left() - 1e-9 && p.x() <= bounds.right() + 1e-9 && p.y() >= bounds.top() - 1e-9
+                && p.y() <= bounds.bottom() + 1e-9;
         };
         for (const Contour& contour : contours) {
             QVERIFY(contour.segments.size() >= 2);
@@ -1103,7 +1121,8 @@ private Q_SLOTS:
     void windingHolds()
     {
         QFETCH(QString, glyph);
-        const QPainterPath path = built(glyph);
+        QFETCH(bool, lighter);
+        const QPainterPath path = lighter ? builtLighter(glyph) : built(glyph);
         const QList<Contour> contours = contoursOf(path);
         const bool freePieces = glyph == u"draw" || glyph == u"speed" || glyph == u"timer_off";
         int clockwiseOutermost = 0;
@@ -1127,6 +1146,8 @@ private Q_SLOTS:
         const int differing = differingPixels(fill(path, Qt::WindingFill, 400), fill(path, Qt::OddEvenFill, 400));
         if (glyph == u"link_off")
             QVERIFY2(differing > 100, "the slash no longer overlaps the chain");
+        else if (lighter && glyph == u"folder_open")
+            QVERIFY(differing <= 4); // the tip of the lighter sliver, 0.002 units², lies on the stroke
         else
             QCOMPARE(differing, 0);
     }
