@@ -468,17 +468,26 @@ private Q_SLOTS:
         QTest::addColumn<QPointF>("centre");
         QTest::addColumn<double>("radius");
         QTest::addColumn<int>("curves");
-        QTest::newRow("cancel ring outside") << u"cancel"_s << QPointF(10, 10) << 7.917 << 16;
-        QTest::newRow("cancel ring inside") << u"cancel"_s << QPointF(10, 10) << 6.667 << 8;
-        QTest::newRow("radio ring outside") << u"radio_button_unchecked"_s << QPointF(10, 10) << 7.917 << 16;
-        QTest::newRow("radio ring inside") << u"radio_button_unchecked"_s << QPointF(10, 10) << 6.667 << 8;
-        QTest::newRow("apps dot") << u"apps"_s << QPointF(15, 15) << 1.346 << 8;
-        QTest::newRow("error dot") << u"error"_s << QPointF(10, 13.269) << 0.673 << 8;
-        QTest::newRow("info dot") << u"info"_s << QPointF(10, 7.067) << 0.673 << 8;
-        QTest::newRow("warning dot") << u"warning"_s << QPointF(10, 14.167) << 0.673 << 8;
-        QTest::newRow("content_paste_search lens inside") << u"content_paste_search"_s << QPointF(13.59, 13.59) << 2.051 << 8;
-        QTest::newRow("disc of check_circle_fill") << u"check_circle_fill"_s << QPointF(10, 10) << 7.917 << 16;
-        QTest::newRow("dot of error_fill") << u"error_fill"_s << QPointF(10, 13.269) << 0.673 << 8;
+        QTest::addColumn<bool>("lighter");
+        QTest::newRow("cancel ring outside") << u"cancel"_s << QPointF(10, 10) << 7.917 << 16 << false;
+        QTest::newRow("cancel ring inside") << u"cancel"_s << QPointF(10, 10) << 6.667 << 8 << false;
+        QTest::newRow("radio ring outside") << u"radio_button_unchecked"_s << QPointF(10, 10) << 7.917 << 16 << false;
+        QTest::newRow("radio ring inside") << u"radio_button_unchecked"_s << QPointF(10, 10) << 6.667 << 8 << false;
+        QTest::newRow("apps dot") << u"apps"_s << QPointF(15, 15) << 1.346 << 8 << false;
+        QTest::newRow("error dot") << u"error"_s << QPointF(10, 13.269) << 0.673 << 8 << false;
+        QTest::newRow("info dot") << u"info"_s << QPointF(10, 7.067) << 0.673 << 8 << false;
+        QTest::newRow("warning dot") << u"warning"_s << QPointF(10, 14.167) << 0.673 << 8 << false;
+        QTest::newRow("content_paste_search lens inside") << u"content_paste_search"_s << QPointF(13.59, 13.59) << 2.051 << 8 << false;
+        QTest::newRow("disc of check_circle_fill") << u"check_circle_fill"_s << QPointF(10, 10) << 7.917 << 16 << false;
+        QTest::newRow("lighter cancel ring outside") << u"cancel"_s << QPointF(10, 10) << 7.5 << 16 << true;
+        QTest::newRow("lighter cancel ring inside") << u"cancel"_s << QPointF(10, 10) << 6.667 << 8 << true;
+        QTest::newRow("lighter radio ring outside") << u"radio_button_unchecked"_s << QPointF(10, 10) << 7.5 << 16 << true;
+        QTest::newRow("lighter more_horiz dot") << u"more_horiz"_s << QPointF(14.615, 10) << 0.833 << 8 << true;
+        QTest::newRow("lighter apps dot") << u"apps"_s << QPointF(15, 15) << 1.026 << 8 << true;
+        QTest::newRow("lighter error dot") << u"error"_s << QPointF(10, 13.205) << 0.513 << 8 << true;
+        QTest::newRow("lighter list dot") << u"list"_s << QPointF(3.846, 7.18) << 0.513 << 8 << true;
+        QTest::newRow("lighter content_paste_search lens inside") << u"content_paste_search"_s << QPointF(13.43, 13.43) << 2.02 << 8 << true;
+        QTest::newRow("dot of error_fill") << u"error_fill"_s << QPointF(10, 13.269) << 0.673 << 8 << false;
     }
 
     void circles()
@@ -487,7 +496,8 @@ private Q_SLOTS:
         QFETCH(QPointF, centre);
         QFETCH(double, radius);
         QFETCH(int, curves);
-        for (const Contour& contour : contoursOf(built(glyph))) {
+        QFETCH(bool, lighter);
+        for (const Contour& contour : contoursOf(lighter ? builtLighter(glyph) : built(glyph))) {
             const QRectF extent = contour.polygon.boundingRect();
             if (!near(extent.center(), centre, 0.005) || std::abs(extent.width() / 2 - radius) > 0.005
                 || std::abs(extent.height() / 2 - radius) > 0.005)
@@ -1025,6 +1035,37 @@ private Q_SLOTS:
                          qPrintable(u"contour %1, segment %2"_s.arg(i).arg(j)));
             }
         }
+    }
+
+    // The lighter set's totals: what the rows fix is asserted, the rest is printed (every
+    // straight closing edge is written out as a line, so the count of lines is this set's own).
+    void lighterTotals()
+    {
+        int contours = 0, lines = 0, curves = 0, oneContour = 0, withoutLines = 0, builders = 0;
+        for (const auto& set : {LibraryGlyphsLight::all(), LibraryGlyphsLight::drawn()}) {
+            for (const LibraryGlyphBuilder& builder : set) {
+                QPainterPath path;
+                builder.build(path);
+                const QList<Contour> built = contoursOf(path);
+                ++builders;
+                contours += int(built.size());
+                oneContour += built.size() == 1;
+                int glyphLines = 0;
+                for (const Contour& contour : built) {
+                    glyphLines += int(contour.segments.size()) - contour.curves();
+                    curves += contour.curves();
+                }
+                lines += glyphLines;
+                withoutLines += glyphLines == 0;
+                if (builder.name == u"select_all")
+                    QCOMPARE(built.size(), 18);
+            }
+        }
+        qInfo("lighter set: %d builders, %d contours, %d lines, %d curves", builders, contours, lines, curves);
+        QCOMPARE(builders, 191);
+        QCOMPARE(contours, 704);
+        QCOMPARE(oneContour, 15);
+        QCOMPARE(withoutLines, 10);
     }
 
     // A lighter glyph and its heavier twin draw the same contours in the same order and
