@@ -518,21 +518,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("glyph");
         QTest::addColumn<QPointF>("centre");
         QTest::addColumn<double>("radius");
-        QTest::newRow("add arm cap") << u"add"_s << QPointF(10, 5.208) << 0.625;
-        QTest::newRow("article line cap") << u"article"_s << QPointF(13.333, 10) << 0.625;
-        QTest::newRow("article frame outside") << u"article"_s << QPointF(4.423, 4.423) << 1.506;
-        QTest::newRow("article frame inside") << u"article"_s << QPointF(4.423, 4.423) << 0.256;
-        QTest::newRow("error bar cap") << u"error"_s << QPointF(10, 6.523) << 0.625;
-        QTest::newRow("keep needle tip") << u"keep"_s << QPointF(10, 17.373) << 0.625;
-        QTest::newRow("content_paste_search side cap") << u"content_paste_search"_s << QPointF(16.458, 7.997) << 0.625;
-        QTest::newRow("content_paste_search lens outside") << u"content_paste_search"_s << QPointF(13.59, 13.59) << 3.301;
-        QTest::newRow("content_paste_search handle cap") << u"content_paste_search"_s << QPointF(17.631, 17.631) << 0.617;
-        QTest::newRow("power_settings_new ring outside") << u"power_settings_new"_s << QPointF(10, 10) << 7.083;
-        QTest::newRow("power_settings_new ring inside") << u"power_settings_new"_s << QPointF(10, 10) << 5.833;
-        QTest::newRow("table_view slot corner") << u"table_view"_s << QPointF(8.269, 8.269) << 0.769;
-        QTest::newRow("power_settings_new bar cap") << u"power_settings_new"_s << QPointF(10, 3.478) << 0.625;
-        QTest::newRow("table_view end cap") << u"table_view"_s << QPointF(13.125, 3.542) << 0.625;
-        QTest::newRow("info_fill bar cap") << u"info_fill"_s << QPointF(10, 13.333) << 0.625;
+        QTest::addColumn<bool>("lighter");
+        QTest::newRow("add arm cap") << u"add"_s << QPointF(10, 5.208) << 0.625 << false;
+        QTest::newRow("article line cap") << u"article"_s << QPointF(13.333, 10) << 0.625 << false;
+        QTest::newRow("article frame outside") << u"article"_s << QPointF(4.423, 4.423) << 1.506 << false;
+        QTest::newRow("article frame inside") << u"article"_s << QPointF(4.423, 4.423) << 0.256 << false;
+        QTest::newRow("error bar cap") << u"error"_s << QPointF(10, 6.523) << 0.625 << false;
+        QTest::newRow("keep needle tip") << u"keep"_s << QPointF(10, 17.373) << 0.625 << false;
+        QTest::newRow("content_paste_search side cap") << u"content_paste_search"_s << QPointF(16.458, 7.997) << 0.625 << false;
+        QTest::newRow("content_paste_search lens outside") << u"content_paste_search"_s << QPointF(13.59, 13.59) << 3.301 << false;
+        QTest::newRow("content_paste_search handle cap") << u"content_paste_search"_s << QPointF(17.631, 17.631) << 0.617 << false;
+        QTest::newRow("power_settings_new ring outside") << u"power_settings_new"_s << QPointF(10, 10) << 7.083 << false;
+        QTest::newRow("power_settings_new ring inside") << u"power_settings_new"_s << QPointF(10, 10) << 5.833 << false;
+        QTest::newRow("table_view slot corner") << u"table_view"_s << QPointF(8.269, 8.269) << 0.769 << false;
+        QTest::newRow("power_settings_new bar cap") << u"power_settings_new"_s << QPointF(10, 3.478) << 0.625 << false;
+        QTest::newRow("table_view end cap") << u"table_view"_s << QPointF(13.125, 3.542) << 0.625 << false;
+        QTest::newRow("info_fill bar cap") << u"info_fill"_s << QPointF(10, 13.333) << 0.625 << false;
+        QTest::newRow("lighter add end") << u"add"_s << QPointF(5.417, 10) << 0.417 << true;
+        QTest::newRow("lighter article frame outside") << u"article"_s << QPointF(4.679, 4.679) << 1.346 << true;
+        QTest::newRow("lighter article frame inside") << u"article"_s << QPointF(4.679, 4.679) << 0.513 << true;
+        QTest::newRow("lighter power_settings_new bar end") << u"power_settings_new"_s << QPointF(10, 3.622) << 0.417 << true;
+        QTest::newRow("lighter table_view end") << u"table_view"_s << QPointF(12.916, 3.75) << 0.417 << true;
     }
 
     void arcs()
@@ -540,8 +546,9 @@ private Q_SLOTS:
         QFETCH(QString, glyph);
         QFETCH(QPointF, centre);
         QFETCH(double, radius);
+        QFETCH(bool, lighter);
         const QPointF axes[] = {{radius, 0}, {0, radius}, {-radius, 0}, {0, -radius}};
-        for (const Contour& contour : contoursOf(built(glyph))) {
+        for (const Contour& contour : contoursOf(lighter ? builtLighter(glyph) : built(glyph))) {
             int onArc = 0;
             for (const QPointF axis : axes) {
                 const QPointF target = centre + axis;
@@ -563,20 +570,27 @@ private Q_SLOTS:
         QTest::addColumn<Qt::Orientation>("edges"); // Qt::Vertical: edges on x = low and x = high
         QTest::addColumn<double>("low");
         QTest::addColumn<double>("high");
-        QTest::newRow("add upright") << u"add"_s << Qt::Vertical << 9.375 << 10.625;
-        QTest::newRow("add across") << u"add"_s << Qt::Horizontal << 9.375 << 10.625;
-        QTest::newRow("article frame") << u"article"_s << Qt::Vertical << 2.917 << 4.167;
-        QTest::newRow("account_tree bar") << u"account_tree"_s << Qt::Horizontal << 5.208 << 6.458;
-        QTest::newRow("bug_report leg") << u"bug_report"_s << Qt::Horizontal << 6.875 << 8.125;
-        QTest::newRow("cloud_download side") << u"cloud_download"_s << Qt::Vertical << 14.167 << 15.417;
-        QTest::newRow("keep wall") << u"keep"_s << Qt::Vertical << 7.083 << 8.333;
-        QTest::newRow("keep base") << u"keep"_s << Qt::Horizontal << 11.667 << 12.917;
-        QTest::newRow("keep needle") << u"keep"_s << Qt::Vertical << 9.375 << 10.625;
-        QTest::newRow("table_view bar") << u"table_view"_s << Qt::Horizontal << 2.917 << 4.167;
-        QTest::newRow("table_view slot") << u"table_view"_s << Qt::Vertical << 7.5 << 15.833;
-        QTest::newRow("gradient checker") << u"gradient"_s << Qt::Horizontal << 9.167 << 15.833;
-        QTest::newRow("warning base") << u"warning"_s << Qt::Horizontal << 15.833 << 17.083;
-        QTest::newRow("info_fill bar") << u"info_fill"_s << Qt::Vertical << 9.375 << 10.625;
+        QTest::addColumn<bool>("lighter");
+        QTest::newRow("add upright") << u"add"_s << Qt::Vertical << 9.375 << 10.625 << false;
+        QTest::newRow("add across") << u"add"_s << Qt::Horizontal << 9.375 << 10.625 << false;
+        QTest::newRow("article frame") << u"article"_s << Qt::Vertical << 2.917 << 4.167 << false;
+        QTest::newRow("account_tree bar") << u"account_tree"_s << Qt::Horizontal << 5.208 << 6.458 << false;
+        QTest::newRow("bug_report leg") << u"bug_report"_s << Qt::Horizontal << 6.875 << 8.125 << false;
+        QTest::newRow("cloud_download side") << u"cloud_download"_s << Qt::Vertical << 14.167 << 15.417 << false;
+        QTest::newRow("keep wall") << u"keep"_s << Qt::Vertical << 7.083 << 8.333 << false;
+        QTest::newRow("keep base") << u"keep"_s << Qt::Horizontal << 11.667 << 12.917 << false;
+        QTest::newRow("keep needle") << u"keep"_s << Qt::Vertical << 9.375 << 10.625 << false;
+        QTest::newRow("table_view bar") << u"table_view"_s << Qt::Horizontal << 2.917 << 4.167 << false;
+        QTest::newRow("table_view slot") << u"table_view"_s << Qt::Vertical << 7.5 << 15.833 << false;
+        QTest::newRow("gradient checker") << u"gradient"_s << Qt::Horizontal << 9.167 << 15.833 << false;
+        QTest::newRow("warning base") << u"warning"_s << Qt::Horizontal << 15.833 << 17.083 << false;
+        QTest::newRow("info_fill bar") << u"info_fill"_s << Qt::Vertical << 9.375 << 10.625 << false;
+        QTest::newRow("lighter add upright") << u"add"_s << Qt::Vertical << 9.583 << 10.417 << true;
+        QTest::newRow("lighter add across") << u"add"_s << Qt::Horizontal << 9.583 << 10.417 << true;
+        QTest::newRow("lighter article frame") << u"article"_s << Qt::Vertical << 3.333 << 4.167 << true;
+        QTest::newRow("lighter keep needle") << u"keep"_s << Qt::Vertical << 9.583 << 10.417 << true;
+        QTest::newRow("lighter table_view bar") << u"table_view"_s << Qt::Horizontal << 3.333 << 4.167 << true;
+        QTest::newRow("lighter power_settings_new bar") << u"power_settings_new"_s << Qt::Vertical << 9.583 << 10.417 << true;
     }
 
     void bands()
@@ -585,8 +599,9 @@ private Q_SLOTS:
         QFETCH(Qt::Orientation, edges);
         QFETCH(double, low);
         QFETCH(double, high);
+        QFETCH(bool, lighter);
         const auto hasEdgeAt = [&](double value) {
-            for (const Contour& contour : contoursOf(built(glyph))) {
+            for (const Contour& contour : contoursOf(lighter ? builtLighter(glyph) : built(glyph))) {
                 QPointF from = contour.start;
                 for (const Segment& s : contour.segments) {
                     const bool along = edges == Qt::Vertical
