@@ -2,7 +2,9 @@
 
 #include "DesignSystem/LibraryGlyphsFilled.h"
 #include "DesignSystem/LibraryGlyphsHeavy.h"
+#include "DesignSystem/LibraryGlyphsHeavyDrawn.h"
 #include "DesignSystem/LibraryGlyphsLight.h"
+#include "DesignSystem/LibraryGlyphsLightDrawn.h"
 #include "DesignSystem/LibraryIconSmallGlyphs.h"
 #include "DesignSystem/LibraryIconTables.h"
 
@@ -35,13 +37,13 @@ BuilderTable builderTable(std::initializer_list<std::span<const LibraryGlyphBuil
 
 const BuilderTable& heavyBuilders()
 {
-    static const BuilderTable table = builderTable({LibraryGlyphsHeavy::all(), LibraryIconSmallGlyphs::heavy()});
+    static const BuilderTable table = builderTable({LibraryGlyphsHeavy::all(), LibraryGlyphsHeavy::drawn(), LibraryIconSmallGlyphs::heavy()});
     return table;
 }
 
 const BuilderTable& lightBuilders()
 {
-    static const BuilderTable table = builderTable({LibraryGlyphsLight::all(), LibraryIconSmallGlyphs::light()});
+    static const BuilderTable table = builderTable({LibraryGlyphsLight::all(), LibraryGlyphsLight::drawn(), LibraryIconSmallGlyphs::light()});
     return table;
 }
 
@@ -349,6 +351,11 @@ QStringList LibraryIcon::tableNames(qreal weight)
     QStringList names = (weight < 0.85 ? lightGlyphs() : heavyGlyphs()).keys();
     names.sort();
     return names;
+}
+
+qsizetype LibraryIcon::buildFreshTable(qreal weight)
+{
+    return buildGlyphTable(weight < 0.85 ? lightBuilders() : heavyBuilders()).size();
 }
 
 void LibraryIcon::draw(QPainter& painter, std::span<const LibraryIconPart> parts, const QColor& foreground,

@@ -59,6 +59,10 @@ struct LibraryIcon {
 
     // Every name of the heavier or lighter glyph table (303 each), for listings and checks.
     static QStringList tableNames(qreal weight);
+
+    // Builds a weight's glyph table anew, as the first draw at that weight does, and returns how
+    // many entries it holds; the tables in use are left alone. For measuring that first draw.
+    static qsizetype buildFreshTable(qreal weight);
 };
 
 } // namespace DesignSystem

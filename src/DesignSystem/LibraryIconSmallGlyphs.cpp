@@ -203,37 +203,6 @@ void titleHeavy(QPainterPath& path)
     path.closeSubpath();
 }
 
-void autoAwesomeHeavy(QPainterPath& path)
-{
-    path.moveTo(11.989, 10.0);
-    path.quadTo(8.481, 11.075, 7.406, 14.583);
-    path.quadTo(6.331, 11.075, 2.823, 10.0);
-    path.quadTo(6.331, 8.925, 7.406, 5.417);
-    path.quadTo(8.481, 8.925, 11.989, 10.0);
-    path.closeSubpath();
-    path.moveTo(8.239, 9.167);
-    path.lineTo(7.406, 7.375);
-    path.lineTo(6.573, 9.167);
-    path.lineTo(4.781, 10.0);
-    path.lineTo(6.573, 10.833);
-    path.lineTo(7.406, 12.625);
-    path.lineTo(8.239, 10.833);
-    path.lineTo(10.031, 10.0);
-    path.closeSubpath();
-    path.moveTo(17.698, 4.323);
-    path.quadTo(15.867, 4.773, 15.417, 6.604);
-    path.quadTo(14.967, 4.773, 13.136, 4.323);
-    path.quadTo(14.967, 3.873, 15.417, 2.042);
-    path.quadTo(15.867, 3.873, 17.698, 4.323);
-    path.closeSubpath();
-    path.moveTo(17.698, 15.677);
-    path.quadTo(15.867, 16.127, 15.417, 17.958);
-    path.quadTo(14.967, 16.127, 13.136, 15.677);
-    path.quadTo(14.967, 15.227, 15.417, 13.396);
-    path.quadTo(15.867, 15.227, 17.698, 15.677);
-    path.closeSubpath();
-}
-
 void checkLight(QPainterPath& path)
 {
     path.moveTo(4.039, 10.545);
@@ -397,43 +366,11 @@ void titleLight(QPainterPath& path)
     path.closeSubpath();
 }
 
-void autoAwesomeLight(QPainterPath& path)
-{
-    path.moveTo(10.98, 10.0);
-    path.quadTo(8.283, 10.97, 7.313, 13.667);
-    path.quadTo(6.343, 10.97, 3.646, 10.0);
-    path.quadTo(6.343, 9.03, 7.313, 6.333);
-    path.quadTo(8.283, 9.03, 10.98, 10.0);
-    path.closeSubpath();
-    path.moveTo(8.146, 9.167);
-    path.lineTo(7.313, 7.375);
-    path.lineTo(6.48, 9.167);
-    path.lineTo(4.688, 10.0);
-    path.lineTo(6.48, 10.833);
-    path.lineTo(7.313, 12.625);
-    path.lineTo(8.146, 10.833);
-    path.lineTo(9.938, 10.0);
-    path.closeSubpath();
-    path.moveTo(16.82, 4.49);
-    path.quadTo(15.38, 4.87, 15.0, 6.31);
-    path.quadTo(14.62, 4.87, 13.18, 4.49);
-    path.quadTo(14.62, 4.11, 15.0, 2.67);
-    path.quadTo(15.38, 4.11, 16.82, 4.49);
-    path.closeSubpath();
-    path.moveTo(16.82, 15.51);
-    path.quadTo(15.38, 15.89, 15.0, 17.33);
-    path.quadTo(14.62, 15.89, 13.18, 15.51);
-    path.quadTo(14.62, 15.13, 15.0, 13.69);
-    path.quadTo(15.38, 15.13, 16.82, 15.51);
-    path.closeSubpath();
-}
-
 } // namespace
 
 std::span<const LibraryGlyphBuilder> heavy()
 {
     static constexpr LibraryGlyphBuilder builders[] = {
-        {u"auto_awesome", &autoAwesomeHeavy},
         {u"check", &checkHeavy},
         {u"chevron_left", &chevronLeftHeavy},
         {u"chevron_right", &chevronRightHeavy},
@@ -450,7 +387,6 @@ std::span<const LibraryGlyphBuilder> heavy()
 std::span<const LibraryGlyphBuilder> light()
 {
     static constexpr LibraryGlyphBuilder builders[] = {
-        {u"auto_awesome", &autoAwesomeLight},
         {u"check", &checkLight},
         {u"chevron_left", &chevronLeftLight},
         {u"chevron_right", &chevronRightLight},

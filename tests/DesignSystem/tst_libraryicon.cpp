@@ -234,8 +234,8 @@ private Q_SLOTS:
     {
         // The ring of "cancel" has a hole between the ring and the X.
         const QImage image = render(LibraryIcon(QStringLiteral("cancel"), 40, CraftelColor::accent, 1), 40);
-        // At 40 pixels the ring runs from 3.3 to 5.8 above the centre line and the X starts near 12.
-        QVERIFY(qAlpha(image.pixel(20, 4)) > 200);  // the ring
+        // At 40 pixels the ring runs from 4.2 to 6.7 below the top and the X starts near 12.8.
+        QVERIFY(qAlpha(image.pixel(20, 5)) > 200);  // the ring
         QCOMPARE(qAlpha(image.pixel(20, 8)), 0);    // the hole between ring and X
         QVERIFY(qAlpha(image.pixel(20, 20)) > 200); // the crossing of the X
     }
