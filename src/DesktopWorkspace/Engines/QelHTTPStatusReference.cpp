@@ -14,18 +14,115 @@ namespace {
 // The codes most people look up, shown before anything is typed.
 constexpr std::array<qint64, 14> commonCodes = {200, 201, 204, 301, 304, 400, 401, 403, 404, 409, 429, 500, 502, 503};
 
-bool isCommon(qint64 code)
-{
-    return std::find(commonCodes.begin(), commonCodes.end(), code) != commonCodes.end();
-}
-
 bool isNumeric(QStringView text)
 {
     const QList<uint> points = text.toUcs4();
     return std::all_of(points.begin(), points.end(), [](uint point) { return QChar::isNumber(char32_t(point)); });
 }
 
+struct DetailRow
+{
+    qint64 code;
+    Detail detail;
+};
+
+Detail::Retry yes(QString text)
+{
+    return {std::move(text), true};
+}
+
+Detail::Retry no(QString text)
+{
+    return {std::move(text), false};
+}
+
+const QList<DetailRow> &detailRows()
+{
+    static const QList<DetailRow> rows = {
+        {200, {u"The request succeeded. The body holds the result."_s,
+               {{u"Content-Type"_s, u"what the body is"_s}, {u"Cache-Control"_s, u"how long to keep it"_s}}, {}, u"RFC 9110 \u00a715.3.1"_s}},
+        {201, {u"The request made a new resource."_s,
+               {{u"Location"_s, u"URL of the new resource"_s}, {u"ETag"_s, u"its version"_s}}, {}, u"RFC 9110 \u00a715.3.2"_s}},
+        {202, {u"The request was accepted for processing, which hasn\u2019t finished."_s,
+               {{u"Location"_s, u"where to poll for status"_s}}, yes(u"Poll for the result, don\u2019t resend"_s), u"RFC 9110 \u00a715.3.3"_s}},
+        {204, {u"The request succeeded and there is no body."_s, {{u"ETag"_s, u"the new version"_s}}, {}, u"RFC 9110 \u00a715.3.5"_s}},
+        {206, {u"The body is only the requested byte range."_s, {{u"Content-Range"_s, u"which bytes these are"_s}}, {},
+               u"RFC 9110 \u00a715.3.7"_s}},
+        {301, {u"The resource has a new permanent URL. Some clients turn POST into GET."_s, {{u"Location"_s, u"the new URL"_s}},
+               yes(u"Yes, at the new URL"_s), u"RFC 9110 \u00a715.4.2"_s}},
+        {302, {u"The resource is temporarily at another URL."_s, {{u"Location"_s, u"where it is now"_s}},
+               yes(u"Yes, at the given URL"_s), u"RFC 9110 \u00a715.4.3"_s}},
+        {303, {u"Fetch the result with GET at another URL."_s, {{u"Location"_s, u"the result URL"_s}}, yes(u"GET the given URL"_s),
+               u"RFC 9110 \u00a715.4.4"_s}},
+        {304, {u"Your cached copy is still valid. There is no body."_s,
+               {{u"ETag"_s, u"the version you have"_s}, {u"Cache-Control"_s, u"new freshness"_s}}, {}, u"RFC 9110 \u00a715.4.5"_s}},
+        {307, {u"Temporarily elsewhere. Resend the same method and body there."_s, {{u"Location"_s, u"where to resend"_s}},
+               yes(u"Yes, same method"_s), u"RFC 9110 \u00a715.4.8"_s}},
+        {308, {u"Moved permanently. Resend the same method and body there."_s, {{u"Location"_s, u"the new URL"_s}},
+               yes(u"Yes, same method"_s), u"RFC 9110 \u00a715.4.9"_s}},
+        {400, {u"The server can\u2019t read the request: bad syntax, framing or parameters."_s, {{u"Body"_s, u"the error detail"_s}},
+               no(u"No, fix the request first"_s), u"RFC 9110 \u00a715.5.1"_s}},
+        {401, {u"Authentication is missing or invalid."_s, {{u"WWW-Authenticate"_s, u"which scheme to use"_s}},
+               no(u"After fixing credentials"_s), u"RFC 9110 \u00a715.5.2"_s}},
+        {403, {u"The server understood who you are and refuses the request."_s, {{u"Body"_s, u"the reason"_s}},
+               no(u"No, not with these rights"_s), u"RFC 9110 \u00a715.5.4"_s}},
+        {404, {u"There is nothing at this URL, or the server won\u2019t say."_s, {{u"Body"_s, u"the error detail"_s}},
+               no(u"No, check the URL"_s), u"RFC 9110 \u00a715.5.5"_s}},
+        {405, {u"The URL exists but doesn\u2019t accept this method."_s, {{u"Allow"_s, u"methods it accepts"_s}},
+               no(u"With an allowed method"_s), u"RFC 9110 \u00a715.5.6"_s}},
+        {408, {u"The server gave up waiting for the request."_s, {{u"Connection"_s, u"close means reconnect"_s}},
+               yes(u"Yes, on a new connection"_s), u"RFC 9110 \u00a715.5.9"_s}},
+        {409, {u"The request clashes with the resource\u2019s current state, e.g. an edit conflict."_s, {{u"Body"_s, u"what conflicts"_s}},
+               no(u"After resolving the conflict"_s), u"RFC 9110 \u00a715.5.10"_s}},
+        {410, {u"The resource was removed on purpose and won\u2019t return."_s, {}, no(u"No"_s), u"RFC 9110 \u00a715.5.11"_s}},
+        {412, {u"An If-Match or If-Unmodified-Since condition was false."_s, {{u"ETag"_s, u"the current version"_s}},
+               no(u"After re-reading the resource"_s), u"RFC 9110 \u00a715.5.13"_s}},
+        {413, {u"The request body is larger than the server accepts."_s, {{u"Retry-After"_s, u"if the limit is temporary"_s}},
+               no(u"With a smaller body"_s), u"RFC 9110 \u00a715.5.14"_s}},
+        {415, {u"The server doesn\u2019t accept the body\u2019s media type."_s,
+               {{u"Accept"_s, u"types it takes"_s}, {u"Accept-Encoding"_s, u"encodings it takes"_s}}, no(u"With another Content-Type"_s),
+               u"RFC 9110 \u00a715.5.16"_s}},
+        {422, {u"The body is well-formed but its content is invalid."_s, {{u"Body"_s, u"field errors"_s}},
+               no(u"After fixing the data"_s), u"RFC 9110 \u00a715.5.21"_s}},
+        {425, {u"The server won\u2019t process a request that might be replayed (TLS early data)."_s, {},
+               yes(u"Yes, after the handshake"_s), u"RFC 8470 \u00a75.2"_s}},
+        {428, {u"The server needs a conditional request to avoid lost updates."_s, {{u"ETag"_s, u"send it in If-Match"_s}},
+               no(u"With If-Match"_s), u"RFC 6585 \u00a73"_s}},
+        {429, {u"The client sent too many requests in a given time. Wait before trying again."_s,
+               {{u"Retry-After"_s, u"seconds or date"_s}, {u"RateLimit-Reset"_s, u"when it resets"_s}}, yes(u"Yes, after the wait"_s),
+               u"RFC 6585 \u00a74"_s}},
+        {431, {u"The request headers, or one header, are too large."_s, {}, no(u"With smaller headers"_s), u"RFC 6585 \u00a75"_s}},
+        {451, {u"The resource is blocked for legal reasons."_s, {{u"Link"_s, u"rel=\"blocked-by\""_s}}, no(u"No"_s), u"RFC 7725 \u00a73"_s}},
+        {500, {u"The server hit an unexpected error."_s, {{u"Body"_s, u"an error ID for support"_s}}, yes(u"Maybe, with backoff"_s),
+               u"RFC 9110 \u00a715.6.1"_s}},
+        {501, {u"The server doesn\u2019t support what the request needs."_s, {}, no(u"No"_s), u"RFC 9110 \u00a715.6.2"_s}},
+        {502, {u"A gateway or proxy got an invalid reply from the upstream server."_s, {{u"Via"_s, u"which proxy answered"_s}},
+               yes(u"Yes, with backoff"_s), u"RFC 9110 \u00a715.6.3"_s}},
+        {503, {u"The server is down or overloaded for now."_s, {{u"Retry-After"_s, u"when to come back"_s}},
+               yes(u"Yes, after the wait"_s), u"RFC 9110 \u00a715.6.4"_s}},
+        {504, {u"A gateway or proxy didn\u2019t get a reply from upstream in time."_s, {{u"Via"_s, u"which proxy answered"_s}},
+               yes(u"Yes, with backoff"_s), u"RFC 9110 \u00a715.6.5"_s}},
+        {511, {u"A captive portal wants you to log in to the network."_s, {{u"Body"_s, u"a login link"_s}},
+               no(u"After logging in"_s), u"RFC 6585 \u00a76"_s}},
+    };
+    return rows;
+}
+
+const Code *entry(qint64 code)
+{
+    for (const Code &candidate : codes()) {
+        if (candidate.code == code)
+            return &candidate;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+bool isCommon(qint64 code)
+{
+    return std::find(commonCodes.begin(), commonCodes.end(), code) != commonCodes.end();
+}
 
 const QList<Code> &codes()
 {
@@ -130,6 +227,56 @@ QList<Code> search(QStringView query, qint64 category)
             found.append(entry);
     }
     return found;
+}
+
+std::optional<ExactMatch> exactMatch(QStringView text)
+{
+    const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(text);
+    if (trimmed.size() != 3)
+        return std::nullopt;
+    const std::optional<qint64> number = HostPlatform::Text::readDecimalInteger(trimmed);
+    if (!number || *number < 200 || *number > 599)
+        return std::nullopt;
+    const Code *matched = entry(*number);
+    if (!matched)
+        return std::nullopt;
+    ExactMatch match;
+    match.category = *number / 100 - 1;
+    match.code = *matched;
+    for (const Code &candidate : codes()) {
+        if (candidate.code / 100 == *number / 100 && (isCommon(candidate.code) || candidate.code == *number))
+            match.codes.append(candidate);
+    }
+    return match;
+}
+
+Detail detail(qint64 code)
+{
+    for (const DetailRow &row : detailRows()) {
+        if (row.code == code)
+            return row.detail;
+    }
+    Detail fallback;
+    const Code *listed = entry(code);
+    fallback.description = listed ? listed->meaning : u"No standard meaning."_s;
+    if (code / 100 == 5)
+        fallback.retry = yes(u"Maybe, with backoff"_s);
+    else if (code / 100 == 4)
+        fallback.retry = no(u"Not without changes"_s);
+    static constexpr std::array<qint64, 7> webDAV = {102, 207, 208, 423, 424, 507, 508};
+    if (code == 104)
+        fallback.spec = u"IANA (temporary)"_s;
+    else if (std::find(webDAV.begin(), webDAV.end(), code) != webDAV.end())
+        fallback.spec = u"RFC 4918"_s;
+    else
+        fallback.spec = u"RFC 9110"_s;
+    return fallback;
+}
+
+std::optional<QString> reasonPhrase(qint64 code)
+{
+    const Code *listed = entry(code);
+    return listed ? std::optional<QString>(listed->name) : std::nullopt;
 }
 
 } // namespace DesktopWorkspace::QelHTTPStatusReference

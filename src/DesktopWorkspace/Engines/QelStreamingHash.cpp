@@ -1,7 +1,8 @@
 #include "DesktopWorkspace/Engines/QelStreamingHash.h"
 
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <openssl/core_names.h>
+#include <openssl/params.h>
 
 #include <utility>
 
@@ -121,19 +122,32 @@ QString qelHashAlgorithmName(int algorithm)
 
 QByteArray hmacBytes(QStringView algorithm, QByteArrayView key, QByteArrayView message)
 {
-    const EVP_MD *md = algorithm == u"SHA-384" ? EVP_sha384() : algorithm == u"SHA-512" ? EVP_sha512() : EVP_sha256();
-    // A null key pointer is refused by OpenSSL even with length 0.
+    return hmacBytes(algorithm, key, {message});
+}
+
+QByteArray hmacBytes(QStringView algorithm, QByteArrayView key, std::initializer_list<QByteArrayView> message)
+{
+    const char *digest = algorithm == u"SHA-384" ? "SHA384" : algorithm == u"SHA-512" ? "SHA512" : "SHA256";
+    // OpenSSL refuses a null key pointer even with length 0.
     static const unsigned char noKey = 0;
     const auto *keyData = key.isEmpty() ? &noKey : reinterpret_cast<const unsigned char *>(key.data());
-    static const unsigned char noMessage = 0;
-    const auto *messageData = message.isEmpty() ? &noMessage : reinterpret_cast<const unsigned char *>(message.data());
-    QByteArray mac(EVP_MAX_MD_SIZE, Qt::Uninitialized);
-    unsigned int length = 0;
-    if (!HMAC(md, keyData, int(key.size()), messageData, size_t(message.size()),
-              reinterpret_cast<unsigned char *>(mac.data()), &length))
+    static EVP_MAC *const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    EVP_MAC_CTX *context = mac ? EVP_MAC_CTX_new(mac) : nullptr;
+    OSSL_PARAM parameters[] = {OSSL_PARAM_construct_utf8_string("digest", const_cast<char *>(digest), 0),
+                               OSSL_PARAM_construct_end()};
+    QByteArray code(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    size_t length = 0;
+    bool ok = context && EVP_MAC_init(context, keyData, size_t(key.size()), parameters);
+    for (const QByteArrayView piece : message) {
+        if (ok && !piece.isEmpty())
+            ok = EVP_MAC_update(context, reinterpret_cast<const unsigned char *>(piece.data()), size_t(piece.size()));
+    }
+    ok = ok && EVP_MAC_final(context, reinterpret_cast<unsigned char *>(code.data()), &length, size_t(code.size()));
+    EVP_MAC_CTX_free(context);
+    if (!ok)
         qFatal("HMAC computation failed");
-    mac.truncate(int(length));
-    return mac;
+    code.truncate(qsizetype(length));
+    return code;
 }
 
 } // namespace DesktopWorkspace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -56,5 +58,7 @@ QString qelHashAlgorithmName(int algorithm);
 // HMAC of `message` under `key`: "SHA-384" and "SHA-512" pick those hashes, any other
 // name (lower case included) SHA-256. The key may have any length, empty included.
 QByteArray hmacBytes(QStringView algorithm, QByteArrayView key, QByteArrayView message);
+// The same over the pieces of a message joined, without joining them.
+QByteArray hmacBytes(QStringView algorithm, QByteArrayView key, std::initializer_list<QByteArrayView> message);
 
 } // namespace DesktopWorkspace

@@ -42,13 +42,23 @@ struct QelControl
 // One labelled result value of such a page.
 struct QelOutputRow
 {
+    // A short label drawn beside the row's title.
+    struct Tag
+    {
+        QString text;
+        DesignSystem::CraftelDynamicColor color;
+        DesignSystem::CraftelDynamicColor background;
+
+        friend bool operator==(const Tag &, const Tag &) = default;
+    };
+
     int id = 0; // the row's position in its list
     QString label;
     QString value;
     std::optional<QString> raw;
     DesignSystem::CraftelDynamicColor valueColor;
     std::optional<DesignSystem::CraftelDynamicColor> swatch;
-    std::optional<std::pair<QString, DesignSystem::CraftelDynamicColor>> tag;
+    std::optional<Tag> tag;
     DesignSystem::CraftelDynamicColor fill = DesignSystem::craftelDynamic(0, 0, 0, 0);
 
     friend bool operator==(const QelOutputRow &, const QelOutputRow &) = default;

@@ -64,6 +64,7 @@ QelEmptyState::QelEmptyState(const QString &symbol, const QString &title, const 
         // text's width up to 360, and the height that width needs.
         const int natural = QFontMetrics(m_detail->font()).horizontalAdvance(detail) + 2;
         m_detail->setFixedWidth(std::min(360, natural));
+        m_detail->setFixedHeight(m_detail->heightForWidth(m_detail->width()));
         setTextColor(m_detail, QelControlColor::mutedText);
         column->addWidget(m_detail, 0, Qt::AlignHCenter);
     }

@@ -28,8 +28,8 @@ struct QelToolScreenContext
     std::function<void()> openDecoder;
 };
 
-// The tool switch: the screen of each tool that has one. A tool without a row shows the
-// shell's stand-in page (QelShellToolPage). A screen that can hide its input declares a
+// The tool switch: the screen of each tool that has one. A tool without a row, or whose
+// maker gives no screen, shows the shell's stand-in page (QelShellToolPage). A screen that can hide its input declares a
 // writable bool property `inputShown`, which the shell sets when it builds the screen and
 // whenever the tool's input-pane flag changes.
 struct QelToolScreens

@@ -378,6 +378,10 @@ QWidget *QelvarShellView::makeScreen(ToolKind kind)
         [this] { m_workspace.selectTool(ToolKind::jwt); },
     };
     QWidget *screen = make(context);
+    if (!screen) {
+        delete copyFlash;
+        return new QelShellToolPage(m_workspace, kind);
+    }
     copyFlash->setParent(screen);
     return screen;
 }
@@ -554,7 +558,9 @@ void QelvarShellView::runPaletteEntry(const QelPaletteEntry &entry)
         }
     }
     m_workspace.openPasteTarget(QelPasteTarget::convert, text);
-    m_workspace.utility().setConvertFrom(entry.conversion->first.rawValue());
+    // A data format's raw value is its converter choice code; the stored source is that
+    // code plus one, 0 meaning detection.
+    m_workspace.utility().setConvertFrom(ConverterFormat::fromCode(entry.conversion->first.rawValue()));
     m_workspace.utility().setConvertTo(entry.conversion->second.rawValue());
 }
 

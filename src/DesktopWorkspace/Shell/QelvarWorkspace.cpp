@@ -194,7 +194,7 @@ bool QelvarWorkspace::acceptsFileURL() const
 void QelvarWorkspace::openFileURL(const QUrl &url)
 {
     if (m_page.isTool(ToolKind::mime)) {
-        m_workbench.setText(url.toLocalFile(), ToolKind::mime);
+        m_workbench.loadMIMEFile(url);
         return;
     }
     m_crypto.hashFile(url);

@@ -94,6 +94,79 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QCOMPARE(QelHTTPStatusReference::classLabel(code), label);
     }
+
+    void exactMatch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("category"); // -1: no match
+        QTest::addColumn<QList<qint64>>("codes");
+        QTest::addRow("common code") << "404" << qint64(3) << QList<qint64>{400, 401, 403, 404, 409, 429};
+        QTest::addRow("rare code joins its class") << "418" << qint64(3) << QList<qint64>{400, 401, 403, 404, 409, 418, 429};
+        QTest::addRow("server error, blanks around") << " 503\n" << qint64(4) << QList<qint64>{500, 502, 503};
+        QTest::addRow("informational never matches") << "101" << qint64(-1) << QList<qint64>{};
+        QTest::addRow("class pattern") << "4xx" << qint64(-1) << QList<qint64>{};
+        QTest::addRow("unlisted") << "299" << qint64(-1) << QList<qint64>{};
+        QTest::addRow("four characters") << "4040" << qint64(-1) << QList<qint64>{};
+    }
+    void exactMatch()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, category);
+        QFETCH(QList<qint64>, codes);
+        const auto match = QelHTTPStatusReference::exactMatch(text);
+        QCOMPARE(match.has_value(), category >= 0);
+        if (!match)
+            return;
+        QCOMPARE(match->category, category);
+        QCOMPARE(codesOf(match->codes), codes);
+        QCOMPARE(match->code.code, text.trimmed().toLongLong());
+    }
+
+    void detail_data()
+    {
+        QTest::addColumn<qint64>("code");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<int>("lookFor");
+        QTest::addColumn<QString>("retry"); // "" for none
+        QTest::addColumn<bool>("retryOK");
+        QTest::addColumn<QString>("spec");
+        QTest::addRow("recorded") << qint64(429)
+            << "The client sent too many requests in a given time. Wait before trying again." << 2 << "Yes, after the wait"
+            << true << QString::fromUtf8("RFC 6585 §4");
+        QTest::addRow("recorded without look-for") << qint64(410) << QString::fromUtf8("The resource was removed on purpose and won’t return.")
+            << 0 << "No" << false << QString::fromUtf8("RFC 9110 §15.5.11");
+        QTest::addRow("fallback client error") << qint64(418) << "Reserved (the teapot)." << 0 << "Not without changes" << false << "RFC 9110";
+        QTest::addRow("fallback server error") << qint64(505) << "Use another HTTP version." << 0 << "Maybe, with backoff" << true << "RFC 9110";
+        QTest::addRow("unlisted") << qint64(299) << "No standard meaning." << 0 << "" << false << "RFC 9110";
+        QTest::addRow("temporary registration") << qint64(104) << "Temporary registration; upload can resume." << 0 << "" << false
+                                                << "IANA (temporary)";
+        QTest::addRow("WebDAV") << qint64(207) << "Several results (WebDAV)." << 0 << "" << false << "RFC 4918";
+    }
+    void detail()
+    {
+        QFETCH(qint64, code);
+        QFETCH(QString, description);
+        QFETCH(int, lookFor);
+        QFETCH(QString, retry);
+        QFETCH(bool, retryOK);
+        QFETCH(QString, spec);
+        const QelHTTPStatusReference::Detail detail = QelHTTPStatusReference::detail(code);
+        QCOMPARE(detail.description, description);
+        QCOMPARE(detail.lookFor.size(), lookFor);
+        QCOMPARE(detail.retry.has_value(), !retry.isEmpty());
+        if (detail.retry) {
+            QCOMPARE(detail.retry->text, retry);
+            QCOMPARE(detail.retry->ok, retryOK);
+        }
+        QCOMPARE(detail.spec, spec);
+    }
+
+    void reasonPhrase()
+    {
+        QCOMPARE(QelHTTPStatusReference::reasonPhrase(404), std::optional<QString>(u"Not Found"_qs));
+        QCOMPARE(QelHTTPStatusReference::reasonPhrase(600), std::optional<QString>());
+        QCOMPARE(QelHTTPStatusReference::detail(451).lookFor.first().second, u"rel=\"blocked-by\""_qs);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQelHTTPStatusReference)

@@ -428,23 +428,24 @@ void TestQelvarShellView::convertActionsTakeTheInputThenTheClipboard()
     QVERIFY(!m_workspace->paletteOpen());
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::convert));
     QCOMPARE(m_workspace->utility().input(ToolKind::convert), u"{\"a\": 1}"_qs);
-    QCOMPARE(m_workspace->utility().convertFrom(), int(QelDataFormat::json));
-    QCOMPARE(m_workspace->utility().convertTo(), int(QelDataFormat::toml));
+    // The source is stored as its choice code plus one (0 would mean detection).
+    QCOMPARE(m_workspace->utility().convertFrom(), ConverterFormat(ConverterFormat::json).choiceCode() + 1);
+    QCOMPARE(m_workspace->utility().convertTo(), ConverterFormat(ConverterFormat::toml).choiceCode());
 
     // A tool with a blank input takes the clipboard.
     m_workspace->selectTool(ToolKind::yaml);
     m_clipboard.text = u"a: 1"_qs;
     view.runPaletteEntry(entry(u"YAML → JSON"_qs));
     QCOMPARE(m_workspace->utility().input(ToolKind::convert), u"a: 1"_qs);
-    QCOMPARE(m_workspace->utility().convertFrom(), int(QelDataFormat::yaml));
-    QCOMPARE(m_workspace->utility().convertTo(), int(QelDataFormat::json));
+    QCOMPARE(ConverterFormat::fromCode(m_workspace->utility().convertFrom() - 1), ConverterFormat::yaml);
+    QCOMPARE(m_workspace->utility().convertTo(), ConverterFormat(ConverterFormat::json).choiceCode());
 
     // Nothing anywhere: nothing happens.
     m_workspace->selectTool(ToolKind::xml);
     m_clipboard.text = u"   "_qs;
     view.runPaletteEntry(entry(u"XML → JSON"_qs));
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::xml));
-    QCOMPARE(m_workspace->utility().convertFrom(), int(QelDataFormat::yaml));
+    QCOMPARE(ConverterFormat::fromCode(m_workspace->utility().convertFrom() - 1), ConverterFormat::yaml);
 
     // A clipboard over the paste limit is refused with the notice.
     m_clipboard.text = QString(20'000'001, u'x');
@@ -708,7 +709,11 @@ void TestQelvarShellView::toolsWithoutAScreenShowTheStandInPage()
         m_workspace->selectTool(row.id);
         QWidget *screen = m_view->screen(row.id);
         QVERIFY2(screen && m_view->currentPage() == screen, qPrintable(row.id.rawValue()));
-        QCOMPARE(m_view->toolPage(row.id) != nullptr, QelToolScreens::maker(row.id) == nullptr);
+        // The convert router still leaves these to the stand-in.
+        static const QList<ToolKind> awaitingPages{ToolKind::dateTime, ToolKind::color, ToolKind::environment,
+                                                   ToolKind::text,     ToolKind::markdown, ToolKind::html};
+        QCOMPARE(m_view->toolPage(row.id) != nullptr,
+                 QelToolScreens::maker(row.id) == nullptr || awaitingPages.contains(row.id));
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include "DesktopWorkspace/Engines/QelFileContents.h"
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/StandardOrder.h"
 #include "LogFeature/Engine/LogText.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,19 +16,6 @@
 namespace DesktopWorkspace {
 
 namespace {
-
-// The order a file browser gives names: case-insensitive, digit runs by value.
-QCollator fileNameCollator()
-{
-    // The C locale's collation knows no numeric mode.
-    QLocale locale = QLocale::system();
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English);
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
-}
 
 bool liesInHiddenFolder(const QString &relative)
 {
@@ -54,18 +41,18 @@ QList<std::pair<QString, QString>> QelLogFiles::expand(const QString &path)
             continue;
         pairs.append({file, file.startsWith(prefix) ? file.mid(prefix.size()) : entry.fileName()});
     }
-    const QCollator collator = fileNameCollator();
+    const HostPlatform::StandardOrder order;
     std::stable_sort(pairs.begin(), pairs.end(),
-                     [&](const auto &a, const auto &b) { return collator.compare(a.second, b.second) < 0; });
+                     [&](const auto &a, const auto &b) { return order.compare(a.second, b.second) < 0; });
     return pairs;
 }
 
 QelLogFiles::Loaded QelLogFiles::load(const QStringList &paths, qint64 budget)
 {
     QStringList sorted = paths;
-    const QCollator collator = fileNameCollator();
+    const HostPlatform::StandardOrder order;
     std::stable_sort(sorted.begin(), sorted.end(), [&](const QString &a, const QString &b) {
-        return collator.compare(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
+        return order.compare(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
     });
     Loaded loaded;
     for (const QString &path : sorted) {

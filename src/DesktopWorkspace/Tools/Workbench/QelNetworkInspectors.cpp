@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Engines/QelBytes.h"
 #include "DesktopWorkspace/Engines/QelHTTPStatusReference.h"
 #include "DesktopWorkspace/Engines/QelJSON.h"
+#include "DesktopWorkspace/Engines/QelWebhookVerifier.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
@@ -548,6 +549,44 @@ QelWorkbenchResult inspectMIME(const QelWorkbenchDraft &draft)
     };
     return tableOutput({u"Property"_s, u"Value"_s}, std::move(rows), u"MIME inspection"_s,
                        {u"Heuristic detection; an extension or magic signature does not prove a file is safe."_s});
+}
+
+QelWorkbenchOutput inspectWebhook(const QelWorkbenchDraft &draft)
+{
+    namespace Webhook = QelWebhookVerifier;
+    const Webhook::Headers headers = Webhook::parseHeaders(draft.secondary);
+    const Webhook::Provider provider = Webhook::chosenProvider(draft.mode).value_or(Webhook::detectProvider(headers));
+
+    QList<QStringList> rows;
+    QStringList names = headers.fields.keys();
+    names.sort();
+    for (const QString &name : std::as_const(names))
+        rows.append({name, headers.fields.value(name)});
+    const Webhook::Event event = Webhook::event(draft.text, headers);
+    if (!event.type.isEmpty())
+        rows.append({u"Event"_s, event.type});
+    for (const auto &[label, value] : event.rows)
+        rows.append({u"Payload \u00b7 "_s + label, value});
+    rows.append({u"Provider"_s, Webhook::title(provider)});
+
+    QString status;
+    const Webhook::Verdict verdict = Webhook::verify(draft.text, headers, draft.secret, provider, draft.extra);
+    if (std::holds_alternative<Webhook::Valid>(verdict)) {
+        rows.append({u"Body signature"_s, u"Matches supplied key"_s});
+        status = u"Signature valid"_s;
+    } else if (std::holds_alternative<Webhook::Mismatch>(verdict)) {
+        rows.append({u"Body signature"_s, u"Does not match supplied key"_s});
+        status = u"Signature doesn\u2019t match"_s;
+    } else if (const auto *unreadable = std::get_if<Webhook::Unreadable>(&verdict)) {
+        rows.append({u"Body signature"_s, unreadable->expected});
+        status = u"Can\u2019t read the signature"_s;
+    } else if (std::holds_alternative<Webhook::NoSignature>(verdict)) {
+        status = u"No signature to check"_s;
+    } else {
+        status = u"Add the signing secret"_s;
+    }
+    return tableOutput({u"Field"_s, u"Value"_s}, std::move(rows), std::move(status),
+                       {u"HMAC covers the exact UTF-8 payload shown; copied text may differ from the original wire bytes."_s});
 }
 
 } // namespace DesktopWorkspace

@@ -51,4 +51,8 @@ QelWorkbenchOutput inspectHTTPHeaders(const QelWorkbenchDraft &draft);
 // signatures and a text heuristic, beside the type the file name's extension stands for.
 QelWorkbenchResult inspectMIME(const QelWorkbenchDraft &draft);
 
+// The webhook tool: the pasted headers, the event's fields, the provider and the signature
+// verdict as a table. The secret is never written to the output.
+QelWorkbenchOutput inspectWebhook(const QelWorkbenchDraft &draft);
+
 } // namespace DesktopWorkspace

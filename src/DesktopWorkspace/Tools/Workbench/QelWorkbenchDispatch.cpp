@@ -94,6 +94,8 @@ QelWorkbenchResult dispatch(ToolKind kind, const QelWorkbenchDraft &draft)
         return inspectJSONLogs(draft);
     case ToolKind::permissions:
         return inspectPermissions(draft.text);
+    case ToolKind::webhook:
+        return inspectWebhook(draft);
     default:
         // The inspectors of the other workbench kinds are wired in by their own tools.
         return std::unexpected(unsupported());

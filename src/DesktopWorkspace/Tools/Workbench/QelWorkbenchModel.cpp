@@ -85,7 +85,7 @@ void QelWorkbenchModel::applySources(const QList<QelAISource> &sources, ToolKind
     setDraft(copy, kind);
 }
 
-void QelWorkbenchModel::loadFileHeader(const QUrl &url)
+void QelWorkbenchModel::loadMIMEFile(const QUrl &url)
 {
     constexpr qint64 headerBytes = 16'384;
     QFile file(url.toLocalFile());

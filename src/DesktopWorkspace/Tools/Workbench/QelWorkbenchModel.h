@@ -59,7 +59,7 @@ public:
     // Writes AI-repaired inputs into the draft by role, later sources winning.
     void applySources(const QList<QelAISource> &sources, ToolKind kind);
     // Fills the MIME tool's draft from the first 16 KB of a file.
-    void loadFileHeader(const QUrl &url);
+    void loadMIMEFile(const QUrl &url);
 
     // Brings the kind's output up to date (see the class comment). `caller` stands for the
     // screen that asked: once it is cancelled the result is not published. Emits

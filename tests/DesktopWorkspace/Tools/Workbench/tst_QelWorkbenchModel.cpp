@@ -54,8 +54,8 @@ private Q_SLOTS:
     void regenerate();
     void applySources_data();
     void applySources();
-    void loadFileHeader_data();
-    void loadFileHeader();
+    void loadMIMEFile_data();
+    void loadMIMEFile();
     void unreadableFileHeader();
     void outputExtension_data();
     void outputExtension();
@@ -224,7 +224,7 @@ void TestQelWorkbenchModel::applySources()
     QCOMPARE(model.draft(tool), expected);
 }
 
-void TestQelWorkbenchModel::loadFileHeader_data()
+void TestQelWorkbenchModel::loadMIMEFile_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("digits");
@@ -233,7 +233,7 @@ void TestQelWorkbenchModel::loadFileHeader_data()
     QTest::addRow("larger than the header") << 20000 << 32768;
 }
 
-void TestQelWorkbenchModel::loadFileHeader()
+void TestQelWorkbenchModel::loadMIMEFile()
 {
     QFETCH(int, size);
     QFETCH(int, digits);
@@ -244,7 +244,7 @@ void TestQelWorkbenchModel::loadFileHeader()
     file.write(QByteArray(size, '\xAB'));
     file.close();
     QelWorkbenchModel model;
-    model.loadFileHeader(QUrl::fromLocalFile(path));
+    model.loadMIMEFile(QUrl::fromLocalFile(path));
     const QelWorkbenchDraft draft = model.draft(ToolKind::mime);
     QCOMPARE(draft.text.size(), digits);
     if (digits)
@@ -258,7 +258,7 @@ void TestQelWorkbenchModel::unreadableFileHeader()
 {
     QelWorkbenchModel model;
     model.setText(QStringLiteral("kept"), ToolKind::mime);
-    model.loadFileHeader(QUrl::fromLocalFile(QStringLiteral("/nonexistent/file")));
+    model.loadMIMEFile(QUrl::fromLocalFile(QStringLiteral("/nonexistent/file")));
     QCOMPARE(model.draft(ToolKind::mime).text, QStringLiteral("kept"));
     const QelWorkbenchOutput output = model.output(ToolKind::mime);
     QCOMPARE(output.text, QStringLiteral("Could not read the file header."));

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace DesktopWorkspace {
+
+// Keeps every ASCII letter and digit and every character of `allowed`; writes every other
+// scalar (all non-ASCII ones included) as its UTF-8 bytes, each "%" and two upper-case hex
+// digits. An unpaired surrogate is written as U+FFFD. Never fails.
+QString percentEncode(QStringView text, QStringView allowed);
+
+} // namespace DesktopWorkspace

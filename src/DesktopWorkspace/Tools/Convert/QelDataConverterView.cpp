@@ -1,0 +1,244 @@
+#include "DesktopWorkspace/Tools/Convert/QelDataConverterView.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/LibraryIcon.h"
+#include "DesktopWorkspace/Kit/QelCardHeader.h"
+#include "DesktopWorkspace/Kit/QelCodeView.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelLayout.h"
+#include "DesktopWorkspace/Kit/QelPaneCard.h"
+#include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "DesktopWorkspace/Kit/QelShellEnvironment.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "DesktopWorkspace/Tools/Convert/QelTxSyntax.h"
+#include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
+#include "HostPlatform/Text.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+#include <QLabel>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+constexpr ToolKind tool = ToolKind::convert;
+constexpr int kColouredLines = 4000;
+
+QAction *addChoice(QMenu *menu, const QString &title, bool current, std::function<void()> action)
+{
+    QAction *entry = menu->addAction(title);
+    if (current)
+        entry->setIcon(DesignSystem::LibraryIcon(QStringLiteral("checkmark"), 16).icon());
+    QObject::connect(entry, &QAction::triggered, menu, std::move(action));
+    return entry;
+}
+
+} // namespace
+
+QelDataConverterView::QelDataConverterView(QelUtilityModel &utility, QWidget *parent)
+    : QWidget(parent)
+    , m_utility(utility)
+{
+    setObjectName(QStringLiteral("convert.page"));
+    m_page = new QelToolPage(0, true, this);
+    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::tertiaryText, QFont::Medium, true);
+    m_page->addToolbarItem(m_status);
+
+    m_inputCard = new QelPaneCard;
+    m_sourceChip = new QelPopupChip(QStringLiteral("Auto"), QStringLiteral("input"), false);
+    m_sourceChip->setObjectName(QStringLiteral("convert.from"));
+    m_sourceChip->setToolTip(QStringLiteral("Input format"));
+    auto *inputHeader = new QelCardHeader(QStringLiteral("Input"), 9, m_sourceChip);
+    inputHeader->setInput(true);
+    m_inputCard->setHeader(inputHeader);
+    QelTextArea::Options options;
+    options.placeholder = QStringLiteral("Paste JSON, YAML, TOML, XML, CSV, TSV, a query string, JSON Lines or logfmt\u2026");
+    options.accessibilityIdentifier = QStringLiteral("convert.input");
+    m_editor = new QelTextArea(options);
+    m_editor->setHighlight([this](const QString &text) {
+        return tokenizeOutput(text, QelTxSyntax::of(m_state.effectiveSource().value_or(ConverterFormat::json)));
+    });
+    m_inputCard->setContent(m_editor);
+    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
+        if (text != m_utility.input(tool))
+            m_utility.setInput(tool, text);
+    });
+
+    m_outputCard = new QelPaneCard;
+    auto *trailing = new QWidget;
+    auto *trailingLayout = new QHBoxLayout(trailing);
+    trailingLayout->setContentsMargins(0, 0, 0, 0);
+    trailingLayout->setSpacing(6);
+    m_targetChip = new QelPopupChip(QString(), QStringLiteral("output"), true);
+    m_targetChip->setObjectName(QStringLiteral("convert.to"));
+    m_targetChip->setToolTip(QStringLiteral("Output format"));
+    trailingLayout->addWidget(m_targetChip);
+    trailingLayout->addWidget(new QelShellActionsSlot);
+    auto *outputHeader = new QelCardHeader(QStringLiteral("Output"), 9, trailing);
+    outputHeader->setHasShellSlot(true);
+    m_outputCard->setHeader(outputHeader);
+    auto *bodyHost = new QWidget;
+    m_bodyLayout = new QVBoxLayout(bodyHost);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_outputCard->setContent(bodyHost);
+
+    m_columns = new QWidget;
+    m_page->setContent(m_columns);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_page);
+    layoutColumns();
+
+    connect(&m_utility, &QelModel::changed, this, &QelDataConverterView::refresh);
+    connect(m_utility.textConvert()->work(), &QelTxWork::completedChanged, this, &QelDataConverterView::refresh);
+    connect(&m_lines, &QelLatestWorkBase::valueChanged, this, [this] {
+        if (m_code)
+            m_code->setLines(m_lines.value());
+    });
+    refresh();
+}
+
+void QelDataConverterView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
+        setInputShown(binding->get());
+}
+
+void QelDataConverterView::setInputShown(bool shown)
+{
+    if (shown == m_inputShown)
+        return;
+    m_inputShown = shown;
+    layoutColumns();
+}
+
+void QelDataConverterView::layoutColumns()
+{
+    delete m_columns->layout();
+    auto *columns = new QelFlexColumns(m_inputShown ? QList<qreal>{1.0, 1.1} : QList<qreal>{1.0}, {}, {}, 0, m_columns);
+    m_inputCard->setParent(m_columns);
+    m_inputCard->setVisible(m_inputShown);
+    if (m_inputShown)
+        columns->addWidget(m_inputCard);
+    columns->addWidget(m_outputCard);
+    m_outputCard->show();
+}
+
+void QelDataConverterView::chooseAutoSource()
+{
+    m_utility.setConvertFrom(std::nullopt);
+}
+
+void QelDataConverterView::chooseSource(ConverterFormat format)
+{
+    m_utility.setConvertFrom(format);
+}
+
+void QelDataConverterView::chooseTarget(ConverterFormat format)
+{
+    m_utility.setConvertTo(format.choiceCode());
+}
+
+void QelDataConverterView::refresh()
+{
+    const QString text = m_utility.input(tool);
+    m_state.chosenSource = QelDataConverterScreen::source(m_utility.convertFrom());
+    m_target = QelDataConverterScreen::target(m_utility.convertTo());
+    m_state.blank = HostPlatform::Text::trimmedWhitespaceAndNewlines(text).isEmpty();
+    m_state.result.reset();
+    m_state.stale = false;
+    if (!m_state.blank) {
+        if (auto answer = m_utility.textConvert()->work()->converterResult(text, m_state.chosenSource, m_target)) {
+            m_state.result = std::move(answer->value);
+            m_state.stale = answer->stale;
+        }
+    }
+    m_editor->setText(text);
+    const auto status = m_state.status();
+    m_status->setStatus(status.text, status.color, status.facts);
+    m_sourceChip->setTitle(m_state.sourceChipTitle());
+    m_targetChip->setTitle(m_target.title());
+    fillMenus();
+    m_editor->refresh();
+    showBody();
+}
+
+void QelDataConverterView::fillMenus()
+{
+    QMenu *sources = m_sourceChip->menu();
+    sources->clear();
+    addChoice(sources, QStringLiteral("Auto"), !m_state.chosenSource, [this] { chooseAutoSource(); });
+    sources->addSeparator();
+    for (ConverterFormat format : QelDataConverterScreen::sourceChoices())
+        addChoice(sources, format.title(), m_state.chosenSource == format, [this, format] { chooseSource(format); });
+
+    QMenu *targets = m_targetChip->menu();
+    targets->clear();
+    bool first = true;
+    for (const QList<ConverterFormat> &group : ConverterFormat::targetGroups()) {
+        if (first)
+            targets->addSection(QStringLiteral("Convert to"));
+        else
+            targets->addSeparator();
+        first = false;
+        for (ConverterFormat format : group)
+            addChoice(targets, format.title(), m_target == format, [this, format] { chooseTarget(format); });
+    }
+}
+
+void QelDataConverterView::showBody()
+{
+    using Body = QelDataConverterScreen::Body;
+    const Body body = m_state.body();
+    if (m_shownBody == body && (body != Body::output && body != Body::failure ? true : m_shownResult == m_state.result))
+        return;
+    const bool sameOutputKind = m_shownBody == Body::output && body == Body::output && m_code;
+    m_shownBody = body;
+    m_shownResult = m_state.result;
+    if (body == Body::output) {
+        const QString output = m_state.result->output;
+        const QelTxSyntax syntax = QelTxSyntax::of(m_state.result->target);
+        if (!sameOutputKind) {
+            delete m_body;
+            m_code = new QelCodeView({}, {}, true);
+            m_code->setObjectName(QStringLiteral("convert.output"));
+            m_body = m_code;
+            m_bodyLayout->addWidget(m_body);
+        }
+        if (output.size() < QelTxWork::backgroundSize) {
+            m_lines.cancel();
+            m_code->setLines(tokenizeOutputLines(output, syntax, kColouredLines));
+        } else {
+            m_lines.submit(true, [output, syntax] { return tokenizeOutputLines(output, syntax, kColouredLines); });
+        }
+        return;
+    }
+    m_lines.cancel();
+    delete m_body;
+    m_code = nullptr;
+    switch (body) {
+    case Body::pasteData:
+        m_body = new QelEmptyState(QStringLiteral("convert"), QStringLiteral("Paste data to convert"),
+                                   QStringLiteral("JSON, YAML, TOML, XML, CSV, TSV, query strings, JSON Lines and logfmt."));
+        break;
+    case Body::failure:
+        m_body = QelEmptyState::failure(QStringLiteral("Can\u2019t convert this input"), *m_state.result->error,
+                                        QStringLiteral("error"));
+        break;
+    case Body::nothing:
+    case Body::output:
+        m_body = new QWidget;
+        break;
+    }
+    m_body->setObjectName(QStringLiteral("convert.result"));
+    m_bodyLayout->addWidget(m_body);
+}
+
+} // namespace DesktopWorkspace

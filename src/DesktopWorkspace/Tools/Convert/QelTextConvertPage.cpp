@@ -1,0 +1,38 @@
+#include "DesktopWorkspace/Tools/Convert/QelTextConvertPage.h"
+
+#include "DesktopWorkspace/Tools/Convert/QelDataConverterView.h"
+#include "DesktopWorkspace/Tools/Convert/QelUnitConverterView.h"
+
+namespace DesktopWorkspace {
+
+bool QelTextConvertPage::routes(ToolKind tool)
+{
+    switch (tool) {
+    case ToolKind::dateTime:
+    case ToolKind::color:
+    case ToolKind::environment:
+    case ToolKind::units:
+    case ToolKind::convert:
+    case ToolKind::text:
+    case ToolKind::markdown:
+    case ToolKind::html:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QWidget *QelTextConvertPage::make(ToolKind tool, QelUtilityModel &utility)
+{
+    switch (tool) {
+    case ToolKind::convert:
+        return new QelDataConverterView(utility);
+    case ToolKind::units:
+        return new QelUnitConverterView(utility);
+    default:
+        break;
+    }
+    return routes(tool) ? nullptr : new QWidget;
+}
+
+} // namespace DesktopWorkspace

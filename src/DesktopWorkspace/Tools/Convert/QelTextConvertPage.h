@@ -1,0 +1,22 @@
+#pragma once
+
+#include "DesktopWorkspace/Contracts/ToolKind.h"
+
+class QWidget;
+
+namespace DesktopWorkspace {
+
+class QelUtilityModel;
+
+// The router of the convert group: the page of each convert tool, over the shared utility
+// model, built anew each time. It stores nothing; inputs and options live in the models.
+struct QelTextConvertPage
+{
+    // The eight tools of the group.
+    static bool routes(ToolKind tool);
+    // The tool's page; none for a convert tool whose page is not here yet (the shell shows
+    // its stand-in), and an empty page for any other tool.
+    static QWidget *make(ToolKind tool, QelUtilityModel &utility);
+};
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,44 @@
+#include "DesktopWorkspace/Tools/Convert/QelTxWork.h"
+
+#include "HostPlatform/TextPieces.h"
+
+namespace DesktopWorkspace {
+
+QelTxWork::QelTxWork(QObject *parent)
+    : QObject(parent)
+{
+}
+
+std::optional<QelTxWork::Answer<ConverterResult>> QelTxWork::converterResult(const QString &text,
+                                                                            std::optional<ConverterFormat> source,
+                                                                            ConverterFormat target)
+{
+    const QStringList identity{text, source ? source->rawValue() : QStringLiteral("auto"), target.rawValue()};
+    return memo<ConverterResult>(QStringLiteral("convert"), identity, HostPlatform::TextPieces::utf8Length(text),
+                                 [text, source, target] { return ConverterFormat::convert(text, source, target); });
+}
+
+QelLatestWork<QelTxWork::Landing> *QelTxWork::runner(const QString &name)
+{
+    if (auto *existing = m_runners.value(name))
+        return existing;
+    auto *created = new QelLatestWork<Landing>(Landing{}, this);
+    connect(created, &QelLatestWorkBase::valueChanged, this, [this, name, created] { land(name, created->value()); });
+    m_runners.insert(name, created);
+    return created;
+}
+
+void QelTxWork::land(const QString &name, const Landing &landing)
+{
+    // A result whose input is no longer the one awaited (replaced, or already stored) is
+    // dropped; a synchronous result in between leaves the awaited input as it was.
+    const auto flying = m_inFlight.constFind(name);
+    if (flying == m_inFlight.cend() || *flying != landing.key)
+        return;
+    m_inFlight.erase(flying);
+    m_cache.insert(name, Entry{landing.key, landing.value});
+    ++m_completed;
+    Q_EMIT completedChanged();
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,230 @@
+#include "DesktopWorkspace/Tools/Convert/QelUnitConverterView.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/LibraryIcon.h"
+#include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "DesktopWorkspace/Kit/QelColors.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "DesktopWorkspace/Kit/QelQueryField.h"
+#include "DesktopWorkspace/Kit/QelSegmented.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "DesktopWorkspace/Kit/QelTxQueryTools.h"
+#include "DesktopWorkspace/Tools/Convert/QelTxViews.h"
+#include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+using DesignSystem::CraftelColor;
+
+constexpr int kWidths[4] = {8, 16, 32, 64};
+
+QString widthTitle(int index)
+{
+    return QString::number(kWidths[qBound(0, index, 3)]) + QStringLiteral("-bit");
+}
+
+QAction *addChoice(QMenu *menu, const QString &title, bool current, std::function<void()> action)
+{
+    QAction *entry = menu->addAction(title);
+    if (current)
+        entry->setIcon(DesignSystem::LibraryIcon(QStringLiteral("checkmark"), 16).icon());
+    QObject::connect(entry, &QAction::triggered, menu, std::move(action));
+    return entry;
+}
+
+QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
+{
+    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
+}
+
+} // namespace
+
+QelUnitConverterView::QelUnitConverterView(QelUtilityModel &utility, QWidget *parent)
+    : QWidget(parent)
+    , m_utility(utility)
+{
+    setObjectName(QStringLiteral("units.page"));
+    auto *page = new QelToolPage(0, true, this);
+    m_status = new QelStatus(QString(), CraftelColor::success, QFont::Medium, true);
+    page->addToolbarItem(m_status);
+
+    m_queryPage = new QelQueryBarPage(true);
+    QStringList names;
+    for (const QelUnitCompute::Category &category : QelUnitCompute::categories())
+        names.append(category.name);
+    m_categories = qelSegT(names, 0, [this](int index) { m_utility.textConvert()->setUnitCategory(index); },
+                           {QStringLiteral("storage"), QStringLiteral("straighten"), QStringLiteral("schedule"),
+                            QStringLiteral("speed"), QStringLiteral("device_thermostat")});
+    m_categories->setObjectName(QStringLiteral("units.category"));
+    m_queryPage->bar()->addControl(m_categories);
+    m_field = new QelQueryField(QStringLiteral("1.5"), QString(), 28);
+    m_field->setObjectName(QStringLiteral("units.value"));
+    m_field->setMono(true);
+    connect(m_field, &QelQueryField::textEdited, this, [this](const QString &text) {
+        if (m_utility.textConvert()->unitCategory() >= QelUnitCompute::numberBase)
+            m_utility.setBaseValue(text);
+        else
+            m_utility.setUnitValue(text);
+    });
+    m_queryPage->bar()->addControl(m_field);
+    m_chip = new QelPopupChip(QString(), QStringLiteral("tune"), false);
+    m_chip->setObjectName(QStringLiteral("units.unit"));
+    m_queryPage->bar()->addControl(m_chip);
+    m_queryPage->bar()->addControl(new QWidget, 1);
+    m_queryPage->bar()->addControl(new QelTxQueryTools(true));
+    page->setContent(m_queryPage);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+
+    connect(&m_utility, &QelModel::changed, this, &QelUnitConverterView::refresh);
+    connect(m_utility.textConvert(), &QelModel::changed, this, &QelUnitConverterView::refresh);
+    refresh();
+}
+
+void QelUnitConverterView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_copied) {
+        m_copied.reset();
+        m_shown.reset();
+        showResult();
+    }
+}
+
+void QelUnitConverterView::copyRow(int id)
+{
+    for (const QelUnitCompute::Row &row : std::as_const(m_result.rows)) {
+        if (row.id == id) {
+            qelClipboard(this).writeString(row.full);
+            m_copied = id;
+            m_shown.reset();
+            showResult();
+            return;
+        }
+    }
+}
+
+void QelUnitConverterView::refresh()
+{
+    m_result = QelUnitCompute::compute(m_utility);
+    const QelTextConvertState &state = *m_utility.textConvert();
+    const bool numberBase = state.unitCategory() >= QelUnitCompute::numberBase;
+    m_status->setStatus(m_result.status, m_result.error ? CraftelColor::danger : CraftelColor::success,
+                        m_result.error ? QStringList() : m_result.facts);
+    m_categories->setSelected(numberBase ? QSet<int>() : QSet<int>{state.unitCategory()});
+    const QString value = numberBase ? m_utility.baseValue() : m_utility.unitValue();
+    if (m_field->text() != value)
+        m_field->setText(value);
+    m_field->lineEdit()->setPlaceholderText(numberBase ? QStringLiteral("255 \u00b7 0xFF \u00b7 0b1010 \u00b7 -1")
+                                                       : QStringLiteral("1.5"));
+    m_field->setFixedFieldWidth(numberBase ? 200 : 120);
+    m_field->setError(m_result.error.has_value());
+    fillMenu();
+    showResult();
+}
+
+void QelUnitConverterView::fillMenu()
+{
+    QelTextConvertState *state = m_utility.textConvert();
+    const int category = state->unitCategory();
+    QMenu *menu = m_chip->menu();
+    menu->clear();
+    if (category >= QelUnitCompute::numberBase) {
+        m_chip->setTitle(widthTitle(m_utility.baseWidth()));
+        for (int index = 0; index < 4; ++index)
+            addChoice(menu, widthTitle(index), qMin(m_utility.baseWidth(), 3) == index,
+                      [this, index] { m_utility.setBaseWidth(index); });
+    } else {
+        const QList<QelUnitCompute::Unit> &units = QelUnitCompute::categories()[category].units;
+        const int stored = state->unitFrom().value(category, 0);
+        m_chip->setTitle(units[qBound(0, stored, int(units.size()) - 1)].name);
+        for (int index = 0; index < units.size(); ++index) {
+            addChoice(menu, units[index].name, stored == index, [state, category, index] {
+                QMap<int, int> from = state->unitFrom();
+                from.insert(category, index);
+                state->setUnitFrom(from);
+            });
+        }
+    }
+    menu->addSeparator();
+    addChoice(menu, QStringLiteral("Number base"), category >= QelUnitCompute::numberBase,
+              [state] { state->setUnitCategory(QelUnitCompute::numberBase); });
+}
+
+void QelUnitConverterView::showResult()
+{
+    if (m_shown == m_result)
+        return;
+    m_shown = m_result;
+    QWidget *next = nullptr;
+    if (m_result.error) {
+        next = QelEmptyState::failure(m_result.error->title, m_result.error->message, QStringLiteral("unit"));
+    } else {
+        const QList<QelTableColumn> columns = QelTableColumn::columns(QStringLiteral("160px 1fr 40px"),
+                                                                     {QStringLiteral("Unit"), QStringLiteral("Value"), QString()});
+        const QList<QelUnitCompute::Row> rows = m_result.rows;
+        const int from = m_result.from;
+        const DesignSystem::CraftelDynamicColor accent = QelChromeColors::current().accent;
+        const DesignSystem::CraftelDynamicColor tint = DesignSystem::craftelDynamic(accent.light, accent.dark, 0.08f, 0.08f);
+        auto *table = new QelTxStaticTable(
+            columns, int(rows.size()),
+            [this, rows](int row, int column) -> QWidget * {
+                const QelUnitCompute::Row &unit = rows[row];
+                if (column == 0) {
+                    auto *label = new QLabel(unit.unit);
+                    label->setStyleSheet(colourStyle(CraftelColor::tertiaryText));
+                    return label;
+                }
+                if (column == 1) {
+                    auto *label = new QLabel(unit.display);
+                    label->setFont(DesignSystem::CraftelFont::monospaced(12.5));
+                    label->setStyleSheet(colourStyle(CraftelColor::primaryText));
+                    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                    return label;
+                }
+                auto *button = new QToolButton;
+                const bool copied = m_copied == unit.id;
+                button->setObjectName(copied ? QStringLiteral("units.copied") : QStringLiteral("units.copy"));
+                button->setAutoRaise(true);
+                button->setFixedSize(24, 24);
+                button->setIcon(DesignSystem::LibraryIcon(copied ? QStringLiteral("copied") : QStringLiteral("copy"), 15,
+                                                          Qel::accentValue)
+                                    .pixmap(QColor(copied ? CraftelColor::success : CraftelColor::faintText),
+                                            devicePixelRatioF()));
+                button->setToolTip(QStringLiteral("Copy ") + unit.full);
+                const int id = unit.id;
+                connect(button, &QToolButton::clicked, this, [this, id] { copyRow(id); });
+                return button;
+            },
+            [rows, from, tint](int row) -> std::optional<DesignSystem::CraftelDynamicColor> {
+                if (rows[row].id == from)
+                    return tint;
+                return std::nullopt;
+            });
+        table->setObjectName(QStringLiteral("units.table"));
+        auto *host = new QWidget;
+        auto *hostLayout = new QVBoxLayout(host);
+        hostLayout->setContentsMargins(0, 0, 0, 0);
+        hostLayout->setSpacing(0);
+        hostLayout->addWidget(table);
+        hostLayout->addWidget(new QelTxPaneValue(QelUnitCompute::outputText(m_result)));
+        next = host;
+    }
+    m_content = next;
+    m_queryPage->setContent(next); // deletes the result it replaces
+}
+
+} // namespace DesktopWorkspace
