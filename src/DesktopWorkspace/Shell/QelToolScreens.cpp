@@ -33,8 +33,10 @@ const QList<Row> &rows()
         // The UUID tool is the generators page on its UUID kind.
         {{ToolKind::generators, ToolKind::uuid},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelGeneratorToolView(c.workspace.generators()); }},
-        {{ToolKind::envDiff},
-         [](const QelToolScreenContext &c) -> QWidget * { return new QelDevOpsToolView(c.tool, c.workspace.workbench()); }},
+        {{ToolKind::cron, ToolKind::envDiff},
+         [](const QelToolScreenContext &c) -> QWidget * {
+             return new QelDevOpsToolView(c.tool, c.workspace.workbench(), c.workspace.utility());
+         }},
         {{ToolKind::dateTime, ToolKind::color, ToolKind::environment, ToolKind::units, ToolKind::convert,
           ToolKind::text, ToolKind::markdown, ToolKind::html},
          [](const QelToolScreenContext &c) { return QelTextConvertPage::make(c.tool, c.workspace.utility()); }},
