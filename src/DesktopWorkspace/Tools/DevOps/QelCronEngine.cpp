@@ -91,23 +91,6 @@ QStringList splitSkippingEmpty(QStringView text, QChar separator)
     return parts;
 }
 
-QStringList fieldsOf(const QString &text)
-{
-    QStringList pieces;
-    QString current;
-    for (QChar c : text) {
-        if (c.isSpace()) {
-            if (!current.isEmpty())
-                pieces.append(std::exchange(current, QString()));
-        } else {
-            current.append(c);
-        }
-    }
-    if (!current.isEmpty())
-        pieces.append(current);
-    return pieces;
-}
-
 QString replaceNames(const QString &text, int field)
 {
     QString upper = text.toUpper();
@@ -291,7 +274,7 @@ QString expandMacro(const QString &expression)
 std::optional<QelDevOpsProblem> explain(const QString &expression)
 {
     const QString expanded = expandMacro(expression);
-    const QStringList pieces = fieldsOf(expanded);
+    const QStringList pieces = CronSchedule::splitFields(expanded);
     if (pieces.size() != 5) {
         const qint64 count = pieces.size();
         return QelDevOpsProblem{
