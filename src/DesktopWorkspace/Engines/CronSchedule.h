@@ -24,6 +24,8 @@ struct CronSchedule
     QList<CronField> fields; // always five; the weekday field holds 0 to 6, Sunday 0
 
     static std::expected<CronSchedule, CronError> parse(const QString &text);
+    // The pieces of an expression between runs of white space, as parse reads them.
+    static QStringList splitFields(const QString &text) { return WorkspaceFeature::CronSchedule::splitFields(text); }
 
     // One line of English about the times of day ("Every 15 minutes", "At 09:30, weekdays");
     // it never mentions the day of month or the month.

@@ -36,6 +36,7 @@ public:
     ~QelStatus() override;
 
     QString text() const { return m_text; }
+    const QStringList &facts() const { return m_facts; }
     void setText(const QString &text);
     void setColor(const DesignSystem::CraftelDynamicColor &color);
     void setFacts(const QStringList &facts);

@@ -5,6 +5,7 @@
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolSamples.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "DesktopWorkspace/Tools/DevOps/QelCronEngine.h"
 
 #include <QImage>
 #include <QPainter>
@@ -237,13 +238,20 @@ const QList<Entry> &entries()
              row.output = [](W &w, K k) { return w.escape().outputText(w.utility().input(k)); };
              return row;
          }()},
-        // The cron expression is the one the date tool's cron mode shares.
+        // The cron expression is the one the date tool's cron mode shares; its output is the
+        // report for this moment in the system's zone, as the cron screen shows it.
         {{K::cron},
          {
              .input = [](W &w, K) { return w.utility().cronText(); },
              .setInput = [](W &w, K, const QString &t) { w.utility().setCronText(t); },
              .model = [](W &w, K) -> QelModel & { return w.utility(); },
-             .output = [](W &w, K k) { return w.utility().outputText(k); },
+             .output =
+                 [](W &w, K) {
+                     if (w.utility().cronText().trimmed().isEmpty())
+                         return QString();
+                     return QelCronEngine::report(w.utility().cronText(), QDateTime::currentDateTime(),
+                                                  QTimeZone::systemTimeZone());
+                 },
          }},
         {{K::sql},
          [] {

@@ -54,8 +54,10 @@ const QList<Row> &rows()
         // The UUID tool is the generators page on its UUID kind.
         {{ToolKind::generators, ToolKind::uuid},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelGeneratorToolView(c.workspace.generators()); }},
-        {{ToolKind::envDiff},
-         [](const QelToolScreenContext &c) -> QWidget * { return new QelDevOpsToolView(c.tool, c.workspace.workbench()); }},
+        {{ToolKind::cron, ToolKind::envDiff},
+         [](const QelToolScreenContext &c) -> QWidget * {
+             return new QelDevOpsToolView(c.tool, c.workspace.workbench(), c.workspace.utility());
+         }},
         {{ToolKind::base64Inspector},
          [](const QelToolScreenContext &c) -> QWidget * {
              return new QelBase64InspectorView(c.workspace.base64Inspector(), c.openInJSON);

@@ -313,6 +313,13 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
     // The workbench decides what of its drafts the AI may see (never keys or raw bytes).
     if (QelWorkbenchModel::supportedKinds().contains(*tool))
         return m_workbench.aiContext(*tool);
+    // The cron tool is read as its report: the explanation and the next runs, not just the fields.
+    if (*tool == ToolKind::cron) {
+        const QString report = outputText();
+        if (report.isEmpty())
+            return std::nullopt;
+        return QelAIInput{tool->rawValue(), {{QStringLiteral("input"), report}}, {}};
+    }
     return QelAIInput{tool->rawValue(), {{QStringLiteral("input"), text}}, {}};
 }
 

@@ -103,14 +103,11 @@ std::expected<QSet<int>, CronError> CronField::parse(const QString &text, int lo
     return values;
 }
 
-std::expected<CronSchedule, CronError> CronSchedule::parse(const QString &text)
+QStringList CronSchedule::splitFields(const QString &text)
 {
-    CronSchedule schedule;
-    schedule.expression = macros().value(text.toLower(), text);
-
     QStringList pieces;
     QString current;
-    for (QChar c : std::as_const(schedule.expression)) {
+    for (QChar c : text) {
         if (c.isSpace()) {
             if (!current.isEmpty())
                 pieces.append(std::exchange(current, QString()));
@@ -120,6 +117,15 @@ std::expected<CronSchedule, CronError> CronSchedule::parse(const QString &text)
     }
     if (!current.isEmpty())
         pieces.append(current);
+    return pieces;
+}
+
+std::expected<CronSchedule, CronError> CronSchedule::parse(const QString &text)
+{
+    CronSchedule schedule;
+    schedule.expression = macros().value(text.toLower(), text);
+
+    const QStringList pieces = splitFields(schedule.expression);
     if (pieces.size() != 5)
         return std::unexpected(invalid(QStringLiteral("Use five fields: minute, hour, day, month, weekday.")));
 

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QTimeZone>
 
@@ -38,6 +39,8 @@ struct CronSchedule
     QList<CronField> fields; // always five
 
     static std::expected<CronSchedule, CronError> parse(const QString &text);
+    // The pieces of an expression between runs of white space, as parse reads them.
+    static QStringList splitFields(const QString &text);
 
     // One line of English, such as "Every 15 minutes, 09:00–17:45, Mon–Fri".
     QString summary() const;

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void saveWaitsForTheToolsPendingWork();
     void everyToolHasOneRow();
     void generatorsKeepTextOnlyForHMAC();
+    void cronOutputIsTheReport_data();
+    void cronOutputIsTheReport();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -277,6 +279,37 @@ void TestQelToolRows::generatorsKeepTextOnlyForHMAC()
     QCOMPARE(ai->metadata.keys(), (QStringList{u"count"_qs, u"type"_qs}));
     QCOMPARE(ai->metadata.value(u"type"_qs), u"hmac"_qs);
     QVERIFY(ai->sources.isEmpty());
+}
+
+void TestQelToolRows::cronOutputIsTheReport_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("firstLines"); // of the output and the AI context; empty: neither
+
+    QTest::newRow("nothing typed") << u"  "_qs << QString();
+    QTest::newRow("problem") << u"75 * * * * "_qs << u"75 * * * *\nMinute 75 doesn’t exist"_qs;
+    QTest::newRow("never runs") << u"0 0 31 2 *"_qs
+                                << u"0 0 31 2 *\nAt 12:00 AM, on the 31st of the month, in February\n\nNext runs · "_qs;
+    QTest::newRow("runs") << u"@hourly"_qs << u"@hourly\nEvery hour\n\nNext runs · "_qs;
+}
+
+void TestQelToolRows::cronOutputIsTheReport()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, firstLines);
+
+    QelvarWorkspace &w = *m_workspace;
+    w.selectTool(ToolKind::cron);
+    QelToolRows::setInput(w, ToolKind::cron, text);
+    const QString output = w.outputText();
+    QVERIFY2(output.startsWith(firstLines), qPrintable(output));
+    QCOMPARE(output.isEmpty(), firstLines.isEmpty());
+    if (text == u"@hourly")
+        QCOMPARE(output.count(u'\n'), 3 + 5);
+    const std::optional<QelAIInput> ai = w.aiInput();
+    QCOMPARE(ai.has_value(), !firstLines.isEmpty());
+    if (ai)
+        QCOMPARE(ai->joinedText(), output);
 }
 
 QTEST_MAIN(TestQelToolRows)

@@ -24,6 +24,8 @@
 #include "DesktopWorkspace/Shell/QelvarShellView.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
+#include "DesktopWorkspace/Kit/QelQueryField.h"
+#include "DesktopWorkspace/Tools/DevOps/QelCronToolView.h"
 #include "HostPlatform/UserDefaults.h"
 
 #include <QAbstractButton>
@@ -531,7 +533,9 @@ void TestQelvarShellView::toolPageBindsItsInputAndShowsNoResult()
     QTest::keyClicks(m_view->toolPage(ToolKind::cidr)->editor()->textView(), u"10.0.0.0/8"_qs);
     QCOMPARE(m_workspace->workbench().draft(ToolKind::cidr).text, u"10.0.0.0/8"_qs);
     m_workspace->selectTool(ToolKind::cron);
-    QTest::keyClicks(m_view->toolPage(ToolKind::cron)->editor()->textView(), u"* * * * *"_qs);
+    auto *cron = m_view->screen(ToolKind::cron)->findChild<QelCronToolView *>();
+    QVERIFY(cron);
+    QTest::keyClicks(cron->input()->lineEdit(), u"* * * * *"_qs);
     QCOMPARE(m_workspace->utility().cronText(), u"* * * * *"_qs);
 }
 

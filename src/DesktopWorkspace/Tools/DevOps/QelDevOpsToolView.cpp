@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsToolView.h"
 
+#include "DesktopWorkspace/Tools/DevOps/QelCronToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
 #include "DesktopWorkspace/Tools/DevOps/QelEnvToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
@@ -8,11 +9,14 @@
 
 namespace DesktopWorkspace {
 
-QelDevOpsToolView::QelDevOpsToolView(ToolKind tool, QelWorkbenchModel &workbench, QWidget *parent)
+QelDevOpsToolView::QelDevOpsToolView(ToolKind tool, QelWorkbenchModel &workbench, QelUtilityModel &utility,
+                                     QWidget *parent)
     : QWidget(parent)
     , m_tool(tool)
 {
-    if (tool == ToolKind::envDiff)
+    if (tool == ToolKind::cron)
+        m_screen = new QelCronToolView(utility);
+    else if (tool == ToolKind::envDiff)
         m_screen = new QelEnvToolView(workbench, QelDevOpsViewState::shared());
     else
         m_screen = new QelWorkbenchView(tool, workbench);
@@ -23,7 +27,7 @@ QelDevOpsToolView::QelDevOpsToolView(ToolKind tool, QelWorkbenchModel &workbench
 
 bool QelDevOpsToolView::hasScreen(ToolKind tool)
 {
-    return tool == ToolKind::envDiff;
+    return tool == ToolKind::cron || tool == ToolKind::envDiff;
 }
 
 } // namespace DesktopWorkspace

@@ -6,6 +6,7 @@
 
 namespace DesktopWorkspace {
 
+class QelUtilityModel;
 class QelWorkbenchModel;
 
 // The page of a dev-ops tool: picks the tool's screen and gives it the workspace's models and
@@ -17,7 +18,7 @@ class QelDevOpsToolView : public QWidget
     Q_OBJECT
 
 public:
-    QelDevOpsToolView(ToolKind tool, QelWorkbenchModel &workbench, QWidget *parent = nullptr);
+    QelDevOpsToolView(ToolKind tool, QelWorkbenchModel &workbench, QelUtilityModel &utility, QWidget *parent = nullptr);
 
     ToolKind tool() const { return m_tool; }
     QWidget *screen() const { return m_screen; }
