@@ -282,15 +282,8 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
                           {{QStringLiteral("pattern"), m_regex.pattern()}, {QStringLiteral("sample"), m_regex.text()}},
                           {{QStringLiteral("flags"), QString()}}};
     }
-    // The cron tool is read as its report: the explanation and the next runs, not just the fields.
-    if (*tool == ToolKind::cron) {
-        const QString report = outputText();
-        if (report.isEmpty())
-            return std::nullopt;
-        return QelAIInput{tool->rawValue(), {{QStringLiteral("input"), report}}, {}};
-    }
-    // The date tool and its cron mode share one text per mode, and the mode says which.
-    if (*tool == ToolKind::dateTime) {
+    // The date tool and the cron tool share one text per mode, and the mode says which.
+    if (*tool == ToolKind::dateTime || *tool == ToolKind::cron) {
         const bool cron = m_utility.timeMode() == 1;
         const QString text = cron ? m_utility.cronText() : m_utility.input(ToolKind::dateTime);
         if (text.isEmpty())
@@ -320,6 +313,13 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
     // The workbench decides what of its drafts the AI may see (never keys or raw bytes).
     if (QelWorkbenchModel::supportedKinds().contains(*tool))
         return m_workbench.aiContext(*tool);
+    // The cron tool is read as its report: the explanation and the next runs, not just the fields.
+    if (*tool == ToolKind::cron) {
+        const QString report = outputText();
+        if (report.isEmpty())
+            return std::nullopt;
+        return QelAIInput{tool->rawValue(), {{QStringLiteral("input"), report}}, {}};
+    }
     return QelAIInput{tool->rawValue(), {{QStringLiteral("input"), text}}, {}};
 }
 
