@@ -284,7 +284,7 @@ void TestQelToolRows::generatorsKeepTextOnlyForHMAC()
 void TestQelToolRows::cronOutputIsTheReport_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("firstLines"); // of the output and the AI context; empty: neither
+    QTest::addColumn<QString>("firstLines"); // of the output; empty: none
 
     QTest::newRow("nothing typed") << u"  "_qs << QString();
     QTest::newRow("problem") << u"75 * * * * "_qs << u"75 * * * *\nMinute 75 doesn’t exist"_qs;
@@ -306,10 +306,11 @@ void TestQelToolRows::cronOutputIsTheReport()
     QCOMPARE(output.isEmpty(), firstLines.isEmpty());
     if (text == u"@hourly")
         QCOMPARE(output.count(u'\n'), 3 + 5);
+    // The AI gets the expression as typed, so that a repair of it can be written back.
     const std::optional<QelAIInput> ai = w.aiInput();
-    QCOMPARE(ai.has_value(), !firstLines.isEmpty());
+    QCOMPARE(ai.has_value(), !text.isEmpty());
     if (ai)
-        QCOMPARE(ai->joinedText(), output);
+        QCOMPARE(ai->joinedText(), text);
 }
 
 QTEST_MAIN(TestQelToolRows)
