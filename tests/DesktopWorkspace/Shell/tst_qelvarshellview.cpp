@@ -692,11 +692,11 @@ void TestQelvarShellView::toolEnvironmentExistsOnlyOnToolPages()
 void TestQelvarShellView::loadSampleFillsTheToolAndShowsItsInput()
 {
     makeView();
-    m_workspace->selectTool(ToolKind::sql);
-    QelShellToolPage *page = m_view->toolPage(ToolKind::sql);
+    m_workspace->selectTool(ToolKind::toml);
+    QelShellToolPage *page = m_view->toolPage(ToolKind::toml);
     QVERIFY(page);
-    QCOMPARE(m_view->screen(ToolKind::sql), page);
-    m_workspace->setInputOpen(ToolKind::sql, false);
+    QCOMPARE(m_view->screen(ToolKind::toml), page);
+    m_workspace->setInputOpen(ToolKind::toml, false);
     QVERIFY(page->inputCard()->isHidden());
 
     auto *sample = page->findChild<QAbstractButton *>(u"shell.loadSample"_qs);
@@ -704,10 +704,10 @@ void TestQelvarShellView::loadSampleFillsTheToolAndShowsItsInput()
     QCOMPARE(sample->accessibleName().isEmpty() ? sample->toolTip() : sample->accessibleName(), u"Load sample"_qs);
     QVERIFY(!page->findChild<QWidget *>(u"shell.askAI"_qs)); // no Ask AI where the chat is unavailable
     sample->click();
-    const QelToolSample expected = QelToolSample::of(ToolKind::sql, QDateTime::currentDateTimeUtc());
+    const QelToolSample expected = QelToolSample::of(ToolKind::toml, QDateTime::currentDateTimeUtc());
     QCOMPARE(page->editor()->text(), expected.text);
     QVERIFY(!page->inputCard()->isHidden());
-    QVERIFY(m_view->inputOpen(ToolKind::sql));
+    QVERIFY(m_view->inputOpen(ToolKind::toml));
 }
 
 void TestQelvarShellView::toolsWithoutAScreenShowTheStandInPage()
