@@ -5,13 +5,12 @@
 
 #include "DesktopWorkspace/Engines/ConverterFormats.h"
 #include "QelSampleRecords.h"
+#include "SampleFile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -19,31 +18,11 @@ using namespace DesktopWorkspace;
 
 namespace {
 
-struct Sample
-{
-    QString path;
-    QString text;
-    qsizetype bytes = 0;
-};
+using QuillboxBench::SampleFile;
 
-QTemporaryDir &folder()
+const SampleFile &csvSample()
 {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-Sample saved(const QByteArray &bytes, const QString &name)
-{
-    Sample sample{folder().filePath(name), QString::fromUtf8(bytes), bytes.size()};
-    QFile file(sample.path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return sample;
-}
-
-const Sample &csvSample()
-{
-    static const Sample sample = [] {
+    static const SampleFile sample = [] {
         QByteArray out("id,sku,name,city,price,stock,active,note\n");
         out.reserve(21'000'000);
         char buffer[512];
@@ -53,18 +32,18 @@ const Sample &csvSample()
                 i % 3 ? "true" : "false", i % 10 == 0 ? "said \"\"hi\"\"" : "plain note text here");
             out.append(buffer, n);
         }
-        return saved(out, QStringLiteral("sample.csv"));
+        return QuillboxBench::saveSample(out, QStringLiteral("sample.csv"));
     }();
     return sample;
 }
 
-const Sample &jsonSample()
+const SampleFile &jsonSample()
 {
-    static const Sample sample = saved(QelSampleRecords::make(85'000), QStringLiteral("sample.json"));
+    static const SampleFile sample = QuillboxBench::saveSample(QelSampleRecords::make(85'000), QStringLiteral("sample.json"));
     return sample;
 }
 
-void convert(benchmark::State &state, const Sample &sample, ConverterFormat from, ConverterFormat to)
+void convert(benchmark::State &state, const SampleFile &sample, ConverterFormat from, ConverterFormat to)
 {
     qsizetype written = 0;
     for (auto _ : state) {
@@ -80,7 +59,7 @@ void convert(benchmark::State &state, const Sample &sample, ConverterFormat from
     state.SetBytesProcessed(state.iterations() * sample.bytes);
 }
 
-void peer(benchmark::State &state, const Sample &sample, const QString &name, QStringList arguments,
+void peer(benchmark::State &state, const SampleFile &sample, const QString &name, QStringList arguments,
           const char *package)
 {
     const QString program = QStandardPaths::findExecutable(name);

@@ -3,13 +3,12 @@
 // file as CSV and writing JSON (`mlr --icsv --ojson cat`, Debian's miller) in the same run.
 
 #include "DesktopWorkspace/Engines/QelCSVRecords.h"
+#include "SampleFile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -17,18 +16,11 @@ using namespace DesktopWorkspace;
 
 namespace {
 
-struct Sample
-{
-    QTemporaryDir dir;
-    QString path;
-    QString text;
-    qsizetype bytes = 0;
-};
+using QuillboxBench::SampleFile;
 
-const Sample &sample()
+const SampleFile &sample()
 {
-    static Sample *made = [] {
-        auto *s = new Sample;
+    static const SampleFile made = [] {
         QByteArray out("id,sku,name,city,price,stock,active,note\n");
         out.reserve(21'000'000);
         char buffer[512];
@@ -38,20 +30,14 @@ const Sample &sample()
                 i % 3 ? "true" : "false", i % 10 == 0 ? "said \"\"hi\"\"\nand left" : "plain note text here");
             out.append(buffer, n);
         }
-        s->path = s->dir.filePath(QStringLiteral("sample.csv"));
-        QFile file(s->path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(out);
-        s->bytes = out.size();
-        s->text = QString::fromUtf8(out);
-        return s;
+        return QuillboxBench::saveSample(out, QStringLiteral("sample.csv"));
     }();
-    return *made;
+    return made;
 }
 
 void BM_SplitCSVRecords(benchmark::State &state)
 {
-    const Sample &s = sample();
+    const SampleFile &s = sample();
     qsizetype records = 0;
     for (auto _ : state) {
         const auto split = splitCSVRecords(s.text, u',');
@@ -64,7 +50,7 @@ void BM_SplitCSVRecords(benchmark::State &state)
 
 void BM_MillerCSVToJSON(benchmark::State &state)
 {
-    const Sample &s = sample();
+    const SampleFile &s = sample();
     const QString program = QStandardPaths::findExecutable(QStringLiteral("mlr"));
     if (program.isEmpty()) {
         state.SkipWithError("mlr is not installed (Debian: miller)");

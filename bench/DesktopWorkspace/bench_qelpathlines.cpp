@@ -7,47 +7,33 @@
 #include "DesktopWorkspace/Engines/QelPathLines.h"
 #include "DesktopWorkspace/Kit/QelLineTokenizer.h"
 #include "QelSampleRecords.h"
+#include "SampleFile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 using namespace DesktopWorkspace;
 
 namespace {
 
-struct Sample
-{
-    QTemporaryDir dir;
-    QString path;
-    QString text;
-    qsizetype bytes = 0;
-};
+using QuillboxBench::SampleFile;
 
-const Sample &sample()
+const SampleFile &sample()
 {
-    static Sample *made = [] {
-        auto *s = new Sample;
+    static const SampleFile made = [] {
         const auto records = QelJSON::parseUtf8(QelSampleRecords::make(60'000));
         QByteArray pretty;
         QelJSON::writeUtf8(*records, pretty, QByteArrayView("  "));
-        s->path = s->dir.filePath(QStringLiteral("sample.json"));
-        QFile file(s->path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(pretty);
-        s->bytes = pretty.size();
-        s->text = QString::fromUtf8(pretty);
-        return s;
+        return QuillboxBench::saveSample(pretty, QStringLiteral("sample.json"));
     }();
-    return *made;
+    return made;
 }
 
 void BM_ScanJSONPathLines(benchmark::State &state)
 {
-    const Sample &s = sample();
+    const SampleFile &s = sample();
     qsizetype paths = 0;
     for (auto _ : state) {
         const QelPathLines lines = scanJSONPathLines(s.text);
@@ -61,7 +47,7 @@ void BM_ScanJSONPathLines(benchmark::State &state)
 
 void BM_JqPaths(benchmark::State &state)
 {
-    const Sample &s = sample();
+    const SampleFile &s = sample();
     const QString program = QStandardPaths::findExecutable(QStringLiteral("jq"));
     if (program.isEmpty()) {
         state.SkipWithError("jq is not installed");
