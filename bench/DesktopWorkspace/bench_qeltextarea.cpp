@@ -1,7 +1,8 @@
-// Paste 20 MB (400,000 lines of 50 bytes) into the input editor offscreen and report the time
-// until it is shown (paste, layout and the first paint), then type 200 characters at its end and
-// report the longest time the main thread was busy for one keystroke (the key, the edit, the
-// card's recording of the text and any restyle that came due).
+// Paste 20 MB into the input editor offscreen, as 400,000 lines of 50 bytes and as one line (a
+// Base64 blob, minified JSON), and report the time until it is shown (paste, layout and the
+// first paint), then type 200 characters at its end and report the longest time the main thread
+// was busy for one keystroke (the key, the edit, the card's recording of the text and any
+// restyle that came due).
 
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
@@ -50,6 +51,17 @@ QString makeLines()
     return text;
 }
 
+QString makeOneLine()
+{
+    QString text;
+    text.reserve(qsizetype(lineCount) * lineBytes);
+    const QString chunk = QStringLiteral("QmFzZTY0IGJsb2Igb2YgYSBwYXN0ZWQgaW1hZ2UgZGF0YSAx");
+    while (text.size() < qsizetype(lineCount) * lineBytes)
+        text += chunk;
+    text.truncate(qsizetype(lineCount) * lineBytes);
+    return text;
+}
+
 void drain()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -57,7 +69,9 @@ void drain()
 
 void BM_PasteAndTypeAtEnd(benchmark::State &state)
 {
-    static const QString pasted = makeLines();
+    static const QString lines = makeLines();
+    static const QString oneLine = makeOneLine();
+    const QString &pasted = state.range(0) == 0 ? lines : oneLine;
     QTemporaryDir dir;
     HostPlatform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.ini")));
     FixedClipboard clipboard;
@@ -85,7 +99,7 @@ void BM_PasteAndTypeAtEnd(benchmark::State &state)
         drain();
         shownSeconds = timer.nsecsElapsed() / 1e9;
         if (area->text().size() != pasted.size())
-            state.SkipWithError("the paste did not arrive whole");
+            state.SkipWithError(qPrintable(QStringLiteral("the paste did not arrive whole: %1 of %2").arg(area->text().size()).arg(pasted.size())));
 
         // Typing at the end; each key is timed with everything it sets off on the main thread.
         double total = 0;
@@ -124,7 +138,7 @@ void BM_PasteAndTypeAtEnd(benchmark::State &state)
     state.counters["MB"] = double(pasted.size()) / 1e6;
 }
 
-BENCHMARK(BM_PasteAndTypeAtEnd)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_PasteAndTypeAtEnd)->ArgName("oneLine")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(2);
 
 } // namespace
 

@@ -22,7 +22,13 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace DesignSystem {
 
@@ -41,6 +47,15 @@ constexpr char16_t replacement = 0xFFFD;
 
 // Laid-out lines kept at most; far more than a screen holds.
 constexpr qsizetype layoutCacheLimit = 4096;
+// A line longer than this is laid out in pieces of about this many units; shaping takes about a
+// millisecond for each.
+constexpr qsizetype pieceLength = 4096;
+// How far back from a piece's full length its end looks for a place a line may break.
+constexpr qsizetype pieceBreakSearch = 64;
+// Shaped pieces of one line kept at most.
+constexpr int shapedPieceLimit = 256;
+// How far around a column a word is looked for.
+constexpr qsizetype wordWindowReach = 2048;
 // Edits of at most this many lines have their rows counted exactly at once.
 constexpr int exactRowsEditLimit = 8;
 // Edits longer than this never keep the colouring of their line.
@@ -51,6 +66,33 @@ constexpr qsizetype inputMethodTextLimit = 1000;
 bool isTerminator(char16_t c)
 {
     return c == lineFeed || c == carriageReturn || c == nextLine || c == lineSeparator || c == paragraphSeparator;
+}
+
+// The first unit at or after `from` that may end a line (one at most CR, or one from NEL up),
+// `to` when none does. Eight units at a time where SSE2 is there: a paste of megabytes is
+// scanned for its lines on the main thread.
+qsizetype nextCandidate(const QChar* data, qsizetype from, qsizetype to)
+{
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i low = _mm_set1_epi16(carriageReturn);
+    const __m128i high = _mm_set1_epi16(nextLine - 1);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= to; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i atMostLow = _mm_cmpeq_epi16(_mm_subs_epu16(units, low), zero);
+        const __m128i belowHigh = _mm_cmpeq_epi16(_mm_subs_epu16(units, high), zero);
+        const int mask = _mm_movemask_epi8(_mm_or_si128(atMostLow, _mm_andnot_si128(belowHigh, _mm_set1_epi16(-1))));
+        if (mask != 0)
+            return i + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < to; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c <= carriageReturn || c >= nextLine)
+            return i;
+    }
+    return to;
 }
 
 qsizetype countTerminators(QStringView text)
@@ -65,6 +107,31 @@ qsizetype countTerminators(QStringView text)
         ++count;
     }
     return count;
+}
+
+// Where a piece that begins at `start` of a line of `length` units ends: after the last space or
+// tab within the search, else between two graphemes, else at its full length.
+qsizetype pieceEnd(const QChar* line, qsizetype length, qsizetype start)
+{
+    const qsizetype end = start + pieceLength;
+    const qsizetype from = std::max(start + 1, end - pieceBreakSearch);
+    for (qsizetype i = end; i > from; --i) {
+        if (line[i - 1] == u' ' || line[i - 1] == u'\t')
+            return i;
+    }
+    // Between two ASCII characters other than CR LF there is always a grapheme boundary.
+    const char16_t before = line[end - 1].unicode();
+    const char16_t after = line[end].unicode();
+    if (before < 0x80 && after < 0x80 && !(before == carriageReturn && after == lineFeed))
+        return end;
+    const qsizetype to = std::min(length, end + 2);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line + from, int(to - from), nullptr, 0);
+    graphemes.setPosition(int(end - from));
+    if (graphemes.isAtBoundary())
+        return end;
+    if (const qsizetype found = graphemes.toPreviousBoundary(); found > 0)
+        return from + found;
+    return end;
 }
 
 constexpr qreal gutterDigitWidth = 7;
@@ -194,10 +261,8 @@ QList<qsizetype> NumberedTextView::lineStarts(QStringView text)
     QList<qsizetype> starts{0};
     const qsizetype size = text.size();
     const QChar* data = text.data();
-    for (qsizetype i = 0; i < size; ++i) {
+    for (qsizetype i = nextCandidate(data, 0, size); i < size; i = nextCandidate(data, i + 1, size)) {
         const char16_t c = data[i].unicode();
-        if (c > paragraphSeparator || (c > carriageReturn && c != nextLine && c != lineSeparator && c != paragraphSeparator))
-            continue;
         if (!isTerminator(c))
             continue;
         if (c == carriageReturn && i + 1 < size && data[i + 1] == lineFeed)
@@ -302,7 +367,10 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
     const bool singleLine = removedText.size() <= singleLineEditLimit && inserted.size() <= singleLineEditLimit
                             && countTerminators(removedText) == 0 && countTerminators(inserted) == 0;
 
-    m_text.replace(start, length, inserted);
+    if (start == 0 && length == m_text.size())
+        m_text = inserted; // shared, not copied: a paste over everything may be megabytes
+    else
+        m_text.replace(start, length, inserted);
     const LineWindow window = updateLineStarts(start, length, inserted.size());
     const int removedLines = window.oldLast - window.first + 1;
     const int insertedLines = window.newLast - window.first + 1;
@@ -330,10 +398,22 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
         m_spacers = std::move(moved);
     }
     m_rows.replace(window.first, removedLines, estimatedRows(window.first, window.newLast));
-    forgetLayouts(window.first, window.oldLast);
+    const std::shared_ptr<LineLayout> keptPieces =
+        singleLine && removedLines == 1 && insertedLines == 1 ? piecesBefore(window.first, start - m_lineStarts[window.first])
+                                                              : nullptr;
+    if (removedLines > m_layouts.size()) {
+        m_layouts.removeIf([&](const auto& entry) { return entry.key() >= window.first && entry.key() <= window.oldLast; });
+    } else {
+        for (int line = window.first; line <= window.oldLast; ++line)
+            m_layouts.remove(line);
+    }
+    if (keptPieces) {
+        m_layouts.insert(window.first, keptPieces);
+        syncRows(window.first, *keptPieces);
+    }
     if (removedLines != insertedLines) {
         // Laid-out lines after the edit keep their layouts under their new numbers.
-        QHash<int, std::shared_ptr<const QTextLayout>> moved;
+        QHash<int, std::shared_ptr<LineLayout>> moved;
         moved.reserve(m_layouts.size());
         for (auto it = m_layouts.cbegin(); it != m_layouts.cend(); ++it)
             moved.insert(it.key() > window.oldLast ? it.key() + insertedLines - removedLines : it.key(), it.value());
@@ -345,7 +425,7 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
     // exact and the scroll range does not change twice for one keystroke.
     if (insertedLines <= exactRowsEditLimit) {
         for (int line = window.first; line <= window.newLast; ++line)
-            layoutOf(line);
+            lineLayout(line);
     }
 
     const qsizetype delta = inserted.size() - length;
@@ -396,6 +476,9 @@ NumberedTextView::LineWindow NumberedTextView::updateLineStarts(qsizetype start,
     }
     const qsizetype scanEnd = std::min(newEnd, size - 1);
     while (t <= scanEnd) {
+        t = nextCandidate(data, t, scanEnd + 1);
+        if (t > scanEnd)
+            break;
         const char16_t c = data[t].unicode();
         if (isTerminator(c)) {
             const qsizetype units = (c == carriageReturn && t + 1 < size && data[t + 1] == lineFeed) ? 2 : 1;
@@ -513,19 +596,28 @@ qreal NumberedTextView::textWidth() const
 }
 
 // Before a line is laid out, its rows are guessed from its length at the average advance.
-int NumberedTextView::estimatedRows(int line) const
+int NumberedTextView::estimatedPieceRows(qsizetype length) const
 {
     if (!wraps())
-        return 1 + spacersBefore(line);
+        return 1;
     const qsizetype columns = std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth));
-    return int(std::max<qsizetype>(1, (contentLength(line) + columns - 1) / columns)) + spacersBefore(line);
+    return int(std::max<qsizetype>(1, (length + columns - 1) / columns));
+}
+
+int NumberedTextView::estimatedRows(int line) const
+{
+    const qsizetype length = contentLength(line);
+    const qsizetype fullPieces = (length - 1) / pieceLength;
+    const qsizetype rows = fullPieces * estimatedPieceRows(pieceLength)
+                           + estimatedPieceRows(length - fullPieces * pieceLength);
+    return int(std::min<qsizetype>(rows, std::numeric_limits<int>::max() / 4)) + spacersBefore(line);
 }
 
 QList<int> NumberedTextView::estimatedRows(int first, int last) const
 {
     QList<int> rows(std::max(0, last - first + 1), 1);
-    if (wraps() || !m_spacers.isEmpty()) {
-        for (int line = first; line <= last; ++line)
+    for (int line = first; line <= last; ++line) {
+        if (wraps() || !m_spacers.isEmpty() || contentLength(line) > pieceLength)
             rows[line - first] = estimatedRows(line);
     }
     return rows;
@@ -561,18 +653,68 @@ void NumberedTextView::updateWidestLine(int first, int last)
 {
     qsizetype longest = 0;
     for (int line = first; line <= last; ++line)
-        longest = std::max(longest, contentLength(line));
+        longest = std::max(longest, std::min(contentLength(line), pieceLength));
     m_widestLine = std::max(m_widestLine, qreal(longest) * m_charWidth);
 }
 
-std::shared_ptr<const QTextLayout> NumberedTextView::layoutOf(int line) const
+std::shared_ptr<NumberedTextView::LineLayout> NumberedTextView::lineLayout(int line) const
 {
     if (const auto hit = m_layouts.constFind(line); hit != m_layouts.cend())
         return *hit;
     if (m_layouts.size() >= layoutCacheLimit)
         m_layouts.clear();
+    auto layout = std::make_shared<LineLayout>();
+    appendPieces(line, *layout);
+    m_layouts.insert(line, layout);
+    if (layout->pieces.size() == 1)
+        shapedPiece(line, *layout, 0);
+    else
+        syncRows(line, *layout);
+    return layout;
+}
 
-    QString shown = m_text.mid(m_lineStarts[line], contentLength(line));
+// Continues the line's pieces after the last one it has, with estimated rows.
+void NumberedTextView::appendPieces(int line, LineLayout& layout) const
+{
+    const qsizetype length = contentLength(line);
+    const QChar* data = m_text.constData() + m_lineStarts[line];
+    qsizetype start = layout.pieces.isEmpty() ? 0 : layout.pieces.last().column + layout.pieces.last().length;
+    do {
+        const qsizetype end = length - start > pieceLength ? pieceEnd(data, length, start) : length;
+        layout.pieces.append({start, end - start, estimatedPieceRows(end - start), nullptr});
+        start = end;
+    } while (start < length);
+}
+
+const NumberedTextView::LinePiece& NumberedTextView::shapedPiece(int line, LineLayout& layout, int piece) const
+{
+    LinePiece& shaped = layout.pieces[piece];
+    if (shaped.layout)
+        return shaped;
+    if (layout.shaped >= shapedPieceLimit) {
+        for (LinePiece& other : layout.pieces)
+            other.layout.reset();
+        layout.shaped = 0;
+    }
+    const bool holdsPreedit = !m_preedit.isEmpty() && lineOfOffset(m_position) == line
+                              && pieceOfColumn(layout, m_position - m_lineStarts[line]) == piece;
+    int rows = 0;
+    shaped.layout = shape(line, shaped.column, shaped.length, holdsPreedit, &rows);
+    shaped.rows = std::max(rows, 1);
+    ++layout.shaped;
+    syncRows(line, layout);
+    if (!wraps() && shaped.layout->maximumWidth() > m_widestLine) {
+        m_widestLine = shaped.layout->maximumWidth();
+        m_rowsCorrected = true;
+    }
+    return shaped;
+}
+
+std::shared_ptr<const QTextLayout> NumberedTextView::shape(int line, qsizetype column, qsizetype length,
+                                                           bool holdsPreedit, int* rows) const
+{
+    const qsizetype start = m_lineStarts[line] + column;
+    QString shown = m_text.mid(start, length);
     for (QChar& c : shown) {
         if (c.unicode() == frameStart || c.unicode() == frameEnd)
             c = QChar(replacement);
@@ -583,16 +725,30 @@ std::shared_ptr<const QTextLayout> NumberedTextView::layoutOf(int line) const
     option.setTabStopDistance(m_tabStopDistance);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
-    QList<QTextLayout::FormatRange> formats = lineFormats(line);
-    if (!m_preedit.isEmpty() && line == lineOfOffset(m_position)) {
-        const int column = int(m_position - m_lineStarts[line]);
-        layout->setPreeditArea(column, m_preedit);
+
+    QList<QTextLayout::FormatRange> formats;
+    if (m_lineFormatter)
+        formats = m_lineFormatter(line, start, length);
+    const QList<QTextLayout::FormatRange> runs = m_formats.value(line);
+    if (column == 0 && length == contentLength(line)) {
+        formats += runs;
+    } else {
+        for (const QTextLayout::FormatRange& run : runs) {
+            const qsizetype from = std::max<qsizetype>(run.start, column);
+            const qsizetype to = std::min<qsizetype>(run.start + run.length, column + length);
+            if (to > from)
+                formats.append({int(from - column), int(to - from), run.format});
+        }
+    }
+    if (holdsPreedit) {
+        const int caret = int(m_position - start);
+        layout->setPreeditArea(caret, m_preedit);
         for (QTextLayout::FormatRange& range : formats) {
-            if (range.start >= column)
+            if (range.start >= caret)
                 range.start += int(m_preedit.size());
         }
         QTextLayout::FormatRange underline;
-        underline.start = column;
+        underline.start = caret;
         underline.length = int(m_preedit.size());
         underline.format.setFontUnderline(true);
         formats.append(underline);
@@ -601,34 +757,99 @@ std::shared_ptr<const QTextLayout> NumberedTextView::layoutOf(int line) const
 
     layout->beginLayout();
     const qreal width = textWidth();
-    int rows = 0;
+    int count = 0;
     for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
         row.setLineWidth(width);
-        row.setPosition(QPointF(0, rows * m_rowHeight + m_rowTextOffset));
-        ++rows;
+        row.setPosition(QPointF(0, count * m_rowHeight + m_rowTextOffset));
+        ++count;
     }
     layout->endLayout();
-
-    if (const int wanted = std::max(rows, 1) + spacersBefore(line); m_rows.rows(line) != wanted) {
-        m_rows.setRows(line, wanted);
-        m_rowsCorrected = true;
-    }
-    if (!wraps() && layout->maximumWidth() > m_widestLine) {
-        m_widestLine = layout->maximumWidth();
-        m_rowsCorrected = true;
-    }
-    m_layouts.insert(line, layout);
+    *rows = count;
     return layout;
+}
+
+void NumberedTextView::syncRows(int line, const LineLayout& layout) const
+{
+    int rows = spacersBefore(line);
+    for (const LinePiece& piece : layout.pieces)
+        rows += piece.rows;
+    if (m_rows.rows(line) != rows) {
+        m_rows.setRows(line, rows);
+        m_rowsCorrected = true;
+    }
+}
+
+int NumberedTextView::pieceOfColumn(const LineLayout& layout, qsizetype column)
+{
+    const auto after = std::upper_bound(layout.pieces.cbegin(), layout.pieces.cend(), column,
+                                        [](qsizetype value, const LinePiece& piece) { return value < piece.column; });
+    return int(std::max<qsizetype>(0, after - layout.pieces.cbegin() - 1));
+}
+
+NumberedTextView::PlacedPiece NumberedTextView::pieceAt(int line, qsizetype column) const
+{
+    const std::shared_ptr<LineLayout> layout = lineLayout(line);
+    const int index = pieceOfColumn(*layout, column);
+    const LinePiece& piece = shapedPiece(line, *layout, index);
+    int firstRow = 0;
+    for (int p = 0; p < index; ++p)
+        firstRow += layout->pieces[p].rows;
+    return {piece.layout, piece.column, firstRow};
+}
+
+NumberedTextView::PlacedPiece NumberedTextView::pieceAtRow(int line, int rowInLine) const
+{
+    const std::shared_ptr<LineLayout> layout = lineLayout(line);
+    int firstRow = 0;
+    int index = 0;
+    for (; index + 1 < layout->pieces.size() && firstRow + layout->pieces[index].rows <= rowInLine; ++index)
+        firstRow += layout->pieces[index].rows;
+    const LinePiece& piece = shapedPiece(line, *layout, index);
+    return {piece.layout, piece.column, firstRow};
 }
 
 void NumberedTextView::forgetLayouts(int first, int last)
 {
+    const auto forget = [&](QHash<int, std::shared_ptr<LineLayout>>::iterator it) {
+        if (it.value()->pieces.size() == 1)
+            return m_layouts.erase(it);
+        for (LinePiece& piece : it.value()->pieces)
+            piece.layout.reset();
+        it.value()->shaped = 0;
+        return ++it;
+    };
     if (qsizetype(last - first + 1) > m_layouts.size()) {
-        m_layouts.removeIf([&](const auto& entry) { return entry.key() >= first && entry.key() <= last; });
+        for (auto it = m_layouts.begin(); it != m_layouts.end();)
+            it = (it.key() >= first && it.key() <= last) ? forget(it) : ++it;
         return;
     }
-    for (int line = first; line <= last; ++line)
-        m_layouts.remove(line);
+    for (int line = first; line <= last; ++line) {
+        if (const auto it = m_layouts.find(line); it != m_layouts.end())
+            forget(it);
+    }
+}
+
+void NumberedTextView::forgetAllLayouts()
+{
+    forgetLayouts(0, lineCount() - 1);
+}
+
+// A piece's end depends only on the text up to two units past it, so the pieces ending before
+// the edit stay as they were, with their rows; the rest are cut afresh from the edited text.
+std::shared_ptr<NumberedTextView::LineLayout> NumberedTextView::piecesBefore(int line, qsizetype column) const
+{
+    const auto hit = m_layouts.constFind(line);
+    if (hit == m_layouts.cend() || hit.value()->pieces.size() == 1 || !m_preedit.isEmpty())
+        return nullptr;
+    auto layout = std::make_shared<LineLayout>();
+    for (const LinePiece& piece : hit.value()->pieces) {
+        if (piece.column + piece.length + 2 >= column)
+            break;
+        layout->pieces.append(piece);
+        layout->shaped += piece.layout ? 1 : 0;
+    }
+    appendPieces(line, *layout);
+    return layout;
 }
 
 int NumberedTextView::topRow() const
@@ -669,8 +890,11 @@ void NumberedTextView::updateScrollBars()
 
 qreal NumberedTextView::contentHeight() const
 {
-    for (int line = 0; line < lineCount(); ++line)
-        layoutOf(line);
+    for (int line = 0; line < lineCount(); ++line) {
+        const std::shared_ptr<LineLayout> layout = lineLayout(line);
+        for (int piece = 0; piece < layout->pieces.size(); ++piece)
+            shapedPiece(line, *layout, piece);
+    }
     return (m_rows.total() + m_trailingSpacers) * m_rowHeight;
 }
 
@@ -680,16 +904,32 @@ QList<NumberedTextView::VisibleLine> NumberedTextView::visibleLines(const QRectF
     int line = m_rows.lineAtRow(topRow());
     qreal y = rowTop(m_rows.rowOf(line));
     const qreal x = documentMargin() - horizontalScrollBar()->value();
+    const auto widthOf = [&](const QTextLayout& layout) {
+        return wraps() ? textWidth() : std::max(textWidth(), layout.maximumWidth());
+    };
     for (; line < lineCount() && y <= rect.bottom(); ++line) {
-        std::shared_ptr<const QTextLayout> layout = layoutOf(line);
-        const qreal height = m_rows.rows(line) * m_rowHeight;
-        if (y + height >= rect.top()) {
-            const qreal width = wraps() ? textWidth() : std::max(textWidth(), layout->maximumWidth());
-            const int spacers = spacersBefore(line);
-            const qreal above = spacers * m_rowHeight;
-            result.append({line, QRectF(x, y + above, width, height - above), std::move(layout), spacers});
+        const std::shared_ptr<LineLayout> layout = lineLayout(line);
+        const int spacers = spacersBefore(line);
+        const qreal above = spacers * m_rowHeight;
+        if (layout->pieces.size() == 1) {
+            const qreal height = m_rows.rows(line) * m_rowHeight;
+            if (y + height >= rect.top()) {
+                std::shared_ptr<const QTextLayout> shaped = layout->pieces.first().layout;
+                result.append({line, QRectF(x, y + above, widthOf(*shaped), height - above), std::move(shaped), spacers});
+            }
+            y += height;
+            continue;
         }
-        y += height;
+        qreal top = y + above;
+        for (int p = 0; p < layout->pieces.size() && top <= rect.bottom(); ++p) {
+            if (top + layout->pieces[p].rows * m_rowHeight >= rect.top()) {
+                const LinePiece& piece = shapedPiece(line, *layout, p);
+                result.append({line, QRectF(x, top, widthOf(*piece.layout), piece.rows * m_rowHeight), piece.layout,
+                               p == 0 ? spacers : 0, piece.column});
+            }
+            top += layout->pieces[p].rows * m_rowHeight;
+        }
+        y += m_rows.rows(line) * m_rowHeight;
     }
     return result;
 }
@@ -698,14 +938,15 @@ QList<NumberedTextView::VisibleLine> NumberedTextView::visibleLines(const QRectF
 QPointF NumberedTextView::caretPoint(qsizetype offset, int* row) const
 {
     const int line = lineOfOffset(offset);
-    const std::shared_ptr<const QTextLayout> layout = layoutOf(line);
-    int column = int(offset - m_lineStarts[line]);
+    const PlacedPiece piece = pieceAt(line, offset - m_lineStarts[line]);
+    const QTextLayout* layout = piece.layout.get();
+    int column = int(offset - m_lineStarts[line] - piece.column);
     if (!m_preedit.isEmpty() && offset == m_position)
         column += m_preeditCursor;
     QTextLine textLine = layout->lineForTextPosition(column);
     if (!textLine.isValid())
         textLine = layout->lineAt(std::max(0, layout->lineCount() - 1));
-    const int rowInLine = textLine.isValid() ? textLine.lineNumber() : 0;
+    const int rowInLine = piece.firstRow + (textLine.isValid() ? textLine.lineNumber() : 0);
     if (row)
         *row = m_rows.rowOf(line) + spacersBefore(line) + rowInLine;
     const qreal x = textLine.isValid() ? textLine.cursorToX(column) : 0;
@@ -725,13 +966,14 @@ qsizetype NumberedTextView::offsetAt(const QPointF& point) const
     const int total = std::max(1, m_rows.total());
     const int row = std::clamp(topRow() + int(std::floor((point.y() - documentMargin()) / m_rowHeight)), 0, total - 1);
     const int line = m_rows.lineAtRow(row);
-    const std::shared_ptr<const QTextLayout> layout = layoutOf(line);
-    if (layout->lineCount() == 0)
-        return m_lineStarts[line];
-    const int rowInLine = std::clamp(row - m_rows.rowOf(line) - spacersBefore(line), 0, layout->lineCount() - 1);
+    const int rowInLine = std::max(0, row - m_rows.rowOf(line) - spacersBefore(line));
+    const PlacedPiece piece = pieceAtRow(line, rowInLine);
+    if (piece.layout->lineCount() == 0)
+        return m_lineStarts[line] + piece.column;
+    const int rowInPiece = std::clamp(rowInLine - piece.firstRow, 0, piece.layout->lineCount() - 1);
     const qreal x = point.x() - documentMargin() + horizontalScrollBar()->value();
-    const int column = layout->lineAt(rowInLine).xToCursor(x, QTextLine::CursorBetweenCharacters);
-    return m_lineStarts[line] + std::clamp<qsizetype>(column, 0, contentLength(line));
+    const int column = piece.layout->lineAt(rowInPiece).xToCursor(x, QTextLine::CursorBetweenCharacters);
+    return m_lineStarts[line] + std::clamp<qsizetype>(piece.column + column, 0, contentLength(line));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -749,21 +991,25 @@ qsizetype NumberedTextView::horizontalMove(qsizetype offset, QTextCursor::MoveOp
         return line + 1 < lineCount() ? m_lineStarts[line + 1] : offset;
     if (!forward && column == 0)
         return line > 0 ? contentEnd(line - 1) : 0;
-    if (operation == QTextCursor::Right || operation == QTextCursor::NextCharacter)
-        return start + layoutOf(line)->nextCursorPosition(column);
-    if (operation == QTextCursor::Left || operation == QTextCursor::PreviousCharacter)
-        return start + layoutOf(line)->previousCursorPosition(column);
+    if (operation == QTextCursor::Right || operation == QTextCursor::NextCharacter) {
+        const PlacedPiece piece = pieceAt(line, column);
+        return start + piece.column + piece.layout->nextCursorPosition(int(column - piece.column));
+    }
+    if (operation == QTextCursor::Left || operation == QTextCursor::PreviousCharacter) {
+        const PlacedPiece piece = pieceAt(line, column - 1);
+        return start + piece.column + piece.layout->previousCursorPosition(int(column - piece.column));
+    }
 
     // Words: to the start of the next word, or of this or the previous one.
-    const QString content = m_text.mid(start, length);
+    const auto [content, from] = wordWindow(line, column);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, content);
-    finder.setPosition(column);
+    finder.setPosition(int(column - from));
     qsizetype found = -1;
     while ((found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary()) >= 0) {
-        if (found == 0 || found == length || (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
+        if (found == 0 || found == content.size() || (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
             break;
     }
-    return start + (found < 0 ? (forward ? length : 0) : found);
+    return start + from + (found < 0 ? (forward ? content.size() : 0) : found);
 }
 
 qsizetype NumberedTextView::verticalMove(qsizetype offset, int rows) const
@@ -777,12 +1023,13 @@ qsizetype NumberedTextView::verticalMove(qsizetype offset, int rows) const
     if (target >= m_rows.total())
         return m_text.size();
     const int line = m_rows.lineAtRow(target);
-    const std::shared_ptr<const QTextLayout> layout = layoutOf(line);
-    if (layout->lineCount() == 0)
-        return m_lineStarts[line];
-    const int rowInLine = std::clamp(target - m_rows.rowOf(line) - spacersBefore(line), 0, layout->lineCount() - 1);
-    const int column = layout->lineAt(rowInLine).xToCursor(x);
-    return m_lineStarts[line] + std::clamp<qsizetype>(column, 0, contentLength(line));
+    const int rowInLine = std::max(0, target - m_rows.rowOf(line) - spacersBefore(line));
+    const PlacedPiece piece = pieceAtRow(line, rowInLine);
+    if (piece.layout->lineCount() == 0)
+        return m_lineStarts[line] + piece.column;
+    const int rowInPiece = std::clamp(rowInLine - piece.firstRow, 0, piece.layout->lineCount() - 1);
+    const int column = piece.layout->lineAt(rowInPiece).xToCursor(x);
+    return m_lineStarts[line] + std::clamp<qsizetype>(piece.column + column, 0, contentLength(line));
 }
 
 // The start or end of the row the offset stands in; a wrapped row ends before its last
@@ -790,15 +1037,15 @@ qsizetype NumberedTextView::verticalMove(qsizetype offset, int rows) const
 qsizetype NumberedTextView::rowEdge(qsizetype offset, bool end) const
 {
     const int line = lineOfOffset(offset);
-    const std::shared_ptr<const QTextLayout> layout = layoutOf(line);
-    const int column = int(offset - m_lineStarts[line]);
-    QTextLine row = layout->lineForTextPosition(column);
+    const PlacedPiece piece = pieceAt(line, offset - m_lineStarts[line]);
+    const qsizetype pieceStart = m_lineStarts[line] + piece.column;
+    QTextLine row = piece.layout->lineForTextPosition(int(offset - pieceStart));
     if (!row.isValid())
         return end ? contentEnd(line) : m_lineStarts[line];
     if (!end)
-        return m_lineStarts[line] + row.textStart();
-    const bool lastRow = row.lineNumber() == layout->lineCount() - 1;
-    return m_lineStarts[line] + row.textStart() + row.textLength() - (lastRow ? 0 : 1);
+        return pieceStart + row.textStart();
+    const qsizetype rowEnd = pieceStart + row.textStart() + row.textLength();
+    return rowEnd - (rowEnd == contentEnd(line) ? 0 : 1);
 }
 
 NumberedTextView::Range NumberedTextView::unitAround(qsizetype offset, Unit unit) const
@@ -811,9 +1058,9 @@ NumberedTextView::Range NumberedTextView::unitAround(qsizetype offset, Unit unit
     }
     if (unit == Unit::character)
         return {offset, 0};
-    const QString content = m_text.mid(start, contentLength(line));
+    const auto [content, window] = wordWindow(line, offset - start);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, content);
-    const int column = int(offset - start);
+    const int column = int(offset - start - window);
     finder.setPosition(column);
     qsizetype from = finder.isAtBoundary() ? column : finder.toPreviousBoundary();
     finder.setPosition(column);
@@ -822,7 +1069,14 @@ NumberedTextView::Range NumberedTextView::unitAround(qsizetype offset, Unit unit
         from = 0;
     if (to < 0)
         to = content.size();
-    return {start + from, to - from};
+    return {start + window + from, to - from};
+}
+
+std::pair<QString, qsizetype> NumberedTextView::wordWindow(int line, qsizetype column) const
+{
+    const qsizetype from = std::max<qsizetype>(0, column - wordWindowReach);
+    const qsizetype to = std::min(contentLength(line), column + wordWindowReach);
+    return {m_text.mid(m_lineStarts[line] + from, to - from), from};
 }
 
 void NumberedTextView::moveCursor(QTextCursor::MoveOperation operation, QTextCursor::MoveMode mode)
@@ -1061,7 +1315,7 @@ void NumberedTextView::setFormatRuns(qsizetype start, qsizetype length, const QL
 void NumberedTextView::clearFormatRuns()
 {
     m_formats.clear();
-    m_layouts.clear();
+    forgetAllLayouts();
     viewport()->update();
 }
 
@@ -1077,7 +1331,7 @@ QList<QTextLayout::FormatRange> NumberedTextView::lineFormats(int line) const
 void NumberedTextView::setLineFormatter(LineFormatter formatter)
 {
     m_lineFormatter = std::move(formatter);
-    m_layouts.clear();
+    forgetAllLayouts();
     viewport()->update();
 }
 
@@ -1629,6 +1883,8 @@ QList<std::pair<int, QRectF>> NumberedTextView::lineNumberRects(const QRectF& re
     if (!m_showsLineNumbers)
         return result;
     for (const VisibleLine& visible : visibleLines(rect)) {
+        if (visible.column > 0)
+            continue;
         const QRectF row(visible.bounds.left(), visible.bounds.top(), visible.bounds.width(), m_rowHeight);
         if (row.bottom() >= rect.top() && row.top() <= rect.bottom())
             result.append({visible.line + 1, row});
@@ -1716,19 +1972,22 @@ void NumberedTextView::paintLine(QPainter& painter, const VisibleLine& visible, 
 {
     const QTextLayout* layout = visible.layout.get();
     const qsizetype lineStart = m_lineStarts[visible.line];
+    const qsizetype pieceStart = lineStart + visible.column;
+    const qsizetype pieceEnd = pieceStart + layout->text().size();
     const qsizetype lineEnd = contentEnd(visible.line);
+    const bool lastPiece = pieceEnd == lineEnd;
     const Range selection = selectedRange();
     QList<QTextLayout::FormatRange> selections;
-    if (selection.length > 0 && selection.start <= lineEnd && selection.start + selection.length > lineStart) {
-        const qsizetype from = std::max(selection.start, lineStart) - lineStart;
-        const qsizetype to = std::min(selection.start + selection.length, lineEnd) - lineStart;
+    if (selection.length > 0 && selection.start <= pieceEnd && selection.start + selection.length > pieceStart) {
+        const qsizetype from = std::max(selection.start, pieceStart) - pieceStart;
+        const qsizetype to = std::min(selection.start + selection.length, pieceEnd) - pieceStart;
         QTextCharFormat format;
         format.setBackground(palette().brush(QPalette::Highlight));
         format.setForeground(palette().brush(QPalette::HighlightedText));
         if (to > from)
             selections.append({int(from), int(to - from), format});
         // A selected terminator shows as a little box after the line's last row.
-        if (selection.start + selection.length > lineEnd && visible.line + 1 < lineCount()
+        if (lastPiece && selection.start + selection.length > lineEnd && visible.line + 1 < lineCount()
             && layout->lineCount() > 0) {
             const QTextLine last = layout->lineAt(layout->lineCount() - 1);
             painter.fillRect(QRectF(visible.bounds.left() + last.naturalTextWidth(), visible.bounds.top() + last.y(),
@@ -1737,9 +1996,11 @@ void NumberedTextView::paintLine(QPainter& painter, const VisibleLine& visible, 
         }
     }
     layout->draw(&painter, visible.bounds.topLeft(), selections, area);
-    const bool caretHere = lineOfOffset(m_position) == visible.line;
+    // A caret between two pieces stands at the start of the second.
+    const bool caretHere = m_position >= pieceStart && (m_position < pieceEnd || (lastPiece && m_position == pieceEnd))
+                           && lineOfOffset(m_position) == visible.line;
     if (caretHere && m_caretShown && hasFocus() && !m_readOnly) {
-        const int column = int(m_position - lineStart) + (m_preedit.isEmpty() ? 0 : m_preeditCursor);
+        const int column = int(m_position - pieceStart) + (m_preedit.isEmpty() ? 0 : m_preeditCursor);
         layout->drawCursor(&painter, visible.bounds.topLeft(), column, m_cursorWidth);
     }
 }

@@ -40,6 +40,8 @@ class NumberedTextGutter;
 // until they change), so a text of hundreds of thousands of lines costs what its visible rows
 // cost. Rows have a fixed height; a wrapped line takes as many rows as its layout needs, and
 // lines not yet laid out are counted by an estimate from their length, corrected when they are.
+// A line of megabytes (minified JSON, a Base64 blob) is laid out in pieces of a few thousand
+// units, each beginning a row, and only the pieces on screen are shaped.
 //
 // Positions in this interface are UTF-16 offsets into text(). Colouring is kept per line beside
 // the text, as a syntax highlighter's is, so it is never an undo step and never changes the text.
@@ -67,12 +69,14 @@ public:
         QTextCharFormat format;
     };
     // A line on screen: its 0-based number, its rows' rectangle in viewport coordinates (from
-    // the text's left edge) and its layout.
+    // the text's left edge) and its layout. A long line comes as one entry per piece on screen,
+    // each with the column of the line its layout begins at.
     struct VisibleLine {
         int line = 0;
         QRectF bounds;
         std::shared_ptr<const QTextLayout> layout;
         int spacerRows = 0; // rows of no text directly above `bounds`
+        qsizetype column = 0;
     };
     using LineColors = QHash<int, QColor>; // 1-based line number to colour
     using LineWrapMode = QPlainTextEdit::LineWrapMode;
@@ -94,6 +98,8 @@ public:
     // The line starts of the current text; kept up to date on every edit.
     const QList<qsizetype>& lineStarts() const { return m_lineStarts; }
     int lineCount() const { return int(m_lineStarts.size()); }
+    // The length of a 0-based line without its terminator.
+    qsizetype contentLength(int line) const;
     // The width of the number strip: max(digits × 7 + 14, 28) while numbers show, else 0.
     qreal lineNumberGutter() const { return m_gutterWidth; }
     // Resizes the strip to the line count (the line starts are always current).
@@ -175,8 +181,9 @@ public:
     QList<QTextLayout::FormatRange> lineFormats(int line) const;
     // Colours a line when it is laid out, for a view whose colouring is cheaper made for the
     // lines on screen than held for every line (a formatted document of millions of lines). It
-    // gets the line and the UTF-16 range of its content and returns runs relative to the
-    // line's start; runs of setFormatRuns() are drawn over them. Setting one (or none) lays
+    // gets the line and the UTF-16 range laid out (the line's content, or a piece of a long
+    // line) and returns runs relative to that range's start; runs of setFormatRuns() are drawn
+    // over them. Setting one (or none) lays
     // the visible lines out again.
     using LineFormatter = std::function<QList<QTextLayout::FormatRange>(int line, qsizetype start, qsizetype length)>;
     void setLineFormatter(LineFormatter formatter);
@@ -256,7 +263,6 @@ private:
     enum class Unit { character, word, line };
 
     qsizetype terminatorLength(int line) const;
-    qsizetype contentLength(int line) const;
     qsizetype contentEnd(int line) const { return m_lineStarts[line] + contentLength(line); }
     int lineOfOffset(qsizetype offset) const;
     qsizetype snapped(qsizetype offset) const;
@@ -275,10 +281,45 @@ private:
     bool wraps() const { return m_wrapMode != QPlainTextEdit::NoWrap; }
     int estimatedRows(int line) const;
     QList<int> estimatedRows(int first, int last) const;
+    int estimatedPieceRows(qsizetype length) const;
     void resetRows();
     void relayout();
-    std::shared_ptr<const QTextLayout> layoutOf(int line) const;
+
+    // How one line is laid out: one piece, or, for a line longer than a piece, pieces that are
+    // shaped when they are needed and whose rows are estimates until then.
+    struct LinePiece {
+        qsizetype column = 0;
+        qsizetype length = 0;
+        int rows = 1;
+        std::shared_ptr<const QTextLayout> layout;
+    };
+    struct LineLayout {
+        QList<LinePiece> pieces;
+        int shaped = 0; // pieces holding a layout
+    };
+    // A piece laid out, with the column it begins at and the line's rows above it.
+    struct PlacedPiece {
+        std::shared_ptr<const QTextLayout> layout;
+        qsizetype column = 0;
+        int firstRow = 0;
+    };
+    std::shared_ptr<LineLayout> lineLayout(int line) const;
+    void appendPieces(int line, LineLayout& layout) const;
+    const LinePiece& shapedPiece(int line, LineLayout& layout, int piece) const;
+    std::shared_ptr<const QTextLayout> shape(int line, qsizetype column, qsizetype length, bool holdsPreedit,
+                                             int* rows) const;
+    void syncRows(int line, const LineLayout& layout) const;
+    // The piece that holds `column` (a piece's first column belongs to it), or row `rowInLine`.
+    PlacedPiece pieceAt(int line, qsizetype column) const;
+    PlacedPiece pieceAtRow(int line, int rowInLine) const;
+    static int pieceOfColumn(const LineLayout& layout, qsizetype column);
+    // The look of these lines changed: their shapes go, a long line's pieces and rows stay.
     void forgetLayouts(int first, int last);
+    void forgetAllLayouts();
+    // An edit inside one long line keeps the pieces before it.
+    std::shared_ptr<LineLayout> piecesBefore(int line, qsizetype column) const;
+    // The words around a column of a line, within a window of the line.
+    std::pair<QString, qsizetype> wordWindow(int line, qsizetype column) const;
     qreal rowTop(int row) const;
     int visibleRowCount() const;
     int topRow() const;
@@ -306,7 +347,7 @@ private:
     QList<QList<QTextLayout::FormatRange>> m_formats; // per line, or empty for no colouring
     LineFormatter m_lineFormatter;
     mutable TextRows m_rows;
-    mutable QHash<int, std::shared_ptr<const QTextLayout>> m_layouts;
+    mutable QHash<int, std::shared_ptr<LineLayout>> m_layouts;
     mutable bool m_rowsCorrected = false;
     mutable qreal m_widestLine = 0;
 

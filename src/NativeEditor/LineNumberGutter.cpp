@@ -117,7 +117,11 @@ void LineNumberGutter::paintEvent(QPaintEvent*)
         const qsizetype viewLine = upperBound(viewStarts, m_lineStarts[i]) - 1;
         if (viewLine < firstViewLine || viewLine > lastViewLine)
             continue;
-        const QRectF& bounds = visible[viewLine - firstViewLine].bounds;
+        // A long line shows as several entries, one per piece; its number goes by the first.
+        const auto shown = std::find_if(visible.cbegin(), visible.cend(), [&](const auto& entry) { return entry.line == viewLine; });
+        if (shown == visible.cend())
+            continue;
+        const QRectF& bounds = shown->bounds;
         const QString number = QString::number(i + 1);
         const qreal x = width() - 10 - metrics.horizontalAdvance(number);
         painter.drawText(QPointF(x, offset.y() + bounds.top() + baseline), number);

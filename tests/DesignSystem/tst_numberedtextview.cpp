@@ -65,11 +65,15 @@ void verifyDisplay(NumberedTextView& view)
     // From the top, a rectangle tall enough for every row lays out every line.
     view.verticalScrollBar()->setValue(0);
     const QList<NumberedTextView::VisibleLine> shown = view.visibleLines(QRectF(0, -1e9, 1, 2e9));
-    QCOMPARE(shown.size(), lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QCOMPARE(shown[i].line, int(i));
-        QCOMPARE(shown[i].layout->text(), displayOf(lines[i]));
+    // A long line comes in pieces, one after another, each from where the last ended.
+    QList<QString> joined(lines.size());
+    for (const NumberedTextView::VisibleLine& piece : shown) {
+        QVERIFY(piece.line >= 0 && piece.line < lines.size());
+        QCOMPARE(piece.column, joined[piece.line].size());
+        joined[piece.line] += piece.layout->text();
     }
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(joined[i], displayOf(lines[i]));
 }
 
 const QString mixed = QStringLiteral("a\u00A0b\r\nc\rd\u0085e\u2028f\u2029g\n\tx\uFDD0y \U0001F600\r\n");
@@ -745,6 +749,117 @@ private Q_SLOTS:
         view.undo();
         QCOMPARE(view.text(), text);
         QCOMPARE(view.lineCount(), 100'001);
+    }
+
+    // A line of megabytes is laid out in pieces, only those on screen, and the caret, the keys
+    // and the mouse go across a piece's edge as across any other character.
+    void longLineIsLaidOutInPieces_data()
+    {
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("wrapped") << true;
+        QTest::newRow("unwrapped") << false;
+    }
+
+    void longLineIsLaidOutInPieces()
+    {
+        QFETCH(bool, wraps);
+        const QString chunk = QStringLiteral("QmFzZTY0IGJsb2Ig+/==");
+        const QString line = chunk.repeated(100'000); // 2,000,000 units without a space
+        NumberedTextView view;
+        view.setFont(CraftelFont::monospaced(12));
+        view.setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        view.resize(500, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setFocus();
+        view.setText(QStringLiteral("first\n") + line + QStringLiteral("\nlast"));
+        const QRectF screen(view.viewport()->rect());
+        const QList<NumberedTextView::VisibleLine> top = view.visibleLines(screen);
+        QVERIFY(top.size() < 60);
+        QCOMPARE(top.constFirst().line, 0);
+        QCOMPARE(top.at(1).line, 1);
+        QCOMPARE(top.at(1).column, 0);
+        QVERIFY(top.at(1).layout->text().size() < 10'000);
+        // One number for the long line however many pieces show.
+        const auto numbers = view.lineNumberRects(screen);
+        QCOMPARE(numbers.at(1).first, 2);
+        QVERIFY(numbers.size() == 2 || numbers.at(2).first != 2);
+        if (!wraps)
+            QVERIFY(view.horizontalScrollBar()->maximum() < 100'000);
+
+        // Right and Left step over the edge between the first two pieces one unit at a time.
+        const QList<NumberedTextView::VisibleLine> pieces = view.visibleLines(QRectF(0, 0, 1, 3000));
+        QVERIFY(pieces.size() > 3);
+        QCOMPARE(pieces.at(2).line, 1);
+        const qsizetype edge = 6 + pieces.at(2).column;
+        QCOMPARE(view.verticalScrollBar()->value(), 0);
+        view.verticalScrollBar()->setValue(int(pieces.at(2).bounds.top() / pieces.at(2).layout->lineAt(0).height()) - 3);
+        view.setSelectedRange(edge - 1, 0);
+        QTest::keyClick(&view, Qt::Key_Right);
+        QCOMPARE(view.cursorPosition(), edge);
+        QTest::keyClick(&view, Qt::Key_Left);
+        QCOMPARE(view.cursorPosition(), edge - 1);
+        // A click where the caret at the edge stands puts the caret back there.
+        view.setSelectedRange(edge, 0);
+        view.ensureCursorVisible();
+        const QRect caret = view.cursorRect();
+        QCOMPARE(caret.left(), int(view.documentMargin()));
+        QCOMPARE(view.offsetAt(QPointF(caret.left() + 1, caret.center().y())), edge);
+        // Down from the row above the edge lands in the second piece.
+        QTest::keyClick(&view, Qt::Key_Up);
+        QVERIFY(view.cursorPosition() < edge);
+        QTest::keyClick(&view, Qt::Key_Down);
+        QCOMPARE(view.cursorPosition(), edge);
+
+        // Typing far along the line keeps every unit, and the last line is reached.
+        view.setSelectedRange(6 + 1'500'000, 0);
+        QTest::keyClicks(&view, QStringLiteral("xy"));
+        QVERIFY(view.viewport()->rect().contains(view.cursorRect()));
+        QCOMPARE(view.text().mid(6 + 1'500'000 - 2, 6), line.mid(1'500'000 - 2, 2) + QStringLiteral("xy") + line.mid(1'500'000, 2));
+        QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(view.cursorPosition(), view.text().size());
+        QVERIFY(view.viewport()->rect().contains(view.cursorRect()));
+        QCOMPARE(view.lineNumberRects(screen).constLast().first, 3);
+        view.undo();
+        QCOMPARE(view.text().size(), 6 + line.size() + 5);
+    }
+
+    // Random edits of long lines, with spaces, marks and pairs at every place a piece may end,
+    // always show every unit once, piece after piece.
+    void randomEditsOfLongLines()
+    {
+        QRandomGenerator random(20261219);
+        const QString alphabet = QStringLiteral("abc \u0301\U0001F600\t\u00E9\r\n");
+        const auto randomText = [&](int length) {
+            QString s;
+            while (s.size() < length) {
+                const qsizetype i = random.bounded(int(alphabet.size()));
+                s += QChar::isHighSurrogate(alphabet[i].unicode()) ? alphabet.mid(i, 2)
+                     : QChar::isLowSurrogate(alphabet[i].unicode()) ? alphabet.mid(i - 1, 2) : alphabet.mid(i, 1);
+                if (random.bounded(400) != 0 && (s.endsWith(u'\r') || s.endsWith(u'\n')))
+                    s.chop(1); // keep most lines long
+            }
+            return s;
+        };
+        for (int round = 0; round < 6; ++round) {
+            NumberedTextView view;
+            view.setLineWrapMode(round % 2 ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+            view.resize(400, 300);
+            view.show();
+            QString expected = randomText(9000 + random.bounded(8000));
+            view.setText(expected);
+            verifyDisplay(view);
+            for (int step = 0; step < 12; ++step) {
+                const qsizetype at = random.bounded(int(expected.size()) + 1);
+                const qsizetype removed = std::min<qsizetype>(random.bounded(3), expected.size() - at);
+                const QString inserted = randomText(random.bounded(3));
+                expected.replace(at, removed, inserted);
+                view.replaceRange(at, removed, inserted);
+                QCOMPARE(view.text(), expected);
+                view.visibleLines(QRectF(view.viewport()->rect()));
+                verifyDisplay(view);
+            }
+        }
     }
 
     // The text being composed shows at the cursor and is no part of the text.

@@ -125,8 +125,8 @@ void QelNSTextView::pasteText(const QString &pasted)
     }
     const Range range = selectedRange();
     if (m_owner && m_owner->onPaste) {
-        QString result = text();
-        result.replace(range.start, range.length, pasted);
+        const bool replacesAll = range.start == 0 && range.length == text().size();
+        const QString result = replacesAll ? pasted : QString(text()).replace(range.start, range.length, pasted);
         if (m_owner->onPaste(result))
             return;
     }

@@ -166,10 +166,12 @@ void QelDiffTextView::paintUnderText(QPainter &painter, const QList<VisibleLine>
         painter.setBrush(isRemoved(line) ? removedSpanFill.resolve() : addedSpanFill.resolve());
         const QTextLayout *layout = visible.layout.get();
         const int length = layout->text().size();
+        // A long line's layout holds one piece of it, from `visible.column`.
+        const qsizetype pieceEnd = visible.column + length;
         for (const QelDiffRange &range : *spans) {
-            const int from = int(std::clamp<qsizetype>(range.lower, 0, length));
-            const int to = int(std::clamp<qsizetype>(range.upper, 0, length));
-            if (to <= from || range.upper > length)
+            const int from = int(std::clamp<qsizetype>(range.lower - visible.column, 0, length));
+            const int to = int(std::clamp<qsizetype>(range.upper - visible.column, 0, length));
+            if (to <= from || (range.upper > pieceEnd && pieceEnd == contentLength(visible.line)))
                 continue;
             for (int row = 0; row < layout->lineCount(); ++row) {
                 const QTextLine textLine = layout->lineAt(row);
@@ -218,6 +220,8 @@ void QelDiffTextView::paintGutterArea(QPainter &painter, const QRectF &area)
                         : added ? CraftelColor::successText
                                 : CraftelColor::faintText)
                            .resolve());
+        if (visible.column > 0)
+            continue; // a later piece of a long line: its labels stand by the first
         const qreal top = visible.bounds.top();
         qreal signEdge = 0;
         if (m_decor.numbersA && m_decor.numbersB) {
