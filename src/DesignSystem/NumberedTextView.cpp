@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/NumberedTextAccessible.h"
+#include "HostPlatform/Text.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -22,13 +23,8 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace DesignSystem {
 
@@ -66,33 +62,6 @@ constexpr qsizetype inputMethodTextLimit = 1000;
 bool isTerminator(char16_t c)
 {
     return c == lineFeed || c == carriageReturn || c == nextLine || c == lineSeparator || c == paragraphSeparator;
-}
-
-// The first unit at or after `from` that may end a line (one at most CR, or one from NEL up),
-// `to` when none does. Eight units at a time where SSE2 is there: a paste of megabytes is
-// scanned for its lines on the main thread.
-qsizetype nextCandidate(const QChar* data, qsizetype from, qsizetype to)
-{
-    qsizetype i = from;
-#ifdef __SSE2__
-    const __m128i low = _mm_set1_epi16(carriageReturn);
-    const __m128i high = _mm_set1_epi16(nextLine - 1);
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= to; i += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i atMostLow = _mm_cmpeq_epi16(_mm_subs_epu16(units, low), zero);
-        const __m128i belowHigh = _mm_cmpeq_epi16(_mm_subs_epu16(units, high), zero);
-        const int mask = _mm_movemask_epi8(_mm_or_si128(atMostLow, _mm_andnot_si128(belowHigh, _mm_set1_epi16(-1))));
-        if (mask != 0)
-            return i + std::countr_zero(unsigned(mask)) / 2;
-    }
-#endif
-    for (; i < to; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c <= carriageReturn || c >= nextLine)
-            return i;
-    }
-    return to;
 }
 
 qsizetype countTerminators(QStringView text)
@@ -261,10 +230,9 @@ QList<qsizetype> NumberedTextView::lineStarts(QStringView text)
     QList<qsizetype> starts{0};
     const qsizetype size = text.size();
     const QChar* data = text.data();
-    for (qsizetype i = nextCandidate(data, 0, size); i < size; i = nextCandidate(data, i + 1, size)) {
+    for (qsizetype i = HostPlatform::Text::nextLineBreak(text, 0); i < size;
+         i = HostPlatform::Text::nextLineBreak(text, i + 1)) {
         const char16_t c = data[i].unicode();
-        if (!isTerminator(c))
-            continue;
         if (c == carriageReturn && i + 1 < size && data[i + 1] == lineFeed)
             ++i;
         starts.append(i + 1);
@@ -476,17 +444,12 @@ NumberedTextView::LineWindow NumberedTextView::updateLineStarts(qsizetype start,
     }
     const qsizetype scanEnd = std::min(newEnd, size - 1);
     while (t <= scanEnd) {
-        t = nextCandidate(data, t, scanEnd + 1);
+        t = HostPlatform::Text::nextLineBreak(QStringView(data, scanEnd + 1), t);
         if (t > scanEnd)
             break;
-        const char16_t c = data[t].unicode();
-        if (isTerminator(c)) {
-            const qsizetype units = (c == carriageReturn && t + 1 < size && data[t + 1] == lineFeed) ? 2 : 1;
-            found.append(t + units);
-            t += units;
-        } else {
-            ++t;
-        }
+        const qsizetype units = (data[t] == carriageReturn && t + 1 < size && data[t + 1] == lineFeed) ? 2 : 1;
+        found.append(t + units);
+        t += units;
     }
     // Old starts whose new place lies beyond the scan are unchanged apart from the shift.
     const qsizetype tail = std::upper_bound(starts.cbegin(), starts.cend(), t - delta) - starts.cbegin();
@@ -596,9 +559,9 @@ qreal NumberedTextView::textWidth() const
 }
 
 // Before a line is laid out, its rows are guessed from its length at the average advance.
-int NumberedTextView::estimatedPieceRows(qsizetype length) const
+int NumberedTextView::estimatedPieceRows(qsizetype length, bool longLine) const
 {
-    if (!wraps())
+    if (!wraps() && !longLine)
         return 1;
     const qsizetype columns = std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth));
     return int(std::max<qsizetype>(1, (length + columns - 1) / columns));
@@ -607,9 +570,10 @@ int NumberedTextView::estimatedPieceRows(qsizetype length) const
 int NumberedTextView::estimatedRows(int line) const
 {
     const qsizetype length = contentLength(line);
+    const bool longLine = length > pieceLength;
     const qsizetype fullPieces = (length - 1) / pieceLength;
-    const qsizetype rows = fullPieces * estimatedPieceRows(pieceLength)
-                           + estimatedPieceRows(length - fullPieces * pieceLength);
+    const qsizetype rows = fullPieces * estimatedPieceRows(pieceLength, longLine)
+                           + estimatedPieceRows(length - fullPieces * pieceLength, longLine);
     return int(std::min<qsizetype>(rows, std::numeric_limits<int>::max() / 4)) + spacersBefore(line);
 }
 
@@ -653,7 +617,7 @@ void NumberedTextView::updateWidestLine(int first, int last)
 {
     qsizetype longest = 0;
     for (int line = first; line <= last; ++line)
-        longest = std::max(longest, std::min(contentLength(line), pieceLength));
+        longest = std::max(longest, contentLength(line) > pieceLength ? 0 : contentLength(line));
     m_widestLine = std::max(m_widestLine, qreal(longest) * m_charWidth);
 }
 
@@ -681,7 +645,7 @@ void NumberedTextView::appendPieces(int line, LineLayout& layout) const
     qsizetype start = layout.pieces.isEmpty() ? 0 : layout.pieces.last().column + layout.pieces.last().length;
     do {
         const qsizetype end = length - start > pieceLength ? pieceEnd(data, length, start) : length;
-        layout.pieces.append({start, end - start, estimatedPieceRows(end - start), nullptr});
+        layout.pieces.append({start, end - start, estimatedPieceRows(end - start, length > pieceLength), nullptr});
         start = end;
     } while (start < length);
 }
@@ -721,7 +685,8 @@ std::shared_ptr<const QTextLayout> NumberedTextView::shape(int line, qsizetype c
     }
     auto layout = std::make_shared<QTextLayout>(shown, font());
     QTextOption option;
-    option.setWrapMode(wraps() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    const bool wrapped = wraps() || contentLength(line) > pieceLength;
+    option.setWrapMode(wrapped ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     option.setTabStopDistance(m_tabStopDistance);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);

@@ -41,7 +41,8 @@ class NumberedTextGutter;
 // cost. Rows have a fixed height; a wrapped line takes as many rows as its layout needs, and
 // lines not yet laid out are counted by an estimate from their length, corrected when they are.
 // A line of megabytes (minified JSON, a Base64 blob) is laid out in pieces of a few thousand
-// units, each beginning a row, and only the pieces on screen are shaped.
+// units, each beginning a row, and only the pieces on screen are shaped; such a line wraps even
+// where lines do not, as rows of thousands of characters cannot be read by scrolling sideways.
 //
 // Positions in this interface are UTF-16 offsets into text(). Colouring is kept per line beside
 // the text, as a syntax highlighter's is, so it is never an undo step and never changes the text.
@@ -281,7 +282,7 @@ private:
     bool wraps() const { return m_wrapMode != QPlainTextEdit::NoWrap; }
     int estimatedRows(int line) const;
     QList<int> estimatedRows(int first, int last) const;
-    int estimatedPieceRows(qsizetype length) const;
+    int estimatedPieceRows(qsizetype length, bool longLine) const;
     void resetRows();
     void relayout();
 

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -222,37 +223,37 @@ bool isLineBreak(char16_t unit)
     return unit == u'\n' || unit == u'\r' || unit == 0x0085 || unit == 0x2028 || unit == 0x2029;
 }
 
-namespace {
-
-// The position of the next line break at or after `from`, or `size`; eight units at a time
-// where the processor allows.
-qsizetype nextLineBreak(const char16_t *data, qsizetype from, qsizetype size)
+qsizetype indexOfAny(QStringView text, std::u16string_view units, qsizetype from)
 {
-    qsizetype i = from;
+    const char16_t *data = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = std::clamp<qsizetype>(from, 0, size);
 #if defined(__SSE2__)
-    const __m128i lineFeed = _mm_set1_epi16(u'\n');
-    const __m128i carriageReturn = _mm_set1_epi16(u'\r');
-    const __m128i nextLine = _mm_set1_epi16(0x0085);
-    const __m128i lineSeparator = _mm_set1_epi16(0x2028);
-    const __m128i paragraphSeparator = _mm_set1_epi16(0x2029);
-    for (; i + 8 <= size; i += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const __m128i hits = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi16(units, lineFeed), _mm_cmpeq_epi16(units, carriageReturn)),
-            _mm_or_si128(_mm_cmpeq_epi16(units, nextLine),
-                         _mm_or_si128(_mm_cmpeq_epi16(units, lineSeparator), _mm_cmpeq_epi16(units, paragraphSeparator))));
+    constexpr std::size_t most = 8;
+    __m128i wanted[most];
+    const std::size_t count = std::min(units.size(), most);
+    for (std::size_t u = 0; u < count; ++u)
+        wanted[u] = _mm_set1_epi16(short(units[u]));
+    for (; count == units.size() && i + 8 <= size; i += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        __m128i hits = _mm_setzero_si128();
+        for (std::size_t u = 0; u < count; ++u)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, wanted[u]));
         if (const int mask = _mm_movemask_epi8(hits))
             return i + (__builtin_ctz(unsigned(mask)) >> 1);
     }
 #endif
     for (; i < size; ++i) {
-        if (isLineBreak(data[i]))
+        if (units.find(data[i]) != std::u16string_view::npos)
             return i;
     }
     return size;
 }
 
-} // namespace
+qsizetype nextLineBreak(QStringView text, qsizetype from)
+{
+    return indexOfAny(text, u"\n\r\u0085\u2028\u2029", from);
+}
 
 QList<QStringView> splitLines(QStringView text)
 {
@@ -262,7 +263,7 @@ QList<QStringView> splitLines(QStringView text)
     lines.reserve(size / 48 + 1);
     qsizetype start = 0;
     for (;;) {
-        const qsizetype end = nextLineBreak(data, start, size);
+        const qsizetype end = nextLineBreak(text, start);
         lines.append(text.sliced(start, end - start));
         if (end == size)
             break;

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <string_view>
+
 #include <algorithm>
 #include <optional>
 
@@ -72,6 +74,11 @@ inline bool isAscii(QStringView text) noexcept
 
 // LF, CR, CR LF (as one break), NEL (U+0085), LS (U+2028) and PS (U+2029).
 bool isLineBreak(char16_t unit);
+// The first position at or after `from` that holds one of `units`, or the text's size: eight
+// units at a time where the processor allows (for up to eight units), for texts of megabytes.
+qsizetype indexOfAny(QStringView text, std::u16string_view units, qsizetype from = 0);
+// The first position at or after `from` that holds a line break unit, or the text's size.
+qsizetype nextLineBreak(QStringView text, qsizetype from);
 // The pieces between line breaks. Every break separates two pieces, so a text that
 // ends with a break ends with an empty piece and the empty text is one empty piece.
 QList<QStringView> splitLines(QStringView text);

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void canonicalEquality();
     void splitLines_data();
     void splitLines();
+    void indexOfAny_data();
+    void indexOfAny();
     void cNumbers_data();
     void cNumbers();
 };
@@ -174,6 +176,33 @@ void TestText::splitLines()
     for (QStringView line : Text::splitLines(text))
         split.append(line.toString());
     QCOMPARE(split, lines);
+}
+
+void TestText::indexOfAny_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<qsizetype>("from");
+    QTest::addColumn<qsizetype>("found");
+    const QString block = QString(40, u'a');
+    QTest::addRow("none") << block << "-_" << qsizetype(0) << qsizetype(40);
+    QTest::addRow("in the first block") << "abc_def" + block << "-_" << qsizetype(0) << qsizetype(3);
+    QTest::addRow("in the tail") << block + "ab-" << "-_" << qsizetype(0) << qsizetype(42);
+    QTest::addRow("at a block's last unit") << QString(15, u'a') + "+" + block << "+/" << qsizetype(0) << qsizetype(15);
+    QTest::addRow("from skips earlier") << "-" + block + "-" << "-" << qsizetype(1) << qsizetype(41);
+    QTest::addRow("from past the end") << block << "a" << qsizetype(99) << qsizetype(40);
+    QTest::addRow("high units") << block + u"\u2029"_qs << u"\u2028\u2029"_qs << qsizetype(0) << qsizetype(40);
+    QTest::addRow("more than eight units") << block + "i" << "bcdefghij" << qsizetype(0) << qsizetype(40);
+}
+
+void TestText::indexOfAny()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, units);
+    QFETCH(qsizetype, from);
+    QFETCH(qsizetype, found);
+    const std::u16string_view wanted(reinterpret_cast<const char16_t *>(units.utf16()), std::size_t(units.size()));
+    QCOMPARE(Text::indexOfAny(text, wanted, from), found);
 }
 
 void TestText::cNumbers_data()

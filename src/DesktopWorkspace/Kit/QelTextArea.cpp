@@ -273,6 +273,10 @@ QelTextArea::QelTextArea(const Options &options, HostPlatform::UserDefaults &def
     , m_defaults(&defaults)
 {
     build();
+    connect(&m_paneCopy, &QelLatestWorkBase::valueChanged, this, [this] {
+        if (m_pane)
+            m_pane->setValue(m_paneCopy.value());
+    });
 }
 
 QelTextArea::~QelTextArea() = default;
@@ -407,6 +411,7 @@ void QelTextArea::clearEditor()
     updatePlaceholder();
     if (m_pane)
         m_pane->setValue(QString());
+    m_paneCopy.cancel();
 }
 
 void QelTextArea::setPlaceholder(const QString &placeholder)
@@ -579,9 +584,15 @@ void QelTextArea::registerWithPane()
     };
     m_recordTimer.stop();
     const QString &current = m_textView->text();
+    if (current.size() <= longText) {
+        m_paneCopy.cancel();
+        m_pane->setValue(current);
+        return;
+    }
     // The card gets a copy of its own of a long text: were it to share the editor's, the next
-    // keystroke would have to copy the whole text first.
-    m_pane->setValue(current.size() > longText ? QString(current.constData(), current.size()) : current);
+    // keystroke would have to copy the whole text first. Copying megabytes is no work for the
+    // main thread.
+    m_paneCopy.submit(true, [shared = current] { return QString(shared.constData(), shared.size()); });
 }
 
 void QelTextArea::updatePlaceholder()

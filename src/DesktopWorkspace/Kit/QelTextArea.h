@@ -3,6 +3,7 @@
 #include "DesignSystem/NumberedTextView.h"
 #include "DesktopWorkspace/Engines/QelTone.h"
 #include "DesktopWorkspace/Kit/QelHighlight.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
 
 #include <QColor>
 #include <QHash>
@@ -217,6 +218,8 @@ private:
     bool m_restyleScheduled = false;
     bool m_registrationQueued = false;
     QTimer m_recordTimer;
+    // The card's own copy of a long text, made off the main thread.
+    QelLatestWork<QString> m_paneCopy;
     int m_applying = 0;
     // The span of text the last colouring touched, so the next one clears only that.
     qsizetype m_colouredStart = 0;

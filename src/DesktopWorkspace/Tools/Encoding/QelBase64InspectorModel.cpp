@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/Encoding/QelBase64InspectorModel.h"
 
+#include "HostPlatform/Text.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -52,16 +54,12 @@ void QelBase64InspectorModel::load(const QString &text)
 {
     setInput(text);
     setMode(0);
-    // One look at the Base64 part, without a copy of it: pastes run to megabytes.
-    bool standard = false;
-    for (const QChar c : QelBase64Inspection::payloadView(text)) {
-        if (c == u'-' || c == u'_') {
-            setUrlSafe(true);
-            return;
-        }
-        standard = standard || c == u'+' || c == u'/';
-    }
-    if (standard)
+    // Looks at the Base64 part without a copy of it, eight units at a time: pastes run to
+    // megabytes.
+    const QStringView payload = QelBase64Inspection::payloadView(text);
+    if (HostPlatform::Text::indexOfAny(payload, u"-_") < payload.size())
+        setUrlSafe(true);
+    else if (HostPlatform::Text::indexOfAny(payload, u"+/") < payload.size())
         setUrlSafe(false);
 }
 
