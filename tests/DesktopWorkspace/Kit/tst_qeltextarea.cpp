@@ -244,6 +244,18 @@ private Q_SLOTS:
         QCOMPARE(area->textView()->selectedRange().start, 0);
         QVERIFY(area->isPlaceholderShown());
         QCOMPARE(pane.value(), std::optional<QString>(QString()));
+
+        // A long text reaches the card as a copy of its own, so the next keystroke need not
+        // copy it; a clear in the meantime is not undone by a copy that comes late.
+        const QString longText = QStringLiteral("0123456789\n").repeated(20'000);
+        area->setText(longText);
+        QTRY_COMPARE(pane.value(), std::optional<QString>(longText));
+        QVERIFY(!pane.value()->isSharedWith(area->text()));
+        area->setText(longText + u'x');
+        QTest::qWait(400);
+        pane.clearEditor();
+        QTest::qWait(100);
+        QCOMPARE(pane.value(), std::optional<QString>(QString()));
         QelEnvironment::unset<QelPaneStateKey>(m_window.get());
     }
 
