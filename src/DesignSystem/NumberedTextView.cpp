@@ -580,8 +580,11 @@ int NumberedTextView::estimatedRows(int line) const
 QList<int> NumberedTextView::estimatedRows(int first, int last) const
 {
     QList<int> rows(std::max(0, last - first + 1), 1);
+    const bool everyLine = wraps() || !m_spacers.isEmpty();
     for (int line = first; line <= last; ++line) {
-        if (wraps() || !m_spacers.isEmpty() || contentLength(line) > pieceLength)
+        // The distance to the next start bounds the length, and spares looking at terminators.
+        const qsizetype bound = (line + 1 < lineCount() ? m_lineStarts[line + 1] : m_text.size()) - m_lineStarts[line];
+        if (everyLine || bound > pieceLength)
             rows[line - first] = estimatedRows(line);
     }
     return rows;
@@ -616,8 +619,13 @@ void NumberedTextView::relayout()
 void NumberedTextView::updateWidestLine(int first, int last)
 {
     qsizetype longest = 0;
-    for (int line = first; line <= last; ++line)
-        longest = std::max(longest, contentLength(line) > pieceLength ? 0 : contentLength(line));
+    for (int line = first; line <= last; ++line) {
+        const qsizetype bound = (line + 1 < lineCount() ? m_lineStarts[line + 1] : m_text.size()) - m_lineStarts[line];
+        if (bound > longest) {
+            const qsizetype length = contentLength(line);
+            longest = std::max(longest, length > pieceLength ? 0 : length);
+        }
+    }
     m_widestLine = std::max(m_widestLine, qreal(longest) * m_charWidth);
 }
 

@@ -252,7 +252,30 @@ qsizetype indexOfAny(QStringView text, std::u16string_view units, qsizetype from
 
 qsizetype nextLineBreak(QStringView text, qsizetype from)
 {
-    return indexOfAny(text, u"\n\r\u0085\u2028\u2029", from);
+    const char16_t *data = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = std::clamp<qsizetype>(from, 0, size);
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi16(u'\n');
+    const __m128i carriageReturn = _mm_set1_epi16(u'\r');
+    const __m128i nextLine = _mm_set1_epi16(0x0085);
+    const __m128i lineSeparator = _mm_set1_epi16(0x2028);
+    const __m128i paragraphSeparator = _mm_set1_epi16(0x2029);
+    for (; i + 8 <= size; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(units, lineFeed), _mm_cmpeq_epi16(units, carriageReturn)),
+            _mm_or_si128(_mm_cmpeq_epi16(units, nextLine),
+                         _mm_or_si128(_mm_cmpeq_epi16(units, lineSeparator), _mm_cmpeq_epi16(units, paragraphSeparator))));
+        if (const int mask = _mm_movemask_epi8(hits))
+            return i + (__builtin_ctz(unsigned(mask)) >> 1);
+    }
+#endif
+    for (; i < size; ++i) {
+        if (isLineBreak(data[i]))
+            return i;
+    }
+    return size;
 }
 
 QList<QStringView> splitLines(QStringView text)
