@@ -675,7 +675,7 @@ const NumberedTextView::LinePiece& NumberedTextView::shapedPiece(int line, LineL
     shaped.rows = std::max(rows, 1);
     ++layout.shaped;
     syncRows(line, layout);
-    if (!wraps() && shaped.layout->maximumWidth() > m_widestLine) {
+    if (!wraps() && layout.pieces.size() == 1 && shaped.layout->maximumWidth() > m_widestLine) {
         m_widestLine = shaped.layout->maximumWidth();
         m_rowsCorrected = true;
     }
@@ -693,8 +693,10 @@ std::shared_ptr<const QTextLayout> NumberedTextView::shape(int line, qsizetype c
     }
     auto layout = std::make_shared<QTextLayout>(shown, font());
     QTextOption option;
-    const bool wrapped = wraps() || contentLength(line) > pieceLength;
-    option.setWrapMode(wrapped ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    // A line too long for a row of its own fills rows to the edge, as a block.
+    option.setWrapMode(wraps() ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                       : contentLength(line) > pieceLength ? QTextOption::WrapAnywhere
+                                                           : QTextOption::NoWrap);
     option.setTabStopDistance(m_tabStopDistance);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
