@@ -289,9 +289,16 @@ void NumberedTextView::setText(const QString& text)
 {
     if (text.size() == m_text.size() && (text.constData() == m_text.constData() || text == m_text))
         return;
+    setTextWithLineStarts(text, lineStarts(text));
+}
+
+void NumberedTextView::setTextWithLineStarts(const QString& text, QList<qsizetype> starts)
+{
+    if (text.size() == m_text.size() && (text.constData() == m_text.constData() || text == m_text))
+        return;
     const QString old = m_text;
     m_text = text;
-    m_lineStarts = lineStarts(m_text);
+    m_lineStarts = std::move(starts);
     m_formats.clear();
     m_layouts.clear();
     m_preedit.clear();

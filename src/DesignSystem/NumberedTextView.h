@@ -89,6 +89,9 @@ public:
     const QString& text() const { return m_text; }
     // Replaces the whole text; clears the undo history and the colouring, puts the cursor at 0.
     void setText(const QString& text);
+    // The same, with the text's lineStarts() worked out beforehand (off the main thread, for a
+    // text of megabytes).
+    void setTextWithLineStarts(const QString& text, QList<qsizetype> starts);
     // Replaces `length` units at `start` (clamped to the text) as one undoable edit.
     void replaceRange(qsizetype start, qsizetype length, const QString& replacement);
 

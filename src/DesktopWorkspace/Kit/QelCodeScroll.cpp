@@ -49,15 +49,37 @@ QelCodeScroll::~QelCodeScroll()
 
 void QelCodeScroll::setLines(const QList<QelCodeLine> &lines)
 {
-    qelReleaseOnPool(std::exchange(m_lines, lines));
-    m_starts.clear();
-    m_starts.reserve(lines.size());
+    if (lines.size() < backgroundLines) {
+        if (m_prepareWork)
+            m_prepareWork->cancel();
+        display(prepare(lines));
+        return;
+    }
+    if (!m_prepareWork) {
+        m_prepareWork = std::make_unique<QelLatestWork<Prepared>>();
+        connect(m_prepareWork.get(), &QelLatestWorkBase::valueChanged, this, [this] { display(m_prepareWork->value()); });
+    }
+    m_prepareWork->submit(true, [lines] { return prepare(lines); });
+}
+
+QelCodeScroll::Prepared QelCodeScroll::prepare(const QList<QelCodeLine> &lines)
+{
+    Prepared prepared{lines, {}, QelCodeLines::joinedText(lines), {}};
+    prepared.starts.reserve(lines.size());
     qsizetype offset = 0;
     for (const QelCodeLine &line : lines) {
-        m_starts.append(offset);
+        prepared.starts.append(offset);
         offset += line.text.size() + 1;
     }
-    setText(QelCodeLines::joinedText(lines));
+    prepared.textLineStarts = lineStarts(prepared.text);
+    return prepared;
+}
+
+void QelCodeScroll::display(const Prepared &prepared)
+{
+    qelReleaseOnPool(std::exchange(m_lines, prepared.lines));
+    m_starts = prepared.starts;
+    setTextWithLineStarts(prepared.text, prepared.textLineStarts);
     m_matches = {};
     recolour();
     recordValue();

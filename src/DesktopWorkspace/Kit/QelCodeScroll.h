@@ -20,8 +20,8 @@ class QelPaneState;
 // The scrolling code output of a card. It follows the editor preferences (font size, line
 // numbers, wrap) live and the card's pane state: its wrap button (unless `wraps` is fixed), its
 // find bar (matches shown and counted) and its recorded value (the shown text, for copying).
-// Lines are tinted as they are laid out, so only the lines on screen cost anything; the find
-// matches of a large text are counted off the main thread.
+// Lines are tinted as they are laid out, so only the lines on screen cost anything; the text of
+// many lines is joined, and the find matches of a large text are counted, off the main thread.
 class QelCodeScroll : public DesignSystem::NumberedTextView
 {
     Q_OBJECT
@@ -44,6 +44,7 @@ public:
                   QWidget *parent = nullptr);
     ~QelCodeScroll() override;
 
+    // The lines shown; after setLines() of many lines, the earlier ones until the new are ready.
     const QList<QelCodeLine> &lines() const { return m_lines; }
     void setLines(const QList<QelCodeLine> &lines);
     void setTints(const QHash<int, QColor> &fills);
@@ -55,6 +56,8 @@ public:
     int findCount() const { return m_findCount; }
     // From this many UTF-16 units on, matches are found in the background.
     static constexpr qsizetype backgroundFind = 1'000'000;
+    // From this many lines on, the text is made in the background.
+    static constexpr qsizetype backgroundLines = 20'000;
 
 public Q_SLOTS:
     void refresh();
@@ -71,6 +74,16 @@ private:
         QList<qsizetype> starts; // at most the find limit, in text order
     };
 
+    // The lines with what showing them takes: their joined text and where lines start in it.
+    struct Prepared
+    {
+        QList<QelCodeLine> lines;
+        QList<qsizetype> starts;
+        QString text;
+        QList<qsizetype> textLineStarts;
+    };
+    static Prepared prepare(const QList<QelCodeLine> &lines);
+    void display(const Prepared &prepared);
     void attachPane();
     void recolour();
     void recordValue();
@@ -82,6 +95,7 @@ private:
     QList<qsizetype> m_starts; // where each of m_lines starts in the text
     Matches m_matches;
     std::unique_ptr<QelLatestWork<Matches>> m_findWork;
+    std::unique_ptr<QelLatestWork<Prepared>> m_prepareWork;
     Options m_options;
     HostPlatform::UserDefaults *m_defaults;
     QPointer<QelPaneState> m_pane;

@@ -412,6 +412,22 @@ private Q_SLOTS:
 
         code->setLines(QelCodeLine::lines(u"x"_qs, QelCodeLine::Code{}));
         QCOMPARE(pane.value(), std::optional<QString>(u"x"_qs));
+
+        // Many lines are joined in the background: the earlier lines stay until the new are
+        // ready, the newest setting wins, and a few lines set meanwhile are not overtaken.
+        const QString many = u"{\"a\": 1}\n"_qs.repeated(int(QelCodeScroll::backgroundLines)) + u"end"_qs;
+        const QString more = many + u"\nmore"_qs;
+        code->setLines(QelCodeLine::lines(many, QelCodeLine::Json{}));
+        QCOMPARE(code->text(), u"x"_qs);
+        code->setLines(QelCodeLine::lines(more, QelCodeLine::Json{}));
+        QTRY_COMPARE(code->text(), more);
+        QCOMPARE(code->lines().size(), QelCodeScroll::backgroundLines + 2);
+        QCOMPARE(pane.value(), std::optional<QString>(more));
+        QCOMPARE(code->lineCount(), int(QelCodeScroll::backgroundLines) + 2);
+        code->setLines(QelCodeLine::lines(many, QelCodeLine::Json{}));
+        code->setLines(QelCodeLine::lines(u"y"_qs, QelCodeLine::Code{}));
+        QTest::qWait(200);
+        QCOMPARE(code->text(), u"y"_qs);
         QelEnvironment::unset<QelPaneStateKey>(m_window.get());
     }
 
