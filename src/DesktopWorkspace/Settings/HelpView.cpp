@@ -5,7 +5,6 @@
 #include "DesignSystem/CraftelSectionLabel.h"
 #include "DesignSystem/CraftelSurface.h"
 #include "DesignSystem/LibraryIconView.h"
-#include "DesignSystem/ToolText.h"
 #include "DesktopWorkspace/AI/QelAskAI.h"
 #include "DesktopWorkspace/Kit/QelHoverBackground.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
@@ -28,8 +27,6 @@ using DesignSystem::CraftelColor;
 using DesignSystem::CraftelDynamicColor;
 using DesignSystem::CraftelFont;
 using DesignSystem::LibraryIcon;
-using DesignSystem::ToolText;
-using DesignSystem::ToolTextStyle;
 using HostPlatform::PlatformWords;
 
 namespace {
@@ -388,7 +385,10 @@ QWidget *stepCard(const Card &card)
     headingLayout->addWidget(new NumberBadge(card.number));
     headingLayout->addWidget(text(card.title, CraftelFont::system(13, QFont::DemiBold), CraftelColor::primaryText), 1);
     layout->addWidget(heading);
-    layout->addWidget(new ToolText(card.text, ToolTextStyle{CraftelFont::system(12), 2}, CraftelColor::tertiaryText));
+    // Wrapped onto as many lines as the column needs, never cut.
+    QLabel *body = text(card.text, CraftelFont::system(12), CraftelColor::tertiaryText);
+    body->setWordWrap(true);
+    layout->addWidget(body);
     layout->addStretch(1);
     return host;
 }

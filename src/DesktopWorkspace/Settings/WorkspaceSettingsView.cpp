@@ -16,6 +16,8 @@
 #include "HostPlatform/UserDefaults.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -420,6 +422,11 @@ QWidget *QelSettingsWindow::build(QelvarWorkspace &workspace, WorkspaceCoordinat
     connect(&workspace, &QelModel::changed, window, applyAppearance);
     applyAppearance();
     connect(&m_selection, &QelSettingsSelection::tabChanged, window, [this] { updateTitle(); });
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), windowSize);
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
     return window;
 }
 
