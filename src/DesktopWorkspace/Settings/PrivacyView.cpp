@@ -120,7 +120,11 @@ PrivacyView::PrivacyView(QWidget *parent)
 void PrivacyView::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
-    m_column->setFixedWidth(std::max(0, std::min(maximumColumnWidth, viewport()->width() - 64)));
+    const int width = std::max(0, std::min(maximumColumnWidth, viewport()->width() - 64));
+    m_column->setFixedWidth(width);
+    // A centred column gets no height for its width from the page's layout: the wrapped
+    // texts would be cut to their first line.
+    m_column->setMinimumHeight(m_column->layout()->totalHeightForWidth(width));
 }
 
 } // namespace DesktopWorkspace

@@ -158,8 +158,10 @@ void QuillboxSettingsPopup::fillMenu()
     m_menu->clear();
     for (int i = 0; i < m_options.size(); ++i) {
         QAction *action = m_menu->addAction(m_options.at(i).second, this, [this, i] { choose(i); });
-        action->setCheckable(true);
-        action->setChecked(m_options.at(i).first == m_selection);
+        // Only the selected item carries a mark.
+        const bool selected = m_options.at(i).first == m_selection;
+        action->setCheckable(selected);
+        action->setChecked(selected);
     }
 }
 
