@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace DesktopWorkspace {
@@ -477,30 +476,13 @@ protected:
     }
 };
 
-class Page : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(CraftelColor::canvas)); }
-};
-
 } // namespace
 
 HelpView::HelpView(Action onOpenSettings, QWidget *parent)
-    : QScrollArea(parent)
-    , m_page(new Page)
-    , m_column(new QWidget(m_page))
+    : QuillboxCentredPage(maximumColumnWidth, 20, parent)
 {
     setObjectName(QStringLiteral("workspace.help"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    auto *layout = new QVBoxLayout(m_column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(20);
+    QVBoxLayout *layout = columnLayout();
 
     auto *header = new QWidget;
     QHBoxLayout *headerLayout = row(header, 8);
@@ -531,12 +513,6 @@ HelpView::HelpView(Action onOpenSettings, QWidget *parent)
     layout->addWidget(stack({new DesignSystem::CraftelSectionLabel(QStringLiteral("Keyboard shortcuts")),
                               new ShortcutGrid},
                              6));
-
-    auto *pageLayout = new QVBoxLayout(m_page);
-    pageLayout->setContentsMargins(32, 72, 32, 40);
-    pageLayout->addWidget(m_column, 0, Qt::AlignHCenter | Qt::AlignTop);
-    pageLayout->addStretch(1);
-    setWidget(m_page);
 }
 
 const QList<HelpView::Shortcut> &HelpView::shortcuts()
@@ -564,22 +540,6 @@ QList<int> HelpView::cardNumbers() const
     for (int i = 0; i < grid->count(); ++i)
         numbers.append(grid->itemAt(i)->widget()->objectName().section(u'.', -1).toInt());
     return numbers;
-}
-
-void HelpView::resizeEvent(QResizeEvent *event)
-{
-    QScrollArea::resizeEvent(event);
-    layoutColumn();
-}
-
-// At most 860 wide, centred; narrower pages take their width less the side padding.
-void HelpView::layoutColumn()
-{
-    const int width = std::max(0, std::min(maximumColumnWidth, viewport()->width() - 64));
-    m_column->setFixedWidth(width);
-    // A centred column gets no height for its width from the page's layout: the wrapped
-    // texts would be cut to their first line.
-    m_column->setMinimumHeight(m_column->layout()->totalHeightForWidth(width));
 }
 
 } // namespace DesktopWorkspace

@@ -2,8 +2,9 @@
 
 #include <QList>
 #include <QPair>
-#include <QScrollArea>
 #include <QString>
+
+#include "DesktopWorkspace/Settings/QuillboxCentredPage.h"
 
 #include <functional>
 
@@ -12,7 +13,7 @@ namespace DesktopWorkspace {
 // The Help page of the main window: the header with its Settings button, the quick guide's
 // numbered cards and the table of keyboard shortcuts. It registers no shortcut; the table
 // only describes them.
-class HelpView : public QScrollArea
+class HelpView : public QuillboxCentredPage
 {
     Q_OBJECT
 
@@ -29,16 +30,6 @@ public:
     static const QList<Shortcut> &shortcuts();
     // The quick guide's card numbers shown now: 5, Ask AI, only while Ask AI is enabled.
     QList<int> cardNumbers() const;
-    QWidget *column() const { return m_column; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void layoutColumn();
-
-    QWidget *m_page;
-    QWidget *m_column;
 };
 
 } // namespace DesktopWorkspace

@@ -11,8 +11,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace DesktopWorkspace {
@@ -24,15 +22,6 @@ using HostPlatform::PlatformWords;
 namespace {
 
 const QString productName = QStringLiteral("Quillbox");
-
-class Page : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(CraftelColor::canvas)); }
-};
 
 QWidget *infoRow(const PrivacyView::Row &row)
 {
@@ -79,17 +68,10 @@ QList<PrivacyView::Row> PrivacyView::rows()
 }
 
 PrivacyView::PrivacyView(QWidget *parent)
-    : QScrollArea(parent)
-    , m_column(new QWidget)
+    : QuillboxCentredPage(maximumColumnWidth, 18, parent)
 {
     setObjectName(QStringLiteral("workspace.privacy"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    auto *layout = new QVBoxLayout(m_column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(18);
+    QVBoxLayout *layout = columnLayout();
     auto *header = new QWidget;
     auto *headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
@@ -108,23 +90,6 @@ PrivacyView::PrivacyView(QWidget *parent)
     for (const Row &row : rows())
         group->addRow(infoRow(row));
     layout->addWidget(group);
-
-    auto *page = new Page;
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(32, 72, 32, 40);
-    pageLayout->addWidget(m_column, 0, Qt::AlignHCenter | Qt::AlignTop);
-    pageLayout->addStretch(1);
-    setWidget(page);
-}
-
-void PrivacyView::resizeEvent(QResizeEvent *event)
-{
-    QScrollArea::resizeEvent(event);
-    const int width = std::max(0, std::min(maximumColumnWidth, viewport()->width() - 64));
-    m_column->setFixedWidth(width);
-    // A centred column gets no height for its width from the page's layout: the wrapped
-    // texts would be cut to their first line.
-    m_column->setMinimumHeight(m_column->layout()->totalHeightForWidth(width));
 }
 
 } // namespace DesktopWorkspace

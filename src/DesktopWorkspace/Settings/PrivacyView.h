@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QList>
-#include <QScrollArea>
 #include <QString>
+
+#include "DesktopWorkspace/Settings/QuillboxCentredPage.h"
 
 namespace DesktopWorkspace {
 
 // The Privacy page of the main window: how the application treats the user's data, in one
 // group of three rows whose bodies can be selected and copied.
-class PrivacyView : public QScrollArea
+class PrivacyView : public QuillboxCentredPage
 {
     Q_OBJECT
 
@@ -26,13 +27,6 @@ public:
 
     // The rows in this desktop's words.
     static QList<Row> rows();
-    QWidget *column() const { return m_column; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    QWidget *m_column;
 };
 
 } // namespace DesktopWorkspace
