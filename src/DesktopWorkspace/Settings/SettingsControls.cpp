@@ -36,28 +36,32 @@ int textWidth(const QFont &font, const QString &text)
 
 } // namespace
 
-// MARK: segmented picker
+// MARK: choices
 
-QuillboxSegmentedPicker::QuillboxSegmentedPicker(const QString &label, const QVariant &selection,
-                                                 const QList<QuillboxOption> &options, QWidget *parent)
-    : QWidget(parent)
+QuillboxChoice::QuillboxChoice(const QString &label, const QVariant &selection, const QList<QuillboxOption> &options,
+                               QWidget *parent)
+    : QAbstractButton(parent)
     , m_selection(selection)
     , m_options(options)
 {
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setCursor(Qt::ArrowCursor);
 }
 
-void QuillboxSegmentedPicker::setSelection(const QVariant &value)
+void QuillboxChoice::setSelection(const QVariant &value)
 {
     if (m_selection == value)
         return;
     m_selection = value;
+    selectionChanged();
+}
+
+void QuillboxChoice::selectionChanged()
+{
     update();
 }
 
-QList<int> QuillboxSegmentedPicker::selectedSegments() const
+QList<int> QuillboxChoice::selectedOptions() const
 {
     QList<int> selected;
     for (qsizetype i = 0; i < m_options.size(); ++i) {
@@ -67,7 +71,13 @@ QList<int> QuillboxSegmentedPicker::selectedSegments() const
     return selected;
 }
 
-void QuillboxSegmentedPicker::choose(int index)
+QString QuillboxChoice::currentTitle() const
+{
+    const QList<int> selected = selectedOptions();
+    return selected.isEmpty() ? QString() : m_options.at(selected.constFirst()).second;
+}
+
+void QuillboxChoice::choose(int index)
 {
     if (index < 0 || index >= m_options.size())
         return;
@@ -76,11 +86,19 @@ void QuillboxSegmentedPicker::choose(int index)
     Q_EMIT chosen(value);
 }
 
+// MARK: segmented picker
+
+QuillboxSegmentedPicker::QuillboxSegmentedPicker(const QString &label, const QVariant &selection,
+                                                 const QList<QuillboxOption> &options, QWidget *parent)
+    : QuillboxChoice(label, selection, options, parent)
+{
+}
+
 // Wide enough for the semibold title, so choosing a segment moves nothing.
 QList<int> QuillboxSegmentedPicker::segmentWidths() const
 {
     QList<int> widths;
-    for (const QuillboxOption &option : m_options)
+    for (const QuillboxOption &option : options())
         widths.append(textWidth(segmentFont(true), option.second) + 20);
     return widths;
 }
@@ -109,8 +127,8 @@ void QuillboxSegmentedPicker::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(CraftelColor::chipFill));
     painter.drawRoundedRect(QRectF(rect()), 7, 7);
-    const QList<int> selected = selectedSegments();
-    for (int i = 0; i < m_options.size(); ++i) {
+    const QList<int> selected = selectedOptions();
+    for (int i = 0; i < options().size(); ++i) {
         const QRectF segment = segmentRect(i);
         const bool isSelected = selected.contains(i);
         if (isSelected) {
@@ -123,13 +141,13 @@ void QuillboxSegmentedPicker::paintEvent(QPaintEvent *)
         }
         painter.setFont(segmentFont(isSelected));
         painter.setPen(QColor(isSelected ? CraftelColor::primaryText : CraftelColor::tertiaryText));
-        painter.drawText(segment, Qt::AlignCenter, m_options.at(i).second);
+        painter.drawText(segment, Qt::AlignCenter, options().at(i).second);
     }
 }
 
 void QuillboxSegmentedPicker::mouseReleaseEvent(QMouseEvent *event)
 {
-    for (int i = 0; i < m_options.size(); ++i) {
+    for (int i = 0; i < options().size(); ++i) {
         if (segmentRect(i).contains(event->position().toPoint())) {
             choose(i);
             return;
@@ -141,13 +159,9 @@ void QuillboxSegmentedPicker::mouseReleaseEvent(QMouseEvent *event)
 
 QuillboxSettingsPopup::QuillboxSettingsPopup(const QString &label, const QVariant &selection,
                                              const QList<QuillboxOption> &options, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_selection(selection)
-    , m_options(options)
+    : QuillboxChoice(label, selection, options, parent)
     , m_menu(new QMenu(this))
 {
-    setAccessibleName(label);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     fillMenu();
     connect(this, &QAbstractButton::clicked, this,
             [this] { m_menu->popup(mapToGlobal(QPoint(0, height()))); });
@@ -156,41 +170,20 @@ QuillboxSettingsPopup::QuillboxSettingsPopup(const QString &label, const QVarian
 void QuillboxSettingsPopup::fillMenu()
 {
     m_menu->clear();
-    for (int i = 0; i < m_options.size(); ++i) {
-        QAction *action = m_menu->addAction(m_options.at(i).second, this, [this, i] { choose(i); });
+    const QList<int> selected = selectedOptions();
+    for (int i = 0; i < options().size(); ++i) {
+        QAction *action = m_menu->addAction(options().at(i).second, this, [this, i] { choose(i); });
         // Only the selected item carries a mark.
-        const bool selected = m_options.at(i).first == m_selection;
-        action->setCheckable(selected);
-        action->setChecked(selected);
+        action->setCheckable(selected.contains(i));
+        action->setChecked(selected.contains(i));
     }
 }
 
-void QuillboxSettingsPopup::setSelection(const QVariant &value)
+void QuillboxSettingsPopup::selectionChanged()
 {
-    if (m_selection == value)
-        return;
-    m_selection = value;
     fillMenu();
     updateGeometry();
     update();
-}
-
-QString QuillboxSettingsPopup::currentTitle() const
-{
-    for (const QuillboxOption &option : m_options) {
-        if (option.first == m_selection)
-            return option.second;
-    }
-    return {};
-}
-
-void QuillboxSettingsPopup::choose(int index)
-{
-    if (index < 0 || index >= m_options.size())
-        return;
-    const QVariant value = m_options.at(index).first;
-    setSelection(value);
-    Q_EMIT chosen(value);
 }
 
 QSize QuillboxSettingsPopup::sizeHint() const

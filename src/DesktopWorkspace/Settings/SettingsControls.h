@@ -22,10 +22,41 @@ class QelHoverBackground;
 // A value a picker offers, with its title.
 using QuillboxOption = QPair<QVariant, QString>;
 
-// One value out of a few, as a row of segments on a rounded track. The label is only read
-// out, never drawn. A user's choice sets the selection, also to the value it holds, and is
-// announced as `chosen`.
-class QuillboxSegmentedPicker : public QWidget
+// One value out of a few. The label is only read out, never drawn. A user's choice sets
+// the selection, also to the value it already holds, and is announced as `chosen`.
+class QuillboxChoice : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    QVariant selection() const { return m_selection; }
+    void setSelection(const QVariant &value);
+    const QList<QuillboxOption> &options() const { return m_options; }
+    // Positions of the options shown as selected: every option whose value equals the selection.
+    QList<int> selectedOptions() const;
+    // The title of the first option whose value equals the selection; empty when none does.
+    QString currentTitle() const;
+    // As the user's choice of the option at `index` does.
+    void choose(int index);
+
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+Q_SIGNALS:
+    void chosen(const QVariant &value);
+
+protected:
+    QuillboxChoice(const QString &label, const QVariant &selection, const QList<QuillboxOption> &options,
+                   QWidget *parent);
+    // The selection was set; redraw.
+    virtual void selectionChanged();
+
+private:
+    QVariant m_selection;
+    QList<QuillboxOption> m_options;
+};
+
+// The choice as a row of segments on a rounded track.
+class QuillboxSegmentedPicker : public QuillboxChoice
 {
     Q_OBJECT
 
@@ -33,20 +64,8 @@ public:
     QuillboxSegmentedPicker(const QString &label, const QVariant &selection, const QList<QuillboxOption> &options,
                             QWidget *parent = nullptr);
 
-    QVariant selection() const { return m_selection; }
-    void setSelection(const QVariant &value);
-    const QList<QuillboxOption> &options() const { return m_options; }
-    // Positions of the options shown as selected: every option whose value equals the selection.
-    QList<int> selectedSegments() const;
-    // As a click on the segment at `index` does.
-    void choose(int index);
     QRect segmentRect(int index) const;
-
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-Q_SIGNALS:
-    void chosen(const QVariant &value);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -54,14 +73,11 @@ protected:
 
 private:
     QList<int> segmentWidths() const;
-
-    QVariant m_selection;
-    QList<QuillboxOption> m_options;
 };
 
-// One value out of a few, as a pull-down menu under a compact trigger that shows the
-// selected title and a chevron.
-class QuillboxSettingsPopup : public QAbstractButton
+// The choice as a pull-down menu under a compact trigger that shows the selected title and
+// a chevron.
+class QuillboxSettingsPopup : public QuillboxChoice
 {
     Q_OBJECT
 
@@ -69,27 +85,16 @@ public:
     QuillboxSettingsPopup(const QString &label, const QVariant &selection, const QList<QuillboxOption> &options,
                           QWidget *parent = nullptr);
 
-    QVariant selection() const { return m_selection; }
-    void setSelection(const QVariant &value);
-    // The title of the first option whose value equals the selection; empty when none does.
-    QString currentTitle() const;
     QMenu *menu() const { return m_menu; }
-    void choose(int index);
-
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-Q_SIGNALS:
-    void chosen(const QVariant &value);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void selectionChanged() override;
 
 private:
     void fillMenu();
 
-    QVariant m_selection;
-    QList<QuillboxOption> m_options;
     QMenu *m_menu;
 };
 

@@ -110,9 +110,9 @@ void TestSettingsKit::valueIsSelectable()
 void TestSettingsKit::pickerShowsEveryEqualOption()
 {
     QuillboxSegmentedPicker picker(u"Indent"_qs, 5, {{0, u"A"_qs}, {1, u"B"_qs}, {1, u"C"_qs}});
-    QVERIFY(picker.selectedSegments().isEmpty());
+    QVERIFY(picker.selectedOptions().isEmpty());
     picker.setSelection(1);
-    QCOMPARE(picker.selectedSegments(), (QList<int>{1, 2}));
+    QCOMPARE(picker.selectedOptions(), (QList<int>{1, 2}));
     QCOMPARE(picker.accessibleName(), u"Indent"_qs);
 }
 

@@ -88,7 +88,7 @@ void TestWorkspaceSettingsView::generalDefaults()
     QCOMPARE(control<QuillboxSegmentedPicker>(u"settings.appearance"_qs)->selection().toString(), u"system"_qs);
     QCOMPARE(control<QuillboxSettingsPopup>(u"settings.fontSize"_qs)->currentTitle(), u"12.5 pt"_qs);
     auto *indent = control<QuillboxSegmentedPicker>(u"settings.indent"_qs);
-    QCOMPARE(indent->options().at(indent->selectedSegments().constFirst()).second, u"2 spaces"_qs);
+    QCOMPARE(indent->options().at(indent->selectedOptions().constFirst()).second, u"2 spaces"_qs);
     QVERIFY(!control<QuillboxSwitch>(u"settings.wrap"_qs)->isChecked());
     QVERIFY(control<QuillboxSwitch>(u"settings.lineNumbers"_qs)->isChecked());
 
@@ -169,7 +169,7 @@ void TestWorkspaceSettingsView::askAIGroupWhenEnabled()
     QCOMPARE(row->hint(), aiAvailabilityMessage());
     const bool stored = QelAskAISettings::shared().configuration().has_value();
     if (!stored)
-        QCOMPARE(length->options().at(length->selectedSegments().constFirst()).second, u"Short"_qs);
+        QCOMPARE(length->options().at(length->selectedOptions().constFirst()).second, u"Short"_qs);
     length->choose(2);
     QCOMPARE(QelAskAISettings::shared().configuration()->localMode, QelLocalResponseMode::detailed);
     QelAskAISettings reread(HostPlatform::UserDefaults::standard());
