@@ -1,4 +1,5 @@
 #include "DesktopWorkspace/AI/QelAskAI.h"
+#include "DesktopWorkspace/Kit/QelThinkingDots.h"
 #include "DesktopWorkspace/Settings/HelpView.h"
 #include "DesktopWorkspace/Settings/PrivacyView.h"
 #include "HostPlatform/PlatformWords.h"
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void guideCards_data();
     void guideCards();
     void firstCardNamesShortcutsThatExist();
+    void thinkingDotsPulseInTurn();
     void settingsButtonOnlyWithItsAction();
     void shortcutTable();
     void helpColumnWidth_data();
@@ -56,6 +58,16 @@ void TestHelpAndPrivacy::firstCardNamesShortcutsThatExist()
         shown.append(label->text());
     QVERIFY(shown.contains(HostPlatform::PlatformWords::keyCaps(u"⌃⌥2")));
     QVERIFY(!shown.contains(HostPlatform::PlatformWords::keyCaps(u"⌃⌥4")));
+}
+
+void TestHelpAndPrivacy::thinkingDotsPulseInTurn()
+{
+    // Each dot peaks an eighth of the cycle after the one before, between 0.25 and 1.
+    QCOMPARE(QelThinkingDots::opacity(0, 0), 1.0);
+    QCOMPARE(QelThinkingDots::opacity(1, 0.125), 1.0);
+    QCOMPARE(QelThinkingDots::opacity(2, 0.25), 1.0);
+    QCOMPARE(QelThinkingDots::opacity(0, 0.5), 0.25);
+    QCOMPARE(QelThinkingDots().accessibleName(), u"Thinking"_qs);
 }
 
 void TestHelpAndPrivacy::settingsButtonOnlyWithItsAction()
