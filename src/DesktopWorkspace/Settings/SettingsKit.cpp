@@ -5,6 +5,8 @@
 #include "DesignSystem/ToolText.h"
 #include "DesktopWorkspace/Kit/QelTextColor.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -23,6 +25,14 @@ namespace {
 ToolTextStyle oneLine(qreal size, QFont::Weight weight = QFont::Normal)
 {
     return ToolTextStyle{CraftelFont::system(size, weight), 0, false, 1};
+}
+
+// A group's title is read out as a heading.
+QAccessibleInterface *settingsTitleAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1StringView("DesktopWorkspace::QuillboxSettingsTitle") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Heading);
+    return nullptr;
 }
 
 } // namespace
@@ -46,6 +56,12 @@ QuillboxSettingsTitle::QuillboxSettingsTitle(const QString &title, QWidget *pare
     : QWidget(parent)
     , m_text(new ToolText(title, oneLine(11.5, QFont::DemiBold), CraftelColor::captionText, this))
 {
+    // Before anything asks for this widget's accessible interface.
+    static const bool installed = [] {
+        QAccessible::installFactory(settingsTitleAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 6);
     layout->addWidget(m_text);

@@ -2,6 +2,7 @@
 #include "DesktopWorkspace/Settings/SettingsKit.h"
 #include "HostPlatform/PlatformWords.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -40,6 +41,10 @@ void TestSettingsKit::groupTitleOnlyWhenGiven()
     QuillboxSettingsGroup titled(u"Ask AI"_qs, {new QWidget});
     QVERIFY(titled.titleView());
     QCOMPARE(titled.titleView()->title(), u"Ask AI"_qs);
+    QAccessibleInterface *heading = QAccessible::queryAccessibleInterface(titled.titleView());
+    QVERIFY(heading);
+    QCOMPARE(heading->role(), QAccessible::Heading);
+    QCOMPARE(heading->text(QAccessible::Name), u"Ask AI"_qs);
 }
 
 void TestSettingsKit::rulesStandBetweenVisibleRows_data()
