@@ -7,7 +7,11 @@
 #include "DesktopWorkspace/Settings/SettingsKit.h"
 #include "HostPlatform/PlatformWords.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
+#include <QPointer>
+#include <QWindow>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -34,6 +38,159 @@ int textWidth(const QFont &font, const QString &text)
     return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
+// One segment of a picker, read out as its own element: its title, selected or not, and a
+// press that chooses it.
+class SegmentAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    SegmentAccessible(QuillboxSegmentedPicker *picker, int index)
+        : m_picker(picker)
+        , m_index(index)
+    {
+    }
+
+    bool isValid() const override { return m_picker && m_index < m_picker->options().size(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_picker ? m_picker->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_picker); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? m_picker->options().at(m_index).second : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = m_picker->segmentRect(m_index);
+        return QRect(m_picker->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::RadioButton; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.checkable = true;
+        state.checked = isValid() && m_picker->selectedOptions().contains(m_index);
+        state.selected = state.checked;
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && isValid())
+            m_picker->choose(m_index);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<QuillboxSegmentedPicker> m_picker;
+    int m_index;
+};
+
+// The picker: a group of its segments under its label.
+class PickerAccessible : public QAccessibleWidget
+{
+public:
+    explicit PickerAccessible(QuillboxSegmentedPicker *picker)
+        : QAccessibleWidget(picker, QAccessible::Grouping)
+    {
+    }
+    ~PickerAccessible() override
+    {
+        for (QAccessible::Id id : std::as_const(m_segments))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return int(picker()->options().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        while (m_segments.size() <= index) {
+            auto *segment = new SegmentAccessible(picker(), int(m_segments.size()));
+            m_segments.append(QAccessible::registerAccessibleInterface(segment));
+        }
+        return QAccessible::accessibleInterface(m_segments.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (qsizetype i = 0; i < m_segments.size(); ++i) {
+            if (QAccessible::accessibleInterface(m_segments.at(i)) == child)
+                return int(i);
+        }
+        return -1;
+    }
+
+private:
+    QuillboxSegmentedPicker *picker() const { return static_cast<QuillboxSegmentedPicker *>(widget()); }
+
+    mutable QList<QAccessible::Id> m_segments;
+};
+
+// A switch or checkbox: a toggle whose value reads "On" or "Off".
+class ToggleAccessible : public QAccessibleWidget
+{
+public:
+    explicit ToggleAccessible(QAbstractButton *toggle)
+        : QAccessibleWidget(toggle, QAccessible::CheckBox)
+    {
+        addControllingSignal(QStringLiteral("toggled(bool)"));
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return button()->isChecked() ? QStringLiteral("On") : QStringLiteral("Off");
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override { return {toggleAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == toggleAction())
+            button()->click();
+    }
+
+private:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
+QAccessibleInterface *controlAccessible(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1StringView("DesktopWorkspace::QuillboxSegmentedPicker"))
+        return new PickerAccessible(static_cast<QuillboxSegmentedPicker *>(object));
+    if (className == QLatin1StringView("DesktopWorkspace::QuillboxSwitch")
+        || className == QLatin1StringView("DesktopWorkspace::QuillboxCheckbox"))
+        return new ToggleAccessible(static_cast<QAbstractButton *>(object));
+    return nullptr;
+}
+
+// Installed before the first control asks for its accessible interface.
+void installControlAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(controlAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 // MARK: choices
@@ -44,6 +201,7 @@ QuillboxChoice::QuillboxChoice(const QString &label, const QVariant &selection, 
     , m_selection(selection)
     , m_options(options)
 {
+    installControlAccessibility();
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -213,6 +371,7 @@ QuillboxSwitch::QuillboxSwitch(const QString &label, bool isOn, QWidget *parent)
     : QAbstractButton(parent)
     , m_slide(new QVariantAnimation(this))
 {
+    installControlAccessibility();
     setAccessibleName(label);
     setCheckable(true);
     setChecked(isOn);
@@ -269,6 +428,7 @@ void QuillboxSwitch::paintEvent(QPaintEvent *)
 QuillboxCheckbox::QuillboxCheckbox(const QString &label, bool isOn, QWidget *parent)
     : QAbstractButton(parent)
 {
+    installControlAccessibility();
     setAccessibleName(label);
     setCheckable(true);
     setChecked(isOn);

@@ -3,6 +3,7 @@
 #include "HostPlatform/PlatformWords.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void pickerChoiceSetsEvenTheSameValue();
     void popupTitleIsTheFirstMatch();
     void switchAndCheckboxNegate();
+    void controlsReadOutTheirState();
     void linkIsNamedByItsTitle();
     void buttonTitleColour_data();
     void buttonTitleColour();
@@ -158,6 +160,26 @@ void TestSettingsKit::switchAndCheckboxNegate()
     QuillboxCheckbox box(u"Sort keys"_qs, true);
     box.click();
     QVERIFY(!box.isChecked());
+}
+
+void TestSettingsKit::controlsReadOutTheirState()
+{
+    QuillboxSegmentedPicker picker(u"Indent"_qs, 1, {{0, u"2 spaces"_qs}, {1, u"4 spaces"_qs}, {2, u"Tab"_qs}});
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(&picker);
+    QCOMPARE(group->text(QAccessible::Name), u"Indent"_qs);
+    QCOMPARE(group->childCount(), 3);
+    QCOMPARE(group->child(2)->text(QAccessible::Name), u"Tab"_qs);
+    QVERIFY(group->child(1)->state().selected);
+    QVERIFY(!group->child(0)->state().selected);
+    group->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(picker.selection().toInt(), 2);
+
+    QuillboxSwitch toggle(u"Wrap long lines"_qs, true);
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&toggle);
+    QCOMPARE(read->text(QAccessible::Name), u"Wrap long lines"_qs);
+    QCOMPARE(read->text(QAccessible::Value), u"On"_qs);
+    read->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(read->text(QAccessible::Value), u"Off"_qs);
 }
 
 void TestSettingsKit::linkIsNamedByItsTitle()
