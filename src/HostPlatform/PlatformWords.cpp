@@ -37,6 +37,16 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             {QStringLiteral("Invented on this Mac · "), QStringLiteral("Invented on this computer · ")},
             {QStringLiteral("Formatting runs on this Mac."), QStringLiteral("Formatting runs on this computer.")},
             {QStringLiteral("It stays on this Mac"), QStringLiteral("It stays on this computer")},
+            {QStringLiteral("Everything runs on your Mac."), QStringLiteral("Everything runs on your computer.")},
+            {QStringLiteral("Everything stays on your Mac"), QStringLiteral("Everything stays on your computer")},
+            {QStringLiteral("Nothing you copy leaves your Mac"),
+             QStringLiteral("Nothing you copy leaves your computer")},
+            {QStringLiteral("Nothing you paste leaves this Mac."),
+             QStringLiteral("Nothing you paste leaves this computer.")},
+            {QStringLiteral("processes your input on your Mac."),
+             QStringLiteral("processes your input on your computer.")},
+            {QStringLiteral("Ask AI uses Apple's on-device model."),
+             QStringLiteral("Ask AI uses an on-device model.")},
         };
         std::stable_sort(list.begin(), list.end(),
                          [](const Entry &a, const Entry &b) { return a.original.size() > b.original.size(); });

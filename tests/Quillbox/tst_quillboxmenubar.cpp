@@ -1,3 +1,4 @@
+#include "DesktopWorkspace/Settings/WorkspaceSettingsView.h"
 #include "DesktopWorkspace/Shell/DesktopModel.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "FilePlatform/PanelFileAccessService.h"
@@ -121,15 +122,16 @@ void TestQuillboxMenuBar::rowsActAfterClosing()
 {
     DesktopModel::setFavoriteTools({u"jwt"_qs}, *m_defaults);
     QuillboxMenuBar window(*m_router);
-    QSignalSpy settings(&m_router->desktop(), &WorkspaceFeature::QuillboxDesktopController::settingsRequested);
 
     // Settings opens the settings alone: no main window.
     window.popup(QPoint(10, 10));
     QVERIFY(window.isVisible());
     row(window, u"menubar.settings"_qs)->click();
     QVERIFY(!window.isVisible());
-    QCOMPARE(settings.count(), 1);
+    QWidget *settings = DesktopWorkspace::QelSettingsWindow::shared().window();
+    QVERIFY(settings && settings->isVisible());
     QVERIFY(!m_router->mainWindow().window());
+    delete settings;
 
     // All Tools shows the main window with the palette open.
     window.popup(QPoint(10, 10));

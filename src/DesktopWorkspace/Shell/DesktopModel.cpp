@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Shell/DesktopModel.h"
 
+#include "DesktopWorkspace/Settings/WorkspaceSettingsView.h"
+
 #include "AppContracts/ClipboardService.h"
 #include "DesktopWorkspace/Engines/QelFileContents.h"
 #include "DesktopWorkspace/InputRepair/QelInputNotice.h"
@@ -149,31 +151,22 @@ void DesktopModel::openTool(const QString &id)
 void DesktopModel::openSettings()
 {
     observeSystemAppearance();
-    Q_EMIT settingsRequested();
-}
-
-void DesktopModel::pushPage(WorkspaceCoordinator::Page page)
-{
-    const WorkspaceCoordinator::Page current = m_navigation.currentPage();
-    if (current == page)
-        return;
-    m_navigation.setHistory(m_navigation.history() + QList<WorkspaceCoordinator::Page>{current});
-    m_navigation.setPage(page);
+    QelSettingsWindow::shared().show(m_workspace, m_navigation);
 }
 
 void DesktopModel::showHelp()
 {
-    pushPage(WorkspaceCoordinator::Page::help);
+    m_navigation.showHelp();
 }
 
 void DesktopModel::showAbout()
 {
-    pushPage(WorkspaceCoordinator::Page::about);
+    m_navigation.showAbout();
 }
 
 void DesktopModel::showPrivacy()
 {
-    pushPage(WorkspaceCoordinator::Page::privacy);
+    m_navigation.showPrivacy();
 }
 
 bool DesktopModel::isShowingPage() const

@@ -89,6 +89,7 @@ public:
     void goHome();
     void showAllTools();
     void openTool(const QString &id);
+    // Refreshes the system's appearance, then shows the settings window on its last tab.
     void openSettings();
     void showHelp();
     void showAbout();
@@ -125,13 +126,10 @@ public:
 
 Q_SIGNALS:
     void themeNameChanged(const QString &name);
-    // The settings window is wanted, with the tab it showed last.
-    void settingsRequested();
 
 private:
     void showWorkspacePage() { m_navigation.showWorkspace(); }
     void clearSourceImage();
-    void pushPage(WorkspaceCoordinator::Page page);
 
     QelvarWorkspace m_workspace;
     WorkspaceCoordinator m_navigation;

@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryButton.h"
+#include "DesktopWorkspace/AI/QelAskAI.h"
 #include "DesktopWorkspace/InputRepair/QelInputIssue.h"
 #include "DesktopWorkspace/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Kit/QelBarIcon.h"
@@ -14,6 +15,9 @@
 #include "DesktopWorkspace/Kit/QelPanelToggle.h"
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Settings/HelpView.h"
+#include "DesktopWorkspace/Settings/PrivacyView.h"
+#include "DesktopWorkspace/Settings/WorkspaceSettingsView.h"
 #include "DesktopWorkspace/Shell/AboutView.h"
 #include "DesktopWorkspace/Shell/DesktopShell.h"
 #include "DesktopWorkspace/Shell/QelCommandPalette.h"
@@ -60,27 +64,6 @@ std::optional<QUrl> firstLocalFile(const QMimeData *mime)
             return url;
     }
     return std::nullopt;
-}
-
-// The coordinator's sub-page rule: the page on show joins the history, unless the page asked
-// for is already on show.
-void showSubPage(WorkspaceCoordinator &coordinator, WorkspaceCoordinator::Page page)
-{
-    const WorkspaceCoordinator::Page current = coordinator.currentPage();
-    if (current == page)
-        return;
-    coordinator.setHistory(coordinator.history() + QList<WorkspaceCoordinator::Page>{current});
-    coordinator.setPage(page);
-}
-
-// Back to the page the history names last, or to the workspace.
-void goBack(WorkspaceCoordinator &coordinator)
-{
-    QList<WorkspaceCoordinator::Page> history = coordinator.history();
-    const WorkspaceCoordinator::Page previous = history.isEmpty() ? WorkspaceCoordinator::Page::workspace
-                                                                  : history.takeLast();
-    coordinator.setHistory(history);
-    coordinator.setPage(previous);
 }
 
 // A vertical hairline between the sidebar and the page.
@@ -164,10 +147,10 @@ QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinato
     areaLayout->addWidget(line);
     areaLayout->addWidget(column, 1);
 
-    m_about = new AboutView([this] { showSubPage(m_coordinator, WorkspaceCoordinator::Page::privacy); },
-                            [this] { showSubPage(m_coordinator, WorkspaceCoordinator::Page::help); });
-    m_help = makeSubPage(QStringLiteral("Help"), QStringLiteral("help.back"));
-    m_privacy = makeSubPage(QStringLiteral("Privacy"), QStringLiteral("privacy.back"));
+    m_about = new AboutView([this] { m_coordinator.showPrivacy(); }, [this] { m_coordinator.showHelp(); });
+    m_help = withBackButton(new HelpView([this] { QelSettingsWindow::shared().show(m_workspace, m_coordinator); }),
+                            QStringLiteral("help.back"));
+    m_privacy = withBackButton(new PrivacyView, QStringLiteral("privacy.back"));
 
     m_outer = new QStackedWidget(this);
     m_outer->addWidget(m_workspaceArea);
@@ -200,15 +183,14 @@ QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinato
 
 QelvarShellView::~QelvarShellView() = default;
 
-QWidget *QelvarShellView::makeSubPage(const QString &title, const QString &identifier)
+bool QelvarShellView::askAIEnabled()
 {
-    auto *page = new QWidget;
-    page->setObjectName(identifier.section(u'.', 0, 0) + QStringLiteral(".page"));
-    auto *label = new QLabel(title, page);
-    label->setFont(DesignSystem::CraftelFont::pageTitle());
-    label->setAlignment(Qt::AlignCenter);
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(label, 1);
+    return ::DesktopWorkspace::askAIEnabled();
+}
+
+// The Back button lies over the page's top-leading corner.
+QWidget *QelvarShellView::withBackButton(QWidget *page, const QString &identifier)
+{
     auto *backButton = new DesignSystem::LibraryButton(QStringLiteral("Back"), QStringLiteral("chevron.left"),
                                                        [this] { back(); }, page);
     backButton->setObjectName(identifier);
@@ -468,7 +450,7 @@ void QelvarShellView::syncAskAI()
 void QelvarShellView::back()
 {
     if (m_coordinator.currentPage() != WorkspaceCoordinator::Page::workspace) {
-        goBack(m_coordinator);
+        m_coordinator.goBack();
         return;
     }
     if (m_workspace.paletteOpen()) {

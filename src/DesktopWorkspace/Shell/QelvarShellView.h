@@ -46,9 +46,8 @@ public:
                     QWidget *parent = nullptr);
     ~QelvarShellView() override;
 
-    // Whether the Ask AI chat may be shown; never on this platform, whose on-device model
-    // the chat needs does not exist.
-    static bool askAIEnabled() { return false; }
+    // Whether the Ask AI chat may be shown: the application's one switch, off as shipped.
+    static bool askAIEnabled();
 
     // The name of the page on show: Home, the tool's catalogue name, or Settings, About, Help
     // or Privacy.
@@ -91,7 +90,7 @@ protected:
 private:
     void installToolEnvironment();
     QWidget *makeShellActions(QWidget *parent);
-    QWidget *makeSubPage(const QString &title, const QString &identifier);
+    QWidget *withBackButton(QWidget *page, const QString &identifier);
     void workspaceChanged();
     void pageChanged();
     void showPage();

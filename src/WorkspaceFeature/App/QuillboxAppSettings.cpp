@@ -5,18 +5,17 @@
 #include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/UserDefaults.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
 namespace WorkspaceFeature {
 
+using DesktopWorkspace::QuillboxSettingsRow;
 using HostPlatform::UserDefaults;
 
 namespace {
@@ -41,21 +40,13 @@ bool storedBool(const UserDefaults &defaults, const char *key)
 
 QWidget *rule(QWidget *parent)
 {
-    auto *line = new QWidget(parent);
-    line->setObjectName(QStringLiteral("settings.rule"));
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, DesignSystem::CraftelColor::hairline);
-    line->setPalette(palette);
-    return line;
+    return new DesktopWorkspace::QuillboxSettingsRule(parent);
 }
 
-QCheckBox *makeSwitch(const QString &label, const QString &identifier, QWidget *parent)
+DesktopWorkspace::QuillboxSwitch *makeSwitch(const QString &label, const QString &identifier, QWidget *parent)
 {
-    auto *toggle = new QCheckBox(parent);
+    auto *toggle = new DesktopWorkspace::QuillboxSwitch(label, false, parent);
     toggle->setObjectName(identifier);
-    toggle->setAccessibleName(label);
     return toggle;
 }
 
@@ -99,39 +90,6 @@ void QuillboxAppSettings::applyActivationPolicy(bool regular)
         policyHandler()(regular);
 }
 
-QuillboxSettingsRow::QuillboxSettingsRow(const QString &title, QWidget *control, QWidget *parent)
-    : QWidget(parent)
-    , m_hint(new QLabel(this))
-{
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(12, 8, 12, 8);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *titleLabel = new QLabel(title, this);
-    QPalette titlePalette = titleLabel->palette();
-    titlePalette.setColor(QPalette::WindowText, DesignSystem::CraftelColor::secondaryText);
-    titleLabel->setPalette(titlePalette);
-    texts->addWidget(titleLabel);
-    m_hint->setWordWrap(true);
-    QFont hintFont = m_hint->font();
-    hintFont.setPixelSize(11);
-    m_hint->setFont(hintFont);
-    QPalette hintPalette = m_hint->palette();
-    hintPalette.setColor(QPalette::WindowText, DesignSystem::CraftelColor::captionText);
-    m_hint->setPalette(hintPalette);
-    m_hint->hide();
-    texts->addWidget(m_hint);
-    layout->addLayout(texts, 1);
-    control->setParent(this);
-    layout->addWidget(control, 0, Qt::AlignVCenter);
-}
-
-void QuillboxSettingsRow::setHint(const std::optional<QString> &hint)
-{
-    m_hint->setText(hint.value_or(QString()));
-    m_hint->setVisible(hint.has_value());
-}
-
 QuillboxStartupRows::QuillboxStartupRows(UserDefaults &defaults, HostPlatform::LoginItem loginItem, QWidget *parent)
     : QWidget(parent)
     , m_defaults(defaults)
@@ -153,9 +111,9 @@ QuillboxStartupRows::QuillboxStartupRows(UserDefaults &defaults, HostPlatform::L
     m_dockRow = new QuillboxSettingsRow(QStringLiteral("Show in Dock"), m_dock, this);
     layout->addWidget(m_dockRow);
 
-    connect(m_openAtLogin, &QCheckBox::toggled, this, &QuillboxStartupRows::setLaunchAtLogin);
-    connect(m_menuBar, &QCheckBox::toggled, this, &QuillboxStartupRows::setShowInMenuBar);
-    connect(m_dock, &QCheckBox::toggled, this, &QuillboxStartupRows::setShowInDock);
+    connect(m_openAtLogin, &QAbstractButton::toggled, this, &QuillboxStartupRows::setLaunchAtLogin);
+    connect(m_menuBar, &QAbstractButton::toggled, this, &QuillboxStartupRows::setShowInMenuBar);
+    connect(m_dock, &QAbstractButton::toggled, this, &QuillboxStartupRows::setShowInDock);
     connect(&defaults, &UserDefaults::changed, this, [this](const QString &key) {
         if (key == QLatin1StringView(QuillboxAppSettings::showInDockKey)
             || key == QLatin1StringView(QuillboxAppSettings::showInMenuBarKey))
@@ -315,16 +273,16 @@ QuillboxUpdateRows::QuillboxUpdateRows(AppContracts::AppUpdateInstaller &updater
     , m_updater(&updater)
     , m_automatic(makeSwitch(QStringLiteral("Check for updates automatically"),
                              QStringLiteral("about.updates.automatic"), this))
-    , m_lastChecked(new QLabel(this))
-    , m_check(new QPushButton(QStringLiteral("Check Now"), this))
+    , m_lastChecked(new DesktopWorkspace::QuillboxSettingsValue(QString(), this))
+    , m_check(new DesktopWorkspace::QuillboxSettingsButton(QStringLiteral("Check Now"), false, false, {}, this))
 {
     m_check->setObjectName(QStringLiteral("about.updates.check"));
     m_lastChecked->setObjectName(QStringLiteral("about.updates.lastChecked"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *updates = new QuillboxSettingsRow(QStringLiteral("Updates"), m_automatic, this);
-    updates->setHint(QStringLiteral("Check automatically once a day"));
+    auto *updates = new QuillboxSettingsRow(QStringLiteral("Updates"), QStringLiteral("Check automatically once a day"),
+                                            std::nullopt, m_automatic, this);
     layout->addWidget(updates);
     layout->addWidget(rule(this));
     auto *control = new QWidget(this);
@@ -335,11 +293,11 @@ QuillboxUpdateRows::QuillboxUpdateRows(AppContracts::AppUpdateInstaller &updater
     controlLayout->addWidget(m_check);
     layout->addWidget(new QuillboxSettingsRow(QStringLiteral("Last checked"), control, this));
 
-    connect(m_automatic, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_automatic, &QAbstractButton::toggled, this, [this](bool on) {
         if (m_updater)
             m_updater->setChecksAutomatically(on);
     });
-    connect(m_check, &QPushButton::clicked, this, [this] {
+    connect(m_check, &QAbstractButton::clicked, this, [this] {
         if (m_updater)
             m_updater->checkForUpdates();
     });
@@ -369,15 +327,19 @@ void QuillboxUpdateRows::sync()
     m_check->setEnabled(m_updater->canCheck());
 }
 
-QuillboxSettingsEnvironment QuillboxSettingsEnvironment::make(UserDefaults &defaults,
-                                                              AppContracts::AppUpdateInstaller *updater)
+DesktopWorkspace::QuillboxSettingsEnvironmentValues
+QuillboxSettingsEnvironment::make(UserDefaults &defaults, AppContracts::AppUpdateInstaller *updater)
 {
-    QuillboxSettingsEnvironment environment;
-    environment.startupSettings = [&defaults](QWidget *parent) { return new QuillboxStartupRows(defaults, HostPlatform::LoginItem::mainApp(), parent); };
-    environment.globalShortcuts = [&defaults](QWidget *parent) { return new QuillboxGlobalShortcutRows(defaults, parent); };
+    DesktopWorkspace::QuillboxSettingsEnvironmentValues environment;
+    environment.quillBoxStartupSettings = [&defaults](QWidget *parent) {
+        return new QuillboxStartupRows(defaults, HostPlatform::LoginItem::mainApp(), parent);
+    };
+    environment.quillBoxGlobalShortcuts = [&defaults](QWidget *parent) {
+        return new QuillboxGlobalShortcutRows(defaults, parent);
+    };
     if (updater) {
         QPointer<AppContracts::AppUpdateInstaller> weak(updater);
-        environment.updateSettings = [weak](QWidget *parent) -> QWidget * {
+        environment.quillBoxUpdateSettings = [weak](QWidget *parent) -> QWidget * {
             return weak ? new QuillboxUpdateRows(*weak, parent) : nullptr;
         };
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesktopWorkspace/Settings/SettingsControls.h"
+#include "DesktopWorkspace/Settings/SettingsKit.h"
 #include "HostPlatform/LoginItem.h"
 
 #include <QPointer>
@@ -8,10 +10,7 @@
 #include <functional>
 #include <optional>
 
-class QCheckBox;
 class QComboBox;
-class QLabel;
-class QPushButton;
 
 namespace AppContracts {
 class AppUpdateInstaller;
@@ -48,20 +47,6 @@ struct QuillboxAppSettings
     static void applyActivationPolicy(bool regular);
 };
 
-// A settings row: title with an optional hint on the left, the control on the right.
-class QuillboxSettingsRow : public QWidget
-{
-    Q_OBJECT
-
-public:
-    QuillboxSettingsRow(const QString &title, QWidget *control, QWidget *parent = nullptr);
-    void setHint(const std::optional<QString> &hint);
-    QLabel *hintLabel() const { return m_hint; }
-
-private:
-    QLabel *m_hint;
-};
-
 // "Open at login", "Show in menu bar" and "Show in Dock".
 class QuillboxStartupRows : public QWidget
 {
@@ -79,9 +64,9 @@ public:
     void setShowInMenuBar(bool on);
     void setShowInDock(bool on);
 
-    QCheckBox *openAtLoginSwitch() const { return m_openAtLogin; }
-    QCheckBox *menuBarSwitch() const { return m_menuBar; }
-    QCheckBox *dockSwitch() const { return m_dock; }
+    DesktopWorkspace::QuillboxSwitch *openAtLoginSwitch() const { return m_openAtLogin; }
+    DesktopWorkspace::QuillboxSwitch *menuBarSwitch() const { return m_menuBar; }
+    DesktopWorkspace::QuillboxSwitch *dockSwitch() const { return m_dock; }
 
 private:
     void syncFromStore();
@@ -91,11 +76,11 @@ private:
     bool m_launchAtLogin = false;
     std::optional<QString> m_loginError;
     bool m_lastPresence;
-    QCheckBox *m_openAtLogin;
-    QCheckBox *m_menuBar;
-    QCheckBox *m_dock;
-    QuillboxSettingsRow *m_loginRow;
-    QuillboxSettingsRow *m_dockRow;
+    DesktopWorkspace::QuillboxSwitch *m_openAtLogin;
+    DesktopWorkspace::QuillboxSwitch *m_menuBar;
+    DesktopWorkspace::QuillboxSwitch *m_dock;
+    DesktopWorkspace::QuillboxSettingsRow *m_loginRow;
+    DesktopWorkspace::QuillboxSettingsRow *m_dockRow;
 };
 
 // "Inspect what you copied" and "Open an empty panel".
@@ -136,30 +121,25 @@ public:
     // "Never", or the abbreviated weekday with the time in the user's locale.
     static QString lastCheckedText(const QDateTime &date);
 
-    QCheckBox *automaticSwitch() const { return m_automatic; }
-    QPushButton *checkButton() const { return m_check; }
-    QLabel *lastCheckedLabel() const { return m_lastChecked; }
+    DesktopWorkspace::QuillboxSwitch *automaticSwitch() const { return m_automatic; }
+    DesktopWorkspace::QuillboxSettingsButton *checkButton() const { return m_check; }
+    DesktopWorkspace::QuillboxSettingsValue *lastCheckedLabel() const { return m_lastChecked; }
 
 private:
     void sync();
 
     QPointer<AppContracts::AppUpdateInstaller> m_updater;
-    QCheckBox *m_automatic;
-    QLabel *m_lastChecked;
-    QPushButton *m_check;
+    DesktopWorkspace::QuillboxSwitch *m_automatic;
+    DesktopWorkspace::QuillboxSettingsValue *m_lastChecked;
+    DesktopWorkspace::QuillboxSettingsButton *m_check;
 };
 
-// What the settings screens place: the three groups of rows, each made on demand. The
+// What the settings window places: the three groups of rows, each made on demand. The
 // update rows exist only with an updater.
 struct QuillboxSettingsEnvironment
 {
-    using Factory = std::function<QWidget *(QWidget *parent)>;
-    Factory startupSettings;
-    Factory globalShortcuts;
-    Factory updateSettings; // empty without an updater
-
-    static QuillboxSettingsEnvironment make(HostPlatform::UserDefaults &defaults,
-                                            AppContracts::AppUpdateInstaller *updater);
+    static DesktopWorkspace::QuillboxSettingsEnvironmentValues make(HostPlatform::UserDefaults &defaults,
+                                                                    AppContracts::AppUpdateInstaller *updater);
 };
 
 } // namespace WorkspaceFeature

@@ -2,6 +2,8 @@
 
 #include "AppContracts/AppUpdateInstaller.h"
 #include "AppContracts/ClipboardService.h"
+#include "DesktopWorkspace/Settings/WorkspaceSettingsView.h"
+#include "WorkspaceFeature/App/DisplayAppearance.h"
 #include "HostPlatform/Desktop/Appearance.h"
 #include "HostPlatform/UserDefaults.h"
 
@@ -36,8 +38,6 @@ QuillboxDesktopController::QuillboxDesktopController(AppContracts::ClipboardServ
 {
     m_model.setClipboard(clipboard);
     m_model.setSystemAppearance(m_systemAppearance.get());
-    connect(&m_model, &DesktopWorkspace::DesktopModel::settingsRequested, this,
-            &QuillboxDesktopController::settingsRequested);
 }
 
 QuillboxDesktopController::~QuillboxDesktopController() = default;
@@ -48,6 +48,18 @@ void QuillboxDesktopController::install(AppContracts::AppUpdateInstaller *update
         m_model.setThemeName(*stored);
     m_updater = updater;
     m_showMainWindow = std::move(showMainWindow);
+
+    DesktopWorkspace::QelSettingsWindow &settings = DesktopWorkspace::QelSettingsWindow::shared();
+    settings.rows = settingsEnvironment();
+    QPointer<QuillboxDesktopController> self(this);
+    settings.onAppearance = [self](const QString &name) {
+        if (self)
+            self->chooseAppearance(name);
+    };
+    settings.showMainWindow = [self] {
+        if (self)
+            self->showMainWindow();
+    };
 }
 
 void QuillboxDesktopController::showMainWindow() const
@@ -59,7 +71,7 @@ void QuillboxDesktopController::showMainWindow() const
 void QuillboxDesktopController::chooseAppearance(const QString &name)
 {
     m_defaults->setValue(QString::fromLatin1(desktopAppearanceKey), name);
-    m_defaults->setValue(QString::fromLatin1(displayAppearanceKey), name);
+    m_defaults->setValue(QString::fromLatin1(DisplayAppearance::storageKey), name);
 }
 
 bool QuillboxDesktopController::hasImageExtension(const QUrl &url)

@@ -67,14 +67,14 @@ public:
     DesktopWorkspace::DesktopModel &model() { return m_model; }
     HostPlatform::UserDefaults &defaults() const { return *m_defaults; }
 
-    // Restores the stored workspace theme and keeps what the settings window needs:
-    // the updater (none when updates are not configured) and the way back to the
-    // main window.
+    // Restores the stored workspace theme and hands the settings window what it needs:
+    // the application's rows (the update rows only with an updater, none when updates
+    // are not configured), the appearance hook and the way back to the main window.
     void install(AppContracts::AppUpdateInstaller *updater, std::function<void()> showMainWindow);
     AppContracts::AppUpdateInstaller *updater() const { return m_updater; }
     // The application's settings rows for the settings screens, the update rows only
     // with the updater handed over at install.
-    QuillboxSettingsEnvironment settingsEnvironment() const
+    DesktopWorkspace::QuillboxSettingsEnvironmentValues settingsEnvironment() const
     {
         return QuillboxSettingsEnvironment::make(*m_defaults, m_updater);
     }
@@ -110,10 +110,6 @@ public:
     std::optional<ClipboardSummary> clipboardSummary() const { return std::nullopt; }
     void applyClipboardConversion(const ClipboardSummary &summary);
     bool isShowingPage() const { return m_model.isShowingPage(); }
-
-Q_SIGNALS:
-    // The settings window is wanted.
-    void settingsRequested();
 
 private:
     HostPlatform::UserDefaults *m_defaults;

@@ -1,3 +1,4 @@
+#include "DesktopWorkspace/Settings/WorkspaceSettingsView.h"
 #include "AppContracts/ClipboardService.h"
 #include "DesktopWorkspace/Shell/DesktopModel.h"
 #include "DesktopWorkspace/Shell/DesktopShell.h"
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void openToolNeedsAnExactId();
     void goHomeClearsTheImageAndReturnsToTheWorkspace();
     void pagesPushTheirOriginOnce();
+    void settingsCommandShowsTheWindow();
     void filesByLocationOnlyOnMimeAndHashing();
     void fileContentsGoToHomeTheToolOrTheCertificateTool();
     void imageFilesShowTheImageTool();
@@ -237,6 +239,19 @@ void TestDesktopModel::pagesPushTheirOriginOnce()
     QCOMPARE(model.navigation().history(), (QList<Page>{Page::workspace, Page::help}));
     QCOMPARE(model.navigation().currentPage(), Page::about);
     QVERIFY(model.navigation().isAboutSelected() && !model.navigation().isHelpSelected());
+}
+
+void TestDesktopModel::settingsCommandShowsTheWindow()
+{
+    DesktopModel model(m_defaults.get());
+    model.openSettings();
+    model.openSettings();
+    QWidget *window = QelSettingsWindow::shared().window();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->objectName(), u"kitbench.settings"_qs);
+    // The window is separate: the main window stays on the workspace.
+    QCOMPARE(model.navigation().currentPage(), WorkspaceCoordinator::Page::workspace);
+    delete window;
 }
 
 void TestDesktopModel::filesByLocationOnlyOnMimeAndHashing()

@@ -24,6 +24,10 @@
 #include "DesktopWorkspace/Shell/QelvarShellView.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
+#include "DesktopWorkspace/Settings/HelpView.h"
+#include "DesktopWorkspace/Settings/PrivacyView.h"
+#include "DesktopWorkspace/Settings/WorkspaceSettingsView.h"
+#include "DesktopWorkspace/Shell/AboutView.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Tools/DevOps/QelCronToolView.h"
 #include "HostPlatform/UserDefaults.h"
@@ -105,6 +109,7 @@ private Q_SLOTS:
     void paletteEntriesMatchCaseInsensitively();
     void convertActionsTakeTheInputThenTheClipboard();
     void backLeavesPagesThenPaletteThenGoesBackInHistory();
+    void helpAndPrivacyAreRealPages();
     void toolPageBindsItsInputAndShowsNoResult();
     void statusBarShowsTheIssue();
     void statusBarFollowsThePageInput();
@@ -503,6 +508,29 @@ void TestQelvarShellView::backLeavesPagesThenPaletteThenGoesBackInHistory()
     QCOMPARE(m_coordinator->currentPage(), WorkspaceCoordinator::Page::about);
     view.back();
     QCOMPARE(m_coordinator->currentPage(), WorkspaceCoordinator::Page::workspace);
+}
+
+void TestQelvarShellView::helpAndPrivacyAreRealPages()
+{
+    QelvarShellView &view = makeView();
+    m_coordinator->showHelp();
+    auto *help = qobject_cast<HelpView *>(view.currentPage());
+    QVERIFY(help);
+    // Settings opens the window and leaves the Help page on show.
+    help->findChild<QAbstractButton *>(u"help.openSettings"_qs)->click();
+    QWidget *settings = QelSettingsWindow::shared().window();
+    QVERIFY(settings && settings->isVisible());
+    QCOMPARE(view.currentPage(), help);
+    delete settings;
+
+    m_coordinator->showAbout();
+    view.findChild<AboutView *>()->content()->links().at(1)->click(); // "Privacy"
+    QVERIFY(qobject_cast<PrivacyView *>(view.currentPage()));
+    QCOMPARE(m_coordinator->history(), (QList<WorkspaceCoordinator::Page>{WorkspaceCoordinator::Page::workspace,
+                                                                            WorkspaceCoordinator::Page::help,
+                                                                            WorkspaceCoordinator::Page::about}));
+    view.back();
+    QCOMPARE(m_coordinator->currentPage(), WorkspaceCoordinator::Page::about);
 }
 
 void TestQelvarShellView::toolPageBindsItsInputAndShowsNoResult()

@@ -4,14 +4,12 @@
 #include "HostPlatform/UserDefaults.h"
 #include "WorkspaceFeature/App/QuillboxAppSettings.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeySequence>
 #include <QLabel>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -261,11 +259,12 @@ void TestQuillboxAppSettings::updateRowsFollowTheUpdater()
 
 void TestQuillboxAppSettings::updateRowsOnlyWithAnUpdater()
 {
-    QVERIFY(!QuillboxSettingsEnvironment::make(*m_defaults, nullptr).updateSettings);
+    QVERIFY(!QuillboxSettingsEnvironment::make(*m_defaults, nullptr).quillBoxUpdateSettings);
     FakeUpdater updater;
     const auto environment = QuillboxSettingsEnvironment::make(*m_defaults, &updater);
-    QVERIFY(environment.updateSettings && environment.startupSettings && environment.globalShortcuts);
-    std::unique_ptr<QWidget> rows(environment.updateSettings(nullptr));
+    QVERIFY(environment.quillBoxUpdateSettings && environment.quillBoxStartupSettings
+            && environment.quillBoxGlobalShortcuts);
+    std::unique_ptr<QWidget> rows(environment.quillBoxUpdateSettings(nullptr));
     QVERIFY(qobject_cast<QuillboxUpdateRows *>(rows.get()));
 }
 

@@ -1,3 +1,4 @@
+#include "DesktopWorkspace/Settings/WorkspaceSettingsView.h"
 #include "HostPlatform/UserDefaults.h"
 #include "WorkspaceFeature/App/QuillboxDesktopController.h"
 #include "WorkspaceFeature/App/QuillboxDesktopView.h"
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void imageFilesAreRecognisedByExtension();
     void installRestoresOnlyAStoredTheme();
     void settingsAppearanceChoiceIsStoredTwice();
+    void installHandsTheSettingsWindowItsHooks();
     void shownViewRestoresTheThemeAndFollowsChanges();
     void rootNeverShrinksBelowTheMinimum();
     void handoffsOpenTheirTargetWithOrWithoutTheAIPanel();
@@ -86,6 +88,28 @@ void TestQuillboxDesktopController::settingsAppearanceChoiceIsStoredTwice()
     QCOMPARE(m_defaults->stringValue(u"quillbox.desktop.appearance"_qs), std::optional<QString>(u"dark"_qs));
     QCOMPARE(m_defaults->stringValue(u"quillbox.display.appearance"_qs), std::optional<QString>(u"dark"_qs));
     QCOMPARE(controller.model().themeName(), u"system"_qs);
+}
+
+void TestQuillboxDesktopController::installHandsTheSettingsWindowItsHooks()
+{
+    DesktopWorkspace::QelSettingsWindow &settings = DesktopWorkspace::QelSettingsWindow::shared();
+    {
+        QuillboxDesktopController controller(nullptr, m_defaults.get());
+        int shown = 0;
+        controller.install(nullptr, [&] { ++shown; });
+        // Without a configured updater there are no update rows anywhere.
+        QVERIFY(settings.rows.quillBoxStartupSettings && settings.rows.quillBoxGlobalShortcuts);
+        QVERIFY(!settings.rows.quillBoxUpdateSettings);
+        settings.onAppearance(u"light"_qs);
+        QCOMPARE(m_defaults->stringValue(u"quillbox.desktop.appearance"_qs), std::optional<QString>(u"light"_qs));
+        QCOMPARE(m_defaults->stringValue(u"quillbox.display.appearance"_qs), std::optional<QString>(u"light"_qs));
+        settings.showMainWindow();
+        QCOMPARE(shown, 1);
+    }
+    // The hooks outlive the controller harmlessly.
+    settings.onAppearance(u"dark"_qs);
+    settings.showMainWindow();
+    QCOMPARE(m_defaults->stringValue(u"quillbox.desktop.appearance"_qs), std::optional<QString>(u"light"_qs));
 }
 
 void TestQuillboxDesktopController::shownViewRestoresTheThemeAndFollowsChanges()

@@ -1,0 +1,144 @@
+#include "DesktopWorkspace/AI/QelAskAI.h"
+#include "DesktopWorkspace/Kit/QelThinkingDots.h"
+#include "DesktopWorkspace/Settings/HelpView.h"
+#include "DesktopWorkspace/Settings/PrivacyView.h"
+#include "HostPlatform/PlatformWords.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+class TestHelpAndPrivacy : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { setAskAIEnabledOverride(std::nullopt); }
+    void guideCards_data();
+    void guideCards();
+    void firstCardNamesShortcutsThatExist();
+    void thinkingDotsPulseInTurn();
+    void settingsButtonOnlyWithItsAction();
+    void shortcutTable();
+    void helpColumnWidth_data();
+    void helpColumnWidth();
+    void privacyRows();
+    void privacyBodiesAreSelectable();
+};
+
+void TestHelpAndPrivacy::guideCards_data()
+{
+    QTest::addColumn<bool>("askAI");
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addRow("without Ask AI") << false << QList<int>{1, 2, 3, 4, 6};
+    QTest::addRow("with Ask AI") << true << QList<int>{1, 2, 3, 4, 5, 6};
+}
+
+void TestHelpAndPrivacy::guideCards()
+{
+    QFETCH(bool, askAI);
+    QFETCH(QList<int>, numbers);
+    setAskAIEnabledOverride(askAI);
+    HelpView help;
+    QCOMPARE(help.cardNumbers(), numbers);
+    QCOMPARE(help.findChild<QWidget *>(u"help.card.6"_qs)->accessibleName().left(25), u"6 Settings and going back"_qs);
+}
+
+// There are at most three favourites, so the guide offers no fourth shortcut.
+void TestHelpAndPrivacy::firstCardNamesShortcutsThatExist()
+{
+    HelpView help;
+    const QString card = help.findChild<QWidget *>(u"help.card.1"_qs)->accessibleName();
+    QVERIFY(card.contains(HostPlatform::PlatformWords::keyCaps(u"⌃⌥1") + u"–3"_qs));
+    QVERIFY(!card.contains(u"–9"_qs));
+    QStringList shown;
+    for (const QLabel *label : help.findChild<QWidget *>(u"help.card.1"_qs)->findChildren<QLabel *>())
+        shown.append(label->text());
+    QVERIFY(shown.contains(HostPlatform::PlatformWords::keyCaps(u"⌃⌥2")));
+    QVERIFY(!shown.contains(HostPlatform::PlatformWords::keyCaps(u"⌃⌥4")));
+}
+
+void TestHelpAndPrivacy::thinkingDotsPulseInTurn()
+{
+    // Each dot peaks an eighth of the cycle after the one before, between 0.25 and 1.
+    QCOMPARE(QelThinkingDots::opacity(0, 0), 1.0);
+    QCOMPARE(QelThinkingDots::opacity(1, 0.125), 1.0);
+    QCOMPARE(QelThinkingDots::opacity(2, 0.25), 1.0);
+    QCOMPARE(QelThinkingDots::opacity(0, 0.5), 0.25);
+    QCOMPARE(QelThinkingDots().accessibleName(), u"Thinking"_qs);
+}
+
+void TestHelpAndPrivacy::settingsButtonOnlyWithItsAction()
+{
+    HelpView bare;
+    QVERIFY(!bare.findChild<QAbstractButton *>(u"help.openSettings"_qs));
+    QCOMPARE(bare.objectName(), u"workspace.help"_qs);
+    int runs = 0;
+    HelpView help([&runs] { ++runs; });
+    auto *button = help.findChild<QAbstractButton *>(u"help.openSettings"_qs);
+    QVERIFY(button);
+    button->resize(button->sizeHint());
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 13)); // between the gear and the title
+    QCOMPARE(runs, 1);
+}
+
+void TestHelpAndPrivacy::shortcutTable()
+{
+    const QList<HelpView::Shortcut> &table = HelpView::shortcuts();
+    QCOMPARE(table.size(), 10);
+    QCOMPARE(table.constLast(), (HelpView::Shortcut{u"Close drawer / back"_qs, u"esc"_qs}));
+    QCOMPARE(table.at(8), (HelpView::Shortcut{u"Settings"_qs, u"⌘,"_qs}));
+}
+
+void TestHelpAndPrivacy::helpColumnWidth_data()
+{
+    QTest::addColumn<int>("pageWidth");
+    QTest::addColumn<bool>("capped");
+    QTest::addRow("wide") << 1200 << true;
+    QTest::addRow("narrow") << 700 << false;
+}
+
+void TestHelpAndPrivacy::helpColumnWidth()
+{
+    QFETCH(int, pageWidth);
+    QFETCH(bool, capped);
+    HelpView help;
+    help.resize(pageWidth, 800);
+    help.show();
+    // The page is the scroll view's viewport, beside its scroll bar.
+    const int columnWidth = capped ? HelpView::maximumColumnWidth : help.viewport()->width() - 64;
+    QTRY_COMPARE(help.column()->width(), columnWidth);
+    QTRY_COMPARE(help.column()->geometry().center().x(), help.widget()->rect().center().x());
+}
+
+void TestHelpAndPrivacy::privacyRows()
+{
+    const QList<PrivacyView::Row> rows = PrivacyView::rows();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(0).title, u"Local processing"_qs);
+    QCOMPARE(rows.at(2).icon, u"privacy"_qs);
+    QVERIFY(rows.at(2).body.startsWith(u"No analytics, no tracking. Quillbox goes online only to check for updates"));
+    QVERIFY(rows.at(2).body.endsWith(u" curl Converter converts commands without running them."));
+    for (const PrivacyView::Row &row : rows) {
+        QVERIFY2(!row.title.contains(u"Mac") && !row.body.contains(u"Mac"), qPrintable(row.body));
+        QVERIFY(!row.body.contains(u"Apple"));
+    }
+}
+
+void TestHelpAndPrivacy::privacyBodiesAreSelectable()
+{
+    PrivacyView privacy;
+    QCOMPARE(privacy.objectName(), u"workspace.privacy"_qs);
+    const QList<QLabel *> bodies = privacy.findChildren<QLabel *>(u"privacy.body"_qs);
+    QCOMPARE(bodies.size(), 3);
+    for (const QLabel *body : bodies)
+        QVERIFY(body->textInteractionFlags() & Qt::TextSelectableByMouse);
+    privacy.resize(2000, 800);
+    privacy.show();
+    QTRY_COMPARE(privacy.column()->width(), PrivacyView::maximumColumnWidth);
+}
+
+QTEST_MAIN(TestHelpAndPrivacy)
+#include "tst_helpandprivacy.moc"

@@ -1,0 +1,271 @@
+#include "DesktopWorkspace/AI/QelAskAI.h"
+#include "DesktopWorkspace/Settings/FavoritesSettingsView.h"
+#include "DesktopWorkspace/Settings/SettingsControls.h"
+#include "DesktopWorkspace/Settings/WorkspaceSettingsView.h"
+#include "DesktopWorkspace/Shell/AboutView.h"
+#include "DesktopWorkspace/Shell/QelToolInfo.h"
+#include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
+#include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
+#include "HostPlatform/UserDefaults.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace DesktopWorkspace;
+using Tab = WorkspaceSettingsTab;
+
+class TestWorkspaceSettingsView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void generalDefaults();
+    void fontSizeTitles_data();
+    void fontSizeTitles();
+    void autoAppearanceIsSystem();
+    void indentAlsoSetsTheJSONTool();
+    void applicationRowsOnlyWhenGiven();
+    void askAIGroupWhenEnabled();
+    void shortcutsInOrder();
+    void shortcutsFollowTheFavorites();
+    void aboutHasNoHelpRow();
+    void oneWindowThatKeepsTheLastTab();
+    void privacyRowShowsThePageAndTheMainWindow();
+
+private:
+    std::unique_ptr<WorkspaceSettingsView> view(Tab tab, QuillboxSettingsEnvironmentValues rows = {});
+    template<typename T>
+    T *control(const QString &name) const
+    {
+        return m_view->findChild<T *>(name);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<HostPlatform::UserDefaults> m_defaults;
+    std::unique_ptr<QelvarWorkspace> m_workspace;
+    std::unique_ptr<QelSettingsSelection> m_selection;
+    QStringList m_appearances;
+    int m_privacyRuns = 0;
+    WorkspaceSettingsView *m_view = nullptr;
+};
+
+void TestWorkspaceSettingsView::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_defaults = std::make_unique<HostPlatform::UserDefaults>(m_dir->filePath(u"defaults.ini"_qs));
+    m_workspace = std::make_unique<QelvarWorkspace>(m_defaults.get());
+    m_selection = std::make_unique<QelSettingsSelection>();
+    m_appearances.clear();
+    m_privacyRuns = 0;
+}
+
+void TestWorkspaceSettingsView::cleanup()
+{
+    setAskAIEnabledOverride(std::nullopt);
+    if (QWidget *window = QelSettingsWindow::shared().window())
+        delete window;
+}
+
+std::unique_ptr<WorkspaceSettingsView> TestWorkspaceSettingsView::view(Tab tab, QuillboxSettingsEnvironmentValues rows)
+{
+    m_selection->setTab(tab);
+    auto made = std::make_unique<WorkspaceSettingsView>(
+        *m_workspace, *m_selection, [this](const QString &name) { m_appearances.append(name); },
+        [this] { ++m_privacyRuns; }, std::move(rows));
+    m_view = made.get();
+    return made;
+}
+
+void TestWorkspaceSettingsView::generalDefaults()
+{
+    const auto settings = view(Tab::general);
+    QCOMPARE(control<QuillboxSegmentedPicker>(u"settings.appearance"_qs)->selection().toString(), u"system"_qs);
+    QCOMPARE(control<QuillboxSettingsPopup>(u"settings.fontSize"_qs)->currentTitle(), u"12.5 pt"_qs);
+    auto *indent = control<QuillboxSegmentedPicker>(u"settings.indent"_qs);
+    QCOMPARE(indent->options().at(indent->selectedOptions().constFirst()).second, u"2 spaces"_qs);
+    QVERIFY(!control<QuillboxSwitch>(u"settings.wrap"_qs)->isChecked());
+    QVERIFY(control<QuillboxSwitch>(u"settings.lineNumbers"_qs)->isChecked());
+
+    control<QuillboxSwitch>(u"settings.wrap"_qs)->click();
+    control<QuillboxSettingsPopup>(u"settings.fontSize"_qs)->choose(4);
+    QCOMPARE(m_defaults->boolValue(u"kitbench.editor.wrap"_qs), true);
+    QCOMPARE(m_defaults->value(u"kitbench.editor.fontSize"_qs).toDouble(), 14.0);
+}
+
+void TestWorkspaceSettingsView::fontSizeTitles_data()
+{
+    QTest::addColumn<double>("size");
+    QTest::addColumn<QString>("title");
+    QTest::addRow("whole") << 12.0 << u"12 pt"_qs;
+    QTest::addRow("half") << 12.5 << u"12.5 pt"_qs;
+    QTest::addRow("fifteen") << 15.0 << u"15 pt"_qs;
+}
+
+void TestWorkspaceSettingsView::fontSizeTitles()
+{
+    QFETCH(double, size);
+    QFETCH(QString, title);
+    QCOMPARE(WorkspaceSettingsView::fontSizeTitle(size), title);
+    m_defaults->setValue(u"kitbench.editor.fontSize"_qs, size);
+    const auto settings = view(Tab::general);
+    QCOMPARE(control<QuillboxSettingsPopup>(u"settings.fontSize"_qs)->currentTitle(), title);
+}
+
+void TestWorkspaceSettingsView::autoAppearanceIsSystem()
+{
+    m_workspace->setThemeName(u"dark"_qs);
+    const auto settings = view(Tab::general);
+    auto *appearance = control<QuillboxSegmentedPicker>(u"settings.appearance"_qs);
+    QCOMPARE(appearance->selection().toString(), u"dark"_qs);
+    appearance->choose(2);
+    QCOMPARE(m_workspace->themeName(), u"system"_qs);
+    appearance->choose(2);
+    QCOMPARE(m_appearances, (QStringList{u"system"_qs, u"system"_qs}));
+}
+
+void TestWorkspaceSettingsView::indentAlsoSetsTheJSONTool()
+{
+    const auto settings = view(Tab::general);
+    control<QuillboxSegmentedPicker>(u"settings.indent"_qs)->choose(2);
+    QCOMPARE(m_defaults->value(u"kitbench.editor.indent"_qs).toInt(), 2);
+    QCOMPARE(m_workspace->json().indent(), 2);
+}
+
+void TestWorkspaceSettingsView::applicationRowsOnlyWhenGiven()
+{
+    {
+        const auto settings = view(Tab::general);
+        QVERIFY(!control<QWidget>(u"settings.startup"_qs));
+        QVERIFY(!control<QWidget>(u"settings.globalShortcuts"_qs));
+    }
+    QuillboxSettingsEnvironmentValues rows;
+    rows.quillBoxStartupSettings = [](QWidget *parent) {
+        auto *startup = new QWidget(parent);
+        startup->setObjectName(u"app.startupRows"_qs);
+        return startup;
+    };
+    rows.quillBoxGlobalShortcuts = [](QWidget *parent) { return new QWidget(parent); };
+    const auto settings = view(Tab::general, rows);
+    QWidget *startup = control<QWidget>(u"settings.startup"_qs);
+    QVERIFY(startup && startup->findChild<QWidget *>(u"app.startupRows"_qs));
+    QVERIFY(control<QWidget>(u"settings.globalShortcuts"_qs));
+    QVERIFY(!control<QWidget>(u"settings.ai"_qs));
+}
+
+void TestWorkspaceSettingsView::askAIGroupWhenEnabled()
+{
+    setAskAIEnabledOverride(true);
+    m_defaults->setValue(QString::fromLatin1(QelAskAISettings::storageKey), QString());
+    const auto settings = view(Tab::general);
+    auto *length = control<QuillboxSegmentedPicker>(u"settings.ai.length"_qs);
+    QVERIFY(length);
+    const QuillboxSettingsRow *row = qobject_cast<QuillboxSettingsRow *>(length->parentWidget());
+    QCOMPARE(row->hint(), aiAvailabilityMessage());
+    const bool stored = QelAskAISettings::shared().configuration().has_value();
+    if (!stored)
+        QCOMPARE(length->options().at(length->selectedOptions().constFirst()).second, u"Short"_qs);
+    length->choose(2);
+    QCOMPARE(QelAskAISettings::shared().configuration()->localMode, QelLocalResponseMode::detailed);
+    QelAskAISettings reread(HostPlatform::UserDefaults::standard());
+    QCOMPARE(reread.configuration(), QelAskAISettings::shared().configuration());
+}
+
+void TestWorkspaceSettingsView::shortcutsInOrder()
+{
+    const auto settings = view(Tab::shortcuts);
+    QStringList titles;
+    QStringList caps;
+    for (const QuillboxSettingsRow *row : m_view->content()->findChildren<QuillboxSettingsRow *>()) {
+        titles.append(row->title());
+        caps.append(qobject_cast<QuillboxKeyCap *>(row->control())->caps());
+    }
+    QCOMPARE(titles, (QStringList{u"Command palette"_qs, u"JSON Formatter"_qs, u"curl Converter"_qs,
+                                  QelToolInfo::forTool(ToolKind::regex).name, u"Copy output"_qs,
+                                  u"Toggle word wrap"_qs, u"Home"_qs, u"Open file"_qs, u"Save output"_qs,
+                                  u"Clear input"_qs}));
+    QCOMPARE(caps.mid(1, 3), (QStringList{u"⌃⌥1"_qs, u"⌃⌥2"_qs, u"⌃⌥3"_qs}));
+}
+
+void TestWorkspaceSettingsView::shortcutsFollowTheFavorites()
+{
+    QelToolInfo::saveFavorites({}, *m_defaults);
+    const auto settings = view(Tab::shortcuts);
+    QVERIFY(!control<QWidget>(u"settings.shortcuts.favorites"_qs));
+    // A change on the Favorites tab shows once Shortcuts is chosen again.
+    m_selection->setTab(Tab::favorites);
+    control<FavoritesSettingsView>(u"settings.favorites"_qs)->toggle(ToolKind::jwt);
+    m_selection->setTab(Tab::shortcuts);
+    QWidget *favorites = control<QWidget>(u"settings.shortcuts.favorites"_qs);
+    QVERIFY(favorites);
+    QCOMPARE(favorites->findChild<QuillboxSettingsRow *>()->title(), u"JWT Decoder"_qs);
+}
+
+void TestWorkspaceSettingsView::aboutHasNoHelpRow()
+{
+    const auto settings = view(Tab::about);
+    auto *about = control<AboutContent>(QString());
+    QVERIFY(about);
+    QStringList titles;
+    for (const AboutLink *link : about->links())
+        titles.append(link->text());
+    QVERIFY(titles.contains(u"Privacy"_qs));
+    QVERIFY(!titles.contains(u"Help"_qs));
+}
+
+void TestWorkspaceSettingsView::oneWindowThatKeepsTheLastTab()
+{
+    WorkspaceCoordinator coordinator;
+    QelSettingsWindow &owner = QelSettingsWindow::shared();
+    owner.selection().setTab(Tab::general);
+    owner.show(*m_workspace, coordinator);
+    QPointer<QWidget> first = owner.window();
+    QVERIFY(first);
+    QCOMPARE(first->objectName(), u"kitbench.settings"_qs);
+    QCOMPARE(first->size(), QelSettingsWindow::windowSize);
+    QCOMPARE(first->windowTitle(), u"General"_qs);
+    owner.show(*m_workspace, coordinator);
+    QCOMPARE(owner.window(), first.data());
+
+    first->findChild<QAbstractButton *>(u"settings.tab.shortcuts"_qs)->click();
+    QCOMPARE(first->windowTitle(), u"Shortcuts"_qs);
+    first->close();
+    QTRY_VERIFY(!first);
+    QVERIFY(!owner.window());
+    owner.show(*m_workspace, coordinator);
+    QVERIFY(owner.window());
+    QCOMPARE(owner.window()->windowTitle(), u"Shortcuts"_qs);
+    QVERIFY(owner.window()->findChild<QWidget *>(u"settings.content.shortcuts"_qs));
+
+    QSignalSpy tab(&owner.selection(), &QelSettingsSelection::tabChanged);
+    owner.show(*m_workspace, coordinator, Tab::shortcuts);
+    QCOMPARE(tab.count(), 0);
+    owner.show(*m_workspace, coordinator, Tab::about);
+    QCOMPARE(owner.window()->windowTitle(), u"About"_qs);
+}
+
+void TestWorkspaceSettingsView::privacyRowShowsThePageAndTheMainWindow()
+{
+    WorkspaceCoordinator coordinator;
+    QelSettingsWindow &owner = QelSettingsWindow::shared();
+    int mainWindowShown = 0;
+    owner.showMainWindow = [&mainWindowShown] { ++mainWindowShown; };
+    owner.show(*m_workspace, coordinator, Tab::about);
+    const QList<AboutLink *> links = owner.window()->findChild<AboutContent *>()->links();
+    const auto privacy = std::find_if(links.begin(), links.end(),
+                                      [](const AboutLink *link) { return link->text() == u"Privacy"; });
+    QVERIFY(privacy != links.end());
+    (*privacy)->click();
+    QCOMPARE(coordinator.currentPage(), WorkspaceCoordinator::Page::privacy);
+    QCOMPARE(mainWindowShown, 1);
+    QVERIFY(owner.window()->isVisible());
+    owner.showMainWindow = {};
+}
+
+QTEST_MAIN(TestWorkspaceSettingsView)
+#include "tst_workspacesettingsview.moc"
