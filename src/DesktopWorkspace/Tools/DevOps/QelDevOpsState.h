@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -161,6 +162,24 @@ private:
     QelLatestWork<Published> m_work;
     std::optional<Value> m_output;
     std::optional<Key> m_input;
+};
+
+// A screen's re-check task: every change of the input restarts the pause, so a burst of typing
+// or a paste runs the check once, `milliseconds` after the last change. Main thread only.
+class QelDevOpsPause : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit QelDevOpsPause(int milliseconds, QObject *parent = nullptr);
+
+    // Forgets a run still waiting and waits again for `run`.
+    void restart(std::function<void()> run);
+    bool isWaiting() const;
+
+private:
+    QTimer *m_timer;
+    std::function<void()> m_run;
 };
 
 } // namespace DesktopWorkspace
