@@ -68,6 +68,7 @@ QWidget *serviceCard(const Service &service)
     if (service.tagWarning)
         row->addWidget(new QelBadge(*service.tagWarning, QelBadge::Kind::warn));
     QWidget *box = devOpsBox(content, CraftelColor::surface, true);
+    box->layout()->setAlignment(content, {}); // the card fills the width, ports at its trailing edge
     box->setAccessibleName(service.name + u' ' + QelComposeScreen::serviceDetail(service));
     return box;
 }

@@ -24,6 +24,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace DesktopWorkspace {
 
@@ -62,12 +63,13 @@ private:
     std::optional<DesignSystem::CraftelDynamicColor> m_fill;
 };
 
-// The skipped lines, 500 at most: number and text, one per row.
-QWidget *skippedList(const QList<Skipped> &skipped)
+// The skipped lines, 500 at most: number and text, one per row, in a menu-style popup that
+// closes on a click outside it.
+QMenu *skippedList(const QList<Skipped> &skipped)
 {
+    auto *popup = new QMenu;
+    popup->setObjectName(QStringLiteral("jsonLogs.skippedLines"));
     auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("jsonLogs.skippedLines"));
-    scroll->setWindowFlags(Qt::Popup);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -97,8 +99,11 @@ QWidget *skippedList(const QList<Skipped> &skipped)
     rows->addStretch(1);
     scroll->setWidget(list);
     scroll->setWidgetResizable(true);
-    scroll->resize(480, int(std::min<qsizetype>(20 * shown + 30, 320)));
-    return scroll;
+    scroll->setFixedSize(480, int(std::min<qsizetype>(20 * shown + 30, 320)));
+    auto *holder = new QWidgetAction(popup);
+    holder->setDefaultWidget(scroll);
+    popup->addAction(holder);
+    return popup;
 }
 
 } // namespace
@@ -243,13 +248,18 @@ void QelJSONLogsToolView::setShowsSkipped(bool shows)
     const Parsed *parsed = shownReading();
     if (!shows || !parsed)
         return;
-    m_popover = skippedList(parsed->skipped);
-    m_popover->move(m_showSkipped->mapToGlobal(QPoint(m_showSkipped->width() - m_popover->width(), -m_popover->height())));
-    m_popover->show();
+    QMenu *popup = skippedList(parsed->skipped);
+    m_popover = popup;
+    connect(popup, &QMenu::aboutToHide, this, [this] { m_popoverClosed.start(); });
+    const QSize size = popup->sizeHint();
+    popup->popup(m_showSkipped->mapToGlobal(QPoint(m_showSkipped->width() - size.width(), -size.height())));
 }
 
 void QelJSONLogsToolView::toggleSkipped()
 {
+    // The press that closed the popup is the one that clicks the button: it only closes.
+    if (m_popoverClosed.isValid() && m_popoverClosed.elapsed() < 300)
+        return;
     setShowsSkipped(!showsSkipped());
 }
 

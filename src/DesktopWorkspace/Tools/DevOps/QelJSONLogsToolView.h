@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
 #include "DesktopWorkspace/Tools/DevOps/QelJSONLogsEngine.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -100,6 +101,7 @@ private:
     QLabel *m_sentence;
     QelPushButton *m_showSkipped;
     QPointer<QWidget> m_popover;
+    QElapsedTimer m_popoverClosed;
 };
 
 } // namespace DesktopWorkspace

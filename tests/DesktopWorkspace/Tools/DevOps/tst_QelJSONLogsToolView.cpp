@@ -230,6 +230,9 @@ void TestQelJSONLogsToolView::filterSelectHideAndCopy()
     state.setLogQuery(QString());
     QVERIFY(!view.detail()->parentWidget()->isHidden());
 
+    Q_EMIT view.columnsChip()->menu()->aboutToShow();
+    view.columnsChip()->menu()->actions().at(0)->trigger(); // the ts switch, off
+    QCOMPARE(state.logHidden(), QSet<QString>{"ts"});
     state.setLogHidden({QStringLiteral("ts"), QStringLiteral("msg")});
     QCOMPARE(view.shownKeys(), (QStringList{"level", "ms"}));
     Q_EMIT view.columnsChip()->menu()->aboutToShow();
