@@ -7,6 +7,7 @@
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <array>
@@ -173,6 +174,46 @@ struct PodTemplate
 {
     QString name;
     QelJSON labels; // an object, possibly empty
+};
+
+// The pod templates by label: many Services each matching their own template would make a
+// scan of every template per Service quadratic. A label's bucket holds every template whose
+// label could equal it (values that compare equal always share a bucket), in document order.
+class TemplateIndex
+{
+public:
+    explicit TemplateIndex(const QList<PodTemplate> &templates)
+        : m_templates(templates)
+    {
+        for (qsizetype i = 0; i < templates.size(); ++i)
+            for (const QelJSON::Member &label : templates[i].labels.members())
+                m_byLabel[bucket(label.key, label.value)].append(int(i));
+    }
+
+    // The first template, in document order, whose labels hold every member of `selector`.
+    const PodTemplate *firstMatch(const QelJSON &selector) const
+    {
+        const QelJSON::Member &first = selector.members().front();
+        for (int i : m_byLabel.value(bucket(first.key, first.value)))
+            if (selectorMatches(selector, m_templates[i].labels))
+                return &m_templates[i];
+        return nullptr;
+    }
+
+private:
+    static QString bucket(QStringView key, const QelJSON &value)
+    {
+        QString text = HostPlatform::Text::normalizedNFC(key) + u'\0' + QChar(u'0' + int(value.kind()));
+        switch (value.kind()) {
+        case QelJSON::Kind::String: return text + HostPlatform::Text::normalizedNFC(value.toString());
+        case QelJSON::Kind::Number: return text + QelJSON::formatNumber(value.toNumber() == 0 ? 0.0 : value.toNumber());
+        case QelJSON::Kind::Bool: return text + (value.toBool() ? u'1' : u'0');
+        default: return text; // null, and collections, which share one bucket per kind
+        }
+    }
+
+    const QList<PodTemplate> &m_templates;
+    QHash<QString, QList<int>> m_byLabel;
 };
 
 struct SelectingService
@@ -419,12 +460,11 @@ Result check(const QString &text)
         if (auto problem = reading.run(report.resources, templates, services))
             return *problem;
     }
+    const TemplateIndex index(templates);
     for (const SelectingService &service : services) {
         if (templates.isEmpty())
             break;
-        const auto match = std::find_if(templates.cbegin(), templates.cend(),
-                                        [&](const PodTemplate &t) { return selectorMatches(service.selector, t.labels); });
-        if (match != templates.cend())
+        if (const PodTemplate *match = index.firstMatch(service.selector))
             report.checks.append({Level::ok, QStringLiteral("Labels match the Service"),
                                   QStringLiteral("Service ") + service.name + QStringLiteral(" selects ") + match->name,
                                   service.line, single(service.line)});
