@@ -3,22 +3,15 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIconView.h"
-#include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelCodeView.h"
-#include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelLayout.h"
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
-#include "DesktopWorkspace/Kit/QelSegmented.h"
-#include "DesktopWorkspace/Kit/QelStatus.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsTints.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
 #include "DesktopWorkspace/Tools/DevOps/QelYAMLInputPane.h"
+#include "DesktopWorkspace/Kit/QelSegmented.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
-#include "HostPlatform/PlatformWords.h"
-#include "HostPlatform/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,75 +69,36 @@ QWidget *serviceCard(const Service &service)
 } // namespace
 
 QelComposeToolView::QelComposeToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QelManifestToolView(tool, model,
+                          {QStringLiteral("compose.yaml"), QStringLiteral("Paste a compose.yaml\u2026"),
+                           {QStringLiteral("Services"), QStringLiteral("Merged")},
+                           {QStringLiteral("deployed_code"), QStringLiteral("merge")}, QStringLiteral("docker"),
+                           QStringLiteral("Paste a Compose file"),
+                           QStringLiteral("Services, ports, volumes and depends_on, checked on this Mac.")},
+                          state.composeView(), [&state](int view) { state.setComposeView(view); }, parent)
     , m_state(state)
     , m_result([](const QString &text) { return QelComposeEngine::check(text); })
-    , m_pause(new QelDevOpsPause(80, this))
 {
-    setObjectName(QStringLiteral("compose.page"));
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_input = new QelYAMLInputPane(QStringLiteral("compose.yaml"), tool, m_model, QStringLiteral("Paste a compose.yaml\u2026"));
-
-    auto *card = new QelPaneCard;
-    m_picker = qelSegT({QStringLiteral("Services"), QStringLiteral("Merged")}, m_state.composeView(),
-                       [this](int view) { m_state.setComposeView(view); }, {QStringLiteral("deployed_code"), QStringLiteral("merge")});
-    m_picker->setObjectName(QStringLiteral("compose.view"));
-    auto *header = new QelCardHeader(QString(), 9, new QelShellActionsSlot, m_picker);
-    header->setRibbon(true);
-    card->setHeader(header);
-    m_content = new QStackedWidget;
-    m_empty = new QelEmptyState(QStringLiteral("docker"), QStringLiteral("Paste a Compose file"),
-                                HostPlatform::PlatformWords::adapt(
-                                    QStringLiteral("Services, ports, volumes and depends_on, checked on this Mac.")));
-    m_running = new QWidget;
     m_merged = new QelCodeView({}, {}, true);
     m_merged->setObjectName(QStringLiteral("compose.merged"));
-    for (QWidget *shown : {static_cast<QWidget *>(m_empty), m_running, static_cast<QWidget *>(m_merged)})
-        m_content->addWidget(shown);
-    card->setContent(m_content);
-
-    auto *body = new QWidget;
-    auto *columns = new QelFlexColumns({1.0, 1.1}, {}, {}, 0, body);
-    columns->addWidget(m_input);
-    columns->addWidget(card);
-    page->setContent(body);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    m_content->addWidget(m_merged);
 
     connect(m_result.notifier(), &QelLatestWorkBase::valueChanged, this, [this] {
         ++m_published;
         refresh();
     });
-    connect(&m_model, &QelModel::changed, this, &QelComposeToolView::draftChanged);
+    connect(&m_model, &QelModel::changed, this, [this] {
+        recheck(m_result, *m_pause, draftText());
+        refresh();
+    });
     connect(&m_state, &QelDevOpsViewState::composeViewChanged, this, &QelComposeToolView::refresh);
-    draftChanged();
+    recheck(m_result, *m_pause, draftText());
+    refresh();
 }
 
 bool QelComposeToolView::isWorking() const
 {
     return m_pause->isWaiting() || m_result.isWorking();
-}
-
-const Result *QelComposeToolView::shownResult() const
-{
-    if (HostPlatform::Text::trimmedWhitespaceAndNewlines(m_model.draft(tool).text).isEmpty() || !m_result.output())
-        return nullptr;
-    return &*m_result.output();
-}
-
-void QelComposeToolView::draftChanged()
-{
-    const QString text = m_model.draft(tool).text;
-    if (m_result.input() != text) {
-        m_result.cancel();
-        m_pause->restart([this, text] { m_result.update(text); });
-    }
-    refresh();
 }
 
 void QelComposeToolView::fillServices(const Report &report)
@@ -193,37 +147,25 @@ void QelComposeToolView::fillServices(const Report &report)
 
 void QelComposeToolView::refresh()
 {
-    const Result *result = shownResult();
-    const bool blank = HostPlatform::Text::trimmedWhitespaceAndNewlines(m_model.draft(tool).text).isEmpty();
+    const Result *result = shownOutput(m_result, draftText());
     const int view = m_state.composeView();
     m_picker->setSelected({view});
     showDevOpsStatus(*m_status, QelComposeScreen::status(result, view));
     const QelDevOpsProblem *problem = result ? std::get_if<QelDevOpsProblem>(result) : nullptr;
     m_input->setMarks(problem ? std::optional(*problem) : std::nullopt, std::nullopt);
-
-    if (problem) {
-        delete m_failure;
-        m_failure = QelEmptyState::failure(problem->title, problem->detail);
-        m_content->addWidget(m_failure);
-        m_content->setCurrentWidget(m_failure);
-        reportsPaneText(m_content, QString());
-    } else if (!result) {
-        m_content->setCurrentWidget(blank ? static_cast<QWidget *>(m_empty) : m_running);
-        if (blank)
-            reportsPaneText(m_content, QString());
+    if (showMissing(problem, result))
+        return;
+    const Report &report = std::get<Report>(*result);
+    if (view == QelComposeScreen::mergedView) {
+        if (m_mergedFor != m_published)
+            m_merged->setLines(yamlCodeLines(report.merged));
+        m_mergedFor = m_published;
+        m_content->setCurrentWidget(m_merged);
+        recordCopyText(report.merged);
     } else {
-        const Report &report = std::get<Report>(*result);
-        if (view == QelComposeScreen::mergedView) {
-            if (m_mergedFor != m_published)
-                m_merged->setLines(yamlCodeLines(report.merged));
-            m_mergedFor = m_published;
-            m_content->setCurrentWidget(m_merged);
-            reportsPaneText(m_content, report.merged);
-        } else {
-            fillServices(report);
-            m_content->setCurrentWidget(m_services);
-            reportsPaneText(m_content, QelComposeScreen::copyText(report));
-        }
+        fillServices(report);
+        m_content->setCurrentWidget(m_services);
+        recordCopyText(QelComposeScreen::copyText(report));
     }
 }
 

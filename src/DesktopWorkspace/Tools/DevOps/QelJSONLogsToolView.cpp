@@ -265,18 +265,12 @@ void QelJSONLogsToolView::toggleSkipped()
 
 const Parsed *QelJSONLogsToolView::shownReading() const
 {
-    if (HostPlatform::Text::trimmedWhitespaceAndNewlines(m_model.draft(tool).text).isEmpty() || !m_result.output())
-        return nullptr;
-    return &*m_result.output();
+    return shownOutput(m_result, m_model.draft(tool).text);
 }
 
 void QelJSONLogsToolView::draftChanged()
 {
-    const QString text = m_model.draft(tool).text;
-    if (m_result.input() != text) {
-        m_result.cancel();
-        m_pause->restart([this, text] { m_result.update(text); });
-    }
+    recheck(m_result, *m_pause, m_model.draft(tool).text);
     refresh();
 }
 

@@ -2,22 +2,14 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
-#include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
-#include "DesktopWorkspace/Kit/QelEmptyState.h"
-#include "DesktopWorkspace/Kit/QelLayout.h"
-#include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
-#include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
 #include "DesktopWorkspace/Tools/DevOps/QelYAMLInputPane.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
-#include "HostPlatform/PlatformWords.h"
-#include "HostPlatform/Text.h"
 
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -40,32 +32,16 @@ QelTableText badgeCell(const QString &text, QelBadge::Kind kind)
 } // namespace
 
 QelKubernetesToolView::QelKubernetesToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QelManifestToolView(tool, model,
+                          {QStringLiteral("Manifest"), QStringLiteral("Paste Kubernetes manifests\u2026"),
+                           {QStringLiteral("Resources"), QStringLiteral("Checks")},
+                           {QStringLiteral("inventory_2"), QStringLiteral("checklist")}, QStringLiteral("k8s"),
+                           QStringLiteral("Paste Kubernetes manifests"),
+                           QStringLiteral("Deployments, Services and more, separated by ---. Checked on this Mac.")},
+                          state.kubeView(), [&state](int view) { state.setKubeView(view); }, parent)
     , m_state(state)
     , m_result([](const QString &text) { return QelKubernetesEngine::check(text); })
-    , m_pause(new QelDevOpsPause(80, this))
 {
-    setObjectName(QStringLiteral("kubernetes.page"));
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_input = new QelYAMLInputPane(QStringLiteral("Manifest"), tool, m_model, QStringLiteral("Paste Kubernetes manifests\u2026"));
-
-    auto *card = new QelPaneCard;
-    m_picker = qelSegT({QStringLiteral("Resources"), QStringLiteral("Checks")}, m_state.kubeView(),
-                       [this](int view) { m_state.setKubeView(view); }, {QStringLiteral("inventory_2"), QStringLiteral("checklist")});
-    m_picker->setObjectName(QStringLiteral("kubernetes.view"));
-    auto *header = new QelCardHeader(QString(), 9, new QelShellActionsSlot, m_picker);
-    header->setRibbon(true);
-    card->setHeader(header);
-
-    m_content = new QStackedWidget;
-    m_empty = new QelEmptyState(QStringLiteral("k8s"), QStringLiteral("Paste Kubernetes manifests"),
-                                HostPlatform::PlatformWords::adapt(
-                                    QStringLiteral("Deployments, Services and more, separated by ---. Checked on this Mac.")));
-    m_running = new QWidget;
     m_checks = new QelDataTable(QelTableColumn::columns(QStringLiteral("70px minmax(0,1fr) 60px"),
                                                         {QStringLiteral("Level"), QStringLiteral("Check"), QStringLiteral("Line")}),
                                 30, true);
@@ -75,59 +51,29 @@ QelKubernetesToolView::QelKubernetesToolView(QelWorkbenchModel &model, QelDevOps
         const QString &text = row.cells.value(column);
         if (column == 0)
             return badgeCell(text, text == u"OK" ? QelBadge::Kind::ok : QelBadge::Kind::warn);
-        QelTableText cell{text, column == 2, std::nullopt};
-        return cell;
+        return QelTableText{text, column == 2, std::nullopt};
     });
     connect(m_checks, &QelDataTable::rowSelected, this,
             [this](int id) { m_state.setKubeCheck(toggledSelection(m_state.kubeCheck(), id)); });
-    for (QWidget *shown : {static_cast<QWidget *>(m_empty), m_running, static_cast<QWidget *>(m_checks)})
-        m_content->addWidget(shown);
-    card->setContent(m_content);
-
-    auto *body = new QWidget;
-    auto *columns = new QelFlexColumns({1.0, 1.1}, {}, {}, 0, body);
-    columns->addWidget(m_input);
-    columns->addWidget(card);
-    page->setContent(body);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    m_content->addWidget(m_checks);
 
     connect(m_result.notifier(), &QelLatestWorkBase::valueChanged, this, [this] {
         ++m_published;
         checkFinished();
     });
-    connect(&m_model, &QelModel::changed, this, &QelKubernetesToolView::draftChanged);
+    const auto textChanged = [this] {
+        recheck(m_result, *m_pause, draftText(), [this] { checkFinished(); });
+        refresh();
+    };
+    connect(&m_model, &QelModel::changed, this, textChanged);
     connect(&m_state, &QelDevOpsViewState::kubeViewChanged, this, &QelKubernetesToolView::refresh);
     connect(&m_state, &QelDevOpsViewState::kubeCheckChanged, this, &QelKubernetesToolView::refresh);
-    draftChanged();
+    textChanged();
 }
 
 bool QelKubernetesToolView::isWorking() const
 {
     return m_pause->isWaiting() || m_result.isWorking();
-}
-
-const Result *QelKubernetesToolView::shownResult() const
-{
-    if (HostPlatform::Text::trimmedWhitespaceAndNewlines(m_model.draft(tool).text).isEmpty() || !m_result.output())
-        return nullptr;
-    return &*m_result.output();
-}
-
-void QelKubernetesToolView::draftChanged()
-{
-    const QString text = m_model.draft(tool).text;
-    if (m_result.input() != text) {
-        m_result.cancel();
-        m_pause->restart([this, text] {
-            const bool known = m_result.input() == text;
-            m_result.update(text);
-            if (known)
-                checkFinished();
-        });
-    }
-    refresh();
 }
 
 // A finished check, or the pause ending on a text already checked, drops the selected check.
@@ -180,8 +126,7 @@ void QelKubernetesToolView::fillResources(const Report &report)
 
 void QelKubernetesToolView::refresh()
 {
-    const Result *result = shownResult();
-    const bool blank = HostPlatform::Text::trimmedWhitespaceAndNewlines(m_model.draft(tool).text).isEmpty();
+    const Result *result = shownOutput(m_result, draftText());
     const int view = m_state.kubeView();
     m_picker->setSelected({view});
     showDevOpsStatus(*m_status, QelKubernetesScreen::status(result, view));
@@ -189,21 +134,8 @@ void QelKubernetesToolView::refresh()
     const QelDevOpsProblem *problem = result ? std::get_if<QelDevOpsProblem>(result) : nullptr;
     m_input->setMarks(problem ? std::optional(*problem) : std::nullopt,
                       QelKubernetesScreen::checkHitLines(m_ordered, view, m_state.kubeCheck()));
-
-    if (problem) {
-        delete m_failure;
-        m_failure = QelEmptyState::failure(problem->title, problem->detail);
-        m_content->addWidget(m_failure);
-        m_content->setCurrentWidget(m_failure);
-        reportsPaneText(m_content, QString());
+    if (showMissing(problem, result))
         return;
-    }
-    if (!result) {
-        m_content->setCurrentWidget(blank ? static_cast<QWidget *>(m_empty) : m_running);
-        if (blank)
-            reportsPaneText(m_content, QString());
-        return;
-    }
     const Report &report = std::get<Report>(*result);
     if (view == QelKubernetesScreen::checksView) {
         QList<QelTableRow> rows;
@@ -220,7 +152,7 @@ void QelKubernetesToolView::refresh()
         fillResources(report);
         m_content->setCurrentWidget(m_resourcesView);
     }
-    reportsPaneText(m_content, QelKubernetesScreen::copyText(report));
+    recordCopyText(QelKubernetesScreen::copyText(report));
 }
 
 } // namespace DesktopWorkspace
