@@ -11,6 +11,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelYAMLInputPane.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextColor.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
 #include <QHBoxLayout>
@@ -27,11 +28,6 @@ using namespace QelComposeEngine;
 
 constexpr ToolKind tool = ToolKind::compose;
 
-QString colorRule(const DesignSystem::CraftelDynamicColor &color)
-{
-    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
-}
-
 // One service: the docker glyph, the name over the image and named volumes, then up to three
 // published ports and the tag warning, in a rounded box.
 QWidget *serviceCard(const Service &service)
@@ -45,12 +41,12 @@ QWidget *serviceCard(const Service &service)
     text->setSpacing(1);
     auto *name = new QLabel(service.name);
     name->setFont(DesignSystem::CraftelFont::system(13, QFont::DemiBold));
-    name->setStyleSheet(colorRule(CraftelColor::primaryText));
+    qelSetTextColor(name, CraftelColor::primaryText);
     text->addWidget(name);
     auto *detail = new QLabel;
     const QFont mono = DesignSystem::CraftelFont::monospaced(11.5);
     detail->setFont(mono);
-    detail->setStyleSheet(colorRule(CraftelColor::mutedText));
+    qelSetTextColor(detail, CraftelColor::mutedText);
     detail->setText(QFontMetrics(mono).elidedText(QelComposeScreen::serviceDetail(service), Qt::ElideMiddle, 360));
     detail->setToolTip(QelComposeScreen::serviceDetail(service));
     text->addWidget(detail);

@@ -10,6 +10,7 @@
 #include "DesktopWorkspace/Kit/QelPushButton.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextColor.h"
 #include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelJSONLogsScreen.h"
@@ -34,11 +35,6 @@ using DesignSystem::CraftelColor;
 using namespace QelJSONLogsEngine;
 
 constexpr ToolKind tool = ToolKind::jsonLogs;
-
-QString colorRule(const DesignSystem::CraftelDynamicColor &color)
-{
-    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
-}
 
 // A band with a hairline along its top edge.
 class TopRuled : public QWidget
@@ -86,11 +82,11 @@ QMenu *skippedList(const QList<Skipped> &skipped)
         number->setFont(font);
         number->setFixedWidth(50);
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        number->setStyleSheet(colorRule(CraftelColor::tertiaryText));
+        qelSetTextColor(number, CraftelColor::tertiaryText);
         auto *text = new QLabel;
         text->setFont(font);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        text->setStyleSheet(colorRule(CraftelColor::primaryText));
+        qelSetTextColor(text, CraftelColor::primaryText);
         text->setText(QFontMetrics(font).elidedText(line.text.left(2000), Qt::ElideRight, 480 - 24 - 60 - 16));
         row->addWidget(number);
         row->addWidget(text, 1);
@@ -170,7 +166,7 @@ QelJSONLogsToolView::QelJSONLogsToolView(QelWorkbenchModel &model, QelDevOpsView
     strip->addWidget(new DesignSystem::CraftelStatusGlyph(DesignSystem::CraftelStatusGlyph::Kind::warning, 16));
     m_sentence = new QLabel;
     m_sentence->setFont(DesignSystem::CraftelFont::system(12));
-    m_sentence->setStyleSheet(colorRule(CraftelColor::warningText));
+    qelSetTextColor(m_sentence, CraftelColor::warningText);
     strip->addWidget(m_sentence);
     strip->addStretch(1);
     m_showSkipped = new QelPushButton(QStringLiteral("Show Lines"), false, false, [this] { toggleSkipped(); });

@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelComposeEngine.h"
 
+#include "QelDevOpsProblemText.h"
+
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -10,19 +12,6 @@ using OptionalLine = std::optional<int>;
 
 Q_DECLARE_METATYPE(OptionalText)
 Q_DECLARE_METATYPE(OptionalLine)
-Q_DECLARE_METATYPE(QelDevOpsProblem)
-
-namespace QTest {
-template<>
-char *toString(const QelDevOpsProblem &p)
-{
-    return qstrdup(QStringLiteral("%1 | %2 | %3 | %4 | %5")
-                       .arg(p.status, p.title, p.detail, p.line ? QString::number(*p.line) : QStringLiteral("-"),
-                            p.inlineFact.value_or(QStringLiteral("-")))
-                       .toUtf8()
-                       .constData());
-}
-} // namespace QTest
 
 namespace {
 

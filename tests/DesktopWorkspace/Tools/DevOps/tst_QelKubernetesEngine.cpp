@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelKubernetesEngine.h"
 
+#include "QelDevOpsProblemText.h"
+
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -8,19 +10,6 @@ using namespace DesktopWorkspace::QelKubernetesEngine;
 using OptionalLine = std::optional<int>;
 using LineRange = std::optional<std::pair<int, int>>;
 
-Q_DECLARE_METATYPE(QelDevOpsProblem)
-
-namespace QTest {
-template<>
-char *toString(const QelDevOpsProblem &p)
-{
-    return qstrdup(QStringLiteral("%1 | %2 | %3 | %4 | %5")
-                       .arg(p.status, p.title, p.detail, p.line ? QString::number(*p.line) : QStringLiteral("-"),
-                            p.inlineFact.value_or(QStringLiteral("-")))
-                       .toUtf8()
-                       .constData());
-}
-} // namespace QTest
 
 namespace {
 
