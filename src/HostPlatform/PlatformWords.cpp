@@ -47,6 +47,8 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
              QStringLiteral("processes your input on your computer.")},
             {QStringLiteral("Ask AI uses Apple's on-device model."),
              QStringLiteral("Ask AI uses an on-device model.")},
+            {QStringLiteral("checked on this Mac."), QStringLiteral("checked on this computer.")},
+            {QStringLiteral("Checked on this Mac."), QStringLiteral("Checked on this computer.")},
         };
         std::stable_sort(list.begin(), list.end(),
                          [](const Entry &a, const Entry &b) { return a.original.size() > b.original.size(); });

@@ -2,6 +2,7 @@
 
 #include <unicode/ubrk.h>
 #include <unicode/unorm2.h>
+#include <unicode/ustring.h>
 
 #include <QVarLengthArray>
 
@@ -370,6 +371,43 @@ QStringView trimmedWhitespace(QStringView text)
 QStringView trimmedWhitespaceAndNewlines(QStringView text)
 {
     return trimmed(text, isWhitespaceOrNewline);
+}
+
+QString caseFolded(QStringView text)
+{
+    if (isAscii(text))
+        return text.toString().toLower();
+    QString folded(text.size() + 16, Qt::Uninitialized);
+    for (;;) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = u_strFoldCase(reinterpret_cast<UChar *>(folded.data()), int32_t(folded.size()),
+                                             reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()),
+                                             U_FOLD_CASE_DEFAULT, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            folded.resize(length);
+            continue;
+        }
+        if (U_FAILURE(status))
+            return text.toString();
+        folded.truncate(length);
+        return folded;
+    }
+}
+
+bool equalIgnoringCase(QStringView a, QStringView b)
+{
+    if (isAscii(a) && isAscii(b))
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    return caseFolded(a) == caseFolded(b);
+}
+
+bool containsIgnoringCase(QStringView text, QStringView part)
+{
+    if (part.isEmpty())
+        return false;
+    if (isAscii(part) && isAscii(text))
+        return text.contains(part, Qt::CaseInsensitive);
+    return caseFolded(text).contains(caseFolded(part));
 }
 
 std::optional<double> readCNumber(QStringView text, CNumberSyntax syntax)

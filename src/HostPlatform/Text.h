@@ -89,6 +89,12 @@ QList<QStringView> splitAtEachNewline(QStringView text);
 // count, no copy. A piece that is empty or not inside `owner` is copied.
 QString sharedSlice(const QString &owner, QStringView piece);
 
+// Case-insensitive comparison by Unicode full case folding ("Straße" matches "STRASSE"), the
+// same for every locale. An empty `part` is contained nowhere, as the platform answers.
+QString caseFolded(QStringView text);
+bool equalIgnoringCase(QStringView a, QStringView b);
+bool containsIgnoringCase(QStringView text, QStringView part);
+
 // A number in the C locale's syntax that is the whole text, without white space: one
 // optional sign, then a decimal or exponent form, "inf" or "nan", or with `hexAllowed`
 // a 0x form. Out-of-range or unreadable text, and with `finiteOnly` infinity and NaN,

@@ -508,6 +508,10 @@ std::optional<DesignSystem::CraftelDynamicColor> QelDataTable::rowBackground(int
 {
     if (m_selectable && m_selected == rowId(row))
         return m_selectionTint ? *m_selectionTint : CraftelColor::accent;
+    if (hasRowSource() && m_source.tint) {
+        if (auto tint = m_source.tint(row))
+            return tint;
+    }
     if (m_rowTint && !hasRowSource()) {
         const QelTableRow &value = m_model->rows().at(row);
         if (auto tint = m_rowTint(value))

@@ -58,6 +58,14 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * {
              return new QelDevOpsToolView(c.tool, c.workspace.workbench(), c.workspace.utility());
          }},
+        {{ToolKind::permissions, ToolKind::gitPatch, ToolKind::stackTrace, ToolKind::timestamps},
+         [](const QelToolScreenContext &c) -> QWidget * {
+             return new QelDevOpsToolView(c.tool, c.workspace.workbench(), c.workspace.utility());
+         }},
+        {{ToolKind::jsonLogs, ToolKind::compose, ToolKind::kubernetes},
+         [](const QelToolScreenContext &c) -> QWidget * {
+             return new QelDevOpsToolView(c.tool, c.workspace.workbench(), c.workspace.utility());
+         }},
         {{ToolKind::base64Inspector},
          [](const QelToolScreenContext &c) -> QWidget * {
              return new QelBase64InspectorView(c.workspace.base64Inspector(), c.openInJSON);

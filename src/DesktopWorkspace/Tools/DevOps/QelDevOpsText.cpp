@@ -3,6 +3,7 @@
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -51,67 +52,132 @@ QelYAMLLines QelYAMLLines::build(QStringView text)
 
 std::optional<int> QelYAMLLines::line(const QList<Step> &path, int from, int to) const
 {
+    return Index(*this).line(path, from, to);
+}
+
+// The lines of a range that a step may land on, summed up: the mapping keys at the shallowest
+// key column, and the list items at the shallowest dash column.
+struct QelYAMLLines::Index::Children
+{
+    int keyLevel = -1;
+    QHash<QString, int> firstKey; // line position of the first line with that key at keyLevel
+    int itemLevel = -1;
+    std::vector<int> items; // positions of the list items at itemLevel, in order
+};
+
+namespace {
+
+struct RangeKey
+{
+    int from = 0;
+    int to = 0;
+    int level = 0;
+    bool item = false;
+
+    friend bool operator==(const RangeKey &, const RangeKey &) = default;
+};
+
+size_t qHash(const RangeKey &key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.from, key.to, key.level, key.item);
+}
+
+} // namespace
+
+struct QelYAMLLines::Index::Caches
+{
+    QHash<RangeKey, Children> children;
+    QHash<RangeKey, int> ends;
+};
+
+QelYAMLLines::Index::Index(const QelYAMLLines &scanned)
+    : m_scanned(scanned)
+    , m_lines(scanned.lines)
+    , m_caches(std::make_unique<Caches>())
+{
+}
+
+QelYAMLLines::Index::~Index() = default;
+
+const QelYAMLLines::Index::Children &QelYAMLLines::Index::children(int from, int to, int level)
+{
+    const RangeKey key{from, to, level, false};
+    if (const auto found = m_caches->children.constFind(key); found != m_caches->children.cend())
+        return *found;
+    Children summary;
+    for (int i = from; i < to; ++i) {
+        const Line &line = m_lines[i];
+        if (line.blank || !(line.keyIndent > level || (line.dashes > 0 && line.indent >= level)))
+            continue;
+        if (summary.keyLevel < 0 || line.keyIndent < summary.keyLevel) {
+            summary.keyLevel = line.keyIndent;
+            summary.firstKey.clear();
+        }
+        if (line.keyIndent == summary.keyLevel && line.key && !summary.firstKey.contains(*line.key))
+            summary.firstKey.insert(*line.key, i);
+        if (line.dashes > 0) {
+            if (summary.itemLevel < 0 || line.indent < summary.itemLevel) {
+                summary.itemLevel = line.indent;
+                summary.items.clear();
+            }
+            if (line.indent == summary.itemLevel)
+                summary.items.push_back(i);
+        }
+    }
+    return *m_caches->children.insert(key, std::move(summary));
+}
+
+// Where the node found at `match` ends: a key's range stops at the next line back at or above
+// its column (a list item at its own column belongs to it), an item's at the next line at or
+// above its dash.
+int QelYAMLLines::Index::rangeEnd(int match, int to, int level, bool item)
+{
+    const RangeKey key{match, to, level, item};
+    if (const auto found = m_caches->ends.constFind(key); found != m_caches->ends.cend())
+        return *found;
+    int end = to;
+    for (int i = match + 1; i < to; ++i) {
+        const Line &line = m_lines[i];
+        if (line.blank)
+            continue;
+        if (item ? line.indent <= level : (line.indent < level || (line.indent == level && line.dashes == 0))) {
+            end = i;
+            break;
+        }
+    }
+    m_caches->ends.insert(key, end);
+    return end;
+}
+
+std::optional<int> QelYAMLLines::Index::line(const QList<QelYAMLLines::Step> &path, int from, int to)
+{
     from = std::max(from, 0);
-    to = std::min(to, int(lines.size()));
+    to = std::min(to, int(m_lines.size()));
     int level = -1;
     std::optional<int> found;
-    for (const Step &step : path) {
-        std::vector<int> candidates;
-        for (int i = from; i < to; ++i) {
-            const Line &line = lines[i];
-            if (!line.blank && (line.keyIndent > level || (line.dashes > 0 && line.indent >= level)))
-                candidates.push_back(i);
-        }
+    for (const QelYAMLLines::Step &step : path) {
+        const Children &range = children(from, to, level);
         int match = -1;
-        int end = to;
         if (const QString *key = std::get_if<QString>(&step)) {
-            if (candidates.empty())
+            if (range.keyLevel < 0)
                 break;
-            level = lines[candidates.front()].keyIndent;
-            for (int i : candidates)
-                level = std::min(level, lines[i].keyIndent);
-            for (int i : candidates) {
-                if (lines[i].keyIndent == level && lines[i].key == *key) {
-                    match = i;
-                    break;
-                }
-            }
+            level = range.keyLevel;
+            match = range.firstKey.value(*key, -1);
             if (match < 0)
                 break;
-            for (int i = match + 1; i < to; ++i) {
-                const Line &line = lines[i];
-                if (!line.blank && (line.indent < level || (line.indent == level && line.dashes == 0))) {
-                    end = i;
-                    break;
-                }
-            }
+            to = rangeEnd(match, to, level, false);
             from = match + 1;
         } else {
             const int position = std::get<int>(step);
-            std::erase_if(candidates, [&](int i) { return lines[i].dashes == 0; });
-            if (candidates.empty())
+            if (range.items.empty())
                 break;
-            level = lines[candidates.front()].indent;
-            for (int i : candidates)
-                level = std::min(level, lines[i].indent);
-            int seen = 0;
-            for (int i : candidates) {
-                if (lines[i].indent == level && seen++ == position) {
-                    match = i;
-                    break;
-                }
-            }
-            if (match < 0)
+            level = range.itemLevel;
+            if (position < 0 || size_t(position) >= range.items.size())
                 break;
-            for (int i = match + 1; i < to; ++i) {
-                if (!lines[i].blank && lines[i].indent <= level) {
-                    end = i;
-                    break;
-                }
-            }
+            match = range.items[size_t(position)];
+            to = rangeEnd(match, to, level, true);
             from = match;
         }
-        to = end;
         found = match + 1;
     }
     return found;

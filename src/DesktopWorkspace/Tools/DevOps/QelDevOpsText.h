@@ -6,6 +6,7 @@
 #include <QStringView>
 #include <QTimeZone>
 
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -38,6 +39,34 @@ struct QelYAMLLines
     std::optional<int> line(const QList<Step> &path) const { return line(path, 0, int(lines.size())); }
     // The lines, from 1, of the node that starts on `line`: it and the deeper lines after it.
     std::pair<int, int> block(int line) const;
+
+    class Index;
+};
+
+// Answers QelYAMLLines::line for many paths over one scan. A checker looks up a line for every
+// service or container; walking the lines again for each would make a check quadratic, so the
+// keys and list items of each range a lookup visits are gathered once and kept. Not thread-safe.
+class QelYAMLLines::Index
+{
+public:
+    explicit Index(const QelYAMLLines &scanned);
+    ~Index();
+    Index(const Index &) = delete;
+    Index &operator=(const Index &) = delete;
+
+    std::optional<int> line(const QList<Step> &path, int from, int to);
+    std::optional<int> line(const QList<Step> &path) { return line(path, 0, int(m_lines.size())); }
+    std::pair<int, int> block(int line) const { return m_scanned.block(line); }
+
+private:
+    struct Children;
+    const Children &children(int from, int to, int level);
+    int rangeEnd(int match, int to, int level, bool item);
+
+    const QelYAMLLines &m_scanned;
+    const QList<Line> &m_lines;
+    struct Caches;
+    std::unique_ptr<Caches> m_caches;
 };
 
 // The number after "line" or "Line" in a parser's message.

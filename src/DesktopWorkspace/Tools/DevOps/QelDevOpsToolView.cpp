@@ -2,7 +2,11 @@
 
 #include "DesktopWorkspace/Tools/DevOps/QelCronToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
+#include "DesktopWorkspace/Tools/DevOps/QelComposeToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelEnvToolView.h"
+#include "DesktopWorkspace/Tools/DevOps/QelJSONLogsToolView.h"
+#include "DesktopWorkspace/Tools/DevOps/QelKubernetesToolView.h"
+#include "DesktopWorkspace/Tools/DevOps/QelPermissionsToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
 
 #include <QVBoxLayout>
@@ -18,6 +22,14 @@ QelDevOpsToolView::QelDevOpsToolView(ToolKind tool, QelWorkbenchModel &workbench
         m_screen = new QelCronToolView(utility);
     else if (tool == ToolKind::envDiff)
         m_screen = new QelEnvToolView(workbench, QelDevOpsViewState::shared());
+    else if (tool == ToolKind::jsonLogs)
+        m_screen = new QelJSONLogsToolView(workbench, QelDevOpsViewState::shared());
+    else if (tool == ToolKind::compose)
+        m_screen = new QelComposeToolView(workbench, QelDevOpsViewState::shared());
+    else if (tool == ToolKind::kubernetes)
+        m_screen = new QelKubernetesToolView(workbench, QelDevOpsViewState::shared());
+    else if (tool == ToolKind::permissions)
+        m_screen = new QelPermissionsToolView(workbench);
     else
         m_screen = new QelWorkbenchView(tool, workbench);
     auto *layout = new QVBoxLayout(this);
@@ -27,7 +39,8 @@ QelDevOpsToolView::QelDevOpsToolView(ToolKind tool, QelWorkbenchModel &workbench
 
 bool QelDevOpsToolView::hasScreen(ToolKind tool)
 {
-    return tool == ToolKind::cron || tool == ToolKind::envDiff;
+    return tool == ToolKind::cron || tool == ToolKind::envDiff || tool == ToolKind::permissions || tool == ToolKind::jsonLogs
+        || tool == ToolKind::compose || tool == ToolKind::kubernetes;
 }
 
 } // namespace DesktopWorkspace

@@ -114,6 +114,46 @@ void QelDevOpsGlyph::paintEvent(QPaintEvent *)
     }
 }
 
+QelDevOpsBox::QelDevOpsBox(QWidget *content, const DesignSystem::CraftelDynamicColor &fill, bool selected,
+                           QWidget *parent)
+    : QWidget(parent)
+    , m_content(content)
+    , m_fill(fill)
+    , m_selected(selected)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(0);
+    // Content that asks for room (a row with a spring) gets the full width; anything else keeps
+    // its own width at the leading edge.
+    const bool expands = content->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+    layout->addWidget(content, 0, expands ? Qt::Alignment() : Qt::AlignLeft);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void QelDevOpsBox::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+void QelDevOpsBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(m_fill));
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    paintDevOpsSelection(painter, QRectF(rect()), m_selected);
+}
+
+QelDevOpsBox *devOpsBox(QWidget *content, const DesignSystem::CraftelDynamicColor &fill, bool selected)
+{
+    return new QelDevOpsBox(content, fill, selected);
+}
+
 QelDevOpsBarIcons::QelDevOpsBarIcons(QWidget *parent)
     : QWidget(parent)
     , m_wrap(new QelBarIcon(QStringLiteral("wrap"), QStringLiteral("Turn on word wrap"), QStringLiteral("Wrap"), this))

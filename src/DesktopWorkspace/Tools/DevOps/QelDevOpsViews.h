@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignSystem/CraftelDynamicColor.h"
 #include "DesignSystem/CraftelStatusGlyph.h"
 
 #include <QPointer>
@@ -74,6 +75,32 @@ private:
     Kind m_kind;
     qreal m_size;
 };
+
+// A rounded, filled panel around one piece of report content (a command, a service), with the
+// selection outline while selected. The fill resolves when painted, so it follows the appearance.
+class QelDevOpsBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QelDevOpsBox(QWidget *content, const DesignSystem::CraftelDynamicColor &fill, bool selected,
+                 QWidget *parent = nullptr);
+
+    QWidget *content() const { return m_content; }
+    DesignSystem::CraftelDynamicColor fill() const { return m_fill; }
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *m_content;
+    DesignSystem::CraftelDynamicColor m_fill;
+    bool m_selected;
+};
+
+QelDevOpsBox *devOpsBox(QWidget *content, const DesignSystem::CraftelDynamicColor &fill, bool selected = false);
 
 // The header buttons of a report card, "Wrap" and "Copy" on the card's pane state, then the
 // shell's actions. With nothing recorded in the card both are dimmed, and Copy copies nothing.

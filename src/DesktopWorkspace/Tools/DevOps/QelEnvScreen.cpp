@@ -122,11 +122,4 @@ qreal resultHeight(const Diff &diff, qreal height)
     return std::max(120.0, std::min(0.42 * height, base));
 }
 
-std::optional<int> pickedProblem(std::optional<int> current, std::optional<int> picked)
-{
-    if (!picked || picked == current)
-        return std::nullopt;
-    return picked;
-}
-
 } // namespace DesktopWorkspace::QelEnvScreen

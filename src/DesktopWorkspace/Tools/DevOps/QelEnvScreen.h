@@ -1,9 +1,8 @@
 #pragma once
 
-#include "DesignSystem/CraftelDynamicColor.h"
-#include "DesktopWorkspace/InputRepair/QelStatusTone.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelLineTint.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsStatus.h"
 #include "DesktopWorkspace/Tools/DevOps/QelEnvEngine.h"
 
 #include <QString>
@@ -20,16 +19,7 @@ namespace QelEnvScreen {
 enum Mode { diffMode = 0, validateMode = 1 };
 enum Layout { splitLayout = 0, tableLayout = 1 };
 
-struct Status
-{
-    QString text;
-    DesignSystem::CraftelDynamicColor color;
-    bool canFixInput = true;
-    QStringList facts;
-    std::optional<QelStatusTone> tone; // none: the status line infers it from the colour
-
-    friend bool operator==(const Status &, const Status &) = default;
-};
+using Status = QelDevOpsStatus;
 
 Status status(int mode, const QString &a, const QString &b, const QelEnvEngine::Diff &diff);
 // By 0-based line, as the editors take them.
@@ -45,8 +35,6 @@ QList<QelTableRow> problemRows(const QelEnvEngine::Parsed &parsed);
 QList<QelTableRow> compareRows(const QelEnvEngine::Diff &diff, bool revealed);
 // The compare result's height under the Split editors, in an area `height` points high.
 qreal resultHeight(const QelEnvEngine::Diff &diff, qreal height);
-// The problems table's selection after a click on `picked` (none for a cleared selection).
-std::optional<int> pickedProblem(std::optional<int> current, std::optional<int> picked);
 
 } // namespace QelEnvScreen
 

@@ -301,7 +301,7 @@ QWidget *QelEnvToolView::makeProblems()
         return QelTableText{text, column == 1, std::nullopt};
     });
     connect(m_problemsTable, &QelDataTable::rowSelected, this,
-            [this](int id) { m_state.setEnvProblem(pickedProblem(m_state.envProblem(), id)); });
+            [this](int id) { m_state.setEnvProblem(toggledSelection(m_state.envProblem(), id)); });
     m_problems->addWidget(m_problemsTable);
     return m_problems;
 }
@@ -387,8 +387,7 @@ void QelEnvToolView::refresh()
     const bool revealed = isRevealed();
 
     const Status status = QelEnvScreen::status(mode, draft.text, draft.secondary, m_diff);
-    m_status->setCanFixInput(status.canFixInput);
-    m_status->setStatus(status.text, status.color, status.facts, status.tone);
+    showDevOpsStatus(*m_status, status);
 
     if (mode == validateMode) {
         applyLineTints(validateTints(m_diff.a, m_state.envProblem()), *m_editorA->textView());

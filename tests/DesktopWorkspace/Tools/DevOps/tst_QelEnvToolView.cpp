@@ -119,10 +119,10 @@ void TestQelEnvToolView::tintsAndHeights()
     QCOMPARE(resultHeight(same, 200), 120.0);
     QCOMPARE(resultHeight(diff, 1000), 120.0); // three rows, 118, raised to the least height
 
-    QCOMPARE(pickedProblem(std::nullopt, 2), 2);
-    QCOMPARE(pickedProblem(2, 2), std::nullopt);
-    QCOMPARE(pickedProblem(2, 1), 1);
-    QCOMPARE(pickedProblem(2, std::nullopt), std::nullopt);
+    QCOMPARE(toggledSelection(std::nullopt, 2), 2);
+    QCOMPARE(toggledSelection(2, 2), std::nullopt);
+    QCOMPARE(toggledSelection(2, 1), 1);
+    QCOMPARE(toggledSelection(2, std::nullopt), std::nullopt);
 }
 
 void TestQelEnvToolView::diffScreen()

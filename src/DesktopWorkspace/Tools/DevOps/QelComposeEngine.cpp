@@ -1,0 +1,204 @@
+#include "DesktopWorkspace/Tools/DevOps/QelComposeEngine.h"
+
+#include "DesktopWorkspace/Engines/QelDataFormat.h"
+#include "DesktopWorkspace/Engines/QelJSONPlainText.h"
+#include "DesktopWorkspace/Engines/QelYAML.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsText.h"
+#include "HostPlatform/Text.h"
+
+#include <QSet>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+using namespace QelComposeEngine;
+using Path = QList<QelYAMLLines::Step>;
+
+const QString faultTitle = QStringLiteral("Compose file has an error");
+
+QString quoted(const QString &name)
+{
+    return u'\u201C' + name + u'\u201D';
+}
+
+QString lineText(std::optional<int> line)
+{
+    return QString::number(*line);
+}
+
+// A list entry in its long form reads as "published:target" (or "source:target").
+QString longSyntaxText(const QelJSON &element)
+{
+    if (!element.isObject())
+        return jsonPlainText(element);
+    if (element.size() == 0)
+        return {};
+    const QelJSON *target = element.find(u"target");
+    const QString targetText = target ? jsonPlainText(*target) : QString();
+    if (const QelJSON *published = element.find(u"published"))
+        return jsonPlainText(*published) + u':' + targetText;
+    if (const QelJSON *source = element.find(u"source"))
+        return jsonPlainText(*source) + u':' + targetText;
+    return targetText;
+}
+
+// depends_on, ports, volumes and env_file may each be a list, a map or one value.
+QStringList stringList(const QelJSON *value)
+{
+    if (!value)
+        return {};
+    QStringList entries;
+    if (value->isObject()) {
+        for (const QelJSON::Member &m : value->members())
+            entries.append(m.key.toString());
+    } else if (value->isArray()) {
+        for (const QelJSON &element : value->items())
+            entries.append(longSyntaxText(element));
+    } else {
+        entries.append(jsonPlainText(*value));
+    }
+    return entries;
+}
+
+QString publishedPort(const QString &entry)
+{
+    const QStringList pieces = entry.split(u'/', Qt::SkipEmptyParts);
+    const QString withoutProtocol = pieces.isEmpty() ? entry : pieces.first();
+    const QStringList sides = withoutProtocol.split(u':', Qt::SkipEmptyParts);
+    return sides.size() >= 2 ? sides[sides.size() - 2] : withoutProtocol;
+}
+
+std::optional<QString> namedVolume(const QString &entry)
+{
+    const QStringList pieces = entry.split(u':', Qt::SkipEmptyParts);
+    const QString source = pieces.isEmpty() ? entry : pieces.first();
+    if (source.isEmpty() || QStringView(u"./~$").contains(source.front()))
+        return std::nullopt;
+    return source;
+}
+
+QString mergedText(const QelJSON &root)
+{
+    QStringList lines = QelYAML::lines(root, 0).join(u'\n').split(u'\n');
+    for (QString &line : lines) {
+        const QStringView trimmed = HostPlatform::Text::trimmedSpacesAndTabs(line);
+        if (trimmed.startsWith(u"env_file:") && trimmed.size() > 9)
+            line += QStringLiteral("  # not loaded");
+    }
+    return lines.join(u'\n');
+}
+
+QelDevOpsProblem serviceProblem(const QString &status, const QString &detail, std::optional<int> line,
+                                const QString &inlineText)
+{
+    return {faultTitle, detail, status, line,
+            line ? std::optional(QStringLiteral("Line ") + lineText(line) + QStringLiteral(": ") + inlineText)
+                 : std::nullopt};
+}
+
+} // namespace
+
+QStringView imageLastPiece(QStringView image)
+{
+    QStringView last = image;
+    for (QStringView piece : image.tokenize(u'/', Qt::SkipEmptyParts))
+        last = piece;
+    return last;
+}
+
+std::optional<QString> imageTag(QStringView image)
+{
+    if (image.contains(u"@sha256:"))
+        return QStringLiteral("digest");
+    const QStringView last = imageLastPiece(image);
+    const qsizetype colon = last.indexOf(u':');
+    if (colon < 0)
+        return std::nullopt;
+    return last.sliced(colon + 1).toString();
+}
+
+QelComposeEngine::Result QelComposeEngine::check(const QString &text)
+{
+    const QelYAMLLines scanned = QelYAMLLines::build(text);
+    QelYAMLLines::Index lines(scanned);
+    const auto parsed = QelDataFormat::parse(text, QelDataFormat::yaml);
+    if (!parsed) {
+        const QString description = parsed.error().message;
+        const auto line = errorLineNumber(description);
+        return QelDevOpsProblem{faultTitle, description, QStringLiteral("Invalid YAML"),
+                                line && *line <= std::numeric_limits<int>::max() ? std::optional(int(*line)) : std::nullopt,
+                                description};
+    }
+    const QelJSON &root = *parsed;
+    const QelJSON *services = root.find(u"services");
+    if (!services || !services->isObject() || services->size() == 0)
+        return QelDevOpsProblem{QStringLiteral("No services found"),
+                                QStringLiteral("A Compose file lists its containers under a top-level services: key."),
+                                QStringLiteral("No services"), std::nullopt, std::nullopt};
+
+    QSet<QString> names;
+    for (const QelJSON::Member &m : services->members())
+        names.insert(m.key.toString());
+
+    Report report;
+    int imaged = 0;
+    for (const QelJSON::Member &m : services->members()) {
+        Service service;
+        service.name = m.key.toString();
+        service.line = lines.line(Path{QStringLiteral("services"), service.name});
+        const QelJSON &settings = m.value;
+        if (!settings.isObject())
+            return serviceProblem(QStringLiteral("Invalid service"), quoted(service.name) + QStringLiteral(" must be a map of settings."),
+                                  service.line, QStringLiteral("service ") + quoted(service.name) + QStringLiteral(" must be a map."));
+        const QelJSON *image = settings.find(u"image");
+        if (image && image->isString())
+            service.image = image->toString();
+        service.build = settings.find(u"build") != nullptr;
+        if (!service.build && !service.image)
+            return serviceProblem(QStringLiteral("Missing image"), service.name + QStringLiteral(" has neither image nor build."),
+                                  service.line, QStringLiteral("service ") + quoted(service.name) + QStringLiteral(" needs image or build."));
+        service.dependsOn = stringList(settings.find(u"depends_on"));
+        for (const QString &dependency : service.dependsOn) {
+            if (!names.contains(dependency))
+                return serviceProblem(QStringLiteral("Unknown service"),
+                                      service.name + QStringLiteral(" depends on ") + quoted(dependency)
+                                          + QStringLiteral(", which isn\u2019t a service."),
+                                      lines.line(Path{QStringLiteral("services"), service.name, QStringLiteral("depends_on")}),
+                                      QStringLiteral("service ") + quoted(dependency) + QStringLiteral(" is not defined."));
+        }
+        if (service.image) {
+            ++imaged;
+            const std::optional<QString> tag = imageTag(*service.image);
+            if (!tag) {
+                report.checks.append({false, service.name + QStringLiteral(" has no image tag, so it runs :latest. Pin a version.")});
+                service.tagWarning = QStringLiteral("NO TAG");
+            } else if (*tag == u"latest") {
+                report.checks.append({false, service.name + QStringLiteral(" uses :latest. Pin a version.")});
+                service.tagWarning = QStringLiteral("LATEST TAG");
+            }
+        }
+        if (const QelJSON *privileged = settings.find(u"privileged"); privileged && privileged->isBool() && privileged->toBool())
+            report.checks.append({false, service.name + QStringLiteral(" runs privileged.")});
+        if (const QelJSON *network = settings.find(u"network_mode"); network && network->isString() && network->toString() == u"host")
+            report.checks.append({false, service.name + QStringLiteral(" shares the host network.")});
+        for (const QString &entry : stringList(settings.find(u"ports")))
+            service.ports.append(publishedPort(entry));
+        report.ports += int(service.ports.size());
+        for (const QString &entry : stringList(settings.find(u"volumes")))
+            if (auto volume = namedVolume(entry))
+                service.namedVolumes.append(*volume);
+        report.envFiles += stringList(settings.find(u"env_file"));
+        report.services.append(std::move(service));
+    }
+    if (std::any_of(report.services.cbegin(), report.services.cend(), [](const Service &s) { return !s.dependsOn.isEmpty(); }))
+        report.checks.append({true, QStringLiteral("All depends_on services exist")});
+    if (imaged > 0 && std::none_of(report.services.cbegin(), report.services.cend(), [](const Service &s) { return bool(s.tagWarning); }))
+        report.checks.append({true, imaged == 1 ? QStringLiteral("Image tag is pinned") : QStringLiteral("All image tags are pinned")});
+    if (const QelJSON *volumes = root.find(u"volumes"); volumes && volumes->isObject())
+        report.volumes = int(volumes->size());
+    report.merged = mergedText(root);
+    return report;
+}
+
+} // namespace DesktopWorkspace

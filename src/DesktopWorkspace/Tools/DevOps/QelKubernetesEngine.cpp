@@ -1,0 +1,480 @@
+#include "DesktopWorkspace/Tools/DevOps/QelKubernetesEngine.h"
+
+#include "DesktopWorkspace/Engines/QelDataFormat.h"
+#include "DesktopWorkspace/Engines/QelJSONPlainText.h"
+#include "DesktopWorkspace/Tools/DevOps/QelComposeEngine.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsText.h"
+#include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace DesktopWorkspace::QelKubernetesEngine {
+
+namespace {
+
+using Path = QList<QelYAMLLines::Step>;
+
+constexpr std::array<QStringView, 41> builtInKinds{
+    u"Pod", u"Deployment", u"StatefulSet", u"DaemonSet", u"ReplicaSet", u"Job", u"CronJob", u"Service", u"Ingress",
+    u"IngressClass", u"ConfigMap", u"Secret", u"PersistentVolume", u"PersistentVolumeClaim", u"StorageClass",
+    u"Namespace", u"ServiceAccount", u"Role", u"RoleBinding", u"ClusterRole", u"ClusterRoleBinding", u"NetworkPolicy",
+    u"HorizontalPodAutoscaler", u"PodDisruptionBudget", u"LimitRange", u"ResourceQuota", u"Endpoints", u"EndpointSlice",
+    u"CustomResourceDefinition", u"ReplicationController", u"PriorityClass", u"Lease", u"List", u"VolumeAttachment",
+    u"CSIDriver", u"MutatingWebhookConfiguration", u"ValidatingWebhookConfiguration", u"APIService", u"Event", u"Node",
+    u"PodTemplate"};
+constexpr std::array<QStringView, 8> workloadKinds{u"Deployment", u"StatefulSet", u"DaemonSet", u"ReplicaSet",
+                                                   u"Job", u"CronJob", u"Pod", u"ReplicationController"};
+constexpr std::array<QStringView, 4> knownAPIGroups{u"apps", u"batch", u"policy", u"autoscaling"};
+
+template<size_t N>
+bool listed(const std::array<QStringView, N> &table, QStringView word)
+{
+    return std::find(table.begin(), table.end(), word) != table.end();
+}
+
+const QString manifestError = QStringLiteral("Manifest has an error");
+
+struct Document
+{
+    QString text;
+    int start = 0; // index of its first line
+    int end = 0;   // index of the line that ended it, exclusive
+};
+
+QList<Document> splitDocuments(QStringView text)
+{
+    QList<Document> documents;
+    QStringList current;
+    int start = 0;
+    int index = 0;
+    bool holdsContent = false;
+    const auto close = [&](int end) {
+        if (holdsContent)
+            documents.append(Document{current.join(u'\n'), start, end});
+        current.clear();
+        holdsContent = false;
+        start = end + 1;
+    };
+    for (QStringView line : text.tokenize(u'\n')) {
+        const QStringView trimmed = HostPlatform::Text::trimmedWhitespace(line);
+        if (trimmed == u"---") {
+            close(index);
+        } else {
+            current.append(line.toString());
+            if (!trimmed.isEmpty() && !trimmed.startsWith(u'#'))
+                holdsContent = true;
+        }
+        ++index;
+    }
+    close(index);
+    return documents;
+}
+
+bool isKnownAPIGroup(QStringView apiVersion)
+{
+    QStringView group;
+    if (apiVersion.contains(u'/')) {
+        for (QStringView piece : apiVersion.tokenize(u'/', Qt::SkipEmptyParts)) {
+            group = piece;
+            break;
+        }
+    }
+    return group.isEmpty() || listed(knownAPIGroups, group) || group.endsWith(u".k8s.io");
+}
+
+std::pair<QString, int> closestKind(const QString &kind)
+{
+    std::pair<QString, int> best{QString(), std::numeric_limits<int>::max()};
+    for (QStringView candidate : builtInKinds) {
+        const int distance = levenshteinDistance(candidate.toString(), kind);
+        if (distance < best.second)
+            best = {candidate.toString(), distance};
+    }
+    return best;
+}
+
+const QelJSON *valueAt(const QelJSON *value, std::initializer_list<QStringView> keys)
+{
+    for (QStringView key : keys) {
+        if (!value)
+            return nullptr;
+        value = value->find(key);
+    }
+    return value;
+}
+
+std::optional<QString> stringAt(const QelJSON *value, std::initializer_list<QStringView> keys)
+{
+    const QelJSON *found = valueAt(value, keys);
+    return found && found->isString() ? std::optional(found->toString()) : std::nullopt;
+}
+
+QStringList servicePortsText(const QelJSON *ports)
+{
+    QStringList texts;
+    if (!ports || !ports->isArray())
+        return texts;
+    for (const QelJSON &entry : ports->items()) {
+        const QelJSON *port = entry.find(u"port");
+        if (!port)
+            continue;
+        QString text = QStringLiteral("port ") + jsonPlainText(*port);
+        if (const QelJSON *target = entry.find(u"targetPort"))
+            text += QStringLiteral(" \u2192 ") + jsonPlainText(*target);
+        texts.append(text);
+    }
+    return texts;
+}
+
+QStringList stringValues(const QelJSON *list, QStringView key)
+{
+    QStringList values;
+    if (!list || !list->isArray())
+        return values;
+    for (const QelJSON &element : list->items())
+        if (const QelJSON *value = element.find(key); value && value->isString())
+            values.append(value->toString());
+    return values;
+}
+
+bool selectorMatches(const QelJSON &selector, const QelJSON &labels)
+{
+    for (const QelJSON::Member &m : selector.members()) {
+        const QelJSON *label = labels.find(m.key);
+        if (!label || !(*label == m.value))
+            return false;
+    }
+    return true;
+}
+
+QString replicasText(double replicas)
+{
+    if (replicas >= -9.2e18 && replicas <= 9.2e18)
+        return pluralCount(qint64(std::trunc(replicas)), QStringLiteral("replica"));
+    return QelJSON::formatNumber(replicas) + QStringLiteral(" replicas");
+}
+
+std::optional<std::pair<int, int>> single(std::optional<int> line)
+{
+    return line ? std::optional(std::pair(*line, *line)) : std::nullopt;
+}
+
+QString lineOr(std::optional<int> line, int first)
+{
+    return QString::number(line.value_or(first));
+}
+
+struct PodTemplate
+{
+    QString name;
+    QelJSON labels; // an object, possibly empty
+};
+
+// The pod templates by label: many Services each matching their own template would make a
+// scan of every template per Service quadratic. A label's bucket holds every template whose
+// label could equal it (values that compare equal always share a bucket), in document order.
+class TemplateIndex
+{
+public:
+    explicit TemplateIndex(const QList<PodTemplate> &templates)
+        : m_templates(templates)
+    {
+        for (qsizetype i = 0; i < templates.size(); ++i)
+            for (const QelJSON::Member &label : templates[i].labels.members())
+                m_byLabel[bucket(label.key, label.value)].append(int(i));
+    }
+
+    // The first template, in document order, whose labels hold every member of `selector`.
+    const PodTemplate *firstMatch(const QelJSON &selector) const
+    {
+        const QelJSON::Member &first = selector.members().front();
+        for (int i : m_byLabel.value(bucket(first.key, first.value)))
+            if (selectorMatches(selector, m_templates[i].labels))
+                return &m_templates[i];
+        return nullptr;
+    }
+
+private:
+    static QString bucket(QStringView key, const QelJSON &value)
+    {
+        QString text = HostPlatform::Text::normalizedNFC(key) + u'\0' + QChar(u'0' + int(value.kind()));
+        switch (value.kind()) {
+        case QelJSON::Kind::String: return text + HostPlatform::Text::normalizedNFC(value.toString());
+        case QelJSON::Kind::Number: return text + QelJSON::formatNumber(value.toNumber() == 0 ? 0.0 : value.toNumber());
+        case QelJSON::Kind::Bool: return text + (value.toBool() ? u'1' : u'0');
+        default: return text; // null, and collections, which share one bucket per kind
+        }
+    }
+
+    const QList<PodTemplate> &m_templates;
+    QHash<QString, QList<int>> m_byLabel;
+};
+
+struct SelectingService
+{
+    QString name;
+    QelJSON selector;
+    std::optional<int> line;
+};
+
+// Reads one document into its resource, adding its pod checks; a fault ends the check.
+class DocumentCheck
+{
+public:
+    DocumentCheck(const Document &document, QelYAMLLines::Index &lines, QList<Check> &checks)
+        : m_document(document)
+        , m_lines(lines)
+        , m_checks(checks)
+        , m_first(document.start + 1)
+    {
+    }
+
+    std::optional<QelDevOpsProblem> run(QList<Resource> &resources, QList<PodTemplate> &templates,
+                                        QList<SelectingService> &services);
+
+private:
+    std::optional<int> line(const Path &path) { return m_lines.line(path, m_document.start, m_document.end); }
+    std::optional<QelDevOpsProblem> podChecks(const QelJSON &pod, const Path &prefix);
+
+    const Document &m_document;
+    QelYAMLLines::Index &m_lines;
+    QList<Check> &m_checks;
+    int m_first;
+    QString m_kind;
+    QString m_name;
+};
+
+std::optional<QelDevOpsProblem> DocumentCheck::run(QList<Resource> &resources, QList<PodTemplate> &templates,
+                                                   QList<SelectingService> &services)
+{
+    const auto parsed = QelDataFormat::parse(m_document.text, QelDataFormat::yaml);
+    if (!parsed) {
+        const QString description = parsed.error().message;
+        const auto relative = errorLineNumber(description);
+        if (relative && *relative + m_document.start <= std::numeric_limits<int>::max()) {
+            const int absolute = int(*relative + m_document.start);
+            return QelDevOpsProblem{manifestError, description, QStringLiteral("Invalid YAML"), absolute,
+                                    documentLineMessage(absolute, description)};
+        }
+        return QelDevOpsProblem{manifestError, description, QStringLiteral("Invalid YAML"), std::nullopt, description};
+    }
+    const QelJSON &root = *parsed;
+    if (!root.isObject())
+        return QelDevOpsProblem{manifestError, QStringLiteral("Each document must be a map with apiVersion and kind."),
+                                QStringLiteral("Not a resource"), m_first, std::nullopt};
+    const std::optional<QString> apiVersion = stringAt(&root, {u"apiVersion"});
+    const std::optional<QString> kind = stringAt(&root, {u"kind"});
+    if (!kind)
+        return QelDevOpsProblem{QStringLiteral("Missing kind"), QStringLiteral("Every resource needs apiVersion and kind."),
+                                QStringLiteral("Missing kind"), m_first,
+                                QStringLiteral("Line ") + QString::number(m_first) + QStringLiteral(": this document has no kind.")};
+    m_kind = *kind;
+    const std::optional<int> kindLine = line(Path{QStringLiteral("kind")});
+    const QString where = QStringLiteral("Line ") + lineOr(kindLine, m_first) + QStringLiteral(": ");
+    if (!apiVersion)
+        return QelDevOpsProblem{QStringLiteral("Missing apiVersion"),
+                                QStringLiteral("Add apiVersion, e.g. apps/v1 for a ") + m_kind + u'.',
+                                QStringLiteral("Missing apiVersion"), kindLine, where + m_kind + QStringLiteral(" has no apiVersion.")};
+    if (!listed(builtInKinds, m_kind) && isKnownAPIGroup(*apiVersion)) {
+        const auto [best, distance] = closestKind(m_kind);
+        const bool suggests = distance <= 3;
+        const QString suggestion = QStringLiteral("Did you mean ") + best + u'?';
+        return QelDevOpsProblem{
+            QStringLiteral("Unknown resource kind"),
+            suggests ? suggestion
+                     : u'\u201C' + m_kind + QStringLiteral("\u201D isn\u2019t a built-in kind for ") + *apiVersion + u'.',
+            QStringLiteral("Unknown kind"), kindLine,
+            where + QStringLiteral("unknown kind \u201C") + m_kind + QStringLiteral("\u201D.") + (suggests ? u' ' + suggestion : QString())};
+    }
+    if (const auto name = stringAt(&root, {u"metadata", u"name"}))
+        m_name = *name;
+    else if (const auto generated = stringAt(&root, {u"metadata", u"generateName"}))
+        m_name = *generated + u'\u2026';
+    else
+        return QelDevOpsProblem{QStringLiteral("Missing metadata.name"), QStringLiteral("Every ") + m_kind + QStringLiteral(" needs a name."),
+                                QStringLiteral("Missing name"), kindLine, where + m_kind + QStringLiteral(" has no metadata.name.")};
+
+    const QelJSON *pod = nullptr;
+    Path prefix;
+    if (m_kind == u"Pod") {
+        pod = root.find(u"spec");
+        prefix = {QStringLiteral("spec")};
+    } else if (m_kind == u"CronJob") {
+        pod = valueAt(&root, {u"spec", u"jobTemplate", u"spec", u"template", u"spec"});
+        prefix = {QStringLiteral("spec"), QStringLiteral("jobTemplate"), QStringLiteral("spec"), QStringLiteral("template"),
+                  QStringLiteral("spec")};
+    } else if (listed(workloadKinds, m_kind)) {
+        pod = valueAt(&root, {u"spec", u"template", u"spec"});
+        prefix = {QStringLiteral("spec"), QStringLiteral("template"), QStringLiteral("spec")};
+    }
+
+    QStringList parts;
+    if (listed(workloadKinds, m_kind)) {
+        if (const QelJSON *replicas = valueAt(&root, {u"spec", u"replicas"});
+            replicas && replicas->isNumber())
+            parts.append(replicasText(replicas->toNumber()));
+    }
+    if (m_kind == u"CronJob")
+        if (const auto schedule = stringAt(&root, {u"spec", u"schedule"}))
+            parts.append(*schedule);
+    if (pod) {
+        if (auto problem = podChecks(*pod, prefix))
+            return problem;
+        QStringList images;
+        if (const QelJSON *containers = pod->find(u"containers"); containers && containers->isArray())
+            for (const QelJSON &container : containers->items())
+                if (const QelJSON *image = container.find(u"image"); image && image->isString())
+                    images.append(image->toString());
+        parts.append(images.join(QStringLiteral(", ")));
+        const QelJSON *labels = m_kind == u"Pod"
+                                    ? valueAt(&root, {u"metadata", u"labels"})
+                                    : valueAt(&root, {u"spec", u"template", u"metadata", u"labels"});
+        templates.append({m_name, labels && labels->isObject() ? *labels : QelJSON(QelJSON::Object())});
+    }
+    if (m_kind == u"Service") {
+        const QString type = stringAt(&root, {u"spec", u"type"}).value_or(QStringLiteral("ClusterIP (default)"));
+        const QStringList ports = servicePortsText(valueAt(&root, {u"spec", u"ports"}));
+        parts.append(ports.isEmpty() ? type : type + QStringLiteral(" \u00B7 ") + ports.join(QStringLiteral(", ")));
+        if (const QelJSON *selector = valueAt(&root, {u"spec", u"selector"});
+            selector && selector->isObject() && selector->size() > 0)
+            services.append({m_name, *selector, line(Path{QStringLiteral("spec"), QStringLiteral("selector")})});
+    } else if (m_kind == u"ConfigMap" || m_kind == u"Secret") {
+        const auto count = [&](QStringView key) {
+            const QelJSON *map = root.find(key);
+            return map && map->isObject() ? map->size() : 0;
+        };
+        QString keys = pluralCount(count(u"data") + count(u"stringData"), QStringLiteral("key"));
+        if (m_kind == u"Secret")
+            keys += QStringLiteral(" \u00B7 values not shown");
+        parts.append(keys);
+    } else if (m_kind == u"Ingress") {
+        const QStringList hosts = stringValues(valueAt(&root, {u"spec", u"rules"}), u"host");
+        parts.append(hosts.isEmpty() ? QStringLiteral("\u2014") : hosts.join(QStringLiteral(", ")));
+    }
+    parts.removeAll(QString());
+    resources.append({m_kind, m_name, parts.isEmpty() ? QStringLiteral("\u2014") : parts.join(QStringLiteral(" \u00B7 "))});
+    return std::nullopt;
+}
+
+std::optional<QelDevOpsProblem> DocumentCheck::podChecks(const QelJSON &pod, const Path &prefix)
+{
+    if (const QelJSON *host = pod.find(u"hostNetwork"); host && *host == QelJSON(true)) {
+        const auto hostLine = line(prefix + Path{QStringLiteral("hostNetwork")});
+        m_checks.append({Level::warn, m_name + QStringLiteral(" uses the host network"),
+                         QStringLiteral("Remove hostNetwork from ") + m_name, hostLine, single(hostLine)});
+    }
+    const QelJSON *containers = pod.find(u"containers");
+    if (!containers || !containers->isArray())
+        return std::nullopt;
+    const Path containersPath = prefix + Path{QStringLiteral("containers")};
+    int index = 0;
+    for (const QelJSON &container : containers->items()) {
+        const QelJSON *nameValue = container.find(u"name");
+        const QString name = nameValue && nameValue->isString() ? nameValue->toString()
+                                                                : QStringLiteral("container ") + QString::number(index + 1);
+        const Path path = containersPath + Path{index};
+        const std::optional<int> containerLine = line(path);
+        const std::optional<std::pair<int, int>> block =
+            containerLine ? std::optional(m_lines.block(*containerLine)) : std::nullopt;
+        const auto below = [&](const Path &rest) {
+            const auto found = line(path + rest);
+            return found ? found : containerLine;
+        };
+        const QelJSON *limits = valueAt(&container, {u"resources", u"limits"});
+        const auto limitCheck = [&](QStringView key, const QString &title, const QString &word) {
+            if (const QelJSON *limit = limits ? limits->find(key) : nullptr)
+                m_checks.append({Level::ok, title + QStringLiteral(" limit is set"), title + QStringLiteral(" limit ") + jsonPlainText(*limit),
+                                 below({QStringLiteral("resources"), QStringLiteral("limits")}), block});
+            else
+                m_checks.append({Level::warn, QStringLiteral("No ") + word + QStringLiteral(" limit on ") + name,
+                                 QStringLiteral("Add resources.limits.") + key.toString() + QStringLiteral(" to ") + name,
+                                 below({QStringLiteral("resources")}), block});
+        };
+        limitCheck(u"memory", QStringLiteral("Memory"), QStringLiteral("memory"));
+        limitCheck(u"cpu", QStringLiteral("CPU"), QStringLiteral("CPU"));
+        if (!container.find(u"readinessProbe") && m_kind != u"Job" && m_kind != u"CronJob")
+            m_checks.append({Level::warn, QStringLiteral("No readiness probe"), QStringLiteral("Add a readinessProbe to ") + name,
+                             containerLine, block});
+        const QelJSON *image = container.find(u"image");
+        if (!image || !image->isString())
+            return QelDevOpsProblem{QStringLiteral("Container has no image"), name + QStringLiteral(" in ") + m_name + QStringLiteral(" needs an image."),
+                                    QStringLiteral("Missing image"), containerLine,
+                                    QStringLiteral("Line ") + lineOr(containerLine, m_first) + QStringLiteral(": container ") + name
+                                        + QStringLiteral(" has no image.")};
+        const QString imageText = image->toString();
+        const auto imageLine = below({QStringLiteral("image")});
+        const std::optional<QString> tag = imageTag(imageText);
+        const QString pin = QStringLiteral("Pin the image tag of ") + name;
+        if (!tag)
+            m_checks.append({Level::warn, name + QStringLiteral(" uses no image tag"), pin, imageLine, single(imageLine)});
+        else if (*tag == u"latest")
+            m_checks.append({Level::warn, name + QStringLiteral(" uses :latest"), pin, imageLine, single(imageLine)});
+        else
+            m_checks.append({Level::ok, QStringLiteral("Image tag is pinned"),
+                             QStringLiteral("Image tag ") + imageLastPiece(imageText).toString(),
+                             imageLine, single(imageLine)});
+        if (const QelJSON *privileged = valueAt(&container, {u"securityContext", u"privileged"});
+            privileged && *privileged == QelJSON(true))
+            m_checks.append({Level::warn, name + QStringLiteral(" runs privileged"), QStringLiteral("Drop privileged from ") + name,
+                             below({QStringLiteral("securityContext")}), block});
+        ++index;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString levelText(Level level)
+{
+    return level == Level::ok ? QStringLiteral("OK") : QStringLiteral("WARN");
+}
+
+QString documentLineMessage(int line, const QString &message)
+{
+    static const HostPlatform::Regex relative(uR"(^(YAML: )?Line \d+: )");
+    QString rest = message;
+    if (const auto match = relative.firstMatch(message))
+        rest = match->captured(message, 1).toString() + message.sliced(match->whole.end);
+    return QStringLiteral("Line ") + QString::number(line) + QStringLiteral(": ") + rest;
+}
+
+Result check(const QString &text)
+{
+    const QelYAMLLines scanned = QelYAMLLines::build(text);
+    QelYAMLLines::Index lines(scanned);
+    const QList<Document> documents = splitDocuments(text);
+    if (documents.isEmpty())
+        return QelDevOpsProblem{QStringLiteral("No resources found"), QStringLiteral("Paste one or more manifests separated by ---."),
+                                QStringLiteral("No resources"), std::nullopt, std::nullopt};
+    Report report;
+    QList<PodTemplate> templates;
+    QList<SelectingService> services;
+    for (const Document &document : documents) {
+        DocumentCheck reading(document, lines, report.checks);
+        if (auto problem = reading.run(report.resources, templates, services))
+            return *problem;
+    }
+    const TemplateIndex index(templates);
+    for (const SelectingService &service : services) {
+        if (templates.isEmpty())
+            break;
+        if (const PodTemplate *match = index.firstMatch(service.selector))
+            report.checks.append({Level::ok, QStringLiteral("Labels match the Service"),
+                                  QStringLiteral("Service ") + service.name + QStringLiteral(" selects ") + match->name,
+                                  service.line, single(service.line)});
+        else
+            report.checks.append({Level::warn, service.name + QStringLiteral(" selects no pods here"),
+                                  QStringLiteral("Match the selector of ") + service.name + QStringLiteral(" to a pod template\u2019s labels"),
+                                  service.line, single(service.line)});
+    }
+    report.documents = int(documents.size());
+    return report;
+}
+
+} // namespace DesktopWorkspace::QelKubernetesEngine

@@ -1,0 +1,158 @@
+#include "DesktopWorkspace/Tools/DevOps/QelKubernetesToolView.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DesktopWorkspace/Kit/QelDataTable.h"
+#include "DesktopWorkspace/Kit/QelSegmented.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
+#include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
+#include "DesktopWorkspace/Tools/DevOps/QelYAMLInputPane.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+using DesignSystem::CraftelColor;
+using namespace QelKubernetesEngine;
+
+constexpr ToolKind tool = ToolKind::kubernetes;
+
+QelTableText badgeCell(const QString &text, QelBadge::Kind kind)
+{
+    QelTableText cell{text};
+    cell.badge = kind;
+    return cell;
+}
+
+} // namespace
+
+QelKubernetesToolView::QelKubernetesToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent)
+    : QelManifestToolView(tool, model,
+                          {QStringLiteral("Manifest"), QStringLiteral("Paste Kubernetes manifests\u2026"),
+                           {QStringLiteral("Resources"), QStringLiteral("Checks")},
+                           {QStringLiteral("inventory_2"), QStringLiteral("checklist")}, QStringLiteral("k8s"),
+                           QStringLiteral("Paste Kubernetes manifests"),
+                           QStringLiteral("Deployments, Services and more, separated by ---. Checked on this Mac.")},
+                          state.kubeView(), [&state](int view) { state.setKubeView(view); }, parent)
+    , m_state(state)
+    , m_result([](const QString &text) { return QelKubernetesEngine::check(text); })
+{
+    m_checks = new QelDataTable(QelTableColumn::columns(QStringLiteral("70px minmax(0,1fr) 60px"),
+                                                        {QStringLiteral("Level"), QStringLiteral("Check"), QStringLiteral("Line")}),
+                                30, true);
+    m_checks->setObjectName(QStringLiteral("kubernetes.checks"));
+    m_checks->setSelectable(true);
+    m_checks->setCellBuilder([](const QelTableRow &row, int column, bool) {
+        const QString &text = row.cells.value(column);
+        if (column == 0)
+            return badgeCell(text, text == u"OK" ? QelBadge::Kind::ok : QelBadge::Kind::warn);
+        return QelTableText{text, column == 2, std::nullopt};
+    });
+    connect(m_checks, &QelDataTable::rowSelected, this,
+            [this](int id) { m_state.setKubeCheck(toggledSelection(m_state.kubeCheck(), id)); });
+    m_content->addWidget(m_checks);
+
+    connect(m_result.notifier(), &QelLatestWorkBase::valueChanged, this, [this] {
+        ++m_published;
+        checkFinished();
+    });
+    const auto textChanged = [this] {
+        recheck(m_result, *m_pause, draftText(), [this] { checkFinished(); });
+        refresh();
+    };
+    connect(&m_model, &QelModel::changed, this, textChanged);
+    connect(&m_state, &QelDevOpsViewState::kubeViewChanged, this, &QelKubernetesToolView::refresh);
+    connect(&m_state, &QelDevOpsViewState::kubeCheckChanged, this, &QelKubernetesToolView::refresh);
+    textChanged();
+}
+
+bool QelKubernetesToolView::isWorking() const
+{
+    return m_pause->isWaiting() || m_result.isWorking();
+}
+
+// A finished check, or the pause ending on a text already checked, drops the selected check.
+void QelKubernetesToolView::checkFinished()
+{
+    m_state.setKubeCheck(std::nullopt);
+    refresh();
+}
+
+void QelKubernetesToolView::fillResources(const Report &report)
+{
+    if (m_filledFor == m_published && m_resourcesView)
+        return;
+    m_filledFor = m_published;
+    delete m_resourcesView;
+    auto *scroll = new QelDevOpsColumn(14);
+    scroll->setObjectName(QStringLiteral("kubernetes.resources"));
+    m_resourcesView = scroll;
+    m_resources = new QelDataTable(QelTableColumn::columns(QStringLiteral("110px 160px minmax(0,1fr)"),
+                                                           {QStringLiteral("Kind"), QStringLiteral("Name"), QStringLiteral("Summary")}),
+                                   30, false);
+    m_resources->setObjectName(QStringLiteral("kubernetes.resourceTable"));
+    m_resources->setCellBuilder([](const QelTableRow &row, int column, bool) {
+        const QString &text = row.cells.value(column);
+        if (column == 0)
+            return badgeCell(text.toUpper(), QelKubernetesScreen::kindBadge(text));
+        return QelTableText{text, column == 1, std::nullopt};
+    });
+    QList<QelTableRow> rows;
+    for (int i = 0; i < report.resources.size(); ++i) {
+        const Resource &resource = report.resources[i];
+        rows.append({i, {resource.kind, resource.name, resource.summary}});
+    }
+    m_resources->setRows(rows);
+    scroll->addWidget(m_resources);
+    if (!report.checks.isEmpty()) {
+        auto *checks = new QWidget;
+        auto *list = new QVBoxLayout(checks);
+        list->setContentsMargins(0, 0, 0, 0);
+        list->setSpacing(10);
+        list->addWidget(new QelDevOpsSection(QStringLiteral("Checks")));
+        for (const Check &check : report.checks)
+            list->addWidget(new QelDevOpsCheckRow(check.level == Level::warn ? DesignSystem::CraftelStatusGlyph::Kind::warning
+                                                                             : DesignSystem::CraftelStatusGlyph::Kind::ok,
+                                                  check.shortText));
+        scroll->addWidget(checks);
+    }
+    m_content->addWidget(m_resourcesView);
+}
+
+void QelKubernetesToolView::refresh()
+{
+    const Result *result = shownOutput(m_result, draftText());
+    const int view = m_state.kubeView();
+    m_picker->setSelected({view});
+    showDevOpsStatus(*m_status, QelKubernetesScreen::status(result, view));
+    m_ordered = QelKubernetesScreen::orderedChecks(result);
+    const QelDevOpsProblem *problem = result ? std::get_if<QelDevOpsProblem>(result) : nullptr;
+    m_input->setMarks(problem ? std::optional(*problem) : std::nullopt,
+                      QelKubernetesScreen::checkHitLines(m_ordered, view, m_state.kubeCheck()));
+    if (showMissing(problem, result))
+        return;
+    const Report &report = std::get<Report>(*result);
+    if (view == QelKubernetesScreen::checksView) {
+        QList<QelTableRow> rows;
+        for (int i = 0; i < m_ordered.size(); ++i) {
+            const Check &check = m_ordered[i];
+            rows.append({i, {levelText(check.level), check.advice, QelKubernetesScreen::lineText(check.line)}});
+        }
+        if (m_checks->model()->rows() != rows)
+            m_checks->setRows(rows);
+        const auto selected = m_state.kubeCheck();
+        m_checks->setSelectedId(selected && *selected >= 0 && *selected < m_ordered.size() ? selected : std::nullopt);
+        m_content->setCurrentWidget(m_checks);
+    } else {
+        fillResources(report);
+        m_content->setCurrentWidget(m_resourcesView);
+    }
+    recordCopyText(QelKubernetesScreen::copyText(report));
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,302 @@
+#include "DesktopWorkspace/Tools/DevOps/QelPatchEngine.h"
+
+#include "HostPlatform/Regex.h"
+
+#include <limits>
+
+namespace DesktopWorkspace::QelPatchEngine {
+
+namespace {
+
+constexpr qint64 maxCount = std::numeric_limits<qint64>::max();
+constexpr qint64 minCount = std::numeric_limits<qint64>::min();
+
+// Line numbers and counts stop at the 64-bit limits: a header near the top of the range goes
+// on reading instead of wrapping round.
+qint64 up(qint64 value)
+{
+    return value == maxCount ? value : value + 1;
+}
+
+qint64 down(qint64 value)
+{
+    return value == minCount ? value : value - 1;
+}
+
+qint64 sum(qint64 a, qint64 b)
+{
+    qint64 total = 0;
+    return __builtin_add_overflow(a, b, &total) ? maxCount : total;
+}
+
+const HostPlatform::Regex &hunkHeaderPattern()
+{
+    static const HostPlatform::Regex pattern(uR"(^@@ -(\d+)(?:,(\d+))? \+(\d+)(?:,(\d+))? @@(.*)$)");
+    return pattern;
+}
+
+qint64 groupNumber(QStringView line, const HostPlatform::RegexMatch &match, int group, qint64 fallback)
+{
+    if (!match.hasGroup(group))
+        return fallback;
+    bool ok = false;
+    const qint64 value = match.captured(line, group).toLongLong(&ok);
+    return ok ? value : fallback;
+}
+
+QelDevOpsProblem failure(const QString &status, const QString &detail, qint64 line, const QString &message)
+{
+    const QString number = QString::number(line);
+    return {QStringLiteral("Can\u2019t read this patch"), detail.arg(number), status, int(std::min<qint64>(line, std::numeric_limits<int>::max())),
+            QStringLiteral("Line %1: %2").arg(number, message)};
+}
+
+QelDevOpsProblem noChanges()
+{
+    return {QStringLiteral("No changes found"),
+            QStringLiteral("Paste a unified diff from git diff, git format-patch or diff -u."), QStringLiteral("Not a patch"),
+            std::nullopt, std::nullopt};
+}
+
+class Reader
+{
+public:
+    std::optional<QelDevOpsProblem> hunkLine(QStringView line, qint64 number)
+    {
+        Line read;
+        switch (line.front().unicode()) {
+        case u' ':
+            read = {Kind::context, m_nextOld, m_nextNew, {}};
+            m_nextOld = up(m_nextOld);
+            m_nextNew = up(m_nextNew);
+            m_remainingOld = down(m_remainingOld);
+            m_remainingNew = down(m_remainingNew);
+            break;
+        case u'+':
+            read = {Kind::added, std::nullopt, m_nextNew, {}};
+            m_nextNew = up(m_nextNew);
+            m_remainingNew = down(m_remainingNew);
+            m_current->added = up(m_current->added);
+            break;
+        case u'-':
+            read = {Kind::removed, m_nextOld, std::nullopt, {}};
+            m_nextOld = up(m_nextOld);
+            m_remainingOld = down(m_remainingOld);
+            m_current->removed = up(m_current->removed);
+            break;
+        case u'\\':
+            return std::nullopt;
+        default:
+            if (line.startsWith(u"@@") || line.startsWith(u"diff "))
+                return failure(QStringLiteral("Hunk too short"), QStringLiteral("Fix line %1 to see the files."), number,
+                               QStringLiteral("the hunk above has fewer lines than its header says."));
+            return failure(QStringLiteral("Malformed hunk"), QStringLiteral("Fix line %1 to see the files."), number,
+                           QStringLiteral("lines in a hunk must start with space, + or \u2212."));
+        }
+        read.text = line.mid(1).toString();
+        m_current->hunks.last().lines.append(std::move(read));
+        return std::nullopt;
+    }
+
+    void emptyContextLine()
+    {
+        m_current->hunks.last().lines.append({Kind::context, m_nextOld, m_nextNew, {}});
+        m_nextOld = up(m_nextOld);
+        m_nextNew = up(m_nextNew);
+        m_remainingOld = down(m_remainingOld);
+        m_remainingNew = down(m_remainingNew);
+    }
+
+    void headerLine(QStringView line)
+    {
+        if (line.startsWith(u'\\'))
+            return;
+        if (line.startsWith(u"diff --git ")) {
+            finishCurrent();
+            m_current = File{};
+            const QStringView rest = line.mid(11);
+            const qsizetype split = rest.lastIndexOf(u" b/");
+            m_current->path = split < 0 ? cleanPath(rest) : rest.mid(split + 3).toString();
+            m_inHunk = m_hunkSeen = false;
+            return;
+        }
+        const bool takesFileHeader = !m_hunkSeen || (m_remainingOld == 0 && m_remainingNew == 0);
+        if (line.startsWith(u"--- ")) {
+            if (takesFileHeader) {
+                m_oldPath = cleanPath(line.mid(4));
+                m_inHunk = m_hunkSeen = false;
+            }
+            return;
+        }
+        if (line.startsWith(u"+++ ")) {
+            if (takesFileHeader)
+                newPath(line.mid(4));
+            return;
+        }
+        if (line.startsWith(u"Binary files ") || line.startsWith(u"GIT binary patch")) {
+            if (m_current)
+                m_current->binary = true;
+            return;
+        }
+        if (line.startsWith(u"@@ -"))
+            hunkHeader(line);
+    }
+
+    bool readsHunkLine() const { return m_inHunk && (m_remainingOld > 0 || m_remainingNew > 0); }
+
+    Result finish(qint64 lineCount)
+    {
+        if (readsHunkLine())
+            return failure(QStringLiteral("Hunk too short"),
+                           QStringLiteral("The last hunk ends early. Fix line %1 to see the files."), lineCount,
+                           QStringLiteral("the hunk has fewer lines than its header says."));
+        finishCurrent();
+        if (m_files.isEmpty())
+            return noChanges();
+        return Report{std::move(m_files)};
+    }
+
+private:
+    void finishCurrent()
+    {
+        // Mode changes, renames and copies without content never show.
+        if (m_current && (!m_current->hunks.isEmpty() || m_current->binary))
+            m_files.append(std::move(*m_current));
+        m_current.reset();
+    }
+
+    void newPath(QStringView header)
+    {
+        QString path = cleanPath(header);
+        if (path == u"/dev/null" && m_oldPath)
+            path = *m_oldPath; // a deleted file keeps its old name
+        if (m_current && m_current->hunks.isEmpty()) {
+            m_current->path = std::move(path);
+        } else {
+            finishCurrent();
+            m_current = File{std::move(path)};
+        }
+        m_inHunk = m_hunkSeen = false;
+    }
+
+    void hunkHeader(QStringView line)
+    {
+        const auto match = hunkHeaderPattern().firstMatch(line);
+        if (!match)
+            return;
+        if (!m_current)
+            m_current = File{m_oldPath.value_or(QStringLiteral("patch"))};
+        m_nextOld = groupNumber(line, *match, 1, 0);
+        m_remainingOld = groupNumber(line, *match, 2, 1);
+        m_nextNew = groupNumber(line, *match, 3, 0);
+        m_remainingNew = groupNumber(line, *match, 4, 1);
+        m_current->hunks.append({line.toString(), {}});
+        m_inHunk = m_hunkSeen = true;
+    }
+
+    QList<File> m_files;
+    std::optional<File> m_current;
+    std::optional<QString> m_oldPath; // never cleared, not even by a new "diff --git"
+    bool m_inHunk = false;
+    bool m_hunkSeen = false;
+    qint64 m_remainingOld = 0;
+    qint64 m_remainingNew = 0;
+    qint64 m_nextOld = 0;
+    qint64 m_nextNew = 0;
+};
+
+} // namespace
+
+qint64 Report::added() const
+{
+    qint64 total = 0;
+    for (const File &file : files)
+        total = sum(total, file.added);
+    return total;
+}
+
+qint64 Report::removed() const
+{
+    qint64 total = 0;
+    for (const File &file : files)
+        total = sum(total, file.removed);
+    return total;
+}
+
+qint64 Report::hunkCount() const
+{
+    qint64 total = 0;
+    for (const File &file : files)
+        total += file.hunks.size();
+    return total;
+}
+
+Result parse(const QString &text)
+{
+    Reader reader;
+    const QStringView all(text);
+    qint64 number = 0;
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = all.indexOf(u'\n', start);
+        const bool last = end < 0;
+        QStringView line = all.mid(start, (last ? all.size() : end) - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        number = up(number);
+        if (reader.readsHunkLine()) {
+            if (line.isEmpty()) {
+                if (last)
+                    break;
+                reader.emptyContextLine();
+            } else if (auto problem = reader.hunkLine(line, number)) {
+                return *problem;
+            }
+        } else {
+            reader.headerLine(line);
+        }
+        if (last)
+            break;
+        start = end + 1;
+    }
+    return reader.finish(number);
+}
+
+QString summaryText(const Report &report)
+{
+    return QStringLiteral("Files\t%1\nAdded\t+%2 lines\nRemoved\t\u2212%3 lines\nHunks\t%4")
+        .arg(report.files.size())
+        .arg(report.added())
+        .arg(report.removed())
+        .arg(report.hunkCount());
+}
+
+QString hunkText(const QList<Hunk> &hunks)
+{
+    QString out;
+    for (const Hunk &hunk : hunks) {
+        if (!out.isEmpty())
+            out += u'\n';
+        out += hunk.header;
+        for (const Line &line : hunk.lines) {
+            out += u'\n';
+            out += line.kind == Kind::added ? u'+' : line.kind == Kind::removed ? u'-' : u' ';
+            out += line.text;
+        }
+    }
+    return out;
+}
+
+QString cleanPath(QStringView header)
+{
+    QStringView path = header;
+    if (const qsizetype tab = path.indexOf(u'\t'); tab >= 0)
+        path.truncate(tab);
+    if (path.size() > 1 && path.startsWith(u'"') && path.endsWith(u'"'))
+        path = path.mid(1, path.size() - 2);
+    if (path.startsWith(u"a/") || path.startsWith(u"b/"))
+        path = path.mid(2);
+    return path.toString();
+}
+
+} // namespace DesktopWorkspace::QelPatchEngine

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <variant>
+
+// Reads pasted git diff, git format-patch and diff -u text into its files and numbered hunk
+// lines, checking only the patch's own structure (hunk line counts against their headers).
+// Nothing is applied and binary data is never decoded. Pure; any thread.
+namespace DesktopWorkspace::QelPatchEngine {
+
+enum class Kind { context, added, removed, note }; // note is never read; it draws as context
+
+struct Line
+{
+    Kind kind = Kind::context;
+    std::optional<qint64> old; // absent for added lines
+    std::optional<qint64> new_; // "new" in the new file; absent for removed lines
+    QString text; // without its marker
+
+    friend bool operator==(const Line &, const Line &) = default;
+};
+
+struct Hunk
+{
+    QString header; // the whole "@@" line, section text included
+    QList<Line> lines;
+
+    friend bool operator==(const Hunk &, const Hunk &) = default;
+};
+
+struct File
+{
+    QString path;
+    qint64 added = 0;
+    qint64 removed = 0;
+    QList<Hunk> hunks;
+    bool binary = false;
+
+    friend bool operator==(const File &, const File &) = default;
+};
+
+// Every file has a hunk or is binary; a report holds at least one file.
+struct Report
+{
+    QList<File> files;
+
+    qint64 added() const;
+    qint64 removed() const;
+    qint64 hunkCount() const;
+
+    friend bool operator==(const Report &, const Report &) = default;
+};
+
+using Result = std::variant<Report, QelDevOpsProblem>;
+
+// The report, or the first problem met; the text is read as typed (CRLF reads like LF).
+Result parse(const QString &text);
+// "Files", "Added", "Removed" and "Hunks", each a tab and its value, one per line.
+QString summaryText(const Report &report);
+// The hunks as unified-diff text without file headers.
+QString hunkText(const QList<Hunk> &hunks);
+// A header's path without the diff -u timestamp, the quotes and the a/ or b/ prefix.
+QString cleanPath(QStringView header);
+
+} // namespace DesktopWorkspace::QelPatchEngine

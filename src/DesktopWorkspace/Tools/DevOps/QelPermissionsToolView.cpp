@@ -1,0 +1,313 @@
+#include "DesktopWorkspace/Tools/DevOps/QelPermissionsToolView.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelKVList.h"
+#include "DesktopWorkspace/Kit/QelQueryField.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
+#include "DesktopWorkspace/Tools/DevOps/QelPermissionsEngine.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+#include "HostPlatform/Text.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+constexpr ToolKind tool = ToolKind::permissions;
+namespace Engine = QelPermissionsEngine;
+using DesignSystem::CraftelColor;
+
+QString trimmed(const QString &text)
+{
+    return HostPlatform::Text::trimmedWhitespaceAndNewlines(text).toString();
+}
+
+QLabel *label(const QString &text, qreal size, QFont::Weight weight, const DesignSystem::CraftelDynamicColor &color,
+              Qt::Alignment alignment)
+{
+    auto *label = new QLabel(text);
+    label->setFont(DesignSystem::CraftelFont::system(size, weight));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb)));
+    label->setAlignment(alignment);
+    return label;
+}
+
+std::optional<int> readMode(const QString &text)
+{
+    if (const auto mode = Engine::parseOctal(text))
+        return *mode;
+    if (const auto mode = Engine::parseSymbolic(text))
+        return *mode;
+    return std::nullopt;
+}
+
+} // namespace
+
+QelPermissionCell::QelPermissionCell(const QString &label, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setAccessibleName(label);
+    setAccessibleDescription(QStringLiteral("off"));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(40);
+    auto *glyphs = new QVBoxLayout(this);
+    glyphs->setContentsMargins(0, 0, 0, 0);
+    setOn(false);
+}
+
+void QelPermissionCell::setOn(bool on)
+{
+    if (on == m_on && findChild<QelDevOpsGlyph *>())
+        return;
+    m_on = on;
+    setAccessibleDescription(on ? QStringLiteral("on") : QStringLiteral("off"));
+    delete findChild<QelDevOpsGlyph *>();
+    auto *glyph = new QelDevOpsGlyph(on ? QelDevOpsGlyph::Kind::check : QelDevOpsGlyph::Kind::dash, 18, this);
+    glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette palette = glyph->palette();
+    palette.setColor(QPalette::WindowText, on ? QColor(Qt::white) : QColor(CraftelColor::faintText));
+    glyph->setPalette(palette);
+    static_cast<QVBoxLayout *>(layout())->addWidget(glyph, 0, Qt::AlignCenter);
+    update();
+}
+
+void QelPermissionCell::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_on ? QColor(CraftelColor::accent) : QColor(CraftelColor::subtleFill));
+    painter.drawRoundedRect(QRectF(rect()), 9, 9);
+}
+
+QelPermissionsToolView::QelPermissionsToolView(QelWorkbenchModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("permissions.page"));
+    auto *page = new QelToolPage(0, true, this);
+    m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
+    page->addToolbarItem(m_status);
+
+    auto *barPage = new QelQueryBarPage(true);
+    m_octal = new QelQueryField(QStringLiteral("755"), QStringLiteral("perm"), 28);
+    m_octal->setObjectName(QStringLiteral("permissions.octal"));
+    m_octal->setMono(true);
+    m_octal->setFixedFieldWidth(110);
+    connect(m_octal, &QelQueryField::textEdited, this, &QelPermissionsToolView::editOctal);
+    m_symbolic = new QelQueryField(QStringLiteral("-rwxr-xr-x"), QString(), 28);
+    m_symbolic->setObjectName(QStringLiteral("permissions.symbolic"));
+    m_symbolic->setMono(true);
+    m_symbolic->setFixedFieldWidth(140);
+    connect(m_symbolic, &QelQueryField::textEdited, this, &QelPermissionsToolView::editSymbolic);
+    barPage->bar()->addControl(m_octal);
+    barPage->bar()->addControl(m_symbolic);
+    barPage->bar()->controls()->addStretch(1);
+    barPage->bar()->addControl(new QelDevOpsBarIcons);
+
+    m_content = new QStackedWidget;
+    m_content->addWidget(m_results = makeResults());
+    m_empty = new QelEmptyState(QStringLiteral("perm"), QStringLiteral("Type a mode"),
+                                QStringLiteral("Octal like 755 or symbolic like rwxr-xr-x. Or click the grid."));
+    m_content->addWidget(m_empty);
+    m_failure = QelEmptyState::failure(QStringLiteral("Not a permission mode"),
+                                       QStringLiteral("Use octal 644, 755 or 4755, or symbolic rw-r--r--."));
+    m_content->addWidget(m_failure);
+    barPage->setContent(m_content);
+    page->setContent(barPage);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+
+    connect(&m_model, &QelModel::changed, this, &QelPermissionsToolView::refresh);
+    refresh();
+}
+
+QWidget *QelPermissionsToolView::makeResults()
+{
+    auto *column = new QelDevOpsColumn(14);
+    column->addWidget(makeGrid());
+    auto *listHost = new QWidget;
+    auto *listLayout = new QVBoxLayout(listHost);
+    listLayout->setContentsMargins(0, 10, 0, 0);
+    m_summary = new QelKVList({}, 128, false);
+    listLayout->addWidget(m_summary);
+    column->addWidget(listHost);
+    m_verdictHost = new QWidget;
+    auto *verdictLayout = new QVBoxLayout(m_verdictHost);
+    verdictLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_verdictHost);
+    return column;
+}
+
+QWidget *QelPermissionsToolView::makeGrid()
+{
+    auto *host = new QWidget;
+    auto *outer = new QHBoxLayout(host);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *gridHost = new QWidget;
+    gridHost->setMaximumWidth(90 + 3 * 120 + 3 * 8);
+    auto *grid = new QGridLayout(gridHost);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    grid->setColumnMinimumWidth(0, 90);
+    const QStringList columns{QStringLiteral("Read"), QStringLiteral("Write"), QStringLiteral("Execute")};
+    const QStringList words{QStringLiteral("read"), QStringLiteral("write"), QStringLiteral("execute")};
+    const QStringList classes{QStringLiteral("Owner"), QStringLiteral("Group"), QStringLiteral("Others")};
+    for (int c = 0; c < 3; ++c) {
+        grid->addWidget(label(columns[c], 11.5, QFont::DemiBold, CraftelColor::mutedText, Qt::AlignCenter), 0, c + 1);
+        grid->setColumnStretch(c + 1, 1);
+    }
+    for (int r = 0; r < 3; ++r) {
+        auto *name = label(classes[r], 13, QFont::Medium, CraftelColor::primaryText, Qt::AlignLeft | Qt::AlignVCenter);
+        name->setFixedWidth(90);
+        grid->addWidget(name, r + 1, 0);
+        for (int c = 0; c < 3; ++c) {
+            auto *cell = new QelPermissionCell(classes[r] + u' ' + words[c]);
+            const int bit = Engine::bit(r, c);
+            connect(cell, &QAbstractButton::clicked, this, [this, bit] { toggle(bit); });
+            m_cells[r * 3 + c] = cell;
+            grid->addWidget(cell, r + 1, c + 1);
+        }
+    }
+    outer->addStretch(1);
+    outer->addWidget(gridHost, 4);
+    outer->addStretch(1);
+    return host;
+}
+
+QString QelPermissionsToolView::input() const
+{
+    return m_model.draft(tool).text;
+}
+
+std::optional<int> QelPermissionsToolView::mode() const
+{
+    return readMode(input());
+}
+
+void QelPermissionsToolView::store(const QString &text)
+{
+    if (text != input())
+        m_model.setText(text, tool);
+    else
+        refresh(); // the fields changed though the input did not
+}
+
+void QelPermissionsToolView::editOctal(const QString &text)
+{
+    m_octalText = text;
+    if (const auto mode = Engine::parseOctal(text))
+        m_symbolicText = Engine::symbolic(*mode);
+    store(trimmed(text));
+}
+
+void QelPermissionsToolView::editSymbolic(const QString &text)
+{
+    m_symbolicText = text;
+    if (const auto mode = Engine::parseSymbolic(text)) {
+        m_octalText = Engine::octal(*mode);
+        store(m_octalText);
+    } else {
+        store(trimmed(text));
+    }
+}
+
+void QelPermissionsToolView::toggle(int bit)
+{
+    store(Engine::octal((mode().value_or(0) ^ bit) & 07777));
+}
+
+void QelPermissionsToolView::syncFields()
+{
+    const QString text = input();
+    if (const auto current = readMode(text)) {
+        if (Engine::parseOctal(m_octalText).value_or(-1) != *current)
+            m_octalText = Engine::octal(*current);
+        if (Engine::parseSymbolic(m_symbolicText).value_or(-1) != *current)
+            m_symbolicText = Engine::symbolic(*current);
+    } else if (text.isEmpty()) {
+        m_octalText.clear();
+        m_symbolicText.clear();
+    } else if (!Engine::parseOctal(m_octalText) && !Engine::parseSymbolic(m_symbolicText)) {
+        m_octalText = trimmed(text);
+    }
+}
+
+void QelPermissionsToolView::refresh()
+{
+    // The sync runs on the first showing and on every change of the input, whoever made it.
+    const QString text = input();
+    if (!m_syncedInput || *m_syncedInput != text) {
+        syncFields();
+        m_syncedInput = text;
+    }
+    if (m_octal->text() != m_octalText)
+        m_octal->setText(m_octalText);
+    if (m_symbolic->text() != m_symbolicText)
+        m_symbolic->setText(m_symbolicText);
+
+    const bool octalInvalid = !m_octalText.isEmpty() && !Engine::parseOctal(m_octalText);
+    const bool symbolicInvalid = !m_symbolicText.isEmpty() && !Engine::parseSymbolic(m_symbolicText);
+    m_octal->setError(octalInvalid);
+    m_symbolic->setError(symbolicInvalid);
+
+    const auto current = mode();
+    const bool blank = trimmed(text).isEmpty();
+    if (current) {
+        const Engine::Verdict verdict = Engine::verdicts(*current);
+        m_status->setStatus(Engine::octal(*current) + QStringLiteral(" \u00b7 ") + Engine::symbolic(*current),
+                            CraftelColor::tertiaryText, {}, verdict.warns ? QelStatusTone::warning : QelStatusTone::ok);
+    } else if (octalInvalid || symbolicInvalid || !blank) {
+        if (symbolicInvalid && !octalInvalid)
+            m_status->setStatus(QStringLiteral("Invalid symbolic mode"), CraftelColor::danger,
+                                {QStringLiteral("Use 9 characters like rwxr-xr-x")});
+        else
+            m_status->setStatus(QStringLiteral("Invalid octal mode"), CraftelColor::danger,
+                                {QStringLiteral("Use 3 or 4 digits, 0\u20137")});
+    } else {
+        m_status->setStatus(QString(), CraftelColor::tertiaryText);
+    }
+
+    if (!current) {
+        m_content->setCurrentWidget(blank && !octalInvalid && !symbolicInvalid ? static_cast<QWidget *>(m_empty)
+                                                                                 : m_failure);
+        reportsPaneText(m_content, QString());
+        return;
+    }
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            cell(r, c)->setOn(*current & Engine::bit(r, c));
+    }
+    const QString digits = Engine::octal(*current);
+    QList<QelKV> rows{QelKV::row(QStringLiteral("Octal"), digits, true),
+                      QelKV::row(QStringLiteral("Symbolic"), Engine::symbolic(*current), true),
+                      QelKV::row(QStringLiteral("Command"), QStringLiteral("chmod %1 <file>").arg(digits), true)};
+    if (const auto special = Engine::specialNames(*current))
+        rows << QelKV::row(QStringLiteral("Special bits"), *special);
+    m_summary->setItems(rows);
+    const Engine::Verdict verdict = Engine::verdicts(*current);
+    delete m_verdict;
+    m_verdict = new QelDevOpsCheckRow(verdict.warns ? DesignSystem::CraftelStatusGlyph::Kind::warning
+                                                    : DesignSystem::CraftelStatusGlyph::Kind::ok,
+                                      verdict.text);
+    m_verdict->setObjectName(QStringLiteral("permissions.verdict"));
+    m_verdictHost->layout()->addWidget(m_verdict);
+    m_content->setCurrentWidget(m_results);
+    reportsPaneText(m_content, Engine::rows(*current));
+}
+
+} // namespace DesktopWorkspace

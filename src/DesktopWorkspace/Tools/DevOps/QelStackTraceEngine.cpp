@@ -1,0 +1,311 @@
+#include "DesktopWorkspace/Tools/DevOps/QelStackTraceEngine.h"
+
+#include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
+
+#include <array>
+
+namespace DesktopWorkspace::QelStackTraceEngine {
+
+namespace {
+
+using HostPlatform::Regex;
+using HostPlatform::RegexMatch;
+
+constexpr std::array<QStringView, 12> libraryPathMarkers{
+    u"node_modules", u"node:",     u"internal/", u"site-packages",  u"dist-packages",   u"/lib/python",
+    u"<frozen",      u"/usr/lib",  u"/usr/local/go/", u"/go/src/runtime", u"/System/", u"/Library/Developer/"};
+
+constexpr std::array<QStringView, 13> jvmLibraryPrefixes{
+    u"java.",       u"javax.",       u"jdk.",      u"sun.",       u"com.sun.",
+    u"kotlin.",     u"kotlinx.",     u"scala.",    u"org.junit.", u"org.springframework.",
+    u"org.apache.", u"io.netty.",    u"reactor."};
+
+constexpr std::array<QStringView, 16> systemImages{
+    u"libswiftCore.dylib", u"libsystem_kernel.dylib", u"libsystem_pthread.dylib", u"libdispatch.dylib",
+    u"libdyld.dylib",      u"dyld",                   u"CoreFoundation",          u"Foundation",
+    u"AppKit",             u"UIKitCore",              u"SwiftUI",                 u"SwiftUICore",
+    u"GraphicsServices",   u"libobjc.A.dylib",        u"HIToolbox",               u"libswift_Concurrency.dylib"};
+
+// A pasted line can make some patterns backtrack without end (a crash-report line ending in a
+// long run of spaces): a search that runs past this is read as no match.
+constexpr int matchTimeLimitMs = 50;
+
+enum class Pattern { python, java, javaScript, go, lldb, crashReport };
+
+struct FramePattern
+{
+    Pattern kind;
+    Regex regex;
+    QStringView needle; // text every match holds, to skip the search on most lines
+};
+
+const std::array<FramePattern, 6> &framePatterns()
+{
+    static const std::array<FramePattern, 6> patterns{{
+        {Pattern::python, Regex(uR"re(^\s*File "([^"]+)", line (\d+)(?:, in (.+))?)re"), u"File \""},
+        {Pattern::java, Regex(uR"re(^\s*at ([\w$.<>/]+)\(([^():]+)(?::(\d+))?\))re"), u"at "},
+        {Pattern::javaScript,
+         Regex(uR"re(^\s*at (?:(.+?) \()?((?:node:|file://|/|[A-Za-z]:\\|\.{0,2}/?)[^()]*?):(\d+):(\d+)\)?\s*$)re"),
+         u"at "},
+        {Pattern::go, Regex(uR"re(^\s*(\S+\.go):(\d+)(?:\s+\+0x[0-9a-f]+)?\s*$)re"), u".go:"},
+        {Pattern::lldb, Regex(u"frame #\\d+: 0x[0-9a-fA-F]+ (\\S+?)`(.+?)(?: at (\\S+?):(\\d+)(?::\\d+)?)?\\s*$"),
+         u"frame #"},
+        {Pattern::crashReport,
+         Regex(uR"re(^\s*\d+\s+(\S+)\s+0x[0-9a-fA-F]+\s+(.+?)(?:\s+\+\s+\d+)?(?:\s+\(([^()]+?):(\d+)(?::\d+)?\))?\s*$)re"),
+         u"0x"},
+    }};
+    return patterns;
+}
+
+const Regex &exceptionHeaderPattern()
+{
+    static const Regex pattern(
+        uR"re(^\s*(?:Uncaught |Exception in thread "[^"]*" )?((?:[A-Za-z_$][\w$]*\.)*[A-Za-z_$][\w$]*(?:Error|Exception|Exit|Interrupt|Warning|Failure|Fault))(?::\s*(.*))?$)re");
+    return pattern;
+}
+
+const Regex &argumentListPattern()
+{
+    static const Regex pattern(uR"re(\((?:0x[0-9a-f]+|\.\.\.|\{.*\}|[0-9a-fx, .]*)\)$)re");
+    return pattern;
+}
+
+std::optional<RegexMatch> search(const Regex &regex, QStringView line)
+{
+    const auto found = regex.firstMatch(line, 0, matchTimeLimitMs);
+    return found ? *found : std::nullopt;
+}
+
+template<size_t N>
+bool containsAny(QStringView text, const std::array<QStringView, N> &fragments)
+{
+    return std::any_of(fragments.begin(), fragments.end(), [text](QStringView f) { return text.contains(f); });
+}
+
+QString group(QStringView line, const RegexMatch &match, int number, QStringView fallback = {})
+{
+    return match.hasGroup(number) ? match.captured(line, number).toString() : fallback.toString();
+}
+
+QStringView withoutCarriageReturn(QStringView line)
+{
+    return line.endsWith(u'\r') ? line.chopped(1) : line;
+}
+
+class Reader
+{
+public:
+    explicit Reader(const QString &text)
+        : m_text(text)
+    {
+    }
+
+    std::optional<Report> read()
+    {
+        qsizetype start = 0;
+        QStringView previous;
+        for (int number = 1;; ++number) {
+            const qsizetype end = m_text.indexOf(u'\n', start);
+            const QStringView line = withoutCarriageReturn(m_text.mid(start, (end < 0 ? m_text.size() : end) - start));
+            visit(line, previous, number);
+            if (end < 0)
+                break;
+            previous = line;
+            start = end + 1;
+        }
+        if (m_report.frames.isEmpty())
+            return std::nullopt;
+        if (m_python && m_report.frames.size() >= 2)
+            std::reverse(m_report.frames.begin(), m_report.frames.end());
+        if (m_report.message && m_report.message->isEmpty())
+            m_report.message.reset();
+        return std::move(m_report);
+    }
+
+private:
+    void visit(QStringView line, QStringView previous, int number)
+    {
+        if (line.startsWith(u"Traceback (most recent call last)")) {
+            m_report.language = QStringLiteral("Python");
+            m_python = true;
+            return;
+        }
+        for (const FramePattern &pattern : framePatterns()) {
+            if (!line.contains(pattern.needle))
+                continue;
+            const auto found = pattern.regex.firstMatch(line, 0, matchTimeLimitMs);
+            if (!found)
+                return; // ran past the limit: not a frame, and not worth reading again
+            if (*found) {
+                m_report.frames.append(frame(pattern.kind, line, **found, previous, number));
+                return;
+            }
+        }
+        header(HostPlatform::Text::trimmedWhitespace(line));
+    }
+
+    Frame frame(Pattern kind, QStringView line, const RegexMatch &m, QStringView previous, int number)
+    {
+        Frame frame;
+        frame.inputLine = number;
+        switch (kind) {
+        case Pattern::python: {
+            const QString path = group(line, m, 1);
+            frame.function = cleanFunction(group(line, m, 3, u"<module>"));
+            frame.file = shortFile(path);
+            frame.line = group(line, m, 2);
+            frame.isApp = !containsAny(path, libraryPathMarkers);
+            m_report.language = QStringLiteral("Python");
+            m_python = true;
+            break;
+        }
+        case Pattern::java: {
+            const QString method = group(line, m, 1);
+            const QStringList parts = method.split(u'.', Qt::SkipEmptyParts);
+            frame.function = parts.size() > 1 ? parts[parts.size() - 2] + u'.' + parts.last() : method;
+            frame.file = group(line, m, 2);
+            frame.line = group(line, m, 3, u"\u2014");
+            frame.isApp = std::none_of(jvmLibraryPrefixes.begin(), jvmLibraryPrefixes.end(),
+                                       [&method](QStringView prefix) { return method.startsWith(prefix); });
+            if (m_report.language.isEmpty())
+                m_report.language = method.contains(u"kotlin") || frame.file.endsWith(u".kt") ? QStringLiteral("Kotlin")
+                                                                                               : QStringLiteral("Java");
+            break;
+        }
+        case Pattern::javaScript: {
+            const QString location = group(line, m, 2);
+            frame.function = cleanFunction(group(line, m, 1, u"<anonymous>"));
+            frame.file = shortFile(location);
+            frame.line = group(line, m, 3) + u':' + group(line, m, 4);
+            frame.isApp = !containsAny(location, libraryPathMarkers);
+            if (m_report.language.isEmpty() || m_report.language == u"JavaScript") {
+                const bool node = location.startsWith(u"node:") || (location.startsWith(u'/') && !location.contains(u"http"))
+                                  || location.endsWith(u".ts");
+                m_report.language = node ? QStringLiteral("Node.js") : QStringLiteral("JavaScript");
+            }
+            break;
+        }
+        case Pattern::go: {
+            const QString path = group(line, m, 1);
+            // The file line never names its function: in a goroutine dump the call line above it does.
+            const QStringView call = number == 1 ? QStringView() : HostPlatform::Text::trimmedWhitespace(previous);
+            frame.function = cleanFunction(call);
+            frame.file = shortFile(path);
+            frame.line = group(line, m, 2);
+            frame.isApp = !containsAny(path, libraryPathMarkers) && !call.startsWith(u"runtime.");
+            m_report.language = QStringLiteral("Go");
+            break;
+        }
+        case Pattern::lldb:
+        case Pattern::crashReport: {
+            const QString module = group(line, m, 1);
+            frame.function = cleanFunction(group(line, m, 2));
+            frame.file = m.hasGroup(3) ? shortFile(group(line, m, 3)) : module;
+            frame.line = group(line, m, 4, u"\u2014");
+            frame.isApp = std::find(systemImages.begin(), systemImages.end(), QStringView(module)) == systemImages.end()
+                          && !module.startsWith(u"libswift") && !module.startsWith(u"libsystem");
+            m_report.language = QStringLiteral("Swift");
+            break;
+        }
+        }
+        return frame;
+    }
+
+    void header(QStringView trimmed)
+    {
+        if (trimmed.startsWith(u"panic: ")) {
+            if (!m_report.type)
+                m_report.type = QStringLiteral("panic");
+            if (!m_report.message)
+                m_report.message = trimmed.mid(7).toString();
+            m_report.language = QStringLiteral("Go");
+            return;
+        }
+        if (const qsizetype at = trimmed.indexOf(u"Fatal error: "); at >= 0) {
+            if (!m_report.type)
+                m_report.type = QStringLiteral("Fatal error");
+            if (!m_report.message)
+                m_report.message = trimmed.mid(at + 13).toString();
+            m_report.language = QStringLiteral("Swift");
+            return;
+        }
+        const auto found = search(exceptionHeaderPattern(), trimmed);
+        if (!found || trimmed.startsWith(u"at "))
+            return;
+        // A chained Python traceback prints the exception that ended it last.
+        if (m_report.type && !m_python)
+            return;
+        const QStringList parts = group(trimmed, *found, 1).split(u'.', Qt::SkipEmptyParts);
+        m_report.type = parts.last();
+        if (found->hasGroup(2))
+            m_report.message = HostPlatform::Text::trimmedWhitespace(found->captured(trimmed, 2)).toString();
+        else
+            m_report.message.reset();
+    }
+
+    QStringView m_text;
+    Report m_report;
+    bool m_python = false;
+};
+
+} // namespace
+
+QList<Frame> Report::appFrames() const
+{
+    QList<Frame> mine;
+    for (const Frame &frame : frames) {
+        if (frame.isApp)
+            mine.append(frame);
+    }
+    return mine;
+}
+
+std::optional<Report> parse(const QString &text)
+{
+    return Reader(text).read();
+}
+
+QString copyText(const Report &report, const QList<Frame> &frames)
+{
+    QStringList lines;
+    if (report.type)
+        lines << (report.message ? *report.type + QStringLiteral(": ") + *report.message : *report.type);
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        const Frame &frame = frames[i];
+        lines << QStringLiteral("%1\t%2\t%3\t%4").arg(QString::number(i + 1), frame.function, frame.file, frame.line);
+    }
+    return lines.join(u'\n');
+}
+
+QString cleanFunction(QStringView name)
+{
+    QStringView clean = HostPlatform::Text::trimmedWhitespace(name);
+    if (clean.startsWith(u"async "))
+        clean = clean.mid(6);
+    if (clean.startsWith(u"new "))
+        clean = clean.mid(4);
+    if (clean == u"Object.<anonymous>")
+        return QStringLiteral("<anonymous>");
+    if (const auto arguments = search(argumentListPattern(), clean))
+        clean.truncate(arguments->whole.start);
+    return clean.isEmpty() ? QStringLiteral("<anonymous>") : clean.toString();
+}
+
+QString shortFile(QStringView path)
+{
+    QStringView rest = path.startsWith(u"file://") ? path.mid(7) : path;
+    if (rest.startsWith(u"node:internal"))
+        return QStringLiteral("node:internal");
+    for (QStringView folder : {QStringView(u"node_modules/"), QStringView(u"site-packages/"), QStringView(u"dist-packages/")}) {
+        if (const qsizetype at = rest.lastIndexOf(folder); at >= 0)
+            return rest.mid(at + folder.size()).toString();
+    }
+    if (const qsizetype at = rest.indexOf(u"/src/"); at >= 0)
+        return rest.mid(at + 1).toString();
+    if (rest.startsWith(u"/app/"))
+        return rest.mid(5).toString();
+    return rest.toString();
+}
+
+} // namespace DesktopWorkspace::QelStackTraceEngine

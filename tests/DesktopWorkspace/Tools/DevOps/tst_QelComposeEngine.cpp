@@ -1,0 +1,236 @@
+#include "DesktopWorkspace/Tools/DevOps/QelComposeEngine.h"
+
+#include "QelDevOpsProblemText.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using namespace DesktopWorkspace::QelComposeEngine;
+
+using OptionalText = std::optional<QString>;
+using OptionalLine = std::optional<int>;
+
+Q_DECLARE_METATYPE(OptionalText)
+Q_DECLARE_METATYPE(OptionalLine)
+
+namespace {
+
+Report report(const QString &text)
+{
+    const Result result = check(text);
+    if (const auto *problem = std::get_if<QelDevOpsProblem>(&result))
+        qFatal("unexpected problem: %s", qPrintable(problem->detail));
+    return std::get<Report>(result);
+}
+
+QString services(const QString &body)
+{
+    return QStringLiteral("services:\n") + body;
+}
+
+} // namespace
+
+class TestQelComposeEngine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void imageTags_data();
+    void imageTags();
+    void problems_data();
+    void problems();
+    void findings_data();
+    void findings();
+    void portsAndVolumes();
+    void envFilesAndMerged();
+    void serviceFields();
+    void manyServicesStayLinear();
+};
+
+void TestQelComposeEngine::imageTags_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<OptionalText>("tag");
+    QTest::newRow("untagged") << "nginx" << OptionalText();
+    QTest::newRow("latest") << "nginx:latest" << OptionalText("latest");
+    QTest::newRow("registry port") << "localhost:5000/app" << OptionalText();
+    QTest::newRow("registry port and tag") << "localhost:5000/app:1.2" << OptionalText("1.2");
+    QTest::newRow("digest") << "nginx@sha256:0123abcd" << OptionalText("digest");
+    QTest::newRow("trailing slash") << "repo/app:2/" << OptionalText("2");
+}
+
+void TestQelComposeEngine::imageTags()
+{
+    QFETCH(QString, image);
+    QFETCH(OptionalText, tag);
+    QCOMPARE(imageTag(image), tag);
+}
+
+void TestQelComposeEngine::problems_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QelDevOpsProblem>("problem");
+
+    const QString error = QStringLiteral("Compose file has an error");
+    const QelDevOpsProblem none{QStringLiteral("No services found"),
+                                QStringLiteral("A Compose file lists its containers under a top-level services: key."),
+                                QStringLiteral("No services"), std::nullopt, std::nullopt};
+    QTest::newRow("empty") << QString() << none;
+    QTest::newRow("comments only") << QStringLiteral("# nothing\n# here\n") << none;
+    QTest::newRow("services list") << QStringLiteral("services:\n  - web\n") << none;
+    QTest::newRow("services empty map") << QStringLiteral("services: {}\n") << none;
+    QTest::newRow("root list") << QStringLiteral("- a\n- b\n") << none;
+    QTest::newRow("plain string service")
+        << services("  api:\n    image: api:1\n  web: nginx\n")
+        << QelDevOpsProblem{error, QStringLiteral("“web” must be a map of settings."), QStringLiteral("Invalid service"), 4,
+                            QStringLiteral("Line 4: service “web” must be a map.")};
+    QTest::newRow("no image nor build")
+        << services("  web:\n    ports: [\"80\"]\n")
+        << QelDevOpsProblem{error, QStringLiteral("web has neither image nor build."), QStringLiteral("Missing image"), 2,
+                            QStringLiteral("Line 2: service “web” needs image or build.")};
+    QTest::newRow("unknown dependency")
+        << services("  web:\n    image: web:1\n    depends_on:\n      - db\n")
+        << QelDevOpsProblem{error, QStringLiteral("web depends on “db”, which isn’t a service."),
+                            QStringLiteral("Unknown service"), 4, QStringLiteral("Line 4: service “db” is not defined.")};
+    QTest::newRow("empty depends_on is null")
+        << services("  web:\n    image: web:1\n    depends_on:\n")
+        << QelDevOpsProblem{error, QStringLiteral("web depends on “null”, which isn’t a service."),
+                            QStringLiteral("Unknown service"), 4, QStringLiteral("Line 4: service “null” is not defined.")};
+}
+
+void TestQelComposeEngine::problems()
+{
+    QFETCH(QString, text);
+    QFETCH(QelDevOpsProblem, problem);
+    const Result result = check(text);
+    QVERIFY(std::holds_alternative<QelDevOpsProblem>(result));
+    QCOMPARE(std::get<QelDevOpsProblem>(result), problem);
+    if (problem.status == u"Invalid YAML")
+        QVERIFY(problem.detail.startsWith(u"YAML: "));
+}
+
+void TestQelComposeEngine::findings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("checks"); // "✓ " or "⚠ " and the text
+
+    QTest::newRow("untagged") << services("  web:\n    image: nginx\n")
+                              << QStringList{"⚠ web has no image tag, so it runs :latest. Pin a version."};
+    QTest::newRow("latest") << services("  web:\n    image: nginx:latest\n")
+                            << QStringList{"⚠ web uses :latest. Pin a version."};
+    QTest::newRow("digest pins") << services("  web:\n    image: nginx@sha256:abc\n") << QStringList{"✓ Image tag is pinned"};
+    QTest::newRow("registry port untagged") << services("  web:\n    image: localhost:5000/web\n")
+                                            << QStringList{"⚠ web has no image tag, so it runs :latest. Pin a version."};
+    QTest::newRow("build only") << services("  web:\n    build: .\n") << QStringList{};
+    QTest::newRow("privileged string is no warning")
+        << services("  web:\n    image: a:1\n    privileged: \"true\"\n    network_mode: bridge\n")
+        << QStringList{"✓ Image tag is pinned"};
+    QTest::newRow("privileged and host")
+        << services("  web:\n    image: a:1\n    privileged: true\n    network_mode: host\n")
+        << QStringList{"⚠ web runs privileged.", "⚠ web shares the host network.", "✓ Image tag is pinned"};
+    QTest::newRow("two pinned, depends")
+        << services("  web:\n    image: web:2\n    depends_on:\n      db:\n        condition: service_healthy\n  db:\n    image: postgres:16\n")
+        << QStringList{"✓ All depends_on services exist", "✓ All image tags are pinned"};
+    QTest::newRow("one unpinned hides the pass")
+        << services("  web:\n    image: web:2\n  db:\n    image: postgres\n")
+        << QStringList{"⚠ db has no image tag, so it runs :latest. Pin a version."};
+}
+
+void TestQelComposeEngine::findings()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, checks);
+    QStringList shown;
+    for (const Check &c : report(text).checks)
+        shown.append((c.ok ? QStringLiteral("✓ ") : QStringLiteral("⚠ ")) + c.text);
+    QCOMPARE(shown, checks);
+}
+
+void TestQelComposeEngine::portsAndVolumes()
+{
+    const Report r = report(services(R"(  web:
+    image: web:1
+    ports:
+      - "8080:80"
+      - 443
+      - "127.0.0.1:9000:90/udp"
+      - "8000-8010:8000-8010"
+      - target: 80
+        published: 8081
+      - target: 81
+    volumes:
+      - ./src:/app
+      - data:/data
+      - /var/run/docker.sock:/var/run/docker.sock
+      - ${HOME}/x:/x
+      - ~/cache:/cache
+      - source: logs
+        target: /logs
+      - data:/again
+volumes:
+  data: {}
+  logs:
+)"));
+    QCOMPARE(r.services.size(), 1);
+    QCOMPARE(r.services[0].ports, (QStringList{"8080", "443", "9000", "8000-8010", "8081", "81"}));
+    QCOMPARE(r.ports, 6);
+    QCOMPARE(r.services[0].namedVolumes, (QStringList{"data", "logs", "data"}));
+    QCOMPARE(r.volumes, 2);
+    const Report number = report(services("  web:\n    image: a:1\n    ports: 80\n"));
+    QCOMPARE(number.services[0].ports, QStringList{"80"});
+}
+
+void TestQelComposeEngine::envFilesAndMerged()
+{
+    const Report r = report(services(R"(  web:
+    image: web:1
+    env_file: .env
+  api:
+    image: api:1
+    env_file:
+      - a.env
+      - path: b.env
+)"));
+    QCOMPARE(r.envFiles, (QStringList{".env", "a.env", ""}));
+    const QStringList merged = r.merged.split(u'\n');
+    QVERIFY(merged.contains(QStringLiteral("    env_file: .env  # not loaded")));
+    QVERIFY(merged.contains(QStringLiteral("    env_file:")));
+    QCOMPARE(r.merged.count(QStringLiteral("# not loaded")), 1);
+    QVERIFY(r.merged.startsWith(QStringLiteral("services:\n  web:\n    image: web:1\n")));
+}
+
+void TestQelComposeEngine::serviceFields()
+{
+    const Report r = report(services(R"(  web:
+    image: nginx:latest
+    depends_on: [api]
+  api:
+    build: ./api
+    image: [not, a, string]
+)"));
+    QCOMPARE(r.services.size(), 2);
+    QCOMPARE(r.services[0].name, QStringLiteral("web"));
+    QCOMPARE(r.services[0].line, OptionalLine(2));
+    QCOMPARE(r.services[0].tagWarning, OptionalText("LATEST TAG"));
+    QCOMPARE(r.services[0].dependsOn, QStringList{"api"});
+    QCOMPARE(r.services[1].line, OptionalLine(5));
+    QCOMPARE(r.services[1].image, OptionalText());
+    QVERIFY(r.services[1].build);
+    QCOMPARE(r.services[1].tagWarning, OptionalText());
+}
+
+// Lines of a large file still point at the right service.
+void TestQelComposeEngine::manyServicesStayLinear()
+{
+    QString text = QStringLiteral("services:\n");
+    for (int i = 0; i < 20'000; ++i)
+        text += QStringLiteral("  s%1:\n    image: app:%1\n    ports: [\"%1:80\"]\n    depends_on: [s0]\n").arg(i);
+    text.replace(QStringLiteral("  s0:\n    image: app:0\n    ports: [\"0:80\"]\n    depends_on: [s0]\n"),
+                 QStringLiteral("  s0:\n    image: app:0\n"));
+    const Report r = report(text);
+    QCOMPARE(r.services.size(), 20'000);
+    QCOMPARE(r.services.last().line, OptionalLine(4 + 4 * 19'998));
+}
+
+QTEST_GUILESS_MAIN(TestQelComposeEngine)
+#include "tst_QelComposeEngine.moc"

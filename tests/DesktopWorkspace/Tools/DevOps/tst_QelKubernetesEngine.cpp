@@ -1,0 +1,335 @@
+#include "DesktopWorkspace/Tools/DevOps/QelKubernetesEngine.h"
+
+#include "QelDevOpsProblemText.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using namespace DesktopWorkspace::QelKubernetesEngine;
+
+using OptionalLine = std::optional<int>;
+using LineRange = std::optional<std::pair<int, int>>;
+
+
+namespace {
+
+Report report(const QString &text)
+{
+    const Result result = check(text);
+    if (const auto *problem = std::get_if<QelDevOpsProblem>(&result))
+        qFatal("unexpected problem: %s", qPrintable(problem->detail));
+    return std::get<Report>(result);
+}
+
+// "WARN short | advice @line a-b" for each check.
+QStringList described(const Report &r)
+{
+    QStringList lines;
+    for (const Check &c : r.checks) {
+        QString text = levelText(c.level) + u' ' + c.shortText + QStringLiteral(" | ") + c.advice;
+        if (c.line)
+            text += QStringLiteral(" @%1").arg(*c.line);
+        if (c.lines)
+            text += QStringLiteral(" %1-%2").arg(c.lines->first).arg(c.lines->second);
+        lines.append(text);
+    }
+    return lines;
+}
+
+const QString deployment = QStringLiteral(R"(apiVersion: apps/v1
+kind: Deployment
+metadata:
+  name: web
+spec:
+  replicas: 3
+  template:
+    metadata:
+      labels:
+        app: web
+    spec:
+      containers:
+        - name: app
+          image: nginx:1.25
+          readinessProbe:
+            httpGet: {path: /, port: 80}
+          resources:
+            limits:
+              memory: 512Mi
+              cpu: 1
+)");
+
+} // namespace
+
+class TestQelKubernetesEngine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void problems_data();
+    void problems();
+    void invalidYAMLNamesTheWholeTextsLine();
+    void documentLineMessages();
+    void podChecks_data();
+    void podChecks();
+    void serviceChecks_data();
+    void serviceChecks();
+    void summaries_data();
+    void summaries();
+    void separators();
+};
+
+void TestQelKubernetesEngine::problems_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QelDevOpsProblem>("problem");
+
+    const QelDevOpsProblem none{QStringLiteral("No resources found"),
+                                QStringLiteral("Paste one or more manifests separated by ---."),
+                                QStringLiteral("No resources"), std::nullopt, std::nullopt};
+    QTest::newRow("empty") << QString() << none;
+    QTest::newRow("comments and separators") << QStringLiteral("# a\n---\n  \n--- \n# b\n") << none;
+    // The reader takes no scalar for a whole document: its relative line becomes the text's.
+    QTest::newRow("plain string")
+        << QStringLiteral("# first\n---\njust words\n")
+        << QelDevOpsProblem{QStringLiteral("Manifest has an error"), QStringLiteral("YAML: Line 1: cannot parse \"just words\""),
+                            QStringLiteral("Invalid YAML"), 3, QStringLiteral("Line 3: YAML: cannot parse \"just words\"")};
+    QTest::newRow("list document")
+        << QStringLiteral("- a\n- b\n")
+        << QelDevOpsProblem{QStringLiteral("Manifest has an error"), QStringLiteral("Each document must be a map with apiVersion and kind."),
+                            QStringLiteral("Not a resource"), 1, std::nullopt};
+    QTest::newRow("missing kind")
+        << QStringLiteral("---\napiVersion: v1\nmetadata: {name: a}\n")
+        << QelDevOpsProblem{QStringLiteral("Missing kind"), QStringLiteral("Every resource needs apiVersion and kind."),
+                            QStringLiteral("Missing kind"), 2, QStringLiteral("Line 2: this document has no kind.")};
+    QTest::newRow("missing apiVersion")
+        << QStringLiteral("metadata:\n  name: a\nkind: Service\n")
+        << QelDevOpsProblem{QStringLiteral("Missing apiVersion"), QStringLiteral("Add apiVersion, e.g. apps/v1 for a Service."),
+                            QStringLiteral("Missing apiVersion"), 3, QStringLiteral("Line 3: Service has no apiVersion.")};
+    QTest::newRow("misspelt kind")
+        << QStringLiteral("apiVersion: apps/v1\nkind: Deploymnet\nmetadata: {name: a}\n")
+        << QelDevOpsProblem{QStringLiteral("Unknown resource kind"), QStringLiteral("Did you mean Deployment?"),
+                            QStringLiteral("Unknown kind"), 2,
+                            QStringLiteral("Line 2: unknown kind “Deploymnet”. Did you mean Deployment?")};
+    QTest::newRow("lower-case kind")
+        << QStringLiteral("apiVersion: apps/v1\nkind: deployment\nmetadata: {name: a}\n")
+        << QelDevOpsProblem{QStringLiteral("Unknown resource kind"), QStringLiteral("Did you mean Deployment?"),
+                            QStringLiteral("Unknown kind"), 2,
+                            QStringLiteral("Line 2: unknown kind “deployment”. Did you mean Deployment?")};
+    QTest::newRow("far kind")
+        << QStringLiteral("apiVersion: apps/v1\nkind: Widget\nmetadata: {name: a}\n")
+        << QelDevOpsProblem{QStringLiteral("Unknown resource kind"), QStringLiteral("“Widget” isn’t a built-in kind for apps/v1."),
+                            QStringLiteral("Unknown kind"), 2, QStringLiteral("Line 2: unknown kind “Widget”.")};
+    QTest::newRow("k8s.io group")
+        << QStringLiteral("apiVersion: rbac.authorization.k8s.io/v1\nkind: Rolle\nmetadata: {name: a}\n")
+        << QelDevOpsProblem{QStringLiteral("Unknown resource kind"), QStringLiteral("Did you mean Role?"),
+                            QStringLiteral("Unknown kind"), 2, QStringLiteral("Line 2: unknown kind “Rolle”. Did you mean Role?")};
+    QTest::newRow("missing name")
+        << QStringLiteral("apiVersion: v1\nkind: ConfigMap\nmetadata: {}\n")
+        << QelDevOpsProblem{QStringLiteral("Missing metadata.name"), QStringLiteral("Every ConfigMap needs a name."),
+                            QStringLiteral("Missing name"), 2, QStringLiteral("Line 2: ConfigMap has no metadata.name.")};
+    QString noImage = deployment;
+    noImage.replace(QStringLiteral("          image: nginx:1.25\n"), QString());
+    QTest::newRow("container without image")
+        << noImage
+        << QelDevOpsProblem{QStringLiteral("Container has no image"), QStringLiteral("app in web needs an image."),
+                            QStringLiteral("Missing image"), 13, QStringLiteral("Line 13: container app has no image.")};
+}
+
+void TestQelKubernetesEngine::problems()
+{
+    QFETCH(QString, text);
+    QFETCH(QelDevOpsProblem, problem);
+    const Result result = check(text);
+    QVERIFY(std::holds_alternative<QelDevOpsProblem>(result));
+    QCOMPARE(std::get<QelDevOpsProblem>(result), problem);
+}
+
+void TestQelKubernetesEngine::invalidYAMLNamesTheWholeTextsLine()
+{
+    const QString broken = QStringLiteral("apiVersion: v1\nkind: Pod\nmetadata:\n  name: [unclosed\n");
+    const Result alone = check(broken);
+    QVERIFY(std::holds_alternative<QelDevOpsProblem>(alone));
+    const QelDevOpsProblem own = std::get<QelDevOpsProblem>(alone);
+    QCOMPARE(own.status, QStringLiteral("Invalid YAML"));
+    QVERIFY(own.detail.startsWith(u"YAML: "));
+
+    const Result second = check(deployment + QStringLiteral("---\n") + broken);
+    const QelDevOpsProblem problem = std::get<QelDevOpsProblem>(second);
+    QCOMPARE(problem.title, QStringLiteral("Manifest has an error"));
+    QCOMPARE(problem.detail, own.detail);
+    if (own.line) {
+        const int offset = int(deployment.count(u'\n')) + 1;
+        QCOMPARE(problem.line, OptionalLine(*own.line + offset));
+        QVERIFY(problem.inlineFact->startsWith(QStringLiteral("Line %1: YAML: ").arg(*problem.line)));
+        QVERIFY(!problem.inlineFact->sliced(6).contains(QStringLiteral("Line ")));
+    } else {
+        QCOMPARE(problem.inlineFact, std::optional(own.detail));
+    }
+}
+
+void TestQelKubernetesEngine::documentLineMessages()
+{
+    QCOMPARE(documentLineMessage(12, QStringLiteral("YAML: Line 3: cannot parse \"x\"")),
+             QStringLiteral("Line 12: YAML: cannot parse \"x\""));
+    QCOMPARE(documentLineMessage(12, QStringLiteral("Line 3: cannot parse")), QStringLiteral("Line 12: cannot parse"));
+    QCOMPARE(documentLineMessage(5, QStringLiteral("YAML: Unexpected indentation near \"x\"")),
+             QStringLiteral("Line 5: YAML: Unexpected indentation near \"x\""));
+}
+
+void TestQelKubernetesEngine::podChecks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("checks");
+
+    QTest::newRow("well set") << deployment
+                              << QStringList{"OK Memory limit is set | Memory limit 512Mi @18 13-20",
+                                             "OK CPU limit is set | CPU limit 1 @18 13-20",
+                                             "OK Image tag is pinned | Image tag nginx:1.25 @14 14-14"};
+    QString job = deployment;
+    job.replace(QStringLiteral("kind: Deployment"), QStringLiteral("kind: Job"));
+    job.replace(QStringLiteral("apps/v1"), QStringLiteral("batch/v1"));
+    job.replace(QStringLiteral("          readinessProbe:\n            httpGet: {path: /, port: 80}\n"), QString());
+    QTest::newRow("job needs no probe") << job
+                                        << QStringList{"OK Memory limit is set | Memory limit 512Mi @16 13-18",
+                                                       "OK CPU limit is set | CPU limit 1 @16 13-18",
+                                                       "OK Image tag is pinned | Image tag nginx:1.25 @14 14-14"};
+    QTest::newRow("bare pod") << QStringLiteral(R"(apiVersion: v1
+kind: Pod
+metadata:
+  name: box
+spec:
+  hostNetwork: true
+  containers:
+    - image: registry.local:5000/team/tool
+      securityContext:
+        privileged: true
+    - name: side
+      image: busybox:latest
+      resources: {}
+)") << QStringList{"WARN box uses the host network | Remove hostNetwork from box @6 6-6",
+                   "WARN No memory limit on container 1 | Add resources.limits.memory to container 1 @8 8-10",
+                   "WARN No CPU limit on container 1 | Add resources.limits.cpu to container 1 @8 8-10",
+                   "WARN No readiness probe | Add a readinessProbe to container 1 @8 8-10",
+                   "WARN container 1 uses no image tag | Pin the image tag of container 1 @8 8-8",
+                   "WARN container 1 runs privileged | Drop privileged from container 1 @9 8-10",
+                   "WARN No memory limit on side | Add resources.limits.memory to side @13 11-13",
+                   "WARN No CPU limit on side | Add resources.limits.cpu to side @13 11-13",
+                   "WARN No readiness probe | Add a readinessProbe to side @11 11-13",
+                   "WARN side uses :latest | Pin the image tag of side @12 12-12"};
+    QTest::newRow("cronjob") << QStringLiteral(R"(apiVersion: batch/v1
+kind: CronJob
+metadata:
+  name: nightly
+spec:
+  schedule: "0 3 * * *"
+  jobTemplate:
+    spec:
+      template:
+        spec:
+          containers:
+            - name: run
+              image: tool@sha256:abc
+              resources:
+                limits: {memory: 1Gi, cpu: "500m"}
+)") << QStringList{"OK Memory limit is set | Memory limit 1Gi @15 12-15", "OK CPU limit is set | CPU limit 500m @15 12-15",
+                   "OK Image tag is pinned | Image tag tool@sha256:abc @13 13-13"};
+}
+
+void TestQelKubernetesEngine::podChecks()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, checks);
+    QCOMPARE(described(report(text)), checks);
+}
+
+void TestQelKubernetesEngine::serviceChecks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("serviceChecks");
+
+    const QString service = QStringLiteral("---\napiVersion: v1\nkind: Service\nmetadata:\n  name: front\nspec:\n  selector:\n    app: %1\n");
+    const int selectorLine = int(deployment.count(u'\n')) + 7;
+    QTest::newRow("matches") << deployment + service.arg(QStringLiteral("web"))
+                             << QStringList{QStringLiteral("OK Labels match the Service | Service front selects web @%1 %1-%1").arg(selectorLine)};
+    QTest::newRow("matches nothing")
+        << deployment + service.arg(QStringLiteral("api"))
+        << QStringList{QStringLiteral("WARN front selects no pods here | Match the selector of front to a pod template’s labels @%1 %1-%1")
+                           .arg(selectorLine)};
+    QTest::newRow("1 is not \"1\"")
+        << QString(deployment).replace(QStringLiteral("app: web"), QStringLiteral("app: \"1\"")) + service.arg(QStringLiteral("1"))
+        << QStringList{QStringLiteral("WARN front selects no pods here | Match the selector of front to a pod template’s labels @%1 %1-%1")
+                           .arg(selectorLine)};
+    QTest::newRow("no templates anywhere") << service.arg(QStringLiteral("web")) << QStringList{};
+}
+
+void TestQelKubernetesEngine::serviceChecks()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, serviceChecks);
+    const QStringList all = described(report(text));
+    QStringList services;
+    for (const QString &c : all)
+        if (c.contains(u"Service") || c.contains(u"selects"))
+            services.append(c);
+    QCOMPARE(services, serviceChecks);
+}
+
+void TestQelKubernetesEngine::summaries_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("deployment") << deployment << "Deployment" << "web" << "3 replicas · nginx:1.25";
+    QTest::newRow("service") << QStringLiteral("apiVersion: v1\nkind: Service\nmetadata: {name: s}\nspec:\n  replicas: 2\n  ports:\n    - port: 80\n      targetPort: 8080\n    - name: x\n")
+                             << "Service" << "s" << "ClusterIP (default) · port 80 → 8080";
+    QTest::newRow("typed service") << QStringLiteral("apiVersion: v1\nkind: Service\nmetadata: {name: s}\nspec:\n  type: NodePort\n")
+                                   << "Service" << "s" << "NodePort";
+    QTest::newRow("secret") << QStringLiteral("apiVersion: v1\nkind: Secret\nmetadata: {name: k}\ndata: {a: eA==, b: eQ==}\nstringData: {c: z}\n")
+                            << "Secret" << "k" << "3 keys · values not shown";
+    QTest::newRow("empty config map") << QStringLiteral("apiVersion: v1\nkind: ConfigMap\nmetadata: {name: c}\n") << "ConfigMap"
+                                      << "c" << "0 keys";
+    QTest::newRow("ingress") << QStringLiteral("apiVersion: networking.k8s.io/v1\nkind: Ingress\nmetadata: {name: i}\nspec:\n  rules:\n    - host: a.example\n    - http: {}\n    - host: b.example\n")
+                             << "Ingress" << "i" << "a.example, b.example";
+    QTest::newRow("ingress without hosts") << QStringLiteral("apiVersion: networking.k8s.io/v1\nkind: Ingress\nmetadata: {name: i}\n")
+                                           << "Ingress" << "i" << "—";
+    QTest::newRow("namespace") << QStringLiteral("apiVersion: v1\nkind: Namespace\nmetadata: {name: n}\n") << "Namespace" << "n" << "—";
+    QTest::newRow("generateName") << QStringLiteral("apiVersion: v1\nkind: Namespace\nmetadata: {generateName: web-}\n")
+                                  << "Namespace" << "web-…" << "—";
+    QTest::newRow("custom resource") << QStringLiteral("apiVersion: example.com/v1\nkind: Widget\nmetadata: {name: w}\n")
+                                     << "Widget" << "w" << "—";
+    QTest::newRow("one replica") << QString(deployment).replace(QStringLiteral("replicas: 3"), QStringLiteral("replicas: 1.9"))
+                                 << "Deployment" << "web" << "1 replica · nginx:1.25";
+}
+
+void TestQelKubernetesEngine::summaries()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, summary);
+    const Report r = report(text);
+    QCOMPARE(r.resources.size(), 1);
+    QCOMPARE(r.resources[0].kind, kind);
+    QCOMPARE(r.resources[0].name, name);
+    QCOMPARE(r.resources[0].summary, summary);
+    QCOMPARE(r.documents, 1);
+}
+
+void TestQelKubernetesEngine::separators()
+{
+    // Lines count from the top of the text, the leading separator included.
+    const Report r = report(QStringLiteral("---\n") + deployment + QStringLiteral("---  \n"));
+    QCOMPARE(r.documents, 1);
+    QCOMPARE(r.checks.last().line, OptionalLine(15));
+    // A separator with a comment after it is no separator: the line stays in its document.
+    const Result joined = check(deployment + QStringLiteral("--- # next\napiVersion: v1\nkind: Namespace\nmetadata: {name: n}\n"));
+    QVERIFY(!std::holds_alternative<Report>(joined) || std::get<Report>(joined).documents == 1);
+    const Report two = report(deployment + QStringLiteral("---\napiVersion: v1\nkind: Namespace\nmetadata: {name: n}\n---\n"));
+    QCOMPARE(two.documents, 2);
+    QCOMPARE(two.resources.size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestQelKubernetesEngine)
+#include "tst_QelKubernetesEngine.moc"

@@ -1,0 +1,342 @@
+#include "DesignSystem/CraftelColor.h"
+#include "DesktopWorkspace/Kit/QelCodeView.h"
+#include "DesktopWorkspace/Kit/QelDataTable.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Tools/DevOps/QelComposeToolView.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
+#include "DesktopWorkspace/Tools/DevOps/QelKubernetesToolView.h"
+#include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
+#include "DesktopWorkspace/Tools/DevOps/QelYAMLInputPane.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using DesignSystem::CraftelColor;
+
+Q_DECLARE_METATYPE(QelDevOpsStatus)
+
+using Services = QList<QelComposeEngine::Service>;
+using Tree = QList<std::pair<int, int>>;
+
+namespace {
+
+QelComposeEngine::Service service(const QString &name, const QStringList &dependsOn = {})
+{
+    QelComposeEngine::Service s;
+    s.name = name;
+    s.image = name + QStringLiteral(":1");
+    s.dependsOn = dependsOn;
+    return s;
+}
+
+QString paneValue(QWidget *inside)
+{
+    QelPaneState *pane = QelEnvironment::find<QelPaneStateKey>(inside);
+    return pane && pane->value() ? *pane->value() : QString();
+}
+
+const QString compose = QStringLiteral(R"(services:
+  web:
+    image: nginx:latest
+    ports: ["8080:80"]
+    depends_on: [api]
+  api:
+    build: ./api
+    volumes: [data:/data]
+volumes:
+  data: {}
+)");
+
+const QString manifests = QStringLiteral(R"(apiVersion: apps/v1
+kind: Deployment
+metadata:
+  name: web
+spec:
+  template:
+    metadata:
+      labels: {app: web}
+    spec:
+      containers:
+        - name: app
+          image: nginx:1.25
+          readinessProbe: {}
+          resources:
+            limits: {memory: 64Mi}
+---
+apiVersion: v1
+kind: Service
+metadata:
+  name: front
+spec:
+  selector: {app: web}
+  ports:
+    - port: 80
+      targetPort: 8080
+)");
+
+} // namespace
+
+class TestQelManifestToolViews : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void marks();
+    void serviceTree_data();
+    void serviceTree();
+    void composeStatuses_data();
+    void composeStatuses();
+    void composeCopyText();
+    void kubernetesStatuses_data();
+    void kubernetesStatuses();
+    void orderedChecksAndHits();
+    void kubernetesCopyTextAndBadges();
+    void composeScreen();
+    void composeProblemMarksTheInput();
+    void kubernetesScreen();
+};
+
+void TestQelManifestToolViews::init()
+{
+    QelDevOpsViewState &state = QelDevOpsViewState::shared();
+    state.setComposeView(0);
+    state.setKubeView(0);
+    state.setKubeCheck(std::nullopt);
+}
+
+void TestQelManifestToolViews::marks()
+{
+    const QelDevOpsProblem problem{{}, {}, {}, 3, QStringLiteral("Line 3: x")};
+    const QelLineTints tints = QelYAMLInputMarks::tints(problem, std::pair(2, 4));
+    QCOMPARE(tints.value(1), QelLineTint::hit);
+    QCOMPARE(tints.value(2), QelLineTint::error);
+    QCOMPARE(tints.value(3), QelLineTint::hit);
+    QCOMPARE(tints.size(), 3);
+    QVERIFY(QelYAMLInputMarks::tints(QelDevOpsProblem{}, std::nullopt).isEmpty());
+}
+
+void TestQelManifestToolViews::serviceTree_data()
+{
+    QTest::addColumn<Services>("services");
+    QTest::addColumn<Tree>("tree");
+    QTest::newRow("lists itself") << Services{service("a", {"a"})} << Tree{{0, 0}};
+    QTest::newRow("chain") << Services{service("web", {"api"}), service("api", {"db"}), service("db")}
+                           << Tree{{0, 0}, {1, 1}, {2, 0}};
+    QTest::newRow("two dependencies") << Services{service("web", {"db", "cache"}), service("db"), service("cache")}
+                                      << Tree{{0, 0}, {1, 1}, {2, 1}};
+    QTest::newRow("shared dependency") << Services{service("a", {"db"}), service("b", {"db"}), service("db")}
+                                       << Tree{{0, 0}, {2, 1}, {1, 0}};
+    QTest::newRow("cycle") << Services{service("a", {"b"}), service("b", {"a"})} << Tree{{0, 0}, {1, 0}};
+}
+
+void TestQelManifestToolViews::serviceTree()
+{
+    QFETCH(Services, services);
+    QFETCH(Tree, tree);
+    QelComposeEngine::Report report;
+    report.services = services;
+    QCOMPARE(QelComposeScreen::serviceTree(report), tree);
+}
+
+void TestQelManifestToolViews::composeStatuses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("view");
+    QTest::addColumn<QelDevOpsStatus>("status");
+
+    QTest::newRow("problem with a line")
+        << QStringLiteral("services:\n  web: nginx\n") << 0
+        << QelDevOpsStatus{"Invalid service", CraftelColor::danger, true, {"Line 2"}, {}};
+    QTest::newRow("problem without a line")
+        << QStringLiteral("x: 1\n") << 0 << QelDevOpsStatus{"No services", CraftelColor::danger, true, {}, {}};
+    QTest::newRow("services") << compose << 0
+                              << QelDevOpsStatus{"2 services · 1 warning", CraftelColor::tertiaryText, true,
+                                                 {"1 volume", "1 port"}, QelStatusTone::warning};
+    QTest::newRow("one pinned service") << QStringLiteral("services:\n  a:\n    image: a:1\n") << 0
+                                        << QelDevOpsStatus{"1 service", CraftelColor::tertiaryText, true, {}, QelStatusTone::ok};
+    QTest::newRow("merged, no env files") << compose << 1
+                                          << QelDevOpsStatus{"Merged", CraftelColor::success, true, {}, {}};
+    QTest::newRow("merged, one env file") << QStringLiteral("services:\n  a:\n    image: a:1\n    env_file: .env\n") << 1
+                                          << QelDevOpsStatus{"Merged", CraftelColor::success, true, {"env_file not loaded"}, {}};
+    QTest::newRow("merged, two env files")
+        << QStringLiteral("services:\n  a:\n    image: a:1\n    env_file: [a.env, b.env]\n") << 1
+        << QelDevOpsStatus{"Merged", CraftelColor::success, true, {"2 env_files not loaded"}, {}};
+}
+
+void TestQelManifestToolViews::composeStatuses()
+{
+    QFETCH(QString, text);
+    QFETCH(int, view);
+    QFETCH(QelDevOpsStatus, status);
+    const QelComposeEngine::Result result = QelComposeEngine::check(text);
+    QCOMPARE(QelComposeScreen::status(&result, view), status);
+    QCOMPARE(QelComposeScreen::status(nullptr, view).text, QString());
+}
+
+void TestQelManifestToolViews::composeCopyText()
+{
+    QelComposeEngine::Service many = service("web");
+    many.ports = {"1", "2", "3", "4", "5"};
+    QelComposeEngine::Service built;
+    built.name = QStringLiteral("api");
+    built.build = true;
+    QelComposeEngine::Report report;
+    report.services = {many, built};
+    report.checks = {{false, QStringLiteral("web runs privileged.")}, {true, QStringLiteral("Image tag is pinned")}};
+    QCOMPARE(QelComposeScreen::copyText(report),
+             QStringLiteral("web  web:1  :1  :2  :3  :4  :5\napi  build\n\n⚠ web runs privileged.\n✓ Image tag is pinned"));
+    QCOMPARE(QelComposeScreen::copyText({}), QString()); // the one empty line between the parts
+    QCOMPARE(QelComposeScreen::serviceDetail(built), QStringLiteral("build context"));
+}
+
+void TestQelManifestToolViews::kubernetesStatuses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("view");
+    QTest::addColumn<QelDevOpsStatus>("status");
+    QTest::newRow("resources with warnings")
+        << manifests << 0
+        << QelDevOpsStatus{"2 resources · 1 warning", CraftelColor::tertiaryText, true, {"2 documents"}, QelStatusTone::warning};
+    QTest::newRow("checks with warnings")
+        << manifests << 1 << QelDevOpsStatus{"1 warning", CraftelColor::tertiaryText, true, {"4 checks"}, QelStatusTone::warning};
+    const QString namespaced = QStringLiteral("apiVersion: v1\nkind: Namespace\nmetadata: {name: n}\n");
+    QTest::newRow("one resource") << namespaced << 0
+                                  << QelDevOpsStatus{"1 resource", CraftelColor::tertiaryText, true, {"1 document"}, QelStatusTone::ok};
+    QTest::newRow("all pass") << namespaced << 1
+                              << QelDevOpsStatus{"All checks pass", CraftelColor::tertiaryText, true, {"0 checks"}, QelStatusTone::ok};
+    QTest::newRow("problem") << QStringLiteral("kind: Pod\n") << 1
+                             << QelDevOpsStatus{"Missing apiVersion", CraftelColor::danger, true, {"Line 1"}, {}};
+}
+
+void TestQelManifestToolViews::kubernetesStatuses()
+{
+    QFETCH(QString, text);
+    QFETCH(int, view);
+    QFETCH(QelDevOpsStatus, status);
+    const QelKubernetesEngine::Result result = QelKubernetesEngine::check(text);
+    QCOMPARE(QelKubernetesScreen::status(&result, view), status);
+}
+
+void TestQelManifestToolViews::orderedChecksAndHits()
+{
+    const QelKubernetesEngine::Result result = QelKubernetesEngine::check(manifests);
+    const auto ordered = QelKubernetesScreen::orderedChecks(&result);
+    QCOMPARE(ordered.size(), 4);
+    QCOMPARE(ordered[0].shortText, QStringLiteral("No CPU limit on app"));
+    QCOMPARE(ordered[1].shortText, QStringLiteral("Memory limit is set"));
+    QCOMPARE(ordered[3].shortText, QStringLiteral("Labels match the Service"));
+    QCOMPARE(QelKubernetesScreen::checkHitLines(ordered, 1, 0), ordered[0].lines);
+    QCOMPARE(QelKubernetesScreen::checkHitLines(ordered, 0, 0), std::nullopt);
+    QCOMPARE(QelKubernetesScreen::checkHitLines(ordered, 1, 4), std::nullopt);
+    QCOMPARE(QelKubernetesScreen::checkHitLines(ordered, 1, -1), std::nullopt);
+    const QelKubernetesEngine::Result problem = QelKubernetesEngine::check(QStringLiteral("kind: Pod\n"));
+    QVERIFY(QelKubernetesScreen::orderedChecks(&problem).isEmpty());
+}
+
+void TestQelManifestToolViews::kubernetesCopyTextAndBadges()
+{
+    const auto report = std::get<QelKubernetesEngine::Report>(QelKubernetesEngine::check(manifests));
+    const QStringList lines = QelKubernetesScreen::copyText(report).split(u'\n');
+    QCOMPARE(lines[0], QStringLiteral("Deployment\tweb\tnginx:1.25"));
+    QCOMPARE(lines[1], QStringLiteral("Service\tfront\tClusterIP (default) · port 80 → 8080"));
+    QCOMPARE(lines[2], QString());
+    QCOMPARE(lines[3], QStringLiteral("OK\tMemory limit 64Mi\t15"));
+    QCOMPARE(lines.size(), 3 + report.checks.size());
+    QCOMPARE(QelKubernetesScreen::kindBadge(QStringLiteral("CronJob")), QelBadge::Kind::info);
+    QCOMPARE(QelKubernetesScreen::kindBadge(QStringLiteral("Service")), QelBadge::Kind::gray);
+    QCOMPARE(QelKubernetesScreen::kindBadge(QStringLiteral("Widget")), QelBadge::Kind::gray);
+    QCOMPARE(QelKubernetesScreen::lineText(std::nullopt), QStringLiteral("—"));
+}
+
+void TestQelManifestToolViews::composeScreen()
+{
+    QelDevOpsViewState &state = QelDevOpsViewState::shared();
+    QelWorkbenchModel model;
+    QelComposeToolView view(model, state);
+    QCOMPARE(view.content()->currentIndex(), 0); // blank: the paste empty state
+    view.input()->editor()->setText(compose);
+    QCOMPARE(model.draft(ToolKind::compose).text, compose);
+    QTRY_VERIFY(!view.isWorking());
+    QCOMPARE(view.content()->currentWidget(), view.services());
+    QCOMPARE(view.status()->text(), QStringLiteral("2 services · 1 warning"));
+    QCOMPARE(paneValue(view.content()), QelComposeScreen::copyText(std::get<QelComposeEngine::Report>(QelComposeEngine::check(compose))));
+    QVERIFY(!view.services()->findChildren<QelDevOpsGlyph *>().isEmpty());
+    QCOMPARE(view.services()->findChildren<QelBadge *>().size(), 2); // ":8080" and "LATEST TAG"
+
+    state.setComposeView(1);
+    QCOMPARE(view.content()->currentWidget(), view.merged());
+    QCOMPARE(view.status()->text(), QStringLiteral("Merged"));
+    QVERIFY(paneValue(view.content()).startsWith(QStringLiteral("services:\n  web:")));
+
+    model.setText(QStringLiteral("  \n"), ToolKind::compose);
+    QCOMPARE(view.content()->currentIndex(), 0);
+    QCOMPARE(view.status()->text(), QString());
+}
+
+void TestQelManifestToolViews::composeProblemMarksTheInput()
+{
+    QelWorkbenchModel model;
+    model.setText(QStringLiteral("services:\n  web:\n    image: a:1\n    depends_on: [db]\n"), ToolKind::compose);
+    QelComposeToolView view(model, QelDevOpsViewState::shared());
+    QTRY_VERIFY(!view.isWorking());
+    QVERIFY(view.failure());
+    QCOMPARE(view.content()->currentWidget(), view.failure());
+    QCOMPARE(view.failure()->titleLabel()->text(), QStringLiteral("Compose file has an error"));
+    QCOMPARE(view.status()->facts(), QStringList{"Line 4"});
+    QVERIFY(view.input()->inlineMessage());
+    auto *message = view.input()->inlineMessage()->findChild<QelInlineError *>();
+    QVERIFY(message);
+    QCOMPARE(message->message(), QStringLiteral("Line 4: service “db” is not defined."));
+    QCOMPARE(paneValue(view.content()), QString());
+}
+
+void TestQelManifestToolViews::kubernetesScreen()
+{
+    QelDevOpsViewState &state = QelDevOpsViewState::shared();
+    QelWorkbenchModel model;
+    model.setText(manifests, ToolKind::kubernetes);
+    QelKubernetesToolView view(model, state);
+    QTRY_VERIFY(!view.isWorking());
+    QCOMPARE(view.content()->currentWidget(), view.resourcesView());
+    QCOMPARE(view.resourcesTable()->rowCount(), 2);
+    QCOMPARE(view.resourcesTable()->cellAt(0, 0).text, QStringLiteral("DEPLOYMENT"));
+    QCOMPARE(view.resourcesView()->findChildren<QelDevOpsCheckRow *>().size(), 4);
+
+    state.setKubeView(1);
+    QCOMPARE(view.content()->currentWidget(), view.checksTable());
+    QCOMPARE(view.checksTable()->rowCount(), 4);
+    QCOMPARE(view.checksTable()->cellAt(0, 0).text, QStringLiteral("WARN"));
+    QCOMPARE(view.checksTable()->cellAt(0, 1).text, QStringLiteral("Add resources.limits.cpu to app"));
+    QCOMPARE(view.status()->text(), QStringLiteral("1 warning"));
+
+    // A click selects the check, a second click on it clears it.
+    const QPoint firstRow(100, QelDataTable::headerHeight + 15);
+    view.resize(1000, 700);
+    view.show();
+    QTest::mouseClick(view.checksTable()->viewport(), Qt::LeftButton, {}, firstRow - QPoint(0, QelDataTable::headerHeight));
+    if (state.kubeCheck() != std::optional(0))
+        state.setKubeCheck(0);
+    QCOMPARE(view.checksTable()->selectedId(), std::optional(0));
+
+    // Editing the input keeps the hit during the pause, then the finished check drops it.
+    model.setText(manifests + QStringLiteral("# edited\n"), ToolKind::kubernetes);
+    QCOMPARE(state.kubeCheck(), std::optional(0));
+    QTRY_VERIFY(!view.isWorking());
+    QTRY_COMPARE(state.kubeCheck(), std::nullopt);
+
+    model.setText(QStringLiteral("kind: Pod\n"), ToolKind::kubernetes);
+    QTRY_VERIFY(!view.isWorking());
+    QCOMPARE(view.content()->currentWidget(), view.failure());
+    QCOMPARE(view.status()->text(), QStringLiteral("Missing apiVersion"));
+}
+
+QTEST_MAIN(TestQelManifestToolViews)
+#include "tst_QelManifestToolViews.moc"

@@ -1,0 +1,233 @@
+#include "DesktopWorkspace/Tools/DevOps/QelPatchEngine.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using namespace DesktopWorkspace::QelPatchEngine;
+
+class TestQelPatchEngine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parse_data();
+    void parse();
+    void problems_data();
+    void problems();
+    void lineNumbers();
+    void crlfReadsLikeLf();
+    void countsSaturate();
+    void cleanPath_data();
+    void cleanPath();
+    void texts();
+};
+
+namespace {
+
+// One file as "path +added -removed hunks" and "bin" when binary, files joined by "; ".
+QString describe(const Result &result)
+{
+    if (const auto *problem = std::get_if<QelDevOpsProblem>(&result))
+        return QStringLiteral("! %1 @%2").arg(problem->status).arg(problem->line.value_or(0));
+    QStringList files;
+    for (const File &file : std::get<Report>(result).files)
+        files << QStringLiteral("%1 +%2 -%3 %4%5")
+                     .arg(file.path)
+                     .arg(file.added)
+                     .arg(file.removed)
+                     .arg(file.hunks.size())
+                     .arg(file.binary ? QStringLiteral(" bin") : QString());
+    return files.join(QStringLiteral("; "));
+}
+
+const QString gitTwoFiles = QStringLiteral(
+    "diff --git a/src/a.c b/src/a.c\n"
+    "index 1111111..2222222 100644\n"
+    "--- a/src/a.c\n"
+    "+++ b/src/a.c\n"
+    "@@ -1,3 +1,3 @@ int main()\n"
+    " one\n"
+    "-two\n"
+    "+deux\n"
+    " three\n"
+    "diff --git a/README b/README\n"
+    "--- a/README\n"
+    "+++ b/README\n"
+    "@@ -0,0 +1,2 @@\n"
+    "+hello\n"
+    "+world\n");
+
+} // namespace
+
+void TestQelPatchEngine::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("files");
+
+    QTest::newRow("git two files") << gitTwoFiles << "src/a.c +1 -1 1; README +2 -0 1";
+    QTest::newRow("format-patch mail") << QStringLiteral(
+        "From 0123456789abcdef Mon Sep 17 00:00:00 2001\n"
+        "From: Dev <dev@example.com>\n"
+        "Subject: [PATCH] Say hello\n\n"
+        "Body line\n---\n README | 2 ++\n 1 file changed, 2 insertions(+)\n\n")
+        + gitTwoFiles.mid(gitTwoFiles.indexOf(u"diff --git a/README")) + QStringLiteral("-- \n2.43.0\n\n")
+                                       << "README +2 -0 1";
+    QTest::newRow("diff -u recursive") << QStringLiteral(
+        "diff -ru a/x.txt b/x.txt\n"
+        "--- a/x.txt\t2024-01-01 10:00:00.000000000 +0100\n"
+        "+++ b/x.txt\t2024-01-02 10:00:00.000000000 +0100\n"
+        "@@ -1 +1 @@\n-a\n+b\n"
+        "--- a/dir/y.txt\t2024-01-01 10:00:00 +0100\n"
+        "+++ b/dir/y.txt\t2024-01-02 10:00:00 +0100\n"
+        "@@ -1,2 +1 @@\n-a\n b\n") << "x.txt +1 -1 1; dir/y.txt +0 -1 1";
+    QTest::newRow("new file from /dev/null") << QStringLiteral("--- /dev/null\n+++ b/new.txt\n@@ -0,0 +1 @@\n+x\n")
+                                             << "new.txt +1 -0 1";
+    QTest::newRow("deleted file keeps its name") << QStringLiteral("--- a/gone.txt\n+++ /dev/null\n@@ -1 +0,0 @@\n-x\n")
+                                                 << "gone.txt +0 -1 1";
+    QTest::newRow("/dev/null without old path") << QStringLiteral("+++ /dev/null\n@@ -1 +0,0 @@\n-x\n")
+                                                << "/dev/null +0 -1 1";
+    QTest::newRow("rename with changes") << QStringLiteral(
+        "diff --git a/src/old.c b/src/new.c\nsimilarity index 90%\nrename from src/old.c\nrename to src/new.c\n"
+        "--- a/src/old.c\n+++ b/src/new.c\n@@ -1 +1 @@\n-a\n+b\n") << "src/new.c +1 -1 1";
+    QTest::newRow("pure rename dropped") << QStringLiteral(
+        "diff --git a/old.c b/new.c\nsimilarity index 100%\nrename from old.c\nrename to new.c\n") + gitTwoFiles
+                                         << "src/a.c +1 -1 1; README +2 -0 1";
+    QTest::newRow("binary files line") << QStringLiteral(
+        "diff --git a/logo.png b/logo.png\nindex 1..2 100644\nBinary files a/logo.png and b/logo.png differ\n")
+                                       << "logo.png +0 -0 0 bin";
+    QTest::newRow("git binary patch") << QStringLiteral(
+        "diff --git a/logo.png b/logo.png\nGIT binary patch\nliteral 5\nMcmZ?wbhEHbKR\n\nliteral 0\nHcmV?d00001\n\n")
+                                      << "logo.png +0 -0 0 bin";
+    QTest::newRow("quoted path") << QStringLiteral(
+        "diff --git \"a/my file\" \"b/my file\"\n--- \"a/my file\"\n+++ \"b/my \\303\\251file\"\n@@ -1 +1 @@\n-a\n+b\n")
+                                 << "my \\303\\251file +1 -1 1";
+    QTest::newRow("no-newline markers") << QStringLiteral(
+        "--- a/f\n+++ b/f\n@@ -1 +1 @@\n-a\n\\ No newline at end of file\n+b\n\\ No newline at end of file\n")
+                                        << "f +1 -1 1";
+    QTest::newRow("header without file") << QStringLiteral("@@ -1 +1 @@\n-a\n+b\n") << "patch +1 -1 1";
+    QTest::newRow("lines past the hunk are ignored") << QStringLiteral("@@ -1,2 +1,2 @@\n a\n b\n c\n+d\n")
+                                                     << "patch +0 -0 1";
+    QTest::newRow("empty line is context") << QStringLiteral("@@ -1,3 +1,3 @@\n a\n\n c\n") << "patch +0 -0 1";
+    QTest::newRow("combined diff dropped") << QStringLiteral(
+        "diff --cc f.c\n@@@ -1,1 -1,1 +1,1 @@@\n- a\n -b\n++c\n") + gitTwoFiles.left(gitTwoFiles.indexOf(u"diff --git a/README"))
+                                           << "src/a.c +1 -1 1";
+    // A hunk whose counts ran below zero keeps later headers from opening a file.
+    QTest::newRow("overrun hunk swallows headers") << QStringLiteral(
+        "--- a/f\n+++ b/f\n@@ -1 +1,2 @@\n-a\n-b\n+c\n+d\n--- a/g\n+++ b/g\n@@ -1 +1 @@\n-x\n+y\n")
+                                                   << "f +3 -3 2";
+}
+
+void TestQelPatchEngine::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, files);
+    QCOMPARE(describe(QelPatchEngine::parse(text)), files);
+}
+
+void TestQelPatchEngine::problems_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QelDevOpsProblem>("problem");
+
+    const QString title = QStringLiteral("Can\u2019t read this patch");
+    const QelDevOpsProblem none{QStringLiteral("No changes found"),
+                                QStringLiteral("Paste a unified diff from git diff, git format-patch or diff -u."),
+                                QStringLiteral("Not a patch"), std::nullopt, std::nullopt};
+    QTest::newRow("empty") << QString() << none;
+    QTest::newRow("blank") << QStringLiteral("  \n\n \n") << none;
+    QTest::newRow("only a rename") << QStringLiteral("diff --git a/a b/b\nrename from a\nrename to b\n") << none;
+    QTest::newRow("next hunk too early")
+        << QStringLiteral("@@ -1,3 +1,3 @@\n a\n b\n@@ -9 +9 @@\n")
+        << QelDevOpsProblem{title, QStringLiteral("Fix line 4 to see the files."), QStringLiteral("Hunk too short"), 4,
+                            QStringLiteral("Line 4: the hunk above has fewer lines than its header says.")};
+    QTest::newRow("next file too early")
+        << QStringLiteral("@@ -1,3 +1,3 @@\n a\ndiff --git a/x b/x\n")
+        << QelDevOpsProblem{title, QStringLiteral("Fix line 3 to see the files."), QStringLiteral("Hunk too short"), 3,
+                            QStringLiteral("Line 3: the hunk above has fewer lines than its header says.")};
+    QTest::newRow("malformed line")
+        << QStringLiteral("@@ -1,3 +1,3 @@\n a\n b\nindex 1..2\n")
+        << QelDevOpsProblem{title, QStringLiteral("Fix line 4 to see the files."), QStringLiteral("Malformed hunk"), 4,
+                            QStringLiteral("Line 4: lines in a hunk must start with space, + or \u2212.")};
+    QTest::newRow("last hunk short, final LF")
+        << QStringLiteral("@@ -1,3 +1,3 @@\n a\n b\n")
+        << QelDevOpsProblem{title, QStringLiteral("The last hunk ends early. Fix line 4 to see the files."),
+                            QStringLiteral("Hunk too short"), 4,
+                            QStringLiteral("Line 4: the hunk has fewer lines than its header says.")};
+    QTest::newRow("last hunk short, no final LF")
+        << QStringLiteral("@@ -1,3 +1,3 @@\n a\n b")
+        << QelDevOpsProblem{title, QStringLiteral("The last hunk ends early. Fix line 3 to see the files."),
+                            QStringLiteral("Hunk too short"), 3,
+                            QStringLiteral("Line 3: the hunk has fewer lines than its header says.")};
+}
+
+void TestQelPatchEngine::problems()
+{
+    QFETCH(QString, text);
+    QFETCH(QelDevOpsProblem, problem);
+    const Result result = QelPatchEngine::parse(text);
+    QVERIFY(std::holds_alternative<QelDevOpsProblem>(result));
+    QCOMPARE(std::get<QelDevOpsProblem>(result), problem);
+}
+
+void TestQelPatchEngine::lineNumbers()
+{
+    using L = Line;
+    const Result result = QelPatchEngine::parse(QStringLiteral("@@ -5 +7 @@\n-a\n+b\n@@ -0,0 +1,2 @@\n+x\n+y\n"));
+    const File &file = std::get<Report>(result).files.first();
+    QCOMPARE(file.hunks[0].lines, (QList<L>{{Kind::removed, 5, std::nullopt, "a"}, {Kind::added, std::nullopt, 7, "b"}}));
+    QCOMPARE(file.hunks[1].lines, (QList<L>{{Kind::added, std::nullopt, 1, "x"}, {Kind::added, std::nullopt, 2, "y"}}));
+    QCOMPARE(file.added, 3);
+    const Result blank = QelPatchEngine::parse(QStringLiteral("@@ -1,3 +4,3 @@\n a\n\n c\n"));
+    QCOMPARE(std::get<Report>(blank).files[0].hunks[0].lines[1], (L{Kind::context, 2, 5, ""}));
+}
+
+void TestQelPatchEngine::crlfReadsLikeLf()
+{
+    QString crlf = gitTwoFiles;
+    crlf.replace(u'\n', QStringLiteral("\r\n"));
+    const Result result = QelPatchEngine::parse(crlf);
+    QCOMPARE(result, QelPatchEngine::parse(gitTwoFiles));
+    QVERIFY(!hunkText(std::get<Report>(result).files[0].hunks).contains(u'\r'));
+}
+
+void TestQelPatchEngine::countsSaturate()
+{
+    const Result result = QelPatchEngine::parse(
+        QStringLiteral("@@ -9223372036854775807,2 +99999999999999999999,2 @@\n a\n b\n"));
+    const QList<Line> &lines = std::get<Report>(result).files[0].hunks[0].lines;
+    // The old side stops at the limit; the new start does not read as a number and counts from 0.
+    QCOMPARE(lines[1].old, std::numeric_limits<qint64>::max());
+    QCOMPARE(lines[1].new_, 1);
+}
+
+void TestQelPatchEngine::cleanPath_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("timestamp") << "a/x y.txt \t2024-01-01" << "x y.txt ";
+    QTest::newRow("quotes then prefix") << "\"b/a\\tb\"" << "a\\tb";
+    QTest::newRow("lone quote") << "\"" << "\"";
+    QTest::newRow("dev null") << "/dev/null" << "/dev/null";
+    QTest::newRow("no prefix") << "c/x" << "c/x";
+}
+
+void TestQelPatchEngine::cleanPath()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, path);
+    QCOMPARE(QelPatchEngine::cleanPath(header), path);
+}
+
+void TestQelPatchEngine::texts()
+{
+    const Result result = QelPatchEngine::parse(
+        QStringLiteral("--- a/f\n+++ b/f\n@@ -1 +1,3 @@ sect\n a\n+b\n+c\n@@ -9 +10 @@\n-x\n+y\n"));
+    const Report &report = std::get<Report>(result);
+    QCOMPARE(summaryText(report), QStringLiteral("Files\t1\nAdded\t+3 lines\nRemoved\t\u22121 lines\nHunks\t2"));
+    QCOMPARE(hunkText(report.files[0].hunks.mid(1)), QStringLiteral("@@ -9 +10 @@\n-x\n+y"));
+    QCOMPARE(hunkText(report.files[0].hunks), QStringLiteral("@@ -1 +1,3 @@ sect\n a\n+b\n+c\n@@ -9 +10 @@\n-x\n+y"));
+    QCOMPARE(hunkText({}), QString());
+}
+
+QTEST_MAIN(TestQelPatchEngine)
+#include "tst_QelPatchEngine.moc"

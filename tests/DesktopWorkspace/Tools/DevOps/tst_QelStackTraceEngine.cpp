@@ -1,0 +1,226 @@
+#include "DesktopWorkspace/Tools/DevOps/QelStackTraceEngine.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using namespace DesktopWorkspace::QelStackTraceEngine;
+
+using Frames = QList<Frame>;
+using OptionalText = std::optional<QString>;
+
+class TestQelStackTraceEngine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void noReport_data();
+    void noReport();
+    void traces_data();
+    void traces();
+    void languages_data();
+    void languages();
+    void crlfReadsLikeLf();
+    void cleaning_data();
+    void cleaning();
+    void copyText();
+    void backtrackingLineIsNoFrame();
+};
+
+namespace {
+
+const QString python = QStringLiteral(
+    "Traceback (most recent call last):\n"
+    "  File \"/app/main.py\", line 10, in <module>\n"
+    "    run()\n"
+    "  File \"/usr/lib/python3.11/site-packages/lib/core.py\", line 5, in run\n"
+    "    helper()\n"
+    "  File \"/app/src/util.py\", line 3\n"
+    "    raise ValueError('bad')\n"
+    "ValueError: bad value\n");
+
+const QString java = QStringLiteral(
+    "Exception in thread \"main\" java.lang.IllegalStateException: Worker stopped\n"
+    "\tat app.service.Worker.run(Worker.java:42)\n"
+    "\tat java.base/java.lang.Thread.run(Thread.java:833)\n"
+    "\tat app.Native.call(Native Method)\n"
+    "Caused by: java.io.IOException: disk\n"
+    "\tat app.Io.read(Io.kt:7)\n");
+
+} // namespace
+
+void TestQelStackTraceEngine::noReport_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blank") << QStringLiteral("  \n\t\n");
+    QTest::newRow("lone header") << QStringLiteral("TypeError: x is not a function");
+    QTest::newRow("prose") << QStringLiteral("Nothing to see here\nat all");
+}
+
+void TestQelStackTraceEngine::noReport()
+{
+    QFETCH(QString, text);
+    QCOMPARE(parse(text), std::nullopt);
+}
+
+void TestQelStackTraceEngine::traces_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<OptionalText>("type");
+    QTest::addColumn<OptionalText>("message");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<Frames>("frames");
+
+    QTest::newRow("python, reversed") << python << OptionalText("ValueError") << OptionalText("bad value") << "Python"
+                                      << Frames{{"<module>", "src/util.py", "3", true, 6},
+                                                {"run", "lib/core.py", "5", false, 4},
+                                                {"<module>", "main.py", "10", true, 2}};
+    QTest::newRow("python chained, last header wins")
+        << QStringLiteral("Traceback (most recent call last):\n  File \"a.py\", line 1, in f\nKeyError: 'k'\n\n"
+                          "During handling of the above exception, another exception occurred:\n\n"
+                          "Traceback (most recent call last):\n  File \"b.py\", line 2, in g\nRuntimeError: again\n")
+        << OptionalText("RuntimeError") << OptionalText("again") << "Python"
+        << Frames{{"g", "b.py", "2", true, 8}, {"f", "a.py", "1", true, 2}};
+    QTest::newRow("java, first header stays")
+        << java << OptionalText("IllegalStateException") << OptionalText("Worker stopped") << "Java"
+        << Frames{{"Worker.run", "Worker.java", "42", true, 2},
+                  {"Thread.run", "Thread.java", "833", false, 3},
+                  {"Native.call", "Native Method", "\u2014", true, 4},
+                  {"Io.read", "Io.kt", "7", true, 6}};
+    QTest::newRow("node")
+        << QStringLiteral("TypeError: Cannot read properties of undefined (reading 'x')\n"
+                          "    at Object.<anonymous> (/app/index.js:10:5)\n"
+                          "    at async Server.handle (/srv/node_modules/express/lib/router.js:284:7)\n"
+                          "    at Module._compile (node:internal/modules/cjs/loader:1256:14)\n"
+                          "    at /home/me/project/src/app.js:3:1\n")
+        << OptionalText("TypeError") << OptionalText("Cannot read properties of undefined (reading 'x')") << "Node.js"
+        << Frames{{"<anonymous>", "index.js", "10:5", true, 2},
+                  {"Server.handle", "express/lib/router.js", "284:7", false, 3},
+                  {"Module._compile", "node:internal", "1256:14", false, 4},
+                  {"<anonymous>", "src/app.js", "3:1", true, 5}};
+    QTest::newRow("go")
+        << QStringLiteral("/src/main.go:1\npanic: runtime error: index out of range [3] with length 3\n\n"
+                          "goroutine 1 [running]:\nmain.lookup(...)\n\t/home/me/app/main.go:12 +0x1d\n"
+                          "runtime.main()\n\t/home/me/app/proc.go:250 +0x207\n")
+        << OptionalText("panic") << OptionalText("runtime error: index out of range [3] with length 3") << "Go"
+        << Frames{{"<anonymous>", "src/main.go", "1", true, 1},
+                  {"main.lookup", "/home/me/app/main.go", "12", true, 6},
+                  {"runtime.main", "/home/me/app/proc.go", "250", false, 8}};
+    QTest::newRow("lldb")
+        << QStringLiteral("* thread #1, stop reason = Fatal error: Index out of range\n"
+                          "  * frame #0: 0x0000000100003f2c MyApp`ContentView.load(id:) at ContentView.swift:42:9\n"
+                          "    frame #1: 0x00000001a1b2c3d4 libswiftCore.dylib`swift_runtime_fail + 12\n")
+        << OptionalText("Fatal error") << OptionalText("Index out of range") << "Swift"
+        << Frames{{"ContentView.load(id:)", "ContentView.swift", "42", true, 2},
+                  {"swift_runtime_fail + 12", "libswiftCore.dylib", "\u2014", false, 3}};
+    QTest::newRow("crash report, two threads")
+        << QStringLiteral("Thread 0 Crashed:\n0   MyApp    0x0000000104a1c2f0 Store.save() + 120 (Store.swift:88)\n"
+                          "1   Foundation    0x00000001a0 -[NSObject perform] + 20\n\nThread 1:\n"
+                          "0   libsystem_kernel.dylib    0x1f00 __semwait_signal + 8\n")
+        << OptionalText() << OptionalText() << "Swift"
+        << Frames{{"Store.save", "Store.swift", "88", true, 2},
+                  {"-[NSObject perform]", "Foundation", "\u2014", false, 3},
+                  {"__semwait_signal", "libsystem_kernel.dylib", "\u2014", false, 6}};
+    QTest::newRow("header with empty message")
+        << QStringLiteral("RangeError:\n    at f (/a.js:1:2)") << OptionalText("RangeError") << OptionalText() << "Node.js"
+        << Frames{{"f", "/a.js", "1:2", true, 2}};
+}
+
+void TestQelStackTraceEngine::traces()
+{
+    QFETCH(QString, text);
+    QFETCH(OptionalText, type);
+    QFETCH(OptionalText, message);
+    QFETCH(QString, language);
+    QFETCH(Frames, frames);
+    const auto report = parse(text);
+    QVERIFY(report);
+    QCOMPARE(report->frames, frames);
+    QCOMPARE(report->type, type);
+    QCOMPARE(report->message, message);
+    QCOMPARE(report->language, language);
+}
+
+void TestQelStackTraceEngine::languages_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("web address") << "at f (https://cdn.example.com/app.js:1:2)" << "JavaScript";
+    QTest::newRow("typescript") << "at f (https://cdn.example.com/app.ts:1:2)" << "Node.js";
+    QTest::newRow("node raises JavaScript")
+        << "at f (https://x.com/a.js:1:2)\nat g (node:internal/x:1:2)" << "Node.js";
+    QTest::newRow("node never falls back") << "at g (node:fs:1:2)\nat f (https://x.com/a.js:1:2)" << "Node.js";
+    QTest::newRow("kotlin file") << "at app.Main.run(Main.kt:3)" << "Kotlin";
+    QTest::newRow("kotlin package") << "at kotlin.collections.A.b(A.java:3)" << "Kotlin";
+    QTest::newRow("java keeps an earlier language") << "at f (https://x.com/a.js:1:2)\nat app.Main.run(Main.kt:3)" << "JavaScript";
+    QTest::newRow("panic overrides") << "at app.Main.run(Main.java:3)\npanic: boom" << "Go";
+}
+
+void TestQelStackTraceEngine::languages()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, language);
+    QCOMPARE(parse(text)->language, language);
+}
+
+void TestQelStackTraceEngine::crlfReadsLikeLf()
+{
+    QString crlf = java;
+    crlf.replace(u'\n', QStringLiteral("\r\n"));
+    QCOMPARE(parse(crlf), parse(java));
+}
+
+void TestQelStackTraceEngine::cleaning_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("cleaned");
+    QTest::newRow("async new") << "  async new Foo  " << "Foo";
+    QTest::newRow("new async keeps async") << "new async Foo" << "async Foo";
+    QTest::newRow("object anonymous") << "Object.<anonymous>" << "<anonymous>";
+    QTest::newRow("empty parens") << "main.main()" << "main.main";
+    QTest::newRow("dots") << "main.lookup(...)" << "main.lookup";
+    QTest::newRow("hex words") << "main.f(0xc000012345, 0x1)" << "main.f";
+    QTest::newRow("braces") << "main.g({0x1, 0x2})" << "main.g";
+    QTest::newRow("names stay") << "ContentView.load(id:)" << "ContentView.load(id:)";
+    QTest::newRow("empty") << "" << "<anonymous>";
+}
+
+void TestQelStackTraceEngine::cleaning()
+{
+    QFETCH(QString, function);
+    QFETCH(QString, cleaned);
+    QCOMPARE(cleanFunction(function), cleaned);
+    QCOMPARE(shortFile(u"file:///home/me/src/app.js"), QStringLiteral("src/app.js"));
+    QCOMPARE(shortFile(u"/a/node_modules/x/node_modules/y/i.js"), QStringLiteral("y/i.js"));
+    QCOMPARE(shortFile(u"/app/index.js"), QStringLiteral("index.js"));
+    QCOMPARE(shortFile(u"node:internal/modules/run_main"), QStringLiteral("node:internal"));
+    QCOMPARE(shortFile(u"/usr/lib/python3/dist-packages/req/api.py"), QStringLiteral("req/api.py"));
+}
+
+void TestQelStackTraceEngine::copyText()
+{
+    const Report report = *parse(java);
+    QCOMPARE(QelStackTraceEngine::copyText(report, report.frames.mid(0, 2)),
+             QStringLiteral("IllegalStateException: Worker stopped\n1\tWorker.run\tWorker.java\t42\n"
+                            "2\tThread.run\tThread.java\t833"));
+    QCOMPARE(report.appFrames().size(), 3);
+    QCOMPARE(QelStackTraceEngine::copyText(report, report.appFrames()).section(u'\n', 3, 3),
+             QStringLiteral("3\tIo.read\tIo.kt\t7"));
+    Report bare = report;
+    bare.type.reset();
+    QCOMPARE(QelStackTraceEngine::copyText(bare, {}), QString());
+}
+
+void TestQelStackTraceEngine::backtrackingLineIsNoFrame()
+{
+    // A crash-report-shaped line that ends in a long run of spaces used to backtrack for minutes.
+    const QString line = QStringLiteral("0 M 0x1 a") + QString(40000, u' ') + QStringLiteral("x (");
+    const QString text = QStringLiteral("at f (/a.js:1:2)\n") + line + QStringLiteral("\nat g (/b.js:3:4)");
+    const auto report = parse(text);
+    QVERIFY(report);
+    QCOMPARE(report->frames.size(), 2);
+    QCOMPARE(report->frames[1].inputLine, 3);
+}
+
+QTEST_MAIN(TestQelStackTraceEngine)
+#include "tst_QelStackTraceEngine.moc"

@@ -1,0 +1,194 @@
+#include "DesktopWorkspace/Tools/DevOps/QelTimestampEngine.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using namespace DesktopWorkspace::QelTimestampEngine;
+
+class TestQelTimestampEngine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void finds_data();
+    void finds();
+    void instants_data();
+    void instants();
+    void compactCandidates();
+    void linesAndRanges();
+    void capAtFiveThousand();
+    void outputs_data();
+    void outputs();
+    void replaceRanges();
+    void texts();
+};
+
+namespace {
+
+// "format:text" per find, joined by " | ".
+QString describe(const Report &report)
+{
+    QStringList finds;
+    for (const Match &match : report.matches)
+        finds << rawValue(match.format) + u':' + match.text;
+    return finds.join(QStringLiteral(" | "));
+}
+
+QDateTime utc(int y, int mo, int d, int h, int mi, int s, int ms = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), QTimeZone::utc());
+}
+
+const QTimeZone kolkata("Asia/Kolkata");
+
+} // namespace
+
+void TestQelTimestampEngine::initTestCase()
+{
+    // The machine's zone reads times without a zone and calendar dates: fix it, 5:30 east.
+    qputenv("TZ", "Asia/Kolkata");
+    QCOMPARE(QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::currentDateTimeUtc()), 19800);
+}
+
+void TestQelTimestampEngine::finds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("finds");
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blank") << " \n\t" << "";
+    QTest::newRow("iso swallows the date") << "Deploy at 2024-03-05 14:07 done" << "ISO 8601:2024-03-05 14:07";
+    QTest::newRow("impossible iso leaves nothing") << "2024-02-30 10:00" << "";
+    QTest::newRow("rfc") << "Date: Tue, 5 Mar 2024 14:07:09 GMT." << "RFC 2822:Tue, 5 Mar 2024 14:07:09 GMT";
+    QTest::newRow("rfc without seconds reads no date") << "Tue, 5 Mar 2024 14:07 GMT" << "";
+    QTest::newRow("bare date") << "on 2024-03-05." << "DATE:2024-03-05";
+    QTest::newRow("unix seconds and millis") << "t=1700000000 ms=1700000000000"
+                                             << "UNIX S:1700000000 | UNIX MS:1700000000000";
+    QTest::newRow("not unix") << "17000000000 1700000000.5 id1700000000 2700000000" << "";
+    QTest::newRow("compact off") << "build 20240305" << "";
+    QTest::newRow("order by place") << "1700000000 then 2024-03-05" << "UNIX S:1700000000 | DATE:2024-03-05";
+    QTest::newRow("iso glued to a word char is no iso") << "2024-03-05T14:07x" << "";
+}
+
+void TestQelTimestampEngine::finds()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, finds);
+    QCOMPARE(describe(scan(text, false)), finds);
+}
+
+void TestQelTimestampEngine::instants_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("date");
+    QTest::newRow("offset and comma fraction") << "2024-03-05T14:07:09,250+05:30" << utc(2024, 3, 5, 8, 37, 9, 250);
+    QTest::newRow("Z") << "2024-03-05T14:07:09Z" << utc(2024, 3, 5, 14, 7, 9);
+    QTest::newRow("no zone is local") << "2024-03-05 14:07" << utc(2024, 3, 5, 8, 37, 0);
+    QTest::newRow("date is local midnight") << "2024-03-05" << utc(2024, 3, 4, 18, 30, 0);
+    QTest::newRow("seconds") << "1700000000" << utc(2023, 11, 14, 22, 13, 20);
+    QTest::newRow("millis") << "1700000000123" << utc(2023, 11, 14, 22, 13, 20, 123);
+    QTest::newRow("rfc") << "Tue, 5 Mar 2024 14:07:09 +0100" << utc(2024, 3, 5, 13, 7, 9);
+}
+
+void TestQelTimestampEngine::instants()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, date);
+    const Report report = scan(text, false);
+    QCOMPARE(report.matches.size(), 1);
+    QCOMPARE(report.matches[0].date.toMSecsSinceEpoch(), date.toMSecsSinceEpoch());
+}
+
+void TestQelTimestampEngine::compactCandidates()
+{
+    const QString text = QStringLiteral("a 20240305 b 20240230 c 1.20240305");
+    const Report off = scan(text, false);
+    QVERIFY(off.matches.isEmpty());
+    QCOMPARE(off.compactCandidates, (QStringList{"20240305", "20240230"}));
+    const Report on = scan(text, true);
+    QCOMPARE(describe(on), QStringLiteral("COMPACT:20240305"));
+    QVERIFY(on.compactCandidates.isEmpty());
+}
+
+void TestQelTimestampEngine::linesAndRanges()
+{
+    const QString text = QStringLiteral("x\r\ny 1700000000\rz\n\u00e9 2024-03-05");
+    const Report report = scan(text, false);
+    QCOMPARE(report.matches.size(), 2);
+    QCOMPARE(report.matches[0].line, 2);
+    QCOMPARE(report.matches[0].range, (Range{5, 10}));
+    QCOMPARE(report.matches[1].line, 3);
+    QCOMPARE(text.mid(report.matches[1].range.location, report.matches[1].range.length), QStringLiteral("2024-03-05"));
+}
+
+void TestQelTimestampEngine::capAtFiveThousand()
+{
+    QString text;
+    for (int i = 0; i < 6000; ++i)
+        text += QStringLiteral("1700000000 ");
+    text += QStringLiteral("2024-03-05");
+    const Report report = scan(text, false);
+    // The dates take their places first, the cap counts all patterns together.
+    QCOMPARE(report.matches.size(), 5000);
+    QCOMPARE(report.matches.first().format, Format::unixSeconds);
+    QCOMPARE(report.matches.last().format, Format::date);
+}
+
+void TestQelTimestampEngine::outputs_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("inUtc");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("iso utc") << "2024-03-05T14:07:09Z" << 0 << true << "2024-03-05T14:07:09Z";
+    QTest::newRow("iso kolkata with ms") << "2024-03-05T14:07:09.250Z" << 0 << false << "2024-03-05T19:37:09.250+05:30";
+    QTest::newRow("rfc utc") << "2024-03-05T14:07:09Z" << 1 << true << "Tue, 05 Mar 2024 14:07:09 +0000";
+    QTest::newRow("rfc kolkata") << "1700000000" << 1 << false << "Wed, 15 Nov 2023 03:43:20 +0530";
+    QTest::newRow("seconds floor") << "1700000000999" << 2 << true << "1700000000";
+    QTest::newRow("millis") << "2024-03-05T14:07:09.2506Z" << 3 << true << "1709647629250";
+    QTest::newRow("date stays its day") << "2024-03-05" << 0 << true << "2024-03-05";
+    QTest::newRow("date midnight in utc") << "2024-03-05" << 1 << true << "Mon, 04 Mar 2024 18:30:00 +0000";
+    QTest::newRow("unknown index is iso") << "2024-03-05T14:07:09Z" << 9 << true << "2024-03-05T14:07:09Z";
+}
+
+void TestQelTimestampEngine::outputs()
+{
+    QFETCH(QString, text);
+    QFETCH(int, format);
+    QFETCH(bool, inUtc);
+    QFETCH(QString, output);
+    const Report report = scan(text, false);
+    QCOMPARE(report.matches.size(), 1);
+    QCOMPARE(outputText(report.matches[0], format, inUtc ? QTimeZone::utc() : kolkata), output);
+}
+
+void TestQelTimestampEngine::replaceRanges()
+{
+    const QString text = QStringLiteral("a 1700000000 b 2024-03-05 c");
+    const Report report = scan(text, false);
+    const Replaced replaced = replace(text, report.matches, 0, QTimeZone::utc());
+    QCOMPARE(replaced.text, QStringLiteral("a 2023-11-14T22:13:20Z b 2024-03-05 c"));
+    QCOMPARE(replaced.ranges, (QList<Range>{{2, 20}, {25, 10}}));
+    QCOMPARE(replace(text, {}, 0, QTimeZone::utc()), (Replaced{text, {}}));
+    // A report of a longer text never cuts the shorter one it is shown with.
+    const Replaced shorter = replace(text.left(20), report.matches, 2, QTimeZone::utc());
+    QCOMPARE(shorter.text, QStringLiteral("a 1700000000 b 2024-"));
+    QCOMPARE(shorter.ranges.size(), 1);
+}
+
+void TestQelTimestampEngine::texts()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const Report report = scan(u"1700000000\n2024-03-05", false);
+    QCOMPARE(formatCount(report.matches), 2);
+    QCOMPARE(displayText(report.matches[0], QTimeZone::utc()), QStringLiteral("Tue, Nov 14, 10:13:20\u202fPM").replace(u'\u202f', u' '));
+    QCOMPARE(displayText(report.matches[1], QTimeZone::utc()), QStringLiteral("Tue, Mar 5, 2024"));
+    QCOMPARE(reportText(report.matches, kolkata),
+             QStringLiteral("Found\tFormat\tLocal time\tLine\n1700000000\tUNIX S\tWed, Nov 15, 3:43:20 AM\t1\n"
+                            "2024-03-05\tDATE\tTue, Mar 5, 2024\t2"));
+    QCOMPARE(reportText({}, kolkata), QStringLiteral("Found\tFormat\tLocal time\tLine"));
+    QCOMPARE(outputFormatName(3), QStringLiteral("Unix milliseconds"));
+}
+
+QTEST_MAIN(TestQelTimestampEngine)
+#include "tst_QelTimestampEngine.moc"
