@@ -186,7 +186,7 @@ private Q_SLOTS:
     void chainKeepsOrderAndJudgesEach()
     {
         const auto parsed = QelCertificateSummary::parse(fixture(QStringLiteral("chain-expired-intermediate.pem")),
-                                                         utc(2026, 6, 1));
+                                                         utc(2027, 6, 1));
         QVERIFY(parsed);
         QCOMPARE(parsed->size(), 3);
         QCOMPARE((*parsed)[0].id, 0);
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QVERIFY((*parsed)[2].altNames.isEmpty());
 
         const auto details = CertificateDetails::parse(fixture(QStringLiteral("chain-expired-intermediate.pem")),
-                                                       utc(2026, 6, 1));
+                                                       utc(2027, 6, 1));
         QVERIFY(details);
         QCOMPARE(details->size(), 3);
         QCOMPARE((*details)[1].fields[5].value, QStringLiteral("Expired"));
