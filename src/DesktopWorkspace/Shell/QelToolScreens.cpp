@@ -13,6 +13,7 @@
 #include "DesktopWorkspace/Tools/Security/QelEscapeView.h"
 #include "DesktopWorkspace/Tools/Security/QelHMACView.h"
 #include "DesktopWorkspace/Tools/Security/QelIdentifierView.h"
+#include "DesktopWorkspace/Tools/Security/QelPEMView.h"
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatterView.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
@@ -80,6 +81,8 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * { return new QelHMACView(c.workspace.workbench(), c.tool); }},
         {{ToolKind::certificate},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelCertificateView(c.workspace.certificate()); }},
+        {{ToolKind::pem},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelPEMView(c.workspace.workbench(), c.tool); }},
         {QelNetworkToolView::kinds(),
          [](const QelToolScreenContext &c) -> QWidget * {
              return QelNetworkToolView::make(c.tool, c.workspace.utility(), c.workspace.workbench());
