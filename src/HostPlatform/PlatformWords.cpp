@@ -37,6 +37,9 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             {QStringLiteral("Invented on this Mac · "), QStringLiteral("Invented on this computer · ")},
             {QStringLiteral("Formatting runs on this Mac."), QStringLiteral("Formatting runs on this computer.")},
             {QStringLiteral("It stays on this Mac"), QStringLiteral("It stays on this computer")},
+            {QStringLiteral("Keys never leave this Mac"), QStringLiteral("Keys never leave this computer")},
+            {QStringLiteral(" · read on this Mac"), QStringLiteral(" · read on this computer")},
+            {QStringLiteral("it is read on this Mac and never uploaded."), QStringLiteral("it is read on this computer and never uploaded.")},
         };
         std::stable_sort(list.begin(), list.end(),
                          [](const Entry &a, const Entry &b) { return a.original.size() > b.original.size(); });

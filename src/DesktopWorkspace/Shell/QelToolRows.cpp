@@ -219,8 +219,8 @@ const QList<Entry> &entries()
          }},
         {{K::crypto},
          {
-             .input = [](W &w, K) { return w.crypto().text(); },
-             .setInput = [](W &w, K, const QString &t) { w.crypto().setText(t); },
+             .input = [](W &w, K) { return w.crypto().input(); },
+             .setInput = [](W &w, K, const QString &t) { w.crypto().setInput(t); },
              .model = [](W &w, K) -> QelModel & { return w.crypto(); },
              .output = [](W &w, K) { return w.crypto().outputText(); },
          }},

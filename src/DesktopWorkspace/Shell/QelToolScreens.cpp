@@ -10,6 +10,7 @@
 #include "DesktopWorkspace/Tools/Regex/QelRegexToolView.h"
 #include "DesktopWorkspace/Tools/Security/QelBase64InspectorView.h"
 #include "DesktopWorkspace/Tools/Security/QelCertificateView.h"
+#include "DesktopWorkspace/Tools/Security/QelCryptoView.h"
 #include "DesktopWorkspace/Tools/Security/QelEscapeView.h"
 #include "DesktopWorkspace/Tools/Security/QelHMACView.h"
 #include "DesktopWorkspace/Tools/Security/QelIdentifierView.h"
@@ -83,6 +84,8 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * { return new QelCertificateView(c.workspace.certificate()); }},
         {{ToolKind::pem},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelPEMView(c.workspace.workbench(), c.tool); }},
+        {{ToolKind::crypto},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelCryptoView(c.workspace.crypto()); }},
         {QelNetworkToolView::kinds(),
          [](const QelToolScreenContext &c) -> QWidget * {
              return QelNetworkToolView::make(c.tool, c.workspace.utility(), c.workspace.workbench());

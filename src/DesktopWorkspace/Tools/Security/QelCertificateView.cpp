@@ -270,14 +270,12 @@ QWidget *QelCertificateView::makeDetails(const QList<QelCertificateSummary> &cha
          monoRow(QStringLiteral("Key"), leaf.key), monoRow(QStringLiteral("Signature"), leaf.signature), fingerprintRow(leaf)},
         150, true));
     auto *heading = new QelKitText(QStringLiteral("Chain"), CraftelFont::system(12.5, QFont::DemiBold), CraftelColor::secondaryText);
-    heading->setContentsMargins(16, 14, 16, 6);
-    column->addWidget(heading);
+    column->addWidget(qelPadded(heading, {16, 14, 16, 6}));
     for (qsizetype i = 0; i < chain.size(); ++i)
         column->addWidget(new ChainLine(chain[i], certificateChainRole(i, chain)));
     auto *footnote = new QelKitText(QStringLiteral("Dates only: trust and revocation aren\u2019t checked."),
                                     CraftelFont::system(11.5), CraftelColor::mutedText);
-    footnote->setContentsMargins(16, 8, 16, 14);
-    column->addWidget(footnote);
+    column->addWidget(qelPadded(footnote, {16, 8, 16, 14}));
     column->addStretch(1);
     return page;
 }
@@ -300,8 +298,7 @@ QWidget *QelCertificateView::makeChain(const QList<QelCertificateSummary> &chain
                                     monoRow(QStringLiteral("Key"), c.key), monoRow(QStringLiteral("Serial"), c.serial),
                                     fingerprintRow(c)},
                                    150, true);
-        list->setContentsMargins(0, 0, 0, 8);
-        column->addWidget(list);
+        column->addWidget(qelPadded(list, {0, 0, 0, 8}));
     }
     column->addStretch(1);
     return page;

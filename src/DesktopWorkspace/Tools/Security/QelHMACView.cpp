@@ -124,9 +124,7 @@ void QelHMACView::buildForm()
     connect(m_key, &QelSecretField::textEdited, this,
             [this](const QString &text) { m_model.setField(m_tool, &QelWorkbenchDraft::secret, text); });
     column->addWidget(m_key);
-    auto *hmacLabel = new QelFieldLabel(QStringLiteral("HMAC"));
-    hmacLabel->setContentsMargins(0, 4, 0, 0);
-    column->addWidget(hmacLabel);
+    column->addWidget(qelPadded(new QelFieldLabel(QStringLiteral("HMAC")), {0, 4, 0, 0}));
     m_caption = hostWidget();
     m_signature = hostWidget();
     auto *box = new QWidget;
@@ -136,9 +134,7 @@ void QelHMACView::buildForm()
     boxColumn->addWidget(m_caption);
     boxColumn->addWidget(m_signature);
     column->addWidget(new QelOutputBox(box));
-    auto *compareLabel = new QelFieldLabel(QStringLiteral("Compare with"));
-    compareLabel->setContentsMargins(0, 4, 0, 0);
-    column->addWidget(compareLabel);
+    column->addWidget(qelPadded(new QelFieldLabel(QStringLiteral("Compare with")), {0, 4, 0, 0}));
     m_compare = new QelQueryField(QStringLiteral("Paste a signature (hex or base64)"), QStringLiteral("diff"), 28);
     m_compare->setMono(true);
     m_compare->setObjectName(QStringLiteral("hmac.compare"));
@@ -146,8 +142,7 @@ void QelHMACView::buildForm()
             [this](const QString &text) { m_model.setField(m_tool, &QelWorkbenchDraft::secondary, text); });
     column->addWidget(m_compare);
     m_resultHost = hostWidget();
-    m_resultHost->setContentsMargins(0, 4, 0, 0);
-    column->addWidget(m_resultHost);
+    column->addWidget(qelPadded(m_resultHost, {0, 4, 0, 0}));
     column->addStretch(1);
 
     auto *body = new QWidget;

@@ -229,8 +229,7 @@ QWidget *QelPEMView::makeSummaries(const QList<P::Block> &blocks)
         for (const P::Summary::Row &row : s.rows)
             rows << QelKV::row(row.key, row.value, row.key != u"Type", std::nullopt, true, row.copy);
         auto *list = new QelKVList(rows, 150, true);
-        list->setContentsMargins(0, 0, 0, 8);
-        column->addWidget(list);
+        column->addWidget(qelPadded(list, {0, 0, 0, 8}));
     }
     column->addStretch(1);
     return page;
@@ -246,8 +245,7 @@ QWidget *QelPEMView::makeTree(const QList<P::Block> &blocks)
     for (const P::Block &block : blocks) {
         if (blocks.size() >= 2) {
             auto *heading = new QelKitText(block.label, CraftelFont::system(11.5, QFont::DemiBold), CraftelColor::mutedText);
-            heading->setContentsMargins(16, 10, 16, 4);
-            column->addWidget(heading);
+            column->addWidget(qelPadded(heading, {16, 10, 16, 4}));
         }
         for (const P::Node *node : P::visibleRows(block.root, m_collapsed)) {
             const QString id = node->id;
