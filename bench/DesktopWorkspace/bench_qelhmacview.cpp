@@ -2,7 +2,8 @@
 // key field, each re-signing the message in the background. A 1 ms timer records the longest
 // gap between its ticks ("stall_ms"), from the first keystroke until the page shows the
 // signature under the whole key. Run with the input pane open and closed, which tells the
-// page's own share from the editor's.
+// page's own share from the editor's. "idle_stall_ms" is the same timer's longest gap over
+// 400 ms with nothing to do, the share of a busy machine's scheduler.
 
 #include "DesktopWorkspace/Kit/QelSecretField.h"
 #include "DesktopWorkspace/Tools/Security/QelHMACView.h"
@@ -33,6 +34,7 @@ void BM_HMAC_TypeKeyOver20MB(benchmark::State &state)
     const QString text = message();
     const QString key = QStringLiteral("whsec_42");
     double stall = 0;
+    double idle = 0;
     for (auto _ : state) {
         QelWorkbenchModel model;
         model.setText(text, ToolKind::hmac);
@@ -55,6 +57,10 @@ void BM_HMAC_TypeKeyOver20MB(benchmark::State &state)
             last = now;
         });
         ticks.start();
+        while (clock.elapsed() < 400)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        idle = std::max(idle, double(longest) / 1e6);
+        longest = 0;
         for (qsizetype i = 0; i < key.size(); ++i) {
             QTimer::singleShot(int(i * 40), field, [field, c = key[i]] { QTest::keyClick(field, c.toLatin1()); });
         }
@@ -64,6 +70,7 @@ void BM_HMAC_TypeKeyOver20MB(benchmark::State &state)
         stall = std::max(stall, double(std::max(longest, clock.nsecsElapsed() - last)) / 1e6);
     }
     state.counters["stall_ms"] = stall;
+    state.counters["idle_stall_ms"] = idle;
 }
 
 } // namespace
