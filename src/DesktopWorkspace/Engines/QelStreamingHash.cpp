@@ -129,7 +129,10 @@ QByteArray hmacBytes(QStringView algorithm, QByteArrayView key, QByteArrayView m
 
 QelHMAC::QelHMAC(QStringView algorithm, QByteArrayView key)
 {
-    const char *digest = algorithm == u"SHA-384" ? "SHA384" : algorithm == u"SHA-512" ? "SHA512" : "SHA256";
+    const char *digest = algorithm == u"SHA-1"     ? "SHA1"
+                         : algorithm == u"SHA-384" ? "SHA384"
+                         : algorithm == u"SHA-512" ? "SHA512"
+                                                   : "SHA256";
     // OpenSSL refuses a null key pointer even with length 0.
     static const unsigned char noKey = 0;
     const auto *keyData = key.isEmpty() ? &noKey : reinterpret_cast<const unsigned char *>(key.data());

@@ -56,8 +56,8 @@ std::unique_ptr<QelStreamingHash> makeStreamingHash(int algorithm);
 inline constexpr int qelHashAlgorithmCount = 7;
 QString qelHashAlgorithmName(int algorithm);
 
-// An HMAC computed as the message arrives (OpenSSL's EVP_MAC): "SHA-384" and "SHA-512" pick
-// those hashes, any other name SHA-256. The key may have any length, empty included.
+// An HMAC computed as the message arrives (OpenSSL's EVP_MAC): "SHA-1", "SHA-384" and
+// "SHA-512" pick those hashes, any other name SHA-256. The key may have any length, empty included.
 class QelHMAC final : public QelStreamingHash
 {
 public:
@@ -75,8 +75,8 @@ private:
     EVP_MAC_CTX *m_context = nullptr;
 };
 
-// HMAC of `message` under `key`: "SHA-384" and "SHA-512" pick those hashes, any other
-// name (lower case included) SHA-256. The key may have any length, empty included.
+// HMAC of `message` under `key`: "SHA-1", "SHA-384" and "SHA-512" pick those hashes, any
+// other name (lower case included) SHA-256. The key may have any length, empty included.
 QByteArray hmacBytes(QStringView algorithm, QByteArrayView key, QByteArrayView message);
 // The same over the pieces of a message joined, without joining them.
 QByteArray hmacBytes(QStringView algorithm, QByteArrayView key, std::initializer_list<QByteArrayView> message);

@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
 
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -390,6 +391,16 @@ void QelFlexColumns::setGeometry(const QRect &rect)
         m_items[i]->setGeometry(pixelRect(x, rect.top(), widths[i], rect.height()));
         x += widths[i] + m_spacing;
     }
+}
+
+QWidget *qelPadded(QWidget *content, const QMargins &margins)
+{
+    auto *host = new QWidget;
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(0);
+    layout->addWidget(content);
+    return host;
 }
 
 } // namespace DesktopWorkspace

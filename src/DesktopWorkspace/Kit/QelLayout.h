@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+
 #include <QLayout>
 #include <QList>
 #include <QSizeF>
@@ -14,6 +16,9 @@ namespace DesktopWorkspace {
 // A frameless vertical scroll area around `content`, as wide as the area and on the
 // background behind it: the scrolling column of a result pane.
 QScrollArea *qelVerticalScroll(QWidget *content, QWidget *parent = nullptr);
+
+// `content` inside a plain widget with `margins` around it, for views that paint edge to edge.
+QWidget *qelPadded(QWidget *content, const QMargins &margins);
 // Lays a tool screen's input and output cards side by side in `host` by `weights` (input
 // first), or the output card alone when the input is hidden; called again when that changes.
 void qelLayoutInputAndOutput(QWidget *host, QWidget *input, QWidget *output, bool inputShown, QList<qreal> weights);

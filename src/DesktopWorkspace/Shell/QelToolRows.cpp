@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Shell/QelToolSamples.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Tools/DevOps/QelCronEngine.h"
+#include "DesktopWorkspace/Tools/Security/QelHMACView.h"
 
 #include <QImage>
 #include <QPainter>
@@ -218,8 +219,8 @@ const QList<Entry> &entries()
          }},
         {{K::crypto},
          {
-             .input = [](W &w, K) { return w.crypto().text(); },
-             .setInput = [](W &w, K, const QString &t) { w.crypto().setText(t); },
+             .input = [](W &w, K) { return w.crypto().input(); },
+             .setInput = [](W &w, K, const QString &t) { w.crypto().setInput(t); },
              .model = [](W &w, K) -> QelModel & { return w.crypto(); },
              .output = [](W &w, K) { return w.crypto().outputText(); },
          }},
@@ -277,6 +278,13 @@ const QList<Entry> &entries()
              row.output = [](W &w, K k) {
                  return w.identifiers().generating() ? w.identifiers().ids().join(u'\n') : w.workbench().outputText(k);
              };
+             return row;
+         }()},
+        // The signature text, empty without a key.
+        {{K::hmac},
+         [] {
+             QelToolRow row = workbenchRow;
+             row.output = [](W &w, K k) { return signHMAC(hmacRequest(w.workbench().draft(k))).signature.value_or(QString()); };
              return row;
          }()},
         // The image-to-text tool takes images only.

@@ -9,8 +9,12 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogToolView.h"
 #include "DesktopWorkspace/Tools/Regex/QelRegexToolView.h"
 #include "DesktopWorkspace/Tools/Security/QelBase64InspectorView.h"
+#include "DesktopWorkspace/Tools/Security/QelCertificateView.h"
+#include "DesktopWorkspace/Tools/Security/QelCryptoView.h"
 #include "DesktopWorkspace/Tools/Security/QelEscapeView.h"
+#include "DesktopWorkspace/Tools/Security/QelHMACView.h"
 #include "DesktopWorkspace/Tools/Security/QelIdentifierView.h"
+#include "DesktopWorkspace/Tools/Security/QelPEMView.h"
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatterView.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
@@ -82,6 +86,14 @@ const QList<Row> &rows()
         {{ToolKind::dateTime, ToolKind::color, ToolKind::environment, ToolKind::units, ToolKind::convert,
           ToolKind::text, ToolKind::markdown, ToolKind::html},
          [](const QelToolScreenContext &c) { return QelTextConvertPage::make(c.tool, c.workspace.utility()); }},
+        {{ToolKind::hmac},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelHMACView(c.workspace.workbench(), c.tool); }},
+        {{ToolKind::certificate},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelCertificateView(c.workspace.certificate()); }},
+        {{ToolKind::pem},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelPEMView(c.workspace.workbench(), c.tool); }},
+        {{ToolKind::crypto},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelCryptoView(c.workspace.crypto()); }},
         {QelNetworkToolView::kinds(),
          [](const QelToolScreenContext &c) -> QWidget * {
              return QelNetworkToolView::make(c.tool, c.workspace.utility(), c.workspace.workbench());

@@ -84,7 +84,7 @@ void TestQelvarWorkspace::homeHandOverStripsBearer()
     m_workspace->openPasteTarget(QelPasteTarget::jwt, u"Bearer eyJa.\n eyJb.c2ln"_qs);
     QCOMPARE(m_workspace->jwt().token(), u"eyJa.eyJb.c2ln");
     m_workspace->openPasteTarget(QelPasteTarget::hash, u" secret "_qs);
-    QCOMPARE(m_workspace->crypto().text(), u"secret");
+    QCOMPARE(m_workspace->crypto().input(), u"secret");
     QCOMPARE(m_workspace->page(), QelPage::tool(ToolKind::crypto));
 }
 

@@ -1,34 +1,87 @@
 #pragma once
 
+#include "DesktopWorkspace/Engines/QelFileHasher.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
+#include "DesktopWorkspace/Tools/Utility/QelUtilityContent.h"
+#include "HostPlatform/Cancellation.h"
 
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 namespace DesktopWorkspace {
 
-// The crypto tool's state: mode 0 hashes, the others encrypt and decrypt.
+// The crypto tool's state: mode 0 hashes the text or a file, 1 encrypts and 2 decrypts with
+// AES-256-GCM under a hex key and IV. Main thread only; file hashing runs in the background.
 class QelCryptoModel : public QelModel
 {
     Q_OBJECT
 
 public:
+    struct HashedFile
+    {
+        QString name;
+        qint64 size = 0;
+        double progress = 0;                    // 0...1
+        QList<QelFileHasher::Digest> digests;   // empty until hashing has finished
+        std::optional<QString> error;
+        friend bool operator==(const HashedFile &, const HashedFile &) = default;
+    };
+
+    // What the page content is computed from; equal inputs give the same content.
+    struct Inputs
+    {
+        QString input;
+        int mode = 0;
+        int format = 0; // 0 hex, 1 Base64
+        QString key;
+        QString nonce;
+        QString expected;
+        std::optional<HashedFile> file;
+        friend bool operator==(const Inputs &, const Inputs &) = default;
+    };
+
     using QelModel::QelModel;
+    ~QelCryptoModel() override;
 
-    const QString &text() const { return m_text; }
-    void setText(const QString &text) { update(m_text, text); }
-    int mode() const { return m_mode; }
-    void setMode(int mode) { update(m_mode, mode); }
-    // The file whose digests are shown.
+    const QString &input() const { return m_inputs.input; }
+    void setInput(const QString &input) { update(m_inputs.input, input); }
+    int mode() const { return m_inputs.mode; }
+    void setMode(int mode) { update(m_inputs.mode, mode); }
+    int format() const { return m_inputs.format; }
+    void setFormat(int format) { update(m_inputs.format, format); }
+    const QString &key() const { return m_inputs.key; }
+    void setKey(const QString &key) { update(m_inputs.key, key); }
+    const QString &nonce() const { return m_inputs.nonce; }
+    void setNonce(const QString &nonce) { update(m_inputs.nonce, nonce); }
+    const QString &expected() const { return m_inputs.expected; }
+    void setExpected(const QString &expected) { update(m_inputs.expected, expected); }
+    const std::optional<HashedFile> &file() const { return m_inputs.file; }
+    void setFile(const std::optional<HashedFile> &file) { update(m_inputs.file, file); }
+    int fileGeneration() const { return m_fileGeneration; }
+    // The file last handed to hashFile().
     const QUrl &hashedFile() const { return m_hashedFile; }
-    void hashFile(const QUrl &url) { update(m_hashedFile, url); }
 
-    QString outputText() const { return {}; }
+    // Starts hashing a file in the background (the previous run is cancelled); progress, then
+    // the digests or the error, arrive on the main thread.
+    void hashFile(const QUrl &url);
+    // Stops the running file hash, if any, and returns to the text.
+    void useText();
+
+    // The page content, computed once per change of the inputs.
+    const QelUtilityContent &content() const;
+    static QelUtilityContent makeContent(const Inputs &inputs);
+
+    // Copy Output: the digests as "label: value" lines, or the cipher output.
+    QString outputText() const { return content().copyText(); }
 
 private:
-    QString m_text;
-    int m_mode = 0;
+    Inputs m_inputs;
+    int m_fileGeneration = 0;
     QUrl m_hashedFile;
+    HostPlatform::CancellationToken m_fileTask;
+    mutable std::optional<std::pair<Inputs, QelUtilityContent>> m_memo;
 };
 
 } // namespace DesktopWorkspace

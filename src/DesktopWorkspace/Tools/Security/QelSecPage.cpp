@@ -82,7 +82,7 @@ void QelSecPage::showVerdict(const QelJWTStatus &verdict)
     m_status->setStatus(verdict.text, DesignSystem::CraftelColor::tertiaryText, verdict.facts, verdict.tone);
 }
 
-void QelSecPage::setOutputControls(const QList<QWidget *> &controls)
+void QelSecPage::setOutputControls(const QList<QWidget *> &controls, const QString &title)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
@@ -91,7 +91,7 @@ void QelSecPage::setOutputControls(const QList<QWidget *> &controls)
     for (QWidget *control : controls)
         layout->addWidget(control);
     layout->addWidget(new QelShellActionsSlot);
-    auto *header = new QelCardHeader(QString(), 9, row);
+    auto *header = new QelCardHeader(title, 9, row);
     header->setRibbon(true);
     header->setHasShellSlot(true);
     m_outputCard->setHeader(header);

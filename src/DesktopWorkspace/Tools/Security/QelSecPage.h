@@ -51,8 +51,8 @@ protected:
 
     void showVerdict(const QelJWTStatus &verdict);
     // The output card's header: the tool's controls in a row, with the shell's actions after
-    // them, in the ribbon style; the page takes ownership.
-    void setOutputControls(const QList<QWidget *> &controls);
+    // them, in the ribbon style, under `title` when there is one; the page takes ownership.
+    void setOutputControls(const QList<QWidget *> &controls, const QString &title = {});
     // Replaces what the output card shows under its header; the page takes ownership.
     void setOutputBody(QWidget *body);
     QWidget *outputBody() const { return m_body; }

@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
+#include "DesktopWorkspace/Engines/QelHMACSigner.h"
+
 namespace DesktopWorkspace {
 
 namespace {
@@ -58,7 +60,8 @@ QelAIInput QelWorkbenchModel::aiContext(ToolKind kind) const
         return input;
     }
     if (kind == ToolKind::hmac) {
-        input.sources = {{QStringLiteral("input"), QStringLiteral("Algorithm: HMAC-SHA256\nKey provided: ")
+        input.sources = {{QStringLiteral("input"), QStringLiteral("Algorithm: ") + hmacLabel(hmacAlgorithmName(draft.mode))
+                                                      + QStringLiteral("\nKey provided: ")
                                                       + (draft.secret.isEmpty() ? QStringLiteral("false") : QStringLiteral("true"))
                                                       + QStringLiteral("\nMessage and signatures omitted.")}};
         return input;

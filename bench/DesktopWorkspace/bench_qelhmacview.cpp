@@ -1,0 +1,88 @@
+// The main thread while the HMAC key is typed over a 20 MB message: eight keystrokes into the
+// key field, each re-signing the message in the background. A 1 ms timer records the longest
+// gap between its ticks ("stall_ms"), from the first keystroke until the page shows the
+// signature under the whole key. Run with the input pane open and closed, which tells the
+// page's own share from the editor's. "idle_stall_ms" is the same timer's longest gap over
+// 400 ms with nothing to do, the share of a busy machine's scheduler.
+
+#include "DesktopWorkspace/Kit/QelSecretField.h"
+#include "DesktopWorkspace/Tools/Security/QelHMACView.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+QString message()
+{
+    QString out;
+    while (out.size() < 20'000'000)
+        out += QStringLiteral("{\"event\":\"order.created\",\"id\":\"evt_1001\",\"amount\":4200}\n");
+    return out;
+}
+
+void BM_HMAC_TypeKeyOver20MB(benchmark::State &state)
+{
+    const QString text = message();
+    const QString key = QStringLiteral("whsec_42");
+    double stall = 0;
+    double idle = 0;
+    for (auto _ : state) {
+        QelWorkbenchModel model;
+        model.setText(text, ToolKind::hmac);
+        QelHMACView view(model);
+        view.setInputShown(state.range(0) == 1);
+        view.resize(1200, 800);
+        view.show();
+        QCoreApplication::processEvents();
+        QLineEdit *field = view.keyField()->lineEdit();
+        field->setFocus();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer ticks;
+        ticks.setInterval(1);
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        ticks.start();
+        while (clock.elapsed() < 400)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        idle = std::max(idle, double(longest) / 1e6);
+        longest = 0;
+        for (qsizetype i = 0; i < key.size(); ++i) {
+            QTimer::singleShot(int(i * 40), field, [field, c = key[i]] { QTest::keyClick(field, c.toLatin1()); });
+        }
+        while (view.isWorking() || model.draft(ToolKind::hmac).secret != key || view.shown().signature
+               != signHMAC({text, key, 0, {}, {}}).signature)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        stall = std::max(stall, double(std::max(longest, clock.nsecsElapsed() - last)) / 1e6);
+    }
+    state.counters["stall_ms"] = stall;
+    state.counters["idle_stall_ms"] = idle;
+}
+
+} // namespace
+
+BENCHMARK(BM_HMAC_TypeKeyOver20MB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

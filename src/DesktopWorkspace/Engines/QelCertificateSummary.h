@@ -1,0 +1,58 @@
+#pragma once
+
+#include "DesktopWorkspace/Engines/CertificateFailure.h"
+
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <optional>
+
+namespace HostPlatform {
+struct X509Certificate;
+}
+
+namespace DesktopWorkspace {
+
+// One certificate as the certificate viewer shows it. Dates only: trust and revocation are
+// not the viewer's business.
+struct QelCertificateSummary
+{
+    enum class Validity { inDate, expired, notYetValid, unknown };
+
+    qint64 id = 0; // position among the text's certificates; the first is taken as the leaf
+    QString commonName;
+    QString subject; // "CN=…, O=…" in the certificate's order
+    QString issuerName;
+    std::optional<QDateTime> notBefore;
+    std::optional<QDateTime> notAfter;
+    QStringList altNames;
+    QString key;         // "RSA 2048", "ECDSA P-256", "256 bits" or "Unknown"
+    QString signature;   // "SHA-256 with RSA", the OID itself, or "Unknown"
+    QString fingerprint; // SHA-256 of the DER, "AB:CD:…" (95 characters)
+    QString serial;      // "01:AB:…" or "Unknown"
+    bool selfSigned = false;
+    Validity validity = Validity::unknown;
+
+    // Every certificate of the text (PEM blocks or one bare Base64 DER), 1 to 20, with dates
+    // judged at `now`; the whole list or the first failure.
+    static std::expected<QList<QelCertificateSummary>, CertificateFailure> parse(QStringView text, const QDateTime &now);
+    static QelCertificateSummary summarize(const HostPlatform::X509Certificate &certificate, QByteArrayView der,
+                                           qint64 index, const QDateTime &now);
+
+    friend bool operator==(const QelCertificateSummary &, const QelCertificateSummary &) = default;
+};
+
+// "%02X" per byte joined by ":"; "" for no bytes.
+QString colonHexString(QByteArrayView bytes);
+// The common name of a signature algorithm OID; an OID not in the table comes back as it is.
+QString signatureAlgorithmName(const QString &oid);
+// The digest's bytes as upper-case two-digit hex texts, in order.
+QStringList digestHexPairs(QByteArrayView digest);
+// The SHA-256 fingerprint of DER bytes: digestHexPairs joined by ":".
+QString sha256Fingerprint(QByteArrayView der);
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,245 @@
+#include "HostPlatform/X509Certificate.h"
+
+#include <openssl/asn1.h>
+#include <openssl/evp.h>
+#include <openssl/objects.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <QTimeZone>
+
+#include <ctime>
+#include <memory>
+
+namespace HostPlatform {
+
+namespace {
+
+struct X509Free
+{
+    void operator()(X509 *certificate) const { X509_free(certificate); }
+};
+struct NamesFree
+{
+    void operator()(GENERAL_NAMES *names) const { GENERAL_NAMES_free(names); }
+};
+
+QString dottedOID(const ASN1_OBJECT *object)
+{
+    char buffer[128];
+    const int length = OBJ_obj2txt(buffer, sizeof buffer, object, 1);
+    if (length <= 0)
+        return {};
+    if (length < int(sizeof buffer))
+        return QString::fromLatin1(buffer, length);
+    QByteArray large(length + 1, '\0');
+    OBJ_obj2txt(large.data(), length + 1, object, 1);
+    return QString::fromLatin1(large.constData(), length);
+}
+
+std::optional<QString> stringText(const ASN1_STRING *string)
+{
+    unsigned char *utf8 = nullptr;
+    const int length = ASN1_STRING_to_UTF8(&utf8, string);
+    if (length < 0)
+        return std::nullopt;
+    QString text = QString::fromUtf8(reinterpret_cast<const char *>(utf8), length);
+    OPENSSL_free(utf8);
+    return text;
+}
+
+QList<CertificateEntry> nameEntries(const X509_NAME *name)
+{
+    QList<CertificateEntry> entries;
+    if (!name)
+        return entries;
+    const int count = X509_NAME_entry_count(name);
+    for (int i = 0; i < count; ++i) {
+        const X509_NAME_ENTRY *entry = X509_NAME_get_entry(name, i);
+        entries.append({dottedOID(X509_NAME_ENTRY_get_object(entry)), stringText(X509_NAME_ENTRY_get_data(entry))});
+    }
+    return entries;
+}
+
+std::optional<QDateTime> instant(const ASN1_TIME *time)
+{
+    std::tm parts{};
+    if (!time || ASN1_TIME_to_tm(time, &parts) != 1)
+        return std::nullopt;
+    const QDate date(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+    const QTime clock(parts.tm_hour, parts.tm_min, parts.tm_sec);
+    if (!date.isValid() || !clock.isValid())
+        return std::nullopt;
+    return QDateTime(date, clock, QTimeZone::utc());
+}
+
+QString ipText(const ASN1_OCTET_STRING *address)
+{
+    const unsigned char *bytes = ASN1_STRING_get0_data(address);
+    const int length = ASN1_STRING_length(address);
+    if (length == 4)
+        return QStringLiteral("%1.%2.%3.%4").arg(bytes[0]).arg(bytes[1]).arg(bytes[2]).arg(bytes[3]);
+    if (length == 16) {
+        QStringList groups;
+        for (int i = 0; i < 16; i += 2)
+            groups << QString::number((bytes[i] << 8) | bytes[i + 1], 16).toUpper();
+        return groups.join(u':');
+    }
+    QStringList pairs;
+    for (int i = 0; i < length; ++i)
+        pairs << QStringLiteral("%1").arg(bytes[i], 2, 16, QLatin1Char('0')).toUpper();
+    return pairs.join(u':');
+}
+
+QList<CertificateEntry> alternativeNames(const X509 *certificate)
+{
+    QList<CertificateEntry> entries;
+    int critical = -1;
+    std::unique_ptr<GENERAL_NAMES, NamesFree> names(
+        static_cast<GENERAL_NAMES *>(X509_get_ext_d2i(certificate, NID_subject_alt_name, &critical, nullptr)));
+    if (!names)
+        return entries;
+    for (int i = 0; i < sk_GENERAL_NAME_num(names.get()); ++i) {
+        const GENERAL_NAME *name = sk_GENERAL_NAME_value(names.get(), i);
+        switch (name->type) {
+        case GEN_DNS:
+            entries.append({QStringLiteral("DNS Name"), stringText(name->d.dNSName)});
+            break;
+        case GEN_EMAIL:
+            entries.append({QStringLiteral("Email Address"), stringText(name->d.rfc822Name)});
+            break;
+        case GEN_URI:
+            entries.append({QStringLiteral("URI"), stringText(name->d.uniformResourceIdentifier)});
+            break;
+        case GEN_IPADD:
+            entries.append({QStringLiteral("IP Address"), ipText(name->d.iPAddress)});
+            break;
+        default:
+            break;
+        }
+    }
+    return entries;
+}
+
+std::optional<CertificatePublicKey> keyOf(const X509 *certificate)
+{
+    EVP_PKEY *key = X509_get0_pubkey(certificate);
+    if (!key)
+        return std::nullopt;
+    CertificatePublicKey result;
+    switch (EVP_PKEY_get_base_id(key)) {
+    case EVP_PKEY_RSA:
+    case EVP_PKEY_RSA_PSS:
+        result.type = CertificateKeyType::rsa;
+        break;
+    case EVP_PKEY_EC:
+        result.type = CertificateKeyType::ec;
+        break;
+    case EVP_PKEY_ED25519:
+        result.typeName = QStringLiteral("Ed25519");
+        break;
+    case EVP_PKEY_ED448:
+        result.typeName = QStringLiteral("Ed448");
+        break;
+    default:
+        if (const char *name = EVP_PKEY_get0_type_name(key))
+            result.typeName = QString::fromLatin1(name);
+        break;
+    }
+    // The Edwards curves report their security level here; the key's own size is what a
+    // reader compares with other keys.
+    size_t rawLength = 0;
+    if (result.type == CertificateKeyType::other && EVP_PKEY_get_raw_public_key(key, nullptr, &rawLength) == 1)
+        result.bits = int(rawLength * 8);
+    else if (const int bits = EVP_PKEY_get_bits(key); bits > 0)
+        result.bits = bits;
+    return result;
+}
+
+QString summaryOf(const QList<CertificateEntry> &subject)
+{
+    for (const char *oid : {"2.5.4.3", "2.5.4.10"}) {
+        for (const CertificateEntry &entry : subject) {
+            if (entry.label == QLatin1String(oid) && entry.value)
+                return *entry.value;
+        }
+    }
+    return subject.isEmpty() ? QString() : subject.front().value.value_or(QString());
+}
+
+} // namespace
+
+std::optional<X509Certificate> X509Certificate::fromDER(QByteArrayView der)
+{
+    if (der.isEmpty())
+        return std::nullopt;
+    const auto *start = reinterpret_cast<const unsigned char *>(der.data());
+    const unsigned char *next = start;
+    std::unique_ptr<X509, X509Free> certificate(d2i_X509(nullptr, &next, long(der.size())));
+    if (!certificate || next != start + der.size())
+        return std::nullopt;
+    const X509 *x = certificate.get();
+
+    X509Certificate result;
+    result.subject = nameEntries(X509_get_subject_name(x));
+    result.issuer = nameEntries(X509_get_issuer_name(x));
+    result.notBefore = instant(X509_get0_notBefore(x));
+    result.notAfter = instant(X509_get0_notAfter(x));
+    result.altNames = alternativeNames(x);
+    const X509_ALGOR *algorithm = nullptr;
+    X509_get0_signature(nullptr, &algorithm, x);
+    if (algorithm) {
+        const ASN1_OBJECT *object = nullptr;
+        X509_ALGOR_get0(&object, nullptr, nullptr, algorithm);
+        if (object)
+            result.signatureAlgorithm = dottedOID(object);
+    }
+    result.publicKey = keyOf(x);
+    if (const ASN1_INTEGER *serial = X509_get0_serialNumber(x)) {
+        result.serialNumber = QByteArray(reinterpret_cast<const char *>(ASN1_STRING_get0_data(serial)),
+                                         ASN1_STRING_length(serial));
+    }
+    result.subjectMatchesIssuer = X509_NAME_cmp(X509_get_subject_name(x), X509_get_issuer_name(x)) == 0;
+    for (const CertificateEntry &entry : std::as_const(result.subject)) {
+        if (entry.label == QLatin1String("2.5.4.3") && entry.value) {
+            result.commonName = entry.value;
+            break;
+        }
+    }
+    result.subjectSummary = summaryOf(result.subject);
+    return result;
+}
+
+std::optional<CertificatePropertyValue> certificatePropertyValue(CertificateProperty property,
+                                                                 const X509Certificate &certificate)
+{
+    switch (property) {
+    case CertificateProperty::subjectName:
+        return certificate.subject;
+    case CertificateProperty::issuerName:
+        return certificate.issuer;
+    case CertificateProperty::validityNotBefore:
+        if (certificate.notBefore)
+            return *certificate.notBefore;
+        return std::nullopt;
+    case CertificateProperty::validityNotAfter:
+        if (certificate.notAfter)
+            return *certificate.notAfter;
+        return std::nullopt;
+    case CertificateProperty::subjectAltName:
+        if (certificate.altNames.isEmpty())
+            return std::nullopt;
+        return certificate.altNames;
+    case CertificateProperty::signatureAlgorithm:
+        if (certificate.signatureAlgorithm)
+            return *certificate.signatureAlgorithm;
+        return std::nullopt;
+    case CertificateProperty::serialNumber:
+        if (certificate.serialNumber)
+            return *certificate.serialNumber;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace HostPlatform

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace HostPlatform {
+
+// What the certificate tools ask of one X.509 certificate, read with OpenSSL 3. Every fact
+// the certificate does not carry is absent, never an error.
+
+// One labelled item of a certificate property: a name attribute under its dotted OID, or an
+// alternative name under its kind ("DNS Name", "IP Address", "Email Address", "URI").
+struct CertificateEntry
+{
+    QString label;
+    std::optional<QString> value; // absent when the value is no text
+    friend bool operator==(const CertificateEntry &, const CertificateEntry &) = default;
+};
+
+enum class CertificateKeyType { rsa, ec, other };
+
+struct CertificatePublicKey
+{
+    CertificateKeyType type = CertificateKeyType::other;
+    QString typeName;        // OpenSSL's name of an `other` key, such as "Ed25519"
+    std::optional<int> bits; // RSA modulus, EC field, or the raw key's size for Ed25519/Ed448
+    friend bool operator==(const CertificatePublicKey &, const CertificatePublicKey &) = default;
+};
+
+struct X509Certificate
+{
+    QList<CertificateEntry> subject; // in the certificate's order, labels dotted OIDs
+    QList<CertificateEntry> issuer;
+    std::optional<QDateTime> notBefore; // UTC
+    std::optional<QDateTime> notAfter;
+    QList<CertificateEntry> altNames; // DNS, IP, e-mail and URI names; other kinds skipped
+    std::optional<QString> signatureAlgorithm; // dotted OID
+    std::optional<CertificatePublicKey> publicKey;
+    std::optional<QByteArray> serialNumber; // the integer's magnitude, most significant first
+    bool subjectMatchesIssuer = false;      // X509_NAME_cmp: the names compare equal
+    std::optional<QString> commonName;      // the subject's first CN
+    QString subjectSummary;                 // CN, else O, else the first attribute's value
+
+    // Nothing unless `der` is exactly one DER certificate, no byte before or after it.
+    static std::optional<X509Certificate> fromDER(QByteArrayView der);
+};
+
+// The properties both certificate parsers look up, by the names they were designed against.
+enum class CertificateProperty { subjectName, issuerName, validityNotBefore, validityNotAfter, subjectAltName,
+                                 signatureAlgorithm, serialNumber };
+
+using CertificatePropertyValue = std::variant<QList<CertificateEntry>, QDateTime, QByteArray, QString>;
+
+// The value of one property, or nothing when the certificate lacks it. Name lists are present
+// even when empty; an absent alternative-name extension is nothing.
+std::optional<CertificatePropertyValue> certificatePropertyValue(CertificateProperty property,
+                                                                 const X509Certificate &certificate);
+
+} // namespace HostPlatform
