@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertPage.h"
+#include "DesktopWorkspace/Tools/Curl/QelCurlToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsToolView.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffToolView.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
@@ -74,6 +75,8 @@ const QList<Row> &rows()
         {{ToolKind::dateTime, ToolKind::color, ToolKind::environment, ToolKind::units, ToolKind::convert,
           ToolKind::text, ToolKind::markdown, ToolKind::html},
          [](const QelToolScreenContext &c) { return QelTextConvertPage::make(c.tool, c.workspace.utility()); }},
+        {{ToolKind::curl},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelCurlToolView(c.workspace.curl()); }},
         {QelNetworkToolView::kinds(),
          [](const QelToolScreenContext &c) -> QWidget * {
              return QelNetworkToolView::make(c.tool, c.workspace.utility(), c.workspace.workbench());

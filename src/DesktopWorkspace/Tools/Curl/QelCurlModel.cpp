@@ -34,13 +34,17 @@ QelCurlModel::QelCurlModel(QObject *parent) : QelModel(parent), m_work(std::null
 
 void QelCurlModel::setText(const QString &text)
 {
-    if (!update(m_text, text))
+    if (m_text == text)
         return;
+    // Everything a new text resets changes before anyone hears of it: an observer reading the
+    // parsed view from the change signal must see the new revision, not the previous view.
+    m_text = text;
     ++m_textRevision;
     m_large = m_text.size() * 3 >= backgroundBytes && HostPlatform::Text::utf8Length(m_text) >= backgroundBytes;
-    setClosedTokens({});
-    setShowsRawBody(false);
+    m_closedTokens.clear();
+    m_showsRawBody = false;
     scheduleBuild();
+    Q_EMIT changed();
 }
 
 void QelCurlModel::setFormat(int format)

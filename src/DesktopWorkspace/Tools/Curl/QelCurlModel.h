@@ -56,6 +56,13 @@ public:
     void setOnOpenJWT(std::function<void(const QString &)> handler);
 
     const Parsed &parsed() const;
+    // The text revision of the view parsed() gives: a screen compares it to know whether the
+    // view changed without comparing the view.
+    quint64 viewRevision() const
+    {
+        parsed();
+        return m_cacheKey ? m_cacheKey->textRevision : 0;
+    }
     // Whether a large command's view is still being built.
     bool isBuilding() const;
 
