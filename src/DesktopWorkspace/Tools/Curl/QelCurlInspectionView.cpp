@@ -265,7 +265,13 @@ void QelCurlInspectionView::refresh()
     m_built = key;
     m_content = next;
     QWidget *widget = build(next, key.query);
-    delete m_widget;
+    // The old content may hold the control whose click caused this rebuild (the quote fix,
+    // a checkbox, a target button): it leaves the view now and is deleted once that returns.
+    if (m_widget) {
+        m_widget->hide();
+        m_widget->setParent(nullptr);
+        m_widget->deleteLater();
+    }
     m_widget = widget;
     m_layout->addWidget(widget, 1);
     if (textChanged)
@@ -305,6 +311,7 @@ QWidget *QelCurlInspectionView::errorView()
     layout->setSpacing(8);
     layout->addStretch(1);
     auto *glyph = new DesignSystem::LibraryIconView(DesignSystem::LibraryIcon(u"error"_s, 44, Qel::danger, 0.7));
+    glyph->setForeground(Qel::danger);
     layout->addWidget(glyph, 0, Qt::AlignHCenter);
     auto *title = qelNetLabel(u"Can\u2019t read this cURL"_s, DesignSystem::CraftelFont::system(15, QFont::DemiBold),
                               CraftelColor::dangerText);
