@@ -2,6 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/LibraryIcon.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
@@ -176,7 +177,12 @@ void QelCurlShareSheet::setMode(int variables)
     m_variables = variables;
     if (m_mode) {
         m_mode->setTitle(modeOptions.value(variables));
-        qelFillPopupOptions(m_mode->menu(), modeOptions, variables, [this](int index) { setMode(index); });
+        // The entries stay (one of them may be the one being chosen); only the tick moves.
+        if (m_mode->menu()->isEmpty())
+            qelFillPopupOptions(m_mode->menu(), modeOptions, variables, [this](int index) { setMode(index); });
+        const QList<QAction *> entries = m_mode->menu()->actions();
+        for (qsizetype index = 0; index < entries.size(); ++index)
+            entries[index]->setIcon(index == variables ? DesignSystem::LibraryIcon(u"checkmark"_s, 16).icon() : QIcon());
     }
     if (m_preview)
         updatePreview();

@@ -50,7 +50,7 @@ private:
     int m_variables = 0;     // 0: $VARIABLES, 1: [REDACTED]
     QList<QCheckBox *> m_toggles;
     QelPopupChip *m_mode = nullptr;
-    QTextEdit *m_preview;
+    QTextEdit *m_preview = nullptr;
 };
 
 } // namespace DesktopWorkspace
