@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Kit/QelCodeView.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlInspectionView.h"
@@ -134,6 +135,29 @@ protected:
     }
 };
 
+// A code view of `text`; a text too long to lay out shows its beginning, with the note that
+// says so under it (the card's copy still takes the whole text).
+QWidget *codeOf(const QString &text, const QelCodeLine::Kind &kind, const QString &name,
+                const std::function<QelLineTints(const QString &)> &tints = {})
+{
+    const bool large = QelLargeTextPreview::isLarge(text);
+    const QString shown = large ? QelLargeTextPreview::preview(text) : text;
+    auto *view = new QelCodeView(QelCodeLine::lines(shown, kind), tints ? tints(shown) : QelLineTints());
+    view->setObjectName(name);
+    if (!large)
+        return view;
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view, 1);
+    auto *note = new QelNetSmall(QelLargeTextPreview::note(text));
+    note->setObjectName(u"curl.largeNote"_s);
+    note->setContentsMargins(16, 4, 16, 6);
+    layout->addWidget(note);
+    return box;
+}
+
 QWidget *bodyBar(QelCurlModel &model, View::BodyKind kind)
 {
     auto *bar = new BodyBar;
@@ -183,8 +207,7 @@ QWidget *QelCurlBodyCodeTabs::bodyTab(QelCurlModel &model, const QString &query)
     case View::binary: {
         const bool json = !model.showsRawBody() && parsed.bodyPreviewJSON;
         const QelCodeLine::Kind lineKind = json ? QelCodeLine::Kind(QelCodeLine::Json{}) : QelCodeLine::Plain{QelTone::Ink};
-        content = new QelCodeView(QelCodeLine::lines(model.bodyText(), lineKind));
-        content->setObjectName(u"curl.body.text"_s);
+        content = codeOf(model.bodyText(), lineKind, u"curl.body.text"_s);
         break;
     }
     case View::formData:
@@ -242,13 +265,13 @@ QWidget *QelCurlBodyCodeTabs::codeTab(QelCurlModel &model)
     column->addStretch(1);
     row->addWidget(targets);
 
-    const QString code = model.code();
-    QelLineTints tints;
-    for (const int line : QelCurlCode::sensitiveLines(code))
-        tints.insert(line - 1, QelLineTint::hit);
-    auto *view = new QelCodeView(QelCodeLine::lines(code, QelCodeLine::Code{}), tints);
-    view->setObjectName(u"curl.code.text"_s);
-    row->addWidget(view, 1);
+    row->addWidget(codeOf(model.code(), QelCodeLine::Code{}, u"curl.code.text"_s, [](const QString &shown) {
+                       QelLineTints tints;
+                       for (const int line : QelCurlCode::sensitiveLines(shown))
+                           tints.insert(line - 1, QelLineTint::hit);
+                       return tints;
+                   }),
+                   1);
     return tab;
 }
 

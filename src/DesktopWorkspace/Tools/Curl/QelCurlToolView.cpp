@@ -8,6 +8,7 @@
 #include "DesktopWorkspace/Kit/QelCodeView.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelRibbon.h"
@@ -233,7 +234,12 @@ QelCurlToolView::QelCurlToolView(QelCurlModel &model, QWidget *parent)
     options.accessibilityIdentifier = u"curl.command"_s;
     m_editor = new QelTextArea(options);
     m_editor->setObjectName(u"curl.command"_s);
+    // A command too long to lay out shows its beginning, read-only; the model keeps it whole.
+    m_large = new QelLargeTextInput(m_editor, [this](const QString &text) { m_model.setText(text); });
     connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
+        if (m_large->isShowing())
+            return;
+        m_shownText = text;
         if (!text.isSharedWith(m_model.text()) && text != m_model.text())
             m_model.setText(text);
     });
@@ -242,6 +248,7 @@ QelCurlToolView::QelCurlToolView(QelCurlModel &model, QWidget *parent)
     m_editorColumn->setContentsMargins(0, 0, 0, 0);
     m_editorColumn->setSpacing(0);
     m_editorColumn->addWidget(m_editor, 1);
+    m_editorColumn->addWidget(m_large->note());
     m_inputCard->setContent(editorBox);
 
     m_outputCard = new QelPaneCard;
@@ -305,8 +312,10 @@ void QelCurlToolView::refresh()
 {
     const QelCurlStatus status = m_model.statusLine();
     m_status->setStatus(status.text, CraftelColor::tertiaryText, status.facts, status.tone);
-    if (!m_model.text().isSharedWith(m_editor->text()) && m_model.text() != m_editor->text())
-        m_editor->setText(m_model.text());
+    if (!m_model.text().isSharedWith(m_shownText) && m_model.text() != m_shownText) {
+        m_shownText = m_model.text();
+        m_large->show(m_shownText);
+    }
 
     const QelCurlModel::Parsed &parsed = m_model.parsed();
     const std::pair shown{m_model.viewRevision(), m_model.effectiveTab()};

@@ -18,6 +18,7 @@ namespace DesktopWorkspace {
 class QelBarIcon;
 class QelCardHeader;
 class QelCurlInspectionView;
+class QelLargeTextInput;
 class QelNetValueField;
 class QelPaneCard;
 class QelStatus;
@@ -87,6 +88,8 @@ private:
     QelPaneCard *m_outputCard;
     QelTextArea *m_editor;
     QVBoxLayout *m_editorColumn;
+    QelLargeTextInput *m_large;
+    QString m_shownText; // the command the editor shows, whole
     QWidget *m_inlineError = nullptr;
     QelCardHeader *m_outputHeader = nullptr;
     std::optional<bool> m_headerEmpty;
