@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Kit/QelKVList.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelSecretField.h"
+#include "DesktopWorkspace/Tools/Curl/QelCurlEdge.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlLink.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlModel.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkKitViews.h"
@@ -54,20 +55,6 @@ protected:
 
 private:
     std::optional<DesignSystem::CraftelDynamicColor> m_fill;
-};
-
-// The type column's trailing hairline.
-class TypeColumn : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRectF(width() - 0.5, 0, 0.5, height()), QColor(CraftelColor::hairline));
-    }
 };
 
 QWidget *fieldRow(const QString &label, QWidget *value)
@@ -123,7 +110,7 @@ QelCurlAuthView::QelCurlAuthView(QelCurlModel &model, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    auto *type = new TypeColumn;
+    auto *type = new QelCurlEdge(QelCurlEdge::Edge::trailing, CraftelColor::hairline);
     type->setMaximumWidth(300);
     type->setMinimumWidth(200);
     auto *typeLayout = new QVBoxLayout(type);

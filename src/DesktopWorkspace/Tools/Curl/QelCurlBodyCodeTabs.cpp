@@ -9,6 +9,7 @@
 #include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "DesktopWorkspace/Tools/Curl/QelCurlEdge.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlInspectionView.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlLink.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlModel.h"
@@ -70,20 +71,6 @@ private:
     bool m_selected;
 };
 
-// A bar along the top of the Body tab, 40 high over a hairline.
-class BodyBar : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), QColor(CraftelColor::hairline));
-    }
-};
-
 // A code target of the Code tab: the title on the accent while selected.
 class TargetButton : public QAbstractButton
 {
@@ -121,20 +108,6 @@ private:
     bool m_selected;
 };
 
-// The target column: its hairline on the trailing edge.
-class TargetColumn : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRectF(width() - 0.5, 0, 0.5, height()), QColor(CraftelColor::hairline));
-    }
-};
-
 // A code view of `text`; a text too long to lay out shows its beginning, with the note that
 // says so under it (the card's copy still takes the whole text).
 QWidget *codeOf(const QString &text, const QelCodeLine::Kind &kind, const QString &name,
@@ -160,7 +133,7 @@ QWidget *codeOf(const QString &text, const QelCodeLine::Kind &kind, const QStrin
 
 QWidget *bodyBar(QelCurlModel &model, View::BodyKind kind)
 {
-    auto *bar = new BodyBar;
+    auto *bar = new QelCurlEdge(QelCurlEdge::Edge::bottom, CraftelColor::hairline);
     bar->setObjectName(u"curl.body.bar"_s);
     bar->setFixedHeight(40);
     auto *row = new QHBoxLayout(bar);
@@ -241,7 +214,7 @@ QWidget *QelCurlBodyCodeTabs::codeTab(QelCurlModel &model)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    auto *targets = new TargetColumn;
+    auto *targets = new QelCurlEdge(QelCurlEdge::Edge::trailing, CraftelColor::hairline);
     targets->setFixedWidth(170);
     auto *column = new QVBoxLayout(targets);
     column->setContentsMargins(10, 10, 10, 10);

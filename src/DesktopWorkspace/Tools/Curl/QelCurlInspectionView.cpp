@@ -278,10 +278,24 @@ void QelCurlInspectionView::refresh()
         record();
 }
 
+QString QelCurlInspectionView::recordedText(const QelCurlModel &model)
+{
+    const Tab tab = model.effectiveTab();
+    if (model.parsed().error || model.format() != parsedFormat || (tab != Tab::params && tab != Tab::headers && tab != Tab::auth))
+        return model.copyText();
+    // The card's copy and Ask AI take what the table shows: a masked value stays masked.
+    QStringList lines;
+    for (const QelCurlModel::Row &row : model.rows(tab)) {
+        const bool secret = tab == Tab::auth || (tab == Tab::params ? queryRow(row).secret : headerRow(row, 0).secret);
+        lines.append(row.key + u": "_s + (secret ? maskedCell(row.value) : row.value));
+    }
+    return lines.join(u'\n');
+}
+
 void QelCurlInspectionView::record()
 {
     if (m_pane && isVisible())
-        m_pane->setValue(m_model.copyText());
+        m_pane->setValue(recordedText(m_model));
 }
 
 QWidget *QelCurlInspectionView::build(Content content, const QString &query)

@@ -60,6 +60,8 @@ public:
     static BodyKind bodyKind(const QelCurlModel::Parsed &parsed);
     // The masked form a secret cell shows; "Bearer " stays readable.
     static QString maskedCell(const QString &value);
+    // The text the card's copy and Ask AI take: the tab's text, its secrets masked as shown.
+    static QString recordedText(const QelCurlModel &model);
     // A bordered inspection table of `rows` with the given column titles.
     static QWidget *table(const QList<TableRow> &rows, const QStringList &titles);
 

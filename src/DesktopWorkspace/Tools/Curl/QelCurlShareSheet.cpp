@@ -7,6 +7,7 @@
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelPushButton.h"
+#include "DesktopWorkspace/Tools/Curl/QelCurlEdge.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlModel.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkKitViews.h"
 
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -29,37 +29,6 @@ using DesignSystem::CraftelColor;
 using Severity = QelCurlShare::Severity;
 
 const QStringList modeOptions{u"Use $VARIABLES"_s, u"Use [REDACTED]"_s};
-
-// One finding: its tick, hint and grade, over a soft divider.
-class FindingRow : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), QColor(DesignSystem::craftelOverlay(0.05f, 0.08f)));
-    }
-};
-
-// The preview's rounded inset background.
-class PreviewBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 10, 10);
-        painter.fillPath(shape, QColor(CraftelColor::insetFill));
-    }
-};
 
 QString cssColor(const DesignSystem::CraftelDynamicColor &color)
 {
@@ -100,7 +69,7 @@ QelCurlShareSheet::QelCurlShareSheet(QelCurlModel &model, QWidget *parent)
         rowsLayout->setContentsMargins(0, 0, 0, 0);
         rowsLayout->setSpacing(0);
         for (const QelCurlShare::Secret &secret : std::as_const(m_secrets)) {
-            auto *row = new FindingRow;
+            auto *row = new QelCurlEdge(QelCurlEdge::Edge::bottom, DesignSystem::craftelOverlay(0.05f, 0.08f));
             row->setFixedHeight(32);
             auto *rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(12, 0, 12, 0);
@@ -121,9 +90,6 @@ QelCurlShareSheet::QelCurlShareSheet(QelCurlModel &model, QWidget *parent)
     }
 
     layout->addWidget(new QelNetSection(u"Preview"_s));
-    auto *box = new PreviewBox;
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(12, 12, 12, 12);
     m_preview = new QTextEdit;
     m_preview->setObjectName(u"curl.share.preview"_s);
     m_preview->setReadOnly(true);
@@ -132,7 +98,7 @@ QelCurlShareSheet::QelCurlShareSheet(QelCurlModel &model, QWidget *parent)
     m_preview->setStyleSheet(u"QTextEdit { background: transparent; }"_s);
     m_preview->setFont(DesignSystem::CraftelFont::monospaced(12.5));
     m_preview->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    boxLayout->addWidget(m_preview);
+    auto *box = new QelNetCard(QelNetColors::cardFill, m_preview);
     box->setMinimumHeight(120);
     box->setMaximumHeight(220);
     layout->addWidget(box, 1);

@@ -16,6 +16,7 @@
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "DesktopWorkspace/Tools/Curl/QelCurlEdge.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlInspectionView.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlShareSheet.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkKitViews.h"
@@ -146,21 +147,6 @@ private:
     QString m_method;
 };
 
-// The request bar: 52 high on the surface, a hairline along its bottom.
-class RequestBar : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(CraftelColor::surface));
-        painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), QColor(CraftelColor::hairline));
-    }
-};
-
 } // namespace
 
 std::optional<QString> QelCurlToolView::inlineErrorText(const QelCurlModel::Parsed &parsed)
@@ -202,7 +188,7 @@ QelCurlToolView::QelCurlToolView(QelCurlModel &model, QWidget *parent)
     m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
     page->addToolbarItem(m_status);
 
-    auto *bar = new RequestBar;
+    auto *bar = new QelCurlEdge(QelCurlEdge::Edge::bottom, CraftelColor::hairline, CraftelColor::surface);
     bar->setObjectName(u"curl.bar"_s);
     bar->setFixedHeight(52);
     m_barLayout = new QHBoxLayout(bar);

@@ -369,10 +369,32 @@ private Q_SLOTS:
 
     void recordsTheTabText()
     {
-        Inspection inspection(u"curl 'https://x.test/?a=1&b=2'"_s);
-        QCOMPARE(inspection.card.pane().value(), std::optional(u"a: 1\nb: 2"_s));
+        Inspection inspection(u"curl 'https://x.test/?a=1&b=2&token=s3cr3tvalue'"_s);
+        QCOMPARE(inspection.card.pane().value(),
+                 std::optional(u"a: 1\nb: 2\ntoken: "_s + View::maskedCell(u"s3cr3tvalue"_s)));
         inspection.model.setInspectionTab(Tab::body);
         QCOMPARE(inspection.card.pane().value(), std::optional(QString()));
+        inspection.model.setInspectionTab(Tab::options);
+        QCOMPARE(inspection.card.pane().value(), std::optional(inspection.model.copyText()));
+    }
+
+    // The card's copy never carries a masked value in the clear.
+    void copyKeepsSecretsMasked_data()
+    {
+        QTest::addColumn<Tab>("tab");
+        QTest::addRow("params") << Tab::params;
+        QTest::addRow("headers") << Tab::headers;
+        QTest::addRow("auth") << Tab::auth;
+    }
+    void copyKeepsSecretsMasked()
+    {
+        QFETCH(Tab, tab);
+        Inspection inspection(CurlSamples::browserCommand(), tab);
+        const QString copied = inspection.card.pane().value().value_or(QString());
+        QVERIFY(!copied.isEmpty());
+        QVERIFY(!copied.contains(CurlSamples::liveJWT.left(30)));
+        QVERIFY(!copied.contains(u"9d8f7e6a5b4c"));
+        QVERIFY(!copied.contains(u"abc123"));
     }
 
     void authTab()
