@@ -34,6 +34,13 @@ using DesignSystem::CraftelColor;
 using Tab = QelCurlModel::InspectionTab;
 using Content = QelCurlInspectionView::Content;
 
+QelNetSmall *message(const QString &text)
+{
+    auto *small = new QelNetSmall(text);
+    small->setObjectName(u"curl.message"_s);
+    return small;
+}
+
 // The frame of the list tabs: a scroll of sections padded 16 across and 14 down.
 struct ListFrame
 {
@@ -47,19 +54,17 @@ struct ListFrame
     }
     void section(const QString &title, QWidget *trailing = nullptr) { layout->addWidget(new QelNetSection(title, trailing)); }
     void add(QWidget *widget) { layout->addWidget(widget); }
+    // A section's bordered table, or its message when no row is left.
+    void tableOr(const QList<QelCurlInspectionView::TableRow> &rows, const QStringList &titles, const QString &empty)
+    {
+        add(rows.isEmpty() ? static_cast<QWidget *>(message(empty)) : QelCurlInspectionView::table(rows, titles));
+    }
     QWidget *finish()
     {
         layout->addStretch(1);
         return qelVerticalScroll(column);
     }
 };
-
-QelNetSmall *message(const QString &text)
-{
-    auto *small = new QelNetSmall(text);
-    small->setObjectName(u"curl.message"_s);
-    return small;
-}
 
 Content contentOfTab(Tab tab)
 {
@@ -358,10 +363,8 @@ QWidget *QelCurlInspectionView::paramsTab(const QString &query)
     }
     ListFrame frame;
     frame.section(u"Query Params"_s);
-    if (!shown.isEmpty())
-        frame.add(table(shown, {u"Key"_s, u"Value"_s, u"Description"_s}));
-    else
-        frame.add(message(rows.isEmpty() ? u"This URL has no query parameters."_s : u"No match."_s));
+    frame.tableOr(shown, {u"Key"_s, u"Value"_s, u"Description"_s},
+                  rows.isEmpty() ? u"This URL has no query parameters."_s : u"No match."_s);
     return frame.finish();
 }
 
@@ -382,10 +385,7 @@ QWidget *QelCurlInspectionView::headersTab(const QString &query)
     hide->setChecked(m_model.hideAutoHeaders());
     connect(hide, &QCheckBox::toggled, this, [this](bool on) { m_model.setHideAutoHeaders(on); });
     frame.section(u"Headers"_s, hide);
-    if (!shown.isEmpty())
-        frame.add(table(shown, {u"Key"_s, u"Value"_s, u"Description"_s}));
-    else
-        frame.add(message(u"No headers set with -H, -b or -A."_s));
+    frame.tableOr(shown, {u"Key"_s, u"Value"_s, u"Description"_s}, u"No headers set with -H, -b or -A."_s);
     const bool authorization = std::any_of(parsed.headers.begin(), parsed.headers.end(), [](const QelCurlModel::Row &row) {
         const QString lower = row.key.toLower();
         return lower == u"authorization" || lower == u"proxy-authorization";
@@ -421,10 +421,7 @@ QWidget *QelCurlInspectionView::optionsTab(const QString &query)
     }
     ListFrame frame;
     frame.section(u"Flags"_s);
-    if (!shown.isEmpty())
-        frame.add(table(shown, {u"Flag"_s, u"Value"_s, u"Meaning"_s}));
-    else
-        frame.add(message(u"No options besides the request itself."_s));
+    frame.tableOr(shown, {u"Flag"_s, u"Value"_s, u"Meaning"_s}, u"No options besides the request itself."_s);
     frame.section(u"Defaults"_s);
     QList<QelKV> defaults;
     for (const QelCurlDefaultRow &row : m_model.defaultRows()) {
