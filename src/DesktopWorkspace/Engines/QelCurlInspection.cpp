@@ -572,6 +572,12 @@ QString errorTitle(const QString &message)
     return u"Can’t read this cURL"_s;
 }
 
+QelCurlStatus codeStatus(const QString &code, int codeTarget)
+{
+    return {u"cURL → "_s + QelCurlCode::title(QelCurlCode::targetAt(codeTarget)),
+            {QString::number(code.count(u'\n') + 1) + u" lines"_s}, QelStatusTone::ok};
+}
+
 QelCurlStatus statusLine(const QelCurlParsed &parsed, const QelCurlSettings &settings)
 {
     if (parsed.error) {
@@ -586,11 +592,8 @@ QelCurlStatus statusLine(const QelCurlParsed &parsed, const QelCurlSettings &set
                                                           : QString()));
         return status;
     }
-    if (settings.inspectionTab == QelCurlInspectionTab::code) {
-        const QString text = code(parsed, settings);
-        return {u"cURL → "_s + QelCurlCode::title(QelCurlCode::targetAt(settings.codeTarget)),
-                {QString::number(text.count(u'\n') + 1) + u" lines"_s}, QelStatusTone::ok};
-    }
+    if (settings.inspectionTab == QelCurlInspectionTab::code)
+        return codeStatus(code(parsed, settings), settings.codeTarget);
     const QelCurlAuthInfo auth = authInfo(parsed);
     QelCurlStatus status{u"Valid cURL"_s, {parsed.request.method}, QelStatusTone::ok};
     const QString body = parsed.request.body();

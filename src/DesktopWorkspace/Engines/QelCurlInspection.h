@@ -116,6 +116,8 @@ QList<QelCurlAutoHeader> autoHeaders(const QelCurlParsed &parsed);
 
 QString errorTitle(const QString &message);
 QelCurlStatus statusLine(const QelCurlParsed &parsed, const QelCurlSettings &settings);
+// The Code tab's status for its generated code.
+QelCurlStatus codeStatus(const QString &code, int codeTarget);
 // The text with its open quote closed, or none when nothing was left open.
 std::optional<QString> fixedMissingQuote(const QelCurlParsed &parsed, const QString &text);
 

@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertPage.h"
+#include "DesktopWorkspace/Tools/Curl/QelCurlToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsToolView.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffToolView.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
@@ -94,6 +95,8 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * { return new QelPEMView(c.workspace.workbench(), c.tool); }},
         {{ToolKind::crypto},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelCryptoView(c.workspace.crypto()); }},
+        {{ToolKind::curl},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelCurlToolView(c.workspace.curl()); }},
         {QelNetworkToolView::kinds(),
          [](const QelToolScreenContext &c) -> QWidget * {
              return QelNetworkToolView::make(c.tool, c.workspace.utility(), c.workspace.workbench());

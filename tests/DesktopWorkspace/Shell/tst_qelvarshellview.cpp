@@ -16,6 +16,7 @@
 #include "DesktopWorkspace/Shell/QelShellSidebar.h"
 #include "DesktopWorkspace/Shell/QelShellStatusBar.h"
 #include "DesktopWorkspace/Shell/QelShellToolPage.h"
+#include "DesktopWorkspace/Tools/Network/QelCIDRView.h"
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
@@ -558,7 +559,11 @@ void TestQelvarShellView::toolPageBindsItsInputAndShowsNoResult()
 
     // A workbench tool and a utility tool keep their text in their owners.
     m_workspace->selectTool(ToolKind::cidr);
-    QTest::keyClicks(m_view->toolPage(ToolKind::cidr)->editor()->textView(), u"10.0.0.0/8"_qs);
+    auto *cidr = qobject_cast<QelCIDRView *>(m_view->screen(ToolKind::cidr));
+    if (!cidr)
+        cidr = m_view->screen(ToolKind::cidr)->findChild<QelCIDRView *>();
+    QVERIFY(cidr);
+    QTest::keyClicks(cidr->addressField()->lineEdit(), u"10.0.0.0/8"_qs);
     QCOMPARE(m_workspace->workbench().draft(ToolKind::cidr).text, u"10.0.0.0/8"_qs);
     m_workspace->selectTool(ToolKind::cron);
     auto *cron = m_view->screen(ToolKind::cron)->findChild<QelCronToolView *>();
@@ -667,26 +672,27 @@ void TestQelvarShellView::toolEnvironmentExistsOnlyOnToolPages()
     QVERIFY(!QelEnvironment::find<QelInputOpenKey>(homeEditor));
     QVERIFY(!QelEnvironment::find<QelShellActionsKey>(homeEditor));
 
-    m_workspace->selectTool(ToolKind::curl);
-    QelShellToolPage *page = m_view->toolPage(ToolKind::curl);
+    // The TOML editor's stand-in page.
+    m_workspace->selectTool(ToolKind::toml);
+    QelShellToolPage *page = m_view->toolPage(ToolKind::toml);
     QWidget *editor = page->editor()->textView();
     QCOMPARE(QelEnvironment::find<QelInputIssueKey>(editor).data(), view.inputIssue());
     const std::optional<QelPaneContext> context = QelEnvironment::find<QelPaneContextKey>(editor);
     QVERIFY(context);
-    m_workspace->curl().setText(u"curl https://example.com"_qs);
+    QelToolRows::setInput(*m_workspace, ToolKind::toml, u"a = 1"_qs);
     QCOMPARE(context->sourceValue(), m_workspace->aiInput());
     context->clearInput();
-    QVERIFY(m_workspace->curl().text().isEmpty());
+    QVERIFY(QelToolRows::input(*m_workspace, ToolKind::toml).isEmpty());
 
     // Paste into the tool: an empty clipboard changes nothing, text goes in trimmed.
     const auto pasteIntoTool = QelEnvironment::find<QelPasteIntoToolKey>(editor);
     QVERIFY(pasteIntoTool);
     m_clipboard.text = QString();
     pasteIntoTool();
-    QVERIFY(m_workspace->curl().text().isEmpty());
-    m_clipboard.text = u"  curl -I https://example.com \n"_qs;
+    QVERIFY(QelToolRows::input(*m_workspace, ToolKind::toml).isEmpty());
+    m_clipboard.text = u"  a = 1 \n"_qs;
     pasteIntoTool();
-    QCOMPARE(m_workspace->curl().text(), u"curl -I https://example.com"_qs);
+    QCOMPARE(QelToolRows::input(*m_workspace, ToolKind::toml), u"a = 1"_qs);
 
     // The input-pane flag belongs to each tool.
     const std::optional<QelBoolBinding> inputOpen = QelEnvironment::find<QelInputOpenKey>(editor);
@@ -695,7 +701,7 @@ void TestQelvarShellView::toolEnvironmentExistsOnlyOnToolPages()
     QVERIFY(page->inputCard()->isHidden());
     m_workspace->selectTool(ToolKind::json);
     QVERIFY(view.inputOpen(ToolKind::json));
-    QVERIFY(!view.inputOpen(ToolKind::curl));
+    QVERIFY(!view.inputOpen(ToolKind::toml));
 
     // The shell's actions: the more menu.
     const auto makeActions = QelEnvironment::find<QelShellActionsKey>(editor);
@@ -751,17 +757,18 @@ void TestQelvarShellView::toolsWithoutAScreenShowTheStandInPage()
         QCOMPARE(m_view->toolPage(row.id) != nullptr,
                  QelToolScreens::maker(row.id) == nullptr || awaitingPages.contains(row.id));
     }
-    // The network pages have screens of their own; the CIDR calculator keeps the stand-in.
+    // The network pages and the curl tool have screens of their own.
     const QList<std::pair<ToolKind, QString>> network{{ToolKind::url, u"url.page"_qs},
                                                       {ToolKind::http, u"http.page"_qs},
                                                       {ToolKind::webhook, u"webhook.page"_qs},
                                                       {ToolKind::httpStatus, u"httpStatus.page"_qs},
-                                                      {ToolKind::mime, u"mime.page"_qs}};
+                                                      {ToolKind::mime, u"mime.page"_qs},
+                                                      {ToolKind::cidr, u"cidr.page"_qs},
+                                                      {ToolKind::curl, u"curl.page"_qs}};
     for (const auto &[kind, name] : network) {
         QVERIFY(!m_view->toolPage(kind));
         QCOMPARE(m_view->screen(kind)->findChild<QWidget *>(name) != nullptr || m_view->screen(kind)->objectName() == name, true);
     }
-    QVERIFY(m_view->toolPage(ToolKind::cidr));
 }
 
 QTEST_MAIN(TestQelvarShellView)

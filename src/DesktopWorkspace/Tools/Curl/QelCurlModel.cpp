@@ -34,13 +34,17 @@ QelCurlModel::QelCurlModel(QObject *parent) : QelModel(parent), m_work(std::null
 
 void QelCurlModel::setText(const QString &text)
 {
-    if (!update(m_text, text))
+    if (m_text == text)
         return;
+    // Everything a new text resets changes before anyone hears of it: an observer reading the
+    // parsed view from the change signal must see the new revision, not the previous view.
+    m_text = text;
     ++m_textRevision;
     m_large = m_text.size() * 3 >= backgroundBytes && HostPlatform::Text::utf8Length(m_text) >= backgroundBytes;
-    setClosedTokens({});
-    setShowsRawBody(false);
+    m_closedTokens.clear();
+    m_showsRawBody = false;
     scheduleBuild();
+    Q_EMIT changed();
 }
 
 void QelCurlModel::setFormat(int format)
@@ -69,8 +73,20 @@ void QelCurlModel::submitBuild()
     if (m_cacheKey == key || m_submitted == key)
         return;
     m_submitted = key;
-    m_work.submit(true, [key, text = m_text]() -> std::optional<Built> {
-        return Built{key, buildCurlParsed(text, key.format, nowSeconds())};
+    QelCurlSettings codeSettings = settings();
+    codeSettings.inspectionTab = InspectionTab::code;
+    m_work.submit(true, [key, text = m_text, codeSettings]() -> std::optional<Built> {
+        Built built{key, buildCurlParsed(text, key.format, nowSeconds())};
+        for (const InspectionTab tab : {InspectionTab::params, InspectionTab::auth, InspectionTab::headers,
+                                        InspectionTab::body, InspectionTab::options, InspectionTab::code})
+            built.lines.insert(tab, QelCurlInspection::highlightedLines(built.parsed, text, tab));
+        built.codeKey = {key, codeSettings.codeTarget, codeSettings.envSecrets};
+        built.code = QelCurlInspection::code(built.parsed, codeSettings);
+        QelCurlSettings inspection = codeSettings;
+        inspection.inspectionTab.reset();
+        built.status = QelCurlInspection::statusLine(built.parsed, inspection);
+        built.autoHeaders = QelCurlInspection::autoHeaders(built.parsed);
+        return built;
     });
 }
 
@@ -81,6 +97,11 @@ void QelCurlModel::adopt()
         return;
     m_cacheKey = built->key;
     m_cached = built->parsed;
+    m_linesKey = built->key;
+    m_lines = built->lines;
+    m_code = {built->codeKey, built->code};
+    m_status = {built->key, built->status};
+    m_autoHeaders = {built->key, built->autoHeaders};
     m_submitted.reset();
     Q_EMIT changed();
 }
@@ -149,17 +170,35 @@ QString QelCurlModel::bodyText() const
 
 QString QelCurlModel::code() const
 {
-    return QelCurlInspection::code(parsed(), settings());
+    const Parsed &view = parsed();
+    const CodeKey key{*m_cacheKey, m_codeTarget, m_envSecrets};
+    if (!m_code || m_code->first != key)
+        m_code = {key, QelCurlInspection::code(view, settings())};
+    return m_code->second;
 }
 
 QString QelCurlModel::copyText() const
 {
-    return QelCurlInspection::copyText(parsed(), settings());
+    const Parsed &view = parsed();
+    if (!view.error && m_format == parsedFormat && effectiveTab() == InspectionTab::code)
+        return code();
+    return QelCurlInspection::copyText(view, settings());
 }
 
 QList<int> QelCurlModel::highlightedLines(InspectionTab tab) const
 {
-    return QelCurlInspection::highlightedLines(parsed(), m_text, tab);
+    const Parsed &view = parsed();
+    if (m_linesKey != m_cacheKey) {
+        m_linesKey = m_cacheKey;
+        m_lines.clear();
+    }
+    // The lines of the text the view was read from: while a large command is being read
+    // again, the text has moved on and the view has not.
+    if (const auto found = m_lines.constFind(tab); found != m_lines.cend())
+        return *found;
+    if (m_large && m_cacheKey != currentKey())
+        return {};
+    return *m_lines.insert(tab, QelCurlInspection::highlightedLines(view, m_text, tab));
 }
 
 QString QelCurlModel::impliedMethod() const
@@ -184,12 +223,24 @@ QelCurlModel::AuthInfo QelCurlModel::authInfo() const
 
 QList<QelCurlModel::AutoHeader> QelCurlModel::autoHeaders() const
 {
-    return QelCurlInspection::autoHeaders(parsed());
+    const Parsed &view = parsed();
+    if (!m_autoHeaders || m_autoHeaders->first != *m_cacheKey)
+        m_autoHeaders = {*m_cacheKey, QelCurlInspection::autoHeaders(view)};
+    return m_autoHeaders->second;
 }
 
 QelCurlStatus QelCurlModel::statusLine() const
 {
-    return QelCurlInspection::statusLine(parsed(), settings());
+    const Parsed &view = parsed();
+    if (!view.error && m_inspectionTab == InspectionTab::code)
+        return QelCurlInspection::codeStatus(code(), m_codeTarget);
+    // Off the Code tab the status follows the view alone.
+    if (!m_status || m_status->first != *m_cacheKey) {
+        QelCurlSettings inspection = settings();
+        inspection.inspectionTab.reset();
+        m_status = {*m_cacheKey, QelCurlInspection::statusLine(view, inspection)};
+    }
+    return m_status->second;
 }
 
 void QelCurlModel::fixMissingQuote()

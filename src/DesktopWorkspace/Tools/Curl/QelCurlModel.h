@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -14,6 +15,23 @@
 #include <optional>
 
 namespace DesktopWorkspace {
+
+// The text by its revision, so a check of the cache never compares megabytes.
+struct QelCurlViewKey
+{
+    quint64 textRevision = 0;
+    int format = 0;
+    bool operator==(const QelCurlViewKey &) const = default;
+};
+
+// Generated code by the view it was made from and the settings that shape it.
+struct QelCurlCodeKey
+{
+    QelCurlViewKey view;
+    int target = 0;
+    bool envSecrets = true;
+    bool operator==(const QelCurlCodeKey &) const = default;
+};
 
 // The curl tool's state: the pasted command, the screen's choices and the parsed view
 // every tab reads, built once per (text, format). A command of 150,000 UTF-8 bytes or
@@ -56,6 +74,13 @@ public:
     void setOnOpenJWT(std::function<void(const QString &)> handler);
 
     const Parsed &parsed() const;
+    // The text revision of the view parsed() gives: a screen compares it to know whether the
+    // view changed without comparing the view.
+    quint64 viewRevision() const
+    {
+        parsed();
+        return m_cacheKey ? m_cacheKey->textRevision : 0;
+    }
     // Whether a large command's view is still being built.
     bool isBuilding() const;
 
@@ -84,17 +109,19 @@ public:
     QList<QelCurlShare::Secret> secrets() const;
 
 private:
-    // The text by its revision, so a check of the cache never compares megabytes.
-    struct Key
-    {
-        quint64 textRevision = 0;
-        int format = 0;
-        bool operator==(const Key &) const = default;
-    };
+    using Key = QelCurlViewKey;
+    using CodeKey = QelCurlCodeKey;
     struct Built
     {
         Key key;
         Parsed parsed;
+        // What a large command's tabs ask for first, worked out with the view so that
+        // switching tabs and reading the code does not hold the main thread.
+        QHash<InspectionTab, QList<int>> lines;
+        CodeKey codeKey;
+        QString code;
+        QelCurlStatus status; // off the Code tab
+        QList<AutoHeader> autoHeaders;
     };
 
     Key currentKey() const { return {m_textRevision, m_format}; }
@@ -117,6 +144,12 @@ private:
 
     mutable std::optional<Key> m_cacheKey;
     mutable Parsed m_cached;
+    mutable std::optional<Key> m_linesKey;
+    mutable QHash<InspectionTab, QList<int>> m_lines;
+    mutable std::optional<std::pair<CodeKey, QString>> m_code;
+    // Both count the bytes of the body, which for a large command takes milliseconds.
+    mutable std::optional<std::pair<Key, QelCurlStatus>> m_status;
+    mutable std::optional<std::pair<Key, QList<AutoHeader>>> m_autoHeaders;
     QTimer m_pause;
     QelLatestWork<std::optional<Built>> m_work;
     std::optional<Key> m_submitted;

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/Network/QelNetworkToolView.h"
 
+#include "DesktopWorkspace/Tools/Network/QelCIDRView.h"
 #include "DesktopWorkspace/Tools/Network/QelHTTPInspectorView.h"
 #include "DesktopWorkspace/Tools/Network/QelHTTPStatusView.h"
 #include "DesktopWorkspace/Tools/Network/QelMIMEView.h"
@@ -10,8 +11,8 @@ namespace DesktopWorkspace {
 
 const QList<ToolKind> &QelNetworkToolView::kinds()
 {
-    // The CIDR calculator keeps the shell's stand-in page until its own screen comes.
-    static const QList<ToolKind> all{ToolKind::url, ToolKind::http, ToolKind::webhook, ToolKind::httpStatus, ToolKind::mime};
+    static const QList<ToolKind> all{ToolKind::url,        ToolKind::http, ToolKind::webhook,
+                                     ToolKind::httpStatus, ToolKind::mime, ToolKind::cidr};
     return all;
 }
 
@@ -28,6 +29,8 @@ QWidget *QelNetworkToolView::make(ToolKind tool, QelUtilityModel &utility, QelWo
         return new QelHTTPStatusView(workbench);
     case ToolKind::mime:
         return new QelMIMEView(workbench);
+    case ToolKind::cidr:
+        return new QelCIDRView(workbench, tool);
     default:
         return nullptr;
     }

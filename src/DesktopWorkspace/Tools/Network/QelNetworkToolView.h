@@ -12,7 +12,7 @@ class QelUtilityModel;
 class QelWorkbenchModel;
 
 // The network tools' screens by kind: the URL page on the utility model, the HTTP, webhook,
-// status and MIME pages on the workbench model. The shell's tool switch calls it for every
+// status, MIME and CIDR pages on the workbench model. The shell's tool switch calls it for every
 // kind of `kinds()`.
 struct QelNetworkToolView
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopWorkspace/Engines/QelIPBytes.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchDraft.h"
 
 #include <QByteArray>
@@ -35,13 +36,6 @@ QelWorkbenchResult inspectHTTPMessage(QStringView text);
 // The IP & CIDR tool: family, canonical address, network, mask, last address, block size
 // and the special-range class of the address. Also a validity test for other tools.
 QelWorkbenchResult inspectCIDR(QStringView text);
-
-// Element-wise address AND mask, as long as the shorter input.
-QByteArray ipNetworkBytes(QByteArrayView address, QByteArrayView mask);
-// Element-wise network OR NOT mask (the IPv4 broadcast), as long as the shorter input.
-QByteArray ipLastBytes(QByteArrayView network, QByteArrayView mask);
-// Dotted decimal of any number of bytes, or the system's IPv6 text of 16 bytes.
-QString ipAddressText(QByteArrayView bytes, bool isIPv6);
 
 // The HTTP status tool: mode 1 explains response headers; any other mode explains a status
 // code or lists the status reference's hits for other text. Never fails.

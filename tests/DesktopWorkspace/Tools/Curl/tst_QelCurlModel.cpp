@@ -38,15 +38,19 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 0);
         QCOMPARE(model.closedTokens(), QSet<QString>{"a"});
         QVERIFY(model.showsRawBody());
+        // One notice for the whole change, sent once the parsed view is the new text's.
+        QStringList seen;
+        connect(&model, &QelModel::changed, this, [&] { seen.append(model.parsed().request.url); });
         model.setText("curl u://h2");
         QVERIFY(model.closedTokens().isEmpty());
         QVERIFY(!model.showsRawBody());
-        QCOMPARE(spy.count(), 3);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(seen, QStringList{"u://h2"});
         model.setFormat(2);
         model.setFormat(2);
-        QCOMPARE(spy.count(), 4);
+        QCOMPARE(spy.count(), 2);
         model.setOnOpenJWT([](const QString &) {});
-        QCOMPARE(spy.count(), 5);
+        QCOMPARE(spy.count(), 3);
     }
 
     void oneBuildPerTextAndFormat()
