@@ -1,6 +1,8 @@
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertPage.h"
 
+#include "DesktopWorkspace/Tools/Convert/QelColorConverterView.h"
 #include "DesktopWorkspace/Tools/Convert/QelDataConverterView.h"
+#include "DesktopWorkspace/Tools/Convert/QelEnvironmentView.h"
 #include "DesktopWorkspace/Tools/Convert/QelUnitConverterView.h"
 
 namespace DesktopWorkspace {
@@ -29,6 +31,10 @@ QWidget *QelTextConvertPage::make(ToolKind tool, QelUtilityModel &utility)
         return new QelDataConverterView(utility);
     case ToolKind::units:
         return new QelUnitConverterView(utility);
+    case ToolKind::color:
+        return new QelColorConverterView(utility);
+    case ToolKind::environment:
+        return new QelEnvironmentView(utility);
     default:
         break;
     }

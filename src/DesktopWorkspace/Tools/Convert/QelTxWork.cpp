@@ -18,6 +18,15 @@ std::optional<QelTxWork::Answer<ConverterResult>> QelTxWork::converterResult(con
                                  [text, source, target] { return ConverterFormat::convert(text, source, target); });
 }
 
+std::optional<QelTxWork::Answer<QelEnvCompute::Result>>
+QelTxWork::environmentResult(const QString &text, int format, bool mask, const std::optional<QString> &list)
+{
+    const QStringList identity{text, QString::number(format), mask ? QStringLiteral("mask") : QStringLiteral("show"),
+                               list ? QStringLiteral("list:") + *list : QStringLiteral("table")};
+    return memo<QelEnvCompute::Result>(QStringLiteral("environment"), identity, HostPlatform::TextPieces::utf8Length(text),
+                                       [text, format, mask, list] { return QelEnvCompute::compute(text, format, mask, list); });
+}
+
 QelLatestWork<QelTxWork::Landing> *QelTxWork::runner(const QString &name)
 {
     if (auto *existing = m_runners.value(name))

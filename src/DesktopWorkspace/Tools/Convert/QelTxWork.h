@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/Engines/ConverterFormats.h"
+#include "DesktopWorkspace/Engines/QelEnvCompute.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "HostPlatform/Cancellation.h"
 
@@ -50,6 +51,10 @@ public:
     // The data converter's conversion of `text`; no source means detect it.
     std::optional<Answer<ConverterResult>> converterResult(const QString &text, std::optional<ConverterFormat> source,
                                                            ConverterFormat target);
+
+    // The environment page's reading of `text` with its options.
+    std::optional<Answer<QelEnvCompute::Result>> environmentResult(const QString &text, int format, bool mask,
+                                                                   const std::optional<QString> &list);
 
 Q_SIGNALS:
     void completedChanged();
