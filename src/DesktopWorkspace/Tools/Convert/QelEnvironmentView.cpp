@@ -381,15 +381,19 @@ void QelEnvironmentView::showBody()
         // A list's value opens its folders; other rows are not selectable.
         table->setSelectable(true);
         table->setSelectionTint(DesignSystem::CraftelDynamicColor(CraftelColor::hoverFill));
-        connect(table, &QelDataTable::rowSelected, this, [this, table, rows, lists](int id) {
-            table->setSelectedId(std::nullopt);
-            if (!lists.contains(id))
-                return;
-            for (const QelTableRow &row : rows) {
-                if (row.id == id)
-                    openList(row.cells[0]);
-            }
-        });
+        // Queued: opening the list replaces this table, which is still inside its click.
+        connect(
+            table, &QelDataTable::rowSelected, this,
+            [this, table, rows, lists](int id) {
+                table->setSelectedId(std::nullopt);
+                if (!lists.contains(id))
+                    return;
+                for (const QelTableRow &row : rows) {
+                    if (row.id == id)
+                        openList(row.cells[0]);
+                }
+            },
+            Qt::QueuedConnection);
         table->setToolTip(lists.isEmpty() ? QString() : QStringLiteral("Show the folders"));
         table->setObjectName(QStringLiteral("environment.table"));
         next = table;
