@@ -73,7 +73,9 @@ const QList<Row> &rows()
          }},
         {{ToolKind::dateTime, ToolKind::color, ToolKind::environment, ToolKind::units, ToolKind::convert,
           ToolKind::text, ToolKind::markdown, ToolKind::html},
-         [](const QelToolScreenContext &c) { return QelTextConvertPage::make(c.tool, c.workspace.utility()); }},
+         [](const QelToolScreenContext &c) {
+             return QelTextConvertPage::make(c.tool, c.workspace.utility(), c.workspace.workbench());
+         }},
         {QelNetworkToolView::kinds(),
          [](const QelToolScreenContext &c) -> QWidget * {
              return QelNetworkToolView::make(c.tool, c.workspace.utility(), c.workspace.workbench());

@@ -3,7 +3,10 @@
 #include "DesktopWorkspace/Tools/Convert/QelColorConverterView.h"
 #include "DesktopWorkspace/Tools/Convert/QelDataConverterView.h"
 #include "DesktopWorkspace/Tools/Convert/QelEnvironmentView.h"
+#include "DesktopWorkspace/Tools/Convert/QelHTMLFormatterView.h"
+#include "DesktopWorkspace/Tools/Convert/QelMarkdownPreviewView.h"
 #include "DesktopWorkspace/Tools/Convert/QelUnitConverterView.h"
+#include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 
 namespace DesktopWorkspace {
 
@@ -24,7 +27,7 @@ bool QelTextConvertPage::routes(ToolKind tool)
     }
 }
 
-QWidget *QelTextConvertPage::make(ToolKind tool, QelUtilityModel &utility)
+QWidget *QelTextConvertPage::make(ToolKind tool, QelUtilityModel &utility, QelWorkbenchModel &workbench)
 {
     switch (tool) {
     case ToolKind::convert:
@@ -35,6 +38,10 @@ QWidget *QelTextConvertPage::make(ToolKind tool, QelUtilityModel &utility)
         return new QelColorConverterView(utility);
     case ToolKind::environment:
         return new QelEnvironmentView(utility);
+    case ToolKind::markdown:
+        return new QelMarkdownPreviewView(workbench, *utility.textConvert());
+    case ToolKind::html:
+        return new QelHTMLFormatterView(workbench, *utility.textConvert());
     default:
         break;
     }

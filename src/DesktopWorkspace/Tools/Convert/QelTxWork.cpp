@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/Convert/QelTxWork.h"
 
+#include "DesktopWorkspace/Engines/QelHTMLMarkdown.h"
+#include "DesktopWorkspace/Tools/Convert/QelMarkdownHTML.h"
 #include "HostPlatform/TextPieces.h"
 
 namespace DesktopWorkspace {
@@ -25,6 +27,32 @@ QelTxWork::environmentResult(const QString &text, int format, bool mask, const s
                                list ? QStringLiteral("list:") + *list : QStringLiteral("table")};
     return memo<QelEnvCompute::Result>(QStringLiteral("environment"), identity, HostPlatform::TextPieces::utf8Length(text),
                                        [text, format, mask, list] { return QelEnvCompute::compute(text, format, mask, list); });
+}
+
+std::optional<QelTxWork::Answer<QString>> QelTxWork::markdownHTML(const QString &text, bool gfm)
+{
+    return memo<QString>(QStringLiteral("markdown.html"), {text, gfm ? QStringLiteral("gfm") : QStringLiteral("cm")},
+                         HostPlatform::TextPieces::utf8Length(text),
+                         [text, gfm] { return QelMarkdownHTML::render(text, gfm); });
+}
+
+std::optional<QelTxWork::Answer<QelMarkdownStats>> QelTxWork::markdownStats(const QString &text)
+{
+    return memo<QelMarkdownStats>(QStringLiteral("markdown.stats"), {text}, HostPlatform::TextPieces::utf8Length(text),
+                                  [text] { return QelMarkdownStats::of(text); });
+}
+
+std::optional<QelTxWork::Answer<QelHTMLOutput>> QelTxWork::htmlOutput(const QString &text, bool minify)
+{
+    return memo<QelHTMLOutput>(QStringLiteral("html"), {text, minify ? QStringLiteral("min") : QStringLiteral("pretty")},
+                               HostPlatform::TextPieces::utf8Length(text),
+                               [text, minify] { return QelHTMLOutput::compute(text, minify); });
+}
+
+std::optional<QelTxWork::Answer<QString>> QelTxWork::htmlPreview(const QString &html)
+{
+    return memo<QString>(QStringLiteral("html.preview"), {html}, HostPlatform::TextPieces::utf8Length(html),
+                         [html] { return QelHTMLMarkdown::convert(html); });
 }
 
 QelLatestWork<QelTxWork::Landing> *QelTxWork::runner(const QString &name)

@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Engines/ConverterFormats.h"
 #include "DesktopWorkspace/Engines/QelEnvCompute.h"
+#include "DesktopWorkspace/Tools/Convert/QelMarkupOutput.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "HostPlatform/Cancellation.h"
 
@@ -55,6 +56,15 @@ public:
     // The environment page's reading of `text` with its options.
     std::optional<Answer<QelEnvCompute::Result>> environmentResult(const QString &text, int format, bool mask,
                                                                    const std::optional<QString> &list);
+
+    // The Markdown page's HTML in one flavour.
+    std::optional<Answer<QString>> markdownHTML(const QString &text, bool gfm);
+    // The Markdown page's word and table counts.
+    std::optional<Answer<QelMarkdownStats>> markdownStats(const QString &text);
+    // The HTML page's output, formatted or minified.
+    std::optional<Answer<QelHTMLOutput>> htmlOutput(const QString &text, bool minify);
+    // The HTML page's preview text: the output as Markdown.
+    std::optional<Answer<QString>> htmlPreview(const QString &html);
 
 Q_SIGNALS:
     void completedChanged();
