@@ -5,6 +5,7 @@
 #include "DesktopWorkspace/Tools/Convert/QelEnvironmentView.h"
 #include "DesktopWorkspace/Tools/Convert/QelHTMLFormatterView.h"
 #include "DesktopWorkspace/Tools/Convert/QelMarkdownPreviewView.h"
+#include "DesktopWorkspace/Tools/Convert/QelTextToolsView.h"
 #include "DesktopWorkspace/Tools/Convert/QelUnitConverterView.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 
@@ -38,6 +39,8 @@ QWidget *QelTextConvertPage::make(ToolKind tool, QelUtilityModel &utility, QelWo
         return new QelColorConverterView(utility);
     case ToolKind::environment:
         return new QelEnvironmentView(utility);
+    case ToolKind::text:
+        return new QelTextToolsView(utility);
     case ToolKind::markdown:
         return new QelMarkdownPreviewView(workbench, *utility.textConvert());
     case ToolKind::html:

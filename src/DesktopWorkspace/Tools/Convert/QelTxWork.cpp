@@ -49,6 +49,19 @@ std::optional<QelTxWork::Answer<QelHTMLOutput>> QelTxWork::htmlOutput(const QStr
                                [text, minify] { return QelHTMLOutput::compute(text, minify); });
 }
 
+std::optional<QelTxWork::Answer<QelTextToolsCompute::Result>>
+QelTxWork::textToolsResult(const QString &text, const QSet<QelTextToolsCompute::Step> &steps, QelTextToolsCompute::View view,
+                           const QString &viewName)
+{
+    QStringList names;
+    for (QelTextToolsCompute::Step step : steps)
+        names.append(QelTextToolsCompute::rawValue(step));
+    names.sort();
+    return memo<QelTextToolsCompute::Result>(QStringLiteral("text"), {text, viewName, names.join(u',')},
+                                             HostPlatform::TextPieces::utf8Length(text),
+                                             [text, steps, view] { return QelTextToolsCompute::compute(text, steps, view); });
+}
+
 std::optional<QelTxWork::Answer<QString>> QelTxWork::htmlPreview(const QString &html)
 {
     return memo<QString>(QStringLiteral("html.preview"), {html}, HostPlatform::TextPieces::utf8Length(html),

@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Engines/ConverterFormats.h"
 #include "DesktopWorkspace/Engines/QelEnvCompute.h"
+#include "DesktopWorkspace/Engines/QelTextToolsCompute.h"
 #include "DesktopWorkspace/Tools/Convert/QelMarkupOutput.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "HostPlatform/Cancellation.h"
@@ -63,6 +64,10 @@ public:
     std::optional<Answer<QelMarkdownStats>> markdownStats(const QString &text);
     // The HTML page's output, formatted or minified.
     std::optional<Answer<QelHTMLOutput>> htmlOutput(const QString &text, bool minify);
+    // The text tools page's result; the case shown is no part of the key.
+    std::optional<Answer<QelTextToolsCompute::Result>> textToolsResult(const QString &text,
+                                                                       const QSet<QelTextToolsCompute::Step> &steps,
+                                                                       QelTextToolsCompute::View view, const QString &viewName);
     // The HTML page's preview text: the output as Markdown.
     std::optional<Answer<QString>> htmlPreview(const QString &html);
 
