@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Engines/ConverterFormats.h"
 #include "DesktopWorkspace/Engines/QelColorCompute.h"
+#include "DesktopWorkspace/Engines/QelDateTimeCompute.h"
 #include "DesktopWorkspace/Engines/QelEnvCompute.h"
 #include "DesktopWorkspace/Engines/QelTextToolsCompute.h"
 #include "DesktopWorkspace/Tools/Convert/QelDataConverterScreen.h"
@@ -15,10 +16,20 @@ namespace DesktopWorkspace {
 
 std::optional<QString> convertToolOutputText(ToolKind kind, const QelUtilityModel &utility, const QDateTime &now)
 {
-    Q_UNUSED(now);
     const QString input = utility.input(kind);
     const QelTextConvertState &state = *utility.textConvert();
     switch (kind) {
+    case ToolKind::dateTime: {
+        // The cron mode's text is the utility page's own.
+        if (utility.timeMode() != 0)
+            return std::nullopt;
+        const double instant = QelDateTimeCompute::seconds(now);
+        if (state.dateDifference())
+            return QelDateTimeCompute::difference(state.diffStart(), state.diffEnd(), instant).outputText();
+        return QelDateTimeCompute::convert(input, QelDateTimeCompute::formatFromRaw(state.dateFormat()), utility.clock() == 1,
+                                           instant)
+            .outputText();
+    }
     case ToolKind::color: {
         const auto result = QelColorCompute::compute(input, state.colorText());
         return result ? QelColorCompute::outputText(*result) : QString();

@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Tools/Convert/QelColorConverterView.h"
 #include "DesktopWorkspace/Tools/Convert/QelDataConverterView.h"
+#include "DesktopWorkspace/Tools/Convert/QelDateTimeView.h"
 #include "DesktopWorkspace/Tools/Convert/QelEnvironmentView.h"
 #include "DesktopWorkspace/Tools/Convert/QelHTMLFormatterView.h"
 #include "DesktopWorkspace/Tools/Convert/QelMarkdownPreviewView.h"
@@ -41,6 +42,8 @@ QWidget *QelTextConvertPage::make(ToolKind tool, QelUtilityModel &utility, QelWo
         return new QelEnvironmentView(utility);
     case ToolKind::text:
         return new QelTextToolsView(utility);
+    case ToolKind::dateTime:
+        return new QelDateTimeView(utility);
     case ToolKind::markdown:
         return new QelMarkdownPreviewView(workbench, *utility.textConvert());
     case ToolKind::html:
@@ -48,7 +51,7 @@ QWidget *QelTextConvertPage::make(ToolKind tool, QelUtilityModel &utility, QelWo
     default:
         break;
     }
-    return routes(tool) ? nullptr : new QWidget;
+    return new QWidget;
 }
 
 } // namespace DesktopWorkspace

@@ -15,8 +15,7 @@ struct QelTextConvertPage
 {
     // The eight tools of the group.
     static bool routes(ToolKind tool);
-    // The tool's page; none for a convert tool whose page is not here yet (the shell shows
-    // its stand-in), and an empty page for any other tool. The Markdown and HTML pages keep
+    // The tool's page, and an empty page for any other tool. The Markdown and HTML pages keep
     // their text in the workbench drafts.
     static QWidget *make(ToolKind tool, QelUtilityModel &utility, QelWorkbenchModel &workbench);
 };
