@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QelEnvCompute::Result result = QelEnvCompute::compute(text, format, mask, list);
     const qsizetype lines = text.count(u'\n') + 1;
     for (const QelEnvCompute::Variable &variable : result.variables) {
-        if (variable.line < 1 || variable.line > lines || variable.key.isEmpty())
+        // A JSON member may have an empty name; a line's name never is.
+        if (variable.line < 1 || variable.line > lines || (variable.key.isEmpty() && result.sourceKind != u"JSON"))
             std::abort();
         (void)QelEnvCompute::mask(variable.value);
     }

@@ -112,21 +112,16 @@ QString QelEnvironmentView::valueText(const QelEnvCompute::Variable &variable, b
 }
 
 QelEnvironmentView::QelEnvironmentView(QelUtilityModel &utility, QWidget *parent)
-    : QWidget(parent)
+    : QelTxTwoCardPage(QStringLiteral("environment"),
+                       new QelTxInputCard(QStringLiteral("Shell, .env or JSON"),
+                                          QStringLiteral("export API_BASE=https://api.example.com/v1\nKEY=value \u00b7 or a JSON object"),
+                                          QStringLiteral("environment.input"),
+                                          [&utility](const QString &text) { utility.setInput(tool, text); }),
+                       parent)
     , m_utility(utility)
 {
-    setObjectName(QStringLiteral("environment.page"));
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::secondaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
+    input()->setHighlight(&QelEnvironmentView::highlightInput);
 
-    m_input = new QelTxInputCard(QStringLiteral("Shell, .env or JSON"),
-                                 QStringLiteral("export API_BASE=https://api.example.com/v1\nKEY=value \u00b7 or a JSON object"),
-                                 QStringLiteral("environment.input"),
-                                 [this](const QString &text) { m_utility.setInput(tool, text); }, this);
-    m_input->setHighlight(&QelEnvironmentView::highlightInput);
-
-    m_outputCard = new QelPaneCard;
     m_chip = new QelPopupChip(QStringLiteral("Table"), QStringLiteral("table_view"), false);
     m_chip->setObjectName(QStringLiteral("environment.output"));
     connect(m_chip->menu(), &QMenu::aboutToShow, this, &QelEnvironmentView::fillMenu);
@@ -142,18 +137,7 @@ QelEnvironmentView::QelEnvironmentView(QelUtilityModel &utility, QWidget *parent
     auto *header = new QelCardHeader(QString(), 9, trailing, m_chip);
     header->setRibbon(true);
     header->setHasShellSlot(true);
-    m_outputCard->setHeader(header);
-    auto *bodyHost = new QWidget;
-    m_bodyLayout = new QVBoxLayout(bodyHost);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_outputCard->setContent(bodyHost);
-
-    m_columns = new QWidget;
-    page->setContent(m_columns);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    qelLayoutInputAndOutput(m_columns, m_input->card(), m_outputCard, m_inputShown, {1.0, 1.1});
+    outputCard()->setHeader(header);
 
     connect(&m_utility, &QelModel::changed, this, &QelEnvironmentView::refresh);
     connect(m_utility.textConvert(), &QelModel::changed, this, &QelEnvironmentView::refresh);
@@ -162,21 +146,6 @@ QelEnvironmentView::QelEnvironmentView(QelUtilityModel &utility, QWidget *parent
 }
 
 QelEnvironmentView::~QelEnvironmentView() = default;
-
-void QelEnvironmentView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
-}
-
-void QelEnvironmentView::setInputShown(bool shown)
-{
-    if (shown == m_inputShown)
-        return;
-    m_inputShown = shown;
-    qelLayoutInputAndOutput(m_columns, m_input->card(), m_outputCard, m_inputShown, {1.0, 1.1});
-}
 
 void QelEnvironmentView::toggleMask()
 {
@@ -212,7 +181,7 @@ bool QelEnvironmentView::folderView() const
 void QelEnvironmentView::refresh()
 {
     const QString text = m_utility.input(tool);
-    m_input->show(text);
+    input()->show(text);
     m_blank = HostPlatform::Text::trimmedWhitespaceAndNewlines(text).isEmpty();
     m_stale = false;
     if (m_blank) {
@@ -227,13 +196,13 @@ void QelEnvironmentView::refresh()
 
     const bool folders = folderView();
     if (m_blank)
-        m_status->setStatus(QString(), CraftelColor::secondaryText);
+        status()->setStatus(QString(), CraftelColor::secondaryText);
     else if (!m_result || m_stale)
-        m_status->setStatus(QStringLiteral("Working\u2026"), CraftelColor::secondaryText);
+        status()->setStatus(QStringLiteral("Working\u2026"), CraftelColor::secondaryText);
     else if (m_result->jsonError)
-        m_status->setStatus(m_result->status, CraftelColor::danger, m_result->facts);
+        status()->setStatus(m_result->status, CraftelColor::danger, m_result->facts);
     else
-        m_status->setStatus(m_result->status, m_result->warning ? CraftelColor::warning : CraftelColor::success,
+        status()->setStatus(m_result->status, m_result->warning ? CraftelColor::warning : CraftelColor::success,
                             m_result->facts);
 
     QelLineTints tints;
@@ -248,8 +217,8 @@ void QelEnvironmentView::refresh()
         else
             error = m_result->jsonError;
     }
-    m_input->setTints(tints);
-    m_input->setError(error);
+    input()->setTints(tints);
+    input()->setError(error);
 
     const int format = m_utility.envFormat();
     if (folders) {
@@ -305,7 +274,6 @@ void QelEnvironmentView::showBody()
     if (m_shown == shown)
         return;
     m_shown = shown;
-    delete m_body;
     QWidget *next = nullptr;
     if (m_blank) {
         next = new QelEmptyState(QStringLiteral("env"), QStringLiteral("Paste environment variables"),
@@ -398,16 +366,7 @@ void QelEnvironmentView::showBody()
         table->setObjectName(QStringLiteral("environment.table"));
         next = table;
     }
-    auto *host = new QWidget;
-    auto *column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(next, 1);
-    if (m_result && !m_blank)
-        column->addWidget(new QelTxPaneValue(m_result->copyText));
-    host->setObjectName(QStringLiteral("environment.result"));
-    m_body = host;
-    m_bodyLayout->addWidget(host);
+    showContent(next, m_result && !m_blank ? std::optional(m_result->copyText) : std::nullopt);
 }
 
 } // namespace DesktopWorkspace

@@ -2,28 +2,21 @@
 
 #include "DesktopWorkspace/Engines/QelEnvCompute.h"
 #include "DesktopWorkspace/Kit/QelHighlight.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "DesktopWorkspace/Tools/Convert/QelTxTwoCardPage.h"
 
 #include <optional>
-
-class QVBoxLayout;
 
 namespace DesktopWorkspace {
 
 class QelBarIcon;
-class QelPaneCard;
 class QelPopupChip;
-class QelStatus;
-class QelTxInputCard;
 class QelUtilityModel;
 
 // The environment variables page: the variables as a table with a kind each, one of five
 // exports, or the folders of a PATH-like variable. Input, format and masking live in the
 // utility model, the open list in the convert options; a large input is read off the main
 // thread. Main thread only.
-class QelEnvironmentView : public QWidget
+class QelEnvironmentView : public QelTxTwoCardPage
 {
     Q_OBJECT
 
@@ -33,11 +26,8 @@ public:
 
     // Nothing while the first large input is read.
     const std::optional<QelEnvCompute::Result> &result() const { return m_result; }
-    QelStatus *status() const { return m_status; }
     QelPopupChip *exportChip() const { return m_chip; }
     QelBarIcon *maskToggle() const { return m_mask; }
-    QelTxInputCard *input() const { return m_input; }
-    QWidget *body() const { return m_body; }
 
     void toggleMask();
     void selectTable();
@@ -47,11 +37,6 @@ public:
     static QList<QelHighlight> highlightInput(const QString &text);
     // "3 folders", "(empty)", the masked secret or the value.
     static QString valueText(const QelEnvCompute::Variable &variable, bool mask);
-
-    void setInputShown(bool shown);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();
@@ -73,16 +58,9 @@ private:
         bool operator==(const Shown &) const = default;
     };
     std::optional<Shown> m_shown;
-    bool m_inputShown = true;
 
-    QelStatus *m_status;
-    QelTxInputCard *m_input;
-    QelPaneCard *m_outputCard;
     QelPopupChip *m_chip;
     QelBarIcon *m_mask;
-    QWidget *m_columns;
-    QVBoxLayout *m_bodyLayout;
-    QPointer<QWidget> m_body;
 };
 
 } // namespace DesktopWorkspace

@@ -69,19 +69,14 @@ QString QelHTMLFormatterView::unclosedMessage(const QelHTMLFormatter::Unclosed &
 }
 
 QelHTMLFormatterView::QelHTMLFormatterView(QelWorkbenchModel &workbench, QelTextConvertState &state, QWidget *parent)
-    : QWidget(parent)
+    : QelTxTwoCardPage(QStringLiteral("html"),
+                       new QelTxInputCard(QStringLiteral("HTML"), QStringLiteral("Paste HTML\u2026"), QStringLiteral("html.input"),
+                                          [&workbench](const QString &text) { workbench.setText(text, tool); }),
+                       parent)
     , m_workbench(workbench)
     , m_state(state)
-    , m_lines(QList<QelCodeLine>{})
 {
-    setObjectName(QStringLiteral("html.page"));
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::secondaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_input = new QelTxInputCard(QStringLiteral("HTML"), QStringLiteral("Paste HTML\u2026"), QStringLiteral("html.input"),
-                                 [this](const QString &text) { m_workbench.setText(text, tool); }, this);
-    m_input->setHighlight([](const QString &text) { return tokenizeOutput(text, {QelTxSyntax::xml}); });
+    input()->setHighlight([](const QString &text) { return tokenizeOutput(text, {QelTxSyntax::xml}); });
 
     auto *tools = new QWidget;
     auto *row = new QHBoxLayout(tools);
@@ -101,45 +96,14 @@ QelHTMLFormatterView::QelHTMLFormatterView(QelWorkbenchModel &workbench, QelText
     row->addWidget(m_minify);
     row->addWidget(new QelShellActionsSlot);
 
-    m_outputCard = new QelPaneCard;
     auto *header = new QelCardHeader(QString(), 9, tools);
     header->setHasShellSlot(true);
-    m_outputCard->setHeader(header);
-    auto *bodyHost = new QWidget;
-    m_bodyLayout = new QVBoxLayout(bodyHost);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_outputCard->setContent(bodyHost);
-
-    m_columns = new QWidget;
-    page->setContent(m_columns);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    qelLayoutInputAndOutput(m_columns, m_input->card(), m_outputCard, m_inputShown, {1.0, 1.1});
+    outputCard()->setHeader(header);
 
     connect(&m_workbench, &QelModel::changed, this, &QelHTMLFormatterView::refresh);
     connect(&m_state, &QelModel::changed, this, &QelHTMLFormatterView::refresh);
     connect(m_state.work(), &QelTxWork::completedChanged, this, &QelHTMLFormatterView::refresh);
-    connect(&m_lines, &QelLatestWorkBase::valueChanged, this, [this] {
-        if (auto *code = m_body ? m_body->findChild<QelCodeView *>() : nullptr)
-            code->setLines(m_lines.value());
-    });
     refresh();
-}
-
-void QelHTMLFormatterView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
-}
-
-void QelHTMLFormatterView::setInputShown(bool shown)
-{
-    if (shown == m_inputShown)
-        return;
-    m_inputShown = shown;
-    qelLayoutInputAndOutput(m_columns, m_input->card(), m_outputCard, m_inputShown, {1.0, 1.1});
 }
 
 void QelHTMLFormatterView::setMinified(bool minified)
@@ -151,7 +115,7 @@ void QelHTMLFormatterView::refresh()
 {
     const QelWorkbenchDraft draft = m_workbench.draft(tool);
     const QString &text = draft.text;
-    m_input->show(text);
+    input()->show(text);
     const bool minified = draft.mode == 1;
     const int view = m_state.htmlView() == 1 ? 1 : 0;
     const bool blank = HostPlatform::Text::trimmedWhitespaceAndNewlines(text).isEmpty();
@@ -171,18 +135,18 @@ void QelHTMLFormatterView::refresh()
     }
 
     if (blank) {
-        m_status->setStatus(QString(), CraftelColor::secondaryText);
+        status()->setStatus(QString(), CraftelColor::secondaryText);
     } else if (!m_output || m_stale) {
-        m_status->setStatus(QStringLiteral("Working\u2026"), CraftelColor::secondaryText);
+        status()->setStatus(QStringLiteral("Working\u2026"), CraftelColor::secondaryText);
     } else if (view == 1) {
-        m_status->setStatus(QStringLiteral("Preview"), CraftelColor::success, {QStringLiteral("Scripts are off")});
+        status()->setStatus(QStringLiteral("Preview"), CraftelColor::success, {QStringLiteral("Scripts are off")});
     } else if (!m_output->unclosed.isEmpty()) {
         const qsizetype count = m_output->unclosed.size();
-        m_status->setStatus((count == 1 ? QStringLiteral("1 tag") : QString::number(count) + QStringLiteral(" tags"))
+        status()->setStatus((count == 1 ? QStringLiteral("1 tag") : QString::number(count) + QStringLiteral(" tags"))
                                 + QStringLiteral(" fixed"),
                             CraftelColor::warning, {QStringLiteral("Line %1").arg(m_output->unclosed.first().line)});
     } else {
-        m_status->setStatus(minified ? QStringLiteral("Minified HTML") : QStringLiteral("Valid HTML"), CraftelColor::success,
+        status()->setStatus(minified ? QStringLiteral("Minified HTML") : QStringLiteral("Valid HTML"), CraftelColor::success,
                             {pluralizedCount(m_output->elements, std::nullopt, QStringLiteral("element")),
                              minified ? markupSizeText(m_output->text) : QStringLiteral("2 spaces")});
     }
@@ -195,8 +159,8 @@ void QelHTMLFormatterView::refresh()
         if (!m_output->unclosed.isEmpty())
             error = unclosedMessage(m_output->unclosed.first());
     }
-    m_input->setTints(tints);
-    m_input->setError(error);
+    input()->setTints(tints);
+    input()->setError(error);
 
     m_view->setSelected({view});
     const bool editing = view != 1 && !blank;
@@ -213,7 +177,6 @@ void QelHTMLFormatterView::showBody(bool blank, int view)
     if (m_shown == next)
         return;
     m_shown = next;
-    delete m_body;
     QWidget *content;
     if (blank) {
         content = new QelEmptyState(QStringLiteral("html"), QStringLiteral("Paste HTML"),
@@ -236,27 +199,12 @@ void QelHTMLFormatterView::showBody(bool blank, int view)
             tints.insert(line - 1, QelLineTint::add);
         auto *code = new QelCodeView({}, tints);
         code->setObjectName(QStringLiteral("html.output"));
-        const QString text = m_output->text;
-        if (text.size() < QelTxWork::backgroundSize) {
-            m_lines.cancel();
-            code->setLines(markupLines(text));
-        } else {
-            m_lines.submit(true, [text] { return markupLines(text); });
-        }
+        fillCode(code, m_output->text, &markupLines);
         content = code;
     } else {
         content = new QWidget;
     }
-    auto *host = new QWidget;
-    auto *column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(content, 1);
-    if (m_output && !blank)
-        column->addWidget(new QelTxPaneValue(m_output->text));
-    host->setObjectName(QStringLiteral("html.result"));
-    m_body = host;
-    m_bodyLayout->addWidget(host);
+    showContent(content, m_output && !blank ? std::optional(m_output->text) : std::nullopt);
 }
 
 } // namespace DesktopWorkspace

@@ -1,53 +1,36 @@
 #pragma once
 
-#include "DesktopWorkspace/Kit/QelCodeLine.h"
-#include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Convert/QelMarkupOutput.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "DesktopWorkspace/Tools/Convert/QelTxTwoCardPage.h"
 
 #include <optional>
-
-class QVBoxLayout;
 
 namespace DesktopWorkspace {
 
 class QelBarIcon;
-class QelPaneCard;
 class QelSegmented;
-class QelStatus;
 class QelTextConvertState;
-class QelTxInputCard;
 class QelWorkbenchModel;
 
 // The HTML formatter: the draft's HTML indented two spaces a level or minified, every element
 // left open closed and marked, and a preview drawn as Markdown, so no script runs and nothing
 // loads. Text and Format/Minify live in the workbench draft, Code/Preview in the convert
 // options. Main thread only.
-class QelHTMLFormatterView : public QWidget
+class QelHTMLFormatterView : public QelTxTwoCardPage
 {
     Q_OBJECT
 
 public:
     QelHTMLFormatterView(QelWorkbenchModel &workbench, QelTextConvertState &state, QWidget *parent = nullptr);
 
-    QelStatus *status() const { return m_status; }
     QelSegmented *viewPicker() const { return m_view; }
     QelBarIcon *formatButton() const { return m_format; }
     QelBarIcon *minifyButton() const { return m_minify; }
-    QelTxInputCard *input() const { return m_input; }
-    QWidget *body() const { return m_body; }
     const std::optional<QelHTMLOutput> &output() const { return m_output; }
 
     // "Line 3: <div> is not closed. Fixed in the output."
     static QString unclosedMessage(const QelHTMLFormatter::Unclosed &first);
     void setMinified(bool minified);
-
-    void setInputShown(bool shown);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();
@@ -57,7 +40,6 @@ private:
     QelTextConvertState &m_state;
     std::optional<QelHTMLOutput> m_output;
     bool m_stale = false;
-    bool m_inputShown = true;
     struct Shown
     {
         bool blank = true;
@@ -68,17 +50,10 @@ private:
     };
     std::optional<Shown> m_shown;
     std::optional<QString> m_preview;
-    QelLatestWork<QList<QelCodeLine>> m_lines;
 
-    QelStatus *m_status;
-    QelTxInputCard *m_input;
-    QelPaneCard *m_outputCard;
     QelSegmented *m_view;
     QelBarIcon *m_format;
     QelBarIcon *m_minify;
-    QWidget *m_columns;
-    QVBoxLayout *m_bodyLayout;
-    QPointer<QWidget> m_body;
 };
 
 } // namespace DesktopWorkspace

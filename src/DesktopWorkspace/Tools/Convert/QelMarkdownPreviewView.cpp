@@ -39,17 +39,6 @@ using DesignSystem::CraftelColor;
 using HostPlatform::Regex;
 constexpr ToolKind tool = ToolKind::markdown;
 
-QWidget *wrapped(QWidget *content, const QString &name)
-{
-    auto *host = new QWidget;
-    auto *column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(content, 1);
-    host->setObjectName(name);
-    return host;
-}
-
 } // namespace
 
 QList<QelHighlight> QelMarkdownPreviewView::inputHighlights(const QString &text)
@@ -77,20 +66,15 @@ QList<QelHighlight> QelMarkdownPreviewView::inputHighlights(const QString &text)
 }
 
 QelMarkdownPreviewView::QelMarkdownPreviewView(QelWorkbenchModel &workbench, QelTextConvertState &state, QWidget *parent)
-    : QWidget(parent)
+    : QelTxTwoCardPage(QStringLiteral("markdown"),
+                       new QelTxInputCard(QStringLiteral("Markdown"), QStringLiteral("Write or paste Markdown\u2026"),
+                                          QStringLiteral("markdown.input"),
+                                          [&workbench](const QString &text) { workbench.setText(text, tool); }),
+                       parent)
     , m_workbench(workbench)
     , m_state(state)
-    , m_lines(QList<QelCodeLine>{})
 {
-    setObjectName(QStringLiteral("markdown.page"));
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::secondaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_input = new QelTxInputCard(QStringLiteral("Markdown"), QStringLiteral("Write or paste Markdown\u2026"),
-                                 QStringLiteral("markdown.input"),
-                                 [this](const QString &text) { m_workbench.setText(text, tool); }, this);
-    m_input->setHighlight(&QelMarkdownPreviewView::inputHighlights);
+    input()->setHighlight(&QelMarkdownPreviewView::inputHighlights);
 
     m_tools = new QWidget;
     auto *tools = new QHBoxLayout(m_tools);
@@ -112,28 +96,12 @@ QelMarkdownPreviewView::QelMarkdownPreviewView(QelWorkbenchModel &workbench, Qel
     tools->addWidget(m_flavor);
     tools->addWidget(new QelShellActionsSlot);
 
-    m_outputCard = new QelPaneCard;
     m_outputHeader = new QelCardHeader(QStringLiteral("Output"), 9, nullptr);
-    m_outputCard->setHeader(m_outputHeader);
-    auto *bodyHost = new QWidget;
-    m_bodyLayout = new QVBoxLayout(bodyHost);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_outputCard->setContent(bodyHost);
-
-    m_columns = new QWidget;
-    page->setContent(m_columns);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    qelLayoutInputAndOutput(m_columns, m_input->card(), m_outputCard, m_inputShown, {1.0, 1.1});
+    outputCard()->setHeader(m_outputHeader);
 
     connect(&m_workbench, &QelModel::changed, this, &QelMarkdownPreviewView::refresh);
     connect(&m_state, &QelModel::changed, this, &QelMarkdownPreviewView::refresh);
     connect(m_state.work(), &QelTxWork::completedChanged, this, &QelMarkdownPreviewView::refresh);
-    connect(&m_lines, &QelLatestWorkBase::valueChanged, this, [this] {
-        if (auto *code = qobject_cast<QelCodeView *>(m_body ? m_body->findChild<QelCodeView *>() : nullptr))
-            code->setLines(m_lines.value());
-    });
     refresh();
 }
 
@@ -143,36 +111,21 @@ QelMarkdownPreviewView::~QelMarkdownPreviewView()
         delete m_tools;
 }
 
-void QelMarkdownPreviewView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
-}
-
-void QelMarkdownPreviewView::setInputShown(bool shown)
-{
-    if (shown == m_inputShown)
-        return;
-    m_inputShown = shown;
-    qelLayoutInputAndOutput(m_columns, m_input->card(), m_outputCard, m_inputShown, {1.0, 1.1});
-}
-
 void QelMarkdownPreviewView::refresh()
 {
     const QString text = m_workbench.draft(tool).text;
-    m_input->show(text);
+    input()->show(text);
     const int view = m_state.markdownView();
     const bool gfm = m_state.markdownFlavor() == 0;
     const bool blank = HostPlatform::Text::trimmedWhitespaceAndNewlines(text).isEmpty();
 
     m_html.reset();
     if (blank) {
-        m_status->setStatus(QString(), CraftelColor::secondaryText);
+        status()->setStatus(QString(), CraftelColor::secondaryText);
     } else if (view == 1) {
         if (auto answer = m_state.work()->markdownHTML(text, gfm))
             m_html = answer->value;
-        m_status->setStatus(QStringLiteral("HTML"), CraftelColor::success,
+        status()->setStatus(QStringLiteral("HTML"), CraftelColor::success,
                             m_html ? QStringList{markupSizeText(*m_html)} : QStringList());
     } else {
         QStringList facts;
@@ -181,7 +134,7 @@ void QelMarkdownPreviewView::refresh()
             if (gfm && stats->value.tables > 0)
                 facts.append(pluralizedCount(stats->value.tables, std::nullopt, QStringLiteral("table")));
         }
-        m_status->setStatus(gfm ? QStringLiteral("GitHub Flavored Markdown") : QStringLiteral("CommonMark"),
+        status()->setStatus(gfm ? QStringLiteral("GitHub Flavored Markdown") : QStringLiteral("CommonMark"),
                             CraftelColor::success, facts);
     }
 
@@ -209,18 +162,17 @@ void QelMarkdownPreviewView::showBody(bool blank, int view, bool gfm, const QStr
         m_outputHeader = blank ? new QelCardHeader(QStringLiteral("Output"), 9, nullptr)
                                : new QelCardHeader(QString(), 9, m_tools);
         m_outputHeader->setHasShellSlot(!blank);
-        m_outputCard->setHeader(m_outputHeader);
+        outputCard()->setHeader(m_outputHeader);
     } else if (!m_shown && !blank) {
         m_outputHeader = new QelCardHeader(QString(), 9, m_tools);
         m_outputHeader->setHasShellSlot(true);
-        m_outputCard->setHeader(m_outputHeader);
+        outputCard()->setHeader(m_outputHeader);
     } else if (!m_shown) {
         m_tools->setParent(nullptr);
     }
     if (m_shown == next)
         return;
     m_shown = next;
-    delete m_body;
     QWidget *content;
     if (blank) {
         content = new QelEmptyState(QStringLiteral("md"), QStringLiteral("Preview appears here"),
@@ -228,12 +180,7 @@ void QelMarkdownPreviewView::showBody(bool blank, int view, bool gfm, const QStr
     } else if (view == 1) {
         auto *code = new QelCodeView({});
         code->setObjectName(QStringLiteral("markdown.html"));
-        if (source.size() < QelTxWork::backgroundSize) {
-            m_lines.cancel();
-            code->setLines(markupLines(source));
-        } else {
-            m_lines.submit(true, [source] { return markupLines(source); });
-        }
+        fillCode(code, source, &markupLines);
         content = code;
     } else {
         auto *preview = new QelMarkdownBlocks(source, 13);
@@ -241,11 +188,7 @@ void QelMarkdownPreviewView::showBody(bool blank, int view, bool gfm, const QStr
         preview->setObjectName(QStringLiteral("markdown.preview"));
         content = qelVerticalScroll(preview);
     }
-    QWidget *host = wrapped(content, QStringLiteral("markdown.result"));
-    if (!blank && view == 1)
-        host->layout()->addWidget(new QelTxPaneValue(source));
-    m_body = host;
-    m_bodyLayout->addWidget(host);
+    showContent(content, !blank && view == 1 ? std::optional(source) : std::nullopt);
 }
 
 } // namespace DesktopWorkspace

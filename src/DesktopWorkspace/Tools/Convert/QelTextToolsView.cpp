@@ -43,27 +43,25 @@ protected:
     }
 };
 
+QList<QelCodeLine> plainLines(const QString &text)
+{
+    return QelCodeLine::lines(text, QelCodeLine::Plain{QelTone::Ink});
+}
+
 } // namespace
 
 QelTextToolsView::QelTextToolsView(QelUtilityModel &utility, QWidget *parent)
-    : QWidget(parent)
+    : QelTxTwoCardPage(QStringLiteral("text"),
+                       new QelTxInputCard(QStringLiteral("Text"), QStringLiteral("Paste a list or any text\u2026"),
+                                          QStringLiteral("text.input"),
+                                          [&utility](const QString &text) { utility.setInput(tool, text); }),
+                       parent)
     , m_utility(utility)
-    , m_lines(QList<QelCodeLine>{})
 {
-    setObjectName(QStringLiteral("text.page"));
-    auto *page = new QelToolPage(0, true, this);
-    m_status = new QelStatus(QString(), CraftelColor::secondaryText, QFont::Medium, true);
-    page->addToolbarItem(m_status);
-
-    m_input = new QelTxInputCard(QStringLiteral("Text"), QStringLiteral("Paste a list or any text\u2026"),
-                                 QStringLiteral("text.input"), [this](const QString &text) { m_utility.setInput(tool, text); },
-                                 this);
-
-    m_outputCard = new QelPaneCard;
     auto *header = new QelCardHeader(QStringLiteral("Result"), 9, new QelShellActionsSlot);
     header->setRibbon(true);
     header->setHasShellSlot(true);
-    m_outputCard->setHeader(header);
+    outputCard()->setHeader(header);
 
     auto *bar = new ChipBar;
     auto *flow = new QelFlowRow(6, 6, 26, bar);
@@ -84,48 +82,12 @@ QelTextToolsView::QelTextToolsView(QelUtilityModel &utility, QWidget *parent)
     addChip(QStringLiteral("camelCase"), [this] { pressCase(QStringLiteral("camelCase")); });
     addChip(QStringLiteral("snake_case"), [this] { pressCase(QStringLiteral("snake_case")); });
     addChip(QStringLiteral("Slugify"), [this] { pressStep(QelTextStep::slugify); });
-
-    auto *cardBody = new QWidget;
-    auto *cardColumn = new QVBoxLayout(cardBody);
-    cardColumn->setContentsMargins(0, 0, 0, 0);
-    cardColumn->setSpacing(0);
-    cardColumn->addWidget(bar);
-    auto *bodyHost = new QWidget;
-    m_bodyLayout = new QVBoxLayout(bodyHost);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    cardColumn->addWidget(bodyHost, 1);
-    m_outputCard->setContent(cardBody);
-
-    m_columns = new QWidget;
-    page->setContent(m_columns);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    qelLayoutInputAndOutput(m_columns, m_input->card(), m_outputCard, m_inputShown, {1.0, 1.1});
+    setOutputBar(bar);
 
     connect(&m_utility, &QelModel::changed, this, &QelTextToolsView::refresh);
     connect(m_utility.textConvert(), &QelModel::changed, this, &QelTextToolsView::refresh);
     connect(m_utility.textConvert()->work(), &QelTxWork::completedChanged, this, &QelTextToolsView::refresh);
-    connect(&m_lines, &QelLatestWorkBase::valueChanged, this, [this] {
-        if (auto *code = m_body ? m_body->findChild<QelCodeView *>() : nullptr)
-            code->setLines(m_lines.value());
-    });
     refresh();
-}
-
-void QelTextToolsView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
-        setInputShown(binding->get());
-}
-
-void QelTextToolsView::setInputShown(bool shown)
-{
-    if (shown == m_inputShown)
-        return;
-    m_inputShown = shown;
-    qelLayoutInputAndOutput(m_columns, m_input->card(), m_outputCard, m_inputShown, {1.0, 1.1});
 }
 
 QelToggleChip *QelTextToolsView::chip(const QString &title) const
@@ -175,7 +137,7 @@ void QelTextToolsView::pressCase(const QString &name)
 void QelTextToolsView::refresh()
 {
     const QString text = m_utility.input(tool);
-    m_input->show(text);
+    input()->show(text);
     const QelTextConvertState &state = *m_utility.textConvert();
     const QelTextToolView view = state.textView();
     const bool blank = text.isEmpty();
@@ -188,11 +150,11 @@ void QelTextToolsView::refresh()
         }
     }
     if (blank)
-        m_status->setStatus(QString(), CraftelColor::secondaryText);
+        status()->setStatus(QString(), CraftelColor::secondaryText);
     else if (!m_result || m_stale)
-        m_status->setStatus(QStringLiteral("Working\u2026"), CraftelColor::secondaryText);
+        status()->setStatus(QStringLiteral("Working\u2026"), CraftelColor::secondaryText);
     else
-        m_status->setStatus(m_result->status, CraftelColor::success, m_result->facts);
+        status()->setStatus(m_result->status, CraftelColor::success, m_result->facts);
 
     for (const auto &[title, chip] : std::as_const(m_chips)) {
         bool on = false;
@@ -214,7 +176,6 @@ void QelTextToolsView::showBody(bool blank)
     if (m_shown == next)
         return;
     m_shown = next;
-    delete m_body;
     QWidget *content;
     if (blank) {
         content = new QelEmptyState(QStringLiteral("text"), QStringLiteral("Paste some text"),
@@ -244,25 +205,10 @@ void QelTextToolsView::showBody(bool blank)
     } else {
         auto *code = new QelCodeView({});
         code->setObjectName(QStringLiteral("text.output"));
-        const QString output = m_result->output;
-        if (output.size() < QelTxWork::backgroundSize) {
-            m_lines.cancel();
-            code->setLines(QelCodeLine::lines(output, QelCodeLine::Plain{QelTone::Ink}));
-        } else {
-            m_lines.submit(true, [output] { return QelCodeLine::lines(output, QelCodeLine::Plain{QelTone::Ink}); });
-        }
+        fillCode(code, m_result->output, &plainLines);
         content = code;
     }
-    auto *host = new QWidget;
-    auto *column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(content, 1);
-    if (m_result && !blank)
-        column->addWidget(new QelTxPaneValue(QelTextToolsCompute::outputText(*m_result)));
-    host->setObjectName(QStringLiteral("text.result"));
-    m_body = host;
-    m_bodyLayout->addWidget(host);
+    showContent(content, m_result && !blank ? std::optional(QelTextToolsCompute::outputText(*m_result)) : std::nullopt);
 }
 
 } // namespace DesktopWorkspace
