@@ -163,7 +163,7 @@ void pasteLatency(benchmark::State &state, const QString &line, Set set)
     int round = 0;
     double worst = 0;
     for (auto _ : state) {
-        const QString text = big + QString::number(round++); // a new text each time, as a paste is
+        const QString text = QString::number(round++) + big; // a new text each time, as a paste is
         const auto start = Clock::now();
         set(utility, workbench, text);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();

@@ -372,8 +372,12 @@ QString minify(const QList<Node> &nodes, bool dropEdgeWhitespace)
 
 Scan unclosedElements(QStringView html)
 {
+    return unclosedElements(parse(html));
+}
+
+Scan unclosedElements(const QList<Node> &nodes)
+{
     Scan scan;
-    const QList<Node> nodes = parse(html);
     // Depth first, in document order, without recursion.
     QList<std::pair<const QList<Node> *, qsizetype>> stack{{&nodes, 0}};
     while (!stack.isEmpty()) {

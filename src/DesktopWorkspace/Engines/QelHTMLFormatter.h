@@ -51,6 +51,8 @@ struct Scan
     int elements = 0;
 };
 Scan unclosedElements(QStringView html);
+// The same over a tree that parse() gave and no repair has touched.
+Scan unclosedElements(const QList<Node> &parsed);
 
 bool isVoid(QStringView name);
 bool isBlock(QStringView name);

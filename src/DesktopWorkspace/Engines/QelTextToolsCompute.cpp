@@ -216,18 +216,31 @@ Result compute(const QString &text, const QSet<Step> &steps, View view)
         return result;
     }
     case View::count: {
-        const QStringList lines = linesOf(text);
-        qint64 nonEmpty = 0;
-        QSet<QString> unique;
-        for (const QString &line : lines) {
+        // One pass over views of the lines: a million lines count without a million copies.
+        const QStringView all(text);
+        qint64 lineCount = 0, nonEmpty = 0, characters = 0;
+        QSet<QStringView> unique;
+        qsizetype start = 0;
+        while (true) {
+            const qsizetype end = all.indexOf(u'\n', start);
+            QStringView line = all.sliced(start, (end < 0 ? all.size() : end) - start);
+            characters += HostPlatform::Text::isAscii(line) ? line.size() : Text::graphemeCount(line);
+            if (end >= 0 && !line.endsWith(u'\r'))
+                ++characters; // the line feed; after a carriage return the pair is one character
+            if (end >= 0 && line.endsWith(u'\r'))
+                line.chop(1);
+            ++lineCount;
             if (!Text::trimmedWhitespace(line).isEmpty())
                 ++nonEmpty;
             if (!line.isEmpty())
                 unique.insert(line);
+            if (end < 0)
+                break;
+            start = end + 1;
         }
         result.counts = {
-            {QStringLiteral("Characters"), grouped(Text::graphemeCount(text))},
-            {QStringLiteral("Lines"), grouped(lines.size())},
+            {QStringLiteral("Characters"), grouped(characters)},
+            {QStringLiteral("Lines"), grouped(lineCount)},
             {QStringLiteral("Non-empty lines"), grouped(nonEmpty)},
             {QStringLiteral("Bytes \u00b7 UTF-8"), grouped(HostPlatform::TextPieces::utf8Length(text))},
             {QStringLiteral("Unique lines"), grouped(unique.size())},

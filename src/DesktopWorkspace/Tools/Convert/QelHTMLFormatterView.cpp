@@ -19,6 +19,7 @@
 #include "DesktopWorkspace/Kit/QelTxQueryTools.h"
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertState.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxInputCard.h"
+#include "DesktopWorkspace/Tools/Convert/QelTxMarkdownPreview.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxSyntax.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxViews.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
@@ -183,9 +184,9 @@ void QelHTMLFormatterView::showBody(bool blank, int view)
                                     QStringLiteral("Formatted as written. Scripts never run and nothing is loaded."));
     } else if (view == 1) {
         QString markdown = m_preview.value_or(QString());
-        if (markdown.size() > QelLargeTextPreview::length)
+        if (QelLargeTextPreview::isLarge(markdown))
             markdown = QelLargeTextPreview::preview(markdown);
-        auto *preview = new QelMarkdownBlocks(markdown, 13);
+        auto *preview = new QelTxMarkdownPreview(markdown, 13);
         preview->setObjectName(QStringLiteral("html.preview"));
         auto *padded = new QWidget;
         auto *column = new QVBoxLayout(padded);

@@ -20,6 +20,7 @@
 #include "DesktopWorkspace/Tools/Convert/QelMarkupOutput.h"
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertState.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxInputCard.h"
+#include "DesktopWorkspace/Tools/Convert/QelTxMarkdownPreview.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxViews.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "HostPlatform/Regex.h"
@@ -153,7 +154,7 @@ void QelMarkdownPreviewView::showBody(bool blank, int view, bool gfm, const QStr
         source = m_html.value_or(QString());
     } else if (!blank) {
         // A text too long to lay out is previewed from its beginning.
-        const QString shown = text.size() > QelLargeTextPreview::length ? QelLargeTextPreview::preview(text) : text;
+        const QString shown = QelLargeTextPreview::isLarge(text) ? QelLargeTextPreview::preview(text) : text;
         source = gfm ? shown : QelMarkdownHTML::commonMarkSource(shown);
     }
     const Shown next{blank, view == 1 ? 1 : 0, gfm, source};
@@ -183,7 +184,7 @@ void QelMarkdownPreviewView::showBody(bool blank, int view, bool gfm, const QStr
         fillCode(code, source, &markupLines);
         content = code;
     } else {
-        auto *preview = new QelMarkdownBlocks(source, 13);
+        auto *preview = new QelTxMarkdownPreview(source, 13);
         preview->setContentsMargins(20, 16, 20, 16);
         preview->setObjectName(QStringLiteral("markdown.preview"));
         content = qelVerticalScroll(preview);

@@ -42,8 +42,9 @@ QList<QelCodeLine> markupLines(const QString &html)
 QelHTMLOutput QelHTMLOutput::compute(const QString &input, bool minify)
 {
     const QChar marker = repairMarker(input);
-    const QList<QelHTMLFormatter::Node> repaired =
-        QelHTMLFormatter::closeUnclosed(QelHTMLFormatter::parse(input), QStringView(&marker, 1));
+    QList<QelHTMLFormatter::Node> parsed = QelHTMLFormatter::parse(input);
+    const QelHTMLFormatter::Scan scan = QelHTMLFormatter::unclosedElements(parsed);
+    const QList<QelHTMLFormatter::Node> repaired = QelHTMLFormatter::closeUnclosed(std::move(parsed), QStringView(&marker, 1));
     QString text;
     if (minify) {
         text = QelHTMLFormatter::minify(repaired, true);
@@ -64,7 +65,6 @@ QelHTMLOutput QelHTMLOutput::compute(const QString &input, bool minify)
         text = lines.join(u'\n');
     }
     output.text = std::move(text);
-    const QelHTMLFormatter::Scan scan = QelHTMLFormatter::unclosedElements(input);
     output.unclosed = scan.unclosed;
     output.elements = scan.elements;
     return output;
