@@ -51,7 +51,10 @@ QelTxInputCard::~QelTxInputCard() = default;
 
 void QelTxInputCard::setHighlight(std::function<QList<QelHighlight>(const QString &)> highlight)
 {
-    m_editor->setHighlight(std::move(highlight));
+    // The beginning of a long text is shown plain: colouring it would hold the main thread.
+    m_editor->setHighlight([this, highlight = std::move(highlight)](const QString &text) {
+        return m_large->isPreviewing() ? QList<QelHighlight>() : highlight(text);
+    });
 }
 
 void QelTxInputCard::show(const QString &text)

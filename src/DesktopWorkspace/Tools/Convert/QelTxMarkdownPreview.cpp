@@ -9,20 +9,30 @@ namespace DesktopWorkspace {
 
 QStringList QelTxMarkdownPreview::pieces(const QString &source, int linesPerPiece)
 {
+    // Cut at a blank line outside fenced code; a run without one is cut anyway after four
+    // times as many lines, and a fence cut through is closed and opened again around the cut.
     QStringList pieces;
     const QStringList lines = source.split(u'\n');
-    qsizetype from = 0;
-    bool fenced = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QStringView trimmed = QStringView(lines[i]).trimmed();
-        if (trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~"))
-            fenced = !fenced;
-        if (!fenced && trimmed.isEmpty() && i - from >= linesPerPiece) {
-            pieces.append(lines.mid(from, i - from).join(u'\n'));
-            from = i;
+    QStringList piece;
+    QString fence; // the opening line of the fence we are in
+    for (const QString &line : lines) {
+        const QStringView trimmed = QStringView(line).trimmed();
+        const bool fenceLine = trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~");
+        const bool cut = (fence.isEmpty() && trimmed.isEmpty() && piece.size() >= linesPerPiece)
+                         || piece.size() >= 4 * linesPerPiece;
+        if (cut && !fenceLine) {
+            if (!fence.isEmpty())
+                piece.append(fence.trimmed().first(3));
+            pieces.append(piece.join(u'\n'));
+            piece.clear();
+            if (!fence.isEmpty())
+                piece.append(fence);
         }
+        if (fenceLine)
+            fence = fence.isEmpty() ? line : QString();
+        piece.append(line);
     }
-    pieces.append(lines.mid(from).join(u'\n'));
+    pieces.append(piece.join(u'\n'));
     return pieces;
 }
 
@@ -35,7 +45,9 @@ QelTxMarkdownPreview::QelTxMarkdownPreview(const QString &source, qreal fontSize
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     m_column->addStretch(1);
-    addNext();
+    // Even the first piece waits for the event loop: the text was just pasted, and the paste
+    // returns first.
+    QTimer::singleShot(0, this, &QelTxMarkdownPreview::addNext);
 }
 
 void QelTxMarkdownPreview::addNext()

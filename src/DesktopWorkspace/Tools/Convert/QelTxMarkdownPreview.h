@@ -18,7 +18,7 @@ public:
     QelTxMarkdownPreview(const QString &source, qreal fontSize, QWidget *parent = nullptr);
 
     // The pieces the text is drawn in.
-    static QStringList pieces(const QString &source, int linesPerPiece = 40);
+    static QStringList pieces(const QString &source, int linesPerPiece = 24);
     bool isComplete() const { return m_next >= m_pieces.size(); }
 
 private:

@@ -11,6 +11,7 @@
 #include "DesktopWorkspace/Tools/Convert/QelMarkdownPreviewView.h"
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertPage.h"
 #include "DesktopWorkspace/Tools/Convert/QelTextToolsView.h"
+#include "DesktopWorkspace/Tools/Convert/QelTxMarkdownPreview.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
@@ -164,8 +165,8 @@ private Q_SLOTS:
         QCOMPARE(view.status()->text(), u"Preview"_s);
         QCOMPARE(view.status()->facts(), QStringList{u"Scripts are off"_s});
         QVERIFY(view.minifyButton()->isHidden());
+        QVERIFY(QTest::qWaitFor([&] { return labels(&view).join(u'\n').contains(u"you"_s); }));
         const QString shown = labels(&view).join(u'\n');
-        QVERIFY(shown.contains(u"you"_s));
         QVERIFY(!shown.contains(u"alert"_s));
     }
 
@@ -191,6 +192,18 @@ private Q_SLOTS:
         QCOMPARE(view.status()->text(), u"HTML"_s);
         QCOMPARE(view.status()->facts(), QStringList{u"14 B"_s});
         QVERIFY(view.flavorChip()->isHidden());
+
+        // A long preview is laid out a piece at a time, the whole text in the end.
+        utility.textConvert()->setMarkdownView(0);
+        QString lines;
+        for (int i = 0; i < 300; ++i)
+            lines += u"line %1\n"_s.arg(i);
+        workbench.setText(lines + u"```\ncode\n```\nlast line"_s, ToolKind::markdown);
+        QVERIFY(QTest::qWaitFor([&] { return labels(&view).join(u'\n').contains(u"last line"_s); }));
+        QVERIFY(QelTxMarkdownPreview::pieces(lines).size() > 3);
+        const QStringList cutFence = QelTxMarkdownPreview::pieces(u"```\n"_s + lines + u"```"_s);
+        QVERIFY(cutFence[1].startsWith(u"```\n"_s));
+        QVERIFY(cutFence[0].endsWith(u"\n```"_s));
     }
 
     void textTools()
