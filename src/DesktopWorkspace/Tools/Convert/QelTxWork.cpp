@@ -6,6 +6,17 @@
 
 namespace DesktopWorkspace {
 
+namespace {
+
+// The input's UTF-8 size as far as the choice of thread needs it: a text of that many UTF-16
+// units has at least as many bytes, so a long text is not counted byte by byte on every redraw.
+qsizetype memoSize(const QString &text)
+{
+    return text.size() >= QelTxWork::backgroundSize ? text.size() : HostPlatform::TextPieces::utf8Length(text);
+}
+
+} // namespace
+
 QelTxWork::QelTxWork(QObject *parent)
     : QObject(parent)
 {
@@ -16,7 +27,7 @@ std::optional<QelTxWork::Answer<ConverterResult>> QelTxWork::converterResult(con
                                                                             ConverterFormat target)
 {
     const QStringList identity{text, source ? source->rawValue() : QStringLiteral("auto"), target.rawValue()};
-    return memo<ConverterResult>(QStringLiteral("convert"), identity, HostPlatform::TextPieces::utf8Length(text),
+    return memo<ConverterResult>(QStringLiteral("convert"), identity, memoSize(text),
                                  [text, source, target] { return ConverterFormat::convert(text, source, target); });
 }
 
@@ -25,27 +36,27 @@ QelTxWork::environmentResult(const QString &text, int format, bool mask, const s
 {
     const QStringList identity{text, QString::number(format), mask ? QStringLiteral("mask") : QStringLiteral("show"),
                                list ? QStringLiteral("list:") + *list : QStringLiteral("table")};
-    return memo<QelEnvCompute::Result>(QStringLiteral("environment"), identity, HostPlatform::TextPieces::utf8Length(text),
+    return memo<QelEnvCompute::Result>(QStringLiteral("environment"), identity, memoSize(text),
                                        [text, format, mask, list] { return QelEnvCompute::compute(text, format, mask, list); });
 }
 
 std::optional<QelTxWork::Answer<QString>> QelTxWork::markdownHTML(const QString &text, bool gfm)
 {
     return memo<QString>(QStringLiteral("markdown.html"), {text, gfm ? QStringLiteral("gfm") : QStringLiteral("cm")},
-                         HostPlatform::TextPieces::utf8Length(text),
+                         memoSize(text),
                          [text, gfm] { return QelMarkdownHTML::render(text, gfm); });
 }
 
 std::optional<QelTxWork::Answer<QelMarkdownStats>> QelTxWork::markdownStats(const QString &text)
 {
-    return memo<QelMarkdownStats>(QStringLiteral("markdown.stats"), {text}, HostPlatform::TextPieces::utf8Length(text),
+    return memo<QelMarkdownStats>(QStringLiteral("markdown.stats"), {text}, memoSize(text),
                                   [text] { return QelMarkdownStats::of(text); });
 }
 
 std::optional<QelTxWork::Answer<QelHTMLOutput>> QelTxWork::htmlOutput(const QString &text, bool minify)
 {
     return memo<QelHTMLOutput>(QStringLiteral("html"), {text, minify ? QStringLiteral("min") : QStringLiteral("pretty")},
-                               HostPlatform::TextPieces::utf8Length(text),
+                               memoSize(text),
                                [text, minify] { return QelHTMLOutput::compute(text, minify); });
 }
 
@@ -58,13 +69,13 @@ QelTxWork::textToolsResult(const QString &text, const QSet<QelTextToolsCompute::
         names.append(QelTextToolsCompute::rawValue(step));
     names.sort();
     return memo<QelTextToolsCompute::Result>(QStringLiteral("text"), {text, viewName, names.join(u',')},
-                                             HostPlatform::TextPieces::utf8Length(text),
+                                             memoSize(text),
                                              [text, steps, view] { return QelTextToolsCompute::compute(text, steps, view); });
 }
 
 std::optional<QelTxWork::Answer<QString>> QelTxWork::htmlPreview(const QString &html)
 {
-    return memo<QString>(QStringLiteral("html.preview"), {html}, HostPlatform::TextPieces::utf8Length(html),
+    return memo<QString>(QStringLiteral("html.preview"), {html}, memoSize(html),
                          [html] { return QelHTMLMarkdown::convert(html); });
 }
 
