@@ -92,7 +92,8 @@ qint64 wordCount(QStringView text)
     qint64 words = 0;
     bool inWord = false;
     for (QChar c : text) {
-        const bool space = Text::isWhitespaceOrNewline(c);
+        const char16_t u = c.unicode();
+        const bool space = u < 0x80 ? u == u' ' || (u >= u'\t' && u <= u'\r') : Text::isWhitespaceOrNewline(c);
         if (!space && !inWord)
             ++words;
         inWord = !space;
