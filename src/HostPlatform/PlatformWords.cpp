@@ -36,6 +36,7 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             {QStringLiteral("Decoding runs on this Mac."), QStringLiteral("Decoding runs on this computer.")},
             {QStringLiteral("Invented on this Mac · "), QStringLiteral("Invented on this computer · ")},
             {QStringLiteral("Formatting runs on this Mac."), QStringLiteral("Formatting runs on this computer.")},
+            {QStringLiteral("Converted on this Mac."), QStringLiteral("Converted on this computer.")},
             {QStringLiteral("It stays on this Mac"), QStringLiteral("It stays on this computer")},
             {QStringLiteral("Everything runs on your Mac."), QStringLiteral("Everything runs on your computer.")},
             {QStringLiteral("Everything stays on your Mac"), QStringLiteral("Everything stays on your computer")},

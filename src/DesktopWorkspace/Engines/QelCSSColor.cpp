@@ -32,7 +32,7 @@ struct Channels
 };
 
 // CSS Color Module Level 4 named colours: the SVG 1.1 list and rebeccapurple.
-const QHash<QString, quint32> &namedColors()
+const QHash<QString, quint32> &colorsByName()
 {
     static const QHash<QString, quint32> table = [] {
         static constexpr std::pair<const char *, quint32> entries[] = {
@@ -328,6 +328,25 @@ std::optional<Channels> convert(QStringView name, const std::array<Argument, 3> 
 
 } // namespace
 
+const QList<std::pair<QString, quint32>> &QelCSSColor::namedColors()
+{
+    static const QList<std::pair<QString, quint32>> sorted = [] {
+        QList<std::pair<QString, quint32>> list;
+        for (auto it = colorsByName().cbegin(); it != colorsByName().cend(); ++it)
+            list.append({it.key(), it.value()});
+        std::sort(list.begin(), list.end());
+        return list;
+    }();
+    return sorted;
+}
+
+int QelCSSColor::channel(double component)
+{
+    if (!(component > 0))
+        return 0;
+    return int(std::lround(std::min(component, 1.0) * 255));
+}
+
 std::optional<QelCSSColor> QelCSSColor::parse(QStringView input)
 {
     const QString text = input.trimmed().toString().toLower();
@@ -337,7 +356,7 @@ std::optional<QelCSSColor> QelCSSColor::parse(QStringView input)
         return hexColor(QStringView(text).sliced(1));
     if (text == u"transparent")
         return QelCSSColor{0, 0, 0, 0};
-    if (const auto named = namedColors().constFind(text); named != namedColors().cend())
+    if (const auto named = colorsByName().constFind(text); named != colorsByName().cend())
         return hexColor(QString::number(*named, 16).rightJustified(6, u'0'));
 
     const qsizetype open = text.indexOf(u'(');

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
 #include <optional>
+#include <utility>
 
 namespace DesktopWorkspace {
 
@@ -19,6 +21,10 @@ struct QelCSSColor
     // and the rgb(a), hsl(a), hwb, lab, lch, oklab and oklch functions. Anything that
     // is not a colour gives no value. Thread-safe.
     static std::optional<QelCSSColor> parse(QStringView text);
+    // The named colours with their 0xRRGGBB values, in alphabetical order.
+    static const QList<std::pair<QString, quint32>> &namedColors();
+    // A 0...1 component as a channel: clamped, scaled and rounded half away from zero.
+    static int channel(double component);
 
     friend bool operator==(const QelCSSColor &, const QelCSSColor &) = default;
 };

@@ -51,6 +51,15 @@ QelPopupChip::QelPopupChip(const QString &title, const std::optional<QString> &i
     connect(this, &QAbstractButton::clicked, this, &QelPopupChip::popUp);
 }
 
+void QelPopupChip::setIcon(const std::optional<QString> &icon)
+{
+    if (icon == m_icon)
+        return;
+    m_icon = icon;
+    updateGeometry();
+    update();
+}
+
 void QelPopupChip::setTitle(const QString &title)
 {
     m_title = title;

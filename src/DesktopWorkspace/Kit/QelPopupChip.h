@@ -28,6 +28,8 @@ public:
 
     QString title() const { return m_title; }
     void setTitle(const QString &title);
+    const std::optional<QString> &icon() const { return m_icon; }
+    void setIcon(const std::optional<QString> &icon);
     bool isOn() const { return m_on; }
     void setOn(bool on);
     QMenu *menu() const { return m_menu; }

@@ -5,6 +5,7 @@
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolSamples.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "DesktopWorkspace/Tools/Convert/QelConvertOutputText.h"
 #include "DesktopWorkspace/Tools/DevOps/QelCronEngine.h"
 #include "DesktopWorkspace/Tools/Security/QelHMACView.h"
 
@@ -264,6 +265,13 @@ const QList<Entry> &entries()
          [] {
              QelToolRow row = utilityRow;
              row.fileName = [](W &, K) { return QStringLiteral("Converted.json"); };
+             return row;
+         }()},
+        // The markup pages' texts are workbench drafts; their output is what the page shows.
+        {{K::markdown, K::html},
+         [] {
+             QelToolRow row = workbenchRow;
+             row.output = [](W &w, K k) { return markupToolOutputText(k, w.workbench(), w.utility()).value_or(QString()); };
              return row;
          }()},
         {{K::environment},

@@ -86,7 +86,9 @@ const QList<Row> &rows()
          }},
         {{ToolKind::dateTime, ToolKind::color, ToolKind::environment, ToolKind::units, ToolKind::convert,
           ToolKind::text, ToolKind::markdown, ToolKind::html},
-         [](const QelToolScreenContext &c) { return QelTextConvertPage::make(c.tool, c.workspace.utility()); }},
+         [](const QelToolScreenContext &c) {
+             return QelTextConvertPage::make(c.tool, c.workspace.utility(), c.workspace.workbench());
+         }},
         {{ToolKind::hmac},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelHMACView(c.workspace.workbench(), c.tool); }},
         {{ToolKind::certificate},

@@ -751,11 +751,8 @@ void TestQelvarShellView::toolsWithoutAScreenShowTheStandInPage()
         m_workspace->selectTool(row.id);
         QWidget *screen = m_view->screen(row.id);
         QVERIFY2(screen && m_view->currentPage() == screen, qPrintable(row.id.rawValue()));
-        // The convert router still leaves these to the stand-in.
-        static const QList<ToolKind> awaitingPages{ToolKind::dateTime, ToolKind::color, ToolKind::environment,
-                                                   ToolKind::text,     ToolKind::markdown, ToolKind::html};
-        QCOMPARE(m_view->toolPage(row.id) != nullptr,
-                 QelToolScreens::maker(row.id) == nullptr || awaitingPages.contains(row.id));
+        // Every convert tool has its page now; only tools without a screen show the stand-in.
+        QCOMPARE(m_view->toolPage(row.id) != nullptr, QelToolScreens::maker(row.id) == nullptr);
     }
     // The network pages and the curl tool have screens of their own.
     const QList<std::pair<ToolKind, QString>> network{{ToolKind::url, u"url.page"_qs},

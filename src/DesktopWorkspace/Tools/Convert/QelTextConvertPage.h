@@ -7,6 +7,7 @@ class QWidget;
 namespace DesktopWorkspace {
 
 class QelUtilityModel;
+class QelWorkbenchModel;
 
 // The router of the convert group: the page of each convert tool, over the shared utility
 // model, built anew each time. It stores nothing; inputs and options live in the models.
@@ -14,9 +15,9 @@ struct QelTextConvertPage
 {
     // The eight tools of the group.
     static bool routes(ToolKind tool);
-    // The tool's page; none for a convert tool whose page is not here yet (the shell shows
-    // its stand-in), and an empty page for any other tool.
-    static QWidget *make(ToolKind tool, QelUtilityModel &utility);
+    // The tool's page, and an empty page for any other tool. The Markdown and HTML pages keep
+    // their text in the workbench drafts.
+    static QWidget *make(ToolKind tool, QelUtilityModel &utility, QelWorkbenchModel &workbench);
 };
 
 } // namespace DesktopWorkspace

@@ -1,25 +1,13 @@
 #pragma once
 
+#include "DesktopWorkspace/Engines/QelTextToolsCompute.h"
+
 #include <QString>
 
 namespace DesktopWorkspace {
 
 // One step of the text tools' line pipeline; the raw values name the steps in memo keys.
-enum class QelTextStep { trim, removeEmpty, lowercase, slugify, unique, sort, reverse };
-
-inline QString rawValue(QelTextStep step)
-{
-    switch (step) {
-    case QelTextStep::trim: return QStringLiteral("Trim");
-    case QelTextStep::removeEmpty: return QStringLiteral("Remove empty");
-    case QelTextStep::lowercase: return QStringLiteral("Lowercase");
-    case QelTextStep::slugify: return QStringLiteral("Slugify");
-    case QelTextStep::unique: return QStringLiteral("Unique");
-    case QelTextStep::sort: return QStringLiteral("Sort");
-    case QelTextStep::reverse: return QStringLiteral("Reverse");
-    }
-    return {};
-}
+using QelTextStep = QelTextToolsCompute::Step;
 
 // The view of the text tools page; `cases` carries the name of the case shown.
 struct QelTextToolView
@@ -30,6 +18,18 @@ struct QelTextToolView
     QString caseName; // only for `cases`
 
     bool operator==(const QelTextToolView &) const = default;
+
+    QelTextToolsCompute::View computed() const
+    {
+        return kind == cases ? QelTextToolsCompute::View::cases
+               : kind == count ? QelTextToolsCompute::View::count
+                               : QelTextToolsCompute::View::pipeline;
+    }
+    // "case", "pipe" or "count" in memo keys.
+    QString shortName() const
+    {
+        return kind == cases ? QStringLiteral("case") : kind == count ? QStringLiteral("count") : QStringLiteral("pipe");
+    }
 };
 
 } // namespace DesktopWorkspace

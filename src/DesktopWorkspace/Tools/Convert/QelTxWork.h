@@ -1,6 +1,9 @@
 #pragma once
 
 #include "DesktopWorkspace/Engines/ConverterFormats.h"
+#include "DesktopWorkspace/Engines/QelEnvCompute.h"
+#include "DesktopWorkspace/Engines/QelTextToolsCompute.h"
+#include "DesktopWorkspace/Tools/Convert/QelMarkupOutput.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "HostPlatform/Cancellation.h"
 
@@ -50,6 +53,23 @@ public:
     // The data converter's conversion of `text`; no source means detect it.
     std::optional<Answer<ConverterResult>> converterResult(const QString &text, std::optional<ConverterFormat> source,
                                                            ConverterFormat target);
+
+    // The environment page's reading of `text` with its options.
+    std::optional<Answer<QelEnvCompute::Result>> environmentResult(const QString &text, int format, bool mask,
+                                                                   const std::optional<QString> &list);
+
+    // The Markdown page's HTML in one flavour.
+    std::optional<Answer<QString>> markdownHTML(const QString &text, bool gfm);
+    // The Markdown page's word and table counts.
+    std::optional<Answer<QelMarkdownStats>> markdownStats(const QString &text);
+    // The HTML page's output, formatted or minified.
+    std::optional<Answer<QelHTMLOutput>> htmlOutput(const QString &text, bool minify);
+    // The text tools page's result; the case shown is no part of the key.
+    std::optional<Answer<QelTextToolsCompute::Result>> textToolsResult(const QString &text,
+                                                                       const QSet<QelTextToolsCompute::Step> &steps,
+                                                                       QelTextToolsCompute::View view, const QString &viewName);
+    // The HTML page's preview text: the output as Markdown.
+    std::optional<Answer<QString>> htmlPreview(const QString &html);
 
 Q_SIGNALS:
     void completedChanged();

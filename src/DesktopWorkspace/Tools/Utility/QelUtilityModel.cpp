@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
 
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "DesktopWorkspace/Tools/Convert/QelConvertOutputText.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityPages_p.h"
 #include "HostPlatform/Text.h"
 
@@ -123,6 +124,8 @@ QelUtilityContent QelUtilityModel::content(ToolKind kind, const QDateTime &now) 
 
 QString QelUtilityModel::outputText(ToolKind kind, const QDateTime &now) const
 {
+    if (const std::optional<QString> converted = convertToolOutputText(kind, *this, now))
+        return *converted;
     const bool cronMode = kind == ToolKind::dateTime && m_timeMode == 1;
     if (kind == ToolKind::url || kind == ToolKind::sql || cronMode)
         return content(kind, now).copyText();

@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Tools/Convert/QelDataConverterView.h"
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertPage.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -113,11 +114,11 @@ void tst_QelDataConverterView::longTextShowsItsBeginning()
 void tst_QelDataConverterView::routerBuildsTheConverter()
 {
     QelUtilityModel utility;
-    std::unique_ptr<QWidget> page(QelTextConvertPage::make(ToolKind::convert, utility));
+    QelWorkbenchModel workbench;
+    std::unique_ptr<QWidget> page(QelTextConvertPage::make(ToolKind::convert, utility, workbench));
     QVERIFY(qobject_cast<QelDataConverterView *>(page.get()));
-    std::unique_ptr<QWidget> other(QelTextConvertPage::make(ToolKind::json, utility));
+    std::unique_ptr<QWidget> other(QelTextConvertPage::make(ToolKind::json, utility, workbench));
     QVERIFY(other && other->children().isEmpty());
-    QVERIFY(!QelTextConvertPage::make(ToolKind::markdown, utility));
 }
 
 QTEST_MAIN(tst_QelDataConverterView)

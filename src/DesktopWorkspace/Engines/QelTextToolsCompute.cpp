@@ -1,0 +1,290 @@
+#include "DesktopWorkspace/Engines/QelTextToolsCompute.h"
+
+#include "DesktopWorkspace/Engines/QelCountedNoun.h"
+#include "DesktopWorkspace/Engines/QelTextTools.h"
+#include "HostPlatform/ParallelPieces.h"
+#include "HostPlatform/Text.h"
+#include "HostPlatform/TextPieces.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+
+namespace DesktopWorkspace::QelTextToolsCompute {
+
+namespace {
+
+namespace Text = HostPlatform::Text;
+
+QStringList linesOf(const QString &text)
+{
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return normalized.split(u'\n');
+}
+
+QString grouped(qint64 count)
+{
+    return QLocale().toString(count);
+}
+
+QCollator collator(Qt::CaseSensitivity sensitivity)
+{
+    QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English);
+    QCollator made(locale);
+    made.setNumericMode(true);
+    made.setCaseSensitivity(sensitivity);
+    return made;
+}
+
+// The file browser's order (case-insensitive, digit runs by value, then by case, then by
+// code point), stable. Each line's collation keys are made once, on several threads for a
+// long list, so a million lines sort in a fraction of the time pairwise collation takes.
+void sortStandard(QStringList &lines)
+{
+    const qsizetype n = lines.size();
+    if (n < 2)
+        return;
+    std::vector<QCollatorSortKey> caseless, cased;
+    caseless.reserve(size_t(n));
+    cased.reserve(size_t(n));
+    const qsizetype pieces = HostPlatform::pieceCount(n, 20000);
+    std::vector<std::vector<QCollatorSortKey>> pieceCaseless(static_cast<size_t>(pieces));
+    std::vector<std::vector<QCollatorSortKey>> pieceCased(static_cast<size_t>(pieces));
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        const QCollator without = collator(Qt::CaseInsensitive);
+        const QCollator with = collator(Qt::CaseSensitive);
+        const qsizetype from = n * k / pieces, to = n * (k + 1) / pieces;
+        for (qsizetype i = from; i < to; ++i) {
+            pieceCaseless[size_t(k)].push_back(without.sortKey(lines[i]));
+            pieceCased[size_t(k)].push_back(with.sortKey(lines[i]));
+        }
+    });
+    for (qsizetype k = 0; k < pieces; ++k) {
+        for (QCollatorSortKey &key : pieceCaseless[size_t(k)])
+            caseless.push_back(std::move(key));
+        for (QCollatorSortKey &key : pieceCased[size_t(k)])
+            cased.push_back(std::move(key));
+    }
+    std::vector<qsizetype> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (const int c = caseless[size_t(a)].compare(caseless[size_t(b)]))
+            return c < 0;
+        if (const int c = cased[size_t(a)].compare(cased[size_t(b)]))
+            return c < 0;
+        return lines[a] < lines[b];
+    });
+    QStringList sorted;
+    sorted.reserve(n);
+    for (qsizetype i : order)
+        sorted.append(std::move(lines[i]));
+    lines = std::move(sorted);
+}
+
+qint64 wordCount(QStringView text)
+{
+    qint64 words = 0;
+    bool inWord = false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool space = u < 0x80 ? u == u' ' || (u >= u'\t' && u <= u'\r') : Text::isWhitespaceOrNewline(c);
+        if (!space && !inWord)
+            ++words;
+        inWord = !space;
+    }
+    return words;
+}
+
+} // namespace
+
+QString rawValue(Step step)
+{
+    switch (step) {
+    case Step::trim: return QStringLiteral("Trim");
+    case Step::removeEmpty: return QStringLiteral("Remove empty");
+    case Step::lowercase: return QStringLiteral("Lowercase");
+    case Step::slugify: return QStringLiteral("Slugify");
+    case Step::unique: return QStringLiteral("Unique");
+    case Step::sort: return QStringLiteral("Sort");
+    case Step::reverse: return QStringLiteral("Reverse");
+    }
+    return {};
+}
+
+const QList<Step> &allSteps()
+{
+    static const QList<Step> steps{Step::trim, Step::removeEmpty, Step::lowercase, Step::slugify,
+                                   Step::unique, Step::sort, Step::reverse};
+    return steps;
+}
+
+std::optional<Step> stepFromRawValue(QStringView raw)
+{
+    for (Step step : allSteps()) {
+        if (rawValue(step) == raw)
+            return step;
+    }
+    return std::nullopt;
+}
+
+QString slug(QStringView line)
+{
+    const QString folded = line.toString().normalized(QString::NormalizationForm_KD).toLower();
+    QStringList runs;
+    QString run;
+    for (QChar c : folded) {
+        if (c.isMark())
+            continue;
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) {
+            run.append(c);
+        } else if (!run.isEmpty()) {
+            runs.append(run);
+            run.clear();
+        }
+    }
+    if (!run.isEmpty())
+        runs.append(run);
+    return runs.join(u'-');
+}
+
+QStringList apply(Step step, QStringList lines)
+{
+    switch (step) {
+    case Step::trim:
+        for (QString &line : lines)
+            line = Text::trimmedWhitespace(line).toString();
+        return lines;
+    case Step::removeEmpty:
+        lines.removeIf([](const QString &line) { return Text::trimmedWhitespace(line).isEmpty(); });
+        return lines;
+    case Step::lowercase:
+        for (QString &line : lines)
+            line = line.toLower();
+        return lines;
+    case Step::slugify:
+        for (QString &line : lines)
+            line = slug(line);
+        return lines;
+    case Step::unique: {
+        QSet<QString> seen;
+        seen.reserve(lines.size());
+        QStringList kept;
+        kept.reserve(lines.size());
+        for (QString &line : lines) {
+            if (!seen.contains(line)) {
+                seen.insert(line);
+                kept.append(std::move(line));
+            }
+        }
+        return kept;
+    }
+    case Step::sort:
+        sortStandard(lines);
+        return lines;
+    case Step::reverse:
+        std::reverse(lines.begin(), lines.end());
+        return lines;
+    }
+    return lines;
+}
+
+Result compute(const QString &text, const QSet<Step> &steps, View view)
+{
+    Result result;
+    if (text.isEmpty())
+        return result;
+    switch (view) {
+    case View::pipeline: {
+        QStringList lines = linesOf(text);
+        const qsizetype before = lines.size();
+        for (Step step : allSteps()) {
+            if (steps.contains(step))
+                lines = apply(step, std::move(lines));
+        }
+        result.output = lines.join(u'\n');
+        const QString noun = lines.size() == 1 ? QStringLiteral(" line") : QStringLiteral(" lines");
+        result.status = steps.isEmpty() ? grouped(before) + noun
+                                        : grouped(before) + QStringLiteral(" \u2192 ") + grouped(lines.size()) + noun;
+        result.facts = {steps.isEmpty()        ? QStringLiteral("Pick a step to transform the lines")
+                        : steps.size() == 1 ? QStringLiteral("1 step applied")
+                                            : QString::number(steps.size()) + QStringLiteral(" steps applied")};
+        return result;
+    }
+    case View::count: {
+        // One pass over views of the lines: a million lines count without a million copies.
+        const QStringView all(text);
+        qint64 lineCount = 0, nonEmpty = 0, characters = 0;
+        QSet<QStringView> unique;
+        qsizetype start = 0;
+        while (true) {
+            const qsizetype end = all.indexOf(u'\n', start);
+            QStringView line = all.sliced(start, (end < 0 ? all.size() : end) - start);
+            characters += HostPlatform::Text::isAscii(line) ? line.size() : Text::graphemeCount(line);
+            if (end >= 0 && !line.endsWith(u'\r'))
+                ++characters; // the line feed; after a carriage return the pair is one character
+            if (end >= 0 && line.endsWith(u'\r'))
+                line.chop(1);
+            ++lineCount;
+            if (!Text::trimmedWhitespace(line).isEmpty())
+                ++nonEmpty;
+            if (!line.isEmpty())
+                unique.insert(line);
+            if (end < 0)
+                break;
+            start = end + 1;
+        }
+        result.counts = {
+            {QStringLiteral("Characters"), grouped(characters)},
+            {QStringLiteral("Lines"), grouped(lineCount)},
+            {QStringLiteral("Non-empty lines"), grouped(nonEmpty)},
+            {QStringLiteral("Bytes \u00b7 UTF-8"), grouped(HostPlatform::TextPieces::utf8Length(text))},
+            {QStringLiteral("Unique lines"), grouped(unique.size())},
+            {QStringLiteral("Words"), grouped(wordCount(text))},
+        };
+        result.status = QStringLiteral("Counted");
+        result.facts = {QStringLiteral("UTF-8")};
+        return result;
+    }
+    case View::cases: {
+        QString joined = text;
+        joined.replace(u'\n', u' ');
+        const QList<QelTextTools::Row> converted = QelTextTools::convertCase(joined);
+        for (const QString &name : {QStringLiteral("camelCase"), QStringLiteral("PascalCase"), QStringLiteral("snake_case"),
+                                    QStringLiteral("kebab-case"), QStringLiteral("CONSTANT_CASE")}) {
+            QString value;
+            for (const auto &[label, text] : converted) {
+                if (label == name)
+                    value = text;
+            }
+            result.cases.append({name, value});
+        }
+        result.status = QStringLiteral("5 cases");
+        return result;
+    }
+    }
+    return result;
+}
+
+QString outputText(const Result &result)
+{
+    QStringList lines;
+    if (!result.counts.isEmpty()) {
+        for (const auto &[label, value] : result.counts)
+            lines.append(value + u' ' + label);
+        return lines.join(u'\n');
+    }
+    if (!result.cases.isEmpty()) {
+        for (const auto &[name, text] : result.cases)
+            lines.append(name + QStringLiteral(": ") + text);
+        return lines.join(u'\n');
+    }
+    return result.output;
+}
+
+} // namespace DesktopWorkspace::QelTextToolsCompute

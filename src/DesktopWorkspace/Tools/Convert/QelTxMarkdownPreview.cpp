@@ -1,0 +1,63 @@
+#include "DesktopWorkspace/Tools/Convert/QelTxMarkdownPreview.h"
+
+#include "DesktopWorkspace/Kit/QelMarkdown.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace DesktopWorkspace {
+
+QStringList QelTxMarkdownPreview::pieces(const QString &source, int linesPerPiece)
+{
+    // Cut at a blank line outside fenced code; a run without one is cut anyway after four
+    // times as many lines, and a fence cut through is closed and opened again around the cut.
+    QStringList pieces;
+    const QStringList lines = source.split(u'\n');
+    QStringList piece;
+    QString fence; // the opening line of the fence we are in
+    for (const QString &line : lines) {
+        const QStringView trimmed = QStringView(line).trimmed();
+        const bool fenceLine = trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~");
+        const bool cut = (fence.isEmpty() && trimmed.isEmpty() && piece.size() >= linesPerPiece)
+                         || piece.size() >= 4 * linesPerPiece;
+        if (cut && !fenceLine) {
+            if (!fence.isEmpty())
+                piece.append(fence.trimmed().first(3));
+            pieces.append(piece.join(u'\n'));
+            piece.clear();
+            if (!fence.isEmpty())
+                piece.append(fence);
+        }
+        if (fenceLine)
+            fence = fence.isEmpty() ? line : QString();
+        piece.append(line);
+    }
+    pieces.append(piece.join(u'\n'));
+    return pieces;
+}
+
+QelTxMarkdownPreview::QelTxMarkdownPreview(const QString &source, qreal fontSize, QWidget *parent)
+    : QWidget(parent)
+    , m_pieces(pieces(source))
+    , m_fontSize(fontSize)
+    , m_column(new QVBoxLayout(this))
+{
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->addStretch(1);
+    // Even the first piece waits for the event loop: the text was just pasted, and the paste
+    // returns first.
+    QTimer::singleShot(0, this, &QelTxMarkdownPreview::addNext);
+}
+
+void QelTxMarkdownPreview::addNext()
+{
+    if (isComplete())
+        return;
+    auto *piece = new QelMarkdownBlocks(m_pieces[m_next++], m_fontSize);
+    m_column->insertWidget(m_column->count() - 1, piece);
+    if (!isComplete())
+        QTimer::singleShot(0, this, &QelTxMarkdownPreview::addNext);
+}
+
+} // namespace DesktopWorkspace

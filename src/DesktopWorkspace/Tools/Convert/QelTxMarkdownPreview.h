@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace DesktopWorkspace {
+
+// The kit's Markdown view for a long text, built a piece at a time: the text is cut at blank
+// lines outside fenced code into pieces of a few dozen lines, and one piece is laid out per
+// turn of the event loop, so a long preview never holds the main thread. Main thread only.
+class QelTxMarkdownPreview : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QelTxMarkdownPreview(const QString &source, qreal fontSize, QWidget *parent = nullptr);
+
+    // The pieces the text is drawn in.
+    static QStringList pieces(const QString &source, int linesPerPiece = 24);
+    bool isComplete() const { return m_next >= m_pieces.size(); }
+
+private:
+    void addNext();
+
+    QStringList m_pieces;
+    qsizetype m_next = 0;
+    qreal m_fontSize;
+    QVBoxLayout *m_column;
+};
+
+} // namespace DesktopWorkspace

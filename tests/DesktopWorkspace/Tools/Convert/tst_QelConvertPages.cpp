@@ -1,0 +1,273 @@
+#include "DesktopWorkspace/Kit/QelBarIcon.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "DesktopWorkspace/Kit/QelQueryField.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelToggleChip.h"
+#include "DesktopWorkspace/Tools/Convert/QelColorConverterView.h"
+#include "DesktopWorkspace/Tools/Convert/QelDateTimeView.h"
+#include "DesktopWorkspace/Tools/Convert/QelEnvironmentView.h"
+#include "DesktopWorkspace/Tools/Convert/QelHTMLFormatterView.h"
+#include "DesktopWorkspace/Tools/Convert/QelMarkdownPreviewView.h"
+#include "DesktopWorkspace/Tools/Convert/QelTextConvertPage.h"
+#include "DesktopWorkspace/Tools/Convert/QelTextToolsView.h"
+#include "DesktopWorkspace/Tools/Convert/QelTxMarkdownPreview.h"
+#include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace DesktopWorkspace;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList labels(const QWidget *root)
+{
+    QStringList texts;
+    for (const QLabel *label : root->findChildren<QLabel *>())
+        texts.append(label->text());
+    return texts;
+}
+
+QelEmptyState *emptyState(const QWidget *root)
+{
+    return root->findChild<QelEmptyState *>();
+}
+
+} // namespace
+
+class tst_QelConvertPages : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void routerHasEveryPage()
+    {
+        QelUtilityModel utility;
+        QelWorkbenchModel workbench;
+        for (ToolKind tool : {ToolKind::dateTime, ToolKind::color, ToolKind::environment, ToolKind::units, ToolKind::convert,
+                              ToolKind::text, ToolKind::markdown, ToolKind::html}) {
+            std::unique_ptr<QWidget> page(QelTextConvertPage::make(tool, utility, workbench));
+            QVERIFY2(page && !page->children().isEmpty(), qPrintable(tool.rawValue()));
+        }
+    }
+
+    void color()
+    {
+        QelUtilityModel utility;
+        QelColorConverterView view(utility);
+        QCOMPARE(view.status()->text(), QString());
+        QCOMPARE(emptyState(&view)->titleLabel()->text(), u"Type or paste a color"_s);
+
+        utility.setInput(ToolKind::color, u"#12G"_s);
+        QCOMPARE(view.status()->text(), u"Invalid hex"_s);
+        QCOMPARE(view.status()->facts(), QStringList{u"Column 4"_s});
+        QVERIFY(view.inputField()->isError());
+        QVERIFY(emptyState(&view)->isError());
+
+        utility.setInput(ToolKind::color, u"#777777"_s);
+        QCOMPARE(view.status()->text(), u"Valid color"_s);
+        QCOMPARE(view.status()->facts(), QStringList{u"sRGB"_s});
+        QVERIFY(labels(&view).contains(u"4.5 : 1"_s));
+        QCOMPARE(QelColorConverterView::badges(view.result()->ratio)[0].text, u"AA LARGE \u2713"_s);
+        QVERIFY(!QelColorConverterView::badges(view.result()->ratio)[1].met);
+        QVERIFY(QelColorConverterView::badges(*&QelColorCompute::compute(u"#767676", u"#FFFFFF")->ratio)[1].met);
+        QCOMPARE(QelColorConverterView::ratioText(QelColorCompute::compute(u"#959595", u"#FFFFFF")->ratio), u"3.0 : 1"_s);
+        QVERIFY(!QelColorConverterView::badges(QelColorCompute::compute(u"#959595", u"#FFFFFF")->ratio)[0].met);
+
+        utility.textConvert()->setColorText(u"#000"_s);
+        QVERIFY(labels(&view).contains(u"Black on #777777"_s));
+        utility.textConvert()->setColorText(u"#FFFFFF80"_s);
+        QVERIFY(labels(&view).contains(u"#FFFFFF80 on #777777"_s));
+
+        // A shade tile makes its colour the input.
+        utility.setInput(ToolKind::color, u"#0A7AFF"_s);
+        view.useColor(view.result()->shades[3].hex);
+        QCOMPARE(utility.input(ToolKind::color), u"#479BFF"_s);
+    }
+
+    void environment()
+    {
+        QelUtilityModel utility;
+        QelEnvironmentView view(utility);
+        QCOMPARE(view.exportChip()->title(), u"Table"_s);
+        QCOMPARE(view.maskToggle()->iconName(), u"visibility_off"_s);
+        QCOMPARE(emptyState(&view)->titleLabel()->text(), u"Paste environment variables"_s);
+
+        utility.setInput(ToolKind::environment, u"API_TOKEN=abcdefghij\nPATH=/usr/bin:/bin:/usr/local/bin\n1KEY=x"_s);
+        QCOMPARE(view.status()->text(), u"2 variables"_s);
+        QCOMPARE(view.status()->facts(), QStringList({u"1 secret hidden"_s, u"1 invalid line"_s}));
+        view.toggleMask();
+        QCOMPARE(view.status()->facts().first(), u"1 secret"_s);
+        QCOMPARE(view.maskToggle()->iconName(), u"visibility"_s);
+
+        view.selectFormat(4);
+        QCOMPARE(view.status()->text(), u".env \u2192 Kubernetes YAML"_s);
+        QVERIFY(view.exportChip()->isOn());
+        QCOMPARE(view.exportChip()->icon(), std::optional(u"ios_share"_s));
+
+        view.openList(u"PATH"_s);
+        QCOMPARE(view.status()->text(), u"3 folders"_s);
+        QCOMPARE(view.exportChip()->title(), u"PATH"_s);
+        QVERIFY(view.maskToggle()->isHidden());
+        view.selectTable();
+        QCOMPARE(view.status()->text(), u"2 variables"_s);
+        QCOMPARE(QelEnvironmentView::valueText(view.result()->variables[1], true), u"3 folders"_s);
+    }
+
+    void environmentLargeInputInTheBackground()
+    {
+        QelUtilityModel utility;
+        QelEnvironmentView view(utility);
+        QString big;
+        for (int i = 0; i < 3000; ++i)
+            big += u"KEY_%1=value %1\n"_s.arg(i);
+        utility.setInput(ToolKind::environment, big);
+        QCOMPARE(view.status()->text(), u"Working\u2026"_s);
+        QVERIFY(QTest::qWaitFor([&] { return view.status()->text() == u"3,000 variables"_s; }));
+    }
+
+    void html()
+    {
+        QelUtilityModel utility;
+        QelWorkbenchModel workbench;
+        QelHTMLFormatterView view(workbench, *utility.textConvert());
+        QCOMPARE(view.status()->text(), QString());
+        QVERIFY(view.formatButton()->isHidden());
+
+        workbench.setText(u"<ul><li>a</li></ul>"_s, ToolKind::html);
+        QCOMPARE(view.status()->text(), u"Valid HTML"_s);
+        QCOMPARE(view.status()->facts(), QStringList({u"2 elements"_s, u"2 spaces"_s}));
+        view.setMinified(true);
+        QCOMPARE(view.status()->text(), u"Minified HTML"_s);
+        QCOMPARE(view.status()->facts(), QStringList({u"2 elements"_s, u"19 B"_s}));
+
+        view.setMinified(false);
+        workbench.setText(u"<div><p>Hi"_s, ToolKind::html);
+        QCOMPARE(view.status()->text(), u"2 tags fixed"_s);
+        QCOMPARE(view.status()->facts(), QStringList{u"Line 1"_s});
+        QCOMPARE(view.output()->fixedLines, QSet<int>({2, 3}));
+        QVERIFY(!view.output()->text.contains(QChar(0x2063)));
+
+        // The user's own invisible separators stay, and their lines are not taken as repairs.
+        workbench.setText(u"<p>a\u2063b</p>"_s, ToolKind::html);
+        QVERIFY(view.output()->text.contains(QChar(0x2063)));
+        QVERIFY(view.output()->fixedLines.isEmpty());
+
+        utility.textConvert()->setHtmlView(1);
+        workbench.setText(u"<p>Hello <script>alert(1)</script><b>you</b></p>"_s, ToolKind::html);
+        QCOMPARE(view.status()->text(), u"Preview"_s);
+        QCOMPARE(view.status()->facts(), QStringList{u"Scripts are off"_s});
+        QVERIFY(view.minifyButton()->isHidden());
+        QVERIFY(QTest::qWaitFor([&] { return labels(&view).join(u'\n').contains(u"you"_s); }));
+        const QString shown = labels(&view).join(u'\n');
+        QVERIFY(!shown.contains(u"alert"_s));
+    }
+
+    void markdown()
+    {
+        QelUtilityModel utility;
+        QelWorkbenchModel workbench;
+        QelMarkdownPreviewView view(workbench, *utility.textConvert());
+        QCOMPARE(emptyState(&view)->titleLabel()->text(), u"Preview appears here"_s);
+
+        workbench.setText(u"# Title\n\nSome *text* here"_s, ToolKind::markdown);
+        QCOMPARE(view.status()->text(), u"GitHub Flavored Markdown"_s);
+        QCOMPARE(view.status()->facts(), QStringList{u"4 words"_s});
+        workbench.setText(u"| a | b |\n|---|---|\n| 1 | 2 |\n```\nnot counted\n```"_s, ToolKind::markdown);
+        QCOMPARE(view.status()->facts(), QStringList({u"4 words"_s, u"1 table"_s}));
+        utility.textConvert()->setMarkdownFlavor(1);
+        QCOMPARE(view.status()->text(), u"CommonMark"_s);
+        QCOMPARE(view.status()->facts(), QStringList{u"4 words"_s});
+
+        utility.textConvert()->setMarkdownFlavor(0);
+        utility.textConvert()->setMarkdownView(1);
+        workbench.setText(u"# Title"_s, ToolKind::markdown);
+        QCOMPARE(view.status()->text(), u"HTML"_s);
+        QCOMPARE(view.status()->facts(), QStringList{u"14 B"_s});
+        QVERIFY(view.flavorChip()->isHidden());
+
+        // A long preview is laid out a piece at a time, the whole text in the end.
+        utility.textConvert()->setMarkdownView(0);
+        QString lines;
+        for (int i = 0; i < 300; ++i)
+            lines += u"line %1\n"_s.arg(i);
+        workbench.setText(lines + u"```\ncode\n```\nlast line"_s, ToolKind::markdown);
+        QVERIFY(QTest::qWaitFor([&] { return labels(&view).join(u'\n').contains(u"last line"_s); }));
+        QVERIFY(QelTxMarkdownPreview::pieces(lines).size() > 3);
+        const QStringList cutFence = QelTxMarkdownPreview::pieces(u"```\n"_s + lines + u"```"_s);
+        QVERIFY(cutFence[1].startsWith(u"```\n"_s));
+        QVERIFY(cutFence[0].endsWith(u"\n```"_s));
+    }
+
+    void textTools()
+    {
+        QelUtilityModel utility;
+        QelTextToolsView view(utility);
+        QCOMPARE(emptyState(&view)->titleLabel()->text(), u"Paste some text"_s);
+        view.pressStep(QelTextStep::sort);
+        QVERIFY(utility.textConvert()->textSteps().contains(QelTextStep::sort));
+
+        utility.setInput(ToolKind::text, u"b\na\n"_s);
+        QCOMPARE(view.status()->text(), u"3 \u2192 3 lines"_s);
+        QVERIFY(view.chip(u"Sort"_s)->isOn());
+        view.pressCount();
+        QCOMPARE(view.status()->text(), u"Counted"_s);
+        QVERIFY(view.chip(u"Count"_s)->isOn());
+        QVERIFY(!view.chip(u"Sort"_s)->isOn());
+        view.pressCount();
+        QVERIFY(view.chip(u"Sort"_s)->isOn());
+        view.pressCount();
+        view.pressStep(QelTextStep::removeEmpty);
+        QCOMPARE(utility.textConvert()->textView().kind, QelTextToolView::pipeline);
+        QCOMPARE(view.status()->text(), u"3 \u2192 2 lines"_s);
+        view.pressCase(u"camelCase"_s);
+        QCOMPARE(view.status()->text(), u"5 cases"_s);
+        QVERIFY(view.chip(u"camelCase"_s)->isOn());
+        view.pressCase(u"camelCase"_s);
+        QCOMPARE(utility.textConvert()->textView().kind, QelTextToolView::pipeline);
+    }
+
+    void dateTime()
+    {
+        QelUtilityModel utility;
+        const QDateTime fixed = QDateTime::fromSecsSinceEpoch(1774771200, QTimeZone::utc());
+        utility.setTimeMode(1);
+        QelDateTimeView view(utility, [fixed] { return fixed; });
+        view.show();
+        QCOMPARE(utility.timeMode(), 0);
+        QCOMPARE(view.status()->text(), u"Now"_s);
+        QCOMPARE(view.status()->facts().first(), u"Updates every second"_s);
+        QCOMPARE(view.tick().interval(), 1000);
+        QCOMPARE(view.formatChip()->title(), u"Auto"_s);
+
+        utility.setInput(ToolKind::dateTime, u"2026-11-10T09:41:00Z"_s);
+        QCOMPARE(view.status()->text(), u"ISO 8601"_s);
+        QCOMPARE(view.formatChip()->title(), u"Auto \u00b7 ISO 8601"_s);
+        QCOMPARE(view.tick().interval(), 60000);
+
+        utility.setInput(ToolKind::dateTime, u"2026-13-40"_s);
+        QCOMPARE(view.status()->text(), u"Invalid date"_s);
+        QVERIFY(view.inputField()->isError());
+        QCOMPARE(emptyState(&view)->titleLabel()->text(), u"Not a valid date"_s);
+
+        utility.setInput(ToolKind::dateTime, u"0"_s);
+        view.setMode(1);
+        QCOMPARE(utility.textConvert()->diffStart(), u"0"_s);
+        utility.textConvert()->setDiffEnd(u"bad"_s);
+        QCOMPARE(view.status()->text(), u"Invalid date"_s);
+        QCOMPARE(view.status()->facts(), QStringList{u"The second date isn\u2019t valid"_s});
+        view.selectFormat(QelDateTimeCompute::Format::milliseconds);
+        QVERIFY(!utility.textConvert()->dateDifference());
+        QCOMPARE(view.formatChip()->title(), u"Unix milliseconds"_s);
+    }
+};
+
+QTEST_MAIN(tst_QelConvertPages)
+#include "tst_QelConvertPages.moc"
