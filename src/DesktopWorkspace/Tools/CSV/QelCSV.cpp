@@ -35,8 +35,9 @@ struct RawRecord
 class FieldBuilder
 {
 public:
-    explicit FieldBuilder(QStringView text)
-        : m_text(text)
+    FieldBuilder(const QString &owner, QStringView text)
+        : m_owner(owner)
+        , m_text(text)
     {
     }
 
@@ -59,7 +60,7 @@ public:
     {
         QString value;
         if (m_buffer.isEmpty())
-            value = m_text.sliced(m_runStart, m_runEnd - m_runStart).toString();
+            value = HostPlatform::Text::sharedSlice(m_owner, m_text.sliced(m_runStart, m_runEnd - m_runStart));
         else {
             flush();
             value = std::move(m_buffer);
@@ -78,6 +79,7 @@ private:
         m_runStart = m_runEnd = 0;
     }
 
+    const QString &m_owner;
     QStringView m_text;
     QString m_buffer;
     qsizetype m_runStart = 0;
@@ -120,17 +122,36 @@ RawRecord rebuiltLine(QStringView line, QChar delimiter, int startLine)
     return record;
 }
 
-QList<RawRecord> scan(QStringView text, QChar delimiter)
+// Where a run of plain ASCII characters that starts at `from` ends: none of them special, and
+// the last one followed by ASCII too, so no later mark can join it.
+qsizetype plainRunEnd(QStringView text, qsizetype from, char16_t delimiter, bool inQuotes)
+{
+    const qsizetype size = text.size();
+    qsizetype at = from;
+    while (at < size) {
+        const char16_t c = text[at].unicode();
+        if (c >= 0x80 || c == u'"' || (c >= 0x0A && c <= 0x0D) || (!inQuotes && c == delimiter))
+            break;
+        ++at;
+    }
+    if (at < size && text[at].unicode() >= 0x80 && at > from)
+        --at;
+    return at;
+}
+
+QList<RawRecord> scan(const QString &owner, QStringView text, QChar delimiter)
 {
     QList<RawRecord> records;
     Walker walker(text);
+    qsizetype widest = 0;
     int line = 1;
     while (!walker.atEnd()) {
         const qsizetype recordStart = walker.position();
         const int recordLine = line;
         RawRecord record;
         record.line = recordLine;
-        FieldBuilder field(text);
+        record.fields.reserve(widest);
+        FieldBuilder field(owner, text);
         bool atFieldStart = true;
         bool inQuotes = false;
         bool afterClosingQuote = false;
@@ -140,6 +161,21 @@ QList<RawRecord> scan(QStringView text, QChar delimiter)
                 record.problem = Problem{int(record.fields.size()), &what};
         };
         while (!walker.atEnd()) {
+            if (!walker.inSpan()) {
+                // Most of a text is plain characters between delimiters: take them in one go.
+                const qsizetype start = walker.position();
+                const qsizetype end = plainRunEnd(text, start, delimiter.unicode(), inQuotes);
+                if (end > start) {
+                    if (!inQuotes) {
+                        if (afterClosingQuote)
+                            problem(textAfterQuote);
+                        atFieldStart = false;
+                    }
+                    field.append(start, end);
+                    walker.seek(end);
+                    continue;
+                }
+            }
             const qsizetype start = walker.position();
             const qsizetype end = walker.advance();
             const bool quote = isCharacter(text, start, end, u'"');
@@ -208,6 +244,7 @@ QList<RawRecord> scan(QStringView text, QChar delimiter)
         record.fields.append(field.take());
         if (onlyEmptyField)
             continue;
+        widest = std::max(widest, record.fields.size());
         records.append(std::move(record));
     }
     return records;
@@ -215,6 +252,9 @@ QList<RawRecord> scan(QStringView text, QChar delimiter)
 
 QString trimmed(const QString &value)
 {
+    if (value.isEmpty() || (value.front().unicode() > u' ' && value.front().unicode() < 0x80
+                            && value.back().unicode() > u' ' && value.back().unicode() < 0x80))
+        return value;
     const QStringView view = HostPlatform::Text::trimmedWhitespace(value);
     return view.size() == value.size() ? value : view.toString();
 }
@@ -411,8 +451,9 @@ std::optional<double> cNumber(QStringView cell)
     return HostPlatform::Text::readCNumber(cell, {.hexAllowed = true, .finiteOnly = false});
 }
 
-Table parse(QStringView text, const Options &options)
+Table parse(const QString &owner, const Options &options)
 {
+    QStringView text = owner;
     if (text.startsWith(QChar(0xFEFF)))
         text = text.sliced(1);
     const QChar delimiter = options.delimiter == QelCSVDelimiter::autoDetect ? sniffDelimiter(text)
@@ -420,7 +461,7 @@ Table parse(QStringView text, const Options &options)
     Table table;
     table.delimiter = delimiter;
     table.hasHeader = options.header;
-    QList<RawRecord> records = scan(text, delimiter);
+    QList<RawRecord> records = scan(owner, text, delimiter);
     if (records.isEmpty())
         return table;
 

@@ -70,7 +70,8 @@ std::optional<QelCSVDelimiter> delimiterFromRaw(int raw);
 // whose count outside quotes repeats on most lines, more of them on the first line breaking a
 // tie; comma when none occurs on the first line.
 QChar sniffDelimiter(QStringView text);
-Table parse(QStringView text, const Options &options);
+// Cells share the text's buffer where they are a plain slice of it.
+Table parse(const QString &text, const Options &options);
 // The input editor's tints: the first line as a key, every comma, tab, semicolon and pipe as
 // punctuation; none above 200,000 UTF-16 units.
 QList<QelHighlight> inputHighlights(QStringView text);

@@ -20,6 +20,8 @@ public:
     }
 
     qsizetype position() const { return m_position; }
+    // Whether the next characters are already known from a break iterator's span.
+    bool inSpan() const { return m_next < m_pending.size(); }
     bool atEnd() const { return m_position >= m_text.size(); }
     void seek(qsizetype position)
     {
