@@ -261,19 +261,18 @@ void QelCSVView::evaluate()
         key.known = known(m_cached);
     m_key = key;
     m_haveKey = true;
-    if (m_size < decltype(m_task)::threshold) {
-        m_task.setKey(key, m_size);
-        present(QelCSVWork::derive(key));
-        return;
-    }
     m_task.setKey(key, m_size);
-    refreshControls();
-    refreshOutput();
+    if (m_size < decltype(m_task)::threshold)
+        present(QelCSVWork::derive(key));
+    else if (m_cached)
+        present(*m_cached); // the last background result, perhaps of another text, until the new one
+    else
+        present(std::nullopt);
 }
 
-void QelCSVView::present(const QelCSVWork::Result &result)
+void QelCSVView::present(const std::optional<QelCSVWork::Result> &result)
 {
-    const QStringList header = result.table ? result.table->header : QStringList();
+    const QStringList header = result && result->table ? result->table->header : QStringList();
     const bool newHeader = m_header && *m_header != header;
     m_header = header;
     m_shown = result;

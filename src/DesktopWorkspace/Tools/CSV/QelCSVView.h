@@ -85,7 +85,8 @@ protected:
 
 private:
     void evaluate();
-    void present(const QelCSVWork::Result &result);
+    // Shows a result, or none before a large text's first read.
+    void present(const std::optional<QelCSVWork::Result> &result);
     void refreshControls();
     void refreshOutput();
     void refreshEditor();
