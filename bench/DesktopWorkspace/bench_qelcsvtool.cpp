@@ -4,14 +4,13 @@
 // (`mlr --icsv --ojson cat`). Miller is Debian's miller.
 
 #include "DesktopWorkspace/Tools/CSV/QelCSVScreen.h"
-#include "SampleFile.h"
+#include "QelCSVSample.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <cstdio>
 #include <numeric>
 
 using namespace DesktopWorkspace;
@@ -22,19 +21,7 @@ using QuillboxBench::SampleFile;
 
 const SampleFile &sample()
 {
-    static const SampleFile made = [] {
-        QByteArray out("id,name,city,amount,sku,note\n");
-        out.reserve(21'000'000);
-        char buffer[256];
-        for (int i = 0; i < 300'000; ++i) {
-            const int n = std::snprintf(buffer, sizeof buffer,
-                                        "%d,\"Item %d, large\",Oslo,%d.%02d,SKU-%07d,\"boxed, sent\"\n",
-                                        i, i, int((qint64(i) * 7919) % 100'000), i % 100, i);
-            out.append(buffer, n);
-        }
-        return QuillboxBench::saveSample(out, QStringLiteral("csvtool.csv"));
-    }();
-    return made;
+    return QuillboxBench::csvToolSample();
 }
 
 QelCSV::Options options()
