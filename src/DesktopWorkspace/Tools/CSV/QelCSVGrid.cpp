@@ -6,10 +6,13 @@
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
+
+#include <cmath>
 
 namespace DesktopWorkspace {
 
@@ -109,11 +112,14 @@ void QelCSVGrid::rebuildColumns()
     m_columns.clear();
     m_codeLike.clear();
     QList<QelTableColumn> columns;
-    QelTableColumn number{QString(), QelGridRow::Column::fixed(rowNumberWidth), Qt::AlignTrailing | Qt::AlignVCenter};
-    columns.append(number);
-    QList<QelCSVScreen::Track> tracks{{true, rowNumberWidth}};
     const QelCSV::Table empty;
     const QelCSV::Table &table = m_content.table ? *m_content.table : empty;
+    // Wide enough for the last row's number, which 36 points hold up to four digits.
+    const qreal numberWidth = std::max<qreal>(
+        rowNumberWidth, std::ceil(QFontMetricsF(rowNumberFont()).horizontalAdvance(QString::number(table.rows.size()))));
+    QelTableColumn number{QString(), QelGridRow::Column::fixed(numberWidth), Qt::AlignTrailing | Qt::AlignVCenter};
+    columns.append(number);
+    QList<QelCSVScreen::Track> tracks{{true, numberWidth}};
     for (int c = 0; c < int(table.header.size()); ++c) {
         if (m_content.hidden.contains(c))
             continue;

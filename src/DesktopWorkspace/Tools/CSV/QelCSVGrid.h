@@ -40,7 +40,7 @@ class QelCSVGrid : public QelDataTable
 
 public:
     static constexpr qreal rowHeight = 27;
-    static constexpr qreal rowNumberWidth = 36;
+    static constexpr qreal rowNumberWidth = 36; // at least; wider when the row numbers need it
 
     struct Content
     {
