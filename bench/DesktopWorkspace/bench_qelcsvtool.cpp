@@ -5,11 +5,9 @@
 
 #include "DesktopWorkspace/Tools/CSV/QelCSVScreen.h"
 #include "QelCSVSample.h"
+#include "QelMillerPeer.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <numeric>
 
@@ -29,24 +27,6 @@ QelCSV::Options options()
     QelCSV::Options options;
     options.delimiter = QelCSVDelimiter::autoDetect;
     return options;
-}
-
-void runMiller(benchmark::State &state, const QStringList &arguments)
-{
-    const SampleFile &s = sample();
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("mlr"));
-    if (program.isEmpty()) {
-        state.SkipWithError("mlr is not installed (Debian: miller)");
-        return;
-    }
-    for (auto _ : state) {
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(program, arguments + QStringList{s.path});
-        process.waitForFinished(-1);
-        benchmark::DoNotOptimize(process.exitCode());
-    }
-    state.SetBytesProcessed(state.iterations() * s.bytes);
 }
 
 void BM_Read(benchmark::State &state)
@@ -75,7 +55,7 @@ void BM_ReadAndSortNumeric(benchmark::State &state)
 
 void BM_MillerSortNumeric(benchmark::State &state)
 {
-    runMiller(state, {QStringLiteral("--icsv"), QStringLiteral("--ocsv"), QStringLiteral("sort"), QStringLiteral("-nr"),
+    QuillboxBench::runMiller(state, sample(), {QStringLiteral("--icsv"), QStringLiteral("--ocsv"), QStringLiteral("sort"), QStringLiteral("-nr"),
                       QStringLiteral("amount")});
 }
 
@@ -97,7 +77,7 @@ void BM_ReadToJSONText(benchmark::State &state)
 
 void BM_MillerToJSON(benchmark::State &state)
 {
-    runMiller(state, {QStringLiteral("--icsv"), QStringLiteral("--ojson"), QStringLiteral("cat")});
+    QuillboxBench::runMiller(state, sample(), {QStringLiteral("--icsv"), QStringLiteral("--ojson"), QStringLiteral("cat")});
 }
 
 } // namespace

@@ -4,9 +4,7 @@
 #include "DesktopWorkspace/Engines/QelSourceError.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSVCharacters_p.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
-#include <QLocale>
+#include "HostPlatform/StandardOrder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,45 +23,6 @@ QString plural(qsizetype count, const QString &noun)
 QStringView cellAt(const QStringList &row, int column)
 {
     return column < row.size() ? QStringView(row[column]) : QStringView();
-}
-
-// The localized standard comparison (case-insensitive, digit runs by value, ties broken by
-// case and then exactly) as precomputed keys, so a sort of many rows collates each cell once.
-struct TextKey
-{
-    QCollatorSortKey caseless;
-    QCollatorSortKey cased;
-    QStringView text;
-};
-
-struct Collators
-{
-    Collators()
-        : caseless(make(Qt::CaseInsensitive))
-        , cased(make(Qt::CaseSensitive))
-    {
-    }
-    static QCollator make(Qt::CaseSensitivity sensitivity)
-    {
-        QLocale locale = QLocale::system();
-        if (locale.language() == QLocale::C)
-            locale = QLocale(QLocale::English);
-        QCollator collator(locale);
-        collator.setNumericMode(true);
-        collator.setCaseSensitivity(sensitivity);
-        return collator;
-    }
-    QCollator caseless;
-    QCollator cased;
-};
-
-int compareText(const TextKey &a, const TextKey &b)
-{
-    if (const int order = a.caseless.compare(b.caseless))
-        return order;
-    if (const int order = a.cased.compare(b.cased))
-        return order;
-    return a.text.compare(b.text);
 }
 
 // A cell's place in the order: numbers (NaN aside) first by value, then texts.
@@ -114,12 +73,8 @@ int compareRows(const QelCSV::Table &table, int a, int b, int column, bool ascen
     else if (numberA || numberB)
         order = numberA ? -1 : 1;
     else {
-        static thread_local const Collators collators;
-        order = collators.caseless.compare(cellA, cellB);
-        if (!order)
-            order = collators.cased.compare(cellA, cellB);
-        if (!order)
-            order = cellA.compare(cellB);
+        static thread_local const HostPlatform::StandardOrder standard;
+        order = standard.compare(cellA, cellB);
     }
     if (order)
         return ascending ? order : -order;
@@ -142,15 +97,16 @@ QList<int> visibleRows(const QelCSV::Table &table, const QList<QelCSVFilter> &fi
     const bool isNumeric = column < numeric.size() && numeric[column];
     QList<SortKey> keys;
     keys.reserve(ids.size());
-    QList<TextKey> texts;
-    const Collators collators;
+    QList<HostPlatform::StandardOrder::Key> texts;
+    const HostPlatform::StandardOrder standard;
+    static const QString none;
     for (const int id : std::as_const(ids)) {
-        SortKey key{id, orderedNumber(cellAt(table.rows[id], column), isNumeric)};
+        const QStringList &row = table.rows[id];
+        const QString &cell = column < row.size() ? row[column] : none;
+        SortKey key{id, orderedNumber(cell, isNumeric)};
         if (!key.number) {
-            const QStringView cell = cellAt(table.rows[id], column);
-            const QString owned = cell.toString();
             key.text = int(texts.size());
-            texts.append({collators.caseless.sortKey(owned), collators.cased.sortKey(owned), cell});
+            texts.append(standard.key(cell));
         }
         keys.append(key);
     }
@@ -162,7 +118,7 @@ QList<int> visibleRows(const QelCSV::Table &table, const QList<QelCSVFilter> &fi
         else if (a.number || b.number)
             order = a.number ? -1 : 1;
         else
-            order = compareText(texts[a.text], texts[b.text]);
+            order = HostPlatform::StandardOrder::compare(texts[a.text], texts[b.text]);
         if (order)
             return ascending ? order < 0 : order > 0;
         return a.id < b.id;

@@ -356,15 +356,25 @@ void QelCSVView::refreshOutput()
         return;
     }
     if (QelCSVScreen::isJSONMode(draft.mode)) {
-        // The JSON page follows the result on show: the failure, or the text it holds.
-        const QString key = shown->issues.isEmpty() ? (m_shown->hasJSON ? m_shown->json : QString())
-                                                    : QStringLiteral("\u0001") + shown->issues.first().message;
-        if (!m_jsonContent || key != m_jsonShownFor) {
-            m_jsonShownFor = key;
+        const std::optional<QString> failure =
+            shown->issues.isEmpty() ? std::nullopt : std::optional(shown->issues.first().message);
+        if (!failure && !m_shown->hasJSON) {
+            // A large table read for the grid: its JSON is being written in the background.
+            m_output->setCurrentWidget(m_progress);
+            return;
+        }
+        // The JSON page follows the result on show: the failure, or the text it holds. A
+        // large text is compared by its buffer first.
+        const QString &json = failure ? *failure : m_shown->json;
+        const bool same = m_jsonContent && m_jsonIsFailure == failure.has_value()
+                          && (m_jsonShownFor.isSharedWith(json) || m_jsonShownFor == json);
+        if (!same) {
+            m_jsonShownFor = json;
+            m_jsonIsFailure = failure.has_value();
             delete m_jsonContent;
-            if (!shown->issues.isEmpty())
-                m_jsonContent = QelEmptyState::failure(QStringLiteral("Some rows need attention"),
-                                                       shown->issues.first().message, QStringLiteral("error"));
+            if (failure)
+                m_jsonContent = QelEmptyState::failure(QStringLiteral("Some rows need attention"), *failure,
+                                                       QStringLiteral("error"));
             else
                 m_jsonContent = new QelCodeView(m_shown->jsonLines, {}, true);
             m_jsonHost->layout()->addWidget(m_jsonContent);

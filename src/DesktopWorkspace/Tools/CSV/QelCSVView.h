@@ -127,7 +127,8 @@ private:
     QWidget *m_progress;
     QWidget *m_jsonHost;
     QWidget *m_jsonContent = nullptr;
-    QString m_jsonShownFor; // the JSON text (or failure) the JSON page was built for
+    QString m_jsonShownFor; // the JSON text (or failure message) the JSON page was built for
+    bool m_jsonIsFailure = false;
     QelCSVGrid *m_grid;
     QPointer<QFrame> m_popup;
     QPointer<QelCSVFilterEditor> m_filterEditor;
