@@ -1,7 +1,7 @@
 #pragma once
 
-// How long the main thread stays busy: a 1 ms timer whose longest gap between two firings is
-// the longest stall, beside the longest stretch of the thread's own CPU time between them.
+// How long the main thread of a screen benchmark stalls: a 1 ms timer probe, and a way to
+// run the event loop until a screen has done its work.
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -11,7 +11,7 @@
 #include <ctime>
 #include <functional>
 
-namespace DesktopWorkspace::QelGapProbe {
+namespace QuillboxBench {
 
 // The main thread's own CPU time, in milliseconds.
 inline double threadCpuMs()
@@ -79,4 +79,4 @@ inline void runUntil(const std::function<bool()> &done)
     loop.exec();
 }
 
-} // namespace DesktopWorkspace::QelGapProbe
+} // namespace QuillboxBench

@@ -3,12 +3,11 @@
 // file as CSV and writing JSON (`mlr --icsv --ojson cat`, Debian's miller) in the same run.
 
 #include "DesktopWorkspace/Engines/QelCSVRecords.h"
+#include "QelMillerPeer.h"
 #include "SampleFile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -50,20 +49,7 @@ void BM_SplitCSVRecords(benchmark::State &state)
 
 void BM_MillerCSVToJSON(benchmark::State &state)
 {
-    const SampleFile &s = sample();
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("mlr"));
-    if (program.isEmpty()) {
-        state.SkipWithError("mlr is not installed (Debian: miller)");
-        return;
-    }
-    for (auto _ : state) {
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(program, {QStringLiteral("--icsv"), QStringLiteral("--ojson"), QStringLiteral("cat"), s.path});
-        process.waitForFinished(-1);
-        benchmark::DoNotOptimize(process.exitCode());
-    }
-    state.SetBytesProcessed(state.iterations() * s.bytes);
+    QuillboxBench::runMiller(state, sample(), {QStringLiteral("--icsv"), QStringLiteral("--ojson"), QStringLiteral("cat")});
 }
 
 } // namespace

@@ -26,7 +26,7 @@
 #include <chrono>
 
 using namespace DesktopWorkspace;
-using namespace DesktopWorkspace::QelGapProbe;
+using namespace QuillboxBench;
 
 namespace {
 

@@ -33,9 +33,11 @@
 #include <functional>
 
 using namespace DesktopWorkspace;
-using namespace DesktopWorkspace::QelGapProbe;
 
 namespace {
+
+using QuillboxBench::GapProbe;
+using QuillboxBench::runUntil;
 
 void BM_LogScreenMillion(benchmark::State &state)
 {

@@ -35,4 +35,18 @@ int StandardOrder::compare(QStringView a, QStringView b) const
     return a.compare(b);
 }
 
+StandardOrder::Key StandardOrder::key(const QString &text) const
+{
+    return {m_caseless.sortKey(text), m_cased.sortKey(text), text};
+}
+
+int StandardOrder::compare(const Key &a, const Key &b)
+{
+    if (const int order = a.caseless.compare(b.caseless))
+        return order;
+    if (const int order = a.cased.compare(b.cased))
+        return order;
+    return a.text.compare(b.text);
+}
+
 } // namespace HostPlatform

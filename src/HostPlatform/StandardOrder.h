@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCollator>
+#include <QCollatorSortKey>
+#include <QString>
 #include <QStringView>
 
 namespace HostPlatform {
@@ -16,6 +18,17 @@ public:
 
     int compare(QStringView a, QStringView b) const;
     bool operator()(QStringView a, QStringView b) const { return compare(a, b) < 0; }
+
+    // A text's place in the order worked out once, for sorting many texts: keys compare as
+    // their texts do. `text` must outlive the key.
+    struct Key
+    {
+        QCollatorSortKey caseless;
+        QCollatorSortKey cased;
+        QStringView text;
+    };
+    Key key(const QString &text) const;
+    static int compare(const Key &a, const Key &b);
 
 private:
     QCollator m_caseless;

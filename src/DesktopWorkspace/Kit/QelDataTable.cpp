@@ -213,16 +213,36 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), CraftelColor::surfaceSubtle.resolve());
         const QList<QelTableColumn> &columns = m_table->m_model->columns();
-        const QList<qreal> widths = m_table->columnWidths(m_table->viewport()->width());
+        const QList<qreal> widths = m_table->columnWidths(m_table->contentWidth());
         const QList<qreal> offsets = QelGridRow::columnOffsets(widths, QelDataTable::columnSpacing);
+        const qreal scroll = m_table->horizontalScrollBar()->value();
         const QFont font = DesignSystem::CraftelFont::system(11.5, QFont::DemiBold);
         painter.setFont(font);
-        painter.setPen(QelControlColor::secondaryText.resolve());
         const QFontMetricsF metrics(font);
         for (int i = 0; i < columns.size(); ++i) {
-            const QRectF cell(QelDataTable::horizontalPadding + offsets[i], 0, widths[i], height());
-            painter.drawText(cell, int(columns[i].alignment),
-                             metrics.elidedText(columns[i].title, Qt::ElideRight, cell.width()));
+            const QRectF cell(QelDataTable::horizontalPadding + offsets[i] - scroll, 0, widths[i], height());
+            if (m_table->m_headerDividers && i > 0)
+                painter.fillRect(QRectF(cell.left() - QelDataTable::columnSpacing / 2, 0, 0.5, height()),
+                                 CraftelColor::hairline.resolve());
+            if (cell.width() <= 0)
+                continue;
+            const QelTableHeaderText look = m_table->m_headerBuilder ? m_table->m_headerBuilder(i) : QelTableHeaderText{};
+            qreal iconsWidth = 0;
+            for (const DesignSystem::LibraryIcon &icon : look.icons)
+                iconsWidth += 3 + icon.size;
+            const QString title = metrics.elidedText(columns[i].title, Qt::ElideRight, std::max<qreal>(0, cell.width() - iconsWidth));
+            const qreal titleWidth = metrics.horizontalAdvance(title);
+            const bool trailing = columns[i].alignment & Qt::AlignTrailing;
+            // Title and icons sit together at the column's leading or trailing edge.
+            qreal x = trailing ? cell.right() - titleWidth - iconsWidth : cell.left();
+            painter.setPen((look.color ? *look.color : QelControlColor::secondaryText).resolve());
+            painter.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+            x += titleWidth;
+            for (const DesignSystem::LibraryIcon &icon : look.icons) {
+                x += 3;
+                icon.paint(painter, QRectF(x, (height() - icon.size) / 2, icon.size, icon.size), icon.accent.resolve());
+                x += icon.size;
+            }
         }
         painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), CraftelColor::hairline.resolve());
     }
@@ -230,7 +250,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton)
-            m_table->headerClicked(m_table->columnAtX(event->position().x()));
+            m_table->headerClicked(m_table->columnAtX(event->position().x() + m_table->horizontalScrollBar()->value()));
     }
 
 private:
@@ -381,6 +401,9 @@ void QelDataTable::updateScrollRange()
     QScrollBar *bar = verticalScrollBar();
     bar->setPageStep(viewport()->height());
     bar->setRange(0, std::max(0, int(std::ceil(content)) - viewport()->height()));
+    QScrollBar *across = horizontalScrollBar();
+    across->setPageStep(viewport()->width());
+    across->setRange(0, std::max(0, int(std::ceil(m_minimumContentWidth)) - viewport()->width()));
 }
 
 void QelDataTable::setSelectable(bool selectable)
@@ -420,6 +443,39 @@ void QelDataTable::setCellBuilder(CellBuilder builder)
 QelTableText QelDataTable::standardCell(const QelTableRow &row, const QList<QelTableColumn> &columns, int column)
 {
     return {row.cells.value(column), column < columns.size() && columns[column].mono, std::nullopt};
+}
+
+void QelDataTable::setHeaderBuilder(HeaderBuilder builder)
+{
+    m_headerBuilder = std::move(builder);
+    m_header->update();
+}
+
+void QelDataTable::setHeaderDividers(bool dividers)
+{
+    m_headerDividers = dividers;
+    m_header->update();
+}
+
+void QelDataTable::setMinimumContentWidth(qreal width)
+{
+    if (qFuzzyCompare(width + 1, m_minimumContentWidth + 1))
+        return;
+    m_minimumContentWidth = width;
+    setHorizontalScrollBarPolicy(width > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    updateScrollRange();
+    m_header->update();
+    viewport()->update();
+}
+
+qreal QelDataTable::contentWidth() const
+{
+    return std::max<qreal>(viewport()->width(), m_minimumContentWidth);
+}
+
+int QelDataTable::columnAt(const QPoint &viewportPoint) const
+{
+    return columnAtX(viewportPoint.x() + horizontalScrollBar()->value());
 }
 
 QList<qreal> QelDataTable::columnWidths(qreal width) const
@@ -533,7 +589,7 @@ int QelDataTable::rowAt(const QPoint &viewportPoint) const
 
 int QelDataTable::columnAtX(qreal x) const
 {
-    const QList<qreal> widths = columnWidths(viewport()->width());
+    const QList<qreal> widths = columnWidths(contentWidth());
     const QList<qreal> offsets = QelGridRow::columnOffsets(widths, columnSpacing);
     for (int i = 0; i < widths.size(); ++i) {
         const qreal left = horizontalPadding + offsets[i];
@@ -545,6 +601,16 @@ int QelDataTable::columnAtX(qreal x) const
 
 void QelDataTable::headerClicked(int column)
 {
+    if (m_headerPress) {
+        if (column < 0)
+            return;
+        const QList<qreal> widths = columnWidths(contentWidth());
+        const QList<qreal> offsets = QelGridRow::columnOffsets(widths, columnSpacing);
+        const QRect local(int(horizontalPadding + offsets[column] - horizontalScrollBar()->value()), 0,
+                          int(std::ceil(widths[column])), headerHeight);
+        m_headerPress(column, QRect(m_header->mapToGlobal(local.topLeft()), local.size()));
+        return;
+    }
     if (!m_sortable || column < 0 || hasRowSource())
         return;
     const bool again = m_model->sortColumn() == column && m_model->sortOrder() == Qt::AscendingOrder;
@@ -569,8 +635,10 @@ void QelDataTable::resizeEvent(QResizeEvent *event)
     updateScrollRange();
 }
 
-void QelDataTable::scrollContentsBy(int, int)
+void QelDataTable::scrollContentsBy(int dx, int)
 {
+    if (dx)
+        m_header->update();
     viewport()->update();
 }
 
@@ -598,8 +666,9 @@ void QelDataTable::paintEvent(QPaintEvent *event)
     const int first = std::max(0, int(std::floor((area.top() + scroll) / m_rowHeight)));
     const int last = std::min(count - 1, int(std::floor((area.bottom() + scroll) / m_rowHeight)));
     const qreal width = viewport()->width();
-    const QList<qreal> widths = columnWidths(width);
+    const QList<qreal> widths = columnWidths(contentWidth());
     const QList<qreal> offsets = QelGridRow::columnOffsets(widths, columnSpacing);
+    const qreal across = horizontalScrollBar()->value();
     const QList<QelTableColumn> &columns = m_model->columns();
     const QFont regular = cellFont(false);
     const QFont mono = cellFont(true);
@@ -614,9 +683,18 @@ void QelDataTable::paintEvent(QPaintEvent *event)
         const QColor ink = (onAccent ? white : CraftelColor::primaryText).resolve();
         for (int column = 0; column < columns.size(); ++column) {
             const QelTableText cell = cellAt(row, column);
-            const QRectF rect(horizontalPadding + offsets[column], band.top(), widths[column], band.height());
-            if (rect.width() <= 0)
+            QRectF rect(horizontalPadding + offsets[column] - across, band.top(), widths[column], band.height());
+            if (rect.width() <= 0 || rect.right() < 0 || rect.left() > width)
                 continue;
+            if (cell.fill) {
+                painter.save();
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(cell.fill->resolve());
+                painter.drawRoundedRect(rect.adjusted(0, 3, 0, -3), 3, 3);
+                painter.restore();
+                rect.adjust(4, 0, -4, 0);
+            }
             QString text = cell.text;
             if (const qsizetype lineEnd = text.indexOf(u'\n'); lineEnd >= 0)
                 text.truncate(lineEnd); // one line per cell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
+#include "DesignSystem/LibraryIcon.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelTableColumn.h"
 
@@ -41,7 +42,9 @@ struct QelTableMark
 
 // What one cell shows: its text, in the 12-point monospaced font when `mono` and the 12.5-point
 // system font otherwise (or in `font`), in `color` or the row's text colour. With `badge` the
-// text is drawn as a badge of that kind; `marks` get the find-match background.
+// text is drawn as a badge of that kind; `marks` get the find-match background. With `fill`
+// the cell gets a rounded background of that colour and its text moves 4 points in from
+// either side, the look of a cell that needs attention.
 struct QelTableText
 {
     QString text;
@@ -50,6 +53,15 @@ struct QelTableText
     std::optional<QelBadge::Kind> badge;
     QList<QelTableMark> marks;
     std::optional<QFont> font;
+    std::optional<DesignSystem::CraftelDynamicColor> fill;
+};
+
+// How a column title is drawn: in `color` (accent for a sorted or filtered column) or the
+// secondary grey, followed by `icons` 3 points apart.
+struct QelTableHeaderText
+{
+    std::optional<DesignSystem::CraftelDynamicColor> color;
+    QList<DesignSystem::LibraryIcon> icons;
 };
 
 // Rows answered on demand, for tables too large to hold as QelTableRows (a million log
@@ -158,6 +170,19 @@ public:
     // Clicking a title sorts by that column, ascending, then descending.
     void setSortable(bool sortable) { m_sortable = sortable; }
     bool isSortable() const { return m_sortable; }
+    // With a handler, clicking a title calls it with the column and the title's rectangle in
+    // global coordinates (where a column menu opens) instead of sorting.
+    using HeaderPress = std::function<void(int column, const QRect &globalRect)>;
+    void setHeaderPressHandler(HeaderPress handler) { m_headerPress = std::move(handler); }
+    using HeaderBuilder = std::function<QelTableHeaderText(int column)>;
+    void setHeaderBuilder(HeaderBuilder builder);
+    // Hairlines between the column titles, in the gaps between the columns.
+    void setHeaderDividers(bool dividers);
+    // The columns are laid out at least this wide; a narrower table scrolls sideways.
+    void setMinimumContentWidth(qreal width);
+    qreal contentWidth() const;
+    // The column under a point of the viewport, or -1.
+    int columnAt(const QPoint &viewportPoint) const;
 
     // The standard cell: the row's text for the column with the column's mono flag.
     static QelTableText standardCell(const QelTableRow &row, const QList<QelTableColumn> &columns, int column);
@@ -201,6 +226,10 @@ private:
     bool m_fill;
     bool m_selectable = false;
     bool m_sortable = false;
+    bool m_headerDividers = false;
+    qreal m_minimumContentWidth = 0;
+    HeaderPress m_headerPress;
+    HeaderBuilder m_headerBuilder;
     std::optional<int> m_selected;
     std::optional<DesignSystem::CraftelDynamicColor> m_selectionTint;
     RowTint m_rowTint;

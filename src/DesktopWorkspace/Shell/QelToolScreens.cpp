@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Shell/QelToolScreens.h"
 
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
+#include "DesktopWorkspace/Tools/CSV/QelCSVView.h"
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertPage.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsToolView.h"
@@ -48,6 +49,8 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * { return new QelSQLFormatterView(c.workspace.utility()); }},
         {{ToolKind::diff},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelDiffToolView(c.workspace.diff()); }},
+        {{ToolKind::csv},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelCSVView(c.workspace.workbench()); }},
         {{ToolKind::xpath},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelXPathView(c.workspace.workbench()); }},
         {{ToolKind::jsonQuery},

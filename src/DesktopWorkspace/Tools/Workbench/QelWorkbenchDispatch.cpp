@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Engines/QelDataFormat.h"
 #include "DesktopWorkspace/Engines/QelJSON.h"
 #include "DesktopWorkspace/Engines/QelJSONPath.h"
+#include "DesktopWorkspace/Tools/CSV/QelCSV.h"
 #include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchInspectors.h"
@@ -64,7 +65,7 @@ QelWorkbenchResult dispatch(ToolKind kind, const QelWorkbenchDraft &draft)
     case ToolKind::csv:
         if (draft.mode == 3)
             return inspectJSONToCSV(draft);
-        return std::unexpected(unsupported()); // the CSV table comes with the CSV tool
+        return inspectCSV(draft);
     case ToolKind::toml:
         if (draft.mode == 2)
             return convert(draft.text, QelDataFormat::json, QelDataFormat::toml, QStringLiteral("Valid TOML"));
