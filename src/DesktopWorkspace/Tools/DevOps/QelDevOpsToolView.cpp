@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
 #include "DesktopWorkspace/Tools/DevOps/QelEnvToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelPermissionsToolView.h"
+#include "DesktopWorkspace/Tools/DevOps/QelStackTraceToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
 
 #include <QVBoxLayout>
@@ -21,6 +22,8 @@ QelDevOpsToolView::QelDevOpsToolView(ToolKind tool, QelWorkbenchModel &workbench
         m_screen = new QelEnvToolView(workbench, QelDevOpsViewState::shared());
     else if (tool == ToolKind::permissions)
         m_screen = new QelPermissionsToolView(workbench);
+    else if (tool == ToolKind::stackTrace)
+        m_screen = new QelStackTraceToolView(workbench, QelDevOpsViewState::shared());
     else
         m_screen = new QelWorkbenchView(tool, workbench);
     auto *layout = new QVBoxLayout(this);
@@ -30,7 +33,8 @@ QelDevOpsToolView::QelDevOpsToolView(ToolKind tool, QelWorkbenchModel &workbench
 
 bool QelDevOpsToolView::hasScreen(ToolKind tool)
 {
-    return tool == ToolKind::cron || tool == ToolKind::envDiff || tool == ToolKind::permissions;
+    return tool == ToolKind::cron || tool == ToolKind::envDiff || tool == ToolKind::permissions
+           || tool == ToolKind::stackTrace;
 }
 
 } // namespace DesktopWorkspace
