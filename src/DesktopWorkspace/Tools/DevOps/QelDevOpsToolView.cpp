@@ -5,6 +5,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelEnvToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelPermissionsToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelStackTraceToolView.h"
+#include "DesktopWorkspace/Tools/DevOps/QelTimestampToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
 
 #include <QVBoxLayout>
@@ -24,6 +25,8 @@ QelDevOpsToolView::QelDevOpsToolView(ToolKind tool, QelWorkbenchModel &workbench
         m_screen = new QelPermissionsToolView(workbench);
     else if (tool == ToolKind::stackTrace)
         m_screen = new QelStackTraceToolView(workbench, QelDevOpsViewState::shared());
+    else if (tool == ToolKind::timestamps)
+        m_screen = new QelTimestampToolView(workbench, QelDevOpsViewState::shared());
     else
         m_screen = new QelWorkbenchView(tool, workbench);
     auto *layout = new QVBoxLayout(this);
@@ -34,7 +37,7 @@ QelDevOpsToolView::QelDevOpsToolView(ToolKind tool, QelWorkbenchModel &workbench
 bool QelDevOpsToolView::hasScreen(ToolKind tool)
 {
     return tool == ToolKind::cron || tool == ToolKind::envDiff || tool == ToolKind::permissions
-           || tool == ToolKind::stackTrace;
+           || tool == ToolKind::stackTrace || tool == ToolKind::timestamps;
 }
 
 } // namespace DesktopWorkspace
