@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelCronToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
 #include "DesktopWorkspace/Tools/DevOps/QelEnvToolView.h"
+#include "DesktopWorkspace/Tools/DevOps/QelPatchToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelPermissionsToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelStackTraceToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelTimestampToolView.h"
@@ -21,6 +22,8 @@ QelDevOpsToolView::QelDevOpsToolView(ToolKind tool, QelWorkbenchModel &workbench
         m_screen = new QelCronToolView(utility);
     else if (tool == ToolKind::envDiff)
         m_screen = new QelEnvToolView(workbench, QelDevOpsViewState::shared());
+    else if (tool == ToolKind::gitPatch)
+        m_screen = new QelPatchToolView(workbench, QelDevOpsViewState::shared());
     else if (tool == ToolKind::permissions)
         m_screen = new QelPermissionsToolView(workbench);
     else if (tool == ToolKind::stackTrace)
@@ -36,7 +39,7 @@ QelDevOpsToolView::QelDevOpsToolView(ToolKind tool, QelWorkbenchModel &workbench
 
 bool QelDevOpsToolView::hasScreen(ToolKind tool)
 {
-    return tool == ToolKind::cron || tool == ToolKind::envDiff || tool == ToolKind::permissions
+    return tool == ToolKind::cron || tool == ToolKind::envDiff || tool == ToolKind::permissions || tool == ToolKind::gitPatch
            || tool == ToolKind::stackTrace || tool == ToolKind::timestamps;
 }
 
