@@ -349,7 +349,7 @@ void QelPatchToolView::tintEditor(const QelPatchEngine::Result *result)
     QelLineTints tints;
     // Line tints of a huge paste would cost more than they show; its colouring stops there too.
     if (text.size() <= devOpsColouredLength) {
-        int number = 1;
+        int number = 0; // tints count lines from 0
         for (QStringView line : QStringView(text).tokenize(u'\n')) {
             if (line.startsWith(u'+') && !line.startsWith(u"+++ "))
                 tints.insert(number, QelLineTint::add);
@@ -360,7 +360,7 @@ void QelPatchToolView::tintEditor(const QelPatchEngine::Result *result)
     }
     const QelDevOpsProblem *problem = result ? std::get_if<QelDevOpsProblem>(result) : nullptr;
     if (problem && problem->line)
-        tints.insert(*problem->line, QelLineTint::error);
+        tints.insert(*problem->line - 1, QelLineTint::error);
     applyLineTints(tints, *m_editor->textView());
 
     delete m_inlineError;

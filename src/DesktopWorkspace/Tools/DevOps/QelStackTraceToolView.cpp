@@ -200,7 +200,7 @@ void QelStackTraceToolView::refresh()
 
     QelLineTints tints;
     if (shown)
-        tints.insert(shown->frames.first().inputLine, QelLineTint::error);
+        tints.insert(shown->frames.first().inputLine - 1, QelLineTint::error); // tints count lines from 0
     applyLineTints(tints, *m_editor->textView());
 
     if (!hasInput) {

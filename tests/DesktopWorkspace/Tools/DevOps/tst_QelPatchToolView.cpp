@@ -116,6 +116,8 @@ void TestQelPatchToolView::problemShowsRaw()
     QCOMPARE(view.status()->facts(), QStringList{QStringLiteral("Line 4")});
     QCOMPARE(title(view.summary()->currentWidget()), QStringLiteral("Can\u2019t read this patch"));
     QVERIFY(view.inlineError());
+    // The view numbers lines from 1: the error sits on line 4, the context lines take no tint.
+    QCOMPARE(view.editor()->textView()->lineTints().keys(), QList<int>{4});
     QCOMPARE(view.inlineError()->findChild<QelInlineError *>()->message(),
              QStringLiteral("Line 4: lines in a hunk must start with space, + or \u2212."));
 

@@ -3,6 +3,8 @@
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesignSystem/NumberedTextView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelStackTraceToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
@@ -83,8 +85,13 @@ void TestQelStackTraceToolView::reportAndFilter()
     QCOMPARE(pane->value().value_or(QString()),
              QStringLiteral("TypeError: boom\n1\thandler\tserver.js\t10:5\n2\tmain\tmain.js\t2:1"));
 
+    // The thrown-in frame is a library frame: hidden here, yet its input line is marked.
+    QCOMPARE(view.editor()->textView()->lineTints().keys(), QList<int>{2});
+    QCOMPARE(view.frames()->rowBackground(0), std::nullopt);
+
     QelDevOpsViewState::shared().setStackAllFrames(true);
     QCOMPARE(view.frames()->rowCount(), 3);
+    QVERIFY(view.frames()->rowBackground(0).has_value());
     QCOMPARE(view.status()->facts(), QStringList{QStringLiteral("3 frames")});
 
     // Without a header the count is the status, in green.
