@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -294,66 +295,66 @@ Report scan(QStringView text, bool compact)
         qsizetype end;
     };
     // No find holds a line feed and every guard reads a line feed like the edge of the text,
-    // so pieces cut after line feeds are matched apart, all patterns at once; the finds are
-    // then taken in the one order that decides overlaps and the cap.
+    // so pieces cut after line feeds are matched apart on several threads, one pattern after
+    // the other. A piece keeps only the matches clear of the places already taken, and no more
+    // than the cap still allows, so a large log stops early; the pieces are then taken in order.
     const QList<Pattern> &all = patterns();
     const std::vector<qsizetype> starts =
         HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), 1'000'000));
     const qsizetype pieces = qsizetype(starts.size()) - 1;
-    std::vector<std::vector<std::pair<qsizetype, qsizetype>>> found(size_t(pieces * all.size()));
-    HostPlatform::runPieces(pieces, [&](qsizetype piece) {
-        const qsizetype offset = starts[size_t(piece)];
-        const QStringView part = text.mid(offset, starts[size_t(piece) + 1] - offset);
-        for (qsizetype p = 0; p < all.size(); ++p) {
-            auto &out = found[size_t(p * pieces + piece)];
-            // Our own patterns on short windows: no time budget, whose clock reads would cost
-            // more than the matching.
-            // Left to right without overlaps, as one search over the piece would go.
-            const Pattern &pattern = all[p];
-            for (qsizetype at = 0; at < part.size(); ++at) {
-                const qsizetype window = pattern.window(part, at);
-                if (window < 0)
-                    continue;
-                const auto match = pattern.regex.firstMatch(part.first(window), at);
-                if (!match || match->whole.start != at || match->whole.end <= at)
-                    continue;
-                out.emplace_back(offset + at, offset + match->whole.end);
-                at = match->whole.end - 1;
-            }
-        }
-    });
-
     QList<Hit> hits;
     TakenRanges taken;
     Report report;
-    for (qsizetype p = 0; p < all.size(); ++p) {
-        const Pattern &pattern = all[p];
+    for (const Pattern &pattern : all) {
         const bool included = pattern.format != Format::compact || compact;
-        bool capped = false;
-        for (qsizetype piece = 0; piece < pieces && !capped; ++piece) {
-            for (const auto &[start, end] : found[size_t(p * pieces + piece)]) {
-                if (taken.intersects(start, end))
+        const qsizetype room = included ? maxMatches - hits.size() : std::numeric_limits<qsizetype>::max();
+        if (room <= 0)
+            continue;
+        std::vector<std::vector<std::pair<qsizetype, qsizetype>>> found(static_cast<size_t>(pieces));
+        HostPlatform::runPieces(pieces, [&](qsizetype piece) {
+            const qsizetype offset = starts[size_t(piece)];
+            const QStringView part = text.mid(offset, starts[size_t(piece) + 1] - offset);
+            auto &out = found[size_t(piece)];
+            const bool byWeekday = pattern.format == Format::rfc;
+            const QChar *units = part.data();
+            for (qsizetype at = 0; at < part.size() && qsizetype(out.size()) < room; ++at) {
+                // Every find starts with a digit, or with a weekday's initial: most places fail here.
+                const char16_t c = units[at].unicode();
+                if (c < 0x80 && (byWeekday ? !(c == u'M' || c == u'T' || c == u'W' || c == u'F' || c == u'S')
+                                           : (c < u'0' || c > u'9')))
                     continue;
+                const qsizetype window = pattern.window(part, at);
+                if (window < 0)
+                    continue;
+                // Our own patterns on short windows: no time budget, whose clock reads would cost
+                // more than the matching.
+                const auto match = pattern.regex.firstMatch(part.first(window), at);
+                if (!match || match->whole.start != at || match->whole.end <= at)
+                    continue;
+                // Left to right without overlaps, as one search over the piece would go.
+                if (!taken.intersects(offset + at, offset + match->whole.end))
+                    out.emplace_back(offset + at, offset + match->whole.end);
+                at = match->whole.end - 1;
+            }
+        });
+        for (const auto &piece : found) {
+            for (const auto &[start, end] : piece) {
                 if (!included) {
                     report.compactCandidates.append(text.mid(start, end - start).toString());
-                    continue;
+                } else if (hits.size() < maxMatches) {
+                    taken.add(start, end);
+                    hits.append({pattern.format, start, end});
                 }
-                if (hits.size() >= maxMatches) {
-                    capped = true;
-                    break;
-                }
-                taken.add(start, end);
-                hits.append({pattern.format, start, end});
             }
         }
     }
     std::sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) { return a.start < b.start; });
 
+    // Line starts up to the last find only: a capped scan of a large log ends early.
     QList<qsizetype> lineStarts{0};
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n')
-            lineStarts.append(i + 1);
-    }
+    const qsizetype lastStart = hits.isEmpty() ? 0 : hits.last().start;
+    for (qsizetype feed = text.indexOf(u'\n'); feed >= 0 && feed < lastStart; feed = text.indexOf(u'\n', feed + 1))
+        lineStarts.append(feed + 1);
     Reader reader;
     for (const Hit &hit : hits) {
         const QStringView written = text.mid(hit.start, hit.end - hit.start);
