@@ -80,15 +80,27 @@ qsizetype rfcWindow(QStringView text, qsizetype at)
     return -1;
 }
 
+// Whether the guard "(?<![\w.])" fails for an ASCII reason: a letter, digit, "_" or "." before.
+bool gluedBefore(QStringView text, qsizetype at)
+{
+    if (at == 0)
+        return false;
+    const char16_t c = text[at - 1].unicode();
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u'.';
+}
+
 template<int Digits>
 qsizetype unixWindow(QStringView text, qsizetype at)
 {
-    return text[at] == u'1' && digitsAt(text, at + 1, Digits - 1) ? capped(text, at + Digits + 1) : -1;
+    return text[at] == u'1' && !gluedBefore(text, at) && digitsAt(text, at + 1, Digits - 1) ? capped(text, at + Digits + 1)
+                                                                                            : -1;
 }
 
 qsizetype compactWindow(QStringView text, qsizetype at)
 {
-    return (text[at] == u'1' || text[at] == u'2') && digitsAt(text, at + 1, 7) ? capped(text, at + 9) : -1;
+    return (text[at] == u'1' || text[at] == u'2') && !gluedBefore(text, at) && digitsAt(text, at + 1, 7)
+               ? capped(text, at + 9)
+               : -1;
 }
 
 struct Pattern
