@@ -19,14 +19,10 @@
 
 namespace DesktopWorkspace {
 
-namespace {
-
-QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
+QString devOpsColourStyle(const DesignSystem::CraftelDynamicColor &color)
 {
     return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
 }
-
-} // namespace
 
 QelDevOpsSection::QelDevOpsSection(const QString &title, QWidget *parent)
     : QWidget(parent)
@@ -35,7 +31,7 @@ QelDevOpsSection::QelDevOpsSection(const QString &title, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 2);
     m_label->setFont(DesignSystem::CraftelFont::system(11.5, QFont::DemiBold));
-    m_label->setStyleSheet(colourStyle(DesignSystem::CraftelColor::mutedText));
+    m_label->setStyleSheet(devOpsColourStyle(DesignSystem::CraftelColor::mutedText));
     layout->addWidget(m_label);
 }
 
@@ -53,7 +49,7 @@ QelDevOpsCheckRow::QelDevOpsCheckRow(DesignSystem::CraftelStatusGlyph::Kind kind
     layout->setSpacing(8);
     layout->addWidget(new DesignSystem::CraftelStatusGlyph(kind, 16, this), 0, Qt::AlignVCenter);
     m_label->setFont(DesignSystem::CraftelFont::system(12.5));
-    m_label->setStyleSheet(colourStyle(DesignSystem::CraftelColor::primaryText));
+    m_label->setStyleSheet(devOpsColourStyle(DesignSystem::CraftelColor::primaryText));
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_label->setWordWrap(true);
     layout->addWidget(m_label, 1);

@@ -38,16 +38,11 @@ constexpr int filesView = 0;
 using DesignSystem::CraftelColor;
 using QelPatchEngine::Report;
 
-QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
-{
-    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
-}
-
 QLabel *label(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color)
 {
     auto *label = new QLabel(text);
     label->setFont(font);
-    label->setStyleSheet(colourStyle(color));
+    label->setStyleSheet(devOpsColourStyle(color));
     return label;
 }
 

@@ -34,11 +34,6 @@ using DesignSystem::CraftelColor;
 using QelStackTraceEngine::Frame;
 using QelStackTraceEngine::Report;
 
-QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
-{
-    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
-}
-
 // "3 of 1,204 frames are yours", or "1,204 frames" with all frames shown.
 QString summary(const Report &report, bool allFrames)
 {
@@ -133,13 +128,13 @@ QWidget *QelStackTraceToolView::makeReport()
     lines->addWidget(m_badges);
     m_message = new QLabel;
     m_message->setFont(DesignSystem::CraftelFont::system(13, QFont::DemiBold));
-    m_message->setStyleSheet(colourStyle(CraftelColor::primaryText));
+    m_message->setStyleSheet(devOpsColourStyle(CraftelColor::primaryText));
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lines->addWidget(m_message);
     m_thrownIn = new QLabel;
     m_thrownIn->setFont(DesignSystem::CraftelFont::system(12));
-    m_thrownIn->setStyleSheet(colourStyle(CraftelColor::mutedText));
+    m_thrownIn->setStyleSheet(devOpsColourStyle(CraftelColor::mutedText));
     m_thrownIn->setMinimumWidth(1);
     lines->addWidget(m_thrownIn);
     column->addWidget(block);
