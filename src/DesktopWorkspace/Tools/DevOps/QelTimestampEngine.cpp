@@ -367,16 +367,26 @@ Report scan(QStringView text, bool compact)
     const qsizetype lastStart = hits.isEmpty() ? 0 : hits.last().start;
     for (qsizetype feed = text.indexOf(u'\n'); feed >= 0 && feed < lastStart; feed = text.indexOf(u'\n', feed + 1))
         lineStarts.append(feed + 1);
-    Reader reader;
-    for (const Hit &hit : hits) {
-        const QStringView written = text.mid(hit.start, hit.end - hit.start);
-        const auto date = reader.read(hit.format, written);
-        if (!date || !date->isValid())
-            continue;
-        const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), hit.start);
-        report.matches.append({written.toString(), hit.format, *date, {hit.start, hit.end - hit.start},
-                               int(after - lineStarts.begin())});
-    }
+    // Dates of a long text are read in pieces too, each piece with formatters of its own; a
+    // short one (the editor's marks on every keystroke) is read in one go on its own thread.
+    const qsizetype readers = text.size() < 1'000'000 ? 1 : HostPlatform::pieceCount(hits.size(), 256);
+    std::vector<QList<Match>> read(static_cast<size_t>(readers));
+    HostPlatform::runPieces(readers, [&](qsizetype piece) {
+        Reader reader;
+        const qsizetype from = hits.size() * piece / readers, to = hits.size() * (piece + 1) / readers;
+        for (qsizetype i = from; i < to; ++i) {
+            const Hit &hit = hits[i];
+            const QStringView written = text.mid(hit.start, hit.end - hit.start);
+            const auto date = reader.read(hit.format, written);
+            if (!date || !date->isValid())
+                continue;
+            const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), hit.start);
+            read[size_t(piece)].append({written.toString(), hit.format, *date, {hit.start, hit.end - hit.start},
+                                        int(after - lineStarts.begin())});
+        }
+    });
+    for (QList<Match> &piece : read)
+        report.matches += std::move(piece);
     return report;
 }
 
