@@ -1,8 +1,8 @@
 // The dev-ops screens' main-thread work: the timestamp finder's highlight scan of a
 // 200,000-unit text for one keystroke (target under 16 ms), and the git patch screen showing
-// the Files view of a 20 MB patch of 2,000 files, timed as the longest turn of the event loop
-// from the paste until the report is on screen (target under 16 ms, the reading being off the
-// main thread).
+// the Files view of a 20 MB patch of 2,000 files: the paste into the editor, the longest turn
+// of the event loop until the report is on screen, and the turn that shows it (target under
+// 16 ms, the reading being off the main thread).
 
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
 #include "DesktopWorkspace/Tools/DevOps/QelPatchToolView.h"
@@ -62,6 +62,7 @@ void BM_PatchFilesViewStall(benchmark::State &state)
     const QString text = patchText();
     double worst = 0;
     double editor = 0;
+    double shown = 0;
     for (auto _ : state) {
         QelDevOpsViewState::shared().setPatchView(0);
         QelWorkbenchModel model;
@@ -78,7 +79,10 @@ void BM_PatchFilesViewStall(benchmark::State &state)
         while (!view.result().output() && waited.elapsed() < 60'000) {
             timer.start();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            worst = std::max(worst, timer.nsecsElapsed() / 1e6);
+            const double turn = timer.nsecsElapsed() / 1e6;
+            worst = std::max(worst, turn);
+            if (view.result().output())
+                shown = turn; // the turn that published the report and drew the Files view
         }
         timer.start();
         QCoreApplication::processEvents();
@@ -87,6 +91,7 @@ void BM_PatchFilesViewStall(benchmark::State &state)
     }
     state.counters["paste_into_editor_ms"] = editor;
     state.counters["worst_turn_ms"] = worst;
+    state.counters["report_shown_turn_ms"] = shown;
 }
 
 BENCHMARK(BM_TimestampHighlightKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
