@@ -88,6 +88,35 @@ std::optional<QDateTime> parseISO8601Date(QStringView text)
         || *minute > 59 || *second < 0 || *second > 59)
         return std::nullopt;
 
+    // A date with a fixed offset (or none, read as UTC) after the Gregorian cutover needs no
+    // calendar: the day number and the clock give the moment, as ICU's calendar would.
+    std::optional<int> fixedOffset;
+    if (match->hasGroup(8)) {
+        const QStringView designator = match->captured(text, 8);
+        if (designator.compare(u"z", Qt::CaseInsensitive) == 0) {
+            fixedOffset = 0;
+        } else {
+            QString digits = designator.sliced(1).toString();
+            digits.remove(u':');
+            bool ok = false;
+            const int hh = digits.first(2).toInt(&ok);
+            const int mm = ok ? digits.sliced(2).toInt(&ok) : 0;
+            const int offset = (designator.startsWith(u'-') ? -1 : 1) * (hh * 3600 + mm * 60);
+            if (ok && std::abs(offset) <= 18 * 3600)
+                fixedOffset = offset;
+        }
+    } else if (!match->hasGroup(4)) {
+        fixedOffset = 0;
+    }
+    if (fixedOffset && *year >= 1583 && *hour != 24) {
+        const QDate date(*year, *month, *day);
+        if (!date.isValid())
+            return std::nullopt;
+        const qint64 seconds = (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * 86'400 + *hour * 3600
+                               + *minute * 60 + *second - *fixedOffset;
+        return dateFromMilliseconds(double(seconds) * 1000 + double(nanoseconds / 1'000'000));
+    }
+
     std::unique_ptr<icu::TimeZone> zone;
     if (match->hasGroup(8)) {
         const QStringView designator = match->captured(text, 8);

@@ -62,15 +62,8 @@ const QList<Row> &rows()
         // The UUID tool is the generators page on its UUID kind.
         {{ToolKind::generators, ToolKind::uuid},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelGeneratorToolView(c.workspace.generators()); }},
-        {{ToolKind::cron, ToolKind::envDiff},
-         [](const QelToolScreenContext &c) -> QWidget * {
-             return new QelDevOpsToolView(c.tool, c.workspace.workbench(), c.workspace.utility());
-         }},
-        {{ToolKind::permissions, ToolKind::gitPatch, ToolKind::stackTrace, ToolKind::timestamps},
-         [](const QelToolScreenContext &c) -> QWidget * {
-             return new QelDevOpsToolView(c.tool, c.workspace.workbench(), c.workspace.utility());
-         }},
-        {{ToolKind::jsonLogs, ToolKind::compose, ToolKind::kubernetes},
+        {{ToolKind::cron, ToolKind::envDiff, ToolKind::permissions, ToolKind::gitPatch, ToolKind::stackTrace,
+          ToolKind::timestamps, ToolKind::jsonLogs, ToolKind::compose, ToolKind::kubernetes},
          [](const QelToolScreenContext &c) -> QWidget * {
              return new QelDevOpsToolView(c.tool, c.workspace.workbench(), c.workspace.utility());
          }},

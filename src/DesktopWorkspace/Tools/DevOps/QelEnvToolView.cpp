@@ -157,16 +157,7 @@ QelEnvToolView::QelEnvToolView(QelWorkbenchModel &model, QelDevOpsViewState &sta
 
 QelTextArea *QelEnvToolView::makeEditor(const QString &identifier)
 {
-    QelTextArea::Options options;
-    options.placeholder = QStringLiteral("KEY=value\u2026");
-    options.fontSize = 12.5;
-    options.lineHeight = 20;
-    options.horizontalInset = 14;
-    options.verticalInset = 12;
-    options.wraps = true;
-    options.showsLineNumbers = true;
-    options.accessibilityIdentifier = identifier;
-    auto *editor = new QelTextArea(options);
+    QelTextArea *editor = devOpsEditor(QStringLiteral("KEY=value\u2026"), identifier);
     editor->setHighlight([](const QString &text) { return devOpsHighlights(text, {}, envLineTokens); });
     return editor;
 }

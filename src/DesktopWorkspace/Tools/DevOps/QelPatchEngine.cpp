@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelPatchEngine.h"
 
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 
 #include <limits>
@@ -143,6 +144,15 @@ public:
     }
 
     bool readsHunkLine() const { return m_inHunk && (m_remainingOld > 0 || m_remainingNew > 0); }
+    // Whether a deletion wanted an old path this reader had not read: one from text before it.
+    bool askedEarlierOldPath() const { return m_askedEarlierOldPath; }
+
+    // The files read so far, without the end check: a piece of the text that others follow.
+    QList<File> takeFiles()
+    {
+        finishCurrent();
+        return std::move(m_files);
+    }
 
     Result finish(qint64 lineCount)
     {
@@ -168,8 +178,12 @@ private:
     void newPath(QStringView header)
     {
         QString path = cleanPath(header);
-        if (path == u"/dev/null" && m_oldPath)
-            path = *m_oldPath; // a deleted file keeps its old name
+        if (path == u"/dev/null") {
+            if (m_oldPath)
+                path = *m_oldPath; // a deleted file keeps its old name
+            else
+                m_askedEarlierOldPath = true;
+        }
         if (m_current && m_current->hunks.isEmpty()) {
             m_current->path = std::move(path);
         } else {
@@ -191,6 +205,8 @@ private:
         m_nextNew = groupNumber(line, *match, 3, 0);
         m_remainingNew = groupNumber(line, *match, 4, 1);
         m_current->hunks.append({line.toString(), {}});
+        // The header says how many lines follow; a false one only costs a little room.
+        m_current->hunks.last().lines.reserve(qsizetype(std::clamp<qint64>(m_remainingOld + m_remainingNew, 0, 4096)));
         m_inHunk = m_hunkSeen = true;
     }
 
@@ -203,7 +219,108 @@ private:
     qint64 m_remainingNew = 0;
     qint64 m_nextOld = 0;
     qint64 m_nextNew = 0;
+    bool m_askedEarlierOldPath = false;
 };
+
+// Reads the lines from `start` to `end` (a piece that begins at a line), numbering them from
+// `number` + 1: the problem met, or none, and the number of the last line read.
+std::pair<std::optional<QelDevOpsProblem>, qint64> readLines(Reader &reader, QStringView all, qsizetype start,
+                                                             qsizetype end, qint64 number)
+{
+    while (true) {
+        const qsizetype feed = all.indexOf(u'\n', start);
+        const bool last = feed < 0 || feed >= end;
+        QStringView line = all.mid(start, (last ? end : feed) - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        number = up(number);
+        if (reader.readsHunkLine()) {
+            if (line.isEmpty()) {
+                if (last)
+                    break;
+                reader.emptyContextLine();
+            } else if (auto problem = reader.hunkLine(line, number)) {
+                return {problem, number};
+            }
+        } else {
+            reader.headerLine(line);
+        }
+        if (last)
+            break;
+        start = feed + 1;
+        // A piece ends after a line feed; its next line opens the next piece.
+        if (start == end && end < all.size())
+            break;
+    }
+    return {std::nullopt, number};
+}
+
+// A long patch is read in pieces on several threads, each piece starting at a "diff --git "
+// line, which opens a file afresh. The pieces hold the reading of the whole text when every
+// piece before a boundary ends outside a hunk and no piece needs an old path read before it;
+// otherwise the text is read again in one go.
+std::optional<Result> parseInPieces(const QString &text)
+{
+    const QStringView all(text);
+    std::vector<qsizetype> starts{0};
+    for (const qsizetype cut : HostPlatform::lineAlignedPieces(all, HostPlatform::pieceCount(all.size(), 2'000'000))) {
+        if (cut == 0 || cut >= all.size())
+            continue;
+        const qsizetype opens = cut > 0 && all.mid(cut).startsWith(u"diff --git ") ? cut - 1 : all.indexOf(u"\ndiff --git ", cut);
+        if (opens < 0)
+            break;
+        if (opens + 1 > starts.back())
+            starts.push_back(opens + 1);
+    }
+    starts.push_back(all.size());
+    const qsizetype pieces = qsizetype(starts.size()) - 1;
+    if (pieces < 2)
+        return std::nullopt;
+    struct Piece
+    {
+        Reader reader;
+        std::optional<QelDevOpsProblem> problem;
+        qint64 lines = 0;
+        bool endsInHunk = false;
+    };
+    std::vector<Piece> read(static_cast<size_t>(pieces));
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        Piece &piece = read[size_t(k)];
+        auto [problem, last] = readLines(piece.reader, all, starts[size_t(k)], starts[size_t(k) + 1], 0);
+        piece.problem = std::move(problem);
+        piece.lines = last;
+        piece.endsInHunk = piece.reader.readsHunkLine();
+    });
+    qint64 before = 0;
+    for (qsizetype k = 0; k < pieces; ++k) {
+        const Piece &piece = read[size_t(k)];
+        if (k > 0 && (read[size_t(k) - 1].endsInHunk || piece.reader.askedEarlierOldPath()))
+            return std::nullopt;
+        if (piece.problem) {
+            // Line numbers of a problem are counted from its piece: shift them to the text's.
+            QelDevOpsProblem problem = *piece.problem;
+            const qint64 line = qint64(*problem.line) + before;
+            const QString local = QString::number(*problem.line);
+            const QString global = QString::number(line);
+            problem.detail.replace(QStringLiteral("line ") + local + u' ', QStringLiteral("line ") + global + u' ');
+            problem.line = int(std::min<qint64>(line, std::numeric_limits<int>::max()));
+            if (problem.inlineFact)
+                problem.inlineFact->replace(QStringLiteral("Line ") + local + u':', QStringLiteral("Line ") + global + u':');
+            return Result{problem};
+        }
+        before += piece.lines;
+    }
+    Report report;
+    for (qsizetype k = 0; k + 1 < pieces; ++k)
+        report.files += read[size_t(k)].reader.takeFiles();
+    Result last = read.back().reader.finish(before);
+    if (auto *tail = std::get_if<Report>(&last)) {
+        report.files += tail->files;
+    } else if (report.files.isEmpty() || std::get<QelDevOpsProblem>(last).line) {
+        return last; // the last hunk ends early, or nothing was found at all
+    }
+    return Result{std::move(report)};
+}
 
 } // namespace
 
@@ -233,33 +350,13 @@ qint64 Report::hunkCount() const
 
 Result parse(const QString &text)
 {
+    if (auto pieces = parseInPieces(text))
+        return std::move(*pieces);
     Reader reader;
-    const QStringView all(text);
-    qint64 number = 0;
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype end = all.indexOf(u'\n', start);
-        const bool last = end < 0;
-        QStringView line = all.mid(start, (last ? all.size() : end) - start);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        number = up(number);
-        if (reader.readsHunkLine()) {
-            if (line.isEmpty()) {
-                if (last)
-                    break;
-                reader.emptyContextLine();
-            } else if (auto problem = reader.hunkLine(line, number)) {
-                return *problem;
-            }
-        } else {
-            reader.headerLine(line);
-        }
-        if (last)
-            break;
-        start = end + 1;
-    }
-    return reader.finish(number);
+    auto [problem, last] = readLines(reader, text, 0, text.size(), 0);
+    if (problem)
+        return *problem;
+    return reader.finish(last);
 }
 
 QString summaryText(const Report &report)

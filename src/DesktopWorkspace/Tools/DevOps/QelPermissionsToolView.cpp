@@ -37,7 +37,7 @@ QLabel *label(const QString &text, qreal size, QFont::Weight weight, const Desig
 {
     auto *label = new QLabel(text);
     label->setFont(DesignSystem::CraftelFont::system(size, weight));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb)));
+    label->setStyleSheet(devOpsColourStyle(color));
     label->setAlignment(alignment);
     return label;
 }

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void cleanPath_data();
     void cleanPath();
     void texts();
+    void longPatchReadsInPieces();
 };
 
 namespace {
@@ -227,6 +228,52 @@ void TestQelPatchEngine::texts()
     QCOMPARE(hunkText(report.files[0].hunks.mid(1)), QStringLiteral("@@ -9 +10 @@\n-x\n+y"));
     QCOMPARE(hunkText(report.files[0].hunks), QStringLiteral("@@ -1 +1,3 @@ sect\n a\n+b\n+c\n@@ -9 +10 @@\n-x\n+y"));
     QCOMPARE(hunkText({}), QString());
+}
+
+void TestQelPatchEngine::longPatchReadsInPieces()
+{
+    // Long enough to be read in pieces on several threads; the result is the one reading's.
+    constexpr int files = 5000;
+    QStringList sections;
+    for (int f = 0; f < files; ++f) {
+        QString section = QStringLiteral("diff --git a/f%1.c b/f%1.c\n--- a/f%1.c\n+++ b/f%1.c\n@@ -1,10 +1,10 @@\n").arg(f);
+        for (int i = 0; i < 10; ++i)
+            section += QStringLiteral("-old line %1 of a long enough file body\n+new line %1 of a long enough file body\n").arg(i);
+        sections << section;
+    }
+    const QString text = sections.join(QString());
+    QVERIFY(text.size() > 4'000'000);
+    const Result whole = QelPatchEngine::parse(text);
+    QVERIFY2(std::holds_alternative<Report>(whole), qPrintable(describe(whole)));
+    const Report &report = std::get<Report>(whole);
+    QCOMPARE(report.files.size(), files);
+    QCOMPARE(report.added(), 10 * files);
+    QCOMPARE(report.files[4999].path, QStringLiteral("f4999.c"));
+    QCOMPARE(report.files[2500].hunks[0].lines[19].new_, 10);
+
+    // A fault far in: its line counts from the top of the text.
+    const int linesPerFile = 24;
+    QStringList broken = sections;
+    broken[4200].replace(QStringLiteral("-old line 3 "), QStringLiteral("?old line 3 "));
+    const Result fault = QelPatchEngine::parse(broken.join(QString()));
+    QVERIFY2(std::holds_alternative<QelDevOpsProblem>(fault), "a report");
+    const int line = 4200 * linesPerFile + 11; // the fourth removed line of the file
+    QCOMPARE(std::get<QelDevOpsProblem>(fault).line, line);
+    QCOMPARE(std::get<QelDevOpsProblem>(fault).inlineFact,
+             QStringLiteral("Line %1: lines in a hunk must start with space, + or \u2212.").arg(line));
+    QCOMPARE(std::get<QelDevOpsProblem>(fault).detail, QStringLiteral("Fix line %1 to see the files.").arg(line));
+
+    // A deletion far in that names no old path takes the one read last, pieces before it.
+    QStringList deleted = sections;
+    deleted[4800] = QStringLiteral("diff --git a/gone.c b/gone.c\n+++ /dev/null\n@@ -1 +0,0 @@\n-x\n");
+    const Result fallback = QelPatchEngine::parse(deleted.join(QString()));
+    QVERIFY2(std::holds_alternative<Report>(fallback), qPrintable(describe(fallback).left(200)));
+    QCOMPARE(std::get<Report>(fallback).files[4800].path, QStringLiteral("f4799.c"));
+
+    // The last hunk one line short: the line past the text's end.
+    const Result shortEnd = QelPatchEngine::parse(text.chopped(QStringLiteral("+new line 9 of a long enough file body\n").size()));
+    QVERIFY2(std::holds_alternative<QelDevOpsProblem>(shortEnd), "a report");
+    QCOMPARE(std::get<QelDevOpsProblem>(shortEnd).line, files * linesPerFile);
 }
 
 QTEST_MAIN(TestQelPatchEngine)
