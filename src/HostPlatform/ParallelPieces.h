@@ -2,6 +2,7 @@
 
 #include "HostPlatform/Cancellation.h"
 
+#include <QStringView>
 #include <QThreadPool>
 #include <QtGlobal>
 
@@ -154,6 +155,24 @@ void releaseInBackground(Value value)
 {
     auto held = std::make_shared<Value>(std::move(value));
     QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+}
+
+// Where `count` pieces of `text` begin, each piece but the first starting just after a line
+// feed, so that a reader whose matches never hold a line feed may read the pieces apart.
+// Followed by text.size(); fewer pieces when the lines are too few.
+inline std::vector<qsizetype> lineAlignedPieces(QStringView text, qsizetype count)
+{
+    std::vector<qsizetype> starts{0};
+    for (qsizetype k = 1; k < count; ++k) {
+        const qsizetype wanted = std::max(starts.back(), text.size() * k / count);
+        const qsizetype feed = text.indexOf(u'\n', wanted);
+        if (feed < 0)
+            break;
+        if (feed + 1 > starts.back())
+            starts.push_back(feed + 1);
+    }
+    starts.push_back(text.size());
+    return starts;
 }
 
 } // namespace HostPlatform

@@ -6,7 +6,10 @@
 #include "DesktopWorkspace/Tools/DevOps/QelEnvToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelJSONLogsToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelKubernetesToolView.h"
+#include "DesktopWorkspace/Tools/DevOps/QelPatchToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelPermissionsToolView.h"
+#include "DesktopWorkspace/Tools/DevOps/QelStackTraceToolView.h"
+#include "DesktopWorkspace/Tools/DevOps/QelTimestampToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
 
 #include <QVBoxLayout>
@@ -28,8 +31,14 @@ QelDevOpsToolView::QelDevOpsToolView(ToolKind tool, QelWorkbenchModel &workbench
         m_screen = new QelComposeToolView(workbench, QelDevOpsViewState::shared());
     else if (tool == ToolKind::kubernetes)
         m_screen = new QelKubernetesToolView(workbench, QelDevOpsViewState::shared());
+    else if (tool == ToolKind::gitPatch)
+        m_screen = new QelPatchToolView(workbench, QelDevOpsViewState::shared());
     else if (tool == ToolKind::permissions)
         m_screen = new QelPermissionsToolView(workbench);
+    else if (tool == ToolKind::stackTrace)
+        m_screen = new QelStackTraceToolView(workbench, QelDevOpsViewState::shared());
+    else if (tool == ToolKind::timestamps)
+        m_screen = new QelTimestampToolView(workbench, QelDevOpsViewState::shared());
     else
         m_screen = new QelWorkbenchView(tool, workbench);
     auto *layout = new QVBoxLayout(this);
@@ -39,8 +48,9 @@ QelDevOpsToolView::QelDevOpsToolView(ToolKind tool, QelWorkbenchModel &workbench
 
 bool QelDevOpsToolView::hasScreen(ToolKind tool)
 {
-    return tool == ToolKind::cron || tool == ToolKind::envDiff || tool == ToolKind::permissions || tool == ToolKind::jsonLogs
-        || tool == ToolKind::compose || tool == ToolKind::kubernetes;
+    return tool == ToolKind::cron || tool == ToolKind::envDiff || tool == ToolKind::permissions || tool == ToolKind::gitPatch
+           || tool == ToolKind::stackTrace || tool == ToolKind::timestamps || tool == ToolKind::jsonLogs
+           || tool == ToolKind::compose || tool == ToolKind::kubernetes;
 }
 
 } // namespace DesktopWorkspace

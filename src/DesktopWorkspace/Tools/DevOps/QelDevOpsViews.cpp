@@ -3,10 +3,13 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesktopWorkspace/Kit/QelBarIcon.h"
+#include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -225,6 +228,41 @@ void QelDevOpsBarIcons::copy()
     // With nothing recorded the clipboard keeps what the user had on it.
     if (hasText())
         qelClipboard(this).writeString(*m_pane->value());
+}
+
+QelTextArea *devOpsEditor(const QString &placeholder, const QString &identifier)
+{
+    QelTextArea::Options options;
+    options.placeholder = placeholder;
+    options.fontSize = 12.5;
+    options.lineHeight = 20;
+    options.horizontalInset = 14;
+    options.verticalInset = 12;
+    options.wraps = true;
+    options.showsLineNumbers = true;
+    options.accessibilityIdentifier = identifier;
+    return new QelTextArea(options);
+}
+
+QelPaneCard *devOpsInputCard(const QString &title, QelTextArea *editor, QWidget *overlay)
+{
+    auto *card = new QelPaneCard;
+    auto *header = new QelCardHeader(title, QString());
+    header->setInput(true);
+    header->setRibbon(true);
+    card->setHeader(header);
+    if (!overlay) {
+        card->setContent(editor);
+        return card;
+    }
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(editor, 1);
+    column->addWidget(overlay);
+    card->setContent(body);
+    return card;
 }
 
 void reportsPaneText(QWidget *view, const QString &text)

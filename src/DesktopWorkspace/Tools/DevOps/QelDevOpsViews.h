@@ -14,7 +14,9 @@ class QVBoxLayout;
 namespace DesktopWorkspace {
 
 class QelBarIcon;
+class QelPaneCard;
 class QelPaneState;
+class QelTextArea;
 
 // The heading above a group of report rows.
 class QelDevOpsSection : public QWidget
@@ -131,6 +133,13 @@ private:
     QelBarIcon *m_copy;
     bool m_actionsAdded = false;
 };
+
+// The editor of a dev-ops input card: 12.5-point text on 20-point lines, wrapped, with line
+// numbers, inset 14 by 12.
+QelTextArea *devOpsEditor(const QString &placeholder, const QString &identifier);
+// The input card of a two-column dev-ops screen: a ribbon header with the title over the editor
+// and `overlay` (an inline error row, say) pinned to the editor's bottom edge.
+QelPaneCard *devOpsInputCard(const QString &title, QelTextArea *editor, QWidget *overlay = nullptr);
 
 // Records a report's text as the value of the card around `view`, for its copy button and the
 // AI context; an unchanged text is not stored again. Nothing outside a card.

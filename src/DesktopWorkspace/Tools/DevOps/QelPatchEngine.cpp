@@ -191,6 +191,8 @@ private:
         m_nextNew = groupNumber(line, *match, 3, 0);
         m_remainingNew = groupNumber(line, *match, 4, 1);
         m_current->hunks.append({line.toString(), {}});
+        // The header says how many lines follow; a false one only costs a little room.
+        m_current->hunks.last().lines.reserve(qsizetype(std::clamp<qint64>(m_remainingOld + m_remainingNew, 0, 4096)));
         m_inHunk = m_hunkSeen = true;
     }
 

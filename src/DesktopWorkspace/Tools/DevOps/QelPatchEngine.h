@@ -69,3 +69,8 @@ QString hunkText(const QList<Hunk> &hunks);
 QString cleanPath(QStringView header);
 
 } // namespace DesktopWorkspace::QelPatchEngine
+
+// Moved in memory as they are: a patch of a million lines grows its lists without copying.
+Q_DECLARE_TYPEINFO(DesktopWorkspace::QelPatchEngine::Line, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(DesktopWorkspace::QelPatchEngine::Hunk, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(DesktopWorkspace::QelPatchEngine::File, Q_RELOCATABLE_TYPE);

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelStackTraceEngine.h"
 
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
@@ -93,27 +94,198 @@ QStringView withoutCarriageReturn(QStringView line)
     return line.endsWith(u'\r') ? line.chopped(1) : line;
 }
 
-class Reader
+// What one line says, read without the state of the lines before it, so that pieces of a
+// long trace are read on several threads; the runtime and the exception are then settled in
+// line order.
+struct Event
+{
+    enum class Kind { traceback, frame, panic, fatal, header };
+    Kind kind = Kind::frame;
+    Pattern pattern = Pattern::python;
+    Frame frame;
+    QString language; // what a frame proposes for the runtime
+    std::optional<QString> type;
+    std::optional<QString> message;
+};
+
+Frame readFrame(Pattern kind, QStringView line, const RegexMatch &m, QStringView previous, bool first, QString &language)
+{
+    Frame frame;
+    switch (kind) {
+    case Pattern::python: {
+        const QString path = group(line, m, 1);
+        frame.function = cleanFunction(group(line, m, 3, u"<module>"));
+        frame.file = shortFile(path);
+        frame.line = group(line, m, 2);
+        frame.isApp = !containsAny(path, libraryPathMarkers);
+        language = QStringLiteral("Python");
+        break;
+    }
+    case Pattern::java: {
+        const QString method = group(line, m, 1);
+        const QStringList parts = method.split(u'.', Qt::SkipEmptyParts);
+        frame.function = parts.size() > 1 ? parts[parts.size() - 2] + u'.' + parts.last() : method;
+        frame.file = group(line, m, 2);
+        frame.line = group(line, m, 3, u"\u2014");
+        frame.isApp = std::none_of(jvmLibraryPrefixes.begin(), jvmLibraryPrefixes.end(),
+                                   [&method](QStringView prefix) { return method.startsWith(prefix); });
+        language = method.contains(u"kotlin") || frame.file.endsWith(u".kt") ? QStringLiteral("Kotlin")
+                                                                            : QStringLiteral("Java");
+        break;
+    }
+    case Pattern::javaScript: {
+        const QString location = group(line, m, 2);
+        frame.function = cleanFunction(group(line, m, 1, u"<anonymous>"));
+        frame.file = shortFile(location);
+        frame.line = group(line, m, 3) + u':' + group(line, m, 4);
+        frame.isApp = !containsAny(location, libraryPathMarkers);
+        const bool node = location.startsWith(u"node:") || (location.startsWith(u'/') && !location.contains(u"http"))
+                          || location.endsWith(u".ts");
+        language = node ? QStringLiteral("Node.js") : QStringLiteral("JavaScript");
+        break;
+    }
+    case Pattern::go: {
+        const QString path = group(line, m, 1);
+        // The file line never names its function: in a goroutine dump the call line above it does.
+        const QStringView call = first ? QStringView() : HostPlatform::Text::trimmedWhitespace(previous);
+        frame.function = cleanFunction(call);
+        frame.file = shortFile(path);
+        frame.line = group(line, m, 2);
+        frame.isApp = !containsAny(path, libraryPathMarkers) && !call.startsWith(u"runtime.");
+        language = QStringLiteral("Go");
+        break;
+    }
+    case Pattern::lldb:
+    case Pattern::crashReport: {
+        const QString module = group(line, m, 1);
+        frame.function = cleanFunction(group(line, m, 2));
+        frame.file = m.hasGroup(3) ? shortFile(group(line, m, 3)) : module;
+        frame.line = group(line, m, 4, u"\u2014");
+        frame.isApp = std::find(systemImages.begin(), systemImages.end(), QStringView(module)) == systemImages.end()
+                      && !module.startsWith(u"libswift") && !module.startsWith(u"libsystem");
+        language = QStringLiteral("Swift");
+        break;
+    }
+    }
+    return frame;
+}
+
+std::optional<Event> readLine(QStringView line, QStringView previous, bool first)
+{
+    if (line.startsWith(u"Traceback (most recent call last)"))
+        return Event{Event::Kind::traceback};
+    for (const FramePattern &pattern : framePatterns()) {
+        if (!line.contains(pattern.needle))
+            continue;
+        const auto found = pattern.regex.firstMatch(line, 0, matchTimeLimitMs);
+        if (!found)
+            return std::nullopt; // ran past the limit: not a frame, and not worth reading again
+        if (*found) {
+            Event event{Event::Kind::frame, pattern.kind};
+            event.frame = readFrame(pattern.kind, line, **found, previous, first, event.language);
+            return event;
+        }
+    }
+    const QStringView trimmed = HostPlatform::Text::trimmedWhitespace(line);
+    if (trimmed.startsWith(u"panic: ")) {
+        Event event{Event::Kind::panic};
+        event.message = trimmed.mid(7).toString();
+        return event;
+    }
+    if (const qsizetype at = trimmed.indexOf(u"Fatal error: "); at >= 0) {
+        Event event{Event::Kind::fatal};
+        event.message = trimmed.mid(at + 13).toString();
+        return event;
+    }
+    const auto found = search(exceptionHeaderPattern(), trimmed);
+    if (!found || trimmed.startsWith(u"at "))
+        return std::nullopt;
+    Event event{Event::Kind::header};
+    event.type = group(trimmed, *found, 1).split(u'.', Qt::SkipEmptyParts).last();
+    if (found->hasGroup(2))
+        event.message = HostPlatform::Text::trimmedWhitespace(found->captured(trimmed, 2)).toString();
+    return event;
+}
+
+// The events of the lines from `start` to `end` (a piece that begins at a line), with their
+// line numbers counted from the piece's first line, and the number of lines read.
+std::pair<std::vector<std::pair<int, Event>>, int> readPiece(QStringView text, qsizetype start, qsizetype end)
+{
+    std::vector<std::pair<int, Event>> events;
+    QStringView previous;
+    if (start > 0) {
+        const qsizetype before = start >= 2 ? text.lastIndexOf(u'\n', start - 2) : -1;
+        previous = withoutCarriageReturn(text.mid(before + 1, start - 1 - (before + 1)));
+    }
+    int count = 0;
+    while (true) {
+        // A piece ends after a line feed: the next line belongs to the next piece, except for the
+        // empty line that a final line feed leaves at the end of the text.
+        if (start == end && end < text.size())
+            break;
+        const qsizetype feed = text.indexOf(u'\n', start);
+        const bool last = feed < 0 || feed >= end;
+        const qsizetype stop = last ? end : feed;
+        const QStringView line = withoutCarriageReturn(text.mid(start, stop - start));
+        if (auto event = readLine(line, previous, start == 0))
+            events.emplace_back(count, std::move(*event));
+        ++count;
+        if (last)
+            break;
+        previous = line;
+        start = feed + 1;
+    }
+    return {std::move(events), count};
+}
+
+// Settles the runtime and the exception line by line: Python, Go and Swift lines take the
+// runtime over, a Java frame only fills an empty one, a JavaScript frame may raise JavaScript
+// to Node.js; the first header names the exception, except that in a Python traceback the
+// last one does.
+class Fold
 {
 public:
-    explicit Reader(const QString &text)
-        : m_text(text)
+    void apply(Event &&event, int number)
     {
+        switch (event.kind) {
+        case Event::Kind::traceback:
+            m_report.language = QStringLiteral("Python");
+            m_python = true;
+            return;
+        case Event::Kind::frame:
+            event.frame.inputLine = number;
+            if (event.pattern == Pattern::python)
+                m_python = true;
+            if (event.pattern == Pattern::java) {
+                if (m_report.language.isEmpty())
+                    m_report.language = event.language;
+            } else if (event.pattern == Pattern::javaScript) {
+                if (m_report.language.isEmpty() || m_report.language == u"JavaScript")
+                    m_report.language = event.language;
+            } else {
+                m_report.language = event.language;
+            }
+            m_report.frames.append(std::move(event.frame));
+            return;
+        case Event::Kind::panic:
+        case Event::Kind::fatal:
+            if (!m_report.type)
+                m_report.type = event.kind == Event::Kind::panic ? QStringLiteral("panic") : QStringLiteral("Fatal error");
+            if (!m_report.message)
+                m_report.message = event.message;
+            m_report.language = event.kind == Event::Kind::panic ? QStringLiteral("Go") : QStringLiteral("Swift");
+            return;
+        case Event::Kind::header:
+            if (m_report.type && !m_python)
+                return;
+            m_report.type = event.type;
+            m_report.message = event.message;
+            return;
+        }
     }
 
-    std::optional<Report> read()
+    std::optional<Report> finish()
     {
-        qsizetype start = 0;
-        QStringView previous;
-        for (int number = 1;; ++number) {
-            const qsizetype end = m_text.indexOf(u'\n', start);
-            const QStringView line = withoutCarriageReturn(m_text.mid(start, (end < 0 ? m_text.size() : end) - start));
-            visit(line, previous, number);
-            if (end < 0)
-                break;
-            previous = line;
-            start = end + 1;
-        }
         if (m_report.frames.isEmpty())
             return std::nullopt;
         if (m_python && m_report.frames.size() >= 2)
@@ -124,127 +296,6 @@ public:
     }
 
 private:
-    void visit(QStringView line, QStringView previous, int number)
-    {
-        if (line.startsWith(u"Traceback (most recent call last)")) {
-            m_report.language = QStringLiteral("Python");
-            m_python = true;
-            return;
-        }
-        for (const FramePattern &pattern : framePatterns()) {
-            if (!line.contains(pattern.needle))
-                continue;
-            const auto found = pattern.regex.firstMatch(line, 0, matchTimeLimitMs);
-            if (!found)
-                return; // ran past the limit: not a frame, and not worth reading again
-            if (*found) {
-                m_report.frames.append(frame(pattern.kind, line, **found, previous, number));
-                return;
-            }
-        }
-        header(HostPlatform::Text::trimmedWhitespace(line));
-    }
-
-    Frame frame(Pattern kind, QStringView line, const RegexMatch &m, QStringView previous, int number)
-    {
-        Frame frame;
-        frame.inputLine = number;
-        switch (kind) {
-        case Pattern::python: {
-            const QString path = group(line, m, 1);
-            frame.function = cleanFunction(group(line, m, 3, u"<module>"));
-            frame.file = shortFile(path);
-            frame.line = group(line, m, 2);
-            frame.isApp = !containsAny(path, libraryPathMarkers);
-            m_report.language = QStringLiteral("Python");
-            m_python = true;
-            break;
-        }
-        case Pattern::java: {
-            const QString method = group(line, m, 1);
-            const QStringList parts = method.split(u'.', Qt::SkipEmptyParts);
-            frame.function = parts.size() > 1 ? parts[parts.size() - 2] + u'.' + parts.last() : method;
-            frame.file = group(line, m, 2);
-            frame.line = group(line, m, 3, u"\u2014");
-            frame.isApp = std::none_of(jvmLibraryPrefixes.begin(), jvmLibraryPrefixes.end(),
-                                       [&method](QStringView prefix) { return method.startsWith(prefix); });
-            if (m_report.language.isEmpty())
-                m_report.language = method.contains(u"kotlin") || frame.file.endsWith(u".kt") ? QStringLiteral("Kotlin")
-                                                                                               : QStringLiteral("Java");
-            break;
-        }
-        case Pattern::javaScript: {
-            const QString location = group(line, m, 2);
-            frame.function = cleanFunction(group(line, m, 1, u"<anonymous>"));
-            frame.file = shortFile(location);
-            frame.line = group(line, m, 3) + u':' + group(line, m, 4);
-            frame.isApp = !containsAny(location, libraryPathMarkers);
-            if (m_report.language.isEmpty() || m_report.language == u"JavaScript") {
-                const bool node = location.startsWith(u"node:") || (location.startsWith(u'/') && !location.contains(u"http"))
-                                  || location.endsWith(u".ts");
-                m_report.language = node ? QStringLiteral("Node.js") : QStringLiteral("JavaScript");
-            }
-            break;
-        }
-        case Pattern::go: {
-            const QString path = group(line, m, 1);
-            // The file line never names its function: in a goroutine dump the call line above it does.
-            const QStringView call = number == 1 ? QStringView() : HostPlatform::Text::trimmedWhitespace(previous);
-            frame.function = cleanFunction(call);
-            frame.file = shortFile(path);
-            frame.line = group(line, m, 2);
-            frame.isApp = !containsAny(path, libraryPathMarkers) && !call.startsWith(u"runtime.");
-            m_report.language = QStringLiteral("Go");
-            break;
-        }
-        case Pattern::lldb:
-        case Pattern::crashReport: {
-            const QString module = group(line, m, 1);
-            frame.function = cleanFunction(group(line, m, 2));
-            frame.file = m.hasGroup(3) ? shortFile(group(line, m, 3)) : module;
-            frame.line = group(line, m, 4, u"\u2014");
-            frame.isApp = std::find(systemImages.begin(), systemImages.end(), QStringView(module)) == systemImages.end()
-                          && !module.startsWith(u"libswift") && !module.startsWith(u"libsystem");
-            m_report.language = QStringLiteral("Swift");
-            break;
-        }
-        }
-        return frame;
-    }
-
-    void header(QStringView trimmed)
-    {
-        if (trimmed.startsWith(u"panic: ")) {
-            if (!m_report.type)
-                m_report.type = QStringLiteral("panic");
-            if (!m_report.message)
-                m_report.message = trimmed.mid(7).toString();
-            m_report.language = QStringLiteral("Go");
-            return;
-        }
-        if (const qsizetype at = trimmed.indexOf(u"Fatal error: "); at >= 0) {
-            if (!m_report.type)
-                m_report.type = QStringLiteral("Fatal error");
-            if (!m_report.message)
-                m_report.message = trimmed.mid(at + 13).toString();
-            m_report.language = QStringLiteral("Swift");
-            return;
-        }
-        const auto found = search(exceptionHeaderPattern(), trimmed);
-        if (!found || trimmed.startsWith(u"at "))
-            return;
-        // A chained Python traceback prints the exception that ended it last.
-        if (m_report.type && !m_python)
-            return;
-        const QStringList parts = group(trimmed, *found, 1).split(u'.', Qt::SkipEmptyParts);
-        m_report.type = parts.last();
-        if (found->hasGroup(2))
-            m_report.message = HostPlatform::Text::trimmedWhitespace(found->captured(trimmed, 2)).toString();
-        else
-            m_report.message.reset();
-    }
-
-    QStringView m_text;
     Report m_report;
     bool m_python = false;
 };
@@ -263,7 +314,21 @@ QList<Frame> Report::appFrames() const
 
 std::optional<Report> parse(const QString &text)
 {
-    return Reader(text).read();
+    const std::vector<qsizetype> starts =
+        HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), 1'000'000));
+    const qsizetype pieces = qsizetype(starts.size()) - 1;
+    std::vector<std::pair<std::vector<std::pair<int, Event>>, int>> read(static_cast<size_t>(pieces));
+    HostPlatform::runPieces(pieces, [&](qsizetype piece) {
+        read[size_t(piece)] = readPiece(text, starts[size_t(piece)], starts[size_t(piece) + 1]);
+    });
+    Fold fold;
+    int firstLine = 1;
+    for (auto &[events, lines] : read) {
+        for (auto &[line, event] : events)
+            fold.apply(std::move(event), firstLine + line);
+        firstLine += lines;
+    }
+    return fold.finish();
 }
 
 QString copyText(const Report &report, const QList<Frame> &frames)

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Tools/DevOps/QelTimestampEngine.h"
 
 #include "DesktopWorkspace/Engines/QelDates.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 
 #include <QLocale>
@@ -8,7 +9,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <tuple>
 
 namespace DesktopWorkspace::QelTimestampEngine {
 
@@ -18,27 +21,113 @@ using HostPlatform::Regex;
 
 constexpr qsizetype maxMatches = 5000;
 
+// Where a match of a pattern may start: the end of the text the pattern needs to be tried at
+// `at` (its longest match and the character after it, which its guards read), or -1 when the
+// characters there rule a match out. Only these places are handed to the engine, which would
+// otherwise try every digit of a log.
+using Window = qsizetype (*)(QStringView text, qsizetype at);
+
+bool digitsAt(QStringView text, qsizetype from, qsizetype count)
+{
+    if (from + count > text.size())
+        return false;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c < u'0' || c > u'9') && (c < 0x80 || !text[i].isDigit())) // \d: every decimal digit
+            return false;
+    }
+    return true;
+}
+
+qsizetype capped(QStringView text, qsizetype end)
+{
+    return std::min(text.size(), end);
+}
+
+bool dashedDateAt(QStringView text, qsizetype at)
+{
+    return digitsAt(text, at, 4) && at + 10 <= text.size() && text[at + 4] == u'-' && digitsAt(text, at + 5, 2)
+           && text[at + 7] == u'-' && digitsAt(text, at + 8, 2);
+}
+
+qsizetype isoWindow(QStringView text, qsizetype at)
+{
+    if (!dashedDateAt(text, at) || at + 16 > text.size() || (text[at + 10] != u'T' && text[at + 10] != u' ')
+        || !digitsAt(text, at + 11, 2) || text[at + 13] != u':')
+        return -1;
+    // A match holds no blank past its date, so it ends before the next one.
+    qsizetype end = at + 11;
+    while (end < text.size() && !text[end].isSpace())
+        ++end;
+    return capped(text, end + 1);
+}
+
+qsizetype dateWindow(QStringView text, qsizetype at)
+{
+    return dashedDateAt(text, at) ? capped(text, at + 11) : -1;
+}
+
+qsizetype rfcWindow(QStringView text, qsizetype at)
+{
+    static constexpr QStringView days[] = {u"Mon, ", u"Tue, ", u"Wed, ", u"Thu, ", u"Fri, ", u"Sat, ", u"Sun, "};
+    if (at + 5 > text.size() || text[at + 3] != u',' || text[at + 4] != u' ')
+        return -1;
+    const QStringView rest = text.mid(at, 5);
+    for (QStringView day : days) {
+        if (rest.startsWith(day))
+            return capped(text, at + 40);
+    }
+    return -1;
+}
+
+// Whether the guard "(?<![\w.])" fails for an ASCII reason: a letter, digit, "_" or "." before.
+bool gluedBefore(QStringView text, qsizetype at)
+{
+    if (at == 0)
+        return false;
+    const char16_t c = text[at - 1].unicode();
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u'.';
+}
+
+template<int Digits>
+qsizetype unixWindow(QStringView text, qsizetype at)
+{
+    return text[at] == u'1' && !gluedBefore(text, at) && digitsAt(text, at + 1, Digits - 1) ? capped(text, at + Digits + 1)
+                                                                                            : -1;
+}
+
+qsizetype compactWindow(QStringView text, qsizetype at)
+{
+    return (text[at] == u'1' || text[at] == u'2') && !gluedBefore(text, at) && digitsAt(text, at + 1, 7)
+               ? capped(text, at + 9)
+               : -1;
+}
+
 struct Pattern
 {
     Format format;
     Regex regex;
+    Window window;
 };
 
 const QList<Pattern> &patterns()
 {
     static const QList<Pattern> all = [] {
-        const std::pair<Format, QStringView> sources[] = {
-            {Format::iso, uR"re(\b\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}(?::\d{2}(?:[.,]\d+)?)?(?:Z|[+-]\d{2}:?\d{2})?(?![\w:]))re"},
-            {Format::rfc, uR"re(\b(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d{1,2} (?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} \d{2}:\d{2}(?::\d{2})? (?:GMT|UTC|UT|[+-]\d{4}|[ECMP][SD]T)\b)re"},
-            {Format::date, uR"re(\b\d{4}-(?:0[1-9]|1[0-2])-(?:0[1-9]|[12]\d|3[01])\b)re"},
-            {Format::unixMillis, uR"re((?<![\w.])1\d{12}(?![\w.]))re"},
-            {Format::unixSeconds, uR"re((?<![\w.])1\d{9}(?![\w.]))re"},
-            {Format::compact, uR"re((?<![\w.])(?:19|20)\d{2}(?:0[1-9]|1[0-2])(?:0[1-9]|[12]\d|3[01])(?![\w.]))re"},
+        const std::tuple<Format, QStringView, Window> sources[] = {
+            {Format::iso, uR"re(\b\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}(?::\d{2}(?:[.,]\d+)?)?(?:Z|[+-]\d{2}:?\d{2})?(?![\w:]))re", isoWindow},
+            {Format::rfc, uR"re(\b(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d{1,2} (?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} \d{2}:\d{2}(?::\d{2})? (?:GMT|UTC|UT|[+-]\d{4}|[ECMP][SD]T)\b)re", rfcWindow},
+            {Format::date, uR"re(\b\d{4}-(?:0[1-9]|1[0-2])-(?:0[1-9]|[12]\d|3[01])\b)re", dateWindow},
+            // The guard before a Unix time or compact date sits behind its first digit, in the
+            // form "1(?<![\w.]1)" for "(?<![\w.])1": the same matches, and the engine looks only
+            // where that digit stands instead of trying the guard at every position.
+            {Format::unixMillis, uR"re(1(?<![\w.]1)\d{12}(?![\w.]))re", unixWindow<13>},
+            {Format::unixSeconds, uR"re(1(?<![\w.]1)\d{9}(?![\w.]))re", unixWindow<10>},
+            {Format::compact, uR"re((?:1(?<![\w.]1)9|2(?<![\w.]2)0)\d{2}(?:0[1-9]|1[0-2])(?:0[1-9]|[12]\d|3[01])(?![\w.]))re", compactWindow},
         };
         QList<Pattern> compiled;
-        for (const auto &[format, source] : sources) {
+        for (const auto &[format, source, window] : sources) {
             if (auto regex = Regex::compile(source))
-                compiled.append({format, std::move(*regex)});
+                compiled.append({format, std::move(*regex), window});
         }
         return compiled;
     }();
@@ -217,34 +306,67 @@ Report scan(QStringView text, bool compact)
         qsizetype start;
         qsizetype end;
     };
+    // No find holds a line feed and every guard reads a line feed like the edge of the text,
+    // so pieces cut after line feeds are matched apart on several threads, one pattern after
+    // the other. A piece keeps only the matches clear of the places already taken, and no more
+    // than the cap still allows, so a large log stops early; the pieces are then taken in order.
+    const QList<Pattern> &all = patterns();
+    const std::vector<qsizetype> starts =
+        HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), 1'000'000));
+    const qsizetype pieces = qsizetype(starts.size()) - 1;
     QList<Hit> hits;
     TakenRanges taken;
     Report report;
-    const auto noDeadline = std::chrono::steady_clock::now() + std::chrono::hours(24 * 365);
-    for (const Pattern &pattern : patterns()) {
+    for (const Pattern &pattern : all) {
         const bool included = pattern.format != Format::compact || compact;
-        (void)pattern.regex.forEachMatch(text, noDeadline, [&](const HostPlatform::RegexMatch &match) {
-            const qsizetype start = match.whole.start, end = match.whole.end;
-            if (end <= start || taken.intersects(start, end))
-                return true;
-            if (!included) {
-                report.compactCandidates.append(text.mid(start, end - start).toString());
-                return true;
+        const qsizetype room = included ? maxMatches - hits.size() : std::numeric_limits<qsizetype>::max();
+        if (room <= 0)
+            continue;
+        std::vector<std::vector<std::pair<qsizetype, qsizetype>>> found(static_cast<size_t>(pieces));
+        HostPlatform::runPieces(pieces, [&](qsizetype piece) {
+            const qsizetype offset = starts[size_t(piece)];
+            const QStringView part = text.mid(offset, starts[size_t(piece) + 1] - offset);
+            auto &out = found[size_t(piece)];
+            const bool byWeekday = pattern.format == Format::rfc;
+            const QChar *units = part.data();
+            for (qsizetype at = 0; at < part.size() && qsizetype(out.size()) < room; ++at) {
+                // Every find starts with a digit, or with a weekday's initial: most places fail here.
+                const char16_t c = units[at].unicode();
+                if (c < 0x80 && (byWeekday ? !(c == u'M' || c == u'T' || c == u'W' || c == u'F' || c == u'S')
+                                           : (c < u'0' || c > u'9')))
+                    continue;
+                const qsizetype window = pattern.window(part, at);
+                if (window < 0)
+                    continue;
+                // Our own patterns on short windows: no time budget, whose clock reads would cost
+                // more than the matching.
+                const auto match = pattern.regex.firstMatch(part.first(window), at);
+                if (!match || match->whole.start != at || match->whole.end <= at)
+                    continue;
+                // Left to right without overlaps, as one search over the piece would go.
+                if (!taken.intersects(offset + at, offset + match->whole.end))
+                    out.emplace_back(offset + at, offset + match->whole.end);
+                at = match->whole.end - 1;
             }
-            if (hits.size() >= maxMatches)
-                return false;
-            taken.add(start, end);
-            hits.append({pattern.format, start, end});
-            return true;
         });
+        for (const auto &piece : found) {
+            for (const auto &[start, end] : piece) {
+                if (!included) {
+                    report.compactCandidates.append(text.mid(start, end - start).toString());
+                } else if (hits.size() < maxMatches) {
+                    taken.add(start, end);
+                    hits.append({pattern.format, start, end});
+                }
+            }
+        }
     }
     std::sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) { return a.start < b.start; });
 
+    // Line starts up to the last find only: a capped scan of a large log ends early.
     QList<qsizetype> lineStarts{0};
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n')
-            lineStarts.append(i + 1);
-    }
+    const qsizetype lastStart = hits.isEmpty() ? 0 : hits.last().start;
+    for (qsizetype feed = text.indexOf(u'\n'); feed >= 0 && feed < lastStart; feed = text.indexOf(u'\n', feed + 1))
+        lineStarts.append(feed + 1);
     Reader reader;
     for (const Hit &hit : hits) {
         const QStringView written = text.mid(hit.start, hit.end - hit.start);

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void cleaning();
     void copyText();
     void backtrackingLineIsNoFrame();
+    void longTraceReadsInPieces();
 };
 
 namespace {
@@ -220,6 +221,28 @@ void TestQelStackTraceEngine::backtrackingLineIsNoFrame()
     QVERIFY(report);
     QCOMPARE(report->frames.size(), 2);
     QCOMPARE(report->frames[1].inputLine, 3);
+}
+
+void TestQelStackTraceEngine::longTraceReadsInPieces()
+{
+    // Long enough to be read in pieces on several threads: every Go frame still takes its
+    // function from the line above, across the pieces' edges, and every line keeps its number.
+    QString text = QStringLiteral("Traceback (most recent call last):\n");
+    constexpr int count = 60'000;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("main.step%1(0x1)\r\n\t/home/me/app/main.go:%1 +0x1d\n").arg(i);
+    text += QStringLiteral("panic: done\n");
+    const auto report = parse(text);
+    QVERIFY(report);
+    QCOMPARE(report->frames.size(), count);
+    QCOMPARE(report->language, QStringLiteral("Go"));
+    QCOMPARE(report->type, QStringLiteral("panic"));
+    // The traceback line set the Python flag, so the frames come innermost first.
+    for (int k = 0; k < count; ++k) {
+        const Frame &frame = report->frames[count - 1 - k];
+        if (frame.function != QStringLiteral("main.step%1").arg(k) || frame.inputLine != 2 * k + 3)
+            QFAIL(qPrintable(QStringLiteral("frame %1: %2 at %3").arg(k).arg(frame.function).arg(frame.inputLine)));
+    }
 }
 
 QTEST_MAIN(TestQelStackTraceEngine)

@@ -1,0 +1,372 @@
+#include "DesktopWorkspace/Tools/DevOps/QelPatchToolView.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/NumberedTextView.h"
+#include "DesktopWorkspace/Kit/QelCardHeader.h"
+#include "DesktopWorkspace/Kit/QelCodeView.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelKVList.h"
+#include "DesktopWorkspace/Kit/QelLayout.h"
+#include "DesktopWorkspace/Kit/QelLineTint.h"
+#include "DesktopWorkspace/Kit/QelPaneCard.h"
+#include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "DesktopWorkspace/Kit/QelRule.h"
+#include "DesktopWorkspace/Kit/QelSegmented.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsText.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsTints.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
+#include "DesktopWorkspace/Tools/DevOps/QelPatchViews.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+#include "HostPlatform/Text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+constexpr ToolKind tool = ToolKind::gitPatch;
+constexpr int filesView = 0;
+using DesignSystem::CraftelColor;
+using QelPatchEngine::Report;
+
+QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
+{
+    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
+}
+
+QLabel *label(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color)
+{
+    auto *label = new QLabel(text);
+    label->setFont(font);
+    label->setStyleSheet(colourStyle(color));
+    return label;
+}
+
+QWidget *column(std::initializer_list<QWidget *> widgets, int stretchLast = 1)
+{
+    auto *host = new QWidget;
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget, widget == *std::prev(widgets.end()) ? stretchLast : 0);
+    return host;
+}
+
+const QelPatchEngine::File &selectedFile(const Report &report, int index)
+{
+    return report.files[std::clamp<qsizetype>(index, 0, report.files.size() - 1)];
+}
+
+} // namespace
+
+QelPatchToolView::QelPatchToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_state(state)
+    , m_result(&QelPatchEngine::parse)
+{
+    setObjectName(QStringLiteral("gitPatch.page"));
+    m_task = new QelDevOpsTask(80, [this] { m_result.cancel(); },
+                               [this] { m_result.update(m_model.draft(tool).text); }, this);
+    auto *page = new QelToolPage(0, true, this);
+    m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
+    page->addToolbarItem(m_status);
+
+    m_pages = new QStackedWidget;
+    m_pages->addWidget(m_empty = makeEmptyPage());
+    m_pages->addWidget(m_files = makeFilesPage());
+    m_pages->addWidget(m_raw = makeRawPage());
+    page->setContent(m_pages);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+
+    connect(&m_model, &QelModel::changed, this, &QelPatchToolView::draftChanged);
+    connect(&m_state, &QelDevOpsViewState::patchViewChanged, this, &QelPatchToolView::refresh);
+    connect(&m_state, &QelDevOpsViewState::patchFileChanged, this, &QelPatchToolView::refresh);
+    connect(m_result.notifier(), &QelLatestWorkBase::valueChanged, this, &QelPatchToolView::refresh);
+    m_editor->setText(m_model.draft(tool).text);
+    m_task->restart();
+    refresh();
+}
+
+QWidget *QelPatchToolView::makeToolbar(QLabel **title, QelSegmented **picker)
+{
+    auto *row = new QWidget;
+    row->setFixedHeight(61);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->setSpacing(8);
+    if (title) {
+        *title = label(QString(), DesignSystem::CraftelFont::system(12, QFont::DemiBold), CraftelColor::mutedText);
+        (*title)->setContentsMargins(6, 0, 0, 0);
+        layout->addWidget(*title);
+        layout->addWidget(new QelBarSeparator);
+    }
+    *picker = qelSegI({QStringLiteral("folder"), QStringLiteral("notes")}, {QStringLiteral("Files"), QStringLiteral("Raw")},
+                      m_state.patchView(), [this](int index) { m_state.setPatchView(index); });
+    m_pickers.append(*picker);
+    layout->addWidget(*picker);
+    layout->addStretch(1);
+    layout->addWidget(new QelDevOpsBarIcons);
+    return column({row, new QelRule(CraftelColor::hairline)}, 0);
+}
+
+QWidget *QelPatchToolView::makeEmptyPage()
+{
+    auto *card = new QelPaneCard;
+    QelSegmented *picker = nullptr;
+    auto *empty = new QelEmptyState(QStringLiteral("git"), QStringLiteral("Paste a patch"),
+                                    QStringLiteral("The output of git diff, git format-patch or diff -u."));
+    card->setContent(column({makeToolbar(nullptr, &picker), empty}));
+    return card;
+}
+
+QWidget *QelPatchToolView::makeFilesPage()
+{
+    auto *card = new QelPaneCard;
+    QelSegmented *picker = nullptr;
+    QWidget *toolbar = makeToolbar(&m_filesTitle, &picker);
+
+    m_fileList = new QelPatchFileList([this](int index) { m_state.setPatchFile(index); });
+    m_fileList->setFixedWidth(220);
+    auto *listColumn = new QWidget;
+    auto *listRow = new QHBoxLayout(listColumn);
+    listRow->setContentsMargins(0, 0, 0, 0);
+    listRow->setSpacing(0);
+    listRow->addWidget(m_fileList);
+    auto *edge = new QelRule(CraftelColor::hairline);
+    edge->setFixedWidth(1);
+    edge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    listRow->addWidget(edge);
+
+    auto *diffCard = new QelPaneCard;
+    diffCard->setObjectName(QStringLiteral("gitPatch.diff"));
+    auto *leading = new QWidget;
+    auto *leadingRow = new QHBoxLayout(leading);
+    leadingRow->setContentsMargins(6, 0, 0, 0);
+    leadingRow->setSpacing(8);
+    m_diffPath = label(QString(), DesignSystem::CraftelFont::monospaced(12.5), CraftelColor::primaryText);
+    m_diffPath->setMinimumWidth(40);
+    leadingRow->addWidget(m_diffPath, 1);
+    m_diffBadge = label(QString(), DesignSystem::CraftelFont::monospaced(11, QFont::DemiBold), CraftelColor::tertiaryText);
+    m_diffBadge->setFixedHeight(18);
+    m_diffBadge->setContentsMargins(6, 0, 6, 0);
+    m_diffBadge->setStyleSheet(m_diffBadge->styleSheet()
+                               + QStringLiteral("background: %1; border-radius: 4px;")
+                                     .arg(QColor(DesignSystem::craftelOverlay(0.06f, 0.10f)).name(QColor::HexArgb)));
+    leadingRow->addWidget(m_diffBadge);
+    auto *header = new QelCardHeader(QString(), 9, nullptr, leading);
+    diffCard->setHeader(header);
+    m_diff = new QStackedWidget;
+    m_binary = new QelEmptyState(QStringLiteral("git"), QStringLiteral("Binary file"),
+                                 QStringLiteral("Binary changes aren\u2019t shown."), {}, false, new QWidget);
+    m_diffView = new QelPatchDiffView;
+    m_diff->addWidget(m_binary);
+    m_diff->addWidget(m_diffView);
+    diffCard->setContent(m_diff);
+
+    auto *body = new QWidget;
+    auto *bodyRow = new QHBoxLayout(body);
+    bodyRow->setContentsMargins(0, 0, 0, 0);
+    bodyRow->setSpacing(0);
+    bodyRow->addWidget(listColumn);
+    bodyRow->addWidget(diffCard, 1);
+    card->setContent(column({toolbar, body}));
+    return card;
+}
+
+QWidget *QelPatchToolView::makeRawPage()
+{
+    m_editor = devOpsEditor(QStringLiteral("Paste a unified diff\u2026"), QStringLiteral("gitPatch.input"));
+    m_editor->setHighlight([](const QString &text) { return devOpsHighlights(text, {}, tintDiffLines); });
+    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
+        if (text != m_model.draft(tool).text)
+            m_model.setText(text, tool);
+    });
+    auto *inputBody = new QWidget;
+    m_inputColumn = new QVBoxLayout(inputBody);
+    m_inputColumn->setContentsMargins(0, 0, 0, 0);
+    m_inputColumn->setSpacing(0);
+    m_inputColumn->addWidget(m_editor, 1);
+    auto *input = new QelPaneCard;
+    auto *inputHeader = new QelCardHeader(QStringLiteral("Patch"), QString());
+    inputHeader->setInput(true);
+    inputHeader->setRibbon(true);
+    input->setHeader(inputHeader);
+    input->setContent(inputBody);
+
+    auto *summaryCard = new QelPaneCard;
+    QelSegmented *picker = qelSegI({QStringLiteral("folder"), QStringLiteral("notes")},
+                                   {QStringLiteral("Files"), QStringLiteral("Raw")}, m_state.patchView(),
+                                   [this](int index) { m_state.setPatchView(index); });
+    m_pickers.append(picker);
+    auto *header = new QelCardHeader(QStringLiteral("Summary"), 9, new QelShellActionsSlot, picker);
+    header->setRibbon(true);
+    summaryCard->setHeader(header);
+    m_summary = new QStackedWidget;
+    m_summaryEmpty = new QelEmptyState(QStringLiteral("git"), QStringLiteral("Paste a patch"),
+                                       QStringLiteral("The output of git diff, git format-patch or diff -u."));
+    m_summary->addWidget(m_summaryEmpty);
+
+    auto *report = new QelDevOpsColumn(10);
+    m_totals = new QelKVList({}, 110, false);
+    report->addWidget(m_totals);
+    auto *apply = new QWidget;
+    auto *applyColumn = new QVBoxLayout(apply);
+    applyColumn->setContentsMargins(0, 6, 0, 0);
+    applyColumn->setSpacing(6);
+    applyColumn->addWidget(new QelDevOpsSection(QStringLiteral("Apply")));
+    applyColumn->addWidget(label(QStringLiteral("Command"), DesignSystem::CraftelFont::system(11.5), CraftelColor::mutedText));
+    auto *command = label(QStringLiteral("git apply <file>.patch"), DesignSystem::CraftelFont::monospaced(12.5),
+                          CraftelColor::primaryText);
+    command->setTextFormat(Qt::PlainText);
+    command->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QelDevOpsBox *box = devOpsBox(command, DesignSystem::craftelDynamic(0x0A7AFF, 0x0A84FF, 0.06f, 0.06f));
+    box->setObjectName(QStringLiteral("gitPatch.command"));
+    applyColumn->addWidget(box);
+    report->addWidget(apply);
+    m_summary->addWidget(m_summaryReport = report);
+    summaryCard->setContent(m_summary);
+
+    auto *raw = new QWidget;
+    auto *flex = new QelFlexColumns({1.0, 1.1}, {}, {}, 0, raw);
+    flex->addWidget(input);
+    flex->addWidget(summaryCard);
+    return raw;
+}
+
+const QelPatchEngine::Result *QelPatchToolView::shown() const
+{
+    if (HostPlatform::Text::trimmedWhitespaceAndNewlines(m_model.draft(tool).text).isEmpty() || !m_result.output())
+        return nullptr;
+    return &*m_result.output();
+}
+
+void QelPatchToolView::draftChanged()
+{
+    m_editor->setText(m_model.draft(tool).text);
+    m_task->restart();
+    refresh();
+}
+
+void QelPatchToolView::refresh()
+{
+    const int view = m_state.patchView();
+    for (QelSegmented *picker : std::as_const(m_pickers))
+        picker->setSelected({view});
+    const QelPatchEngine::Result *result = shown();
+    const Report *report = result ? std::get_if<Report>(result) : nullptr;
+    const QelDevOpsProblem *problem = result ? std::get_if<QelDevOpsProblem>(result) : nullptr;
+
+    if (report) {
+        m_status->setStatus(QStringLiteral("Valid patch"), CraftelColor::success,
+                            {pluralCount(report->files.size(), QStringLiteral("file")),
+                             QStringLiteral("+%1 \u2212%2").arg(report->added()).arg(report->removed())});
+    } else if (problem) {
+        m_status->setStatus(problem->status, CraftelColor::danger,
+                            problem->line ? QStringList{QStringLiteral("Line %1").arg(*problem->line)} : QStringList{});
+    } else {
+        m_status->setStatus(QString(), CraftelColor::tertiaryText);
+    }
+
+    const bool blank = HostPlatform::Text::trimmedWhitespaceAndNewlines(m_model.draft(tool).text).isEmpty();
+    if (report && view == filesView) {
+        m_pages->setCurrentWidget(m_files);
+        showFile(*report);
+    } else if (!blank || view != filesView) {
+        m_pages->setCurrentWidget(m_raw);
+    } else {
+        m_pages->setCurrentWidget(m_empty);
+        reportsPaneText(m_empty, QString());
+    }
+    showSummary(result);
+    tintEditor(result);
+}
+
+void QelPatchToolView::showFile(const Report &report)
+{
+    const int index = m_state.patchFile();
+    m_filesTitle->setText(pluralCount(report.files.size(), QStringLiteral("file")) + QStringLiteral(" changed"));
+    const int selected = int(std::clamp<qsizetype>(index, 0, report.files.size() - 1));
+    m_fileList->setFiles(report.files, selected);
+    const QelPatchEngine::File &file = selectedFile(report, index);
+    m_diffPath->setToolTip(file.path);
+    m_diffPath->setText(m_diffPath->fontMetrics().elidedText(file.path, Qt::ElideMiddle, std::max(m_diffPath->width(), 240)));
+    m_diffBadge->setText(QStringLiteral("+%1 \u2212%2").arg(file.added).arg(file.removed));
+    const QString hunks = QelPatchEngine::hunkText(file.hunks);
+    reportsPaneText(m_files, hunks);
+    if (file.binary && file.hunks.isEmpty()) {
+        m_diff->setCurrentWidget(m_binary);
+        reportsPaneText(m_diff, QString());
+    } else {
+        m_diffView->setFile(file);
+        m_diff->setCurrentWidget(m_diffView);
+        reportsPaneText(m_diff, hunks);
+    }
+}
+
+void QelPatchToolView::showSummary(const QelPatchEngine::Result *result)
+{
+    if (!result) {
+        m_summary->setCurrentWidget(m_summaryEmpty);
+        reportsPaneText(m_summary, QString());
+        return;
+    }
+    if (const auto *problem = std::get_if<QelDevOpsProblem>(result)) {
+        delete m_summaryFailure;
+        m_summaryFailure = QelEmptyState::failure(problem->title, problem->detail);
+        m_summary->addWidget(m_summaryFailure);
+        m_summary->setCurrentWidget(m_summaryFailure);
+        reportsPaneText(m_summary, QString());
+        return;
+    }
+    const Report &report = std::get<Report>(*result);
+    m_totals->setItems({QelKV::row(QStringLiteral("Files"), QString::number(report.files.size()), true),
+                        QelKV::row(QStringLiteral("Added"), QStringLiteral("+%1 lines").arg(report.added()), true,
+                                   CraftelColor::successText),
+                        QelKV::row(QStringLiteral("Removed"), QStringLiteral("\u2212%1 lines").arg(report.removed()), true,
+                                   CraftelColor::dangerText),
+                        QelKV::row(QStringLiteral("Hunks"), QString::number(report.hunkCount()), true)});
+    m_summary->setCurrentWidget(m_summaryReport);
+    reportsPaneText(m_summary, QelPatchEngine::summaryText(report));
+}
+
+void QelPatchToolView::tintEditor(const QelPatchEngine::Result *result)
+{
+    const QString text = m_model.draft(tool).text;
+    QelLineTints tints;
+    // Line tints of a huge paste would cost more than they show; its colouring stops there too.
+    if (text.size() <= devOpsColouredLength) {
+        int number = 0; // tints count lines from 0
+        for (QStringView line : QStringView(text).tokenize(u'\n')) {
+            if (line.startsWith(u'+') && !line.startsWith(u"+++ "))
+                tints.insert(number, QelLineTint::add);
+            else if (line.startsWith(u'-') && !line.startsWith(u"--- "))
+                tints.insert(number, QelLineTint::deleted);
+            ++number;
+        }
+    }
+    const QelDevOpsProblem *problem = result ? std::get_if<QelDevOpsProblem>(result) : nullptr;
+    if (problem && problem->line)
+        tints.insert(*problem->line - 1, QelLineTint::error);
+    applyLineTints(tints, *m_editor->textView());
+
+    delete m_inlineError;
+    m_inlineError = inlineErrorRow(problem ? problem->inlineFact : std::nullopt);
+    if (m_inlineError)
+        m_inputColumn->addWidget(m_inlineError);
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,255 @@
+#include "DesktopWorkspace/Tools/DevOps/QelStackTraceToolView.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DesktopWorkspace/Kit/QelCardHeader.h"
+#include "DesktopWorkspace/Kit/QelDataTable.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelLayout.h"
+#include "DesktopWorkspace/Kit/QelLineTint.h"
+#include "DesktopWorkspace/Kit/QelPaneCard.h"
+#include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "DesktopWorkspace/Kit/QelSegmented.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsText.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+#include "DesignSystem/NumberedTextView.h"
+#include "HostPlatform/Text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+constexpr ToolKind tool = ToolKind::stackTrace;
+using DesignSystem::CraftelColor;
+using QelStackTraceEngine::Frame;
+using QelStackTraceEngine::Report;
+
+QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
+{
+    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
+}
+
+// "3 of 1,204 frames are yours", or "1,204 frames" with all frames shown.
+QString summary(const Report &report, bool allFrames)
+{
+    const QString all = pluralCount(report.frames.size(), QStringLiteral("frame"));
+    if (allFrames)
+        return all;
+    return QString::number(report.appFrames().size()) + QStringLiteral(" of ") + all + QStringLiteral(" are yours");
+}
+
+} // namespace
+
+QelStackTraceToolView::QelStackTraceToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_state(state)
+    , m_result(&QelStackTraceEngine::parse)
+{
+    setObjectName(QStringLiteral("stackTrace.page"));
+    m_task = new QelDevOpsTask(60, [this] { m_result.cancel(); },
+                               [this] { m_result.update(m_model.draft(tool).text); }, this);
+    auto *page = new QelToolPage(0, true, this);
+    m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
+    page->addToolbarItem(m_status);
+
+    m_editor = devOpsEditor(QStringLiteral("Paste a stack trace\u2026"), QStringLiteral("stackTrace.input"));
+    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
+        if (text != m_model.draft(tool).text)
+            m_model.setText(text, tool);
+    });
+
+    auto *columns = new QWidget;
+    auto *flex = new QelFlexColumns({1.1, 1.0}, {}, {}, 0, columns);
+    flex->addWidget(devOpsInputCard(QStringLiteral("Stack trace"), m_editor));
+    flex->addWidget(makeFramesCard());
+    page->setContent(columns);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+
+    connect(&m_model, &QelModel::changed, this, &QelStackTraceToolView::draftChanged);
+    connect(&m_state, &QelDevOpsViewState::stackAllFramesChanged, this, &QelStackTraceToolView::refresh);
+    connect(m_result.notifier(), &QelLatestWorkBase::valueChanged, this, &QelStackTraceToolView::refresh);
+    m_editor->setText(m_model.draft(tool).text);
+    m_task->restart();
+    refresh();
+}
+
+QWidget *QelStackTraceToolView::makeFramesCard()
+{
+    auto *card = new QelPaneCard;
+    m_picker = qelSegT({QStringLiteral("My code"), QStringLiteral("All frames")}, m_state.stackAllFrames() ? 1 : 0,
+                       [this](int index) { m_state.setStackAllFrames(index == 1); },
+                       {QStringLiteral("person"), QStringLiteral("stacks")});
+    auto *header = new QelCardHeader(QString(), 9, new QelShellActionsSlot, m_picker);
+    header->setRibbon(true);
+    card->setHeader(header);
+
+    m_content = new QStackedWidget;
+    m_waiting = new QWidget;
+    m_empty = new QelEmptyState(QStringLiteral("stack"), QStringLiteral("Paste a stack trace"),
+                                QStringLiteral("JavaScript, Python, Java, Swift and Go."));
+    m_noFrames = QelEmptyState::failure(
+        QStringLiteral("No stack frames found"),
+        QStringLiteral("Paste a trace from JavaScript, Python, Java, Swift or Go, including its \u201cat \u2026\u201d or "
+                       "\u201cFile \u2026\u201d lines."));
+    for (QWidget *state : {m_waiting, m_empty, m_noFrames, m_report = makeReport()})
+        m_content->addWidget(state);
+    card->setContent(m_content);
+    return card;
+}
+
+QWidget *QelStackTraceToolView::makeReport()
+{
+    auto *host = new QWidget;
+    auto *column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *block = new QWidget;
+    block->setObjectName(QStringLiteral("stackTrace.summary"));
+    block->setAttribute(Qt::WA_StyledBackground);
+    block->setStyleSheet(QStringLiteral("#stackTrace\\.summary { border-bottom: 0.5px solid %1; }")
+                             .arg(QColor(CraftelColor::hairline).name(QColor::HexArgb)));
+    auto *lines = new QVBoxLayout(block);
+    lines->setContentsMargins(14, 12, 14, 12);
+    lines->setSpacing(6);
+    m_badges = new QWidget;
+    auto *badges = new QHBoxLayout(m_badges);
+    badges->setContentsMargins(0, 0, 0, 0);
+    badges->setSpacing(6);
+    lines->addWidget(m_badges);
+    m_message = new QLabel;
+    m_message->setFont(DesignSystem::CraftelFont::system(13, QFont::DemiBold));
+    m_message->setStyleSheet(colourStyle(CraftelColor::primaryText));
+    m_message->setWordWrap(true);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lines->addWidget(m_message);
+    m_thrownIn = new QLabel;
+    m_thrownIn->setFont(DesignSystem::CraftelFont::system(12));
+    m_thrownIn->setStyleSheet(colourStyle(CraftelColor::mutedText));
+    m_thrownIn->setMinimumWidth(1);
+    lines->addWidget(m_thrownIn);
+    column->addWidget(block);
+
+    m_table = new QelDataTable(QelTableColumn::columns(QStringLiteral("40px minmax(0,1.2fr) minmax(0,1fr) 64px"),
+                                                       {QStringLiteral("#"), QStringLiteral("Function"),
+                                                        QStringLiteral("File"), QStringLiteral("Line")}),
+                               30, true);
+    m_table->setObjectName(QStringLiteral("stackTrace.frames"));
+    m_table->setRowSource({[this] { return int(m_shown.size()); }, [](int row) { return row; },
+                           [this](int row, int column, bool) {
+                               const Frame &frame = m_shown[row];
+                               const QString texts[] = {QString::number(row + 1), frame.function, frame.file, frame.line};
+                               QelTableText cell{texts[column], false, std::nullopt};
+                               cell.font = column == 0 ? DesignSystem::CraftelFont::system(12.5)
+                                                       : DesignSystem::CraftelFont::monospaced(12);
+                               return cell;
+                           }});
+    m_table->setRowTint([this](const QelTableRow &row) -> std::optional<DesignSystem::CraftelDynamicColor> {
+        const auto shown = this->report();
+        if (shown && row.id >= 0 && row.id < m_shown.size() && m_shown[row.id] == shown->frames.first())
+            return DesignSystem::craftelDynamic(0xFF3B30, 0xFF453A, 0.10f, 0.18f);
+        return std::nullopt;
+    });
+    column->addWidget(m_table, 1);
+    return host;
+}
+
+QList<Frame> QelStackTraceToolView::shownFrames(const Report &report, bool allFrames)
+{
+    if (allFrames)
+        return report.frames;
+    QList<Frame> mine = report.appFrames();
+    return mine.isEmpty() ? report.frames : mine;
+}
+
+std::optional<Report> QelStackTraceToolView::report() const
+{
+    if (HostPlatform::Text::trimmedWhitespaceAndNewlines(m_model.draft(tool).text).isEmpty() || !m_result.output())
+        return std::nullopt;
+    return *m_result.output();
+}
+
+void QelStackTraceToolView::draftChanged()
+{
+    m_editor->setText(m_model.draft(tool).text);
+    m_task->restart();
+    refresh();
+}
+
+void QelStackTraceToolView::refresh()
+{
+    const bool allFrames = m_state.stackAllFrames();
+    m_picker->setSelected({allFrames ? 1 : 0});
+    const bool hasInput = !HostPlatform::Text::trimmedWhitespaceAndNewlines(m_model.draft(tool).text).isEmpty();
+    const bool computed = m_result.input().has_value();
+    const auto shown = report();
+
+    QelLineTints tints;
+    if (shown)
+        tints.insert(shown->frames.first().inputLine - 1, QelLineTint::error); // tints count lines from 0
+    applyLineTints(tints, *m_editor->textView());
+
+    if (!hasInput) {
+        m_status->setCanFixInput(true);
+        m_status->setStatus(QString(), CraftelColor::tertiaryText);
+        m_content->setCurrentWidget(m_empty);
+    } else if (!shown && !computed) {
+        m_status->setStatus(QString(), CraftelColor::tertiaryText);
+        m_content->setCurrentWidget(m_waiting);
+    } else if (!shown) {
+        m_status->setCanFixInput(true);
+        m_status->setStatus(QStringLiteral("No frames found"), CraftelColor::danger);
+        m_content->setCurrentWidget(m_noFrames);
+    } else {
+        m_status->setCanFixInput(!shown->type);
+        if (shown->type)
+            m_status->setStatus(*shown->type, CraftelColor::danger, {summary(*shown, allFrames)});
+        else
+            m_status->setStatus(pluralCount(shown->frames.size(), QStringLiteral("frame")), CraftelColor::success,
+                                {summary(*shown, allFrames)});
+    }
+    if (!shown) {
+        m_shown.clear();
+        m_table->rowSourceChanged();
+        reportsPaneText(m_content, QString());
+        return;
+    }
+
+    auto *badges = static_cast<QHBoxLayout *>(m_badges->layout());
+    while (QLayoutItem *item = badges->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (shown->type)
+        badges->addWidget(new QelBadge(*shown->type, QelBadge::Kind::err));
+    badges->addWidget(new QelBadge(shown->language, QelBadge::Kind::gray));
+    badges->addStretch(1);
+    m_message->setVisible(bool(shown->message));
+    m_message->setText(shown->message.value_or(QString()));
+    const Frame &thrown = shown->frames.first();
+    const QString thrownText = QStringLiteral("Thrown in %1 \u00b7 %2:%3").arg(thrown.function, thrown.file,
+                                                                              thrown.line.section(u':', 0, 0));
+    m_thrownIn->setToolTip(thrownText);
+    m_thrownIn->setText(m_thrownIn->fontMetrics().elidedText(thrownText, Qt::ElideMiddle,
+                                                            std::max(m_thrownIn->width(), 200)));
+    m_shown = shownFrames(*shown, allFrames);
+    m_table->rowSourceChanged();
+    m_content->setCurrentWidget(m_report);
+    reportsPaneText(m_content, QelStackTraceEngine::copyText(*shown, m_shown));
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
+#include "DesktopWorkspace/Tools/DevOps/QelStackTraceEngine.h"
+
+#include <QWidget>
+
+class QLabel;
+class QStackedWidget;
+
+namespace DesktopWorkspace {
+
+class QelDataTable;
+class QelDevOpsTask;
+class QelSegmented;
+class QelStatus;
+class QelTextArea;
+class QelWorkbenchModel;
+
+// The stack-trace tool: the trace pasted on the left, read 60 ms after the last change off the
+// main thread; on the right the exception, the runtime, where it was thrown and the frames,
+// by default only the user's own ("My code").
+class QelStackTraceToolView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Result = QelDevOpsResult<QString, std::optional<QelStackTraceEngine::Report>>;
+
+    QelStackTraceToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent = nullptr);
+
+    QelStatus *status() const { return m_status; }
+    QelTextArea *editor() const { return m_editor; }
+    QelDataTable *frames() const { return m_table; }
+    QStackedWidget *content() const { return m_content; }
+    QLabel *thrownIn() const { return m_thrownIn; }
+    Result &result() { return m_result; }
+    // The frames the table lists: all of them with "All frames" or without any of the user's.
+    static QList<QelStackTraceEngine::Frame> shownFrames(const QelStackTraceEngine::Report &report, bool allFrames);
+
+private:
+    void draftChanged();
+    void refresh();
+    QWidget *makeFramesCard();
+    QWidget *makeReport();
+    std::optional<QelStackTraceEngine::Report> report() const;
+
+    QelWorkbenchModel &m_model;
+    QelDevOpsViewState &m_state;
+    Result m_result;
+    QelDevOpsTask *m_task;
+    QList<QelStackTraceEngine::Frame> m_shown;
+
+    QelStatus *m_status;
+    QelTextArea *m_editor;
+    QelSegmented *m_picker;
+    QStackedWidget *m_content;
+    QWidget *m_waiting;
+    QWidget *m_empty;
+    QWidget *m_noFrames;
+    QWidget *m_report;
+    QWidget *m_badges;
+    QLabel *m_message;
+    QLabel *m_thrownIn;
+    QelDataTable *m_table;
+};
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "DesktopWorkspace/Kit/QelCodeLine.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
+#include "DesktopWorkspace/Tools/DevOps/QelTimestampEngine.h"
+
+#include <QWidget>
+
+class QStackedWidget;
+
+namespace DesktopWorkspace {
+
+class QelCodeView;
+class QelDataTable;
+class QelDevOpsTask;
+class QelEmptyState;
+class QelPopupChip;
+class QelPushButton;
+class QelSegmented;
+class QelStatus;
+class QelTextArea;
+class QelWorkbenchModel;
+
+// The timestamp finder: every date and Unix time in the pasted text, found 80 ms after the
+// last change off the main thread and listed with its local time ("Table"), or the text with
+// each rewritten in one format ("Replaced"). Finds are marked in the editor at once.
+class QelTimestampToolView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Key
+    {
+        QString text; // as typed
+        bool compact = false;
+        friend bool operator==(const Key &, const Key &) = default;
+    };
+    using Result = QelDevOpsResult<Key, QelTimestampEngine::Report>;
+
+    QelTimestampToolView(QelWorkbenchModel &model, QelDevOpsViewState &state, QWidget *parent = nullptr);
+
+    QelStatus *status() const { return m_status; }
+    QelTextArea *editor() const { return m_editor; }
+    QStackedWidget *content() const { return m_content; }
+    QelDataTable *table() const { return m_table; }
+    QelCodeView *replaced() const { return m_replaced; }
+    QelEmptyState *noneFound() const { return m_none; }
+    QelPushButton *compactButton() const { return m_compactButton; }
+    Result &result() { return m_result; }
+    QTimeZone zone() const;
+    // The lines of the Replaced view: each rewritten find in the string tone.
+    static QList<QelCodeLine> replacedLines(const QelTimestampEngine::Replaced &replaced);
+
+private:
+    void draftChanged();
+    void refresh();
+    QWidget *makeOutputCard();
+    QWidget *makeNoneFound();
+
+    QelWorkbenchModel &m_model;
+    QelDevOpsViewState &m_state;
+    Result m_result;
+    QelDevOpsTask *m_task;
+    QString m_taskText; // the text the waiting task was started with
+    QList<QelTimestampEngine::Match> m_rows;
+    QStringList m_localTimes;
+
+    QelStatus *m_status;
+    QelTextArea *m_editor;
+    QelSegmented *m_picker;
+    QelPopupChip *m_zoneChip;
+    QelPopupChip *m_formatChip;
+    QStackedWidget *m_content;
+    QWidget *m_waiting;
+    QelEmptyState *m_empty;
+    QelEmptyState *m_none = nullptr;
+    QelPushButton *m_compactButton = nullptr;
+    QWidget *m_noneHost;
+    QelCodeView *m_replaced;
+    QelDataTable *m_table;
+};
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,152 @@
+#include "DesignSystem/NumberedTextView.h"
+#include "DesktopWorkspace/Kit/QelCodeView.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Tools/DevOps/QelPatchToolView.h"
+#include "DesktopWorkspace/Tools/DevOps/QelPatchViews.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+constexpr ToolKind tool = ToolKind::gitPatch;
+
+QString file(const QString &path, int lines)
+{
+    QString text = QStringLiteral("diff --git a/%1 b/%1\n--- a/%1\n+++ b/%1\n@@ -1,%2 +1,%2 @@\n").arg(path).arg(lines);
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("-old %1\n+new %1\n").arg(i);
+    return text;
+}
+
+bool waitForResult(QelPatchToolView &view)
+{
+    QSignalSpy published(view.result().notifier(), &QelLatestWorkBase::valueChanged);
+    return published.wait(5000);
+}
+
+QelDevOpsViewState &state()
+{
+    return QelDevOpsViewState::shared();
+}
+
+QString title(QWidget *widget)
+{
+    auto *empty = qobject_cast<QelEmptyState *>(widget);
+    return empty ? empty->titleLabel()->text() : QString();
+}
+
+} // namespace
+
+class TestQelPatchToolView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void emptyDraft();
+    void filesView();
+    void problemShowsRaw();
+    void binaryFile();
+    void diffRows();
+};
+
+void TestQelPatchToolView::init()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    state().setPatchView(0);
+    state().setPatchFile(0);
+}
+
+void TestQelPatchToolView::emptyDraft()
+{
+    QelWorkbenchModel model;
+    QelPatchToolView view(model, state());
+    QCOMPARE(view.pages()->currentWidget(), view.emptyPage());
+    QCOMPARE(view.status()->text(), QString());
+    state().setPatchView(1);
+    QCOMPARE(view.pages()->currentWidget(), view.rawPage());
+    QCOMPARE(title(view.summary()->currentWidget()), QStringLiteral("Paste a patch"));
+}
+
+void TestQelPatchToolView::filesView()
+{
+    QelWorkbenchModel model;
+    QelPatchToolView view(model, state());
+    model.setText(file(QStringLiteral("a.c"), 1) + file(QStringLiteral("b.c"), 2) + file(QStringLiteral("c.c"), 3), tool);
+    QVERIFY(waitForResult(view));
+    QCOMPARE(view.status()->text(), QStringLiteral("Valid patch"));
+    QCOMPARE(view.status()->facts(), (QStringList{QStringLiteral("3 files"), QStringLiteral("+6 \u22126")}));
+    QCOMPARE(view.pages()->currentWidget(), view.filesPage());
+    QCOMPARE(view.filesTitle()->text(), QStringLiteral("3 files changed"));
+    QCOMPARE(view.fileList()->selected(), 0);
+    QCOMPARE(view.diffView()->shownRows().size(), 3);
+    QelPaneState *pane = QelEnvironment::find<QelPaneStateKey>(view.diff());
+    QCOMPARE(pane->value().value_or(QString()), QStringLiteral("@@ -1,1 +1,1 @@\n-old 0\n+new 0"));
+
+    state().setPatchFile(2);
+    model.setText(file(QStringLiteral("only.c"), 1), tool);
+    QVERIFY(waitForResult(view));
+    QCOMPARE(view.filesTitle()->text(), QStringLiteral("1 file changed"));
+    QCOMPARE(view.fileList()->selected(), 0);
+    QCOMPARE(state().patchFile(), 2);
+    model.setText(file(QStringLiteral("a.c"), 1) + file(QStringLiteral("b.c"), 2) + file(QStringLiteral("c.c"), 3), tool);
+    QVERIFY(waitForResult(view));
+    QCOMPARE(view.fileList()->selected(), 2);
+    QCOMPARE(view.diffView()->shownRows().size(), 7);
+}
+
+void TestQelPatchToolView::problemShowsRaw()
+{
+    QelWorkbenchModel model;
+    QelPatchToolView view(model, state());
+    model.setText(QStringLiteral("@@ -1,3 +1,3 @@\n a\n b\nindex 1..2\n"), tool);
+    QVERIFY(waitForResult(view));
+    QCOMPARE(view.pages()->currentWidget(), view.rawPage());
+    QCOMPARE(view.status()->text(), QStringLiteral("Malformed hunk"));
+    QCOMPARE(view.status()->facts(), QStringList{QStringLiteral("Line 4")});
+    QCOMPARE(title(view.summary()->currentWidget()), QStringLiteral("Can\u2019t read this patch"));
+    QVERIFY(view.inlineError());
+    // The view numbers lines from 1: the error sits on line 4, the context lines take no tint.
+    QCOMPARE(view.editor()->textView()->lineTints().keys(), QList<int>{4});
+    QCOMPARE(view.inlineError()->findChild<QelInlineError *>()->message(),
+             QStringLiteral("Line 4: lines in a hunk must start with space, + or \u2212."));
+
+    model.setText(QStringLiteral("just words"), tool);
+    QVERIFY(waitForResult(view));
+    QCOMPARE(view.status()->text(), QStringLiteral("Not a patch"));
+    QVERIFY(view.status()->facts().isEmpty());
+    QVERIFY(!view.inlineError());
+}
+
+void TestQelPatchToolView::binaryFile()
+{
+    QelWorkbenchModel model;
+    QelPatchToolView view(model, state());
+    model.setText(QStringLiteral("diff --git a/logo.png b/logo.png\nBinary files a/logo.png and b/logo.png differ\n"), tool);
+    QVERIFY(waitForResult(view));
+    QCOMPARE(title(view.diff()->currentWidget()), QStringLiteral("Binary file"));
+}
+
+void TestQelPatchToolView::diffRows()
+{
+    const auto result = QelPatchEngine::parse(QStringLiteral("@@ -1 +1,2 @@\n-a\n+b\n+c\n"));
+    const auto rows = QelPatchDiffView::rows(std::get<QelPatchEngine::Report>(result).files[0]);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0].hunk, QStringLiteral("@@ -1 +1,2 @@"));
+    QCOMPARE(rows[3].id, 3);
+    QCOMPARE(rows[2].line->new_, 1);
+    QCOMPARE(rows[2].line->old, std::nullopt);
+}
+
+QTEST_MAIN(TestQelPatchToolView)
+#include "tst_QelPatchToolView.moc"

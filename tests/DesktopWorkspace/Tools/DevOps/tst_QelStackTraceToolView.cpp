@@ -1,0 +1,104 @@
+#include "DesktopWorkspace/Kit/QelDataTable.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesignSystem/NumberedTextView.h"
+#include "DesktopWorkspace/Tools/DevOps/QelStackTraceToolView.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+constexpr ToolKind tool = ToolKind::stackTrace;
+
+const QString trace = QStringLiteral(
+    "TypeError: boom\n"
+    "    at /srv/node_modules/lib/index.js:4:2\n"
+    "    at handler (/app/server.js:10:5)\n"
+    "    at main (/app/main.js:2:1)\n");
+
+bool waitForResult(QelStackTraceToolView &view)
+{
+    QSignalSpy published(view.result().notifier(), &QelLatestWorkBase::valueChanged);
+    return published.wait(5000);
+}
+
+QString emptyTitle(const QelStackTraceToolView &view)
+{
+    auto *empty = qobject_cast<QelEmptyState *>(view.content()->currentWidget());
+    return empty ? empty->titleLabel()->text() : QString();
+}
+
+} // namespace
+
+class TestQelStackTraceToolView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QelDevOpsViewState::shared().setStackAllFrames(false); }
+    void emptyAndNoFrames();
+    void reportAndFilter();
+};
+
+void TestQelStackTraceToolView::emptyAndNoFrames()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QelWorkbenchModel model;
+    QelStackTraceToolView view(model, QelDevOpsViewState::shared());
+    QCOMPARE(emptyTitle(view), QStringLiteral("Paste a stack trace"));
+    QCOMPARE(view.status()->text(), QString());
+
+    model.setText(QStringLiteral("hello there"), tool);
+    // Nothing shows before the first reading of a new screen.
+    QCOMPARE(emptyTitle(view), QString());
+    QVERIFY(waitForResult(view));
+    QCOMPARE(emptyTitle(view), QStringLiteral("No stack frames found"));
+    QCOMPARE(view.status()->text(), QStringLiteral("No frames found"));
+
+    model.setText(QStringLiteral("  \n"), tool);
+    QCOMPARE(emptyTitle(view), QStringLiteral("Paste a stack trace"));
+}
+
+void TestQelStackTraceToolView::reportAndFilter()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QelWorkbenchModel model;
+    QelStackTraceToolView view(model, QelDevOpsViewState::shared());
+    QelPaneState *pane = QelEnvironment::find<QelPaneStateKey>(view.content());
+    QVERIFY(pane);
+    model.setText(trace, tool);
+    QVERIFY(waitForResult(view));
+    QCOMPARE(view.status()->text(), QStringLiteral("TypeError"));
+    QCOMPARE(view.status()->facts(), QStringList{QStringLiteral("2 of 3 frames are yours")});
+    QCOMPARE(view.frames()->rowCount(), 2);
+    QCOMPARE(view.frames()->cellAt(0, 1).text, QStringLiteral("handler"));
+    QCOMPARE(view.thrownIn()->toolTip(), QStringLiteral("Thrown in <anonymous> \u00b7 lib/index.js:4"));
+    QCOMPARE(pane->value().value_or(QString()),
+             QStringLiteral("TypeError: boom\n1\thandler\tserver.js\t10:5\n2\tmain\tmain.js\t2:1"));
+
+    // The thrown-in frame is a library frame: hidden here, yet its input line is marked.
+    QCOMPARE(view.editor()->textView()->lineTints().keys(), QList<int>{2});
+    QCOMPARE(view.frames()->rowBackground(0), std::nullopt);
+
+    QelDevOpsViewState::shared().setStackAllFrames(true);
+    QCOMPARE(view.frames()->rowCount(), 3);
+    QVERIFY(view.frames()->rowBackground(0).has_value());
+    QCOMPARE(view.status()->facts(), QStringList{QStringLiteral("3 frames")});
+
+    // Without a header the count is the status, in green.
+    model.setText(QStringLiteral("    at main (/app/main.js:2:1)"), tool);
+    QVERIFY(waitForResult(view));
+    QCOMPARE(view.status()->text(), QStringLiteral("1 frame"));
+}
+
+QTEST_MAIN(TestQelStackTraceToolView)
+#include "tst_QelStackTraceToolView.moc"

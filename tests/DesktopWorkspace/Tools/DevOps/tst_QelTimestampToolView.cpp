@@ -1,0 +1,130 @@
+#include "DesktopWorkspace/Kit/QelCodeView.h"
+#include "DesktopWorkspace/Kit/QelDataTable.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "DesktopWorkspace/Kit/QelPushButton.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Tools/DevOps/QelTimestampToolView.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using namespace DesktopWorkspace::QelTimestampEngine;
+
+namespace {
+
+constexpr ToolKind tool = ToolKind::timestamps;
+
+bool waitForResult(QelTimestampToolView &view)
+{
+    QSignalSpy published(view.result().notifier(), &QelLatestWorkBase::valueChanged);
+    return published.wait(5000);
+}
+
+QelDevOpsViewState &state()
+{
+    return QelDevOpsViewState::shared();
+}
+
+const QString sampleLog = QStringLiteral("a 2024-03-05T10:00:00Z\nb 2024-03-05T11:00:00Z\nc 2024-03-05T12:00:00Z\n"
+                                   "d 2024-03-05T13:00:00Z\ne 2024-03-05T14:00:00Z\nt=1700000000 u=1700000001\n");
+
+} // namespace
+
+class TestQelTimestampToolView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void tableAndReplaced();
+    void compactDates();
+    void replacedLines();
+};
+
+void TestQelTimestampToolView::init()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    state().setStampView(0);
+    state().setStampZone(1);
+    state().setStampFormat(0);
+    state().setStampCompact(false);
+}
+
+void TestQelTimestampToolView::tableAndReplaced()
+{
+    QelWorkbenchModel model;
+    QelTimestampToolView view(model, state());
+    QelPaneState *pane = QelEnvironment::find<QelPaneStateKey>(view.content());
+    model.setText(sampleLog, tool);
+    QVERIFY(waitForResult(view));
+    QCOMPARE(view.status()->text(), QStringLiteral("7 timestamps"));
+    QCOMPARE(view.status()->facts(), QStringList{QStringLiteral("2 formats")});
+    QCOMPARE(view.table()->rowCount(), 7);
+    QCOMPARE(view.table()->cellAt(5, 1).text, QStringLiteral("UNIX S"));
+    QVERIFY(pane->value()->startsWith(QStringLiteral("Found\tFormat\tLocal time\tLine\n")));
+
+    state().setStampView(1);
+    QCOMPARE(view.status()->text(), QStringLiteral("7 replaced"));
+    QCOMPARE(view.status()->facts(), QStringList{QStringLiteral("ISO 8601 \u00b7 UTC")});
+    QVERIFY(pane->value()->endsWith(QStringLiteral("t=2023-11-14T22:13:20Z u=2023-11-14T22:13:21Z\n")));
+    state().setStampFormat(2);
+    QCOMPARE(view.status()->facts(), QStringList{QStringLiteral("Unix seconds")});
+
+    // A shorter text waiting for its report is never cut by the older report's ranges.
+    model.setText(sampleLog.left(10), tool);
+    QCOMPARE(view.content()->currentWidget(), view.replaced());
+    QVERIFY(waitForResult(view));
+
+    model.setText(QStringLiteral("   "), tool);
+    QCOMPARE(qobject_cast<QelEmptyState *>(view.content()->currentWidget())->titleLabel()->text(),
+             QStringLiteral("Paste text with timestamps"));
+    QCOMPARE(view.status()->text(), QString());
+    QCOMPARE(pane->value().value_or(QStringLiteral("x")), QString());
+
+    // The editor marks finds at once, before the table.
+    model.setText(QStringLiteral("at 1700000000"), tool);
+    QCOMPARE(view.editor()->text(), QStringLiteral("at 1700000000"));
+}
+
+void TestQelTimestampToolView::compactDates()
+{
+    QelWorkbenchModel model;
+    QelTimestampToolView view(model, state());
+    model.setText(QStringLiteral("build 20240305 done"), tool);
+    QVERIFY(waitForResult(view));
+    QCOMPARE(view.status()->text(), QStringLiteral("0 timestamps"));
+    QVERIFY(view.noneFound());
+    QCOMPARE(view.noneFound()->detailLabel()->text(),
+             QStringLiteral("\u201c20240305\u201d could be a date. Turn on compact dates to include it."));
+    QVERIFY(view.compactButton());
+    view.compactButton()->click();
+    QVERIFY(waitForResult(view));
+    QCOMPARE(view.table()->rowCount(), 1);
+    QCOMPARE(view.table()->cellAt(0, 1).text, QStringLiteral("COMPACT"));
+
+    model.setText(QStringLiteral("nothing here"), tool);
+    QVERIFY(waitForResult(view));
+    QVERIFY(!view.compactButton());
+}
+
+void TestQelTimestampToolView::replacedLines()
+{
+    const Replaced replaced{QStringLiteral("a X b\n\nYY\nc"), {{2, 1}, {7, 2}}};
+    const QList<QelCodeLine> lines = QelTimestampToolView::replacedLines(replaced);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(std::get<QelCodeLine::Tokens>(lines[0].kind).tokens,
+             (QList<QelToken>{{"a ", QelTone::Ink}, {"X", QelTone::String}, {" b", QelTone::Ink}}));
+    QVERIFY(std::get<QelCodeLine::Tokens>(lines[1].kind).tokens.isEmpty());
+    QCOMPARE(std::get<QelCodeLine::Tokens>(lines[2].kind).tokens, (QList<QelToken>{{"YY", QelTone::String}}));
+    QCOMPARE(lines[3].id, 4);
+}
+
+QTEST_MAIN(TestQelTimestampToolView)
+#include "tst_QelTimestampToolView.moc"
