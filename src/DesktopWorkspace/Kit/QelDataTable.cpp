@@ -564,10 +564,6 @@ std::optional<DesignSystem::CraftelDynamicColor> QelDataTable::rowBackground(int
 {
     if (m_selectable && m_selected == rowId(row))
         return m_selectionTint ? *m_selectionTint : CraftelColor::accent;
-    if (hasRowSource() && m_source.tint) {
-        if (auto tint = m_source.tint(row))
-            return tint;
-    }
     if (m_rowTint) {
         // A sourced row is tinted by its identity alone: its cells are not held.
         const QelTableRow value = hasRowSource() ? QelTableRow{rowId(row), {}} : m_model->rows().at(row);

@@ -72,8 +72,6 @@ struct QelTableRowSource
     std::function<int()> count;
     std::function<int(int row)> id;
     std::function<QelTableText(int row, int column, bool onAccent)> cell;
-    // The row's tint, as RowTint gives one for the model's rows; optional.
-    std::function<std::optional<DesignSystem::CraftelDynamicColor>(int row)> tint;
 };
 
 // The rows of a data table. It can sort them by a column's text: numbers (C-locale literals)

@@ -5,6 +5,7 @@
 #include "DesignSystem/LibraryIconView.h"
 #include "DesktopWorkspace/Kit/QelCodeView.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsTints.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
@@ -83,18 +84,20 @@ QelComposeToolView::QelComposeToolView(QelWorkbenchModel &model, QelDevOpsViewSt
         ++m_published;
         refresh();
     });
-    connect(&m_model, &QelModel::changed, this, [this] {
-        recheck(m_result, *m_pause, draftText());
+    m_task = new QelDevOpsTask(80, [this] { m_result.cancel(); }, [this] { m_result.update(draftText()); }, this);
+    const auto textChanged = [this] {
+        if (m_result.input() != draftText())
+            m_task->restart();
         refresh();
-    });
+    };
+    connect(&m_model, &QelModel::changed, this, textChanged);
     connect(&m_state, &QelDevOpsViewState::composeViewChanged, this, &QelComposeToolView::refresh);
-    recheck(m_result, *m_pause, draftText());
-    refresh();
+    textChanged();
 }
 
 bool QelComposeToolView::isWorking() const
 {
-    return m_pause->isWaiting() || m_result.isWorking();
+    return m_task->isWaiting() || m_result.isWorking();
 }
 
 void QelComposeToolView::fillServices(const Report &report)

@@ -6,6 +6,7 @@
 namespace DesktopWorkspace {
 
 class QelCodeView;
+class QelDevOpsTask;
 class QelDevOpsColumn;
 
 // The Docker Compose tool: the compose draft on the left, checked off the main thread 80 ms
@@ -29,6 +30,7 @@ private:
 
     QelDevOpsViewState &m_state;
     QelDevOpsResult<QString, QelComposeEngine::Result> m_result;
+    QelDevOpsTask *m_task;
     quint64 m_published = 0;   // results published so far
     quint64 m_servicesFor = 0; // the result the Services view was filled from
     quint64 m_mergedFor = 0;

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -165,24 +164,6 @@ private:
     std::optional<Key> m_input;
 };
 
-// A screen's re-check task: every change of the input restarts the pause, so a burst of typing
-// or a paste runs the check once, `milliseconds` after the last change. Main thread only.
-class QelDevOpsPause : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit QelDevOpsPause(int milliseconds, QObject *parent = nullptr);
-
-    // Forgets a run still waiting and waits again for `run`.
-    void restart(std::function<void()> run);
-    bool isWaiting() const;
-
-private:
-    QTimer *m_timer;
-    std::function<void()> m_run;
-};
-
 // The output a screen shows for its draft: none while the draft is blank, whatever the cache
 // holds, and none until the first result for this screen is published.
 template<typename Value>
@@ -191,22 +172,6 @@ const Value *shownOutput(const QelDevOpsResult<QString, Value> &result, const QS
     if (HostPlatform::Text::trimmedWhitespaceAndNewlines(draft).isEmpty() || !result.output())
         return nullptr;
     return &*result.output();
-}
-
-// A changed input: what is computing for the old one is dropped, and after the pause the cache
-// runs on `key`, then `ran` is called (at once when the cache holds `key` by then).
-template<typename Key, typename Value>
-void recheck(QelDevOpsResult<Key, Value> &result, QelDevOpsPause &pause, const Key &key, std::function<void()> ran = {})
-{
-    if (result.input() == key)
-        return;
-    result.cancel();
-    pause.restart([&result, key, ran = std::move(ran)] {
-        const bool known = result.input() == key;
-        result.update(key);
-        if (known && ran)
-            ran();
-    });
 }
 
 } // namespace DesktopWorkspace

@@ -12,6 +12,7 @@
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextColor.h"
 #include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelJSONLogsScreen.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
@@ -109,7 +110,7 @@ QelJSONLogsToolView::QelJSONLogsToolView(QelWorkbenchModel &model, QelDevOpsView
     , m_model(model)
     , m_state(state)
     , m_result([](const QString &text) { return QelJSONLogsEngine::parse(text); })
-    , m_pause(new QelDevOpsPause(80, this))
+    , m_task(new QelDevOpsTask(80, [this] { m_result.cancel(); }, [this] { m_result.update(m_model.draft(tool).text); }, this))
 {
     setObjectName(QStringLiteral("jsonLogs.page"));
     auto *page = new QelToolPage(0, true, this);
@@ -198,12 +199,13 @@ QelJSONLogsToolView::QelJSONLogsToolView(QelWorkbenchModel &model, QelDevOpsView
         }
         return cell;
     };
-    rows.tint = [this](int row) -> std::optional<DesignSystem::CraftelDynamicColor> {
-        if (levelAt(m_filtered.positions[row]) == Level::error)
+    m_table->setRowSource(rows);
+    m_table->setRowTint([this](const QelTableRow &row) -> std::optional<DesignSystem::CraftelDynamicColor> {
+        const auto position = QelJSONLogsScreen::recordOnLine(m_result.output()->records, row.id);
+        if (position && levelAt(*position) == Level::error)
             return CraftelColor::dangerFillSubtle;
         return std::nullopt;
-    };
-    m_table->setRowSource(rows);
+    });
 
     connect(m_result.notifier(), &QelLatestWorkBase::valueChanged, this, &QelJSONLogsToolView::readingPublished);
     connect(&m_filterWork, &QelLatestWorkBase::valueChanged, this, [this] {
@@ -228,7 +230,7 @@ QelJSONLogsToolView::~QelJSONLogsToolView()
 
 bool QelJSONLogsToolView::isWorking() const
 {
-    return m_pause->isWaiting() || m_result.isWorking() || m_filterWork.isWorking();
+    return m_task->isWaiting() || m_result.isWorking() || m_filterWork.isWorking();
 }
 
 bool QelJSONLogsToolView::showsSkipped() const
@@ -266,7 +268,8 @@ const Parsed *QelJSONLogsToolView::shownReading() const
 
 void QelJSONLogsToolView::draftChanged()
 {
-    recheck(m_result, *m_pause, m_model.draft(tool).text);
+    if (m_result.input() != m_model.draft(tool).text)
+        m_task->restart();
     refresh();
 }
 

@@ -15,6 +15,7 @@ namespace DesktopWorkspace {
 
 class QelCodeView;
 class QelDataTable;
+class QelDevOpsTask;
 class QelEmptyState;
 class QelPopupChip;
 class QelPushButton;
@@ -80,7 +81,7 @@ private:
     QelWorkbenchModel &m_model;
     QelDevOpsViewState &m_state;
     QelDevOpsResult<QString, QelJSONLogsEngine::Parsed> m_result;
-    QelDevOpsPause *m_pause;
+    QelDevOpsTask *m_task;
     QelLatestWork<std::optional<Filtered>> m_filterWork;
     quint64 m_reading = 0;
     Filtered m_filtered;

@@ -5,6 +5,7 @@
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Tools/DevOps/QelDevOpsTask.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsViews.h"
 #include "DesktopWorkspace/Tools/DevOps/QelManifestScreens.h"
 #include "DesktopWorkspace/Tools/DevOps/QelYAMLInputPane.h"
@@ -61,8 +62,16 @@ QelKubernetesToolView::QelKubernetesToolView(QelWorkbenchModel &model, QelDevOps
         ++m_published;
         checkFinished();
     });
+    // Asking for a text already checked publishes nothing, yet ends the task all the same.
+    m_task = new QelDevOpsTask(80, [this] { m_result.cancel(); }, [this] {
+        const bool known = m_result.input() == draftText();
+        m_result.update(draftText());
+        if (known)
+            checkFinished();
+    }, this);
     const auto textChanged = [this] {
-        recheck(m_result, *m_pause, draftText(), [this] { checkFinished(); });
+        if (m_result.input() != draftText())
+            m_task->restart();
         refresh();
     };
     connect(&m_model, &QelModel::changed, this, textChanged);
@@ -73,7 +82,7 @@ QelKubernetesToolView::QelKubernetesToolView(QelWorkbenchModel &model, QelDevOps
 
 bool QelKubernetesToolView::isWorking() const
 {
-    return m_pause->isWaiting() || m_result.isWorking();
+    return m_task->isWaiting() || m_result.isWorking();
 }
 
 // A finished check, or the pause ending on a text already checked, drops the selected check.

@@ -6,6 +6,7 @@
 namespace DesktopWorkspace {
 
 class QelDataTable;
+class QelDevOpsTask;
 
 // The Kubernetes manifest tool: the kubernetes draft on the left, checked off the main thread
 // 80 ms after the last edit; on the right the resources with the checks under them, or the
@@ -31,6 +32,7 @@ private:
 
     QelDevOpsViewState &m_state;
     QelDevOpsResult<QString, QelKubernetesEngine::Result> m_result;
+    QelDevOpsTask *m_task;
     quint64 m_published = 0;
     quint64 m_filledFor = 0;
     QList<QelKubernetesEngine::Check> m_ordered;

@@ -25,7 +25,6 @@ QelManifestToolView::QelManifestToolView(ToolKind tool, QelWorkbenchModel &model
     : QWidget(parent)
     , m_tool(tool)
     , m_model(model)
-    , m_pause(new QelDevOpsPause(80, this))
 {
     setObjectName(tool.rawValue() + QStringLiteral(".page"));
     auto *page = new QelToolPage(0, true, this);

@@ -57,7 +57,6 @@ protected:
 
     ToolKind m_tool;
     QelWorkbenchModel &m_model;
-    QelDevOpsPause *m_pause;
     QelStatus *m_status;
     QelYAMLInputPane *m_input;
     QelSegmented *m_picker;
