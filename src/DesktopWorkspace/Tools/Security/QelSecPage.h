@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/InputRepair/QelStatusTone.h"
+#include "DesktopWorkspace/Engines/QelJWTStatus.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -13,17 +13,6 @@ class QelCardHeader;
 class QelPaneCard;
 class QelStatus;
 class QelToolPage;
-
-// The verdict of a page's status line: text, tone and facts, a pure function of the page's
-// state.
-struct QelJWTStatus
-{
-    QString text;
-    QelStatusTone tone = QelStatusTone::none;
-    QStringList facts;
-
-    friend bool operator==(const QelJWTStatus &, const QelJWTStatus &) = default;
-};
 
 // Whether a text's UTF-8 reaches `threshold` bytes, counted only when its length leaves it
 // open: UTF-8 never takes fewer bytes than UTF-16 takes units, nor more than three per unit.
