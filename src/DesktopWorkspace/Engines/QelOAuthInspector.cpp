@@ -92,6 +92,32 @@ Kind suggestedKind(QStringView text)
     return t.contains(u".well-known/") ? Kind::discovery : Kind::authorizeURL;
 }
 
+Kind kindOfMode(qint64 mode, QStringView text)
+{
+    if (mode >= 1 && mode <= 3)
+        return Kind(mode - 1);
+    return suggestedKind(text);
+}
+
+QString reportText(const Report &report)
+{
+    QStringList lines;
+    lines.append(report.status.facts.isEmpty() ? report.status.text
+                                               : report.status.text + separator + report.status.facts.join(separator));
+    if (report.header)
+        lines.append(report.header->title + (report.header->badge ? separator + report.header->badge->first : QString()));
+    if (report.note)
+        lines.append(*report.note);
+    for (const Row &r : report.rows)
+        lines.append(r.key + u": "_s + (r.secret ? u"[REDACTED]"_s : r.value));
+    if (!report.checks.isEmpty()) {
+        lines.append(u"Checks:"_s);
+        for (const Check &check : report.checks)
+            lines.append(u"- "_s + check.text);
+    }
+    return lines.join(u'\n');
+}
+
 std::optional<Report> inspect(QStringView text, Kind kind)
 {
     const QStringView t = text.trimmed();

@@ -64,6 +64,8 @@ struct Report
 };
 
 Kind suggestedKind(QStringView text);
+// The kind the page shows: the draft's mode less one when it names a kind, else the suggestion.
+Kind kindOfMode(qint64 mode, QStringView text);
 // None when the text is only white space.
 std::optional<Report> inspect(QStringView text, Kind kind);
 
@@ -71,6 +73,10 @@ Report inspectDiscovery(QStringView trimmed);
 Report inspectKeySet(const QList<QelJSON> &keys);
 Report inspectAuthorizeURL(QStringView trimmed);
 Report inspectTokenResponse(QStringView trimmed);
+
+// The report as plain text for copying and for the on-device AI: rows, checks and verdict,
+// every credential masked.
+QString reportText(const Report &report);
 
 // An endpoint on the issuer's scheme, host and port by its path alone; any other as written.
 QString endpointDisplay(QStringView url, const std::optional<HostPlatform::URLComponents> &issuer);
