@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Engines/QelSecretFinder.h"
 
+#include "HostPlatform/Cancellation.h"
+
 #include <unicode/uchar.h>
 #include <unicode/uniset.h>
 
@@ -101,9 +103,13 @@ public:
     qsizetype n;
 
     // Called once per candidate; throws Stopped once the deadline has passed.
+    // A background scan whose text was replaced stops through the ambient stop token.
     void tick()
     {
-        if (m_deadline && (++m_ticks & 0xFFF) == 0 && Clock::now() > *m_deadline)
+        if ((++m_ticks & 0xFFF) != 0)
+            return;
+        HostPlatform::checkCancellation();
+        if (m_deadline && Clock::now() > *m_deadline)
             throw Stopped{};
     }
 

@@ -11,6 +11,8 @@
 #include "DesktopWorkspace/Tools/Security/QelBase64InspectorView.h"
 #include "DesktopWorkspace/Tools/Security/QelEscapeView.h"
 #include "DesktopWorkspace/Tools/Security/QelIdentifierView.h"
+#include "DesktopWorkspace/Tools/Security/QelOAuthView.h"
+#include "DesktopWorkspace/Tools/Security/QelSecretRedactorView.h"
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatterView.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
@@ -74,6 +76,10 @@ const QList<Row> &rows()
         {{ToolKind::dateTime, ToolKind::color, ToolKind::environment, ToolKind::units, ToolKind::convert,
           ToolKind::text, ToolKind::markdown, ToolKind::html},
          [](const QelToolScreenContext &c) { return QelTextConvertPage::make(c.tool, c.workspace.utility()); }},
+        {{ToolKind::oauth},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelOAuthView(c.workspace.workbench()); }},
+        {{ToolKind::secretScanner},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelSecretRedactorView(c.workspace.workbench()); }},
         {QelNetworkToolView::kinds(),
          [](const QelToolScreenContext &c) -> QWidget * {
              return QelNetworkToolView::make(c.tool, c.workspace.utility(), c.workspace.workbench());

@@ -38,6 +38,8 @@ public:
 protected:
     QelSecPage(const QString &objectName, bool canFixInput, QWidget *parent);
 
+    // The input and output cards' shares of the width while both show (1.0 and 1.1 unless set).
+    void setColumnWeights(qreal input, qreal output);
     void showVerdict(const QelJWTStatus &verdict);
     // The output card's header: the tool's controls in a row, with the shell's actions after
     // them, in the ribbon style; the page takes ownership.
@@ -63,6 +65,8 @@ private:
     QStackedWidget *m_stack;
     QelJWTStatus m_verdict;
     bool m_inputShown = true;
+    qreal m_inputWeight = 1.0;
+    qreal m_outputWeight = 1.1;
 };
 
 } // namespace DesktopWorkspace
