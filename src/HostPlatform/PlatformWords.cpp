@@ -37,6 +37,9 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             {QStringLiteral("Invented on this Mac · "), QStringLiteral("Invented on this computer · ")},
             {QStringLiteral("Formatting runs on this Mac."), QStringLiteral("Formatting runs on this computer.")},
             {QStringLiteral("It stays on this Mac"), QStringLiteral("It stays on this computer")},
+            {QStringLiteral("Scanning runs on this Mac."), QStringLiteral("Scanning runs on this computer.")},
+            {QStringLiteral("Encoding runs on this Mac."), QStringLiteral("Encoding runs on this computer.")},
+            {QStringLiteral("stays on this Mac"), QStringLiteral("stays on this computer")},
         };
         std::stable_sort(list.begin(), list.end(),
                          [](const Entry &a, const Entry &b) { return a.original.size() > b.original.size(); });
