@@ -11,6 +11,7 @@
 #include "DesktopWorkspace/Tools/Security/QelBase64InspectorView.h"
 #include "DesktopWorkspace/Tools/Security/QelEscapeView.h"
 #include "DesktopWorkspace/Tools/Security/QelIdentifierView.h"
+#include "DesktopWorkspace/Tools/Security/QelJWTDecoderView.h"
 #include "DesktopWorkspace/Tools/Security/QelOAuthView.h"
 #include "DesktopWorkspace/Tools/Security/QelSecretRedactorView.h"
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatterView.h"
@@ -76,6 +77,8 @@ const QList<Row> &rows()
         {{ToolKind::dateTime, ToolKind::color, ToolKind::environment, ToolKind::units, ToolKind::convert,
           ToolKind::text, ToolKind::markdown, ToolKind::html},
          [](const QelToolScreenContext &c) { return QelTextConvertPage::make(c.tool, c.workspace.utility()); }},
+        {{ToolKind::jwt},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelJWTDecoderView(c.workspace.jwt()); }},
         {{ToolKind::oauth},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelOAuthView(c.workspace.workbench()); }},
         {{ToolKind::secretScanner},
