@@ -12,6 +12,7 @@
 #include "DesktopWorkspace/Tools/Security/QelEscapeView.h"
 #include "DesktopWorkspace/Tools/Security/QelIdentifierView.h"
 #include "DesktopWorkspace/Tools/Security/QelJWTDecoderView.h"
+#include "DesktopWorkspace/Tools/Security/QelJWTEncoderView.h"
 #include "DesktopWorkspace/Tools/Security/QelOAuthView.h"
 #include "DesktopWorkspace/Tools/Security/QelSecretRedactorView.h"
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatterView.h"
@@ -79,6 +80,8 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) { return QelTextConvertPage::make(c.tool, c.workspace.utility()); }},
         {{ToolKind::jwt},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelJWTDecoderView(c.workspace.jwt()); }},
+        {{ToolKind::jwtBuilder},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelJWTEncoderView(c.workspace.jwt(), c.openDecoder); }},
         {{ToolKind::oauth},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelOAuthView(c.workspace.workbench()); }},
         {{ToolKind::secretScanner},
