@@ -141,6 +141,8 @@ public:
     // format characters, and never just before one of them.
     bool isBoundary(qsizetype i) const
     {
+        if (i > 0 && i < n && s[i] < 0x80 && s[i - 1] < 0x80)
+            return isWordCodePoint(s[i]) != isWordCodePoint(s[i - 1]);
         bool here = false;
         if (i < n) {
             int length = 0;
@@ -224,8 +226,15 @@ public:
     // The next offset from i where `literal` begins, or n.
     qsizetype nextOf(qsizetype i, QStringView literal) const
     {
-        const qsizetype at = QStringView(s, n).indexOf(literal, i);
-        return at < 0 ? n : at;
+        const QStringView text(s, n);
+        for (;;) {
+            const qsizetype at = text.indexOf(literal.front(), i);
+            if (at < 0)
+                return n;
+            if (startsWith(at, literal))
+                return at;
+            i = at + 1;
+        }
     }
 
     // `["']?\s*[=:]\s*["']?` from i; the offset after it, or -1.
@@ -262,7 +271,17 @@ public:
         return Range{userEnd + 1, passwordEnd};
     }
 
+    // Every `["']?\s*[=:]` with the offset where the name before it ends, found once per scan
+    // for the three rules that need one.
+    struct Assignment
+    {
+        qsizetype op;
+        qsizetype nameEnd;
+    };
+    const QList<Assignment> &assignments();
+
 private:
+    std::optional<QList<Assignment>> m_assignments;
     std::optional<Clock::time_point> m_deadline;
     quint32 m_ticks = 0;
 };
@@ -272,6 +291,65 @@ namespace {
 using Scanner = QelSecretFinder::Scanner;
 using Report = QelSecretFinder::Report;
 using Range = QelSecretFinder::Range;
+
+// The next offsets of a few characters, each looked for again only once passed, so that the
+// candidates of a rule are met in text order at the speed of a character search.
+class CharStreams
+{
+public:
+    CharStreams(const Scanner &sc, QList<char16_t> chars)
+        : m_text(sc.s, sc.n)
+        , m_chars(std::move(chars))
+        , m_next(m_chars.size(), -1)
+    {
+    }
+
+    // The first offset from `from` holding one of the characters, or the text's length.
+    qsizetype next(qsizetype from)
+    {
+        qsizetype best = m_text.size();
+        for (qsizetype k = 0; k < m_chars.size(); ++k) {
+            if (m_next[k] < from && m_next[k] != m_text.size()) {
+                m_next[k] = m_text.indexOf(QChar(m_chars[k]), from);
+                if (m_next[k] < 0)
+                    m_next[k] = m_text.size();
+            }
+            best = std::min(best, m_next[k]);
+        }
+        return best;
+    }
+
+private:
+    QStringView m_text;
+    QList<char16_t> m_chars;
+    QList<qsizetype> m_next;
+};
+
+} // namespace
+
+const QList<Scanner::Assignment> &Scanner::assignments()
+{
+    if (m_assignments)
+        return *m_assignments;
+    m_assignments.emplace();
+    CharStreams operators(*this, {u'=', u':'});
+    for (qsizetype q = operators.next(0); q < n; q = operators.next(q + 1)) {
+        tick();
+        qsizetype nameEnd = q;
+        while (nameEnd > 0) {
+            int length = 0;
+            if (!isSpaceCodePoint(codePointBefore(nameEnd, &length)))
+                break;
+            nameEnd -= length;
+        }
+        if (nameEnd > 0 && (s[nameEnd - 1] == u'"' || s[nameEnd - 1] == u'\''))
+            --nameEnd;
+        m_assignments->append({q, nameEnd});
+    }
+    return *m_assignments;
+}
+
+namespace {
 
 // `\bPREFIX CLASS{min,max}` and an optional trailing `\b`, for the vendors' prefixed tokens.
 // A greedy run of one class cannot give way to a shorter one that ends at a boundary, as
@@ -289,29 +367,45 @@ struct Prefixed
 
 void scanPrefixed(Scanner &sc, const Report &report, const Prefixed &rule)
 {
-    // The next occurrence of each prefix, searched again only once passed, so a rare prefix
-    // is not looked for from every occurrence of a common one.
-    const QStringView text(sc.s, sc.n);
+    // Candidates are found by a character the prefixes share at one place (their first "_",
+    // "-", "." or ":", else their first character), which is rare in ordinary text.
     QList<QStringView> prefixes(rule.prefixes.begin(), rule.prefixes.end());
-    QList<qsizetype> next(prefixes.size(), -1);
+    const auto anchorOf = [](QStringView prefix) {
+        const qsizetype at = std::min({prefix.indexOf(u'_') < 0 ? prefix.size() : prefix.indexOf(u'_'),
+                                       prefix.indexOf(u'-') < 0 ? prefix.size() : prefix.indexOf(u'-'),
+                                       prefix.indexOf(u'.') < 0 ? prefix.size() : prefix.indexOf(u'.'),
+                                       prefix.indexOf(u':') < 0 ? prefix.size() : prefix.indexOf(u':')});
+        return at == prefix.size() ? qsizetype(0) : at;
+    };
+    qsizetype offset = anchorOf(prefixes.front());
+    for (QStringView prefix : prefixes) {
+        if (anchorOf(prefix) != offset)
+            offset = 0;
+    }
+    QList<char16_t> anchors;
+    for (QStringView prefix : prefixes) {
+        if (!anchors.contains(prefix[offset].unicode()))
+            anchors.append(prefix[offset].unicode());
+    }
+    CharStreams streams(sc, anchors);
     qsizetype from = 0;
     while (from < sc.n) {
         sc.tick();
-        qsizetype start = sc.n;
+        const qsizetype anchor = streams.next(from + offset);
+        if (anchor >= sc.n)
+            return;
+        const qsizetype start = anchor - offset;
         qsizetype prefixLength = 0;
-        for (qsizetype k = 0; k < prefixes.size(); ++k) {
-            if (next[k] < from && next[k] != sc.n) {
-                next[k] = text.indexOf(prefixes[k], from);
-                if (next[k] < 0)
-                    next[k] = sc.n;
-            }
-            if (next[k] < start) {
-                start = next[k];
-                prefixLength = prefixes[k].size();
+        for (QStringView prefix : prefixes) {
+            if (sc.startsWith(start, prefix)) {
+                prefixLength = prefix.size();
+                break;
             }
         }
-        if (start >= sc.n)
-            return;
+        if (prefixLength == 0) {
+            from = start + 1;
+            continue;
+        }
         from = start + 1;
         if (rule.boundaryBefore && !sc.isBoundary(start))
             continue;
@@ -462,34 +556,53 @@ qsizetype anySchemeStart(const Scanner &sc, qsizetype colon, qsizetype from)
     return -1;
 }
 
+template<typename Visit>
+void forEachAssignment(Scanner &sc, Visit visit)
+{
+    for (const Scanner::Assignment &assignment : sc.assignments()) {
+        sc.tick();
+        visit(assignment.op, assignment.nameEnd);
+    }
+}
+
+// The value after an assignment operator at q: `\s*["']?` then the class run; its range.
+Range assignedValue(const Scanner &sc, qsizetype q)
+{
+    qsizetype value = sc.spacesEnd(q + 1);
+    if (sc.at(value) == u'"' || sc.at(value) == u'\'')
+        ++value;
+    return {value, sc.plainValueEnd(value)};
+}
+
 // 8. (?i)aws_?secret_?access_?key["']?\s*[=:]\s*["']?([A-Za-z0-9/+=]{40})
 void scanAWSSecret(Scanner &sc, const Report &report)
 {
-    const auto word = [&](qsizetype i, QStringView part) { return sc.startsWithCI(i, part) ? i + part.size() : -1; };
-    const auto underscore = [&](qsizetype i) { return sc.at(i) == u'_' ? i + 1 : i; };
-    for (qsizetype i = 0; i + 3 <= sc.n; ++i) {
-        sc.tick();
-        qsizetype at = word(i, u"aws");
-        if (at < 0)
-            continue;
-        at = word(underscore(at), u"secret");
-        if (at >= 0)
-            at = word(underscore(at), u"access");
-        if (at >= 0)
-            at = word(underscore(at), u"key");
-        if (at < 0)
-            continue;
-        const qsizetype value = sc.assignment(at);
-        if (value < 0)
-            continue;
+    qsizetype from = 0;
+    forEachAssignment(sc, [&](qsizetype q, qsizetype nameEnd) {
+        // The name read backwards: key, access, secret, aws, each after an optional "_".
+        qsizetype at = nameEnd;
+        for (QStringView part : {u"key", u"access", u"secret", u"aws"}) {
+            if (part != u"key" && sc.at(at - 1) == u'_')
+                --at;
+            if (!sc.startsWithCI(at - part.size(), part)) {
+                at = -1;
+                break;
+            }
+            at -= part.size();
+        }
+        if (at < from)
+            return;
+        qsizetype value = sc.spacesEnd(q + 1);
+        if (sc.at(value) == u'"' || sc.at(value) == u'\'')
+            ++value;
         const qsizetype end = sc.runEnd(value, [](char16_t c) {
             return isAlnumCI(c) || c == u'/' || c == u'+' || c == u'=';
         });
         if (end - value < 40)
-            continue;
-        report({i, value + 40}, {value, value + 40});
-        i = value + 40 - 1;
-    }
+            return;
+        report({at, value + 40}, {value, value + 40});
+        from = value + 40;
+    });
 }
 
 // 12. https://hooks\.slack\.com/services/[A-Za-z0-9/]+
@@ -570,7 +683,9 @@ template<typename Member>
 void scanAuthorization(Scanner &sc, const Report &report, QStringView scheme, Member member, qsizetype minimum,
                        qsizetype maximumPadding)
 {
-    for (qsizetype i = 0; i + scheme.size() <= sc.n; ++i) {
+    const char16_t first = scheme.front().unicode();
+    CharStreams starts(sc, {first, char16_t(first - 32)});
+    for (qsizetype i = starts.next(0); i < sc.n; i = starts.next(i + 1)) {
         sc.tick();
         if (!sc.startsWithCI(i, scheme) || !sc.isBoundary(i))
             continue;
@@ -592,28 +707,22 @@ void scanAuthorization(Scanner &sc, const Report &report, QStringView scheme, Me
 void scanPassword(Scanner &sc, const Report &report)
 {
     static constexpr QStringView names[] = {u"password", u"passwd", u"pwd", u"pass"};
-    for (qsizetype i = 0; i < sc.n; ++i) {
-        sc.tick();
-        if (foldLetter(sc.s[i]) != u'p' || !sc.isBoundary(i))
-            continue;
-        qsizetype nameEnd = -1;
+    qsizetype from = 0;
+    forEachAssignment(sc, [&](qsizetype q, qsizetype nameEnd) {
+        if (!sc.isBoundary(nameEnd))
+            return;
         for (QStringView name : names) {
-            if (sc.startsWithCI(i, name) && sc.isBoundary(i + name.size())) {
-                nameEnd = i + name.size();
-                break;
-            }
+            const qsizetype start = nameEnd - name.size();
+            if (start < from || !sc.startsWithCI(start, name) || !sc.isBoundary(start))
+                continue;
+            const Range value = assignedValue(sc, q);
+            if (value.end - value.start < 3 || sc.codePoints(value.start, value.end) < 3)
+                return;
+            report({start, value.end}, value);
+            from = value.end;
+            return;
         }
-        if (nameEnd < 0)
-            continue;
-        const qsizetype value = sc.assignment(nameEnd);
-        if (value < 0)
-            continue;
-        const qsizetype end = sc.plainValueEnd(value);
-        if (end - value < 3 || sc.codePoints(value, end) < 3)
-            continue;
-        report({i, end}, {value, end});
-        i = end - 1;
-    }
+    });
 }
 
 // 23. (?i)\b(?:[a-z0-9]+_)*(?:secret|token|api_?key|apikey|access_?key|private_?key|client_?secret|auth)
@@ -627,55 +736,46 @@ bool isSecretName(const Scanner &sc, qsizetype start, qsizetype end)
                                              u"clientsecret", u"auth"};
     static constexpr QStringView pairs[][2] = {
         {u"api", u"key"}, {u"access", u"key"}, {u"private", u"key"}, {u"client", u"secret"}};
-    QList<std::pair<qsizetype, qsizetype>> words;
+    const auto is = [&](qsizetype from, qsizetype to, QStringView text) {
+        return to - from == text.size() && sc.startsWithCI(from, text);
+    };
+    bool found = false;
+    qsizetype previousStart = -1, previousEnd = -1;
     qsizetype wordStart = start;
     for (qsizetype i = start; i <= end; ++i) {
-        if (i == end || sc.s[i] == u'_') {
-            if (i == wordStart)
-                return false;
-            words.append({wordStart, i});
-            wordStart = i + 1;
+        if (i < end && sc.s[i] != u'_')
+            continue;
+        if (i == wordStart)
+            return false; // an empty word: "__", or "_" at either end
+        for (QStringView keyword : single)
+            found = found || is(wordStart, i, keyword);
+        if (previousStart >= 0) {
+            for (const auto &pair : pairs)
+                found = found || (is(previousStart, previousEnd, pair[0]) && is(wordStart, i, pair[1]));
         }
+        previousStart = wordStart;
+        previousEnd = i;
+        wordStart = i + 1;
     }
-    const auto is = [&](const std::pair<qsizetype, qsizetype> &word, QStringView text) {
-        return word.second - word.first == text.size() && sc.startsWithCI(word.first, text);
-    };
-    for (qsizetype w = 0; w < words.size(); ++w) {
-        for (QStringView keyword : single) {
-            if (is(words[w], keyword))
-                return true;
-        }
-        if (w + 1 < words.size()) {
-            for (const auto &pair : pairs) {
-                if (is(words[w], pair[0]) && is(words[w + 1], pair[1]))
-                    return true;
-            }
-        }
-    }
-    return false;
+    return found;
 }
 
 void scanSecretAssignment(Scanner &sc, const Report &report)
 {
-    const auto nameChar = [](char16_t c) { return isAlnumCI(c) || c == u'_'; };
-    for (qsizetype i = 0; i < sc.n; ++i) {
-        sc.tick();
-        if (!isAlnumCI(sc.s[i]) || !sc.isBoundary(i))
-            continue;
-        const qsizetype nameEnd = sc.runEnd(i, nameChar);
-        if (!sc.isBoundary(nameEnd) || !isSecretName(sc, i, nameEnd)) {
-            i = nameEnd - 1; // no start inside the run has a boundary before it
-            continue;
-        }
-        const qsizetype value = sc.assignment(nameEnd);
-        const qsizetype end = value < 0 ? -1 : sc.plainValueEnd(value);
-        if (value < 0 || end - value < 8 || sc.codePoints(value, end) < 8) {
-            i = nameEnd - 1;
-            continue;
-        }
-        report({i, end}, {value, end});
-        i = end - 1;
-    }
+    qsizetype from = 0;
+    forEachAssignment(sc, [&](qsizetype q, qsizetype nameEnd) {
+        qsizetype start = nameEnd;
+        while (start > 0 && (isAlnumCI(sc.s[start - 1]) || sc.s[start - 1] == u'_'))
+            --start;
+        if (start == nameEnd || start < from || !isAlnumCI(sc.s[start]) || !sc.isBoundary(start)
+            || !sc.isBoundary(nameEnd) || !isSecretName(sc, start, nameEnd))
+            return;
+        const Range value = assignedValue(sc, q);
+        if (value.end - value.start < 8 || sc.codePoints(value.start, value.end) < 8)
+            return;
+        report({start, value.end}, value);
+        from = value.end;
+    });
 }
 
 // 24. \b[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,}\b
@@ -742,9 +842,10 @@ void scanPhone(Scanner &sc, const Report &report)
             return false;
         return isDigitCodePoint(sc.codePoint(i, length));
     };
-    for (qsizetype i = 0; i < sc.n; ++i) {
+    CharStreams plus(sc, {u'+'});
+    for (qsizetype i = plus.next(0); i < sc.n; i = plus.next(i + 1)) {
         sc.tick();
-        if (sc.s[i] != u'+' || sc.isWordBefore(i))
+        if (sc.isWordBefore(i))
             continue;
         int length = 0;
         if (!digitAt(i + 1, &length))
@@ -817,16 +918,31 @@ bool ipFrom(const Scanner &sc, qsizetype i, int octet, qsizetype *end)
 
 void scanIP(Scanner &sc, const Report &report)
 {
-    for (qsizetype i = 0; i < sc.n; ++i) {
+    for (qsizetype i = 0; i < sc.n;) {
+        const char16_t c = sc.s[i];
+        // Most characters cannot start an address: a tight loop over them.
+        if (c < 0x80 && !(c >= u'0' && c <= u'9')) {
+            ++i;
+            continue;
+        }
         sc.tick();
         int length = 0;
-        if (!isDigitCodePoint(sc.codePoint(i, &length)) || !sc.isBoundary(i))
-            continue;
         qsizetype end = -1;
-        if (!ipFrom(sc, i, 0, &end))
+        // An octet is at most three digits, so a dot comes within the next few units.
+        const bool dotAhead = sc.at(i + 1) == u'.' || sc.at(i + 2) == u'.' || sc.at(i + 3) == u'.'
+            || sc.at(i + 4) == u'.' || sc.at(i + 5) == u'.' || sc.at(i + 6) == u'.';
+        if (dotAhead && isDigitCodePoint(sc.codePoint(i, &length)) && sc.isBoundary(i) && ipFrom(sc, i, 0, &end)) {
+            report({i, end}, {i, end});
+            i = end;
             continue;
-        report({i, end}, {i, end});
-        i = end - 1;
+        }
+        // After a word character, the ASCII digits that follow have no boundary before them;
+        // the boundary looks through combining marks, so they do not count.
+        const char32_t here = sc.codePoint(i, &length);
+        const bool word = isWordCodePoint(here) && !isIgnoredByBoundary(here);
+        i += length;
+        while (word && i < sc.n && sc.s[i] >= u'0' && sc.s[i] <= u'9')
+            ++i;
     }
 }
 

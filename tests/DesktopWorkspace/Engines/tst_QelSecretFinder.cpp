@@ -185,12 +185,12 @@ private Q_SLOTS:
             u"basic "_s, u"://"_s, u"postgres"_s, u"http"_s, u"+"_s, u"1"_s, u"25"_s, u"5"_s, u"("_s, u")"_s,
             u"eyJ"_s, u"AKIA"_s, u"ghp_"_s, u"sk-"_s, u"ant-"_s, u"proj-"_s, u"SG."_s, u"xoxb-"_s, u"npm_"_s,
             u"AIza"_s, u"-----BEGIN "_s, u"-----END "_s, u"PRIVATE KEY-----"_s, u"EC "_s, u"é"_s,
-            u"\u0301"_s, u"\u00AD"_s, u"\u0661"_s, u"\u017F"_s, u"\u212A"_s, u"0123456789abcdef"_s,
+            u"\u0301"_s, u"\u00AD"_s, u"\u0661"_s, u"\u2014"_s, u"10.0.0.1"_s, u"\u017F"_s, u"\u212A"_s, u"0123456789abcdef"_s,
             u"ABCDEFGHIJKLMNOP"_s, u"com"_s, u"sk_live_"_s, u"whsec_"_s, u"#"_s, u"\U0001D7CE"_s,
             u"aws_secret_access_key"_s, u"github_pat_"_s, u"glpat-"_s, u"https://hooks.slack.com/services/"_s,
         };
         QRandomGenerator random(68);
-        for (int i = 0; i < 4000; ++i) {
+        for (int i = 0; i < 6000; ++i) {
             QString text;
             const int count = random.bounded(1, 60);
             for (int k = 0; k < count; ++k)
@@ -212,7 +212,7 @@ private Q_SLOTS:
                 lines.append(u"rule %1: %2"_s.arg(rule + 1).arg(text.sliced(start, length)));
             return lines;
         };
-        QCOMPARE(written(hitsOf(text)).join(u" | "), written(referenceFind(text)).join(u" | "));
+        QCOMPARE(written(hitsOf(text)).join(u" | ") + u" in "_s + text, written(referenceFind(text)).join(u" | ") + u" in "_s + text);
     }
 
     void findingInvariants()
