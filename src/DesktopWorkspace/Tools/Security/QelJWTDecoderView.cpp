@@ -186,7 +186,6 @@ bool isPEMKeyText(QStringView text)
 QelJWTDecoderView::QelJWTDecoderView(QelJWTModel &model, QWidget *parent)
     : QelSecPage(u"jwt.page"_s, true, parent)
     , m_model(model)
-    , m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
     setColumnWeights(1.0, 1.3);
     auto *header = new QelCardHeader(u"Encoded"_s, QString());
@@ -208,40 +207,20 @@ QelJWTDecoderView::QelJWTDecoderView(QelJWTModel &model, QWidget *parent)
     m_rebuild.setSingleShot(true);
     m_rebuild.setInterval(0);
     connect(&m_rebuild, &QTimer::timeout, this, &QelJWTDecoderView::rebuildBody);
-    m_timeline.setInterval(30'000);
-    connect(&m_timeline, &QTimer::timeout, this, &QelJWTDecoderView::tick);
-    m_timeline.start();
-    m_now = m_clock();
+    connect(&m_timeline, &QelPageTimeline::ticked, this, &QelJWTDecoderView::tick);
     connect(&m_model, &QelModel::changed, this, &QelJWTDecoderView::modelChanged);
     modelChanged();
     rebuildBody();
 }
 
-void QelJWTDecoderView::setClock(Clock clock)
-{
-    m_clock = std::move(clock);
-    tick();
-}
-
 void QelJWTDecoderView::tick()
 {
-    m_now = m_clock();
-    showVerdict(decoderStatus(m_model, m_now));
+    showVerdict(decoderStatus(m_model, m_timeline.now()));
     // The dated sections follow the clock; the signature inputs are left as they are.
     if (m_built && m_sections && m_headerSection && m_payloadSection) {
-        replaceSection(m_headerSection, makeSection(false));
-        replaceSection(m_payloadSection, makeSection(true));
+        qelReplaceInLayout(m_sections, m_headerSection, makeSection(false));
+        qelReplaceInLayout(m_sections, m_payloadSection, makeSection(true));
     }
-}
-
-void QelJWTDecoderView::replaceSection(QPointer<QWidget> &section, QWidget *replacement)
-{
-    const int at = m_sections->indexOf(section);
-    m_sections->insertWidget(at, replacement);
-    m_sections->removeWidget(section);
-    section->hide();
-    section->deleteLater();
-    section = replacement;
 }
 
 void QelJWTDecoderView::setSectionView(bool payload, int view)
@@ -254,14 +233,13 @@ void QelJWTDecoderView::setSectionView(bool payload, int view)
 void QelJWTDecoderView::showEvent(QShowEvent *event)
 {
     QelSecPage::showEvent(event);
-    m_now = m_clock();
-    showVerdict(decoderStatus(m_model, m_now));
+    m_timeline.tick();
 }
 
 void QelJWTDecoderView::modelChanged()
 {
     m_tokenEditor->setText(m_model.token());
-    showVerdict(decoderStatus(m_model, m_now));
+    showVerdict(decoderStatus(m_model, m_timeline.now()));
     updateSignatureState();
     m_rebuild.start();
 }
@@ -302,7 +280,7 @@ void QelJWTDecoderView::rebuildBody()
     }
     if (sameToken && m_sections && m_signatureSection) {
         // Only the signature inputs change shape (another algorithm family).
-        replaceSection(m_signatureSection, makeSignature());
+        qelReplaceInLayout(m_sections, m_signatureSection, makeSignature());
         updateSignatureState();
         return;
     }
@@ -343,9 +321,9 @@ QWidget *QelJWTDecoderView::makeSection(bool payload)
     auto *caption = new QelSecMeta(payload ? payloadCaption(value) : headerCaption(value), CraftelColor::mutedText);
     column->addWidget(new QelSecSection(payload ? u"Payload"_s : u"Header"_s, color, picker, caption));
     if (view == 0)
-        column->addWidget(new QelAnnotatedJSON(annotatedJSONLines(value, m_now)));
+        column->addWidget(new QelAnnotatedJSON(annotatedJSONLines(value, m_timeline.now())));
     else
-        column->addWidget(new ClaimsTable(claimRows(value, m_now), color));
+        column->addWidget(new ClaimsTable(claimRows(value, m_timeline.now()), color));
     return section;
 }
 

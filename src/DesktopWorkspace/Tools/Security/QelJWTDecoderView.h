@@ -34,20 +34,14 @@ class QelJWTDecoderView : public QelSecPage
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
-
     explicit QelJWTDecoderView(QelJWTModel &model, QWidget *parent = nullptr);
 
-    // Replaces the timeline's clock (tests).
-    void setClock(Clock clock);
-    // The timeline's tick: the page as of the clock's now.
-    void tick();
+    QelPageTimeline &timeline() { return m_timeline; }
 
     QelTextArea *tokenEditor() const { return m_tokenEditor; }
     int headerView() const { return m_headerView; }
     int payloadView() const { return m_payloadView; }
     void setSectionView(bool payload, int view);
-    QTimer &timeline() { return m_timeline; }
     // The signature section's inputs, as now shown; null when absent.
     QelSecretField *secretField() const { return m_secretField; }
     QelTextArea *publicKeyEditor() const { return m_publicKeyEditor; }
@@ -59,19 +53,17 @@ protected:
 
 private:
     void modelChanged();
+    void tick();
     void rebuildBody();
-    void replaceSection(QPointer<QWidget> &section, QWidget *replacement);
     QWidget *makeSection(bool payload);
     QWidget *makeSignature();
     void updateSignatureState();
 
     QelJWTModel &m_model;
-    Clock m_clock;
-    QTimer m_timeline;
+    QelPageTimeline m_timeline;
     // Rebuilds run after the event that asked for them: a control of the body may be the one
     // whose signal changed the model.
     QTimer m_rebuild;
-    QDateTime m_now;
     QelTextArea *m_tokenEditor;
     int m_headerView = 0;
     int m_payloadView = 0;

@@ -172,11 +172,9 @@ QelJWTEncoderView::QelJWTEncoderView(QelJWTModel &model, std::function<void()> o
     : QelSecPage(u"jwtBuilder.page"_s, true, parent)
     , m_model(model)
     , m_openDecoder(std::move(openDecoder))
-    , m_clock([] { return QDateTime::currentDateTimeUtc(); })
     , m_keyReveal(new QelRevealPeriod(15, this))
 {
     setColumnWeights(1.3, 1.0);
-    m_now = m_clock();
 
     // Input card: the claim menu in its header, the blocks in a scrolling column.
     m_claimMenu = new QelPopupChip(u"Claim"_s, u"add"_s, false);
@@ -245,9 +243,7 @@ QelJWTEncoderView::QelJWTEncoderView(QelJWTModel &model, std::function<void()> o
     m_rebuild.setInterval(0);
     connect(&m_rebuild, &QTimer::timeout, this, &QelJWTEncoderView::refreshSigningCard);
     connect(m_keyReveal, &QelRevealPeriod::revealedChanged, this, [this] { m_rebuild.start(); });
-    m_timeline.setInterval(30'000);
-    connect(&m_timeline, &QTimer::timeout, this, &QelJWTEncoderView::tick);
-    m_timeline.start();
+    connect(&m_timeline, &QelPageTimeline::ticked, this, &QelJWTEncoderView::tick);
 
     m_previousKey = m_model.signingKey();
     connect(&m_model, &QelModel::changed, this, &QelJWTEncoderView::modelChanged);
@@ -255,16 +251,9 @@ QelJWTEncoderView::QelJWTEncoderView(QelJWTModel &model, std::function<void()> o
     refreshSigningCard();
 }
 
-void QelJWTEncoderView::setClock(Clock clock)
-{
-    m_clock = std::move(clock);
-    tick();
-}
-
 void QelJWTEncoderView::tick()
 {
-    m_now = m_clock();
-    showVerdict(builderStatus(m_model, m_now));
+    showVerdict(builderStatus(m_model, m_timeline.now()));
     refreshInputs();
 }
 
@@ -303,7 +292,7 @@ void QelJWTEncoderView::modelChanged()
     const QelJWTModel::Encoded encoded = m_model.encoded();
     if (encoded.token)
         m_lastToken = encoded.token;
-    showVerdict(builderStatus(m_model, m_now));
+    showVerdict(builderStatus(m_model, m_timeline.now()));
     refreshInputs();
     refreshOutput();
     m_rebuild.start();
@@ -375,11 +364,11 @@ void QelJWTEncoderView::refreshInputs()
     const std::optional<QelJWTPayloadMeta> meta = payloadMeta(problem, m_model);
     m_payloadMeta->setText(meta ? meta->text : QString());
     m_payloadMeta->setColor(meta && meta->isProblem ? CraftelColor::dangerText : CraftelColor::mutedText);
-    const QMap<int, QString> notes = timeClaimAnnotations(m_model, m_now);
+    const QMap<int, QString> notes = timeClaimAnnotations(m_model, m_timeline.now());
     // On the editor's own lines, which follow the font-size preference.
-    static_cast<Annotations *>(m_annotations)->setNotes(notes, m_claimsEditor->effectiveLineHeight());
+    static_cast<Annotations *>(m_annotations)->setNotes(notes, m_claimsEditor->textView()->rowHeight());
     m_annotations->raise();
-    const QString summary = notes.isEmpty() ? timeClaimSummary(m_model, m_now) : QString();
+    const QString summary = notes.isEmpty() ? timeClaimSummary(m_model, m_timeline.now()) : QString();
     m_summary->setText(summary);
     m_summary->setVisible(!summary.isEmpty());
 
@@ -413,17 +402,7 @@ void QelJWTEncoderView::refreshSigningCard()
         return;
     }
     m_signingShape = shape;
-    QWidget *card = makeSigningCard();
-    if (m_signingCard) {
-        const int at = m_column->indexOf(m_signingCard);
-        m_column->insertWidget(at, card);
-        m_column->removeWidget(m_signingCard);
-        m_signingCard->hide();
-        m_signingCard->deleteLater();
-    } else {
-        m_column->insertWidget(m_column->count() - 1, card);
-    }
-    m_signingCard = card;
+    qelReplaceInLayout(m_column, m_signingCard, makeSigningCard());
     refreshInputs();
 }
 

@@ -40,12 +40,9 @@ class QelJWTEncoderView : public QelSecPage
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
-
     QelJWTEncoderView(QelJWTModel &model, std::function<void()> openDecoder, QWidget *parent = nullptr);
 
-    void setClock(Clock clock);
-    void tick();
+    QelPageTimeline &timeline() { return m_timeline; }
 
     QelTextArea *headerEditor() const { return m_headerEditor; }
     QelTextArea *claimsEditor() const { return m_claimsEditor; }
@@ -68,6 +65,7 @@ protected:
 
 private:
     void modelChanged();
+    void tick();
     void refreshInputs();
     void refreshSigningCard();
     void refreshOutput();
@@ -78,9 +76,7 @@ private:
 
     QelJWTModel &m_model;
     std::function<void()> m_openDecoder;
-    Clock m_clock;
-    QDateTime m_now;
-    QTimer m_timeline;
+    QelPageTimeline m_timeline;
     QTimer m_rebuild; // swaps of the signing card run after the event that asked for them
     QelRevealPeriod *m_keyReveal;
     std::optional<QString> m_lastToken;

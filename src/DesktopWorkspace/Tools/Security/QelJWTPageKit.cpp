@@ -182,6 +182,40 @@ void QelTokenText::render()
     setHtml(u"<div style=\"line-height:150%\">"_s + html + u"</div>"_s);
 }
 
+QelPageTimeline::QelPageTimeline(QObject *parent)
+    : QObject(parent)
+    , m_clock([] { return QDateTime::currentDateTimeUtc(); })
+    , m_now(m_clock())
+{
+    m_timer.setInterval(30'000);
+    connect(&m_timer, &QTimer::timeout, this, &QelPageTimeline::tick);
+    m_timer.start();
+}
+
+void QelPageTimeline::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+    tick();
+}
+
+void QelPageTimeline::tick()
+{
+    m_now = m_clock();
+    Q_EMIT ticked();
+}
+
+void qelReplaceInLayout(QBoxLayout *layout, QPointer<QWidget> &current, QWidget *replacement)
+{
+    const int at = current ? layout->indexOf(current) : -1;
+    layout->insertWidget(at < 0 ? layout->count() - 1 : at, replacement);
+    if (current) {
+        layout->removeWidget(current);
+        current->hide();
+        current->deleteLater();
+    }
+    current = replacement;
+}
+
 QelTextArea *qelJWTEditor(const QString &placeholder, qreal fontSize, qreal lineHeight, qreal horizontalInset,
                           qreal verticalInset, const QString &identifier)
 {

@@ -3,9 +3,14 @@
 #include "DesignSystem/CraftelDynamicColor.h"
 #include "DesktopWorkspace/Engines/QelTone.h"
 
+#include <QBoxLayout>
+#include <QDateTime>
+#include <QPointer>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace DesktopWorkspace {
@@ -76,6 +81,36 @@ private:
     qreal m_opacity = 1.0;
     bool m_unsigned = false;
 };
+
+// The 30-second schedule of the token pages: its date is the pages' "now", so relative times
+// and expiry verdicts stay current without an edit.
+class QelPageTimeline : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    explicit QelPageTimeline(QObject *parent = nullptr);
+
+    QDateTime now() const { return m_now; }
+    const QTimer &timer() const { return m_timer; }
+    // Replaces the clock (tests) and ticks at once.
+    void setClock(Clock clock);
+    void tick();
+
+Q_SIGNALS:
+    void ticked();
+
+private:
+    Clock m_clock;
+    QDateTime m_now;
+    QTimer m_timer;
+};
+
+// Puts `replacement` where `current` stands in `layout` and lets `current` go once the event
+// that asked for the swap is over (a control inside it may be the sender).
+void qelReplaceInLayout(QBoxLayout *layout, QPointer<QWidget> &current, QWidget *replacement);
 
 // The editors' shared settings of the token pages: no line numbers, the given sizes.
 QelTextArea *qelJWTEditor(const QString &placeholder, qreal fontSize, qreal lineHeight, qreal horizontalInset,

@@ -40,11 +40,11 @@ private Q_SLOTS:
         model.setToken(hs256(1'700'000'020));
         QelJWTDecoderView view(model);
         QDateTime now = start;
-        view.setClock([&] { return now; });
+        view.timeline().setClock([&] { return now; });
         QCOMPARE(view.verdict().text, u"Valid JWT"_s);
-        QCOMPARE(view.timeline().interval(), 30'000);
+        QCOMPARE(view.timeline().timer().interval(), 30'000);
         now = start.addSecs(30);
-        view.tick();
+        view.timeline().tick();
         QCOMPARE(view.verdict().text, u"Expired now"_s);
     }
 
