@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelCodeView.h"
+#include "DesktopWorkspace/Kit/QelCopyFlash.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
@@ -91,7 +92,7 @@ QList<QelToken> redactedLineTokens(QStringView line, const QStringList &placehol
 
 QelSecretScanOutcome secretScanOutcome(const QString &text, qint64 mode, int style)
 {
-    QelSecretScanOutcome outcome{text, mode, style, {}, {}, {}, {}};
+    QelSecretScanOutcome outcome{text, mode, style, {}, {}, {}, {}, text.count(u'\n') + 1, {}};
     if (text.isEmpty())
         return outcome;
     outcome.scan = Finder::find(text, Finder::Clock::now() + Finder::timeLimit);
@@ -102,12 +103,21 @@ QelSecretScanOutcome secretScanOutcome(const QString &text, qint64 mode, int sty
         if (finding.risk == Finder::Risk::high)
             outcome.highRiskLines.insert(finding.line - 1, QelLineTint::error);
     }
+    if (mode != 1) {
+        const QList<Finding> ordered = findingsTableRows(outcome.scan.findings, {});
+        outcome.tableRows.reserve(ordered.size());
+        for (const Finding &finding : ordered)
+            outcome.tableRows.append(findingTableRow(finding));
+    }
     if (mode == 1 && !outcome.scan.findings.isEmpty()) {
         int used = 0;
         for (const Finding &finding : outcome.scan.findings)
             used |= 1 << placeholderTable().indexOf(Finder::replacement(finding, style));
-        outcome.redactedLines = QelCodeLine::lines(Finder::redact(text, outcome.scan.findings, style),
-                                                   QelCodeLine::Tinted{tokenizeRedacted, used});
+        // The view shows the first 200,000 units, as the other large outputs do; Copy Output
+        // takes the whole redacted text.
+        outcome.redactedLines = QelCodeLine::lines(
+            truncatedForDisplay(Finder::redact(text, outcome.scan.findings, style), QelSecretRedactorView::highlightLimit),
+            QelCodeLine::Tinted{tokenizeRedacted, used});
     }
     return outcome;
 }
@@ -120,7 +130,7 @@ QelJWTStatus secretScannerStatus(const QelSecretScanOutcome &outcome)
         return {u"Scan incomplete"_s, QelStatusTone::error, {u"Nothing is masked"_s}};
     const qsizetype n = outcome.scan.findings.size();
     if (n == 0) {
-        const qsizetype lines = outcome.text.count(u'\n') + 1;
+        const qsizetype lines = outcome.lineCount;
         return {u"Clean"_s, QelStatusTone::ok, {QString::number(lines) + (lines == 1 ? u" line"_s : u" lines"_s)}};
     }
     if (outcome.mode == 1)
@@ -146,6 +156,11 @@ QList<Finding> findingsTableRows(const QList<Finding> &findings, const QString &
         return a.line < b.line;
     });
     return kept;
+}
+
+QelTableRow findingTableRow(const Finding &finding)
+{
+    return {finding.id, {Finder::rawValue(finding.risk), finding.type, maskedValue(finding), QString::number(finding.line)}};
 }
 
 QelSecretRedactorView::QelSecretRedactorView(QelWorkbenchModel &model, ToolKind tool, QWidget *parent)
@@ -249,8 +264,9 @@ void QelSecretRedactorView::present(const QelSecretScanOutcome &outcome)
         m_tints = outcome.highRiskLines;
         applyLineTints(m_tints, *m_editor->textView());
     }
-    // A background scan's findings reach the editor once they are there.
-    if (textChanged)
+    // A background scan's findings reach the editor once they are there; a text above the
+    // highlight limit has none to show.
+    if (textChanged && outcome.text.size() <= highlightLimit)
         m_editor->refresh();
     m_revealed.reset();
     m_reveal->hide();
@@ -318,9 +334,14 @@ void QelSecretRedactorView::fillTable()
 {
     if (!m_table)
         return;
+    const QString query = outputCard()->pane()->findQuery();
+    if (query.isEmpty()) {
+        m_table->setRows(m_shown.tableRows);
+        return;
+    }
     QList<QelTableRow> rows;
-    for (const Finding &finding : findingsTableRows(m_shown.scan.findings, outputCard()->pane()->findQuery()))
-        rows.append({finding.id, {Finder::rawValue(finding.risk), finding.type, maskedValue(finding), QString::number(finding.line)}});
+    for (const Finding &finding : findingsTableRows(m_shown.scan.findings, query))
+        rows.append(findingTableRow(finding));
     m_table->setRows(rows);
 }
 

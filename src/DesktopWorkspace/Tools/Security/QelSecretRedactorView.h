@@ -30,6 +30,8 @@ struct QelSecretScanOutcome
     QList<QelCodeLine> redactedLines; // Redacted mode only
     QelLineTints hitLines;            // the findings' lines, 0-based
     QelLineTints highRiskLines;       // the editor's tints
+    qsizetype lineCount = 0;
+    QList<QelTableRow> tableRows;     // Findings mode: every finding in table order, values masked
 };
 
 QelSecretScanOutcome secretScanOutcome(const QString &text, qint64 mode, int style);
@@ -39,6 +41,8 @@ QList<QelToken> redactedLineTokens(QStringView line, const QStringList &placehol
 // The findings table's order and filter: high risk first, then by line; the query is looked
 // for in type, risk and line, never in the value.
 QList<QelSecretFinder::Finding> findingsTableRows(const QList<QelSecretFinder::Finding> &findings, const QString &query);
+// The table's row of a finding: risk, type, the value masked, line.
+QelTableRow findingTableRow(const QelSecretFinder::Finding &finding);
 
 // The secret scanner: logs, config or .env text in the input card with every finding
 // highlighted; the findings as a table (values masked) or the text redacted with the chosen
