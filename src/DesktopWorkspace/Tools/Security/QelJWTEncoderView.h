@@ -104,7 +104,6 @@ private:
     QelPopupChip *m_claimMenu = nullptr;
     QelBarIcon *m_openButton = nullptr;
     QelTokenText *m_tokenText = nullptr;
-    QWidget *m_tokenView = nullptr;
     bool m_showsEmpty = false;
     bool m_outputBuilt = false;
 };
