@@ -803,34 +803,31 @@ void scanEmail(Scanner &sc, const Report &report)
     const auto localChar = [](char16_t c) {
         return isAsciiAlnum(c) || c == u'.' || c == u'_' || c == u'%' || c == u'+' || c == u'-';
     };
-    qsizetype i = 0;
-    while (i < sc.n) {
+    // Every address has an "@": the local part is the run of its characters just before one,
+    // and the earliest start in that run with a boundary before it is where the match begins.
+    CharStreams ats(sc, {u'@'});
+    qsizetype from = 0;
+    for (qsizetype at = ats.next(0); at < sc.n; at = ats.next(at + 1)) {
         sc.tick();
-        if (!localChar(sc.s[i])) {
-            ++i;
+        qsizetype runStart = at;
+        while (runStart > from && localChar(sc.s[runStart - 1]))
+            --runStart;
+        if (runStart == at)
             continue;
-        }
-        const qsizetype runEnd = sc.runEnd(i, localChar);
-        if (sc.at(runEnd) != u'@') {
-            i = runEnd;
+        const std::optional<qsizetype> end = emailDomainEnd(sc, at);
+        if (!end)
             continue;
-        }
-        const std::optional<qsizetype> end = emailDomainEnd(sc, runEnd);
         qsizetype start = -1;
-        if (end) {
-            for (qsizetype p = i; p < runEnd; ++p) {
-                if (sc.isBoundary(p)) {
-                    start = p;
-                    break;
-                }
+        for (qsizetype p = runStart; p < at; ++p) {
+            if (sc.isBoundary(p)) {
+                start = p;
+                break;
             }
         }
-        if (start < 0) {
-            i = runEnd;
+        if (start < 0)
             continue;
-        }
         report({start, *end}, {start, *end});
-        i = *end;
+        from = *end;
     }
 }
 
