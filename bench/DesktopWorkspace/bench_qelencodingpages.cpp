@@ -5,6 +5,7 @@
 // and closed, which tells the page's own share from the editor's.
 
 #include "DesktopWorkspace/Kit/QelCopyFlash.h"
+#include "QelMainThreadStall.h"
 #include "DesktopWorkspace/Tools/Encoding/QelBase64InspectorModel.h"
 #include "DesktopWorkspace/Tools/Encoding/QelEscapeModel.h"
 #include "DesktopWorkspace/Tools/Security/QelBase64InspectorView.h"
@@ -14,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -40,28 +40,6 @@ QString text()
     return out;
 }
 
-// Runs the event loop until `done`, returning the longest gap between 1 ms ticks.
-template<typename Done>
-double longestStall(Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer ticks;
-    ticks.setInterval(1);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    ticks.start();
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    longest = std::max(longest, clock.nsecsElapsed() - last);
-    return double(longest) / 1e6;
-}
-
 // range(0): 1 with the input pane open, 0 with it closed (the editor then lays out nothing).
 void BM_Base64Inspector_Paste20MB(benchmark::State &state)
 {
@@ -79,7 +57,7 @@ void BM_Base64Inspector_Paste20MB(benchmark::State &state)
             model.load(input);
             pasted = true;
         });
-        stall = std::max(stall, longestStall([&] { return pasted && view.shown().input.isSharedWith(input); }));
+        stall = std::max(stall, QelMainThreadStall::longestStall([&] { return pasted && view.shown().input.isSharedWith(input); }));
     }
     state.counters["stall_ms"] = stall;
 }
@@ -102,7 +80,7 @@ void BM_Escape_Paste20MB(benchmark::State &state)
             utility.setInput(ToolKind::base64, input);
             pasted = true;
         });
-        stall = std::max(stall, longestStall([&] { return pasted && view.shown().input.isSharedWith(input); }));
+        stall = std::max(stall, QelMainThreadStall::longestStall([&] { return pasted && view.shown().input.isSharedWith(input); }));
     }
     state.counters["stall_ms"] = stall;
 }

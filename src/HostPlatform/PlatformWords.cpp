@@ -53,6 +53,9 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             {QStringLiteral("Keys never leave this Mac"), QStringLiteral("Keys never leave this computer")},
             {QStringLiteral(" · read on this Mac"), QStringLiteral(" · read on this computer")},
             {QStringLiteral("it is read on this Mac and never uploaded."), QStringLiteral("it is read on this computer and never uploaded.")},
+            {QStringLiteral("Scanning runs on this Mac."), QStringLiteral("Scanning runs on this computer.")},
+            {QStringLiteral("Encoding runs on this Mac."), QStringLiteral("Encoding runs on this computer.")},
+            {QStringLiteral("stays on this Mac"), QStringLiteral("stays on this computer")},
         };
         std::stable_sort(list.begin(), list.end(),
                          [](const Entry &a, const Entry &b) { return a.original.size() > b.original.size(); });

@@ -2,7 +2,9 @@
 
 #include "HostPlatform/Regex.h"
 
+#include <QDateTime>
 #include <QLocale>
+#include <QTimeZone>
 #include <QStringList>
 
 #include <cmath>
@@ -55,6 +57,15 @@ QString byteSizeText(qint64 n)
 HostPlatform::DateFormatter posixDateFormatter(QStringView format)
 {
     return HostPlatform::DateFormatter(format, {}, u"en_US_POSIX");
+}
+
+QString timeClaimDateText(double seconds)
+{
+    // A date beyond what a date can hold keeps no text rather than a wrong one.
+    if (!std::isfinite(seconds) || std::fabs(seconds) >= 1e14)
+        return {};
+    return posixDateFormatter(u"EEE, MMM d, h:mm a")
+        .format(QDateTime::fromMSecsSinceEpoch(qint64(std::floor(seconds * 1000)), QTimeZone::utc()));
 }
 
 QString abbreviatedFingerprint(QStringView fingerprint)

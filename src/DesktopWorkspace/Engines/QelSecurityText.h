@@ -36,6 +36,9 @@ QString byteSizeText(qint64 n);
 // pattern's month and day names never follow the user's language.
 HostPlatform::DateFormatter posixDateFormatter(QStringView format);
 
+// A time claim's date, "EEE, MMM d, h:mm a" in the POSIX locale and the system's time zone;
+// empty for seconds no date can hold.
+QString timeClaimDateText(double seconds);
 // aa:bb:cc:dd:…:yy:zz once a fingerprint has 7 groups or more; shorter ones unchanged.
 QString abbreviatedFingerprint(QStringView fingerprint);
 

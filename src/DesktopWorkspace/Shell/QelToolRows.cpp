@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 
 #include "DesktopWorkspace/Engines/QelJSON.h"
+#include "DesktopWorkspace/Engines/QelSecretFinder.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolSamples.h"
@@ -278,6 +279,17 @@ const QList<Entry> &entries()
          [] {
              QelToolRow row = utilityRow;
              row.fileName = [](W &, K) { return QStringLiteral("Environment.env"); };
+             return row;
+         }()},
+        // The findings list or the redacted text; never a found value, and nothing from a
+        // scan that did not finish.
+        {{K::secretScanner},
+         [] {
+             QelToolRow row = workbenchRow;
+             row.output = [](W &w, K k) {
+                 const QelWorkbenchDraft draft = w.workbench().draft(k);
+                 return QelSecretFinder::outputText(draft.text, draft.mode, draft.extra);
+             };
              return row;
          }()},
         {{K::identifiers},

@@ -17,6 +17,10 @@
 #include "DesktopWorkspace/Tools/Security/QelHMACView.h"
 #include "DesktopWorkspace/Tools/Security/QelIdentifierView.h"
 #include "DesktopWorkspace/Tools/Security/QelPEMView.h"
+#include "DesktopWorkspace/Tools/Security/QelJWTDecoderView.h"
+#include "DesktopWorkspace/Tools/Security/QelJWTEncoderView.h"
+#include "DesktopWorkspace/Tools/Security/QelOAuthView.h"
+#include "DesktopWorkspace/Tools/Security/QelSecretRedactorView.h"
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatterView.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
@@ -95,6 +99,15 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * { return new QelCryptoView(c.workspace.crypto()); }},
         {{ToolKind::curl},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelCurlToolView(c.workspace.curl()); }},
+         [](const QelToolScreenContext &c) { return QelTextConvertPage::make(c.tool, c.workspace.utility()); }},
+        {{ToolKind::jwt},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelJWTDecoderView(c.workspace.jwt()); }},
+        {{ToolKind::jwtBuilder},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelJWTEncoderView(c.workspace.jwt(), c.openDecoder); }},
+        {{ToolKind::oauth},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelOAuthView(c.workspace.workbench()); }},
+        {{ToolKind::secretScanner},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelSecretRedactorView(c.workspace.workbench()); }},
         {QelNetworkToolView::kinds(),
          [](const QelToolScreenContext &c) -> QWidget * {
              return QelNetworkToolView::make(c.tool, c.workspace.utility(), c.workspace.workbench());

@@ -67,13 +67,20 @@ void QelSecPage::showEvent(QShowEvent *event)
 void QelSecPage::layoutColumns()
 {
     delete m_columns->layout();
-    auto *columns = new QelFlexColumns(m_inputShown ? QList<qreal>{1.0, 1.1} : QList<qreal>{1.0}, {}, {}, 0, m_columns);
+    auto *columns = new QelFlexColumns(m_inputShown ? QList<qreal>{m_inputWeight, m_outputWeight} : QList<qreal>{1.0}, {}, {}, 0, m_columns);
     m_inputCard->setParent(m_columns);
     m_inputCard->setVisible(m_inputShown);
     if (m_inputShown)
         columns->addWidget(m_inputCard);
     columns->addWidget(m_outputCard);
     m_outputCard->show();
+}
+
+void QelSecPage::setColumnWeights(qreal input, qreal output)
+{
+    m_inputWeight = input;
+    m_outputWeight = output;
+    layoutColumns();
 }
 
 void QelSecPage::showVerdict(const QelJWTStatus &verdict)

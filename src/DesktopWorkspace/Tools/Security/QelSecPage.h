@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopWorkspace/InputRepair/QelStatusTone.h"
+#include "DesktopWorkspace/Engines/QelJWTStatus.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -13,17 +13,6 @@ class QelCardHeader;
 class QelPaneCard;
 class QelStatus;
 class QelToolPage;
-
-// The verdict of a page's status line: text, tone and facts, a pure function of the page's
-// state.
-struct QelJWTStatus
-{
-    QString text;
-    QelStatusTone tone = QelStatusTone::none;
-    QStringList facts;
-
-    friend bool operator==(const QelJWTStatus &, const QelJWTStatus &) = default;
-};
 
 // Whether a text's UTF-8 reaches `threshold` bytes, counted only when its length leaves it
 // open: UTF-8 never takes fewer bytes than UTF-16 takes units, nor more than three per unit.
@@ -49,6 +38,8 @@ public:
 protected:
     QelSecPage(const QString &objectName, bool canFixInput, QWidget *parent);
 
+    // The input and output cards' shares of the width while both show (1.0 and 1.1 unless set).
+    void setColumnWeights(qreal input, qreal output);
     void showVerdict(const QelJWTStatus &verdict);
     // The output card's header: the tool's controls in a row, with the shell's actions after
     // them, in the ribbon style, under `title` when there is one; the page takes ownership.
@@ -74,6 +65,8 @@ private:
     QStackedWidget *m_stack;
     QelJWTStatus m_verdict;
     bool m_inputShown = true;
+    qreal m_inputWeight = 1.0;
+    qreal m_outputWeight = 1.1;
 };
 
 } // namespace DesktopWorkspace

@@ -260,11 +260,7 @@ QelAnnotatedJSONLine annotatedJSONLine(int id, const QString &text, const QelJSO
         return plain;
     const double seconds = value->toNumber();
     const double distance = seconds - double(now.toMSecsSinceEpoch()) / 1000.0;
-    QString absolute;
-    // A date beyond what a date can hold keeps no absolute text rather than a wrong one.
-    if (std::isfinite(seconds) && std::fabs(seconds) < 1e14)
-        absolute = posixDateFormatter(u"EEE, MMM d, h:mm a")
-                       .format(QDateTime::fromMSecsSinceEpoch(qint64(std::floor(seconds * 1000)), QTimeZone::utc()));
+    const QString absolute = timeClaimDateText(seconds);
     if (key != u"exp")
         return {id, text, absolute, std::nullopt};
     std::optional<QelKitColor> tint;

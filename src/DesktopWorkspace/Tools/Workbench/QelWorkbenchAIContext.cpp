@@ -1,6 +1,8 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
 #include "DesktopWorkspace/Engines/QelHMACSigner.h"
+#include "DesktopWorkspace/Engines/QelOAuthInspector.h"
+#include "DesktopWorkspace/Engines/QelSecretFinder.h"
 
 namespace DesktopWorkspace {
 
@@ -35,8 +37,7 @@ QString modeLabel(ToolKind kind, qint64 mode)
 // summaries exist here, the AI gets their sources without any text rather than unmasked text.
 bool sendsNoTextYet(ToolKind kind)
 {
-    return kind == ToolKind::secretScanner || kind == ToolKind::oauth || kind == ToolKind::pem
-        || kind == ToolKind::envDiff;
+    return kind == ToolKind::pem || kind == ToolKind::envDiff;
 }
 
 } // namespace
@@ -53,6 +54,20 @@ QelAIInput QelWorkbenchModel::aiContext(ToolKind kind) const
         input.sources = {{QStringLiteral("input"),
                           current ? output(kind).text
                                   : QStringLiteral("No current file type inspection results supplied. Original bytes are omitted.")}};
+        return input;
+    }
+    // Only the text as the finder masks it; a scan that ran out of time yields no text at all.
+    if (kind == ToolKind::secretScanner) {
+        const std::optional<QString> masked = QelSecretFinder::maskedForAI(draft.text);
+        input.sources = {{QStringLiteral("input"), masked.value_or(QString())}};
+        if (!masked)
+            input.metadata.insert(QStringLiteral("scan"), QStringLiteral("incomplete"));
+        return input;
+    }
+    // The report with its credentials masked, never the pasted text.
+    if (kind == ToolKind::oauth) {
+        const auto report = QelOAuthInspector::inspect(draft.text, QelOAuthInspector::kindOfMode(draft.mode, draft.text));
+        input.sources = {{QStringLiteral("input"), report ? QelOAuthInspector::reportText(*report) : QString()}};
         return input;
     }
     if (kind == ToolKind::pem) {

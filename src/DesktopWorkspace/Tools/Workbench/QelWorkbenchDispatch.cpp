@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Engines/QelJSON.h"
 #include "DesktopWorkspace/Engines/QelJSONPath.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSV.h"
+#include "DesktopWorkspace/Engines/QelOAuthInspector.h"
 #include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchInspectors.h"
@@ -97,6 +98,12 @@ QelWorkbenchResult dispatch(ToolKind kind, const QelWorkbenchDraft &draft)
         return inspectPermissions(draft.text);
     case ToolKind::webhook:
         return inspectWebhook(draft);
+    case ToolKind::oauth: {
+        const auto report = QelOAuthInspector::inspect(draft.text, QelOAuthInspector::kindOfMode(draft.mode, draft.text));
+        if (!report)
+            return QelWorkbenchOutput{};
+        return textOutput(QelOAuthInspector::reportText(*report), report->status.text);
+    }
     default:
         // The inspectors of the other workbench kinds are wired in by their own tools.
         return std::unexpected(unsupported());

@@ -313,6 +313,27 @@ private Q_SLOTS:
             QCOMPARE(QelJWTSigner::verify(algorithm, signingInput, *signature, key(keyName + suffix)), true);
     }
 
+    // The builder's tokens, as a page signs them: the third part verifies with openssl over the
+    // first two.
+    void builderTokensVerifyWithOpenSSL_data() { publicKeyAlgorithms_data(); }
+    void builderTokensVerifyWithOpenSSL()
+    {
+        QFETCH(QString, algorithm);
+        QFETCH(QString, keyName);
+        const QelJWTModel::Encoded encoded =
+            QelJWTModel::encode(u"{\"sub\":\"builder\",\"iat\":1700000000}"_s, {}, algorithm, key(keyName + u".pem"_s), false);
+        QVERIFY2(encoded.token, qPrintable(encoded.error));
+        const QStringList parts = encoded.token->split(u'.');
+        QCOMPARE(parts.size(), 3);
+        const QByteArray signature =
+            QByteArray::fromBase64(parts[2].toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        m_keys.write(u"builder-input.txt"_s, (parts[0] + u'.' + parts[1]).toUtf8());
+        m_keys.write(u"builder-signature.bin"_s, algorithm.startsWith(u"ES") ? rawToDER(signature) : signature);
+        QVERIFY(m_keys.openssl(QStringList{u"dgst"_s, digestOption(algorithm), u"-verify"_s, keyName + u".pub"_s,
+                                           u"-signature"_s, u"builder-signature.bin"_s}
+                               + pssOptions(algorithm) + QStringList{u"builder-input.txt"_s}));
+    }
+
     void openSSLSignaturesVerifyWithOurs_data() { publicKeyAlgorithms_data(); }
     void openSSLSignaturesVerifyWithOurs()
     {

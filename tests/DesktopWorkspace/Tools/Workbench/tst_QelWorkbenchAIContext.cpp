@@ -115,13 +115,22 @@ void TestQelWorkbenchAIContext::secretsNeverReachTheContext()
 
     // Kinds whose masking is not here yet send their sources without text.
     const QString key = QStringLiteral("AKIAABCDEFGHIJKLMNOP");
-    for (ToolKind kind : {ToolKind::secretScanner, ToolKind::oauth, ToolKind::pem, ToolKind::envDiff}) {
+    for (ToolKind kind : {ToolKind::pem, ToolKind::envDiff}) {
         QelWorkbenchDraft draft = draftOf(key);
         draft.secondary = key;
         model.setDraft(draft, kind);
         for (const QelAISource &source : model.aiContext(kind).sources)
             QVERIFY2(source.text.isEmpty(), qPrintable(kind.rawValue()));
     }
+    // The secret scanner sends its text as the finder masks it, the OAuth tool its report
+    // with the credentials masked.
+    model.setDraft(draftOf(QStringLiteral("id ") + key + QStringLiteral(" from a@b.co")), ToolKind::secretScanner);
+    QCOMPARE(model.aiContext(ToolKind::secretScanner).sources, (Sources{{"input", "id [REDACTED] from [EMAIL]"}}));
+    model.setDraft(draftOf(QStringLiteral("{\"access_token\": \"") + key + QStringLiteral("\"}")), ToolKind::oauth);
+    const QList<QelAISource> oauth = model.aiContext(ToolKind::oauth).sources;
+    QCOMPARE(oauth.size(), 1);
+    QVERIFY(oauth[0].text.contains(QStringLiteral("access_token: [REDACTED]")));
+    QVERIFY(!oauth[0].text.contains(key));
     QCOMPARE(model.aiContext(ToolKind::envDiff).sources, (Sources{{"before", ""}, {"after", ""}}));
 }
 

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace DesktopWorkspace {
+
+// Finds credentials and personal data in any text with a fixed, ordered table of 26
+// detectors, and rewrites the text with what it found replaced by placeholders. Every
+// detector is a hand-written scanner that reports the matches of its ICU pattern (kept
+// beside each scanner) in one pass, so no input can make a scan slower than linear; the
+// backtracking engine took minutes on a few kilobytes of ordinary text. Pure and safe on any
+// thread; a found value never leaves through a log or a message.
+class QelSecretFinder
+{
+public:
+    QelSecretFinder() = delete;
+
+    enum class Risk { high, low };
+    // "HIGH" or "LOW", as every list and badge prints it.
+    static QString rawValue(Risk risk);
+
+    struct Finding
+    {
+        int id = 0;        // the finding's index in its result
+        QString type;      // what was found, such as "GitHub token"
+        Risk risk = Risk::high;
+        qsizetype start = 0; // UTF-16 range of the value in the scanned text
+        qsizetype length = 0;
+        int line = 1;      // 1-based line of `start`; only line feeds end lines
+        QString value;
+        QString token;     // the placeholder naming this kind of value, such as "[JWT]"
+
+        friend bool operator==(const Finding &, const Finding &) = default;
+    };
+
+    // One finder pass: the scanner reports each match of its pattern in text order as the
+    // whole match and the range that becomes the finding (empty when the group took no part).
+    struct Range
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+    };
+    using Report = std::function<void(Range whole, Range value)>;
+    class Scanner;
+    struct Rule
+    {
+        QString type;
+        Risk risk = Risk::high;
+        QString token;
+        void (*scan)(Scanner &scanner, const Report &report) = nullptr;
+    };
+    // The table in priority order: an earlier rule wins the characters it matched.
+    static const QList<Rule> &rules();
+
+    struct Scan
+    {
+        QList<Finding> findings; // by start; ranges never share a code unit
+        // False when the scan stopped at its deadline: what it found so far is listed, but the
+        // text must not be treated as masked.
+        bool complete = true;
+    };
+    using Clock = std::chrono::steady_clock;
+    // What the page, the tool's output and the AI masking allow one scan.
+    static constexpr std::chrono::milliseconds timeLimit{10'000};
+
+    static QList<Finding> find(QStringView text);
+    static Scan find(QStringView text, Clock::time_point deadline);
+
+    // 0 "[REDACTED]" (personal data keeps its kind), 1 the finding's token, 2 six bullets;
+    // any other style reads as 0.
+    static QString replacement(const Finding &finding, int style);
+    // `findings` must be a result of find() on the same text.
+    static QString redact(QStringView text, const QList<Finding> &findings, int style);
+    // The style stored as decimal text: a sign and digits, anything else 0.
+    static int styleFromText(QStringView text);
+    static const QStringList &styleLabels();
+
+    // The tool's output: in mode 1 the text redacted in the style of `extra`, otherwise one
+    // "HIGH · Type · Line n" line per finding. Never a value. Empty when the scan did not
+    // complete, so nothing unmasked leaves through a copy.
+    static QString outputText(QStringView text, qint64 mode, QStringView extra);
+    // The text masked in style 0 for the on-device AI, or nothing when the scan did not
+    // complete in time.
+    static std::optional<QString> maskedForAI(QStringView text);
+};
+
+} // namespace DesktopWorkspace

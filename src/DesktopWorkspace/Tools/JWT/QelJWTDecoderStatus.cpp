@@ -1,0 +1,186 @@
+#include "DesktopWorkspace/Tools/JWT/QelJWTDecoderStatus.h"
+
+#include "DesktopWorkspace/Engines/QelSecurityText.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTAlgorithms.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTText_p.h"
+#include "HostPlatform/Text.h"
+
+#include <QHash>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace DesktopWorkspace {
+
+namespace {
+
+const QString dot = u" · "_s;
+
+std::optional<QString> stringMember(const QelJSON &object, QStringView key)
+{
+    const auto value = QelJSON::valueForKey(object, key);
+    return value && value->isString() ? std::optional(value->toString()) : std::nullopt;
+}
+
+double secondsOf(const QDateTime &date)
+{
+    return double(date.toMSecsSinceEpoch()) / 1000.0;
+}
+
+// "Expires in 5 min" or "Expired 3 hours ago"; none without a numeric "exp".
+std::optional<QString> expiryText(const QelJSON &payload, const QDateTime &now)
+{
+    const auto exp = QelJSON::valueForKey(payload, u"exp");
+    if (!exp || !exp->isNumber())
+        return std::nullopt;
+    const double distance = exp->toNumber() - secondsOf(now);
+    return (distance > 0 ? u"Expires "_s : u"Expired "_s) + relativeTimeText(distance);
+}
+
+qsizetype partCount(const QelJWTModel &model)
+{
+    return JWTText::segments(model.token()).size();
+}
+
+} // namespace
+
+QString tokenSizeFact(const QelJWTModel &model)
+{
+    const qsizetype n = partCount(model);
+    return QString::number(n) + (n == 1 ? u" part"_s : u" parts"_s) + dot
+        + byteSizeText(HostPlatform::Text::utf8Length(model.token().trimmed()));
+}
+
+QelJWTStatus decoderStatus(const QelJWTModel &model, const QDateTime &now)
+{
+    if (model.token().trimmed().isEmpty())
+        return {u"No token"_s, QelStatusTone::none, {}};
+    const QelJWTModel::Decoded decoded = model.decoded();
+    if (!decoded.error.isEmpty())
+        return {partCount(model) == 2 ? u"Missing signature"_s : u"Not a valid JWT"_s, QelStatusTone::error,
+                {tokenSizeFact(model)}};
+    const QString algorithm = stringMember(decoded.header, u"alg").value_or(u"No alg"_s);
+    const std::optional<QString> expiry = expiryText(decoded.payload, now);
+    const std::optional<bool> verified = model.isSignatureValid();
+    if (verified == false) {
+        QStringList facts{algorithm};
+        if (expiry)
+            facts.append(*expiry);
+        facts.append(tokenSizeFact(model));
+        return {u"Invalid signature"_s, QelStatusTone::error, facts};
+    }
+    if (expiry && expiry->startsWith(u"Expired"))
+        return {*expiry, QelStatusTone::warning, {algorithm, tokenSizeFact(model)}};
+    QStringList facts{algorithm};
+    if (expiry)
+        facts.append(*expiry);
+    if (!verified)
+        facts.append(u"Not verified"_s);
+    facts.append(tokenSizeFact(model));
+    return {u"Valid JWT"_s, QelStatusTone::ok, facts};
+}
+
+std::optional<QelJWTDecodeFailure> decodeFailure(const QelJWTModel &model)
+{
+    if (model.decoded().error.isEmpty())
+        return std::nullopt;
+    const qsizetype n = partCount(model);
+    return QelJWTDecodeFailure{u"Not a valid JWT"_s,
+                               n == 3 ? u"The header or payload isn’t Base64URL-encoded JSON."_s
+                                      : u"Expected 3 parts separated by dots. Found "_s + QString::number(n) + u'.'};
+}
+
+QString claimDescription(QStringView name)
+{
+    static const QHash<QString, QString> descriptions{
+        {u"alg"_s, u"Signing algorithm"_s},       {u"typ"_s, u"Media type of the token"_s},
+        {u"kid"_s, u"Key ID"_s},                  {u"cty"_s, u"Content type"_s},
+        {u"jku"_s, u"JWK Set URL"_s},             {u"x5t"_s, u"Certificate thumbprint"_s},
+        {u"sub"_s, u"Subject, the user"_s},       {u"iss"_s, u"Issuer"_s},
+        {u"aud"_s, u"Audience"_s},                {u"iat"_s, u"Issued at"_s},
+        {u"exp"_s, u"Expires at"_s},              {u"nbf"_s, u"Not before"_s},
+        {u"jti"_s, u"Unique token ID"_s},         {u"nonce"_s, u"Nonce"_s},
+        {u"scope"_s, u"Scopes"_s},                {u"azp"_s, u"Authorized party"_s},
+        {u"auth_time"_s, u"Authenticated at"_s},  {u"sid"_s, u"Session ID"_s},
+        {u"client_id"_s, u"Client"_s},
+    };
+    return descriptions.value(name.toString(), u"Custom claim"_s);
+}
+
+QString headerCaption(const QelJSON &header)
+{
+    QStringList parts;
+    for (QStringView key : {u"alg", u"typ"}) {
+        if (const auto value = stringMember(header, key))
+            parts.append(*value);
+    }
+    return parts.join(dot);
+}
+
+QString payloadCaption(const QelJSON &payload)
+{
+    const qsizetype n = payload.isObject() ? payload.size() : 0;
+    return QString::number(n) + (n == 1 ? u" claim"_s : u" claims"_s);
+}
+
+QList<QelJWTClaimRow> claimRows(const QelJSON &value, const QDateTime &now)
+{
+    QList<QelJWTClaimRow> rows;
+    if (!value.isObject())
+        return rows;
+    for (const QelJSON::Member &member : value.members()) {
+        QelJWTClaimRow row;
+        row.name = member.key.toString();
+        if (member.value.isString())
+            row.value = member.value.toString();
+        else
+            QelJSON::write(member.value, row.value);
+        const bool timeClaim = row.name == u"iat" || row.name == u"exp" || row.name == u"nbf" || row.name == u"auth_time";
+        if (timeClaim && member.value.isNumber()) {
+            const double t = member.value.toNumber();
+            row.dateLine = timeClaimDateText(t);
+            if (row.name == u"exp") {
+                row.dateLine += dot + relativeTimeText(t - secondsOf(now));
+                row.expired = t - secondsOf(now) < 0;
+            }
+        }
+        row.description = claimDescription(row.name);
+        rows.append(row);
+    }
+    return rows;
+}
+
+QelJWTBadge verificationBadge(const QelJWTModel &model)
+{
+    const std::optional<bool> verified = model.isSignatureValid();
+    if (!verified)
+        return {verified, u"Not verified"_s, model.verification()};
+    return {verified, *verified ? u"Verified"_s : u"Doesn’t match"_s, {}};
+}
+
+QString headerVerifyAlgorithm(const QelJWTModel &model)
+{
+    return stringMember(model.decoded().header, u"alg").value_or(u"none"_s);
+}
+
+QString effectiveVerifyAlgorithm(const QelJWTModel &model)
+{
+    return model.verifyAlgorithm().value_or(headerVerifyAlgorithm(model));
+}
+
+int verifyAlgorithmIndex(const QelJWTModel &model)
+{
+    return std::max(0, qelJWTAlgorithmIndex(effectiveVerifyAlgorithm(model)));
+}
+
+void selectVerifyAlgorithm(QelJWTModel &model, int index)
+{
+    const QString name = qelJWTAlgorithmName(index);
+    if (name == headerVerifyAlgorithm(model))
+        model.setVerifyAlgorithm(std::nullopt);
+    else
+        model.setVerifyAlgorithm(name);
+}
+
+} // namespace DesktopWorkspace

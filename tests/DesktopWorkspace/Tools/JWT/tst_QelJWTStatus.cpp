@@ -1,0 +1,279 @@
+#include "DesktopWorkspace/Engines/QelSecurityText.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTBuilderStatus.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTDecoderStatus.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
+
+#include <QTest>
+#include <QTimeZone>
+
+using namespace DesktopWorkspace;
+using namespace Qt::StringLiterals;
+using Tone = QelStatusTone;
+
+Q_DECLARE_METATYPE(QelJWTStatus)
+
+namespace {
+
+const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000, QTimeZone::utc());
+
+QString hs256(const QString &claims, const QString &secret = u"s3cret"_s)
+{
+    return *QelJWTModel::encode(claims, {}, u"HS256", secret, false).token;
+}
+
+QString expClaims(qint64 offset)
+{
+    return u"{\"sub\":\"1\",\"exp\":"_s + QString::number(1'700'000'000 + offset) + u'}';
+}
+
+QString size(const QString &token)
+{
+    return u"3 parts · "_s + byteSizeText(token.toUtf8().size());
+}
+
+} // namespace
+
+class TestQelJWTStatus : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void decoderStatus_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QelJWTStatus>("status");
+        const QString ahead = hs256(expClaims(3600));
+        const QString behind = hs256(expClaims(-3600));
+        const QString atTheSecond = hs256(expClaims(0));
+        QTest::addRow("empty") << QString() << QString() << QelJWTStatus{u"No token"_s, Tone::none, {}};
+        QTest::addRow("white space") << u"  \n"_s << QString() << QelJWTStatus{u"No token"_s, Tone::none, {}};
+        QTest::addRow("two parts") << u"abc.def"_s << QString()
+                                   << QelJWTStatus{u"Missing signature"_s, Tone::error, {u"2 parts · 7 B"_s}};
+        QTest::addRow("one part") << u"abc"_s << QString()
+                                  << QelJWTStatus{u"Not a valid JWT"_s, Tone::error, {u"1 part · 3 B"_s}};
+        QTest::addRow("unverified, expires") << ahead << QString()
+                                             << QelJWTStatus{u"Valid JWT"_s, Tone::ok,
+                                                             {u"HS256"_s, u"Expires in 1 hour"_s, u"Not verified"_s, size(ahead)}};
+        QTest::addRow("verified") << ahead << u"s3cret"_s
+                                  << QelJWTStatus{u"Valid JWT"_s, Tone::ok, {u"HS256"_s, u"Expires in 1 hour"_s, size(ahead)}};
+        QTest::addRow("expired") << behind << QString()
+                                 << QelJWTStatus{u"Expired 1 hour ago"_s, Tone::warning, {u"HS256"_s, size(behind)}};
+        QTest::addRow("expired at the second") << atTheSecond << QString()
+                                               << QelJWTStatus{u"Expired now"_s, Tone::warning, {u"HS256"_s, size(atTheSecond)}};
+        QTest::addRow("expired, wrong secret") << behind << u"other"_s
+                                               << QelJWTStatus{u"Invalid signature"_s, Tone::error,
+                                                               {u"HS256"_s, u"Expired 1 hour ago"_s, size(behind)}};
+        const QString stringExp = hs256(u"{\"exp\":\"soon\"}"_s);
+        QTest::addRow("string exp") << stringExp << QString()
+                                    << QelJWTStatus{u"Valid JWT"_s, Tone::ok, {u"HS256"_s, u"Not verified"_s, size(stringExp)}};
+        // {"typ":"JWT"}.{}.x
+        QTest::addRow("no alg") << u"eyJ0eXAiOiJKV1QifQ.e30.x"_s << QString()
+                                << QelJWTStatus{u"Valid JWT"_s, Tone::ok, {u"No alg"_s, u"Not verified"_s, u"3 parts · 24 B"_s}};
+    }
+    void decoderStatus()
+    {
+        QFETCH(QString, token);
+        QFETCH(QString, secret);
+        QFETCH(QelJWTStatus, status);
+        QelJWTModel model;
+        model.setToken(token);
+        model.setSecret(secret);
+        QCOMPARE(DesktopWorkspace::decoderStatus(model, now), status);
+    }
+
+    // The verdict follows the clock: the same token turns from valid to expired as the
+    // timeline's date passes "exp".
+    void verdictFollowsTheClock()
+    {
+        QelJWTModel model;
+        model.setToken(hs256(expClaims(20)));
+        QCOMPARE(DesktopWorkspace::decoderStatus(model, now).text, u"Valid JWT"_s);
+        QCOMPARE(DesktopWorkspace::decoderStatus(model, now.addSecs(30)).text, u"Expired now"_s);
+        QCOMPARE(DesktopWorkspace::decoderStatus(model, now.addSecs(7200)).text, u"Expired 2 hours ago"_s);
+    }
+
+    void decodeFailure_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("detail");
+        QTest::addRow("two parts") << u"abc.def"_s << u"Expected 3 parts separated by dots. Found 2."_s;
+        QTest::addRow("one part") << u"abc"_s << u"Expected 3 parts separated by dots. Found 1."_s;
+        QTest::addRow("three parts") << u"abc.def.ghi"_s << u"The header or payload isn’t Base64URL-encoded JSON."_s;
+    }
+    void decodeFailure()
+    {
+        QFETCH(QString, token);
+        QFETCH(QString, detail);
+        QelJWTModel model;
+        model.setToken(token);
+        QCOMPARE(DesktopWorkspace::decodeFailure(model), (std::optional(QelJWTDecodeFailure{u"Not a valid JWT"_s, detail})));
+        model.setToken(hs256(u"{}"_s));
+        QVERIFY(!DesktopWorkspace::decodeFailure(model));
+    }
+
+    void captionsAndRows()
+    {
+        const auto header = *QelJSON::parse(u"{\"alg\":\"RS256\",\"typ\":3,\"exp\":1700000000}"_s);
+        QCOMPARE(headerCaption(header), u"RS256"_s);
+        QCOMPARE(headerCaption(*QelJSON::parse(u"{\"alg\":\"HS256\",\"typ\":\"JWT\"}"_s)), u"HS256 · JWT"_s);
+        QCOMPARE(payloadCaption(*QelJSON::parse(u"[1,2]"_s)), u"0 claims"_s);
+        QCOMPARE(payloadCaption(*QelJSON::parse(u"{\"a\":1}"_s)), u"1 claim"_s);
+
+        const auto payload = *QelJSON::parse(u"{\"sub\":\"u1\",\"alg\":[1,{\"a\":null}],\"iat\":0,\"exp\":1699999000,\"x\":true}"_s);
+        const QList<QelJWTClaimRow> rows = claimRows(payload, now);
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows[0], (QelJWTClaimRow{u"sub"_s, u"u1"_s, {}, false, u"Subject, the user"_s}));
+        QCOMPARE(rows[1], (QelJWTClaimRow{u"alg"_s, u"[1,{\"a\":null}]"_s, {}, false, u"Signing algorithm"_s}));
+        QCOMPARE(rows[2], (QelJWTClaimRow{u"iat"_s, u"0"_s, timeClaimDateText(0), false, u"Issued at"_s}));
+        QCOMPARE(rows[3], (QelJWTClaimRow{u"exp"_s, u"1699999000"_s, timeClaimDateText(1699999000) + u" · 17 min ago"_s,
+                                          true, u"Expires at"_s}));
+        QCOMPARE(rows[4].description, u"Custom claim"_s);
+        // The header's own "exp" is dated in its rows too.
+        QCOMPARE(claimRows(header, now)[2].dateLine, timeClaimDateText(1700000000) + u" · now"_s);
+        QVERIFY(claimRows(*QelJSON::parse(u"[1]"_s), now).isEmpty());
+    }
+
+    void badgeAndOverride()
+    {
+        QelJWTModel model;
+        const QString token = hs256(u"{}"_s);
+        model.setToken(token);
+        QelJWTBadge badge = verificationBadge(model);
+        QCOMPARE(badge.text, u"Not verified"_s);
+        QCOMPARE(badge.tooltip, u"Enter the HMAC secret to verify"_s);
+        model.setSecret(u"wrong"_s);
+        QCOMPARE(verificationBadge(model).text, u"Doesn’t match"_s);
+        model.setSecret(u"s3cret"_s);
+        QCOMPARE(verificationBadge(model).text, u"Verified"_s);
+        QVERIFY(verificationBadge(model).tooltip.isEmpty());
+
+        selectVerifyAlgorithm(model, 0);
+        QVERIFY(!model.verifyAlgorithm());
+        selectVerifyAlgorithm(model, 3);
+        QCOMPARE(model.verifyAlgorithm(), std::optional<QString>(u"RS256"_s));
+        QCOMPARE(effectiveVerifyAlgorithm(model), u"RS256"_s);
+        QCOMPARE(verifyAlgorithmIndex(model), 3);
+        model.setToken(hs256(u"{\"a\":1}"_s));
+        QVERIFY(!model.verifyAlgorithm());
+
+        model.setToken(u"eyJ0eXAiOiJKV1QifQ.e30.x"_s);
+        QCOMPARE(effectiveVerifyAlgorithm(model), u"none"_s);
+        QCOMPARE(verifyAlgorithmIndex(model), 0);
+    }
+
+    void builderStatus_data()
+    {
+        QTest::addColumn<QString>("claims");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("algorithm");
+        QTest::addColumn<QelJWTStatus>("status");
+        QTest::addColumn<QString>("meta");
+        const QelJWTStatus empty{u"Empty payload"_s, Tone::none, {}};
+        QTest::addRow("blank") << u"  \n"_s << QString() << 0 << empty << QString();
+        QTest::addRow("empty object") << u"{\n\n}"_s << u"k"_s << 0 << empty << QString();
+        QTest::addRow("array") << u"[]"_s << QString() << 0
+                               << QelJWTStatus{u"The payload must be a JSON object"_s, Tone::error, {}}
+                               << u"! The payload must be a JSON object"_s;
+        QTest::addRow("no key") << u"{\"sub\":\"1\"}"_s << QString() << 0
+                                << QelJWTStatus{u"Not signed yet"_s, Tone::warning, {u"HS256"_s, u"2 of 3 parts"_s}}
+                                << u"1 claim"_s;
+        QTest::addRow("no PEM key") << u"{\"a\":1,\"b\":2}"_s << u"s3cret"_s << 3
+                                    << QelJWTStatus{u"Paste a PEM private key to sign RS256"_s, Tone::error, {u"RS256"_s}}
+                                    << u"2 claims"_s;
+        QTest::addRow("index above the table") << u"{\"a\":1}"_s << QString() << 40
+                                               << QelJWTStatus{u"Not signed yet"_s, Tone::warning, {u"ES512"_s, u"2 of 3 parts"_s}}
+                                               << u"1 claim"_s;
+    }
+    void builderStatus()
+    {
+        QFETCH(QString, claims);
+        QFETCH(QString, key);
+        QFETCH(int, algorithm);
+        QFETCH(QelJWTStatus, status);
+        QFETCH(QString, meta);
+        QelJWTModel model;
+        model.setClaims(claims);
+        model.setSigningKey(key);
+        model.setAlgorithm(algorithm);
+        QCOMPARE(DesktopWorkspace::builderStatus(model, now), status);
+        const auto caption = payloadMeta(payloadProblem(model), model);
+        QCOMPARE(caption ? (caption->isProblem ? u"! "_s : QString()) + caption->text : QString(), meta);
+    }
+
+    void signedAndPositionedProblems()
+    {
+        QelJWTModel model;
+        model.setClaims(u"{\"exp\": 1700000090}"_s);
+        model.setSigningKey(u"s3cret"_s);
+        const QString token = *model.encoded().token;
+        QCOMPARE(DesktopWorkspace::builderStatus(model, now),
+                 (QelJWTStatus{u"Signed"_s, Tone::ok, {u"HS256"_s, u"Expires in 2 min"_s, size(token)}}));
+        QCOMPARE(DesktopWorkspace::builderStatus(model, now.addSecs(180)).facts[1], u"Expired 2 min ago"_s);
+
+        model.setClaims(u"{\n  \"a\": 1,\n  \"b\" 2\n}"_s);
+        const auto problem = payloadProblem(model);
+        QVERIFY(problem && problem->line == 3);
+        QVERIFY(problem->message.startsWith(u"Line 3: "));
+        const QelJWTStatus status = DesktopWorkspace::builderStatus(model, now);
+        QCOMPARE(status.text, u"Payload is not valid JSON"_s);
+        QCOMPARE(status.facts, QStringList{problemPosition(3, problem->column)});
+        QVERIFY(status.facts[0].startsWith(u"Line 3, column "));
+        QVERIFY(!needsKeyHint(model));
+    }
+
+    void timeClaims()
+    {
+        QelJWTModel model;
+        model.setClaims(u"{\n  \"iat\": 0,\n  \"nbf\": 1700000600,\n  \"note\": [\"exp\"],\n  \"exp\": 1700000900\n}"_s);
+        QCOMPARE(timeClaimSummary(model, now), u"iat "_s + timeClaimDateText(0) + u" · nbf in 10 min · exp in 15 min"_s);
+        const QMap<int, QString> notes = timeClaimAnnotations(model, now);
+        QCOMPARE(notes, (QMap<int, QString>{{1, timeClaimDateText(0)}, {2, u"in 10 min"_s}, {3, u"in 15 min"_s},
+                                            {4, u"in 15 min"_s}}));
+        model.setClaims(u"{\"iat\": 0, \"nbf\": 1700000600, \"exp\": 1700000900}"_s);
+        QCOMPARE(timeClaimAnnotations(model, now), (QMap<int, QString>{{0, u"in 15 min"_s}}));
+        QString nineteen = u"{\n\"exp\": 1700000900"_s;
+        for (int i = 0; i < 16; ++i)
+            nineteen += u",\n\"c"_s + QString::number(i) + u"\": 1"_s;
+        model.setClaims(nineteen + u"\n}"_s);
+        QVERIFY(timeClaimAnnotations(model, now).isEmpty());
+        QCOMPARE(timeClaimSummary(model, now), u"exp in 15 min"_s);
+        model.setClaims(u"{\"exp\": \"1700000900\"}"_s);
+        QVERIFY(timeClaimSummary(model, now).isEmpty() && timeClaimAnnotations(model, now).isEmpty());
+    }
+
+    void keyHints()
+    {
+        QelJWTModel model;
+        model.setClaims(u"{\"a\":1}"_s);
+        QVERIFY(needsKeyHint(model) && signsWithHMAC(model));
+        model.setSigningKey(u" "_s);
+        QVERIFY(!needsKeyHint(model));
+        model.selectAlgorithm(9);
+        QVERIFY(!signsWithHMAC(model));
+    }
+
+    void maskedKeyMarkers_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addRow("RSA") << u"-----BEGIN RSA PRIVATE KEY-----\nAAAA\n-----END RSA PRIVATE KEY-----\n"_s
+                             << u"-----BEGIN RSA PRIVATE KEY-----"_s << u"-----END RSA PRIVATE KEY-----"_s;
+        QTest::addRow("bare body") << u"MIIEvQIBADANBgkqhkiG9w0BAQEFAASC"_s << u"-----BEGIN PRIVATE KEY-----"_s
+                                   << u"-----END PRIVATE KEY-----"_s;
+        QTest::addRow("parameters first")
+            << u"  -----BEGIN EC PARAMETERS-----\t\nBggq\n-----END EC PARAMETERS-----\n-----BEGIN EC PRIVATE KEY-----\nMHcC\n-----END EC PRIVATE KEY-----"_s
+            << u"-----BEGIN EC PARAMETERS-----"_s << u"-----END EC PRIVATE KEY-----"_s;
+    }
+    void maskedKeyMarkers()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QCOMPARE(DesktopWorkspace::maskedKeyMarkers(key), (std::pair{begin, end}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQelJWTStatus)
+#include "tst_QelJWTStatus.moc"

@@ -1,0 +1,179 @@
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelSegmented.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTDecoderStatus.h"
+#include "DesktopWorkspace/Tools/JWT/QelJWTModel.h"
+#include "DesktopWorkspace/Tools/Security/QelSecurityKit.h"
+#include "DesktopWorkspace/Tools/Security/QelJWTDecoderView.h"
+#include "DesktopWorkspace/Tools/Security/QelJWTEncoderView.h"
+#include "DesktopWorkspace/Tools/Security/QelOAuthView.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace DesktopWorkspace;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString hs256(qint64 exp)
+{
+    return *QelJWTModel::encode(u"{\"sub\":\"1\",\"exp\":"_s + QString::number(exp) + u'}', {}, u"HS256", u"s3cret", false)
+                .token;
+}
+
+const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, QTimeZone::utc());
+
+} // namespace
+
+class TestQelTokenPages : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The timeline's tick turns the verdict as the clock passes "exp", with no edit.
+    void decoderVerdictFollowsTheTimeline()
+    {
+        QelJWTModel model;
+        model.setToken(hs256(1'700'000'020));
+        QelJWTDecoderView view(model);
+        QDateTime now = start;
+        view.timeline().setClock([&] { return now; });
+        QCOMPARE(view.verdict().text, u"Valid JWT"_s);
+        QCOMPARE(view.timeline().timer().interval(), 30'000);
+        now = start.addSecs(30);
+        view.timeline().tick();
+        QCOMPARE(view.verdict().text, u"Expired now"_s);
+    }
+
+    void decoderStoresATokenWithoutItsBreaks()
+    {
+        QelJWTModel model;
+        QelJWTDecoderView view(model);
+        const QString token = hs256(1'800'000'000);
+        view.tokenEditor()->setText(token.first(20) + u"\n  "_s + token.sliced(20) + u'\n');
+        Q_EMIT view.tokenEditor()->textChanged(view.tokenEditor()->text());
+        QCOMPARE(model.token(), token);
+    }
+
+    // An HMAC secret kept in the model is never shown in clear where the PEM key goes.
+    void keptSecretStaysMaskedForPublicKeyAlgorithms()
+    {
+        QelJWTModel model;
+        model.setToken(hs256(1'800'000'000));
+        model.setSecret(u"s3cret"_s);
+        QelJWTDecoderView view(model);
+        QVERIFY(view.secretField());
+        QCOMPARE(view.verdict().text, u"Valid JWT"_s);
+        selectVerifyAlgorithm(model, 3);
+        QTRY_VERIFY(view.maskedKeyField());
+        QVERIFY(!view.publicKeyEditor());
+        QCOMPARE(view.maskedKeyField()->lineEdit()->echoMode(), QLineEdit::Password);
+        QVERIFY(!view.maskedKeyField()->isRevealed());
+        QVERIFY(!isPEMKeyText(u"s3cret"));
+        QVERIFY(isPEMKeyText(u"-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----"));
+        // A PEM block replaces it with the editor.
+        model.setSecret(u"-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----"_s);
+        QTRY_VERIFY(view.publicKeyEditor());
+        QCOMPARE(view.publicKeyEditor()->text(), model.secret());
+    }
+
+    void decoderEmptyAndFailureStates()
+    {
+        QelJWTModel model;
+        QelJWTDecoderView view(model);
+        QCOMPARE(view.findChild<QelEmptyState *>()->titleLabel()->text(), u"Paste a token to decode it"_s);
+        model.setToken(u"abc.def"_s);
+        QTRY_VERIFY(view.findChild<QelEmptyState *>() && view.findChild<QelEmptyState *>()->isError());
+        QCOMPARE(view.findChild<QelEmptyState *>()->detailLabel()->text(), u"Expected 3 parts separated by dots. Found 2."_s);
+        QCOMPARE(view.verdict().text, u"Missing signature"_s);
+    }
+
+    void builderHidesANewKeyAndRevealsOnRequest()
+    {
+        QelJWTModel model;
+        model.setMode(1);
+        model.setClaims(u"{\"sub\":\"1\"}"_s);
+        model.selectAlgorithm(3);
+        QelJWTEncoderView view(model, {});
+        QTRY_VERIFY(view.privateKeyEditor());
+        const QString key = u"-----BEGIN RSA PRIVATE KEY-----\nMIIBOgIBAAJBAK\n-----END RSA PRIVATE KEY-----\n"_s;
+        model.setSigningKey(key);
+        QTRY_VERIFY(view.maskedKeyPreview());
+        QVERIFY(!view.privateKeyEditor());
+        QCOMPARE(view.maskedKeyPreview()->accessibleName(), u"Private key, hidden"_s);
+        QStringList shown;
+        for (auto *label : view.maskedKeyPreview()->findChildren<QelKitText *>())
+            shown.append(label->text());
+        QCOMPARE(shown, jwtMaskedKeyLines(key));
+        QVERIFY(!shown.join(u'\n').contains(u"MIIBOgIBAAJBAK"));
+        view.toggleKeyReveal();
+        QTRY_VERIFY(view.privateKeyEditor());
+        QCOMPARE(view.privateKeyEditor()->text(), key);
+        view.toggleKeyReveal();
+        QTRY_VERIFY(view.maskedKeyPreview());
+        QCOMPARE(view.verdict().text, u"Paste a PEM private key to sign RS256"_s);
+    }
+
+    void builderClaimMenuAndTemplates()
+    {
+        QCOMPARE(jwtClaimMenuLabels({u"sub"_s, u"exp"_s}),
+                 (QStringList{u"iat · Issued at · Now"_s, u"✓ exp · Expires"_s, u"nbf · Not before · Now"_s,
+                              u"iss · Issuer"_s, u"aud · Audience"_s, u"✓ sub · Subject"_s,
+                              u"jti · Unique ID · Random UUID"_s}));
+        QelJWTModel model;
+        QelJWTEncoderView view(model, {});
+        QVERIFY(view.templateRow()->isVisibleTo(&view));
+        model.applyTemplate(u"Refresh token", start);
+        QVERIFY(!view.templateRow()->isVisibleTo(&view));
+        model.applyTemplate(u"Blank", start);
+        QVERIFY(view.templateRow()->isVisibleTo(&view));
+        QCOMPARE(view.verdict().text, u"Empty payload"_s);
+    }
+
+    void builderOpensTheDecoderWithItsToken()
+    {
+        QelJWTModel model;
+        model.setMode(1);
+        model.setClaims(u"{\"sub\":\"1\"}"_s);
+        model.setSigningKey(u"s3cret"_s);
+        bool opened = false;
+        QelJWTEncoderView view(model, [&] { opened = true; });
+        QCOMPARE(view.verdict().text, u"Signed"_s);
+        QVERIFY(view.tokenText()->toPlainText().startsWith(u"eyJ"));
+        view.openInDecoder();
+        QVERIFY(opened);
+        QCOMPARE(model.mode(), 0);
+        QCOMPARE(model.token(), *model.encoded().token);
+        QCOMPARE(model.isSignatureValid(), std::optional<bool>(true));
+    }
+
+    void oauthPageStates()
+    {
+        QelWorkbenchModel model;
+        QelOAuthView view(model);
+        QCOMPARE(view.verdict(), (QelJWTStatus{u"No input"_s, QelStatusTone::none, {}}));
+        QCOMPARE(view.findChild<QelEmptyState *>()->titleLabel()->text(), u"Paste OAuth or OIDC data"_s);
+        model.setText(u"https://id.example.com/.well-known/openid-configuration"_s, ToolKind::oauth);
+        QCOMPARE(view.kind(), QelOAuthInspector::Kind::discovery);
+        auto *hint = view.findChild<QelEmptyState *>();
+        QCOMPARE(hint->titleLabel()->text(), u"Paste the discovery JSON"_s);
+        QVERIFY(!hint->isError());
+        // A token response picked as a discovery document, then edited: back to automatic.
+        model.setText(u"{\"access_token\": \"abc\", \"token_type\": \"Bearer\"}"_s, ToolKind::oauth);
+        QCOMPARE(view.kind(), QelOAuthInspector::Kind::tokenResponse);
+        model.setField(ToolKind::oauth, &QelWorkbenchDraft::mode, qint64(1));
+        QCOMPARE(view.verdict().text, u"Not a discovery document"_s);
+        QVERIFY(view.findChild<QelEmptyState *>()->isError());
+        Q_EMIT view.editor()->textChanged(u"{\"access_token\": \"abcd\"}"_s);
+        QCOMPARE(model.draft(ToolKind::oauth).mode, 0);
+        QCOMPARE(view.kind(), QelOAuthInspector::Kind::tokenResponse);
+        model.setField(ToolKind::oauth, &QelWorkbenchDraft::mode, qint64(7));
+        QCOMPARE(view.kind(), QelOAuthInspector::Kind::tokenResponse);
+    }
+};
+
+QTEST_MAIN(TestQelTokenPages)
+#include "tst_QelTokenPages.moc"
