@@ -99,7 +99,6 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * { return new QelCryptoView(c.workspace.crypto()); }},
         {{ToolKind::curl},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelCurlToolView(c.workspace.curl()); }},
-         [](const QelToolScreenContext &c) { return QelTextConvertPage::make(c.tool, c.workspace.utility()); }},
         {{ToolKind::jwt},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelJWTDecoderView(c.workspace.jwt()); }},
         {{ToolKind::jwtBuilder},
