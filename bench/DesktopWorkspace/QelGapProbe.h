@@ -3,6 +3,7 @@
 // How long the main thread of a screen benchmark stalls: a 1 ms timer probe, and a way to
 // run the event loop until a screen has done its work.
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -63,6 +64,17 @@ private:
     double m_worst = 0;
     double m_worstCpu = 0;
 };
+
+// Runs the event loop until `done`, returning the longest gap of a probe over that time.
+template<typename Done>
+double longestStall(Done done)
+{
+    GapProbe probe;
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    probe.tick();
+    return probe.worst();
+}
 
 // Runs the event loop until `done` (and at least 200 ms).
 inline void runUntil(const std::function<bool()> &done)

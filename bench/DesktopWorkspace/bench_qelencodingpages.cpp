@@ -5,7 +5,7 @@
 // and closed, which tells the page's own share from the editor's.
 
 #include "DesktopWorkspace/Kit/QelCopyFlash.h"
-#include "QelMainThreadStall.h"
+#include "QelGapProbe.h"
 #include "DesktopWorkspace/Tools/Encoding/QelBase64InspectorModel.h"
 #include "DesktopWorkspace/Tools/Encoding/QelEscapeModel.h"
 #include "DesktopWorkspace/Tools/Security/QelBase64InspectorView.h"
@@ -57,7 +57,7 @@ void BM_Base64Inspector_Paste20MB(benchmark::State &state)
             model.load(input);
             pasted = true;
         });
-        stall = std::max(stall, QelMainThreadStall::longestStall([&] { return pasted && view.shown().input.isSharedWith(input); }));
+        stall = std::max(stall, QuillboxBench::longestStall([&] { return pasted && view.shown().input.isSharedWith(input); }));
     }
     state.counters["stall_ms"] = stall;
 }
@@ -80,7 +80,7 @@ void BM_Escape_Paste20MB(benchmark::State &state)
             utility.setInput(ToolKind::base64, input);
             pasted = true;
         });
-        stall = std::max(stall, QelMainThreadStall::longestStall([&] { return pasted && view.shown().input.isSharedWith(input); }));
+        stall = std::max(stall, QuillboxBench::longestStall([&] { return pasted && view.shown().input.isSharedWith(input); }));
     }
     state.counters["stall_ms"] = stall;
 }

@@ -9,6 +9,8 @@
 #include "DesktopWorkspace/Tools/Security/QelHMACView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
+#include "QelGapProbe.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -45,29 +47,23 @@ void BM_HMAC_TypeKeyOver20MB(benchmark::State &state)
         QCoreApplication::processEvents();
         QLineEdit *field = view.keyField()->lineEdit();
         field->setFocus();
+        // The same probe idle first, to tell the machine's own gaps from the page's.
+        QuillboxBench::GapProbe probe;
         QElapsedTimer clock;
         clock.start();
-        qint64 last = 0;
-        qint64 longest = 0;
-        QTimer ticks;
-        ticks.setInterval(1);
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-        ticks.start();
         while (clock.elapsed() < 400)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        idle = std::max(idle, double(longest) / 1e6);
-        longest = 0;
+        probe.tick();
+        idle = std::max(idle, probe.worst());
+        probe.reset();
         for (qsizetype i = 0; i < key.size(); ++i) {
             QTimer::singleShot(int(i * 40), field, [field, c = key[i]] { QTest::keyClick(field, c.toLatin1()); });
         }
         while (view.isWorking() || model.draft(ToolKind::hmac).secret != key || view.shown().signature
                != signHMAC({text, key, 0, {}, {}}).signature)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        stall = std::max(stall, double(std::max(longest, clock.nsecsElapsed() - last)) / 1e6);
+        probe.tick();
+        stall = std::max(stall, probe.worst());
     }
     state.counters["stall_ms"] = stall;
     state.counters["idle_stall_ms"] = idle;

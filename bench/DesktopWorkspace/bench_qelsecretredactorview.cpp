@@ -5,7 +5,7 @@
 
 #include "DesktopWorkspace/Tools/Security/QelSecretRedactorView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
-#include "QelMainThreadStall.h"
+#include "QelGapProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,7 +49,7 @@ void BM_SecretScanner_Paste20MB(benchmark::State &state)
             model.setText(input, ToolKind::secretScanner);
             pasted = true;
         });
-        stall = std::max(stall, QelMainThreadStall::longestStall(
+        stall = std::max(stall, QuillboxBench::longestStall(
                                     [&] { return pasted && !view.isWorking() && view.shown().text.isSharedWith(input); }));
     }
     state.counters["stall_ms"] = stall;
