@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -28,11 +29,33 @@ constexpr QStringView evaluatedKeywords[] = {
     u"required", u"then", u"title", u"type", u"uniqueItems", u"writeOnly",
 };
 
-bool isEvaluatedKeyword(QStringView name)
+// Positions in evaluatedKeywords.
+enum Keyword : qsizetype {
+    k_dollar_anchor, k_dollar_comment, k_dollar_defs, k_dollar_id, k_dollar_ref, k_dollar_schema, k_additionalProperties, k_allOf, k_anyOf, k_const, k_default, k_definitions, k_dependentRequired, k_deprecated, k_description, k_else, k_enum, k_examples, k_exclusiveMaximum, k_exclusiveMinimum, k_format, k_if, k_items, k_maxItems, k_maxLength, k_maxProperties, k_maximum, k_minItems, k_minLength, k_minProperties, k_minimum, k_multipleOf, k_not, k_oneOf, k_pattern, k_prefixItems, k_properties, k_readOnly, k_required, k_then, k_title, k_type, k_uniqueItems, k_writeOnly
+};
+
+
+constexpr qsizetype keywordCount = std::size(evaluatedKeywords);
+
+// The keyword's position in evaluatedKeywords, or -1.
+qsizetype keywordIndex(QStringView name)
 {
-    return std::binary_search(std::begin(evaluatedKeywords), std::end(evaluatedKeywords), name,
-                              [](QStringView a, QStringView b) { return a.compare(b) < 0; });
+    const auto *end = std::end(evaluatedKeywords);
+    const auto *found = std::lower_bound(std::begin(evaluatedKeywords), end, name,
+                                         [](QStringView a, QStringView b) { return a.compare(b) < 0; });
+    return found != end && *found == name ? found - std::begin(evaluatedKeywords) : -1;
 }
+
+// A schema object's keywords read once per validation: a record schema is applied to every
+// record, and reading its members afresh each time would dominate the work.
+struct Keywords
+{
+    std::array<const QelJSON *, keywordCount> values{};
+    QStringList unknown; // the warnings of the names that are not evaluated
+    bool hasPatternProperties = false;
+
+    const QelJSON *at(Keyword keyword) const { return values[size_t(keyword)]; }
+};
 
 struct DraftRow
 {
@@ -205,26 +228,23 @@ private:
     void evaluateObject(const QelJSON &instance, const QelJSON &schema, const PathLink &path, int depth,
                         QList<QelSchemaValidator::Finding> &findings)
     {
-        for (const QelJSON::Member &m : schema.members()) {
-            const QStringView name(m.key);
-            if (!isEvaluatedKeyword(name))
-                warnings.insert(QStringLiteral("Constraint '") + name.toString() + QStringLiteral("' is not evaluated by this core validator."));
-        }
-        if (const QelJSON *declared = schema.find(u"$schema"); declared && declared->isString()) {
+        for (const QString &warning : keywords(schema).unknown)
+            warnings.insert(warning);
+        if (const QelJSON *declared = keywords(schema).at(k_dollar_schema); declared && declared->isString()) {
             const DraftRow &row = drafts[QelSchemaValidator::clampDraft(m_options.draft)];
             const QString value = declared->toString();
             if (!value.contains(row.token))
                 warnings.insert(QStringLiteral("Schema declares ") + value + QStringLiteral("; it is checked as ") + row.label.toString() + u'.');
         }
-        if (const QelJSON *format = schema.find(u"format"); format && format->isString())
+        if (const QelJSON *format = keywords(schema).at(k_format); format && format->isString())
             checkFormatKeyword(instance, format->toString(), path, findings);
-        if (const QelJSON *pattern = schema.find(u"pattern"); pattern && pattern->isString() && instance.isString())
+        if (const QelJSON *pattern = keywords(schema).at(k_pattern); pattern && pattern->isString() && instance.isString())
             checkPattern(instance, pattern->toString(), path, findings);
-        if (const QelJSON *ref = schema.find(u"$ref"); ref && ref->isString())
+        if (const QelJSON *ref = keywords(schema).at(k_dollar_ref); ref && ref->isString())
             evaluate(instance, resolve(ref->toString()), path, depth + 1, findings);
-        if (const QelJSON *type = schema.find(u"type"))
+        if (const QelJSON *type = keywords(schema).at(k_type))
             checkType(instance, *type, path, findings);
-        if (const QelJSON *options = schema.find(u"enum"); options && options->isArray()) {
+        if (const QelJSON *options = keywords(schema).at(k_enum); options && options->isArray()) {
             const auto items = options->items();
             if (std::none_of(items.begin(), items.end(), [&](const QelJSON &o) { return QelSchemaValidator::jsonEqual(o, instance); })) {
                 QStringList parts;
@@ -233,13 +253,13 @@ private:
                 add(findings, path, QStringLiteral("Must be one of ") + parts.join(QStringLiteral(", ")) + QStringLiteral(". Got ") + shown(instance) + u'.');
             }
         }
-        if (const QelJSON *constant = schema.find(u"const"); constant && !QelSchemaValidator::jsonEqual(*constant, instance))
+        if (const QelJSON *constant = keywords(schema).at(k_const); constant && !QelSchemaValidator::jsonEqual(*constant, instance))
             add(findings, path, QStringLiteral("Must be ") + shown(*constant) + QStringLiteral(". Got ") + shown(instance) + u'.');
         applicators(instance, schema, path, depth, findings);
 
         switch (instance.kind()) {
         case Kind::String:
-            countBounds(schema, u"minLength", u"maxLength", scalarCount(instance.toString()), path, findings);
+            countBounds(schema, k_minLength, k_maxLength, scalarCount(instance.toString()), path, findings);
             break;
         case Kind::Array:
             checkArray(instance, schema, path, depth, findings);
@@ -265,8 +285,9 @@ private:
     void applicators(const QelJSON &instance, const QelJSON &schema, const PathLink &path, int depth,
                      QList<QelSchemaValidator::Finding> &findings)
     {
-        for (const QStringView keyword : {QStringView(u"allOf"), QStringView(u"anyOf"), QStringView(u"oneOf")}) {
-            const QelJSON *list = schema.find(keyword);
+        for (const auto &[keyword, index] : {std::pair{QStringView(u"allOf"), k_allOf}, std::pair{QStringView(u"anyOf"), k_anyOf},
+                                             std::pair{QStringView(u"oneOf"), k_oneOf}}) {
+            const QelJSON *list = keywords(schema).at(index);
             if (!list || !list->isArray())
                 continue;
             qsizetype passed = 0;
@@ -277,11 +298,11 @@ private:
             if (!ok)
                 add(findings, path, QStringLiteral("Does not satisfy ") + keyword.toString() + u'.');
         }
-        if (const QelJSON *negated = schema.find(u"not"); negated && passes(instance, *negated, path, depth + 1))
+        if (const QelJSON *negated = keywords(schema).at(k_not); negated && passes(instance, *negated, path, depth + 1))
             add(findings, path, QStringLiteral("Matches a disallowed not schema."));
-        if (const QelJSON *condition = schema.find(u"if")) {
+        if (const QelJSON *condition = keywords(schema).at(k_if)) {
             const bool held = passes(instance, *condition, path, depth + 1);
-            if (const QelJSON *branch = schema.find(held ? u"then" : u"else"))
+            if (const QelJSON *branch = keywords(schema).at(held ? k_then : k_else))
                 evaluate(instance, *branch, path, depth + 1, findings);
         }
     }
@@ -353,26 +374,27 @@ private:
                                 + kindName(instance) + u'.');
     }
 
-    void countBounds(const QelJSON &schema, QStringView minName, QStringView maxName, qsizetype count,
+    void countBounds(const QelJSON &schema, Keyword minKeyword, Keyword maxKeyword, qsizetype count,
                      const PathLink &path, QList<QelSchemaValidator::Finding> &findings)
     {
-        if (const QelJSON *bound = schema.find(minName); bound && bound->isNumber() && double(count) < bound->toNumber())
+        const QStringView minName = evaluatedKeywords[minKeyword], maxName = evaluatedKeywords[maxKeyword];
+        if (const QelJSON *bound = keywords(schema).at(minKeyword); bound && bound->isNumber() && double(count) < bound->toNumber())
             add(findings, path, countMessage(minName, bound->toNumber(), count));
-        if (const QelJSON *bound = schema.find(maxName); bound && bound->isNumber() && double(count) > bound->toNumber())
+        if (const QelJSON *bound = keywords(schema).at(maxKeyword); bound && bound->isNumber() && double(count) > bound->toNumber())
             add(findings, path, countMessage(maxName, bound->toNumber(), count));
     }
 
     void checkArray(const QelJSON &instance, const QelJSON &schema, const PathLink &path, int depth,
                     QList<QelSchemaValidator::Finding> &findings)
     {
-        countBounds(schema, u"minItems", u"maxItems", instance.size(), path, findings);
-        if (const QelJSON *unique = schema.find(u"uniqueItems"); unique && unique->isBool() && unique->toBool()
+        countBounds(schema, k_minItems, k_maxItems, instance.size(), path, findings);
+        if (const QelJSON *unique = keywords(schema).at(k_uniqueItems); unique && unique->isBool() && unique->toBool()
             && hasRepeat(instance))
             add(findings, path, QStringLiteral("Array items must be unique."));
-        const QelJSON *prefix = schema.find(u"prefixItems");
+        const QelJSON *prefix = keywords(schema).at(k_prefixItems);
         if (prefix && !prefix->isArray())
             prefix = nullptr;
-        const QelJSON *items = schema.find(u"items");
+        const QelJSON *items = keywords(schema).at(k_items);
         const auto elements = instance.items();
         for (qsizetype i = 0; i < qsizetype(elements.size()); ++i) {
             const QelJSON *sub = prefix && prefix->size() > i ? &prefix->items()[i] : items;
@@ -419,14 +441,14 @@ private:
     void checkObject(const QelJSON &instance, const QelJSON &schema, const PathLink &path, int depth,
                      QList<QelSchemaValidator::Finding> &findings)
     {
-        if (const QelJSON *required = schema.find(u"required"); required && required->isArray())
+        if (const QelJSON *required = keywords(schema).at(k_required); required && required->isArray())
             for (const QelJSON &name : required->items())
                 if (name.isString() && !instance.find(name.toString()))
                     add(findings, path, QStringLiteral("Missing required property \u201c") + name.toString() + QStringLiteral("\u201d."));
-        countBounds(schema, u"minProperties", u"maxProperties", instance.size(), path, findings);
+        countBounds(schema, k_minProperties, k_maxProperties, instance.size(), path, findings);
         const QelJSON *properties = member(schema, u"properties");
-        const bool hasPatternProperties = schema.find(u"patternProperties") != nullptr;
-        const QelJSON *additional = schema.find(u"additionalProperties");
+        const bool hasPatternProperties = keywords(schema).hasPatternProperties;
+        const QelJSON *additional = keywords(schema).at(k_additionalProperties);
         for (const QelJSON::Member &m : instance.members()) {
             const QStringView key(m.key);
             const QelJSON *sub = properties ? properties->find(key) : nullptr;
@@ -437,7 +459,7 @@ private:
             const PathLink link{&path, key, -1};
             evaluate(m.value, *sub, link, depth + 1, findings);
         }
-        if (const QelJSON *dependent = schema.find(u"dependentRequired"); dependent && dependent->isObject())
+        if (const QelJSON *dependent = keywords(schema).at(k_dependentRequired); dependent && dependent->isObject())
             for (const QelJSON::Member &entry : dependent->members()) {
                 if (!instance.find(entry.key.view()) || !entry.value.isArray())
                     continue;
@@ -453,24 +475,24 @@ private:
     {
         struct Bound
         {
-            QStringView keyword;
+            Keyword index;
             bool (*fails)(double, double);
             QStringView before;
             QStringView after;
         };
         static constexpr Bound bounds[] = {
-            {u"minimum", [](double v, double b) { return v < b; }, u"", u" or more"},
-            {u"maximum", [](double v, double b) { return v > b; }, u"", u" or less"},
-            {u"exclusiveMinimum", [](double v, double b) { return v <= b; }, u"more than ", u""},
-            {u"exclusiveMaximum", [](double v, double b) { return v >= b; }, u"less than ", u""},
+            {k_minimum, [](double v, double b) { return v < b; }, u"", u" or more"},
+            {k_maximum, [](double v, double b) { return v > b; }, u"", u" or less"},
+            {k_exclusiveMinimum, [](double v, double b) { return v <= b; }, u"more than ", u""},
+            {k_exclusiveMaximum, [](double v, double b) { return v >= b; }, u"less than ", u""},
         };
         for (const Bound &b : bounds) {
-            const QelJSON *bound = schema.find(b.keyword);
+            const QelJSON *bound = keywords(schema).at(b.index);
             if (bound && bound->isNumber() && b.fails(value, bound->toNumber()))
                 add(findings, path, QStringLiteral("Must be ") + b.before.toString() + QelJSON::formatNumber(bound->toNumber()) + b.after.toString()
                                         + QStringLiteral(". Got ") + QelJSON::formatNumber(value) + u'.');
         }
-        if (const QelJSON *multiple = schema.find(u"multipleOf")) {
+        if (const QelJSON *multiple = keywords(schema).at(k_multipleOf)) {
             if (!multiple->isNumber() || !(multiple->toNumber() > 0))
                 fail(QStringLiteral("multipleOf must be positive."));
             const double q = value / multiple->toNumber();
@@ -517,8 +539,29 @@ private:
         return *m_references.insert(reference, *current);
     }
 
+    const Keywords &keywords(const QelJSON &schema)
+    {
+        // The member storage identifies the object while the schema document lives.
+        const void *key = schema.members().data();
+        if (const auto found = m_keywords.find(key); found != m_keywords.end())
+            return found->second;
+        Keywords &read = m_keywords[key];
+        for (const QelJSON::Member &m : schema.members()) {
+            const QStringView name = m.key.view();
+            const qsizetype index = keywordIndex(name);
+            if (index < 0) {
+                read.unknown.append(QStringLiteral("Constraint '") + name.toString() + QStringLiteral("' is not evaluated by this core validator."));
+                read.hasPatternProperties = read.hasPatternProperties || name == u"patternProperties";
+            } else if (!read.values[size_t(index)]) {
+                read.values[size_t(index)] = &m.value;
+            }
+        }
+        return read;
+    }
+
     const QelJSON &m_root;
     QelSchemaValidator::Options m_options;
+    std::unordered_map<const void *, Keywords> m_keywords;
     qint64 m_evaluations = 0;
     QHash<QString, std::optional<Regex>> m_patterns;
     QHash<QString, QelJSON> m_references;
