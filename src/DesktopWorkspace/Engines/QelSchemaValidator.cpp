@@ -543,9 +543,13 @@ private:
     {
         // The member storage identifies the object while the schema document lives.
         const void *key = schema.members().data();
+        if (m_last && key == m_lastKey) // the keywords of one schema are read in a row
+            return *m_last;
+        m_lastKey = key;
         if (const auto found = m_keywords.find(key); found != m_keywords.end())
-            return found->second;
+            return *(m_last = &found->second);
         Keywords &read = m_keywords[key];
+        m_last = &read;
         for (const QelJSON::Member &m : schema.members()) {
             const QStringView name = m.key.view();
             const qsizetype index = keywordIndex(name);
@@ -562,6 +566,8 @@ private:
     const QelJSON &m_root;
     QelSchemaValidator::Options m_options;
     std::unordered_map<const void *, Keywords> m_keywords;
+    const void *m_lastKey = nullptr;
+    const Keywords *m_last = nullptr;
     qint64 m_evaluations = 0;
     QHash<QString, std::optional<Regex>> m_patterns;
     QHash<QString, QelJSON> m_references;
