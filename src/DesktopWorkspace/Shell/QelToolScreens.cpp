@@ -10,6 +10,7 @@
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorToolView.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogToolView.h"
 #include "DesktopWorkspace/Tools/Regex/QelRegexToolView.h"
+#include "DesktopWorkspace/Tools/Schema/QelSchemaView.h"
 #include "DesktopWorkspace/Tools/Security/QelBase64InspectorView.h"
 #include "DesktopWorkspace/Tools/Security/QelCertificateView.h"
 #include "DesktopWorkspace/Tools/Security/QelCryptoView.h"
@@ -59,6 +60,8 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * { return new QelXPathView(c.workspace.workbench()); }},
         {{ToolKind::jsonQuery},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelWorkbenchView(c.tool, c.workspace.workbench()); }},
+        {{ToolKind::jsonSchema},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelSchemaView(c.workspace.workbench()); }},
         {{ToolKind::regex},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelRegexToolView(c.workspace.regex()); }},
         {{ToolKind::logs},

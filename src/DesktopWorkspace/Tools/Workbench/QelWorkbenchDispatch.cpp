@@ -7,6 +7,7 @@
 #include "DesktopWorkspace/Engines/QelOAuthInspector.h"
 #include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
+#include "DesktopWorkspace/Tools/Workbench/QelSchemaInspector.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchInspectors.h"
 #include "HostPlatform/Text.h"
 
@@ -73,6 +74,8 @@ QelWorkbenchResult dispatch(ToolKind kind, const QelWorkbenchDraft &draft)
         return std::unexpected(unsupported()); // the TOML inspection comes with the TOML tool
     case ToolKind::jsonQuery:
         return queryJSON(draft);
+    case ToolKind::jsonSchema:
+        return inspectSchema(draft.text, draft.secondary);
     case ToolKind::http:
         return inspectHTTPMessage(draft.text);
     case ToolKind::cidr:

@@ -1,0 +1,284 @@
+#include "DesktopWorkspace/Tools/Schema/QelSchemaView.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesktopWorkspace/Engines/QelSchemaValidator.h"
+#include "DesktopWorkspace/Engines/QelTypeGenerator.h"
+#include "DesktopWorkspace/Kit/QelBarTextButton.h"
+#include "DesktopWorkspace/Kit/QelCardHeader.h"
+#include "DesktopWorkspace/Kit/QelCodeView.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelLayout.h"
+#include "DesktopWorkspace/Kit/QelLineTint.h"
+#include "DesktopWorkspace/Kit/QelPaneCard.h"
+#include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "DesktopWorkspace/Kit/QelRevealLine.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "DesktopWorkspace/Kit/QelTryList.h"
+#include "DesktopWorkspace/Tools/Schema/QelSchemaResults.h"
+#include "DesktopWorkspace/Tools/Schema/QelSchemaScreen.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+#include "HostPlatform/Text.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+constexpr ToolKind tool = ToolKind::jsonSchema;
+const QString formatsFlag = QStringLiteral("schema.formats");
+const QString stopFlag = QStringLiteral("schema.stop");
+
+QelSchemaTool::Input inputOf(const QelWorkbenchDraft &draft)
+{
+    return {draft.text, draft.secondary, QelSchemaValidator::clampDraft(draft.choice), draft.flags.value(formatsFlag, true),
+            draft.flags.value(stopFlag, false)};
+}
+
+QelTextArea *jsonEditor(const QString &placeholder, const QString &identifier)
+{
+    QelTextArea::Options options;
+    options.placeholder = placeholder;
+    options.accessibilityIdentifier = identifier;
+    auto *editor = new QelTextArea(options);
+    editor->setHighlight([](const QString &text) {
+        return text.size() > 200'000 ? QList<QelHighlight>() : toneRanges(text, QelCodeLine::Json{});
+    });
+    return editor;
+}
+
+QelLineTints errorTint(const std::optional<QelSourceError> &error)
+{
+    QelLineTints tints;
+    if (error)
+        tints.insert(error->line - 1, QelLineTint::error);
+    return tints;
+}
+
+std::optional<QString> inlineText(const std::optional<QelSourceError> &error)
+{
+    if (!error)
+        return std::nullopt;
+    return QStringLiteral("Line ") + QString::number(error->line) + QStringLiteral(": ") + error->message;
+}
+
+} // namespace
+
+QelSchemaView::QelSchemaView(QelWorkbenchModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_task([](const QelSchemaTool::Input &key) { return QelSchemaTool::run(key); },
+             [this](QelSchemaTool::Result result) {
+                 m_cached = std::move(result);
+                 if (m_total >= decltype(m_task)::threshold && !m_key.data.isEmpty())
+                     present(m_cached);
+             })
+{
+    setObjectName(QStringLiteral("jsonSchema.page"));
+    auto *page = new QelToolPage(0, true, this);
+    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::tertiaryText, QFont::Medium, true);
+    page->addToolbarItem(m_status);
+
+    // Data card.
+    auto *dataCard = new QelPaneCard;
+    auto *dataHeader = new QelCardHeader(QStringLiteral("Data"), QString());
+    dataHeader->setInput(true);
+    dataHeader->setRibbon(true);
+    dataCard->setHeader(dataHeader);
+    m_data = jsonEditor(QStringLiteral("Paste JSON data\u2026"), QStringLiteral("jsonSchema.input"));
+    auto *dataHost = new QWidget;
+    m_dataColumn = new QVBoxLayout(dataHost);
+    m_dataColumn->setContentsMargins(0, 0, 0, 0);
+    m_dataColumn->setSpacing(0);
+    m_dataColumn->addWidget(m_data, 1);
+    dataCard->setContent(dataHost);
+    connect(m_data, &QelTextArea::textChanged, this, [this](const QString &text) {
+        if (text != m_model.draft(tool).text)
+            m_model.setText(text, tool);
+    });
+
+    // Schema card: the draft menu and Generate in its header.
+    auto *schemaCard = new QelPaneCard;
+    auto *leading = new QWidget;
+    auto *leadingLayout = new QHBoxLayout(leading);
+    leadingLayout->setContentsMargins(0, 0, 0, 0);
+    leadingLayout->setSpacing(6);
+    leadingLayout->addWidget(new QelBarLabel(QStringLiteral("Schema")));
+    m_chip = new QelPopupChip(QelSchemaTool::draftTitle(0), QStringLiteral("description"), false);
+    m_chip->setObjectName(QStringLiteral("jsonSchema.draft"));
+    leadingLayout->addWidget(m_chip);
+    m_generateHost = new QWidget;
+    auto *generateLayout = new QHBoxLayout(m_generateHost);
+    generateLayout->setContentsMargins(0, 0, 0, 0);
+    auto *schemaHeader = new QelCardHeader(QString(), 9, m_generateHost, leading);
+    schemaHeader->setRibbon(true);
+    schemaCard->setHeader(schemaHeader);
+    m_schemaBody = new QStackedWidget;
+    m_schemaBody->addWidget(new QelEmptyState(QStringLiteral("schema"), QStringLiteral("Paste data and a schema"),
+                                              QStringLiteral("Or generate a schema from your data.")));
+    m_schema = jsonEditor(QStringLiteral("Paste a JSON Schema, or Generate one from the data\u2026"),
+                          QStringLiteral("jsonSchema.secondary"));
+    auto *schemaHost = new QWidget;
+    m_schemaColumn = new QVBoxLayout(schemaHost);
+    m_schemaColumn->setContentsMargins(0, 0, 0, 0);
+    m_schemaColumn->setSpacing(0);
+    m_schemaColumn->addWidget(m_schema, 1);
+    m_schemaBody->addWidget(schemaHost);
+    schemaCard->setContent(m_schemaBody);
+    connect(m_schema, &QelTextArea::textChanged, this, [this](const QString &text) {
+        if (text != m_model.draft(tool).secondary)
+            m_model.setField(tool, &QelWorkbenchDraft::secondary, text);
+    });
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *columns = new QWidget;
+    qelLayoutInputAndOutput(columns, dataCard, schemaCard, true, {1.0, 1.1});
+    column->addWidget(columns, 1);
+    m_results = new QelSchemaResults([](int line) { revealLine(line, QStringLiteral("jsonSchema.input")); });
+    m_results->hide();
+    column->addWidget(m_results);
+    page->setContent(content);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+
+    setGenerateButton();
+    rebuildMenu();
+    connect(&m_model, &QelModel::changed, this, &QelSchemaView::draftChanged);
+    draftChanged();
+}
+
+void QelSchemaView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_task.setKey(m_key, m_total);
+}
+
+bool QelSchemaView::isGenerated() const
+{
+    return m_generated && *m_generated == m_key.schema;
+}
+
+void QelSchemaView::setGenerateButton()
+{
+    const bool generated = isGenerated();
+    if (m_generate && m_generate->isOn() == generated)
+        return;
+    delete m_generate;
+    m_generate = new QelBarTextButton(QStringLiteral("auto_awesome"),
+                                      generated ? QStringLiteral("Generate from Data") : QStringLiteral("Generate"),
+                                      QStringLiteral("Generate"));
+    m_generate->setObjectName(QStringLiteral("jsonSchema.generate"));
+    m_generate->setOn(generated);
+    connect(m_generate, &QAbstractButton::clicked, this, &QelSchemaView::generate);
+    m_generateHost->layout()->addWidget(m_generate);
+}
+
+void QelSchemaView::rebuildMenu()
+{
+    QMenu *menu = m_chip->menu();
+    menu->clear();
+    const QelWorkbenchDraft draft = m_model.draft(tool);
+    const int chosen = QelSchemaValidator::clampDraft(draft.choice);
+    menu->addSection(QStringLiteral("Draft"));
+    const QStringList &labels = QelSchemaTool::draftLabels();
+    for (int i = 0; i < labels.size(); ++i) {
+        QAction *action = menu->addAction(labels.at(i));
+        action->setCheckable(true);
+        action->setChecked(i == chosen);
+        connect(action, &QAction::triggered, this, [this, i] { m_model.setField(tool, &QelWorkbenchDraft::choice, i); });
+    }
+    menu->addSeparator();
+    QAction *formats = menu->addAction(QStringLiteral("Validate formats"));
+    formats->setCheckable(true);
+    formats->setChecked(draft.flags.value(formatsFlag, true));
+    connect(formats, &QAction::triggered, this, [this] { m_model.toggleFlag(tool, formatsFlag, true); });
+    QAction *stop = menu->addAction(QStringLiteral("Stop at first error"));
+    stop->setCheckable(true);
+    stop->setChecked(draft.flags.value(stopFlag, false));
+    connect(stop, &QAction::triggered, this, [this] { m_model.toggleFlag(tool, stopFlag, false); });
+    m_chip->setTitle(QelSchemaTool::draftTitle(chosen));
+}
+
+void QelSchemaView::generate()
+{
+    const auto value = QelJSON::parse(m_model.draft(tool).text);
+    if (!value)
+        return;
+    const QString text = QelTypeGenerator::jsonSchema(*value).toJSONText(QStringView(u"  "));
+    m_generated = text;
+    QelWorkbenchDraft draft = m_model.draft(tool);
+    draft.secondary = text;
+    draft.choice = 0;
+    m_model.setDraft(draft, tool);
+}
+
+void QelSchemaView::draftChanged()
+{
+    const QelWorkbenchDraft draft = m_model.draft(tool);
+    const QelSchemaTool::Input key = inputOf(draft);
+    if (m_haveKey && key == m_key && m_chip->title() == QelSchemaTool::draftTitle(key.draft))
+        return;
+    const bool sameData = m_haveKey && (key.data.isSharedWith(m_key.data) || key.data == m_key.data);
+    const bool sameSchema = m_haveKey && key.schema == m_key.schema;
+    m_key = key;
+    m_haveKey = true;
+    m_total = HostPlatform::Text::utf8Length(key.data) + HostPlatform::Text::utf8Length(key.schema);
+    if (!sameData && m_data->text() != key.data)
+        m_data->setText(key.data);
+    if (!sameSchema && m_schema->text() != key.schema)
+        m_schema->setText(key.schema);
+    m_schemaBody->setCurrentIndex(key.data.isEmpty() && key.schema.isEmpty() ? 0 : 1);
+    rebuildMenu();
+    setGenerateButton();
+    m_task.setKey(m_key, m_total);
+    if (key.data.isEmpty())
+        present(std::nullopt);
+    else if (m_total < decltype(m_task)::threshold)
+        present(QelSchemaTool::run(m_key));
+    else
+        present(m_cached);
+}
+
+void QelSchemaView::present(const std::optional<QelSchemaTool::Result> &result)
+{
+    m_shown = result;
+    const bool generated = isGenerated();
+    std::optional<int> required;
+    if (generated && result)
+        if (const auto schema = QelJSON::parse(m_key.schema))
+            required = QelSchemaTool::requiredKeyCount(*schema);
+    const auto status = QelSchemaScreen::status(result, generated, required, QelSchemaTool::draftTitle(m_key.draft));
+    m_status->setCanFixInput(status.canFixInput);
+    m_status->setStatus(status.text, status.color, status.facts, status.tone);
+
+    QelLineTints dataTints = errorTint(result ? result->dataError : std::nullopt);
+    if (result)
+        for (const QelSchemaTool::Row &row : result->rows)
+            if (row.line)
+                dataTints.insert(*row.line - 1, QelLineTint::error);
+    applyLineTints(dataTints, *m_data->textView());
+    applyLineTints(errorTint(result ? result->schemaError : std::nullopt), *m_schema->textView());
+    delete m_dataError;
+    m_dataError = inlineErrorRow(inlineText(result ? result->dataError : std::nullopt));
+    if (m_dataError)
+        m_dataColumn->addWidget(m_dataError);
+    delete m_schemaErrorRow;
+    m_schemaErrorRow = inlineErrorRow(inlineText(result ? result->schemaError : std::nullopt));
+    if (m_schemaErrorRow)
+        m_schemaColumn->addWidget(m_schemaErrorRow);
+
+    m_results->setVisible(result.has_value());
+    if (result)
+        m_results->present(*result, generated);
+}
+
+} // namespace DesktopWorkspace
