@@ -321,9 +321,15 @@ void QelAPIToolView::updateContent()
         shown = m_model.listView() == 1 ? Shown::tree : Shown::list;
     const quint64 revision = m_model.work().completedRevision();
     const int response = m_model.shownResponseIndex();
-    if (shown == m_shown && revision == m_contentRevision && (shown != Shown::detail || response == m_contentResponse)
-        && shown != Shown::error && shown != Shown::message)
+    // The states without rows depend only on their texts.
+    const QString key = shown == Shown::error     ? QString::number(d.errorLine.value_or(-1))
+                        : shown == Shown::message ? m_model.emptyMessage()
+                                                  : QString();
+    if (shown == m_shown && (shown == Shown::empty || ((shown == Shown::error || shown == Shown::message) && key == m_contentKey)))
         return;
+    if (shown == m_shown && revision == m_contentRevision && (shown != Shown::detail || response == m_contentResponse))
+        return;
+    m_contentKey = key;
     auto open = [this](const QelAPIEndpoint &endpoint) { this->open(endpoint); };
     // The tree keeps its collapsed paths across new results while it stays on screen.
     if (shown == m_shown && (shown == Shown::tree || shown == Shown::list) && m_content) {

@@ -82,6 +82,7 @@ private:
     quint64 m_contentRevision = 0;
     int m_contentResponse = -1;
     bool m_refreshPending = false;
+    QString m_contentKey;
 };
 
 } // namespace DesktopWorkspace

@@ -21,6 +21,7 @@ void settle(QelAPIModel &model, QelAPIToolView &view)
     QTRY_VERIFY(!model.work().isWorking());
     QCoreApplication::processEvents();
     view.refresh();
+    QCoreApplication::processEvents();
 }
 
 // With QEL_SCREENSHOTS set, the screen as drawn, for looking at.
