@@ -64,6 +64,13 @@ void QelAPIModel::refresh(bool textChanged)
     m_work->submit(!textChanged, [engine = m_engine, input] { return engine->derive(input); });
 }
 
+bool QelAPIModel::isBlank() const
+{
+    if (!m_specText)
+        return false;
+    return std::all_of(m_specText->cbegin(), m_specText->cend(), [](QChar c) { return c.isSpace(); });
+}
+
 QString QelAPIModel::activeTag() const
 {
     return derived().tags.contains(m_tag) ? m_tag : u"All"_qs;
@@ -73,7 +80,7 @@ QString QelAPIModel::emptyMessage() const
 {
     if (derived().error)
         return u"Fix the spec to see endpoints"_qs;
-    if (editorText().trimmed().isEmpty())
+    if (isBlank())
         return u"Paste a spec to get started"_qs;
     if (!derived().endpoints.isEmpty())
         return u"No endpoints match"_qs;

@@ -46,6 +46,9 @@ public:
     // The editor's text: the sample while the user has given none.
     QString editorText() const { return m_specText.value_or(sampleSpec()); }
     void setEditorText(const QString &text) { setSpecText(text); }
+    // The editor text holds nothing but white space; stops at the first other character, so a
+    // large spec costs nothing.
+    bool isBlank() const;
     // A new document in the tool, with the choices reset.
     void replaceInput(const QString &text);
     void refresh(bool textChanged = false);

@@ -145,7 +145,8 @@ QelAPIToolView::QelAPIToolView(QelAPIModel &model, QWidget *parent)
         if (m_large->isShowing())
             return;
         m_shownText = text;
-        if (text != m_model.editorText())
+        const QString current = m_model.editorText();
+        if (!text.isSharedWith(current) && text != current)
             m_model.setEditorText(text);
     });
     auto *editorBox = new QWidget;
@@ -226,7 +227,8 @@ void QelAPIToolView::refresh()
                         parts.facts);
     m_inputCard->setVisible(m_model.inputOpen());
     const QString text = m_model.editorText();
-    if (text != m_shownText) {
+    // The editor's own text comes back shared, so this is usually a pointer test.
+    if (!text.isSharedWith(m_shownText) && text != m_shownText) {
         m_shownText = text;
         m_large->show(text);
         m_inputCard->sourceMayHaveChanged();

@@ -35,7 +35,7 @@ public:
     static QelLineTints lineTints(const QelAPIModel &model);
     // What the output card shows, as plain text for its copy and Ask AI actions.
     static QString paneText(const QelAPIModel &model);
-    static bool isEmpty(const QelAPIModel &model) { return model.editorText().trimmed().isEmpty(); }
+    static bool isEmpty(const QelAPIModel &model) { return model.isBlank(); }
 
     explicit QelAPIToolView(QelAPIModel &model, QWidget *parent = nullptr);
 
