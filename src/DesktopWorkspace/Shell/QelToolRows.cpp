@@ -128,7 +128,8 @@ const QList<Entry> &entries()
          }},
         {{K::openAPI},
          {
-             .input = [](W &w, K) { return w.api().editorText(); },
+             // The text the user gave; the built-in document is not input.
+             .input = [](W &w, K) { return w.api().specText().value_or(QString()); },
              .setInput = [](W &w, K, const QString &t) { w.api().setEditorText(t); },
              .model = [](W &w, K) -> QelModel & { return w.api(); },
              .receive = [](W &w, K, const QString &t) { w.api().replaceInput(t); },
