@@ -14,14 +14,20 @@ const QSet<QString> &operationMethodNames()
     return names;
 }
 
-// The key of a line's rest: the text before the first colon that ends a key, unquoted.
+// The key of a line's rest: the text before the first colon followed by white space or the
+// end of the line, unquoted. A plain scan: it runs on every line of a spec.
 std::optional<QString> lineKey(QStringView rest)
 {
-    static const QRegularExpression keyEnd(u":(\\s|$)"_qs);
-    const QRegularExpressionMatch match = keyEnd.match(rest);
-    if (!match.hasMatch())
+    qsizetype colon = -1;
+    for (qsizetype i = rest.indexOf(u':'); i >= 0; i = rest.indexOf(u':', i + 1)) {
+        if (i + 1 == rest.size() || rest[i + 1].isSpace()) {
+            colon = i;
+            break;
+        }
+    }
+    if (colon < 0)
         return std::nullopt;
-    QStringView key = rest.first(match.capturedStart()).trimmed();
+    QStringView key = rest.first(colon).trimmed();
     if (key.size() > 1 && (key.front() == u'"' || key.front() == u'\'') && key.back() == key.front())
         key = key.sliced(1, key.size() - 2);
     return key.toString();
@@ -33,15 +39,18 @@ QList<QelAPIEngine::Row> QelAPIEngine::scanRows(const QString &text)
 {
     QList<Row> rows;
     int number = 0;
-    QString line;
-    for (QStringView piece : QStringView(text).tokenize(u'\n')) {
+    QString stripped;
+    for (QStringView line : QStringView(text).tokenize(u'\n')) {
         ++number;
-        line = piece.toString();
-        line.remove(u'\r');
+        if (line.contains(u'\r')) {
+            stripped = line.toString();
+            stripped.remove(u'\r');
+            line = stripped;
+        }
         int indent = 0;
         while (indent < line.size() && line.at(indent) == u' ')
             ++indent;
-        const QStringView rest = QStringView(line).sliced(indent);
+        const QStringView rest = line.sliced(indent);
         if (rest.isEmpty() || rest.startsWith(u'#'))
             continue;
         rows.append(Row{number, indent, lineKey(rest)});
