@@ -130,16 +130,19 @@ const QList<Entry> &entries()
          }},
         {{K::openAPI},
          {
-             .input = [](W &w, K) { return w.api().specText(); },
-             .setInput = [](W &w, K, const QString &t) { w.api().setSpecText(t); },
+             // The text the user gave; the built-in document is not input.
+             .input = [](W &w, K) { return w.api().specText().value_or(QString()); },
+             .setInput = [](W &w, K, const QString &t) { w.api().setEditorText(t); },
              .model = [](W &w, K) -> QelModel & { return w.api(); },
+             .receive = [](W &w, K, const QString &t) { w.api().replaceInput(t); },
              .output = [](W &w, K) { return w.api().curlCommand(); },
+             .outputForSaving = [](W &w, K k) { return QelToolRows::outputAfter(w.api().work(), w, k); },
              // An empty editor, not the built-in document.
-             .clear = [](W &w, K) { w.api().setSpecText({}); },
+             .clear = [](W &w, K) { w.api().setSpecText(QString()); },
              .fileName = [](W &, K) { return QStringLiteral("Request.sh"); },
              .loadSample =
-                 [](W &w, K k, const QDateTime &now) {
-                     w.api().setSpecText(QelToolSample::of(k, now).text);
+                 [](W &w, K, const QDateTime &) {
+                     w.api().replaceInput(QelAPIModel::sampleSpec());
                      w.api().setInputOpen(true);
                  },
          }},

@@ -1,4 +1,5 @@
 #include "DesktopWorkspace/Shell/QelToolSamples.h"
+#include "DesktopWorkspace/Tools/OpenAPI/QelAPIModel.h"
 
 #include <QRegularExpression>
 
@@ -178,36 +179,6 @@ Host: api.example.com
 Accept: application/json
 User-Agent: Quillbox-Sample/1.0
 Cache-Control: no-cache
-)"},
-    {ToolKind::openAPI, uR"(openapi: 3.1.0
-info:
-  title: Sample Orders API
-  version: 1.0.0
-servers:
-  - url: https://api.example.com/v1
-paths:
-  /orders:
-    get:
-      summary: List orders
-      tags: [Orders]
-      responses:
-        "200":
-          description: The orders
-  /orders/{id}:
-    get:
-      summary: Get one order
-      tags: [Orders]
-      parameters:
-        - name: id
-          in: path
-          required: true
-          schema:
-            type: string
-      responses:
-        "200":
-          description: The order
-        "404":
-          description: No such order
 )"},
     {ToolKind::webhook, uR"({
   "event": "order.created",
@@ -415,6 +386,9 @@ QString withTimes(QStringView text, const QDateTime &now)
 
 QelToolSample QelToolSample::of(ToolKind kind, const QDateTime &now)
 {
+    // The OpenAPI tool's built-in document is its own; the workspace shares the same text.
+    if (kind == ToolKind::openAPI)
+        return {QelAPIModel::sampleSpec(), {}};
     const SampleRow *row = rowOf(kind);
     if (!row)
         return {};

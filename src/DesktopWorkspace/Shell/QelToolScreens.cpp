@@ -9,6 +9,7 @@
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorToolView.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogToolView.h"
+#include "DesktopWorkspace/Tools/OpenAPI/QelAPIToolView.h"
 #include "DesktopWorkspace/Tools/Regex/QelRegexToolView.h"
 #include "DesktopWorkspace/Tools/Schema/QelSchemaView.h"
 #include "DesktopWorkspace/Tools/Security/QelBase64InspectorView.h"
@@ -66,6 +67,8 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * { return new QelRegexToolView(c.workspace.regex()); }},
         {{ToolKind::logs},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelLogToolView(c.workspace.logs()); }},
+        {{ToolKind::openAPI},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelAPIToolView(c.workspace.api()); }},
         // The UUID tool is the generators page on its UUID kind.
         {{ToolKind::generators, ToolKind::uuid},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelGeneratorToolView(c.workspace.generators()); }},

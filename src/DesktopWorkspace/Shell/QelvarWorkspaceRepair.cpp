@@ -98,7 +98,7 @@ bool QelvarWorkspace::applyAIInput(const QelInputRepairProposal &proposal)
         }
         break;
     case ToolKind::openAPI:
-        m_api.setSpecText(text);
+        m_api.replaceInput(text);
         break;
     case ToolKind::curl:
         m_curl.setText(text);

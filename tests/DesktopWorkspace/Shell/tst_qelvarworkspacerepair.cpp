@@ -99,7 +99,7 @@ void tst_QelvarWorkspaceRepair::writesBack_data()
            })
         << u"input"_qs << Read([](QelvarWorkspace &w) { return w.jwt().claims(); }) << none;
     QTest::addRow("openAPI") << tool(ToolKind::openAPI) << u"input"_qs
-                             << Read([](QelvarWorkspace &w) { return w.api().specText(); }) << none;
+                             << Read([](QelvarWorkspace &w) { return w.api().editorText(); }) << none;
     QTest::addRow("curl") << tool(ToolKind::curl) << u"input"_qs << Read([](QelvarWorkspace &w) { return w.curl().text(); })
                           << none;
     QTest::addRow("logs") << tool(ToolKind::logs) << u"input"_qs << Read([](QelvarWorkspace &w) { return w.logs().text(); })

@@ -1,0 +1,122 @@
+#include "DesktopWorkspace/Tools/OpenAPI/QelAPIModel.h"
+
+#include <QRegularExpression>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+// Inside single quotes only a single quote needs escaping: close, escaped quote, reopen.
+QString singleQuoted(QString text)
+{
+    text.replace(u'\'', u"'\\''"_qs);
+    return u'\'' + text + u'\'';
+}
+
+} // namespace
+
+QelAPIModel::QelAPIModel(QObject *parent)
+    : QelModel(parent)
+    , m_work(new QelLatestWork<QelAPIDerived>(QelAPIDerived::empty(), this))
+{
+    connect(m_work, &QelLatestWorkBase::valueChanged, this, &QelModel::changed);
+}
+
+void QelAPIModel::setSpecText(const std::optional<QString> &text)
+{
+    update(m_specText, text);
+    ++m_sourceRevision;
+    refresh(true);
+}
+
+void QelAPIModel::setQuery(const QString &query)
+{
+    update(m_query, query);
+    refresh();
+}
+
+void QelAPIModel::setTag(const QString &tag)
+{
+    update(m_tag, tag);
+    refresh();
+}
+
+void QelAPIModel::setSelected(const std::optional<QString> &selected)
+{
+    update(m_selected, selected);
+    refresh();
+}
+
+void QelAPIModel::replaceInput(const QString &text)
+{
+    setSpecText(text);
+    setSelected(std::nullopt);
+    if (m_responseIndex != 0)
+        setResponseIndex(0);
+    setTag(u"All"_qs);
+    setQuery({});
+    setShowingDetail(false);
+}
+
+void QelAPIModel::refresh(bool textChanged)
+{
+    const QelAPIEngine::Input input{m_sourceRevision, editorText(), m_query, m_tag, m_selected};
+    m_work->submit(!textChanged, [engine = m_engine, input] { return engine->derive(input); });
+}
+
+bool QelAPIModel::isBlank() const
+{
+    if (!m_specText)
+        return false;
+    return std::all_of(m_specText->cbegin(), m_specText->cend(), [](QChar c) { return c.isSpace(); });
+}
+
+QString QelAPIModel::activeTag() const
+{
+    return derived().tags.contains(m_tag) ? m_tag : u"All"_qs;
+}
+
+QString QelAPIModel::emptyMessage() const
+{
+    if (derived().error)
+        return u"Fix the spec to see endpoints"_qs;
+    if (isBlank())
+        return u"Paste a spec to get started"_qs;
+    if (!derived().endpoints.isEmpty())
+        return u"No endpoints match"_qs;
+    return u"No paths in this spec"_qs;
+}
+
+int QelAPIModel::shownResponseIndex() const
+{
+    const auto &current = derived().current;
+    if (!current)
+        return 0;
+    return std::min(m_responseIndex, std::max<int>(int(current->responses.size()) - 1, 0));
+}
+
+QString QelAPIModel::curlCommand() const
+{
+    const QelAPIDerived &result = derived();
+    if (!result.current || result.error)
+        return {};
+    const QelAPIEndpoint &endpoint = *result.current;
+    static const QRegularExpression templateName(u"\\{(\\w+)\\}"_qs);
+    QString path = endpoint.path;
+    path.replace(templateName, u":\\1"_qs);
+    QString command = u"curl -X "_qs + endpoint.method + u' ' + singleQuoted(result.server + path);
+    if (endpoint.auth)
+        command += u" \\\n  -H 'Authorization: Bearer $TOKEN'"_qs;
+    if (endpoint.body) {
+        QelJSON::Object members;
+        for (const QelAPIField &field : *endpoint.body) {
+            if (field.required)
+                members.append({QelJSON::Key(field.name), QelJSON(u"\u2026"_qs)});
+        }
+        command += u" \\\n  -H 'Content-Type: application/json' \\\n  -d "_qs
+                   + singleQuoted(QelJSON(members).toJSONText());
+    }
+    return command;
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,442 @@
+#include "DesktopWorkspace/Tools/OpenAPI/QelAPIEngine.h"
+
+#include "DesktopWorkspace/Engines/QelYAML.h"
+#include "HostPlatform/Cancellation.h"
+#include "HostPlatform/URLComponents.h"
+
+#include <QSet>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+bool isMethodKey(QStringView key)
+{
+    static const QSet<QString> methods{u"GET"_qs, u"POST"_qs, u"PUT"_qs, u"PATCH"_qs,
+                                       u"DELETE"_qs, u"HEAD"_qs, u"OPTIONS"_qs};
+    return methods.contains(key.toString().toUpper());
+}
+
+const QelJSON *member(const QelJSON *value, QStringView key)
+{
+    return value ? value->find(key) : nullptr;
+}
+
+const QelJSON *member(const std::optional<QelJSON> &value, QStringView key)
+{
+    return value ? value->find(key) : nullptr;
+}
+
+std::optional<QelJSON> optional(const QelJSON *value)
+{
+    return value ? std::optional<QelJSON>(*value) : std::nullopt;
+}
+
+bool isString(const QelJSON *value, QStringView text)
+{
+    return value && value->isString() && value->toString() == text;
+}
+
+QStringView lastComponent(QStringView reference)
+{
+    const qsizetype slash = reference.lastIndexOf(u'/');
+    return slash < 0 ? reference : reference.sliced(slash + 1);
+}
+
+// A local JSON pointer ("#/components/schemas/Order") walked from the root.
+const QelJSON *pointerTarget(const QString &reference, const QelJSON &root)
+{
+    if (!reference.startsWith(u"#/"))
+        return nullptr;
+    const QelJSON *current = &root;
+    for (QStringView raw : QStringView(reference).sliced(2).split(u'/')) {
+        QString segment = raw.toString();
+        segment.replace(u"~1"_qs, u"/"_qs).replace(u"~0"_qs, u"~"_qs);
+        if (auto decoded = HostPlatform::removingPercentEncoding(segment))
+            segment = *decoded;
+        bool isIndex = false;
+        const qsizetype index = segment.toLongLong(&isIndex);
+        if (current->isArray() && isIndex && index >= 0 && index < current->size())
+            current = &current->items()[index];
+        else
+            current = current->find(segment);
+        if (!current)
+            return nullptr;
+    }
+    return current;
+}
+
+QStringList requiredNames(const QelJSON &schema)
+{
+    QStringList names;
+    if (const QelJSON *required = schema.find(u"required"); required && required->isArray()) {
+        for (const QelJSON &name : required->items()) {
+            if (name.isString())
+                names.append(name.toString());
+        }
+    }
+    return names;
+}
+
+QString authLabel(const QelJSON &requirements, const QelJSON *schemes)
+{
+    const QString fallback = u"Auth required"_qs;
+    if (requirements.size() == 0 || !schemes)
+        return fallback;
+    const QelJSON &first = requirements.items().front();
+    if (!first.isObject() || first.size() == 0)
+        return fallback;
+    const QelJSON *scheme = schemes->find(first.members().front().key.view());
+    if (!scheme)
+        return fallback;
+    if (isString(scheme->find(u"scheme"), u"bearer")) {
+        const QelJSON *format = scheme->find(u"bearerFormat");
+        return u"Bearer "_qs + (format && format->isString() ? format->toString() : u"token"_qs);
+    }
+    if (isString(scheme->find(u"type"), u"apiKey"))
+        return u"API key"_qs;
+    return QelAPIEngine::valueText(scheme->find(u"type"));
+}
+
+// The first media object of a `content` map: its JSON entry, else its first member.
+struct Media
+{
+    QString type;
+    const QelJSON *object = nullptr;
+};
+std::optional<Media> firstMedia(const QelJSON *content)
+{
+    if (!content || !content->isObject() || content->size() == 0)
+        return std::nullopt;
+    if (const QelJSON *json = content->find(u"application/json"))
+        return Media{u"application/json"_qs, json};
+    const QelJSON::Member &first = content->members().front();
+    return Media{first.key.toString(), &first.value};
+}
+
+struct Document
+{
+    const QelJSON &root;
+    std::optional<QelJSON> schemas;
+    const QelJSON *securitySchemes;
+    const QelJSON *security;
+};
+
+QelAPIEndpoint endpoint(const QString &method, const QString &path, const QelJSON &operation,
+                        const QelJSON &pathItem, const Document &document)
+{
+    QelAPIEndpoint result;
+    result.method = method.toUpper();
+    result.path = path;
+
+    QList<QelJSON> parameters;
+    const QelJSON *list = operation.find(u"parameters");
+    if (!list || list->isNull())
+        list = pathItem.find(u"parameters");
+    if (list && list->isArray()) {
+        for (const QelJSON &parameter : list->items())
+            parameters.append(*QelAPIEngine::resolveRef(parameter, document.root, document.schemas));
+    }
+    std::optional<QelJSON> bodyParameter;
+    for (const QelJSON &parameter : parameters) {
+        if (!bodyParameter && isString(parameter.find(u"in"), u"body"))
+            bodyParameter = parameter;
+        else
+            result.parameters.append(QelAPIEngine::parameterField(int(result.parameters.size()), parameter));
+    }
+
+    const std::optional<QelJSON> requestBody =
+        QelAPIEngine::resolveRef(optional(operation.find(u"requestBody")), document.root, document.schemas);
+    if (const QelJSON *content = member(requestBody, u"content")) {
+        if (const auto media = firstMedia(content)) {
+            result.bodyMedia = media->type;
+            result.body = QelAPIEngine::bodyFields(optional(media->object->find(u"schema")), document.root,
+                                                   document.schemas);
+        }
+    } else if (bodyParameter) {
+        result.body = QelAPIEngine::bodyFields(optional(bodyParameter->find(u"schema")), document.root,
+                                               document.schemas);
+    }
+
+    const QelJSON *requirements = operation.find(u"security");
+    if (!requirements)
+        requirements = document.security;
+    if (requirements && requirements->isArray()) {
+        // An empty requirement in the list lets the operation be called without credentials.
+        const auto items = requirements->items();
+        const bool anonymous =
+            std::any_of(items.begin(), items.end(), [](const QelJSON &r) { return r.isObject() && r.size() == 0; });
+        result.auth = !items.empty() && !anonymous;
+        result.authLabel = authLabel(*requirements, document.securitySchemes);
+    }
+
+    if (const QelJSON *responses = operation.find(u"responses"); responses && responses->isObject()) {
+        for (const QelJSON::Member &entry : responses->members())
+            result.responses.append(
+                QelAPIEngine::response(entry.key.toString(), entry.value, document.root, document.schemas));
+    }
+
+    result.summary = QelAPIEngine::valueText(operation.find(u"summary"));
+    if (result.summary.isEmpty())
+        result.summary = QelAPIEngine::valueText(operation.find(u"operationId"));
+    result.description = QelAPIEngine::valueText(operation.find(u"description"));
+    if (result.description.isEmpty())
+        result.description = QelAPIEngine::valueText(operation.find(u"summary"));
+
+    const QelJSON *tags = operation.find(u"tags");
+    result.tag = tags && tags->isArray() && tags->size() > 0 ? QelAPIEngine::valueText(&tags->items().front())
+                                                             : u"default"_qs;
+    return result;
+}
+
+QString serverText(const QelJSON &root)
+{
+    if (const QelJSON *servers = root.find(u"servers"); servers && servers->isArray() && servers->size() > 0) {
+        if (const QelJSON *url = servers->items().front().find(u"url"); url && url->isString())
+            return url->toString();
+    }
+    const QelJSON *host = root.find(u"host");
+    if (!host || !host->isString())
+        return {};
+    QString scheme = u"https"_qs;
+    if (const QelJSON *schemes = root.find(u"schemes");
+        schemes && schemes->isArray() && schemes->size() > 0 && schemes->items().front().isString())
+        scheme = schemes->items().front().toString();
+    const QelJSON *basePath = root.find(u"basePath");
+    return scheme + u"://"_qs + host->toString() + (basePath && basePath->isString() ? basePath->toString() : QString());
+}
+
+QelAPIDerived failed(QString message)
+{
+    QelAPIDerived result;
+    result.errorLine = QelAPIEngine::errorLine(message);
+    result.error = std::move(message);
+    return result;
+}
+
+} // namespace
+
+QString QelAPIEngine::valueText(const QelJSON *value)
+{
+    if (!value || value->isNull())
+        return {};
+    if (value->isString())
+        return value->toString();
+    return value->toJSONText();
+}
+
+std::optional<QelJSON> QelAPIEngine::resolveRef(const std::optional<QelJSON> &value, const QelJSON &root,
+                                                const std::optional<QelJSON> &schemas)
+{
+    if (!value)
+        return std::nullopt;
+    QelJSON current = *value;
+    for (int hop = 0; hop < 5; ++hop) {
+        const QelJSON *reference = current.find(u"$ref");
+        if (!reference || !reference->isString())
+            break;
+        const QString text = reference->toString();
+        const QelJSON *target = pointerTarget(text, root);
+        if (!target && schemas)
+            target = schemas->find(lastComponent(text));
+        if (!target)
+            break;
+        current = QelJSON(*target);
+    }
+    return current;
+}
+
+QString QelAPIEngine::typeText(const std::optional<QelJSON> &schema)
+{
+    const QelJSON *reference = member(schema, u"$ref");
+    if (reference && reference->isString())
+        return lastComponent(reference->toString()).toString();
+    if (const QelJSON *values = member(schema, u"enum"); values && values->isArray()) {
+        QStringList texts;
+        for (const QelJSON &value : values->items())
+            texts.append(valueText(&value));
+        return u"enum<"_qs + texts.join(u'|') + u'>';
+    }
+    const QelJSON *type = member(schema, u"type");
+    QString base;
+    if (!type) {
+        base = u"object"_qs;
+    } else if (type->isArray()) {
+        QStringList texts;
+        for (const QelJSON &value : type->items())
+            texts.append(valueText(&value));
+        base = texts.join(u" | "_qs);
+    } else {
+        base = type->isString() ? type->toString() : type->toJSONText();
+    }
+    if (base == u"array")
+        return u"array<"_qs + typeText(optional(member(schema, u"items"))) + u'>';
+    const QelJSON *minimum = member(schema, u"minimum");
+    const QelJSON *maximum = member(schema, u"maximum");
+    if (minimum && maximum)
+        return base + u" · "_qs + valueText(minimum) + u'\u2013' + valueText(maximum);
+    return base;
+}
+
+std::optional<QList<QelAPIField>> QelAPIEngine::bodyFields(const std::optional<QelJSON> &schema, const QelJSON &root,
+                                                           const std::optional<QelJSON> &schemas)
+{
+    const QelJSON resolved = resolveRef(schema, root, schemas).value_or(QelJSON(QelJSON::Object{}));
+    const QStringList required = requiredNames(resolved);
+    QList<QelAPIField> fields;
+    const QelJSON *properties = resolved.find(u"properties");
+    if (!properties || !properties->isObject())
+        return std::nullopt;
+    for (const QelJSON::Member &property : properties->members()) {
+        const QString name = property.key.toString();
+        fields.append({int(fields.size()), name, u"body"_qs, typeText(property.value), required.contains(name),
+                       valueText(property.value.find(u"description"))});
+        const std::optional<QelJSON> unfolded = resolveRef(property.value, root, schemas);
+        if (!isString(member(unfolded, u"type"), u"array"))
+            continue;
+        const QelJSON items =
+            resolveRef(optional(member(unfolded, u"items")), root, schemas).value_or(QelJSON(QelJSON::Object{}));
+        const QStringList itemsRequired = requiredNames(items);
+        const QelJSON *itemProperties = items.find(u"properties");
+        if (!itemProperties || !itemProperties->isObject())
+            continue;
+        for (const QelJSON::Member &item : itemProperties->members()) {
+            const QString itemName = item.key.toString();
+            fields.append({int(fields.size()), name + u"[]."_qs + itemName, u"body"_qs, typeText(item.value),
+                           itemsRequired.contains(itemName), valueText(item.value.find(u"description"))});
+        }
+    }
+    if (fields.isEmpty())
+        return std::nullopt;
+    return fields;
+}
+
+QelAPIField QelAPIEngine::parameterField(int index, const QelJSON &parameter)
+{
+    // Swagger 2.0 writes the type, enum, items and bounds of a non-body parameter on the
+    // parameter itself.
+    const QelJSON *schema = parameter.find(u"schema");
+    const QelJSON *required = parameter.find(u"required");
+    return {index,
+            valueText(parameter.find(u"name")),
+            valueText(parameter.find(u"in")),
+            typeText(schema ? *schema : parameter),
+            required && required->isBool() && required->toBool(),
+            valueText(parameter.find(u"description"))};
+}
+
+QelAPIResponse QelAPIEngine::response(const QString &code, const QelJSON &value, const QelJSON &root,
+                                      const std::optional<QelJSON> &schemas)
+{
+    const QelJSON resolved = *resolveRef(value, root, schemas);
+    QelAPIResponse result;
+    result.code = code;
+    const QelJSON *schema = nullptr;
+    if (const auto media = firstMedia(resolved.find(u"content"))) {
+        if (const QelJSON *example = media->object->find(u"example")) {
+            result.example = *example;
+        } else if (const QelJSON *examples = media->object->find(u"examples");
+                   examples && examples->isObject() && examples->size() > 0) {
+            const auto first = resolveRef(examples->members().front().value, root, schemas);
+            result.example = optional(member(first, u"value"));
+        }
+        schema = media->object->find(u"schema");
+        if (!schema)
+            schema = resolved.find(u"schema");
+    } else {
+        if (const QelJSON *examples = resolved.find(u"examples")) {
+            if (const QelJSON *json = examples->find(u"application/json"))
+                result.example = *json;
+            else if (examples->isObject() && examples->size() > 0)
+                result.example = examples->members().front().value;
+        }
+        schema = resolved.find(u"schema");
+    }
+    if (result.example && result.example->isNull())
+        result.example.reset();
+    result.description = valueText(resolved.find(u"description"));
+    result.body = schema ? typeText(*schema) : QString();
+    return result;
+}
+
+QelAPIDerived QelAPIEngine::parse(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QelAPIDerived::empty();
+    const bool isJSON = trimmed.startsWith(u'{');
+    QelJSON root;
+    if (isJSON) {
+        auto parsed = QelJSON::parse(text);
+        if (!parsed)
+            return failed(parsed.error().message);
+        root = std::move(*parsed);
+    } else {
+        auto parsed = QelYAML::parse(text);
+        if (!parsed)
+            return failed(parsed.error().message);
+        if (!*parsed)
+            return QelAPIDerived::empty();
+        root = std::move(**parsed);
+    }
+    if (!root.isObject() && !root.isArray())
+        return failed(u"Spec must be an object"_qs);
+
+    const QelJSON *paths = root.find(u"paths");
+    const std::span<const QelJSON::Member> pathItems =
+        paths && paths->isObject() ? paths->members() : std::span<const QelJSON::Member>();
+    for (const QelJSON::Member &item : pathItems) {
+        if (!isMethodKey(item.key.view()))
+            continue;
+        const QString key = item.key.toString();
+        QelAPIDerived result;
+        result.error = u'\u201C' + key + u"\u201D has no operation. Indent its keys under it."_qs;
+        if (!isJSON)
+            result.errorLine = pathLine(key, text);
+        return result;
+    }
+
+    const QelJSON *components = root.find(u"components");
+    const QelJSON *schemas = member(components, u"schemas");
+    if (!components || !components->find(u"schemas"))
+        schemas = root.find(u"definitions");
+    const Document document{root, optional(schemas), member(components, u"securitySchemes"), root.find(u"security")};
+
+    QelAPIDerived result;
+    for (const QelJSON::Member &item : pathItems) {
+        if (HostPlatform::isCancelled())
+            return QelAPIDerived::empty();
+        if (!item.value.isObject())
+            continue;
+        const QString path = item.key.toString();
+        for (const QelJSON::Member &operation : item.value.members()) {
+            if (isMethodKey(operation.key.view()) && operation.value.isObject())
+                result.endpoints.append(endpoint(operation.key.toString(), path, operation.value, item.value, document));
+        }
+    }
+    QSet<QString> seen{result.tags.front()};
+    for (const QelAPIEndpoint &e : std::as_const(result.endpoints)) {
+        if (!seen.contains(e.tag)) {
+            seen.insert(e.tag);
+            result.tags.append(e.tag);
+        }
+    }
+    result.server = serverText(root);
+    if (const QelJSON *openapi = root.find(u"openapi"))
+        result.specVersion = u"OpenAPI "_qs + valueText(openapi);
+    else if (const QelJSON *swagger = root.find(u"swagger"))
+        result.specVersion = u"Swagger "_qs + valueText(swagger);
+    if (const QelJSON *info = root.find(u"info"); info && info->isObject()) {
+        QStringList parts;
+        for (const QString &part : {valueText(info->find(u"title")), valueText(info->find(u"version"))}) {
+            if (!part.isEmpty())
+                parts.append(part);
+        }
+        result.titleVersion = parts.join(u' ');
+    }
+    if (!isJSON)
+        result.operationLines = operationLines(text);
+    return result;
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,387 @@
+#include "DesktopWorkspace/Tools/OpenAPI/QelAPIToolView.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesktopWorkspace/Kit/QelCardHeader.h"
+#include "DesktopWorkspace/Kit/QelCodeView.h"
+#include "DesktopWorkspace/Kit/QelEmptyMessage.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
+#include "DesktopWorkspace/Kit/QelLayout.h"
+#include "DesktopWorkspace/Kit/QelLayoutProbe.h"
+#include "DesktopWorkspace/Kit/QelPaneCard.h"
+#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "DesktopWorkspace/Kit/QelSegmented.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "DesktopWorkspace/Tools/OpenAPI/QelAPIBadges.h"
+#include "DesktopWorkspace/Tools/OpenAPI/QelAPIEndpointDetail.h"
+#include "DesktopWorkspace/Tools/OpenAPI/QelAPIEndpointRows.h"
+#include "DesktopWorkspace/Tools/OpenAPI/QelAPISpecHighlight.h"
+
+#include <QHBoxLayout>
+#include <QMetaObject>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace DesktopWorkspace {
+
+using DesignSystem::CraftelColor;
+
+namespace {
+
+QString counted(qsizetype n, const QString &noun)
+{
+    return QString::number(n) + u' ' + noun + (n == 1 ? QString() : u"s"_qs);
+}
+
+bool detailOpen(const QelAPIModel &model)
+{
+    return model.showingDetail() && model.derived().current;
+}
+
+} // namespace
+
+QelAPIToolView::StatusParts QelAPIToolView::statusParts(const QelAPIModel &model)
+{
+    if (isEmpty(model))
+        return {};
+    const QelAPIDerived &d = model.derived();
+    if (d.error)
+        return {u"Invalid spec"_qs, false, d.errorLine ? QStringList{u"Line "_qs + QString::number(*d.errorLine)} : QStringList{}};
+    const QString text = d.specVersion.isEmpty() ? u"Valid spec"_qs : d.specVersion;
+    if (detailOpen(model))
+        return {text, true, {d.current->id()}};
+    QStringList facts;
+    if (!d.titleVersion.isEmpty())
+        facts.append(d.titleVersion);
+    facts.append(counted(d.endpoints.size(), u"endpoint"_qs));
+    facts.append(counted(d.tags.size() - 1, u"tag"_qs));
+    return {text, true, facts};
+}
+
+QelLineTints QelAPIToolView::lineTints(const QelAPIModel &model)
+{
+    const QelAPIDerived &d = model.derived();
+    QelLineTints tints;
+    if (d.error) {
+        if (d.errorLine)
+            tints.insert(*d.errorLine - 1, QelLineTint::error);
+        return tints;
+    }
+    if (!detailOpen(model))
+        return tints;
+    if (const auto range = d.operationLines.constFind(d.current->id()); range != d.operationLines.cend()) {
+        for (int line = range->first; line <= range->second; ++line)
+            tints.insert(line - 1, QelLineTint::hit);
+    }
+    return tints;
+}
+
+QString QelAPIToolView::paneText(const QelAPIModel &model)
+{
+    const QelAPIDerived &d = model.derived();
+    if (isEmpty(model) || d.error)
+        return {};
+    QStringList lines;
+    if (detailOpen(model)) {
+        const QelAPIEndpoint &e = *d.current;
+        lines.append(e.id() + (e.summary.isEmpty() ? QString() : u" \u2014 "_qs + e.summary));
+        if (!e.parameters.isEmpty()) {
+            lines << QString() << u"Parameters"_qs;
+            for (const QelAPIField &f : e.parameters)
+                lines.append(u"  "_qs + f.name + u" ("_qs + (f.location == u"body" ? QString() : f.location + u" · "_qs)
+                             + f.type + u')' + (f.required ? u" required"_qs : QString()));
+        }
+        if (e.body) {
+            lines << QString() << u"Request body · "_qs + e.bodyMedia;
+            for (const QelAPIField &f : *e.body)
+                lines.append(u"  "_qs + f.name + u" ("_qs + f.type + u')' + (f.required ? u" required"_qs : QString()));
+        }
+        if (!e.responses.isEmpty()) {
+            lines << QString() << u"Responses"_qs;
+            for (const QelAPIResponse &r : e.responses)
+                lines.append(u"  "_qs + r.code + u' ' + r.description + (r.body.isEmpty() ? QString() : u" · "_qs + r.body));
+        }
+        return lines.join(u'\n');
+    }
+    for (const QelAPIGroup &g : d.groups) {
+        for (const QelAPIEndpoint &e : g.endpoints)
+            lines.append(e.id() + (e.summary.isEmpty() ? QString() : u"  "_qs + e.summary));
+    }
+    return lines.join(u'\n');
+}
+
+QelAPIToolView::QelAPIToolView(QelAPIModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(u"openapi.page"_qs);
+    auto *page = new QelToolPage(0, true, this);
+    m_status = new QelStatus(QString(), CraftelColor::tertiaryText, QFont::Medium, true);
+    page->addToolbarItem(m_status);
+
+    m_inputCard = new QelPaneCard;
+    auto *inputHeader = new QelCardHeader(u"Spec"_qs, QString());
+    inputHeader->setInput(true);
+    inputHeader->setRibbon(true);
+    m_inputCard->setHeader(inputHeader);
+    QelTextArea::Options options;
+    options.placeholder = u"Paste an OpenAPI or Swagger spec (YAML or JSON)\u2026"_qs;
+    options.fontSize = 12.5;
+    options.lineHeight = 20;
+    options.horizontalInset = 14;
+    options.verticalInset = 12;
+    options.wraps = true;
+    options.truncatesLines = false;
+    options.showsLineNumbers = true;
+    options.accessibilityIdentifier = u"openapi.spec"_qs;
+    m_editor = new QelTextArea(options);
+    m_editor->setObjectName(u"openapi.spec"_qs);
+    m_editor->setHighlight(&QelAPISpecHighlight::specHighlights);
+    m_large = new QelLargeTextInput(m_editor, [this](const QString &text) { m_model.setEditorText(text); });
+    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
+        if (m_large->isShowing())
+            return;
+        m_shownText = text;
+        const QString current = m_model.editorText();
+        if (!text.isSharedWith(current) && text != current)
+            m_model.setEditorText(text);
+    });
+    auto *editorBox = new QWidget;
+    m_editorColumn = new QVBoxLayout(editorBox);
+    m_editorColumn->setContentsMargins(0, 0, 0, 0);
+    m_editorColumn->setSpacing(0);
+    m_editorColumn->addWidget(m_editor, 1);
+    m_editorColumn->addWidget(m_large->note());
+    m_inputCard->setContent(editorBox);
+
+    m_outputCard = new QelPaneCard;
+    auto *columns = new QWidget;
+    auto *row = new QHBoxLayout(columns);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_inputCard, 9);
+    row->addWidget(m_outputCard, 12);
+    page->setContent(columns);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    auto *probe = new QelLayoutProbe(this);
+    probe->follow(&m_model.work());
+    probe->lower();
+
+    if (QelPaneState *pane = m_outputCard->pane())
+        connect(pane, &QelPaneState::findQueryChanged, this, &QelAPIToolView::findQueryChanged);
+    // Coalesced and run from the event loop: a click in the header or a list replaces the very
+    // widget that was clicked, which must not happen inside its own event handler.
+    connect(&m_model, &QelModel::changed, this, [this] {
+        if (std::exchange(m_refreshPending, true))
+            return;
+        QMetaObject::invokeMethod(this, [this] {
+            m_refreshPending = false;
+            refresh();
+        }, Qt::QueuedConnection);
+    });
+    connect(&m_model.work(), &QelLatestWorkBase::isWorkingChanged, this, &QelAPIToolView::keepDerivationGoing);
+    refresh();
+}
+
+void QelAPIToolView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    keepDerivationGoing();
+    updateFindCount();
+}
+
+void QelAPIToolView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_model.work().cancel();
+}
+
+// While shown, a derivation dropped by a cancel is asked for again.
+void QelAPIToolView::keepDerivationGoing()
+{
+    if (isVisible() && !m_model.work().isWorking() && m_model.work().needsSubmission())
+        m_model.refresh(false);
+}
+
+void QelAPIToolView::open(const QelAPIEndpoint &endpoint)
+{
+    m_model.setSelected(endpoint.id());
+    if (m_model.responseIndex() != 0)
+        m_model.setResponseIndex(0);
+    if (!m_model.showingDetail())
+        m_model.setShowingDetail(true);
+}
+
+void QelAPIToolView::refresh()
+{
+    const StatusParts parts = statusParts(m_model);
+    m_status->setStatus(parts.text,
+                        parts.text.isEmpty() ? CraftelColor::tertiaryText
+                        : parts.valid        ? CraftelColor::success
+                                             : CraftelColor::danger,
+                        parts.facts);
+    m_inputCard->setVisible(m_model.inputOpen());
+    const QString text = m_model.editorText();
+    // The editor's own text comes back shared, so this is usually a pointer test.
+    if (!text.isSharedWith(m_shownText) && text != m_shownText) {
+        m_shownText = text;
+        m_large->show(text);
+        m_inputCard->sourceMayHaveChanged();
+    }
+    updateEditor();
+    updateHeader();
+    updateContent();
+    updateFindCount();
+    if (QelPaneState *pane = m_outputCard->pane())
+        pane->setValue(paneText(m_model));
+}
+
+void QelAPIToolView::updateEditor()
+{
+    applyLineTints(lineTints(m_model), *m_editor->textView());
+    const QelAPIDerived &d = m_model.derived();
+    const std::optional<QString> message = d.error ? std::optional(apiInlineErrorText(*d.error, d.errorLine)) : std::nullopt;
+    if (m_inlineError && message && static_cast<QelInlineError *>(m_inlineError->findChild<QelInlineError *>())
+        && m_inlineError->findChild<QelInlineError *>()->message() == *message)
+        return;
+    delete m_inlineError;
+    m_inlineError = inlineErrorRow(message);
+    if (m_inlineError) {
+        m_inlineError->setObjectName(u"openapi.inlineError"_qs);
+        m_editorColumn->addWidget(m_inlineError);
+    }
+}
+
+void QelAPIToolView::updateHeader()
+{
+    const QelAPIDerived &d = m_model.derived();
+    const bool empty = isEmpty(m_model);
+    const QString tag = m_model.activeTag();
+    const QString key = empty ? u"empty"_qs
+                              : QString::number(m_model.listView()) + u'|' + (d.error ? u"error"_qs : QString())
+                                    + u'|' + (m_model.showingDetail() ? u"detail"_qs : tag + u'|' + d.tags.join(u'\n'));
+    if (key == m_headerKey && m_outputHeader)
+        return;
+    m_headerKey = key;
+    QWidget *leading = nullptr;
+    if (!empty) {
+        leading = new QWidget;
+        auto *row = new QHBoxLayout(leading);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        auto *views = qelSegI({u"api"_qs, u"account_tree"_qs}, {u"List"_qs, u"Tree"_qs}, m_model.listView() == 1 ? 1 : 0,
+                              [this](int i) {
+                                  if (i != m_model.listView())
+                                      m_model.setListView(i);
+                                  if (m_model.showingDetail())
+                                      m_model.setShowingDetail(false);
+                              });
+        views->setObjectName(u"openapi.view"_qs);
+        row->addWidget(views);
+        if (!d.error) {
+            row->addWidget(new QelBarSeparator);
+            if (m_model.showingDetail()) {
+                row->addWidget(new QelAPIBackButton([this] {
+                    if (m_model.showingDetail())
+                        m_model.setShowingDetail(false);
+                }));
+            } else {
+                QStringList options{u"All tags"_qs};
+                options += d.tags.mid(1);
+                const int k = std::max<int>(0, int(options.indexOf(tag)));
+                auto *chip = new QelPopupChip(options[k], u"sell"_qs, false);
+                chip->setObjectName(u"openapi.tags"_qs);
+                qelFillPopupOptions(chip->menu(), options, k, [this, options](int i) {
+                    m_model.setTag(i == 0 ? u"All"_qs : options[i]);
+                });
+                row->addWidget(chip);
+            }
+        }
+    }
+    m_outputHeader = new QelCardHeader(empty ? u"Output"_qs : QString(), 9, new QelShellActionsSlot, leading);
+    m_outputHeader->setRibbon(true);
+    m_outputHeader->setHasShellSlot(true);
+    m_outputCard->setHeader(m_outputHeader);
+}
+
+void QelAPIToolView::updateContent()
+{
+    const QelAPIDerived &d = m_model.derived();
+    Shown shown = Shown::message;
+    if (isEmpty(m_model))
+        shown = Shown::empty;
+    else if (d.error)
+        shown = Shown::error;
+    else if (detailOpen(m_model))
+        shown = Shown::detail;
+    else if (d.shownCount != 0)
+        shown = m_model.listView() == 1 ? Shown::tree : Shown::list;
+    const quint64 revision = m_model.work().completedRevision();
+    const int response = m_model.shownResponseIndex();
+    // The states without rows depend only on their texts.
+    const QString key = shown == Shown::error     ? QString::number(d.errorLine.value_or(-1))
+                        : shown == Shown::message ? m_model.emptyMessage()
+                                                  : QString();
+    if (shown == m_shown && (shown == Shown::empty || ((shown == Shown::error || shown == Shown::message) && key == m_contentKey)))
+        return;
+    if (shown == m_shown && revision == m_contentRevision && (shown != Shown::detail || response == m_contentResponse))
+        return;
+    m_contentKey = key;
+    auto open = [this](const QelAPIEndpoint &endpoint) { this->open(endpoint); };
+    // The tree keeps its collapsed paths across new results while it stays on screen.
+    if (shown == m_shown && (shown == Shown::tree || shown == Shown::list) && m_content) {
+        if (shown == Shown::tree)
+            static_cast<QelAPIPathTree *>(m_content)->setGroups(d.groups);
+        else
+            static_cast<QelAPIEndpointList *>(m_content)->setGroups(d.groups);
+        m_contentRevision = revision;
+        return;
+    }
+    m_shown = shown;
+    m_contentRevision = revision;
+    m_contentResponse = response;
+    switch (shown) {
+    case Shown::empty:
+        m_content = new QelEmptyState(u"openapi"_qs, u"Paste a spec to browse its endpoints"_qs, u"OpenAPI 3.x and Swagger 2.0"_qs);
+        break;
+    case Shown::error:
+        m_content = QelEmptyState::failure(u"Can\u2019t read this spec"_qs,
+                                           d.errorLine ? u"Fix line "_qs + QString::number(*d.errorLine) + u" to see the endpoints."_qs
+                                                       : u"Fix the spec to see the endpoints."_qs,
+                                           u"error"_qs);
+        break;
+    case Shown::detail: m_content = new QelAPIEndpointDetail(m_model, *d.current); break;
+    case Shown::tree: m_content = new QelAPIPathTree(d.groups, open); break;
+    case Shown::list: m_content = new QelAPIEndpointList(d.groups, open); break;
+    case Shown::message:
+    case Shown::none: m_content = new QelEmptyMessage(m_model.emptyMessage(), 24); break;
+    }
+    m_content->setObjectName(u"openapi.content"_qs);
+    m_outputCard->setContent(m_content);
+}
+
+void QelAPIToolView::findQueryChanged()
+{
+    QelPaneState *pane = m_outputCard->pane();
+    const QString query = pane ? pane->findQuery() : QString();
+    if (query != m_model.query())
+        m_model.setQuery(query);
+    updateFindCount();
+}
+
+void QelAPIToolView::updateFindCount()
+{
+    if (QelPaneState *pane = m_outputCard->pane()) {
+        const std::optional<int> count =
+            pane->findQuery().isEmpty() ? std::nullopt : std::optional<int>(m_model.derived().shownCount);
+        if (pane->findCount() != count)
+            pane->setFindCount(count);
+    }
+}
+
+} // namespace DesktopWorkspace

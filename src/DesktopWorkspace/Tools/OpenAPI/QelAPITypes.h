@@ -1,0 +1,92 @@
+#pragma once
+
+#include "DesktopWorkspace/Engines/QelJSON.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+namespace DesktopWorkspace {
+
+// One parameter or request body field of an operation.
+struct QelAPIField
+{
+    int id = 0; // position in its list
+    QString name;
+    QString location; // the parameter's `in`; "body" for body fields
+    QString type;     // short type text of its schema
+    bool required = false;
+    QString description;
+
+    friend bool operator==(const QelAPIField &, const QelAPIField &) = default;
+};
+
+// One documented response of an operation.
+struct QelAPIResponse
+{
+    QString code; // the key under `responses`: "200", "default"
+    QString description;
+    std::optional<QelJSON> example; // absent when none or null
+    QString body;                   // type text of the response schema, "" without one
+
+    friend bool operator==(const QelAPIResponse &, const QelAPIResponse &) = default;
+};
+
+// One operation of the document.
+struct QelAPIEndpoint
+{
+    QString tag;    // first tag, or "default"
+    QString method; // upper case
+    QString path;   // as written
+    QString summary;
+    QString description;
+    bool auth = false;
+    QString authLabel = QStringLiteral("Auth required");
+    QList<QelAPIField> parameters;
+    std::optional<QList<QelAPIField>> body;
+    QList<QelAPIResponse> responses;
+    QString bodyMedia = QStringLiteral("application/json");
+
+    // "GET /orders/{id}": the selection and the key of the operation lines.
+    QString id() const { return method + u' ' + path; }
+
+    friend bool operator==(const QelAPIEndpoint &, const QelAPIEndpoint &) = default;
+};
+
+// The shown endpoints of one tag.
+struct QelAPIGroup
+{
+    QString tag;
+    QList<QelAPIEndpoint> endpoints;
+
+    friend bool operator==(const QelAPIGroup &, const QelAPIGroup &) = default;
+};
+
+// First and last editor line (from 1, both included).
+using QelAPILineRange = std::pair<int, int>;
+
+// The published analysis of the OpenAPI tool.
+struct QelAPIDerived
+{
+    QList<QelAPIEndpoint> endpoints;
+    QStringList tags{QStringLiteral("All")};
+    QList<QelAPIGroup> groups; // shown endpoints by tag
+    int shownCount = 0;
+    std::optional<QelAPIEndpoint> current; // the open endpoint
+    std::optional<QString> error;
+    QString server;
+    QString specVersion;
+    QString titleVersion;
+    std::optional<int> errorLine;
+    QHash<QString, QelAPILineRange> operationLines; // YAML input only
+
+    static QelAPIDerived empty() { return {}; }
+
+    friend bool operator==(const QelAPIDerived &, const QelAPIDerived &) = default;
+};
+
+} // namespace DesktopWorkspace

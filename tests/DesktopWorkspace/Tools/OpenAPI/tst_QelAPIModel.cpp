@@ -1,0 +1,194 @@
+#include "DesktopWorkspace/Tools/OpenAPI/QelAPIModel.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+void settle(QelAPIModel &model)
+{
+    if (model.work().needsSubmission())
+        model.refresh();
+    QTRY_VERIFY(!model.work().isWorking());
+}
+
+QStringList ids(const QelAPIDerived &d)
+{
+    QStringList out;
+    for (const QelAPIGroup &g : d.groups)
+        for (const QelAPIEndpoint &e : g.endpoints)
+            out.append(e.id());
+    return out;
+}
+
+const QelAPIEndpoint &endpoint(const QelAPIDerived &d, const QString &id)
+{
+    for (const QelAPIEndpoint &e : d.endpoints)
+        if (e.id() == id)
+            return e;
+    qFatal("no endpoint");
+}
+
+} // namespace
+
+class tst_QelAPIModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sample()
+    {
+        QelAPIModel model;
+        settle(model);
+        const QelAPIDerived &d = model.derived();
+        QCOMPARE(d.error, std::nullopt);
+        QCOMPARE(d.endpoints.size(), 8);
+        QCOMPARE(d.tags, (QStringList{u"All"_qs, u"Orders"_qs, u"Customers"_qs, u"Auth"_qs}));
+        QCOMPARE(d.current->id(), u"GET /orders/{id}"_qs);
+        QCOMPARE(d.specVersion, u"OpenAPI 3.1.0"_qs);
+        QCOMPARE(d.titleVersion, u"Quillbox Orders API 1.2.0"_qs);
+        for (const QelAPIEndpoint &e : d.endpoints) {
+            const bool open = e.id() == u"POST /auth/token";
+            QCOMPARE(e.auth, !open);
+            if (!open)
+                QCOMPARE(e.authLabel, u"Bearer JWT"_qs);
+        }
+        const QelAPIEndpoint &create = endpoint(d, u"POST /orders"_qs);
+        QStringList fields;
+        for (const QelAPIField &f : *create.body)
+            fields.append(f.name + u':' + f.type + (f.required ? u"!"_qs : QString()));
+        QCOMPARE(fields, (QStringList{u"customer_id:string!"_qs, u"items:array<LineItem>!"_qs, u"items[].sku:string"_qs,
+                                      u"items[].qty:integer"_qs, u"items[].price:number"_qs, u"coupon:string | null"_qs}));
+        QCOMPARE(endpoint(d, u"GET /orders"_qs).parameters[0].type, u"enum<paid|open|refunded>"_qs);
+        QCOMPARE(endpoint(d, u"GET /orders"_qs).parameters[1].type, u"integer · 1\u2013100"_qs);
+        QCOMPARE(endpoint(d, u"DELETE /orders/{id}"_qs).responses[0].example, std::nullopt);
+        QVERIFY(d.operationLines.contains(u"GET /orders/{id}"_qs));
+    }
+
+    void curl_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("command");
+        QTest::addRow("get") << u"GET /orders/{id}"_qs
+                             << u"curl -X GET 'https://api.example.com/v1/orders/:id' \\\n  -H 'Authorization: Bearer $TOKEN'"_qs;
+        QTest::addRow("post") << u"POST /orders"_qs
+                              << u"curl -X POST 'https://api.example.com/v1/orders' \\\n  -H 'Authorization: Bearer $TOKEN' \\\n"
+                                 u"  -H 'Content-Type: application/json' \\\n  -d '{\"customer_id\":\"\u2026\",\"items\":\"\u2026\"}'"_qs;
+        QTest::addRow("no auth") << u"POST /auth/token"_qs
+                                 << u"curl -X POST 'https://api.example.com/v1/auth/token' \\\n"
+                                    u"  -H 'Content-Type: application/json' \\\n  -d '{\"client_id\":\"\u2026\",\"client_secret\":\"\u2026\"}'"_qs;
+        QTest::addRow("no required fields") << u"PATCH /orders/{id}"_qs
+                                            << u"curl -X PATCH 'https://api.example.com/v1/orders/:id' \\\n  -H 'Authorization: Bearer $TOKEN' \\\n"
+                                               u"  -H 'Content-Type: application/json' \\\n  -d '{}'"_qs;
+    }
+    void curl()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QString, command);
+        QelAPIModel model;
+        model.setSelected(selected);
+        settle(model);
+        QCOMPARE(model.curlCommand(), command);
+    }
+
+    // Nothing taken from the document leaves the single quotes.
+    void curlQuotesEverything()
+    {
+        QelAPIModel model;
+        model.replaceInput(u"servers:\n  - url: \"https://x.test/$(id)'\"\npaths:\n  \"/it's/{a-b}\":\n    post:\n"
+                           u"      requestBody:\n        content:\n          application/json:\n            schema:\n"
+                           u"              required: [\"o'k\"]\n              properties:\n                \"o'k\": {type: string}\n"_qs);
+        settle(model);
+        QCOMPARE(model.curlCommand(),
+                 u"curl -X POST 'https://x.test/$(id)'\\''/it'\\''s/{a-b}' \\\n  -H 'Content-Type: application/json' \\\n"
+                 u"  -d '{\"o'\\''k\":\"\u2026\"}'"_qs);
+    }
+
+    void filter_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addRow("case and spaces") << u"  ORDERS "_qs << u"All"_qs
+                                         << QStringList{u"GET /orders"_qs, u"POST /orders"_qs, u"GET /orders/{id}"_qs,
+                                                        u"PATCH /orders/{id}"_qs, u"DELETE /orders/{id}"_qs};
+        QTest::addRow("one substring") << u"get /orders"_qs << u"All"_qs
+                                       << QStringList{u"GET /orders"_qs, u"GET /orders/{id}"_qs};
+        QTest::addRow("not split into words") << u"orders get"_qs << u"All"_qs << QStringList{};
+        QTest::addRow("tag") << u""_qs << u"Customers"_qs << QStringList{u"GET /customers"_qs, u"GET /customers/{id}"_qs};
+        QTest::addRow("unknown tag is all") << u"token"_qs << u"Nope"_qs << QStringList{u"POST /auth/token"_qs};
+    }
+    void filter()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, tag);
+        QFETCH(QStringList, shown);
+        QelAPIModel model;
+        model.setQuery(query);
+        model.setTag(tag);
+        settle(model);
+        QCOMPARE(ids(model.derived()), shown);
+        QCOMPARE(model.derived().shownCount, shown.size());
+        QCOMPARE(model.activeTag(), model.derived().tags.contains(tag) ? tag : u"All"_qs);
+        // The open endpoint stays open while the filter hides it.
+        QCOMPARE(model.derived().current->id(), u"GET /orders/{id}"_qs);
+        if (shown.isEmpty())
+            QCOMPARE(model.emptyMessage(), u"No endpoints match"_qs);
+    }
+
+    void replaceInput()
+    {
+        QelAPIModel model;
+        model.setQuery(u"orders"_qs);
+        model.setResponseIndex(3);
+        model.setShowingDetail(true);
+        model.replaceInput(u"paths:\n  /b:\n    get: {}\n  /c:\n    post: {}"_qs);
+        settle(model);
+        QCOMPARE(model.derived().current->id(), u"GET /b"_qs);
+        QCOMPARE(model.tag(), u"All"_qs);
+        QCOMPARE(model.query(), QString());
+        QCOMPARE(model.responseIndex(), 0);
+        QVERIFY(!model.showingDetail());
+        QCOMPARE(model.emptyMessage(), u"No endpoints match"_qs);
+        model.replaceInput(QString());
+        settle(model);
+        QCOMPARE(model.emptyMessage(), u"Paste a spec to get started"_qs);
+        model.replaceInput(u"info: {}"_qs);
+        settle(model);
+        QCOMPARE(model.emptyMessage(), u"No paths in this spec"_qs);
+        model.replaceInput(u"{"_qs);
+        settle(model);
+        QCOMPARE(model.emptyMessage(), u"Fix the spec to see endpoints"_qs);
+        QCOMPARE(model.curlCommand(), QString());
+    }
+
+    void sameTextReadsAgain()
+    {
+        QelAPIModel model;
+        model.setSpecText(u"paths: {}"_qs);
+        const quint64 revision = model.sourceRevision();
+        model.setSpecText(u"paths: {}"_qs);
+        QCOMPARE(model.sourceRevision(), revision + 1);
+        settle(model);
+        const quint64 done = model.work().revision();
+        model.setListView(1);
+        model.setResponseIndex(2);
+        QCOMPARE(model.work().revision(), done);
+    }
+
+    void shownResponseIndex()
+    {
+        QelAPIModel model;
+        model.setResponseIndex(5);
+        settle(model);
+        QCOMPARE(model.shownResponseIndex(), 1);
+        model.replaceInput(u"info: {}"_qs);
+        model.setResponseIndex(5);
+        settle(model);
+        QCOMPARE(model.shownResponseIndex(), 0);
+    }
+};
+
+QTEST_MAIN(tst_QelAPIModel)
+#include "tst_QelAPIModel.moc"

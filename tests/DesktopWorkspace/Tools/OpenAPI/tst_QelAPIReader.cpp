@@ -1,0 +1,211 @@
+#include "DesktopWorkspace/Tools/OpenAPI/QelAPIEngine.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+Q_DECLARE_METATYPE(std::optional<int>)
+
+namespace {
+
+QelAPIDerived read(const QString &text)
+{
+    return QelAPIEngine::parse(text);
+}
+
+QStringList names(const std::optional<QList<QelAPIField>> &fields)
+{
+    QStringList out;
+    for (const QelAPIField &f : fields.value_or(QList<QelAPIField>{}))
+        out.append(f.name + u':' + f.type + (f.required ? u"!"_qs : QString()));
+    return out;
+}
+
+QelJSON json(const QString &text)
+{
+    return *QelJSON::parse(text);
+}
+
+} // namespace
+
+class tst_QelAPIReader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void failures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<std::optional<int>>("line");
+        QTest::addRow("blank") << u"  \n \n"_qs << QString() << std::optional<int>();
+        // The YAML reader refuses a scalar root itself, naming the line.
+        QTest::addRow("scalar root") << u"just words"_qs << u"Line 1: cannot parse \"just words\""_qs
+                                     << std::optional<int>(1);
+        QTest::addRow("array root") << u"- 1\n- 2"_qs << QString() << std::optional<int>();
+        QTest::addRow("misplaced get in YAML")
+            << u"openapi: 3.0.0\npaths:\n  /a:\n    summary: s\n  get:\n    summary: x"_qs
+            << u"\u201Cget\u201D has no operation. Indent its keys under it."_qs << std::optional<int>(5);
+        QTest::addRow("misplaced get in JSON") << u"{\"paths\": {\"/a\": {}, \"get\": {}}}"_qs
+                                               << u"\u201Cget\u201D has no operation. Indent its keys under it."_qs
+                                               << std::optional<int>();
+    }
+    void failures()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        QFETCH(std::optional<int>, line);
+        const QelAPIDerived d = read(text);
+        QCOMPARE(d.error.value_or(QString()), error);
+        QCOMPARE(d.errorLine, line);
+        QVERIFY(d.endpoints.isEmpty());
+        QCOMPARE(d.tags, QStringList{u"All"_qs});
+    }
+
+    void invalidJSONNamesItsLine()
+    {
+        const QelAPIDerived d = read(u"{\n  x"_qs);
+        QVERIFY(d.error);
+        QCOMPARE(d.errorLine, 2);
+    }
+
+    void operations()
+    {
+        const QelAPIDerived d = read(u"paths:\n  /a:\n    parameters:\n      - {name: p, in: query, schema: {type: string}}\n"
+                                     u"    Get: {}\n    trace: {}\n    put:\n    post:\n      parameters:\n"
+                                     u"        - {name: q, in: header}\n      tags: []\n"_qs);
+        QCOMPARE(d.endpoints.size(), 2);
+        QCOMPARE(d.endpoints[0].id(), u"GET /a"_qs);
+        QCOMPARE(d.endpoints[0].parameters.value(0).name, u"p"_qs);
+        QCOMPARE(d.endpoints[1].parameters.size(), 1);
+        QCOMPARE(d.endpoints[1].parameters[0].name, u"q"_qs);
+        QCOMPARE(d.endpoints[1].tag, u"default"_qs);
+        QCOMPARE(d.operationLines.value(u"GET /a"_qs), QelAPILineRange(5, 5));
+    }
+
+    void references()
+    {
+        const QelJSON root = json(u"{\"components\": {\"parameters\": {\"P\": {\"name\": \"limit\", \"in\": \"query\"}},"
+                                  u"\"schemas\": {\"S\": {\"type\": \"string\"}}},"
+                                  u"\"h\": {\"1\": {\"$ref\": \"#/h/2\"}, \"2\": {\"$ref\": \"#/h/3\"}, \"3\": {\"$ref\": \"#/h/4\"},"
+                                  u"\"4\": {\"$ref\": \"#/h/5\"}, \"5\": {\"$ref\": \"#/h/6\"}, \"6\": {\"$ref\": \"#/h/7\"}, \"7\": 7}}"_qs);
+        const auto schemas = std::optional<QelJSON>(*root.find(u"components")->find(u"schemas"));
+        auto resolve = [&](const QString &ref) {
+            return *QelAPIEngine::resolveRef(json(u"{\"$ref\": \""_qs + ref + u"\"}"_qs), root, schemas);
+        };
+        QCOMPARE(resolve(u"#/components/parameters/P"_qs).find(u"name")->toString(), u"limit"_qs);
+        QCOMPARE(resolve(u"#/components/parameters/Missing"_qs), json(u"{\"$ref\": \"#/components/parameters/Missing\"}"_qs));
+        QCOMPARE(resolve(u"#/definitions/S"_qs), json(u"{\"type\": \"string\"}"_qs));
+        // Five hops, then the sixth reference object stays.
+        QCOMPARE(resolve(u"#/h/1"_qs), json(u"{\"$ref\": \"#/h/6\"}"_qs));
+        QCOMPARE(QelAPIEngine::resolveRef(std::nullopt, root, schemas), std::nullopt);
+    }
+
+    void typeText_data()
+    {
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("ref") << u"{\"$ref\": \"#/components/schemas/LineItem\"}"_qs << u"LineItem"_qs;
+        QTest::addRow("enum") << u"{\"enum\": [\"paid\", \"open\", 3]}"_qs << u"enum<paid|open|3>"_qs;
+        QTest::addRow("type list") << u"{\"type\": [\"string\", \"null\"]}"_qs << u"string | null"_qs;
+        QTest::addRow("missing") << u"{}"_qs << u"object"_qs;
+        QTest::addRow("array of refs") << u"{\"type\": \"array\", \"items\": {\"$ref\": \"#/x/LineItem\"}}"_qs
+                                       << u"array<LineItem>"_qs;
+        QTest::addRow("array without items") << u"{\"type\": \"array\"}"_qs << u"array<object>"_qs;
+        QTest::addRow("bounds") << u"{\"type\": \"integer\", \"minimum\": 1, \"maximum\": 100.0}"_qs
+                                << u"integer · 1\u2013100"_qs;
+        QTest::addRow("one bound") << u"{\"type\": \"integer\", \"minimum\": 1}"_qs << u"integer"_qs;
+    }
+    void typeText()
+    {
+        QFETCH(QString, schema);
+        QFETCH(QString, text);
+        QCOMPARE(QelAPIEngine::typeText(json(schema)), text);
+    }
+
+    void bodyFields()
+    {
+        const QelJSON root = json(u"{\"components\": {\"schemas\": {\"LineItem\": {\"required\": [\"sku\"], \"properties\": "
+                                  u"{\"sku\": {\"type\": \"string\"}, \"qty\": {\"type\": \"integer\"}, \"price\": {\"type\": \"number\"}}}}}}"_qs);
+        const auto schemas = std::optional<QelJSON>(*root.find(u"components")->find(u"schemas"));
+        const QelJSON schema = json(u"{\"required\": [\"items\", 4], \"properties\": {\"items\": {\"type\": \"array\", "
+                                    u"\"items\": {\"$ref\": \"#/components/schemas/LineItem\"}}, \"note\": {\"type\": \"string\"}}}"_qs);
+        QCOMPARE(names(QelAPIEngine::bodyFields(schema, root, schemas)),
+                 (QStringList{u"items:array<LineItem>!"_qs, u"items[].sku:string!"_qs, u"items[].qty:integer"_qs,
+                              u"items[].price:number"_qs, u"note:string"_qs}));
+        QCOMPARE(QelAPIEngine::bodyFields(json(u"{\"type\": \"string\"}"_qs), root, schemas), std::nullopt);
+    }
+
+    void swagger()
+    {
+        const QelAPIDerived d = read(
+            u"{\"swagger\": \"2.0\", \"info\": {\"title\": \"Pets\", \"version\": \"1\"}, \"host\": \"api.test\", \"basePath\": \"/v1\","
+            u"\"security\": [{\"key\": []}], \"paths\": {\"/pets\": {\"post\": {\"parameters\": ["
+            u"{\"name\": \"limit\", \"in\": \"query\", \"type\": \"integer\", \"minimum\": 1, \"maximum\": 5},"
+            u"{\"name\": \"kind\", \"in\": \"query\", \"type\": \"string\", \"enum\": [\"cat\", \"dog\"]},"
+            u"{\"name\": \"pet\", \"in\": \"body\", \"schema\": {\"$ref\": \"#/definitions/Pet\"}}],"
+            u"\"responses\": {\"404\": {\"description\": \"no\"}, \"200\": {\"description\": \"ok\", \"schema\": {\"type\": \"array\","
+            u"\"items\": {\"$ref\": \"#/definitions/Pet\"}}, \"examples\": {\"application/json\": [1]}}, \"default\": {}}}}},"
+            u"\"definitions\": {\"Pet\": {\"properties\": {\"name\": {\"type\": \"string\"}}}}}"_qs);
+        QCOMPARE(d.server, u"https://api.test/v1"_qs);
+        QCOMPARE(d.specVersion, u"Swagger 2.0"_qs);
+        QCOMPARE(d.titleVersion, u"Pets 1"_qs);
+        QVERIFY(d.operationLines.isEmpty());
+        const QelAPIEndpoint &e = d.endpoints.value(0);
+        QCOMPARE(e.parameters.value(0).type, u"integer · 1\u20135"_qs);
+        QCOMPARE(e.parameters.value(1).type, u"enum<cat|dog>"_qs);
+        QCOMPARE(names(e.body), QStringList{u"name:string"_qs});
+        QCOMPARE(e.bodyMedia, u"application/json"_qs);
+        QVERIFY(e.auth);
+        QCOMPARE(e.authLabel, u"Auth required"_qs);
+        QStringList codes;
+        for (const QelAPIResponse &r : e.responses)
+            codes.append(r.code);
+        QCOMPARE(codes, (QStringList{u"200"_qs, u"404"_qs, u"default"_qs}));
+        QCOMPARE(e.responses[0].body, u"array<Pet>"_qs);
+        QCOMPARE(e.responses[0].example, json(u"[1]"_qs));
+    }
+
+    void security_data()
+    {
+        QTest::addColumn<QString>("security");
+        QTest::addColumn<bool>("auth");
+        QTest::addColumn<QString>("label");
+        QTest::addRow("bearer jwt") << u"[{\"jwt\": []}]"_qs << true << u"Bearer JWT"_qs;
+        QTest::addRow("bearer") << u"[{\"bare\": []}]"_qs << true << u"Bearer token"_qs;
+        QTest::addRow("api key") << u"[{\"key\": []}]"_qs << true << u"API key"_qs;
+        QTest::addRow("basic") << u"[{\"basic\": []}]"_qs << true << u"http"_qs;
+        QTest::addRow("unknown scheme") << u"[{\"nope\": []}]"_qs << true << u"Auth required"_qs;
+        QTest::addRow("empty list") << u"[]"_qs << false << u"Auth required"_qs;
+        QTest::addRow("empty requirement alone") << u"[{}]"_qs << false << u"Auth required"_qs;
+        QTest::addRow("empty requirement beside a scheme") << u"[{\"jwt\": []}, {}]"_qs << false << u"Bearer JWT"_qs;
+    }
+    void security()
+    {
+        QFETCH(QString, security);
+        QFETCH(bool, auth);
+        QFETCH(QString, label);
+        const QelAPIDerived d = read(
+            u"{\"openapi\": \"3.0.0\", \"security\": [{\"key\": []}], \"components\": {\"securitySchemes\": {"
+            u"\"jwt\": {\"type\": \"http\", \"scheme\": \"bearer\", \"bearerFormat\": \"JWT\"}, \"bare\": {\"type\": \"http\", \"scheme\": \"bearer\"},"
+            u"\"key\": {\"type\": \"apiKey\"}, \"basic\": {\"type\": \"http\", \"scheme\": \"basic\"}}},"
+            u"\"paths\": {\"/a\": {\"get\": {\"security\": "_qs + security + u"}}}}"_qs);
+        QCOMPARE(d.endpoints.value(0).auth, auth);
+        QCOMPARE(d.endpoints.value(0).authLabel, label);
+    }
+
+    void texts()
+    {
+        const QelAPIDerived d = read(u"paths:\n  /a:\n    get:\n      operationId: listA\n      summary: ''\n"
+                                     u"      tags: Single\n    post:\n      summary: Make\n      tags: [[1]]\n"_qs);
+        QCOMPARE(d.endpoints[0].summary, u"listA"_qs);
+        QCOMPARE(d.endpoints[0].description, QString());
+        QCOMPARE(d.endpoints[0].tag, u"default"_qs);
+        QCOMPARE(d.endpoints[1].description, u"Make"_qs);
+        QCOMPARE(d.endpoints[1].tag, u"[1]"_qs);
+        QCOMPARE(d.tags, (QStringList{u"All"_qs, u"default"_qs, u"[1]"_qs}));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_QelAPIReader)
+#include "tst_QelAPIReader.moc"

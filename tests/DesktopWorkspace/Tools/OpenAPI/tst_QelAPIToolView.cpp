@@ -1,0 +1,147 @@
+#include "DesignSystem/CraftelAppearance.h"
+#include "DesktopWorkspace/Kit/QelCardHeader.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelEmptyMessage.h"
+#include "DesktopWorkspace/Kit/QelPaneCard.h"
+#include "DesktopWorkspace/Kit/QelPaneState.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Tools/OpenAPI/QelAPIEndpointDetail.h"
+#include "DesktopWorkspace/Tools/OpenAPI/QelAPIEndpointRows.h"
+#include "DesktopWorkspace/Tools/OpenAPI/QelAPIToolView.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+void settle(QelAPIModel &model, QelAPIToolView &view)
+{
+    QTRY_VERIFY(!model.work().isWorking());
+    QCoreApplication::processEvents();
+    view.refresh();
+    QCoreApplication::processEvents();
+}
+
+// With QEL_SCREENSHOTS set, the screen as drawn, for looking at.
+void snap(QWidget &view, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QEL_SCREENSHOTS");
+    if (!dir.isEmpty())
+        view.grab().save(dir + u'/' + name + u".png"_qs);
+}
+
+template<typename T>
+T *contentAs(QelAPIToolView &view)
+{
+    return qobject_cast<T *>(view.content());
+}
+
+} // namespace
+
+class tst_QelAPIToolView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { DesignSystem::CraftelAppearance::instance().setChoice(DesignSystem::CraftelAppearanceChoice::light); }
+
+    void sampleListDetailTree()
+    {
+        for (const bool dark : {false, true}) {
+            DesignSystem::CraftelAppearance::instance().setChoice(dark ? DesignSystem::CraftelAppearanceChoice::dark
+                                                                       : DesignSystem::CraftelAppearanceChoice::light);
+            const QString look = dark ? u"dark"_qs : u"light"_qs;
+            QelAPIModel model;
+            QelAPIToolView view(model);
+            view.resize(1280, 760);
+            view.show();
+            settle(model, view);
+            QCOMPARE(view.status()->text(), u"OpenAPI 3.1.0"_qs);
+            QCOMPARE(view.status()->facts(),
+                     (QStringList{u"Quillbox Orders API 1.2.0"_qs, u"8 endpoints"_qs, u"3 tags"_qs}));
+            auto *list = contentAs<QelAPIEndpointList>(view);
+            QVERIFY(list);
+            QCOMPARE(list->rows().size(), 3 + 8);
+            snap(view, u"list-"_qs + look);
+
+            // GET /orders/{id} is the fourth row: header, two endpoints, then it.
+            QCOMPARE(list->rows()[3].endpoint->id(), u"GET /orders/{id}"_qs);
+            list->press(3);
+            settle(model, view);
+            auto *detail = contentAs<QelAPIEndpointDetail>(view);
+            QVERIFY(detail);
+            QCOMPARE(detail->endpoint().id(), u"GET /orders/{id}"_qs);
+            QCOMPARE(view.status()->facts(), QStringList{u"GET /orders/{id}"_qs});
+            QVERIFY(view.outputHeader()->findChild<QWidget *>(u"openapi.back"_qs));
+            QVERIFY(view.findChild<QWidget *>(u"openapi.example"_qs));
+            QVERIFY(!QelAPIToolView::lineTints(model).isEmpty());
+            QCOMPARE(view.outputCard()->pane()->value().value_or(QString()),
+                     u"GET /orders/{id} \u2014 Retrieve an order\n\nParameters\n  id (path · string) required\n"
+                     u"  expand (query · array<string>)\n\nResponses\n  200 The order\n  404 Order not found"_qs);
+            snap(view, u"detail-"_qs + look);
+
+            model.setListView(1);
+            model.setShowingDetail(false);
+            settle(model, view);
+            auto *tree = contentAs<QelAPIPathTree>(view);
+            QVERIFY(tree);
+            QCOMPARE(tree->rows().size(), 5 + 8);
+            tree->press(0);
+            settle(model, view);
+            QCOMPARE(tree->rows().size(), 5 + 6);
+            QVERIFY(tree->collapsed().contains(u"/orders"_qs));
+            snap(view, u"tree-"_qs + look);
+
+            model.replaceInput(u"openapi: 3.0.0\npaths:\n  /a:\n    summary: s\n  get:\n    summary: x\n"_qs);
+            settle(model, view);
+            QCOMPARE(view.status()->text(), u"Invalid spec"_qs);
+            QCOMPARE(view.status()->facts(), QStringList{u"Line 5"_qs});
+            QVERIFY(qobject_cast<QelEmptyState *>(view.content()));
+            QVERIFY(view.inlineError());
+            QCOMPARE(QelAPIToolView::lineTints(model), (QelLineTints{{4, QelLineTint::error}}));
+            snap(view, u"error-"_qs + look);
+        }
+    }
+
+    void swaggerJSONAndEmpty()
+    {
+        QelAPIModel model;
+        QelAPIToolView view(model);
+        view.resize(1200, 700);
+        view.show();
+        model.replaceInput(u"{\"swagger\": \"2.0\", \"host\": \"pets.test\", \"paths\": {\"/pets\": {\"get\": "
+                           u"{\"parameters\": [{\"name\": \"limit\", \"in\": \"query\", \"type\": \"integer\"}]}}}}"_qs);
+        settle(model, view);
+        QCOMPARE(view.status()->text(), u"Swagger 2.0"_qs);
+        QCOMPARE(view.status()->facts(), (QStringList{u"1 endpoint"_qs, u"1 tag"_qs}));
+        model.setSpecText(u"  \n"_qs);
+        settle(model, view);
+        QCOMPARE(view.status()->text(), QString());
+        QCOMPARE(view.outputHeader()->title(), u"Output"_qs);
+        QVERIFY(qobject_cast<QelEmptyState *>(view.content()));
+        model.setSpecText(u"info: {}"_qs);
+        settle(model, view);
+        QCOMPARE(view.status()->facts(), (QStringList{u"0 endpoints"_qs, u"0 tags"_qs}));
+        QCOMPARE(qobject_cast<QelEmptyMessage *>(view.content())->text(), u"No paths in this spec"_qs);
+    }
+
+    void findBarSearches()
+    {
+        QelAPIModel model;
+        QelAPIToolView view(model);
+        view.show();
+        settle(model, view);
+        view.outputCard()->pane()->setFindQuery(u"customers"_qs);
+        settle(model, view);
+        QCOMPARE(model.query(), u"customers"_qs);
+        QCOMPARE(view.outputCard()->pane()->findCount(), 2);
+        view.outputCard()->pane()->setFindQuery(QString());
+        settle(model, view);
+        QCOMPARE(view.outputCard()->pane()->findCount(), std::nullopt);
+    }
+};
+
+QTEST_MAIN(tst_QelAPIToolView)
+#include "tst_QelAPIToolView.moc"
