@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertPage.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsToolView.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffToolView.h"
+#include "DesktopWorkspace/Tools/Diff/QelStructuredDiffView.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorToolView.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogToolView.h"
@@ -43,6 +44,8 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * { return new QelSQLFormatterView(c.workspace.utility()); }},
         {{ToolKind::diff},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelDiffToolView(c.workspace.diff()); }},
+        {{ToolKind::structuredDiff},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelStructuredDiffView(c.workspace.diff()); }},
         {{ToolKind::xpath},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelXPathView(c.workspace.workbench()); }},
         {{ToolKind::jsonQuery},
