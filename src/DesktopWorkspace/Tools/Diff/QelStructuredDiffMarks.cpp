@@ -65,6 +65,9 @@ std::optional<int> lineOf(const Change &change, const QelPathLines &lines)
     }
 }
 
+// The value fills are light in both appearances; light dark-mode text on them would not read.
+constexpr QelTone valueInk = QelTone::custom(0x1D1D1F);
+
 bool isScalar(const QelJSON &value)
 {
     return !value.isArray() && !value.isObject();
@@ -108,7 +111,7 @@ Marks sourceMarks(QStringView text, const QList<Change> &changes, bool isOrigina
         const qsizetype to = *line < starts->size() ? starts->at(*line) : text.size();
         const qsizetype found = text.sliced(from, to - from).lastIndexOf(needle);
         if (found >= 0)
-            marks.highlights.append(QelHighlight{from + found, needle.size(), std::nullopt, background, 1.0});
+            marks.highlights.append(QelHighlight{from + found, needle.size(), valueInk, background, 1.0});
     }
     return marks;
 }
