@@ -14,18 +14,6 @@ namespace {
 
 using Change = QelStructuredDiff::Change;
 
-std::optional<QelPathLines> pathLines(QStringView text)
-{
-    switch (QelDataFormat::detect(text)) {
-    case QelDataFormat::json:
-        return scanJSONPathLines(text);
-    case QelDataFormat::yaml:
-        return QelStructYAMLLines::scan(text);
-    default:
-        return std::nullopt;
-    }
-}
-
 // Every Unicode line terminator ends a line, a carriage return and line feed together once.
 bool endsLine(QChar c)
 {
@@ -80,10 +68,32 @@ QString searchedText(const QelJSON &value)
 
 } // namespace
 
+std::optional<QelPathLines> pathLines(QStringView text)
+{
+    return pathLines(text, QelDataFormat::detect(text));
+}
+
+std::optional<QelPathLines> pathLines(QStringView text, QelDataFormat format)
+{
+    switch (format) {
+    case QelDataFormat::json:
+        return scanJSONPathLines(text);
+    case QelDataFormat::yaml:
+        return QelStructYAMLLines::scan(text);
+    default:
+        return std::nullopt;
+    }
+}
+
 Marks sourceMarks(QStringView text, const QList<Change> &changes, bool isOriginal)
 {
+    return sourceMarks(text, pathLines(text), changes, isOriginal);
+}
+
+Marks sourceMarks(QStringView text, const std::optional<QelPathLines> &lines, const QList<Change> &changes,
+                  bool isOriginal)
+{
     Marks marks;
-    const std::optional<QelPathLines> lines = pathLines(text);
     if (!lines || lines->isEmpty())
         return marks;
     const QelLineTint tint = isOriginal ? QelLineTint::deleted : QelLineTint::add;
@@ -118,7 +128,11 @@ Marks sourceMarks(QStringView text, const QList<Change> &changes, bool isOrigina
 
 std::function<QList<QelHighlight>(const QString &)> highlighter(QStringView text, QList<QelHighlight> valueHighlights)
 {
-    const QelDataFormat format = QelDataFormat::detect(text);
+    return highlighter(QelDataFormat::detect(text), std::move(valueHighlights));
+}
+
+std::function<QList<QelHighlight>(const QString &)> highlighter(QelDataFormat format, QList<QelHighlight> valueHighlights)
+{
     return [format, values = std::move(valueHighlights)](const QString &current) {
         switch (format) {
         case QelDataFormat::json:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesktopWorkspace/Engines/QelDataFormat.h"
+#include "DesktopWorkspace/Engines/QelPathLines.h"
 #include "DesktopWorkspace/Engines/QelStructuredDiff.h"
 #include "DesktopWorkspace/Kit/QelHighlight.h"
 #include "DesktopWorkspace/Kit/QelLineTint.h"
@@ -37,12 +39,22 @@ struct ErrorPlace
 inline constexpr std::uint32_t originalBackground = 0xF6C2BD;
 inline constexpr std::uint32_t changedBackground = 0xB7E1C4;
 
+// Where each value of a JSON or YAML text starts; none for the other formats. The one full
+// pass over a side, independent of the changes, so it can run beside the comparison.
+std::optional<QelPathLines> pathLines(QStringView text);
+std::optional<QelPathLines> pathLines(QStringView text, QelDataFormat format);
+
 // Marks only JSON and YAML texts; the others have no path-to-line map.
+Marks sourceMarks(QStringView text, const std::optional<QelPathLines> &lines,
+                  const QList<QelStructuredDiff::Change> &changes, bool isOriginal);
 Marks sourceMarks(QStringView text, const QList<QelStructuredDiff::Change> &changes, bool isOriginal);
 
 // The editor's highlight function: the format's colouring of the current text (none past
 // 200,000 units), then `valueHighlights`.
 std::function<QList<QelHighlight>(const QString &)> highlighter(QStringView text,
+                                                                QList<QelHighlight> valueHighlights);
+// The same for a text whose format is known already.
+std::function<QList<QelHighlight>(const QString &)> highlighter(QelDataFormat format,
                                                                 QList<QelHighlight> valueHighlights);
 
 // The side a comparison failure names ("Original isn’t valid JSON: …") and the line its reader

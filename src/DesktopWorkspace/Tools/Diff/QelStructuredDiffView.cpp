@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
 
 namespace DesktopWorkspace {
@@ -80,6 +81,25 @@ QelStructuredDiffView::SideMarks computeMarks(const QString &original, const QSt
             QelStructuredDiffMarks::sourceMarks(modified, changes, false)};
 }
 
+// The same for long texts, with their formats, one side on another pool thread.
+template<typename Found>
+Found findInParallel(const QString &original, const QString &modified, const QList<QelStructuredDiff::Change> &changes)
+{
+    const auto side = [&changes](const QString &text, bool isOriginal) {
+        const QelDataFormat format = QelDataFormat::detect(text);
+        return std::pair{QelStructuredDiffMarks::sourceMarks(text, QelStructuredDiffMarks::pathLines(text, format),
+                                                             changes, isOriginal),
+                         format};
+    };
+    QFuture<std::pair<Marks, QelDataFormat>> left =
+        QtConcurrent::run(QelLatestWorkBase::pool(), [&] { return side(original, true); });
+    auto right = side(modified, false);
+    auto leftDone = left.result();
+    return Found{{std::move(leftDone.first), std::move(right.first)},
+                 {original, modified},
+                 {leftDone.second, right.second}};
+}
+
 DesignSystem::CraftelDynamicColor colourOf(QelStructuredDiffView::Status::Colour colour)
 {
     switch (colour) {
@@ -134,9 +154,14 @@ QelStructuredDiffView::QelStructuredDiffView(QelDiffModel &model, QWidget *paren
     connect(&m_model, &QelModel::changed, this, &QelStructuredDiffView::sync);
     connect(&m_model.work(), &QelDiffModel::Work::valueChanged, this, &QelStructuredDiffView::sync);
     connect(&m_model.work(), &QelDiffModel::Work::isWorkingChanged, this, &QelStructuredDiffView::sync);
-    connect(&m_marks, &QelLatestWork<SideMarks>::valueChanged, this, [this] {
-        m_shownMarks = m_marks.value();
-        applyMarks();
+    connect(&m_marks, &QelLatestWork<Found>::valueChanged, this, [this] {
+        const Found &found = m_marks.value();
+        for (int side = 0; side < 2; ++side) {
+            if (!found.texts[size_t(side)].isNull())
+                m_detected[size_t(side)].emplace(found.texts[size_t(side)], found.formats[size_t(side)]);
+        }
+        m_shownMarks = found.marks;
+        sync();
     });
     sync();
 }
@@ -217,7 +242,22 @@ std::optional<QString> QelStructuredDiffView::error() const
 QString QelStructuredDiffView::formatTitle(int side, const QString &empty) const
 {
     const QString &text = sideText(m_model, side);
-    return text.isEmpty() ? empty : QelDataFormat::detect(text).title();
+    if (text.isEmpty())
+        return empty;
+    const std::optional<QelDataFormat> format = detected(side);
+    return format ? format->title() : QStringLiteral("…");
+}
+
+std::optional<QelDataFormat> QelStructuredDiffView::detected(int side) const
+{
+    auto &cached = m_detected[size_t(side)];
+    const QString &text = sideText(m_model, side);
+    if (cached && cached->first == text)
+        return cached->second;
+    if (text.size() > backgroundMarksBytes)
+        return std::nullopt;
+    cached.emplace(text, QelDataFormat::detect(text));
+    return cached->second;
 }
 
 QString QelStructuredDiffView::formatsTitle() const
@@ -347,8 +387,11 @@ void QelStructuredDiffView::updateMarks()
     m_markedTexts[0] = original;
     m_markedTexts[1] = modified;
     m_markedChanges = changes;
-    const qsizetype bytes = HostPlatform::Text::utf8Length(original) + HostPlatform::Text::utf8Length(modified);
-    if (bytes <= backgroundMarksBytes) {
+    // A UTF-16 unit is at least one UTF-8 byte: only a short text needs its bytes counted.
+    const qsizetype units = original.size() + modified.size();
+    const bool small = units <= backgroundMarksBytes
+        && HostPlatform::Text::utf8Length(original) + HostPlatform::Text::utf8Length(modified) <= backgroundMarksBytes;
+    if (small) {
         m_shownMarks = computeMarks(original, modified, changes);
         applyMarks();
         return;
@@ -357,7 +400,7 @@ void QelStructuredDiffView::updateMarks()
     // show the marks once found.
     m_shownMarks = {};
     applyMarks();
-    m_marks.submit(true, [original, modified, changes] { return computeMarks(original, modified, changes); });
+    m_marks.submit(true, [original, modified, changes] { return findInParallel<Found>(original, modified, changes); });
 }
 
 void QelStructuredDiffView::applyMarks()
@@ -372,7 +415,8 @@ void QelStructuredDiffView::applyMarks()
         const Marks &marks = m_shownMarks[size_t(side)];
         QelLineTints tints = errorHere ? QelLineTints{{place.line - 1, QelLineTint::error}} : marks.tints;
         applyLineTints(tints, *editor->textView());
-        auto colour = QelStructuredDiffMarks::highlighter(sideText(m_model, side), marks.highlights);
+        // Past 200,000 units the colouring stops anyway: an unknown format only loses nothing.
+        auto colour = QelStructuredDiffMarks::highlighter(detected(side).value_or(QelDataFormat::logfmt), marks.highlights);
         // A preview shows only the beginning of a long text: marks past it are left out.
         editor->setHighlight([colour = std::move(colour)](const QString &current) {
             QList<QelHighlight> all = colour(current);
