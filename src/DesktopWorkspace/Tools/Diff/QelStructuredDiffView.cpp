@@ -16,6 +16,7 @@
 #include "DesktopWorkspace/Tools/Diff/QelDiffIdenticalBanner.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffModel.h"
 #include "DesktopWorkspace/Tools/Diff/QelStructuredChangeTable.h"
+#include "DesktopWorkspace/Tools/Diff/QelDiffSurface.h"
 #include "HostPlatform/Text.h"
 
 #include <QEvent>
@@ -40,19 +41,13 @@ const QString &sideText(const QelDiffModel &model, int side)
     return side == 0 ? model.original() : model.modified();
 }
 
-// The fill of the whole card, under the ribbon, the editors and the result area.
-class Surface : public QWidget
+// A document of megabytes is passed around shared: the same storage is the same text, with no
+// comparison of its characters on every redraw.
+bool sameText(const QString &a, const QString &b)
 {
-public:
-    using QWidget::QWidget;
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), CraftelColor::surface.resolve());
-    }
-};
 
 // The empty and failure states carry a hairline over their top edge.
 class TopHairline : public QWidget
@@ -128,7 +123,7 @@ QelStructuredDiffView::QelStructuredDiffView(QelDiffModel &model, QWidget *paren
 
     m_card = new QelPaneCard(nullptr, QelPaneCard::Frame::none);
     m_card->setHeader(makeRibbon());
-    auto *body = new Surface;
+    auto *body = new QelDiffSurface;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -252,7 +247,7 @@ std::optional<QelDataFormat> QelStructuredDiffView::detected(int side) const
 {
     auto &cached = m_detected[size_t(side)];
     const QString &text = sideText(m_model, side);
-    if (cached && cached->first == text)
+    if (cached && sameText(cached->first, text))
         return cached->second;
     if (text.size() > backgroundMarksBytes)
         return std::nullopt;
@@ -366,9 +361,15 @@ void QelStructuredDiffView::syncEditors()
     for (int side = 0; side < 2; ++side) {
         const QString &text = sideText(m_model, side);
         QelTextArea *editor = m_editors[size_t(side)];
-        if (QelLargeTextPreview::isLarge(text) || m_large[size_t(side)]->isPreviewing())
-            m_large[size_t(side)]->show(text);
-        else if (editor->text() != text)
+        if (QelLargeTextPreview::isLarge(text) || m_large[size_t(side)]->isPreviewing()) {
+            if (!m_previewed[size_t(side)] || !sameText(*m_previewed[size_t(side)], text)) {
+                m_large[size_t(side)]->show(text);
+                m_previewed[size_t(side)] = text;
+            }
+            continue;
+        }
+        m_previewed[size_t(side)].reset();
+        if (editor->text() != text)
             editor->setText(text);
     }
 }
@@ -379,7 +380,8 @@ void QelStructuredDiffView::updateMarks()
     const QString &modified = m_model.modified();
     const QList<QelStructuredDiff::Change> changes =
         m_model.result().structured.value_or(QList<QelStructuredDiff::Change>{});
-    if (m_marked && m_markedTexts[0] == original && m_markedTexts[1] == modified && m_markedChanges == changes) {
+    if (m_marked && sameText(m_markedTexts[0], original) && sameText(m_markedTexts[1], modified)
+        && m_markedChanges == changes) {
         applyMarks();
         return;
     }

@@ -115,6 +115,7 @@ private:
     QWidget *m_inputs = nullptr;
     std::array<QelTextArea *, 2> m_editors{};
     std::array<QelLargeTextInput *, 2> m_large{};
+    std::array<std::optional<QString>, 2> m_previewed{}; // the long text each preview shows
     std::array<QelCardHeader *, 2> m_headers{};
     std::array<QWidget *, 2> m_inlineErrors{};
     std::array<QVBoxLayout *, 2> m_editorColumns{};
