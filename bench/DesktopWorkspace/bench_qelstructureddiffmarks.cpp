@@ -107,13 +107,13 @@ void BM_ScreenPaste5MB(benchmark::State &state)
         overall.start();
         do {
             turn.start();
-            const bool wasWorking = model.work().isWorking();
-            const bool hadMarks = !screen.marks()[0].tints.isEmpty();
+            // Whether the worst turn came while the comparison was still running.
+            const bool comparing = model.work().isWorking();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             const double ms = turn.nsecsElapsed() / 1e6;
             if (ms > worst) {
                 worst = ms;
-                state.counters["worst_phase"] = (wasWorking ? 1 : 0) + (hadMarks ? 2 : 0) + (model.work().isWorking() ? 4 : 0) + (screen.marks()[0].tints.isEmpty() ? 0 : 8);
+                state.counters["worst_while_comparing"] = comparing ? 1 : 0;
             }
         } while ((model.work().isWorking() || screen.marks()[0].tints.isEmpty() || overall.elapsed() < 300)
                  && overall.elapsed() < 20'000);
