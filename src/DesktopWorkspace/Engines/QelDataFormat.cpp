@@ -275,22 +275,22 @@ QList<std::pair<QString, QString>> QelDataFormat::flattenPairs(const QelJSON::Ob
 QelDataFormat QelDataFormat::detect(QStringView text)
 {
     const QStringView trimmed = text.trimmed();
-    QList<QStringView> content;
-    for (QStringView line : linesOf(trimmed)) {
-        line = trimmedWhitespace(line);
-        if (!line.isEmpty() && !line.startsWith(u'#'))
-            content.append(line);
-    }
-
-    if (content.size() >= 2) {
+    // JSON Lines when at least two content lines are each a JSON object. The walk stops at the
+    // first line that is not, so a large document is not split into lines for this test.
+    {
+        int objects = 0;
         bool allObjects = true;
-        for (QStringView line : content) {
+        for (QStringView line : trimmed.tokenize(u'\n')) {
+            line = trimmedWhitespace(line);
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
             if (!line.startsWith(u'{') || !QelJSON::parse(line)) {
                 allObjects = false;
                 break;
             }
+            ++objects;
         }
-        if (allObjects)
+        if (allObjects && objects >= 2)
             return jsonLines;
     }
     if (trimmed.startsWith(u'<'))
@@ -300,6 +300,12 @@ QelDataFormat QelDataFormat::detect(QStringView text)
             return json;
         if (trimmed.startsWith(u'['))
             return toml;
+    }
+    QList<QStringView> content;
+    for (QStringView line : linesOf(trimmed)) {
+        line = trimmedWhitespace(line);
+        if (!line.isEmpty() && !line.startsWith(u'#'))
+            content.append(line);
     }
     if (content.isEmpty())
         return yaml;

@@ -284,6 +284,28 @@ struct YAMLEntry
 
 } // namespace
 
+QStringView parentValuePath(QStringView path)
+{
+    if (path.endsWith(u']')) {
+        bool quoted = false;
+        for (qsizetype i = path.size() - 2; i >= 0; --i) {
+            const QChar c = path[i];
+            if (c == u'"' && (i == 0 || path[i - 1] != u'\\'))
+                quoted = !quoted;
+            else if (c == u'[' && !quoted)
+                return path.first(i);
+        }
+        return {};
+    }
+    for (qsizetype i = path.size() - 1; i >= 0; --i) {
+        if (path[i] == u'.')
+            return path.first(i);
+        if (path[i] == u']')
+            return path.first(i + 1);
+    }
+    return {};
+}
+
 QelPathLines scanJSONPathLines(QStringView text)
 {
     return JSONScanner(text).run();

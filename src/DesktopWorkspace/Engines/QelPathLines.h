@@ -47,6 +47,11 @@ private:
     std::vector<qint32> m_slots; // index into m_entries, -1 when free; a power of two long
 };
 
+// The path one level up: "$.items[2].price" gives "$.items[2]", then "$.items", then "$".
+// A bracketed key may hold dots and brackets of its own inside its quotes. Empty for a path
+// without a parent.
+QStringView parentValuePath(QStringView path);
+
 // One tolerant pass over JSON text: an element is recorded at the line where its value
 // begins, a member at the line of its key, each path at its first occurrence. Stops
 // quietly where the text stops being JSON and below 255 levels; builds no tree.

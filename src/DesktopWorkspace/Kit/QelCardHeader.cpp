@@ -164,6 +164,16 @@ void QelCardHeader::applyRowMetrics()
     m_row->setMinimumHeight(minimumRowHeight());
 }
 
+void QelCardHeader::setTitle(const QString &title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    const QString shown = displayedTitle();
+    m_titleLabel->setText(shown);
+    m_titleLabel->setVisible(!shown.isEmpty());
+}
+
 void QelCardHeader::refresh()
 {
     const QString shown = displayedTitle();

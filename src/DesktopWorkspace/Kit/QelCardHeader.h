@@ -40,6 +40,8 @@ public:
     ~QelCardHeader() override;
 
     QString title() const { return m_title; }
+    // For a title that follows the card's content ("Original · JSON").
+    void setTitle(const QString &title);
     // The title as shown: "OCR text" for an input header titled "Input" over a recognised image.
     QString displayedTitle() const;
     bool isInput() const { return m_isInput; }

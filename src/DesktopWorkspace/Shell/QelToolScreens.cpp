@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Tools/Curl/QelCurlToolView.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsToolView.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffToolView.h"
+#include "DesktopWorkspace/Tools/Diff/QelStructuredDiffView.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorToolView.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogToolView.h"
@@ -57,6 +58,8 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * { return new QelDiffToolView(c.workspace.diff()); }},
         {{ToolKind::csv},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelCSVView(c.workspace.workbench()); }},
+        {{ToolKind::structuredDiff},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelStructuredDiffView(c.workspace.diff()); }},
         {{ToolKind::xpath},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelXPathView(c.workspace.workbench()); }},
         {{ToolKind::jsonQuery},

@@ -14,26 +14,41 @@ namespace DesktopWorkspace {
 
 using DesignSystem::CraftelColor;
 
+QelDiffIdenticalBanner::Look QelDiffIdenticalBanner::textLook()
+{
+    return {QStringLiteral("No differences"), 20, 13, 10, 8, 31, 16, 3};
+}
+
+QelDiffIdenticalBanner::Look QelDiffIdenticalBanner::dataLook()
+{
+    return {QStringLiteral("Same data"), 15, 12.5, 14, 6, 26, 12, 2};
+}
+
 QelDiffIdenticalBanner::QelDiffIdenticalBanner(QWidget *parent)
+    : QelDiffIdenticalBanner(textLook(), parent)
+{
+}
+
+QelDiffIdenticalBanner::QelDiffIdenticalBanner(const Look &look, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("diff.identical"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedHeight(36);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 0, 14, 0);
-    layout->setSpacing(8);
-    layout->addWidget(new DesignSystem::CraftelStatusGlyph(DesignSystem::CraftelStatusGlyph::Kind::ok, 20, this));
-    auto *label = new QLabel(QStringLiteral("No differences"), this);
-    label->setFont(DesignSystem::CraftelFont::system(13, QFont::DemiBold));
+    layout->setContentsMargins(look.leadingPadding, 0, 14, 0);
+    layout->setSpacing(look.spacing);
+    layout->addWidget(new DesignSystem::CraftelStatusGlyph(DesignSystem::CraftelStatusGlyph::Kind::ok, look.glyphSize, this));
+    auto *label = new QLabel(look.text, this);
+    label->setFont(DesignSystem::CraftelFont::system(look.fontSize, QFont::DemiBold));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, CraftelColor::primaryText.resolve());
     label->setPalette(palette);
     layout->addWidget(label);
     auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor(0, 0, 0, 31));
-    shadow->setBlurRadius(16);
-    shadow->setOffset(0, 3);
+    shadow->setColor(QColor(0, 0, 0, look.shadowAlpha));
+    shadow->setBlurRadius(look.shadowBlur);
+    shadow->setOffset(0, look.shadowOffset);
     setGraphicsEffect(shadow);
     adjustSize();
 }

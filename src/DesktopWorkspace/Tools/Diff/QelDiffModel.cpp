@@ -3,9 +3,11 @@
 #include "DesktopWorkspace/Engines/QelChangeLocator.h"
 #include "DesktopWorkspace/Engines/QelDataFormat.h"
 #include "DesktopWorkspace/Kit/QelPerformance.h"
+#include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Text.h"
 
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -337,13 +339,37 @@ std::expected<QList<QelDiffModel::Change>, QString> QelDiffModel::compareStructu
                                                                                    bool ignoreKeyOrder,
                                                                                    QelDiffCompare compare)
 {
-    const auto before = readSide(original, QStringLiteral("Original"), compare);
+    using Side = std::expected<QelJSON, QString>;
+    // Two long documents are read at the same time, the original on a pool thread that
+    // follows the caller's cancellation; a cancellation there stops this read too.
+    std::optional<QFuture<std::optional<Side>>> early;
+    if (original.size() > 1'000'000 && modified.size() > 1'000'000) {
+        early = QtConcurrent::run(QelLatestWorkBase::pool(),
+                                  [&original, compare, token = HostPlatform::currentCancellationToken()]() -> std::optional<Side> {
+                                      HostPlatform::CancellationScope scope(token);
+                                      try {
+                                          return readSide(original, QStringLiteral("Original"), compare);
+                                      } catch (const HostPlatform::Cancelled &) {
+                                          return std::nullopt;
+                                      }
+                                  });
+    }
+    std::optional<Side> after;
+    try {
+        after = readSide(modified, QStringLiteral("Changed"), compare);
+    } catch (const HostPlatform::Cancelled &) {
+        if (early)
+            early->waitForFinished();
+        throw;
+    }
+    const std::optional<Side> before = early ? early->result() : readSide(original, QStringLiteral("Original"), compare);
     if (!before)
-        return std::unexpected(before.error());
-    const auto after = readSide(modified, QStringLiteral("Changed"), compare);
-    if (!after)
-        return std::unexpected(after.error());
-    return QelStructuredDiff::changes(*before, *after, QStringLiteral("$"), !ignoreKeyOrder);
+        throw HostPlatform::Cancelled();
+    if (!*before)
+        return std::unexpected(before->error());
+    if (!*after)
+        return std::unexpected(after->error());
+    return QelStructuredDiff::changes(**before, **after, QStringLiteral("$"), !ignoreKeyOrder);
 }
 
 } // namespace DesktopWorkspace

@@ -22,6 +22,7 @@
 #include "DesktopWorkspace/Tools/Diff/QelDiffIdenticalBanner.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffModel.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffScrollLink.h"
+#include "DesktopWorkspace/Tools/Diff/QelDiffSurface.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffSidePane.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffTextView.h"
 #include "HostPlatform/PlatformWords.h"
@@ -55,19 +56,6 @@ QKeySequence compareShortcut(QelDiffCompare compare)
     return QKeySequence(PlatformWords::keyCaps(QStringLiteral("⌃⌘") + QString::number(int(compare) + 1)));
 }
 
-// The body's own fill under everything.
-class Surface : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), CraftelColor::surface.resolve());
-    }
-};
 
 } // namespace
 
@@ -84,7 +72,7 @@ QelDiffToolView::QelDiffToolView(QelDiffModel &model, QWidget *parent)
     outer->addWidget(m_page);
     m_page->addToolbarItem(m_status);
 
-    auto *body = new Surface;
+    auto *body = new QelDiffSurface;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
