@@ -91,8 +91,6 @@ struct TypeRow
 inline constexpr int maximumNesting = 512;
 
 std::expected<QList<Token>, Failure> tokenize(QStringView text);
-// Appends the ASCII digits at `position` of the characters to `text`, moving past them.
-void scanDigits(qsizetype &position, QStringView text, const QList<qsizetype> &characters, QString &token);
 
 std::expected<Summary, Failure> summarize(QStringView text);
 

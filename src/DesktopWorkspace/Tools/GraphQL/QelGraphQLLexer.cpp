@@ -8,21 +8,11 @@ namespace DesktopWorkspace::QelGraphQLDocument {
 
 namespace {
 
-// Where every character (grapheme cluster) starts, then the text's size. ASCII text has one
-// character per unit except CR LF.
+// Where every character (grapheme cluster) starts, then the text's size.
 QList<qsizetype> characterStarts(QStringView text)
 {
     QList<qsizetype> starts;
     starts.reserve(text.size() + 1);
-    if (HostPlatform::Text::isAscii(text)) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            starts.append(i);
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        }
-        starts.append(text.size());
-        return starts;
-    }
     HostPlatform::Text::GraphemeIterator it(text);
     for (qsizetype b = 0; b >= 0 && b < text.size(); b = it.next())
         starts.append(b);
@@ -33,49 +23,58 @@ QList<qsizetype> characterStarts(QStringView text)
 class Lexer
 {
 public:
-    explicit Lexer(QStringView text) : m_text(text), m_starts(characterStarts(text)), m_count(m_starts.size() - 1) {}
+    // ASCII text is read unit by unit: a CR before a LF is then an ignored character and the LF
+    // the line break, which gives the same lines and columns as reading CR LF as one character.
+    explicit Lexer(QStringView text)
+        : m_text(text)
+        , m_ascii(HostPlatform::Text::isAscii(text))
+        , m_starts(m_ascii ? QList<qsizetype>() : characterStarts(text))
+        , m_count(m_ascii ? text.size() : m_starts.size() - 1)
+    {
+    }
 
     QList<Token> run()
     {
         QList<Token> tokens;
+        tokens.reserve(m_text.size() / 6 + 1);
         while (m_index < m_count) {
-            const QStringView c = at(m_index);
-            if (isLineBreak(c)) {
+            if (isLineBreak(m_index)) {
                 ++m_index;
                 newLine();
                 continue;
             }
-            if (c == u" " || c == u"\t" || c == u"," || c == u"\r" || c == u"\uFEFF") {
+            const char16_t first = unit(m_index);
+            if (first == u' ' || first == u'\t' || first == u',' || first == u'\r' || first == 0xFEFF) {
                 ++m_index;
                 continue;
             }
-            if (c == u"#") {
-                while (m_index < m_count && !isLineBreak(at(m_index)))
+            if (first == u'#') {
+                while (m_index < m_count && !isLineBreak(m_index))
                     ++m_index;
                 continue;
             }
+            const QStringView c = at(m_index);
             Token token;
             token.line = m_line;
             token.column = m_index - m_lineStart + 1;
-            const char16_t first = c.size() == 1 ? c[0].unicode() : 0;
-            if (first && QStringView(u"!$&()=:@[]{}|").contains(QChar(first))) {
+            if (first && isPunctuator(first)) {
                 token.kind = Token::Kind::punct;
-                token.text = c.toString();
+                token.text = QString(QChar(first));
                 ++m_index;
-            } else if (c == u"." && m_index + 2 < m_count && at(m_index + 1) == u"." && at(m_index + 2) == u".") {
+            } else if (first == u'.' && m_index + 2 < m_count && unit(m_index + 1) == u'.' && unit(m_index + 2) == u'.') {
                 token.kind = Token::Kind::punct;
                 token.text = QStringLiteral("...");
                 m_index += 3;
             } else if (first && (isLetter(first) || first == u'_')) {
                 const qsizetype from = m_index;
                 ++m_index;
-                while (m_index < m_count && isNamePart(at(m_index)))
+                while (m_index < m_count && isNamePart(unit(m_index)))
                     ++m_index;
                 token.kind = Token::Kind::name;
-                token.text = m_text.mid(m_starts[from], m_starts[m_index] - m_starts[from]).toString();
-            } else if (c == u"-" || isNumeric(c)) {
+                token.text = span(from, m_index).toString();
+            } else if (first == u'-' || isNumeric(c)) {
                 lexNumber(token);
-            } else if (c == u"\"") {
+            } else if (first == u'"') {
                 lexString(token);
             } else {
                 fail(token, QStringLiteral("unexpected “%1”.").arg(c));
@@ -87,23 +86,32 @@ public:
     }
 
 private:
-    QStringView at(qsizetype i) const { return m_text.mid(m_starts[i], m_starts[i + 1] - m_starts[i]); }
-    static bool isLineBreak(QStringView c) { return c == u"\n" || c == u"\r\n"; }
-    static bool isLetter(char16_t u) { return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'); }
-    static bool isNamePart(QStringView c)
+    qsizetype start(qsizetype i) const { return m_ascii ? i : m_starts[i]; }
+    QStringView at(qsizetype i) const { return span(i, i + 1); }
+    // The characters from `from` up to `to`.
+    QStringView span(qsizetype from, qsizetype to) const { return m_text.mid(start(from), start(to) - start(from)); }
+    // The character's one UTF-16 unit, or 0 for a character of several.
+    char16_t unit(qsizetype i) const
     {
-        if (c.size() != 1)
-            return false;
-        const char16_t u = c[0].unicode();
-        return isLetter(u) || (u >= u'0' && u <= u'9') || u == u'_';
+        if (m_ascii)
+            return m_text[i].unicode();
+        return m_starts[i + 1] - m_starts[i] == 1 ? m_text[m_starts[i]].unicode() : 0;
     }
+    bool isLineBreak(qsizetype i) const { return unit(i) == u'\n' || (!m_ascii && at(i) == u"\r\n"); }
+    static bool isPunctuator(char16_t u) { return QStringView(u"!$&()=:@[]{}|").contains(QChar(u)); }
+    static bool isLetter(char16_t u) { return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'); }
+    static bool isNamePart(char16_t u) { return isLetter(u) || (u >= u'0' && u <= u'9') || u == u'_'; }
     // The Unicode numeric type of the character's first code point: the ASCII digits, other
     // scripts' digits, fractions and Roman numerals alike.
     static bool isNumeric(QStringView c)
     {
         if (c.isEmpty())
             return false;
-        const char32_t scalar = QStringView(c).toUcs4().value(0);
+        if (c.size() == 1 && c[0].unicode() < 0x80)
+            return c[0] >= u'0' && c[0] <= u'9';
+        const char32_t scalar = c.size() >= 2 && c[0].isHighSurrogate() && c[1].isLowSurrogate()
+            ? QChar::surrogateToUcs4(c[0], c[1])
+            : c[0].unicode();
         return u_getIntPropertyValue(UChar32(scalar), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
     }
     void newLine() { ++m_line, m_lineStart = m_index; }
@@ -116,22 +124,22 @@ private:
     {
         token.text = at(m_index).toString();
         ++m_index;
-        scanDigits(m_index, m_text, m_starts, token.text);
+        digits(token.text);
         bool isFloat = false;
-        if (m_index + 1 < m_count && at(m_index) == u"." && isNumeric(at(m_index + 1))) {
+        if (m_index + 1 < m_count && unit(m_index) == u'.' && isNumeric(at(m_index + 1))) {
             token.text += u'.';
             ++m_index;
-            scanDigits(m_index, m_text, m_starts, token.text);
+            digits(token.text);
             isFloat = true;
         }
-        if (m_index < m_count && (at(m_index) == u"e" || at(m_index) == u"E")) {
+        if (m_index < m_count && (unit(m_index) == u'e' || unit(m_index) == u'E')) {
             token.text += at(m_index);
             ++m_index;
-            if (m_index < m_count && (at(m_index) == u"+" || at(m_index) == u"-")) {
+            if (m_index < m_count && (unit(m_index) == u'+' || unit(m_index) == u'-')) {
                 token.text += at(m_index);
                 ++m_index;
             }
-            scanDigits(m_index, m_text, m_starts, token.text);
+            digits(token.text);
             isFloat = true;
         }
         if (token.text == u"-")
@@ -139,10 +147,18 @@ private:
         token.kind = isFloat ? Token::Kind::float_ : Token::Kind::int_;
     }
 
+    void digits(QString &token)
+    {
+        const qsizetype from = m_index;
+        while (m_index < m_count && unit(m_index) >= u'0' && unit(m_index) <= u'9')
+            ++m_index;
+        token += span(from, m_index);
+    }
+
     void lexString(Token &token)
     {
         static const QString notClosed = QStringLiteral("the string is not closed.");
-        const bool block = m_index + 2 < m_count && at(m_index + 1) == u"\"" && at(m_index + 2) == u"\"";
+        const bool block = m_index + 2 < m_count && unit(m_index + 1) == u'"' && unit(m_index + 2) == u'"';
         m_index += block ? 3 : 1;
         if (m_index >= m_count)
             fail(token, notClosed);
@@ -154,14 +170,14 @@ private:
             while (true) {
                 if (m_index >= m_count)
                     fail(token, notClosed);
-                const QStringView c = at(m_index);
-                if (c == u"\"" && m_index + 2 < m_count && at(m_index + 1) == u"\"" && at(m_index + 2) == u"\"") {
-                    token.text = m_text.mid(m_starts[from], m_starts[m_index] - m_starts[from]).toString();
+                if (unit(m_index) == u'"' && m_index + 2 < m_count && unit(m_index + 1) == u'"' && unit(m_index + 2) == u'"') {
+                    token.text = span(from, m_index).toString();
                     m_index += 3;
                     break;
                 }
+                const bool lineBreak = isLineBreak(m_index);
                 ++m_index;
-                if (isLineBreak(c))
+                if (lineBreak)
                     ++lines, lineStart = m_index;
             }
             m_line += lines;
@@ -171,24 +187,29 @@ private:
         while (true) {
             if (m_index >= m_count)
                 fail(token, notClosed);
-            const QStringView c = at(m_index);
-            if (c == u"\\") {
-                m_index = std::min(m_index + 2, m_count);
+            const char16_t c = unit(m_index);
+            if (c == u'\\') {
+                // The escaped character is one character, a CR LF included.
+                const bool crlf = m_ascii && m_index + 2 < m_count && unit(m_index + 1) == u'\r' && unit(m_index + 2) == u'\n';
+                m_index = std::min(m_index + (crlf ? 3 : 2), m_count);
+                if (crlf)
+                    ++m_lineStart; // two units, one column
                 continue;
             }
-            if (c == u"\"") {
-                token.text = m_text.mid(m_starts[from], m_starts[m_index] - m_starts[from]).toString();
+            if (c == u'"') {
+                token.text = span(from, m_index).toString();
                 ++m_index;
                 return;
             }
-            if (isLineBreak(c))
+            if (isLineBreak(m_index))
                 fail(token, notClosed);
             ++m_index;
         }
     }
 
     QStringView m_text;
-    QList<qsizetype> m_starts;
+    bool m_ascii;
+    QList<qsizetype> m_starts; // by character, for text outside ASCII
     qsizetype m_count;
     qsizetype m_index = 0;
     qint64 m_line = 1;
@@ -200,19 +221,6 @@ private:
 QString Failure::errorDescription() const
 {
     return QStringLiteral("Line %1: %2").arg(line).arg(message);
-}
-
-void scanDigits(qsizetype &position, QStringView text, const QList<qsizetype> &characters, QString &token)
-{
-    const qsizetype count = characters.size() - 1;
-    const qsizetype from = position;
-    while (position < count && characters[position + 1] - characters[position] == 1) {
-        const char16_t u = text[characters[position]].unicode();
-        if (u < u'0' || u > u'9')
-            break;
-        ++position;
-    }
-    token += text.mid(characters[from], characters[position] - characters[from]);
 }
 
 std::expected<QList<Token>, Failure> tokenize(QStringView text)

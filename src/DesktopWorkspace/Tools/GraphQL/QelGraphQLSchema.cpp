@@ -259,12 +259,6 @@ private:
     QHash<QString, QString> m_roots;
 };
 
-QString stringMember(const QelJSON &object, QStringView key)
-{
-    const QelJSON *value = object.find(key);
-    return value && value->isString() ? value->toString() : QString();
-}
-
 } // namespace
 
 std::expected<QList<TypeRow>, Failure> parseSchema(QStringView text)

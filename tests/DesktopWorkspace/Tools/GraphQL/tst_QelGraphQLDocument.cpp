@@ -60,6 +60,8 @@ void tst_QelGraphQLDocument::tokenizes_data()
     QTest::addRow("spread") << u"...x"_qs << u"...@1:1 x@1:4 @1:5"_qs;
     QTest::addRow("number then name") << u"12ab"_qs << u"12@1:1 ab@1:3 @1:5"_qs;
     QTest::addRow("escaped quote") << uR"("a\"b")"_qs << uR"(a\"b@1:1 @1:7)"_qs;
+    QTest::addRow("escaped CR LF is one character") << u"\"a\\\r\nb\" x"_qs << u"a\\\r\nb@1:1 x@1:8 @1:9"_qs;
+    QTest::addRow("escaped CR LF outside ASCII") << u"\"é\\\r\nb\" x"_qs << u"é\\\r\nb@1:1 x@1:8 @1:9"_qs;
     QTest::addRow("empty string") << u"\"\" x"_qs << u"@1:1 x@1:4 @1:5"_qs;
     QTest::addRow("empty block string") << u"\"\"\"\"\"\""_qs << u"@1:1 @1:7"_qs;
     QTest::addRow("block string over lines") << u"a \"\"\"x\n y\n  \"\"\" b"_qs << u"a@1:1 x\n y\n  @1:3 b@3:7 @3:8"_qs;
