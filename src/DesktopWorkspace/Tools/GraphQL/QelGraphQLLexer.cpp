@@ -4,6 +4,9 @@
 
 #include <unicode/uchar.h>
 
+#include <array>
+#include <string_view>
+
 namespace DesktopWorkspace::QelGraphQLDocument {
 
 namespace {
@@ -59,7 +62,7 @@ public:
             token.column = m_index - m_lineStart + 1;
             if (first && isPunctuator(first)) {
                 token.kind = Token::Kind::punct;
-                token.text = QString(QChar(first));
+                token.text = punctuator(first);
                 ++m_index;
             } else if (first == u'.' && m_index + 2 < m_count && unit(m_index + 1) == u'.' && unit(m_index + 2) == u'.') {
                 token.kind = Token::Kind::punct;
@@ -98,7 +101,18 @@ private:
         return m_starts[i + 1] - m_starts[i] == 1 ? m_text[m_starts[i]].unicode() : 0;
     }
     bool isLineBreak(qsizetype i) const { return unit(i) == u'\n' || (!m_ascii && at(i) == u"\r\n"); }
-    static bool isPunctuator(char16_t u) { return QStringView(u"!$&()=:@[]{}|").contains(QChar(u)); }
+    static bool isPunctuator(char16_t u) { return u < 0x80 && !punctuator(u).isNull(); }
+    // One shared text per punctuator, so that the most frequent tokens allocate nothing.
+    static const QString &punctuator(char16_t u)
+    {
+        static const std::array<QString, 128> texts = [] {
+            std::array<QString, 128> all;
+            for (const char16_t c : std::u16string_view(u"!$&()=:@[]{}|"))
+                all[c] = QString(QChar(c));
+            return all;
+        }();
+        return texts[u < 0x80 ? u : 0];
+    }
     static bool isLetter(char16_t u) { return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'); }
     static bool isNamePart(char16_t u) { return isLetter(u) || (u >= u'0' && u <= u'9') || u == u'_'; }
     // The Unicode numeric type of the character's first code point: the ASCII digits, other

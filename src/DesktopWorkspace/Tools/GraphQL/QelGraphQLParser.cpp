@@ -198,7 +198,7 @@ void Parser::parseDocument()
         const Token &token = current();
         if (peekPunct(u"{")) {
             summary.operations.append({u"query"_qs, std::nullopt});
-            parseSelectionSet(1, {}, 1);
+            parseSelectionSet(1, m_path, 1);
         } else if (token.kind == Token::Kind::name
                    && (token.text == u"query" || token.text == u"mutation" || token.text == u"subscription")) {
             parseOperation();
@@ -244,7 +244,7 @@ void Parser::parseOperation()
     }
     parseDirectives();
     summary.operations.append({type, name});
-    parseSelectionSet(1, {}, 1);
+    parseSelectionSet(1, m_path, 1);
 }
 
 void Parser::parseFragment()
@@ -257,10 +257,10 @@ void Parser::parseFragment()
     expectName(QStringLiteral("a type name"));
     parseDirectives();
     ++summary.fragments;
-    parseSelectionSet(1, {}, 1);
+    parseSelectionSet(1, m_path, 1);
 }
 
-void Parser::parseSelectionSet(qint64 depth, const QStringList &path, qint64 multiplier)
+void Parser::parseSelectionSet(qint64 depth, QStringList &path, qint64 multiplier)
 {
     Nesting level(*this);
     expect(u"{");
@@ -312,8 +312,9 @@ void Parser::parseSelectionSet(qint64 depth, const QStringList &path, qint64 mul
             const QStringList named = (path.mid(1) << name);
             summary.warnings.append(QStringLiteral("Nested list %1 can be expensive").arg(named.join(u'.')));
         }
-        parseSelectionSet(depth + 1, QStringList(path) << name,
-                          size && *size >= 2 ? saturatingMultiply(multiplier, *size) : multiplier);
+        path.append(name);
+        parseSelectionSet(depth + 1, path, size && *size >= 2 ? saturatingMultiply(multiplier, *size) : multiplier);
+        path.removeLast();
     }
 }
 

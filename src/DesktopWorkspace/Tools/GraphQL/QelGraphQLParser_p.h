@@ -33,7 +33,8 @@ public:
     QHash<QString, QString> parseArguments();
 
     void parseDocument();
-    void parseSelectionSet(qint64 depth, const QStringList &path, qint64 multiplier);
+    // `path` holds the enclosing field names; it is the same list all the way down.
+    void parseSelectionSet(qint64 depth, QStringList &path, qint64 multiplier);
 
     Summary summary;
 
@@ -57,6 +58,7 @@ private:
     QList<Token> m_tokens;
     qsizetype m_i = 0;
     int m_nesting = 0;
+    QStringList m_path;
 };
 
 } // namespace DesktopWorkspace::QelGraphQLDocument
