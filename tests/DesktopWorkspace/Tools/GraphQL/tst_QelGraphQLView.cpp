@@ -39,6 +39,7 @@ private Q_SLOTS:
     void variableWarnings();
     void variablesEditor();
     void screenFollowsTheDraft();
+    void largeSchemaReadsInTheBackground();
 };
 
 void tst_QelGraphQLView::outcomes_data()
@@ -135,6 +136,21 @@ void tst_QelGraphQLView::screenFollowsTheDraft()
     model.setField(ToolKind::graphql, &QelWorkbenchDraft::secondary, u"{}"_qs);
     QCOMPARE(view.status()->text(), u"Valid query"_qs);
     QCOMPARE(view.warnings()->findChildren<QLabel *>().last()->text(), u"$id is required but has no value"_qs);
+}
+
+void tst_QelGraphQLView::largeSchemaReadsInTheBackground()
+{
+    QelWorkbenchModel model;
+    model.setField(ToolKind::graphql, &QelWorkbenchDraft::mode, qint64(1));
+    QelGraphQLView view(model);
+    QString schema;
+    for (int i = 0; schema.size() < 200'000; ++i)
+        schema += u"type T%1 { id: ID! name: String }\n"_qs.arg(i);
+    const qsizetype types = schema.count(u'\n');
+    model.setText(schema, ToolKind::graphql);
+    QCOMPARE(view.status()->text(), QString()); // nothing read yet on the main thread
+    QTRY_COMPARE_WITH_TIMEOUT(view.status()->text(), u"Valid schema"_qs, 10000);
+    QCOMPARE(view.status()->facts(), QStringList{u"%1 types"_qs.arg(types)});
 }
 
 QTEST_MAIN(tst_QelGraphQLView)
