@@ -9,6 +9,7 @@
 #include "DesktopWorkspace/Tools/Diff/QelStructuredDiffView.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorToolView.h"
+#include "DesktopWorkspace/Tools/GraphQL/QelGraphQLView.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogToolView.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIToolView.h"
 #include "DesktopWorkspace/Tools/Regex/QelRegexToolView.h"
@@ -66,6 +67,8 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * { return new QelWorkbenchView(c.tool, c.workspace.workbench()); }},
         {{ToolKind::jsonSchema},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelSchemaView(c.workspace.workbench()); }},
+        {{ToolKind::graphql},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelGraphQLView(c.workspace.workbench()); }},
         {{ToolKind::regex},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelRegexToolView(c.workspace.regex()); }},
         {{ToolKind::logs},

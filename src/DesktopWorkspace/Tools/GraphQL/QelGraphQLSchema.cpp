@@ -1,0 +1,340 @@
+#include "DesktopWorkspace/Tools/GraphQL/QelGraphQLParser_p.h"
+
+#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "DesktopWorkspace/Engines/QelSourceError.h"
+#include "HostPlatform/Text.h"
+
+namespace DesktopWorkspace::QelGraphQLDocument {
+
+namespace {
+
+struct Member
+{
+    QString name;
+    QStringList arguments;
+};
+
+struct Definition
+{
+    QString name;
+    QString kind;
+    QList<Member> members;
+};
+
+class SchemaReader
+{
+public:
+    explicit SchemaReader(QList<Token> tokens) : m_parser(std::move(tokens)) {}
+
+    QList<TypeRow> run()
+    {
+        while (!m_parser.atEnd())
+            readDefinition();
+        return rows();
+    }
+
+private:
+    void readDefinition()
+    {
+        Parser &p = m_parser;
+        if (p.current().kind == Token::Kind::string)
+            p.advance();
+        if (p.current().kind != Token::Kind::name)
+            p.unexpected(QStringLiteral("a type definition"));
+        QString keyword = p.current().text;
+        p.advance();
+        if (keyword == u"extend")
+            keyword = p.expectName(QStringLiteral("a definition keyword"));
+        if (keyword == u"schema") {
+            p.parseDirectives();
+            p.expect(u"{");
+            while (!p.peekPunct(u"}")) {
+                const QString operation = p.expectName(QStringLiteral("query, mutation or subscription"));
+                p.expect(u":");
+                m_roots.insert(operation, p.expectName(QStringLiteral("a type name")));
+            }
+            p.advance();
+        } else if (keyword == u"scalar") {
+            const QString name = p.expectName(QStringLiteral("a scalar name"));
+            p.parseDirectives();
+            append({name, u"SCALAR"_qs, {}});
+        } else if (keyword == u"type" || keyword == u"interface" || keyword == u"input") {
+            readObject(keyword);
+        } else if (keyword == u"enum") {
+            readEnum();
+        } else if (keyword == u"union") {
+            readUnion();
+        } else if (keyword == u"directive") {
+            readDirective();
+        } else {
+            p.stepBack();
+            p.unexpected(QStringLiteral("a type definition"));
+        }
+    }
+
+    void readObject(const QString &keyword)
+    {
+        Parser &p = m_parser;
+        const QString name = p.expectName(QStringLiteral("a type name"));
+        if (p.peekName(u"implements")) {
+            p.advance();
+            if (p.peekPunct(u"&"))
+                p.advance();
+            p.expectName(QStringLiteral("an interface name"));
+            while (true) {
+                if (p.peekPunct(u"&")) {
+                    p.advance();
+                    if (p.current().kind != Token::Kind::name)
+                        p.unexpected(QStringLiteral("an interface name"));
+                    p.advance();
+                } else if (p.current().kind == Token::Kind::name && !p.peekName(u"type") && !p.peekName(u"interface")
+                           && !p.peekName(u"input")) {
+                    p.advance();
+                } else {
+                    break;
+                }
+            }
+        }
+        p.parseDirectives();
+        const bool isInput = keyword == u"input";
+        QList<Member> members = parseFieldsDefinition(isInput);
+        const auto existing = m_index.constFind(name);
+        if (existing != m_index.cend()) {
+            m_definitions[*existing].members.append(std::move(members));
+            return;
+        }
+        append({name, isInput ? u"INPUT"_qs : keyword == u"interface" ? u"INTERFACE"_qs : u"TYPE"_qs, std::move(members)});
+    }
+
+    QList<Member> parseFieldsDefinition(bool isInput)
+    {
+        Parser &p = m_parser;
+        QList<Member> members;
+        if (!p.peekPunct(u"{"))
+            return members;
+        p.advance();
+        while (true) {
+            if (p.peekPunct(u"}")) {
+                p.advance();
+                return members;
+            }
+            if (p.current().kind == Token::Kind::string) {
+                p.advance();
+                continue;
+            }
+            if (p.atEnd())
+                p.unexpected(QStringLiteral("“}”"));
+            Member member{p.expectName(QStringLiteral("a field name")), {}};
+            if (!isInput && p.peekPunct(u"(")) {
+                p.advance();
+                while (!p.peekPunct(u")")) {
+                    if (p.current().kind == Token::Kind::string) {
+                        p.advance();
+                        continue;
+                    }
+                    if (p.atEnd())
+                        p.unexpected(QStringLiteral("“)”"));
+                    member.arguments.append(p.expectName(QStringLiteral("an argument name")));
+                    p.expect(u":");
+                    p.parseType();
+                    if (p.peekPunct(u"=")) {
+                        p.advance();
+                        p.parseValue();
+                    }
+                    p.parseDirectives();
+                }
+                p.advance();
+            }
+            p.expect(u":");
+            p.parseType();
+            if (isInput && p.peekPunct(u"=")) {
+                p.advance();
+                p.parseValue();
+            }
+            p.parseDirectives();
+            members.append(std::move(member));
+        }
+    }
+
+    void readEnum()
+    {
+        Parser &p = m_parser;
+        Definition definition{p.expectName(QStringLiteral("an enum name")), u"ENUM"_qs, {}};
+        p.parseDirectives();
+        if (p.peekPunct(u"{")) {
+            p.advance();
+            while (!p.peekPunct(u"}")) {
+                if (p.atEnd())
+                    p.unexpected(QStringLiteral("“}”"));
+                if (p.current().kind == Token::Kind::string)
+                    p.advance();
+                definition.members.append({p.expectName(QStringLiteral("an enum value")), {}});
+                p.parseDirectives();
+            }
+            p.advance();
+        }
+        append(std::move(definition));
+    }
+
+    void readUnion()
+    {
+        Parser &p = m_parser;
+        Definition definition{p.expectName(QStringLiteral("a union name")), u"UNION"_qs, {}};
+        p.parseDirectives();
+        if (p.peekPunct(u"=")) {
+            p.advance();
+            if (p.peekPunct(u"|"))
+                p.advance();
+            definition.members.append({p.expectName(QStringLiteral("a type name")), {}});
+            while (p.peekPunct(u"|")) {
+                p.advance();
+                definition.members.append({p.expectName(QStringLiteral("a type name")), {}});
+            }
+        }
+        append(std::move(definition));
+    }
+
+    void readDirective()
+    {
+        Parser &p = m_parser;
+        p.expect(u"@");
+        p.expectName(QStringLiteral("a directive name"));
+        if (p.peekPunct(u"(")) {
+            p.advance();
+            for (qint64 open = 1; open > 0 && !p.atEnd(); p.advance()) {
+                if (p.peekPunct(u"("))
+                    ++open;
+                else if (p.peekPunct(u")"))
+                    --open;
+            }
+        }
+        if (p.peekName(u"repeatable"))
+            p.advance();
+        if (!p.peekName(u"on"))
+            p.unexpected(QStringLiteral("“on”"));
+        p.advance();
+        if (p.peekPunct(u"|"))
+            p.advance();
+        p.expectName(QStringLiteral("a directive location"));
+        while (p.peekPunct(u"|")) {
+            p.advance();
+            p.expectName(QStringLiteral("a directive location"));
+        }
+    }
+
+    // Later definitions of a type merge into the first of its name, found through the index
+    // so that a schema of thousands of types reads in one pass.
+    void append(Definition definition)
+    {
+        if (!m_index.contains(definition.name))
+            m_index.insert(definition.name, m_definitions.size());
+        m_definitions.append(std::move(definition));
+    }
+
+    QList<TypeRow> rows() const
+    {
+        QStringList roots = m_roots.values();
+        if (m_roots.isEmpty())
+            roots = {u"Query"_qs, u"Mutation"_qs, u"Subscription"_qs};
+        QList<TypeRow> rows;
+        rows.reserve(m_definitions.size());
+        for (const Definition &definition : m_definitions) {
+            const bool isRoot = definition.kind == u"TYPE" && roots.contains(definition.name);
+            QStringList shown;
+            shown.reserve(definition.members.size());
+            for (const Member &member : definition.members) {
+                if (isRoot && !member.arguments.isEmpty())
+                    shown.append(member.name + u'(' + member.arguments.join(u", ") + u')');
+                else
+                    shown.append(member.name);
+            }
+            rows.append({definition.name, isRoot ? u"ROOT"_qs : definition.kind, shown.join(u", ")});
+        }
+        return rows;
+    }
+
+    Parser m_parser;
+    QList<Definition> m_definitions;
+    QHash<QString, qsizetype> m_index;
+    QHash<QString, QString> m_roots;
+};
+
+} // namespace
+
+std::expected<QList<TypeRow>, Failure> parseSchema(QStringView text)
+{
+    const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(text);
+    if (trimmed.startsWith(u'{'))
+        return parseIntrospection(trimmed);
+    auto tokens = tokenize(text);
+    if (!tokens)
+        return std::unexpected(tokens.error());
+    try {
+        return SchemaReader(std::move(*tokens)).run();
+    } catch (const Failure &failure) {
+        return std::unexpected(failure);
+    }
+}
+
+std::expected<QList<TypeRow>, Failure> parseIntrospection(QStringView text)
+{
+    const auto parsed = QelJSON::parse(text);
+    if (!parsed) {
+        if (const auto located = QelSourceError::fromReaderMessage(parsed.error().message))
+            return std::unexpected(Failure{located->line, located->column.value_or(1), located->message});
+        return std::unexpected(Failure{1, 1, parsed.error().message});
+    }
+    const QelJSON *schema = &*parsed;
+    if (const QelJSON *data = parsed->find(u"data"); data && data->find(u"__schema"))
+        schema = data->find(u"__schema");
+    else if (const QelJSON *top = parsed->find(u"__schema"))
+        schema = top;
+    const QelJSON *types = schema->find(u"types");
+    if (!types || !types->isArray())
+        return std::unexpected(
+            Failure{1, 1, QStringLiteral("no “__schema.types” in this JSON. Paste SDL or an introspection result.")});
+    QStringList roots;
+    for (const QStringView key : {u"queryType", u"mutationType", u"subscriptionType"}) {
+        if (const QelJSON *root = schema->find(key); root && root->find(u"name") && root->find(u"name")->isString())
+            roots.append(root->find(u"name")->toString());
+    }
+    static const QStringList skipped{u"String"_qs, u"Int"_qs, u"Float"_qs, u"Boolean"_qs, u"ID"_qs};
+    QList<TypeRow> rows;
+    for (const QelJSON &type : types->items()) {
+        if (auto row = introspectionRow(type, skipped, roots))
+            rows.append(std::move(*row));
+    }
+    return rows;
+}
+
+std::optional<TypeRow> introspectionRow(const QelJSON &type, const QStringList &skipped, const QStringList &roots)
+{
+    const QelJSON *nameValue = type.find(u"name");
+    if (!nameValue || !nameValue->isString())
+        return std::nullopt;
+    const QString name = nameValue->toString();
+    if (name.startsWith(u"__") || skipped.contains(name))
+        return std::nullopt;
+    QString kind = u"TYPE"_qs;
+    if (const QelJSON *kindValue = type.find(u"kind"); kindValue && kindValue->isString()) {
+        kind = kindValue->toString();
+        if (kind == u"OBJECT")
+            kind = roots.contains(name) ? u"ROOT"_qs : u"TYPE"_qs;
+        else if (kind == u"INPUT_OBJECT")
+            kind = u"INPUT"_qs;
+    }
+    QStringList members;
+    for (const QStringView key : {u"fields", u"inputFields", u"enumValues", u"possibleTypes"}) {
+        const QelJSON *list = type.find(key);
+        if (!list || !list->isArray())
+            continue;
+        for (const QelJSON &member : list->items()) {
+            if (member.isObject() && member.find(u"name") && member.find(u"name")->isString())
+                members.append(member.find(u"name")->toString());
+        }
+        break;
+    }
+    return TypeRow{name, kind, members.join(u", ")};
+}
+
+} // namespace DesktopWorkspace::QelGraphQLDocument

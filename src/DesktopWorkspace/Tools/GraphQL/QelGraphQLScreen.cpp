@@ -1,0 +1,105 @@
+#include "DesktopWorkspace/Tools/GraphQL/QelGraphQLScreen.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesktopWorkspace/Engines/QelJSON.h"
+#include "HostPlatform/Text.h"
+
+#include <algorithm>
+
+namespace DesktopWorkspace::QelGraphQLScreen {
+
+namespace {
+
+using namespace QelGraphQLDocument;
+
+QString counted(qsizetype count, const QString &noun)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(noun, count == 1 ? QString() : QStringLiteral("s"));
+}
+
+} // namespace
+
+Outcome outcome(const QString &text, bool asSchema)
+{
+    if (HostPlatform::Text::trimmedWhitespaceAndNewlines(text).isEmpty())
+        return Empty{};
+    if (asSchema) {
+        auto rows = parseSchema(text);
+        if (!rows)
+            return rows.error();
+        return std::move(*rows);
+    }
+    auto summary = summarize(text);
+    if (!summary)
+        return summary.error();
+    return std::move(*summary);
+}
+
+Status statusLine(const Outcome &outcome)
+{
+    using DesignSystem::CraftelColor;
+    if (const auto *summary = std::get_if<Summary>(&outcome)) {
+        const qsizetype warnings = summary->warnings.size();
+        return {warnings == 0 ? QStringLiteral("Valid query")
+                              : QStringLiteral("Valid query · ") + counted(warnings, QStringLiteral("warning")),
+                CraftelColor::success,
+                {counted(summary->operations.size(), QStringLiteral("operation")),
+                 QStringLiteral("depth %1").arg(summary->depth), QStringLiteral("est. cost %1").arg(summary->cost)}};
+    }
+    if (const auto *rows = std::get_if<QList<TypeRow>>(&outcome)) {
+        QStringList facts{counted(rows->size(), QStringLiteral("type"))};
+        const qsizetype enums = std::count_if(rows->begin(), rows->end(), [](const TypeRow &row) { return row.kind == u"ENUM"; });
+        if (enums > 0)
+            facts.append(counted(enums, QStringLiteral("enum")));
+        return {QStringLiteral("Valid schema"), CraftelColor::success, facts};
+    }
+    if (const auto *failure = std::get_if<Failure>(&outcome))
+        return {QStringLiteral("Syntax error"), CraftelColor::danger,
+                {QStringLiteral("Line %1, column %2").arg(failure->line).arg(failure->column)}};
+    return {QString(), CraftelColor::tertiaryText, {}};
+}
+
+QString inlineErrorText(const Failure &failure)
+{
+    QString message = failure.message;
+    if (!message.isEmpty())
+        message[0] = message[0].toUpper();
+    return QStringLiteral("Line %1: %2").arg(failure.line).arg(message);
+}
+
+QStringList variableWarnings(const Summary &summary, const QString &variables)
+{
+    const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(variables);
+    if (trimmed.isEmpty())
+        return {};
+    const auto value = QelJSON::parse(trimmed);
+    if (!value)
+        return {QStringLiteral("Variables aren’t valid JSON")};
+    if (!value->isObject())
+        return {QStringLiteral("Variables must be a JSON object")};
+    QStringList warnings;
+    for (const Summary::Variable &variable : summary.variables) {
+        if (!variable.type.endsWith(u'!') || variable.hasDefault)
+            continue;
+        const auto given = QelJSON::valueForKey(*value, variable.name);
+        if (!given || given->isNull())
+            warnings.append(QStringLiteral("$%1 is required but has no value").arg(variable.name));
+    }
+    return warnings;
+}
+
+QString variablesPlaceholder(const Summary &summary)
+{
+    QStringList entries;
+    for (const Summary::Variable &variable : summary.variables)
+        entries.append(QStringLiteral("\"%1\": \"\"").arg(variable.name));
+    return u"{ "_qs + entries.join(u", ") + u" }"_qs;
+}
+
+int variablesEditorHeight(const QString &variables)
+{
+    const qsizetype lines = variables.count(u'\n') + 1;
+    return int(std::clamp<qsizetype>(lines * 20 + 16, 40, 120));
+}
+
+} // namespace DesktopWorkspace::QelGraphQLScreen

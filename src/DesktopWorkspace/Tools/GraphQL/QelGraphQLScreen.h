@@ -1,0 +1,46 @@
+#pragma once
+
+#include "DesignSystem/CraftelDynamicColor.h"
+#include "DesktopWorkspace/Tools/GraphQL/QelGraphQLDocument.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+namespace DesktopWorkspace {
+
+// What the GraphQL screen shows for one document and variables text, worked out apart from
+// the widgets that show it.
+namespace QelGraphQLScreen {
+
+struct Empty
+{
+    friend bool operator==(const Empty &, const Empty &) = default;
+};
+// The reading step's one value for the screen: query summary, schema rows, failure or nothing.
+using Outcome = std::variant<QelGraphQLDocument::Summary, QList<QelGraphQLDocument::TypeRow>,
+                             QelGraphQLDocument::Failure, Empty>;
+
+struct Status
+{
+    QString text;
+    DesignSystem::CraftelDynamicColor color;
+    QStringList facts;
+};
+
+// Reads the text as typed in the screen's mode; never throws.
+Outcome outcome(const QString &text, bool asSchema);
+Status statusLine(const Outcome &outcome);
+// "Line 3: " and the message with its first character upper-cased.
+QString inlineErrorText(const QelGraphQLDocument::Failure &failure);
+// Required variables without a value in the variables JSON, or why that JSON cannot be read.
+QStringList variableWarnings(const QelGraphQLDocument::Summary &summary, const QString &variables);
+// { "id": "" } for the declared variables.
+QString variablesPlaceholder(const QelGraphQLDocument::Summary &summary);
+// The variables editor grows with its lines, from 40 to 120 points.
+int variablesEditorHeight(const QString &variables);
+
+} // namespace QelGraphQLScreen
+
+} // namespace DesktopWorkspace

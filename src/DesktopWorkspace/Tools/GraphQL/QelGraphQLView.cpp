@@ -1,0 +1,396 @@
+#include "DesktopWorkspace/Tools/GraphQL/QelGraphQLView.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/CraftelStatusGlyph.h"
+#include "DesktopWorkspace/Kit/QelCardHeader.h"
+#include "DesktopWorkspace/Kit/QelCodeView.h"
+#include "DesktopWorkspace/Kit/QelColors.h"
+#include "DesktopWorkspace/Kit/QelDataTable.h"
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelKVList.h"
+#include "DesktopWorkspace/Kit/QelLayout.h"
+#include "DesktopWorkspace/Kit/QelLineTint.h"
+#include "DesktopWorkspace/Kit/QelLineTokenizer.h"
+#include "DesktopWorkspace/Kit/QelPaneCard.h"
+#include "DesktopWorkspace/Kit/QelPopupChip.h"
+#include "DesktopWorkspace/Kit/QelSegmented.h"
+#include "DesktopWorkspace/Kit/QelShellEnvironment.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTableColumn.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+#include "HostPlatform/Text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedLayout>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+using namespace QelGraphQLDocument;
+
+constexpr ToolKind tool = ToolKind::graphql;
+
+QString colourStyle(const DesignSystem::CraftelDynamicColor &color)
+{
+    return QStringLiteral("color: %1;").arg(QColor(color).name(QColor::HexArgb));
+}
+
+QLabel *sectionTitle(const QString &text)
+{
+    auto *title = new QLabel(text);
+    title->setFont(DesignSystem::CraftelFont::system(11.5, QFont::DemiBold));
+    title->setStyleSheet(colourStyle(Qel::mutedText));
+    return title;
+}
+
+// The variables editor's faint rounded ground.
+class FaintGround : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(Qel::subtleFill));
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+};
+
+QelBadge::Kind badgeKind(const QString &kind)
+{
+    if (kind == u"ROOT")
+        return QelBadge::Kind::ok;
+    if (kind == u"ENUM")
+        return QelBadge::Kind::warn;
+    if (kind == u"TYPE" || kind == u"INTERFACE")
+        return QelBadge::Kind::info;
+    return QelBadge::Kind::gray;
+}
+
+QelTextArea::Options editorOptions(bool asSchema)
+{
+    QelTextArea::Options options;
+    options.placeholder = asSchema ? QStringLiteral("Paste GraphQL SDL or an introspection result…")
+                                   : QStringLiteral("Paste a GraphQL query…");
+    options.accessibilityIdentifier = QStringLiteral("graphql.input");
+    return options;
+}
+
+QelCardHeader *inputHeader(bool asSchema)
+{
+    auto *header = new QelCardHeader(asSchema ? QStringLiteral("Schema") : QStringLiteral("Query"), QString());
+    header->setInput(true);
+    header->setRibbon(true);
+    return header;
+}
+
+} // namespace
+
+QelGraphQLView::QelGraphQLView(QelWorkbenchModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_task([](const Key &key) { return QelGraphQLScreen::outcome(key.text, key.asSchema); },
+             [this](QelGraphQLScreen::Outcome outcome) {
+                 m_cached = std::move(outcome);
+                 if (m_size >= decltype(m_task)::threshold)
+                     present(*m_cached);
+             })
+{
+    setObjectName(QStringLiteral("graphql.page"));
+    auto *page = new QelToolPage(0, true, this);
+    m_status = new QelStatus(QString(), DesignSystem::CraftelColor::tertiaryText, QFont::Medium, true);
+    page->addToolbarItem(m_status);
+
+    m_inputCard = new QelPaneCard;
+    m_inputCard->setHeader(inputHeader(false));
+    m_editor = new QelTextArea(editorOptions(false));
+    m_editor->setHighlight([](const QString &text) { return QelLineTokenizer::graphql().highlights(text); });
+    auto *editorHost = new QWidget;
+    m_editorColumn = new QVBoxLayout(editorHost);
+    m_editorColumn->setContentsMargins(0, 0, 0, 0);
+    m_editorColumn->setSpacing(0);
+    m_editorColumn->addWidget(m_editor, 1);
+    m_inputCard->setContent(editorHost);
+    connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
+        if (text != m_model.draft(tool).text)
+            m_model.setText(text, tool);
+    });
+
+    m_outputCard = new QelPaneCard;
+    QelSegmented::Item query{0, QStringLiteral("Query")};
+    query.icon = query.ribbonIcon = QStringLiteral("route");
+    QelSegmented::Item schema{1, QStringLiteral("Schema")};
+    schema.icon = schema.ribbonIcon = QStringLiteral("fact_check");
+    m_mode = new QelSegmented({query, schema}, {0}, QelSegmented::Style::regular, [this](int id) { setMode(id); });
+    m_mode->setObjectName(QStringLiteral("graphql.mode"));
+    auto *outputHeader = new QelCardHeader(QString(), 9, new QelShellActionsSlot, m_mode);
+    outputHeader->setRibbon(true);
+    outputHeader->setHasShellSlot(true);
+    m_outputCard->setHeader(outputHeader);
+    auto *outputHost = new QWidget;
+    m_outputStack = new QStackedLayout(outputHost);
+    m_outputCard->setContent(outputHost);
+
+    m_queryContent = makeQueryContent();
+    m_outputStack->addWidget(m_queryContent);
+    m_types = new QelDataTable(QelTableColumn::columns(QStringLiteral("170px 90px 1fr"),
+                                                       {QStringLiteral("Type"), QStringLiteral("Kind"), QStringLiteral("Fields")}),
+                               30, true);
+    m_types->setObjectName(QStringLiteral("graphql.types"));
+    m_types->setSelectable(false);
+    m_types->setCellBuilder([](const QelTableRow &row, int column, bool) {
+        QelTableText cell;
+        cell.text = row.cells.value(column);
+        if (column == 0) {
+            cell.font = DesignSystem::CraftelFont::monospaced(12);
+        } else if (column == 1) {
+            cell.badge = badgeKind(cell.text);
+        } else {
+            cell.font = DesignSystem::CraftelFont::system(12.5);
+            cell.color = DesignSystem::CraftelColor::tertiaryText;
+        }
+        return cell;
+    });
+    m_outputStack->addWidget(m_types);
+
+    m_columns = new QWidget;
+    page->setContent(m_columns);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    layoutColumns();
+
+    connect(&m_model, &QelModel::changed, this, &QelGraphQLView::draftChanged);
+    draftChanged();
+}
+
+QWidget *QelGraphQLView::makeQueryContent()
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 12);
+    layout->setSpacing(0);
+    m_summary = new QelKVList({}, 150, true);
+    m_summary->setObjectName(QStringLiteral("graphql.summary"));
+    layout->addWidget(m_summary);
+
+    m_variablesSection = new QWidget;
+    auto *section = new QVBoxLayout(m_variablesSection);
+    section->setContentsMargins(0, 0, 0, 0);
+    section->setSpacing(0);
+    auto *header = new QWidget;
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(16, 16, 16, 6);
+    headerRow->addWidget(sectionTitle(QStringLiteral("Variables")));
+    headerRow->addStretch(1);
+    headerRow->addWidget(new QelBadge(QStringLiteral("JSON"), QelBadge::Kind::gray));
+    section->addWidget(header);
+    QelTextArea::Options options;
+    options.horizontalInset = 12;
+    options.verticalInset = 8;
+    options.showsLineNumbers = false;
+    options.accessibilityIdentifier = QStringLiteral("graphql.secondary");
+    m_variables = new QelTextArea(options);
+    m_variables->setHighlight([](const QString &text) { return toneRanges(text, QelCodeLine::Json{}); });
+    auto *card = new QelPaneCard;
+    card->setContent(m_variables);
+    auto *ground = new FaintGround;
+    auto *groundLayout = new QVBoxLayout(ground);
+    groundLayout->setContentsMargins(0, 0, 0, 0);
+    groundLayout->addWidget(card);
+    auto *padded = new QWidget;
+    auto *paddedLayout = new QVBoxLayout(padded);
+    paddedLayout->setContentsMargins(16, 0, 16, 0);
+    paddedLayout->addWidget(ground);
+    section->addWidget(padded);
+    layout->addWidget(m_variablesSection);
+    connect(m_variables, &QelTextArea::textChanged, this, [this](const QString &text) {
+        if (text != m_model.draft(tool).secondary)
+            m_model.setField(tool, &QelWorkbenchDraft::secondary, text);
+    });
+
+    m_warnings = new QWidget;
+    m_warningsLayout = new QVBoxLayout(m_warnings);
+    m_warningsLayout->setContentsMargins(0, 0, 0, 0);
+    m_warningsLayout->setSpacing(0);
+    layout->addWidget(m_warnings);
+    layout->addStretch(1);
+    return qelVerticalScroll(column);
+}
+
+void QelGraphQLView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (const auto binding = QelEnvironment::find<QelInputOpenKey>(this); binding && binding->get)
+        setInputShown(binding->get());
+}
+
+void QelGraphQLView::setInputShown(bool shown)
+{
+    if (shown == m_inputShown)
+        return;
+    m_inputShown = shown;
+    layoutColumns();
+}
+
+void QelGraphQLView::layoutColumns()
+{
+    qelLayoutInputAndOutput(m_columns, m_inputCard, m_outputCard, m_inputShown, {1.0, 1.1});
+}
+
+void QelGraphQLView::setMode(int mode)
+{
+    m_model.setField(tool, &QelWorkbenchDraft::mode, qint64(mode));
+}
+
+void QelGraphQLView::draftChanged()
+{
+    const QelWorkbenchDraft draft = m_model.draft(tool);
+    const bool asSchema = draft.mode == 1;
+    const bool sameText = m_haveKey && (draft.text.isSharedWith(m_key.text) || draft.text == m_key.text);
+    const bool modeChanged = !m_haveKey || asSchema != m_key.asSchema;
+    if (sameText && !modeChanged && draft.secondary == m_secondary)
+        return;
+    if (!sameText) {
+        m_size = HostPlatform::Text::utf8Length(draft.text);
+        m_editor->setText(draft.text);
+    }
+    if (modeChanged) {
+        m_inputCard->setHeader(inputHeader(asSchema));
+        m_editor->setPlaceholder(editorOptions(asSchema).placeholder);
+        m_mode->setSelected({asSchema ? 1 : 0});
+    }
+    m_secondary = draft.secondary;
+    if (m_variables->text() != draft.secondary)
+        m_variables->setText(draft.secondary);
+    if (sameText && !modeChanged) {
+        present(m_shown); // only the variables changed: the document is not read again
+        return;
+    }
+    m_key = Key{draft.text, asSchema};
+    m_haveKey = true;
+    m_task.setKey(m_key, m_size);
+    if (m_size < decltype(m_task)::threshold)
+        present(QelGraphQLScreen::outcome(m_key.text, m_key.asSchema));
+    else
+        present(m_cached.value_or(QelGraphQLScreen::Outcome(QelGraphQLScreen::Empty{})));
+}
+
+void QelGraphQLView::present(const QelGraphQLScreen::Outcome &outcome)
+{
+    m_shown = outcome;
+    const QelGraphQLScreen::Status status = QelGraphQLScreen::statusLine(outcome);
+    m_status->setStatus(status.text, status.color, status.facts);
+
+    const auto *failure = std::get_if<Failure>(&outcome);
+    QelLineTints tints;
+    if (failure)
+        tints.insert(int(failure->line - 1), QelLineTint::error);
+    applyLineTints(tints, *m_editor->textView());
+    delete m_inlineError;
+    m_inlineError = inlineErrorRow(failure ? std::optional(QelGraphQLScreen::inlineErrorText(*failure)) : std::nullopt);
+    if (m_inlineError)
+        m_editorColumn->addWidget(m_inlineError);
+
+    const bool asSchema = m_key.asSchema;
+    if (const auto *summary = std::get_if<Summary>(&outcome)) {
+        showQuery(*summary);
+        showOutput(m_queryContent);
+    } else if (const auto *rows = std::get_if<QList<TypeRow>>(&outcome)) {
+        QList<QelTableRow> tableRows;
+        tableRows.reserve(rows->size());
+        for (const TypeRow &row : *rows)
+            tableRows.append({int(tableRows.size()), {row.name, row.kind, row.fields}});
+        m_types->setRows(std::move(tableRows));
+        showOutput(m_types);
+    } else if (failure) {
+        showOutput(QelEmptyState::failure(asSchema ? QStringLiteral("Schema has a syntax error")
+                                                   : QStringLiteral("Query has a syntax error"),
+                                          QStringLiteral("Fix line %1 to inspect it.").arg(failure->line),
+                                          QStringLiteral("error")));
+    } else {
+        showOutput(asSchema ? new QelEmptyState(QStringLiteral("graphql"), QStringLiteral("Paste a GraphQL schema"),
+                                                QStringLiteral("SDL type definitions or an introspection result."))
+                            : new QelEmptyState(QStringLiteral("graphql"), QStringLiteral("Paste a GraphQL query"),
+                                                QStringLiteral("Queries, mutations and fragments. Nothing is run or sent.")));
+    }
+}
+
+void QelGraphQLView::showOutput(QWidget *content)
+{
+    if (m_output && m_output != content) {
+        delete m_output;
+        m_output = nullptr;
+    }
+    if (content != m_queryContent && content != m_types) {
+        m_output = content;
+        m_outputStack->addWidget(content);
+    }
+    m_outputStack->setCurrentWidget(content);
+}
+
+void QelGraphQLView::showQuery(const Summary &summary)
+{
+    QStringList types;
+    for (const Summary::Operation &operation : summary.operations)
+        types.append(operation.type);
+    const std::optional<QString> name = summary.operations.isEmpty() ? std::nullopt : summary.operations.first().name;
+    QStringList variables;
+    for (const Summary::Variable &variable : summary.variables)
+        variables.append(QStringLiteral("$%1: %2").arg(variable.name, variable.type));
+    m_summary->setItems({
+        QelKV::row(QStringLiteral("Operation"), types.join(u", ")),
+        QelKV::row(QStringLiteral("Name"), name.value_or(QStringLiteral("Anonymous")), false,
+                   name ? std::nullopt : std::optional(Qel::mutedText)),
+        QelKV::row(QStringLiteral("Variables"), variables.isEmpty() ? QStringLiteral("None") : variables.join(u", "), false,
+                   variables.isEmpty() ? std::optional(Qel::mutedText) : std::nullopt),
+        QelKV::row(QStringLiteral("Fields"), QString::number(summary.fields)),
+        QelKV::row(QStringLiteral("Depth"), QString::number(summary.depth)),
+        QelKV::row(QStringLiteral("Estimated cost"), QString::number(summary.cost), false, Qel::caution),
+    });
+
+    m_variablesSection->setVisible(!summary.variables.isEmpty() || !m_secondary.isEmpty());
+    m_variables->setPlaceholder(QelGraphQLScreen::variablesPlaceholder(summary));
+    m_variables->setFixedHeight(QelGraphQLScreen::variablesEditorHeight(m_secondary));
+
+    while (QLayoutItem *item = m_warningsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QStringList warnings = summary.warnings + QelGraphQLScreen::variableWarnings(summary, m_secondary);
+    if (warnings.isEmpty())
+        return;
+    auto *title = new QWidget;
+    auto *titleRow = new QHBoxLayout(title);
+    titleRow->setContentsMargins(16, 16, 16, 4);
+    titleRow->addWidget(sectionTitle(QStringLiteral("Warnings")));
+    m_warningsLayout->addWidget(title);
+    for (const QString &warning : warnings) {
+        auto *row = new QWidget;
+        row->setMinimumHeight(26);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(16, 0, 16, 0);
+        line->setSpacing(8);
+        line->addWidget(new DesignSystem::CraftelStatusGlyph(DesignSystem::CraftelStatusGlyph::Kind::warning, 15));
+        auto *text = new QLabel(warning);
+        text->setFont(DesignSystem::CraftelFont::system(12.5));
+        text->setStyleSheet(colourStyle(Qel::primaryText));
+        text->setWordWrap(true);
+        line->addWidget(text, 1);
+        m_warningsLayout->addWidget(row);
+    }
+}
+
+} // namespace DesktopWorkspace

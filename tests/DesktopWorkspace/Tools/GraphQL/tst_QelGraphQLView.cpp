@@ -1,0 +1,157 @@
+#include "DesktopWorkspace/Kit/QelEmptyState.h"
+#include "DesktopWorkspace/Kit/QelKVList.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
+#include "DesktopWorkspace/Tools/GraphQL/QelGraphQLScreen.h"
+#include "DesktopWorkspace/Tools/GraphQL/QelGraphQLView.h"
+#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using namespace DesktopWorkspace::QelGraphQLDocument;
+
+namespace {
+
+const QString example = u"query Q($n: Int = 10) { users(first: 10) { posts(first: 5) { title } } }"_qs;
+
+QString statusText(const QelGraphQLScreen::Status &status)
+{
+    return (QStringList{status.text} + status.facts).join(u" | ");
+}
+
+Summary summaryOf(const QString &text)
+{
+    return *summarize(text);
+}
+
+} // namespace
+
+class tst_QelGraphQLView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void outcomes_data();
+    void outcomes();
+    void variableWarnings_data();
+    void variableWarnings();
+    void variablesEditor();
+    void screenFollowsTheDraft();
+    void largeSchemaReadsInTheBackground();
+};
+
+void tst_QelGraphQLView::outcomes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("asSchema");
+    QTest::addColumn<QString>("status");
+    QTest::addRow("blank") << u" \n\t"_qs << false << QString();
+    QTest::addRow("blank schema") << u"  "_qs << true << QString();
+    QTest::addRow("example") << example << false
+                             << u"Valid query · 2 warnings | 1 operation | depth 3 | est. cost 61"_qs;
+    QTest::addRow("one warning") << u"{ a(x: $v) }"_qs << false
+                                 << u"Valid query · 1 warning | 1 operation | depth 1 | est. cost 1"_qs;
+    QTest::addRow("no warning") << u"{ a } query B { b }"_qs << false
+                                << u"Valid query | 2 operations | depth 1 | est. cost 2"_qs;
+    QTest::addRow("comments in query mode") << u"# x"_qs << false << u"Syntax error | Line 1, column 4"_qs;
+    QTest::addRow("comments in schema mode") << u"# x"_qs << true << u"Valid schema | 0 types"_qs;
+    QTest::addRow("schema with one enum") << u"type Query { a: Int } enum E { A }"_qs << true
+                                          << u"Valid schema | 2 types | 1 enum"_qs;
+    QTest::addRow("schema without enums") << u"type Query { a: Int }"_qs << true << u"Valid schema | 1 type"_qs;
+    QTest::addRow("empty braces") << u"{}"_qs << false << u"Syntax error | Line 1, column 2"_qs;
+}
+
+void tst_QelGraphQLView::outcomes()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, asSchema);
+    QFETCH(QString, status);
+    const auto outcome = QelGraphQLScreen::outcome(text, asSchema);
+    if (status.isEmpty())
+        QVERIFY(std::holds_alternative<QelGraphQLScreen::Empty>(outcome));
+    QCOMPARE(statusText(QelGraphQLScreen::statusLine(outcome)), status.isEmpty() ? QString() : status);
+}
+
+void tst_QelGraphQLView::variableWarnings_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("variables");
+    QTest::addColumn<QStringList>("warnings");
+    const QString required = u"query ($id: ID!) { a(id: $id) }"_qs;
+    const QString missing = u"$id is required but has no value"_qs;
+    QTest::addRow("empty object") << required << u"{}"_qs << QStringList{missing};
+    QTest::addRow("null member") << required << u"{\"id\": null}"_qs << QStringList{missing};
+    QTest::addRow("zero") << required << u"{\"id\": 0}"_qs << QStringList();
+    QTest::addRow("default") << u"query ($id: ID! = 1) { a(id: $id) }"_qs << u"{}"_qs << QStringList();
+    QTest::addRow("nullable") << u"query ($id: ID) { a(id: $id) }"_qs << u"{}"_qs << QStringList();
+    QTest::addRow("array") << required << u"[]"_qs << QStringList{u"Variables must be a JSON object"_qs};
+    QTest::addRow("lone brace") << required << u"{"_qs << QStringList{u"Variables aren’t valid JSON"_qs};
+    QTest::addRow("spaces") << required << u"   "_qs << QStringList();
+}
+
+void tst_QelGraphQLView::variableWarnings()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, variables);
+    QFETCH(QStringList, warnings);
+    QCOMPARE(QelGraphQLScreen::variableWarnings(summaryOf(query), variables), warnings);
+}
+
+void tst_QelGraphQLView::variablesEditor()
+{
+    QCOMPARE(QelGraphQLScreen::variablesPlaceholder(summaryOf(u"query ($id: ID, $n: Int) { a }"_qs)),
+             u"{ \"id\": \"\", \"n\": \"\" }"_qs);
+    QCOMPARE(QelGraphQLScreen::variablesEditorHeight(QString()), 40);
+    QCOMPARE(QelGraphQLScreen::variablesEditorHeight(u"a\nb"_qs), 56);
+    QCOMPARE(QelGraphQLScreen::variablesEditorHeight(u"1\n2\n3\n4\n5"_qs), 116);
+    QCOMPARE(QelGraphQLScreen::variablesEditorHeight(u"\n"_qs.repeated(9)), 120);
+    QCOMPARE(QelGraphQLScreen::inlineErrorText(Failure{3, 2, u"unexpected “}”. Expected a field name."_qs}),
+             u"Line 3: Unexpected “}”. Expected a field name."_qs);
+}
+
+void tst_QelGraphQLView::screenFollowsTheDraft()
+{
+    QelWorkbenchModel model;
+    QelGraphQLView view(model);
+    QCOMPARE(view.status()->text(), QString());
+    QVERIFY(qobject_cast<QelEmptyState *>(view.output()));
+    QCOMPARE(static_cast<QelEmptyState *>(view.output())->titleLabel()->text(), u"Paste a GraphQL query"_qs);
+
+    model.setText(example, ToolKind::graphql);
+    QCOMPARE(view.status()->text(), u"Valid query · 2 warnings"_qs);
+    QCOMPARE(view.status()->facts(), (QStringList{u"1 operation"_qs, u"depth 3"_qs, u"est. cost 61"_qs}));
+    QCOMPARE(view.summaryList()->items().size(), 6);
+    QVERIFY(!view.variablesSection()->isHidden());
+    QCOMPARE(view.warnings()->findChildren<QLabel *>().size(), 3); // the title and two warnings
+
+    model.setField(ToolKind::graphql, &QelWorkbenchDraft::mode, qint64(1));
+    QCOMPARE(view.status()->text(), u"Syntax error"_qs);
+    QCOMPARE(static_cast<QelEmptyState *>(view.output())->titleLabel()->text(), u"Schema has a syntax error"_qs);
+
+    view.setMode(0);
+    QCOMPARE(model.draft(ToolKind::graphql).mode, 0);
+    model.setText(u"query ($id: ID!) { a(id: $id) }"_qs, ToolKind::graphql);
+    model.setField(ToolKind::graphql, &QelWorkbenchDraft::secondary, u"{}"_qs);
+    QCOMPARE(view.status()->text(), u"Valid query"_qs);
+    QCOMPARE(view.warnings()->findChildren<QLabel *>().last()->text(), u"$id is required but has no value"_qs);
+}
+
+void tst_QelGraphQLView::largeSchemaReadsInTheBackground()
+{
+    QelWorkbenchModel model;
+    model.setField(ToolKind::graphql, &QelWorkbenchDraft::mode, qint64(1));
+    QelGraphQLView view(model);
+    QString schema;
+    for (int i = 0; schema.size() < 200'000; ++i)
+        schema += u"type T%1 { id: ID! name: String }\n"_qs.arg(i);
+    const qsizetype types = schema.count(u'\n');
+    model.setText(schema, ToolKind::graphql);
+    QCOMPARE(view.status()->text(), QString()); // nothing read yet on the main thread
+    QTRY_COMPARE_WITH_TIMEOUT(view.status()->text(), u"Valid schema"_qs, 10000);
+    QCOMPARE(view.status()->facts(), QStringList{u"%1 types"_qs.arg(types)});
+}
+
+QTEST_MAIN(tst_QelGraphQLView)
+#include "tst_QelGraphQLView.moc"
