@@ -18,7 +18,7 @@
 #include <QScrollBar>
 
 using namespace DesktopWorkspace;
-using namespace DesktopWorkspace::QelGapProbe;
+using namespace QuillboxBench;
 
 namespace {
 
