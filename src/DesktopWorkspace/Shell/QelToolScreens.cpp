@@ -18,6 +18,7 @@
 #include "DesktopWorkspace/Tools/Security/QelPEMView.h"
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatterView.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkToolView.h"
+#include "DesktopWorkspace/Tools/OCR/QelOCRToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathView.h"
 
@@ -56,6 +57,8 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * { return new QelRegexToolView(c.workspace.regex()); }},
         {{ToolKind::logs},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelLogToolView(c.workspace.logs()); }},
+        {{ToolKind::ocr},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelOCRToolView(c.workspace.ocr()); }},
         // The UUID tool is the generators page on its UUID kind.
         {{ToolKind::generators, ToolKind::uuid},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelGeneratorToolView(c.workspace.generators()); }},
