@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QToolTip>
 
+#include <cmath>
+
 namespace DesktopWorkspace {
 
 namespace {
@@ -176,7 +178,7 @@ void QelOCRImageCanvas::mouseMoveEvent(QMouseEvent *event)
     const QRectF image = imageRect();
     const QPointF at = event->position() - image.topLeft();
     // A drag starts once it has moved 2 points.
-    if (!m_cropStart && (at - *m_pressAt).manhattanLength() < 2)
+    if (!m_cropStart && std::hypot(at.x() - m_pressAt->x(), at.y() - m_pressAt->y()) < 2)
         return;
     if (!m_cropStart)
         m_cropStart = m_pressAt;
