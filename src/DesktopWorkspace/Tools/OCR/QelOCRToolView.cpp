@@ -385,6 +385,14 @@ void QelOCRToolView::refreshOutputHeader()
     if (key == m_headerKey)
         return;
     m_headerKey = key;
+    // The change may come from a control of the current header (the view switcher, the
+    // language menu), so that header is replaced once its event has finished.
+    QMetaObject::invokeMethod(this, [this, hasLines, table, showsLanguage] { rebuildOutputHeader(hasLines, table, showsLanguage); },
+                              Qt::QueuedConnection);
+}
+
+void QelOCRToolView::rebuildOutputHeader(bool hasLines, bool table, bool showsLanguage)
+{
 
     QWidget *switcher = nullptr;
     if (hasLines) {
@@ -395,7 +403,10 @@ void QelOCRToolView::refreshOutputHeader()
         segments->setObjectName(QStringLiteral("ocr.view"));
         switcher = segments;
     }
-    QWidget *trailing = nullptr;
+    auto *trailing = new QWidget;
+    auto *trailingLayout = new QHBoxLayout(trailing);
+    trailingLayout->setContentsMargins(0, 0, 0, 0);
+    trailingLayout->setSpacing(4);
     if (showsLanguage) {
         const QList<QelOCRModel::Language> &languages = QelOCRModel::languages();
         const auto current = std::find_if(languages.begin(), languages.end(),
@@ -410,8 +421,9 @@ void QelOCRToolView::refreshOutputHeader()
             action->setChecked(language.code == m_model.language());
             connect(action, &QAction::triggered, this, [this, code = language.code] { m_model.setLanguage(code); });
         }
-        trailing = chip;
+        trailingLayout->addWidget(chip);
     }
+    trailingLayout->addWidget(new QelShellActionsSlot);
     auto *header = new QelCardHeader(hasLines && table ? QString() : QStringLiteral("Text"), 9, trailing, switcher);
     header->setRibbon(true);
     m_outputCard->setHeader(header);

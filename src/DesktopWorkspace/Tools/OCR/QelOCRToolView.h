@@ -41,6 +41,7 @@ private:
     void refresh();
     void refreshImageCard();
     void refreshOutputHeader();
+    void rebuildOutputHeader(bool hasLines, bool table, bool showsLanguage);
     void refreshResult();
     void refreshStatus();
     QWidget *idleButtons();

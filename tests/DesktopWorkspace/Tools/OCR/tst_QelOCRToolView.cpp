@@ -81,19 +81,32 @@ private Q_SLOTS:
         QVERIFY(view->findChild<QWidget *>(QStringLiteral("ocr.paste"))->isVisible());
     }
 
+    void switcherClickShowsTheTable()
+    {
+        model->load(blank(1000, 620), QStringLiteral("Invoice"));
+        QTRY_COMPARE(model->status().kind, Kind::done);
+        QTRY_VERIFY(view->findChild<QelSegmented *>(QStringLiteral("ocr.view")));
+        auto *switcher = view->findChild<QelSegmented *>(QStringLiteral("ocr.view"));
+        const auto buttons = switcher->findChildren<QAbstractButton *>();
+        QCOMPARE(buttons.size(), 2);
+        QTest::mouseClick(buttons[1], Qt::LeftButton);
+        QCOMPARE(model->view(), QelOCRModel::View::table);
+        QTRY_VERIFY(!view->findChild<QWidget *>(QStringLiteral("ocr.language")));
+    }
+
     void doneShowsTextThenTable()
     {
         model->load(blank(1000, 620), QStringLiteral("Invoice"));
         QTRY_COMPARE(model->status().kind, Kind::done);
         QVERIFY(view->findChild<QWidget *>(QStringLiteral("ocr.crop"))->isVisible());
         QCOMPARE(shown()->objectName(), QStringLiteral("ocr.text"));
-        QVERIFY(view->findChild<QWidget *>(QStringLiteral("ocr.language")));
+        QTRY_VERIFY(view->findChild<QWidget *>(QStringLiteral("ocr.language")));
         model->setView(QelOCRModel::View::table);
         auto *table = qobject_cast<QelDataTable *>(shown());
         QVERIFY(table);
         QCOMPARE(table->rowCount(), 1);
         QCOMPARE(table->rowText(0), QStringLiteral("Laptop Stand, $45.50"));
-        QVERIFY(!view->findChild<QWidget *>(QStringLiteral("ocr.language")));
+        QTRY_VERIFY(!view->findChild<QWidget *>(QStringLiteral("ocr.language")));
         model->setView(QelOCRModel::View::json);
         QCOMPARE(shown()->objectName(), QStringLiteral("ocr.text"));
     }
