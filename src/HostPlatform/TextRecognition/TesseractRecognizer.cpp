@@ -102,6 +102,8 @@ std::expected<QList<TextObservation>, QString> TesseractRecognizer::recognize(co
     monitor.cancel_this = &monitor;
     if (api.Recognize(&monitor) != 0)
         return std::unexpected(QStringLiteral("Text recognition failed."));
+    if (cancelled && cancelled())
+        return QList<TextObservation>();
 
     QList<TextObservation> observations;
     const std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
@@ -120,6 +122,9 @@ std::expected<QList<TextObservation>, QString> TesseractRecognizer::recognize(co
             observations.append(std::move(observation));
             cursor = 0;
         }
+        // A pass stopped by cancellation can leave symbols outside any line.
+        if (observations.isEmpty())
+            continue;
         std::optional<TextCandidate> &candidate = observations.back().candidate;
         if (!candidate || it->Empty(tesseract::RIL_SYMBOL))
             continue;

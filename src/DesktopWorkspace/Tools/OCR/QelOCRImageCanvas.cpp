@@ -17,7 +17,6 @@ namespace DesktopWorkspace {
 namespace {
 
 constexpr qreal padding = 20;
-constexpr DesignSystem::CraftelDynamicColor uncertainColor = DesignSystem::craftelDynamic(0xF08A00, 0xFF9F0A);
 
 QRectF boxRect(const QRectF &box, const QRectF &image)
 {
@@ -123,7 +122,7 @@ void QelOCRImageCanvas::paintBoxes(QPainter &painter, const QRectF &image) const
     if (!m_model.showsBoxes() || m_model.status().kind != QelOCRModel::Status::Kind::done)
         return;
     const QColor accent = QelChromeColors::currentAccent().resolve();
-    const QColor uncertain = uncertainColor.resolve();
+    const QColor uncertain = qelOCRUncertainColor.resolve();
     for (const QelOCRLine &line : m_model.lines()) {
         const bool isUncertain = m_model.marksUncertain() && line.confidence < QelOCRModel::lowConfidence;
         const bool hovered = m_model.hoveredLine() == line.id;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesignSystem/CraftelDynamicColor.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
@@ -9,6 +11,9 @@
 namespace DesktopWorkspace {
 
 class QelOCRModel;
+
+// Lines read with low confidence: their boxes and the status line of a result holding them.
+inline constexpr DesignSystem::CraftelDynamicColor qelOCRUncertainColor = DesignSystem::craftelDynamic(0xF08A00, 0xFF9F0A);
 
 // The loaded image fitted to the card's width, dimmed while it is read, with the recognised
 // line boxes over it and, in crop mode, the drag selection. All boxes are painted by this one

@@ -27,24 +27,31 @@ using HostPlatform::ImageReadFailure;
 const QString unreadableImage = QStringLiteral("This file could not be read as an image.");
 
 // One recognition at a time for the whole process, in the order they were started.
+// A read still running when the application ends is finished while the application and the
+// engine's own state still exist, and then finds no application to answer.
 QThreadPool &recognitionQueue()
 {
-    static QThreadPool *queue = [] {
-        auto *pool = new QThreadPool(QCoreApplication::instance());
-        pool->setObjectName(QStringLiteral("quillbox.ocr.vision"));
-        pool->setMaxThreadCount(1);
-        pool->setExpiryTimeout(-1);
-        return pool;
+    static QThreadPool queue;
+    static const bool configured = [] {
+        queue.setObjectName(QStringLiteral("quillbox.ocr.vision"));
+        queue.setMaxThreadCount(1);
+        queue.setExpiryTimeout(-1);
+        qAddPostRoutine([] { queue.waitForDone(); });
+        return true;
     }();
-    return *queue;
+    Q_UNUSED(configured);
+    return queue;
 }
 
 // Runs `work` on the main thread while `guard` lives and `token` is not cancelled.
 template<typename Work>
 void onMainThread(QPointer<QelOCRModel> guard, HostPlatform::CancellationToken token, Work work)
 {
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || token.isCancelled())
+        return;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
+        application,
         [guard, token, work = std::move(work)]() mutable {
             if (guard && !token.isCancelled())
                 work(*guard);

@@ -44,7 +44,6 @@ using Kind = QelOCRModel::Status::Kind;
 
 constexpr DesignSystem::CraftelDynamicColor cardBackground = craftelDynamic(0xFAFAFA, 0x252527);
 constexpr DesignSystem::CraftelDynamicColor accentTint = craftelDynamic(0x0A7AFF, 0x0A84FF, 0.12f, 0.22f);
-constexpr DesignSystem::CraftelDynamicColor uncertainOrange = craftelDynamic(0xF08A00, 0xFF9F0A);
 constexpr DesignSystem::CraftelDynamicColor dropIcon = craftelDynamic(0xAEAEB2, 0x6E6E76);
 constexpr DesignSystem::CraftelDynamicColor dropTitle = craftelDynamic(0x1D1D1F, 0xF2F2F5);
 constexpr DesignSystem::CraftelDynamicColor dropHint = craftelDynamic(0x86868B, 0x8E8E93);
@@ -499,7 +498,7 @@ void QelOCRToolView::refreshStatus()
         if (m_model.lines().isEmpty())
             m_status->setStatus(m_model.statusText(), statusGrey, {}, QelStatusTone::info);
         else
-            m_status->setStatus(m_model.statusText(), m_model.uncertainCount() > 0 ? uncertainOrange : statusGreen,
+            m_status->setStatus(m_model.statusText(), m_model.uncertainCount() > 0 ? qelOCRUncertainColor : statusGreen,
                                 m_model.confidenceNotes());
         break;
     }
