@@ -106,7 +106,13 @@ void QelOCRImageCanvas::paintEvent(QPaintEvent *)
     painter.save();
     painter.setClipPath(frame);
     painter.setOpacity(m_model.status().kind == QelOCRModel::Status::Kind::running ? 0.55 : 1);
-    painter.drawImage(rect, image);
+    const QSize pixels = (rect.size() * devicePixelRatioF()).toSize();
+    if (m_scaledKey != image.cacheKey() || m_scaled.size() != pixels) {
+        m_scaled = QPixmap::fromImage(image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        m_scaled.setDevicePixelRatio(devicePixelRatioF());
+        m_scaledKey = image.cacheKey();
+    }
+    painter.drawPixmap(rect.topLeft(), m_scaled);
     painter.setOpacity(1);
     paintBoxes(painter, rect);
     if (m_cropping)

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/CraftelDynamicColor.h"
 
+#include <QPixmap>
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
@@ -54,6 +55,9 @@ private:
     QSizeF displaySize(qreal width) const;
 
     QelOCRModel &m_model;
+    // The image scaled to its drawn size once, so hovering and cropping repaint cheaply.
+    QPixmap m_scaled;
+    qint64 m_scaledKey = 0;
     bool m_cropping = false;
     std::optional<QPointF> m_pressAt;
     std::optional<QPointF> m_cropStart;
