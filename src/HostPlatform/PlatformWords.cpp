@@ -50,6 +50,8 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
              QStringLiteral("Ask AI uses an on-device model.")},
             {QStringLiteral("checked on this Mac."), QStringLiteral("checked on this computer.")},
             {QStringLiteral("Checked on this Mac."), QStringLiteral("Checked on this computer.")},
+            {QStringLiteral("Recognition runs on this Mac."), QStringLiteral("Recognition runs on this computer.")},
+            {QStringLiteral("On this Mac"), QStringLiteral("On this computer")},
             {QStringLiteral("Keys never leave this Mac"), QStringLiteral("Keys never leave this computer")},
             {QStringLiteral(" · read on this Mac"), QStringLiteral(" · read on this computer")},
             {QStringLiteral("it is read on this Mac and never uploaded."), QStringLiteral("it is read on this computer and never uploaded.")},

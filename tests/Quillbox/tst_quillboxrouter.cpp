@@ -174,7 +174,7 @@ void TestQuillboxRouter::inputLandsInTheChosenTool()
     QVERIFY(header.text.startsWith(u"89504e470d0a1a0a"));
     QCOMPARE(header.extra, u"shot.png"_qs);
     QCOMPARE(header.mode, 1);
-    QVERIFY(workspace.ocr().imageName().isEmpty());
+    QVERIFY(workspace.ocr().name().isEmpty());
 
     goTo(u"crypto"_qs, 0);
     QVERIFY(open(png));
@@ -182,7 +182,7 @@ void TestQuillboxRouter::inputLandsInTheChosenTool()
 
     goTo(QString(), 0);
     QVERIFY(open(png));
-    QCOMPARE(workspace.ocr().imageName(), u"shot.png"_qs);
+    QCOMPARE(workspace.ocr().name(), u"shot.png"_qs);
 
     goTo(QString(), 0);
     QVERIFY(open(json));

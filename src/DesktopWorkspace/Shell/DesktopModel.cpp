@@ -25,19 +25,6 @@ DesktopModel::Tool toolOf(ToolKind kind, const QString &name)
     return {kind.rawValue(), name};
 }
 
-// The first clipboard file that reads as an image.
-std::optional<QString> clipboardImageFile(const AppContracts::ClipboardService &clipboard)
-{
-    for (const QUrl &url : clipboard.readFileURLs()) {
-        if (!url.isLocalFile())
-            continue;
-        QImageReader reader(url.toLocalFile());
-        if (reader.canRead())
-            return url.toLocalFile();
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 DesktopModel::DesktopModel(HostPlatform::UserDefaults *defaults, QObject *parent)
@@ -228,38 +215,16 @@ bool DesktopModel::openImageFile(const QUrl &url)
     m_workspace.selectTool(ToolKind::ocr);
     if (!url.isLocalFile())
         return false;
-    const QString path = url.toLocalFile();
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return false;
-    m_workspace.ocr().load(image, QFileInfo(path).fileName());
-    return true;
+    return m_workspace.ocr().loadFile(url.toLocalFile());
 }
 
 bool DesktopModel::pasteImage(const AppContracts::ClipboardService &clipboard)
 {
-    if (const std::optional<QString> file = clipboardImageFile(clipboard)) {
-        QImageReader reader(*file);
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
-        showWorkspacePage();
-        m_workspace.selectTool(ToolKind::ocr);
-        if (image.isNull())
-            return false;
-        m_workspace.ocr().load(image, QFileInfo(*file).fileName());
-        return true;
-    }
-    if (clipboard.readString())
-        return false;
-    const QImage image = clipboard.readImage();
-    if (image.isNull())
+    if (!QelOCRModel::canPasteImage(clipboard))
         return false;
     showWorkspacePage();
     m_workspace.selectTool(ToolKind::ocr);
-    m_workspace.ocr().load(image, QStringLiteral("Pasted image"));
-    return true;
+    return m_workspace.ocr().paste(clipboard);
 }
 
 void DesktopModel::pasteFromClipboard()

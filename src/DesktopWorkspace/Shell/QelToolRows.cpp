@@ -11,7 +11,7 @@
 #include "DesktopWorkspace/Tools/Security/QelHMACView.h"
 
 #include <QImage>
-#include <QPainter>
+#include <QGuiApplication>
 
 #include <array>
 
@@ -29,14 +29,6 @@ constexpr QStringView sampleTokenSecret = u"quillbox-sample-secret";
 QString sampleToken(const QString &claims)
 {
     return QelJWTModel::encode(claims, {}, u"HS256", sampleTokenSecret, false).token.value_or(QString());
-}
-
-QImage sampleInvoiceImage()
-{
-    QImage image(1000, 620, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QelOCRModel::sampleInvoice(painter);
-    return image;
 }
 
 QString workbenchExtension(ToolKind kind)
@@ -323,7 +315,7 @@ const QList<Entry> &entries()
                      return w.ocr().view() == QelOCRModel::View::json ? QStringLiteral("Recognised text.json")
                                                                       : QStringLiteral("Recognised text.txt");
                  },
-             .loadSample = [](W &w, K, const QDateTime &) { w.ocr().load(sampleInvoiceImage(), QStringLiteral("Sample invoice")); },
+             .loadSample = [](W &w, K, const QDateTime &) { w.ocr().load(QelOCRModel::sampleInvoiceImage(qGuiApp->devicePixelRatio()), QStringLiteral("Sample invoice")); },
          }},
     };
     return all;

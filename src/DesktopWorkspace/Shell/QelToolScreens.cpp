@@ -27,6 +27,7 @@
 #include "DesktopWorkspace/Tools/Security/QelSecretRedactorView.h"
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatterView.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkToolView.h"
+#include "DesktopWorkspace/Tools/OCR/QelOCRToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathView.h"
 
@@ -75,6 +76,8 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * { return new QelLogToolView(c.workspace.logs()); }},
         {{ToolKind::openAPI},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelAPIToolView(c.workspace.api()); }},
+        {{ToolKind::ocr},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelOCRToolView(c.workspace.ocr()); }},
         // The UUID tool is the generators page on its UUID kind.
         {{ToolKind::generators, ToolKind::uuid},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelGeneratorToolView(c.workspace.generators()); }},

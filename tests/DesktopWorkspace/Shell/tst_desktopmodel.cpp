@@ -306,7 +306,7 @@ void TestDesktopModel::imageFilesShowTheImageTool()
     QVERIFY(sampleImage().save(path));
     QVERIFY(model.openImageFile(QUrl::fromLocalFile(path)));
     QVERIFY(model.workspace().page().isTool(ToolKind::ocr));
-    QCOMPARE(model.workspace().ocr().imageName(), u"Shot.png"_qs);
+    QCOMPARE(model.workspace().ocr().name(), u"Shot.png"_qs);
     QCOMPARE(model.workspace().ocr().image().size(), QSize(8, 8));
 
     const QString broken = m_dir->filePath(u"broken.png"_qs);
@@ -329,7 +329,7 @@ void TestDesktopModel::pasteImageTakesFilesThenBitmapsButNotText()
     clipboard.text.reset();
     QVERIFY(model.pasteImage(clipboard));
     QVERIFY(model.workspace().page().isTool(ToolKind::ocr));
-    QCOMPARE(model.workspace().ocr().imageName(), u"Pasted image"_qs);
+    QCOMPARE(model.workspace().ocr().name(), u"Pasted image"_qs);
 
     const QString path = m_dir->filePath(u"Copied.png"_qs);
     QVERIFY(sampleImage().save(path));
@@ -337,7 +337,7 @@ void TestDesktopModel::pasteImageTakesFilesThenBitmapsButNotText()
     clipboard.files = {QUrl::fromLocalFile(path)};
     model.goHome();
     QVERIFY(model.pasteImage(clipboard));
-    QCOMPARE(model.workspace().ocr().imageName(), u"Copied.png"_qs);
+    QCOMPARE(model.workspace().ocr().name(), u"Copied.png"_qs);
 }
 
 void TestDesktopModel::pastedTextOpensWhereDetectionSendsIt()

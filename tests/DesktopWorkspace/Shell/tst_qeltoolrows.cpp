@@ -109,7 +109,7 @@ void TestQelToolRows::loadSampleFillsOnlyThatTool()
     if (shown == ToolKind::ocr) {
         const QImage &invoice = w.ocr().image();
         QCOMPARE(invoice.size(), QSize(1000, 620));
-        QCOMPARE(w.ocr().imageName(), u"Sample invoice");
+        QCOMPARE(w.ocr().name(), u"Sample invoice");
         // White paper with the two grey rules across it, and the drawn text in between.
         QCOMPARE(invoice.pixel(5, 5), qRgb(255, 255, 255));
         for (int y : {178, 431})

@@ -82,3 +82,16 @@ bool QelOCRModel::sampleInvoice(QPainter &painter)
 }
 
 } // namespace DesktopWorkspace
+
+namespace DesktopWorkspace {
+
+QImage QelOCRModel::sampleInvoiceImage(qreal devicePixelRatio)
+{
+    QImage image(QSize(1000, 620) * devicePixelRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&image);
+    sampleInvoice(painter);
+    return image;
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,233 @@
+#include "DesktopWorkspace/Tools/OCR/QelOCRImageCanvas.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesktopWorkspace/Kit/QelColors.h"
+#include "DesktopWorkspace/Tools/OCR/QelOCRModel.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+constexpr qreal padding = 20;
+
+QRectF boxRect(const QRectF &box, const QRectF &image)
+{
+    return QRectF(image.left() + box.x() * image.width() - 2, image.top() + box.y() * image.height() - 2,
+                  box.width() * image.width() + 4, box.height() * image.height() + 4);
+}
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(color.alphaF() * alpha));
+    return color;
+}
+
+} // namespace
+
+QelOCRImageCanvas::QelOCRImageCanvas(QelOCRModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("ocr.image"));
+    setMouseTracking(true);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    connect(&m_model, &QelModel::changed, this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+void QelOCRImageCanvas::setCropping(bool on)
+{
+    m_cropStart.reset();
+    m_cropRect.reset();
+    m_pressAt.reset();
+    if (m_cropping != on) {
+        m_cropping = on;
+        if (on)
+            setCursor(Qt::CrossCursor);
+        else
+            unsetCursor();
+        Q_EMIT croppingChanged(on);
+    }
+    update();
+}
+
+QSizeF QelOCRImageCanvas::displaySize(qreal width) const
+{
+    const QImage &image = m_model.image();
+    if (image.isNull())
+        return {};
+    const QSizeF natural = image.deviceIndependentSize();
+    // Never wider than the bitmap's pixel width, aspect ratio kept.
+    const qreal shown = std::min({width - 2 * padding, qreal(image.width())});
+    if (shown <= 0 || natural.width() <= 0)
+        return {};
+    return {shown, shown * natural.height() / natural.width()};
+}
+
+QRectF QelOCRImageCanvas::imageRect() const
+{
+    const QSizeF size = displaySize(width());
+    return QRectF(QPointF((width() - size.width()) / 2, padding), size);
+}
+
+QSize QelOCRImageCanvas::sizeHint() const
+{
+    return {400, heightForWidth(400)};
+}
+
+int QelOCRImageCanvas::heightForWidth(int width) const
+{
+    return int(std::ceil(displaySize(width).height() + 2 * padding));
+}
+
+void QelOCRImageCanvas::paintEvent(QPaintEvent *)
+{
+    const QImage &image = m_model.image();
+    if (image.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF rect = imageRect();
+    QPainterPath frame;
+    frame.addRoundedRect(rect, 6, 6);
+    painter.save();
+    painter.setClipPath(frame);
+    painter.setOpacity(m_model.status().kind == QelOCRModel::Status::Kind::running ? 0.55 : 1);
+    const QSize pixels = (rect.size() * devicePixelRatioF()).toSize();
+    if (m_scaledKey != image.cacheKey() || m_scaled.size() != pixels) {
+        m_scaled = QPixmap::fromImage(image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        m_scaled.setDevicePixelRatio(devicePixelRatioF());
+        m_scaledKey = image.cacheKey();
+    }
+    painter.drawPixmap(rect.topLeft(), m_scaled);
+    painter.setOpacity(1);
+    paintBoxes(painter, rect);
+    if (m_cropping)
+        paintCropLayer(painter, rect);
+    painter.restore();
+    painter.setPen(QPen(DesignSystem::CraftelColor::hairline.resolve(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+}
+
+void QelOCRImageCanvas::paintBoxes(QPainter &painter, const QRectF &image) const
+{
+    if (!m_model.showsBoxes() || m_model.status().kind != QelOCRModel::Status::Kind::done)
+        return;
+    const QColor accent = QelChromeColors::currentAccent().resolve();
+    const QColor uncertain = qelOCRUncertainColor.resolve();
+    for (const QelOCRLine &line : m_model.lines()) {
+        const bool isUncertain = m_model.marksUncertain() && line.confidence < QelOCRModel::lowConfidence;
+        const bool hovered = m_model.hoveredLine() == line.id;
+        const QColor color = isUncertain ? uncertain : accent;
+        const QRectF box = boxRect(line.box, image);
+        painter.setBrush(withAlpha(color, hovered ? 0.20 : 0.08));
+        painter.setPen(QPen(withAlpha(color, hovered ? 0.90 : 0.55), 1));
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    }
+}
+
+void QelOCRImageCanvas::paintCropLayer(QPainter &painter, const QRectF &image) const
+{
+    painter.fillRect(image, QColor(0, 0, 0, m_cropRect ? 71 : 31));
+    if (!m_cropRect)
+        return;
+    const QRectF selection = m_cropRect->translated(image.topLeft());
+    painter.fillRect(selection, QColor(255, 255, 255, 31));
+    QPen pen(QelChromeColors::currentAccent().resolve(), 1.5);
+    pen.setDashPattern({5.0 / 1.5, 3.0 / 1.5});
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(selection.adjusted(0.75, 0.75, -0.75, -0.75));
+}
+
+std::optional<int> QelOCRImageCanvas::lineAt(QPointF point) const
+{
+    if (m_cropping || !m_model.showsBoxes() || m_model.status().kind != QelOCRModel::Status::Kind::done)
+        return std::nullopt;
+    const QRectF image = imageRect();
+    const QList<QelOCRLine> &lines = m_model.lines();
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (boxRect(it->box, image).contains(point))
+            return it->id;
+    return std::nullopt;
+}
+
+void QelOCRImageCanvas::mousePressEvent(QMouseEvent *event)
+{
+    if (m_cropping && event->button() == Qt::LeftButton)
+        m_pressAt = event->position() - imageRect().topLeft();
+}
+
+void QelOCRImageCanvas::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_cropping) {
+        m_model.setHoveredLine(lineAt(event->position()));
+        return;
+    }
+    if (!m_pressAt || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QRectF image = imageRect();
+    const QPointF at = event->position() - image.topLeft();
+    // A drag starts once it has moved 2 points.
+    if (!m_cropStart && std::hypot(at.x() - m_pressAt->x(), at.y() - m_pressAt->y()) < 2)
+        return;
+    if (!m_cropStart)
+        m_cropStart = m_pressAt;
+    const QPointF clamped(std::clamp(at.x(), 0.0, image.width()), std::clamp(at.y(), 0.0, image.height()));
+    m_cropRect = QRectF(QPointF(std::min(clamped.x(), m_cropStart->x()), std::min(clamped.y(), m_cropStart->y())),
+                        QSizeF(std::abs(clamped.x() - m_cropStart->x()), std::abs(clamped.y() - m_cropStart->y())));
+    update();
+}
+
+void QelOCRImageCanvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_cropping || event->button() != Qt::LeftButton)
+        return;
+    m_pressAt.reset();
+    if (!m_cropStart)
+        return; // a click without a drag changes nothing
+    const QRectF image = imageRect();
+    const std::optional<QRectF> selection = m_cropRect;
+    setCropping(false);
+    if (selection && image.width() > 0 && image.height() > 0)
+        m_model.crop(QRectF(selection->x() / image.width(), selection->y() / image.height(),
+                            selection->width() / image.width(), selection->height() / image.height()));
+}
+
+void QelOCRImageCanvas::leaveEvent(QEvent *event)
+{
+    m_model.setHoveredLine(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
+bool QelOCRImageCanvas::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const std::optional<int> id = lineAt(help->pos());
+        const QList<QelOCRLine> &lines = m_model.lines();
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QelOCRLine &l) { return l.id == id; });
+        if (id && line != lines.end())
+            QToolTip::showText(help->globalPos(), QStringLiteral("%1% confidence").arg(line->confidence), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace DesktopWorkspace

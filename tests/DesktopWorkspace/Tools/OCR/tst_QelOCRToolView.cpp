@@ -1,0 +1,186 @@
+#include "DesktopWorkspace/Kit/QelDataTable.h"
+#include "DesktopWorkspace/Kit/QelSegmented.h"
+#include "DesktopWorkspace/Tools/OCR/QelOCRImageCanvas.h"
+#include "DesktopWorkspace/Tools/OCR/QelOCRModel.h"
+#include "DesktopWorkspace/Tools/OCR/QelOCRToolView.h"
+
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using HostPlatform::TextCandidate;
+using HostPlatform::TextObservation;
+using Kind = QelOCRModel::Status::Kind;
+
+namespace {
+
+class FixedRecognizer final : public HostPlatform::TextRecognizer
+{
+public:
+    std::expected<QList<TextObservation>, QString> recognize(const QImage &, const QString &, const Progress &,
+                                                            const Cancelled &) override
+    {
+        return QList<TextObservation>{
+            {{0.06, 0.30, 0.3, 0.05}, TextCandidate{QStringLiteral("Laptop Stand"), 0.95, {}}},
+            {{0.80, 0.30, 0.1, 0.05}, TextCandidate{QStringLiteral("$45.50"), 0.62, {}}},
+            {{0.06, 0.60, 0.5, 0.05}, TextCandidate{QStringLiteral("Thank you"), 0.9, {}}},
+        };
+    }
+    QList<HostPlatform::RecognitionLanguage> languages() override { return {}; }
+};
+
+QImage blank(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+} // namespace
+
+class tst_QelOCRToolView : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QelOCRModel> model;
+    std::unique_ptr<QelOCRToolView> view;
+
+    QWidget *shown() const
+    {
+        const auto stacks = view->findChildren<QStackedWidget *>();
+        for (QStackedWidget *stack : stacks)
+            if (stack->currentWidget() && stack->currentWidget()->isVisible())
+                return stack->currentWidget();
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        model = std::make_unique<QelOCRModel>(std::make_shared<FixedRecognizer>());
+        view = std::make_unique<QelOCRToolView>(*model);
+        view->resize(1100, 700);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void cleanup()
+    {
+        view.reset();
+        model.reset();
+    }
+
+    void idleShowsDropZoneWithoutCrop()
+    {
+        QVERIFY(view->findChild<QWidget *>(QStringLiteral("desktop.ocr.dropZone"))->isVisible());
+        QVERIFY(!view->findChild<QWidget *>(QStringLiteral("ocr.crop"))->isVisible());
+        QVERIFY(!view->findChild<QWidget *>(QStringLiteral("ocr.language")));
+        QVERIFY(view->findChild<QWidget *>(QStringLiteral("ocr.paste"))->isVisible());
+    }
+
+    void switcherClickShowsTheTable()
+    {
+        model->load(blank(1000, 620), QStringLiteral("Invoice"));
+        QTRY_COMPARE(model->status().kind, Kind::done);
+        QTRY_VERIFY(view->findChild<QelSegmented *>(QStringLiteral("ocr.view")));
+        auto *switcher = view->findChild<QelSegmented *>(QStringLiteral("ocr.view"));
+        const auto buttons = switcher->findChildren<QAbstractButton *>();
+        QCOMPARE(buttons.size(), 2);
+        QTest::mouseClick(buttons[1], Qt::LeftButton);
+        QCOMPARE(model->view(), QelOCRModel::View::table);
+        QTRY_VERIFY(!view->findChild<QWidget *>(QStringLiteral("ocr.language")));
+    }
+
+    void doneShowsTextThenTable()
+    {
+        model->load(blank(1000, 620), QStringLiteral("Invoice"));
+        QTRY_COMPARE(model->status().kind, Kind::done);
+        QVERIFY(view->findChild<QWidget *>(QStringLiteral("ocr.crop"))->isVisible());
+        QCOMPARE(shown()->objectName(), QStringLiteral("ocr.text"));
+        QTRY_VERIFY(view->findChild<QWidget *>(QStringLiteral("ocr.language")));
+        model->setView(QelOCRModel::View::table);
+        auto *table = qobject_cast<QelDataTable *>(shown());
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->rowText(0), QStringLiteral("Laptop Stand, $45.50"));
+        QTRY_VERIFY(!view->findChild<QWidget *>(QStringLiteral("ocr.language")));
+        model->setView(QelOCRModel::View::json);
+        QCOMPARE(shown()->objectName(), QStringLiteral("ocr.text"));
+    }
+
+    void dropOrder_data()
+    {
+        QTest::addColumn<QString>("file"); // dropped file, if any
+        QTest::addColumn<bool>("withImage");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("outcome"); // the name loaded or the failure text
+        QTest::addRow("png file") << "shot.png" << true << true << "shot.png";
+        QTest::addRow("text file") << "notes.txt" << true << true << "This file could not be read as an image.";
+        QTest::addRow("image data") << "" << true << true << "Dropped image";
+        QTest::addRow("plain text") << "" << false << false << "";
+    }
+    void dropOrder()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, withImage);
+        QFETCH(bool, accepted);
+        QFETCH(QString, outcome);
+        QTemporaryDir dir;
+        QVERIFY(blank(300, 100).save(dir.filePath(QStringLiteral("shot.png"))));
+        QFile notes(dir.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("hello");
+        notes.close();
+        QMimeData data;
+        if (!file.isEmpty())
+            data.setUrls({QUrl::fromLocalFile(dir.filePath(file))});
+        if (withImage)
+            data.setImageData(blank(200, 80));
+        if (!withImage && file.isEmpty())
+            data.setText(QStringLiteral("text"));
+        QCOMPARE(view->takeDrop(data), accepted);
+        if (!accepted)
+            return;
+        const QString got = model->status().kind == Kind::failed ? model->status().message : model->name();
+        QCOMPARE(got, outcome);
+    }
+
+    void cropDragReadsThePart()
+    {
+        model->load(blank(1000, 620), QStringLiteral("Invoice"));
+        QTRY_COMPARE(model->status().kind, Kind::done);
+        QelOCRImageCanvas *canvas = view->canvas();
+        canvas->setCropping(true);
+        const QRectF image = canvas->imageRect();
+        const QPoint start = (image.topLeft() + QPointF(image.width() * 0.5, image.height() * 0.5)).toPoint();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+        QTest::mouseMove(canvas, start + QPoint(1, 1));
+        QVERIFY(!canvas->cropRect());
+        // Past the image's edge the selection stops at it.
+        QTest::mouseMove(canvas, (image.bottomRight() + QPointF(50, 50)).toPoint());
+        QVERIFY(canvas->cropRect());
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, (image.bottomRight() + QPointF(50, 50)).toPoint());
+        QVERIFY(!canvas->isCropping());
+        QCOMPARE(model->name(), QStringLiteral("Invoice"));
+        QVERIFY(qAbs(model->pixelSize().width() - 500) <= 2);
+        QVERIFY(qAbs(model->pixelSize().height() - 310) <= 2);
+    }
+
+    void hoverMarksTheLine()
+    {
+        model->load(blank(1000, 620), QStringLiteral("Invoice"));
+        QTRY_COMPARE(model->status().kind, Kind::done);
+        QelOCRImageCanvas *canvas = view->canvas();
+        const QRectF image = canvas->imageRect();
+        const QPointF at = image.topLeft() + QPointF(image.width() * 0.85, image.height() * 0.325);
+        QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &move);
+        QCOMPARE(model->hoveredLine(), std::optional<int>(1));
+    }
+};
+
+QTEST_MAIN(tst_QelOCRToolView)
+#include "tst_QelOCRToolView.moc"
