@@ -139,9 +139,9 @@ void BM_PageWith300Boxes(benchmark::State &state)
     const QImage image = screenshot();
     double worst = 0;
     for (auto _ : state) {
-        QelGapProbe::GapProbe probe;
+        QuillboxBench::GapProbe probe;
         model.load(image, QStringLiteral("shot"));
-        QelGapProbe::runUntil([&] { return model.status().kind == QelOCRModel::Status::Kind::done; });
+        QuillboxBench::runUntil([&] { return model.status().kind == QelOCRModel::Status::Kind::done; });
         view.repaint();
         QCoreApplication::processEvents();
         worst = std::max(worst, probe.worst());
