@@ -2,6 +2,7 @@
 
 #include "WorkspaceFeature/Recognition/VisionImageOCR.h"
 
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -42,6 +43,15 @@ struct Result
 // a vertical length into a horizontal one.
 std::optional<Result> fromAlignment(const QList<VisionImageOCR::Line> &words, double aspect);
 
+// A table drawn with ruling lines (a grid, or shaded row bands), filled with the word boxes.
+// Without inner column lines the columns come from the header's word groups.
+std::optional<Result> fromRuledImage(const QImage &image, const QList<VisionImageOCR::Line> &words);
+
+// Rows between horizontal rules (fractions of the height from the top), columns from the
+// groups of header words. `aspect` is the height over the width.
+std::optional<Result> fromHorizontalRules(const QList<double> &rules, const QList<VisionImageOCR::Line> &words,
+                                          double aspect);
+
 // The candidate that accounts for the most words, or when the counts are within a tenth of
 // each other the one with the most filled cells; ties keep the earlier one.
 std::optional<Result> best(const QList<Result> &candidates);
@@ -50,6 +60,31 @@ std::optional<Result> best(const QList<Result> &candidates);
 QList<double> columnSeparators(const QList<QRectF> &spans);
 QStringList filledCells(const QList<QStringList> &rows);
 QString markdownRow(const QStringList &cells);
+
+// The image as luminance, 0 black to 1 white, top row first, at most 1600 pixels a side.
+struct LuminanceMap
+{
+    int width = 0;
+    int height = 0;
+    int neighbourOffset = 2; // how far a line's neighbours lie, in pixels
+    QList<float> values;     // row by row
+};
+std::optional<LuminanceMap> luminanceMap(const QImage &image);
+
+enum class RuleDirection { horizontal, vertical };
+// The rule positions as fractions, ascending: rows over h for horizontal rules (each row
+// examined over the whole width), columns over w for vertical ones (examined over the rows
+// [first, end)).
+QList<double> ruleLines(RuleDirection direction, int first, int end, const LuminanceMap &map);
+
+// The grid detection once the rules are known (fractions from the top and from the left).
+std::optional<Result> fromRulePositions(const QList<double> &horizontal, const QList<double> &vertical,
+                                        const QList<VisionImageOCR::Line> &words, double aspect);
+
+// The row of a page whose words name columns ("Name", "Status"…), looked for in the top six rows.
+std::optional<QList<VisionImageOCR::Line>> headerRow(const QList<VisionImageOCR::Line> &words);
+// The text above a table, without words cut by the image's top edge.
+QString textAbove(const QList<VisionImageOCR::Line> &words, double referenceHeight);
 
 } // namespace OCRTable
 

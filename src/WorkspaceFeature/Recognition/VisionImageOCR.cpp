@@ -2,7 +2,10 @@
 
 #include "HostPlatform/Text.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <cmath>
 
 namespace WorkspaceFeature::VisionImageOCR {
 
@@ -23,6 +26,34 @@ bool overlapsEnough(const QRectF &a, const QRectF &b)
 }
 
 } // namespace
+
+QString assembleRows(QList<Line> lines)
+{
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const Line &a, const Line &b) { return midY(a.bounds) > midY(b.bounds); });
+    QList<QList<Line>> rows;
+    for (const Line &line : lines) {
+        if (HostPlatform::Text::trimmedWhitespaceAndNewlines(line.text).isEmpty())
+            continue;
+        if (!rows.isEmpty()) {
+            const QRectF &first = rows.last().first().bounds;
+            if (std::abs(midY(first) - midY(line.bounds)) < 0.45 * std::min(first.height(), line.bounds.height())) {
+                rows.last().append(line);
+                continue;
+            }
+        }
+        rows.append({line});
+    }
+    QStringList texts;
+    for (QList<Line> &row : rows) {
+        std::stable_sort(row.begin(), row.end(), [](const Line &a, const Line &b) { return a.bounds.x() < b.bounds.x(); });
+        QStringList words;
+        for (const Line &line : row)
+            words.append(line.text);
+        texts.append(words.join(u' '));
+    }
+    return texts.join(u'\n');
+}
 
 QList<Line> merging(const QList<Line> &base, const QList<Line> &extra)
 {

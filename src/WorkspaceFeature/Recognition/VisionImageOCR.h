@@ -24,6 +24,10 @@ inline double minY(const QRectF &r) { return r.y(); }
 inline double maxY(const QRectF &r) { return r.y() + r.height(); }
 inline double midY(const QRectF &r) { return r.y() + r.height() / 2; }
 
+// The lines as rows of text, top to bottom: a line joins a row whose first line's middle is
+// within 0.45 of the smaller height; a row's words are joined by spaces, left to right.
+QString assembleRows(QList<Line> lines);
+
 // The base lines followed by the extra lines that bring something new: a non-blank text and
 // no base line covering more than 30% of the smaller of the two boxes.
 QList<Line> merging(const QList<Line> &base, const QList<Line> &extra);
