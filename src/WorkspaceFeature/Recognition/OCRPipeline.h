@@ -2,10 +2,13 @@
 
 #include "WorkspaceFeature/Recognition/VisionImageOCR.h"
 
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace WorkspaceFeature {
 
@@ -48,6 +51,12 @@ bool isProseTable(const OCRTable::Result &result);
 // Digits read as look-alike Cyrillic or Greek letters, put back in mostly numeric columns.
 // The header row is never changed.
 QList<QStringList> cleanNumericColumns(QList<QStringList> rows);
+
+// A crop of a table cell cut down to the ink it holds, with one ink height of margin on every
+// side; none when it is empty, over 4,000,000 pixels or blank.
+std::optional<QImage> trimToInk(const QImage &image);
+// The image in the middle of a white border `margin` pixels wide.
+std::optional<QImage> padWhite(const QImage &image, int margin);
 
 } // namespace OCRPipeline
 
