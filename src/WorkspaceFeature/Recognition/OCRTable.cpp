@@ -101,24 +101,9 @@ std::optional<Result> fromAlignment(const QList<Line> &words, double aspect)
     heights.reserve(n);
     for (const Line &box : boxes)
         heights.append(box.bounds.height());
-    std::sort(heights.begin(), heights.end());
-    const double m = heights[n / 2];
+    const double m = *VisionImageOCR::median(heights);
 
-    QList<Line> byHeight = boxes;
-    std::stable_sort(byHeight.begin(), byHeight.end(),
-                     [](const Line &a, const Line &b) { return midY(a.bounds) > midY(b.bounds); });
-    QList<QList<Line>> rows;
-    for (const Line &box : byHeight) {
-        if (!rows.isEmpty()) {
-            const Line &first = rows.last().first();
-            const double limit = 0.5 * std::min(first.bounds.height(), box.bounds.height());
-            if (std::abs(midY(first.bounds) - midY(box.bounds)) < limit) {
-                rows.last().append(box);
-                continue;
-            }
-        }
-        rows.append({box});
-    }
+    const QList<QList<Line>> rows = VisionImageOCR::rowsFromTop(boxes, 0.5);
     if (rows.size() < 3)
         return std::nullopt;
 
@@ -151,7 +136,7 @@ std::optional<Result> fromAlignment(const QList<Line> &words, double aspect)
     const qsizetype columns = separators.size() + 1;
 
     QList<QStringList> cells;
-    for (QList<Line> row : rows) {
+    for (QList<Line> row : rows) { // a copy, sorted by minX
         std::stable_sort(row.begin(), row.end(), [](const Line &a, const Line &b) { return a.bounds.x() < b.bounds.x(); });
         QList<QStringList> parts(columns);
         for (const Line &box : row)

@@ -15,14 +15,6 @@ using VisionImageOCR::minY;
 
 namespace Ruled {
 
-std::optional<double> medianHeight(QList<double> heights)
-{
-    if (heights.isEmpty())
-        return std::nullopt;
-    std::sort(heights.begin(), heights.end());
-    return heights[heights.size() / 2];
-}
-
 std::optional<QStringList> bandRow(const QList<Line> &words, double top, double bottom, const QList<double> &xs,
                                    Result &result)
 {
@@ -61,23 +53,8 @@ std::optional<QList<Line>> headerRow(const QList<Line> &words)
         u"service"_qs, u"version"_qs, u"owner"_qs, u"logic"_qs, u"query"_qs, u"type"_qs,
         u"value"_qs, u"date"_qs,    u"endpoint"_qs, u"requests"_qs, u"errors"_qs,
     };
-    QList<Line> sorted = words;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Line &a, const Line &b) { return midY(a.bounds) > midY(b.bounds); });
-    QList<QList<Line>> rows;
-    for (const Line &word : sorted) {
-        if (!rows.isEmpty()) {
-            const QRectF &first = rows.last().first().bounds;
-            if (std::abs(midY(first) - midY(word.bounds)) < 0.65 * std::min(first.height(), word.bounds.height())) {
-                rows.last().append(word);
-                continue;
-            }
-        }
-        if (rows.size() == 6)
-            break;
-        rows.append({word});
-    }
-    for (const QList<Line> &row : rows) {
+    const QList<QList<Line>> rows = VisionImageOCR::rowsFromTop(words, 0.65);
+    for (const QList<Line> &row : rows.first(std::min<qsizetype>(6, rows.size()))) { // the top six only
         const auto named = std::count_if(row.begin(), row.end(),
                                          [](const Line &word) { return vocabulary.contains(word.text.toLower()); });
         if (named > 1)
@@ -130,7 +107,7 @@ std::optional<Result> fromHorizontalRules(const QList<double> &rules, const QLis
         if (word.bounds.height() > 0)
             heights.append(word.bounds.height());
     }
-    const auto median = Ruled::medianHeight(heights);
+    const auto median = VisionImageOCR::median(heights);
     if (!median || headerBoxes.isEmpty())
         return std::nullopt;
     const double m = *median;

@@ -7,9 +7,6 @@ namespace WorkspaceFeature::OCRTable::Ruled {
 
 inline double midX(const QRectF &r) { return r.x() + r.width() / 2; }
 
-// The median of the heights, the upper one of an even count; none for no heights.
-std::optional<double> medianHeight(QList<double> heights);
-
 // The cell texts of one band between `top` and `bottom` and column edges `xs`, or none when no
 // box lies in the band. Empty cells are added to `result` as row `cells.size()`.
 std::optional<QStringList> bandRow(const QList<VisionImageOCR::Line> &words, double top, double bottom,

@@ -181,7 +181,7 @@ std::optional<Result> fromRulePositions(const QList<double> &horizontal, const Q
     QList<double> heights;
     for (const Line &word : words)
         heights.append(word.bounds.height());
-    const double m = *Ruled::medianHeight(heights);
+    const double m = *VisionImageOCR::median(heights);
     QList<Line> above;
     QList<Line> below;
     for (const Line &word : words) {

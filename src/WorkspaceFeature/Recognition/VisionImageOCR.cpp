@@ -27,23 +27,36 @@ bool overlapsEnough(const QRectF &a, const QRectF &b)
 
 } // namespace
 
-QString assembleRows(QList<Line> lines)
+std::optional<double> median(QList<double> values)
+{
+    if (values.isEmpty())
+        return std::nullopt;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QList<QList<Line>> rowsFromTop(QList<Line> lines, double tolerance)
 {
     std::stable_sort(lines.begin(), lines.end(),
                      [](const Line &a, const Line &b) { return midY(a.bounds) > midY(b.bounds); });
     QList<QList<Line>> rows;
     for (const Line &line : lines) {
-        if (HostPlatform::Text::trimmedWhitespaceAndNewlines(line.text).isEmpty())
-            continue;
         if (!rows.isEmpty()) {
             const QRectF &first = rows.last().first().bounds;
-            if (std::abs(midY(first) - midY(line.bounds)) < 0.45 * std::min(first.height(), line.bounds.height())) {
+            if (std::abs(midY(first) - midY(line.bounds)) < tolerance * std::min(first.height(), line.bounds.height())) {
                 rows.last().append(line);
                 continue;
             }
         }
         rows.append({line});
     }
+    return rows;
+}
+
+QString assembleRows(QList<Line> lines)
+{
+    lines.removeIf([](const Line &line) { return HostPlatform::Text::trimmedWhitespaceAndNewlines(line.text).isEmpty(); });
+    QList<QList<Line>> rows = rowsFromTop(lines, 0.45);
     QStringList texts;
     for (QList<Line> &row : rows) {
         std::stable_sort(row.begin(), row.end(), [](const Line &a, const Line &b) { return a.bounds.x() < b.bounds.x(); });

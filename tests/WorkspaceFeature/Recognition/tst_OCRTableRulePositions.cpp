@@ -18,10 +18,9 @@ Line word(const QString &text, double minX, double midY, double width = 0.08, do
 // rule, the header above the first and columns at 0.1, 0.4 and 0.7.
 const QList<double> bandRules{0.15, 0.25, 0.35, 0.45};
 
-QList<Line> banded(const QList<QStringList> &rows, double headerY = 0.9)
+// One box per non-empty cell, at the given row middles and column starts.
+QList<Line> placed(const QList<QStringList> &rows, const QList<double> &rowY, const QList<double> &columnX)
 {
-    const QList<double> rowY{headerY, 0.8, 0.7, 0.6, 0.5};
-    const QList<double> columnX{0.1, 0.4, 0.7};
     QList<Line> words;
     for (qsizetype r = 0; r < rows.size(); ++r) {
         for (qsizetype c = 0; c < rows[r].size(); ++c) {
@@ -30,6 +29,11 @@ QList<Line> banded(const QList<QStringList> &rows, double headerY = 0.9)
         }
     }
     return words;
+}
+
+QList<Line> banded(const QList<QStringList> &rows)
+{
+    return placed(rows, {0.9, 0.8, 0.7, 0.6, 0.5}, {0.1, 0.4, 0.7});
 }
 
 const QList<QStringList> hostRows{{"Host", "Port", "Zone"}, {"alpha", "80", "eu"}, {"beta", "443", "us"},
@@ -42,16 +46,7 @@ const QList<double> gridRows{0.1, 0.2, 0.3, 0.4};
 
 QList<Line> gridWords(const QList<QStringList> &rows)
 {
-    const QList<double> rowY{0.85, 0.75, 0.65};
-    const QList<double> columnX{0.15, 0.45, 0.75};
-    QList<Line> words;
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        for (qsizetype c = 0; c < rows[r].size(); ++c) {
-            if (!rows[r][c].isEmpty())
-                words.append(word(rows[r][c], columnX[c], rowY[r]));
-        }
-    }
-    return words;
+    return placed(rows, {0.85, 0.75, 0.65}, {0.15, 0.45, 0.75});
 }
 
 } // namespace

@@ -161,8 +161,8 @@ void TestOCRTableRules::verticalRuleNeedsFortyPercent_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QList<double>>("expected");
-    QTest::addRow("45% of the rows") << 50 << 45 << QList<double>{0.5};
-    QTest::addRow("35% of the rows") << 50 << 35 << QList<double>{};
+    QTest::addRow("45 percent of the rows") << 50 << 45 << QList<double>{0.5};
+    QTest::addRow("35 percent of the rows") << 50 << 35 << QList<double>{};
     QTest::addRow("first column, compared further right") << 0 << 100 << QList<double>{0.0};
 }
 

@@ -19,8 +19,8 @@ void TestVisionImageOCR::mergingKeepsOnlyNewLines_data()
     QTest::addColumn<Line>("extra");
     QTest::addColumn<bool>("kept");
     // The base box is 0.1 × 0.1 at the origin; the extra boxes are as large.
-    QTest::addRow("covers 31%") << Line{QStringLiteral("b"), QRectF(0.069, 0, 0.1, 0.1)} << false;
-    QTest::addRow("covers 29%") << Line{QStringLiteral("b"), QRectF(0.071, 0, 0.1, 0.1)} << true;
+    QTest::addRow("covers 31 percent") << Line{QStringLiteral("b"), QRectF(0.069, 0, 0.1, 0.1)} << false;
+    QTest::addRow("covers 29 percent") << Line{QStringLiteral("b"), QRectF(0.071, 0, 0.1, 0.1)} << true;
     QTest::addRow("only touches") << Line{QStringLiteral("b"), QRectF(0.1, 0, 0.1, 0.1)} << true;
     QTest::addRow("blank") << Line{QStringLiteral(" \t"), QRectF(0.5, 0.5, 0.1, 0.1)} << false;
     QTest::addRow("a line break is text") << Line{QStringLiteral("\n"), QRectF(0.5, 0.5, 0.1, 0.1)} << true;
