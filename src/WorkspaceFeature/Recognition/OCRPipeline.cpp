@@ -1,7 +1,6 @@
 #include "WorkspaceFeature/Recognition/OCRPipeline.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace WorkspaceFeature::OCRPipeline {
 
