@@ -2,6 +2,7 @@
 
 #include "HostPlatform/JsonSerialization.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -38,6 +39,18 @@ std::optional<QString> joinWrappedToken(QStringView text);
 // An ASCII character that no wrapped token holds (anything but letters, digits,
 // white space, "-", "." and "_").
 bool hasForeignTokenCharacter(QStringView text);
+
+// Values of record lines (lines that begin with "{") whose closing quote was not read.
+QSet<QString> unclosedQuoteValues(QStringView text);
+
+// How well a text parses as a structured format; larger is better.
+struct ParseQuality
+{
+    int rank = 0;       // 0 plain text, 1 a format that does not parse, 2 one that parses
+    qint64 detail = 0;  // object keys of JSON, parsed fields of log entries
+    friend auto operator<=>(const ParseQuality &, const ParseQuality &) = default;
+};
+ParseQuality parseQuality(const QString &text);
 
 } // namespace OCRRepair
 

@@ -377,7 +377,8 @@ void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow 
         }
         ++found->count;
     }
-    m_entries[index] = PasteLogEntry{std::move(summary.time), std::move(summary.level), std::move(summary.message)};
+    m_entries[index] = PasteLogEntry{std::move(summary.time), std::move(summary.level), std::move(summary.message),
+                                     row.fields.size()};
 }
 
 } // namespace

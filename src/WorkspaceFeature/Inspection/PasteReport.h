@@ -22,6 +22,7 @@ struct PasteLogEntry
     QString time;
     QString level;
     QString message;
+    qsizetype fieldCount = 0; // fields read from the entry's line, shown in a column or not
 
     bool operator==(const PasteLogEntry &) const = default;
 };

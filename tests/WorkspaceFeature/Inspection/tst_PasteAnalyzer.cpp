@@ -559,6 +559,20 @@ void tst_PasteAnalyzer::jwtSegmentRepair()
     QVERIFY(!OCRRepair::decodeJWTSegment(QString()));
     QVERIFY(!OCRRepair::decodeJWTSegment(base64URL("[1,2]")));
     QVERIFY(!OCRRepair::decodeJWTSegment(QString(20'001, u'A')));
+    QVERIFY(!OCRRepair::bestLookalikeReading(QString(20'001, u'A')));
+    // A misread that still decodes is taken as read.
+    QString stillJSON = header;
+    stillJSON.replace(u"JIUz"_s, u"JlUz"_s);
+    const auto asRead = OCRRepair::decodeJWTSegment(stillJSON);
+    QVERIFY(asRead);
+    QCOMPARE(asRead->corrected, 0);
+    QCOMPARE(asRead->object.value(u"alg").toString(), u"eS256"_s);
+    // Past the search's limit a segment still decodes when it was read right.
+    const QString long_ = base64URL("{\"k\":\"" + QByteArray(15'100, 'x') + "\"}");
+    QVERIFY(long_.size() > 20'001);
+    const auto longDecoded = OCRRepair::decodeJWTSegment(long_);
+    QVERIFY(longDecoded);
+    QCOMPARE(longDecoded->corrected, 0);
     QCOMPARE(OCRRepair::lookalikeVariants(u"l0").size(), 9);
     QCOMPARE(OCRRepair::lookalikeVariants(u"l0").first(), u"l0"_s);
     QCOMPARE(OCRRepair::lookalikeVariants(u"Il1O").size(), 81);
@@ -574,6 +588,9 @@ void tst_PasteAnalyzer::wrappedTokens_data()
     QTest::addRow("single line") << u"aaa.bbb.ccc"_s << QString();
     QTest::addRow("foreign character") << u"aaa.bb=\nb.ccc"_s << QString();
     QTest::addRow("space inside a line") << u"aa a.bbb\nb.ccc"_s << QString();
+    QTest::addRow("slash") << u"aaa.bb/\nb.ccc"_s << QString();
+    QTest::addRow("quote") << u"aaa.bb\"\nb.ccc"_s << QString();
+    QTest::addRow("two lines, two stops") << u"aaa.bbb.\nccc"_s << u"aaa.bbb.ccc"_s;
 }
 
 void tst_PasteAnalyzer::wrappedTokens()
