@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
 #include "DesktopWorkspace/Engines/QelHMACSigner.h"
+#include "DesktopWorkspace/Tools/Workbench/QelSecurityInspectors.h"
 
 namespace DesktopWorkspace {
 
@@ -35,8 +36,7 @@ QString modeLabel(ToolKind kind, qint64 mode)
 // summaries exist here, the AI gets their sources without any text rather than unmasked text.
 bool sendsNoTextYet(ToolKind kind)
 {
-    return kind == ToolKind::secretScanner || kind == ToolKind::oauth || kind == ToolKind::pem
-        || kind == ToolKind::envDiff;
+    return kind == ToolKind::secretScanner || kind == ToolKind::oauth || kind == ToolKind::envDiff;
 }
 
 } // namespace
@@ -56,7 +56,7 @@ QelAIInput QelWorkbenchModel::aiContext(ToolKind kind) const
         return input;
     }
     if (kind == ToolKind::pem) {
-        input.sources = {{QStringLiteral("input"), QString()}};
+        input.sources = {{QStringLiteral("input"), pemSummaryForAI(draft.text)}};
         return input;
     }
     if (kind == ToolKind::hmac) {

@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Tools/CSV/QelCSV.h"
 #include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
+#include "DesktopWorkspace/Tools/Workbench/QelSecurityInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchInspectors.h"
 #include "HostPlatform/Text.h"
 
@@ -97,6 +98,14 @@ QelWorkbenchResult dispatch(ToolKind kind, const QelWorkbenchDraft &draft)
         return inspectPermissions(draft.text);
     case ToolKind::webhook:
         return inspectWebhook(draft);
+    case ToolKind::pem:
+        return inspectPEM(draft.text);
+    case ToolKind::oauth:
+        return inspectOAuth(draft.text);
+    case ToolKind::hmac:
+        return inspectHMAC(draft);
+    case ToolKind::identifiers:
+        return inspectIdentifiers(draft);
     default:
         // The inspectors of the other workbench kinds are wired in by their own tools.
         return std::unexpected(unsupported());
