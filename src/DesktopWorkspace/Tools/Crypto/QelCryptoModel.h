@@ -8,7 +8,12 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
+
+namespace AppContracts {
+class FileAccessService;
+}
 
 namespace DesktopWorkspace {
 
@@ -45,6 +50,9 @@ public:
     using QelModel::QelModel;
     ~QelCryptoModel() override;
 
+    // The open panel of chooseFile(); the platform's own until one is set.
+    void setFileAccess(std::shared_ptr<AppContracts::FileAccessService> files) { m_files = std::move(files); }
+
     const QString &input() const { return m_inputs.input; }
     void setInput(const QString &input) { update(m_inputs.input, input); }
     int mode() const { return m_inputs.mode; }
@@ -68,6 +76,10 @@ public:
     void hashFile(const QUrl &url);
     // Stops the running file hash, if any, and returns to the text.
     void useText();
+    // Asks for a file to hash through the open panel; a cancelled panel changes nothing.
+    void chooseFile();
+    // A fresh random 32-byte key and 12-byte IV, as lower-case hex.
+    void newKey();
 
     // The page content, computed once per change of the inputs.
     const QelUtilityContent &content() const;
@@ -77,7 +89,10 @@ public:
     QString outputText() const { return content().copyText(); }
 
 private:
+    QList<QelControl> controls();
+
     Inputs m_inputs;
+    std::shared_ptr<AppContracts::FileAccessService> m_files;
     int m_fileGeneration = 0;
     QUrl m_hashedFile;
     HostPlatform::CancellationToken m_fileTask;
