@@ -142,6 +142,11 @@ QelUtilityContent cipherContent(const QelCryptoModel::Inputs &inputs)
                         valueRow(1, QStringLiteral("IV"), inputs.nonce.toLower())};
         content.meta = QString::number(plain.size()) + QStringLiteral(" bytes \u2192 ") + QString::number(sealed->size())
             + QStringLiteral(" bytes");
+        if (inputs.shared && (*inputs.shared)[0] == inputs.key && (*inputs.shared)[1] == inputs.nonce
+            && (*inputs.shared)[2] != inputs.input) {
+            content.meta = QStringLiteral("This key and IV already encrypted other text. Press New key before sharing.");
+            content.metaColor = CraftelColor::amberInk;
+        }
         return content;
     }
     const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(inputs.input);
@@ -226,6 +231,14 @@ const QelUtilityContent &QelCryptoModel::content() const
         m_memo = std::pair{m_inputs, std::move(page)};
     }
     return m_memo->second;
+}
+
+QString QelCryptoModel::shareOutput()
+{
+    const QString text = content().copyText();
+    if (m_inputs.mode == 1 && content().rows.size() == 2)
+        update(m_inputs.shared, std::array{m_inputs.key, m_inputs.nonce, m_inputs.input});
+    return text;
 }
 
 void QelCryptoModel::newKey()

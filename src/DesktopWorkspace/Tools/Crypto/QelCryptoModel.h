@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,9 @@ public:
         QString nonce;
         QString expected;
         std::optional<HashedFile> file;
+        // The key, IV and plaintext of the last ciphertext that left the page: GCM must never
+        // seal a second text under the same pair.
+        std::optional<std::array<QString, 3>> shared;
         friend bool operator==(const Inputs &, const Inputs &) = default;
     };
 
@@ -87,6 +91,8 @@ public:
 
     // Copy Output: the digests as "label: value" lines, or the cipher output.
     QString outputText() const { return content().copyText(); }
+    // The same, for Copy and Save Output: a ciphertext handed out marks its key and IV as used.
+    QString shareOutput();
 
 private:
     QList<QelControl> controls();

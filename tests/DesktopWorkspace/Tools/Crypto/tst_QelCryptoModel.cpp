@@ -180,6 +180,28 @@ private Q_SLOTS:
         QCOMPARE(model.content().rows.value(0).value, u"\u00ff"_s);
     }
 
+    // A second text sealed under a pair whose ciphertext already left the page shares its
+    // nonce; the page says so until New key draws a fresh pair.
+    void sharedKeyAndIV()
+    {
+        QelCryptoModel model;
+        model.setMode(1);
+        model.setKey(zeroKey);
+        model.setNonce(zeroIV);
+        model.setInput(u"first"_s);
+        const QString warning = u"This key and IV already encrypted other text. Press New key before sharing."_s;
+        model.setInput(u"second"_s);
+        QVERIFY(model.content().meta != warning); // nothing shared yet
+        QVERIFY(model.shareOutput().startsWith(u"Ciphertext + tag: "));
+        QCOMPARE(model.content().meta, u"6 bytes \u2192 22 bytes"_s);
+        model.setInput(u"third"_s);
+        QCOMPARE(model.content().meta, warning);
+        QCOMPARE(model.content().metaColor, DesignSystem::CraftelColor::amberInk);
+        model.newKey();
+        QCOMPARE(model.content().meta, u"5 bytes \u2192 21 bytes"_s);
+        QVERIFY(model.key() != zeroKey && model.nonce() != zeroIV);
+    }
+
     void fileStates()
     {
         QelCryptoModel::Inputs inputs = hashing(u"ignored"_s);
