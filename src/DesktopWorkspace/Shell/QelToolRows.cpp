@@ -219,7 +219,7 @@ const QList<Entry> &entries()
              .input = [](W &w, K) { return w.crypto().input(); },
              .setInput = [](W &w, K, const QString &t) { w.crypto().setInput(t); },
              .model = [](W &w, K) -> QelModel & { return w.crypto(); },
-             .output = [](W &w, K) { return w.crypto().outputText(); },
+             .output = [](W &w, K) { return w.crypto().shareOutput(); },
          }},
         {{K::base64Inspector},
          {

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void detectedPasteOpensItsTool();
     void fileURLsGoToMimeOrCrypto();
     void openedCertificateReachesTheCertificateToolAsPEM();
+    void copyOutputGivesTheCryptoAndCertificatePageRows();
     void clearInputClearsBothSidesOfDiff();
     void suggestedFileNames();
     void recentToolsAreRememberedMostRecentFirst();
@@ -204,6 +205,23 @@ void TestQelvarWorkspace::openedCertificateReachesTheCertificateToolAsPEM()
     m_workspace->selectTool(ToolKind::yaml);
     m_workspace->openFileContents(QelFileContents::text(u"b: 2"_qs));
     QCOMPARE(m_workspace->yaml().text(), u"b: 2");
+}
+
+void TestQelvarWorkspace::copyOutputGivesTheCryptoAndCertificatePageRows()
+{
+    QelvarWorkspace &w = *m_workspace;
+    w.selectTool(ToolKind::crypto);
+    w.crypto().setInput(u"abc"_qs);
+    const QStringList lines = w.outputText().split(u'\n');
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines[2], u"SHA-256: ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"_qs);
+
+    QFile pem(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/DesktopWorkspace/Engines/data/certificates/rsa2048.pem"));
+    QVERIFY(pem.open(QIODevice::ReadOnly));
+    w.selectTool(ToolKind::certificate);
+    w.certificate().setText(QString::fromUtf8(pem.readAll()));
+    QVERIFY(w.outputText().startsWith(u"Subject: "));
+    QCOMPARE(w.outputText().count(u"\nValidity: "), 1);
 }
 
 void TestQelvarWorkspace::clearInputClearsBothSidesOfDiff()

@@ -3,7 +3,13 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesktopWorkspace/Engines/QelAESGCM.h"
 #include "DesktopWorkspace/Engines/QelBytes.h"
+#include "DesktopWorkspace/Engines/QelSecurityText.h"
 #include "DesktopWorkspace/Engines/QelStreamingHash.h"
+#include "DesktopWorkspace/Kit/QelColors.h"
+#include "HostPlatform/Text.h"
+
+#include "AppContracts/FileAccessService.h"
+#include "FilePlatform/PanelFileAccessService.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -16,101 +22,149 @@ using DesignSystem::CraftelColor;
 
 namespace {
 
-// The digests the tool shows, in this order: the file hasher's first five.
-constexpr int shownDigests = 5;
+constexpr int digestCount = 7;
 
-QelUtilityContent failure(const QString &message)
+QelUtilityContent failure(QelUtilityContent content, const QString &message)
 {
-    QelUtilityContent content;
     content.meta = message;
-    content.metaColor = CraftelColor::danger;
+    content.metaColor = toneColor(QelTone::Red);
+    content.rows.clear();
     return content;
 }
 
-std::optional<QByteArray> exactHex(const QString &text, qsizetype bytes)
+QelOutputRow valueRow(int id, QString label, QString value)
 {
-    if (text.size() != bytes * 2)
-        return std::nullopt;
-    return decodeHex(text);
+    QelOutputRow row;
+    row.id = id;
+    row.label = std::move(label);
+    row.value = std::move(value);
+    row.valueColor = toneColor(QelTone::Ink);
+    return row;
+}
+
+std::optional<int> matchingDigestIndex(const QList<QelFileHasher::Digest> &digests, const QByteArray &expected)
+{
+    for (int i = 0; i < digests.size(); ++i)
+        if (digests[i].bytes == expected)
+            return i;
+    return std::nullopt;
+}
+
+// B5: the digest rows, and the comparison with a pasted checksum.
+void addDigestRows(QelUtilityContent &content, const QelCryptoModel::Inputs &inputs,
+                   const QList<QelFileHasher::Digest> &digests)
+{
+    const bool compared = !HostPlatform::Text::trimmedWhitespaceAndNewlines(inputs.expected).isEmpty();
+    const std::optional<QByteArray> expected = compared ? decodeExpectedDigest(inputs.expected) : std::nullopt;
+    const std::optional<int> match = expected ? matchingDigestIndex(digests, *expected) : std::nullopt;
+    for (int i = 0; i < digests.size(); ++i) {
+        QelOutputRow row = valueRow(i, digests[i].name,
+                                    inputs.format == 1 ? QString::fromLatin1(digests[i].bytes.toBase64())
+                                                       : hexString(digests[i].bytes));
+        if (match == i) {
+            row.tag = QelOutputRow::Tag{QStringLiteral("match"), toneColor(QelTone::Green), CraftelColor::successTint};
+            DesignSystem::CraftelDynamicColor fill = CraftelColor::successTint;
+            fill.lightOpacity *= 0.5f;
+            fill.darkOpacity *= 0.5f;
+            row.fill = fill;
+        }
+        content.rows.append(std::move(row));
+    }
+    if (!compared)
+        return;
+    if (!expected) {
+        content.meta = QStringLiteral("Expected isn\u2019t a hex or Base64 digest");
+        content.metaColor = CraftelColor::amberInk;
+    } else if (!match) {
+        content.meta = QStringLiteral("\u2717 No digest matches the expected checksum");
+        content.metaColor = toneColor(QelTone::Red);
+    } else {
+        content.meta = QStringLiteral("\u2713 Matches ") + digests[*match].name;
+        content.metaColor = toneColor(QelTone::Green);
+    }
 }
 
 QelUtilityContent hashContent(const QelCryptoModel::Inputs &inputs)
 {
     QelUtilityContent content;
-    content.emptyMessage = QStringLiteral("Paste text to hash it");
     QList<QelFileHasher::Digest> digests;
-    if (inputs.file) {
-        if (inputs.file->error)
-            return failure(*inputs.file->error);
-        if (inputs.file->digests.isEmpty()) {
-            content.emptyMessage = QStringLiteral("Hashing\u2026");
-            content.meta = inputs.file->name + QStringLiteral(" \u00b7 ") + QString::number(int(inputs.file->progress * 100)) + u'%';
+    if (const auto &file = inputs.file) {
+        content.hasInput = false;
+        content.outputLabel = file->name;
+        if (file->error) {
+            content.emptyMessage = QStringLiteral("Couldn\u2019t hash ") + file->name;
+            return failure(content, *file->error);
+        }
+        if (file->digests.isEmpty()) {
+            content.meta = QStringLiteral("Hashing\u2026 ") + QString::number(int(file->progress * 100)) + u'%';
+            content.emptyMessage = QStringLiteral("Hashing ") + file->name + u'\u2026';
             return content;
         }
-        digests = inputs.file->digests.first(std::min<qsizetype>(shownDigests, inputs.file->digests.size()));
+        digests = file->digests;
+        content.meta = file->name + QStringLiteral(" \u00b7 ") + byteSizeText(file->size);
     } else {
-        if (inputs.input.isEmpty())
-            return content;
         const QByteArray bytes = inputs.input.toUtf8();
-        for (int algorithm = 0; algorithm < shownDigests; ++algorithm) {
+        for (int algorithm = 0; algorithm < digestCount; ++algorithm) {
             auto hash = makeStreamingHash(algorithm);
             hash->update(bytes);
             digests.append({qelHashAlgorithmName(algorithm), hash->finalize()});
         }
+        content.meta = QString::number(bytes.size()) + QStringLiteral(" bytes in");
+        content.inputLabel = QStringLiteral("Text");
+        content.placeholder = QStringLiteral("Text to hash\u2026 or drop a file here");
     }
-    const std::optional<QByteArray> expected = decodeExpectedDigest(inputs.expected);
-    for (const QelFileHasher::Digest &digest : digests) {
-        QelOutputRow row;
-        row.id = int(content.rows.size());
-        row.label = digest.name;
-        row.value = inputs.format == 1 ? QString::fromLatin1(digest.bytes.toBase64()) : hexString(digest.bytes);
-        if (expected && *expected == digest.bytes)
-            row.tag = QelOutputRow::Tag{QStringLiteral("MATCH"), CraftelColor::success, CraftelColor::successTint};
-        content.rows.append(row);
-    }
-    content.meta = QString::number(content.rows.size()) + QStringLiteral(" digests");
+    addDigestRows(content, inputs, digests);
     return content;
 }
 
 QelUtilityContent cipherContent(const QelCryptoModel::Inputs &inputs)
 {
+    const bool encrypting = inputs.mode == 1;
     QelUtilityContent content;
-    content.single = true;
-    content.emptyMessage = inputs.mode == 1 ? QStringLiteral("Type text on the left to encrypt it.")
-                                            : QStringLiteral("Paste ciphertext on the left to decrypt it.");
-    if (inputs.input.isEmpty())
-        return content;
-    if (inputs.key.isEmpty() || inputs.nonce.isEmpty())
-        return failure(QStringLiteral("Enter a 32-byte key and a 12-byte IV as hex."));
-    const auto key = exactHex(inputs.key.trimmed(), QelAESGCM::keyBytes);
-    if (!key)
-        return failure(QStringLiteral("The key must be 64 hex characters (32 bytes)."));
-    const auto iv = exactHex(inputs.nonce.trimmed(), QelAESGCM::ivBytes);
-    if (!iv)
-        return failure(QStringLiteral("The IV must be 24 hex characters (12 bytes)."));
-    QelOutputRow row;
-    if (inputs.mode == 1) {
-        const auto sealed = QelAESGCM::encrypt(*key, *iv, inputs.input.toUtf8());
-        if (!sealed)
-            return failure(sealed.error());
-        row.label = QStringLiteral("Ciphertext");
-        row.value = QString::fromLatin1(sealed->toBase64());
-    } else {
-        const auto bytes = decodeBase64Lenient(inputs.input);
-        if (!bytes)
-            return failure(QStringLiteral("The ciphertext isn\u2019t valid Base64."));
-        const auto plain = QelAESGCM::decrypt(*key, *iv, *bytes);
-        if (!plain)
-            return failure(plain.error());
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder.decode(*plain);
-        if (decoder.hasError())
-            return failure(QStringLiteral("The plaintext isn\u2019t UTF-8 text."));
-        row.label = QStringLiteral("Plaintext");
-        row.value = std::move(text);
+    content.inputLabel = encrypting ? QStringLiteral("Plaintext") : QStringLiteral("Ciphertext \u00b7 Base64");
+    content.placeholder = encrypting ? QStringLiteral("Text to encrypt with AES-256-GCM\u2026")
+                                     : QStringLiteral("Paste Base64 ciphertext with its 16-byte tag\u2026");
+    content.outputLabel = QStringLiteral("AES-256-GCM");
+    const auto key = decodeHex(inputs.key);
+    const auto iv = decodeHex(inputs.nonce);
+    if (!key || key->size() != QelAESGCM::keyBytes || !iv || iv->size() != QelAESGCM::ivBytes) {
+        content.emptyMessage = QStringLiteral("Needs a key and IV");
+        return failure(content, inputs.key.isEmpty() && inputs.nonce.isEmpty()
+                                    ? QStringLiteral("Press New key, or paste a 64-hex key and 24-hex IV")
+                                    : QStringLiteral("Key must be 64 hex chars, IV 24 hex chars"));
     }
-    content.rows = {row};
-    content.meta = QStringLiteral("AES-256-GCM");
+    if (encrypting) {
+        const QByteArray plain = inputs.input.toUtf8();
+        const auto sealed = QelAESGCM::encrypt(*key, *iv, plain);
+        if (!sealed)
+            return failure(content, QStringLiteral("Couldn\u2019t encrypt"));
+        content.rows = {valueRow(0, QStringLiteral("Ciphertext + tag"), QString::fromLatin1(sealed->toBase64())),
+                        valueRow(1, QStringLiteral("IV"), inputs.nonce.toLower())};
+        content.meta = QString::number(plain.size()) + QStringLiteral(" bytes \u2192 ") + QString::number(sealed->size())
+            + QStringLiteral(" bytes");
+        if (inputs.shared && (*inputs.shared)[0] == inputs.key && (*inputs.shared)[1] == inputs.nonce
+            && (*inputs.shared)[2] != inputs.input) {
+            content.meta = QStringLiteral("This key and IV already encrypted other text. Press New key before sharing.");
+            content.metaColor = CraftelColor::amberInk;
+        }
+        return content;
+    }
+    const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(inputs.input);
+    if (trimmed.isEmpty())
+        return content;
+    const QString refused = QStringLiteral("Couldn\u2019t decrypt \u2014 check the ciphertext, key and IV");
+    const auto bytes = decodeBase64Lenient(trimmed);
+    if (!bytes || bytes->size() < QelAESGCM::tagBytes)
+        return failure(content, refused);
+    const auto plain = QelAESGCM::decrypt(*key, *iv, *bytes);
+    if (!plain)
+        return failure(content, refused);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(*plain);
+    content.rows = {decoder.hasError() ? valueRow(0, QStringLiteral("Hex"), hexString(*plain, u" "))
+                                       : valueRow(0, QStringLiteral("Plaintext"), std::move(text))};
+    content.meta = QStringLiteral("Authenticated \u00b7 ") + QString::number(plain->size()) + QStringLiteral(" bytes");
+    content.metaColor = toneColor(QelTone::Green);
     return content;
 }
 
@@ -126,11 +180,75 @@ QelUtilityContent QelCryptoModel::makeContent(const Inputs &inputs)
     return inputs.mode == 0 ? hashContent(inputs) : cipherContent(inputs);
 }
 
+QList<QelControl> QelCryptoModel::controls()
+{
+    // The controls outlive a page redraw; with the model gone they read empty and do nothing.
+    const QPointer<QelCryptoModel> self(this);
+    const auto field = [self](QString label, QString QelCryptoModel::Inputs::*member, qreal width, QString placeholder,
+                              bool trims) {
+        QelStringBinding binding{
+            [self, member] { return self ? self->m_inputs.*member : QString(); },
+            [self, member, trims](const QString &text) {
+                if (self)
+                    self->update(self->m_inputs.*member, trims ? HostPlatform::Text::trimmedSpacesAndTabs(text).toString() : text);
+            }};
+        return QelControl{QelControl::Field{std::move(label), std::move(binding), width, std::move(placeholder)}};
+    };
+    const auto segment = [self](QString label, QStringList options, int selected, void (QelCryptoModel::*set)(int)) {
+        return QelControl{QelControl::Segmented{std::move(label), std::move(options), selected, [self, set](int index) {
+                                                    if (self)
+                                                        (self.data()->*set)(index);
+                                                }}};
+    };
+    const auto action = [self](QString label, void (QelCryptoModel::*perform)()) {
+        return QelControl{QelControl::Action{std::move(label), [self, perform] {
+                                                 if (self)
+                                                     (self.data()->*perform)();
+                                             }}};
+    };
+    QList<QelControl> list = {segment(QStringLiteral("Mode"),
+                                      {QStringLiteral("Hash"), QStringLiteral("Encrypt"), QStringLiteral("Decrypt")},
+                                      m_inputs.mode, &QelCryptoModel::setMode)};
+    if (m_inputs.mode != 0) {
+        list.append(field(QStringLiteral("Key"), &Inputs::key, 200, QString(), true));
+        list.append(field(QStringLiteral("IV"), &Inputs::nonce, 140, QString(), true));
+        list.append(action(QStringLiteral("New key"), &QelCryptoModel::newKey));
+    } else {
+        list.append(segment(QStringLiteral("Output"), {QStringLiteral("Hex"), QStringLiteral("Base64")}, m_inputs.format,
+                            &QelCryptoModel::setFormat));
+        list.append(field(QStringLiteral("Expected"), &Inputs::expected, 200, QStringLiteral("Checksum to compare"), false));
+        list.append(m_inputs.file ? action(QStringLiteral("Use text"), &QelCryptoModel::useText)
+                                  : action(QStringLiteral("Hash a file…"), &QelCryptoModel::chooseFile));
+    }
+    return list;
+}
+
 const QelUtilityContent &QelCryptoModel::content() const
 {
-    if (!m_memo || m_memo->first != m_inputs)
-        m_memo = std::pair{m_inputs, makeContent(m_inputs)};
+    if (!m_memo || m_memo->first != m_inputs) {
+        QelUtilityContent page = makeContent(m_inputs);
+        page.controls = const_cast<QelCryptoModel *>(this)->controls();
+        m_memo = std::pair{m_inputs, std::move(page)};
+    }
     return m_memo->second;
+}
+
+QString QelCryptoModel::shareOutput()
+{
+    const QString text = content().copyText();
+    if (m_inputs.mode == 1 && content().rows.size() == 2)
+        update(m_inputs.shared, std::array{m_inputs.key, m_inputs.nonce, m_inputs.input});
+    return text;
+}
+
+void QelCryptoModel::newKey()
+{
+    const auto key = randomBytes(QelAESGCM::keyBytes);
+    const auto iv = randomBytes(QelAESGCM::ivBytes);
+    if (!key || !iv)
+        return;
+    setKey(hexString(*key));
+    setNonce(hexString(*iv));
 }
 
 void QelCryptoModel::hashFile(const QUrl &url)
@@ -175,6 +293,17 @@ void QelCryptoModel::hashFile(const QUrl &url)
             });
         } catch (const HostPlatform::Cancelled &) {
         }
+    });
+}
+
+void QelCryptoModel::chooseFile()
+{
+    if (!m_files)
+        m_files = std::make_shared<FilePlatform::PanelFileAccessService>();
+    const QPointer<QelCryptoModel> self(this);
+    m_files->chooseFile({}, false).then(this, [self](const std::optional<QUrl> &url) {
+        if (self && url)
+            self->hashFile(*url);
     });
 }
 

@@ -8,7 +8,13 @@
 #include <QString>
 #include <QUrl>
 
+#include <array>
+#include <memory>
 #include <optional>
+
+namespace AppContracts {
+class FileAccessService;
+}
 
 namespace DesktopWorkspace {
 
@@ -39,11 +45,17 @@ public:
         QString nonce;
         QString expected;
         std::optional<HashedFile> file;
+        // The key, IV and plaintext of the last ciphertext that left the page: GCM must never
+        // seal a second text under the same pair.
+        std::optional<std::array<QString, 3>> shared;
         friend bool operator==(const Inputs &, const Inputs &) = default;
     };
 
     using QelModel::QelModel;
     ~QelCryptoModel() override;
+
+    // The open panel of chooseFile(); the platform's own until one is set.
+    void setFileAccess(std::shared_ptr<AppContracts::FileAccessService> files) { m_files = std::move(files); }
 
     const QString &input() const { return m_inputs.input; }
     void setInput(const QString &input) { update(m_inputs.input, input); }
@@ -68,6 +80,10 @@ public:
     void hashFile(const QUrl &url);
     // Stops the running file hash, if any, and returns to the text.
     void useText();
+    // Asks for a file to hash through the open panel; a cancelled panel changes nothing.
+    void chooseFile();
+    // A fresh random 32-byte key and 12-byte IV, as lower-case hex.
+    void newKey();
 
     // The page content, computed once per change of the inputs.
     const QelUtilityContent &content() const;
@@ -75,9 +91,14 @@ public:
 
     // Copy Output: the digests as "label: value" lines, or the cipher output.
     QString outputText() const { return content().copyText(); }
+    // The same, for Copy and Save Output: a ciphertext handed out marks its key and IV as used.
+    QString shareOutput();
 
 private:
+    QList<QelControl> controls();
+
     Inputs m_inputs;
+    std::shared_ptr<AppContracts::FileAccessService> m_files;
     int m_fileGeneration = 0;
     QUrl m_hashedFile;
     HostPlatform::CancellationToken m_fileTask;

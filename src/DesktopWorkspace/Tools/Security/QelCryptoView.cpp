@@ -44,7 +44,7 @@ constexpr qsizetype outputLimit = 20'000;
 
 bool isError(const QelUtilityContent &content)
 {
-    return content.metaColor == CraftelColor::danger;
+    return content.metaColor == toneColor(QelTone::Red);
 }
 
 const QelOutputRow *matchedRow(const QelUtilityContent &content)

@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Engines/QelHMACSigner.h"
 #include "DesktopWorkspace/Engines/QelOAuthInspector.h"
 #include "DesktopWorkspace/Engines/QelSecretFinder.h"
+#include "DesktopWorkspace/Tools/Workbench/QelSecurityInspectors.h"
 
 namespace DesktopWorkspace {
 
@@ -37,7 +38,7 @@ QString modeLabel(ToolKind kind, qint64 mode)
 // summaries exist here, the AI gets their sources without any text rather than unmasked text.
 bool sendsNoTextYet(ToolKind kind)
 {
-    return kind == ToolKind::pem || kind == ToolKind::envDiff;
+    return kind == ToolKind::envDiff;
 }
 
 } // namespace
@@ -71,7 +72,7 @@ QelAIInput QelWorkbenchModel::aiContext(ToolKind kind) const
         return input;
     }
     if (kind == ToolKind::pem) {
-        input.sources = {{QStringLiteral("input"), QString()}};
+        input.sources = {{QStringLiteral("input"), pemSummaryForAI(draft.text)}};
         return input;
     }
     if (kind == ToolKind::hmac) {

@@ -8,6 +8,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelSchemaInspector.h"
+#include "DesktopWorkspace/Tools/Workbench/QelSecurityInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchInspectors.h"
 #include "HostPlatform/Text.h"
 
@@ -107,6 +108,12 @@ QelWorkbenchResult dispatch(ToolKind kind, const QelWorkbenchDraft &draft)
             return QelWorkbenchOutput{};
         return textOutput(QelOAuthInspector::reportText(*report), report->status.text);
     }
+    case ToolKind::pem:
+        return inspectPEM(draft.text);
+    case ToolKind::hmac:
+        return inspectHMAC(draft);
+    case ToolKind::identifiers:
+        return inspectIdentifiers(draft);
     default:
         // The inspectors of the other workbench kinds are wired in by their own tools.
         return std::unexpected(unsupported());

@@ -35,15 +35,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("tone");
         QTest::addColumn<QStringList>("facts");
         QTest::addRow("no input") << QString() << QString() << "No input" << int(QelStatusTone::none) << QStringList();
-        QTest::addRow("abc") << "abc" << QString() << "5 hashes" << int(QelStatusTone::ok) << QStringList{"UTF-8 \u00b7 3 bytes"};
-        QTest::addRow("only spaces") << "abc" << " \n " << "5 hashes" << int(QelStatusTone::ok) << QStringList{"UTF-8 \u00b7 3 bytes"};
+        QTest::addRow("abc") << "abc" << QString() << "7 hashes" << int(QelStatusTone::ok) << QStringList{"UTF-8 \u00b7 3 bytes"};
+        QTest::addRow("only spaces") << "abc" << " \n " << "7 hashes" << int(QelStatusTone::ok) << QStringList{"UTF-8 \u00b7 3 bytes"};
         QTest::addRow("match") << "abc" << abcSHA256 << "Hash matches" << int(QelStatusTone::ok) << QStringList{"SHA-256"};
         QTest::addRow("checksum line") << "abc" << "SHA256 (abc.txt) = " + abcSHA256 << "Hash matches" << int(QelStatusTone::ok)
                                        << QStringList{"SHA-256"};
         QTest::addRow("prefixed") << "abc" << "sha-256:" + abcSHA256.toUpper() << "Hash matches" << int(QelStatusTone::ok)
                                   << QStringList{"SHA-256"};
         QTest::addRow("other digest") << "abc" << QString(64, u'e') << "No hash matches" << int(QelStatusTone::error)
-                                      << QStringList{"5 compared"};
+                                      << QStringList{"7 compared"};
         QTest::addRow("not a digest") << "abc" << "hello" << "Not a hex or Base64 digest" << int(QelStatusTone::warning) << QStringList();
     }
 
@@ -70,7 +70,7 @@ private Q_SLOTS:
         QStringList labels;
         for (const QelOutputRow &row : model.content().rows)
             labels << row.label;
-        QCOMPARE(labels, (QStringList{"MD5", "SHA-1", "SHA-256", "SHA-384", "SHA-512"}));
+        QCOMPARE(labels, (QStringList{"MD5", "SHA-1", "SHA-256", "SHA-384", "SHA-512", "SHA3-256", "SHA3-512"}));
         QCOMPARE(model.content().rows[2].value, abcSHA256);
         model.setFormat(1);
         QCOMPARE(model.content().rows[2].value, QString::fromLatin1(QByteArray::fromHex(abcSHA256.toLatin1()).toBase64()));
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(int(status.tone), int(QelStatusTone::warning));
         QCOMPARE(status.facts, QStringList{"AES-256-GCM"});
         model.setNonce(QStringLiteral("abc"));
-        QCOMPARE(cryptoStatus(model).text, QStringLiteral("The IV must be 24 hex characters (12 bytes)."));
+        QCOMPARE(cryptoStatus(model).text, QStringLiteral("Key must be 64 hex chars, IV 24 hex chars"));
         model.setNonce(iv);
         status = cryptoStatus(model);
         QCOMPARE(status.text, QStringLiteral("Encrypted"));
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QString tampered = sealed;
         tampered[2] = tampered[2] == u'A' ? u'B' : u'A';
         model.setInput(tampered);
-        QCOMPARE(cryptoStatus(model).text, QStringLiteral("Decryption failed: wrong key, IV or tag."));
+        QCOMPARE(cryptoStatus(model).text, QStringLiteral("Couldn\u2019t decrypt \u2014 check the ciphertext, key and IV"));
         model.setInput(QString());
         QCOMPARE(cryptoStatus(model).text, QStringLiteral("No input"));
     }
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(view.findChild<QProgressBar *>());
         QTRY_VERIFY(model.file() && !model.file()->digests.isEmpty());
         const QelJWTStatus status = cryptoStatus(model);
-        QCOMPARE(status.text, QStringLiteral("5 hashes"));
+        QCOMPARE(status.text, QStringLiteral("7 hashes"));
         QCOMPARE(status.facts.last(), QStringLiteral("3 B"));
         QCOMPARE(model.content().rows[2].value, abcSHA256);
         QVERIFY(!view.findChild<QProgressBar *>());

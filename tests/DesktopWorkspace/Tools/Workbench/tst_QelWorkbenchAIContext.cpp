@@ -115,7 +115,7 @@ void TestQelWorkbenchAIContext::secretsNeverReachTheContext()
 
     // Kinds whose masking is not here yet send their sources without text.
     const QString key = QStringLiteral("AKIAABCDEFGHIJKLMNOP");
-    for (ToolKind kind : {ToolKind::pem, ToolKind::envDiff}) {
+    for (ToolKind kind : {ToolKind::envDiff}) {
         QelWorkbenchDraft draft = draftOf(key);
         draft.secondary = key;
         model.setDraft(draft, kind);
@@ -132,6 +132,10 @@ void TestQelWorkbenchAIContext::secretsNeverReachTheContext()
     QVERIFY(oauth[0].text.contains(QStringLiteral("access_token: [REDACTED]")));
     QVERIFY(!oauth[0].text.contains(key));
     QCOMPARE(model.aiContext(ToolKind::envDiff).sources, (Sources{{"before", ""}, {"after", ""}}));
+
+    // PEM sends its block labels and sizes, never the bytes.
+    model.setDraft(draftOf(key), ToolKind::pem);
+    QCOMPARE(model.aiContext(ToolKind::pem).sources, (Sources{{"input", "DER: 15 DER bytes; private values omitted"}}));
 }
 
 void TestQelWorkbenchAIContext::mimeSendsOnlyACurrentResult()

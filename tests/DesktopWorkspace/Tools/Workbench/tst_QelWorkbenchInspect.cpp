@@ -72,6 +72,11 @@ void TestQelWorkbenchInspect::limits()
         return;
     }
     QCOMPARE(output.text == u"Input exceeds the 2 MB inspection limit.", tooLarge);
+    if (!tooLarge && ToolKind::Value(kind) == ToolKind::identifiers) {
+        // The generator needs no text and reaches its inspector.
+        QCOMPARE(output.status, QStringLiteral("Identifier inspected"));
+        return;
+    }
     QVERIFY(output.isError);
     QCOMPARE(output.status, QStringLiteral("Invalid input"));
 }

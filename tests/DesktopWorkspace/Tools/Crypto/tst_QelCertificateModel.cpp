@@ -1,0 +1,143 @@
+#include "DesktopWorkspace/Tools/Crypto/QelCertificateModel.h"
+
+#include "DesktopWorkspace/Kit/QelColors.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+QString fixture(const char *name)
+{
+    QFile file(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/DesktopWorkspace/Engines/data/certificates/")
+               + QString::fromLatin1(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return QString::fromUtf8(file.readAll());
+}
+
+const QDateTime inTerm = QDateTime(QDate(2030, 1, 1), QTime(12, 0), Qt::UTC);
+
+const QelOutputRow *rowNamed(const QelUtilityContent &page, QStringView label)
+{
+    for (const QelOutputRow &row : page.rows)
+        if (row.label == label)
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
+class tst_QelCertificateModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void emptyText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blank") << QStringLiteral("  \n\t\r\n ");
+    }
+    void emptyText()
+    {
+        QFETCH(QString, text);
+        const QelUtilityContent page = QelCertificateModel::makeContent(text, inTerm);
+        QCOMPARE(page.inputLabel, u"Certificate · PEM or Base64 DER");
+        QCOMPARE(page.placeholder, u"-----BEGIN CERTIFICATE-----");
+        QVERIFY(page.meta.isEmpty());
+        QVERIFY(page.rows.isEmpty());
+        QVERIFY(page.controls.isEmpty());
+        QCOMPARE(page.emptyMessage, u"Paste something on the left");
+    }
+
+    void oneCertificate()
+    {
+        const QelUtilityContent page = QelCertificateModel::makeContent(fixture("rsa2048.pem"), inTerm);
+        QCOMPARE(page.meta, u"build.example.test");
+        QCOMPARE(page.metaColor, QelUtilityContent::dimColor());
+        QCOMPARE(page.rows.size(), 9);
+        QCOMPARE(page.rows.first().label, u"Subject");
+        for (int i = 0; i < page.rows.size(); ++i)
+            QCOMPARE(page.rows[i].id, i);
+        const QelOutputRow *validity = rowNamed(page, u"Validity");
+        QVERIFY(validity);
+        QVERIFY(validity->tag);
+        QCOMPARE(validity->tag->text, u"valid");
+        for (const QelOutputRow &row : page.rows)
+            QCOMPARE(bool(row.tag), &row == validity);
+        QVERIFY(page.copyText().startsWith(u"Subject: "));
+    }
+
+    void validityTag_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("within") << inTerm << QStringLiteral("valid");
+        QTest::newRow("expired") << QDateTime(QDate(2040, 1, 1), QTime(0, 0), Qt::UTC) << QStringLiteral("invalid");
+        QTest::newRow("not yet") << QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC) << QStringLiteral("invalid");
+    }
+    void validityTag()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, tag);
+        const QelUtilityContent page = QelCertificateModel::makeContent(fixture("rsa2048.pem"), now);
+        const QelOutputRow *validity = rowNamed(page, u"Validity");
+        QVERIFY(validity);
+        QCOMPARE(validity->tag ? validity->tag->text : QString(), tag);
+    }
+
+    void chainIsNumbered()
+    {
+        const QelUtilityContent page = QelCertificateModel::makeContent(fixture("chain-expired-intermediate.pem"), inTerm);
+        QCOMPARE(page.meta, u"3 certificates");
+        QCOMPARE(page.rows.size(), 27);
+        for (int i = 0; i < page.rows.size(); ++i) {
+            QCOMPARE(page.rows[i].id, i);
+            QVERIFY(page.rows[i].label.startsWith(QString::number(i / 9 + 1) + QStringLiteral(" · ")));
+        }
+        QCOMPARE(page.rows[5].label, u"1 · Validity");
+    }
+
+    void rejectedText()
+    {
+        const QString broken = QStringLiteral("-----BEGIN CERTIFICATE-----\nMIIB");
+        const QelUtilityContent page = QelCertificateModel::makeContent(broken, inTerm);
+        QVERIFY(!page.meta.isEmpty());
+        QCOMPARE(page.metaColor, toneColor(QelTone::Red));
+        QVERIFY(page.rows.isEmpty());
+    }
+
+    // The page is built once per text per minute, so it also follows the clock.
+    void pageKeptForAMinute()
+    {
+        QDateTime now = inTerm;
+        QelCertificateModel model([&now] { return now; });
+        QSignalSpy changed(&model, &QelCertificateModel::changed);
+        model.setText(fixture("rsa2048.pem"));
+        model.setText(fixture("rsa2048.pem"));
+        QCOMPARE(changed.size(), 1);
+
+        // Half a minute before the certificate ends: valid, and still so from the kept page
+        // after its end, until the page is a minute old.
+        now = QDateTime(QDate(2036, 12, 16), QTime(18, 29, 16), Qt::UTC);
+        const auto tag = [&model] { return rowNamed(model.content(), u"Validity")->tag->text; };
+        QCOMPARE(tag(), u"valid");
+        now = now.addSecs(59);
+        QCOMPARE(tag(), u"valid");
+        now = now.addSecs(2);
+        QCOMPARE(tag(), u"invalid");
+        QCOMPARE(model.content().meta, u"build.example.test");
+        now = now.addSecs(30);
+        model.setText(QString());
+        QVERIFY(model.content().rows.isEmpty());
+        QVERIFY(model.outputText().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_QelCertificateModel)
+#include "tst_QelCertificateModel.moc"
