@@ -1,6 +1,6 @@
 // The OpenAPI screen with the generated 12,000-endpoint spec loaded (run under Xvfb, or
 // offscreen without a display). A 1 ms timer probe on the main thread reports the longest
-// stall while the spec is pasted and published, while a search is typed key by key, while
+// stall while the API document is pasted and published, while a search is typed key by key, while
 // endpoints are opened and left, while the view switches between list and tree, and while
 // the list scrolls from top to bottom.
 

@@ -11,7 +11,7 @@
 
 namespace DesktopWorkspace {
 
-// The OpenAPI tool's state: the spec text (the built-in sample until the user gives one), the
+// The OpenAPI tool's state: the API document's text (the built-in sample until the user gives one), the
 // search, tag filter, open endpoint, chosen response and view, and the published analysis.
 // Every write of the text, search, tag or selection asks the engine for a new analysis off
 // the main thread, also when the value is unchanged.

@@ -8,7 +8,7 @@
 
 namespace DesktopWorkspace {
 
-// The colouring of the spec editor: a JSON document through the shared JSON colouring,
+// The colouring of the API document editor: a JSON document through the shared JSON colouring,
 // anything else line by line as YAML keys, values and comments. Lighter than the DevOps
 // tools' YAML colouring: values are not split into scalars and punctuation.
 struct QelAPISpecHighlight

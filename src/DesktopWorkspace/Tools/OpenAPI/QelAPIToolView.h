@@ -16,7 +16,7 @@ class QelPaneCard;
 class QelStatus;
 class QelTextArea;
 
-// The OpenAPI tool: the status line over the spec editor and the output card, which shows the
+// The OpenAPI tool: the status line over the API document editor and the output card, which shows the
 // endpoints as a list by tag or a path tree, one endpoint's detail, or an empty or error
 // state. Everything it shows comes from the model; the tree's collapsed paths are its only
 // state. Main thread only.
