@@ -35,6 +35,8 @@ void BM_HMAC_TypeKeyOver20MB(benchmark::State &state)
 {
     const QString text = message();
     const QString key = QStringLiteral("whsec_42");
+    // Worked out here, not in the wait below: signing 20 MB would be a stall of the benchmark's own.
+    const auto expected = signHMAC({text, key, 0, {}, {}}).signature;
     double stall = 0;
     double idle = 0;
     for (auto _ : state) {
@@ -59,8 +61,7 @@ void BM_HMAC_TypeKeyOver20MB(benchmark::State &state)
         for (qsizetype i = 0; i < key.size(); ++i) {
             QTimer::singleShot(int(i * 40), field, [field, c = key[i]] { QTest::keyClick(field, c.toLatin1()); });
         }
-        while (view.isWorking() || model.draft(ToolKind::hmac).secret != key || view.shown().signature
-               != signHMAC({text, key, 0, {}, {}}).signature)
+        while (view.isWorking() || model.draft(ToolKind::hmac).secret != key || view.shown().signature != expected)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         probe.tick();
         stall = std::max(stall, probe.worst());
