@@ -289,13 +289,18 @@ void NumberedTextView::setText(const QString& text)
 {
     if (text.size() == m_text.size() && (text.constData() == m_text.constData() || text == m_text))
         return;
-    setTextWithLineStarts(text, lineStarts(text));
+    replaceText(text, lineStarts(text));
 }
 
 void NumberedTextView::setTextWithLineStarts(const QString& text, QList<qsizetype> starts)
 {
     if (text.size() == m_text.size() && (text.constData() == m_text.constData() || text == m_text))
         return;
+    replaceText(text, std::move(starts));
+}
+
+void NumberedTextView::replaceText(const QString& text, QList<qsizetype> starts)
+{
     const QString old = m_text;
     m_text = text;
     m_lineStarts = std::move(starts);

@@ -271,6 +271,8 @@ private:
     int lineOfOffset(qsizetype offset) const;
     qsizetype snapped(qsizetype offset) const;
 
+    // The whole text replaced by a different one, with its line starts.
+    void replaceText(const QString& text, QList<qsizetype> starts);
     void applyEdit(qsizetype start, qsizetype length, const QString& inserted, bool recorded, bool coalescible);
     LineWindow updateLineStarts(qsizetype start, qsizetype removedLength, qsizetype insertedLength);
     void shiftLineFormats(int line, qsizetype column, qsizetype removed, qsizetype inserted);
