@@ -1,10 +1,10 @@
 #pragma once
 
+#include "WorkspaceFeature/InspectionAI/InspectionAIHandoff.h"
+
 #include <QImage>
 #include <QMetaType>
 #include <QString>
-
-#include <optional>
 
 namespace WorkspaceFeature {
 
@@ -16,20 +16,6 @@ struct QuillboxAppHandoff
     QImage image;   // null unless the text was read from an image
 };
 
-// What the inspection AI hands the main window with "Quillbox.openAIFromQuickSight".
-struct InspectionAIHandoff
-{
-    QString source;
-    QString format;
-    std::optional<QString> question;
-    bool generatesCode = false;
-    std::optional<QString> title;
-    bool explains = false;
-    std::optional<QString> scope;
-    std::optional<QString> allErrorsSource;
-};
-
 } // namespace WorkspaceFeature
 
 Q_DECLARE_METATYPE(WorkspaceFeature::QuillboxAppHandoff)
-Q_DECLARE_METATYPE(WorkspaceFeature::InspectionAIHandoff)

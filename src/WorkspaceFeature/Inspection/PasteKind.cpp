@@ -66,6 +66,17 @@ QString title(PasteKind kind)
     return QString::fromUtf16(info(kind).title);
 }
 
+std::optional<PasteKind> fromReportLabel(QStringView label)
+{
+    const qsizetype separator = label.indexOf(u" \u00B7 ");
+    const QStringView name = separator < 0 ? label : label.first(separator);
+    for (PasteKind kind : allCases) {
+        if (name == QStringView(info(kind).title))
+            return kind;
+    }
+    return std::nullopt;
+}
+
 QString iconName(PasteKind kind)
 {
     return QString::fromUtf16(info(kind).icon);

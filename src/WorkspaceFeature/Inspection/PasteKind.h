@@ -50,6 +50,8 @@ QString rawValue(PasteKind kind);
 std::optional<PasteKind> fromRawValue(QStringView raw);
 // The display title, which also opens every report label of the kind.
 QString title(PasteKind kind);
+// The kind whose title opens a report label such as "JSON · 3 keys".
+std::optional<PasteKind> fromReportLabel(QStringView label);
 // A name of the application's icon library, not a system symbol.
 QString iconName(PasteKind kind);
 

@@ -38,6 +38,7 @@ class tst_PasteReport : public QObject
 private Q_SLOTS:
     void kindsRoundTrip();
     void kindTitlesAndIcons();
+    void kindFromReportLabel();
     void copyText_data();
     void copyText();
     void headline_data();
@@ -79,6 +80,16 @@ void tst_PasteReport::kindTitlesAndIcons()
     QCOMPARE(PasteKinds::iconName(PasteKind::time), QStringLiteral("date"));
     QCOMPARE(PasteKinds::iconName(PasteKind::ip), QStringLiteral("cidr"));
     QCOMPARE(PasteKinds::iconName(PasteKind::code), QStringLiteral("view-source"));
+}
+
+void tst_PasteReport::kindFromReportLabel()
+{
+    QCOMPARE(PasteKinds::fromReportLabel(u"JSON \u00B7 3 keys"), PasteKind::json);
+    QCOMPARE(PasteKinds::fromReportLabel(u"IP / CIDR \u00B7 IPv4 \u00B7 /24"), PasteKind::ip);
+    QCOMPARE(PasteKinds::fromReportLabel(u".env"), PasteKind::env);
+    QVERIFY(!PasteKinds::fromReportLabel(u"json \u00B7 3 keys"));
+    QVERIFY(!PasteKinds::fromReportLabel(u"JSON\u00B73 keys"));
+    QVERIFY(!PasteKinds::fromReportLabel(u""));
 }
 
 void tst_PasteReport::copyText_data()

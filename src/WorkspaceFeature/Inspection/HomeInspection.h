@@ -1,0 +1,54 @@
+#pragma once
+
+#include "DiffFeature/Engine/TextDiffSnapshot.h"
+#include "JSONFeature/Engine/JSONTreeSnapshot.h"
+#include "WorkspaceFeature/Inspection/CronSchedule.h"
+#include "WorkspaceFeature/Inspection/DetectedInput.h"
+#include "WorkspaceFeature/Inspection/EnvDocument.h"
+#include "WorkspaceFeature/Inspection/URLInspection.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace WorkspaceFeature {
+
+struct InspectionField
+{
+    QString name;
+    QString value;
+    QString detail;
+    bool isSecret = false; // masked when shown
+};
+
+struct InspectionSection
+{
+    qint64 id = 0;
+    QString title;
+    QString description;
+    QList<InspectionField> fields;
+    QString code;
+};
+
+// The Home page's one report of a detected input, with the engine result of its
+// format for views that show it in their own way.
+struct HomeInspection
+{
+    DetectedFormat format = DetectedFormat::text;
+    QString title;
+    QString summary;
+    QString headline;
+    QString detail;
+    QList<InspectionField> fields;
+    QList<InspectionSection> sections;
+    QString code;
+    std::optional<JSONFeature::JSONTreeSnapshot> json;
+    std::optional<DiffFeature::TextDiffSnapshot> diff;
+    std::optional<QString> error;
+    std::optional<CronSchedule> cron;
+    std::optional<URLInspection> url;
+    std::optional<EnvDocument> environment;
+};
+
+} // namespace WorkspaceFeature
