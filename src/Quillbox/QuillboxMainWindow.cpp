@@ -21,7 +21,7 @@ QuillboxMainWindow::QuillboxMainWindow(QuillboxRouter &router, QWidget *parent)
     setWindowTitle(AppContracts::AppEdition::current().displayName());
 
     QPointer<QuillboxRouter> weak(&router);
-    m_root = new WorkspaceFeature::QuillboxDesktopView(router.desktop(), [weak](const QUrl &url) {
+    m_root = new WorkspaceFeature::QuillboxDesktopView(router.desktop(), router.workspace(), [weak](const QUrl &url) {
         if (weak)
             QMetaObject::invokeMethod(weak, [weak, url] { if (weak) weak->openFile(url); }, Qt::QueuedConnection);
     });

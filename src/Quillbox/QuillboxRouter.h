@@ -3,6 +3,7 @@
 #include "CoreTypes/CraftelError.h"
 #include "DesktopWorkspace/InputRepair/QelInputNotice.h"
 #include "WorkspaceFeature/App/QuillboxDesktopController.h"
+#include "WorkspaceFeature/App/WorkspaceCoordinator.h"
 
 #include <QFuture>
 #include <QList>
@@ -54,6 +55,8 @@ public:
 
     QuillboxWindowController &mainWindow() { return *m_mainWindow; }
     WorkspaceFeature::QuillboxDesktopController &desktop() { return m_desktop; }
+    // The inspection module's coordinator; the main window's root holds it.
+    WorkspaceFeature::WorkspaceCoordinator &workspace() { return m_workspace; }
     AppContracts::FileAccessService &files() { return *m_files; }
 
     // Installs the desktop controller and the notification observers, once.
@@ -84,6 +87,7 @@ private:
     std::shared_ptr<AppContracts::FileAccessService> m_files;
     std::shared_ptr<AppContracts::ClipboardService> m_clipboard;
     WorkspaceFeature::QuillboxDesktopController m_desktop;
+    WorkspaceFeature::WorkspaceCoordinator m_workspace;
     std::unique_ptr<QuillboxWindowController> m_mainWindow;
     std::optional<QString> m_fileErrorMessage;
     QList<QMetaObject::Connection> m_observers;

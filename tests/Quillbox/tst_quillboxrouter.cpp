@@ -5,6 +5,7 @@
 #include "Quillbox/QuillboxRouter.h"
 #include "Quillbox/QuillboxWindowController.h"
 #include "QuillboxTestSupport.h"
+#include "WorkspaceFeature/App/QuillboxDesktopView.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -235,6 +236,9 @@ void TestQuillboxRouter::windowIsMadeOnDemandAndDroppedOnClose()
         QCOMPARE(first->geometry().center(), available.center());
     QVERIFY(first->centralWidget()->minimumWidth() >= 1100);
     QVERIFY(first->centralWidget()->minimumHeight() >= 700);
+
+    // The root holds the router's one inspection coordinator.
+    QCOMPARE(&first->rootView().workspace(), &m_router->workspace());
 
     controller.show(); // again: the same window
     QCOMPARE(controller.window(), first.data());

@@ -10,10 +10,11 @@ namespace WorkspaceFeature {
 
 using DesktopWorkspace::DesktopModel;
 
-QuillboxDesktopView::QuillboxDesktopView(QuillboxDesktopController &controller,
+QuillboxDesktopView::QuillboxDesktopView(QuillboxDesktopController &controller, WorkspaceCoordinator &workspace,
                                          DesktopWorkspace::DesktopShell::DropFileAction onDropFile, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
+    , m_workspace(workspace)
     , m_shell(new DesktopWorkspace::DesktopShell(controller.model(), std::move(onDropFile),
                                                  [&controller] { return controller.pasteImage(); }, this))
 {
