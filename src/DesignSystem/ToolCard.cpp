@@ -91,7 +91,13 @@ void ToolCard::setOnTrailing(std::function<void()> action)
 
 void ToolCard::rebuildTrailing()
 {
-    delete m_trailingButton;
+    // The trailing action may be what changed the trailing text, from inside the button's
+    // own click: the old button goes once that click has returned.
+    if (m_trailingButton) {
+        m_trailingButton->hide();
+        m_trailingButton->deleteLater();
+        m_trailingButton = nullptr;
+    }
     delete m_trailingText;
     if (m_trailing.isNull())
         return;

@@ -2,6 +2,7 @@
 #include "HostPlatform/UserDefaults.h"
 #include "WorkspaceFeature/App/QuillboxDesktopController.h"
 #include "WorkspaceFeature/App/QuillboxDesktopView.h"
+#include "WorkspaceFeature/App/WorkspaceCoordinator.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -116,7 +117,8 @@ void TestQuillboxDesktopController::shownViewRestoresTheThemeAndFollowsChanges()
 {
     QuillboxDesktopController controller(nullptr, m_defaults.get());
     controller.model().setThemeName(u"light"_qs);
-    QuillboxDesktopView view(controller, {});
+    WorkspaceCoordinator workspace;
+    QuillboxDesktopView view(controller, workspace, {});
     QSignalSpy writes(m_defaults.get(), &HostPlatform::UserDefaults::changed);
     view.show();
     // Never stored: the view shows the system theme, and that change is written back.
@@ -137,7 +139,8 @@ void TestQuillboxDesktopController::shownViewRestoresTheThemeAndFollowsChanges()
 void TestQuillboxDesktopController::rootNeverShrinksBelowTheMinimum()
 {
     QuillboxDesktopController controller(nullptr, m_defaults.get());
-    QuillboxDesktopView view(controller, {});
+    WorkspaceCoordinator workspace;
+    QuillboxDesktopView view(controller, workspace, {});
     view.resize(400, 300);
     view.show();
     QVERIFY(view.width() >= 1100);
