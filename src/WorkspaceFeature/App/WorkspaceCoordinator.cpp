@@ -159,6 +159,8 @@ WorkspaceCoordinator::WorkspaceCoordinator(Services services, QObject *parent)
     , m_clock(m_services.clock ? *m_services.clock : HostPlatform::MainThreadClock::system())
     , m_ai(m_services.ai ? *m_services.ai : InspectionAIWorkspace::shared())
 {
+    if (!m_services.detect)
+        m_services.detect = &DetectedInput::detect;
 }
 
 WorkspaceCoordinator::~WorkspaceCoordinator()
@@ -469,7 +471,7 @@ void WorkspaceCoordinator::runDetector(const std::shared_ptr<DetectionCall> &cal
     QtConcurrent::run([detect = m_services.detect, text = call->text, token = call->token] {
         HostPlatform::CancellationScope scope(token);
         try {
-            return detect ? detect(text) : std::optional<DetectedInput>();
+            return detect(text);
         } catch (const HostPlatform::Cancelled &) {
             return std::optional<DetectedInput>();
         }

@@ -84,8 +84,8 @@ public:
 
     struct Services
     {
-        Detector detect;  // none: nothing is recognised
-        Inspector inspect;
+        Detector detect;   // none: DetectedInput::detect
+        Inspector inspect; // none: an inspection that only names the format
         HostPlatform::MainThreadClock *clock = nullptr; // none: the system clock
         InspectionAIWorkspace *ai = nullptr;            // none: the process's one workspace
     };

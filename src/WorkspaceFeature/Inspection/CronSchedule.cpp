@@ -120,6 +120,11 @@ QStringList CronSchedule::splitFields(const QString &text)
     return pieces;
 }
 
+bool CronSchedule::isMacro(QStringView text)
+{
+    return macros().contains(text.toString().toLower());
+}
+
 std::expected<CronSchedule, CronError> CronSchedule::parse(const QString &text)
 {
     CronSchedule schedule;

@@ -39,6 +39,8 @@ struct CronSchedule
     QList<CronField> fields; // always five
 
     static std::expected<CronSchedule, CronError> parse(const QString &text);
+    // Whether the text, lower-cased, is one of the seven "@" macros such as "@daily".
+    static bool isMacro(QStringView text);
     // The pieces of an expression between runs of white space, as parse reads them.
     static QStringList splitFields(const QString &text);
 

@@ -2,6 +2,7 @@
 
 #include "AppContracts/ToolInput.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringView>
 
@@ -37,6 +38,26 @@ struct DetectedInput
     AppContracts::ToolInput input;
     // False only for JSON whose top-level value is a scalar.
     bool automatic = true;
+
+    // Which of the formats a Home text is, trying them in a fixed order; none for a blank
+    // text or one that no format accepts. Pure and safe on any thread.
+    static std::optional<DetectedInput> detect(const QString &text);
+
+    // The tests detect is made of, each on the trimmed text.
+    // Quotes all closed and no escape left dangling; a backslash is plain inside '...'.
+    static bool hasBalancedQuotes(QStringView text);
+    static bool isJWT(QStringView text);
+    static std::optional<QDateTime> timestamp(QStringView text);
+    struct DiffSides
+    {
+        QString left;
+        QString right;
+    };
+    static std::optional<DiffSides> unifiedDiff(QStringView text);
+    static bool logLines(QStringView text);
+    static bool isBase64(QStringView text);
+    // URL, cron or .env, whose input is the text itself.
+    static std::optional<DetectedFormat> plainFormat(const QString &text);
 };
 
 } // namespace WorkspaceFeature
