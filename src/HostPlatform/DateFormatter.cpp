@@ -90,32 +90,51 @@ std::optional<QDateTime> DateFormatter::parse(QStringView text) const
     return QDateTime::fromMSecsSinceEpoch(qint64(std::floor(date)), Qt::UTC);
 }
 
-QString DateFormatter::mediumDateTime(const QDateTime &date)
+namespace {
+
+enum class LocaleStyle { medium, full };
+
+// The date and time in the user's locale and zone, both in one style.
+QString localeDateTime(const QDateTime &date, LocaleStyle style)
 {
     // Building the locale's formatter costs far more than formatting with it, so each
-    // thread keeps the last one for as long as the locale and the zone stay the same.
+    // thread keeps the last one per style for as long as the locale and the zone stay the same.
     struct Cached
     {
         QString locale;
         QByteArray zone;
         std::unique_ptr<icu::DateFormat> format;
     };
-    thread_local Cached cached;
+    thread_local Cached cached[2];
+    Cached &entry = cached[int(style)];
     const QString localeName = QLocale().name();
     const QByteArray zone = QTimeZone::systemTimeZoneId();
-    if (!cached.format || cached.locale != localeName || cached.zone != zone) {
+    if (!entry.format || entry.locale != localeName || entry.zone != zone) {
         const icu::Locale locale(localeName.toUtf8().constData());
-        cached.format.reset(
-            icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kMedium, locale));
-        if (!cached.format)
-            return QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
-        cached.format->adoptTimeZone(icu::TimeZone::createTimeZone(toICU(QString::fromUtf8(zone))));
-        cached.locale = localeName;
-        cached.zone = zone;
+        const auto icuStyle = style == LocaleStyle::full ? icu::DateFormat::kFull : icu::DateFormat::kMedium;
+        entry.format.reset(icu::DateFormat::createDateTimeInstance(icuStyle, icuStyle, locale));
+        if (!entry.format)
+            return QLocale().toString(date.toLocalTime(),
+                                      style == LocaleStyle::full ? QLocale::LongFormat : QLocale::ShortFormat);
+        entry.format->adoptTimeZone(icu::TimeZone::createTimeZone(toICU(QString::fromUtf8(zone))));
+        entry.locale = localeName;
+        entry.zone = zone;
     }
     icu::UnicodeString text;
-    cached.format->format(UDate(date.toMSecsSinceEpoch()), text);
+    entry.format->format(UDate(date.toMSecsSinceEpoch()), text);
     return fromICU(text);
+}
+
+} // namespace
+
+QString DateFormatter::mediumDateTime(const QDateTime &date)
+{
+    return localeDateTime(date, LocaleStyle::medium);
+}
+
+QString DateFormatter::fullDateTime(const QDateTime &date)
+{
+    return localeDateTime(date, LocaleStyle::full);
 }
 
 } // namespace HostPlatform

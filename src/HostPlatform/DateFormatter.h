@@ -33,6 +33,9 @@ public:
     // The date and time in the user's locale and time zone, medium date and time styles
     // ("May 1, 2024, 10:00:00 AM").
     static QString mediumDateTime(const QDateTime &date);
+    // The same in the full styles ("Wednesday, May 1, 2024 at 10:00:00 AM Central European
+    // Summer Time").
+    static QString fullDateTime(const QDateTime &date);
 
 private:
     struct Private;

@@ -161,6 +161,8 @@ WorkspaceCoordinator::WorkspaceCoordinator(Services services, QObject *parent)
 {
     if (!m_services.detect)
         m_services.detect = &DetectedInput::detect;
+    if (!m_services.inspect)
+        m_services.inspect = &HomeInspection::make;
 }
 
 WorkspaceCoordinator::~WorkspaceCoordinator()
@@ -522,8 +524,6 @@ void WorkspaceCoordinator::runInspector(const std::shared_ptr<DetectionCall> &ca
         HostPlatform::CancellationScope scope(token);
         HomeInspection stopped;
         stopped.format = detected.format;
-        if (!inspect)
-            return stopped;
         try {
             return inspect(detected, text, now);
         } catch (const HostPlatform::Cancelled &) {

@@ -85,7 +85,7 @@ public:
     struct Services
     {
         Detector detect;   // none: DetectedInput::detect
-        Inspector inspect; // none: an inspection that only names the format
+        Inspector inspect; // none: HomeInspection::make
         HostPlatform::MainThreadClock *clock = nullptr; // none: the system clock
         InspectionAIWorkspace *ai = nullptr;            // none: the process's one workspace
     };

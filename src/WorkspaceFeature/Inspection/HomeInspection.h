@@ -7,6 +7,7 @@
 #include "WorkspaceFeature/Inspection/EnvDocument.h"
 #include "WorkspaceFeature/Inspection/URLInspection.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -49,6 +50,11 @@ struct HomeInspection
     std::optional<CronSchedule> cron;
     std::optional<URLInspection> url;
     std::optional<EnvDocument> environment;
+
+    // The inspection of a detected input; `text` is the Home text as typed and `now` the
+    // moment for relative dates and expiry. Never fails as a whole: an engine that refuses
+    // the text leaves its message in `error`. Pure and safe on any thread.
+    static HomeInspection make(const DetectedInput &input, const QString &text, const QDateTime &now);
 };
 
 } // namespace WorkspaceFeature
