@@ -763,7 +763,8 @@ private Q_SLOTS:
         QFAIL("no arc of that radius about that centre");
     }
 
-    // Axis-parallel bands: straight edges at both stated coordinates.
+    // Axis-parallel bands: straight edges at both stated coordinates; then every band a stroke
+    // wide that the rows state.
     void bands_data()
     {
         QTest::addColumn<QString>("glyph");
@@ -791,6 +792,11 @@ private Q_SLOTS:
         QTest::newRow("lighter keep needle") << u"keep"_s << Qt::Vertical << 9.583 << 10.417 << true;
         QTest::newRow("lighter table_view bar") << u"table_view"_s << Qt::Horizontal << 3.333 << 4.167 << true;
         QTest::newRow("lighter power_settings_new bar") << u"power_settings_new"_s << Qt::Vertical << 9.583 << 10.417 << true;
+        for (int i = 0; i < int(std::size(GlyphRows::bands)); ++i) {
+            const GlyphRows::Band& b = GlyphRows::bands[i];
+            QTest::newRow(qPrintable(rowTag(b.glyph, b.lighter, u"%1 %2-%3 #%4"_s.arg(QChar(b.axis)).arg(b.low).arg(b.high).arg(i))))
+                << QString::fromLatin1(b.glyph) << (b.axis == 'x' ? Qt::Vertical : Qt::Horizontal) << b.low << b.high << b.lighter;
+        }
     }
 
     void bands()
