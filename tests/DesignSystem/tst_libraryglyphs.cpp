@@ -323,9 +323,21 @@ bool cornerOfEdgesAt(QPointF p, const QList<Contour>& contours, double tolerance
     return false;
 }
 
+std::optional<double> radiusThrough(QPointF a, QPointF b, QPointF c)
+{
+    const double d = 2 * (a.x() * (b.y() - c.y()) + b.x() * (c.y() - a.y()) + c.x() * (a.y() - b.y()));
+    if (std::abs(d) < 1e-12)
+        return std::nullopt;
+    const double aa = QPointF::dotProduct(a, a), bb = QPointF::dotProduct(b, b), cc = QPointF::dotProduct(c, c);
+    const QPointF centre((aa * (b.y() - c.y()) + bb * (c.y() - a.y()) + cc * (a.y() - b.y())) / d,
+                         (aa * (c.x() - b.x()) + bb * (a.x() - c.x()) + cc * (b.x() - a.x())) / d);
+    return QLineF(centre, a).length();
+}
+
 // The radii of the circular arcs a glyph draws: each run of up to nine curves read through its
 // tangents (the distance from its ends to where their tangents meet, over tan of half its turn),
-// a half turn through its chord, and a contour of curves alone through its extent.
+// a half turn through its chord, runs of one, two and four curves through the circle on their
+// ends and middle, and a contour of curves alone through its extent.
 QList<double> arcRadiiOf(const QList<Contour>& contours)
 {
     const auto turnOf = [](QPointF from, const Segment& s) {
@@ -341,6 +353,17 @@ QList<double> arcRadiiOf(const QList<Contour>& contours)
             radii << extent.width() / 2 << extent.height() / 2;
         }
         for (qsizetype i = 0; i < n; ++i) {
+            for (const qsizetype length : {1, 2, 4}) {
+                bool curves = length <= n;
+                for (qsizetype j = 0; j < length && curves; ++j)
+                    curves = contour.segments[(i + j) % n].curve;
+                if (!curves)
+                    continue;
+                const Segment& first = contour.segments[i];
+                const QPointF middle = length == 1 ? starts[i] * 0.25 + first.control * 0.5 + first.end * 0.25 : starts[(i + length / 2) % n];
+                if (const auto radius = radiusThrough(starts[i], middle, contour.segments[(i + length - 1) % n].end))
+                    radii.append(*radius);
+            }
             double turn = 0;
             for (qsizetype length = 1; length <= std::min<qsizetype>(n, 9); ++length) {
                 const qsizetype last = (i + length - 1) % n;
