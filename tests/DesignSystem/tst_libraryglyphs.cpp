@@ -395,9 +395,12 @@ QList<double> arcRadiiOf(const QList<Contour>& contours)
 }
 
 // For each slanted straight edge, the distance to the nearest edge running the other way beside
-// it: the width of the bar the two edges bound. Only distances under `widest` count as bars.
-QList<double> slantedBarWidthsOf(const QList<Contour>& contours, double widest)
+// it with ink between them: the width of the bar the two edges bound. Only distances under
+// `widest` count as bars.
+QList<double> slantedBarWidthsOf(QPainterPath path, double widest)
 {
+    path.setFillRule(Qt::WindingFill);
+    const QList<Contour> contours = contoursOf(path);
     QList<QLineF> edges;
     for (const Contour& contour : contours) {
         QPointF from = contour.start;
@@ -421,8 +424,10 @@ QList<double> slantedBarWidthsOf(const QList<Contour>& contours, double widest)
             if (std::min(edges[i].length(), std::max(t1, t2)) - std::max(0.0, std::min(t1, t2)) < 0.2)
                 continue;
             const QPointF middle = edges[j].center() - edges[i].p1();
-            const double across = std::abs(middle.x() * u.y() - middle.y() * u.x());
-            if (across < widest && (!nearest || across < *nearest))
+            const double signedAcross = middle.x() * u.y() - middle.y() * u.x();
+            const double across = std::abs(signedAcross);
+            const QPointF between = edges[j].center() + QPointF(-u.y(), u.x()) * (signedAcross / 2);
+            if (across < widest && path.contains(between) && (!nearest || across < *nearest))
                 nearest = across;
         }
         if (nearest)
@@ -443,6 +448,15 @@ QString rowTag(const char* glyph, bool lighter, const QString& what)
 }
 
 QString pointText(double x, double y) { return u"(%1, %2)"_s.arg(x).arg(y); }
+
+// One data row per entry of a generated table, tagged by glyph, weight, what it states and its index.
+template <typename Entry, std::size_t size, typename Describe>
+void addRowsOf(const Entry (&table)[size], Describe describe)
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(size); ++i)
+        QTest::newRow(qPrintable(rowTag(table[i].glyph, table[i].lighter, describe(table[i]) + u" #%1"_s.arg(i)))) << i;
+}
 
 } // namespace
 
@@ -1439,11 +1453,7 @@ private Q_SLOTS:
     // Every measurement the rows state, of the kinds below, against the built outline.
     void rowCircles_data()
     {
-        QTest::addColumn<int>("index");
-        for (int i = 0; i < int(std::size(GlyphRows::circles)); ++i) {
-            const GlyphRows::Circle& c = GlyphRows::circles[i];
-            QTest::newRow(qPrintable(rowTag(c.glyph, c.lighter, u"radius %1 about %2 #%3"_s.arg(c.radius).arg(pointText(c.x, c.y)).arg(i)))) << i;
-        }
+        addRowsOf(GlyphRows::circles, [](const auto& c) { return u"radius %1 about %2"_s.arg(c.radius).arg(pointText(c.x, c.y)); });
     }
 
     void rowCircles()
@@ -1466,11 +1476,7 @@ private Q_SLOTS:
 
     void rowCentres_data()
     {
-        QTest::addColumn<int>("index");
-        for (int i = 0; i < int(std::size(GlyphRows::centres)); ++i) {
-            const GlyphRows::Centre& c = GlyphRows::centres[i];
-            QTest::newRow(qPrintable(rowTag(c.glyph, c.lighter, u"centre %1 #%2"_s.arg(pointText(c.x, c.y)).arg(i)))) << i;
-        }
+        addRowsOf(GlyphRows::centres, [](const auto& c) { return u"centre %1"_s.arg(pointText(c.x, c.y)); });
     }
 
     // A centre is a piece's middle (its contour's extent centred there) or a cap's (the outline
@@ -1493,11 +1499,7 @@ private Q_SLOTS:
 
     void rowPoints_data()
     {
-        QTest::addColumn<int>("index");
-        for (int i = 0; i < int(std::size(GlyphRows::points)); ++i) {
-            const GlyphRows::Point& p = GlyphRows::points[i];
-            QTest::newRow(qPrintable(rowTag(p.glyph, p.lighter, u"point %1 #%2"_s.arg(pointText(p.x, p.y)).arg(i)))) << i;
-        }
+        addRowsOf(GlyphRows::points, [](const auto& p) { return u"point %1"_s.arg(pointText(p.x, p.y)); });
     }
 
     // A stated point lies on the outline, is the corner two of its edges make (sharp, or the one
@@ -1523,11 +1525,7 @@ private Q_SLOTS:
 
     void rowRadii_data()
     {
-        QTest::addColumn<int>("index");
-        for (int i = 0; i < int(std::size(GlyphRows::radii)); ++i) {
-            const GlyphRows::Radius& r = GlyphRows::radii[i];
-            QTest::newRow(qPrintable(rowTag(r.glyph, r.lighter, u"radius %1 #%2"_s.arg(r.radius).arg(i)))) << i;
-        }
+        addRowsOf(GlyphRows::radii, [](const auto& r) { return u"radius %1"_s.arg(r.radius); });
     }
 
     // A cap or corner radius: some arc of the glyph has it, within 0.005.
@@ -1542,11 +1540,7 @@ private Q_SLOTS:
 
     void rowCoordinates_data()
     {
-        QTest::addColumn<int>("index");
-        for (int i = 0; i < int(std::size(GlyphRows::coordinates)); ++i) {
-            const GlyphRows::Coordinate& c = GlyphRows::coordinates[i];
-            QTest::newRow(qPrintable(rowTag(c.glyph, c.lighter, u"%1 %2 #%3"_s.arg(QChar(c.axis)).arg(c.value).arg(i)))) << i;
-        }
+        addRowsOf(GlyphRows::coordinates, [](const auto& c) { return u"%1 %2"_s.arg(QChar(c.axis)).arg(c.value); });
     }
 
     // A stated x or y (band edges, extents of parts, stated lines): the outline has an edge,
@@ -1569,19 +1563,16 @@ private Q_SLOTS:
 
     void slantedBars_data()
     {
-        QTest::addColumn<int>("index");
-        for (int i = 0; i < int(std::size(GlyphRows::barWidths)); ++i) {
-            const GlyphRows::BarWidths& b = GlyphRows::barWidths[i];
-            QTest::newRow(qPrintable(rowTag(b.glyph, b.lighter, QString()))) << i;
-        }
+        addRowsOf(GlyphRows::barWidths, [](const auto&) { return u"slanted bars"_s; });
     }
 
-    // Every slanted bar is one of the widths its row and the weight's stroke allow, within 0.03.
+    // Every slanted bar is one of the widths its row and the weight's stroke allow, within 0.03
+    // (a stated range of widths counts by its ends and middle).
     void slantedBars()
     {
         QFETCH(int, index);
         const GlyphRows::BarWidths& b = GlyphRows::barWidths[index];
-        const QList<double> widths = slantedBarWidthsOf(contoursOf(builtFor(b.glyph, b.lighter)), b.lighter ? 1.6 * 0.833 : 1.6 * 1.25);
+        const QList<double> widths = slantedBarWidthsOf(builtFor(b.glyph, b.lighter), b.lighter ? 1.6 * 0.833 : 1.6 * 1.25);
         QVERIFY(!widths.isEmpty());
         for (const double width : widths) {
             QVERIFY2(std::any_of(b.widths.begin(), b.widths.end(), [&](double stated) { return std::abs(width - stated) <= 0.03; }),
