@@ -4,6 +4,8 @@
 #include "DesignSystem/LibraryGlyphsLight.h"
 #include "DesignSystem/LibraryGlyphsLightDrawn.h"
 
+#include "glyphrowmeasures.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
 #include <optional>
 
 using namespace DesignSystem;
@@ -219,6 +223,239 @@ void addEveryGlyph()
         for (const LibraryGlyphBuilder& builder : set)
             QTest::newRow(qPrintable(u"lighter "_s + builder.name.toString())) << builder.name.toString() << true;
     }
+}
+
+// The outline of each contour as a polyline, every quadratic evaluated at 48 steps, fine enough
+// that the polyline stays within 0.0002 of the curve for every arc these glyphs draw.
+QList<QPolygonF> outlineOf(const QList<Contour>& contours)
+{
+    QList<QPolygonF> outlines;
+    for (const Contour& contour : contours) {
+        QPolygonF outline{contour.start};
+        QPointF from = contour.start;
+        for (const Segment& s : contour.segments) {
+            if (s.curve) {
+                for (int i = 1; i <= 48; ++i) {
+                    const double t = i / 48.0, u = 1 - t;
+                    outline.append(from * (u * u) + s.control * (2 * u * t) + s.end * (t * t));
+                }
+            } else {
+                outline.append(s.end);
+            }
+            from = s.end;
+        }
+        outlines.append(outline);
+    }
+    return outlines;
+}
+
+double distanceToOutline(QPointF p, const QList<QPolygonF>& outlines)
+{
+    double nearest = std::numeric_limits<double>::max();
+    for (const QPolygonF& outline : outlines)
+        for (qsizetype i = 0; i + 1 < outline.size(); ++i)
+            nearest = std::min(nearest, distanceToSegment(p, outline[i], outline[i + 1]));
+    return nearest;
+}
+
+// The outline keeps to the circle of `radius` about `centre` over at least 40 degrees: a cap, a
+// rounded corner, an open ring or a full circle.
+bool followsCircle(QPointF centre, double radius, const QList<QPolygonF>& outlines, double tolerance)
+{
+    QList<double> angles;
+    for (const QPolygonF& outline : outlines)
+        for (const QPointF p : outline)
+            if (std::abs(QLineF(centre, p).length() - radius) <= tolerance)
+                angles.append(std::atan2(p.y() - centre.y(), p.x() - centre.x()));
+    if (angles.size() < 3)
+        return false;
+    std::sort(angles.begin(), angles.end());
+    double widestGap = angles.first() + 2 * std::numbers::pi - angles.last();
+    for (qsizetype i = 0; i + 1 < angles.size(); ++i)
+        widestGap = std::max(widestGap, angles[i + 1] - angles[i]);
+    return 2 * std::numbers::pi - widestGap >= std::numbers::pi * 40 / 180;
+}
+
+// The outline has an edge, an extreme or an on-curve point on the line x = value (or y = value).
+bool meetsCoordinate(const QList<Contour>& contours, const QList<QPolygonF>& outlines, Qt::Orientation axis,
+                     double value, double tolerance)
+{
+    const auto at = [axis](QPointF p) { return axis == Qt::Horizontal ? p.x() : p.y(); };
+    for (const QPolygonF& outline : outlines) {
+        const qsizetype n = outline.size(); // closed: the last point repeats the first
+        for (qsizetype k = 0; k < n; ++k) {
+            if (std::abs(at(outline[k]) - value) > tolerance)
+                continue;
+            const double before = at(outline[k > 0 ? k - 1 : n - 2]) - value;
+            const double after = at(outline[k + 1 < n ? k + 1 : 1]) - value;
+            if (before * after >= -1e-12 || std::abs(before) <= tolerance || std::abs(after) <= tolerance)
+                return true;
+        }
+    }
+    for (const Contour& contour : contours)
+        for (const QPointF p : contour.onCurve())
+            if (std::abs(at(p) - value) <= tolerance)
+                return true;
+    return false;
+}
+
+// Two straight edges that are not parallel run through `p` when extended: a sharp corner, or the
+// corner that a rounded one rounds off.
+bool cornerOfEdgesAt(QPointF p, const QList<Contour>& contours, double tolerance)
+{
+    QList<QLineF> edges;
+    for (const Contour& contour : contours) {
+        QPointF from = contour.start;
+        for (const Segment& s : contour.segments) {
+            const QLineF edge(from, s.end);
+            if (!s.curve && edge.length() > 0.05 && std::min(QLineF(p, edge.p1()).length(), QLineF(p, edge.p2()).length()) < 3) {
+                const double offLine = std::abs((p.x() - edge.x1()) * edge.dy() - (p.y() - edge.y1()) * edge.dx()) / edge.length();
+                if (offLine <= tolerance)
+                    edges.append(edge);
+            }
+            from = s.end;
+        }
+    }
+    for (qsizetype i = 0; i < edges.size(); ++i)
+        for (qsizetype j = i + 1; j < edges.size(); ++j)
+            if (std::abs(edges[i].dx() * edges[j].dy() - edges[i].dy() * edges[j].dx()) / (edges[i].length() * edges[j].length()) > 0.2)
+                return true;
+    return false;
+}
+
+std::optional<double> radiusThrough(QPointF a, QPointF b, QPointF c)
+{
+    const double d = 2 * (a.x() * (b.y() - c.y()) + b.x() * (c.y() - a.y()) + c.x() * (a.y() - b.y()));
+    if (std::abs(d) < 1e-12)
+        return std::nullopt;
+    const double aa = QPointF::dotProduct(a, a), bb = QPointF::dotProduct(b, b), cc = QPointF::dotProduct(c, c);
+    const QPointF centre((aa * (b.y() - c.y()) + bb * (c.y() - a.y()) + cc * (a.y() - b.y())) / d,
+                         (aa * (c.x() - b.x()) + bb * (a.x() - c.x()) + cc * (b.x() - a.x())) / d);
+    return QLineF(centre, a).length();
+}
+
+// The radii of the circular arcs a glyph draws: each run of up to nine curves read through its
+// tangents (the distance from its ends to where their tangents meet, over tan of half its turn),
+// a half turn through its chord, runs of one, two and four curves through the circle on their
+// ends and middle, and a contour of curves alone through its extent.
+QList<double> arcRadiiOf(const QList<Contour>& contours)
+{
+    const auto turnOf = [](QPointF from, const Segment& s) {
+        const QPointF a = s.control - from, b = s.end - s.control;
+        return std::atan2(a.x() * b.y() - a.y() * b.x(), a.x() * b.x() + a.y() * b.y());
+    };
+    QList<double> radii;
+    for (const Contour& contour : contours) {
+        const QList<QPointF> starts = contour.onCurve(); // starts[i] is where segment i begins
+        const qsizetype n = contour.segments.size();
+        if (contour.curves() == n) {
+            const QRectF extent = QPolygonF(starts).boundingRect();
+            radii << extent.width() / 2 << extent.height() / 2;
+        }
+        for (qsizetype i = 0; i < n; ++i) {
+            for (const qsizetype length : {1, 2, 4}) {
+                bool curves = length <= n;
+                for (qsizetype j = 0; j < length && curves; ++j)
+                    curves = contour.segments[(i + j) % n].curve;
+                if (!curves)
+                    continue;
+                const Segment& first = contour.segments[i];
+                const QPointF middle = length == 1 ? starts[i] * 0.25 + first.control * 0.5 + first.end * 0.25 : starts[(i + length / 2) % n];
+                if (const auto radius = radiusThrough(starts[i], middle, contour.segments[(i + length - 1) % n].end))
+                    radii.append(*radius);
+            }
+            double turn = 0;
+            for (qsizetype length = 1; length <= std::min<qsizetype>(n, 9); ++length) {
+                const qsizetype last = (i + length - 1) % n;
+                const Segment& s = contour.segments[last];
+                if (!s.curve)
+                    break;
+                turn += turnOf(starts[last], s);
+                const QPointF a = starts[i], e = s.end;
+                const QPointF d1 = contour.segments[i].control - a, d2 = e - s.control;
+                const double t = std::abs(turn);
+                if (std::abs(t - std::numbers::pi) < 0.035) {
+                    radii.append(QLineF(a, e).length() / 2);
+                    continue;
+                }
+                if (t < 0.17 || t > std::numbers::pi - 0.17)
+                    continue;
+                const double cross = d1.x() * d2.y() - d1.y() * d2.x();
+                if (std::abs(cross) < 1e-12)
+                    continue;
+                const double along = ((e.x() - a.x()) * d2.y() - (e.y() - a.y()) * d2.x()) / cross;
+                const QPointF meet = a + d1 * along;
+                const double t1 = QLineF(a, meet).length(), t2 = QLineF(e, meet).length();
+                if (std::abs(t1 - t2) <= 0.02 * std::max(t1, t2) + 0.004)
+                    radii.append((t1 + t2) / 2 / std::tan(t / 2));
+            }
+        }
+    }
+    return radii;
+}
+
+// For each slanted straight edge, the distance to the nearest edge running the other way beside
+// it with ink between them: the width of the bar the two edges bound. Only distances under
+// `widest` count as bars.
+QList<double> slantedBarWidthsOf(QPainterPath path, double widest)
+{
+    path.setFillRule(Qt::WindingFill);
+    const QList<Contour> contours = contoursOf(path);
+    QList<QLineF> edges;
+    for (const Contour& contour : contours) {
+        QPointF from = contour.start;
+        for (const Segment& s : contour.segments) {
+            const QLineF edge(from, s.end);
+            if (!s.curve && edge.length() >= 0.3 && std::abs(edge.dx()) > 0.01 && std::abs(edge.dy()) > 0.01)
+                edges.append(edge);
+            from = s.end;
+        }
+    }
+    QList<double> widths;
+    for (qsizetype i = 0; i < edges.size(); ++i) {
+        const QPointF u = (edges[i].p2() - edges[i].p1()) / edges[i].length();
+        std::optional<double> nearest;
+        for (qsizetype j = 0; j < edges.size(); ++j) {
+            const QPointF v = (edges[j].p2() - edges[j].p1()) / edges[j].length();
+            if (i == j || QPointF::dotProduct(u, v) > -0.9995)
+                continue;
+            const double t1 = QPointF::dotProduct(edges[j].p1() - edges[i].p1(), u);
+            const double t2 = QPointF::dotProduct(edges[j].p2() - edges[i].p1(), u);
+            if (std::min(edges[i].length(), std::max(t1, t2)) - std::max(0.0, std::min(t1, t2)) < 0.2)
+                continue;
+            const QPointF middle = edges[j].center() - edges[i].p1();
+            const double signedAcross = middle.x() * u.y() - middle.y() * u.x();
+            const double across = std::abs(signedAcross);
+            const QPointF between = edges[j].center() + QPointF(-u.y(), u.x()) * (signedAcross / 2);
+            if (across < widest && path.contains(between) && (!nearest || across < *nearest))
+                nearest = across;
+        }
+        if (nearest)
+            widths.append(*nearest);
+    }
+    return widths;
+}
+
+QPainterPath builtFor(const char* glyph, bool lighter)
+{
+    const QString name = QString::fromLatin1(glyph);
+    return lighter ? builtLighter(name) : built(name);
+}
+
+QString rowTag(const char* glyph, bool lighter, const QString& what)
+{
+    return (lighter ? u"lighter "_s : QString()) + QString::fromLatin1(glyph) + u' ' + what;
+}
+
+QString pointText(double x, double y) { return u"(%1, %2)"_s.arg(x).arg(y); }
+
+// One data row per entry of a generated table, tagged by glyph, weight, what it states and its index.
+template <typename Entry, std::size_t size, typename Describe>
+void addRowsOf(const Entry (&table)[size], Describe describe)
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(size); ++i)
+        QTest::newRow(qPrintable(rowTag(table[i].glyph, table[i].lighter, describe(table[i]) + u" #%1"_s.arg(i)))) << i;
 }
 
 } // namespace
@@ -563,7 +800,8 @@ private Q_SLOTS:
         QFAIL("no arc of that radius about that centre");
     }
 
-    // Axis-parallel bands: straight edges at both stated coordinates.
+    // Axis-parallel bands: straight edges at both stated coordinates; then every band a stroke
+    // wide that the rows state.
     void bands_data()
     {
         QTest::addColumn<QString>("glyph");
@@ -591,6 +829,11 @@ private Q_SLOTS:
         QTest::newRow("lighter keep needle") << u"keep"_s << Qt::Vertical << 9.583 << 10.417 << true;
         QTest::newRow("lighter table_view bar") << u"table_view"_s << Qt::Horizontal << 3.333 << 4.167 << true;
         QTest::newRow("lighter power_settings_new bar") << u"power_settings_new"_s << Qt::Vertical << 9.583 << 10.417 << true;
+        for (int i = 0; i < int(std::size(GlyphRows::bands)); ++i) {
+            const GlyphRows::Band& b = GlyphRows::bands[i];
+            QTest::newRow(qPrintable(rowTag(b.glyph, b.lighter, u"%1 %2-%3 #%4"_s.arg(QChar(b.axis)).arg(b.low).arg(b.high).arg(i))))
+                << QString::fromLatin1(b.glyph) << (b.axis == 'x' ? Qt::Vertical : Qt::Horizontal) << b.low << b.high << b.lighter;
+        }
     }
 
     void bands()
@@ -1206,6 +1449,135 @@ private Q_SLOTS:
             QVERIFY(differing <= 4); // the tip of the lighter sliver, 0.002 units², lies on the stroke
         else
             QCOMPARE(differing, 0);
+    }
+    // Every measurement the rows state, of the kinds below, against the built outline.
+    void rowCircles_data()
+    {
+        addRowsOf(GlyphRows::circles, [](const auto& c) { return u"radius %1 about %2"_s.arg(c.radius).arg(pointText(c.x, c.y)); });
+    }
+
+    void rowCircles()
+    {
+        QFETCH(int, index);
+        const GlyphRows::Circle& c = GlyphRows::circles[index];
+        const QList<Contour> contours = contoursOf(builtFor(c.glyph, c.lighter));
+        const QPointF centre(c.x, c.y);
+        QVERIFY2(followsCircle(centre, c.radius, outlineOf(contours), c.tolerance), "the outline leaves that circle");
+        // A contour that is the whole circle is drawn in eighths or sixteenths from its lowest point.
+        for (const Contour& contour : contours) {
+            const QRectF extent = QPolygonF(contour.onCurve()).boundingRect();
+            if (contour.curves() != contour.segments.size() || !near(extent.center(), centre, c.tolerance)
+                || std::abs(extent.width() / 2 - c.radius) > c.tolerance || std::abs(extent.height() / 2 - c.radius) > c.tolerance)
+                continue;
+            QVERIFY2(contour.curves() == 8 || contour.curves() == 16, qPrintable(u"%1 curves"_s.arg(contour.curves())));
+            QVERIFY2(std::abs(contour.start.y() - extent.bottom()) <= 0.002, "the circle starts elsewhere than at its lowest point");
+        }
+    }
+
+    void rowCentres_data()
+    {
+        addRowsOf(GlyphRows::centres, [](const auto& c) { return u"centre %1"_s.arg(pointText(c.x, c.y)); });
+    }
+
+    // A centre is a piece's middle (its contour's extent centred there) or a cap's (the outline
+    // keeps the cap's radius from it; a slanted bar's cap within the 0.03 its width may vary).
+    void rowCentres()
+    {
+        QFETCH(int, index);
+        const GlyphRows::Centre& c = GlyphRows::centres[index];
+        const QPointF centre(c.x, c.y);
+        const QList<QPolygonF> outlines = outlineOf(contoursOf(builtFor(c.glyph, c.lighter)));
+        if (std::any_of(outlines.begin(), outlines.end(), [&](const QPolygonF& o) { return near(o.boundingRect().center(), centre, c.tolerance); }))
+            return;
+        const double distance = distanceToOutline(centre, outlines);
+        for (const double radius : c.radii) {
+            if (std::abs(distance - radius) <= std::max(c.tolerance, 0.025) || followsCircle(centre, radius, outlines, c.tolerance))
+                return;
+        }
+        QFAIL(qPrintable(u"nothing is centred there; the outline is %1 away"_s.arg(distance)));
+    }
+
+    void rowPoints_data()
+    {
+        addRowsOf(GlyphRows::points, [](const auto& p) { return u"point %1"_s.arg(pointText(p.x, p.y)); });
+    }
+
+    // A stated point lies on the outline, is the corner two of its edges make (sharp, or the one
+    // a rounding cuts off), is the centre of a dot, hole or cap of a stated radius, or lies on a
+    // stroke's centre line: painted, and no further from the outline than half the widest stroke
+    // is across a crossing.
+    void rowPoints()
+    {
+        QFETCH(int, index);
+        const GlyphRows::Point& p = GlyphRows::points[index];
+        const QPointF at(p.x, p.y);
+        QPainterPath path = builtFor(p.glyph, p.lighter);
+        const QList<Contour> contours = contoursOf(path);
+        const double distance = distanceToOutline(at, outlineOf(contours));
+        if (distance <= p.tolerance || cornerOfEdgesAt(at, contours, std::max(p.tolerance, 0.01)))
+            return;
+        if (std::any_of(p.radii.begin(), p.radii.end(), [&](double radius) { return std::abs(distance - radius) <= std::max(p.tolerance, 0.005); }))
+            return;
+        path.setFillRule(Qt::WindingFill);
+        QVERIFY2(path.contains(at) && distance <= p.widest / std::sqrt(2.0) + 0.03,
+                 qPrintable(u"the point is %1 from the outline"_s.arg(distance)));
+    }
+
+    void rowRadii_data()
+    {
+        addRowsOf(GlyphRows::radii, [](const auto& r) { return u"radius %1"_s.arg(r.radius); });
+    }
+
+    // A cap or corner radius: some arc of the glyph has it, within 0.005.
+    void rowRadii()
+    {
+        QFETCH(int, index);
+        const GlyphRows::Radius& r = GlyphRows::radii[index];
+        const QList<double> radii = arcRadiiOf(contoursOf(builtFor(r.glyph, r.lighter)));
+        QVERIFY2(std::any_of(radii.begin(), radii.end(), [&](double drawn) { return std::abs(drawn - r.radius) <= 0.005; }),
+                 "no arc of that radius");
+    }
+
+    void rowCoordinates_data()
+    {
+        addRowsOf(GlyphRows::coordinates, [](const auto& c) { return u"%1 %2"_s.arg(QChar(c.axis)).arg(c.value); });
+    }
+
+    // A stated x or y (band edges, extents of parts, stated lines): the outline has an edge,
+    // an extreme or a corner there (±0.002), or a cap is centred there (±0.005).
+    void rowCoordinates()
+    {
+        QFETCH(int, index);
+        const GlyphRows::Coordinate& c = GlyphRows::coordinates[index];
+        const QList<Contour> contours = contoursOf(builtFor(c.glyph, c.lighter));
+        const QList<QPolygonF> outlines = outlineOf(contours);
+        const Qt::Orientation axis = c.axis == 'x' ? Qt::Horizontal : Qt::Vertical;
+        if (meetsCoordinate(contours, outlines, axis, c.value, 0.002))
+            return;
+        for (const double radius : c.capRadii) {
+            if (meetsCoordinate(contours, outlines, axis, c.value - radius, 0.005) || meetsCoordinate(contours, outlines, axis, c.value + radius, 0.005))
+                return;
+        }
+        QFAIL("nothing of the outline is there");
+    }
+
+    void slantedBars_data()
+    {
+        addRowsOf(GlyphRows::barWidths, [](const auto&) { return u"slanted bars"_s; });
+    }
+
+    // Every slanted bar is one of the widths its row and the weight's stroke allow, within 0.03
+    // (a stated range of widths counts by its ends and middle).
+    void slantedBars()
+    {
+        QFETCH(int, index);
+        const GlyphRows::BarWidths& b = GlyphRows::barWidths[index];
+        const QList<double> widths = slantedBarWidthsOf(builtFor(b.glyph, b.lighter), b.lighter ? 1.6 * 0.833 : 1.6 * 1.25);
+        QVERIFY(!widths.isEmpty());
+        for (const double width : widths) {
+            QVERIFY2(std::any_of(b.widths.begin(), b.widths.end(), [&](double stated) { return std::abs(width - stated) <= 0.03; }),
+                     qPrintable(u"a slanted bar %1 wide"_s.arg(width, 0, 'f', 3)));
+        }
     }
 };
 
