@@ -187,20 +187,29 @@ QString fixRecordLine(QStringView line)
 {
     if (!Text::trimmedSpacesAndTabs(line).startsWith(u'{'))
         return line.toString();
-    static const std::array<std::pair<HostPlatform::Regex, QString>, 7> fixes{{
-        {HostPlatform::Regex(u"'(\\s*[:,}\\]])"), u"\"$1"_s},
-        {HostPlatform::Regex(u"([:,{\\[]\\s*)'"), u"$1\""_s},
-        {HostPlatform::Regex(u"(\"[A-Za-z_@][\\w.\\-]*\"\\s+)'"), u"$1\""_s},
-        {HostPlatform::Regex(u"\"([A-Za-z_@][\\w.\\-]*)\\s+:"), u"\"$1\":"_s},
-        {HostPlatform::Regex(u"(:\\s*\"[A-Za-z0-9_.:\\-]+) ,"), u"$1\","_s},
-        {HostPlatform::Regex(u"([,{]\\s*\"[A-Za-z_@][\\w.\\-]*) (-?\\d)"), u"$1\": $2"_s},
-        {HostPlatform::Regex(u"(:\\s*)\"\"(?=[A-Za-z])"), u"$1\""_s},
+    // Each fix with what a line must hold for it to match, so most lines skip most patterns.
+    struct Fix
+    {
+        HostPlatform::Regex pattern;
+        QString replacement;
+        QString needs; // empty: always tried
+    };
+    static const std::array<Fix, 7> fixes{{
+        {HostPlatform::Regex(u"'(\\s*[:,}\\]])"), u"\"$1"_s, u"'"_s},
+        {HostPlatform::Regex(u"([:,{\\[]\\s*)'"), u"$1\""_s, u"'"_s},
+        {HostPlatform::Regex(u"(\"[A-Za-z_@][\\w.\\-]*\"\\s+)'"), u"$1\""_s, u"'"_s},
+        {HostPlatform::Regex(u"\"([A-Za-z_@][\\w.\\-]*)\\s+:"), u"\"$1\":"_s, QString()},
+        {HostPlatform::Regex(u"(:\\s*\"[A-Za-z0-9_.:\\-]+) ,"), u"$1\","_s, u" ,"_s},
+        {HostPlatform::Regex(u"([,{]\\s*\"[A-Za-z_@][\\w.\\-]*) (-?\\d)"), u"$1\": $2"_s, u" "_s},
+        {HostPlatform::Regex(u"(:\\s*)\"\"(?=[A-Za-z])"), u"$1\""_s, u"\"\""_s},
     }};
     QString out = line.toString();
     if (out.endsWith(u']') && !out.contains(u'['))
         out.back() = u'}';
-    for (const auto &[pattern, replacement] : fixes)
-        out = pattern.replaceAll(out, replacement);
+    for (const Fix &fix : fixes) {
+        if (fix.needs.isEmpty() || out.contains(fix.needs))
+            out = fix.pattern.replaceAll(out, fix.replacement);
+    }
     return out;
 }
 

@@ -206,17 +206,22 @@ std::optional<Record> parseLooseRecord(QStringView line)
 
 QString completeKey(const QString &name)
 {
+    static const QStringList bareKnownFields = [] {
+        QStringList result = knownFields;
+        for (QString &field : result)
+            field.remove(u'.');
+        return result;
+    }();
     QString bare = name;
     bare.remove(u'.');
     qsizetype shortest = std::numeric_limits<qsizetype>::max();
     int atShortest = 0;
     QString result;
-    for (const QString &field : knownFields) {
-        QString fieldBare = field;
-        fieldBare.remove(u'.');
-        if (!fieldBare.startsWith(bare))
+    for (qsizetype i = 0; i < knownFields.size(); ++i) {
+        if (!bareKnownFields.at(i).startsWith(bare))
             continue;
-        const qsizetype length = Text::graphemeCount(field);
+        const QString &field = knownFields.at(i);
+        const qsizetype length = field.size(); // the names are ASCII
         if (length < shortest) {
             shortest = length;
             atShortest = 1;
