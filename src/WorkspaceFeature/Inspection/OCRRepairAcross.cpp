@@ -1,5 +1,7 @@
 #include "WorkspaceFeature/Inspection/OCRRepair.h"
 
+#include "WorkspaceFeature/Inspection/InspectionText.h"
+
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
@@ -11,6 +13,7 @@ using namespace Qt::StringLiterals;
 using HostPlatform::JsonMember;
 using HostPlatform::JsonValue;
 namespace Text = HostPlatform::Text;
+using WorkspaceFeature::InspectionText::trimmedOf;
 
 namespace WorkspaceFeature::OCRRepair {
 
@@ -21,17 +24,6 @@ const QStringList freeTextFields{u"msg"_s,    u"message"_s, u"error"_s,       u"
                                  u"reason"_s, u"detail"_s,  u"description"_s, u"event"_s};
 
 namespace {
-
-QStringView trimmedOf(QStringView text, QStringView characters)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && characters.contains(text.at(start)))
-        ++start;
-    while (end > start && characters.contains(text.at(end - 1)))
-        --end;
-    return text.sliced(start, end - start);
-}
 
 bool hasLetter(QStringView text)
 {

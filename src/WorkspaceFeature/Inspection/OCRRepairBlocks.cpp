@@ -1,5 +1,7 @@
 #include "WorkspaceFeature/Inspection/OCRRepair.h"
 
+#include "WorkspaceFeature/Inspection/InspectionText.h"
+
 #include "HostPlatform/Text.h"
 
 #include <algorithm>
@@ -25,25 +27,19 @@ bool isLowercaseLetter(QChar c)
 struct RecordScan
 {
     int depth = 0;
-    bool inString = false;
-    bool escaped = false;
+    InspectionText::JSONStringScan strings;
     bool stringIsValue = false;
     QChar lastOutside = u' ';
+
+    bool inString() const { return strings.inString; }
 
     void scan(QStringView line)
     {
         for (QChar c : line) {
-            if (inString) {
-                if (escaped)
-                    escaped = false;
-                else if (c == u'\\')
-                    escaped = true;
-                else if (c == u'"')
-                    inString = false;
+            const bool opens = !strings.inString && c == u'"';
+            if (!strings.takeOutside(c) && !opens)
                 continue;
-            }
-            if (c == u'"') {
-                inString = true;
+            if (opens) {
                 stringIsValue = lastOutside == u':';
             } else if (c == u'{' || c == u'[') {
                 ++depth;
@@ -135,14 +131,14 @@ std::optional<QString> rejoinBrokenRecords(const QString &text)
         if (!current.isEmpty() && startsRecord(line))
             finish();
         if (!current.isEmpty()) {
-            current += joinSeparator(current, line, state.inString, state.stringIsValue);
+            current += joinSeparator(current, line, state.inString(), state.stringIsValue);
             current += line;
             joined = true;
         } else {
             current = line.toString();
         }
         state.scan(line);
-        if (state.depth <= 0 && !state.inString)
+        if (state.depth <= 0 && !state.inString())
             finish();
     }
     if (!current.isEmpty())

@@ -1,5 +1,7 @@
 #include "WorkspaceFeature/Inspection/OCRRepair.h"
 
+#include "WorkspaceFeature/Inspection/InspectionText.h"
+
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
@@ -79,19 +81,11 @@ bool isValidJSON(QStringView text)
 QString missingClosers(QStringView text)
 {
     QString stack;
-    bool inString = false;
-    bool escaped = false;
+    InspectionText::JSONStringScan strings;
     for (QChar c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == u'\\')
-                escaped = true;
-            else if (c == u'"')
-                inString = false;
-        } else if (c == u'"') {
-            inString = true;
-        } else if (c == u'{') {
+        if (!strings.takeOutside(c))
+            continue;
+        if (c == u'{') {
             stack += u'}';
         } else if (c == u'[') {
             stack += u']';

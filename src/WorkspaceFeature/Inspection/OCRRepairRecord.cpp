@@ -1,5 +1,7 @@
 #include "WorkspaceFeature/Inspection/OCRRepair.h"
 
+#include "WorkspaceFeature/Inspection/InspectionText.h"
+
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
@@ -12,6 +14,7 @@ using HostPlatform::JsonSerialization;
 using HostPlatform::JsonValue;
 using HostPlatform::JsonWritingOption;
 namespace Text = HostPlatform::Text;
+using WorkspaceFeature::InspectionText::trimmedOf;
 
 namespace WorkspaceFeature::OCRRepair {
 
@@ -76,17 +79,6 @@ namespace {
 bool isLetterOrDigit(QChar c)
 {
     return c.isLetter() || c.isDigit();
-}
-
-QStringView trimmedOf(QStringView text, QStringView characters)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && characters.contains(text.at(start)))
-        ++start;
-    while (end > start && characters.contains(text.at(end - 1)))
-        --end;
-    return text.sliced(start, end - start);
 }
 
 } // namespace
