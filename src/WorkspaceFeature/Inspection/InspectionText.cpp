@@ -69,6 +69,17 @@ QString jsonStringLiteral(QStringView text)
     return written ? *written : QStringLiteral("\"\"");
 }
 
+QStringView trimmedOf(QStringView text, QStringView characters)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && characters.contains(text.at(start)))
+        ++start;
+    while (end > start && characters.contains(text.at(end - 1)))
+        --end;
+    return text.sliced(start, end - start);
+}
+
 std::optional<qint64> parseDecimalInteger(QStringView text)
 {
     qsizetype i = 0;

@@ -30,6 +30,37 @@ QString normalizingCRLF(QStringView text);
 // with slashes unescaped; two quotes when the writer cannot write it.
 QString jsonStringLiteral(QStringView text);
 
+// The text without the given characters at either end.
+QStringView trimmedOf(QStringView text, QStringView characters);
+
+// Where a walk through JSON text stands: inside a string or not, a backslash escaping
+// the next character inside one.
+struct JSONStringScan
+{
+    bool inString = false;
+    bool escaped = false;
+
+    // Takes the next character; true when it stands outside every string (an opening or
+    // closing quote belongs to its string).
+    bool takeOutside(QChar c)
+    {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == u'\\')
+                escaped = true;
+            else if (c == u'"')
+                inString = false;
+            return false;
+        }
+        if (c == u'"') {
+            inString = true;
+            return false;
+        }
+        return true;
+    }
+};
+
 // A decimal integer with an optional leading sign, ASCII digits only, that fits
 // in 64 bits; nothing else (no spaces) is accepted.
 std::optional<qint64> parseDecimalInteger(QStringView text);

@@ -281,24 +281,10 @@ QString PasteConversion::minifiedJSON(QStringView text)
 {
     QString out;
     out.reserve(text.size());
-    bool inString = false;
-    bool escaped = false;
+    InspectionText::JSONStringScan strings;
     for (const QChar c : text) {
-        if (inString) {
+        if (!strings.takeOutside(c) || !c.isSpace())
             out.append(c);
-            if (escaped)
-                escaped = false;
-            else if (c == u'\\')
-                escaped = true;
-            else if (c == u'"')
-                inString = false;
-            continue;
-        }
-        if (c.isSpace())
-            continue;
-        if (c == u'"')
-            inString = true;
-        out.append(c);
     }
     return out;
 }
