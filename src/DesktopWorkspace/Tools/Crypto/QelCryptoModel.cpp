@@ -168,7 +168,38 @@ QelUtilityContent cipherContent(const QelCryptoModel::Inputs &inputs)
     return content;
 }
 
+// Counting the UTF-8 of a 20 MB text takes longer than a frame, so only a text whose size
+// leaves the answer open is counted.
+bool isLargeText(const QString &text)
+{
+    if (text.size() >= QelCryptoModel::backgroundBytes)
+        return true;
+    if (text.size() * 3 < QelCryptoModel::backgroundBytes)
+        return false;
+    return text.toUtf8().size() >= QelCryptoModel::backgroundBytes;
+}
+
+bool computesInBackground(const QelCryptoModel::Inputs &inputs)
+{
+    return !(inputs.mode == 0 && inputs.file) && isLargeText(inputs.input);
+}
+
 } // namespace
+
+QelCryptoModel::QelCryptoModel(QObject *parent)
+    : QelModel(parent)
+{
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(backgroundPause);
+    connect(&m_pause, &QTimer::timeout, this, [this] {
+        m_background.submit(true, [inputs = m_waiting] { return Page{std::pair{inputs, makeContent(inputs)}}; });
+    });
+    connect(&m_background, &QelLatestWorkBase::valueChanged, this, [this] {
+        const Page &page = m_background.value();
+        if (page && page->first == m_inputs)
+            Q_EMIT changed();
+    });
+}
 
 QelCryptoModel::~QelCryptoModel()
 {
@@ -223,20 +254,58 @@ QList<QelControl> QelCryptoModel::controls()
     return list;
 }
 
+void QelCryptoModel::showPage(const Inputs &inputs, QelUtilityContent page) const
+{
+    page.controls = const_cast<QelCryptoModel *>(this)->controls();
+    // The page replaced may hold a 27 MB ciphertext: it is freed off the main thread.
+    if (m_memo && computesInBackground(m_memo->first))
+        qelReleaseOnPool(std::move(*m_memo));
+    m_memo = std::pair{inputs, std::move(page)};
+}
+
 const QelUtilityContent &QelCryptoModel::content() const
 {
+    if (m_memo && m_memo->first == m_inputs)
+        return m_memo->second;
+    if (!computesInBackground(m_inputs)) {
+        showPage(m_inputs, makeContent(m_inputs));
+        return m_memo->second;
+    }
+    if (const Page &done = m_background.value(); done && done->first == m_inputs) {
+        showPage(done->first, done->second);
+        return m_memo->second;
+    }
+    // Each change restarts the pause; inputs already waiting or computing are not submitted twice.
+    if (m_waiting != m_inputs) {
+        m_waiting = m_inputs;
+        m_pause.start();
+    }
+    // The previous page stands meanwhile; before any, the labels of the mode without values.
+    if (!m_memo) {
+        Inputs none = m_inputs;
+        none.input.clear();
+        QelUtilityContent page = makeContent(none);
+        page.rows.clear();
+        page.meta.clear();
+        showPage(none, std::move(page));
+    }
+    m_memo->second.controls = const_cast<QelCryptoModel *>(this)->controls();
+    return m_memo->second;
+}
+
+const QelUtilityContent &QelCryptoModel::currentContent() const
+{
     if (!m_memo || m_memo->first != m_inputs) {
-        QelUtilityContent page = makeContent(m_inputs);
-        page.controls = const_cast<QelCryptoModel *>(this)->controls();
-        m_memo = std::pair{m_inputs, std::move(page)};
+        const Page &done = m_background.value();
+        showPage(m_inputs, done && done->first == m_inputs ? done->second : makeContent(m_inputs));
     }
     return m_memo->second;
 }
 
 QString QelCryptoModel::shareOutput()
 {
-    const QString text = content().copyText();
-    if (m_inputs.mode == 1 && content().rows.size() == 2)
+    const QString text = currentContent().copyText();
+    if (m_inputs.mode == 1 && currentContent().rows.size() == 2)
         update(m_inputs.shared, std::array{m_inputs.key, m_inputs.nonce, m_inputs.input});
     return text;
 }
