@@ -4,7 +4,6 @@
 #include "DesktopWorkspace/Engines/QelAESGCM.h"
 #include "DesktopWorkspace/Engines/QelBytes.h"
 #include "DesktopWorkspace/Engines/QelSecurityText.h"
-#include "DesktopWorkspace/Engines/QelStreamingHash.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "HostPlatform/Text.h"
 
@@ -21,8 +20,6 @@ namespace DesktopWorkspace {
 using DesignSystem::CraftelColor;
 
 namespace {
-
-constexpr int digestCount = 7;
 
 QelUtilityContent failure(QelUtilityContent content, const QString &message)
 {
@@ -104,11 +101,7 @@ QelUtilityContent hashContent(const QelCryptoModel::Inputs &inputs)
         content.meta = file->name + QStringLiteral(" \u00b7 ") + byteSizeText(file->size);
     } else {
         const QByteArray bytes = inputs.input.toUtf8();
-        for (int algorithm = 0; algorithm < digestCount; ++algorithm) {
-            auto hash = makeStreamingHash(algorithm);
-            hash->update(bytes);
-            digests.append({qelHashAlgorithmName(algorithm), hash->finalize()});
-        }
+        digests = QelFileHasher::digests(QByteArrayView(bytes));
         content.meta = QString::number(bytes.size()) + QStringLiteral(" bytes in");
         content.inputLabel = QStringLiteral("Text");
         content.placeholder = QStringLiteral("Text to hash\u2026 or drop a file here");
