@@ -5,6 +5,7 @@
 #include "DesktopWorkspace/Engines/QelBytes.h"
 #include "DesktopWorkspace/Engines/QelSecurityText.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
+#include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/Text.h"
 
 #include "AppContracts/FileAccessService.h"
@@ -363,7 +364,10 @@ void QelCryptoModel::chooseFile()
     if (!m_files)
         m_files = std::make_shared<FilePlatform::PanelFileAccessService>();
     const QPointer<QelCryptoModel> self(this);
-    m_files->chooseFile({}, false).then(this, [self](const std::optional<QUrl> &url) {
+    const AppContracts::FileAccessService::PanelText text{
+        QStringLiteral("Hash"),
+        HostPlatform::PlatformWords::adapt(QStringLiteral("Choose a file to hash. It is read on this Mac and never uploaded."))};
+    m_files->chooseFile({}, false, text).then(this, [self](const std::optional<QUrl> &url) {
         if (self && url)
             self->hashFile(*url);
     });

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/Crypto/QelCryptoModel.h"
 
+#include "AppContracts/FileAccessService.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
 
@@ -38,6 +39,27 @@ QelCryptoModel::Inputs cipher(int mode, const QString &input, const QString &key
     inputs.nonce = iv;
     return inputs;
 }
+
+// An open panel the user cancels, keeping the words it was shown with.
+class CancelledPanel final : public AppContracts::FileAccessService
+{
+public:
+    std::optional<PanelText> shown;
+
+    using AppContracts::FileAccessService::chooseFile;
+    QFuture<std::optional<QUrl>> chooseFile(const QList<AppContracts::FileTypeHint> &, bool) override
+    {
+        return QtFuture::makeReadyFuture(std::optional<QUrl>());
+    }
+    QFuture<std::optional<QUrl>> chooseFile(const QList<AppContracts::FileTypeHint> &hints, bool folders,
+                                            const PanelText &text) override
+    {
+        shown = text;
+        return chooseFile(hints, folders);
+    }
+    QFuture<AppContracts::FileReadResult> readFile(const QUrl &, qint64) override { return {}; }
+    QFuture<AppContracts::FileSaveResult> saveFile(const QString &, const QByteArray &) override { return {}; }
+};
 
 } // namespace
 
@@ -261,6 +283,22 @@ private Q_SLOTS:
         QCOMPARE(cipherModel.content().inputLabel, u"Plaintext"_s);
         QVERIFY(QTest::qWaitFor([&] { return cipherModel.content().rows.size() == 2; }, 10'000));
         QCOMPARE(cipherModel.content().meta, u"150000 bytes \u2192 150016 bytes"_s);
+    }
+
+    void openPanelWordsAndCancel()
+    {
+        QelCryptoModel model;
+        auto panel = std::make_shared<CancelledPanel>();
+        model.setFileAccess(panel);
+        model.setInput(u"abc"_s);
+        const QString before = model.content().copyText();
+        model.chooseFile();
+        QVERIFY(panel->shown);
+        QCOMPARE(panel->shown->prompt, u"Hash"_s);
+        QCOMPARE(panel->shown->message, u"Choose a file to hash. It is read on this computer and never uploaded."_s);
+        QTest::qWait(20);
+        QVERIFY(!model.file());
+        QCOMPARE(model.content().copyText(), before);
     }
 
     void controlsFollowTheModel()
