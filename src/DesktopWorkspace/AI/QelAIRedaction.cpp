@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/AI/QelAIRedaction.h"
 
 #include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
 
 #include <QStringList>
 
@@ -61,14 +62,8 @@ QString redactEnvironment(QStringView text)
     static const Regex variableName(u"^[A-Za-z_][A-Za-z0-9_]*$");
     QStringList kept;
     for (QStringView line : text.tokenize(u'\n')) {
-        // Spaces and tabs only: a carriage return stays part of the line.
-        qsizetype start = 0;
-        qsizetype end = line.size();
-        while (start < end && (line[start] == u' ' || line[start] == u'\t'))
-            ++start;
-        while (end > start && (line[end - 1] == u' ' || line[end - 1] == u'\t'))
-            --end;
-        const QStringView trimmed = line.sliced(start, end - start);
+        // Whitespace only: a carriage return stays part of the line.
+        const QStringView trimmed = HostPlatform::Text::trimmedWhitespace(line);
         const qsizetype equals = trimmed.indexOf(u'=');
         if (trimmed.startsWith(u'#') || equals < 0)
             continue;

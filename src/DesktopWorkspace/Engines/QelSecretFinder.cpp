@@ -913,7 +913,8 @@ bool ipFrom(const Scanner &sc, qsizetype i, int octet, qsizetype *end)
     return digit(i, &a) && rest(a);
 }
 
-void scanIP(Scanner &sc, const Report &report)
+// Every address `from` accepts at a boundary, for either octet rule.
+void scanAddresses(Scanner &sc, const Report &report, bool (*from)(const Scanner &, qsizetype, int, qsizetype *))
 {
     for (qsizetype i = 0; i < sc.n;) {
         const char16_t c = sc.s[i];
@@ -928,7 +929,7 @@ void scanIP(Scanner &sc, const Report &report)
         // An octet is at most three digits, so a dot comes within the next few units.
         const bool dotAhead = sc.at(i + 1) == u'.' || sc.at(i + 2) == u'.' || sc.at(i + 3) == u'.'
             || sc.at(i + 4) == u'.' || sc.at(i + 5) == u'.' || sc.at(i + 6) == u'.';
-        if (dotAhead && isDigitCodePoint(sc.codePoint(i, &length)) && sc.isBoundary(i) && ipFrom(sc, i, 0, &end)) {
+        if (dotAhead && isDigitCodePoint(sc.codePoint(i, &length)) && sc.isBoundary(i) && from(sc, i, 0, &end)) {
             report({i, end}, {i, end});
             i = end;
             continue;
@@ -941,6 +942,11 @@ void scanIP(Scanner &sc, const Report &report)
         while (word && i < sc.n && sc.s[i] >= u'0' && sc.s[i] <= u'9')
             ++i;
     }
+}
+
+void scanIP(Scanner &sc, const Report &report)
+{
+    scanAddresses(sc, report, ipFrom);
 }
 
 // \b(?:sk-[\w-]{16,}|gh[pousr]_[A-Z0-9]{20,}|github_pat_[\w]{20,}|AKIA[A-Z0-9]{16})\b, case-insensitive
@@ -1031,22 +1037,7 @@ bool looseIPFrom(const Scanner &sc, qsizetype i, int octet, qsizetype *end)
 
 void scanLooseIP(Scanner &sc, const Report &report)
 {
-    for (qsizetype i = 0; i < sc.n;) {
-        const char16_t c = sc.s[i];
-        if (c < 0x80 && !(c >= u'0' && c <= u'9')) {
-            ++i;
-            continue;
-        }
-        sc.tick();
-        int length = 0;
-        qsizetype end = -1;
-        if (isDigitCodePoint(sc.codePoint(i, &length)) && sc.isBoundary(i) && looseIPFrom(sc, i, 0, &end)) {
-            report({i, end}, {i, end});
-            i = end;
-            continue;
-        }
-        i += length;
-    }
+    scanAddresses(sc, report, looseIPFrom);
 }
 
 QelSecretFinder::Rule rule(const char16_t *type, QelSecretFinder::Risk risk, const char16_t *token,
