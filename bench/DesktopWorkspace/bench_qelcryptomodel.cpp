@@ -5,7 +5,7 @@
 // - AES-256-GCM sealing of the text's bytes against the throughput `openssl speed -evp
 //   aes-256-gcm` reports at 16,384-byte blocks, and the whole Encrypt page (with its Base64);
 // - the main thread's longest stall while the page follows a 20 MB text: setting the input,
-//   reading the content, and the background page arriving.
+//   reading the content, and the background page arriving (wall time, and the thread's own CPU).
 
 #include "DesktopWorkspace/Engines/QelAESGCM.h"
 #include "DesktopWorkspace/Tools/Crypto/QelCryptoModel.h"
@@ -137,7 +137,7 @@ void aesGCMSealOf20MB(benchmark::State &state)
 void pageLatencyOf20MB(benchmark::State &state)
 {
     const QString text = sample().text;
-    std::vector<double> setAndRead, stalls;
+    std::vector<double> setAndRead, stalls, cpuStalls;
     for (auto _ : state) {
         QelCryptoModel model;
         model.content();
@@ -147,12 +147,20 @@ void pageLatencyOf20MB(benchmark::State &state)
             benchmark::DoNotOptimize(model.content().rows.size());
             setAndRead.push_back(msSince(start));
             const QString expected = QString::number(input.toUtf8().size()) + QStringLiteral(" bytes in");
-            stalls.push_back(QuillboxBench::longestStall([&] { return model.content().meta == expected; }));
+            QuillboxBench::GapProbe probe;
+            while (model.content().meta != expected)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            probe.tick();
+            stalls.push_back(probe.worst());
+            cpuStalls.push_back(probe.worstCpu());
         }
     }
     state.counters["set_and_read_ms_worst"] = *std::ranges::max_element(setAndRead);
     state.counters["stall_ms_worst"] = *std::ranges::max_element(stalls);
     state.counters["stall_ms_median"] = median(stalls);
+    // The main thread's own CPU time between two probe firings: what a loaded machine's waits
+    // for a processor do not inflate.
+    state.counters["stall_cpu_ms_worst"] = *std::ranges::max_element(cpuStalls);
 }
 
 } // namespace
