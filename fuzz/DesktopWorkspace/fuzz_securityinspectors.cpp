@@ -1,6 +1,7 @@
-// The workbench's PEM/DER, OAuth and identifier inspectors: the first byte picks one, the
-// rest is its text. Each either succeeds or fails with one of its own messages, and the
-// PEM rows never show the content of an integer or a string of bytes.
+// The workbench's PEM/DER, OAuth, identifier and secret inspectors: the first byte picks one,
+// the rest is its text. Each either succeeds or fails with one of its own messages, the PEM
+// rows never show the content of an integer or a string of bytes, and the secret scan never
+// fails and counts every finding it notes.
 
 #include "DesktopWorkspace/Tools/Workbench/QelSecurityInspectors.h"
 
@@ -54,13 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0:
         checkPEM(text);
         break;
     case 1:
         check(inspectOAuth(text), {QStringLiteral("Paste an OAuth authorization URL.")});
         break;
+    case 3: {
+        const QelWorkbenchOutput output = inspectSecrets(text);
+        if (output.isError || output.notes.isEmpty()
+            || output.status != QString::number(output.notes.size() - 1) + QStringLiteral(" potential findings"))
+            std::abort();
+        break;
+    }
     default: {
         QelWorkbenchDraft draft;
         draft.text = text;

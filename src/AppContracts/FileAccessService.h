@@ -40,6 +40,21 @@ public:
     virtual QFuture<std::optional<QUrl>> chooseFile(const QList<FileTypeHint> &hints, bool allowsFolders) = 0;
     QFuture<std::optional<QUrl>> chooseFile(const QList<FileTypeHint> &hints) { return chooseFile(hints, false); }
 
+    // The open panel's own words: the title of its confirm button and a line telling the user
+    // what the file is for. Empty texts leave the panel's defaults.
+    struct PanelText
+    {
+        QString prompt;
+        QString message;
+    };
+    // The same panel with those words; a service whose panels cannot show them ignores them.
+    virtual QFuture<std::optional<QUrl>> chooseFile(const QList<FileTypeHint> &hints, bool allowsFolders,
+                                                    const PanelText &text)
+    {
+        Q_UNUSED(text);
+        return chooseFile(hints, allowsFolders);
+    }
+
     // Reads the whole file at `url`. A file larger than `byteLimit` fails with kind tooLarge
     // and code "file.tooLarge" before its contents are read; one of exactly the limit is read.
     virtual QFuture<FileReadResult> readFile(const QUrl &url, qint64 byteLimit) = 0;

@@ -41,6 +41,11 @@ QFuture<std::optional<QUrl>> DialogFilePanel::runOpenPanel(const OpenPanelReques
     dialog->setFileMode(request.allowsFolders ? QFileDialog::Directory : QFileDialog::ExistingFile);
     if (!request.nameFilters.isEmpty())
         dialog->setNameFilters(request.nameFilters);
+    if (!request.prompt.isEmpty())
+        dialog->setLabelText(QFileDialog::Accept, request.prompt);
+    // A file dialog has no line of its own above the files: its title says what the file is for.
+    if (!request.message.isEmpty())
+        dialog->setWindowTitle(request.message);
     return runModally(dialog);
 }
 

@@ -15,6 +15,8 @@ struct OpenPanelRequest
     QStringList mimeTypes;   // of the offered types, in hint order; empty: anything
     QStringList nameFilters; // one filter holding every offered pattern; empty: anything
     bool allowsFolders = false;
+    QString prompt;  // the confirm button's title; empty: the panel's own
+    QString message; // what the file is for; empty: none
 
     friend bool operator==(const OpenPanelRequest &, const OpenPanelRequest &) = default;
 };

@@ -51,8 +51,17 @@ PanelFileAccessService::PanelFileAccessService(std::shared_ptr<FilePanel> panel)
 QFuture<std::optional<QUrl>> PanelFileAccessService::chooseFile(const QList<AppContracts::FileTypeHint> &hints,
                                                                 bool allowsFolders)
 {
+    return chooseFile(hints, allowsFolders, PanelText{});
+}
+
+QFuture<std::optional<QUrl>> PanelFileAccessService::chooseFile(const QList<AppContracts::FileTypeHint> &hints,
+                                                                bool allowsFolders, const PanelText &text)
+{
     HostPlatform::assertMainThread();
-    return m_panel->runOpenPanel(openPanelRequest(hints, allowsFolders));
+    OpenPanelRequest request = openPanelRequest(hints, allowsFolders);
+    request.prompt = text.prompt;
+    request.message = text.message;
+    return m_panel->runOpenPanel(request);
 }
 
 QFuture<FileReadResult> PanelFileAccessService::readFile(const QUrl &url, qint64 byteLimit)

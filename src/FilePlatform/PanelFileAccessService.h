@@ -19,6 +19,8 @@ public:
     using AppContracts::FileAccessService::chooseFile;
     QFuture<std::optional<QUrl>> chooseFile(const QList<AppContracts::FileTypeHint> &hints,
                                             bool allowsFolders) override;
+    QFuture<std::optional<QUrl>> chooseFile(const QList<AppContracts::FileTypeHint> &hints, bool allowsFolders,
+                                            const PanelText &text) override;
     QFuture<AppContracts::FileReadResult> readFile(const QUrl &url, qint64 byteLimit) override;
     QFuture<AppContracts::FileSaveResult> saveFile(const QString &suggestedName, const QByteArray &bytes) override;
 

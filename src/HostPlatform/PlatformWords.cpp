@@ -55,6 +55,8 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             {QStringLiteral("Keys never leave this Mac"), QStringLiteral("Keys never leave this computer")},
             {QStringLiteral(" · read on this Mac"), QStringLiteral(" · read on this computer")},
             {QStringLiteral("it is read on this Mac and never uploaded."), QStringLiteral("it is read on this computer and never uploaded.")},
+            {QStringLiteral("It is read on this Mac and never uploaded."),
+             QStringLiteral("It is read on this computer and never uploaded.")},
             {QStringLiteral("Scanning runs on this Mac."), QStringLiteral("Scanning runs on this computer.")},
             {QStringLiteral("Encoding runs on this Mac."), QStringLiteral("Encoding runs on this computer.")},
             {QStringLiteral("stays on this Mac"), QStringLiteral("stays on this computer")},

@@ -109,6 +109,10 @@ private Q_SLOTS:
         panel->answer.reset();
         QCOMPARE(await(service.chooseFile({}, true)), std::nullopt);
         QCOMPARE(panel->openRequests.last().allowsFolders, true);
+        QVERIFY(panel->openRequests.last().prompt.isEmpty() && panel->openRequests.last().message.isEmpty());
+        (void)service.chooseFile({}, false, {QStringLiteral("Hash"), QStringLiteral("Pick one.")});
+        QCOMPARE(panel->openRequests.last().prompt, QStringLiteral("Hash"));
+        QCOMPARE(panel->openRequests.last().message, QStringLiteral("Pick one."));
     }
 
     void readRespectsTheLimit_data()

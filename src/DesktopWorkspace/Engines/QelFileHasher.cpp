@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <exception>
+#include <optional>
 
 namespace DesktopWorkspace::QelFileHasher {
 
@@ -57,6 +58,39 @@ std::expected<QList<Digest>, Failure> digests(const QString &filePath, const std
             return std::unexpected(Failure{file.errorString()});
     }
 
+    std::optional<QList<Digest>> result;
+    std::exception_ptr error;
+    try {
+        result = digests(QByteArrayView(reinterpret_cast<const char *>(data), size), progress);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (data)
+        file.unmap(const_cast<uchar *>(data));
+    if (error)
+        std::rethrow_exception(error);
+    return *result;
+}
+
+QList<Digest> digests(QByteArrayView bytes, const std::function<void(double)> &progress)
+{
+    HostPlatform::checkCancellation();
+    QList<Digest> result;
+    result.reserve(qelHashAlgorithmCount);
+    // A text typed into the page is hashed on the calling thread: a round trip through a pool
+    // that may be busy with a large file would cost more than the hashing.
+    if (bytes.size() < chunkSize) {
+        for (int algorithm = 0; algorithm < qelHashAlgorithmCount; ++algorithm) {
+            auto hasher = makeStreamingHash(algorithm);
+            hasher->update(bytes);
+            result.append(Digest{qelHashAlgorithmName(algorithm), hasher->finalize()});
+        }
+        if (progress && !bytes.isEmpty())
+            progress(1);
+        return result;
+    }
+    const char *data = bytes.data();
+    const qint64 size = bytes.size();
     Group group;
     group.running = qelHashAlgorithmCount;
     for (int algorithm = 0; algorithm < qelHashAlgorithmCount; ++algorithm) {
@@ -70,7 +104,7 @@ std::expected<QList<Digest>, Failure> digests(const QString &filePath, const std
                 for (qint64 offset = 0; offset < size; offset += chunkSize) {
                     HostPlatform::checkCancellation();
                     const qint64 length = std::min(chunkSize, size - offset);
-                    hasher->update(QByteArrayView(reinterpret_cast<const char *>(data + offset), length));
+                    hasher->update(QByteArrayView(data + offset, length));
                     if (algorithm == qelHashAlgorithmCount - 1 && progress) {
                         const qint64 end = offset + length;
                         const int percent = int(end * 100 / size);
@@ -105,14 +139,10 @@ std::expected<QList<Digest>, Failure> digests(const QString &filePath, const std
                 group.token.cancel();
         }
     }
-    if (data)
-        file.unmap(const_cast<uchar *>(data));
     if (group.error)
         std::rethrow_exception(group.error);
     HostPlatform::checkCancellation();
 
-    QList<Digest> result;
-    result.reserve(qelHashAlgorithmCount);
     for (int algorithm = 0; algorithm < qelHashAlgorithmCount; ++algorithm)
         result.append(Digest{qelHashAlgorithmName(algorithm), group.results.at(algorithm)});
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -9,7 +10,7 @@
 
 namespace DesktopWorkspace {
 
-// All seven digests of one file at once.
+// All seven digests of one file, or of bytes in memory, at once.
 namespace QelFileHasher {
 
 struct Digest
@@ -33,6 +34,8 @@ struct Failure
 // empty file reports none. Digests come in algorithm-index order.
 std::expected<QList<Digest>, Failure> digests(const QString &filePath,
                                               const std::function<void(double)> &progress = {});
+// The same over bytes in memory, such as a text's UTF-8.
+QList<Digest> digests(QByteArrayView bytes, const std::function<void(double)> &progress = {});
 
 inline constexpr qint64 chunkSize = 1'048'576;
 

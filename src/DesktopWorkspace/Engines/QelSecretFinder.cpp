@@ -913,7 +913,8 @@ bool ipFrom(const Scanner &sc, qsizetype i, int octet, qsizetype *end)
     return digit(i, &a) && rest(a);
 }
 
-void scanIP(Scanner &sc, const Report &report)
+// Every address `from` accepts at a boundary, for either octet rule.
+void scanAddresses(Scanner &sc, const Report &report, bool (*from)(const Scanner &, qsizetype, int, qsizetype *))
 {
     for (qsizetype i = 0; i < sc.n;) {
         const char16_t c = sc.s[i];
@@ -928,7 +929,7 @@ void scanIP(Scanner &sc, const Report &report)
         // An octet is at most three digits, so a dot comes within the next few units.
         const bool dotAhead = sc.at(i + 1) == u'.' || sc.at(i + 2) == u'.' || sc.at(i + 3) == u'.'
             || sc.at(i + 4) == u'.' || sc.at(i + 5) == u'.' || sc.at(i + 6) == u'.';
-        if (dotAhead && isDigitCodePoint(sc.codePoint(i, &length)) && sc.isBoundary(i) && ipFrom(sc, i, 0, &end)) {
+        if (dotAhead && isDigitCodePoint(sc.codePoint(i, &length)) && sc.isBoundary(i) && from(sc, i, 0, &end)) {
             report({i, end}, {i, end});
             i = end;
             continue;
@@ -941,6 +942,102 @@ void scanIP(Scanner &sc, const Report &report)
         while (word && i < sc.n && sc.s[i] >= u'0' && sc.s[i] <= u'9')
             ++i;
     }
+}
+
+void scanIP(Scanner &sc, const Report &report)
+{
+    scanAddresses(sc, report, ipFrom);
+}
+
+// \b(?:sk-[\w-]{16,}|gh[pousr]_[A-Z0-9]{20,}|github_pat_[\w]{20,}|AKIA[A-Z0-9]{16})\b, case-insensitive
+// ([\w] standing for letters, digits and "_"). Only the first form's run holds non-word
+// characters, so only it can give way to an earlier boundary; the last boundary of a run is
+// the same for every start inside it and is found once.
+void scanVendorKey(Scanner &sc, const Report &report)
+{
+    const auto keyChar = [](char16_t c) { return isAlnumCI(c) || c == u'_' || c == u'-'; };
+    const auto patChar = [](char16_t c) { return isAlnumCI(c) || c == u'_'; };
+    qsizetype runEnd = -1;
+    qsizetype runLastBoundary = -1;
+    const auto lastBoundary = [&](qsizetype body) {
+        const qsizetype end = sc.runEnd(body, keyChar);
+        if (end != runEnd) {
+            runEnd = end;
+            runLastBoundary = -1;
+            for (qsizetype q = end; q > body; --q) {
+                if (sc.isBoundary(q)) {
+                    runLastBoundary = q;
+                    break;
+                }
+            }
+        }
+        return runLastBoundary;
+    };
+    const auto formEnd = [&](qsizetype p) -> qsizetype {
+        if (sc.startsWithCI(p, u"sk-")) {
+            const qsizetype end = lastBoundary(p + 3);
+            if (end >= p + 3 + 16)
+                return end;
+        }
+        if (sc.startsWithCI(p, u"gh") && QStringView(u"pousr").contains(QChar(foldLetter(sc.at(p + 2))))
+            && sc.at(p + 3) == u'_') {
+            const qsizetype end = sc.runEnd(p + 4, isAlnumCI);
+            if (end - (p + 4) >= 20 && sc.isBoundary(end))
+                return end;
+        }
+        if (sc.startsWithCI(p, u"github_pat_")) {
+            const qsizetype end = sc.runEnd(p + 11, patChar);
+            if (end - (p + 11) >= 20 && sc.isBoundary(end))
+                return end;
+        }
+        if (sc.startsWithCI(p, u"akia") && sc.runEnd(p + 4, isAlnumCI) >= p + 20 && sc.isBoundary(p + 20))
+            return p + 20;
+        return -1;
+    };
+    for (qsizetype i = 0; i < sc.n; ++i) {
+        const char16_t first = foldLetter(sc.s[i]);
+        if (first != u's' && first != u'g' && first != u'a')
+            continue;
+        sc.tick();
+        if (!sc.isBoundary(i))
+            continue;
+        const qsizetype end = formEnd(i);
+        if (end < 0)
+            continue;
+        report({i, end}, {i, end});
+        i = end - 1;
+    }
+}
+
+// \b(?:\d{1,3}\.){3}\d{1,3}\b: the inspection's IPv4 rule takes any octet up to 999.
+bool looseIPFrom(const Scanner &sc, qsizetype i, int octet, qsizetype *end)
+{
+    qsizetype digitEnds[3];
+    int digits = 0;
+    for (qsizetype p = i; digits < 3 && p < sc.n;) {
+        int length = 0;
+        if (!isDigitCodePoint(sc.codePoint(p, &length)))
+            break;
+        p += length;
+        digitEnds[digits++] = p;
+    }
+    for (int k = digits - 1; k >= 0; --k) {
+        const qsizetype after = digitEnds[k];
+        if (octet == 3) {
+            if (sc.isBoundary(after)) {
+                *end = after;
+                return true;
+            }
+        } else if (sc.at(after) == u'.' && looseIPFrom(sc, after + 1, octet + 1, end)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void scanLooseIP(Scanner &sc, const Report &report)
+{
+    scanAddresses(sc, report, looseIPFrom);
 }
 
 QelSecretFinder::Rule rule(const char16_t *type, QelSecretFinder::Risk risk, const char16_t *token,
@@ -1105,6 +1202,26 @@ QelSecretFinder::Scan findWith(QStringView text, std::optional<QelSecretFinder::
 }
 
 } // namespace
+
+const QList<QelSecretFinder::Rule> &QelSecretFinder::inspectionRules()
+{
+    using R = Risk;
+    static const QList<Rule> table{
+        rule(u"Potential API key", R::high, u"[REDACTED]", scanVendorKey),
+        rule(u"Email / PII", R::low, u"[REDACTED]", scanEmail),
+        rule(u"Potential phone / PII", R::low, u"[REDACTED]", scanPhone),
+        rule(u"Potential IPv4 / PII", R::low, u"[REDACTED]", scanLooseIP),
+    };
+    return table;
+}
+
+QList<QelSecretFinder::Range> QelSecretFinder::matches(QStringView text, const Rule &rule)
+{
+    QList<Range> found;
+    Scanner scanner(text, std::nullopt);
+    rule.scan(scanner, [&](Range whole, Range) { found.append(whole); });
+    return found;
+}
 
 QList<QelSecretFinder::Finding> QelSecretFinder::find(QStringView text)
 {

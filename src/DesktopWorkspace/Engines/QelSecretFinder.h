@@ -57,6 +57,13 @@ public:
     };
     // The table in priority order: an earlier rule wins the characters it matched.
     static const QList<Rule> &rules();
+    // The workbench scan's four broader rules, each run on its own: "Potential API key"
+    // (the common vendor key prefixes), "Email / PII", "Potential phone / PII" and "Potential
+    // IPv4 / PII" (any four groups of one to three digits). Case-insensitive, as their ICU
+    // patterns are compiled.
+    static const QList<Rule> &inspectionRules();
+    // Every match of `rule` alone in text order, as its pattern's search finds them.
+    static QList<Range> matches(QStringView text, const Rule &rule);
 
     struct Scan
     {

@@ -112,6 +112,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QList<double>>("progress");
         QTest::addRow("empty") << qint64(0) << QList<double>{};
+        QTest::addRow("under one chunk") << qint64((1 << 20) - 1) << QList<double>{1.0};
         QTest::addRow("exactly one chunk") << qint64(1 << 20) << QList<double>{1.0};
         QTest::addRow("two and a half chunks") << qint64(5 << 19) << QList<double>{0.4, 0.8, 1.0};
     }
@@ -139,6 +140,9 @@ private Q_SLOTS:
             QCOMPARE(digests->at(algorithm).bytes, reference(algorithm, bytes));
         }
         QCOMPARE(reported, progress);
+        // Bytes in memory, on the calling thread below one chunk and in parallel from it.
+        const QList<QelFileHasher::Digest> inMemory = QelFileHasher::digests(QByteArrayView(bytes));
+        QCOMPARE(inMemory, *digests);
     }
 
     void missingFileFails()

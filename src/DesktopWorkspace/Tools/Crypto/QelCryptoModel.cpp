@@ -4,8 +4,8 @@
 #include "DesktopWorkspace/Engines/QelAESGCM.h"
 #include "DesktopWorkspace/Engines/QelBytes.h"
 #include "DesktopWorkspace/Engines/QelSecurityText.h"
-#include "DesktopWorkspace/Engines/QelStreamingHash.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
+#include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/Text.h"
 
 #include "AppContracts/FileAccessService.h"
@@ -21,8 +21,6 @@ namespace DesktopWorkspace {
 using DesignSystem::CraftelColor;
 
 namespace {
-
-constexpr int digestCount = 7;
 
 QelUtilityContent failure(QelUtilityContent content, const QString &message)
 {
@@ -104,11 +102,7 @@ QelUtilityContent hashContent(const QelCryptoModel::Inputs &inputs)
         content.meta = file->name + QStringLiteral(" \u00b7 ") + byteSizeText(file->size);
     } else {
         const QByteArray bytes = inputs.input.toUtf8();
-        for (int algorithm = 0; algorithm < digestCount; ++algorithm) {
-            auto hash = makeStreamingHash(algorithm);
-            hash->update(bytes);
-            digests.append({qelHashAlgorithmName(algorithm), hash->finalize()});
-        }
+        digests = QelFileHasher::digests(QByteArrayView(bytes));
         content.meta = QString::number(bytes.size()) + QStringLiteral(" bytes in");
         content.inputLabel = QStringLiteral("Text");
         content.placeholder = QStringLiteral("Text to hash\u2026 or drop a file here");
@@ -168,7 +162,38 @@ QelUtilityContent cipherContent(const QelCryptoModel::Inputs &inputs)
     return content;
 }
 
+// Counting the UTF-8 of a 20 MB text takes longer than a frame, so only a text whose size
+// leaves the answer open is counted.
+bool isLargeText(const QString &text)
+{
+    if (text.size() >= QelCryptoModel::backgroundBytes)
+        return true;
+    if (text.size() * 3 < QelCryptoModel::backgroundBytes)
+        return false;
+    return text.toUtf8().size() >= QelCryptoModel::backgroundBytes;
+}
+
+bool computesInBackground(const QelCryptoModel::Inputs &inputs)
+{
+    return !(inputs.mode == 0 && inputs.file) && isLargeText(inputs.input);
+}
+
 } // namespace
+
+QelCryptoModel::QelCryptoModel(QObject *parent)
+    : QelModel(parent)
+{
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(backgroundPause);
+    connect(&m_pause, &QTimer::timeout, this, [this] {
+        m_background.submit(true, [inputs = m_waiting] { return Page{std::pair{inputs, makeContent(inputs)}}; });
+    });
+    connect(&m_background, &QelLatestWorkBase::valueChanged, this, [this] {
+        const Page &page = m_background.value();
+        if (page && page->first == m_inputs)
+            Q_EMIT changed();
+    });
+}
 
 QelCryptoModel::~QelCryptoModel()
 {
@@ -223,20 +248,58 @@ QList<QelControl> QelCryptoModel::controls()
     return list;
 }
 
+void QelCryptoModel::showPage(const Inputs &inputs, QelUtilityContent page) const
+{
+    page.controls = const_cast<QelCryptoModel *>(this)->controls();
+    // The page replaced may hold a 27 MB ciphertext: it is freed off the main thread.
+    if (m_memo && computesInBackground(m_memo->first))
+        qelReleaseOnPool(std::move(*m_memo));
+    m_memo = std::pair{inputs, std::move(page)};
+}
+
 const QelUtilityContent &QelCryptoModel::content() const
 {
+    if (m_memo && m_memo->first == m_inputs)
+        return m_memo->second;
+    if (!computesInBackground(m_inputs)) {
+        showPage(m_inputs, makeContent(m_inputs));
+        return m_memo->second;
+    }
+    if (const Page &done = m_background.value(); done && done->first == m_inputs) {
+        showPage(done->first, done->second);
+        return m_memo->second;
+    }
+    // Each change restarts the pause; inputs already waiting or computing are not submitted twice.
+    if (m_waiting != m_inputs) {
+        m_waiting = m_inputs;
+        m_pause.start();
+    }
+    // The previous page stands meanwhile; before any, the labels of the mode without values.
+    if (!m_memo) {
+        Inputs none = m_inputs;
+        none.input.clear();
+        QelUtilityContent page = makeContent(none);
+        page.rows.clear();
+        page.meta.clear();
+        showPage(none, std::move(page));
+    }
+    m_memo->second.controls = const_cast<QelCryptoModel *>(this)->controls();
+    return m_memo->second;
+}
+
+const QelUtilityContent &QelCryptoModel::currentContent() const
+{
     if (!m_memo || m_memo->first != m_inputs) {
-        QelUtilityContent page = makeContent(m_inputs);
-        page.controls = const_cast<QelCryptoModel *>(this)->controls();
-        m_memo = std::pair{m_inputs, std::move(page)};
+        const Page &done = m_background.value();
+        showPage(m_inputs, done && done->first == m_inputs ? done->second : makeContent(m_inputs));
     }
     return m_memo->second;
 }
 
 QString QelCryptoModel::shareOutput()
 {
-    const QString text = content().copyText();
-    if (m_inputs.mode == 1 && content().rows.size() == 2)
+    const QString text = currentContent().copyText();
+    if (m_inputs.mode == 1 && currentContent().rows.size() == 2)
         update(m_inputs.shared, std::array{m_inputs.key, m_inputs.nonce, m_inputs.input});
     return text;
 }
@@ -301,7 +364,10 @@ void QelCryptoModel::chooseFile()
     if (!m_files)
         m_files = std::make_shared<FilePlatform::PanelFileAccessService>();
     const QPointer<QelCryptoModel> self(this);
-    m_files->chooseFile({}, false).then(this, [self](const std::optional<QUrl> &url) {
+    const AppContracts::FileAccessService::PanelText text{
+        QStringLiteral("Hash"),
+        HostPlatform::PlatformWords::adapt(QStringLiteral("Choose a file to hash. It is read on this Mac and never uploaded."))};
+    m_files->chooseFile({}, false, text).then(this, [self](const std::optional<QUrl> &url) {
         if (self && url)
             self->hashFile(*url);
     });

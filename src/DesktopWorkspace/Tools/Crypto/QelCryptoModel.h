@@ -1,11 +1,13 @@
 #pragma once
 
 #include "DesktopWorkspace/Engines/QelFileHasher.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/QelModel.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityContent.h"
 #include "HostPlatform/Cancellation.h"
 
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <array>
@@ -19,7 +21,8 @@ class FileAccessService;
 namespace DesktopWorkspace {
 
 // The crypto tool's state: mode 0 hashes the text or a file, 1 encrypts and 2 decrypts with
-// AES-256-GCM under a hex key and IV. Main thread only; file hashing runs in the background.
+// AES-256-GCM under a hex key and IV. Main thread only; file hashing, and the page of a text of
+// `backgroundBytes` or more, run in the background.
 class QelCryptoModel : public QelModel
 {
     Q_OBJECT
@@ -51,7 +54,12 @@ public:
         friend bool operator==(const Inputs &, const Inputs &) = default;
     };
 
-    using QelModel::QelModel;
+    // From this many UTF-8 bytes of text, the page is computed off the main thread once typing
+    // has paused for `backgroundPause`; the previous page stands until the new one is ready.
+    static constexpr qsizetype backgroundBytes = 150'000;
+    static constexpr std::chrono::milliseconds backgroundPause{120};
+
+    explicit QelCryptoModel(QObject *parent = nullptr);
     ~QelCryptoModel() override;
 
     // The open panel of chooseFile(); the platform's own until one is set.
@@ -85,12 +93,15 @@ public:
     // A fresh random 32-byte key and 12-byte IV, as lower-case hex.
     void newKey();
 
-    // The page content, computed once per change of the inputs.
+    // The page content, computed once per change of the inputs; for a large text, the last
+    // page until the background one for the current inputs has arrived (with `changed`).
     const QelUtilityContent &content() const;
+    // The page of the current inputs, computed here and now if the background one is not in.
+    const QelUtilityContent &currentContent() const;
     static QelUtilityContent makeContent(const Inputs &inputs);
 
-    // Copy Output: the digests as "label: value" lines, or the cipher output.
-    QString outputText() const { return content().copyText(); }
+    // Copy Output: the digests as "label: value" lines, or the cipher output, of the current inputs.
+    QString outputText() const { return currentContent().copyText(); }
     // The same, for Copy and Save Output: a ciphertext handed out marks its key and IV as used.
     QString shareOutput();
 
@@ -102,7 +113,13 @@ private:
     int m_fileGeneration = 0;
     QUrl m_hashedFile;
     HostPlatform::CancellationToken m_fileTask;
-    mutable std::optional<std::pair<Inputs, QelUtilityContent>> m_memo;
+    using Page = std::optional<std::pair<Inputs, QelUtilityContent>>;
+    void showPage(const Inputs &inputs, QelUtilityContent page) const;
+    mutable Page m_memo;
+    // The inputs waiting for the pause to end, and the background page's runner.
+    mutable Inputs m_waiting;
+    mutable QTimer m_pause;
+    QelLatestWork<Page> m_background{Page{}, this};
 };
 
 } // namespace DesktopWorkspace

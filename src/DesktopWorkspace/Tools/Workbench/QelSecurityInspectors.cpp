@@ -1,8 +1,10 @@
 #include "DesktopWorkspace/Tools/Workbench/QelSecurityInspectors.h"
 
+#include "DesktopWorkspace/AI/QelAIRedaction.h"
 #include "DesktopWorkspace/Engines/CertificateDetails.h"
 #include "DesktopWorkspace/Engines/QelBytes.h"
 #include "DesktopWorkspace/Engines/QelIdentifiers.h"
+#include "DesktopWorkspace/Engines/QelSecretFinder.h"
 #include "DesktopWorkspace/Engines/QelWebhookVerifier.h"
 #include "HostPlatform/Text.h"
 
@@ -11,6 +13,7 @@
 #include <QStringDecoder>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace DesktopWorkspace {
@@ -290,6 +293,38 @@ std::optional<QString> queryValue(QStringView name, const QList<HostPlatform::UR
         if (item.name == name)
             return item.value;
     return std::nullopt;
+}
+
+QelWorkbenchOutput inspectSecrets(QStringView text)
+{
+    QString masked = redactForAI(text, u"Text");
+    const bool credentialsMasked = masked != text;
+    const QList<qsizetype> lineStarts = lineStartOffsets(text);
+    QStringList findings;
+    if (credentialsMasked)
+        findings.append(QStringLiteral("Credential / private key · Masked by credential rules"));
+    for (const QelSecretFinder::Rule &rule : QelSecretFinder::inspectionRules()) {
+        for (const QelSecretFinder::Range &match : QelSecretFinder::matches(text, rule)) {
+            const auto line = std::upper_bound(lineStarts.cbegin(), lineStarts.cend(), match.start) - lineStarts.cbegin();
+            findings.append(rule.type + QStringLiteral(" · Line ") + QString::number(line));
+        }
+        // The masked text is searched again: the credential masks moved what follows them.
+        QString replaced;
+        qsizetype from = 0;
+        for (const QelSecretFinder::Range &match : QelSecretFinder::matches(masked, rule)) {
+            replaced.append(QStringView(masked).sliced(from, match.start - from));
+            replaced.append(QStringLiteral("[REDACTED]"));
+            from = match.end;
+        }
+        replaced.append(QStringView(masked).sliced(from));
+        masked = std::move(replaced);
+    }
+    QelWorkbenchOutput output;
+    output.text = std::move(masked);
+    output.status = QString::number(findings.size()) + QStringLiteral(" potential findings");
+    output.notes = QStringList{QStringLiteral("Pattern-based scan; review before sharing. No finding does not prove the absence of secrets.")}
+        + findings;
+    return output;
 }
 
 QelWorkbenchResult inspectOAuth(QStringView text)

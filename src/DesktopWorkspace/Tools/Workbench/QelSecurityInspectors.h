@@ -13,7 +13,7 @@
 #include <expected>
 #include <optional>
 
-// The workbench's security inspectors: PEM blocks walked as DER, OAuth authorization URLs,
+// The workbench's security inspectors: PEM blocks walked as DER, secrets, OAuth authorization URLs,
 // HMAC-SHA256 signatures and UUID / ULID identifiers. Pure functions over the draft, safe on
 // any thread; none fetches anything, and no key, private value or sensitive parameter ever
 // reaches the output.
@@ -37,6 +37,10 @@ std::optional<QString> describeOID(QByteArrayView bytes);
 QelWorkbenchResult inspectPEM(QStringView text);
 // Labels and sizes only, for the AI.
 QString pemSummaryForAI(QStringView text);
+
+// The text masked by the AI masker and the inspection's own rules, with one note per finding
+// ("Email / PII · Line 3"). Never fails.
+QelWorkbenchOutput inspectSecrets(QStringView text);
 
 // The value of the first item named exactly `name`; none when absent or written without "=".
 std::optional<QString> queryValue(QStringView name, const QList<HostPlatform::URLComponents::QueryItem> &items);

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
+#include "DesktopWorkspace/AI/QelAIRedaction.h"
 #include "DesktopWorkspace/Engines/QelHMACSigner.h"
-#include "DesktopWorkspace/Engines/QelOAuthInspector.h"
 #include "DesktopWorkspace/Engines/QelSecretFinder.h"
 #include "DesktopWorkspace/Tools/Workbench/QelSecurityInspectors.h"
 
@@ -34,13 +34,6 @@ QString modeLabel(ToolKind kind, qint64 mode)
     return titles.value(int(std::clamp<qint64>(mode, 0, titles.size() - 1)));
 }
 
-// Kinds whose text may hold secrets, keys or environment values: until their masking and
-// summaries exist here, the AI gets their sources without any text rather than unmasked text.
-bool sendsNoTextYet(ToolKind kind)
-{
-    return kind == ToolKind::envDiff;
-}
-
 } // namespace
 
 QelAIInput QelWorkbenchModel::aiContext(ToolKind kind) const
@@ -55,20 +48,6 @@ QelAIInput QelWorkbenchModel::aiContext(ToolKind kind) const
         input.sources = {{QStringLiteral("input"),
                           current ? output(kind).text
                                   : QStringLiteral("No current file type inspection results supplied. Original bytes are omitted.")}};
-        return input;
-    }
-    // Only the text as the finder masks it; a scan that ran out of time yields no text at all.
-    if (kind == ToolKind::secretScanner) {
-        const std::optional<QString> masked = QelSecretFinder::maskedForAI(draft.text);
-        input.sources = {{QStringLiteral("input"), masked.value_or(QString())}};
-        if (!masked)
-            input.metadata.insert(QStringLiteral("scan"), QStringLiteral("incomplete"));
-        return input;
-    }
-    // The report with its credentials masked, never the pasted text.
-    if (kind == ToolKind::oauth) {
-        const auto report = QelOAuthInspector::inspect(draft.text, QelOAuthInspector::kindOfMode(draft.mode, draft.text));
-        input.sources = {{QStringLiteral("input"), report ? QelOAuthInspector::reportText(*report) : QString()}};
         return input;
     }
     if (kind == ToolKind::pem) {
@@ -88,7 +67,16 @@ QelAIInput QelWorkbenchModel::aiContext(ToolKind kind) const
         return input;
     }
 
-    const QString mainText = sendsNoTextYet(kind) ? QString() : draft.text;
+    QString mainText = draft.text;
+    if (kind == ToolKind::secretScanner) {
+        // Only the finder's masked text is inspected; a scan that ran out of time yields no text.
+        const std::optional<QString> masked = QelSecretFinder::maskedForAI(draft.text);
+        mainText = masked ? inspectSecrets(*masked).text : QString();
+        if (!masked)
+            input.metadata.insert(QStringLiteral("scan"), QStringLiteral("incomplete"));
+    } else if (kind == ToolKind::oauth) {
+        mainText = redactForAI(draft.text, u"Text");
+    }
     input.sources = {{QStringLiteral("input"), mainText}};
     switch (kind) {
     case ToolKind::jsonSchema:
@@ -101,7 +89,8 @@ QelAIInput QelWorkbenchModel::aiContext(ToolKind kind) const
         input.sources.append({QStringLiteral("headers"), draft.secondary});
         break;
     case ToolKind::envDiff:
-        input.sources = {{QStringLiteral("before"), QString()}, {QStringLiteral("after"), QString()}};
+        input.sources = {{QStringLiteral("before"), redactForAI(draft.text, u".env")},
+                         {QStringLiteral("after"), redactForAI(draft.secondary, u".env")}};
         break;
     default:
         break;

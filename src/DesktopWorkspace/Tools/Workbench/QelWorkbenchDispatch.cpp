@@ -110,6 +110,8 @@ QelWorkbenchResult dispatch(ToolKind kind, const QelWorkbenchDraft &draft)
     }
     case ToolKind::pem:
         return inspectPEM(draft.text);
+    case ToolKind::secretScanner:
+        return inspectSecrets(draft.text);
     case ToolKind::hmac:
         return inspectHMAC(draft);
     case ToolKind::identifiers:

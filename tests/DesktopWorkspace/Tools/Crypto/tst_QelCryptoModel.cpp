@@ -1,8 +1,11 @@
 #include "DesktopWorkspace/Tools/Crypto/QelCryptoModel.h"
 
+#include "AppContracts/FileAccessService.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
 
+#include <QCryptographicHash>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -36,6 +39,27 @@ QelCryptoModel::Inputs cipher(int mode, const QString &input, const QString &key
     inputs.nonce = iv;
     return inputs;
 }
+
+// An open panel the user cancels, keeping the words it was shown with.
+class CancelledPanel final : public AppContracts::FileAccessService
+{
+public:
+    std::optional<PanelText> shown;
+
+    using AppContracts::FileAccessService::chooseFile;
+    QFuture<std::optional<QUrl>> chooseFile(const QList<AppContracts::FileTypeHint> &, bool) override
+    {
+        return QtFuture::makeReadyFuture(std::optional<QUrl>());
+    }
+    QFuture<std::optional<QUrl>> chooseFile(const QList<AppContracts::FileTypeHint> &hints, bool folders,
+                                            const PanelText &text) override
+    {
+        shown = text;
+        return chooseFile(hints, folders);
+    }
+    QFuture<AppContracts::FileReadResult> readFile(const QUrl &, qint64) override { return {}; }
+    QFuture<AppContracts::FileSaveResult> saveFile(const QString &, const QByteArray &) override { return {}; }
+};
 
 } // namespace
 
@@ -217,6 +241,64 @@ private Q_SLOTS:
         QCOMPARE(content.metaColor, toneColor(QelTone::Red));
         QCOMPARE(content.emptyMessage, u"Couldn\u2019t hash big.iso"_s);
         QVERIFY(content.rows.isEmpty());
+    }
+
+    // Below the threshold the page follows each key at once; from it, the previous page stands
+    // until the background one for the newest text arrives, and a superseded text never shows.
+    void largeTextsInTheBackground()
+    {
+        const auto sha256 = [](const QString &text) {
+            return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+        };
+        QelCryptoModel model;
+        QSignalSpy changed(&model, &QelModel::changed);
+        const QString small(QelCryptoModel::backgroundBytes / 2 - 1, u'\u00e9'); // 149,998 bytes
+        model.setInput(small);
+        QCOMPARE(model.content().rows.value(2).value, sha256(small));
+
+        const QString first(QelCryptoModel::backgroundBytes / 2, u'\u00e9'); // 150,000 bytes
+        model.setInput(first);
+        QCOMPARE(model.content().rows.value(2).value, sha256(small));
+        const QString second = first + u"x"_s;
+        model.setInput(second);
+        QCOMPARE(model.content().meta, u"149998 bytes in"_s);
+        changed.clear();
+        QVERIFY(QTest::qWaitFor([&] { return model.content().rows.value(2).value == sha256(second); }, 10'000));
+        QCOMPARE(model.content().meta, u"150001 bytes in"_s);
+        QCOMPARE(changed.size(), 1);
+        QTest::qWait(300);
+        QCOMPARE(model.content().rows.value(2).value, sha256(second));
+
+        // Copy Output reads the current text's page even before the background one is in.
+        model.setInput(first);
+        QVERIFY(model.outputText().contains(sha256(first)));
+
+        // Encryption of a large text goes the same way, starting from the mode's empty page.
+        QelCryptoModel cipherModel;
+        cipherModel.setMode(1);
+        cipherModel.setKey(zeroKey);
+        cipherModel.setNonce(zeroIV);
+        cipherModel.setInput(first);
+        QVERIFY(cipherModel.content().rows.isEmpty());
+        QCOMPARE(cipherModel.content().inputLabel, u"Plaintext"_s);
+        QVERIFY(QTest::qWaitFor([&] { return cipherModel.content().rows.size() == 2; }, 10'000));
+        QCOMPARE(cipherModel.content().meta, u"150000 bytes \u2192 150016 bytes"_s);
+    }
+
+    void openPanelWordsAndCancel()
+    {
+        QelCryptoModel model;
+        auto panel = std::make_shared<CancelledPanel>();
+        model.setFileAccess(panel);
+        model.setInput(u"abc"_s);
+        const QString before = model.content().copyText();
+        model.chooseFile();
+        QVERIFY(panel->shown);
+        QCOMPARE(panel->shown->prompt, u"Hash"_s);
+        QCOMPARE(panel->shown->message, u"Choose a file to hash. It is read on this computer and never uploaded."_s);
+        QTest::qWait(20);
+        QVERIFY(!model.file());
+        QCOMPARE(model.content().copyText(), before);
     }
 
     void controlsFollowTheModel()

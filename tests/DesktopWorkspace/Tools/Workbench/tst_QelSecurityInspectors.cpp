@@ -193,6 +193,51 @@ private Q_SLOTS:
         QVERIFY(integers >= 2); // the version, and the key wrapped in its OCTET STRING
     }
 
+    void secrets_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        QTest::addColumn<QStringList>("findings");
+        const QString jwt = u"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2lnbmF0dXJl"_s;
+        QTest::newRow("jwt header") << u"Authorization: Bearer "_s + jwt << u"Authorization: [REDACTED]"_s
+                                    << QStringList{u"Credential / private key · Masked by credential rules"_s};
+        QTest::newRow("email on line 3") << u"one\ntwo\nmail ada@example.com now"_s << u"one\ntwo\nmail [REDACTED] now"_s
+                                         << QStringList{u"Email / PII · Line 3"_s};
+        QTest::newRow("phone") << u"call +1 (555) 123-4567 or 555-1234"_s << u"call [REDACTED] or 555-1234"_s
+                               << QStringList{u"Potential phone / PII · Line 1"_s};
+        QTest::newRow("loose ipv4") << u"at 999.999.999.999 and 10.0.0.1"_s << u"at [REDACTED] and [REDACTED]"_s
+                                    << QStringList{u"Potential IPv4 / PII · Line 1"_s, u"Potential IPv4 / PII · Line 1"_s};
+        QTest::newRow("vendor keys")
+            << u"a sk-abcdefghijklmnop\nb GHP_abcdefghijklmnopqrst1\nc github_pat_abc_defghijklmnopqrstu\nd AKIAABCDEFGHIJKLMNOP"_s
+            << u"a [REDACTED]\nb [REDACTED]\nc [REDACTED]\nd [REDACTED]"_s
+            << QStringList{u"Potential API key · Line 1"_s, u"Potential API key · Line 2"_s, u"Potential API key · Line 3"_s,
+                           u"Potential API key · Line 4"_s};
+        // A key ending in a hyphen gives way to the last word boundary; one too short is none.
+        QTest::newRow("key gives way") << u"sk-abcdefghijklmnop- sk-short"_s << u"[REDACTED]- sk-short"_s
+                                       << QStringList{u"Potential API key · Line 1"_s};
+        QTest::newRow("aws needs sixteen") << u"AKIAABCDEFGHIJKLMNOPQ"_s << u"AKIAABCDEFGHIJKLMNOPQ"_s << QStringList{};
+        // Found in the input, masked where the credential mask moved it.
+        QTest::newRow("after a mask") << u"password=hunter22 mail bo@example.org"_s << u"password=[REDACTED] mail [REDACTED]"_s
+                                      << QStringList{u"Credential / private key · Masked by credential rules"_s,
+                                                     u"Email / PII · Line 1"_s};
+        QTest::newRow("nothing") << u"plain words, 1.2.3 and 555-1234"_s << u"plain words, 1.2.3 and 555-1234"_s
+                                 << QStringList{};
+    }
+    void secrets()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, masked);
+        QFETCH(QStringList, findings);
+        const QelWorkbenchOutput output = inspectSecrets(text);
+        QCOMPARE(output.text, masked);
+        QCOMPARE(output.status, QString::number(findings.size()) + u" potential findings"_s);
+        QCOMPARE(output.notes,
+                 QStringList{u"Pattern-based scan; review before sharing. No finding does not prove the absence of secrets."_s}
+                     + findings);
+        QVERIFY(!output.isError);
+        QVERIFY(output.columns.isEmpty() && output.rows.isEmpty() && !output.html);
+    }
+
     void oauth_data()
     {
         QTest::addColumn<QString>("url");

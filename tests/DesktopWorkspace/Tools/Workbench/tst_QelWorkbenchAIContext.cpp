@@ -113,25 +113,22 @@ void TestQelWorkbenchAIContext::secretsNeverReachTheContext()
     QCOMPARE(webhook.kind, QStringLiteral("Webhook Inspector"));
     QCOMPARE(webhook.sources, (Sources{{"input", message}, {"headers", "X-Signature: sha256=1"}}));
 
-    // Kinds whose masking is not here yet send their sources without text.
+    // The secret scanner sends the inspection of its text as the finder masks it, the OAuth
+    // tool its text through the AI masker, the .env comparison only variable names.
     const QString key = QStringLiteral("AKIAABCDEFGHIJKLMNOP");
-    for (ToolKind kind : {ToolKind::envDiff}) {
-        QelWorkbenchDraft draft = draftOf(key);
-        draft.secondary = key;
-        model.setDraft(draft, kind);
-        for (const QelAISource &source : model.aiContext(kind).sources)
-            QVERIFY2(source.text.isEmpty(), qPrintable(kind.rawValue()));
-    }
-    // The secret scanner sends its text as the finder masks it, the OAuth tool its report
-    // with the credentials masked.
     model.setDraft(draftOf(QStringLiteral("id ") + key + QStringLiteral(" from a@b.co")), ToolKind::secretScanner);
     QCOMPARE(model.aiContext(ToolKind::secretScanner).sources, (Sources{{"input", "id [REDACTED] from [EMAIL]"}}));
     model.setDraft(draftOf(QStringLiteral("{\"access_token\": \"") + key + QStringLiteral("\"}")), ToolKind::oauth);
-    const QList<QelAISource> oauth = model.aiContext(ToolKind::oauth).sources;
-    QCOMPARE(oauth.size(), 1);
-    QVERIFY(oauth[0].text.contains(QStringLiteral("access_token: [REDACTED]")));
-    QVERIFY(!oauth[0].text.contains(key));
-    QCOMPARE(model.aiContext(ToolKind::envDiff).sources, (Sources{{"before", ""}, {"after", ""}}));
+    QCOMPARE(model.aiContext(ToolKind::oauth).sources, (Sources{{"input", "{\"access_token\":\"[REDACTED]\"}"}}));
+    model.setDraft(draftOf(QStringLiteral("https://id.example/cb?code=") + key + QStringLiteral("&scope=openid")),
+                   ToolKind::oauth);
+    QCOMPARE(model.aiContext(ToolKind::oauth).sources,
+             (Sources{{"input", "https://id.example/cb?code=[REDACTED]&scope=openid"}}));
+    QelWorkbenchDraft env = draftOf(QStringLiteral("# keys\nexport AWS_KEY=") + key);
+    env.secondary = QStringLiteral("AWS_KEY=") + key + QStringLiteral("\nDEBUG=1");
+    model.setDraft(env, ToolKind::envDiff);
+    QCOMPARE(model.aiContext(ToolKind::envDiff).sources,
+             (Sources{{"before", "AWS_KEY=[REDACTED]"}, {"after", "AWS_KEY=[REDACTED]\nDEBUG=[REDACTED]"}}));
 
     // PEM sends its block labels and sizes, never the bytes.
     model.setDraft(draftOf(key), ToolKind::pem);
