@@ -76,9 +76,44 @@ QString stringLiteral(const JsonValue &value)
 
 QString escapedSegment(QString key)
 {
+    if (!key.contains(u'~') && !key.contains(u'/'))
+        return key;
     key.replace(u'~', u"~0"_qs);
     key.replace(u'/', u"~1"_qs);
     return key;
+}
+
+QString childPointer(const QString &pointer, const QString &segment)
+{
+    QString child;
+    child.reserve(pointer.size() + 1 + segment.size());
+    child += pointer;
+    child += u'/';
+    child += segment;
+    return child;
+}
+
+// Members in name order, equal names in document order. Objects are small, so an
+// insertion sort beats a merge sort's buffer for all but the largest.
+QList<const HostPlatform::JsonMember *> sortedMembers(const JsonValue::Object &object)
+{
+    QList<const HostPlatform::JsonMember *> members;
+    members.reserve(object.size());
+    for (const auto &member : object)
+        members.append(&member);
+    const auto precedes = [](const auto *a, const auto *b) { return textPrecedes(a->key, b->key); };
+    if (members.size() > 32) {
+        std::stable_sort(members.begin(), members.end(), precedes);
+        return members;
+    }
+    for (qsizetype i = 1; i < members.size(); ++i) {
+        const HostPlatform::JsonMember *member = members[i];
+        qsizetype j = i;
+        for (; j > 0 && precedes(member, members[j - 1]); --j)
+            members[j] = members[j - 1];
+        members[j] = member;
+    }
+    return members;
 }
 
 } // namespace
@@ -116,16 +151,27 @@ std::optional<JSONTreeRow::Kind> JSONTreeRow::fromRawValue(QStringView raw)
 
 std::expected<JSONTreeSnapshot, HostPlatform::JsonError> JSONTreeSnapshot::make(const QString &source)
 {
+    // Read as bytes, so an error's offset counts UTF-8 bytes.
     const QByteArray bytes = source.toUtf8();
     auto value = JsonSerialization::read(QByteArrayView(bytes), JsonReadingOption::fragmentsAllowed);
     if (!value)
         return std::unexpected(value.error());
+    return make(source, *value, bytes.size());
+}
+
+JSONTreeSnapshot JSONTreeSnapshot::make(const QString &source, const JsonValue &value)
+{
+    return make(source, value, source.toUtf8().size());
+}
+
+JSONTreeSnapshot JSONTreeSnapshot::make(const QString &source, const JsonValue &value, qsizetype byteCount)
+{
     JSONTreeSnapshot snapshot;
     snapshot.m_source = source;
-    snapshot.m_byteCount = bytes.size();
+    snapshot.m_byteCount = byteCount;
     snapshot.m_depth = 0;
-    snapshot.m_rows.reserve(nodeCount(*value));
-    snapshot.flatten(*value, u"$"_qs, QString(), std::nullopt, 0);
+    snapshot.m_rows.reserve(nodeCount(value));
+    snapshot.flatten(value, u"$"_qs, QString(), std::nullopt, 0);
     snapshot.m_depth = std::max(snapshot.m_depth, 1);
     return snapshot;
 }
@@ -178,18 +224,13 @@ void JSONTreeSnapshot::flatten(const JsonValue &value, const QString &key, const
     m_depth = std::max(m_depth, depth);
 
     if (value.isObject()) {
-        QList<const HostPlatform::JsonMember *> members;
-        for (const auto &member : value.toObject())
-            members.append(&member);
-        std::stable_sort(members.begin(), members.end(),
-                         [](const auto *a, const auto *b) { return textPrecedes(a->key, b->key); });
-        for (const auto *member : members)
-            flatten(member->value, member->key, pointer + u'/' + escapedSegment(member->key), id, depth + 1);
+        for (const auto *member : sortedMembers(value.toObject()))
+            flatten(member->value, member->key, childPointer(pointer, escapedSegment(member->key)), id, depth + 1);
     } else if (value.isArray()) {
         const auto &elements = value.toArray();
         for (qsizetype index = 0; index < elements.size(); ++index) {
             const QString name = QString::number(index);
-            flatten(elements[index], name, pointer + u'/' + name, id, depth + 1);
+            flatten(elements[index], name, childPointer(pointer, name), id, depth + 1);
         }
     }
     m_rows[id].endIndex = m_rows.size();

@@ -41,6 +41,8 @@ public:
     // Fails with the reader's error; a cancelled task ends the build with
     // HostPlatform::Cancelled.
     static std::expected<JSONTreeSnapshot, HostPlatform::JsonError> make(const QString &source);
+    // The outline of a value already read from `source`.
+    static JSONTreeSnapshot make(const QString &source, const HostPlatform::JsonValue &value);
 
     const QString &source() const { return m_source; }
     const QList<JSONTreeRow> &rows() const { return m_rows; }
@@ -55,6 +57,7 @@ public:
     QString subtreeJSON(const JSONTreeRow &row) const;
 
 private:
+    static JSONTreeSnapshot make(const QString &source, const HostPlatform::JsonValue &value, qsizetype byteCount);
     void flatten(const HostPlatform::JsonValue &value, const QString &key, const QString &pointer,
                  std::optional<qsizetype> parent, int depth);
 

@@ -122,7 +122,8 @@ QStringList CronSchedule::splitFields(const QString &text)
 
 bool CronSchedule::isMacro(QStringView text)
 {
-    return macros().contains(text.toString().toLower());
+    constexpr qsizetype longestMacro = 9; // "@annually", "@midnight"
+    return text.size() <= longestMacro && macros().contains(text.toString().toLower());
 }
 
 std::expected<CronSchedule, CronError> CronSchedule::parse(const QString &text)

@@ -217,9 +217,12 @@ bool DetectedInput::hasBalancedQuotes(QStringView text)
 
 bool DetectedInput::isJWT(QStringView text)
 {
-    const QList<QStringView> segments = text.split(u'.');
-    if (segments.size() != 3)
+    // Three segments means exactly two dots; prose has thousands, so look no further.
+    const qsizetype first = text.indexOf(u'.');
+    const qsizetype second = first < 0 ? -1 : text.indexOf(u'.', first + 1);
+    if (second < 0 || text.indexOf(u'.', second + 1) >= 0)
         return false;
+    const QList<QStringView> segments = text.split(u'.');
     std::array<QByteArray, 2> parts;
     for (int i = 0; i < 2; ++i) {
         const QStringView segment = segments[i];
@@ -295,6 +298,9 @@ bool DetectedInput::logLines(QStringView text)
     const QList<QStringView> lines = firstLines(text, 8);
     QList<JsonValue> objects;
     for (QStringView line : lines) {
+        // Only a line whose first visible character opens an object can read as one.
+        if (!line.trimmed().startsWith(u'{'))
+            continue;
         if (auto value = JsonSerialization::read(line.toUtf8()); value && value->isObject())
             objects.append(*value);
     }
@@ -333,7 +339,7 @@ std::optional<DetectedFormat> DetectedInput::plainFormat(const QString &text)
 
     QList<QStringView> fields;
     qsizetype start = -1;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
+    for (qsizetype i = 0; i <= text.size() && fields.size() <= 5; ++i) {
         const bool separator = i == text.size() || text[i].isSpace();
         if (!separator && start < 0)
             start = i;

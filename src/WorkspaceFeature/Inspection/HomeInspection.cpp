@@ -330,19 +330,18 @@ void inspectDiff(HomeInspection &inspection, const ToolInput::Diff &sides)
 
 void inspectJSON(HomeInspection &inspection, const QString &text)
 {
-    auto snapshot = JSONFeature::JSONTreeSnapshot::make(text);
-    if (!snapshot) {
-        inspection.error = snapshot.error().message();
-        return;
-    }
-    inspection.summary = QString::number(snapshot->fields()) + u" keys \u00B7 "_qs + QString::number(snapshot->depth())
-                         + u" levels \u00B7 "_qs + QString::number(text.toUtf8().size()) + u" B"_qs;
-    inspection.json = std::move(*snapshot);
-    const auto value = JsonSerialization::read(text, HostPlatform::JsonReadingOption::fragmentsAllowed);
+    // The outline and the written form come from one reading; its error is the one either
+    // would have recorded.
+    const QByteArray bytes = text.toUtf8();
+    const auto value = JsonSerialization::read(QByteArrayView(bytes), HostPlatform::JsonReadingOption::fragmentsAllowed);
     if (!value) {
         inspection.error = value.error().message();
         return;
     }
+    JSONFeature::JSONTreeSnapshot snapshot = JSONFeature::JSONTreeSnapshot::make(text, *value);
+    inspection.summary = QString::number(snapshot.fields()) + u" keys \u00B7 "_qs + QString::number(snapshot.depth())
+                         + u" levels \u00B7 "_qs + QString::number(bytes.size()) + u" B"_qs;
+    inspection.json = std::move(snapshot);
     inspection.code = jsonText(*value);
 }
 
