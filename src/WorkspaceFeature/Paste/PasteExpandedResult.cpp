@@ -23,8 +23,6 @@ namespace WorkspaceFeature {
 
 namespace {
 
-constexpr int textSlotMaxHeight = 420;
-
 QString logsText(const PasteSection::Logs &logs)
 {
     QStringList lines;
@@ -36,7 +34,7 @@ QString logsText(const PasteSection::Logs &logs)
 
 // The plain text of a section whose own view (code block, log table, value table and tree,
 // Markdown preview, colour preview, endpoint list) has not landed yet.
-QWidget *textSlot(const QString &title, const QString &text, bool wraps, QWidget *parent)
+QWidget *textSlot(const QString &title, const QString &text, bool wraps, int maxHeight, QWidget *parent)
 {
     auto *view = new QPlainTextEdit(parent);
     view->setObjectName(u"paste.text:"_s + title);
@@ -46,7 +44,10 @@ QWidget *textSlot(const QString &title, const QString &text, bool wraps, QWidget
     view->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     view->setPlainText(text);
     const qsizetype lines = text.count(u'\n') + 1;
-    const int height = int(std::min<qsizetype>(lines * QFontMetrics(view->font()).lineSpacing() + 12, textSlotMaxHeight));
+    // A text taller than the result scrolls in its own view, so the result's scroll only
+    // moves between sections.
+    const int margins = int(2 * view->document()->documentMargin()) + 6;
+    const int height = int(std::min<qsizetype>(lines * QFontMetrics(view->font()).lineSpacing() + margins, maxHeight));
     view->setFixedHeight(height);
     return view;
 }
@@ -156,11 +157,12 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
         list->addWidget(caption);
     }
 
-    bool hasLogs = false;
-    for (const PasteSection &section : presentation.results) {
-        hasLogs = hasLogs || std::holds_alternative<PasteSection::Logs>(section.content);
+    const bool hasLogs = std::ranges::any_of(presentation.results, [](const PasteSection &section) {
+        return std::holds_alternative<PasteSection::Logs>(section.content);
+    });
+    m_logHeader->setVisible(hasLogs);
+    for (const PasteSection &section : presentation.results)
         list->addWidget(sectionContainer(section, presentation.report, presentation.results));
-    }
     if (!query.isEmpty() && presentation.results.isEmpty()) {
         auto *none = new QLabel(u"No matches for “"_s + query + u"”"_s, m_content);
         none->setObjectName(u"paste.noMatches"_s);
@@ -170,7 +172,6 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
         list->addWidget(none);
     }
     list->addStretch(1);
-    m_logHeader->setVisible(hasLogs);
     m_scroll->setWidget(m_content);
     updateStatus();
     fitScroll();
@@ -249,14 +250,17 @@ QWidget *PasteExpandedResult::sectionHeader(const PasteSection &section, bool co
 QWidget *PasteExpandedResult::sectionBody(const PasteSection &section)
 {
     const bool wraps = m_card.session().wraps();
+    const int textHeight = scrollLimit(m_card.options().maxResultHeight, m_header->sizeHint().height(),
+                                       m_logHeader->isVisible() ? m_logHeader->sizeHint().height() : 0)
+                         - 24;
     if (const auto *rows = std::get_if<PasteSection::Rows>(&section.content)) {
         auto *list = new PasteRowList(m_card, rows->rows, section.title, m_content);
         m_rowLists.append(list);
         return list;
     }
     if (const auto *logs = std::get_if<PasteSection::Logs>(&section.content))
-        return textSlot(section.title, logsText(*logs), false, m_content);
-    return textSlot(section.title, section.resolvedCopyText(), wraps, m_content);
+        return textSlot(section.title, logsText(*logs), false, textHeight, m_content);
+    return textSlot(section.title, section.resolvedCopyText(), wraps, textHeight, m_content);
 }
 
 } // namespace WorkspaceFeature

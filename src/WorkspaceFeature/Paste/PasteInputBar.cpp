@@ -25,7 +25,7 @@ QLabel *keyCap(const QString &key, QWidget *parent)
 {
     auto *cap = new QLabel(key, parent);
     cap->setFont(CraftelFont::system(11, QFont::DemiBold));
-    cap->setMinimumHeight(20);
+    cap->setFixedHeight(20);
     cap->setAlignment(Qt::AlignCenter);
     cap->setStyleSheet(u"QLabel { padding: 0 6px; border-radius: 5px; background: %1; }"_s
                            .arg(QColor(CraftelColor::chipFill).name(QColor::HexArgb)));
@@ -85,7 +85,7 @@ PasteInputBar::PasteInputBar(PasteCard &card, QWidget *parent)
     const QStringList keys = HostPlatform::PlatformWords::keyCaps(u"⌘V").split(u'+');
     for (const QString &key : keys)
         caps->addWidget(keyCap(key, m_keyHint));
-    layout->addWidget(m_keyHint);
+    layout->addWidget(m_keyHint, 0, Qt::AlignVCenter);
 
     m_clear = new QToolButton(this);
     m_clear->setObjectName(u"home.minimal.clear"_s);
