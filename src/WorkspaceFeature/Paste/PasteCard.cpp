@@ -250,6 +250,9 @@ void PasteCard::onInputChanged()
         m_session.setSearchVisible(false);
     m_searchFocused = false;
     m_session.setQuery(QString());
+    // A keystroke redraws the result only when it empties some view state.
+    if (m_collapsed.isEmpty() && m_showAll.isEmpty() && m_rawJSONBodies.isEmpty())
+        return;
     m_collapsed.clear();
     m_showAll.clear();
     m_rawJSONBodies.clear();

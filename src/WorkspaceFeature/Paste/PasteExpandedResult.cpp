@@ -23,13 +23,20 @@ namespace WorkspaceFeature {
 
 namespace {
 
+constexpr qsizetype textSlotLimit = 100'000; // characters
+
+// The entries as lines, no more than the slot shows.
 QString logsText(const PasteSection::Logs &logs)
 {
-    QStringList lines;
-    lines.reserve(logs.entries.size());
-    for (const PasteLogEntry &entry : logs.entries)
-        lines.append(QStringList{entry.time, entry.level, entry.message}.join(u"  "_s).trimmed());
-    return lines.join(u'\n');
+    QString text;
+    for (const PasteLogEntry &entry : logs.entries) {
+        if (text.size() > textSlotLimit)
+            break;
+        text += QStringList{entry.time, entry.level, entry.message}.join(u"  "_s).trimmed();
+        text += u'\n';
+    }
+    text.chop(1);
+    return text;
 }
 
 // The plain text of a section whose own view (code block, log table, value table and tree,
@@ -42,8 +49,17 @@ QWidget *textSlot(const QString &title, const QString &text, bool wraps, int max
     view->setFrameShape(QFrame::NoFrame);
     view->setFont(CraftelFont::code());
     view->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    view->setPlainText(text);
-    const qsizetype lines = text.count(u'\n') + 1;
+    // Laying out a whole 20 MB text freezes the window for seconds; until the code block
+    // view that draws only what is visible takes this place, the slot holds the opening of
+    // the text, cut at a line break. Copying the section still copies all of it.
+    QString shown = text;
+    if (shown.size() > textSlotLimit) {
+        const qsizetype cut = shown.lastIndexOf(u'\n', textSlotLimit);
+        shown.truncate(cut > 0 ? cut : textSlotLimit);
+        shown += u"\n…"_s;
+    }
+    view->setPlainText(shown);
+    const qsizetype lines = shown.count(u'\n') + 1;
     // A text taller than the result scrolls in its own view, so the result's scroll only
     // moves between sections.
     const int margins = int(2 * view->document()->documentMargin()) + 6;

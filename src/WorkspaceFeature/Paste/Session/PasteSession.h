@@ -56,6 +56,7 @@ public:
     };
 
     static constexpr qint64 pasteByteLimit = 20'000'000;
+    static constexpr qint64 decodedInPlaceBytes = 1'000'000; // larger texts are decoded off the main thread
     static constexpr qint64 debouncedEditBytes = 50'000;
     static constexpr int editDebounceMilliseconds = 150;
     static constexpr int copyConfirmationMilliseconds = 1200;
@@ -117,7 +118,6 @@ public:
     std::optional<PasteKind> reportedKind() const { return m_reportedKind; }
     SQLDialect reportedDialect() const { return m_reportedDialect; }
     int structuredUnavailableAnalysis() const { return m_structuredUnavailableAnalysis; }
-    bool isFileLoading() const { return m_fileToken.has_value(); }
 
     // Written by the card's controls and the host panel.
     void setInput(const QString &text);
@@ -190,6 +190,8 @@ private:
     void applyAnalysis(const QString &text, std::optional<PasteKind> kind, SQLDialect dialect, int load,
                        HostPlatform::CancellationToken token);
     void cancelFileLoad();
+    static std::optional<QString> decodeUTF8(const QByteArray &bytes);
+    void applyPastedText(std::optional<QString> text, const AppContracts::ClipboardService &clipboard);
     void cancelRecognition();
 
     Services m_services;
@@ -233,7 +235,7 @@ private:
     std::optional<PasteKind> m_reportedKind;
     SQLDialect m_reportedDialect = SQLDialect::automatic;
     QList<Step> m_history;
-    std::optional<HostPlatform::CancellationToken> m_fileToken; // not observed
+    std::optional<HostPlatform::CancellationToken> m_fileToken; // a file or large text being read; not observed
     std::optional<HostPlatform::CancellationToken> m_ocrToken;  // not observed
     int m_structuredUnavailableAnalysis = -1;
 

@@ -95,17 +95,49 @@ void PasteSession::loadPasteboard(const AppContracts::ClipboardService &clipboar
         growAnalysisRevision();
         return;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(*data);
-    if (decoder.hasError()) {
-        std::optional<QString> string = clipboard.readString();
-        if (!string)
-            return;
-        text = *string;
-    }
-    if (isBlank(text))
+    if (data->size() <= decodedInPlaceBytes) {
+        applyPastedText(decodeUTF8(*data), clipboard);
         return;
-    replaceContent(text, std::nullopt);
+    }
+    // Decoding 20 MB takes longer than a frame: it runs on a pool thread, and the text is
+    // applied only while nothing else has arrived, like a file.
+    cancelFileLoad();
+    const int load = m_loadRevision;
+    const QString input = m_input;
+    HostPlatform::CancellationToken token;
+    m_fileToken = token;
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    QFuture<std::optional<QString>> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, bytes = *data] {
+        promise->addResult(decodeUTF8(bytes));
+        promise->finish();
+    });
+    future.then(this, [this, token, load, input, &clipboard](std::optional<QString> text) {
+        if (token.isCancelled() || m_loadRevision != load || m_input != input)
+            return;
+        m_fileToken.reset();
+        applyPastedText(std::move(text), clipboard);
+    });
+}
+
+std::optional<QString> PasteSession::decodeUTF8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+void PasteSession::applyPastedText(std::optional<QString> text, const AppContracts::ClipboardService &clipboard)
+{
+    // Text that is not UTF-8 is taken as the clipboard's own string.
+    if (!text)
+        text = clipboard.readString();
+    if (!text || isBlank(*text))
+        return;
+    replaceContent(*text, std::nullopt);
 }
 
 void PasteSession::loadFile(const QString &path)

@@ -237,6 +237,8 @@ private Q_SLOTS:
         f.clipboard.data.insert(u"text/plain"_s, QByteArray(bytes, 'a'));
         const int analysis = f.session.analysisRevision();
         f.session.loadPasteboard(f.clipboard);
+        // A large text is decoded off the main thread.
+        QTest::qWaitFor([&] { return f.session.input().size() == bytes; }, accepted ? 10000 : 50);
         QCOMPARE(f.session.input().size(), accepted ? bytes : 0);
         QCOMPARE(f.session.ocrError().has_value(), !accepted);
         if (!accepted) {
