@@ -1,4 +1,5 @@
 #include "WorkspaceFeature/Paste/PasteCardPresentation.h"
+#include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 
 #include <array>
@@ -211,7 +212,7 @@ const Memo::Presentation &Memo::presentation(const Key &key, const PasteReport &
         return m_presentation;
     m_key = key;
     ++m_computations;
-    m_presentation.report = presentedReport(report, key.rawJSONBodies);
+    releaseInBackground(std::exchange(m_presentation, Presentation{presentedReport(report, key.rawJSONBodies), {}}));
     // Narrowing by the query comes with the search in the result; every section stays.
     m_presentation.results = m_presentation.report.sections;
     return m_presentation;

@@ -24,6 +24,7 @@ namespace WorkspaceFeature {
 namespace {
 
 constexpr qsizetype textSlotLimit = 100'000; // characters
+constexpr qsizetype tableSlotRows = 2'000;
 
 // The entries as lines, no more than the slot shows.
 QString logsText(const PasteSection::Logs &logs)
@@ -276,6 +277,12 @@ QWidget *PasteExpandedResult::sectionBody(const PasteSection &section)
     }
     if (const auto *logs = std::get_if<PasteSection::Logs>(&section.content))
         return textSlot(section.title, logsText(*logs), false, textHeight, m_content);
+    if (const auto *table = std::get_if<PasteSection::Table>(&section.content)) {
+        // The rows the slot can show, not the copy text of a 100,000-row table.
+        const QList<PasteValueTable::Row> rows = table->table.rows.mid(0, tableSlotRows);
+        return textSlot(section.title, PasteValueTable::tabSeparatedText(table->table.columns, rows), false,
+                        textHeight, m_content);
+    }
     return textSlot(section.title, section.resolvedCopyText(), wraps, textHeight, m_content);
 }
 

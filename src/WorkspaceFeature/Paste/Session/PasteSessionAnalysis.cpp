@@ -1,4 +1,5 @@
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
+#include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 #include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
 
 #include "HostPlatform/TextPieces.h"
@@ -21,9 +22,9 @@ HostPlatform::CancellationToken PasteSession::analyze()
         m_debounce.reset();
     }
     if (!hasContent()) {
-        m_report.reset();
+        releaseInBackground(std::exchange(m_report, std::nullopt));
         notify();
-        m_structuredData.reset();
+        releaseInBackground(std::exchange(m_structuredData, std::nullopt));
         notify();
         return token;
     }
@@ -58,8 +59,8 @@ void PasteSession::applyAnalysis(const QString &text, std::optional<PasteKind> k
             if (!result) {
                 // An edited or drilled-in text over the limit: keep it, say why there is no
                 // report, and give the input back so it can be shortened.
-                m_report.reset();
-                m_structuredData.reset();
+                releaseInBackground(std::exchange(m_report, std::nullopt));
+                releaseInBackground(std::exchange(m_structuredData, std::nullopt));
                 update(m_ocrError, tooLargeMessage());
                 if (update(m_isInputVisible, true))
                     Q_EMIT inputVisibleChanged();
@@ -67,13 +68,13 @@ void PasteSession::applyAnalysis(const QString &text, std::optional<PasteKind> k
                 return;
             }
             const std::optional<PasteAnalysisWorker::Output> &output = *result;
-            m_report = output ? output->report : std::nullopt;
+            releaseInBackground(std::exchange(m_report, output ? output->report : std::nullopt));
             m_reportedInputRevision = m_inputRevision;
             m_reportedLoadRevision = m_loadRevision;
             m_reportedKind = kind;
             m_reportedDialect = dialect;
             m_cssColorSelection.reset();
-            m_structuredData = output ? output->structured : std::nullopt;
+            releaseInBackground(std::exchange(m_structuredData, output ? output->structured : std::nullopt));
             ++m_analysisRevision;
             if (output && output->report && output->report->label == u"YAML" && !output->structured)
                 m_structuredUnavailableAnalysis = m_analysisRevision;

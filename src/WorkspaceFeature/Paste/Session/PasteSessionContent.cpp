@@ -1,5 +1,6 @@
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 #include "WorkspaceFeature/Paste/Session/PastePasteboard.h"
+#include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 #include "WorkspaceFeature/Inspection/MarkdownFile.h"
 #include "WorkspaceFeature/Inspection/PasteCodeDocument.h"
 
@@ -47,9 +48,9 @@ void PasteSession::replaceContent(const QString &text, std::optional<PasteKind> 
     cancelFileLoad();
     ++m_loadRevision;
     PasteCodeDocument::clearStore();
-    m_report.reset();
+    releaseInBackground(std::exchange(m_report, std::nullopt));
     update(m_cssColorSelection, std::nullopt);
-    m_structuredData.reset();
+    releaseInBackground(std::exchange(m_structuredData, std::nullopt));
     update(m_copied, std::nullopt);
     setInput(text);
     if (update(m_isInputVisible, isBlank(text)))
