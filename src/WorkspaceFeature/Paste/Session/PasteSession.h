@@ -10,6 +10,7 @@
 #include "WorkspaceFeature/Recognition/ImageTextRecognizing.h"
 
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ObservedValue.h"
 
 #include <QHash>
 #include <QImage>
@@ -178,10 +179,8 @@ private:
     template<typename T, typename U>
     bool update(T &field, U &&value)
     {
-        HostPlatform::assertMainThread();
-        if (field == value)
+        if (!HostPlatform::storeIfChanged(field, std::forward<U>(value)))
             return false;
-        field = std::forward<U>(value);
         Q_EMIT changed();
         return true;
     }

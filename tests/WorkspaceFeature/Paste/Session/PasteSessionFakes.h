@@ -95,12 +95,13 @@ public:
     }
 };
 
-class FakeRecognizer final : public WorkspaceFeature::ImageTextRecognizing
+// Calls whose answers the test gives later, in any order.
+template<typename Result>
+struct PendingCalls
 {
-public:
     QList<std::shared_ptr<QPromise<Result>>> calls;
 
-    QFuture<Result> recognize(const WorkspaceFeature::OCRImageSource &, HostPlatform::CancellationToken) override
+    QFuture<Result> add()
     {
         auto promise = std::make_shared<QPromise<Result>>();
         promise->start();
@@ -112,13 +113,27 @@ public:
         calls[call]->addResult(std::move(result));
         calls[call]->finish();
     }
+    bool isEmpty() const { return calls.isEmpty(); }
+    qsizetype size() const { return calls.size(); }
+};
+
+class FakeRecognizer final : public WorkspaceFeature::ImageTextRecognizing
+{
+public:
+    PendingCalls<Result> calls;
+
+    QFuture<Result> recognize(const WorkspaceFeature::OCRImageSource &, HostPlatform::CancellationToken) override
+    {
+        return calls.add();
+    }
+    void answer(int call, Result result) { calls.answer(call, std::move(result)); }
 };
 
 class FakeAIFixing final : public WorkspaceFeature::PasteAIFixing
 {
 public:
     bool available = true;
-    QList<std::shared_ptr<QPromise<Result>>> calls;
+    PendingCalls<Result> calls;
     QStringList sentFormats;
     QList<bool> sentRepair;
 
@@ -131,14 +146,7 @@ public:
     {
         sentFormats.append(format);
         sentRepair.append(repair);
-        auto promise = std::make_shared<QPromise<Result>>();
-        promise->start();
-        calls.append(promise);
-        return promise->future();
+        return calls.add();
     }
-    void answer(int call, Result result)
-    {
-        calls[call]->addResult(std::move(result));
-        calls[call]->finish();
-    }
+    void answer(int call, Result result) { calls.answer(call, std::move(result)); }
 };

@@ -3,6 +3,7 @@
 
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
+#include "WorkspaceFeature/Recognition/TesseractImageOCR.h"
 
 #include "DesignSystem/CraftelAppearance.h"
 #include "FilePlatform/SystemClipboardService.h"
@@ -23,7 +24,8 @@ int main(int argc, char **argv)
     app.setPalette(DesignSystem::CraftelAppearance::palette(DesignSystem::CraftelAppearance::effective()));
 
     FilePlatform::SystemClipboardService clipboard;
-    PasteSession session(QString(), {&clipboard});
+    TesseractImageOCR recognizer;
+    PasteSession session(QString(), {&clipboard, &recognizer});
     QWidget window;
     window.setWindowTitle(u"Quick Paste"_s);
     window.resize(760, 640);
