@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QtGlobal>
 
@@ -30,6 +32,14 @@ public:
     virtual QImage readImage() const = 0;
     // The local file URLs on the clipboard, in their order; empty when there are none.
     virtual QList<QUrl> readFileURLs() const = 0;
+
+    // The MIME types the clipboard offers, in its order. By default what the readers above
+    // can see: text and file URLs.
+    virtual QStringList formats() const;
+    // The bytes the clipboard holds for one MIME type, as stored (no decoding, so a caller
+    // can measure a size before it builds a string); none when the type is absent. By
+    // default only "text/plain", from readString().
+    virtual std::optional<QByteArray> readData(const QString &mimeType) const;
 };
 
 } // namespace AppContracts

@@ -58,4 +58,18 @@ QList<QUrl> SystemClipboardService::readFileURLs() const
     return files;
 }
 
+QStringList SystemClipboardService::formats() const
+{
+    const QMimeData *contents = clipboardContents();
+    return contents ? contents->formats() : QStringList();
+}
+
+std::optional<QByteArray> SystemClipboardService::readData(const QString &mimeType) const
+{
+    const QMimeData *contents = clipboardContents();
+    if (!contents || !contents->hasFormat(mimeType))
+        return std::nullopt;
+    return contents->data(mimeType);
+}
+
 } // namespace FilePlatform

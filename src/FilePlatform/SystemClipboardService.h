@@ -15,6 +15,8 @@ public:
     void writeString(const QString &text) override;
     QImage readImage() const override;
     QList<QUrl> readFileURLs() const override;
+    QStringList formats() const override;
+    std::optional<QByteArray> readData(const QString &mimeType) const override;
 };
 
 } // namespace FilePlatform

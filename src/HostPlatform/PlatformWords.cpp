@@ -60,6 +60,8 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             {QStringLiteral("Scanning runs on this Mac."), QStringLiteral("Scanning runs on this computer.")},
             {QStringLiteral("Encoding runs on this Mac."), QStringLiteral("Encoding runs on this computer.")},
             {QStringLiteral("stays on this Mac"), QStringLiteral("stays on this computer")},
+            {QStringLiteral("Apple Intelligence could not fix this text."),
+             QStringLiteral("The on-device model could not fix this text.")},
         };
         std::stable_sort(list.begin(), list.end(),
                          [](const Entry &a, const Entry &b) { return a.original.size() > b.original.size(); });

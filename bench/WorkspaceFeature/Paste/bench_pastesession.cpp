@@ -1,0 +1,90 @@
+// BM_ReplaceContentJSON20MB: replaceContent of a 20 MB JSON array of orders until the
+// session has applied its report (the analysis runs on the shared worker; the main thread
+// waits in its event loop, as the card does). `jq . file > /dev/null` runs once on the same
+// bytes; jq_ratio is jq's time over ours.
+
+#include "SampleFile.h"
+
+#include "WorkspaceFeature/Paste/Session/PasteAnalysisDriver.h"
+#include "WorkspaceFeature/Paste/Session/PasteSession.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+
+using namespace WorkspaceFeature;
+
+namespace {
+
+QByteArray ordersJSON(qsizetype bytes)
+{
+    QByteArray text = "[\n";
+    for (int i = 0; text.size() < bytes - 300; ++i) {
+        if (i)
+            text += ",\n";
+        text += QStringLiteral("  {\"order\": \"ord_%1\", \"status\": \"%2\", \"total\": %3.50, \"currency\": \"EUR\", "
+                               "\"customer\": {\"id\": \"cus_%4\", \"country\": \"DE\"}, \"lines\": [%5, %6]}")
+                    .arg(i)
+                    .arg(i % 4 ? QStringLiteral("paid") : QStringLiteral("open"))
+                    .arg(i % 977)
+                    .arg(i % 5003)
+                    .arg(i % 13)
+                    .arg(i % 7)
+                    .toUtf8();
+    }
+    text += "\n]\n";
+    return text;
+}
+
+double jqMilliseconds(const QString &path)
+{
+    QProcess jq;
+    jq.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    jq.start(QStringLiteral("jq"), {QStringLiteral("."), path});
+    if (!jq.waitForFinished(600'000) || jq.exitStatus() != QProcess::NormalExit || jq.exitCode() != 0)
+        return 0;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void BM_ReplaceContentJSON20MB(benchmark::State &state)
+{
+    static const QuillboxBench::SampleFile sample = QuillboxBench::saveSample(ordersJSON(20'000'000), "orders.json");
+    PasteSession session(QString(), {});
+    PasteAnalysisDriver driver(session);
+    double total = 0;
+    for (auto _ : state) {
+        QEventLoop loop;
+        QObject::connect(&session, &PasteSession::analysisRevisionChanged, &loop, &QEventLoop::quit);
+        QElapsedTimer timer;
+        timer.start();
+        session.replaceContent(sample.text, std::nullopt);
+        loop.exec();
+        total += double(timer.nsecsElapsed()) / 1e6;
+        if (!session.report() || session.report()->label != u"JSON")
+            state.SkipWithError("no JSON report");
+    }
+    const double ms = total / double(state.iterations());
+    if (const double jq = jqMilliseconds(sample.path); jq > 0) {
+        state.counters["jq_s"] = jq / 1e3;
+        state.counters["jq_ratio"] = jq / ms;
+    }
+    state.counters["input_MB"] = double(sample.bytes) / 1e6;
+}
+
+} // namespace
+
+BENCHMARK(BM_ReplaceContentJSON20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,355 @@
+#include "WorkspaceFeature/Paste/PasteCard.h"
+#include "WorkspaceFeature/Paste/PasteExpandedResult.h"
+#include "WorkspaceFeature/Paste/PasteInputBar.h"
+#include "WorkspaceFeature/Paste/PasteInputField.h"
+#include "WorkspaceFeature/Paste/PasteOpenAsList.h"
+#include "WorkspaceFeature/Paste/PasteSampleLauncher.h"
+#include "WorkspaceFeature/Paste/PasteStatusRow.h"
+#include "WorkspaceFeature/Paste/Session/PasteAnalysisDriver.h"
+#include "WorkspaceFeature/Paste/Session/PasteSession.h"
+#include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
+
+#include "DesignSystem/CraftelColor.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace DesignSystem;
+
+namespace WorkspaceFeature {
+
+namespace {
+
+QWidget *divider(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setObjectName(u"paste.divider"_s);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, CraftelColor::hairline);
+    line->setPalette(palette);
+    return line;
+}
+
+} // namespace
+
+PasteCard::PasteCard(PasteSession &session, AppContracts::ClipboardService &clipboard, Options options,
+                     QWidget *parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_clipboard(clipboard)
+    , m_options(std::move(options))
+{
+    setObjectName(u"paste.card"_s);
+    m_driver = new PasteAnalysisDriver(session, this);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+
+    m_progressRow = new PasteStatusRow(PasteStatusRow::Kind::progress, [this] { m_session.clear(); }, this);
+    m_errorRow = new PasteStatusRow(PasteStatusRow::Kind::error, [this] { m_session.dismissError(); }, this);
+    m_inputBar = new PasteInputBar(*this, this);
+    m_sceneDivider = divider(this);
+    m_launcher = new PasteSampleLauncher(session, this);
+    m_analyzing = new QLabel(this);
+    m_analyzing->setObjectName(u"paste.analyzing"_s);
+    m_analyzing->setAccessibleName(u"Analyzing pasted value"_s);
+    m_analyzing->setFixedHeight(64);
+    auto *busy = new QProgressBar(m_analyzing);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedSize(36, 6);
+    auto *busyLayout = new QVBoxLayout(m_analyzing);
+    busyLayout->addWidget(busy, 0, Qt::AlignCenter);
+    m_openAs = new PasteOpenAsList(*this, this);
+    m_resultDivider = divider(this);
+    m_result = new PasteExpandedResult(*this, this);
+    for (QWidget *part : {static_cast<QWidget *>(m_progressRow), static_cast<QWidget *>(m_errorRow),
+                          static_cast<QWidget *>(m_inputBar), m_sceneDivider, static_cast<QWidget *>(m_launcher),
+                          static_cast<QWidget *>(m_analyzing), static_cast<QWidget *>(m_openAs), m_resultDivider,
+                          static_cast<QWidget *>(m_result)})
+        m_layout->addWidget(part);
+    m_layout->addStretch(1);
+
+    // Hidden shortcut buttons of the card: only their keys trigger them.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &PasteCard::handleEscape);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    m_pasteShortcut = new QShortcut(QKeySequence::Paste, this, this, &PasteCard::pasteFromClipboard);
+    m_pasteShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    m_editShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this, this, [this] { m_session.editInput(); });
+    m_editShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    m_findShortcut = new QShortcut(QKeySequence::Find, this, this, &PasteCard::openSearch);
+    m_findShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+
+    connect(&session, &PasteSession::changed, this, &PasteCard::scheduleRefresh);
+    connect(&session, &PasteSession::inputChanged, this, &PasteCard::onInputChanged);
+    connect(&session, &PasteSession::loadRevisionChanged, this, &PasteCard::resetForLoad);
+    connect(&session, &PasteSession::analysisRevisionChanged, this, &PasteCard::onAnalysisApplied);
+    connect(&session, &PasteSession::inputVisibleChanged, this, &PasteCard::onInputVisibleChanged);
+    m_collapsed = PasteCardPresentation::initiallyCollapsedTitles(session.report());
+    refresh();
+}
+
+PasteCard::~PasteCard() = default;
+
+bool PasteCard::isEmptyScene() const
+{
+    return m_options.showsScene && !m_session.hasContent() && !m_session.isRecognizingImage()
+        && !m_session.ocrError();
+}
+
+bool PasteCard::isCompact() const
+{
+    if (m_options.showsScene)
+        return isEmptyScene();
+    return !m_session.report() || !m_session.hasContent()
+        || (m_session.isInputVisible() && !m_session.isEditingResult());
+}
+
+PasteDataView PasteCard::effectiveDataView() const
+{
+    return PasteCardPresentation::effectiveDataView(m_dataView, m_session);
+}
+
+PasteCardPresentation::Key PasteCard::presentationKey() const
+{
+    return {m_session.analysisRevision(),
+            m_session.structuredData().has_value(),
+            effectiveDataView(),
+            PasteCardPresentation::trimmedQuery(m_session.query()),
+            m_rawJSONBodies,
+            m_session.hidesSecrets()};
+}
+
+const PasteCardPresentation::Memo::Presentation *PasteCard::presentation()
+{
+    if (!m_session.report())
+        return nullptr;
+    return &m_memo.presentation(presentationKey(), *m_session.report());
+}
+
+void PasteCard::changeViewState()
+{
+    ++m_viewVersion;
+    scheduleRefresh();
+}
+
+void PasteCard::toggleCollapsed(const QString &title)
+{
+    if (!m_collapsed.remove(title))
+        m_collapsed.insert(title);
+    changeViewState();
+}
+
+void PasteCard::toggleShowAll(const QString &listID)
+{
+    if (!m_showAll.remove(listID))
+        m_showAll.insert(listID);
+    changeViewState();
+}
+
+void PasteCard::openRowAction(const QString &action, const QString &anchor)
+{
+    const std::optional<PasteReport> token =
+        PasteAnalyzer::analyze(action, PasteKind::jwt, SQLDialect::automatic, QDateTime::currentDateTimeUtc());
+    // The analyser names a text it could not read as a token "JWT" too, with a bad tone;
+    // such a text is opened as new input like any other value.
+    if (token && token->label == u"JWT" && token->tone != PasteTone::bad) {
+        if (!m_decodedRows.remove(anchor))
+            m_decodedRows.insert(anchor);
+        changeViewState();
+        return;
+    }
+    m_session.drillDown(action, std::nullopt);
+}
+
+void PasteCard::copyRow(const PasteRow &row, const QString &sectionTitle)
+{
+    m_session.copy(row.value, PasteCardPresentation::rowCopyMarker(sectionTitle, row));
+}
+
+void PasteCard::commit(std::optional<int> row)
+{
+    if (m_session.report() && !m_session.isEditingResult()) {
+        const auto candidates =
+            PasteCardPresentation::openAsCandidates(m_session, *m_session.report(), m_options.showsScene);
+        const int chosen = std::min(row.value_or(m_session.matchSelection()), int(candidates.size()) - 1);
+        if (chosen > 0)
+            m_session.readAs(candidates.at(chosen));
+    }
+    m_session.finishEditing();
+}
+
+bool PasteCard::moveSelection(int step)
+{
+    if (!m_session.report() || !m_session.hasContent() || m_session.isEditingResult())
+        return false;
+    const int count =
+        int(PasteCardPresentation::openAsCandidates(m_session, *m_session.report(), m_options.showsScene).size());
+    if (count < 2)
+        return false;
+    m_session.setMatchSelection(PasteCardPresentation::steppedIndex(m_session.matchSelection(), step, count));
+    return true;
+}
+
+void PasteCard::handleEscape()
+{
+    if (m_session.escapeSearch()) {
+        m_searchFocused = m_session.searchVisible();
+        return;
+    }
+    if (m_session.isEditingResult() && m_session.hasContent()) {
+        m_session.finishEditing();
+        return;
+    }
+    if (!m_session.history().isEmpty()) {
+        m_session.goBack();
+        return;
+    }
+    resetForLoad();
+    if (!m_session.hasContent() && !m_session.isRecognizingImage() && !m_session.ocrError() && m_options.onDismiss)
+        m_options.onDismiss();
+    else
+        m_session.clear();
+}
+
+void PasteCard::pasteFromClipboard()
+{
+    m_session.loadPasteboard(m_clipboard);
+}
+
+void PasteCard::openSearch()
+{
+    if (!m_session.searchVisible())
+        m_session.setSearchVisible(true);
+    m_searchFocused = true;
+}
+
+void PasteCard::resetForLoad()
+{
+    m_rawJSONBodies.clear();
+    m_decodedRows.clear();
+    m_collapsed.clear();
+    m_showAll.clear();
+    m_dataView.reset();
+    m_searchFocused = false;
+    changeViewState();
+}
+
+void PasteCard::onInputChanged()
+{
+    if (m_session.searchVisible())
+        m_session.setSearchVisible(false);
+    m_searchFocused = false;
+    m_session.setQuery(QString());
+    // A keystroke redraws the result only when it empties some view state.
+    if (m_collapsed.isEmpty() && m_showAll.isEmpty() && m_rawJSONBodies.isEmpty())
+        return;
+    m_collapsed.clear();
+    m_showAll.clear();
+    m_rawJSONBodies.clear();
+    changeViewState();
+}
+
+void PasteCard::onAnalysisApplied()
+{
+    m_collapsed = PasteCardPresentation::initiallyCollapsedTitles(m_session.report());
+    changeViewState();
+    if (!m_session.isInputVisible() && !m_searchFocused)
+        setFocus();
+}
+
+void PasteCard::onInputVisibleChanged()
+{
+    if (!m_session.isInputVisible())
+        setFocus();
+}
+
+void PasteCard::updateShortcuts()
+{
+    const bool inputHidden = !m_session.isInputVisible();
+    m_pasteShortcut->setEnabled(inputHidden && !m_searchFocused);
+    m_editShortcut->setEnabled(inputHidden && m_session.report().has_value());
+    bool endpoints = false;
+    if (const auto *shown = m_resultBuiltFor ? presentation() : nullptr) {
+        for (const PasteSection &section : shown->report.sections)
+            endpoints = endpoints || std::holds_alternative<PasteSection::Endpoints>(section.content);
+    }
+    m_findShortcut->setEnabled(m_result->isVisibleTo(this) && !endpoints);
+    setFocusPolicy(inputHidden ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void PasteCard::scheduleRefresh()
+{
+    if (m_refreshScheduled)
+        return;
+    m_refreshScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshScheduled = false;
+        refresh();
+    });
+}
+
+void PasteCard::refresh()
+{
+    m_driver->setDataView(effectiveDataView());
+    const bool recognizing = m_session.isRecognizingImage();
+    const bool error = !recognizing && m_session.ocrError().has_value();
+    const bool input = !recognizing && !error && m_session.isInputVisible();
+    const bool hasReport = m_session.report().has_value();
+    m_progressRow->setVisible(recognizing);
+    m_errorRow->setVisible(error);
+    if (error)
+        m_errorRow->setMessage(*m_session.ocrError());
+    m_inputBar->setVisible(input);
+    m_sceneDivider->setVisible(input && isEmptyScene());
+    m_launcher->setVisible(input && isEmptyScene());
+    m_analyzing->setVisible(!recognizing && !error && !input && !hasReport && m_session.hasContent());
+    m_inputBar->refresh();
+
+    const bool content = hasReport && m_session.hasContent();
+    const bool openAs = content && m_session.isInputVisible() && !m_session.isEditingResult();
+    const bool expanded = content && !openAs;
+    m_openAs->setVisible(openAs);
+    if (openAs)
+        m_openAs->refresh();
+    m_resultDivider->setVisible(expanded && m_session.isInputVisible());
+    m_result->setVisible(expanded);
+    if (expanded) {
+        const auto key = std::pair(presentationKey(), m_viewVersion);
+        const PasteCardPresentation::Memo::Presentation *shown = presentation();
+        if (m_resultBuiltFor != key) {
+            m_resultBuiltFor = key;
+            m_result->rebuild(*shown);
+        } else {
+            m_result->updateStatus();
+        }
+    }
+    updateShortcuts();
+    update();
+}
+
+void PasteCard::paintEvent(QPaintEvent *)
+{
+    if (m_options.embedded)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = isEmptyScene() ? 16 : 12;
+    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor border = CraftelColor::primaryText;
+    border.setAlphaF(0.12f);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(QColor(CraftelColor::surface));
+    painter.drawRoundedRect(bounds, radius, radius);
+}
+
+} // namespace WorkspaceFeature

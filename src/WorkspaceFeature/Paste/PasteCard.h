@@ -1,0 +1,132 @@
+#pragma once
+
+#include "WorkspaceFeature/Paste/PasteCardPresentation.h"
+#include "WorkspaceFeature/Inspection/PasteDataView.h"
+
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QShortcut;
+class QVBoxLayout;
+
+namespace AppContracts {
+class ClipboardService;
+}
+
+namespace WorkspaceFeature {
+
+class PasteAnalysisDriver;
+class PasteExpandedResult;
+class PasteInputBar;
+class PasteOpenAsList;
+class PasteSampleLauncher;
+class PasteSession;
+class PasteStatusRow;
+
+// The inspector card over one paste session: the recognition status, the input bar or the
+// analysing indicator on top, and below either the "Open as" list or the expanded result.
+// It starts the session's analysis whenever what it depends on changes, keeps its own view
+// state (collapsed sections, shown-all lists, decoded rows) and forgets it on a new load.
+class PasteCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        QString placeholder;
+        int maxResultHeight = 400; // the most the expanded result may take, its header included
+        bool showsScene = true;    // an empty card shows the sample launcher under its input
+        bool embedded = false;     // no surface, border or shadow of its own
+        std::function<void()> onDismiss; // Escape on an empty card
+    };
+
+    PasteCard(PasteSession &session, AppContracts::ClipboardService &clipboard, Options options,
+              QWidget *parent = nullptr);
+    ~PasteCard() override;
+
+    PasteSession &session() const { return m_session; }
+    AppContracts::ClipboardService &clipboard() const { return m_clipboard; }
+    const Options &options() const { return m_options; }
+
+    // Derived states shared by the card's parts.
+    bool isEmptyScene() const;
+    bool isCompact() const;
+    bool isMenuStyle() const { return !isCompact(); }
+    PasteDataView effectiveDataView() const;
+
+    // View state.
+    const QSet<QString> &collapsed() const { return m_collapsed; }
+    const QSet<QString> &showAll() const { return m_showAll; }
+    const QSet<QString> &decodedRows() const { return m_decodedRows; }
+    const QSet<QString> &rawJSONBodies() const { return m_rawJSONBodies; }
+    bool searchFocused() const { return m_searchFocused; }
+
+    void toggleCollapsed(const QString &title);
+    void toggleShowAll(const QString &listID);
+    // A JWT opens decoded under its row; any other value becomes the new input.
+    void openRowAction(const QString &action, const QString &anchor);
+    void copyRow(const PasteRow &row, const QString &sectionTitle);
+    // Return in the field or a press on an "Open as" row; none takes the selected row.
+    void commit(std::optional<int> row);
+    bool moveSelection(int step);
+
+    // The keys the card answers itself.
+    void handleEscape();
+    void pasteFromClipboard();
+    void openSearch();
+
+    // The presentation of the session's report, recomputed only for a new key.
+    const PasteCardPresentation::Memo::Presentation *presentation();
+    const PasteCardPresentation::Memo &memo() const { return m_memo; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void scheduleRefresh();
+    void refresh();
+    void resetForLoad();
+    void changeViewState();
+    void updateShortcuts();
+    void onInputChanged();
+    void onAnalysisApplied();
+    void onInputVisibleChanged();
+    PasteCardPresentation::Key presentationKey() const;
+
+    PasteSession &m_session;
+    AppContracts::ClipboardService &m_clipboard;
+    Options m_options;
+    PasteAnalysisDriver *m_driver = nullptr;
+
+    QSet<QString> m_collapsed;
+    QSet<QString> m_showAll;
+    QSet<QString> m_decodedRows;
+    QSet<QString> m_rawJSONBodies;
+    std::optional<PasteDataView> m_dataView;
+    bool m_searchFocused = false;
+    int m_viewVersion = 0;
+    PasteCardPresentation::Memo m_memo;
+
+    QVBoxLayout *m_layout = nullptr;
+    PasteStatusRow *m_progressRow = nullptr;
+    PasteStatusRow *m_errorRow = nullptr;
+    PasteInputBar *m_inputBar = nullptr;
+    QWidget *m_sceneDivider = nullptr;
+    PasteSampleLauncher *m_launcher = nullptr;
+    QLabel *m_analyzing = nullptr;
+    PasteOpenAsList *m_openAs = nullptr;
+    QWidget *m_resultDivider = nullptr;
+    PasteExpandedResult *m_result = nullptr;
+    QShortcut *m_pasteShortcut = nullptr;
+    QShortcut *m_editShortcut = nullptr;
+    QShortcut *m_findShortcut = nullptr;
+    bool m_refreshScheduled = false;
+    std::optional<std::pair<PasteCardPresentation::Key, int>> m_resultBuiltFor;
+};
+
+} // namespace WorkspaceFeature

@@ -1,0 +1,221 @@
+#include "WorkspaceFeature/Paste/PasteCardPresentation.h"
+#include "WorkspaceFeature/Paste/Session/PasteRelease.h"
+#include "WorkspaceFeature/Paste/Session/PasteSession.h"
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace WorkspaceFeature::PasteCardPresentation {
+
+QString trimmedQuery(const QString &query)
+{
+    qsizetype start = 0;
+    qsizetype end = query.size();
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (start < end && blank(query.at(start)))
+        ++start;
+    while (end > start && blank(query.at(end - 1)))
+        --end;
+    return query.mid(start, end - start);
+}
+
+QString labelHead(const QString &label)
+{
+    const qsizetype cut = label.indexOf(u" · ");
+    return cut < 0 ? label : label.left(cut);
+}
+
+std::optional<PasteKind> kindFromReportLabel(const QString &label)
+{
+    const QString head = labelHead(label);
+    for (PasteKind kind : PasteKinds::allCases) {
+        if (PasteKinds::title(kind).compare(head, Qt::CaseInsensitive) == 0)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+bool isValidReport(const PasteReport &report)
+{
+    return !(report.tone == PasteTone::bad && report.label.contains(u"invalid"));
+}
+
+QList<std::optional<PasteKind>> openAsCandidates(const PasteSession &session, const PasteReport &report,
+                                                 bool showsScene)
+{
+    const std::optional<PasteKind> current = session.kind() ? session.kind() : kindFromReportLabel(report.label);
+    QList<std::optional<PasteKind>> rows{current};
+    if (!showsScene)
+        return rows;
+    static constexpr std::array<PasteKind, 10> order = {PasteKind::json, PasteKind::jwt,  PasteKind::curl,
+                                                        PasteKind::xml,  PasteKind::sql,  PasteKind::cron,
+                                                        PasteKind::logs, PasteKind::markdown, PasteKind::yaml,
+                                                        PasteKind::url};
+    for (PasteKind kind : order) {
+        if (rows.size() == 5)
+            break;
+        if (current != kind)
+            rows.append(kind);
+    }
+    return rows;
+}
+
+QString openAsTitle(const std::optional<PasteKind> &kind, const PasteReport &report)
+{
+    return kind ? PasteKinds::title(*kind) : labelHead(report.label);
+}
+
+int steppedIndex(int index, int step, int count)
+{
+    if (count <= 0)
+        return 0;
+    const int clamped = std::min(index, count - 1);
+    return ((clamped + step) % count + count) % count;
+}
+
+QString readAsTitle(const PasteSession &session)
+{
+    if (!session.report())
+        return {};
+    const QString &label = session.report()->label;
+    if (session.isOCRResult() && (label == u"Markdown" || label == u"CSV"))
+        return u"Table · from image"_s;
+    return labelHead(label);
+}
+
+PasteReport presentedReport(const PasteReport &report, const QSet<QString> &rawJSONBodies)
+{
+    // The SQL statement cards, the structured tree/table/code presentations and the OAuth
+    // re-reading with hidden secrets come with their views; until then every report takes
+    // the road of the plain reports.
+    PasteReport presented = report.minimal();
+    for (PasteSection &section : presented.sections) {
+        if (!rawJSONBodies.contains(section.title) || !section.rawJSONBody)
+            continue;
+        PasteSection raw;
+        raw.title = section.title;
+        raw.content = PasteSection::Text{*section.rawJSONBody, true};
+        raw.copyText = *section.rawJSONBody;
+        section = std::move(raw);
+    }
+    if (presented.sections.isEmpty() && !presented.highlights.isEmpty()) {
+        QList<PasteRow> rows;
+        for (const PasteHighlight &highlight : std::as_const(presented.highlights)) {
+            PasteRow row;
+            row.key = highlight.label;
+            row.value = highlight.value;
+            row.tone = highlight.tone;
+            rows.append(row);
+        }
+        PasteSection details;
+        details.title = u"Details"_s;
+        details.content = PasteSection::Rows{rows};
+        presented.sections.append(details);
+    }
+    return presented;
+}
+
+bool isJSONArrayOfObjects(const PasteReport &report)
+{
+    if (report.label != u"JSON" || !report.formattedJSON)
+        return false;
+    const QString &text = *report.formattedJSON;
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    if (i >= text.size() || text.at(i) != u'[')
+        return false;
+    ++i;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    return i < text.size() && text.at(i) == u'{';
+}
+
+PasteDataView effectiveDataView(const std::optional<PasteDataView> &picked, const PasteSession &session)
+{
+    if (picked)
+        return *picked;
+    const std::optional<PasteReport> &report = session.report();
+    if (report && isJSONArrayOfObjects(*report) && session.canShowStructuredData())
+        return PasteDataView::table;
+    if (report && (report->label == u"JSON" || report->label == u"XML"))
+        return PasteDataView::code;
+    return PasteDataView::tree;
+}
+
+bool showsHeader(const PasteSection &section, const PasteReport &presented, const QList<PasteSection> &results)
+{
+    if (section.rawJSONBody)
+        return true;
+    const QString &label = presented.label;
+    const bool structured = label == u"JSON" || label == u"YAML" || label == u"XML";
+    if (!structured)
+        return !(std::holds_alternative<PasteSection::Logs>(section.content) || results.size() == 1);
+    return presented.sections.isEmpty() || section.title != presented.sections.last().title;
+}
+
+std::optional<qsizetype> sectionCount(const PasteSection &section)
+{
+    if (const auto *table = std::get_if<PasteSection::Table>(&section.content))
+        return table->table.rows.size();
+    if (const auto *rows = std::get_if<PasteSection::Rows>(&section.content))
+        return rows->rows.size();
+    if (const auto *logs = std::get_if<PasteSection::Logs>(&section.content))
+        return logs->entries.size();
+    if (const auto *endpoints = std::get_if<PasteSection::Endpoints>(&section.content))
+        return endpoints->endpoints.size();
+    return std::nullopt;
+}
+
+RowLimit rowLimit(qsizetype rows, const QString &listID, const QString &query, const QSet<QString> &showAll)
+{
+    RowLimit limit;
+    limit.limited = query.isEmpty() && rows > 10;
+    limit.shown = limit.limited && !showAll.contains(listID) ? 8 : rows;
+    limit.showingAll = limit.shown == rows;
+    return limit;
+}
+
+QString rowAnchor(const QString &sectionTitle, qsizetype index)
+{
+    return sectionTitle + u"#row"_s + QString::number(index);
+}
+
+QString rowCopyMarker(const QString &sectionTitle, const PasteRow &row)
+{
+    return sectionTitle + u'#' + row.key;
+}
+
+QString rowSelectionText(const PasteRow &row)
+{
+    return row.key + u'\t' + row.value;
+}
+
+QSet<QString> initiallyCollapsedTitles(const std::optional<PasteReport> &report)
+{
+    QSet<QString> titles;
+    if (!report)
+        return titles;
+    for (const PasteSection &section : report->sections) {
+        if (!section.initiallyCollapsed)
+            continue;
+        titles.insert(section.title);
+        titles.insert(labelHead(section.title));
+    }
+    return titles;
+}
+
+const Memo::Presentation &Memo::presentation(const Key &key, const PasteReport &report)
+{
+    if (m_key == key)
+        return m_presentation;
+    m_key = key;
+    ++m_computations;
+    releaseInBackground(std::exchange(m_presentation, Presentation{presentedReport(report, key.rawJSONBodies), {}}));
+    // Narrowing by the query comes with the search in the result; every section stays.
+    m_presentation.results = m_presentation.report.sections;
+    return m_presentation;
+}
+
+} // namespace WorkspaceFeature::PasteCardPresentation

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "WorkspaceFeature/Inspection/PasteDataView.h"
+#include "WorkspaceFeature/Inspection/PasteKind.h"
+#include "WorkspaceFeature/Inspection/PasteReport.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace WorkspaceFeature {
+
+class PasteSession;
+
+// What the inspector card derives from a session and its own view state, apart from any
+// widget, so that the rules can be checked without drawing.
+namespace PasteCardPresentation {
+
+// The session's query without leading and trailing spaces and tabs (line breaks stay).
+QString trimmedQuery(const QString &query);
+
+// The kind whose title opens the report label (the part before the first " · ").
+std::optional<PasteKind> kindFromReportLabel(const QString &label);
+QString labelHead(const QString &label);
+// Valid unless its tone is bad and its label says invalid.
+bool isValidReport(const PasteReport &report);
+
+// The "Open as" rows: the current reading first, then with a scene the first four kinds of
+// json, jwt, curl, xml, sql, cron, logs, markdown, yaml, url that differ from it.
+QList<std::optional<PasteKind>> openAsCandidates(const PasteSession &session, const PasteReport &report,
+                                                 bool showsScene);
+QString openAsTitle(const std::optional<PasteKind> &kind, const PasteReport &report);
+// The position `step` away from `index`, clamped into the list first and wrapping around.
+int steppedIndex(int index, int step, int count);
+
+// The name the "Read as" menu shows for the current reading.
+QString readAsTitle(const PasteSession &session);
+
+// The report as the card shows it: reduced to the minimal card, raw JSON bodies swapped in
+// where asked, and a "Details" section made of the highlights when nothing else remains.
+PasteReport presentedReport(const PasteReport &report, const QSet<QString> &rawJSONBodies);
+
+// True for a JSON report whose formatted text is an array starting with an object.
+bool isJSONArrayOfObjects(const PasteReport &report);
+// The card's choice when the user picked none: table for an array of objects that can be
+// shown so, code for JSON and XML, else tree.
+PasteDataView effectiveDataView(const std::optional<PasteDataView> &picked, const PasteSession &session);
+
+// Whether a section of the result gets its header row.
+bool showsHeader(const PasteSection &section, const PasteReport &presented, const QList<PasteSection> &results);
+// The count shown in a section's header: table rows, rows, log entries or endpoints.
+std::optional<qsizetype> sectionCount(const PasteSection &section);
+
+// Row lists: long ones (more than 10 rows while nothing is searched) show their first 8
+// until the list id is in `showAll`.
+struct RowLimit
+{
+    bool limited = false;    // the list is long, shortened or not
+    bool showingAll = false; // every row is shown
+    qsizetype shown = 0;
+};
+RowLimit rowLimit(qsizetype rows, const QString &listID, const QString &query, const QSet<QString> &showAll);
+QString rowAnchor(const QString &sectionTitle, qsizetype index);
+QString rowCopyMarker(const QString &sectionTitle, const PasteRow &row);
+// The text a row gives to the multi-row selection: key, a tab, value.
+QString rowSelectionText(const PasteRow &row);
+
+// The titles `collapsed` starts with after an analysis: each section marked to start
+// collapsed, by its full title and by the part before its first " · ".
+QSet<QString> initiallyCollapsedTitles(const std::optional<PasteReport> &report);
+
+// Identity of one computed presentation; equal keys give equal presentations.
+struct Key
+{
+    int analysis = 0;
+    bool structured = false;
+    PasteDataView mode = PasteDataView::tree;
+    QString query;
+    QSet<QString> rawJSONBodies;
+    bool hidesSecrets = false;
+    bool operator==(const Key &) const = default;
+};
+
+// The presentation kept between redraws, recomputed only for a new key.
+class Memo
+{
+public:
+    struct Presentation
+    {
+        PasteReport report;
+        QList<PasteSection> results;
+    };
+    const Presentation &presentation(const Key &key, const PasteReport &report);
+    int computations() const { return m_computations; }
+
+private:
+    std::optional<Key> m_key;
+    Presentation m_presentation;
+    int m_computations = 0;
+};
+
+} // namespace PasteCardPresentation
+
+} // namespace WorkspaceFeature

@@ -1,0 +1,289 @@
+#include "WorkspaceFeature/Paste/PasteExpandedResult.h"
+#include "WorkspaceFeature/Paste/PasteCard.h"
+#include "WorkspaceFeature/Paste/PasteReadAsMenu.h"
+#include "WorkspaceFeature/Paste/PasteRowList.h"
+#include "WorkspaceFeature/Paste/Session/PasteSession.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/LibraryIcon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace DesignSystem;
+
+namespace WorkspaceFeature {
+
+namespace {
+
+constexpr qsizetype textSlotLimit = 100'000; // characters
+constexpr qsizetype tableSlotRows = 2'000;
+
+// The entries as lines, no more than the slot shows.
+QString logsText(const PasteSection::Logs &logs)
+{
+    QString text;
+    for (const PasteLogEntry &entry : logs.entries) {
+        if (text.size() > textSlotLimit)
+            break;
+        text += QStringList{entry.time, entry.level, entry.message}.join(u"  "_s).trimmed();
+        text += u'\n';
+    }
+    text.chop(1);
+    return text;
+}
+
+// The plain text of a section whose own view (code block, log table, value table and tree,
+// Markdown preview, colour preview, endpoint list) has not landed yet.
+QWidget *textSlot(const QString &title, const QString &text, bool wraps, int maxHeight, QWidget *parent)
+{
+    auto *view = new QPlainTextEdit(parent);
+    view->setObjectName(u"paste.text:"_s + title);
+    view->setReadOnly(true);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setFont(CraftelFont::code());
+    view->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    // Laying out a whole 20 MB text freezes the window for seconds; until the code block
+    // view that draws only what is visible takes this place, the slot holds the opening of
+    // the text, cut at a line break. Copying the section still copies all of it.
+    QString shown = text;
+    if (shown.size() > textSlotLimit) {
+        const qsizetype cut = shown.lastIndexOf(u'\n', textSlotLimit);
+        shown.truncate(cut > 0 ? cut : textSlotLimit);
+        shown += u"\n…"_s;
+    }
+    view->setPlainText(shown);
+    const qsizetype lines = shown.count(u'\n') + 1;
+    // A text taller than the result scrolls in its own view, so the result's scroll only
+    // moves between sections.
+    const int margins = int(2 * view->document()->documentMargin()) + 6;
+    const int height = int(std::min<qsizetype>(lines * QFontMetrics(view->font()).lineSpacing() + margins, maxHeight));
+    view->setFixedHeight(height);
+    return view;
+}
+
+} // namespace
+
+int PasteExpandedResult::scrollLimit(int maxResultHeight, int headerHeight, int logHeaderHeight)
+{
+    return std::max(maxResultHeight - headerHeight - logHeaderHeight, 160);
+}
+
+PasteExpandedResult::PasteExpandedResult(PasteCard &card, QWidget *parent)
+    : QWidget(parent)
+    , m_card(card)
+{
+    setObjectName(u"paste.result"_s);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 8);
+    m_layout->setSpacing(0);
+
+    // The header row holds the card header of the toolbar work when it lands: kind, status,
+    // back and hand-off controls. Until then the label and the "Read as" menu.
+    m_header = new QWidget(this);
+    m_header->setObjectName(u"paste.header"_s);
+    auto *headerStack = new QVBoxLayout(m_header);
+    headerStack->setContentsMargins(10, 5, 10, 4);
+    headerStack->setSpacing(2);
+    auto *headerRow = new QWidget(m_header);
+    headerRow->setObjectName(u"paste.headerRow"_s);
+    headerRow->setFixedHeight(26);
+    auto *row = new QHBoxLayout(headerRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_readAs = new PasteReadAsMenu(card.session(), headerRow);
+    row->addWidget(m_readAs);
+    m_headerLabel = new QLabel(headerRow);
+    m_headerLabel->setFont(CraftelFont::system(12));
+    m_headerLabel->setForegroundRole(QPalette::PlaceholderText);
+    row->addWidget(m_headerLabel, 1);
+    headerStack->addWidget(headerRow);
+    m_aiStatus = new QLabel(m_header);
+    m_aiStatus->setObjectName(u"ai.fix.panel"_s);
+    m_aiStatus->setWordWrap(true);
+    headerStack->addWidget(m_aiStatus);
+    m_layout->addWidget(m_header);
+
+    m_logHeader = new QLabel(u"Time  Level  Message"_s, this);
+    m_logHeader->setObjectName(u"paste.logHeader"_s);
+    m_logHeader->setFont(CraftelFont::sectionLabel());
+    m_logHeader->setContentsMargins(12, 4, 12, 4);
+    m_layout->addWidget(m_logHeader);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(u"paste.scroll"_s);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_layout->addWidget(m_scroll);
+}
+
+void PasteExpandedResult::updateStatus()
+{
+    const PasteSession &session = m_card.session();
+    m_readAs->refresh();
+    m_headerLabel->setText(session.report() ? session.report()->summary : QString());
+    const bool showsAI = session.aiFix() || session.aiFixError() || session.isFixingWithAI();
+    m_aiStatus->setVisible(showsAI);
+    m_aiStatus->setText(session.isFixingWithAI() ? u"Fixing with AI…"_s : session.aiFixError().value_or(QString()));
+    for (PasteRowList *list : std::as_const(m_rowLists))
+        list->updateCopied();
+}
+
+void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentation &presentation)
+{
+    const PasteSession &session = m_card.session();
+    const QString query = PasteCardPresentation::trimmedQuery(session.query());
+    m_rowLists.clear();
+    const int scrollPosition = m_scroll->verticalScrollBar()->value();
+
+    m_content = new QWidget;
+    m_content->setObjectName(u"paste.resultList"_s);
+    auto *list = new QVBoxLayout(m_content);
+    list->setContentsMargins(6, 0, 6, 2);
+    list->setSpacing(0);
+
+    if (session.aiFix() && !session.isFixingWithAI()) {
+        auto *caption = new QWidget(m_content);
+        caption->setObjectName(u"ai.fix.caption"_s);
+        auto *line = new QHBoxLayout(caption);
+        line->setContentsMargins(4, 0, 4, 6);
+        line->setSpacing(6);
+        auto *output = new QLabel(u"Output"_s, caption);
+        output->setFont(CraftelFont::system(11, QFont::DemiBold));
+        auto *fixed = new QLabel(u"· fixed by AI"_s, caption);
+        fixed->setFont(CraftelFont::system(11));
+        fixed->setForegroundRole(QPalette::PlaceholderText);
+        auto *copy = new QToolButton(caption);
+        copy->setObjectName(u"ai.fix.copyOutput"_s);
+        copy->setAutoRaise(true);
+        copy->setIcon(LibraryIcon(u"copy"_s, 12).icon());
+        PasteCard &card = m_card;
+        connect(copy, &QToolButton::clicked, this, [&card] { card.session().copy(card.session().input(), u"result"_s); });
+        line->addWidget(output);
+        line->addWidget(fixed);
+        line->addStretch(1);
+        line->addWidget(copy);
+        list->addWidget(caption);
+    }
+
+    const bool hasLogs = std::ranges::any_of(presentation.results, [](const PasteSection &section) {
+        return std::holds_alternative<PasteSection::Logs>(section.content);
+    });
+    m_logHeader->setVisible(hasLogs);
+    for (const PasteSection &section : presentation.results)
+        list->addWidget(sectionContainer(section, presentation.report, presentation.results));
+    if (!query.isEmpty() && presentation.results.isEmpty()) {
+        auto *none = new QLabel(u"No matches for “"_s + query + u"”"_s, m_content);
+        none->setObjectName(u"paste.noMatches"_s);
+        none->setFont(CraftelFont::system(12));
+        none->setForegroundRole(QPalette::PlaceholderText);
+        none->setContentsMargins(4, 14, 4, 0);
+        list->addWidget(none);
+    }
+    list->addStretch(1);
+    m_scroll->setWidget(m_content);
+    updateStatus();
+    fitScroll();
+    m_scroll->verticalScrollBar()->setValue(scrollPosition);
+}
+
+void PasteExpandedResult::fitScroll()
+{
+    const int header = m_header->sizeHint().height();
+    const int logHeader = m_logHeader->isVisible() ? m_logHeader->sizeHint().height() : 0;
+    const int limit = scrollLimit(m_card.options().maxResultHeight, header, logHeader);
+    m_scroll->setFixedHeight(std::min(m_content->sizeHint().height(), limit));
+}
+
+QWidget *PasteExpandedResult::sectionContainer(const PasteSection &section, const PasteReport &presented,
+                                               const QList<PasteSection> &results)
+{
+    auto *container = new QWidget(m_content);
+    container->setObjectName(u"paste.section:"_s + section.title);
+    auto *layout = new QVBoxLayout(container);
+    layout->setSpacing(0);
+    const bool header = PasteCardPresentation::showsHeader(section, presented, results);
+    const bool collapsed = m_card.collapsed().contains(section.title);
+    layout->setContentsMargins(0, header ? 6 : 0, 0, 0);
+    if (header && !std::holds_alternative<PasteSection::Logs>(section.content))
+        layout->addWidget(sectionHeader(section, collapsed));
+    if (header && collapsed)
+        return container;
+    QWidget *body = sectionBody(section);
+    layout->addWidget(body);
+    if (header)
+        layout->addSpacing(4);
+    return container;
+}
+
+QWidget *PasteExpandedResult::sectionHeader(const PasteSection &section, bool collapsed)
+{
+    auto *header = new QWidget(m_content);
+    header->setObjectName(u"paste.sectionHeader"_s);
+    header->setFixedHeight(30);
+    auto *line = new QHBoxLayout(header);
+    line->setContentsMargins(4, 0, 4, 0);
+    line->setSpacing(6);
+    auto *toggle = new QToolButton(header);
+    toggle->setObjectName(u"paste.sectionToggle"_s);
+    toggle->setAutoRaise(true);
+    toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    LibraryIcon chevron(u"chevron.right"_s, 7, CraftelColor::secondaryText, 2);
+    chevron.rotation += collapsed ? 0 : 90;
+    toggle->setIcon(chevron.icon());
+    toggle->setText(section.title);
+    toggle->setFont(CraftelFont::system(12.5, QFont::DemiBold));
+    toggle->setAccessibleName((collapsed ? u"Expand "_s : u"Collapse "_s) + section.title);
+    PasteCard &card = m_card;
+    connect(toggle, &QToolButton::clicked, this, [&card, title = section.title] { card.toggleCollapsed(title); });
+    line->addWidget(toggle);
+    if (const std::optional<qsizetype> count = PasteCardPresentation::sectionCount(section)) {
+        auto *number = new QLabel(QString::number(*count), header);
+        number->setFont(CraftelFont::system(11));
+        number->setForegroundRole(QPalette::PlaceholderText);
+        line->addWidget(number);
+    }
+    line->addStretch(1);
+    auto *copy = new QToolButton(header);
+    copy->setObjectName(u"paste.sectionCopy"_s);
+    copy->setAutoRaise(true);
+    copy->setIcon(LibraryIcon(u"copy"_s, 12).icon());
+    copy->setToolTip(u"Copy "_s + section.title);
+    copy->setAccessibleName(u"Copy "_s + section.title);
+    connect(copy, &QToolButton::clicked, this,
+            [&card, section] { card.session().copy(section.resolvedCopyText(), section.title); });
+    line->addWidget(copy);
+    return header;
+}
+
+QWidget *PasteExpandedResult::sectionBody(const PasteSection &section)
+{
+    const bool wraps = m_card.session().wraps();
+    const int textHeight = scrollLimit(m_card.options().maxResultHeight, m_header->sizeHint().height(),
+                                       m_logHeader->isVisible() ? m_logHeader->sizeHint().height() : 0)
+                         - 24;
+    if (const auto *rows = std::get_if<PasteSection::Rows>(&section.content)) {
+        auto *list = new PasteRowList(m_card, rows->rows, section.title, m_content);
+        m_rowLists.append(list);
+        return list;
+    }
+    if (const auto *logs = std::get_if<PasteSection::Logs>(&section.content))
+        return textSlot(section.title, logsText(*logs), false, textHeight, m_content);
+    if (const auto *table = std::get_if<PasteSection::Table>(&section.content)) {
+        // The rows the slot can show, not the copy text of a 100,000-row table.
+        const QList<PasteValueTable::Row> rows = table->table.rows.mid(0, tableSlotRows);
+        return textSlot(section.title, PasteValueTable::tabSeparatedText(table->table.columns, rows), false,
+                        textHeight, m_content);
+    }
+    return textSlot(section.title, section.resolvedCopyText(), wraps, textHeight, m_content);
+}
+
+} // namespace WorkspaceFeature

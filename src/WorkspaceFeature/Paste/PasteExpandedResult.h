@@ -1,0 +1,51 @@
+#pragma once
+
+#include "WorkspaceFeature/Paste/PasteCardPresentation.h"
+
+#include <QWidget>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace WorkspaceFeature {
+
+class PasteCard;
+class PasteReadAsMenu;
+class PasteRowList;
+
+// The expanded result: a header stack, the pinned log header when the result has a log
+// table, and the height-limited scroll of section containers. Rebuilt only for a new
+// presentation or view state; copy confirmations are lit in place.
+class PasteExpandedResult : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PasteExpandedResult(PasteCard &card, QWidget *parent = nullptr);
+
+    void rebuild(const PasteCardPresentation::Memo::Presentation &presentation);
+    void updateStatus();
+    // The scroll view's height limit for the measured header heights.
+    static int scrollLimit(int maxResultHeight, int headerHeight, int logHeaderHeight);
+
+private:
+    QWidget *sectionContainer(const PasteSection &section, const PasteReport &presented,
+                              const QList<PasteSection> &results);
+    QWidget *sectionHeader(const PasteSection &section, bool collapsed);
+    QWidget *sectionBody(const PasteSection &section);
+    void fitScroll();
+
+    PasteCard &m_card;
+    QVBoxLayout *m_layout = nullptr;
+    QWidget *m_header = nullptr;
+    QLabel *m_headerLabel = nullptr;
+    PasteReadAsMenu *m_readAs = nullptr;
+    QLabel *m_aiStatus = nullptr;
+    QWidget *m_logHeader = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_content = nullptr;
+    QList<PasteRowList *> m_rowLists;
+};
+
+} // namespace WorkspaceFeature

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "HostPlatform/Cancellation.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <optional>
+
+namespace WorkspaceFeature {
+
+// A correction of the inspected text by the on-device model.
+struct PasteAIFixResult
+{
+    QString text;        // the corrected text
+    QStringList changes; // each "wrong → right"
+    bool comparedWithImage = false;
+
+    bool operator==(const PasteAIFixResult &) const = default;
+};
+
+// Why a fix failed. `fromModel` marks the model's own errors, whose message is shown as
+// it is; every other failure is shown with the session's general sentence.
+struct PasteAIFixError
+{
+    bool fromModel = false;
+    QString message;
+};
+
+// The provider of the AI fix. The session asks it whether the model can answer before
+// it offers the fix, and only then sends the text.
+class PasteAIFixing
+{
+public:
+    using Result = std::expected<PasteAIFixResult, PasteAIFixError>;
+
+    virtual ~PasteAIFixing() = default;
+    // None when the model can answer; otherwise why it cannot, for the user.
+    virtual std::optional<QString> unavailableReason() const = 0;
+    // `repair` on: make input that does not parse parse (syntax only); off: correct text read
+    // from `image`. `format` names the content, such as "JSON".
+    virtual QFuture<Result> fix(const QString &text, const QImage &image, const QString &format, bool repair,
+                                HostPlatform::CancellationToken token) = 0;
+
+    // The provider used until the on-device model can correct text: it never answers.
+    static PasteAIFixing &unavailable();
+};
+
+} // namespace WorkspaceFeature

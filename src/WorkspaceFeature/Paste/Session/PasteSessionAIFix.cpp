@@ -1,0 +1,106 @@
+#include "WorkspaceFeature/Paste/Session/PasteSession.h"
+#include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
+
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+namespace WorkspaceFeature {
+
+namespace {
+
+bool reportIsInvalid(const std::optional<PasteReport> &report)
+{
+    return !report || report->label.endsWith(u"· invalid") || report->tone == PasteTone::bad;
+}
+
+// Whether the fix turns input that reads well into input that does not.
+bool breaksValidInput(const QString &original, const QString &fixed)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (reportIsInvalid(PasteAnalyzer::analyze(original, std::nullopt, SQLDialect::automatic, now)))
+        return false;
+    return reportIsInvalid(PasteAnalyzer::analyze(fixed, std::nullopt, SQLDialect::automatic, now));
+}
+
+} // namespace
+
+bool PasteSession::canFixWithAI() const
+{
+    if (m_services.aiFixing->unavailableReason())
+        return false;
+    if (m_isOCRResult || m_aiFix)
+        return true;
+    if (m_report && m_report->label.endsWith(u"· invalid"))
+        return true;
+    return m_report && m_report->tone == PasteTone::bad && hasContent();
+}
+
+void PasteSession::fixWithAI()
+{
+    if (!canFixWithAI() || m_isFixingWithAI)
+        return;
+    const bool fromImage = m_isOCRResult;
+    const QString original = m_aiFix ? m_aiFix->original : m_input;
+    const QImage image = m_ocrImage;
+    const QList<OCRNote> notes = m_ocrNotes;
+    const std::optional<OCRImageHint> hint = m_ocrHint;
+    QString format = m_report ? m_report->label : u"Text"_s;
+    format.remove(u" · from image"_s);
+    format.remove(u" · invalid"_s);
+    const int load = m_loadRevision;
+    const int inputRevision = m_inputRevision;
+    const QString sent = m_input;
+
+    update(m_isFixingWithAI, true);
+    update(m_aiFixError, std::nullopt);
+    m_services.aiFixing->fix(sent, image, format, !fromImage, {})
+        .then(this, [=, this](PasteAIFixing::Result result) {
+            if (!result) {
+                update(m_aiFixError, result.error().fromModel ? result.error().message : aiFailureMessage());
+                update(m_isFixingWithAI, false);
+                return;
+            }
+            // New content, or edits made while the model worked, win over the fix: applying
+            // it would replace them beyond undo.
+            if (m_loadRevision != load || m_inputRevision != inputRevision) {
+                update(m_isFixingWithAI, false);
+                return;
+            }
+            if (breaksValidInput(m_input, result->text)) {
+                update(m_aiFixError, aiRefusalMessage());
+                update(m_isFixingWithAI, false);
+                return;
+            }
+            replaceContent(result->text, std::nullopt);
+            if (fromImage) {
+                update(m_isOCRResult, true);
+                m_ocrImage = image;
+                update(m_ocrNotes, notes);
+                update(m_ocrHint, hint);
+            }
+            m_aiFix = AIFix{original, *result};
+            notify();
+            update(m_isFixingWithAI, false);
+        });
+}
+
+void PasteSession::undoAIFix()
+{
+    if (!m_aiFix)
+        return;
+    const QString original = m_aiFix->original;
+    const bool fromImage = m_isOCRResult;
+    const QImage image = m_ocrImage;
+    const QList<OCRNote> notes = m_ocrNotes;
+    const std::optional<OCRImageHint> hint = m_ocrHint;
+    replaceContent(original, std::nullopt);
+    if (fromImage) {
+        update(m_isOCRResult, true);
+        m_ocrImage = image;
+        update(m_ocrNotes, notes);
+        update(m_ocrHint, hint);
+    }
+}
+
+} // namespace WorkspaceFeature

@@ -1,0 +1,121 @@
+#include "WorkspaceFeature/Paste/Session/PasteSession.h"
+#include "WorkspaceFeature/Paste/Session/PasteRelease.h"
+#include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
+
+#include "HostPlatform/TextPieces.h"
+
+using namespace Qt::StringLiterals;
+
+namespace WorkspaceFeature {
+
+HostPlatform::CancellationToken PasteSession::analyze()
+{
+    HostPlatform::assertMainThread();
+    HostPlatform::CancellationToken token;
+    const QString text = m_input;
+    const std::optional<PasteKind> kind = m_kind;
+    const SQLDialect dialect = m_sqlDialect;
+    const int load = m_loadRevision;
+
+    if (m_debounce) {
+        m_debounce->cancel();
+        m_debounce.reset();
+    }
+    if (!hasContent()) {
+        releaseInBackground(std::exchange(m_report, std::nullopt));
+        notify();
+        releaseInBackground(std::exchange(m_structuredData, std::nullopt));
+        notify();
+        return token;
+    }
+    // Only an edit of content already analysed waits, so a burst of keystrokes on a large
+    // text reaches the analyser once; a new load is analysed at once.
+    if (m_analyzedLoad == load && text.size() * 3 > debouncedEditBytes
+        && HostPlatform::TextPieces::utf8Length(text) > debouncedEditBytes) {
+        m_debounce = m_services.timers->after(editDebounceMilliseconds, this,
+                                              [this, text, kind, dialect, load, token](bool cancelled) {
+                                                  // A restarted wait belongs to a run already replaced.
+                                                  if (cancelled || token.isCancelled())
+                                                      return;
+                                                  applyAnalysis(text, kind, dialect, load, token);
+                                              });
+        return token;
+    }
+    applyAnalysis(text, kind, dialect, load, token);
+    return token;
+}
+
+void PasteSession::applyAnalysis(const QString &text, std::optional<PasteKind> kind, SQLDialect dialect, int load,
+                                 HostPlatform::CancellationToken token)
+{
+    update(m_analyzedLoad, load);
+    PasteAnalysisWorker::shared()
+        .analyze(text, kind, dialect, token)
+        .then(this, [this, text, kind, dialect, load, token](PasteAnalysisWorker::Result result) {
+            if (token.isCancelled())
+                return;
+            if (m_loadRevision != load || m_input != text || m_kind != kind || m_sqlDialect != dialect)
+                return;
+            if (!result) {
+                // An edited or drilled-in text over the limit: keep it, say why there is no
+                // report, and give the input back so it can be shortened.
+                releaseInBackground(std::exchange(m_report, std::nullopt));
+                releaseInBackground(std::exchange(m_structuredData, std::nullopt));
+                update(m_ocrError, tooLargeMessage());
+                if (update(m_isInputVisible, true))
+                    Q_EMIT inputVisibleChanged();
+                growAnalysisRevision();
+                return;
+            }
+            const std::optional<PasteAnalysisWorker::Output> &output = *result;
+            releaseInBackground(std::exchange(m_report, output ? output->report : std::nullopt));
+            m_reportedInputRevision = m_inputRevision;
+            m_reportedLoadRevision = m_loadRevision;
+            m_reportedKind = kind;
+            m_reportedDialect = dialect;
+            m_cssColorSelection.reset();
+            releaseInBackground(std::exchange(m_structuredData, output ? output->structured : std::nullopt));
+            ++m_analysisRevision;
+            if (output && output->report && output->report->label == u"YAML" && !output->structured)
+                m_structuredUnavailableAnalysis = m_analysisRevision;
+            Q_EMIT analysisRevisionChanged();
+            notify();
+        });
+}
+
+bool PasteSession::canShowStructuredData() const
+{
+    if (m_structuredUnavailableAnalysis == m_analysisRevision || !m_report)
+        return false;
+    const QString &label = m_report->label;
+    return label == u"JSON" || label == u"YAML" || label == u"XML";
+}
+
+HostPlatform::CancellationToken PasteSession::loadStructuredData()
+{
+    HostPlatform::CancellationToken token;
+    if (m_structuredData || !canShowStructuredData())
+        return token;
+    if (m_reportedInputRevision != m_inputRevision || m_reportedLoadRevision != m_loadRevision
+        || m_reportedKind != m_kind || m_reportedDialect != m_sqlDialect)
+        return token;
+    const QString text = m_input;
+    const std::optional<PasteKind> kind = m_kind;
+    const SQLDialect dialect = m_sqlDialect;
+    const int load = m_loadRevision;
+    const int analysis = m_analysisRevision;
+    PasteAnalysisWorker::shared()
+        .structuredModel(*m_report, token)
+        .then(this, [this, token, text, kind, dialect, load, analysis](std::optional<PasteStructuredData> data) {
+            if (token.isCancelled() || m_loadRevision != load || m_input != text || m_kind != kind
+                || m_sqlDialect != dialect || m_analysisRevision != analysis)
+                return;
+            m_structuredData = std::move(data);
+            if (!m_structuredData)
+                m_structuredUnavailableAnalysis = analysis;
+            notify();
+        });
+    return token;
+}
+
+} // namespace WorkspaceFeature

@@ -1,0 +1,487 @@
+#include "PasteSessionFakes.h"
+
+#include "WorkspaceFeature/Paste/Session/PasteAnalysisDriver.h"
+#include "WorkspaceFeature/Paste/Session/PasteSession.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace WorkspaceFeature;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Fixture
+{
+    FakeClipboard clipboard;
+    FakeTimers timers;
+    FakeRecognizer recognizer;
+    FakeAIFixing ai;
+    PasteSession session{QString(), {&clipboard, &recognizer, &ai, &timers}};
+    PasteAnalysisDriver driver{session};
+
+    // The driver compares keys once the event loop turns.
+    void settle() { QCoreApplication::processEvents(); }
+    bool waitForAnalysis(int after)
+    {
+        return QTest::qWaitFor([&] { return session.analysisRevision() > after; }, 10000);
+    }
+};
+
+QString jsonOfBytes(qsizetype bytes)
+{
+    QString text = u"{\"a\":\""_s;
+    text += QString(bytes - 8, u'x');
+    text += u"\"}"_s;
+    text += u'\n';
+    return text;
+}
+
+} // namespace
+
+class TestPasteSession : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void revisionsFollowChangesOnly()
+    {
+        Fixture f;
+        f.session.setInput(u"abc"_s);
+        QCOMPARE(f.session.inputRevision(), 1);
+        f.session.setInput(u"abc"_s);
+        QCOMPARE(f.session.inputRevision(), 1);
+        f.session.replaceContent(u"abc"_s, std::nullopt);
+        QCOMPARE(f.session.inputRevision(), 1);
+        QCOMPARE(f.session.loadRevision(), 1);
+        QVERIFY(!f.session.isInputVisible());
+        f.session.replaceContent(u"  \n"_s, PasteKind::json);
+        QCOMPARE(f.session.loadRevision(), 2);
+        QVERIFY(f.session.isInputVisible());
+    }
+
+    void blankTextsHaveNoContent_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("content");
+        QTest::addRow("empty") << QString() << false;
+        QTest::addRow("spaces and breaks") << u" \n\t\r\n"_s << false;
+        QTest::addRow("lone byte-order mark") << u"\uFEFF"_s << false;
+        QTest::addRow("mark and spaces") << u"\uFEFF  \n"_s << false;
+        QTest::addRow("text") << u"\uFEFF{}"_s << true;
+    }
+    void blankTextsHaveNoContent()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, content);
+        QCOMPARE(PasteSession::isBlank(text), !content);
+    }
+
+    // A lone byte-order mark used to wait for a report that the analyser never gives.
+    void loneByteOrderMarkLeavesTheInputOpen()
+    {
+        Fixture f;
+        f.session.replaceContent(u"\uFEFF"_s, std::nullopt);
+        QVERIFY(f.session.isInputVisible());
+        f.settle();
+        QVERIFY(!f.session.report());
+        f.clipboard.data.insert(u"text/plain"_s, QByteArray("\xEF\xBB\xBF"));
+        const int load = f.session.loadRevision();
+        f.session.loadPasteboard(f.clipboard);
+        QCOMPARE(f.session.loadRevision(), load);
+    }
+
+    void analysisAppliesTheNewestReport()
+    {
+        Fixture f;
+        f.session.replaceContent(u"{\"a\": 1}"_s, std::nullopt);
+        f.settle();
+        QVERIFY(f.waitForAnalysis(0));
+        QCOMPARE(f.session.report()->label, u"JSON"_s);
+        QCOMPARE(f.session.reportedLoadRevision(), f.session.loadRevision());
+        QCOMPARE(f.session.reportedInputRevision(), f.session.inputRevision());
+        QCOMPARE(f.session.analyzedLoad(), f.session.loadRevision());
+
+        // Choosing a kind while a run is under way drops that run.
+        f.session.setInput(u"name: demo"_s);
+        f.settle();
+        f.session.readAs(PasteKind::yaml);
+        f.settle();
+        const int before = f.session.analysisRevision();
+        QVERIFY(QTest::qWaitFor([&] { return f.session.report() && f.session.report()->label == u"YAML"; }, 10000));
+        QCOMPARE(f.session.analysisRevision(), before + 1);
+        QCOMPARE(f.session.reportedKind(), std::optional<PasteKind>(PasteKind::yaml));
+
+        // Blank input empties the report at once and keeps the recorded revisions.
+        const int recorded = f.session.reportedInputRevision();
+        f.session.inputEdited(u"   "_s);
+        f.settle();
+        QVERIFY(!f.session.report());
+        QCOMPARE(f.session.reportedInputRevision(), recorded);
+        QCOMPARE(f.session.kind(), std::nullopt);
+    }
+
+    void largeEditsWaitForThePause()
+    {
+        Fixture f;
+        const QString text = jsonOfBytes(60'000);
+        f.session.replaceContent(text, std::nullopt);
+        f.settle();
+        QCOMPARE(f.timers.running(), 0); // a new load is analysed at once
+        QVERIFY(f.waitForAnalysis(0));
+        const int analysed = f.session.analysisRevision();
+
+        for (int key = 0; key < 5; ++key) {
+            f.session.inputEdited(f.session.input() + u' ');
+            f.settle();
+            QCOMPARE(f.timers.running(), 1); // each keystroke restarts the one wait
+            f.timers.advance(100);
+        }
+        QTest::qWait(50);
+        QCOMPARE(f.session.analysisRevision(), analysed);
+        f.timers.advance(150);
+        QVERIFY(f.waitForAnalysis(analysed));
+        QTest::qWait(50);
+        QCOMPARE(f.session.analysisRevision(), analysed + 1);
+        QCOMPARE(f.session.reportedInputRevision(), f.session.inputRevision());
+    }
+
+    void drillDownAndBack()
+    {
+        Fixture f;
+        f.session.replaceContent(u"first"_s, PasteKind::text);
+        const int load = f.session.loadRevision();
+        f.session.drillDown(u"second"_s, std::nullopt);
+        f.session.drillDown(u"third"_s, PasteKind::json);
+        QCOMPARE(f.session.history().size(), 2);
+        QCOMPARE(f.session.input(), u"third"_s);
+        f.session.goBack();
+        QCOMPARE(f.session.input(), u"second"_s);
+        QCOMPARE(f.session.kind(), std::nullopt);
+        f.session.goBack();
+        QCOMPARE(f.session.input(), u"first"_s);
+        QCOMPARE(f.session.kind(), std::optional<PasteKind>(PasteKind::text));
+        QCOMPARE(f.session.loadRevision(), load);
+        QVERIFY(!f.session.isInputVisible());
+        const int revision = f.session.inputRevision();
+        f.session.goBack();
+        QCOMPARE(f.session.inputRevision(), revision);
+    }
+
+    void escapeSearchStepsOut()
+    {
+        Fixture f;
+        QVERIFY(!f.session.escapeSearch());
+        f.session.setSearchVisible(true);
+        f.session.setQuery(u"id"_s);
+        QVERIFY(f.session.escapeSearch());
+        QVERIFY(f.session.searchVisible());
+        QVERIFY(f.session.query().isEmpty());
+        const int focus = f.session.focusRevision();
+        QVERIFY(f.session.escapeSearch());
+        QVERIFY(!f.session.searchVisible());
+        QCOMPARE(f.session.focusRevision(), focus + 1);
+    }
+
+    void editingAndFinishing()
+    {
+        Fixture f;
+        f.session.setInput(u"  "_s);
+        f.session.finishEditing();
+        QVERIFY(f.session.isInputVisible());
+        QVERIFY(f.session.originalText().isEmpty());
+        f.session.setInput(u"typed"_s);
+        f.session.finishEditing();
+        QVERIFY(!f.session.isInputVisible());
+        QCOMPARE(f.session.originalText(), u"typed"_s);
+        f.session.setQuery(u"q"_s);
+        f.session.editInput();
+        QVERIFY(f.session.isInputVisible());
+        QVERIFY(f.session.isEditingResult());
+        QVERIFY(f.session.query().isEmpty());
+    }
+
+    void copyConfirmationLastsItsOwnTime()
+    {
+        Fixture f;
+        f.session.copy(u"one"_s, u"Headers#Host"_s);
+        QCOMPARE(f.clipboard.written, u"one"_s);
+        f.timers.advance(600);
+        f.session.copy(u"two"_s, u"result"_s);
+        f.timers.advance(600); // the first ends and finds another identifier
+        QCOMPARE(f.session.copied(), std::optional<QString>(u"result"_s));
+        f.timers.advance(600);
+        QCOMPARE(f.session.copied(), std::nullopt);
+
+        f.session.copy(u"three"_s, u"result"_s);
+        f.session.replaceContent(u"new"_s, std::nullopt);
+        f.session.copy(u"four"_s, u"result"_s);
+        f.timers.advance(1200); // the older timer belongs to the old load and leaves it
+        QCOMPARE(f.session.copied(), std::nullopt);
+    }
+
+    void pasteboardSizeCap_data()
+    {
+        QTest::addColumn<qsizetype>("bytes");
+        QTest::addColumn<bool>("accepted");
+        QTest::addRow("exactly 20,000,000") << qsizetype(20'000'000) << true;
+        QTest::addRow("20,000,001") << qsizetype(20'000'001) << false;
+    }
+    void pasteboardSizeCap()
+    {
+        QFETCH(qsizetype, bytes);
+        QFETCH(bool, accepted);
+        Fixture f;
+        f.clipboard.data.insert(u"text/plain"_s, QByteArray(bytes, 'a'));
+        const int analysis = f.session.analysisRevision();
+        f.session.loadPasteboard(f.clipboard);
+        // A large text is decoded off the main thread.
+        QTest::qWaitFor([&] { return f.session.input().size() == bytes; }, accepted ? 10000 : 50);
+        QCOMPARE(f.session.input().size(), accepted ? bytes : 0);
+        QCOMPARE(f.session.ocrError().has_value(), !accepted);
+        if (!accepted) {
+            QCOMPARE(*f.session.ocrError(), PasteSession::tooLargeMessage());
+            QCOMPARE(f.session.analysisRevision(), analysis + 1);
+        }
+    }
+
+    void pasteboardWithoutUsableText()
+    {
+        Fixture f;
+        f.session.replaceContent(u"kept"_s, std::nullopt);
+        const int load = f.session.loadRevision();
+        f.clipboard.data.insert(u"application/x-other"_s, QByteArray("x"));
+        f.session.loadPasteboard(f.clipboard);
+        f.clipboard.data.insert(u"text/plain"_s, QByteArray(" \n\n "));
+        f.session.loadPasteboard(f.clipboard);
+        QCOMPARE(f.session.loadRevision(), load);
+        QCOMPARE(f.session.input(), u"kept"_s);
+        // Text that is not UTF-8 falls back to the clipboard's own string.
+        f.clipboard.data.insert(u"text/plain"_s, QByteArray("caf\xE9"));
+        f.session.loadPasteboard(f.clipboard);
+        QCOMPARE(f.session.loadRevision(), load + 1);
+    }
+
+    // An edit that grows the text over the limit ends in the message, with the text kept.
+    void editedTextOverTheLimitKeepsTheText()
+    {
+        Fixture f;
+        f.session.replaceContent(u"[1]"_s, std::nullopt);
+        f.settle();
+        QVERIFY(f.waitForAnalysis(0));
+        const int analysed = f.session.analysisRevision();
+        const QString huge(20'000'001, u'a');
+        f.session.drillDown(huge, std::nullopt);
+        f.settle();
+        f.timers.advance(150);
+        QVERIFY(f.waitForAnalysis(analysed));
+        QCOMPARE(f.session.ocrError(), std::optional<QString>(PasteSession::tooLargeMessage()));
+        QCOMPARE(f.session.input().size(), huge.size());
+        QVERIFY(f.session.isInputVisible());
+        f.session.dismissError();
+        QVERIFY(!f.session.ocrError());
+        QCOMPARE(f.session.input().size(), huge.size());
+    }
+
+    void markdownFiles()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath(u"NOTES.MD"_s);
+        QFile file(good);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("# Title\n\nBody\n");
+        file.close();
+        const QString bad = dir.filePath(u"latin.md"_s);
+        QFile latin(bad);
+        QVERIFY(latin.open(QIODevice::WriteOnly));
+        latin.write("caf\xE9\n");
+        latin.close();
+
+        Fixture f;
+        f.clipboard.files = {QUrl::fromLocalFile(good)};
+        f.clipboard.data.insert(u"text/plain"_s, QByteArray("ignored"));
+        f.session.loadPasteboard(f.clipboard);
+        QVERIFY(QTest::qWaitFor([&] { return f.session.input().startsWith(u"# Title"); }, 5000));
+        QCOMPARE(f.session.kind(), std::optional<PasteKind>(PasteKind::markdown));
+
+        // A failed load keeps what was shown and says why in the message row.
+        const int load = f.session.loadRevision();
+        f.session.loadFile(bad);
+        QVERIFY(QTest::qWaitFor([&] { return f.session.ocrError().has_value(); }, 5000));
+        QCOMPARE(*f.session.ocrError(), u"This Markdown file is not UTF-8 text."_s);
+        QVERIFY(f.session.input().startsWith(u"# Title"));
+        QCOMPARE(f.session.loadRevision(), load);
+        f.session.dismissError();
+        QVERIFY(!f.session.ocrError());
+        QVERIFY(f.session.input().startsWith(u"# Title"));
+
+        // An edit while the file loads drops the file.
+        f.session.loadFile(good);
+        f.session.inputEdited(u"edited"_s);
+        QTest::qWait(200);
+        QCOMPARE(f.session.input(), u"edited"_s);
+        QVERIFY(!f.session.ocrError());
+    }
+
+    void otherFilesFallThroughToText()
+    {
+        Fixture f;
+        f.clipboard.files = {QUrl::fromLocalFile(u"/tmp/readme.txt"_s)};
+        f.clipboard.data.insert(u"text/plain"_s, QByteArray("plain words"));
+        f.session.loadPasteboard(f.clipboard);
+        QCOMPARE(f.session.input(), u"plain words"_s);
+        QVERIFY(f.recognizer.calls.isEmpty());
+    }
+
+    void recognition()
+    {
+        Fixture f;
+        f.clipboard.data.insert(u"image/png"_s, QByteArray("png bytes"));
+        f.session.loadPasteboard(f.clipboard);
+        QCOMPARE(f.recognizer.calls.size(), 1);
+        QVERIFY(f.session.isRecognizingImage());
+        QVERIFY(!f.session.isInputVisible());
+
+        // A paste while reading wins; the late reading is dropped.
+        f.session.replaceContent(u"pasted"_s, std::nullopt);
+        OCRRecognition late;
+        late.text = u"late"_s;
+        f.recognizer.answer(0, late);
+        QTest::qWait(20);
+        QCOMPARE(f.session.input(), u"pasted"_s);
+        QVERIFY(!f.session.isOCRResult());
+
+        // Blank recognised text is the no-text failure.
+        f.session.recognizeImage(OCRImageSource::fromData("x"));
+        OCRRecognition blank;
+        blank.text = u"   "_s;
+        f.recognizer.answer(1, blank);
+        QVERIFY(QTest::qWaitFor([&] { return f.session.ocrError().has_value(); }, 2000));
+        QCOMPARE(*f.session.ocrError(), ocrFailureMessage(OCRFailure::noText));
+        QVERIFY(!f.session.isOCRResult());
+        QVERIFY(!f.session.isRecognizingImage());
+
+        f.session.recognizeImage(OCRImageSource::fromData("x"));
+        OCRRecognition read;
+        read.text = u"{\"total\": 12}"_s;
+        read.hint = OCRImageHint::blurry;
+        f.recognizer.answer(2, read);
+        QVERIFY(QTest::qWaitFor([&] { return f.session.isOCRResult(); }, 2000));
+        QCOMPARE(f.session.input(), read.text);
+        QCOMPARE(f.session.ocrHint(), std::optional<OCRImageHint>(OCRImageHint::blurry));
+        QVERIFY(!f.session.isRecognizingImage());
+    }
+
+    void clearResetsDialectAndWrapping()
+    {
+        Fixture f;
+        f.session.setSQLDialect(SQLDialect::postgresql);
+        f.session.setWraps(false);
+        f.session.replaceContent(u"select 1"_s, std::nullopt);
+        QCOMPARE(f.session.sqlDialect(), SQLDialect::postgresql);
+        QVERIFY(!f.session.wraps());
+        f.session.clear();
+        QCOMPARE(f.session.sqlDialect(), SQLDialect::automatic);
+        QVERIFY(f.session.wraps());
+        QVERIFY(f.session.input().isEmpty());
+    }
+
+    void aiFixIsOfferedByTheRules()
+    {
+        Fixture f;
+        f.session.replaceContent(u"{\"a\": [1, 2}"_s, std::nullopt);
+        f.settle();
+        QVERIFY(f.waitForAnalysis(0));
+        QVERIFY(f.session.report()->label.endsWith(u"· invalid"));
+        QVERIFY(f.session.canFixWithAI());
+        f.ai.available = false;
+        QVERIFY(!f.session.canFixWithAI());
+        f.session.fixWithAI();
+        QVERIFY(f.ai.calls.isEmpty());
+
+        f.ai.available = true;
+        f.session.replaceContent(u"{\"a\": 1}"_s, std::nullopt);
+        f.settle();
+        QVERIFY(f.waitForAnalysis(1));
+        QVERIFY(!f.session.canFixWithAI());
+        // The unavailable provider never offers the fix, even for recognised text.
+        QVERIFY(PasteAIFixing::unavailable().unavailableReason().has_value());
+    }
+
+    void aiFixAppliesAndUndoes()
+    {
+        Fixture f;
+        f.session.replaceContent(u"{\"a\": [1, 2}"_s, std::nullopt);
+        f.settle();
+        QVERIFY(f.waitForAnalysis(0));
+        f.session.fixWithAI();
+        f.session.fixWithAI(); // one request at a time
+        QCOMPARE(f.ai.calls.size(), 1);
+        QCOMPARE(f.ai.sentFormats.first(), u"JSON"_s);
+        QVERIFY(f.ai.sentRepair.first());
+        QVERIFY(f.session.isFixingWithAI());
+        f.ai.answer(0, PasteAIFixResult{u"{\"a\": 1}"_s, {u", → "_s}, false});
+        QVERIFY(QTest::qWaitFor([&] { return !f.session.isFixingWithAI(); }, 2000));
+        QCOMPARE(f.session.input(), u"{\"a\": 1}"_s);
+        QVERIFY(f.session.aiFix());
+
+        f.settle();
+        f.session.fixWithAI();
+        QCOMPARE(f.ai.calls.size(), 2);
+        f.ai.answer(1, PasteAIFixResult{u"{\"a\": 2}"_s, {}, false});
+        QVERIFY(QTest::qWaitFor([&] { return f.session.input() == u"{\"a\": 2}"; }, 5000));
+        f.session.undoAIFix();
+        QCOMPARE(f.session.input(), u"{\"a\": [1, 2}"_s);
+        QVERIFY(!f.session.aiFix());
+    }
+
+    void aiFixRefusesOrDrops()
+    {
+        Fixture f;
+        f.session.replaceContent(u"{\"a\": [1, 2}"_s, std::nullopt);
+        f.settle();
+        QVERIFY(f.waitForAnalysis(0));
+
+        // Edits made while the model works are kept; the fix is dropped.
+        f.session.fixWithAI();
+        f.session.inputEdited(u"{\"a\": [3, 4}"_s);
+        f.ai.answer(0, PasteAIFixResult{u"{\"a\": 1}"_s, {}, false});
+        QVERIFY(QTest::qWaitFor([&] { return !f.session.isFixingWithAI(); }, 2000));
+        QCOMPARE(f.session.input(), u"{\"a\": [3, 4}"_s);
+        QVERIFY(!f.session.aiFix());
+
+        // A failure of another kind gets the general sentence.
+        f.session.fixWithAI();
+        f.ai.answer(1, std::unexpected(PasteAIFixError{false, u"socket"_s}));
+        QVERIFY(QTest::qWaitFor([&] { return f.session.aiFixError().has_value(); }, 2000));
+        QCOMPARE(*f.session.aiFixError(), PasteSession::aiFailureMessage());
+    }
+
+    void aiFixNeverBreaksValidInput()
+    {
+        Fixture f;
+        f.session.replaceContent(u"{\"a\": 1}"_s, std::nullopt);
+        f.settle();
+        QVERIFY(f.waitForAnalysis(0));
+        // Recognised text is offered the fix even when it reads well.
+        f.session.recognizeImage(OCRImageSource::fromData("x"));
+        OCRRecognition read;
+        read.text = u"{\"a\": 1}"_s;
+        f.recognizer.answer(0, read);
+        QVERIFY(QTest::qWaitFor([&] { return f.session.isOCRResult(); }, 2000));
+        f.settle();
+        QVERIFY(f.waitForAnalysis(1));
+        f.session.fixWithAI();
+        QVERIFY(!f.ai.sentRepair.first());
+        f.ai.answer(0, PasteAIFixResult{u"{\"a\": 1,,"_s, {}, true});
+        QVERIFY(QTest::qWaitFor([&] { return f.session.aiFixError().has_value(); }, 2000));
+        QCOMPARE(*f.session.aiFixError(), PasteSession::aiRefusalMessage());
+        QCOMPARE(f.session.input(), u"{\"a\": 1}"_s);
+        QVERIFY(f.session.isOCRResult());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPasteSession)
+#include "tst_PasteSession.moc"

@@ -1,0 +1,441 @@
+#include "Session/PasteSessionFakes.h"
+
+#include "WorkspaceFeature/Paste/PasteCard.h"
+#include "WorkspaceFeature/Paste/PasteCardPresentation.h"
+#include "WorkspaceFeature/Paste/PasteExpandedResult.h"
+#include "WorkspaceFeature/Paste/PasteRowList.h"
+#include "WorkspaceFeature/Paste/Session/PasteSession.h"
+#include "WorkspaceFeature/Inspection/PasteSample.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace WorkspaceFeature;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Fixture
+{
+    FakeClipboard clipboard;
+    FakeTimers timers;
+    FakeRecognizer recognizer;
+    PasteSession session{QString(), {&clipboard, &recognizer, &PasteAIFixing::unavailable(), &timers}};
+    bool dismissed = false;
+    PasteCard card{session, clipboard, {u"Paste anything"_s, 500, true, false, [this] { dismissed = true; }}};
+
+    Fixture()
+    {
+        card.resize(640, 600);
+        card.show();
+    }
+    template<typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        return card.findChild<T *>(name);
+    }
+    bool shows(const QString &name) const
+    {
+        QWidget *widget = find(name);
+        return widget && widget->isVisibleTo(&card);
+    }
+    // Loads a text and waits for its result to be drawn.
+    bool load(const QString &text)
+    {
+        const int analysis = session.analysisRevision();
+        session.replaceContent(text, std::nullopt);
+        return QTest::qWaitFor([&] { return session.analysisRevision() > analysis && shows(u"paste.result"_s); }, 10000);
+    }
+    void settle() { QTest::qWait(5); }
+};
+
+PasteRow row(const QString &key, const QString &value, std::optional<QString> action = std::nullopt)
+{
+    PasteRow r = plainRow(key, value);
+    r.action = std::move(action);
+    return r;
+}
+
+QList<PasteRow> rows(int count)
+{
+    QList<PasteRow> list;
+    for (int i = 0; i < count; ++i)
+        list.append(row(u"key%1"_s.arg(i), u"value %1"_s.arg(i)));
+    return list;
+}
+
+int shownRows(const QWidget *list)
+{
+    int count = 0;
+    for (const QWidget *child : list->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        count += child->objectName().contains(u"#row"_s) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class TestPasteCard : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void emptyCardShowsTheInputAndSamples()
+    {
+        Fixture f;
+        QVERIFY(f.card.isEmptyScene());
+        QVERIFY(f.shows(u"home.minimal.input"_s));
+        QVERIFY(f.shows(u"quickSight.launcher"_s));
+        QVERIFY(f.shows(u"quickPaste.pin"_s));
+        QVERIFY(!f.shows(u"home.minimal.openAsList"_s));
+        QVERIFY(!f.shows(u"paste.result"_s));
+        QCOMPARE(f.find(u"home.minimal.input"_s)->accessibleName(), u"Paste anything"_s);
+
+        // A sample chip loads its sample and the result replaces the scene.
+        QTest::mouseClick(f.find<QPushButton>(u"quickSight.sample.json"_s), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return f.shows(u"paste.result"_s); }, 10000));
+        QVERIFY(!f.shows(u"quickSight.launcher"_s));
+        QCOMPARE(f.session.report()->label, u"JSON"_s);
+    }
+
+    void analysingStateShowsUntilTheReport()
+    {
+        Fixture f;
+        f.session.replaceContent(u"{\"a\": 1}"_s, std::nullopt);
+        f.settle();
+        QVERIFY(f.shows(u"paste.analyzing"_s) || f.session.report());
+        QVERIFY(QTest::qWaitFor([&] { return f.shows(u"paste.result"_s); }, 10000));
+        QVERIFY(!f.shows(u"paste.analyzing"_s));
+        QVERIFY(!f.shows(u"home.minimal.input"_s));
+    }
+
+    void escapeLadder()
+    {
+        Fixture f;
+        QVERIFY(f.load(u"{\"a\": 1}"_s));
+        f.session.drillDown(u"[1, 2]"_s, std::nullopt);
+        f.session.drillDown(u"3"_s, std::nullopt);
+        f.session.setSearchVisible(true);
+        f.session.setQuery(u"x"_s);
+
+        f.card.handleEscape(); // empties the query
+        QVERIFY(f.session.searchVisible());
+        QVERIFY(f.session.query().isEmpty());
+        f.card.handleEscape(); // closes the bar
+        QVERIFY(!f.session.searchVisible());
+        f.card.handleEscape(); // back one drill-down step
+        QCOMPARE(f.session.input(), u"[1, 2]"_s);
+        f.card.handleEscape();
+        QCOMPARE(f.session.input(), u"{\"a\": 1}"_s);
+        f.session.editInput();
+        f.card.handleEscape(); // leaves editing without a new load
+        QVERIFY(!f.session.isInputVisible());
+        const int load = f.session.loadRevision();
+        f.card.handleEscape(); // clears
+        QVERIFY(f.session.input().isEmpty());
+        QCOMPARE(f.session.loadRevision(), load + 1);
+        QVERIFY(!f.dismissed);
+        f.card.handleEscape(); // an empty card is dismissed
+        QVERIFY(f.dismissed);
+    }
+
+    void errorRowClearsInsteadOfDismissing()
+    {
+        Fixture f;
+        f.clipboard.data.insert(u"text/plain"_s, QByteArray(20'000'001, 'a'));
+        f.card.pasteFromClipboard();
+        f.settle();
+        QVERIFY(f.shows(u"paste.ocrError"_s));
+        f.card.handleEscape();
+        QVERIFY(!f.dismissed);
+        QVERIFY(!f.session.ocrError());
+    }
+
+    void shortcuts()
+    {
+        Fixture f;
+        f.clipboard.data.insert(u"text/plain"_s, QByteArray("[1,2,3]"));
+        QApplication::setActiveWindow(&f.card);
+        f.card.activateWindow();
+        // With the input bar shown the card leaves Ctrl+V and Ctrl+E alone.
+        f.find(u"home.minimal.input"_s)->setFocus();
+        QTest::keyClick(f.find(u"home.minimal.input"_s), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(!f.session.isEditingResult());
+        // The field's own paste loads the clipboard through the session.
+        QTest::keyClick(f.find(u"home.minimal.input"_s), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.session.input(), u"[1,2,3]"_s);
+        QVERIFY(QTest::qWaitFor([&] { return f.shows(u"paste.result"_s); }, 10000));
+
+        f.card.setFocus();
+        QTest::keyClick(&f.card, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(f.session.isEditingResult());
+        QVERIFY(f.session.isInputVisible());
+        f.card.handleEscape();
+        f.settle();
+
+        f.clipboard.data.insert(u"text/plain"_s, QByteArray("name: x"));
+        f.card.setFocus();
+        QTest::keyClick(&f.card, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.session.input(), u"name: x"_s);
+        QVERIFY(QTest::qWaitFor([&] { return f.shows(u"paste.result"_s); }, 10000));
+        f.card.setFocus();
+        QTest::keyClick(&f.card, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(f.session.searchVisible());
+        QVERIFY(f.card.searchFocused());
+    }
+
+    void openAsList()
+    {
+        Fixture f;
+        f.session.setInput(u"{\"a\": [1, 2}"_s);
+        QVERIFY(QTest::qWaitFor([&] { return f.shows(u"home.minimal.openAsList"_s); }, 10000));
+        // An invalid JSON report: row 0 has no "Open as " prefix; the others follow the order.
+        QCOMPARE(f.find<QLabel>(u"home.minimal.openAsHeading"_s)->text(), u"Open with"_s);
+        QCOMPARE(f.find(u"home.minimal.openMatch"_s)->accessibleName(), u"JSON"_s);
+        for (const QString &kind : {u"jwt"_s, u"curl"_s, u"xml"_s, u"sql"_s})
+            QVERIFY2(f.find(u"home.minimal.open."_s + kind), qPrintable(kind));
+        QVERIFY(!f.find(u"home.minimal.open.cron"_s));
+
+        // Arrows wrap around; Return takes the selected row.
+        QWidget *field = f.find(u"home.minimal.input"_s);
+        QTest::keyClick(field, Qt::Key_Up);
+        QCOMPARE(f.session.matchSelection(), 4);
+        QTest::keyClick(field, Qt::Key_Down);
+        QCOMPARE(f.session.matchSelection(), 0);
+        QTest::keyClick(field, Qt::Key_Down);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(f.session.kind(), std::optional<PasteKind>(PasteKind::jwt));
+        QVERIFY(!f.session.isInputVisible());
+    }
+
+    void openAsCandidates_data()
+    {
+        QTest::addColumn<std::optional<PasteKind>>("forced");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addRow("automatic") << std::optional<PasteKind>() << QStringList{u"json"_s, u"jwt"_s, u"curl"_s, u"xml"_s, u"sql"_s};
+        QTest::addRow("xml forced") << std::optional(PasteKind::xml)
+                                    << QStringList{u"xml"_s, u"json"_s, u"jwt"_s, u"curl"_s, u"sql"_s};
+    }
+    void openAsCandidates()
+    {
+        QFETCH(std::optional<PasteKind>, forced);
+        QFETCH(QStringList, kinds);
+        FakeClipboard clipboard;
+        PasteSession session(u"{}"_s, {&clipboard});
+        session.readAs(forced);
+        PasteReport report;
+        report.label = u"JSON"_s;
+        QStringList got;
+        for (const auto &kind : PasteCardPresentation::openAsCandidates(session, report, true))
+            got.append(kind ? PasteKinds::rawValue(*kind) : u"auto"_s);
+        QCOMPARE(got, kinds);
+        QCOMPARE(PasteCardPresentation::openAsCandidates(session, report, false).size(), 1);
+        QCOMPARE(PasteCardPresentation::steppedIndex(7, 0, 3), 2);
+    }
+
+    void readAsMenu()
+    {
+        Fixture f;
+        QVERIFY(f.load(u"name: demo\nitems:\n  - a\n"_s));
+        auto *readAs = f.find<QToolButton>(u"home.minimal.readAs"_s);
+        QVERIFY(readAs->text().startsWith(u"YAML"_s));
+        QMenu *menu = readAs->menu();
+        Q_EMIT menu->aboutToShow();
+        QCOMPARE(menu->actions().size(), 1 + 1 + 23 + 1 + 1);
+        QVERIFY(menu->findChild<QAction *>(u"home.minimal.readAs.auto"_s)->isChecked());
+        menu->findChild<QAction *>(u"home.minimal.readAs.text"_s)->trigger();
+        QCOMPARE(f.session.kind(), std::optional<PasteKind>(PasteKind::text));
+        Q_EMIT menu->aboutToShow();
+        QVERIFY(menu->findChild<QAction *>(u"home.minimal.readAs.text"_s)->isChecked());
+        menu->findChild<QAction *>(u"home.minimal.readAs.new"_s)->trigger();
+        QVERIFY(f.session.input().isEmpty());
+    }
+
+    void headerlessRule()
+    {
+        PasteReport single;
+        single.label = u"UUID"_s;
+        single.sections = {rowsSection(u"Fields"_s, rows(2))};
+        QVERIFY(!PasteCardPresentation::showsHeader(single.sections[0], single, single.sections));
+        PasteReport two = single;
+        two.sections.append(rowsSection(u"More"_s, rows(1)));
+        QVERIFY(PasteCardPresentation::showsHeader(two.sections[0], two, two.sections));
+
+        PasteReport json;
+        json.label = u"JSON"_s;
+        json.sections = {rowsSection(u"Summary"_s, rows(1)), rowsSection(u"Formatted"_s, rows(1))};
+        QVERIFY(PasteCardPresentation::showsHeader(json.sections[0], json, json.sections));
+        QVERIFY(!PasteCardPresentation::showsHeader(json.sections[1], json, json.sections));
+        json.sections[1].rawJSONBody = u"{}"_s;
+        QVERIFY(PasteCardPresentation::showsHeader(json.sections[1], json, json.sections));
+
+        PasteReport logs;
+        logs.label = u"Logs"_s;
+        PasteSection entries;
+        entries.title = u"Entries"_s;
+        entries.content = PasteSection::Logs{};
+        logs.sections = {rowsSection(u"Levels"_s, rows(1)), entries};
+        QVERIFY(!PasteCardPresentation::showsHeader(logs.sections[1], logs, logs.sections));
+    }
+
+    void pinnedLogHeader()
+    {
+        Fixture f;
+        QVERIFY(f.load(PasteSamples::text(PasteSample::logs, QDateTime::currentDateTimeUtc())));
+        QVERIFY(f.shows(u"paste.logHeader"_s));
+        // It stands outside the scrolling list, so it stays while the entries scroll.
+        QWidget *list = f.find(u"paste.resultList"_s);
+        QVERIFY(!list->isAncestorOf(f.find(u"paste.logHeader"_s)));
+        QVERIFY(f.load(u"{\"a\": 1}"_s));
+        QVERIFY(!f.shows(u"paste.logHeader"_s));
+    }
+
+    void rowListLimits_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<bool>("toggle");
+        QTest::addRow("10 rows") << 10 << QString() << 10 << false;
+        QTest::addRow("11 rows") << 11 << QString() << 8 << true;
+        QTest::addRow("11 rows while searching a space") << 11 << u" "_s << 11 << false;
+    }
+    void rowListLimits()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, query);
+        QFETCH(int, shown);
+        QFETCH(bool, toggle);
+        FakeClipboard clipboard;
+        PasteSession session(QString(), {&clipboard});
+        PasteCard card(session, clipboard, {});
+        session.setQuery(query);
+        PasteRowList list(card, rows(count), u"Headers"_s);
+        QCOMPARE(shownRows(&list), shown);
+        auto *showAll = list.findChild<QPushButton *>(u"paste.showAll"_s);
+        QCOMPARE(showAll != nullptr, toggle);
+        // Selection ids count over every row, shown or not.
+        QCOMPARE(list.entries().size(), count);
+        QCOMPARE(list.entries().at(8).id, u"Headers#row8"_s);
+        QCOMPARE(list.entries().at(2).text, u"key2\tvalue 2"_s);
+        if (toggle) {
+            QCOMPARE(showAll->text(), u"Show all %1"_s.arg(count));
+            card.toggleShowAll(u"Headers"_s);
+            PasteRowList expanded(card, rows(count), u"Headers"_s);
+            QCOMPARE(shownRows(&expanded), count);
+            QCOMPARE(expanded.findChild<QPushButton *>(u"paste.showAll"_s)->text(), u"Show less"_s);
+            QCOMPARE(expanded.entries(), list.entries());
+        }
+    }
+
+    void jwtRowsDecodeOtherValuesDrillDown()
+    {
+        Fixture f;
+        QVERIFY(f.load(u"{\"a\": 1}"_s));
+        const QString token = PasteSamples::sampleJWT(QDateTime::currentDateTimeUtc());
+        f.card.openRowAction(token, u"Headers#row1"_s);
+        QVERIFY(f.card.decodedRows().contains(u"Headers#row1"_s));
+        QVERIFY(f.session.history().isEmpty());
+        f.card.openRowAction(token, u"Headers#row1"_s);
+        QVERIFY(!f.card.decodedRows().contains(u"Headers#row1"_s));
+
+        // An invalid token is drilled into as well.
+        f.card.openRowAction(u"https://example.test/a?b=1"_s, u"Headers#row2"_s);
+        QCOMPARE(f.session.input(), u"https://example.test/a?b=1"_s);
+        QCOMPARE(f.session.history().size(), 1);
+        QCOMPARE(f.session.history().first().input, u"{\"a\": 1}"_s);
+    }
+
+    void jwtRowShowsItsDecodedToken()
+    {
+        Fixture f;
+        QVERIFY(f.load(PasteSamples::text(PasteSample::curl, QDateTime::currentDateTimeUtc())));
+        auto *open = f.find<QToolButton>(u"paste.rowOpen"_s);
+        QVERIFY(open);
+        QTest::mouseClick(open, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return f.find(u"paste.jwtDetail"_s) != nullptr; }, 2000));
+        QVERIFY(f.find<QLabel>(u"paste.jwtDetail"_s)->text().contains(u"RS256"_s));
+    }
+
+    void rowCopyLightsEveryRowWithTheKey()
+    {
+        Fixture f;
+        QVERIFY(f.load(PasteSamples::text(PasteSample::httpResponse, QDateTime::currentDateTimeUtc())));
+        auto *copy = f.find<QToolButton>(u"paste.rowCopy"_s);
+        QVERIFY(copy);
+        QTest::mouseClick(copy, Qt::LeftButton);
+        QVERIFY(f.session.copied().has_value());
+        QVERIFY(!f.clipboard.written.isEmpty());
+        f.settle();
+        QCOMPARE(copy->accessibleDescription(), u"Copied"_s);
+        f.timers.advance(1200);
+        f.settle();
+        QVERIFY(copy->accessibleDescription().isEmpty());
+    }
+
+    void collapseAndPresentationMemo()
+    {
+        Fixture f;
+        QVERIFY(f.load(PasteSamples::text(PasteSample::httpResponse, QDateTime::currentDateTimeUtc())));
+        const int computed = f.card.memo().computations();
+        auto *toggle = f.find<QToolButton>(u"paste.sectionToggle"_s);
+        QVERIFY(toggle);
+        const QString title = toggle->text();
+        QCOMPARE(toggle->accessibleName(), u"Collapse "_s + title);
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] {
+            auto *t = f.find<QToolButton>(u"paste.sectionToggle"_s);
+            return t && t->accessibleName() == u"Expand "_s + title;
+        }, 2000));
+        // Collapsing redraws the result but computes no new presentation.
+        QCOMPARE(f.card.memo().computations(), computed);
+        f.session.setHidesSecrets(true);
+        QVERIFY(QTest::qWaitFor([&] { return f.card.memo().computations() == computed + 1; }, 2000));
+    }
+
+    void scrollHeightLimit()
+    {
+        QCOMPARE(PasteExpandedResult::scrollLimit(600, 120, 0), 480);
+        QCOMPARE(PasteExpandedResult::scrollLimit(600, 120, 60), 420);
+        QCOMPARE(PasteExpandedResult::scrollLimit(250, 120, 60), 160);
+    }
+
+    void presentedReportFallsBackToDetails()
+    {
+        PasteReport report;
+        report.label = u"Timestamp"_s;
+        report.highlights = {{u"UTC"_s, u"2026-01-01"_s, PasteTone::fg}, {u"Relative"_s, u"now"_s, PasteTone::dim}};
+        const PasteReport shown = PasteCardPresentation::presentedReport(report, {});
+        QCOMPARE(shown.sections.size(), 1);
+        QCOMPARE(shown.sections.first().title, u"Details"_s);
+        const auto &details = std::get<PasteSection::Rows>(shown.sections.first().content).rows;
+        QCOMPARE(details.first().key, u"UTC"_s);
+        QCOMPARE(details.size(), 2);
+    }
+
+    void jsonArraysOfObjects_data()
+    {
+        QTest::addColumn<QString>("formatted");
+        QTest::addColumn<bool>("objects");
+        QTest::addRow("numbers") << u"[1, 2]"_s << false;
+        QTest::addRow("empty") << u"[]"_s << false;
+        QTest::addRow("arrays") << u"[[1]]"_s << false;
+        QTest::addRow("objects") << u" [\n  \n {\"a\": 1}]"_s << true;
+    }
+    void jsonArraysOfObjects()
+    {
+        QFETCH(QString, formatted);
+        QFETCH(bool, objects);
+        PasteReport report;
+        report.label = u"JSON"_s;
+        report.formattedJSON = formatted;
+        QCOMPARE(PasteCardPresentation::isJSONArrayOfObjects(report), objects);
+    }
+};
+
+QTEST_MAIN(TestPasteCard)
+#include "tst_PasteCard.moc"

@@ -1,0 +1,143 @@
+// Pastes a 20 MB JSON, a 20 MB log and a 100,000-row CSV into a shown card through the
+// clipboard road and records, with a 1 ms timer, the longest gap of the main thread until the
+// result has been drawn. The plain-text slots' own layout is timed apart: it belongs to the
+// code block and log table views that will take their place. Then types into a 60,000-byte
+// input and counts the analyses that ran.
+
+#include "../Session/PasteSessionFakes.h"
+
+#include "WorkspaceFeature/Paste/PasteCard.h"
+#include "WorkspaceFeature/Paste/Session/PasteSession.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace WorkspaceFeature;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Probe
+{
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 worst = 0;
+    QTimer timer;
+
+    Probe()
+    {
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 now = clock.nsecsElapsed();
+            worst = std::max(worst, now - last);
+            last = now;
+        });
+    }
+    void start()
+    {
+        clock.start();
+        last = 0;
+        worst = 0;
+        timer.start();
+    }
+    double stop()
+    {
+        timer.stop();
+        return double(worst) / 1e6;
+    }
+};
+
+QByteArray big(const char *kind)
+{
+    QByteArray text;
+    if (qstrcmp(kind, "json") == 0) {
+        text = "[\n";
+        for (int i = 0; text.size() < 19'999'000; ++i)
+            text += (i ? ",\n" : "") + QByteArray("  {\"id\": ") + QByteArray::number(i)
+                  + ", \"name\": \"item\", \"price\": 12.5, \"tags\": [\"a\", \"b\"]}";
+        text += "\n]\n";
+    } else if (qstrcmp(kind, "log") == 0) {
+        for (int i = 0; text.size() < 19'999'000; ++i)
+            text += "2026-01-15T12:" + QByteArray::number(10 + i % 50) + ":00Z INFO  api   request "
+                  + QByteArray::number(i) + " handled in 12ms\n";
+    } else {
+        text = "id,name,qty,price\n";
+        for (int i = 0; i < 100'000; ++i)
+            text += QByteArray::number(i) + ",item " + QByteArray::number(i) + "," + QByteArray::number(i % 9) + ",1.25\n";
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    FakeClipboard clipboard;
+    PasteSession session(QString(), {&clipboard});
+    PasteCard::Options options;
+    options.maxResultHeight = 440;
+    PasteCard card(session, clipboard, options);
+    card.resize(720, 640);
+    card.show();
+    QTest::qWait(200);
+    Probe probe;
+
+    for (const char *kind : {"json", "log", "csv"}) {
+        clipboard.data.insert(u"text/plain"_s, big(kind));
+        const int analysis = session.analysisRevision();
+        probe.start();
+        QElapsedTimer total;
+        total.start();
+        card.pasteFromClipboard();
+        QTest::qWaitFor([&] { return session.analysisRevision() > analysis; }, 60'000);
+        const qint64 reported = total.elapsed();
+        QTest::qWait(300);
+        QCoreApplication::processEvents(); // a gap ends with the probe's next tick
+        const double worst = probe.stop();
+        double slots = 0;
+        for (QPlainTextEdit *view : card.findChildren<QPlainTextEdit *>()) {
+            if (!view->objectName().startsWith(u"paste.text:"))
+                continue;
+            const QString text = view->toPlainText();
+            QPlainTextEdit probeView;
+            QElapsedTimer layout;
+            layout.start();
+            probeView.setPlainText(text);
+            slots += double(layout.nsecsElapsed()) / 1e6;
+        }
+        std::printf("%s: %.1f MB, %s report after %lld ms, longest main-thread gap %.1f ms, text slot layout %.1f ms\n",
+                    kind, double(clipboard.data.value(u"text/plain"_s).size()) / 1e6,
+                    session.report() ? qPrintable(session.report()->label) : "no", reported, worst, slots);
+        session.clear();
+        QTest::qWait(200);
+    }
+
+    // Typing into a 60,000-byte input: one analysis after the pause.
+    QString typed;
+    while (typed.size() < 60'000)
+        typed += u"line of typed text with some words in it\n"_s;
+    session.replaceContent(typed, PasteKind::text);
+    QTest::qWaitFor([&] { return session.report().has_value(); }, 10'000);
+    session.editInput();
+    QTest::qWait(100);
+    const int before = session.analysisRevision();
+    probe.start();
+    QWidget *field = card.findChild<QWidget *>(u"home.minimal.input"_s);
+    field->setFocus();
+    for (int key = 0; key < 20; ++key) {
+        QTest::keyClick(field, Qt::Key_B);
+        QTest::qWait(30);
+    }
+    QTest::qWait(600);
+    QCoreApplication::processEvents();
+    std::printf("typing: longest main-thread gap %.1f ms\n", probe.stop());
+    std::printf("typing 20 keys into 60,000 bytes: %d analyses applied\n", session.analysisRevision() - before);
+    return 0;
+}
