@@ -96,6 +96,7 @@ void tst_HomeInputEditor::takesFocusWhenShown()
     auto *editor = new HomeInputEditor;
     layout->addWidget(editor);
     window.show();
+    window.activateWindow(); // a display without a window manager activates nothing itself
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_VERIFY(editor->hasFocus());
 }
