@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace WorkspaceFeature {
 
@@ -140,14 +142,34 @@ QString maskedLine(QStringView line, const std::optional<Regex> &keys)
     return maskSecretsInText(line.toString());
 }
 
-// The ASCII words a rule cannot match without; text of other characters always goes to the
-// expression, since case-insensitive matching folds some of them onto these letters.
-bool mayHold(QStringView text, std::initializer_list<QLatin1StringView> words)
+// Whether an expression that cannot match without one of `words` (lower-case ASCII, matched
+// in any case) may match the text. Text of other characters always goes to the expression,
+// since case-insensitive matching folds some of them onto these letters. The expressions are
+// many times slower than this look, and most log lines hold none of the words.
+bool mayHold(QStringView text, std::initializer_list<std::string_view> words)
 {
     if (!Text::isAscii(text))
         return true;
+    std::string lower(size_t(text.size()), '\0');
+    std::transform(text.begin(), text.end(), lower.begin(), [](QChar c) {
+        const char16_t unit = c.unicode();
+        return char(unit >= u'A' && unit <= u'Z' ? unit + 32 : unit);
+    });
+    const std::string_view view(lower);
     return std::any_of(words.begin(), words.end(),
-                       [text](QLatin1StringView word) { return text.contains(word, Qt::CaseInsensitive); });
+                       [view](std::string_view word) { return view.find(word) != std::string_view::npos; });
+}
+
+// Whether the error-line pattern matches. Its HTTP status rule alone is tried first where
+// only that rule can match, since access logs name HTTP on every line.
+bool showsErrorLine(QStringView text)
+{
+    if (mayHold(text, {"error", "warn", "fatal", "critical", "severe", "panic", "exception", "traceback", "caused",
+                       "connection", "denied", "segmentation", "memory", "deadline", "failed", "timed", "found",
+                       "such"}))
+        return errorLinePattern().containsMatch(text);
+    static const Regex httpStatus(uR"(\bHTTP(?:/\d(?:\.\d)?)?\s+[45]\d{2}\b)", Regex::CaseInsensitive);
+    return mayHold(text, {"http"}) && httpStatus.containsMatch(text);
 }
 
 QString pretty(const JsonValue &object)
@@ -208,16 +230,15 @@ bool containsExplainableError(const QString &source, const QString &format)
         return false;
     if (Text::utf8Length(source) > explainableSourceLimit)
         return false;
-    const Regex &pattern = errorLinePattern();
     if (!logs)
-        return pattern.containsMatch(source) || LogFeature::LogStackTrace::detect(source).has_value();
+        return showsErrorLine(source) || LogFeature::LogStackTrace::detect(source).has_value();
     const LogFeature::LogSnapshot snapshot = LogFeature::LogParser::parse(source, LogFeature::LogInputFormat::automatic);
     return std::any_of(snapshot.rows.begin(), snapshot.rows.end(), [&](const LogFeature::LogRow &row) {
         if (const std::optional<QString> level = row.level(); level && isErrorLevel(*level))
             return true;
         if (row.stackTrace)
             return true;
-        if (pattern.containsMatch(row.message()))
+        if (showsErrorLine(row.message()))
             return true;
         return std::any_of(row.fields.begin(), row.fields.end(), isErrorLikeField);
     });
@@ -291,12 +312,12 @@ QString maskSecretsInText(const QString &text)
     static const Regex urlPassword(uR"((?i)(://[^:/\s@]+:)[^@\s/]+@)");
 
     QString result = text;
-    if (mayHold(result, {"bearer"_L1, "basic"_L1, "token"_L1, "digest"_L1}))
+    if (mayHold(result, {"bearer", "basic", "token", "digest"}))
         result = credential.replaceAll(result, u"$1 [redacted]");
     if (result.contains(u"eyJ"))
         result = jwt.replaceAll(result, u"[redacted JWT]");
     if ((result.contains(u'=') || result.contains(u':'))
-        && mayHold(result, {"passw"_L1, "pwd"_L1, "secret"_L1, "token"_L1, "api"_L1, "private"_L1, "credential"_L1}))
+        && mayHold(result, {"passw", "pwd", "secret", "token", "api", "private", "credential"}))
         result = assignment.replaceAll(result, u"$1[redacted]");
     if (result.contains(u"://") && result.contains(u'@'))
         result = urlPassword.replaceAll(result, u"$1[redacted]@");
@@ -353,8 +374,13 @@ std::optional<QString> logExcerpt(const QString &text, qsizetype limit)
         uR"((?i)\b(error|err|fatal|panic|exception|warn(ing)?|critical|fail(ed|ure)?|timeout|traceback)\b|"level"\s*:\s*"(error|warn|fatal)|^\s+(at |File "|\S+\.go:\d+)|^\s*Caused by)");
     QList<bool> selected(lines.size(), false);
     qsizetype selectedCount = 0;
+    const auto mayMatch = [](QStringView line) {
+        return (!line.isEmpty() && Text::isWhitespaceOrNewline(line.front()))
+               || mayHold(line, {"err", "fatal", "panic", "exception", "warn", "critical", "fail", "timeout",
+                                 "traceback", "\"level\"", "caused by"});
+    };
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!errorLine.containsMatch(lines[i]))
+        if (!mayMatch(lines[i]) || !errorLine.containsMatch(lines[i]))
             continue;
         for (qsizetype j = std::max<qsizetype>(0, i - excerptWindow);
              j <= std::min(lines.size() - 1, i + excerptWindow); ++j) {
