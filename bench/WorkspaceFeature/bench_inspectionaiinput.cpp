@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 
 using namespace WorkspaceFeature;
 
@@ -109,10 +110,24 @@ double toolMilliseconds(const QString &program, const QStringList &arguments, co
     return total / 5;
 }
 
-void compare(benchmark::State &state, double ours, double tool)
+// Runs `work` as the benchmark's loop, then the tool on the same text, and reports both means.
+void compare(benchmark::State &state, const QString &text, const std::function<void()> &work, const QString &program,
+             const QStringList &arguments)
 {
+    double total = 0;
+    qint64 runs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        total += double(timer.nsecsElapsed()) / 1e6;
+        ++runs;
+    }
+    const double ours = total / double(runs);
+    state.counters["bytes"] = double(HostPlatform::Text::utf8Length(text));
+    state.counters["lines"] = double(text.count(u'\n') + 1);
     state.counters["ours_ms"] = ours;
-    if (tool > 0) {
+    if (const double tool = toolMilliseconds(program, arguments, text); tool > 0) {
         state.counters["tool_ms"] = tool;
         state.counters["tool_ratio"] = tool / ours;
     }
@@ -121,39 +136,21 @@ void compare(benchmark::State &state, double ours, double tool)
 void BM_MaskNDJSON(benchmark::State &state)
 {
     const QString log = ndjsonLog();
-    double total = 0;
-    qint64 runs = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        benchmark::DoNotOptimize(maskForInspectionAI(log));
-        total += double(timer.nsecsElapsed()) / 1e6;
-        ++runs;
-    }
-    state.counters["bytes"] = double(HostPlatform::Text::utf8Length(log));
-    state.counters["lines"] = double(log.count(u'\n') + 1);
-    compare(state, total / double(runs),
-            toolMilliseconds(QStringLiteral("jq"), {QStringLiteral("-c"), QStringLiteral("-S"), QStringLiteral(".")}, log));
+    compare(state, log, [&log] { benchmark::DoNotOptimize(maskForInspectionAI(log)); }, QStringLiteral("jq"),
+            {QStringLiteral("-c"), QStringLiteral("-S"), QStringLiteral(".")});
 }
 
 void BM_PrepareTextLog(benchmark::State &state)
 {
     const QString log = textLog();
-    double total = 0;
-    qint64 runs = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        benchmark::DoNotOptimize(prepareInspectionInput(log, QStringLiteral("Logs"), InspectionAIAction::explain, 4000));
-        total += double(timer.nsecsElapsed()) / 1e6;
-        ++runs;
-    }
-    state.counters["bytes"] = double(HostPlatform::Text::utf8Length(log));
-    compare(state, total / double(runs),
-            toolMilliseconds(QStringLiteral("grep"),
-                             {QStringLiteral("-n"), QStringLiteral("-C2"), QStringLiteral("-i"), QStringLiteral("-E"),
-                              QStringLiteral("error|warn|fatal|exception")},
-                             log));
+    compare(
+        state, log,
+        [&log] {
+            benchmark::DoNotOptimize(prepareInspectionInput(log, QStringLiteral("Logs"), InspectionAIAction::explain, 4000));
+        },
+        QStringLiteral("grep"),
+        {QStringLiteral("-n"), QStringLiteral("-C2"), QStringLiteral("-i"), QStringLiteral("-E"),
+         QStringLiteral("error|warn|fatal|exception")});
 }
 
 void BM_ContainsExplainableError(benchmark::State &state)
