@@ -43,11 +43,15 @@ const QString &redacted()
 }
 
 // The error lines the explainable gate looks for; the entry detail asks on every entry, so
-// it is compiled once.
+// it is compiled once. It runs on the main thread, so no text may make it backtrack without
+// end: the space at a line's start is the line's own (a run of line breaks would otherwise be
+// walked again from every break, and the line the word stands on matches all the same), and a
+// dotted name before "Error:" is found from its last letter, not walked again from each word
+// (it matches where a letter, digit or "_" stands before the word, with only dots between).
 const Regex &errorLinePattern()
 {
     static const Regex pattern(
-        uR"(^\s*(?:error|warn(?:ing)?|fatal(?: error)?|critical|severe|panic|exception)\b|^\s*(?:Traceback\s*\(|Caused by:|Unhandled\s+exception)|\b[\w.]+(?:Error|Exception):|\b(?:connection (?:refused|reset|timed out)|permission denied|access denied|segmentation fault|out of memory|context deadline exceeded|failed to \w+|timed out|command not found|no such file or directory)\b|\bHTTP(?:/\d(?:\.\d)?)?\s+[45]\d{2}\b)",
+        uR"(^[\t\p{Zs}]*(?:error|warn(?:ing)?|fatal(?: error)?|critical|severe|panic|exception)\b|^[\t\p{Zs}]*(?:Traceback\s*\(|Caused by:|Unhandled\s+exception)|\w\.*(?:Error|Exception):|\b(?:connection (?:refused|reset|timed out)|permission denied|access denied|segmentation fault|out of memory|context deadline exceeded|failed to \w+|timed out|command not found|no such file or directory)\b|\bHTTP(?:/\d(?:\.\d)?)?\s+[45]\d{2}\b)",
         Regex::CaseInsensitive | Regex::MultiLine);
     return pattern;
 }
@@ -311,16 +315,27 @@ QString maskSecretsInText(const QString &text)
         uR"((?i)(\b[A-Za-z0-9_.-]*(?:password|passwd|pwd|secret|token|api[_-]?key|private[_-]?key|credential)[A-Za-z0-9_.-]*["']?\s*[=:]\s*)(?:"[^"]*"|'[^']*'|[^\s,;'"&]+))");
     static const Regex urlPassword(uR"((?i)(://[^:/\s@]+:)[^@\s/]+@)");
 
+    // Some texts (long runs of dotted or dashed words) make the rules backtrack for a long
+    // time. A text whose masking cannot finish in time is withheld whole, never sent unmasked.
+    constexpr int timeLimitMs = 250;
     QString result = text;
-    if (mayHold(result, {"bearer", "basic", "token", "digest"}))
-        result = credential.replaceAll(result, u"$1 [redacted]");
-    if (result.contains(u"eyJ"))
-        result = jwt.replaceAll(result, u"[redacted JWT]");
+    const auto apply = [&result](const Regex &rule, QStringView replacement) {
+        std::expected<QString, HostPlatform::RegexFailure> replaced = rule.replaceAll(result, replacement, timeLimitMs);
+        if (!replaced)
+            return false;
+        result = *std::move(replaced);
+        return true;
+    };
+    if (mayHold(result, {"bearer", "basic", "token", "digest"}) && !apply(credential, u"$1 [redacted]"))
+        return redacted();
+    if (result.contains(u"eyJ") && !apply(jwt, u"[redacted JWT]"))
+        return redacted();
     if ((result.contains(u'=') || result.contains(u':'))
-        && mayHold(result, {"passw", "pwd", "secret", "token", "api", "private", "credential"}))
-        result = assignment.replaceAll(result, u"$1[redacted]");
-    if (result.contains(u"://") && result.contains(u'@'))
-        result = urlPassword.replaceAll(result, u"$1[redacted]@");
+        && mayHold(result, {"passw", "pwd", "secret", "token", "api", "private", "credential"})
+        && !apply(assignment, u"$1[redacted]"))
+        return redacted();
+    if (result.contains(u"://") && result.contains(u'@') && !apply(urlPassword, u"$1[redacted]@"))
+        return redacted();
     return result;
 }
 

@@ -44,6 +44,9 @@ private Q_SLOTS:
         QTest::addRow("text stack trace")
             << u"Traceback\n  File \"a.py\", line 1, in <module>\n    x()\nNameError: name 'x' is not defined"_s
             << u"Text"_s << true;
+        QTest::addRow("dotted error name") << u"at x: com.acme.Bad.Thing.Error: boom"_s << u"Text"_s << true;
+        QTest::addRow("dots alone before Error:") << u"see ...Error: here"_s << u"Text"_s << false;
+        QTest::addRow("warning on a later line") << u"\n\n\t warning: x"_s << u"Text"_s << true;
         QTest::addRow("text without error") << u"All systems nominal."_s << u"Text"_s << false;
         QTest::addRow("word error mid-line") << u"no error here"_s << u"Text"_s << false;
         QTest::addRow("format label case") << u"Error: disk full"_s << u"text"_s << false;
@@ -130,6 +133,23 @@ private Q_SLOTS:
         QFETCH(QString, masked);
         QCOMPARE(maskForInspectionAI(text), masked);
         QCOMPARE(maskSecretsInText(text), masked);
+    }
+
+    void backtrackingTextsEndInTime()
+    {
+        // Each of these once made an expression walk the rest of the text from every word.
+        QString dotted = u"x "_s;
+        while (dotted.size() < 120'000)
+            dotted += u"a."_s;
+        QVERIFY(!containsExplainableError(dotted + u" failed"_s, u"Text"_s));
+        QVERIFY(containsExplainableError(dotted + u" java.lang.IllegalStateException: x"_s, u"Text"_s));
+        QVERIFY(!containsExplainableError(QString(120'000, u'\n') + u"x failed"_s, u"Text"_s));
+        QVERIFY(containsExplainableError(QString(1000, u'\n') + u"  Error: disk full"_s, u"Text"_s));
+        QString dashed;
+        while (dashed.size() < 120'000)
+            dashed += u"a-"_s;
+        const QString masked = maskSecretsInText(dashed + u" password"_s);
+        QVERIFY(masked == dashed + u" password"_s || masked == u"[redacted]"_s);
     }
 
     void ndjsonAndLineEnds()
