@@ -1,5 +1,6 @@
 #include "HostPlatform/PlatformWords.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <algorithm>
@@ -61,7 +62,23 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             {QStringLiteral("Encoding runs on this Mac."), QStringLiteral("Encoding runs on this computer.")},
             {QStringLiteral("stays on this Mac"), QStringLiteral("stays on this computer")},
             {QStringLiteral("Apple Intelligence could not fix this text."),
-             QStringLiteral("The on-device model could not fix this text.")},
+             QStringLiteral("The local model could not fix this text.")},
+            // The inspection's AI runs on the user's own local model, so its sentences name
+            // that model, and the settings group that sets it up, in place of the system's.
+            {QStringLiteral("Explain with AI requires macOS 26 or later."),
+             QStringLiteral("Explain with AI requires Node.js 20 or later with the local model runtime installed.")},
+            {QStringLiteral("This Mac does not support Apple Intelligence."),
+             QStringLiteral("This computer does not have enough free memory for the local model.")},
+            {QStringLiteral("Turn on Apple Intelligence in System Settings → Apple Intelligence & Siri."),
+             QStringLiteral("Turn on the local model in Settings → General → Local model.")},
+            {QStringLiteral("Apple Intelligence is downloading or preparing its model. Try again when it is ready."),
+             QStringLiteral("The local model is loading. Try again when it is ready.")},
+            {QStringLiteral("Apple Intelligence is currently unavailable. Try again later."),
+             QStringLiteral("The local model is currently unavailable. Try again later.")},
+            {QStringLiteral("Apple Intelligence could not fit this content into its context window. Try a smaller "
+                            "excerpt."),
+             QStringLiteral("The local model could not fit this content into its context window. Try a smaller "
+                            "excerpt.")},
         };
         std::stable_sort(list.begin(), list.end(),
                          [](const Entry &a, const Entry &b) { return a.original.size() > b.original.size(); });
@@ -143,6 +160,27 @@ QString PlatformWords::noTrayInformative()
 QString PlatformWords::loginItemsApproval()
 {
     return adapt(QStringLiteral("Allow Quillbox in System Settings → Login Items"));
+}
+
+QString PlatformWords::localModelNotInstalled(const QString &dataFolder)
+{
+    return QStringLiteral("No local model is set up. Choose a GGUF model file in Settings → General → Local model, "
+                          "or put one in the data folder (%1).")
+        .arg(QDir::toNativeSeparators(dataFolder));
+}
+
+QString PlatformWords::localModelInvalid(const QString &dataFolder)
+{
+    return QStringLiteral("The local model file is not a GGUF model that can be loaded. Choose another in Settings → "
+                          "General → Local model, or put one in the data folder (%1).")
+        .arg(QDir::toNativeSeparators(dataFolder));
+}
+
+QString PlatformWords::localModelServerUnreachable(const QString &dataFolder)
+{
+    return QStringLiteral("The local model server does not answer. Check its URL in Settings → General → Local model, "
+                          "or clear it to use a model file in the data folder (%1).")
+        .arg(QDir::toNativeSeparators(dataFolder));
 }
 
 } // namespace HostPlatform

@@ -36,6 +36,12 @@ public:
     static QString noTrayMessage();          // title when the desktop shows no tray at all
     static QString noTrayInformative();      // body when the desktop shows no tray at all
     static QString loginItemsApproval();     // hint when starting at login awaits approval
+
+    // Why the local model cannot answer, for the reasons the system it was first made for
+    // never had; each names the settings group and the data folder a model file may go in.
+    static QString localModelNotInstalled(const QString &dataFolder);
+    static QString localModelInvalid(const QString &dataFolder);
+    static QString localModelServerUnreachable(const QString &dataFolder);
 };
 
 } // namespace HostPlatform

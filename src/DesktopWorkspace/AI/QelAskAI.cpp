@@ -2,6 +2,7 @@
 
 #include "HostPlatform/AppProperties.h"
 #include "HostPlatform/UserDefaults.h"
+#include "WorkspaceFeature/InspectionAI/InspectionAIAvailability.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -52,7 +53,7 @@ void setAskAIEnabledOverride(std::optional<bool> enabled)
 
 std::optional<QString> aiAvailabilityMessage()
 {
-    return QStringLiteral("Ask AI needs an on-device language model, which this computer does not offer.");
+    return WorkspaceFeature::appleIntelligenceUnavailableMessage();
 }
 
 QelAskAISettings::QelAskAISettings(HostPlatform::UserDefaults &defaults, QObject *parent)

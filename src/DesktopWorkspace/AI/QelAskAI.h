@@ -18,8 +18,7 @@ bool askAIEnabled();
 bool askAIEnabled(const HostPlatform::AppProperties &properties);
 void setAskAIEnabledOverride(std::optional<bool> enabled);
 
-// Why the on-device model cannot answer; none while it can. This desktop offers no model of
-// the kind Ask AI needs, so there is always a reason.
+// Why the local model cannot answer; none while it can. The same gate as every AI path.
 std::optional<QString> aiAvailabilityMessage();
 
 // How long Ask AI's answers are.

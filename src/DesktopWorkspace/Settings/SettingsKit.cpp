@@ -218,12 +218,22 @@ QuillboxSettingsNote::QuillboxSettingsNote(const QString &text, const std::optio
         view->setForeground(CraftelColor::captionText);
         layout->addWidget(view, 0, Qt::AlignVCenter);
     }
+    // Beside the icon the text takes the height its wrapped lines need; with a fixed height
+    // policy the row would hold it to a single line.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    m_text->setSizePolicy(policy);
     layout->addWidget(m_text, 1);
 }
 
 QString QuillboxSettingsNote::text() const
 {
     return m_text->text();
+}
+
+void QuillboxSettingsNote::setText(const QString &text)
+{
+    m_text->setText(text);
 }
 
 } // namespace DesktopWorkspace

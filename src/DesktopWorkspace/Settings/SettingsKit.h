@@ -132,6 +132,7 @@ public:
     QuillboxSettingsNote(const QString &text, const std::optional<QString> &icon = std::nullopt,
                          QWidget *parent = nullptr);
     QString text() const;
+    void setText(const QString &text);
 
 private:
     DesignSystem::ToolText *m_text;

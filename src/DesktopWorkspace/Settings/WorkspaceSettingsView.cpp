@@ -7,12 +7,14 @@
 #include "DesktopWorkspace/AI/QelAskAI.h"
 #include "DesktopWorkspace/Kit/QelEditorStyle.h"
 #include "DesktopWorkspace/Settings/FavoritesSettingsView.h"
+#include "DesktopWorkspace/Settings/LocalModelSettingsGroup.h"
 #include "DesktopWorkspace/Settings/SettingsControls.h"
 #include "DesktopWorkspace/Shell/AboutView.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
+#include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/UserDefaults.h"
 
 #include <QAbstractButton>
@@ -322,6 +324,9 @@ QWidget *WorkspaceSettingsView::makeGeneral()
         group->addRow(m_rows.quillBoxGlobalShortcuts(group));
         groups.append(group);
     }
+
+    // The inline explanation of log entries needs the local model whatever Ask AI shows.
+    groups.append(new LocalModelSettingsGroup(HostPlatform::LocalModel::shared()));
 
     if (askAIEnabled()) {
         QelAskAISettings &ai = QelAskAISettings::shared();

@@ -160,8 +160,15 @@ void LocalModel::refresh()
     m_choice = choice;
 
     QStringList paths;
-    if (!m_configuration.dataFolder.isEmpty() && QFileInfo(m_configuration.dataFolder).isDir())
-        paths.append(QFileInfo(m_configuration.dataFolder).absoluteFilePath());
+    if (!m_configuration.dataFolder.isEmpty()) {
+        // A new user's data folder does not exist yet: its nearest existing parent is watched
+        // until it is made, so a model file put in it is still seen.
+        QFileInfo folder(m_configuration.dataFolder);
+        while (!folder.isDir() && !folder.isRoot() && folder.absolutePath() != folder.absoluteFilePath())
+            folder = QFileInfo(folder.absolutePath());
+        if (folder.isDir())
+            paths.append(folder.absoluteFilePath());
+    }
     if (!choice.file.isEmpty() && QFileInfo(choice.file).isFile())
         paths.append(choice.file);
     const QStringList watched = m_watcher->directories() + m_watcher->files();

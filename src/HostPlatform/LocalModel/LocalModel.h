@@ -96,6 +96,11 @@ public:
     // A session answers with these system instructions; it keeps no history between calls.
     LocalModelSession session(const QString &instructions);
 
+    // Where a model file may be dropped; it need not exist yet.
+    const QString &dataFolder() const { return m_configuration.dataFolder; }
+    // The settings the layer reads, or none.
+    UserDefaults *defaults() const { return m_configuration.defaults; }
+
     // Raised whenever the chosen model (file, server or setting) changes.
     quint64 modelRevision() const { return m_revision; }
 

@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/AI/QelAskAI.h"
 #include "DesktopWorkspace/Settings/FavoritesSettingsView.h"
+#include "DesktopWorkspace/Settings/LocalModelSettingsGroup.h"
+#include "DesktopWorkspace/Settings/SettingsKit.h"
 #include "DesktopWorkspace/Settings/SettingsControls.h"
 #include "DesktopWorkspace/Settings/WorkspaceSettingsView.h"
 #include "DesktopWorkspace/Shell/AboutView.h"
@@ -8,10 +10,13 @@
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
 #include "HostPlatform/UserDefaults.h"
+#include "WorkspaceFeature/InspectionAI/InspectionAIAvailability.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "DesignSystem/ToolText.h"
 
 #include <memory>
 
@@ -32,6 +37,8 @@ private Q_SLOTS:
     void indentAlsoSetsTheJSONTool();
     void applicationRowsOnlyWhenGiven();
     void askAIGroupWhenEnabled();
+    void localModelGroupWhateverAskAISays_data();
+    void localModelGroupWhateverAskAISays();
     void shortcutsInOrder();
     void shortcutsFollowTheFavorites();
     void aboutHasNoHelpRow();
@@ -156,6 +163,30 @@ void TestWorkspaceSettingsView::applicationRowsOnlyWhenGiven()
     QVERIFY(startup && startup->findChild<QWidget *>(u"app.startupRows"_qs));
     QVERIFY(control<QWidget>(u"settings.globalShortcuts"_qs));
     QVERIFY(!control<QWidget>(u"settings.ai"_qs));
+}
+
+void TestWorkspaceSettingsView::localModelGroupWhateverAskAISays_data()
+{
+    QTest::addColumn<bool>("askAI");
+    QTest::addRow("Ask AI hidden") << false;
+    QTest::addRow("Ask AI shown") << true;
+}
+
+void TestWorkspaceSettingsView::localModelGroupWhateverAskAISays()
+{
+    QFETCH(bool, askAI);
+    setAskAIEnabledOverride(askAI);
+    const auto settings = view(Tab::general);
+    QVERIFY(control<LocalModelSettingsGroup>(u"settings.localModel"_qs));
+    auto *note = control<QuillboxSettingsNote>(u"settings.localModel.status"_qs);
+    QCOMPARE(std::optional(note->text()), WorkspaceFeature::appleIntelligenceUnavailableMessage());
+    // The sentence is longer than the card is wide: it wraps inside the settings' scroll area.
+    settings->resize(QelSettingsWindow::windowSize);
+    settings->show();
+    QVERIFY(QTest::qWaitForWindowExposed(settings.get()));
+    const QWidget *text = note->findChild<DesignSystem::ToolText *>();
+    const int oneLine = QFontMetrics(note->font()).height();
+    QTRY_VERIFY2(text->height() >= 2 * oneLine, qPrintable(QString::number(text->height())));
 }
 
 void TestWorkspaceSettingsView::askAIGroupWhenEnabled()

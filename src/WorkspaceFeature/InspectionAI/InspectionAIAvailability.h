@@ -1,0 +1,21 @@
+#pragma once
+
+#include "HostPlatform/LocalModel/LocalModel.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace WorkspaceFeature {
+
+// The sentence that tells the user why the local model cannot answer for `reason`.
+QString localModelUnavailableSentence(HostPlatform::LocalModelReason reason, const QString &dataFolder);
+
+// The one availability gate of every AI path: none when the local model can answer now,
+// else the sentence to show. It reads the model's current state on every call, so a model
+// set up since the last call is used at once; controls shown on it refresh on the model's
+// availabilityChanged signal.
+std::optional<QString> appleIntelligenceUnavailableMessage(
+    HostPlatform::LocalModel &model = HostPlatform::LocalModel::shared());
+
+} // namespace WorkspaceFeature
