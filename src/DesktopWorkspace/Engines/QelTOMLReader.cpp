@@ -4,6 +4,9 @@
 #include "HostPlatform/Regex.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <cmath>
 
 #include <memory>
 #include <variant>
@@ -27,6 +30,7 @@ struct Table
     QStringList keys;
     QHash<QString, Entry> values;
     bool defined = false;
+    QString location; // as QelTOMLReader::location spells it
 };
 
 struct ReadFailure
@@ -42,8 +46,9 @@ QString quoted(const QString &text)
 class Reader
 {
 public:
-    explicit Reader(QStringView text)
+    Reader(QStringView text, QSet<QString> *wholeFloats)
         : m_chars(text.toUcs4())
+        , m_wholeFloats(wholeFloats)
     {
     }
 
@@ -73,6 +78,8 @@ public:
                 skipSpaces();
                 expect(U'=');
                 skipSpaces();
+                m_base = current->location;
+                const Where where(*this, key);
                 QelJSON value = readValue();
                 assign(*current, key, std::move(value));
             }
@@ -145,6 +152,37 @@ private:
             fail(QStringLiteral("nesting is deeper than %1 levels").arg(QelTOMLReader::maximumDepth));
     }
     void leave() { --m_depth; }
+
+    // Where the value being read will live, for the whole-float fact: the base table's
+    // location and the key parts and array indices below it.
+    struct Where
+    {
+        Where(Reader &reader, const QStringList &keys) : reader(reader), count(keys.size())
+        {
+            if (reader.m_wholeFloats) {
+                for (const QString &key : keys)
+                    reader.m_where.append(QelTOMLReader::keySegment(key));
+            }
+        }
+        Where(Reader &reader, qsizetype index) : reader(reader), count(1)
+        {
+            if (reader.m_wholeFloats)
+                reader.m_where.append(QelTOMLReader::indexSegment(index));
+        }
+        ~Where()
+        {
+            if (reader.m_wholeFloats)
+                reader.m_where.resize(reader.m_where.size() - count);
+        }
+        Reader &reader;
+        qsizetype count;
+    };
+
+    void noteWholeFloat()
+    {
+        if (m_wholeFloats)
+            m_wholeFloats->insert(m_base + m_where.join(QString()));
+    }
 
     QStringList readDottedKey()
     {
@@ -219,6 +257,7 @@ private:
                 skipBlanks();
                 if (atEnd() || peek() == U']')
                     break;
+                const Where where(*this, items.size());
                 items.append(readValue());
                 skipBlanks();
                 if (atEnd())
@@ -245,6 +284,7 @@ private:
                 skipSpaces();
                 expect(U'=');
                 skipSpaces();
+                const Where where(*this, key);
                 QelJSON value = readValue();
                 assign(table, key, std::move(value));
                 skipSpaces();
@@ -311,8 +351,12 @@ private:
             if (auto value = readBaseInteger(digits, candidate.base))
                 return QelJSON(double(*value));
         }
-        if (decimal.matchesWhole(plain))
-            return QelJSON(QelNumberText::decimalToDouble(plain));
+        if (const auto match = decimal.firstMatch(plain); match && match->whole.length() == plain.size()) {
+            const double number = QelNumberText::decimalToDouble(plain);
+            if ((match->hasGroup(2) || match->hasGroup(3)) && std::isfinite(number) && number == std::trunc(number))
+                noteWholeFloat();
+            return QelJSON(number);
+        }
         if (dateOrTime.containsMatch(trimmed))
             return QelJSON(trimmed);
         if (trimmed.isEmpty())
@@ -485,6 +529,8 @@ private:
         auto found = table.values.find(key);
         if (found == table.values.end()) {
             auto created = std::make_shared<Table>();
+            if (m_wholeFloats)
+                created->location = table.location + QelTOMLReader::keySegment(key);
             table.keys.append(key);
             table.values.insert(key, Entry{created});
             return created;
@@ -518,10 +564,14 @@ private:
         created->defined = true;
         const QString &last = key.last();
         auto found = table->values.find(last);
+        const QString location = m_wholeFloats ? table->location + QelTOMLReader::keySegment(last) : QString();
         if (found == table->values.end()) {
+            created->location = location + QelTOMLReader::indexSegment(0);
             table->keys.append(last);
             table->values.insert(last, Entry{QList<TableRef>{created}});
         } else if (auto *list = std::get_if<QList<TableRef>>(&found->payload)) {
+            if (m_wholeFloats)
+                created->location = location + QelTOMLReader::indexSegment(list->size());
             list->append(created);
         } else {
             fail(quoted(last) + u" is not an array of tables"_qs);
@@ -565,6 +615,9 @@ private:
     }
 
     QList<uint> m_chars;
+    QSet<QString> *m_wholeFloats;
+    QString m_base;
+    QStringList m_where;
     qsizetype m_i = 0;
     int m_line = 1;
     int m_depth = 0;
@@ -572,13 +625,23 @@ private:
 
 } // namespace
 
-std::expected<QelJSON, QelTOMLFailure> QelTOMLReader::read(QStringView text)
+std::expected<QelJSON, QelTOMLFailure> QelTOMLReader::read(QStringView text, QSet<QString> *wholeFloats)
 {
     try {
-        return Reader(text).read();
+        return Reader(text, wholeFloats).read();
     } catch (ReadFailure &failure) {
         return std::unexpected(QelTOMLFailure{std::move(failure.message)});
     }
+}
+
+QString QelTOMLReader::keySegment(QStringView key)
+{
+    return u'\x01' + key.toString();
+}
+
+QString QelTOMLReader::indexSegment(qsizetype index)
+{
+    return u'\x02' + QString::number(index);
 }
 
 } // namespace DesktopWorkspace
