@@ -64,6 +64,9 @@ public:
     static bool isBareKey(QStringView key);
     // A basic string literal: JSON's escapes, and U+007F escaped as TOML requires.
     static QString quote(QAnyStringView text);
+    static void appendQuoted(QAnyStringView text, QString &output);
+    // The key's text as key() gives it, appended.
+    static void appendKey(QStringView key, QString &output);
 
     QelTOMLWriter() = delete;
 };

@@ -98,11 +98,30 @@ bool QelTOMLWriter::isBareKey(QStringView key)
 
 QString QelTOMLWriter::quote(QAnyStringView text)
 {
-    QString quoted = QelJSON::quote(text);
-    // JSON leaves DEL raw; TOML forbids it unescaped.
-    if (quoted.contains(u'\x7F'))
-        quoted.replace(u'\x7F', u"\\u007F"_qs);
+    QString quoted;
+    appendQuoted(text, quoted);
     return quoted;
+}
+
+void QelTOMLWriter::appendQuoted(QAnyStringView text, QString &output)
+{
+    const qsizetype start = output.size();
+    QelJSON::appendQuoted(text, output);
+    // JSON leaves DEL raw; TOML forbids it unescaped.
+    if (QStringView(output).sliced(start).contains(u'\x7F')) {
+        QString tail = output.sliced(start);
+        tail.replace(u'\x7F', u"\\u007F"_qs);
+        output.truncate(start);
+        output += tail;
+    }
+}
+
+void QelTOMLWriter::appendKey(QStringView key, QString &output)
+{
+    if (isBareKey(key))
+        output += key;
+    else
+        appendQuoted(key, output);
 }
 
 QString QelTOMLWriter::key(QStringView key)

@@ -72,19 +72,39 @@ SourceInfo sourceInfo(QStringView text)
     }
     static const auto literal = HostPlatform::Regex::compile(
         uR"([=\[,]\s*(\d{4}-\d{2}-\d{2}(?:[T ]\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?(?:Z|[+-]\d{2}:\d{2})?)?|\d{2}:\d{2}:\d{2}(?:\.\d+)?))");
-    if (literal) {
-        for (const HostPlatform::RegexMatch &match : literal->allMatches(text))
-            info.datetimes.insert(match.captured(text, 1).toString());
+    if (!literal)
+        return info;
+    // The expression is tried only where a literal can start, so a long document without
+    // dates costs one scan.
+    const auto digit = [&](qsizetype i) { return i < text.size() && text[i] >= u'0' && text[i] <= u'9'; };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'=' && c != u'[' && c != u',')
+            continue;
+        qsizetype j = i + 1;
+        while (j < text.size() && text[j].isSpace())
+            ++j;
+        const bool date = digit(j) && digit(j + 1) && digit(j + 2) && digit(j + 3) && j + 4 < text.size() && text[j + 4] == u'-';
+        const bool time = digit(j) && digit(j + 1) && j + 2 < text.size() && text[j + 2] == u':';
+        if (!date && !time)
+            continue;
+        if (const auto match = literal->firstMatch(text, i); match && match->whole.start == i) {
+            info.datetimes.insert(match->captured(text, 1).toString());
+            i = match->whole.end - 1;
+        }
     }
     return info;
 }
 
 bool isTableInSource(const QStringList &path, const SourceInfo &info)
 {
-    if (info.fromJSON)
-        return true;
-    const QString key = pathKey(path);
-    return info.tables.contains(key) || info.arrayTables.contains(key) || info.headerAncestors.contains(key);
+    return isPathKeyTableInSource(pathKey(path), info);
+}
+
+bool isPathKeyTableInSource(const QString &key, const SourceInfo &info)
+{
+    return info.fromJSON || info.tables.contains(key) || info.arrayTables.contains(key)
+           || info.headerAncestors.contains(key);
 }
 
 void collectSourcePaths(const QelJSON::Object &members, const QStringList &path, const SourceInfo &info,

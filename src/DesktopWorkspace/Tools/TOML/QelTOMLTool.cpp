@@ -2,10 +2,14 @@
 
 #include "DesktopWorkspace/Engines/QelTOML.h"
 #include "DesktopWorkspace/Tools/TOML/QelTOMLTool_p.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
+
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace DesktopWorkspace {
 
@@ -98,113 +102,251 @@ QString byteCountText(qsizetype bytes)
     return QString::number(bytes) + u" B"_qs;
 }
 
+namespace {
+
+// One writing pass. The key path, its path key and the value's location grow and shrink as
+// the walk goes down and up, so no member costs a list or string of its own.
+class Writer
+{
+public:
+    Writer(const Options &options, const SourceInfo &info, const QStringList &path, const QString &location)
+        : m_options(options)
+        , m_info(info)
+        , m_path(path)
+        , m_pathKey(pathKey(path))
+        , m_location(location)
+        , m_track(!info.wholeFloats.isEmpty())
+    {
+    }
+
+    QString failure;
+
+    bool table(std::span<const QelJSON::Member> members, QString &out)
+    {
+        enum Kind : char { plain, section, arrayOfTables };
+        QVarLengthArray<char, 16> kinds(members.size());
+        qsizetype width = 0;
+        for (qsizetype i = 0; i < qsizetype(members.size()); ++i) {
+            const QelJSON::Member &member = members[i];
+            if (isArrayOfObjects(member.value))
+                kinds[i] = arrayOfTables;
+            else if (member.value.isObject() && isSection(member))
+                kinds[i] = section;
+            else
+                kinds[i] = plain;
+            if (kinds[i] == plain && m_options.align)
+                width = std::max(width, keyWidth(member.key));
+        }
+        for (qsizetype i = 0; i < qsizetype(members.size()); ++i) {
+            if (kinds[i] != plain)
+                continue;
+            const QelJSON::Member &member = members[i];
+            const qsizetype start = out.size();
+            QelTOMLWriter::appendKey(member.key, out);
+            if (const qsizetype written = out.size() - start; written < width)
+                out += QString(width - written, u' ');
+            out += u" = "_qs;
+            const Mark mark = push(member.key);
+            const bool ok = value(member.value, out);
+            pop(mark);
+            if (!ok)
+                return false;
+            out += u'\n';
+        }
+        for (qsizetype i = 0; i < qsizetype(members.size()); ++i) {
+            if (kinds[i] == plain)
+                continue;
+            const QelJSON::Member &member = members[i];
+            const Mark mark = push(member.key);
+            bool ok = true;
+            if (kinds[i] == arrayOfTables) {
+                ok = arrayOfTablesSections(member.value.items(), out);
+            } else {
+                out += u"\n["_qs + headerText(m_path) + u"]\n"_qs;
+                ok = table(member.value.members(), out);
+            }
+            pop(mark);
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+    bool value(const QelJSON &value, QString &out)
+    {
+        switch (value.kind()) {
+        case QelJSON::Kind::Bool:
+            out += value.toBool() ? u"true"_qs : u"false"_qs;
+            return true;
+        case QelJSON::Kind::Number:
+            out += numberText(value.toNumber(), m_track && m_info.wholeFloats.contains(m_location));
+            return true;
+        case QelJSON::Kind::String:
+            if (!m_info.datetimes.isEmpty()) {
+                const QString text = value.toString();
+                if (m_info.datetimes.contains(text)) {
+                    out += text;
+                    return true;
+                }
+            }
+            QelTOMLWriter::appendQuoted(value.stringView(), out);
+            return true;
+        case QelJSON::Kind::Array: {
+            out += u'[';
+            qsizetype index = 0;
+            for (const QelJSON &item : value.items()) {
+                if (index > 0)
+                    out += u", "_qs;
+                const qsizetype location = pushIndex(index++);
+                const bool ok = this->value(item, out);
+                m_location.truncate(location);
+                if (!ok)
+                    return false;
+            }
+            out += u']';
+            return true;
+        }
+        case QelJSON::Kind::Object: {
+            out += u"{ "_qs;
+            bool first = true;
+            for (const QelJSON::Member &member : value.members()) {
+                if (!first)
+                    out += u", "_qs;
+                first = false;
+                QelTOMLWriter::appendKey(member.key, out);
+                out += u" = "_qs;
+                const Mark mark = push(member.key);
+                const bool ok = this->value(member.value, out);
+                pop(mark);
+                if (!ok)
+                    return false;
+            }
+            out += u" }"_qs;
+            return true;
+        }
+        case QelJSON::Kind::Null:
+            break;
+        }
+        failure = u"TOML has no null (at "_qs + m_path.join(u'.') + u')';
+        return false;
+    }
+
+private:
+    // The sections of an array of tables; a long array is written in pieces on a few threads,
+    // each piece by a writer of its own, and the pieces joined in order.
+    bool arrayOfTablesSections(std::span<const QelJSON> elements, QString &out)
+    {
+        const QString header = u"\n[["_qs + headerText(m_path) + u"]]\n"_qs;
+        const qsizetype count = qsizetype(elements.size());
+        const qsizetype pieces = HostPlatform::pieceCount(count, 4096);
+        std::vector<QString> texts(static_cast<size_t>(pieces));
+        std::vector<std::optional<QString>> failures(static_cast<size_t>(pieces));
+        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+            const qsizetype from = count * k / pieces, to = count * (k + 1) / pieces;
+            Writer piece(m_options, m_info, m_path, m_location);
+            QString &text = pieces == 1 ? out : texts[static_cast<size_t>(k)];
+            for (qsizetype index = from; index < to; ++index) {
+                const qsizetype location = piece.pushIndex(index);
+                text += header;
+                const bool ok = piece.table(elements[size_t(index)].members(), text);
+                piece.m_location.truncate(location);
+                if (!ok) {
+                    failures[size_t(k)] = piece.failure;
+                    return;
+                }
+            }
+        });
+        for (qsizetype k = 0; k < pieces; ++k) {
+            if (failures[size_t(k)]) {
+                failure = *failures[size_t(k)];
+                return false;
+            }
+            if (pieces > 1)
+                out += texts[size_t(k)];
+        }
+        return true;
+    }
+
+    struct Mark
+    {
+        qsizetype pathKey;
+        qsizetype location;
+    };
+
+    Mark push(QStringView key)
+    {
+        const Mark mark{m_pathKey.size(), m_location.size()};
+        if (!m_path.isEmpty())
+            m_pathKey += u'\x01';
+        m_pathKey += key;
+        m_path.append(key.toString());
+        if (m_track) {
+            m_location += u'\x01'; // QelTOMLReader::keySegment, without a string of its own
+            m_location += key;
+        }
+        return mark;
+    }
+    void pop(const Mark &mark)
+    {
+        m_path.removeLast();
+        m_pathKey.truncate(mark.pathKey);
+        m_location.truncate(mark.location);
+    }
+    qsizetype pushIndex(qsizetype index)
+    {
+        const qsizetype mark = m_location.size();
+        if (m_track)
+            m_location += QelTOMLReader::indexSegment(index);
+        return mark;
+    }
+
+    static qsizetype keyWidth(QStringView key)
+    {
+        return QelTOMLWriter::isBareKey(key) ? key.size() : QelTOMLWriter::quote(key).size();
+    }
+
+    // The inline rule: with the option on and below the top level, a small table goes inline,
+    // a larger one stays a section when the source declared it as one.
+    bool isSection(const QelJSON::Member &member) const
+    {
+        if (!m_options.inlineSmall || m_path.isEmpty())
+            return true;
+        if (isInlineCandidate(member.value))
+            return false;
+        QString key = m_pathKey;
+        key += u'\x01';
+        key += member.key.view();
+        return isPathKeyTableInSource(key, m_info);
+    }
+
+    const Options &m_options;
+    const SourceInfo &m_info;
+    QStringList m_path;
+    QString m_pathKey;
+    QString m_location;
+    bool m_track;
+};
+
+} // namespace
+
 std::expected<QString, Failure> writeValue(const QelJSON &value, const QStringList &path, const SourceInfo &info,
                                            const QString &location)
 {
-    const bool track = !info.wholeFloats.isEmpty();
-    switch (value.kind()) {
-    case QelJSON::Kind::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QelJSON::Kind::Number:
-        return numberText(value.toNumber(), track && info.wholeFloats.contains(location));
-    case QelJSON::Kind::String: {
-        const QString text = value.toString();
-        if (info.datetimes.contains(text))
-            return text;
-        return QelTOMLWriter::quote(text);
-    }
-    case QelJSON::Kind::Array: {
-        QString text = u"["_qs;
-        qsizetype index = 0;
-        for (const QelJSON &item : value.items()) {
-            auto written = writeValue(item, path, info, track ? location + QelTOMLReader::indexSegment(index) : QString());
-            if (!written)
-                return written;
-            if (index++ > 0)
-                text += u", "_qs;
-            text += *written;
-        }
-        return text + u']';
-    }
-    case QelJSON::Kind::Object: {
-        QString text = u"{ "_qs;
-        bool first = true;
-        for (const QelJSON::Member &member : value.members()) {
-            QStringList childPath = path;
-            childPath.append(member.key);
-            auto written = writeValue(member.value, childPath, info,
-                                      track ? location + QelTOMLReader::keySegment(member.key) : QString());
-            if (!written)
-                return written;
-            if (!first)
-                text += u", "_qs;
-            first = false;
-            text += QelTOMLWriter::key(member.key) + u" = "_qs + *written;
-        }
-        return text + u" }"_qs;
-    }
-    case QelJSON::Kind::Null:
-        break;
-    }
-    return std::unexpected(Failure{u"TOML has no null (at "_qs + path.join(u'.') + u')'});
+    Writer writer(Options{}, info, path, location);
+    QString out;
+    if (!writer.value(value, out))
+        return std::unexpected(Failure{writer.failure});
+    return out;
 }
 
 std::expected<QString, Failure> writeTable(const QelJSON::Object &members, const QStringList &path,
                                            const Options &options, const SourceInfo &info, const QString &location)
 {
-    const bool track = !info.wholeFloats.isEmpty();
-    QList<std::pair<QString, QString>> plain;
-    QString sections;
-    for (const QelJSON::Member &member : members) {
-        QStringList childPath = path;
-        childPath.append(member.key);
-        const QString childLocation = track ? location + QelTOMLReader::keySegment(member.key) : QString();
-        const QelJSON &value = member.value;
-        if (isArrayOfObjects(value)) {
-            const QString header = u"\n[["_qs + headerText(childPath) + u"]]\n"_qs;
-            qsizetype index = 0;
-            for (const QelJSON &element : value.items()) {
-                auto body = writeTable(element.toObject(), childPath, options, info,
-                                       track ? childLocation + QelTOMLReader::indexSegment(index) : QString());
-                if (!body)
-                    return body;
-                sections += header;
-                sections += *body;
-                ++index;
-            }
-            continue;
-        }
-        if (value.isObject()) {
-            bool section = true;
-            if (options.inlineSmall && !path.isEmpty())
-                section = !isInlineCandidate(value) && isTableInSource(childPath, info);
-            if (section) {
-                auto body = writeTable(value.toObject(), childPath, options, info, childLocation);
-                if (!body)
-                    return body;
-                sections += u"\n["_qs + headerText(childPath) + u"]\n"_qs;
-                sections += *body;
-                continue;
-            }
-        }
-        auto written = writeValue(value, childPath, info, childLocation);
-        if (!written)
-            return written;
-        plain.append({QelTOMLWriter::key(member.key), std::move(*written)});
-    }
-    qsizetype width = 0;
-    if (options.align) {
-        for (const auto &line : std::as_const(plain))
-            width = std::max(width, line.first.size());
-    }
-    QString body;
-    for (const auto &[key, text] : std::as_const(plain)) {
-        body += key;
-        if (key.size() < width)
-            body += QString(width - key.size(), u' ');
-        body += u" = "_qs + text + u'\n';
-    }
-    return body + sections;
+    Writer writer(options, info, path, location);
+    QString out;
+    if (!writer.table(members, out))
+        return std::unexpected(Failure{writer.failure});
+    return out;
 }
 
 Result run(const QelWorkbenchDraft &draft)
@@ -223,11 +365,21 @@ Result run(const QelWorkbenchDraft &draft)
         auto value = QelDataFormat::parse(draft.text, QelDataFormat::json);
         read = value ? std::expected<QelJSON, QString>(std::move(*value)) : std::unexpected(value.error().message);
     } else {
-        result.info = sourceInfo(draft.text);
-        QString unixText = draft.text;
-        unixText.replace(u"\r\n"_qs, u"\n"_qs);
-        auto value = QelTOMLReader::read(unixText, &result.info.wholeFloats);
-        read = value ? std::expected<QelJSON, QString>(std::move(*value)) : std::unexpected(value.error().message);
+        // The source facts are gathered beside the reading.
+        QSet<QString> wholeFloats;
+        const qsizetype pieces = draft.text.size() >= 1'000'000 ? 2 : 1;
+        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+            if (k == 0) {
+                QString unixText = draft.text;
+                if (unixText.contains(u'\r'))
+                    unixText.replace(u"\r\n"_qs, u"\n"_qs);
+                auto value = QelTOMLReader::read(unixText, &wholeFloats);
+                read = value ? std::expected<QelJSON, QString>(std::move(*value)) : std::unexpected(value.error().message);
+            }
+            if (k == 1 || pieces == 1)
+                result.info = sourceInfo(draft.text);
+        });
+        result.info.wholeFloats = std::move(wholeFloats);
     }
     if (!read) {
         rewriteError(read.error(), draft.text, fromJSON, result);

@@ -105,6 +105,8 @@ QString pathKey(const QStringList &path);
 SourceInfo sourceInfo(QStringView text);
 QStringList splitKeyPath(QStringView text);
 bool isTableInSource(const QStringList &path, const SourceInfo &info);
+// The same for a path already joined by pathKey.
+bool isPathKeyTableInSource(const QString &key, const SourceInfo &info);
 void collectSourcePaths(const QelJSON::Object &members, const QStringList &path, const SourceInfo &info,
                         qsizetype &tables, qsizetype &keys);
 void rewriteError(const QString &message, QStringView text, bool fromJSON, Result &result);
