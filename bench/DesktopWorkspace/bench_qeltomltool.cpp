@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 using namespace DesktopWorkspace;
@@ -109,7 +110,7 @@ void BM_TomlqPeer(benchmark::State &state)
 
 void BM_TOMLScreenPaste(benchmark::State &state)
 {
-    double worst = 0, worstCpu = 0;
+    double worst = 0, worstCpu = 0, setText = 0;
     for (auto _ : state) {
         QelWorkbenchModel model;
         QelTOMLView screen(model);
@@ -118,13 +119,17 @@ void BM_TOMLScreenPaste(benchmark::State &state)
         QuillboxBench::runUntil([] { return true; });
         QuillboxBench::GapProbe probe;
         probe.reset();
+        QElapsedTimer paste;
+        paste.start();
         model.setText(sampleText(), ToolKind::toml);
+        setText = paste.nsecsElapsed() / 1e6;
         QuillboxBench::runUntil([&] { return screen.result() && screen.status()->text() == u"Valid TOML"; });
         worst = probe.worst();
         worstCpu = probe.worstCpu();
     }
     state.counters["worst_turn_ms"] = worst;
     state.counters["worst_turn_cpu_ms"] = worstCpu;
+    state.counters["set_text_ms"] = setText;
 }
 
 } // namespace

@@ -25,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QProgressBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -35,22 +34,6 @@ namespace {
 
 constexpr ToolKind tool = ToolKind::toml;
 const QString treeFlag = QStringLiteral("toml.tree");
-
-// A small busy indicator centred in the output, before a large text's first result.
-QWidget *makeProgress()
-{
-    auto *host = new QWidget;
-    host->setObjectName(QStringLiteral("toml.progress"));
-    auto *layout = new QVBoxLayout(host);
-    auto *bar = new QProgressBar;
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedSize(120, 6);
-    layout->addStretch(1);
-    layout->addWidget(bar, 0, Qt::AlignCenter);
-    layout->addStretch(1);
-    return host;
-}
 
 QWidget *makeHost(const QString &name)
 {
@@ -130,7 +113,7 @@ QelTOMLView::QelTOMLView(QelWorkbenchModel &model, QWidget *parent)
     m_output->setObjectName(QStringLiteral("toml.output"));
     m_emptyState = new QelEmptyState(QStringLiteral("toml"), QStringLiteral("Paste TOML to format it"),
                                      QStringLiteral("Cargo.toml, pyproject.toml, config files"));
-    m_progress = makeProgress();
+    m_progress = qelCentredBusyIndicator(QStringLiteral("toml.progress"));
     m_failureHost = makeHost(QStringLiteral("toml.failure"));
     m_codeHost = makeHost(QStringLiteral("toml.text"));
     m_tree = new QelTOMLTree([this](const QString &id) { toggleCollapsed(id); });
