@@ -255,10 +255,16 @@ void QelTOMLView::refreshEditor(const QelWorkbenchDraft &draft)
     const qint64 highlightMode = draft.mode == 2 ? 2 : 0;
     if (m_highlightMode != highlightMode) {
         m_highlightMode = highlightMode;
+        // The colouring stops for a long input, also while the editor previews its start.
+        const auto tooLong = [this] { return m_model.draft(tool).text.size() > QelLineTokenizer::maximumColouredLength; };
         if (highlightMode == 2)
-            m_editor->setHighlight([](const QString &text) { return toneRanges(text, QelCodeLine::Json{}); });
+            m_editor->setHighlight([tooLong](const QString &text) {
+                return tooLong() ? QList<QelHighlight>{} : toneRanges(text, QelCodeLine::Json{});
+            });
         else
-            m_editor->setHighlight([](const QString &text) { return QelLineTokenizer::toml().highlights(text); });
+            m_editor->setHighlight([tooLong](const QString &text) {
+                return tooLong() ? QList<QelHighlight>{} : QelLineTokenizer::toml().highlights(text);
+            });
     }
     const QelTOMLTool::Result *shown = draft.text.isEmpty() ? nullptr : result();
     QelLineTints tints;
