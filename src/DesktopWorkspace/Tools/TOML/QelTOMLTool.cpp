@@ -388,21 +388,25 @@ Result run(const QelWorkbenchDraft &draft)
     const Options options = writerOptions(draft);
     QelJSON value = options.sort ? QelJSON::sortedKeys(*read) : std::move(*read);
     result.value = value;
-    if (value.isObject())
-        collectSourcePaths(value.toObject(), {}, result.info, result.tables, result.keys);
 
+    // The counting reads the value as the writing does, so a long document does both at once.
     std::expected<QString, Failure> written;
-    if (format == QelDataFormat::toml) {
-        if (!value.isObject()) {
+    const qsizetype pieces = draft.text.size() >= 1'000'000 ? 2 : 1;
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        if ((k == 1 || pieces == 1) && value.isObject())
+            collectSourcePaths(value.toObject(), {}, result.info, result.tables, result.keys);
+        if (k != 0)
+            return;
+        if (format != QelDataFormat::toml) {
+            written = QelDataFormat::render(value, format);
+        } else if (!value.isObject()) {
             written = std::unexpected(Failure{QStringLiteral("TOML needs a table (an object) at the top level")});
         } else {
             written = writeTable(value.toObject(), {}, options, result.info);
             if (written)
                 *written = trimmedNewlines(*written);
         }
-    } else {
-        written = QelDataFormat::render(value, format);
-    }
+    });
     if (!written) {
         result.error = QelSourceError{1, std::nullopt, written.error().message};
         result.errorTitle = u"Can\u2019t convert"_qs;
