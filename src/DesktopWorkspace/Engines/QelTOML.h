@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Engines/QelJSON.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -26,8 +27,16 @@ struct QelTOMLFailure
 class QelTOMLReader
 {
 public:
-    // Expects line feeds (carriage return + line feed pairs already replaced).
-    static std::expected<QelJSON, QelTOMLFailure> read(QStringView text);
+    // Expects line feeds (carriage return + line feed pairs already replaced). With
+    // `wholeFloats`, the locations of the floats the text wrote with a fraction or an exponent
+    // although their value is whole (1.0, 2e3) go there: the value alone cannot tell them
+    // from integers.
+    static std::expected<QelJSON, QelTOMLFailure> read(QStringView text, QSet<QString> *wholeFloats = nullptr);
+
+    // A value's location: the segments from the document down to it, a key segment per key
+    // and an index segment per array element (arrays of tables included).
+    static QString keySegment(QStringView key);
+    static QString indexSegment(qsizetype index);
 
     // Tables, arrays and inline tables nest at most this deep.
     static constexpr int maximumDepth = 256;
@@ -51,6 +60,13 @@ public:
     static std::optional<QList<QelJSON::Object>> arrayOfTables(const QelJSON &value);
     // A key or header part, bare when it may be, else quoted.
     static QString key(QStringView key);
+    // Only ASCII letters, digits, "_" and "-", at least one.
+    static bool isBareKey(QStringView key);
+    // A basic string literal: JSON's escapes, and U+007F escaped as TOML requires.
+    static QString quote(QAnyStringView text);
+    static void appendQuoted(QAnyStringView text, QString &output);
+    // The key's text as key() gives it, appended.
+    static void appendKey(QStringView key, QString &output);
 
     QelTOMLWriter() = delete;
 };

@@ -4,8 +4,14 @@
 #include "HostPlatform/Regex.h"
 
 #include <QHash>
+#include <QSet>
 
+#include <cmath>
+
+#include <algorithm>
 #include <memory>
+#include <span>
+#include <type_traits>
 #include <variant>
 
 namespace DesktopWorkspace {
@@ -22,11 +28,42 @@ struct Entry
     std::variant<QelJSON, TableRef, QList<TableRef>> payload;
 };
 
+// Most tables hold a handful of keys: they are found by a scan, and only a large table
+// keeps an index.
 struct Table
 {
     QStringList keys;
-    QHash<QString, Entry> values;
+    QList<Entry> entries; // by the position of their key
+    std::unique_ptr<QHash<QString, qsizetype>> index;
     bool defined = false;
+    QString location; // as QelTOMLReader::keySegment and indexSegment spell it
+
+    static constexpr qsizetype indexFrom = 16;
+
+    Entry *find(const QString &key)
+    {
+        if (index) {
+            const auto found = index->constFind(key);
+            return found == index->constEnd() ? nullptr : &entries[*found];
+        }
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            if (keys[i] == key)
+                return &entries[i];
+        }
+        return nullptr;
+    }
+    void add(const QString &key, Entry entry)
+    {
+        keys.append(key);
+        entries.append(std::move(entry));
+        if (index) {
+            index->insert(key, keys.size() - 1);
+        } else if (keys.size() > indexFrom) {
+            index = std::make_unique<QHash<QString, qsizetype>>();
+            for (qsizetype i = 0; i < keys.size(); ++i)
+                index->insert(keys[i], i);
+        }
+    }
 };
 
 struct ReadFailure
@@ -39,11 +76,15 @@ QString quoted(const QString &text)
     return u"\u201C"_qs + text + u"\u201D"_qs;
 }
 
+// Reads code points: UTF-16 units as they are when the text has no surrogate pairs, else
+// the text's UCS-4 copy.
+template <typename Char>
 class Reader
 {
 public:
-    explicit Reader(QStringView text)
-        : m_chars(text.toUcs4())
+    Reader(std::span<const Char> chars, QSet<QString> *wholeFloats)
+        : m_chars(chars)
+        , m_wholeFloats(wholeFloats)
     {
     }
 
@@ -73,6 +114,8 @@ public:
                 skipSpaces();
                 expect(U'=');
                 skipSpaces();
+                m_base = current->location;
+                const Where where(*this, key);
                 QelJSON value = readValue();
                 assign(*current, key, std::move(value));
             }
@@ -92,16 +135,23 @@ private:
     }
 
     static QString charText(char32_t c) { return QString::fromUcs4(&c, 1); }
+    QString text(qsizetype begin, qsizetype end) const
+    {
+        if constexpr (std::is_same_v<Char, char16_t>)
+            return QString(reinterpret_cast<const QChar *>(m_chars.data() + begin), end - begin);
+        else
+            return QString::fromUcs4(m_chars.data() + begin, end - begin);
+    }
 
-    bool atEnd() const { return m_i >= m_chars.size(); }
+    bool atEnd() const { return m_i >= qsizetype(m_chars.size()); }
     char32_t peek(qsizetype offset = 0) const
     {
-        return m_i + offset < m_chars.size() ? char32_t(m_chars[m_i + offset]) : 0;
+        return m_i + offset < qsizetype(m_chars.size()) ? char32_t(m_chars[size_t(m_i + offset)]) : 0;
     }
     void advance()
     {
-        if (m_i < m_chars.size()) {
-            if (m_chars[m_i] == U'\n')
+        if (m_i < qsizetype(m_chars.size())) {
+            if (m_chars[size_t(m_i)] == U'\n')
                 ++m_line;
             ++m_i;
         }
@@ -146,6 +196,37 @@ private:
     }
     void leave() { --m_depth; }
 
+    // Where the value being read will live, for the whole-float fact: the base table's
+    // location and the key parts and array indices below it.
+    struct Where
+    {
+        Where(Reader &reader, const QStringList &keys) : reader(reader), count(keys.size())
+        {
+            if (reader.m_wholeFloats) {
+                for (const QString &key : keys)
+                    reader.m_where.append(QelTOMLReader::keySegment(key));
+            }
+        }
+        Where(Reader &reader, qsizetype index) : reader(reader), count(1)
+        {
+            if (reader.m_wholeFloats)
+                reader.m_where.append(QelTOMLReader::indexSegment(index));
+        }
+        ~Where()
+        {
+            if (reader.m_wholeFloats)
+                reader.m_where.resize(reader.m_where.size() - count);
+        }
+        Reader &reader;
+        qsizetype count;
+    };
+
+    void noteWholeFloat()
+    {
+        if (m_wholeFloats)
+            m_wholeFloats->insert(m_base + m_where.join(QString()));
+    }
+
     QStringList readDottedKey()
     {
         QStringList parts{readKeyPart()};
@@ -164,8 +245,9 @@ private:
 
     static bool isBareKeyChar(char32_t c)
     {
-        if (c == U'_' || c == U'-')
-            return true;
+        if (c < 0x80)
+            return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_'
+                   || c == U'-';
         switch (QChar::category(c)) {
         case QChar::Letter_Uppercase:
         case QChar::Letter_Lowercase:
@@ -198,7 +280,7 @@ private:
             advance();
         if (m_i == start)
             fail(QStringLiteral("expected a key"));
-        key = QString::fromUcs4(reinterpret_cast<const char32_t *>(m_chars.constData()) + start, m_i - start);
+        key = text(start, m_i);
         return key;
     }
 
@@ -219,6 +301,7 @@ private:
                 skipBlanks();
                 if (atEnd() || peek() == U']')
                     break;
+                const Where where(*this, items.size());
                 items.append(readValue());
                 skipBlanks();
                 if (atEnd())
@@ -245,6 +328,7 @@ private:
                 skipSpaces();
                 expect(U'=');
                 skipSpaces();
+                const Where where(*this, key);
                 QelJSON value = readValue();
                 assign(table, key, std::move(value));
                 skipSpaces();
@@ -267,18 +351,18 @@ private:
     QelJSON readScalar()
     {
         static const Regex datePrefix(uR"(^\d{4}-\d{2}-\d{2}$)");
-        static const Regex decimal(uR"(^[+-]?([0-9]+)(\.[0-9]+)?([eE][+-]?[0-9]+)?$)");
         static const Regex dateOrTime(uR"(^\d{4}-\d{2}-\d{2}|^\d{2}:\d{2})");
-        QString token;
+        const qsizetype begin = m_i;
         while (!atEnd()) {
             const char32_t c = peek();
             if (c == U',' || c == U']' || c == U'}' || c == U'#' || c == U'\n')
                 break;
-            if (c == U' ' && !(token.size() == 10 && datePrefix.matchesWhole(token)))
+            // A date followed by a space and a time is one token.
+            if (c == U' ' && !(m_i - begin == 10 && datePrefix.matchesWhole(text(begin, m_i))))
                 break;
-            token += charText(c);
             advance();
         }
+        const QString token = text(begin, m_i);
         qsizetype start = 0, end = token.size();
         while (start < end && (token[start] == u' ' || token[start] == u'\t'))
             ++start;
@@ -297,8 +381,11 @@ private:
         if (trimmed == u"nan" || trimmed == u"+nan" || trimmed == u"-nan")
             return QelJSON(std::nan(""));
 
+        if (const auto number = plainInteger(trimmed))
+            return QelJSON(double(*number));
         QString plain = trimmed;
-        plain.remove(u'_');
+        if (plain.contains(u'_'))
+            plain.remove(u'_');
         static const struct
         {
             const char16_t *prefix;
@@ -311,13 +398,73 @@ private:
             if (auto value = readBaseInteger(digits, candidate.base))
                 return QelJSON(double(*value));
         }
-        if (decimal.matchesWhole(plain))
-            return QelJSON(QelNumberText::decimalToDouble(plain));
+        if (const auto shape = decimalShape(plain)) {
+            const double number = QelNumberText::decimalToDouble(plain);
+            if (*shape && std::isfinite(number) && number == std::trunc(number))
+                noteWholeFloat();
+            return QelJSON(number);
+        }
         if (dateOrTime.containsMatch(trimmed))
             return QelJSON(trimmed);
         if (trimmed.isEmpty())
             fail(QStringLiteral("missing value"));
         fail(u"unknown value "_qs + quoted(trimmed));
+    }
+
+    // An optional sign and at most 15 ASCII digits: exact as a double, and read without the
+    // regular expression that the other numbers go through.
+    static std::optional<qint64> plainInteger(QStringView text)
+    {
+        qsizetype i = 0;
+        const bool negative = !text.isEmpty() && text[0] == u'-';
+        if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+'))
+            ++i;
+        const qsizetype digits = text.size() - i;
+        if (digits < 1 || digits > 15)
+            return std::nullopt;
+        qint64 value = 0;
+        for (; i < text.size(); ++i) {
+            const char16_t u = text[i].unicode();
+            if (u < u'0' || u > u'9')
+                return std::nullopt;
+            value = value * 10 + (u - u'0');
+        }
+        return negative ? -value : value;
+    }
+
+    // Whether the text is a decimal number: a sign, digits, then an optional fraction and an
+    // optional exponent; the value says whether it has either, that is whether it is a float.
+    static std::optional<bool> decimalShape(QStringView text)
+    {
+        qsizetype i = 0;
+        const auto digits = [&] {
+            const qsizetype from = i;
+            while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+                ++i;
+            return i > from;
+        };
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        if (!digits())
+            return std::nullopt;
+        bool isFloat = false;
+        if (i < text.size() && text[i] == u'.') {
+            ++i;
+            if (!digits())
+                return std::nullopt;
+            isFloat = true;
+        }
+        if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+            ++i;
+            if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+                ++i;
+            if (!digits())
+                return std::nullopt;
+            isFloat = true;
+        }
+        if (i != text.size())
+            return std::nullopt;
+        return isFloat;
     }
 
     static std::optional<qint64> readBaseInteger(QStringView digits, int base)
@@ -366,6 +513,19 @@ private:
             advance();
             if (peek() == U'\n')
                 advance();
+        }
+        if (!multiLine) {
+            // Most strings hold no escape: their text is the range up to the quote.
+            qsizetype end = m_i;
+            const qsizetype size = qsizetype(m_chars.size());
+            while (end < size && m_chars[size_t(end)] != U'"' && m_chars[size_t(end)] != U'\\'
+                   && m_chars[size_t(end)] != U'\n')
+                ++end;
+            if (end < size && m_chars[size_t(end)] == U'"') {
+                const QString plain = text(m_i, end);
+                m_i = end + 1;
+                return plain;
+            }
         }
         QList<char32_t> out;
         for (;;) {
@@ -482,11 +642,12 @@ private:
 
     TableRef descend(Table &table, const QString &key)
     {
-        auto found = table.values.find(key);
-        if (found == table.values.end()) {
+        Entry *found = table.find(key);
+        if (!found) {
             auto created = std::make_shared<Table>();
-            table.keys.append(key);
-            table.values.insert(key, Entry{created});
+            if (m_wholeFloats)
+                created->location = table.location + QelTOMLReader::keySegment(key);
+            table.add(key, Entry{created});
             return created;
         }
         if (auto *sub = std::get_if<TableRef>(&found->payload))
@@ -517,11 +678,15 @@ private:
         auto created = std::make_shared<Table>();
         created->defined = true;
         const QString &last = key.last();
-        auto found = table->values.find(last);
-        if (found == table->values.end()) {
-            table->keys.append(last);
-            table->values.insert(last, Entry{QList<TableRef>{created}});
+        Entry *found = table->find(last);
+        const QString location = m_wholeFloats ? table->location + QelTOMLReader::keySegment(last) : QString();
+        if (!found) {
+            if (m_wholeFloats)
+                created->location = location + QelTOMLReader::indexSegment(0);
+            table->add(last, Entry{QList<TableRef>{created}});
         } else if (auto *list = std::get_if<QList<TableRef>>(&found->payload)) {
+            if (m_wholeFloats)
+                created->location = location + QelTOMLReader::indexSegment(list->size());
             list->append(created);
         } else {
             fail(quoted(last) + u" is not an array of tables"_qs);
@@ -538,18 +703,27 @@ private:
             target = hold.get();
         }
         const QString &last = key.last();
-        if (target->values.contains(last))
+        if (target->find(last))
             fail(quoted(key.join(u'.')) + u" is defined twice"_qs);
-        target->keys.append(last);
-        target->values.insert(last, Entry{std::move(value)});
+        target->add(last, Entry{std::move(value)});
+    }
+
+    // A name that many tables repeat shares one key buffer, as the JSON parser's do.
+    QelJSON::Key internedKey(const QString &text)
+    {
+        auto found = m_keys.constFind(text);
+        if (found == m_keys.constEnd())
+            found = m_keys.insert(text, QelJSON::Key(text));
+        return *found;
     }
 
     QelJSON tableValue(const Table &table, int depth)
     {
         QelJSON::Object members;
         members.reserve(table.keys.size());
-        for (const QString &key : table.keys) {
-            const Entry &entry = table.values[key];
+        for (qsizetype i = 0; i < table.keys.size(); ++i) {
+            const QelJSON::Key key = internedKey(table.keys[i]);
+            const Entry &entry = table.entries[i];
             if (const auto *value = std::get_if<QelJSON>(&entry.payload)) {
                 members.append({key, *value});
             } else if (const auto *sub = std::get_if<TableRef>(&entry.payload)) {
@@ -564,7 +738,11 @@ private:
         return QelJSON(std::move(members));
     }
 
-    QList<uint> m_chars;
+    std::span<const Char> m_chars;
+    QSet<QString> *m_wholeFloats;
+    QHash<QString, QelJSON::Key> m_keys;
+    QString m_base;
+    QStringList m_where;
     qsizetype m_i = 0;
     int m_line = 1;
     int m_depth = 0;
@@ -572,13 +750,31 @@ private:
 
 } // namespace
 
-std::expected<QelJSON, QelTOMLFailure> QelTOMLReader::read(QStringView text)
+std::expected<QelJSON, QelTOMLFailure> QelTOMLReader::read(QStringView text, QSet<QString> *wholeFloats)
 {
     try {
-        return Reader(text).read();
+        const bool paired = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+        if (!paired)
+            return Reader<char16_t>(std::span(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())),
+                                    wholeFloats)
+                .read();
+        const QList<uint> chars = text.toUcs4();
+        return Reader<char32_t>(std::span(reinterpret_cast<const char32_t *>(chars.constData()), size_t(chars.size())),
+                                wholeFloats)
+            .read();
     } catch (ReadFailure &failure) {
         return std::unexpected(QelTOMLFailure{std::move(failure.message)});
     }
+}
+
+QString QelTOMLReader::keySegment(QStringView key)
+{
+    return u'\x01' + key.toString();
+}
+
+QString QelTOMLReader::indexSegment(qsizetype index)
+{
+    return u'\x02' + QString::number(index);
 }
 
 } // namespace DesktopWorkspace

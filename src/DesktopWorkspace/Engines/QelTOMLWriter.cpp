@@ -1,7 +1,6 @@
 #include "DesktopWorkspace/Engines/QelTOML.h"
 
-#include "HostPlatform/Regex.h"
-
+#include <algorithm>
 #include <cmath>
 
 namespace DesktopWorkspace {
@@ -60,7 +59,7 @@ QString valueText(const QelJSON &value, const QStringList &path)
     case QelJSON::Kind::Number:
         return numberText(value.toNumber());
     case QelJSON::Kind::String:
-        return QelJSON::quote(value.stringView());
+        return QelTOMLWriter::quote(value.stringView());
     case QelJSON::Kind::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QelJSON::Kind::Array: {
@@ -86,10 +85,48 @@ QString valueText(const QelJSON &value, const QStringList &path)
 
 } // namespace
 
+bool QelTOMLWriter::isBareKey(QStringView key)
+{
+    if (key.isEmpty())
+        return false;
+    return std::all_of(key.begin(), key.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'_'
+               || u == u'-';
+    });
+}
+
+QString QelTOMLWriter::quote(QAnyStringView text)
+{
+    QString quoted;
+    appendQuoted(text, quoted);
+    return quoted;
+}
+
+void QelTOMLWriter::appendQuoted(QAnyStringView text, QString &output)
+{
+    const qsizetype start = output.size();
+    QelJSON::appendQuoted(text, output);
+    // JSON leaves DEL raw; TOML forbids it unescaped.
+    if (QStringView(output).sliced(start).contains(u'\x7F')) {
+        QString tail = output.sliced(start);
+        tail.replace(u'\x7F', u"\\u007F"_qs);
+        output.truncate(start);
+        output += tail;
+    }
+}
+
+void QelTOMLWriter::appendKey(QStringView key, QString &output)
+{
+    if (isBareKey(key))
+        output += key;
+    else
+        appendQuoted(key, output);
+}
+
 QString QelTOMLWriter::key(QStringView key)
 {
-    static const HostPlatform::Regex bare(uR"(^[A-Za-z0-9_-]+$)");
-    return bare.matchesWhole(key) ? key.toString() : QelJSON::quote(key);
+    return isBareKey(key) ? key.toString() : quote(key);
 }
 
 std::optional<QList<QelJSON::Object>> QelTOMLWriter::arrayOfTables(const QelJSON &value)

@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
 
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -400,6 +401,21 @@ QWidget *qelPadded(QWidget *content, const QMargins &margins)
     layout->setContentsMargins(margins);
     layout->setSpacing(0);
     layout->addWidget(content);
+    return host;
+}
+
+QWidget *qelCentredBusyIndicator(const QString &objectName)
+{
+    auto *host = new QWidget;
+    host->setObjectName(objectName);
+    auto *layout = new QVBoxLayout(host);
+    auto *bar = new QProgressBar;
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedSize(120, 6);
+    layout->addStretch(1);
+    layout->addWidget(bar, 0, Qt::AlignCenter);
+    layout->addStretch(1);
     return host;
 }
 

@@ -22,6 +22,8 @@ QWidget *qelPadded(QWidget *content, const QMargins &margins);
 // Lays a tool screen's input and output cards side by side in `host` by `weights` (input
 // first), or the output card alone when the input is hidden; called again when that changes.
 void qelLayoutInputAndOutput(QWidget *host, QWidget *input, QWidget *output, bool inputShown, QList<qreal> weights);
+// A small busy bar centred in an output area, shown before a large input's first result.
+QWidget *qelCentredBusyIndicator(const QString &objectName);
 
 // The two cards of a tool screen laid out as above at weights 1.0 and 1.1, hiding the input card while the shell's
 // input flag (QelInputOpenKey) is off: read when shown, and set by the screen whenever the

@@ -26,6 +26,7 @@
 #include "DesktopWorkspace/Tools/Security/QelOAuthView.h"
 #include "DesktopWorkspace/Tools/Security/QelSecretRedactorView.h"
 #include "DesktopWorkspace/Tools/SQL/QelSQLFormatterView.h"
+#include "DesktopWorkspace/Tools/TOML/QelTOMLView.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkToolView.h"
 #include "DesktopWorkspace/Tools/OCR/QelOCRToolView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
@@ -62,6 +63,8 @@ const QList<Row> &rows()
          [](const QelToolScreenContext &c) -> QWidget * { return new QelCSVView(c.workspace.workbench()); }},
         {{ToolKind::structuredDiff},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelStructuredDiffView(c.workspace.diff()); }},
+        {{ToolKind::toml},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelTOMLView(c.workspace.workbench()); }},
         {{ToolKind::xpath},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelXPathView(c.workspace.workbench()); }},
         {{ToolKind::jsonQuery},

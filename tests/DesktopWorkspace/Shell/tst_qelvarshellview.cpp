@@ -8,6 +8,7 @@
 #include "DesktopWorkspace/Kit/QelPaneContext.h"
 #include "DesktopWorkspace/Kit/QelPushButton.h"
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Shell/QelCommandPalette.h"
 #include "DesktopWorkspace/Shell/QelInputFacts.h"
@@ -23,6 +24,7 @@
 #include "DesktopWorkspace/Shell/QelToolSamples.h"
 #include "DesktopWorkspace/Shell/QelToolScreens.h"
 #include "DesktopWorkspace/Shell/QelvarShellView.h"
+#include "DesktopWorkspace/Tools/TOML/QelTOMLView.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
 #include "DesktopWorkspace/Settings/HelpView.h"
@@ -537,25 +539,24 @@ void TestQelvarShellView::helpAndPrivacyAreRealPages()
 void TestQelvarShellView::toolPageBindsItsInputAndShowsNoResult()
 {
     makeView();
-    // The TOML editor has no screen of its own yet.
+    // The TOML screen's editor is bound to the tool's input both ways.
     QelToolRows::setInput(*m_workspace, ToolKind::toml, u"a = 1"_qs);
     m_workspace->selectTool(ToolKind::toml);
-    QelShellToolPage *page = m_view->toolPage(ToolKind::toml);
-    QVERIFY(page);
-    QCOMPARE(page->titleLabel()->text(), QelToolInfo::forTool(ToolKind::toml).name);
-    QCOMPARE(page->editor()->text(), u"a = 1"_qs);
-    QCOMPARE(page->resultState()->titleLabel()->text(), QelToolInfo::forTool(ToolKind::toml).name + u" is not available yet"_qs);
-    QVERIFY(page->resultState()->standardButtons().isEmpty());
+    auto *toml = qobject_cast<QelTOMLView *>(m_view->screen(ToolKind::toml));
+    QVERIFY(toml);
+    QVERIFY(!m_view->toolPage(ToolKind::toml));
+    QCOMPARE(toml->editor()->text(), u"a = 1"_qs);
+    QCOMPARE(toml->status()->text(), u"Valid TOML"_qs);
 
     // Typing reaches the model untrimmed and stays on the page; the model reaches the editor.
-    page->editor()->textView()->moveCursor(QTextCursor::End);
-    QTest::keyClicks(page->editor()->textView(), u" b"_qs);
-    QCOMPARE(QelToolRows::input(*m_workspace, ToolKind::toml), page->editor()->text());
+    toml->editor()->textView()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(toml->editor()->textView(), u" b"_qs);
+    QCOMPARE(QelToolRows::input(*m_workspace, ToolKind::toml), toml->editor()->text());
     QVERIFY(QelToolRows::input(*m_workspace, ToolKind::toml).endsWith(u" b"_qs));
     m_workspace->clearInput();
-    QCOMPARE(page->editor()->text(), QString());
+    QCOMPARE(toml->editor()->text(), QString());
     m_workspace->openToolWithInput(u"x = 2"_qs, ToolKind::toml);
-    QCOMPARE(page->editor()->text(), u"x = 2"_qs);
+    QCOMPARE(toml->editor()->text(), u"x = 2"_qs);
 
     // A workbench tool and a utility tool keep their text in their owners.
     m_workspace->selectTool(ToolKind::cidr);
@@ -595,11 +596,11 @@ void TestQelvarShellView::statusBarFollowsThePageInput()
     QTRY_COMPARE(bar->statusText(), u"Valid JSON"_qs);
     QCOMPARE(bar->factsText(), u"1 line  ·  13 bytes"_qs);
 
-    // A tool page without a screen of its own says that it keeps its input.
+    // A tool screen's own status line reaches the bar.
     m_workspace->openToolWithInput(u"a=10\nb=20\n"_qs, ToolKind::toml);
-    QCOMPARE(m_view->currentPage(), m_view->toolPage(ToolKind::toml));
-    QCOMPARE(bar->statusText(), u"Input kept"_qs);
-    QCOMPARE(bar->factsText(), u"2 lines  ·  9 bytes"_qs);
+    QCOMPARE(m_view->currentPage(), m_view->screen(ToolKind::toml));
+    QCOMPARE(bar->statusText(), u"Valid TOML"_qs);
+    QCOMPARE(bar->factsText(), u"0 tables  ·  2 keys"_qs);
     m_workspace->clearInput();
     QCOMPARE(bar->statusText(), u"No input"_qs);
     QVERIFY(bar->factsText().isEmpty());
@@ -672,9 +673,9 @@ void TestQelvarShellView::toolEnvironmentExistsOnlyOnToolPages()
     QVERIFY(!QelEnvironment::find<QelInputOpenKey>(homeEditor));
     QVERIFY(!QelEnvironment::find<QelShellActionsKey>(homeEditor));
 
-    // The TOML editor's stand-in page.
+    // The TOML screen's editor.
     m_workspace->selectTool(ToolKind::toml);
-    QelShellToolPage *page = m_view->toolPage(ToolKind::toml);
+    auto *page = qobject_cast<QelTOMLView *>(m_view->screen(ToolKind::toml));
     QWidget *editor = page->editor()->textView();
     QCOMPARE(QelEnvironment::find<QelInputIssueKey>(editor).data(), view.inputIssue());
     const std::optional<QelPaneContext> context = QelEnvironment::find<QelPaneContextKey>(editor);
@@ -727,7 +728,7 @@ void TestQelvarShellView::loadSampleFillsTheToolAndShowsItsInput()
 {
     makeView();
     m_workspace->selectTool(ToolKind::toml);
-    QelShellToolPage *page = m_view->toolPage(ToolKind::toml);
+    auto *page = qobject_cast<QelTOMLView *>(m_view->screen(ToolKind::toml));
     QVERIFY(page);
     QCOMPARE(m_view->screen(ToolKind::toml), page);
     m_workspace->setInputOpen(ToolKind::toml, false);

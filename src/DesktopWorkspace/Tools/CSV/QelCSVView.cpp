@@ -26,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QProgressBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -38,22 +37,6 @@ constexpr ToolKind tool = ToolKind::csv;
 const QString headerFlag = QStringLiteral("csv.header");
 const QString trimFlag = QStringLiteral("csv.trim");
 const QString numbersFlag = QStringLiteral("csv.numbers");
-
-// A small busy indicator centred in the output, before a large text's first read.
-QWidget *makeProgress()
-{
-    auto *host = new QWidget;
-    host->setObjectName(QStringLiteral("csv.progress"));
-    auto *layout = new QVBoxLayout(host);
-    auto *bar = new QProgressBar;
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedSize(120, 6);
-    layout->addStretch(1);
-    layout->addWidget(bar, 0, Qt::AlignCenter);
-    layout->addStretch(1);
-    return host;
-}
 
 } // namespace
 
@@ -113,7 +96,7 @@ QelCSVView::QelCSVView(QelWorkbenchModel &model, QWidget *parent)
     m_output->setObjectName(QStringLiteral("csv.output"));
     m_emptyState = new QelEmptyState(QStringLiteral("view-table"), QStringLiteral("Paste rows to see a table"),
                                      QStringLiteral("Comma, tab, semicolon or pipe"));
-    m_progress = makeProgress();
+    m_progress = qelCentredBusyIndicator(QStringLiteral("csv.progress"));
     m_jsonHost = new QWidget;
     m_jsonHost->setObjectName(QStringLiteral("csv.json"));
     auto *jsonLayout = new QVBoxLayout(m_jsonHost);

@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Engines/QelJSON.h"
 #include "DesktopWorkspace/Engines/QelJSONPath.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSV.h"
+#include "DesktopWorkspace/Tools/TOML/QelTOMLTool.h"
 #include "DesktopWorkspace/Engines/QelOAuthInspector.h"
 #include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
@@ -70,9 +71,7 @@ QelWorkbenchResult dispatch(ToolKind kind, const QelWorkbenchDraft &draft)
             return inspectJSONToCSV(draft);
         return inspectCSV(draft);
     case ToolKind::toml:
-        if (draft.mode == 2)
-            return convert(draft.text, QelDataFormat::json, QelDataFormat::toml, QStringLiteral("Valid TOML"));
-        return std::unexpected(unsupported()); // the TOML inspection comes with the TOML tool
+        return inspectTOML(draft);
     case ToolKind::jsonQuery:
         return queryJSON(draft);
     case ToolKind::jsonSchema:

@@ -1,0 +1,63 @@
+#include "DesktopWorkspace/Tools/TOML/QelTOMLScreen.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "HostPlatform/Text.h"
+
+namespace DesktopWorkspace::QelTOMLScreen {
+
+namespace {
+
+using DesignSystem::CraftelColor;
+
+QString counted(qsizetype count, const QString &noun)
+{
+    return QString::number(count) + u' ' + noun + (count == 1 ? QString() : u"s"_qs);
+}
+
+} // namespace
+
+Status statusLine(const QelWorkbenchDraft &draft, const QelTOMLTool::Result *result)
+{
+    if (draft.text.isEmpty())
+        return {QString(), CraftelColor::tertiaryText, {}};
+    if (!result)
+        return {u"Working\u2026"_qs, CraftelColor::tertiaryText, {}};
+    if (result->error)
+        return {result->errorTitle, CraftelColor::danger, {result->error->positionText()}};
+    const QString from = draft.mode == 2 ? u"JSON"_qs : u"TOML"_qs;
+    if (result->format == QelDataFormat::toml) {
+        return {draft.mode == 2 ? u"JSON \u2192 TOML"_qs : u"Valid TOML"_qs, CraftelColor::success,
+                {counted(result->tables, u"table"_qs), counted(result->keys, u"key"_qs)}};
+    }
+    const QString sizes = QelTOMLTool::byteCountText(result->inputBytes) + u" \u2192 "_qs
+                          + QelTOMLTool::byteCountText(HostPlatform::Text::utf8Length(result->text));
+    return {from + u" \u2192 "_qs + QelDataFormat(result->format).title(), CraftelColor::success, {sizes}};
+}
+
+QString failureTitle(const QelWorkbenchDraft &draft, const QelTOMLTool::Result &result)
+{
+    if (result.errorTitle == u"Can\u2019t convert")
+        return u"Can\u2019t convert this TOML"_qs;
+    return draft.mode == 2 ? u"Can\u2019t read this JSON"_qs : u"Can\u2019t read this TOML"_qs;
+}
+
+QList<QelTOMLTool::TreeRow> findRows(const QList<QelTOMLTool::TreeRow> &rows, const QString &query)
+{
+    QList<QelTOMLTool::TreeRow> shown;
+    for (const QelTOMLTool::TreeRow &row : rows) {
+        if ((row.key + u' ' + row.value).contains(query, Qt::CaseInsensitive))
+            shown.append(row);
+    }
+    return shown;
+}
+
+QString rowsText(const QList<QelTOMLTool::TreeRow> &rows)
+{
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const QelTOMLTool::TreeRow &row : rows)
+        lines.append(row.key + u' ' + row.value);
+    return lines.join(u'\n');
+}
+
+} // namespace DesktopWorkspace::QelTOMLScreen
