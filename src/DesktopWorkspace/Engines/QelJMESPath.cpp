@@ -40,7 +40,7 @@ int compareScalars(QStringView a, QStringView b)
         char16_t y = b[i].unicode();
         if (x == y)
             continue;
-        const auto lifted = [](char16_t u) { return (u >= 0xD800 && u <= 0xDFFF) ? char32_t(u) + 0x2000 : char32_t(u); };
+        const auto lifted = [](char16_t u) { return (u >= 0xD800 && u <= 0xDFFF) ? char32_t(u) + 0x10000 : char32_t(u); };
         return lifted(x) < lifted(y) ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
