@@ -109,6 +109,15 @@ void tst_QelSchemaValidator::keywords_data()
     row("items array under 2020-12", u"[1]"_s, uR"({"items": [{}]})"_s, {u"throws: A schema must be an object or boolean."_s});
     row("required", uR"({"a": 1})"_s, uR"({"required": ["b", 3, "c"]})"_s,
         {u"$: Missing required property \u201cb\u201d."_s, u"$: Missing required property \u201cc\u201d."_s});
+    row("required per record, names repeated", uR"([{"a": 1, "b": 2}, {"a": 1}, {"b": 1}])"_s,
+        uR"({"items": {"required": ["a", "b", "a"]}})"_s,
+        {u"$[1]: Missing required property \u201cb\u201d."_s, u"$[2]: Missing required property \u201ca\u201d."_s,
+         u"$[2]: Missing required property \u201ca\u201d."_s});
+    row("required canonically equal", u"{\"e\u0301\": 1}"_s, u"{\"required\": [\"\u00e9\"]}"_s, {});
+    row("properties per record", uR"([{"n": 1}, {"n": "x"}, {"m": "x"}])"_s,
+        uR"({"items": {"properties": {"n": {"type": "number"}}}})"_s, {u"$[1].n: Must be a number. Got string."_s});
+    row("pattern on narrow and wide strings", u"[\"x\u00e9\", \"x\u20ac\", \"\u20ac\u00e9\"]"_s,
+        u"{\"items\": {\"pattern\": \"^.\u00e9$\"}}"_s, {u"$[1]: Must match the pattern ^.\u00e9$."_s});
     row("additionalProperties false", uR"({"a": 1, "x": 2, "my key": 3})"_s,
         uR"({"properties": {"a": {}}, "additionalProperties": false})"_s,
         {u"$.x: Not allowed by the schema."_s, u"$[\"my key\"]: Not allowed by the schema."_s});
