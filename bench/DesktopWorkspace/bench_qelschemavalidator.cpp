@@ -1,7 +1,8 @@
 // The JSON Schema tool on a 20 MB document of 50,000 order records against a schema with
 // required members, types, enums, patterns, formats and a local $ref, end to end (parse and
 // validate), beside npm `ajv` (JSON.parse and a compiled validator) in one bare `node`
-// process in the same run; node's start-up and ajv's compilation are not timed.
+// process in the same run; node's start-up and ajv's compilation are not timed. Each side
+// reports its best of five runs.
 
 #include "DesktopWorkspace/Engines/QelSchemaTool.h"
 #include "NodePeer.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace DesktopWorkspace;
@@ -93,17 +95,20 @@ void BM_SchemaToolBesideAjv(benchmark::State &state)
         if (!schemaFile.open(QIODevice::WriteOnly) || schemaFile.write(schema().toUtf8()) < 0)
             std::abort();
     }
-    constexpr int runs = 3;
+    // The best of five runs on each side: the machine is shared, and the fastest run is the
+    // one least disturbed by other work.
+    constexpr int runs = 5;
     double ours = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < runs; ++i) {
+            const auto start = std::chrono::steady_clock::now();
             const auto result = QelSchemaTool::run({document(), schema(), 0, true, false});
             if (!result.isEvaluated() || !result.rows.isEmpty())
                 std::abort();
             benchmark::DoNotOptimize(result);
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            ours = i == 0 ? ms : std::min(ours, ms);
         }
-        ours = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / runs;
     }
     state.counters["ours_ms"] = ours;
     state.counters["MB"] = double(document().toUtf8().size()) / 1e6;
@@ -117,9 +122,13 @@ void BM_SchemaToolBesideAjv(benchmark::State &state)
                        "const validate = ajv.compile(schema);"
                        "if (!validate(JSON.parse(text))) process.exit(2);"
                        "const runs = Number(process.argv[2]);"
-                       "const start = process.hrtime.bigint();"
-                       "for (let i = 0; i < runs; ++i) validate(JSON.parse(text));"
-                       "console.log(Number(process.hrtime.bigint() - start) / 1e6 / runs);"),
+                       "let best = Infinity;"
+                       "for (let i = 0; i < runs; ++i) {"
+                       "  const start = process.hrtime.bigint();"
+                       "  validate(JSON.parse(text));"
+                       "  best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e6);"
+                       "}"
+                       "console.log(best);"),
         dataPath, runs);
     if (!theirs) {
         state.SkipWithError("node or npm ajv not found");

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Engines/QelSchemaValidator.h"
 
 #include "DesktopWorkspace/Engines/QelStructuredDiff.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <type_traits>
 #include <unordered_map>
@@ -505,6 +507,8 @@ private:
             prefix = nullptr;
         const QelJSON *items = kw.at(k_items);
         const auto elements = instance.items();
+        if (depth == 0 && !prefix && items && evaluateInPieces(elements, *items, path, depth, findings))
+            return;
         for (qsizetype i = 0; i < qsizetype(elements.size()); ++i) {
             const QelJSON *sub = prefix && prefix->size() > i ? &prefix->items()[i] : items;
             if (!sub)
@@ -512,6 +516,60 @@ private:
             const PathLink link{&path, {}, i};
             evaluate(elements[i], *sub, link, depth + 1, findings);
         }
+    }
+
+    // The elements of a long top-level array, in pieces on a few threads, each with an
+    // evaluator of its own; the findings join in element order, so the report is the one a
+    // single pass gives. Only a clean run is kept: when a piece fails, or the pieces together
+    // reach the finding limit or the budget, false leaves the array to the single pass, which
+    // stops where the single pass always stops.
+    bool evaluateInPieces(std::span<const QelJSON> elements, const QelJSON &schema, const PathLink &path, int depth,
+                          QList<QelSchemaValidator::Finding> &findings)
+    {
+        const qsizetype size = qsizetype(elements.size());
+        const qsizetype count = HostPlatform::pieceCount(size, 4096);
+        if (count < 2)
+            return false;
+        struct Piece
+        {
+            QList<QelSchemaValidator::Finding> findings;
+            QSet<QString> warnings;
+            qint64 evaluations = 0;
+            bool failed = false;
+        };
+        std::vector<Piece> pieces(static_cast<size_t>(count));
+        std::atomic<bool> failed = false;
+        HostPlatform::runPieces(count, [&](qsizetype k) {
+            Piece &piece = pieces[size_t(k)];
+            Evaluator evaluator(m_root, m_options);
+            try {
+                for (qsizetype i = size * k / count, end = size * (k + 1) / count; i < end && !failed; ++i) {
+                    const PathLink link{&path, {}, i};
+                    evaluator.evaluate(elements[size_t(i)], schema, link, depth + 1, piece.findings);
+                }
+            } catch (const QelSchemaValidator::Error &) {
+                piece.failed = true;
+                failed = true;
+            }
+            piece.evaluations = evaluator.m_evaluations;
+            piece.warnings = std::move(evaluator.warnings);
+        });
+        if (failed)
+            return false;
+        qint64 evaluations = m_evaluations;
+        qsizetype found = findings.size();
+        for (const Piece &piece : pieces) {
+            evaluations += piece.evaluations;
+            found += piece.findings.size();
+        }
+        if (evaluations > QelSchemaValidator::evaluationBudget || found >= QelSchemaValidator::findingLimit)
+            return false;
+        for (Piece &piece : pieces) {
+            findings.append(piece.findings);
+            warnings.unite(piece.warnings);
+        }
+        m_evaluations = evaluations;
+        return true;
     }
 
     bool hasRepeat(const QelJSON &array)

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void runawayWork_data();
     void runawayWork();
     void uniqueItemsAtScale();
+    void longArrays_data();
+    void longArrays();
     void toolStates_data();
     void toolStates();
     void toolLines();
@@ -236,6 +238,48 @@ void tst_QelSchemaValidator::runawayWork()
         QCOMPARE(got.size(), 600);
     else
         QCOMPARE(got, expected);
+}
+
+void tst_QelSchemaValidator::longArrays_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<QStringList>("expected");
+
+    // Long top-level arrays are checked in pieces; the report must be the single pass's.
+    const auto array = [](const auto &element) {
+        QStringList items;
+        for (int i = 0; i < 40'000; ++i)
+            items.append(element(i));
+        return u'[' + items.join(u',') + u']';
+    };
+    const QString numbers = array([](int i) { return QString::number(i); });
+    QTest::newRow("findings in element order")
+        << array([](int i) { return i % 10'000 == 7 ? u"{\"n\": \"x\"}"_s : u"{\"n\": %1}"_s.arg(i); })
+        << uR"({"items": {"required": ["n"], "properties": {"n": {"type": "integer"}}}, "minItems": 50000})"_s
+        << QStringList{u"$: Must have at least 50000 items. Got 40000."_s, u"$[7].n: Must be an integer. Got string."_s,
+                       u"$[10007].n: Must be an integer. Got string."_s, u"$[20007].n: Must be an integer. Got string."_s,
+                       u"$[30007].n: Must be an integer. Got string."_s};
+    QTest::newRow("finding limit") << numbers << uR"({"items": {"type": "string"}})"_s << QStringList{limit()};
+    QTest::newRow("schema error late in the array")
+        << numbers << uR"({"items": {"if": {"const": 30000}, "then": {"type": "float"}}})"_s
+        << QStringList{u"throws: Invalid schema type at $[30000]."_s};
+    QTest::newRow("budget across pieces") << numbers
+                                          << uR"({"items": {"$ref": "#/$defs/a"}, "$defs": {"a": {"allOf": [)"
+                                             uR"({"$ref": "#/$defs/b"}, {"$ref": "#/$defs/b"}, {"$ref": "#/$defs/b"}]},)"
+                                             uR"("b": {"allOf": [true, true, true, true, true, true, true, true, true, true,)"
+                                             uR"(true, true, true, true, true, true, true, true, true, true, true, true, true, true,)"
+                                             uR"(true, true, true, true, true, true, true, true, true, true, true, true, true, true,)"
+                                             uR"(true, true, true, true, true, true, true, true, true, true, true, true]}}})"_s
+                                          << QStringList{limit()};
+}
+
+void tst_QelSchemaValidator::longArrays()
+{
+    QFETCH(QString, instance);
+    QFETCH(QString, schema);
+    QFETCH(QStringList, expected);
+    QCOMPARE(outcome(instance, schema), expected);
 }
 
 void tst_QelSchemaValidator::uniqueItemsAtScale()
