@@ -1,85 +1,26 @@
 // The JSON Schema tool on a 20 MB document of 50,000 order records against a schema with
 // required members, types, enums, patterns, formats and a local $ref, end to end (parse and
 // validate), beside npm `ajv` (JSON.parse and a compiled validator) in one bare `node`
-// process in the same run; node's start-up and ajv's compilation are not timed.
+// process in the same run; node's start-up and ajv's compilation are not timed. Each side
+// reports its best of five runs.
 
 #include "DesktopWorkspace/Engines/QelSchemaTool.h"
 #include "NodePeer.h"
+#include "QelOrderRecords.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace DesktopWorkspace;
+using QuillboxBench::document;
+using QuillboxBench::schema;
 
 namespace {
-
-const QString &document()
-{
-    static const QString text = [] {
-        QString out = QStringLiteral("[");
-        const QStringList statuses{u"active"_qs, u"pending"_qs, u"closed"_qs};
-        for (int i = 0; i < 50'000; ++i) {
-            if (i)
-                out += u",\n";
-            out += QStringLiteral(R"({"id": %1, "sku": "AB-%2", "email": "user%1@example.com", "status": "%3",)"
-                                  R"( "created": "2024-03-%4T10:%5:00Z", "price": %6, "quantity": %7,)"
-                                  R"( "tags": ["retail", "priority-%8", "batch"], "address": {"street": "%1 Long Road",)"
-                                  R"( "city": "Springfield", "zip": "%9"}, "note": "%10"})")
-                       .arg(i)
-                       .arg(1000 + i % 9000)
-                       .arg(statuses.at(i % 3))
-                       .arg(10 + i % 18)
-                       .arg(10 + i % 50)
-                       .arg(double(i % 997) / 4)
-                       .arg(1 + i % 40)
-                       .arg(i % 5)
-                       .arg(10000 + i % 89999)
-                       .arg(QString(u'x').repeated(200 + i % 40));
-        }
-        return out + u']';
-    }();
-    return text;
-}
-
-const QString &schema()
-{
-    static const QString text = QStringLiteral(R"({
-  "type": "array",
-  "items": {"$ref": "#/$defs/order"},
-  "$defs": {
-    "order": {
-      "type": "object",
-      "required": ["id", "sku", "email", "status", "created", "price", "address"],
-      "properties": {
-        "id": {"type": "integer", "minimum": 0},
-        "sku": {"type": "string", "pattern": "^[A-Z]{2}-\\d{4}$"},
-        "email": {"type": "string", "format": "email"},
-        "status": {"enum": ["active", "pending", "closed"]},
-        "created": {"type": "string", "format": "date-time"},
-        "price": {"type": "number", "minimum": 0},
-        "quantity": {"type": "integer", "minimum": 1, "maximum": 100},
-        "tags": {"type": "array", "items": {"type": "string", "minLength": 1}, "maxItems": 10},
-        "address": {"$ref": "#/$defs/address"},
-        "note": {"type": "string", "maxLength": 1000}
-      }
-    },
-    "address": {
-      "type": "object",
-      "required": ["street", "city", "zip"],
-      "properties": {
-        "street": {"type": "string"},
-        "city": {"type": "string"},
-        "zip": {"type": "string", "pattern": "^\\d{5}$"}
-      }
-    }
-  }
-})");
-    return text;
-}
 
 void BM_SchemaToolBesideAjv(benchmark::State &state)
 {
@@ -93,17 +34,20 @@ void BM_SchemaToolBesideAjv(benchmark::State &state)
         if (!schemaFile.open(QIODevice::WriteOnly) || schemaFile.write(schema().toUtf8()) < 0)
             std::abort();
     }
-    constexpr int runs = 3;
+    // The best of five runs on each side: the machine is shared, and the fastest run is the
+    // one least disturbed by other work.
+    constexpr int runs = 5;
     double ours = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < runs; ++i) {
+            const auto start = std::chrono::steady_clock::now();
             const auto result = QelSchemaTool::run({document(), schema(), 0, true, false});
             if (!result.isEvaluated() || !result.rows.isEmpty())
                 std::abort();
             benchmark::DoNotOptimize(result);
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            ours = i == 0 ? ms : std::min(ours, ms);
         }
-        ours = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / runs;
     }
     state.counters["ours_ms"] = ours;
     state.counters["MB"] = double(document().toUtf8().size()) / 1e6;
@@ -117,9 +61,13 @@ void BM_SchemaToolBesideAjv(benchmark::State &state)
                        "const validate = ajv.compile(schema);"
                        "if (!validate(JSON.parse(text))) process.exit(2);"
                        "const runs = Number(process.argv[2]);"
-                       "const start = process.hrtime.bigint();"
-                       "for (let i = 0; i < runs; ++i) validate(JSON.parse(text));"
-                       "console.log(Number(process.hrtime.bigint() - start) / 1e6 / runs);"),
+                       "let best = Infinity;"
+                       "for (let i = 0; i < runs; ++i) {"
+                       "  const start = process.hrtime.bigint();"
+                       "  validate(JSON.parse(text));"
+                       "  best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e6);"
+                       "}"
+                       "console.log(best);"),
         dataPath, runs);
     if (!theirs) {
         state.SkipWithError("node or npm ajv not found");

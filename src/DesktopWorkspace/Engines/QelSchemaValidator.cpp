@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Engines/QelSchemaValidator.h"
 
 #include "DesktopWorkspace/Engines/QelStructuredDiff.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 
 #include <QByteArray>
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <type_traits>
 #include <unordered_map>
 
 namespace DesktopWorkspace {
@@ -46,6 +49,49 @@ qsizetype keywordIndex(QStringView name)
     return found != end && *found == name ? found - std::begin(evaluatedKeywords) : -1;
 }
 
+// A format the validator checks, and the names that ask for it.
+struct Format
+{
+    QStringList names;
+    Regex regex;
+    QString message;
+};
+const QList<Format> &formatTable()
+{
+    static const QList<Format> formats{
+    {{u"email"_qs, u"idn-email"_qs}, Regex(u"^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"), u"Must be a valid email address."_qs},
+    {{u"date-time"_qs},
+     Regex(u"^\\d{4}-\\d{2}-\\d{2}[Tt ]\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?([Zz]|[+-]\\d{2}:\\d{2})$"),
+     u"Must be a valid date-time (RFC 3339)."_qs},
+    {{u"date"_qs}, Regex(u"^\\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\\d|3[01])$"), u"Must be a valid date (YYYY-MM-DD)."_qs},
+    {{u"time"_qs}, Regex(u"^\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?([Zz]|[+-]\\d{2}:\\d{2})?$"), u"Must be a valid time."_qs},
+    {{u"uuid"_qs}, Regex(u"^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"),
+     u"Must be a valid UUID."_qs},
+    {{u"ipv4"_qs}, Regex(u"^((25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)\\.){3}(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)$"),
+     u"Must be a valid IPv4 address."_qs},
+    {{u"ipv6"_qs}, Regex(u"^[0-9a-fA-F:.]+$"), u"Must be a valid IPv6 address."_qs},
+    {{u"uri"_qs, u"iri"_qs}, Regex(u"^[A-Za-z][A-Za-z0-9+.-]*:[^\\s]*$"), u"Must be a valid URI."_qs},
+    {{u"hostname"_qs, u"idn-hostname"_qs},
+     Regex(u"^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"),
+     u"Must be a valid hostname."_qs},
+};
+    return formats;
+}
+
+const Format *formatNamed(const QString &name)
+{
+    for (const Format &format : formatTable())
+        if (format.names.contains(name))
+            return &format;
+    return nullptr;
+}
+
+bool formatAccepts(const Format &format, QStringView name, QStringView value)
+{
+    const bool valid = format.regex.containsMatch(value);
+    return name == u"ipv6" ? valid && value.contains(u':') : valid;
+}
+
 // A schema object's keywords read once per validation: a record schema is applied to every
 // record, and reading its members afresh each time would dominate the work.
 struct Keywords
@@ -55,7 +101,44 @@ struct Keywords
     bool hasPatternProperties = false;
 
     const QelJSON *at(Keyword keyword) const { return values[size_t(keyword)]; }
+
+    // What the keywords ask for, worked out when first needed: a record schema meets every
+    // record, and reading its names and patterns afresh each time would dominate the work.
+    bool typeRead = false;
+    bool typeInvalid = false;
+    quint8 typeMask = 0; // bits of typeNames in the order of typeBits
+    QStringList typeNames;
+    bool requiredRead = false;
+    QStringList requiredNames;
+    const QelJSON *refTarget = nullptr; // inside the schema document
+    bool patternRead = false;
+    QString patternText;
+    std::optional<Regex> pattern;
+    bool formatRead = false;
+    QString formatName;
+    const Format *format = nullptr;
+    // The subschema of "properties" for an instance member, by the member name's buffer: the
+    // parser shares one buffer among equal names, and equal buffers hold equal names.
+    std::unordered_map<const QChar *, const QelJSON *> propertyOf;
+    // The same for the required names each member name is (bits of requiredNames).
+    std::unordered_map<const QChar *, quint64> requiredOf;
 };
+
+// The type names in the order of Keywords::typeMask's bits.
+constexpr QStringView typeBits[] = {u"null", u"boolean", u"number", u"integer", u"string", u"array", u"object"};
+
+int typeBit(Kind kind)
+{
+    switch (kind) {
+    case Kind::Null: return 0;
+    case Kind::Bool: return 1;
+    case Kind::Number: return 2;
+    case Kind::String: return 4;
+    case Kind::Array: return 5;
+    case Kind::Object: return 6;
+    }
+    return 0;
+}
 
 struct DraftRow
 {
@@ -117,6 +200,21 @@ QString shown(const QelJSON &value)
     return compact(value);
 }
 
+qsizetype scalarCount(QStringView text);
+
+// Latin-1 strings hold no surrogates.
+qsizetype scalarCount(const QelJSON &string)
+{
+    return string.stringView().visit([](auto view) -> qsizetype {
+        if constexpr (std::is_same_v<decltype(view), QStringView>)
+            return scalarCount(view);
+        else if constexpr (std::is_same_v<decltype(view), QLatin1StringView>)
+            return view.size();
+        else
+            return scalarCount(QStringView(view.toString()));
+    });
+}
+
 qsizetype scalarCount(QStringView text)
 {
     qsizetype count = 0;
@@ -124,11 +222,6 @@ qsizetype scalarCount(QStringView text)
         if (!c.isLowSurrogate())
             ++count;
     return count;
-}
-
-const QelJSON *member(const QelJSON &object, QStringView name)
-{
-    return object.isObject() ? object.find(name) : nullptr;
 }
 
 bool stringEqual(const QelJSON &a, const QelJSON &b)
@@ -228,23 +321,27 @@ private:
     void evaluateObject(const QelJSON &instance, const QelJSON &schema, const PathLink &path, int depth,
                         QList<QelSchemaValidator::Finding> &findings)
     {
-        for (const QString &warning : keywords(schema).unknown)
+        Keywords &kw = keywords(schema);
+        for (const QString &warning : kw.unknown)
             warnings.insert(warning);
-        if (const QelJSON *declared = keywords(schema).at(k_dollar_schema); declared && declared->isString()) {
+        if (const QelJSON *declared = kw.at(k_dollar_schema); declared && declared->isString()) {
             const DraftRow &row = drafts[QelSchemaValidator::clampDraft(m_options.draft)];
             const QString value = declared->toString();
             if (!value.contains(row.token))
                 warnings.insert(QStringLiteral("Schema declares ") + value + QStringLiteral("; it is checked as ") + row.label.toString() + u'.');
         }
-        if (const QelJSON *format = keywords(schema).at(k_format); format && format->isString())
-            checkFormatKeyword(instance, format->toString(), path, findings);
-        if (const QelJSON *pattern = keywords(schema).at(k_pattern); pattern && pattern->isString() && instance.isString())
-            checkPattern(instance, pattern->toString(), path, findings);
-        if (const QelJSON *ref = keywords(schema).at(k_dollar_ref); ref && ref->isString())
-            evaluate(instance, resolve(ref->toString()), path, depth + 1, findings);
-        if (const QelJSON *type = keywords(schema).at(k_type))
-            checkType(instance, *type, path, findings);
-        if (const QelJSON *options = keywords(schema).at(k_enum); options && options->isArray()) {
+        if (const QelJSON *format = kw.at(k_format); format && format->isString())
+            checkFormatKeyword(instance, *format, kw, path, findings);
+        if (const QelJSON *pattern = kw.at(k_pattern); pattern && pattern->isString() && instance.isString())
+            checkPattern(instance, *pattern, kw, path, findings);
+        if (const QelJSON *ref = kw.at(k_dollar_ref); ref && ref->isString()) {
+            if (!kw.refTarget)
+                kw.refTarget = &resolve(ref->toString());
+            evaluate(instance, *kw.refTarget, path, depth + 1, findings);
+        }
+        if (const QelJSON *type = kw.at(k_type))
+            checkType(instance, *type, kw, path, findings);
+        if (const QelJSON *options = kw.at(k_enum); options && options->isArray()) {
             const auto items = options->items();
             if (std::none_of(items.begin(), items.end(), [&](const QelJSON &o) { return QelSchemaValidator::jsonEqual(o, instance); })) {
                 QStringList parts;
@@ -253,22 +350,23 @@ private:
                 add(findings, path, QStringLiteral("Must be one of ") + parts.join(QStringLiteral(", ")) + QStringLiteral(". Got ") + shown(instance) + u'.');
             }
         }
-        if (const QelJSON *constant = keywords(schema).at(k_const); constant && !QelSchemaValidator::jsonEqual(*constant, instance))
+        if (const QelJSON *constant = kw.at(k_const); constant && !QelSchemaValidator::jsonEqual(*constant, instance))
             add(findings, path, QStringLiteral("Must be ") + shown(*constant) + QStringLiteral(". Got ") + shown(instance) + u'.');
-        applicators(instance, schema, path, depth, findings);
+        applicators(instance, kw, path, depth, findings);
 
         switch (instance.kind()) {
         case Kind::String:
-            countBounds(schema, k_minLength, k_maxLength, scalarCount(instance.toString()), path, findings);
+            if (kw.at(k_minLength) || kw.at(k_maxLength))
+                countBounds(kw, k_minLength, k_maxLength, scalarCount(instance), path, findings);
             break;
         case Kind::Array:
-            checkArray(instance, schema, path, depth, findings);
+            checkArray(instance, kw, path, depth, findings);
             break;
         case Kind::Object:
-            checkObject(instance, schema, path, depth, findings);
+            checkObject(instance, kw, path, depth, findings);
             break;
         case Kind::Number:
-            checkNumber(instance.toNumber(), schema, path, findings);
+            checkNumber(instance.toNumber(), kw, path, findings);
             break;
         default:
             break;
@@ -282,12 +380,12 @@ private:
         return own.isEmpty();
     }
 
-    void applicators(const QelJSON &instance, const QelJSON &schema, const PathLink &path, int depth,
+    void applicators(const QelJSON &instance, const Keywords &kw, const PathLink &path, int depth,
                      QList<QelSchemaValidator::Finding> &findings)
     {
         for (const auto &[keyword, index] : {std::pair{QStringView(u"allOf"), k_allOf}, std::pair{QStringView(u"anyOf"), k_anyOf},
                                              std::pair{QStringView(u"oneOf"), k_oneOf}}) {
-            const QelJSON *list = keywords(schema).at(index);
+            const QelJSON *list = kw.at(index);
             if (!list || !list->isArray())
                 continue;
             qsizetype passed = 0;
@@ -298,75 +396,88 @@ private:
             if (!ok)
                 add(findings, path, QStringLiteral("Does not satisfy ") + keyword.toString() + u'.');
         }
-        if (const QelJSON *negated = keywords(schema).at(k_not); negated && passes(instance, *negated, path, depth + 1))
+        if (const QelJSON *negated = kw.at(k_not); negated && passes(instance, *negated, path, depth + 1))
             add(findings, path, QStringLiteral("Matches a disallowed not schema."));
-        if (const QelJSON *condition = keywords(schema).at(k_if)) {
+        if (const QelJSON *condition = kw.at(k_if)) {
             const bool held = passes(instance, *condition, path, depth + 1);
-            if (const QelJSON *branch = keywords(schema).at(held ? k_then : k_else))
+            if (const QelJSON *branch = kw.at(held ? k_then : k_else))
                 evaluate(instance, *branch, path, depth + 1, findings);
         }
     }
 
-    void checkFormatKeyword(const QelJSON &instance, const QString &name, const PathLink &path,
+    void checkFormatKeyword(const QelJSON &instance, const QelJSON &format, Keywords &kw, const PathLink &path,
                             QList<QelSchemaValidator::Finding> &findings)
     {
         if (!m_options.assertsFormats) {
             warnings.insert(QStringLiteral("format is treated as an annotation, not an assertion."));
             return;
         }
-        // Knowing the name does not depend on the value.
-        const auto known = QelSchemaValidator::checkFormat(name, instance.isString() ? instance.toString() : QString());
-        if (!known) {
-            warnings.insert(QStringLiteral("format '") + name + QStringLiteral("' is not checked."));
+        if (!kw.formatRead) {
+            kw.formatRead = true;
+            kw.formatName = format.toString();
+            kw.format = formatNamed(kw.formatName);
+        }
+        if (!kw.format) {
+            warnings.insert(QStringLiteral("format '") + kw.formatName + QStringLiteral("' is not checked."));
             return;
         }
-        if (instance.isString() && !known->first)
-            add(findings, path, known->second);
+        if (instance.isString() && !formatAccepts(*kw.format, kw.formatName, utf16Of(instance)))
+            add(findings, path, kw.format->message);
     }
 
-    void checkPattern(const QelJSON &instance, const QString &pattern, const PathLink &path,
+    void checkPattern(const QelJSON &instance, const QelJSON &pattern, Keywords &kw, const PathLink &path,
                       QList<QelSchemaValidator::Finding> &findings)
     {
-        // One compile per pattern text and validation: the verdict is the same as compiling afresh.
-        auto found = m_patterns.find(pattern);
-        if (found == m_patterns.end()) {
-            auto compiled = Regex::compile(pattern);
-            found = m_patterns.insert(pattern, compiled ? std::optional<Regex>(*compiled) : std::nullopt);
+        if (!kw.patternRead) {
+            // One compile per pattern text and validation: the verdict is the same as compiling afresh.
+            kw.patternRead = true;
+            kw.patternText = pattern.toString();
+            auto found = m_patterns.find(kw.patternText);
+            if (found == m_patterns.end()) {
+                auto compiled = Regex::compile(kw.patternText);
+                found = m_patterns.insert(kw.patternText, compiled ? std::optional<Regex>(*compiled) : std::nullopt);
+            }
+            kw.pattern = *found;
         }
-        if (!*found)
+        if (!kw.pattern)
             fail(QStringLiteral("Invalid pattern at ") + path.text() + u'.');
-        const QString text = instance.toString();
-        const auto match = (*found)->firstMatch(text, 0, QelSchemaValidator::patternTimeLimitMs);
+        const auto match = kw.pattern->firstMatch(utf16Of(instance), 0, QelSchemaValidator::patternTimeLimitMs);
         if (!match)
             fail(QelSchemaValidator::limitMessage()); // a pattern that does not finish is runaway work
         if (!*match)
-            add(findings, path, QStringLiteral("Must match the pattern ") + pattern + u'.');
+            add(findings, path, QStringLiteral("Must match the pattern ") + kw.patternText + u'.');
     }
 
-    void checkType(const QelJSON &instance, const QelJSON &type, const PathLink &path,
+    void checkType(const QelJSON &instance, const QelJSON &type, Keywords &kw, const PathLink &path,
                    QList<QelSchemaValidator::Finding> &findings)
     {
-        QStringList names;
-        if (type.isString()) {
-            names.append(type.toString());
-        } else if (type.isArray()) {
-            for (const QelJSON &item : type.items())
-                if (item.isString())
-                    names.append(item.toString());
+        if (!kw.typeRead) {
+            kw.typeRead = true;
+            if (type.isString()) {
+                kw.typeNames.append(type.toString());
+            } else if (type.isArray()) {
+                for (const QelJSON &item : type.items())
+                    if (item.isString())
+                        kw.typeNames.append(item.toString());
+            }
+            kw.typeInvalid = kw.typeNames.isEmpty();
+            for (const QString &name : kw.typeNames) {
+                const auto *bit = std::find(std::begin(typeBits), std::end(typeBits), QStringView(name));
+                if (bit == std::end(typeBits))
+                    kw.typeInvalid = true;
+                else
+                    kw.typeMask |= quint8(1u << (bit - std::begin(typeBits)));
+            }
         }
-        static const QSet<QString> known{u"null"_qs, u"boolean"_qs, u"number"_qs, u"integer"_qs,
-                                         u"string"_qs, u"array"_qs, u"object"_qs};
-        if (names.isEmpty() || std::any_of(names.begin(), names.end(), [](const QString &n) { return !known.contains(n); }))
+        if (kw.typeInvalid)
             fail(QStringLiteral("Invalid schema type at ") + path.text() + u'.');
-        const auto matches = [&](const QString &name) {
-            if (name == u"integer")
-                return instance.isNumber() && instance.toNumber() == std::round(instance.toNumber());
-            return name == kindName(instance);
-        };
-        if (std::any_of(names.begin(), names.end(), matches))
+        if (kw.typeMask & (1u << typeBit(instance.kind())))
+            return;
+        constexpr quint8 integerBit = 1u << 3;
+        if ((kw.typeMask & integerBit) && instance.isNumber() && instance.toNumber() == std::round(instance.toNumber()))
             return;
         QStringList written;
-        for (const QString &name : names) {
+        for (const QString &name : kw.typeNames) {
             const bool an = name == u"array" || name == u"object" || name == u"integer";
             written.append((an ? QStringLiteral("an ") : QStringLiteral("a ")) + name);
         }
@@ -374,28 +485,30 @@ private:
                                 + kindName(instance) + u'.');
     }
 
-    void countBounds(const QelJSON &schema, Keyword minKeyword, Keyword maxKeyword, qsizetype count,
+    void countBounds(const Keywords &kw, Keyword minKeyword, Keyword maxKeyword, qsizetype count,
                      const PathLink &path, QList<QelSchemaValidator::Finding> &findings)
     {
         const QStringView minName = evaluatedKeywords[minKeyword], maxName = evaluatedKeywords[maxKeyword];
-        if (const QelJSON *bound = keywords(schema).at(minKeyword); bound && bound->isNumber() && double(count) < bound->toNumber())
+        if (const QelJSON *bound = kw.at(minKeyword); bound && bound->isNumber() && double(count) < bound->toNumber())
             add(findings, path, countMessage(minName, bound->toNumber(), count));
-        if (const QelJSON *bound = keywords(schema).at(maxKeyword); bound && bound->isNumber() && double(count) > bound->toNumber())
+        if (const QelJSON *bound = kw.at(maxKeyword); bound && bound->isNumber() && double(count) > bound->toNumber())
             add(findings, path, countMessage(maxName, bound->toNumber(), count));
     }
 
-    void checkArray(const QelJSON &instance, const QelJSON &schema, const PathLink &path, int depth,
+    void checkArray(const QelJSON &instance, const Keywords &kw, const PathLink &path, int depth,
                     QList<QelSchemaValidator::Finding> &findings)
     {
-        countBounds(schema, k_minItems, k_maxItems, instance.size(), path, findings);
-        if (const QelJSON *unique = keywords(schema).at(k_uniqueItems); unique && unique->isBool() && unique->toBool()
+        countBounds(kw, k_minItems, k_maxItems, instance.size(), path, findings);
+        if (const QelJSON *unique = kw.at(k_uniqueItems); unique && unique->isBool() && unique->toBool()
             && hasRepeat(instance))
             add(findings, path, QStringLiteral("Array items must be unique."));
-        const QelJSON *prefix = keywords(schema).at(k_prefixItems);
+        const QelJSON *prefix = kw.at(k_prefixItems);
         if (prefix && !prefix->isArray())
             prefix = nullptr;
-        const QelJSON *items = keywords(schema).at(k_items);
+        const QelJSON *items = kw.at(k_items);
         const auto elements = instance.items();
+        if (depth == 0 && !prefix && items && evaluateInPieces(elements, *items, path, depth, findings))
+            return;
         for (qsizetype i = 0; i < qsizetype(elements.size()); ++i) {
             const QelJSON *sub = prefix && prefix->size() > i ? &prefix->items()[i] : items;
             if (!sub)
@@ -403,6 +516,60 @@ private:
             const PathLink link{&path, {}, i};
             evaluate(elements[i], *sub, link, depth + 1, findings);
         }
+    }
+
+    // The elements of a long top-level array, in pieces on a few threads, each with an
+    // evaluator of its own; the findings join in element order, so the report is the one a
+    // single pass gives. Only a clean run is kept: when a piece fails, or the pieces together
+    // reach the finding limit or the budget, false leaves the array to the single pass, which
+    // stops where the single pass always stops.
+    bool evaluateInPieces(std::span<const QelJSON> elements, const QelJSON &schema, const PathLink &path, int depth,
+                          QList<QelSchemaValidator::Finding> &findings)
+    {
+        const qsizetype size = qsizetype(elements.size());
+        const qsizetype count = HostPlatform::pieceCount(size, 4096);
+        if (count < 2)
+            return false;
+        struct Piece
+        {
+            QList<QelSchemaValidator::Finding> findings;
+            QSet<QString> warnings;
+            qint64 evaluations = 0;
+            bool failed = false;
+        };
+        std::vector<Piece> pieces(static_cast<size_t>(count));
+        std::atomic<bool> failed = false;
+        HostPlatform::runPieces(count, [&](qsizetype k) {
+            Piece &piece = pieces[size_t(k)];
+            Evaluator evaluator(m_root, m_options);
+            try {
+                for (qsizetype i = size * k / count, end = size * (k + 1) / count; i < end && !failed; ++i) {
+                    const PathLink link{&path, {}, i};
+                    evaluator.evaluate(elements[size_t(i)], schema, link, depth + 1, piece.findings);
+                }
+            } catch (const QelSchemaValidator::Error &) {
+                piece.failed = true;
+                failed = true;
+            }
+            piece.evaluations = evaluator.m_evaluations;
+            piece.warnings = std::move(evaluator.warnings);
+        });
+        if (failed)
+            return false;
+        qint64 evaluations = m_evaluations;
+        qsizetype found = findings.size();
+        for (const Piece &piece : pieces) {
+            evaluations += piece.evaluations;
+            found += piece.findings.size();
+        }
+        if (evaluations > QelSchemaValidator::evaluationBudget || found >= QelSchemaValidator::findingLimit)
+            return false;
+        for (Piece &piece : pieces) {
+            findings.append(piece.findings);
+            warnings.unite(piece.warnings);
+        }
+        m_evaluations = evaluations;
+        return true;
     }
 
     bool hasRepeat(const QelJSON &array)
@@ -438,20 +605,27 @@ private:
         return false;
     }
 
-    void checkObject(const QelJSON &instance, const QelJSON &schema, const PathLink &path, int depth,
+    void checkObject(const QelJSON &instance, Keywords &kw, const PathLink &path, int depth,
                      QList<QelSchemaValidator::Finding> &findings)
     {
-        if (const QelJSON *required = keywords(schema).at(k_required); required && required->isArray())
-            for (const QelJSON &name : required->items())
-                if (name.isString() && !instance.find(name.toString()))
-                    add(findings, path, QStringLiteral("Missing required property \u201c") + name.toString() + QStringLiteral("\u201d."));
-        countBounds(schema, k_minProperties, k_maxProperties, instance.size(), path, findings);
-        const QelJSON *properties = member(schema, u"properties");
-        const bool hasPatternProperties = keywords(schema).hasPatternProperties;
-        const QelJSON *additional = keywords(schema).at(k_additionalProperties);
+        if (!kw.requiredRead) {
+            kw.requiredRead = true;
+            if (const QelJSON *required = kw.at(k_required); required && required->isArray())
+                for (const QelJSON &name : required->items())
+                    if (name.isString())
+                        kw.requiredNames.append(name.toString());
+        }
+        const quint64 present = requiredPresent(kw, instance);
+        for (qsizetype i = 0; i < kw.requiredNames.size(); ++i)
+            if (!(i < 64 ? present & (quint64(1) << i) : instance.find(kw.requiredNames[i]) != nullptr))
+                add(findings, path, QStringLiteral("Missing required property \u201c") + kw.requiredNames[i] + QStringLiteral("\u201d."));
+        countBounds(kw, k_minProperties, k_maxProperties, instance.size(), path, findings);
+        const QelJSON *properties = kw.at(k_properties);
+        const bool hasPatternProperties = kw.hasPatternProperties;
+        const QelJSON *additional = kw.at(k_additionalProperties);
         for (const QelJSON::Member &m : instance.members()) {
             const QStringView key(m.key);
-            const QelJSON *sub = properties ? properties->find(key) : nullptr;
+            const QelJSON *sub = properties ? property(kw, *properties, key) : nullptr;
             if (!sub && !hasPatternProperties)
                 sub = additional;
             if (!sub)
@@ -459,7 +633,7 @@ private:
             const PathLink link{&path, key, -1};
             evaluate(m.value, *sub, link, depth + 1, findings);
         }
-        if (const QelJSON *dependent = keywords(schema).at(k_dependentRequired); dependent && dependent->isObject())
+        if (const QelJSON *dependent = kw.at(k_dependentRequired); dependent && dependent->isObject())
             for (const QelJSON::Member &entry : dependent->members()) {
                 if (!instance.find(entry.key.view()) || !entry.value.isArray())
                     continue;
@@ -470,7 +644,7 @@ private:
             }
     }
 
-    void checkNumber(double value, const QelJSON &schema, const PathLink &path,
+    void checkNumber(double value, const Keywords &kw, const PathLink &path,
                      QList<QelSchemaValidator::Finding> &findings)
     {
         struct Bound
@@ -487,12 +661,12 @@ private:
             {k_exclusiveMaximum, [](double v, double b) { return v >= b; }, u"less than ", u""},
         };
         for (const Bound &b : bounds) {
-            const QelJSON *bound = keywords(schema).at(b.index);
+            const QelJSON *bound = kw.at(b.index);
             if (bound && bound->isNumber() && b.fails(value, bound->toNumber()))
                 add(findings, path, QStringLiteral("Must be ") + b.before.toString() + QelJSON::formatNumber(bound->toNumber()) + b.after.toString()
                                         + QStringLiteral(". Got ") + QelJSON::formatNumber(value) + u'.');
         }
-        if (const QelJSON *multiple = keywords(schema).at(k_multipleOf)) {
+        if (const QelJSON *multiple = kw.at(k_multipleOf)) {
             if (!multiple->isNumber() || !(multiple->toNumber() > 0))
                 fail(QStringLiteral("multipleOf must be positive."));
             const double q = value / multiple->toNumber();
@@ -501,10 +675,57 @@ private:
         }
     }
 
+    // Bit i says that the instance has a member named as the i-th of the first 64 required
+    // names: one lookup per member rather than a search of the members per name.
+    quint64 requiredPresent(Keywords &kw, const QelJSON &instance)
+    {
+        quint64 present = 0;
+        if (kw.requiredNames.isEmpty())
+            return present;
+        for (const QelJSON::Member &m : instance.members()) {
+            const QStringView key(m.key);
+            const auto [found, added] = kw.requiredOf.try_emplace(key.data(), 0);
+            if (added) {
+                for (qsizetype i = 0; i < std::min<qsizetype>(kw.requiredNames.size(), 64); ++i)
+                    if (QelJSON::canonicallyEqual(key, kw.requiredNames[i]))
+                        found->second |= quint64(1) << i;
+            }
+            present |= found->second;
+        }
+        return present;
+    }
+
+    const QelJSON *property(Keywords &kw, const QelJSON &properties, QStringView key)
+    {
+        if (key.isEmpty())
+            return properties.find(key);
+        const auto [found, added] = kw.propertyOf.try_emplace(key.data(), nullptr);
+        if (added)
+            found->second = properties.find(key);
+        return found->second;
+    }
+
+    // A string's UTF-16 for the regular-expression engine; a Latin-1 string is widened into
+    // one reused buffer, so the view lasts until the next call.
+    QStringView utf16Of(const QelJSON &string)
+    {
+        return string.stringView().visit([this](auto view) -> QStringView {
+            if constexpr (std::is_same_v<decltype(view), QStringView>) {
+                return view;
+            } else {
+                if constexpr (std::is_same_v<decltype(view), QLatin1StringView>)
+                    m_scratch = view;
+                else
+                    m_scratch = view.toString();
+                return m_scratch;
+            }
+        });
+    }
+
     const QelJSON &resolve(const QString &reference)
     {
         if (const auto cached = m_references.constFind(reference); cached != m_references.constEnd())
-            return *cached;
+            return **cached;
         if (!reference.startsWith(u'#'))
             fail(QStringLiteral("External schema references are not fetched. Supply local $defs and JSON Pointer references."));
         if (reference.size() == 1)
@@ -536,10 +757,11 @@ private:
                 fail(QStringLiteral("Unresolved local reference: ") + reference);
             current = next;
         }
-        return *m_references.insert(reference, *current);
+        m_references.insert(reference, current);
+        return *current;
     }
 
-    const Keywords &keywords(const QelJSON &schema)
+    Keywords &keywords(const QelJSON &schema)
     {
         // The member storage identifies the object while the schema document lives.
         const void *key = schema.members().data();
@@ -567,10 +789,12 @@ private:
     QelSchemaValidator::Options m_options;
     std::unordered_map<const void *, Keywords> m_keywords;
     const void *m_lastKey = nullptr;
-    const Keywords *m_last = nullptr;
+    Keywords *m_last = nullptr;
     qint64 m_evaluations = 0;
     QHash<QString, std::optional<Regex>> m_patterns;
-    QHash<QString, QelJSON> m_references;
+    // Targets inside the schema document, which outlives the validation.
+    QHash<QString, const QelJSON *> m_references;
+    QString m_scratch;
 };
 
 QelJSON rewrite(const QelJSON &value, int draft)
@@ -658,38 +882,10 @@ QelSchemaValidator::Report QelSchemaValidator::validate(const QelJSON &instance,
 
 std::optional<std::pair<bool, QString>> QelSchemaValidator::checkFormat(const QString &name, const QString &value)
 {
-    struct Format
-    {
-        QStringList names;
-        Regex regex;
-        QString message;
-    };
-    static const QList<Format> formats{
-        {{u"email"_qs, u"idn-email"_qs}, Regex(u"^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"), u"Must be a valid email address."_qs},
-        {{u"date-time"_qs},
-         Regex(u"^\\d{4}-\\d{2}-\\d{2}[Tt ]\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?([Zz]|[+-]\\d{2}:\\d{2})$"),
-         u"Must be a valid date-time (RFC 3339)."_qs},
-        {{u"date"_qs}, Regex(u"^\\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\\d|3[01])$"), u"Must be a valid date (YYYY-MM-DD)."_qs},
-        {{u"time"_qs}, Regex(u"^\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?([Zz]|[+-]\\d{2}:\\d{2})?$"), u"Must be a valid time."_qs},
-        {{u"uuid"_qs}, Regex(u"^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"),
-         u"Must be a valid UUID."_qs},
-        {{u"ipv4"_qs}, Regex(u"^((25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)\\.){3}(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)$"),
-         u"Must be a valid IPv4 address."_qs},
-        {{u"ipv6"_qs}, Regex(u"^[0-9a-fA-F:.]+$"), u"Must be a valid IPv6 address."_qs},
-        {{u"uri"_qs, u"iri"_qs}, Regex(u"^[A-Za-z][A-Za-z0-9+.-]*:[^\\s]*$"), u"Must be a valid URI."_qs},
-        {{u"hostname"_qs, u"idn-hostname"_qs},
-         Regex(u"^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"),
-         u"Must be a valid hostname."_qs},
-    };
-    for (const Format &format : formats) {
-        if (!format.names.contains(name))
-            continue;
-        bool valid = format.regex.containsMatch(value);
-        if (name == u"ipv6")
-            valid = valid && value.contains(u':');
-        return std::pair{valid, format.message};
-    }
-    return std::nullopt;
+    const Format *format = formatNamed(name);
+    if (!format)
+        return std::nullopt;
+    return std::pair{formatAccepts(*format, name, value), format->message};
 }
 
 bool QelSchemaValidator::jsonEqual(const QelJSON &a, const QelJSON &b)

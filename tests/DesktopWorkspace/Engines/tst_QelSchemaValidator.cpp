@@ -53,6 +53,8 @@ private Q_SLOTS:
     void runawayWork_data();
     void runawayWork();
     void uniqueItemsAtScale();
+    void longArrays_data();
+    void longArrays();
     void toolStates_data();
     void toolStates();
     void toolLines();
@@ -109,6 +111,15 @@ void tst_QelSchemaValidator::keywords_data()
     row("items array under 2020-12", u"[1]"_s, uR"({"items": [{}]})"_s, {u"throws: A schema must be an object or boolean."_s});
     row("required", uR"({"a": 1})"_s, uR"({"required": ["b", 3, "c"]})"_s,
         {u"$: Missing required property \u201cb\u201d."_s, u"$: Missing required property \u201cc\u201d."_s});
+    row("required per record, names repeated", uR"([{"a": 1, "b": 2}, {"a": 1}, {"b": 1}])"_s,
+        uR"({"items": {"required": ["a", "b", "a"]}})"_s,
+        {u"$[1]: Missing required property \u201cb\u201d."_s, u"$[2]: Missing required property \u201ca\u201d."_s,
+         u"$[2]: Missing required property \u201ca\u201d."_s});
+    row("required canonically equal", u"{\"e\u0301\": 1}"_s, u"{\"required\": [\"\u00e9\"]}"_s, {});
+    row("properties per record", uR"([{"n": 1}, {"n": "x"}, {"m": "x"}])"_s,
+        uR"({"items": {"properties": {"n": {"type": "number"}}}})"_s, {u"$[1].n: Must be a number. Got string."_s});
+    row("pattern on narrow and wide strings", u"[\"x\u00e9\", \"x\u20ac\", \"\u20ac\u00e9\"]"_s,
+        u"{\"items\": {\"pattern\": \"^.\u00e9$\"}}"_s, {u"$[1]: Must match the pattern ^.\u00e9$."_s});
     row("additionalProperties false", uR"({"a": 1, "x": 2, "my key": 3})"_s,
         uR"({"properties": {"a": {}}, "additionalProperties": false})"_s,
         {u"$.x: Not allowed by the schema."_s, u"$[\"my key\"]: Not allowed by the schema."_s});
@@ -227,6 +238,48 @@ void tst_QelSchemaValidator::runawayWork()
         QCOMPARE(got.size(), 600);
     else
         QCOMPARE(got, expected);
+}
+
+void tst_QelSchemaValidator::longArrays_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<QStringList>("expected");
+
+    // Long top-level arrays are checked in pieces; the report must be the single pass's.
+    const auto array = [](const auto &element) {
+        QStringList items;
+        for (int i = 0; i < 40'000; ++i)
+            items.append(element(i));
+        return u'[' + items.join(u',') + u']';
+    };
+    const QString numbers = array([](int i) { return QString::number(i); });
+    QTest::newRow("findings in element order")
+        << array([](int i) { return i % 10'000 == 7 ? u"{\"n\": \"x\"}"_s : u"{\"n\": %1}"_s.arg(i); })
+        << uR"({"items": {"required": ["n"], "properties": {"n": {"type": "integer"}}}, "minItems": 50000})"_s
+        << QStringList{u"$: Must have at least 50000 items. Got 40000."_s, u"$[7].n: Must be an integer. Got string."_s,
+                       u"$[10007].n: Must be an integer. Got string."_s, u"$[20007].n: Must be an integer. Got string."_s,
+                       u"$[30007].n: Must be an integer. Got string."_s};
+    QTest::newRow("finding limit") << numbers << uR"({"items": {"type": "string"}})"_s << QStringList{limit()};
+    QTest::newRow("schema error late in the array")
+        << numbers << uR"({"items": {"if": {"const": 30000}, "then": {"type": "float"}}})"_s
+        << QStringList{u"throws: Invalid schema type at $[30000]."_s};
+    QTest::newRow("budget across pieces") << numbers
+                                          << uR"({"items": {"$ref": "#/$defs/a"}, "$defs": {"a": {"allOf": [)"
+                                             uR"({"$ref": "#/$defs/b"}, {"$ref": "#/$defs/b"}, {"$ref": "#/$defs/b"}]},)"
+                                             uR"("b": {"allOf": [true, true, true, true, true, true, true, true, true, true,)"
+                                             uR"(true, true, true, true, true, true, true, true, true, true, true, true, true, true,)"
+                                             uR"(true, true, true, true, true, true, true, true, true, true, true, true, true, true,)"
+                                             uR"(true, true, true, true, true, true, true, true, true, true, true, true]}}})"_s
+                                          << QStringList{limit()};
+}
+
+void tst_QelSchemaValidator::longArrays()
+{
+    QFETCH(QString, instance);
+    QFETCH(QString, schema);
+    QFETCH(QStringList, expected);
+    QCOMPARE(outcome(instance, schema), expected);
 }
 
 void tst_QelSchemaValidator::uniqueItemsAtScale()

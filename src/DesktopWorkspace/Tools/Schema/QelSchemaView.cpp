@@ -30,6 +30,18 @@ namespace DesktopWorkspace {
 
 namespace {
 
+// The inputs' UTF-8 size as far as the background threshold needs it: UTF-8 takes one to
+// three bytes per UTF-16 unit, so only inputs near the threshold are counted, and a large
+// one costs the main thread no pass over its text.
+qsizetype thresholdSize(const QelSchemaTool::Input &input)
+{
+    constexpr qsizetype threshold = QelDerivedTask<QelSchemaTool::Input, QelSchemaTool::Result>::threshold;
+    const qsizetype units = input.data.size() + input.schema.size();
+    if (units >= threshold || 3 * units < threshold)
+        return units;
+    return HostPlatform::Text::utf8Length(input.data) + HostPlatform::Text::utf8Length(input.schema);
+}
+
 constexpr ToolKind tool = ToolKind::jsonSchema;
 const QString formatsFlag = QStringLiteral("schema.formats");
 const QString stopFlag = QStringLiteral("schema.stop");
@@ -231,7 +243,7 @@ void QelSchemaView::draftChanged()
     const bool sameSchema = m_haveKey && key.schema == m_key.schema;
     m_key = key;
     m_haveKey = true;
-    m_total = HostPlatform::Text::utf8Length(key.data) + HostPlatform::Text::utf8Length(key.schema);
+    m_total = thresholdSize(key);
     if (!sameData && m_data->text() != key.data)
         m_data->setText(key.data);
     if (!sameSchema && m_schema->text() != key.schema)

@@ -2,11 +2,14 @@
 
 #include "DesktopWorkspace/Engines/QelDataFormat.h"
 #include "DesktopWorkspace/Engines/QelJSON.h"
+#include "DesktopWorkspace/Engines/QelJMESPath.h"
 #include "DesktopWorkspace/Engines/QelJSONPath.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSV.h"
 #include "DesktopWorkspace/Tools/TOML/QelTOMLTool.h"
 #include "DesktopWorkspace/Engines/QelOAuthInspector.h"
 #include "DesktopWorkspace/Tools/Workbench/QelDevOpsInspectors.h"
+#include "DesktopWorkspace/Tools/Workbench/QelGraphQLInspector.h"
+#include "DesktopWorkspace/Tools/Workbench/QelMarkupInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelNetworkInspectors.h"
 #include "DesktopWorkspace/Tools/Workbench/QelSchemaInspector.h"
 #include "DesktopWorkspace/Tools/Workbench/QelSecurityInspectors.h"
@@ -47,8 +50,14 @@ QelWorkbenchResult queryJSON(const QelWorkbenchDraft &draft)
     const auto document = QelJSON::parse(draft.text);
     if (!document)
         return std::unexpected(QelWorkbenchError{document.error().message});
+    if (draft.mode == 1) {
+        const auto value = evaluateJMESPath(draft.query.isEmpty() ? QStringView(u"@") : QStringView(draft.query), *document);
+        if (!value)
+            return std::unexpected(QelWorkbenchError{value.error().message});
+        return textOutput(value->toJSONText(QStringView(u"  ")), QStringLiteral("Query evaluated"));
+    }
     if (draft.mode != 0)
-        return std::unexpected(unsupported()); // JMESPath comes with its evaluator
+        return std::unexpected(unsupported());
     const auto values = QelJSONPath::values(draft.query.isEmpty() ? QStringLiteral("$") : draft.query, *document);
     if (!values)
         return std::unexpected(QelWorkbenchError{values.error().message});
@@ -74,6 +83,12 @@ QelWorkbenchResult dispatch(ToolKind kind, const QelWorkbenchDraft &draft)
         return inspectTOML(draft);
     case ToolKind::jsonQuery:
         return queryJSON(draft);
+    case ToolKind::graphql:
+        return inspectGraphQL(draft);
+    case ToolKind::markdown:
+        return markdownOutput(draft.text);
+    case ToolKind::html:
+        return inspectHTML(draft);
     case ToolKind::jsonSchema:
         return inspectSchema(draft.text, draft.secondary);
     case ToolKind::http:

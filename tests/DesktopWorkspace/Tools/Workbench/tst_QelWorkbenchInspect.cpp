@@ -95,6 +95,15 @@ void TestQelWorkbenchInspect::dispatch_data()
                                             << "[\n  {\n    \"a\": 1\n  }\n]";
     QTest::addRow("json path") << int(ToolKind::jsonQuery) << draftOf("{\"a\":[1,2]}", 0, "$.a[*]")
                                << "Query evaluated" << "[\n  1,\n  2\n]";
+    QTest::addRow("jmespath") << int(ToolKind::jsonQuery) << draftOf("{\"a\":[3,1,2]}", 1, "sort(a)")
+                              << "Query evaluated" << "[\n  1,\n  2,\n  3\n]";
+    QTest::addRow("jmespath, empty query") << int(ToolKind::jsonQuery) << draftOf("{\"a\":1}", 1) << "Query evaluated"
+                                           << "{\n  \"a\": 1\n}";
+    QTest::addRow("jmespath error") << int(ToolKind::jsonQuery) << draftOf("{}", 1, "a && b") << "Invalid input"
+                                    << "Unsupported JMESPath expression.";
+    QTest::addRow("graphql error") << int(ToolKind::graphql) << draftOf("{ a ;") << "Invalid input"
+                                   << "Unrecognized GraphQL token at 4.";
+    QTest::addRow("markdown") << int(ToolKind::markdown) << draftOf("# A") << "Offline sanitized preview" << "# A";
     QTest::addRow("cron") << int(ToolKind::cron) << draftOf("* * * * *") << "Invalid input" << "Select a supported inspector.";
     QTest::addRow("base64 inspector") << int(ToolKind::base64Inspector) << draftOf("YQ==") << "Invalid input"
                                       << "Select a supported inspector.";

@@ -1,0 +1,15 @@
+// The workbench's offline Markdown preview page.
+
+#include "DesktopWorkspace/Engines/QelMarkdownPreview.h"
+
+#include <QString>
+
+#include <cstdint>
+
+using namespace DesktopWorkspace;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    (void)inspectMarkdown(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)));
+    return 0;
+}

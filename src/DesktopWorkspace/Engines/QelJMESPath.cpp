@@ -1,0 +1,435 @@
+#include "DesktopWorkspace/Engines/QelJMESPath.h"
+
+#include "DesktopWorkspace/Engines/QelCLocaleNumber.h"
+#include "DesktopWorkspace/Engines/QelJSONPath.h"
+#include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace DesktopWorkspace {
+
+namespace {
+
+using HostPlatform::Regex;
+
+std::unexpected<QelJMESPathFailure> fail(QString message)
+{
+    return std::unexpected(QelJMESPathFailure{std::move(message)});
+}
+
+bool isQuote(QChar c)
+{
+    return c == u'\'' || c == u'"' || c == u'`';
+}
+
+bool isEnclosed(QStringView text, QChar first, QChar last)
+{
+    return text.size() >= 2 && text.front() == first && text.back() == last;
+}
+
+// Strings compare by Unicode scalar value, which differs from UTF-16 order only where a
+// surrogate meets a unit from U+E000 up: lifting the surrogates above U+FFFF fixes that.
+int compareScalars(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        const auto lifted = [](char16_t u) { return (u >= 0xD800 && u <= 0xDFFF) ? char32_t(u) + 0x10000 : char32_t(u); };
+        return lifted(x) < lifted(y) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// What the order of a value looks at, computed once per element rather than per comparison.
+struct OrderKey
+{
+    bool isNumber = false;
+    double number = 0;
+    QString text; // canonically composed; empty for anything but a string
+
+    explicit OrderKey(const QelJSON &value)
+        : isNumber(value.isNumber())
+        , number(value.toNumber())
+        , text(value.isString() ? value.toString().normalized(QString::NormalizationForm_C) : QString())
+    {
+    }
+
+    friend bool operator<(const OrderKey &a, const OrderKey &b)
+    {
+        if (a.isNumber && b.isNumber)
+            return a.number < b.number;
+        return compareScalars(a.text, b.text) < 0;
+    }
+};
+
+// `items` ordered stably by `keys`, one key per item.
+QelJSON::Array sortedByKeys(const QelJSON::Array &items, const std::vector<OrderKey> &keys)
+{
+    std::vector<qsizetype> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
+    QelJSON::Array sorted;
+    sorted.reserve(items.size());
+    for (qsizetype index : order)
+        sorted.append(items[index]);
+    return sorted;
+}
+
+std::expected<QelJSON::Array, QelJMESPathFailure> sortedHomogeneous(const QString &name, const QelJSON &value)
+{
+    if (!value.isArray())
+        return fail(name + QStringLiteral(" requires an array."));
+    const auto items = value.items();
+    const bool numbers = std::all_of(items.begin(), items.end(), [](const QelJSON &item) { return item.isNumber(); });
+    const bool strings = std::all_of(items.begin(), items.end(), [](const QelJSON &item) { return item.isString(); });
+    if (!numbers && !strings)
+        return fail(QStringLiteral("Use a homogeneous array of numbers or strings."));
+    std::vector<OrderKey> keys;
+    keys.reserve(items.size());
+    for (const QelJSON &item : items)
+        keys.emplace_back(item);
+    return sortedByKeys(value.toArray(), keys);
+}
+
+std::expected<double, QelJMESPathFailure> numericSum(const QString &name, const QelJSON &value)
+{
+    if (!value.isArray())
+        return fail(name + QStringLiteral(" requires an array."));
+    double sum = 0;
+    for (const QelJSON &item : value.items()) {
+        if (!item.isNumber())
+            return fail(QStringLiteral("Numeric array required."));
+        sum += item.toNumber();
+    }
+    return sum;
+}
+
+QelJSON reversed(const QelJSON &value)
+{
+    if (value.isArray()) {
+        QelJSON::Array items = value.toArray();
+        std::reverse(items.begin(), items.end());
+        return items;
+    }
+    if (value.isString()) {
+        QStringList characters = HostPlatform::Text::graphemes(value.toString());
+        std::reverse(characters.begin(), characters.end());
+        return characters.join(QString());
+    }
+    return QelJSON::Array{};
+}
+
+QelJSON contains(const QelJSON &first, const QelJSON &second)
+{
+    if (first.isString())
+        return second.isString() && !second.toString().isEmpty() && first.toString().contains(second.toString());
+    if (first.isArray()) {
+        const auto items = first.items();
+        return std::any_of(items.begin(), items.end(), [&](const QelJSON &item) { return item == second; });
+    }
+    return false;
+}
+
+// One call of the function table. `first` is the first argument, already evaluated; the
+// others are evaluated only where the function needs them.
+QelJMESPathResult callFunction(const QString &name, const QelJSON &first, const QStringList &arguments,
+                               const QelJSON &value, int depth)
+{
+    const auto argument = [&](qsizetype index) { return evaluateJMESPathArgument(index, arguments, value, depth); };
+
+    if (name == u"length") {
+        if (first.isString())
+            return double(HostPlatform::Text::graphemeCount(first.toString()));
+        if (first.isArray() || first.isObject())
+            return double(first.size());
+        return fail(QStringLiteral("length requires an array, object or string."));
+    }
+    if (name == u"keys" || name == u"values") {
+        if (!first.isObject())
+            return fail(name + QStringLiteral(" requires an object."));
+        QelJSON::Array result;
+        result.reserve(first.size());
+        for (const QelJSON::Member &member : first.members())
+            result.append(name == u"keys" ? QelJSON(member.key) : member.value);
+        return result;
+    }
+    if (name == u"type")
+        return jsonKindName(first);
+    if (name == u"to_string")
+        return first.isString() ? first : QelJSON(first.toJSONText());
+    if (name == u"to_number") {
+        if (first.isNumber())
+            return first;
+        if (first.isString()) {
+            if (const auto number = cLocaleNumber(first.toString()))
+                return *number;
+        }
+        return QelJSON();
+    }
+    if (name == u"reverse")
+        return reversed(first);
+    if (name == u"sort" || name == u"min" || name == u"max") {
+        auto sorted = sortedHomogeneous(name, first);
+        if (!sorted)
+            return std::unexpected(sorted.error());
+        if (name == u"sort")
+            return *sorted;
+        if (sorted->isEmpty())
+            return QelJSON();
+        return name == u"min" ? sorted->constFirst() : sorted->constLast();
+    }
+    if (name == u"sum" || name == u"avg") {
+        const auto sum = numericSum(name, first);
+        if (!sum)
+            return std::unexpected(sum.error());
+        if (name == u"sum")
+            return *sum;
+        return first.size() == 0 ? QelJSON() : QelJSON(*sum / double(first.size()));
+    }
+    if (name == u"sort_by") {
+        if (arguments.size() != 2 || !first.isArray() || !arguments[1].startsWith(u'&'))
+            return fail(QStringLiteral("Use sort_by(array, &field)."));
+        const QString keyExpression = arguments[1].mid(1);
+        std::vector<OrderKey> keys;
+        keys.reserve(first.size());
+        for (const QelJSON &item : first.items()) {
+            const auto key = evaluateJMESPath(keyExpression, item, depth + 1);
+            if (!key)
+                return key;
+            keys.emplace_back(*key);
+        }
+        return sortedByKeys(first.toArray(), keys);
+    }
+    if (name == u"contains") {
+        const auto second = argument(1);
+        if (!second)
+            return second;
+        return contains(first, *second);
+    }
+    if (name == u"starts_with" || name == u"ends_with") {
+        if (!first.isString())
+            return fail(QStringLiteral("String arguments required."));
+        const auto second = argument(1);
+        if (!second)
+            return second;
+        if (!second->isString())
+            return fail(QStringLiteral("String arguments required."));
+        const QString text = first.toString();
+        return name == u"starts_with" ? text.startsWith(second->toString()) : text.endsWith(second->toString());
+    }
+    if (name == u"join") {
+        const QString message = QStringLiteral("join requires a separator and string array.");
+        if (!first.isString())
+            return fail(message);
+        const auto second = argument(1);
+        if (!second)
+            return second;
+        if (!second->isArray())
+            return fail(message);
+        QStringList parts;
+        parts.reserve(second->size());
+        for (const QelJSON &item : second->items()) {
+            if (!item.isString())
+                return fail(message);
+            parts.append(item.toString());
+        }
+        return parts.join(first.toString());
+    }
+    if (name == u"not_null") {
+        // The first argument is already known; evaluating it again would only give the same
+        // value, and nested calls would double the work at every level.
+        if (!first.isNull())
+            return first;
+        for (qsizetype index = 1; index < arguments.size(); ++index) {
+            const auto next = argument(index);
+            if (!next || !next->isNull())
+                return next;
+        }
+        return QelJSON();
+    }
+    return fail(QStringLiteral("Function '") + name + QStringLiteral("' is not supported by the core evaluator."));
+}
+
+QelJMESPathResult multiSelectHash(QStringView inner, const QelJSON &value, int depth)
+{
+    QelJSON::Object members;
+    for (const QString &piece : splitTopLevel(inner, u',')) {
+        const QStringList parts = splitTopLevel(piece, u':');
+        if (parts.size() != 2)
+            return fail(QStringLiteral("Invalid multiselect object."));
+        QStringView key = parts[0];
+        while (key.startsWith(u'"'))
+            key = key.sliced(1);
+        while (key.endsWith(u'"'))
+            key.chop(1);
+        auto member = evaluateJMESPath(parts[1], value, depth + 1);
+        if (!member)
+            return member;
+        members.append({QelJSON::Key(key), std::move(*member)});
+    }
+    return members;
+}
+
+// Whether a path gives every match (an array) rather than the first one.
+bool projects(QStringView path)
+{
+    static const Regex slice(uR"(\[\s*-?\d*\s*:\s*-?\d*\s*\])");
+    return path.contains(u"[*]") || path.contains(u"[]") || path.contains(u"[?") || path.contains(u".*")
+        || path.startsWith(u'*') || slice.containsMatch(path);
+}
+
+QelJMESPathResult evaluatePath(QStringView expression, const QelJSON &value)
+{
+    // The first filter takes the JSONPath form, its JSON literals as bare values.
+    static const Regex filter(uR"(\[\?([^\]]+)\])");
+    QString path = expression.toString();
+    if (const auto match = filter.firstMatch(path)) {
+        QString condition = match->captured(path, 1).toString();
+        condition.remove(u'`');
+        path.replace(match->whole.start, match->whole.length(), QStringLiteral("[?(@.") + condition + QStringLiteral(")]"));
+    }
+    const auto matches = QelJSONPath::values(path, value);
+    if (!matches)
+        return fail(matches.error().message);
+    if (!projects(path))
+        return matches->isEmpty() ? QelJSON() : matches->constFirst();
+    QelJSON::Array found;
+    found.reserve(matches->size());
+    for (const QelJSON &match : *matches) {
+        if (!match.isNull())
+            found.append(match);
+    }
+    return found;
+}
+
+} // namespace
+
+QStringList splitTopLevel(QStringView text, QChar separator)
+{
+    QStringList pieces;
+    qsizetype start = 0;
+    int nesting = 0;
+    QChar quote;
+    bool escaped = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (escaped)
+                escaped = false;
+            else if (c == u'\\')
+                escaped = true;
+            else if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (isQuote(c))
+            quote = c;
+        else if (c == u'(' || c == u'[' || c == u'{')
+            ++nesting;
+        else if (c == u')' || c == u']' || c == u'}')
+            --nesting;
+        else if (c == separator && nesting == 0) {
+            pieces.append(text.sliced(start, i - start).trimmed().toString());
+            start = i + 1;
+        }
+    }
+    pieces.append(text.sliced(start).trimmed().toString());
+    return pieces;
+}
+
+QString jsonKindName(const QelJSON &value)
+{
+    switch (value.kind()) {
+    case QelJSON::Kind::Bool: return QStringLiteral("boolean");
+    case QelJSON::Kind::Number: return QStringLiteral("number");
+    case QelJSON::Kind::String: return QStringLiteral("string");
+    case QelJSON::Kind::Array: return QStringLiteral("array");
+    case QelJSON::Kind::Object: return QStringLiteral("object");
+    case QelJSON::Kind::Null: break;
+    }
+    return QStringLiteral("null");
+}
+
+bool jmesOrdering(const QelJSON &first, const QelJSON &second)
+{
+    return OrderKey(first) < OrderKey(second);
+}
+
+QelJMESPathResult evaluateJMESPathArgument(qsizetype index, const QStringList &arguments, const QelJSON &value, int depth)
+{
+    if (index < 0 || index >= arguments.size())
+        return fail(QStringLiteral("Missing function argument."));
+    return evaluateJMESPath(arguments[index], value, depth + 1);
+}
+
+QelJMESPathResult evaluateJMESPath(QStringView expression, const QelJSON &value, int depth)
+{
+    if (depth > jmesPathMaximumDepth)
+        return fail(QStringLiteral("Expression nesting limit reached."));
+    const QStringView text = expression.trimmed();
+    if (text.isEmpty() || text == u"@")
+        return value;
+
+    const QStringList pipes = splitTopLevel(text, u'|');
+    if (pipes.size() >= 2) {
+        if (std::any_of(pipes.begin(), pipes.end(), [](const QString &piece) { return piece.isEmpty(); }))
+            return fail(QStringLiteral("Boolean operators are not supported by the core evaluator."));
+        QelJSON current = value;
+        for (const QString &piece : pipes) {
+            auto next = evaluateJMESPath(piece, current, depth + 1);
+            if (!next)
+                return next;
+            current = std::move(*next);
+        }
+        return current;
+    }
+
+    if (isEnclosed(text, u'`', u'`')) {
+        auto literal = QelJSON::parse(text.sliced(1, text.size() - 2));
+        if (!literal)
+            return fail(literal.error().message);
+        return std::move(*literal);
+    }
+    if (isEnclosed(text, u'\'', u'\''))
+        return text.sliced(1, text.size() - 2).toString().replace(QStringLiteral("\\'"), QStringLiteral("'"));
+    if (isEnclosed(text, u'{', u'}'))
+        return multiSelectHash(text.sliced(1, text.size() - 2), value, depth);
+    if (isEnclosed(text, u'[', u']') && !text.startsWith(u"[?")) {
+        const QStringList parts = splitTopLevel(text.sliced(1, text.size() - 2), u',');
+        if (parts.size() > 1) {
+            QelJSON::Array items;
+            items.reserve(parts.size());
+            for (const QString &part : parts) {
+                auto item = evaluateJMESPath(part, value, depth + 1);
+                if (!item)
+                    return item;
+                items.append(std::move(*item));
+            }
+            return items;
+        }
+    }
+    if (text.contains(u'(') && text.endsWith(u')')) {
+        const qsizetype open = text.indexOf(u'(');
+        const QStringList arguments = splitTopLevel(text.sliced(open + 1, text.size() - open - 2), u',');
+        const auto first = evaluateJMESPathArgument(0, arguments, value, depth);
+        if (!first)
+            return first;
+        return callFunction(text.first(open).toString(), *first, arguments, value, depth);
+    }
+    if (text.contains(u"&&") || text.contains(u"||") || text.contains(u'(') || text.contains(u'&'))
+        return fail(QStringLiteral("Unsupported JMESPath expression."));
+    if (text.startsWith(u'"')) {
+        const auto key = QelJSON::parse(text);
+        if (key && key->isString())
+            return QelJSON::valueForKey(value, key->toString()).value_or(QelJSON());
+    }
+    return evaluatePath(text, value);
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,58 @@
+#include "DesktopWorkspace/Tools/Workbench/QelMarkupInspectors.h"
+
+#include "DesktopWorkspace/Engines/QelHTMLEntities.h"
+#include "DesktopWorkspace/Engines/QelHTMLFormatter.h"
+#include "DesktopWorkspace/Engines/QelMarkdownPreview.h"
+
+namespace DesktopWorkspace {
+
+namespace {
+
+QelWorkbenchOutput formatted(QString text, QString status)
+{
+    QelWorkbenchOutput output;
+    output.text = std::move(text);
+    output.status = std::move(status);
+    output.notes = {QStringLiteral("HTML is inspected as text and never executed. Mixed-content whitespace is preserved.")};
+    return output;
+}
+
+QelWorkbenchOutput entities(const QString &html)
+{
+    QelWorkbenchOutput output;
+    QStringList lines;
+    for (const QString &reference : htmlEntityReferences(html)) {
+        QStringList row = decodeHTMLEntity(reference);
+        lines.append(row[0] + QStringLiteral(" \u2192 ") + row[1]);
+        output.rows.append(std::move(row));
+    }
+    output.text = lines.join(u'\n');
+    output.status = QString::number(output.rows.size()) + QStringLiteral(" entities");
+    output.columns = {QStringLiteral("Entity"), QStringLiteral("Decoded")};
+    return output;
+}
+
+} // namespace
+
+QelWorkbenchOutput markdownOutput(const QString &markdown)
+{
+    QelWorkbenchOutput output;
+    output.text = markdown;
+    output.status = QStringLiteral("Offline sanitized preview");
+    output.html = inspectMarkdown(markdown);
+    return output;
+}
+
+QelWorkbenchResult inspectHTML(const QelWorkbenchDraft &draft)
+{
+    if (draft.mode == 2)
+        return entities(draft.text);
+    const QList<QelHTMLFormatter::Node> nodes = QelHTMLFormatter::parse(draft.text);
+    if (draft.mode == 1)
+        return formatted(QelHTMLFormatter::minify(nodes, true), QStringLiteral("HTML minified"));
+    QStringList lines;
+    QelHTMLFormatter::appendPretty(nodes, 0, u"  ", lines);
+    return formatted(lines.join(u'\n'), QStringLiteral("HTML formatted"));
+}
+
+} // namespace DesktopWorkspace

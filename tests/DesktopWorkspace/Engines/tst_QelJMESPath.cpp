@@ -1,0 +1,207 @@
+#include "DesktopWorkspace/Engines/QelJMESPath.h"
+#include "DesktopWorkspace/Engines/QelJSONPath.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+
+namespace {
+
+QelJSON json(const QString &text)
+{
+    auto value = QelJSON::parse(text);
+    if (!value)
+        qFatal("bad fixture: %s", qPrintable(value.error().message));
+    return *value;
+}
+
+const QString people = QStringLiteral("{\"name\":\"shop\",\"items\":[{\"id\":1,\"price\":80,\"tags\":[\"a\"]},{\"id\":null,\"price\":20},{\"id\":3,\"price\":60}],"
+    "\"people\":[{\"name\":\"Ann\",\"age\":41},{\"name\":\"Bob\",\"age\":22},{\"name\":\"Cy\",\"age\":35}],"
+    "\"m\":{\"a\":{\"id\":\"x\"},\"b\":{\"id\":\"y\"},\"c\":{}},\"first name\":\"F\"}");
+
+// The compact result, or "error: " and the message.
+QString run(const QString &expression, const QString &input, int depth = 0)
+{
+    const auto result = evaluateJMESPath(expression, json(input), depth);
+    return result ? result->toJSONText() : u"error: "_qs + result.error().message;
+}
+
+// `levels` calls of to_string nested around "@": the innermost "@" is `levels` deep.
+QString nestedCalls(int levels)
+{
+    return u"to_string("_qs.repeated(levels) + u'@' + u")"_qs.repeated(levels);
+}
+
+} // namespace
+
+class TestQelJMESPath : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void evaluates_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+
+        QTest::addRow("current node") << "@" << people << json(people).toJSONText();
+        QTest::addRow("empty expression") << "  \n" << "[1]" << "[1]";
+        QTest::addRow("length of the current value") << "length()" << "[1,2,3]" << "3";
+        QTest::addRow("pipe") << "items | [0] | id" << people << "1";
+        QTest::addRow("pipe of paths") << "people[0] | name" << people << "\"Ann\"";
+        QTest::addRow("literal object") << "`{\"a\": [1]}`" << "null" << "{\"a\":[1]}";
+        QTest::addRow("raw string with quote") << "'it\\'s'" << "null" << "\"it's\"";
+        QTest::addRow("raw string keeps other escapes") << "'a\\nb'" << "null" << "\"a\\\\nb\"";
+        QTest::addRow("hash in written order") << "{name: name, n: length(items)}" << people << "{\"name\":\"shop\",\"n\":3}";
+        QTest::addRow("hash keys lose quotes") << "{\"k\": name}" << people << "{\"k\":\"shop\"}";
+        QTest::addRow("list keeps nulls") << "[name, missing]" << people << "[\"shop\",null]";
+        QTest::addRow("single element list is a path") << "[0]" << "[5,6]" << "5";
+        QTest::addRow("quoted identifier") << "\"first name\"" << people << "\"F\"";
+        QTest::addRow("quoted identifier on an array") << "\"a\"" << "[1]" << "null";
+        QTest::addRow("filter") << "people[?age > `30`].name" << people << "[\"Ann\",\"Cy\"]";
+        QTest::addRow("projection drops nulls") << "items[*].id" << people << "[1,3]";
+        QTest::addRow("index") << "items[0].id" << people << "1";
+        QTest::addRow("index without match") << "items[1].id" << people << "null";
+        QTest::addRow("flatten one level") << "items[]" << "{\"items\":[[1],[2]]}" << "[[1],[2]]";
+        QTest::addRow("slice") << "items[0:2]" << "{\"items\":[1,2,3]}" << "[1,2]";
+        QTest::addRow("wildcard over object") << "*.id" << "{\"a\":{\"id\":\"x\"},\"b\":{\"id\":\"y\"},\"c\":{}}" << "[\"x\",\"y\"]";
+        QTest::addRow("sort numbers") << "sort(`[3,1,2]`)" << "null" << "[1,2,3]";
+        QTest::addRow("sort strings by scalar") << "sort(`[\"b\",\"\\ud83d\\ude00\",\"\\uffff\",\"a\"]`)" << "null"
+                                               << "[\"a\",\"b\",\"\uffff\",\"\U0001F600\"]";
+        QTest::addRow("min") << "min(`[3,1,2]`)" << "null" << "1";
+        QTest::addRow("max of empty") << "max(`[]`)" << "null" << "null";
+        QTest::addRow("avg of empty") << "avg(`[]`)" << "null" << "null";
+        QTest::addRow("avg") << "avg(`[1,2]`)" << "null" << "1.5";
+        QTest::addRow("sum of empty") << "sum(`[]`)" << "null" << "0";
+        QTest::addRow("sort_by") << "sort_by(people, &age) | [*].name" << people << "[\"Bob\",\"Cy\",\"Ann\"]";
+        QTest::addRow("sort_by is stable") << "sort_by(`[{\"k\":1,\"v\":\"a\"},{\"k\":0,\"v\":\"b\"},{\"k\":1,\"v\":\"c\"}]`, &k)"
+                                           << "null" << "[{\"k\":0,\"v\":\"b\"},{\"k\":1,\"v\":\"a\"},{\"k\":1,\"v\":\"c\"}]";
+        QTest::addRow("contains substring") << "contains('abc', 'b')" << "null" << "true";
+        QTest::addRow("contains empty string") << "contains('abc', '')" << "null" << "false";
+        QTest::addRow("contains element") << "contains(`[1, 2]`, `2`)" << "null" << "true";
+        QTest::addRow("contains on object") << "contains(`{\"a\":1}`, 'a')" << "null" << "false";
+        QTest::addRow("reverse number") << "reverse(`5`)" << "null" << "[]";
+        QTest::addRow("reverse string") << "reverse('abc')" << "null" << "\"cba\"";
+        QTest::addRow("reverse keeps characters whole") << "reverse('ae\u0301')" << "null" << "\"e\u0301a\"";
+        QTest::addRow("length counts characters") << "length('e\u0301\U0001F600')" << "null" << "2";
+        QTest::addRow("to_number leading space") << "to_number(' 1')" << "null" << "null";
+        QTest::addRow("to_number exponent") << "to_number('1e3')" << "null" << "1000";
+        QTest::addRow("to_number hexadecimal") << "to_number('0x10')" << "null" << "16";
+        QTest::addRow("to_string") << "to_string(`[1, {\"a\": 2}]`)" << "null" << "\"[1,{\\\"a\\\":2}]\"";
+        QTest::addRow("type") << "type(`true`)" << "null" << "\"boolean\"";
+        QTest::addRow("keys") << "keys(m)" << people << "[\"a\",\"b\",\"c\"]";
+        QTest::addRow("values") << "values(`{\"a\":1,\"b\":[2]}`)" << "null" << "[1,[2]]";
+        QTest::addRow("starts_with") << "starts_with(name, 'sh')" << people << "true";
+        QTest::addRow("ends_with") << "ends_with(name, 'x')" << people << "false";
+        QTest::addRow("join") << "join(', ', people[*].name)" << people << "\"Ann, Bob, Cy\"";
+        QTest::addRow("not_null") << "not_null(missing, `null`, name)" << people << "\"shop\"";
+        QTest::addRow("not_null all null") << "not_null(missing)" << people << "null";
+        QTest::addRow("depth 31 succeeds") << nestedCalls(31) << "1" << "\"1\"";
+    }
+    void evaluates()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(run(expression, input), expected);
+    }
+
+    void fails_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("message");
+
+        const QString boolean = u"Boolean operators are not supported by the core evaluator."_qs;
+        QTest::addRow("or") << "a || b" << boolean;
+        QTest::addRow("trailing pipe") << "a |" << boolean;
+        QTest::addRow("one-key hash") << "{a}" << "Invalid multiselect object.";
+        QTest::addRow("empty hash") << "{}" << "Invalid multiselect object.";
+        QTest::addRow("and") << "a && b" << "Unsupported JMESPath expression.";
+        QTest::addRow("ampersand in filter") << "items[?name == 'a&b']" << "Unsupported JMESPath expression.";
+        QTest::addRow("open call") << "length(a" << "Unsupported JMESPath expression.";
+        QTest::addRow("call inside a path") << "sort(@)[0]" << "Unsupported JMESPath expression.";
+        QTest::addRow("unknown function") << "abs(`1`)" << "Function 'abs' is not supported by the core evaluator.";
+        QTest::addRow("space before parenthesis") << "length (@)" << "Function 'length ' is not supported by the core evaluator.";
+        QTest::addRow("unknown function with failing argument") << "abs(a || b)" << boolean;
+        QTest::addRow("missing argument") << "contains('a')" << "Missing function argument.";
+        QTest::addRow("length of number") << "length(`1`)" << "length requires an array, object or string.";
+        QTest::addRow("keys of array") << "keys(`[]`)" << "keys requires an object.";
+        QTest::addRow("values of string") << "values('a')" << "values requires an object.";
+        QTest::addRow("sort of object") << "sort(`{}`)" << "sort requires an array.";
+        QTest::addRow("max of string") << "max('a')" << "max requires an array.";
+        QTest::addRow("mixed sort") << "sort(`[1, \"a\"]`)" << "Use a homogeneous array of numbers or strings.";
+        QTest::addRow("sum of strings") << "sum(`[\"a\"]`)" << "Numeric array required.";
+        QTest::addRow("avg of object") << "avg(`{}`)" << "avg requires an array.";
+        QTest::addRow("sort_by without key") << "sort_by(`[]`, a)" << "Use sort_by(array, &field).";
+        QTest::addRow("sort_by of object") << "sort_by(`{}`, &a)" << "Use sort_by(array, &field).";
+        QTest::addRow("starts_with number") << "starts_with(`1`, 'a')" << "String arguments required.";
+        QTest::addRow("ends_with number suffix") << "ends_with('a', `1`)" << "String arguments required.";
+        QTest::addRow("join without separator") << "join(`1`, `[]`)" << "join requires a separator and string array.";
+        QTest::addRow("join of numbers") << "join(',', `[1]`)" << "join requires a separator and string array.";
+        QTest::addRow("depth 32") << nestedCalls(32) << "Expression nesting limit reached.";
+    }
+    void fails()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, message);
+        QCOMPARE(run(expression, people), u"error: "_qs + message);
+    }
+
+    void passesOtherErrorsThrough()
+    {
+        // A literal's parse error keeps its position, which the query tool turns into a column.
+        const QString literal = run(u"`{a}`"_qs, u"null"_qs);
+        QVERIFY2(literal.startsWith(u"error: ") && literal.contains(u"position 1"), qPrintable(literal));
+        const auto path = QelJSONPath::values(u"$..["_qs, QelJSON());
+        QVERIFY(!path);
+        QCOMPARE(run(u"..["_qs, u"null"_qs), u"error: "_qs + path.error().message);
+    }
+
+    void depthIsCounted()
+    {
+        QCOMPARE(run(u"@"_qs, u"1"_qs, jmesPathMaximumDepth), u"1"_qs);
+        QCOMPARE(run(u"@"_qs, u"1"_qs, jmesPathMaximumDepth + 1), u"error: Expression nesting limit reached."_qs);
+        // Each pipe piece is one level deeper: two pieces at depth 30 reach 31.
+        QCOMPARE(run(u"@ | @"_qs, u"1"_qs, jmesPathMaximumDepth - 1), u"1"_qs);
+        QCOMPARE(run(u"@ | @"_qs, u"1"_qs, jmesPathMaximumDepth), u"error: Expression nesting limit reached."_qs);
+    }
+
+    void nestedNotNullStaysLinear()
+    {
+        // Thirty levels that each evaluated their first argument twice would take 2^30 steps.
+        const QString expression = u"not_null("_qs.repeated(30) + u"missing"_qs + u")"_qs.repeated(30);
+        QCOMPARE(run(expression, people), u"null"_qs);
+    }
+
+    void splitsAtTopLevel_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("pieces");
+
+        QTest::addRow("empty") << "" << QStringList{u""_qs};
+        QTest::addRow("trimmed") << " a , b " << QStringList{u"a"_qs, u"b"_qs};
+        QTest::addRow("brackets") << "f(a, b), [c, d], {e: f}" << QStringList{u"f(a, b)"_qs, u"[c, d]"_qs, u"{e: f}"_qs};
+        QTest::addRow("quotes") << "'a,b', \"c,\\\"d\", `[1,2]`" << QStringList{u"'a,b'"_qs, u"\"c,\\\"d\""_qs, u"`[1,2]`"_qs};
+        QTest::addRow("below zero") << "a), b, (c" << QStringList{u"a), b, (c"_qs};
+    }
+    void splitsAtTopLevel()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, pieces);
+        QCOMPARE(splitTopLevel(text, u','), pieces);
+    }
+
+    void orders()
+    {
+        QVERIFY(jmesOrdering(QelJSON(2), QelJSON(10)));
+        QVERIFY(!jmesOrdering(QelJSON(u"e\u0301"_qs), QelJSON(u"\u00e9"_qs)));
+        QVERIFY(!jmesOrdering(QelJSON(u"\u00e9"_qs), QelJSON(u"e\u0301"_qs)));
+        // A number against a string compares as the empty string.
+        QVERIFY(jmesOrdering(QelJSON(5), QelJSON(u"a"_qs)));
+        QVERIFY(!jmesOrdering(QelJSON(u"a"_qs), QelJSON(5)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQelJMESPath)
+#include "tst_QelJMESPath.moc"
