@@ -1,6 +1,9 @@
 #include "DesktopWorkspace/Engines/QelHTMLFormatter.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace DesktopWorkspace::QelHTMLFormatter {
@@ -148,7 +151,7 @@ private:
             appendText(rest.first(1));
             return i + 1;
         }
-        const QString name = m_html.sliced(nameStart, nameEnd(m_html, nameStart) - nameStart).toString().toLower();
+        const QString name = internedName(m_html.sliced(nameStart, nameEnd(m_html, nameStart) - nameStart));
         const QString tag = m_html.sliced(i, *end - i).toString();
         if (isEnd)
             endTag(name, tag);
@@ -197,8 +200,24 @@ private:
         return end;
     }
 
+    // One shared string per tag name of the document, so elements do not each own a copy.
+    QString internedName(QStringView written)
+    {
+        const auto found = m_names.find(written);
+        if (found != m_names.end())
+            return found->second;
+        QString name = written.toString().toLower();
+        m_names.emplace(written, name);
+        return name;
+    }
+
     QStringView m_html;
     std::vector<Entry> m_stack;
+    struct ViewHash
+    {
+        size_t operator()(QStringView view) const noexcept { return qHash(view); }
+    };
+    std::unordered_map<QStringView, QString, ViewHash> m_names; // as written (in the text) → lower case
 };
 
 } // namespace
@@ -233,22 +252,31 @@ Node Node::element(QString name, QString open, QList<Node> children, QString clo
     return node;
 }
 
+namespace {
+
+// While a tree is taken apart, the lists of children still to free; none outside that.
+thread_local std::vector<QList<Node>> *t_pendingChildren = nullptr;
+
+} // namespace
+
 Node::~Node()
 {
     if (children.isEmpty() || !children.isDetached())
         return;
+    if (t_pendingChildren) {
+        t_pendingChildren->push_back(std::move(children));
+        return;
+    }
+    // Freeing a list runs the destructors of its nodes, which hand their own lists back here
+    // instead of freeing them in a nested call.
     std::vector<QList<Node>> pending;
+    t_pendingChildren = &pending;
     pending.push_back(std::move(children));
     while (!pending.empty()) {
         QList<Node> list = std::move(pending.back());
         pending.pop_back();
-        if (!list.isDetached())
-            continue;
-        for (Node &node : list) {
-            if (!node.children.isEmpty())
-                pending.push_back(std::move(node.children));
-        }
     }
+    t_pendingChildren = nullptr;
 }
 
 const QSet<QString> &voidElements()
@@ -326,9 +354,14 @@ QList<Node> parse(QStringView html)
     return Reader(html).read();
 }
 
-QString render(const Node &node)
+namespace {
+
+void renderInto(const Node &node, QString &out)
 {
-    QString out;
+    if (node.kind != Kind::element) {
+        out.append(node.text);
+        return;
+    }
     // An element's close waits on the stack below its children.
     std::vector<std::pair<const Node *, bool>> stack{{&node, false}};
     while (!stack.empty()) {
@@ -347,6 +380,14 @@ QString render(const Node &node)
         for (qsizetype i = current->children.size(); i > 0; --i)
             stack.push_back({&current->children[i - 1], false});
     }
+}
+
+} // namespace
+
+QString render(const Node &node)
+{
+    QString out;
+    renderInto(node, out);
     return out;
 }
 
@@ -388,7 +429,12 @@ void appendPretty(const QList<Node> &nodes, int depth, QStringView indent, QStri
         const Node *owner = nullptr; // its close follows the children
     };
     const QString unit = indent.toString();
-    const auto line = [&](int level, const QString &text) { lines.append(unit.repeated(level) + text); };
+    std::vector<QString> prefixes; // by level, made once each
+    const auto line = [&](int level, const QString &text) {
+        while (prefixes.size() <= size_t(level))
+            prefixes.push_back(unit.repeated(qsizetype(prefixes.size())));
+        lines.append(prefixes[size_t(level)] + text);
+    };
     const auto flush = [&](Frame &frame) {
         const QString trimmed = frame.buffer.trimmed();
         if (!trimmed.isEmpty())
@@ -410,7 +456,7 @@ void appendPretty(const QList<Node> &nodes, int depth, QStringView indent, QStri
         }
         const Node &node = (*frame.nodes)[frame.next++];
         if (!node.block) {
-            frame.buffer.append(render(node));
+            renderInto(node, frame.buffer);
             continue;
         }
         flush(frame);
@@ -460,7 +506,7 @@ QString minify(const QList<Node> &nodes, bool collapse)
             break;
         case Kind::element:
             if (rawTextElements().contains(node.name)) {
-                out.append(render(node));
+                renderInto(node, out);
                 break;
             }
             out.append(node.open);
