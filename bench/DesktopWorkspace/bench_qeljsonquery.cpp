@@ -1,9 +1,10 @@
-// The JSON query tool's evaluation over a generated 20 MB document of 60,000 orders:
+// The JSON query tool's evaluation over a generated 20 MB document of about 96,000 orders:
 // QelJSONQueryTool.evaluate (parse, query, pretty result text and, for a plain JSONPath, the
 // source line of every match). In the same run jq and jp (JMESPath's command line) answer the
 // same question over the same file; the counters give their times and the ratios of their
 // times to ours.
 
+#include "QelJSONQuerySample.h"
 #include "QelPeerTime.h"
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryTool.h"
 
@@ -16,31 +17,6 @@ using namespace DesktopWorkspace;
 
 namespace {
 
-const QString &document()
-{
-    static const QString text = [] {
-        QString out = u"{\n  \"orders\": [\n"_qs;
-        for (int i = 0; out.size() < 20'000'000; ++i) {
-            if (i > 0)
-                out += u",\n"_qs;
-            out += u"    {\"id\": \"o%1\", \"total\": %2, \"status\": \"%3\", \"customer\": {\"name\": \"Customer %4\", "
-                   "\"city\": \"City %5\"}, \"items\": [{\"sku\": \"s%6\", \"price\": %7, \"qty\": 2}, "
-                   "{\"sku\": \"t%6\", \"price\": %8, \"qty\": 1}]}"_qs
-                       .arg(i)
-                       .arg((i * 37) % 1000)
-                       .arg(i % 3 ? u"paid"_qs : u"open"_qs)
-                       .arg(i % 997)
-                       .arg(i % 101)
-                       .arg(i)
-                       .arg(double((i * 13) % 500) / 4.0)
-                       .arg((i * 7) % 90);
-        }
-        out += u"\n  ],\n  \"order_count\": 0\n}\n"_qs;
-        return out;
-    }();
-    return text;
-}
-
 const QString &documentPath()
 {
     static QTemporaryDir dir;
@@ -48,7 +24,7 @@ const QString &documentPath()
         const QString file = dir.filePath(u"orders.json"_qs);
         QFile out(file);
         out.open(QIODevice::WriteOnly);
-        out.write(document().toUtf8());
+        out.write(QuillboxBench::ordersDocument().toUtf8());
         return file;
     }();
     return path;
@@ -56,7 +32,7 @@ const QString &documentPath()
 
 void query(benchmark::State &state, const QString &text, bool jmes, const QString &jq, const QString &jp)
 {
-    const QString &json = document();
+    const QString &json = QuillboxBench::ordersDocument();
     const QString path = documentPath();
     double ours = 0;
     qsizetype count = 0;
