@@ -130,4 +130,21 @@ std::optional<QString> acceptedQuery(const std::optional<QelJSONQueryTool::Sugge
     return suggestions->prefix + u'.' + *name;
 }
 
+Evaluation evaluate(const QelJSONQueryTool::Input &input)
+{
+    Evaluation made;
+    made.result = QelJSONQueryTool::evaluate(input);
+    if (made.result.count >= 1)
+        made.codeLines = QelCodeLine::lines(made.result.text, QelCodeLine::Json{});
+    made.tints = inputLineTints(made.result);
+    made.suggestions = suggestions(input.query, input.jmes, made.result);
+    return made;
+}
+
+bool showsOtherResults(const QelJSONQueryTool::Result &a, const QelJSONQueryTool::Result &b)
+{
+    return a.text != b.text || a.count != b.count || a.isFunction != b.isFunction || a.examples != b.examples
+        || a.jsonError != b.jsonError || a.queryError != b.queryError;
+}
+
 } // namespace DesktopWorkspace::QelJSONQueryScreen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
+#include "DesktopWorkspace/Kit/QelCodeLine.h"
 #include "DesktopWorkspace/Kit/QelLineTint.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryTool.h"
@@ -52,6 +53,20 @@ std::optional<QelJSONQueryTool::Suggestions> suggestions(const QString &query, b
                                                          const QelJSONQueryTool::Result &result);
 // The query Return makes of the suggestions' first match, if any.
 std::optional<QString> acceptedQuery(const std::optional<QelJSONQueryTool::Suggestions> &suggestions);
+
+// One evaluation with what the screen makes of it: the result's code lines, the editor's
+// tints and the suggestions. A large document's is worked out off the main thread whole, so
+// that showing a list of a hundred thousand matches costs the window nothing.
+struct Evaluation
+{
+    QelJSONQueryTool::Result result;
+    QList<QelCodeLine> codeLines;
+    QelLineTints tints;
+    std::optional<QelJSONQueryTool::Suggestions> suggestions;
+};
+Evaluation evaluate(const QelJSONQueryTool::Input &input);
+// Whether the results area shows something else (the document itself is not compared).
+bool showsOtherResults(const QelJSONQueryTool::Result &a, const QelJSONQueryTool::Result &b);
 
 } // namespace QelJSONQueryScreen
 

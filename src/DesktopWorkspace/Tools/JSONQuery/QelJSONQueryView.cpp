@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace DesktopWorkspace {
@@ -43,16 +44,25 @@ QString placeholder(bool jmes)
     return jmes ? QStringLiteral("orders[*].id") : QStringLiteral("$.orders[*].id");
 }
 
+// Freeing the tree of a document of many megabytes takes tens of milliseconds: a replaced
+// evaluation is let go on the thread pool, never on the main thread.
+void releaseInBackground(QelJSONQueryScreen::Evaluation evaluation)
+{
+    QThreadPool::globalInstance()->start([evaluation = std::move(evaluation)] {});
+}
+
 } // namespace
 
 QelJSONQueryView::QelJSONQueryView(QelWorkbenchModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_task([](const QelJSONQueryTool::Input &key) { return QelJSONQueryTool::evaluate(key); },
-             [this](QelJSONQueryTool::Result result) {
-                 m_cached = std::move(result);
+    , m_task([](const QelJSONQueryTool::Input &key) { return QelJSONQueryScreen::evaluate(key); },
+             [this](QelJSONQueryScreen::Evaluation evaluation) {
+                 std::optional<QelJSONQueryScreen::Evaluation> previous = std::exchange(m_cached, std::move(evaluation));
                  if (m_size >= decltype(m_task)::threshold)
                      present(*m_cached);
+                 if (previous)
+                     releaseInBackground(std::move(*previous));
              })
 {
     setObjectName(QStringLiteral("jsonQuery.page"));
@@ -171,13 +181,13 @@ void QelJSONQueryView::setMode(int mode)
 
 void QelJSONQueryView::acceptFirstMatch()
 {
-    if (const auto query = QelJSONQueryScreen::acceptedQuery(m_suggestions))
+    if (const auto query = QelJSONQueryScreen::acceptedQuery(m_shown.suggestions))
         setQuery(*query);
 }
 
 void QelJSONQueryView::copyResult()
 {
-    qelClipboard(this).writeString(m_shown.text);
+    qelClipboard(this).writeString(m_shown.result.text);
 }
 
 void QelJSONQueryView::draftChanged()
@@ -202,23 +212,24 @@ void QelJSONQueryView::draftChanged()
         m_query->setText(draft.query);
     m_task.setKey(m_key, m_size);
     if (m_size < decltype(m_task)::threshold)
-        present(QelJSONQueryTool::evaluate(m_key));
+        present(QelJSONQueryScreen::evaluate(m_key));
     else
-        present(m_cached.value_or(QelJSONQueryTool::Result{}));
+        present(m_cached.value_or(QelJSONQueryScreen::Evaluation{}));
 }
 
-void QelJSONQueryView::present(const QelJSONQueryTool::Result &result)
+void QelJSONQueryView::present(QelJSONQueryScreen::Evaluation evaluation)
 {
+    const QelJSONQueryTool::Result &result = evaluation.result;
     const QelJSONQueryScreen::ResultsState state = QelJSONQueryScreen::resultsState(m_key.text, m_key.query, result);
-    const bool changed = !m_resultsBuilt || state != m_state || !(result == m_shown);
-    m_shown = result;
+    const bool changed = !m_resultsBuilt || state != m_state || QelJSONQueryScreen::showsOtherResults(result, m_shown.result);
     m_state = state;
 
     const auto status = QelJSONQueryScreen::status(m_key.text, m_key.query, m_key.jmes, result);
     m_status->setCanFixInput(status.canFixInput);
     m_status->setStatus(status.text, status.color, status.facts, status.tone);
 
-    applyLineTints(QelJSONQueryScreen::inputLineTints(result), *m_editor->textView());
+    if (evaluation.tints != m_shown.tints || !m_resultsBuilt)
+        applyLineTints(evaluation.tints, *m_editor->textView());
     delete m_inlineError;
     m_inlineError = inlineErrorRow(QelJSONQueryScreen::inlineError(result));
     if (m_inlineError)
@@ -234,6 +245,7 @@ void QelJSONQueryView::present(const QelJSONQueryTool::Result &result)
         m_badge->setObjectName(badge->isCount ? QStringLiteral("jsonQuery.count") : QString());
     }
     m_copy->setDimmed(result.text.isEmpty());
+    releaseInBackground(std::exchange(m_shown, std::move(evaluation)));
     if (changed)
         rebuildResults();
     updatePopup();
@@ -243,9 +255,9 @@ void QelJSONQueryView::rebuildResults()
 {
     m_resultsBuilt = true;
     using State = QelJSONQueryScreen::ResultsState;
-    const auto lines = [this] { return QelCodeLine::lines(m_shown.text, QelCodeLine::Json{}); };
+    const QelJSONQueryTool::Result &shown = m_shown.result;
     if (m_state == State::code && m_code) {
-        m_code->setLines(lines());
+        m_code->setLines(m_shown.codeLines);
         return;
     }
     QWidget *next = nullptr;
@@ -257,18 +269,18 @@ void QelJSONQueryView::rebuildResults()
         break;
     case State::jsonFailure:
         next = QelEmptyState::failure(QStringLiteral("Can\u2019t read this JSON"),
-                                      QelJSONQueryScreen::jsonFailureDetail(m_shown.jsonError->message),
+                                      QelJSONQueryScreen::jsonFailureDetail(shown.jsonError->message),
                                       QStringLiteral("error"));
         break;
     case State::examples:
-        next = qelVerticalScroll(new QelTryList(m_shown.examples, [this](const QString &query) { setQuery(query); }));
+        next = qelVerticalScroll(new QelTryList(shown.examples, [this](const QString &query) { setQuery(query); }));
         break;
     case State::queryFailure:
         next = QelEmptyState::failure(QStringLiteral("Query has an error"),
-                                      QelJSONQueryScreen::queryFailureDetail(*m_shown.queryError), QStringLiteral("error"));
+                                      QelJSONQueryScreen::queryFailureDetail(*shown.queryError), QStringLiteral("error"));
         break;
     case State::code:
-        m_code = new QelCodeView(lines(), {}, true, std::nullopt);
+        m_code = new QelCodeView(m_shown.codeLines, {}, true, std::nullopt);
         next = m_code;
         break;
     case State::noMatches:
@@ -286,19 +298,18 @@ void QelJSONQueryView::rebuildResults()
 
 void QelJSONQueryView::updatePopup()
 {
-    auto next = QelJSONQueryScreen::suggestions(m_key.query, m_key.jmes, m_shown);
+    const auto &next = m_shown.suggestions;
     // The popup also follows the highlighted key, which equality leaves out.
-    const bool same = next.has_value() == m_suggestions.has_value()
-                   && (!next || (*next == *m_suggestions && next->firstMatch() == m_suggestions->firstMatch()));
-    m_suggestions = std::move(next);
-    if (same && (m_popup != nullptr) == m_suggestions.has_value())
+    const bool same = next.has_value() == m_popupSuggestions.has_value()
+                   && (!next || (*next == *m_popupSuggestions && next->firstMatch() == m_popupSuggestions->firstMatch()));
+    m_popupSuggestions = next;
+    if (same && (m_popup != nullptr) == next.has_value())
         return;
     delete m_popup;
     m_popup = nullptr;
-    if (!m_suggestions)
+    if (!next)
         return;
-    m_popup = new QelJSONQuerySuggestionsView(*m_suggestions, [this](const QString &query) { setQuery(query); },
-                                              m_resultsHost);
+    m_popup = new QelJSONQuerySuggestionsView(*next, [this](const QString &query) { setQuery(query); }, m_resultsHost);
     placePopup();
     m_popup->show();
     m_popup->raise();

@@ -37,7 +37,7 @@ class QelJSONQueryView : public QWidget
 public:
     explicit QelJSONQueryView(QelWorkbenchModel &model, QWidget *parent = nullptr);
 
-    const QelJSONQueryTool::Result &shownResult() const { return m_shown; }
+    const QelJSONQueryTool::Result &shownResult() const { return m_shown.result; }
     QelJSONQueryScreen::ResultsState resultsState() const { return m_state; }
 
     void setQuery(const QString &query);
@@ -68,7 +68,7 @@ protected:
 
 private:
     void draftChanged();
-    void present(const QelJSONQueryTool::Result &result);
+    void present(QelJSONQueryScreen::Evaluation evaluation);
     void rebuildResults();
     void updatePopup();
     void placePopup();
@@ -78,13 +78,13 @@ private:
     QelJSONQueryTool::Input m_key;
     qsizetype m_size = 0;
     bool m_haveKey = false;
-    std::optional<QelJSONQueryTool::Result> m_cached;
-    QelJSONQueryTool::Result m_shown;
+    std::optional<QelJSONQueryScreen::Evaluation> m_cached;
+    QelJSONQueryScreen::Evaluation m_shown;
     QelJSONQueryScreen::ResultsState m_state = QelJSONQueryScreen::ResultsState::pasteJSON;
     bool m_resultsBuilt = false;
     bool m_inputShown = true;
-    std::optional<QelJSONQueryTool::Suggestions> m_suggestions;
-    QelDerivedTask<QelJSONQueryTool::Input, QelJSONQueryTool::Result> m_task;
+    std::optional<QelJSONQueryTool::Suggestions> m_popupSuggestions; // those the popup shows
+    QelDerivedTask<QelJSONQueryTool::Input, QelJSONQueryScreen::Evaluation> m_task;
 
     QelStatus *m_status;
     QWidget *m_columns;
