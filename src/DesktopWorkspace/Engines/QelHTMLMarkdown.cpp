@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <cctype>
+#include <vector>
 
 namespace DesktopWorkspace::QelHTMLMarkdown {
 
@@ -64,6 +65,32 @@ bool blankAfterTrim(QStringView text)
     return HostPlatform::Text::trimmedSpacesAndTabs(text).isEmpty();
 }
 
+// The conversion descends one call per element; below this depth an element's content is
+// kept as its markup text, so no paste can exhaust the stack.
+constexpr int convertedDepth = 256;
+
+QList<Node> boundedDepth(QList<Node> nodes)
+{
+    std::vector<std::pair<QList<Node> *, int>> pending{{&nodes, 0}};
+    while (!pending.empty()) {
+        auto [list, depth] = pending.back();
+        pending.pop_back();
+        for (Node &node : *list) {
+            if (node.kind != Kind::element || node.children.isEmpty())
+                continue;
+            if (depth + 1 < convertedDepth) {
+                pending.push_back({&node.children, depth + 1});
+                continue;
+            }
+            QString markup;
+            for (const Node &child : std::as_const(node.children))
+                markup += QelHTMLFormatter::render(child);
+            node.children = {Node::textNode(markup)};
+        }
+    }
+    return nodes;
+}
+
 } // namespace
 
 const QStringList &skippedElements()
@@ -77,7 +104,7 @@ const QStringList &skippedElements()
 QString convert(QStringView html)
 {
     QStringList lines;
-    appendBlocks(QelHTMLFormatter::parse(html), lines, QString());
+    appendBlocks(boundedDepth(QelHTMLFormatter::parse(html)), lines, QString());
     QString text = lines.join(u'\n');
     // Runs of three or more line feeds become two.
     QString out;

@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Engines/QelJSONPath.h"
 
+#include "DesktopWorkspace/Engines/QelStructuredDiff.h"
+
 #include "HostPlatform/Regex.h"
 
 #include <QStringList>
@@ -112,8 +114,7 @@ QStringList graphemes(const QString &text)
 
 bool isPlainPathKey(const QString &key)
 {
-    static const Regex plain(uR"(^[A-Za-z_$][\w$]*$)");
-    return plain.matchesWhole(key);
+    return QelStructuredDiff::isPlainPathKey(key);
 }
 
 QString memberPath(const QString &parent, const QString &key)

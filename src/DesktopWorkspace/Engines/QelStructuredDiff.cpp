@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Engines/QelCSVRecords.h"
 #include "DesktopWorkspace/Engines/QelDataFormat.h"
+#include "DesktopWorkspace/Engines/QelPathKey.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <variant>
 #include <vector>
 
@@ -69,18 +71,9 @@ bool QelStructuredDiff::isPlainPathKey(QStringView key)
     const char16_t first = key[0].unicode();
     if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first == '_' || first == '$'))
         return false;
-    bool ascii = true;
-    for (qsizetype i = 1; i < key.size(); ++i) {
-        const char16_t c = key[i].unicode();
-        if (c >= 0x80) {
-            ascii = false;
-            break;
-        }
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$'))
-            return false;
-    }
+    const bool ascii = std::all_of(key.begin(), key.end(), [](QChar c) { return c.unicode() < 0x80; });
     if (ascii)
-        return true;
+        return !keyNeedsQuoting(key);
     static const HostPlatform::Regex plain(u"^[A-Za-z_$][\\w$]*$");
     return plain.matchesWhole(key);
 }

@@ -10,6 +10,7 @@
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorToolView.h"
 #include "DesktopWorkspace/Tools/GraphQL/QelGraphQLView.h"
+#include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryView.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogToolView.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIToolView.h"
 #include "DesktopWorkspace/Tools/Regex/QelRegexToolView.h"
@@ -29,7 +30,6 @@
 #include "DesktopWorkspace/Tools/TOML/QelTOMLView.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkToolView.h"
 #include "DesktopWorkspace/Tools/OCR/QelOCRToolView.h"
-#include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathView.h"
 
 #include <QList>
@@ -68,7 +68,7 @@ const QList<Row> &rows()
         {{ToolKind::xpath},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelXPathView(c.workspace.workbench()); }},
         {{ToolKind::jsonQuery},
-         [](const QelToolScreenContext &c) -> QWidget * { return new QelWorkbenchView(c.tool, c.workspace.workbench()); }},
+         [](const QelToolScreenContext &c) -> QWidget * { return new QelJSONQueryView(c.workspace.workbench()); }},
         {{ToolKind::jsonSchema},
          [](const QelToolScreenContext &c) -> QWidget * { return new QelSchemaView(c.workspace.workbench()); }},
         {{ToolKind::graphql},

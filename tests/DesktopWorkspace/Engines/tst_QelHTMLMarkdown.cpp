@@ -51,9 +51,9 @@ private Q_SLOTS:
         QTest::addRow("list") << "<ul><li>a</li></ul>" << "<ul>\n  <li>a</li>\n</ul>" << "<ul><li>a</li></ul>";
         QTest::addRow("unclosed") << "<div><p>Hi" << "<div>\n  <p>Hi|</p>\n|</div>" << "<div><p>Hi|</p>|</div>";
         QTest::addRow("doctype") << "<!DOCTYPE html>\n<html><body>\n  <p>a <b>b</b></p>\n</body></html>"
-                                 << "<!DOCTYPE html>\n<html>\n  <body>\n    <p>\n      a\n      <b>b</b>\n    </p>\n  </body>\n</html>"
+                                 << "<!DOCTYPE html>\n<html>\n  <body>\n    <p>a <b>b</b></p>\n  </body>\n</html>"
                                  << "<!DOCTYPE html><html><body><p>a <b>b</b></p></body></html>";
-        QTest::addRow("void and self-closing") << "<p>x<br>y<img src=a /></p>" << "<p>\n  x\n  <br>\n  y\n  <img src=a />\n</p>"
+        QTest::addRow("void and self-closing") << "<p>x<br>y<img src=a /></p>" << "<p>x<br>y<img src=a /></p>"
                                                << "<p>x<br>y<img src=a /></p>";
         QTest::addRow("stray close kept") << "a</b>c" << "a</b>c" << "a</b>c";
     }
@@ -81,11 +81,8 @@ private Q_SLOTS:
     {
         const QString html = QString("<div>").repeated(100000) + "x";
         const QList<Formatter::Node> nodes = Formatter::closeUnclosed(Formatter::parse(html), u"|");
-        QStringList lines;
-        Formatter::appendPretty(nodes, 0, u"  ", lines);
-        QVERIFY(lines.size() > Formatter::maximumDepth);
-        QVERIFY(!Formatter::minify(nodes, true).isEmpty());
-        QCOMPARE(Formatter::unclosedElements(html).unclosed.size(), Formatter::maximumDepth);
+        QCOMPARE(Formatter::minify(nodes, true), html + QString("|</div>").repeated(100000));
+        QCOMPARE(Formatter::unclosedElements(html).unclosed.size(), 100000);
         QCOMPARE(QelHTMLMarkdown::convert(html).trimmed().size() > 0, true);
     }
 };

@@ -43,7 +43,7 @@ QelHTMLOutput QelHTMLOutput::compute(const QString &input, bool minify)
 {
     const QChar marker = repairMarker(input);
     QList<QelHTMLFormatter::Node> parsed = QelHTMLFormatter::parse(input);
-    const QelHTMLFormatter::Scan scan = QelHTMLFormatter::unclosedElements(parsed);
+    const QelHTMLFormatter::Scan scan = QelHTMLFormatter::unclosedElements(input);
     const QList<QelHTMLFormatter::Node> repaired = QelHTMLFormatter::closeUnclosed(std::move(parsed), QStringView(&marker, 1));
     QString text;
     if (minify) {

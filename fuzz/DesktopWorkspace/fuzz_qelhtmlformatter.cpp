@@ -1,0 +1,52 @@
+// The HTML formatter on one text: the parse renders back to the text exactly; printing,
+// minifying, the closing repair and the unclosed-element scan all answer, whatever the markup
+// and however deep it nests; the repair only adds end tags after the marker.
+
+#include "DesktopWorkspace/Engines/QelHTMLFormatter.h"
+
+#include <QRegularExpression>
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace DesktopWorkspace;
+using namespace DesktopWorkspace::QelHTMLFormatter;
+
+namespace {
+
+QString rendered(const QList<Node> &nodes)
+{
+    QString out;
+    for (const Node &node : nodes)
+        out += render(node);
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QList<Node> nodes = parse(text);
+    if (rendered(nodes) != text)
+        std::abort();
+    const QChar marker(0x2063);
+    const QList<Node> repaired = closeUnclosed(nodes, QStringView(&marker, 1));
+    QString unmarked = rendered(repaired);
+    unmarked.remove(QRegularExpression(u"\u2063</[^>]*>"_qs));
+    if (!text.contains(marker) && unmarked.size() > text.size())
+        std::abort();
+    QStringList lines;
+    appendPretty(repaired, 0, u"  ", lines);
+    const QString minified = minify(repaired, true);
+    if (minified.size() > rendered(repaired).size())
+        std::abort();
+    const Scan scan = unclosedElements(text);
+    if (scan.elements < 0 || scan.unclosed.size() > scan.elements)
+        std::abort();
+    for (qsizetype i = 1; i < scan.unclosed.size(); ++i) {
+        if (scan.unclosed[i - 1].line > scan.unclosed[i].line)
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "DesktopWorkspace/Kit/QelDerivedTask.h"
+#include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryScreen.h"
+#include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryTool.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace DesktopWorkspace {
+
+class QelBarIcon;
+class QelCodeView;
+class QelJSONQuerySuggestionsView;
+class QelPaneCard;
+class QelQueryField;
+class QelSegmented;
+class QelStatus;
+class QelTextArea;
+class QelWorkbenchModel;
+
+// The JSON query tool: the JSON in the input card, the JSONPath or JMESPath query in the output
+// card's query bar and its result under it, with the keys that may follow the query's last "."
+// in a popup. The text, query and language live in the workbench model's jsonQuery draft; the
+// screen evaluates them itself: while the text is below 150,000 UTF-8 bytes at once, from there
+// on in the background after a pause, showing the newest finished result meanwhile. Main thread
+// only.
+class QelJSONQueryView : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(bool inputShown READ inputShown WRITE setInputShown)
+
+public:
+    explicit QelJSONQueryView(QelWorkbenchModel &model, QWidget *parent = nullptr);
+
+    const QelJSONQueryTool::Result &shownResult() const { return m_shown.result; }
+    QelJSONQueryScreen::ResultsState resultsState() const { return m_state; }
+
+    void setQuery(const QString &query);
+    void setMode(int mode);
+    // Return in the query field: the first matching key completes the query.
+    void acceptFirstMatch();
+    void copyResult();
+
+    QelStatus *status() const { return m_status; }
+    QelTextArea *editor() const { return m_editor; }
+    QelQueryField *queryField() const { return m_query; }
+    QelSegmented *modePicker() const { return m_mode; }
+    QLabel *badge() const { return m_badge; }
+    QelBarIcon *copyButton() const { return m_copy; }
+    QWidget *results() const { return m_results; }
+    QelJSONQuerySuggestionsView *suggestionsPopup() const { return m_popup; }
+    QelPaneCard *inputCard() const { return m_inputCard; }
+    QelPaneCard *outputCard() const { return m_outputCard; }
+
+    bool inputShown() const { return m_inputShown; }
+
+public Q_SLOTS:
+    void setInputShown(bool shown);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void draftChanged();
+    void present(QelJSONQueryScreen::Evaluation evaluation);
+    void rebuildResults();
+    void updatePopup();
+    void placePopup();
+    void layoutColumns();
+
+    QelWorkbenchModel &m_model;
+    QelJSONQueryTool::Input m_key;
+    qsizetype m_size = 0;
+    bool m_haveKey = false;
+    std::optional<QelJSONQueryScreen::Evaluation> m_cached;
+    QelJSONQueryScreen::Evaluation m_shown;
+    QelJSONQueryScreen::ResultsState m_state = QelJSONQueryScreen::ResultsState::pasteJSON;
+    bool m_resultsBuilt = false;
+    bool m_inputShown = true;
+    std::optional<QelJSONQueryTool::Suggestions> m_popupSuggestions; // those the popup shows
+    QelDerivedTask<QelJSONQueryTool::Input, QelJSONQueryScreen::Evaluation> m_task;
+
+    QelStatus *m_status;
+    QWidget *m_columns;
+    QelPaneCard *m_inputCard;
+    QelPaneCard *m_outputCard;
+    QelTextArea *m_editor;
+    QVBoxLayout *m_editorColumn;
+    QWidget *m_inlineError = nullptr;
+    QelSegmented *m_mode;
+    QelQueryField *m_query;
+    QLabel *m_badge;
+    QelBarIcon *m_copy;
+    QWidget *m_resultsHost;
+    QWidget *m_results = nullptr;
+    QelCodeView *m_code = nullptr;
+    QelJSONQuerySuggestionsView *m_popup = nullptr;
+};
+
+} // namespace DesktopWorkspace

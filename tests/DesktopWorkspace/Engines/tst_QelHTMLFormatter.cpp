@@ -1,0 +1,221 @@
+#include "DesktopWorkspace/Engines/QelHTMLFormatter.h"
+
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using namespace DesktopWorkspace::QelHTMLFormatter;
+using Kind = Node::Kind;
+
+namespace {
+
+QString rendered(const QList<Node> &nodes)
+{
+    QString out;
+    for (const Node &node : nodes)
+        out += render(node);
+    return out;
+}
+
+// Kinds and names of a tree, with each element's close: "ul[</ul>](li[](text) li[](text))".
+QString shape(const QList<Node> &nodes)
+{
+    QStringList parts;
+    for (const Node &node : nodes) {
+        if (node.kind == Kind::text)
+            parts.append(u"text"_qs);
+        else if (node.kind == Kind::declaration)
+            parts.append(u"decl"_qs);
+        else
+            parts.append(node.name + u'[' + node.close + u']'
+                         + (node.children.isEmpty() ? QString() : u'(' + shape(node.children) + u')'));
+    }
+    return parts.join(u' ');
+}
+
+QString pretty(const QList<Node> &nodes)
+{
+    QStringList lines;
+    appendPretty(nodes, 0, u"  ", lines);
+    return lines.join(u'\n');
+}
+
+QString unclosedText(const Scan &scan)
+{
+    QStringList parts;
+    for (const Unclosed &record : scan.unclosed)
+        parts.append(record.name + u'@' + QString::number(record.line));
+    return parts.join(u' ') + u" / "_qs + QString::number(scan.elements);
+}
+
+} // namespace
+
+class tst_QelHTMLFormatter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parsing_data();
+    void parsing();
+    void rawTextContent();
+    void printing_data();
+    void printing();
+    void repair();
+    void scan_data();
+    void scan();
+    void blocksFollowTheirDescendants();
+    void deepNestingIsLinearAndSafe();
+};
+
+void tst_QelHTMLFormatter::parsing_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("lone less-than") << "a < b" << "text";
+    QTest::newRow("stray end tag merges") << "a</span>b" << "text";
+    QTest::newRow("implied li") << "<ul><li>One<li>Two</ul>" << "ul[</ul>](li[](text) li[](text))";
+    QTest::newRow("p closed by div") << "<p>One<div>Two</div>" << "p[](text) div[</div>](text)";
+    QTest::newRow("pre stays in p") << "<p>One<pre>x</pre>" << "p[](text pre[</pre>](text))";
+    QTest::newRow("table cells") << "<table><tr><td>1<td>2<tr><td>3</table>"
+                                 << "table[</table>](tr[](td[](text) td[](text)) tr[](td[](text)))";
+    QTest::newRow("quoted >") << "<div title='a>b'>x</div>" << "div[</div>](text)";
+    QTest::newRow("void and self-closed") << "<br/><img src=x><x-y/>" << "br[] img[] x-y[]";
+    QTest::newRow("declarations") << "<!-- a -- b --><!DOCTYPE html><?xml version='1.0'?>" << "decl decl decl";
+    QTest::newRow("unterminated comment") << "<!-- open" << "decl";
+    QTest::newRow("tag without end") << "<div class='x" << "text";
+    QTest::newRow("name must start with a letter") << "<1a><_b>" << "text";
+    QTest::newRow("option closers") << "<select><option>a<option>b<optgroup></select>"
+                                    << "select[</select>](option[](text) option[](text) optgroup[])";
+    QTest::newRow("dt and dd") << "<dl><dt>a<dd>b<dt>c</dl>" << "dl[</dl>](dt[](text) dd[](text) dt[](text))";
+    QTest::newRow("end tag closes the ones inside") << "<div><span><b>x</div>" << "div[</div>](span[](b[](text)))";
+    QTest::newRow("mixed case") << "<DIV>x</Div>" << "div[</Div>](text)";
+    QTest::newRow("combining mark after <") << "<\u0301div>" << "text";
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_QelHTMLFormatter::parsing()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, shape);
+    const QList<Node> nodes = parse(html);
+    QCOMPARE(::shape(nodes), shape);
+    QCOMPARE(rendered(nodes), html);
+}
+
+void tst_QelHTMLFormatter::rawTextContent()
+{
+    const QList<Node> script = parse(u"<SCRIPT>if (a<b) x='</p>'</ScRiPt>"_qs);
+    QCOMPARE(script.size(), 1);
+    QCOMPARE(script[0].name, u"script"_qs);
+    QCOMPARE(script[0].children.size(), 1);
+    QCOMPARE(script[0].children[0].text, u"if (a<b) x='</p>'"_qs);
+    QCOMPARE(script[0].close, u"</ScRiPt>"_qs);
+
+    const QList<Node> open = parse(u"<textarea>abc <b>"_qs);
+    QCOMPARE(open[0].children[0].text, u"abc <b>"_qs);
+    QCOMPARE(open[0].close, QString());
+    QVERIFY(parse(u"<style></style>"_qs)[0].children.isEmpty());
+}
+
+void tst_QelHTMLFormatter::printing_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("pretty");
+    QTest::addColumn<QString>("minified");
+    QTest::newRow("nested blocks") << "<div>\n  <p>Hi</p>\n</div>" << "<div>\n  <p>Hi</p>\n</div>" << "<div><p>Hi</p></div>";
+    QTest::newRow("paragraph keeps its lines") << "<p>Hello\n   world</p>" << "<p>Hello\n   world</p>"
+                                               << "<p>Hello\n   world</p>";
+    QTest::newRow("inline run") << "<b>x</b> <i>y</i>" << "<b>x</b> <i>y</i>" << "<b>x</b> <i>y</i>";
+    QTest::newRow("implied ends") << "<ul><li>One<li>Two</ul>" << "<ul>\n  <li>One\n  <li>Two\n</ul>"
+                                  << "<ul><li>One<li>Two</ul>";
+    QTest::newRow("declarations on their own lines") << "<!DOCTYPE html> <!-- c --><p>a</p>"
+                                                    << "<!DOCTYPE html>\n<!-- c -->\n<p>a</p>"
+                                                    << "<!DOCTYPE html><!-- c --><p>a</p>";
+    QTest::newRow("text between blocks") << "<div><p>a</p> text <b>b</b>\n<p>c</p></div>"
+                                         << "<div>\n  <p>a</p>\n  text <b>b</b>\n  <p>c</p>\n</div>"
+                                         << "<div><p>a</p> text <b>b</b><p>c</p></div>";
+    QTest::newRow("raw text verbatim") << "<div><pre>\n  a\n    b</pre></div>" << "<div>\n  <pre>\n  a\n    b</pre>\n</div>"
+                                       << "<div><pre>\n  a\n    b</pre></div>";
+    QTest::newRow("edges collapse at the top") << "  <p>a</p>  " << "<p>a</p>" << "<p>a</p>";
+    QTest::newRow("inline children keep spaces") << "<span> <b>x</b> </span>" << "<span> <b>x</b> </span>"
+                                                 << "<span> <b>x</b> </span>";
+}
+
+void tst_QelHTMLFormatter::printing()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, pretty);
+    QFETCH(QString, minified);
+    const QList<Node> nodes = parse(html);
+    QCOMPARE(::pretty(nodes), pretty);
+    QCOMPARE(minify(nodes, true), minified);
+}
+
+void tst_QelHTMLFormatter::repair()
+{
+    const QList<Node> repaired = closeUnclosed(parse(u"<ul><li>One  \n<li>Two</ul><br><x/><script>a"_qs), u"|");
+    QCOMPARE(::pretty(repaired), u"<ul>\n  <li>One|</li>\n  <li>Two|</li>\n</ul>\n<br><x/>\n<script>a|</script>"_qs);
+    // A text that is all white space is emptied but stays.
+    const QList<Node> blank = closeUnclosed(parse(u"<p> \n"_qs), u"|");
+    QCOMPARE(blank[0].children.size(), 1);
+    QCOMPARE(blank[0].children[0].text, QString());
+    QCOMPARE(blank[0].close, u"|</p>"_qs);
+}
+
+void tst_QelHTMLFormatter::scan_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("implied li") << "<ul><li>One<li>Two</ul>" << "li@1 li@1 / 3";
+    QTest::newRow("open inside a closed one") << "<div>\n<span>\n</div>" << "span@2 / 2";
+    QTest::newRow("paragraphs") << "<p>a<p>b" << "p@1 p@1 / 2";
+    QTest::newRow("textarea to the end") << "<textarea>abc" << "textarea@1 / 1";
+    QTest::newRow("style closed") << "<style>p{}</style><p>" << "p@1 / 2";
+    QTest::newRow("void and self-closed") << "<br><img src=x><x/>" << " / 3";
+    QTest::newRow("stray end tag ignored") << "</b><i>" << "i@1 / 1";
+    QTest::newRow("comment lines count") << "<!--\n\n-->\n<b>" << "b@4 / 1";
+    QTest::newRow("CR LF lines") << "<a>\r\n<b>\r\n</a>" << "b@2 / 2";
+    QTest::newRow("left open inside a closed one") << "<div>\n<p>a\n<ul></div>" << "p@2 ul@3 / 3";
+    QTest::newRow("sorted by line") << "<a>\n<b>\n<c>\n</b>" << "a@1 c@3 / 3";
+    QTest::newRow("start tag without end") << "<div class='x" << "div@1 / 1";
+}
+
+void tst_QelHTMLFormatter::scan()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, expected);
+    QCOMPARE(unclosedText(unclosedElements(html)), expected);
+}
+
+void tst_QelHTMLFormatter::blocksFollowTheirDescendants()
+{
+    QVERIFY(isBlock(parse(u"<span><i><div>x</div></i></span>"_qs)[0]));
+    QVERIFY(!isBlock(parse(u"<span><i>x</i></span>"_qs)[0]));
+    QVERIFY(isBlock(parse(u"<!-- c -->"_qs)[0]));
+    QVERIFY(!isBlock(parse(u"text"_qs)[0]));
+    QVERIFY(closesImplicitly(u"td", u"tr"));
+    QVERIFY(!closesImplicitly(u"tr", u"td"));
+    QVERIFY(!closesImplicitly(u"div", u"p"));
+}
+
+void tst_QelHTMLFormatter::deepNestingIsLinearAndSafe()
+{
+    // A hundred thousand spans around one div: every span is a block, decided once.
+    const QString spans = QString(u"<span>"_qs).repeated(100'000) + u"<div>x</div>"_qs + QString(u"</span>"_qs).repeated(100'000);
+    const QList<Node> nodes = parse(spans);
+    QVERIFY(isBlock(nodes[0]));
+    QCOMPARE(rendered(nodes), spans);
+    QCOMPARE(minify(nodes, true), spans);
+    QCOMPARE(unclosedElements(spans).elements, 100'001);
+    const QList<Node> repaired = closeUnclosed(nodes, u"|");
+    QCOMPARE(rendered(repaired), spans);
+    // Printing indents every level, so its output grows with the square of the depth.
+    const QString nested = QString(u"<div>"_qs).repeated(2'000) + u"x"_qs;
+    QStringList lines;
+    appendPretty(closeUnclosed(parse(nested), u""), 0, u" ", lines);
+    QCOMPARE(lines.size(), 3'999);
+    QCOMPARE(lines[1'999], QString(1'999, u' ') + u"<div>x</div>"_qs);
+    QCOMPARE(lines.last(), u"</div>"_qs);
+}
+
+QTEST_GUILESS_MAIN(tst_QelHTMLFormatter)
+#include "tst_QelHTMLFormatter.moc"
