@@ -170,9 +170,9 @@ void tst_QelJSONQueryTool::queryErrorColumns_data()
     QTest::addColumn<std::optional<int>>("column");
     QTest::newRow("position") << "$.a[0]x" << false << u"Unexpected \u201Cx\u201D at position 7"_qs << std::optional<int>(7);
     QTest::newRow("missing, one past the end") << "$.a[0" << false << u"Missing \u201C]\u201D"_qs << std::optional<int>(6);
-    QTest::newRow("jmespath missing argument") << "length()" << true << "Missing function argument."
-                                               << std::optional<int>(9);
-    QTest::newRow("no column") << "sum(orders)" << true << "Invalid type for argument 1 of sum()."
+    QTest::newRow("jmespath missing argument") << "contains('a')" << true << "Missing function argument."
+                                               << std::optional<int>(14);
+    QTest::newRow("no column") << "sum(orders)" << true << "Numeric array required."
                                << std::optional<int>();
 }
 

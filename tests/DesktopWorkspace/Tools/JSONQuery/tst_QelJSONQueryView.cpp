@@ -245,7 +245,7 @@ void tst_QelJSONQueryView::queryErrors()
     QCOMPARE(failure->detailLabel()->text(), u"Missing \u201C]\u201D."_qs);
     QVERIFY(screen.view.copyButton()->isDimmed());
 
-    screen.set(shop, u"length()"_qs, 1);
+    screen.set(shop, u"contains('a')"_qs, 1);
     QCOMPARE(qobject_cast<QelEmptyState *>(screen.view.results())->detailLabel()->text(),
              u"Missing function argument."_qs);
 }
