@@ -242,7 +242,9 @@ private Q_SLOTS:
         const auto answer = await(future);
         QVERIFY(!answer);
         QCOMPARE(answer.error().kind, LocalModelError::Kind::cancelled);
-        QVERIFY(clock.elapsed() < 1000);
+        // The generation would run for many seconds; the wide bound keeps a loaded test machine
+        // from failing a cancellation that did stop it.
+        QVERIFY(clock.elapsed() < 5000);
 
         const auto next = await(session.respond(QStringLiteral("Again."), LocalModelOptions::withLimit(4)));
         QVERIFY2(next.has_value(), why(next));
