@@ -228,7 +228,7 @@ private Q_SLOTS:
         QVERIFY(answer->stoppedAtLimit);
     }
 
-    void cancelEndsWithinASecond()
+    void cancelEndsTheGenerationEarly()
     {
         LocalModelSession session = m_real->model->session(QStringLiteral("Go on."));
         CancellationToken token;
