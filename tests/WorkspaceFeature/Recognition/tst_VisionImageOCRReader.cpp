@@ -41,8 +41,15 @@ public:
             release->acquire();
         return lines;
     }
-    std::optional<QString> transcript(const QImage &, const CancelProbe &) override { return std::nullopt; }
-    void warmUp() override {}
+    std::optional<QString> transcript(const QImage &, const CancelProbe &) override
+    {
+        ++transcripts;
+        return std::nullopt;
+    }
+    void warmUp() override { ++warmUps; }
+
+    std::atomic<int> transcripts = 0;
+    std::atomic<int> warmUps = 0;
 };
 
 QByteArray png(const QImage &image)
@@ -91,6 +98,7 @@ private Q_SLOTS:
     void displayCopy();
     void imageSources();
     void readsADrawnJSONLineWithTesseract();
+    void warmsUpOncePerProcess();
 };
 
 void TestVisionImageOCRReader::readsOnTheRecognitionThread()
@@ -285,6 +293,23 @@ void TestVisionImageOCRReader::readsADrawnJSONLineWithTesseract()
     const auto nothing = waited(VisionImageOCR::read(OCRImageSource::data(png(blank))));
     QVERIFY(!nothing);
     QCOMPARE(nothing.error().text(), message(OCRFailure::noText));
+}
+
+void TestVisionImageOCRReader::warmsUpOncePerProcess()
+{
+    CannedRecognizer first;
+    CannedRecognizer second;
+    VisionImageOCR::prepare(std::chrono::milliseconds(10), first);
+    VisionImageOCR::prepare(std::chrono::milliseconds(0), second);
+    // The newest revision, revision 2 and the analyser, each once.
+    QTRY_COMPARE(first.transcripts.load(), 1);
+    QCOMPARE(first.warmUps.load(), 1);
+    QCOMPARE(first.requests.load(), 2);
+    QTest::qWait(50);
+    QCOMPARE(second.warmUps.load() + second.requests.load() + second.transcripts.load(), 0);
+    const QImage sample = VisionImageOCR::sampleImage();
+    QCOMPARE(sample.size(), QSize(640, 96));
+    QVERIFY(qGray(sample.pixel(0, 0)) == 255);
 }
 
 QTEST_MAIN(TestVisionImageOCRReader)
