@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const QImage &image = loaded->image;
     const int longest = std::max(image.width(), image.height());
-    if (image.isNull() || longest > VisionImageOCR::LoadLimits::decodeSide * VisionImageOCR::LoadLimits::enlargementLimit
+    if (image.isNull() || longest > VisionImageOCR::LoadLimits::decodeSide
         || loaded->factor < 1 || loaded->factor > VisionImageOCR::LoadLimits::enlargementLimit)
         std::abort();
     return 0;

@@ -97,8 +97,12 @@ OCROutcome<LoadedImage> loadImage(const OCRImageSource &source, const CancelProb
     allowLimitSizedDecodes();
     reader.setAutoTransform(true);
     const int longest = std::max(stored.width(), stored.height());
-    if (longest > LoadLimits::decodeSide)
-        reader.setScaledSize(stored.scaled(LoadLimits::decodeSide, LoadLimits::decodeSide, Qt::KeepAspectRatio));
+    if (longest > LoadLimits::decodeSide) {
+        // A very thin image would round its short side to nothing, which the reader takes as
+        // no scaling at all.
+        const QSize bounded = stored.scaled(LoadLimits::decodeSide, LoadLimits::decodeSide, Qt::KeepAspectRatio);
+        reader.setScaledSize(bounded.expandedTo(QSize(1, 1)));
+    }
     const QImage decoded = reader.read();
     if (decoded.isNull())
         return std::unexpected(OCRError::of(OCRFailure::invalidImage));

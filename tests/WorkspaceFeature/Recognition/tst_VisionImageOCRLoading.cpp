@@ -279,6 +279,10 @@ void TestVisionImageOCRLoading::wideImageDecodesAtTheBoundedSide()
     QCOMPARE(loaded->image.width(), 4096);
     QCOMPARE(loaded->image.height(), 273);
     QCOMPARE(loaded->factor, 1.0);
+    // So thin that the bounded short side would round to nothing.
+    const auto thin = loadImage(OCRImageSource::data(encoded(filled(20000, 1))), {});
+    QVERIFY(thin);
+    QCOMPARE(thin->image.size(), QSize(4096, 1));
 }
 
 void TestVisionImageOCRLoading::orientationTagTurnsTheImageUpright()
