@@ -1,6 +1,8 @@
 #include "WorkspaceFeature/Recognition/OCRPipelineRun.h"
 
+#include "WorkspaceFeature/Recognition/OCRPipelineMeasurements.h"
 #include "WorkspaceFeature/Recognition/VisionImageOCRLayout.h"
+#include "WorkspaceFeature/Recognition/VisionImageOCRLoading.h"
 
 #include "HostPlatform/Text.h"
 
@@ -8,14 +10,17 @@ namespace WorkspaceFeature::OCRPipeline {
 
 namespace {
 
-// The median height of the recognised lines in pixels, none without lines.
-std::optional<double> textHeight(const Reading &reading, int imageHeight)
+constexpr double smallestSkew = 0.6;
+constexpr double largestSkew = 15;
+constexpr double enlargementNoticed = 1.05;
+
+// Darkness and sharpness as the image was before the loader enlarged it.
+ImageTraits traitsAtSourceSize(const QImage &working, double scale)
 {
-    QList<double> heights;
-    for (const Observation &observation : reading.observations)
-        if (!HostPlatform::Text::trimmedWhitespaceAndNewlines(observation.text).isEmpty())
-            heights.append(observation.bounds.height() * imageHeight);
-    return VisionImageOCR::median(heights);
+    if (scale > enlargementNoticed)
+        if (const std::optional<QImage> reduced = VisionImageOCR::scaled(working, 1 / scale))
+            return imageTraits(*reduced);
+    return imageTraits(working);
 }
 
 } // namespace
@@ -35,10 +40,25 @@ OCROutcome<VisionImageOCR::Recognition> run(Recognizer &recognizer, const QImage
     if (cancelled && cancelled())
         return std::unexpected(OCRError::cancellation());
 
+    QImage working = image;
+    const double angle = estimateSkewAngle(base->observations, base->words, image.width(), image.height());
+    if (std::abs(angle) >= smallestSkew && std::abs(angle) <= largestSkew) {
+        if (std::optional<QImage> straight = rotatedImage(image, -angle)) {
+            working = std::move(*straight);
+            if (std::optional<Reading> reread = readImage(recognizer, working, revision, true, 3, cancelled))
+                base = std::move(reread);
+            if (cancelled && cancelled())
+                return std::unexpected(OCRError::cancellation());
+        }
+    }
+
     VisionImageOCR::Recognition recognition;
-    recognition.image = image;
-    if (const std::optional<double> height = textHeight(*base, image.height()); height && *height / scale < smallTextLimit)
+    recognition.image = working;
+    const std::optional<double> height = estimateTextHeight(base->observations, working.height());
+    if (height && *height / scale < smallTextLimit)
         recognition.hint = OCRImageHint::smallText;
+    else if (traitsAtSourceSize(working, scale).isBlurry)
+        recognition.hint = OCRImageHint::blurry;
 
     QList<VisionImageOCR::Line> lines;
     for (const Observation &observation : base->observations)

@@ -97,15 +97,19 @@ OCROutcome<LoadedImage> loadImage(const OCRImageSource &source, const CancelProb
     allowLimitSizedDecodes();
     reader.setAutoTransform(true);
     const int longest = std::max(stored.width(), stored.height());
-    if (longest > LoadLimits::decodeSide) {
-        // A very thin image would round its short side to nothing, which the reader takes as
-        // no scaling at all.
-        const QSize bounded = stored.scaled(LoadLimits::decodeSide, LoadLimits::decodeSide, Qt::KeepAspectRatio);
-        reader.setScaledSize(bounded.expandedTo(QSize(1, 1)));
-    }
-    const QImage decoded = reader.read();
+    // A very thin image would round its short side to nothing, which the reader takes as no
+    // scaling at all.
+    const QSize bounded =
+        stored.scaled(LoadLimits::decodeSide, LoadLimits::decodeSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    if (longest > LoadLimits::decodeSide)
+        reader.setScaledSize(bounded);
+    QImage decoded = reader.read();
     if (decoded.isNull())
         return std::unexpected(OCRError::of(OCRFailure::invalidImage));
+    // Some decoders (GIF) ignore the scaled size.
+    if (std::max(decoded.width(), decoded.height()) > LoadLimits::decodeSide)
+        decoded = decoded.scaled(decoded.size().scaled(bounded, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)),
+                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage upright = flattenedOnWhite(decoded);
 
     const int side = std::max(upright.width(), upright.height());

@@ -147,11 +147,12 @@ void TestVisionImageOCRReader::smallTextHint_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<double>("lineHeight");
     QTest::addColumn<bool>("small");
-    // 1300 high: not enlarged, so the heights are the image's own.
-    QTest::addRow("10 px") << QSize(1300, 1300) << 10.0 / 1300 << true;
-    QTest::addRow("11 px") << QSize(1300, 1300) << 11.0 / 1300 << false;
-    // Enlarged three times by the loader: 30 px read, 10 px in the image.
-    QTest::addRow("10 px enlarged") << QSize(400, 400) << 30.0 / 1200 << true;
+    // 1300 high: not enlarged, so the heights are the image's own. A text height is a line
+    // box's height ÷ 1.25.
+    QTest::addRow("10.96 px") << QSize(1300, 1300) << 13.7 / 1300 << true;
+    QTest::addRow("11 px") << QSize(1300, 1300) << 13.75 / 1300 << false;
+    // Enlarged three times by the loader: 32 px read, 10.67 px in the image.
+    QTest::addRow("10.67 px enlarged") << QSize(400, 400) << 40.0 / 1200 << true;
 }
 
 void TestVisionImageOCRReader::smallTextHint()
