@@ -71,6 +71,7 @@ private Q_SLOTS:
     void tesseractMeasuresTheSkew();
     void analyserGivesThePageText();
     void cancelledPassGivesNoReading();
+    void regionIsClippedToTheImage();
 };
 
 void TestOCRRecognizer::unsupportedRevisionMakesNoRequest()
@@ -219,6 +220,29 @@ void TestOCRRecognizer::analyserGivesThePageText()
 void TestOCRRecognizer::cancelledPassGivesNoReading()
 {
     QVERIFY(!readImage(systemRecognizer(), drawnLine(QStringLiteral("never read")), 3, false, 3, [] { return true; }));
+}
+
+void TestOCRRecognizer::regionIsClippedToTheImage()
+{
+    QImage image = page(1400, 400);
+    {
+        QPainter painter(&image);
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPixelSize(28);
+        painter.setFont(font);
+        painter.drawText(60, 100, QStringLiteral("upper line here"));
+        painter.drawText(60, 300, QStringLiteral("lower line here"));
+    }
+    const auto texts = [&](std::optional<QRectF> region) {
+        QStringList found;
+        for (const RecognizedLine &line : *systemRecognizer().perform(image, {3, false, region}, {}))
+            found.append(line.candidates.first());
+        return found;
+    };
+    // The lower half, reaching past the bottom edge: only the lower line.
+    QCOMPARE(texts(QRectF(0, -0.5, 1, 1)), QStringList({"lower line here"}));
+    // Wholly outside: no region, the whole image.
+    QCOMPARE(texts(QRectF(2, 2, 1, 1)), QStringList({"upper line here", "lower line here"}));
 }
 
 QTEST_MAIN(TestOCRRecognizer)
