@@ -99,6 +99,7 @@ private Q_SLOTS:
     void imageSources();
     void readsADrawnJSONLineWithTesseract();
     void warmsUpOncePerProcess();
+    void smallDrawnTextIsHinted();
 };
 
 void TestVisionImageOCRReader::readsOnTheRecognitionThread()
@@ -311,6 +312,24 @@ void TestVisionImageOCRReader::warmsUpOncePerProcess()
     const QImage sample = VisionImageOCR::sampleImage();
     QCOMPARE(sample.size(), QSize(640, 96));
     QVERIFY(qGray(sample.pixel(0, 0)) == 255);
+}
+
+void TestVisionImageOCRReader::smallDrawnTextIsHinted()
+{
+    // Wide enough that the loader does not enlarge it: the text stays 10 px high.
+    QImage image(1300, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPixelSize(10);
+        painter.setFont(font);
+        painter.drawText(20, 60, QStringLiteral("status=200 path=/api/orders took=42ms"));
+        painter.drawText(20, 80, QStringLiteral("status=404 path=/api/basket took=7ms"));
+    }
+    const auto outcome = waited(VisionImageOCR::read(OCRImageSource::data(png(image))));
+    QVERIFY2(outcome, qPrintable(outcome ? QString() : outcome.error().text()));
+    QCOMPARE(outcome->hint, std::optional(OCRImageHint::smallText));
 }
 
 QTEST_MAIN(TestVisionImageOCRReader)
