@@ -1,0 +1,149 @@
+// Recognition of drawn screenshots by VisionImageOCR::read beside the tesseract command on the
+// same PNG in the same run. Reports characters right (1 − edit distance ÷ text length) and wall
+// time for both, and the longest the caller was held by read() itself.
+#include "WorkspaceFeature/Recognition/VisionImageOCRReader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using namespace WorkspaceFeature;
+
+namespace {
+
+struct Sample
+{
+    QString text;
+    QImage image;
+};
+
+Sample drawn(const QStringList &lines, QSize size, int pixelSize, bool dark)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(dark ? QColor(0x1e, 0x1e, 0x1e) : Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(pixelSize);
+    painter.setFont(font);
+    painter.setPen(dark ? QColor(0xd4, 0xd4, 0xd4) : Qt::black);
+    const int pitch = int(pixelSize * 1.35);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        painter.drawText(30, 40 + int(i) * pitch, lines[i]);
+    return {lines.join(u'\n'), image};
+}
+
+QStringList jsonLines()
+{
+    static const char *levels[] = {"info", "warning", "error", "debug"};
+    static const char *messages[] = {"request served", "cache miss", "retrying upstream", "slow query"};
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines.append(QStringLiteral(R"({"ts": "2026-12-19T10:%1:07Z", "level": "%2", "id": %3, "msg": "%4", "ms": %5})")
+                         .arg(i % 60, 2, 10, QLatin1Char('0'))
+                         .arg(QLatin1String(levels[i % 4]))
+                         .arg(1000 + i * 7)
+                         .arg(QLatin1String(messages[(i / 3) % 4]))
+                         .arg(12 + (i * 37) % 400));
+    return lines;
+}
+
+QStringList indentedConfig()
+{
+    QStringList lines;
+    for (int s = 0; s < 8; ++s) {
+        lines.append(QStringLiteral("service_%1:").arg(s));
+        lines.append(QStringLiteral("  image: registry.example.com/team/app-%1:1.%2.0").arg(s).arg(s * 3));
+        lines.append(QStringLiteral("  replicas: %1").arg(2 + s % 3));
+        lines.append(QStringLiteral("  env:"));
+        lines.append(QStringLiteral("    LOG_LEVEL: %1").arg(s % 2 ? QStringLiteral("debug") : QStringLiteral("info")));
+    }
+    return lines;
+}
+
+// Space runs folded to one and line ends trimmed: both readers are judged on the characters.
+QString folded(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(u'\n'))
+        if (const QString simple = line.simplified(); !simple.isEmpty())
+            lines.append(simple);
+    return lines.join(u'\n');
+}
+
+double charactersRight(const QString &expected, const QString &read)
+{
+    const QString a = folded(expected);
+    const QString b = folded(read);
+    QList<int> previous(b.size() + 1);
+    QList<int> current(b.size() + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        previous[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        current[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j)
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        std::swap(previous, current);
+    }
+    return 1 - double(previous[b.size()]) / double(a.size());
+}
+
+void compare(benchmark::State &state, const Sample &sample)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shot.png"));
+    sample.image.save(path);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto future = VisionImageOCR::read(OCRImageSource::data(bytes));
+        const double stall = double(timer.nsecsElapsed()) / 1e6;
+        future.waitForFinished();
+        const double ours = double(timer.nsecsElapsed()) / 1e9;
+        const auto outcome = future.result();
+
+        timer.restart();
+        QProcess cli;
+        cli.start(QStringLiteral("tesseract"), {path, QStringLiteral("-"), QStringLiteral("--psm"), QStringLiteral("6")});
+        cli.waitForFinished(120'000);
+        const double theirs = double(timer.nsecsElapsed()) / 1e9;
+        const QString cliText = QString::fromUtf8(cli.readAllStandardOutput());
+
+        state.SetIterationTime(ours);
+        state.counters["ours_right"] = outcome ? charactersRight(sample.text, outcome->text) : 0;
+        state.counters["cli_right"] = charactersRight(sample.text, cliText);
+        state.counters["ours_s"] = ours;
+        state.counters["cli_s"] = theirs;
+        state.counters["time_ratio"] = ours / theirs;
+        state.counters["caller_ms"] = stall;
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Both readers get the same OpenMP allowance; several readers share the machine.
+    qputenv("OMP_THREAD_LIMIT", "4");
+    QGuiApplication app(argc, argv);
+    const Sample light = drawn(jsonLines(), QSize(1500, 1150), 20, false);
+    const Sample dark = drawn(jsonLines(), QSize(1500, 1150), 20, true);
+    const Sample config = drawn(indentedConfig(), QSize(2400, 1400), 28, false);
+    benchmark::RegisterBenchmark("JSONLinesLight", compare, light)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("JSONLinesDark", compare, dark)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("IndentedConfig", compare, config)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
