@@ -1,55 +1,18 @@
 #include "WorkspaceFeature/Recognition/TesseractImageOCR.h"
 
-#include "HostPlatform/TextRecognition/OCRImageLimits.h"
-#include "HostPlatform/TextRecognition/TesseractRecognizer.h"
-
-#include <QPromise>
-#include <QStringList>
-#include <QThreadPool>
-
-using namespace Qt::StringLiterals;
+#include "WorkspaceFeature/Recognition/VisionImageOCRReader.h"
 
 namespace WorkspaceFeature {
 
-namespace {
-
-ImageTextRecognizing::Result read(const OCRImageSource &source, const HostPlatform::CancellationToken &token)
-{
-    const auto image = source.kind == OCRImageSource::Kind::file ? HostPlatform::readImageFile(source.path)
-                                                                 : HostPlatform::readImageData(source.data);
-    if (!image)
-        return std::unexpected(ocrFailureMessage(image.error() == HostPlatform::ImageReadFailure::tooLarge
-                                                     ? OCRFailure::imageTooLarge
-                                                     : OCRFailure::invalidImage));
-    HostPlatform::TesseractRecognizer recognizer;
-    const auto observations =
-        recognizer.recognize(*image, u"en-US"_s, {}, [token] { return token.isCancelled(); });
-    if (!observations)
-        return std::unexpected(observations.error());
-    QStringList lines;
-    for (const HostPlatform::TextObservation &observation : *observations) {
-        if (observation.candidate)
-            lines.append(observation.candidate->text);
-    }
-    OCRRecognition recognition;
-    recognition.text = lines.join(u'\n');
-    recognition.image = *image;
-    return recognition;
-}
-
-} // namespace
-
 QFuture<ImageTextRecognizing::Result> TesseractImageOCR::recognize(const OCRImageSource &source,
-                                                                   HostPlatform::CancellationToken token)
+                                                                   HostPlatform::CancellationToken)
 {
-    auto promise = std::make_shared<QPromise<Result>>();
-    QFuture<Result> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, source, token] {
-        promise->addResult(read(source, token));
-        promise->finish();
+    // The session drops a reading it no longer wants, so the pipeline runs to its end.
+    return VisionImageOCR::read(source).then([](const OCROutcome<VisionImageOCR::Recognition> &outcome) -> Result {
+        if (!outcome)
+            return std::unexpected(outcome.error().text());
+        return *outcome;
     });
-    return future;
 }
 
 } // namespace WorkspaceFeature

@@ -4,8 +4,8 @@
 
 namespace WorkspaceFeature {
 
-// Reads the text of a pasted image with the on-device Tesseract engine, one image at a time
-// on a pool thread: the lines in the engine's order, joined by line breaks.
+// The paste session's recogniser: the recognition pipeline (VisionImageOCR::read) on its one
+// recognition thread, its failures turned into the sentences the card shows.
 class TesseractImageOCR final : public ImageTextRecognizing
 {
 public:

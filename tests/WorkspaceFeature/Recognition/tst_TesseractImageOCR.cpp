@@ -46,7 +46,7 @@ class TestTesseractImageOCR : public QObject
 private Q_SLOTS:
     void readsTheTextOfAnImage()
     {
-        const auto result = read(OCRImageSource::fromData(png(u"Invoice total 42"_s)));
+        const auto result = read(OCRImageSource::data(png(u"Invoice total 42"_s)));
         QVERIFY2(result.has_value(), result ? "" : qPrintable(result.error()));
         QVERIFY2(result->text.contains(u"total"_s, Qt::CaseInsensitive), qPrintable(result->text));
         QVERIFY(!result->image.isNull());
@@ -54,9 +54,9 @@ private Q_SLOTS:
 
     void bytesThatAreNoImage()
     {
-        const auto result = read(OCRImageSource::fromData("not an image"));
+        const auto result = read(OCRImageSource::data("not an image"));
         QVERIFY(!result);
-        QCOMPARE(result.error(), ocrFailureMessage(OCRFailure::invalidImage));
+        QCOMPARE(result.error(), message(OCRFailure::invalidImage));
     }
 };
 

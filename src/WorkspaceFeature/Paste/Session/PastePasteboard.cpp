@@ -36,14 +36,14 @@ std::optional<OCRImageSource> imageSource(const AppContracts::ClipboardService &
     const QList<QUrl> files = clipboard.readFileURLs();
     for (const QUrl &url : files) {
         if (imageSuffixes.contains(QFileInfo(url.path()).suffix().toLower()))
-            return OCRImageSource::fromFile(url.toLocalFile());
+            return OCRImageSource::file(url.toLocalFile());
     }
     const QStringList types = clipboard.formats();
     for (const QString &type : imageTypes) {
         if (!types.contains(type))
             continue;
         if (std::optional<QByteArray> bytes = clipboard.readData(type))
-            return OCRImageSource::fromData(std::move(*bytes));
+            return OCRImageSource::data(std::move(*bytes));
     }
     return std::nullopt;
 }

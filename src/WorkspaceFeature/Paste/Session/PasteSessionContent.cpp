@@ -185,7 +185,7 @@ void PasteSession::recognizeImage(const OCRImageSource &source)
         Q_EMIT inputVisibleChanged();
     if (!m_services.recognizer) {
         update(m_isRecognizingImage, false);
-        update(m_ocrError, ocrFailureMessage(OCRFailure::invalidImage));
+        update(m_ocrError, message(OCRFailure::invalidImage));
         growAnalysisRevision();
         return;
     }
@@ -203,7 +203,7 @@ void PasteSession::recognizeImage(const OCRImageSource &source)
             return;
         }
         update(m_isRecognizingImage, false);
-        update(m_ocrError, result ? ocrFailureMessage(OCRFailure::noText) : result.error());
+        update(m_ocrError, result ? message(OCRFailure::noText) : result.error());
         m_ocrToken.reset();
         growAnalysisRevision();
     });

@@ -354,16 +354,16 @@ private Q_SLOTS:
         QVERIFY(!f.session.isOCRResult());
 
         // Blank recognised text is the no-text failure.
-        f.session.recognizeImage(OCRImageSource::fromData("x"));
+        f.session.recognizeImage(OCRImageSource::data("x"));
         OCRRecognition blank;
         blank.text = u"   "_s;
         f.recognizer.answer(1, blank);
         QVERIFY(QTest::qWaitFor([&] { return f.session.ocrError().has_value(); }, 2000));
-        QCOMPARE(*f.session.ocrError(), ocrFailureMessage(OCRFailure::noText));
+        QCOMPARE(*f.session.ocrError(), message(OCRFailure::noText));
         QVERIFY(!f.session.isOCRResult());
         QVERIFY(!f.session.isRecognizingImage());
 
-        f.session.recognizeImage(OCRImageSource::fromData("x"));
+        f.session.recognizeImage(OCRImageSource::data("x"));
         OCRRecognition read;
         read.text = u"{\"total\": 12}"_s;
         read.hint = OCRImageHint::blurry;
@@ -466,7 +466,7 @@ private Q_SLOTS:
         f.settle();
         QVERIFY(f.waitForAnalysis(0));
         // Recognised text is offered the fix even when it reads well.
-        f.session.recognizeImage(OCRImageSource::fromData("x"));
+        f.session.recognizeImage(OCRImageSource::data("x"));
         OCRRecognition read;
         read.text = u"{\"a\": 1}"_s;
         f.recognizer.answer(0, read);
