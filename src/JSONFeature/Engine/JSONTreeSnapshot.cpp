@@ -1,9 +1,11 @@
 #include "JSONFeature/Engine/JSONTreeSnapshot.h"
 
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace JSONFeature {
 
@@ -170,14 +172,13 @@ JSONTreeSnapshot JSONTreeSnapshot::make(const QString &source, const JsonValue &
     snapshot.m_source = source;
     snapshot.m_byteCount = byteCount;
     snapshot.m_depth = 0;
-    snapshot.m_rows.reserve(nodeCount(value));
-    snapshot.flatten(value, u"$"_qs, QString(), std::nullopt, 0);
+    snapshot.flattenRoot(value);
     snapshot.m_depth = std::max(snapshot.m_depth, 1);
     return snapshot;
 }
 
-void JSONTreeSnapshot::flatten(const JsonValue &value, const QString &key, const QString &pointer,
-                               std::optional<qsizetype> parent, int depth)
+qsizetype JSONTreeSnapshot::appendRow(const JsonValue &value, const QString &key, const QString &pointer,
+                                      std::optional<qsizetype> parent, int depth)
 {
     HostPlatform::checkCancellation();
     JSONTreeRow row;
@@ -222,18 +223,70 @@ void JSONTreeSnapshot::flatten(const JsonValue &value, const QString &key, const
     row.endIndex = id + 1;
     m_rows.append(std::move(row));
     m_depth = std::max(m_depth, depth);
+    return id;
+}
 
+void JSONTreeSnapshot::flatten(const JsonValue &value, const QString &key, const QString &pointer,
+                               std::optional<qsizetype> parent, int depth)
+{
+    const qsizetype id = appendRow(value, key, pointer, parent, depth);
+    for (const Child &child : children(value, pointer))
+        flatten(*child.value, child.key, child.pointer, id, depth + 1);
+    m_rows[id].endIndex = m_rows.size();
+}
+
+QList<JSONTreeSnapshot::Child> JSONTreeSnapshot::children(const JsonValue &value, const QString &pointer)
+{
+    QList<Child> list;
     if (value.isObject()) {
-        for (const auto *member : sortedMembers(value.toObject()))
-            flatten(member->value, member->key, childPointer(pointer, escapedSegment(member->key)), id, depth + 1);
+        const auto members = sortedMembers(value.toObject());
+        list.reserve(members.size());
+        for (const auto *member : members)
+            list.append({&member->value, member->key, childPointer(pointer, escapedSegment(member->key))});
     } else if (value.isArray()) {
         const auto &elements = value.toArray();
+        list.reserve(elements.size());
         for (qsizetype index = 0; index < elements.size(); ++index) {
             const QString name = QString::number(index);
-            flatten(elements[index], name, childPointer(pointer, name), id, depth + 1);
+            list.append({&elements[index], name, childPointer(pointer, name)});
         }
     }
-    m_rows[id].endIndex = m_rows.size();
+    return list;
+}
+
+void JSONTreeSnapshot::flattenRoot(const JsonValue &value)
+{
+    const qsizetype total = nodeCount(value);
+    m_rows.reserve(total);
+    const QList<Child> top = children(value, QString());
+    const qsizetype pieces = std::min(top.size(), HostPlatform::pieceCount(total, 100'000));
+    if (pieces <= 1) {
+        flatten(value, u"$"_qs, QString(), std::nullopt, 0);
+        return;
+    }
+    // A large document's top-level values are laid out on several threads, each piece
+    // numbering its rows from 0, and then shifted into place after the root.
+    const qsizetype root = appendRow(value, u"$"_qs, QString(), std::nullopt, 0);
+    std::vector<JSONTreeSnapshot> parts(static_cast<size_t>(pieces));
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        JSONTreeSnapshot &part = parts[size_t(k)];
+        const qsizetype first = top.size() * k / pieces;
+        const qsizetype end = top.size() * (k + 1) / pieces;
+        for (qsizetype i = first; i < end; ++i)
+            part.flatten(*top[i].value, top[i].key, top[i].pointer, std::nullopt, 1);
+    });
+    for (JSONTreeSnapshot &part : parts) {
+        const qsizetype offset = m_rows.size();
+        for (JSONTreeRow &row : part.m_rows) {
+            row.id += offset;
+            row.parent = row.parent ? *row.parent + offset : root;
+            row.endIndex += offset;
+            m_rows.append(std::move(row));
+        }
+        m_fields += part.m_fields;
+        m_depth = std::max(m_depth, part.m_depth);
+    }
+    m_rows[root].endIndex = m_rows.size();
 }
 
 QSet<qsizetype> JSONTreeSnapshot::matchingRowIDs(const QString &search) const

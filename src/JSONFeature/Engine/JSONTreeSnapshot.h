@@ -58,8 +58,19 @@ public:
 
 private:
     static JSONTreeSnapshot make(const QString &source, const HostPlatform::JsonValue &value, qsizetype byteCount);
+    struct Child
+    {
+        const HostPlatform::JsonValue *value;
+        QString key;
+        QString pointer;
+    };
+    static QList<Child> children(const HostPlatform::JsonValue &value, const QString &pointer);
+    void flattenRoot(const HostPlatform::JsonValue &value);
     void flatten(const HostPlatform::JsonValue &value, const QString &key, const QString &pointer,
                  std::optional<qsizetype> parent, int depth);
+    // The row of one value without its children; its id.
+    qsizetype appendRow(const HostPlatform::JsonValue &value, const QString &key, const QString &pointer,
+                        std::optional<qsizetype> parent, int depth);
 
     QString m_source;
     QList<JSONTreeRow> m_rows;

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void search();
     void subtreeJSON();
     void failures();
+    void largeDocumentsAreLaidOutInPieces_data();
+    void largeDocumentsAreLaidOutInPieces();
 };
 
 static JSONTreeSnapshot build(const QString &text)
@@ -136,6 +138,48 @@ void TestJSONTreeSnapshot::failures()
     token.cancel();
     HostPlatform::CancellationScope scope(token);
     QVERIFY_THROWS_EXCEPTION(HostPlatform::Cancelled, JSONTreeSnapshot::make(u"[1,2]"_qs));
+}
+
+void TestJSONTreeSnapshot::largeDocumentsAreLaidOutInPieces_data()
+{
+    QTest::addColumn<QString>("document");
+    QString array = u"["_qs;
+    QString object = u"{"_qs;
+    for (int i = 0; i < 40'000; ++i) {
+        const QString record = u"{\"id\": %1, \"tags\": [\"a/b\", \"c~d\"], \"ok\": true, \"n\": null}"_qs.arg(i);
+        array += (i ? u","_qs : QString()) + record;
+        object += (i ? u","_qs : QString()) + u"\"k%1\": "_qs.arg(i % 997 * 41 + i) + record;
+    }
+    QTest::newRow("array") << array + u"]"_qs;
+    QTest::newRow("object") << object + u"}"_qs;
+}
+
+// A root with many values is laid out on several threads; the same document one level down
+// is laid out in one pass. Both outlines must agree row for row.
+void TestJSONTreeSnapshot::largeDocumentsAreLaidOutInPieces()
+{
+    QFETCH(QString, document);
+    const auto pieces = JSONTreeSnapshot::make(document);
+    const auto whole = JSONTreeSnapshot::make(u"["_qs + document + u"]"_qs);
+    QVERIFY(pieces && whole);
+    QCOMPARE(pieces->rows().size() + 1, whole->rows().size());
+    QCOMPARE(pieces->fields(), whole->fields());
+    QCOMPARE(pieces->depth() + 1, whole->depth());
+    for (qsizetype i = 0; i < pieces->rows().size(); ++i) {
+        const JSONTreeRow &row = pieces->rows()[i];
+        const JSONTreeRow &nested = whole->rows()[i + 1];
+        QCOMPARE(row.id, i);
+        QCOMPARE(row.parent.has_value(), i > 0);
+        if (row.parent)
+            QCOMPARE(*row.parent + 1, *nested.parent);
+        QCOMPARE(row.endIndex + 1, nested.endIndex);
+        QCOMPARE(row.depth + 1, nested.depth);
+        QCOMPARE(u"/0"_qs + row.pointer, nested.pointer);
+        QCOMPARE(row.value, nested.value);
+        QCOMPARE(row.kind, nested.kind);
+        if (i > 0)
+            QCOMPARE(row.key, nested.key);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestJSONTreeSnapshot)
