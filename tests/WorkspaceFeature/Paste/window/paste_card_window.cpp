@@ -3,7 +3,7 @@
 
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
-#include "WorkspaceFeature/Recognition/TesseractImageOCR.h"
+#include "WorkspaceFeature/Recognition/PipelineImageOCR.h"
 
 #include "DesignSystem/CraftelAppearance.h"
 #include "FilePlatform/SystemClipboardService.h"
@@ -24,7 +24,7 @@ int main(int argc, char **argv)
     app.setPalette(DesignSystem::CraftelAppearance::palette(DesignSystem::CraftelAppearance::effective()));
 
     FilePlatform::SystemClipboardService clipboard;
-    TesseractImageOCR recognizer;
+    PipelineImageOCR recognizer;
     PasteSession session(QString(), {&clipboard, &recognizer});
     QWidget window;
     window.setWindowTitle(u"Quick Paste"_s);

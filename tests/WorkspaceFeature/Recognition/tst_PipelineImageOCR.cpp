@@ -1,4 +1,4 @@
-#include "WorkspaceFeature/Recognition/TesseractImageOCR.h"
+#include "WorkspaceFeature/Recognition/PipelineImageOCR.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -31,7 +31,7 @@ QByteArray png(const QString &text)
 
 ImageTextRecognizing::Result read(const OCRImageSource &source)
 {
-    TesseractImageOCR ocr;
+    PipelineImageOCR ocr;
     QFuture<ImageTextRecognizing::Result> future = ocr.recognize(source, {});
     future.waitForFinished();
     return future.result();
@@ -39,7 +39,7 @@ ImageTextRecognizing::Result read(const OCRImageSource &source)
 
 } // namespace
 
-class TestTesseractImageOCR : public QObject
+class TestPipelineImageOCR : public QObject
 {
     Q_OBJECT
 
@@ -60,5 +60,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTesseractImageOCR)
-#include "tst_TesseractImageOCR.moc"
+QTEST_MAIN(TestPipelineImageOCR)
+#include "tst_PipelineImageOCR.moc"

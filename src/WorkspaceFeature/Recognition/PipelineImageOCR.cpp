@@ -1,10 +1,10 @@
-#include "WorkspaceFeature/Recognition/TesseractImageOCR.h"
+#include "WorkspaceFeature/Recognition/PipelineImageOCR.h"
 
 #include "WorkspaceFeature/Recognition/VisionImageOCRReader.h"
 
 namespace WorkspaceFeature {
 
-QFuture<ImageTextRecognizing::Result> TesseractImageOCR::recognize(const OCRImageSource &source,
+QFuture<ImageTextRecognizing::Result> PipelineImageOCR::recognize(const OCRImageSource &source,
                                                                    HostPlatform::CancellationToken)
 {
     // The session drops a reading it no longer wants, so the pipeline runs to its end.
