@@ -234,8 +234,10 @@ void TestOCRRecognizer::regionIsClippedToTheImage()
         painter.drawText(60, 300, QStringLiteral("lower line here"));
     }
     const auto texts = [&](std::optional<QRectF> region) {
+        // Held first: a range-for over *perform(...) would walk a destroyed temporary.
+        const auto lines = systemRecognizer().perform(image, {3, false, region}, {});
         QStringList found;
-        for (const RecognizedLine &line : *systemRecognizer().perform(image, {3, false, region}, {}))
+        for (const RecognizedLine &line : *lines)
             found.append(line.candidates.first());
         return found;
     };
