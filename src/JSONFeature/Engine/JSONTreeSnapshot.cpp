@@ -258,7 +258,9 @@ void JSONTreeSnapshot::flattenRoot(const JsonValue &value)
 {
     const qsizetype total = nodeCount(value);
     m_rows.reserve(total);
-    const QList<Child> top = children(value, QString());
+    // Small documents, the common case, are laid out in one pass without listing the root's
+    // values first.
+    const QList<Child> top = HostPlatform::pieceCount(total, 100'000) > 1 ? children(value, QString()) : QList<Child>();
     const qsizetype pieces = std::min(top.size(), HostPlatform::pieceCount(total, 100'000));
     if (pieces <= 1) {
         flatten(value, u"$"_qs, QString(), std::nullopt, 0);
