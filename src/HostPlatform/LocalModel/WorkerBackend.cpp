@@ -190,8 +190,8 @@ bool WorkerBackend::ensureWorker()
         worker->deleteLater();
         m_watchdog->stop();
         m_runtime = std::optional(LocalModelReason::runtimeMissing);
-        failAll(LocalModelError::unavailable(LocalModelReason::runtimeMissing));
         publish();
+        failAll(LocalModelError::unavailable(LocalModelReason::runtimeMissing));
     });
     m_lastLine.start();
     m_watchdog->start();
@@ -266,8 +266,9 @@ void WorkerBackend::onMessage(const JsonValue &message)
         else
             m_verdicts.insert(fileSignature(), reason);
         stopWorker();
-        failAll(LocalModelError::unavailable(reason));
+        // Published first: whoever is told of the refusal and then asks why must read the same reason.
         publish();
+        failAll(LocalModelError::unavailable(reason));
         return;
     }
     const JsonValue *id = message.find(u"id");
