@@ -378,7 +378,7 @@ void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow 
         ++found->count;
     }
     m_entries[index] = PasteLogEntry{std::move(summary.time), std::move(summary.level), std::move(summary.message),
-                                     row.fields.size()};
+                                     row.fields.size(), error ? row.raw : QString()};
 }
 
 } // namespace

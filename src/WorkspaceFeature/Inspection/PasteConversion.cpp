@@ -1,4 +1,5 @@
 #include "WorkspaceFeature/Inspection/PasteConversion.h"
+#include "WorkspaceFeature/Inspection/PasteNextStep.h"
 
 #include "WorkspaceFeature/Inspection/CSVInspector.h"
 #include "WorkspaceFeature/Inspection/EnvDocument.h"
@@ -277,22 +278,10 @@ PasteConversion::Result PasteConversion::unescapeJSONString(const QString &text)
     return value->toString();
 }
 
-QString PasteConversion::minifiedJSON(QStringView text)
-{
-    QString out;
-    out.reserve(text.size());
-    InspectionText::JSONStringScan strings;
-    for (const QChar c : text) {
-        if (!strings.takeOutside(c) || !c.isSpace())
-            out.append(c);
-    }
-    return out;
-}
-
 QString PasteConversion::escapeJSONString(const QString &text)
 {
     using HostPlatform::JsonWritingOption;
-    const QString minified = minifiedJSON(text);
+    const QString minified = minifyJSONText(text);
     const auto written = HostPlatform::JsonSerialization::write(
         HostPlatform::JsonValue(minified), JsonWritingOption::fragmentsAllowed | JsonWritingOption::withoutEscapingSlashes);
     if (!written)

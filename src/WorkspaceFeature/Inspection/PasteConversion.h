@@ -66,9 +66,6 @@ struct PasteConversion
     // curl parser's own message when the command does not parse.
     using SnippetWriter = QString (*)(const AppContracts::HTTPRequestDraft &request);
     static Result requestSnippet(const QString &command, SnippetWriter write);
-
-    // Whitespace outside JSON string literals removed, without parsing.
-    static QString minifiedJSON(QStringView text);
 };
 
 } // namespace WorkspaceFeature

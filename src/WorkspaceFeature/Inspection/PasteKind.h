@@ -36,6 +36,15 @@ enum class PasteKind {
     code,
 };
 
+// The short mark of the card's kind chip and its tint, 0xRRGGBB whatever the appearance.
+struct PasteKindMark
+{
+    QString mark;
+    quint32 tint = 0;
+
+    bool operator==(const PasteKindMark &) const = default;
+};
+
 namespace PasteKinds {
 
 inline constexpr std::array<PasteKind, 23> allCases = {
@@ -54,6 +63,7 @@ QString title(PasteKind kind);
 std::optional<PasteKind> fromReportLabel(QStringView label);
 // A name of the application's icon library, not a system symbol.
 QString iconName(PasteKind kind);
+PasteKindMark mark(PasteKind kind);
 
 } // namespace PasteKinds
 

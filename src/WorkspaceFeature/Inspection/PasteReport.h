@@ -16,13 +16,14 @@
 namespace WorkspaceFeature {
 
 // What a report copies of one log entry. The log engine's summary rows carry more;
-// the report model reads only these three texts.
+// the report model reads only these texts.
 struct PasteLogEntry
 {
     QString time;
     QString level;
     QString message;
     qsizetype fieldCount = 0; // fields read from the entry's line, shown in a column or not
+    QString raw;              // the entry as written; kept for error entries only, which are copied whole
 
     bool operator==(const PasteLogEntry &) const = default;
 };

@@ -175,7 +175,6 @@ void tst_PasteConversion::jsonStrings()
     QCOMPARE(written(PasteConversion::unescapeJSONString(u"42"_s)), u"error: Not a JSON string."_s);
     QVERIFY(!PasteConversion::unescapeJSONString(u"\"open"_s));
     QCOMPARE(PasteConversion::escapeJSONString(u"{ \"a b\" : \"x/y\" }"_s), u"\"{\\\"a b\\\":\\\"x/y\\\"}\""_s);
-    QCOMPARE(PasteConversion::minifiedJSON(u"[ 1,\n\t\"a \\\" b\" ]"_s), u"[1,\"a \\\" b\"]"_s);
 }
 
 void tst_PasteConversion::xmlToJSON_data()

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "WorkspaceFeature/Inspection/PasteKind.h"
+#include "WorkspaceFeature/Inspection/PasteReport.h"
+#include "WorkspaceFeature/Inspection/PasteStructuredData.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace WorkspaceFeature {
+
+// A text made when it is first read, then kept: a step's copy text over a large paste
+// costs nothing until the step is chosen. Copies share the one text.
+class PasteDeferredText
+{
+public:
+    PasteDeferredText() = default;
+    PasteDeferredText(QString text);
+    explicit PasteDeferredText(std::function<QString()> make);
+
+    const QString &text() const;
+
+    friend bool operator==(const PasteDeferredText &a, const PasteDeferredText &b)
+    {
+        return a.m_state == b.m_state || a.text() == b.text();
+    }
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+// One suggested step after an inspection, offered as a chip by the card.
+struct PasteNextStep
+{
+    struct Copy
+    {
+        PasteDeferredText text;
+        bool operator==(const Copy &) const = default;
+    };
+    struct Inspect
+    {
+        PasteDeferredText text;
+        std::optional<PasteKind> kind; // none: detect the kind again
+        bool operator==(const Inspect &) const = default;
+    };
+    using Effect = std::variant<Copy, Inspect>;
+
+    QString id;
+    QString title;
+    QString symbol;
+    Effect effect;
+
+    // What the rules read of the paste session besides its report.
+    struct Session
+    {
+        QString input;
+        bool isOCRResult = false;
+        const std::optional<PasteStructuredData> *structuredData = nullptr;
+    };
+
+    // At most three steps for a report, in the rules' order.
+    static QList<PasteNextStep> steps(const PasteReport &report, const Session &session);
+    // The few words of the quick tip on a step's chip.
+    static QString tipLabel(const PasteNextStep &step);
+
+    bool operator==(const PasteNextStep &) const = default;
+};
+
+// Whitespace outside string literals dropped, without parsing: invalid JSON is minified
+// all the same.
+QString minifyJSONText(QStringView text);
+// The token of the first "Authorization: Bearer a.b.c" row of the rows sections.
+std::optional<QString> bearerJWT(const QList<PasteSection> &sections);
+// Whether the report's JSON text opens with an array whose first element is an object.
+bool isJSONRecordArray(const PasteReport &report);
+// Rows of cells as CSV: cells with a comma, a quote or a line break are quoted.
+QString csvText(const QList<QStringList> &rows);
+QString tableCSV(const QStringList &columns, const QList<PasteValueTable::Row> &rows);
+// The report's JSON records one row each under the columns; the table's own cells when
+// the JSON is not an array of objects.
+QString jsonRecordsCSV(const PasteReport &report, const QStringList &columns, const QList<PasteValueTable::Row> &rows);
+
+} // namespace WorkspaceFeature
