@@ -5,12 +5,11 @@
 
 #include "WorkspaceFeature/Inspection/HomeInspection.h"
 
+#include "../PeerCommand.h"
 #include "../SampleFile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
-#include <QProcess>
 
 namespace {
 
@@ -42,19 +41,6 @@ QString prose()
     return text;
 }
 
-// Seconds `jq -S .` takes to read the file and print it, or a negative number without jq.
-double jqSeconds(const QString &path)
-{
-    QProcess jq;
-    jq.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    jq.start(u"jq"_qs, {u"-S"_qs, u"."_qs, path});
-    if (!jq.waitForFinished(600'000) || jq.exitStatus() != QProcess::NormalExit || jq.exitCode() != 0)
-        return -1;
-    return timer.nsecsElapsed() / 1e9;
-}
-
 void BM_JSON20MB_DetectAndInspect(benchmark::State &state)
 {
     static const QuillboxBench::SampleFile sample = QuillboxBench::saveSample(ordersJSON(), u"orders.json"_qs);
@@ -69,7 +55,7 @@ void BM_JSON20MB_DetectAndInspect(benchmark::State &state)
         benchmark::DoNotOptimize(inspection.code.size());
     }
     state.counters["MB/s"] = benchmark::Counter(double(sample.bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-    static const double jq = jqSeconds(sample.path);
+    static const double jq = QuillboxBench::peerSeconds(u"jq"_qs, {u"-S"_qs, u"."_qs, sample.path});
     if (jq > 0)
         state.counters["jq -S s"] = jq;
 }

@@ -45,36 +45,36 @@ const QString &PasteDeferredText::text() const
 
 namespace {
 
-// Outside a string every space is dropped; inside one every unit is kept, and a quote
-// ends it unless a backslash escaped it.
-template <typename Take>
-void scanMinified(QStringView text, Take &&take)
+bool isSpaceUnit(char16_t c)
 {
-    const QChar *p = text.data();
-    const QChar *const end = p + text.size();
-    while (p < end) {
-        const QChar c = *p++;
-        if (c == u'"') {
-            const QChar *const start = p - 1;
-            bool escaped = false;
-            while (p < end) {
-                const QChar d = *p++;
-                if (escaped)
-                    escaped = false;
-                else if (d == u'\\')
-                    escaped = true;
-                else if (d == u'"')
-                    break;
-            }
-            if (!take(QStringView(start, p)))
-                return;
-        } else if (!c.isSpace()) {
-            const QChar *const start = p - 1;
-            while (p < end && *p != u'"' && !p->isSpace())
-                ++p;
-            if (!take(QStringView(start, p)))
-                return;
+    if (c <= 0x20)
+        return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+    return c >= 0x80 && QChar::isSpace(char32_t(c));
+}
+
+// Outside a string every space is dropped; inside one every unit is kept, and a quote
+// ends it unless a backslash escaped it. `keep` gets each kept unit in order and may stop
+// the scan by returning false.
+template <typename Keep>
+void scanMinified(QStringView text, Keep &&keep)
+{
+    bool inString = false;
+    bool escaped = false;
+    for (const char16_t c : std::u16string_view(text.utf16(), size_t(text.size()))) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == u'\\')
+                escaped = true;
+            else if (c == u'"')
+                inString = false;
+        } else if (c == u'"') {
+            inString = true;
+        } else if (isSpaceUnit(c)) {
+            continue;
         }
+        if (!keep(c))
+            return;
     }
 }
 
@@ -82,20 +82,17 @@ void scanMinified(QStringView text, Take &&take)
 // a pretty-printed paste differs within its first few units.
 bool minifiesTo(QStringView source, QStringView other)
 {
-    qsizetype at = 0;
+    const char16_t *next = other.utf16();
+    const char16_t *const end = next + other.size();
     bool same = true;
-    scanMinified(source, [&](QStringView run) {
-        same = other.size() - at >= run.size() && other.sliced(at, run.size()) == run;
-        at += run.size();
-        return same;
-    });
-    return same && at == other.size();
+    scanMinified(source, [&](char16_t c) { return same = next < end && *next++ == c; });
+    return same && next == end;
 }
 
 bool minifiesToNothing(QStringView source)
 {
     bool nothing = true;
-    scanMinified(source, [&](QStringView) { return nothing = false; });
+    scanMinified(source, [&](char16_t) { return nothing = false; });
     return nothing;
 }
 
@@ -160,13 +157,22 @@ QString csvOf(qsizetype rowCount, auto &&rowAt)
 QString minifyJSONText(QStringView text)
 {
     QString out(text.size(), Qt::Uninitialized);
-    QChar *write = out.data();
-    scanMinified(text, [&](QStringView run) {
-        std::copy(run.begin(), run.end(), write);
-        write += run.size();
-        return true;
-    });
-    out.truncate(write - out.constData());
+    char16_t *write = reinterpret_cast<char16_t *>(out.data());
+    // The scan below without branches on the text: every unit is written, and the write
+    // position moves on only for the kept ones.
+    bool inString = false;
+    bool escaped = false;
+    for (const char16_t c : std::u16string_view(text.utf16(), size_t(text.size()))) {
+        const bool quote = c == u'"';
+        const bool backslash = c == u'\\';
+        const bool keep = inString | quote | !isSpaceUnit(c);
+        const bool live = inString & !escaped;
+        escaped = live & backslash;
+        inString = inString ? !(live & quote) : quote;
+        *write = c;
+        write += keep;
+    }
+    out.truncate(write - reinterpret_cast<const char16_t *>(out.constData()));
     return out;
 }
 
