@@ -5,43 +5,10 @@
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
 #include "WorkspaceFeature/Inspection/PasteLogLevel.h"
 
-#include <mutex>
 
 using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature {
-
-struct PasteDeferredText::State
-{
-    std::function<QString()> make;
-    std::once_flag once;
-    QString text;
-};
-
-PasteDeferredText::PasteDeferredText(QString text)
-    : m_state(std::make_shared<State>())
-{
-    m_state->text = std::move(text);
-    std::call_once(m_state->once, [] {});
-}
-
-PasteDeferredText::PasteDeferredText(std::function<QString()> make)
-    : m_state(std::make_shared<State>())
-{
-    m_state->make = std::move(make);
-}
-
-const QString &PasteDeferredText::text() const
-{
-    static const QString empty;
-    if (!m_state)
-        return empty;
-    std::call_once(m_state->once, [state = m_state.get()] {
-        state->text = state->make();
-        state->make = nullptr;
-    });
-    return m_state->text;
-}
 
 namespace {
 
@@ -269,24 +236,24 @@ QList<PasteNextStep> PasteNextStep::steps(const PasteReport &report, const Sessi
     };
 
     if (report.conversion)
-        add(u"convert"_s, u"Convert to JSON"_s, u"curlybraces"_s, Inspect{*report.conversion, PasteKind::json});
+        add(u"convert"_s, u"Convert to JSON"_s, u"curlybraces"_s, Inspect{Text(*report.conversion), PasteKind::json});
     if (session.isOCRResult && (label == u"Markdown" || label == u"CSV") && !session.input.isEmpty())
-        add(u"markdown"_s, u"Copy Markdown table"_s, u"tablecells"_s, Copy{session.input});
+        add(u"markdown"_s, u"Copy Markdown table"_s, u"tablecells"_s, Copy{Text(session.input)});
     if (isHTTPLabel(label)) {
         if (const PasteSection *body = prefixed(u"Body")) {
             if (QString text = body->resolvedCopyText(); !text.isEmpty()) {
                 const bool json = text.startsWith(u'{') || text.startsWith(u'[');
-                add(u"body"_s, json ? u"Copy JSON body"_s : u"Copy body"_s, u"tray.full"_s, Copy{std::move(text)});
+                add(u"body"_s, json ? u"Copy JSON body"_s : u"Copy body"_s, u"tray.full"_s, Copy{Text(std::move(text))});
             }
         }
         if (std::optional<QString> token = bearerJWT(report.sections))
-            add(u"token"_s, u"Decode token"_s, u"key"_s, Inspect{std::move(*token), PasteKind::jwt});
+            add(u"token"_s, u"Decode token"_s, u"key"_s, Inspect{Text(std::move(*token)), PasteKind::jwt});
     }
     if (label == u"JWT") {
         if (const PasteSection *payload = titled(u"Payload"))
-            add(u"payload"_s, u"Copy payload"_s, u"shippingbox"_s, Copy{payload->resolvedCopyText()});
+            add(u"payload"_s, u"Copy payload"_s, u"shippingbox"_s, Copy{Text(payload->resolvedCopyText())});
         if (const PasteSection *header = titled(u"Header"))
-            add(u"header"_s, u"Copy header"_s, u"tag"_s, Copy{header->resolvedCopyText()});
+            add(u"header"_s, u"Copy header"_s, u"tag"_s, Copy{Text(header->resolvedCopyText())});
     }
     if (label == u"Logs") {
         QStringList errors;
@@ -301,7 +268,7 @@ QList<PasteNextStep> PasteNextStep::steps(const PasteReport &report, const Sessi
         if (!errors.isEmpty()) {
             const qsizetype count = errors.size();
             add(u"copyErrors"_s, u"Copy %1 error%2"_s.arg(count).arg(count == 1 ? u""_s : u"s"_s),
-                u"exclamationmark.triangle"_s, Copy{errors.join(u'\n')});
+                u"exclamationmark.triangle"_s, Copy{Text(errors.join(u'\n'))});
         }
     }
     if (label == u"JSON") {
@@ -309,31 +276,31 @@ QList<PasteNextStep> PasteNextStep::steps(const PasteReport &report, const Sessi
         if (data && *data && (*data)->table && (*data)->table->rows.size() >= 2 && (*data)->table->columns.size() >= 2
             && isJSONRecordArray(report)) {
             add(u"csv"_s, u"Copy as CSV"_s, u"tablecells"_s,
-                Copy{PasteDeferredText([report, table = *(*data)->table] {
+                Copy{Text(std::function<QString()>([report, table = *(*data)->table] {
                     return jsonRecordsCSV(report, table.columns, table.rows);
-                })});
+                }))});
         }
         const QString source = report.formattedJSON.value_or(session.input);
         if (!minifiesToNothing(source) && !minifiesTo(source, session.input))
             add(u"minified"_s, u"Copy minified"_s, u"arrow.right.and.line.vertical.and.arrow.left"_s,
-                Copy{PasteDeferredText([source] { return minifyJSONText(source); })});
+                Copy{Text(std::function<QString()>([source] { return minifyJSONText(source); }))});
     }
     if (label == u"CSV") {
         if (const PasteSection *markdown = titled(u"Markdown"))
-            add(u"markdown"_s, u"Copy as Markdown"_s, u"tablecells"_s, Copy{markdown->resolvedCopyText()});
+            add(u"markdown"_s, u"Copy as Markdown"_s, u"tablecells"_s, Copy{Text(markdown->resolvedCopyText())});
     }
     if (label == u"Base64") {
         if (const PasteSection *decoded = prefixed(u"Decoded")) {
             if (const QString text = decoded->resolvedCopyText(); !text.isEmpty()) {
-                add(u"inspectDecoded"_s, u"Inspect decoded"_s, u"eye"_s, Inspect{text, std::nullopt});
-                add(u"copyDecoded"_s, u"Copy decoded"_s, u"lock.open"_s, Copy{text});
+                add(u"inspectDecoded"_s, u"Inspect decoded"_s, u"eye"_s, Inspect{Text(text), std::nullopt});
+                add(u"copyDecoded"_s, u"Copy decoded"_s, u"lock.open"_s, Copy{Text(text)});
             }
         }
     }
     if (label == u"Timestamp") {
         for (const QString which : {u"UTC"_s, u"Local"_s}) {
             if (const std::optional<PasteHighlight> highlight = report.highlight(which))
-                add(u"time"_s + which, u"Copy "_s + which, u"clock"_s, Copy{highlight->value});
+                add(u"time"_s + which, u"Copy "_s + which, u"clock"_s, Copy{Text(highlight->value)});
         }
     }
     if (steps.size() > 3)

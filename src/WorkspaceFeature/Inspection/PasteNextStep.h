@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpenAPIFeature/Engine/Lazy.h"
 #include "WorkspaceFeature/Inspection/PasteKind.h"
 #include "WorkspaceFeature/Inspection/PasteReport.h"
 #include "WorkspaceFeature/Inspection/PasteStructuredData.h"
@@ -9,46 +10,30 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <functional>
-#include <memory>
 #include <optional>
 
 namespace WorkspaceFeature {
 
-// A text made when it is first read, then kept: a step's copy text over a large paste
-// costs nothing until the step is chosen. Copies share the one text.
-class PasteDeferredText
-{
-public:
-    PasteDeferredText() = default;
-    PasteDeferredText(QString text);
-    explicit PasteDeferredText(std::function<QString()> make);
-
-    const QString &text() const;
-
-    friend bool operator==(const PasteDeferredText &a, const PasteDeferredText &b)
-    {
-        return a.m_state == b.m_state || a.text() == b.text();
-    }
-
-private:
-    struct State;
-    std::shared_ptr<State> m_state;
-};
-
 // One suggested step after an inspection, offered as a chip by the card.
 struct PasteNextStep
 {
+    // A step's text is made when it is first read: over a large paste listing the steps
+    // costs nothing until one is chosen.
+    using Text = OpenAPIFeature::Lazy<QString>;
+    static bool sameText(const Text &a, const Text &b) { return a.isSharedWith(b) || a.value() == b.value(); }
     struct Copy
     {
-        PasteDeferredText text;
-        bool operator==(const Copy &) const = default;
+        Text text;
+        friend bool operator==(const Copy &a, const Copy &b) { return sameText(a.text, b.text); }
     };
     struct Inspect
     {
-        PasteDeferredText text;
+        Text text;
         std::optional<PasteKind> kind; // none: detect the kind again
-        bool operator==(const Inspect &) const = default;
+        friend bool operator==(const Inspect &a, const Inspect &b)
+        {
+            return a.kind == b.kind && sameText(a.text, b.text);
+        }
     };
     using Effect = std::variant<Copy, Inspect>;
 

@@ -35,10 +35,10 @@ QString describe(const QList<PasteNextStep> &steps)
     for (const PasteNextStep &step : steps) {
         QString effect;
         if (const auto *copy = std::get_if<PasteNextStep::Copy>(&step.effect))
-            effect = u"copy "_s + copy->text.text();
+            effect = u"copy "_s + copy->text.value();
         else if (const auto *inspect = std::get_if<PasteNextStep::Inspect>(&step.effect))
             effect = u"inspect "_s + (inspect->kind ? PasteKinds::rawValue(*inspect->kind) : u"auto"_s) + u' '
-                     + inspect->text.text();
+                     + inspect->text.value();
         parts.append(step.id + u'|' + step.title + u'|' + effect);
     }
     return parts.join(u"\n");
@@ -75,7 +75,6 @@ private Q_SLOTS:
     void recordsCSV();
     void tipLabels_data();
     void tipLabels();
-    void deferredTextIsMadeOnce();
 };
 
 void tst_PasteNextStep::kindMarks_data()
@@ -258,7 +257,7 @@ void tst_PasteNextStep::jsonSteps()
         found.append(step.id);
     QCOMPARE(found.join(u' '), ids);
     if (ids.endsWith(u"minified"))
-        QCOMPARE(std::get<PasteNextStep::Copy>(steps.last().effect).text.text(), minifyJSONText(formatted));
+        QCOMPARE(std::get<PasteNextStep::Copy>(steps.last().effect).text.value(), minifyJSONText(formatted));
 }
 
 void tst_PasteNextStep::minify_data()
@@ -345,22 +344,6 @@ void tst_PasteNextStep::tipLabels()
     QFETCH(QString, title);
     QFETCH(QString, label);
     QCOMPARE(PasteNextStep::tipLabel({id, title, u"clock"_s, PasteNextStep::Copy{}}), label);
-}
-
-void tst_PasteNextStep::deferredTextIsMadeOnce()
-{
-    int made = 0;
-    const PasteDeferredText text([&] {
-        ++made;
-        return u"made"_s;
-    });
-    const PasteDeferredText copy = text;
-    QCOMPARE(made, 0);
-    QCOMPARE(copy.text(), u"made"_s);
-    QCOMPARE(text.text(), u"made"_s);
-    QCOMPARE(made, 1);
-    QVERIFY(text == PasteDeferredText(u"made"_s));
-    QVERIFY(!(text == PasteDeferredText(u"other"_s)));
 }
 
 QTEST_GUILESS_MAIN(tst_PasteNextStep)

@@ -32,7 +32,7 @@ std::optional<CraftelDynamicColor> member(QStringView name)
 
 PasteNextStep copyStep(const QString &id, const QString &title)
 {
-    return {id, title, u"tablecells"_s, PasteNextStep::Copy{title}};
+    return {id, title, u"tablecells"_s, PasteNextStep::Copy{PasteNextStep::Text(title)}};
 }
 
 } // namespace
