@@ -17,12 +17,11 @@ std::expected<PasteReport, PasteError> openAPIPasteReport(const QString &text)
 
     QStringList methods; // in the order first seen
     QHash<QString, qint64> tally;
-    QList<PasteEndpoint> endpoints;
-    for (const auto &endpoint : spec->endpoints) {
+    const QList<OpenAPIFeature::OpenAPISpec::Endpoint> &endpoints = spec->endpoints;
+    for (const auto &endpoint : endpoints) {
         if (!tally.contains(endpoint.method))
             methods.append(endpoint.method);
         ++tally[endpoint.method];
-        endpoints.append(PasteEndpoint{endpoint.method, endpoint.path});
     }
     QStringList methodTexts;
     for (const QString &method : std::as_const(methods))

@@ -110,12 +110,45 @@ QString PasteSection::resolvedCopyText() const
             [](const AnnotatedJson &c) { return c.text; },
             [](const Endpoints &c) {
                 QStringList lines;
-                for (const PasteEndpoint &endpoint : c.endpoints)
-                    lines.append(endpoint.method + u' ' + endpoint.path);
+                for (const auto &endpoint : c.endpoints)
+                    lines.append(endpoint.id());
                 return joinedLines(lines);
             },
         },
         content);
+}
+
+namespace {
+
+template <typename T>
+bool sameLazy(const OpenAPIFeature::Lazy<T> &a, const OpenAPIFeature::Lazy<T> &b)
+{
+    return a.isSharedWith(b) || a.value() == b.value();
+}
+
+bool sameResponses(const QList<OpenAPIFeature::OpenAPISpec::Response> &a,
+                   const QList<OpenAPIFeature::OpenAPISpec::Response> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto &x, const auto &y) {
+        return x.status == y.status && x.description == y.description && x.contentType == y.contentType
+               && sameLazy(x.media, y.media);
+    });
+}
+
+} // namespace
+
+bool PasteSection::Endpoints::operator==(const Endpoints &other) const
+{
+    return server == other.server
+           && std::equal(endpoints.begin(), endpoints.end(), other.endpoints.begin(), other.endpoints.end(),
+                         [](const auto &x, const auto &y) {
+                             return x.method == y.method && x.path == y.path && x.summary == y.summary
+                                    && x.tags == y.tags && x.parameters == y.parameters
+                                    && x.requestBody == y.requestBody && x.description == y.description
+                                    && x.bodyRequired == y.bodyRequired && x.operationID == y.operationID
+                                    && x.deprecated == y.deprecated && sameResponses(x.responses, y.responses)
+                                    && sameLazy(x.body, y.body) && sameLazy(x.securityText, y.securityText);
+                         });
 }
 
 PasteSection PasteSection::minimal() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpenAPIFeature/Engine/OpenAPISpec.h"
 #include "WorkspaceFeature/Inspection/CSSColorValue.h"
 #include "WorkspaceFeature/Inspection/MarkdownDocument.h"
 #include "WorkspaceFeature/Inspection/PasteTone.h"
@@ -26,15 +27,6 @@ struct PasteLogEntry
     QString raw;              // the entry as written; kept for error entries only, which are copied whole
 
     bool operator==(const PasteLogEntry &) const = default;
-};
-
-// What a report copies of one OpenAPI operation.
-struct PasteEndpoint
-{
-    QString method; // upper case
-    QString path;   // the path template
-
-    bool operator==(const PasteEndpoint &) const = default;
 };
 
 // One toned line; builders end every text with a line feed.
@@ -143,9 +135,10 @@ struct PasteSection
     };
     struct Endpoints
     {
-        QList<PasteEndpoint> endpoints;
+        QList<OpenAPIFeature::OpenAPISpec::Endpoint> endpoints;
         std::optional<QString> server;
-        bool operator==(const Endpoints &) const = default;
+        // Lazy texts compare by what they hold, so equal documents give equal sections.
+        bool operator==(const Endpoints &other) const;
     };
     using Content = std::variant<Table, Tree, Xml, Markdown, Color, Rows, Json, Text, Lines, Logs,
                                  AnnotatedJson, Endpoints>;
