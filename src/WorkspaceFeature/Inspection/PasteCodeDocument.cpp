@@ -194,14 +194,14 @@ PasteStyledText PasteCodeDocument::styledLine(qint64 line, PasteSyntax syntax) c
     const QString text = lineText(line);
     PasteStyledText styled;
     if (m_pasteLines && line < m_pasteLines->size()) {
-        styled = PasteSyntaxColoring::lines({PasteLine{text, (*m_pasteLines)[line].tone}});
+        styled = PasteSyntaxColoring::attributedPasteLines({PasteLine{text, (*m_pasteLines)[line].tone}});
     } else {
         switch (syntax) {
         case PasteSyntax::json:
-            styled = PasteSyntaxColoring::json(text);
+            styled = PasteSyntaxColoring::highlightJSON(text);
             break;
         case PasteSyntax::sql:
-            styled = PasteSyntaxColoring::sql(text);
+            styled = PasteSyntaxColoring::highlightSQL(text);
             break;
         case PasteSyntax::xml:
             styled = PasteSyntaxColoring::xml(text);
