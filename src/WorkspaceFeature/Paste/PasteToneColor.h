@@ -1,0 +1,15 @@
+#pragma once
+
+#include "DesignSystem/CraftelDynamicColor.h"
+#include "WorkspaceFeature/Inspection/PasteTone.h"
+
+namespace WorkspaceFeature {
+
+// The design colour of each colour role of report text.
+DesignSystem::CraftelDynamicColor pasteToneColor(PasteTone tone);
+
+// The card's contrast ink: black under the light appearance, white under the dark one; the
+// card's views draw it at an opacity.
+inline constexpr DesignSystem::CraftelDynamicColor pasteInk = DesignSystem::craftelOverlay(1.0f, 1.0f);
+
+} // namespace WorkspaceFeature
