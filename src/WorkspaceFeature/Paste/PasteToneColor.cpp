@@ -1,6 +1,9 @@
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 
+#include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/CraftelColor.h"
+
+#include <QWidget>
 
 namespace WorkspaceFeature {
 
@@ -32,6 +35,22 @@ DesignSystem::CraftelDynamicColor pasteToneColor(PasteTone tone)
         return CraftelColor::syntaxPunctuation;
     }
     return CraftelColor::primaryText;
+}
+
+
+void paintTextWith(QWidget *widget, const DesignSystem::CraftelDynamicColor &color, qreal opacity)
+{
+    auto apply = [widget, color, opacity] {
+        QPalette palette = widget->palette();
+        const QColor resolved = color.withOpacity(opacity);
+        palette.setColor(QPalette::WindowText, resolved);
+        palette.setColor(QPalette::Text, resolved);
+        palette.setColor(QPalette::ButtonText, resolved);
+        widget->setPalette(palette);
+    };
+    apply();
+    QObject::connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, widget,
+                     apply);
 }
 
 } // namespace WorkspaceFeature
