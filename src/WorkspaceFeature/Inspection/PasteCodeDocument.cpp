@@ -6,6 +6,7 @@
 
 #include <QMutexLocker>
 #include <QSet>
+#include <QVarLengthArray>
 
 using namespace Qt::StringLiterals;
 
@@ -34,17 +35,17 @@ QString joinedLines(const QList<PasteLine> &lines)
     return texts.join(u'\n');
 }
 
-bool hasNonASCIIByte(const QByteArray &bytes)
+char16_t asciiLower(char16_t unit)
 {
-    for (const char byte : bytes)
-        if (uchar(byte) >= 0x80)
-            return true;
-    return false;
+    return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit;
 }
 
-char asciiLower(char byte)
+bool isASCIIText(QStringView text)
 {
-    return byte >= 'A' && byte <= 'Z' ? char(byte + 32) : byte;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
 }
 
 // Case and diacritics folded away, with the UTF-16 index in the original of every unit
@@ -194,14 +195,14 @@ PasteStyledText PasteCodeDocument::styledLine(qint64 line, PasteSyntax syntax) c
     const QString text = lineText(line);
     PasteStyledText styled;
     if (m_pasteLines && line < m_pasteLines->size()) {
-        styled = PasteSyntaxColoring::lines({PasteLine{text, (*m_pasteLines)[line].tone}});
+        styled = PasteSyntaxColoring::attributedPasteLines({PasteLine{text, (*m_pasteLines)[line].tone}});
     } else {
         switch (syntax) {
         case PasteSyntax::json:
-            styled = PasteSyntaxColoring::json(text);
+            styled = PasteSyntaxColoring::highlightJSON(text);
             break;
         case PasteSyntax::sql:
-            styled = PasteSyntaxColoring::sql(text);
+            styled = PasteSyntaxColoring::highlightSQL(text);
             break;
         case PasteSyntax::xml:
             styled = PasteSyntaxColoring::xml(text);
@@ -258,6 +259,65 @@ PasteCodeDocument::Rendering PasteCodeDocument::render(qint64 shown, PasteSyntax
 
 // --- Search -----------------------------------------------------------------------------
 
+QList<PasteCodeDocument::Range> PasteCodeDocument::caselessOccurrences(QStringView text, QStringView query,
+                                                                      qsizetype limit)
+{
+    QList<Range> found;
+    if (query.isEmpty() || limit <= 0)
+        return found;
+    if (isASCIIText(text) && isASCIIText(query)) {
+        const qsizetype n = query.size();
+        if (n > text.size())
+            return found;
+        QVarLengthArray<char16_t, 64> needle(n);
+        for (qsizetype i = 0; i < n; ++i)
+            needle[i] = asciiLower(query[i].unicode());
+        const char16_t first = needle[0];
+        const char16_t firstUpper = first >= u'a' && first <= u'z' ? char16_t(first - 32) : first;
+        const QChar *data = text.constData();
+        const qsizetype last = text.size() - n;
+        for (qsizetype p = 0; p <= last;) {
+            const char16_t c = data[p].unicode();
+            if (c != first && c != firstUpper) {
+                ++p;
+                continue;
+            }
+            qsizetype i = 1;
+            while (i < n && asciiLower(data[p + i].unicode()) == needle[i])
+                ++i;
+            if (i < n) {
+                ++p;
+                continue;
+            }
+            found.append({p, n});
+            if (found.size() >= limit)
+                break;
+            p += n;
+        }
+        return found;
+    }
+    QList<qsizetype> origins;
+    const QString haystack = folded(text, &origins);
+    const QString needle = folded(query, nullptr);
+    if (needle.isEmpty())
+        return found;
+    for (qsizetype from = 0; found.size() < limit;) {
+        const qsizetype at = haystack.indexOf(needle, from);
+        if (at < 0)
+            break;
+        const qsizetype end = at + needle.size();
+        const qsizetype start = origins[at];
+        found.append({start, (end < origins.size() ? origins[end] : text.size()) - start});
+        from = end;
+    }
+    return found;
+}
+
+bool PasteCodeDocument::caselessContains(QStringView text, QStringView query)
+{
+    return !caselessOccurrences(text, query, 1).isEmpty();
+}
+
 PasteCodeDocument::Search PasteCodeDocument::search(const QString &query) const
 {
     {
@@ -268,77 +328,22 @@ PasteCodeDocument::Search PasteCodeDocument::search(const QString &query) const
     Search result{query, {}};
     if (!query.isEmpty()) {
         auto interval = beginPasteSignpost(u"Search index"_s);
-        result.occurrenceLines = findOccurrences(query);
+        const QList<Range> ranges = caselessOccurrences(m_text, query, occurrenceLimit);
+        result.occurrenceLines.reserve(ranges.size());
+        // Lines counted walking forward from one occurrence to the next.
+        qint64 line = 0;
+        qsizetype at = 0;
+        const QChar *data = m_text.constData();
+        for (const Range &range : ranges) {
+            for (; at < range.start; ++at)
+                line += data[at] == u'\n';
+            result.occurrenceLines.append(line);
+        }
         endPasteSignpost(interval);
     }
     QMutexLocker lock(&m_lock);
     m_cache.search = result;
     return result;
-}
-
-QList<qint64> PasteCodeDocument::findOccurrences(const QString &query) const
-{
-    QList<qint64> offsets; // UTF-8 byte offsets of the matches' starts
-    const QByteArray needleBytes = query.toUtf8();
-    if (m_isASCII && !hasNonASCIIByte(needleBytes)) {
-        QByteArray needle = needleBytes;
-        for (char &byte : needle)
-            byte = asciiLower(byte);
-        const qsizetype n = needle.size();
-        if (n > m_bytes.size())
-            return {};
-        const char *data = m_bytes.constData();
-        for (qsizetype p = 0; p + n <= m_bytes.size() && offsets.size() < occurrenceLimit;) {
-            qsizetype i = 0;
-            while (i < n && asciiLower(data[p + i]) == needle[i])
-                ++i;
-            if (i == n) {
-                offsets.append(p);
-                p += n;
-            } else {
-                ++p;
-            }
-        }
-    } else {
-        QList<qsizetype> origins;
-        const QString haystack = folded(m_text, &origins);
-        const QString needle = folded(query, nullptr);
-        if (needle.isEmpty())
-            return {};
-        // UTF-16 positions of the original are turned into UTF-8 offsets walking forward.
-        qsizetype unit = 0;
-        qint64 byte = 0;
-        auto byteOffset = [&](qsizetype target) {
-            for (; unit < target; ++unit) {
-                const char16_t c = m_text[unit].unicode();
-                if (c < 0x80)
-                    byte += 1;
-                else if (c < 0x800)
-                    byte += 2;
-                else if (QChar::isHighSurrogate(c) && unit + 1 < m_text.size() && m_text[unit + 1].isLowSurrogate())
-                    byte += 4, ++unit;
-                else
-                    byte += 3;
-            }
-            return byte;
-        };
-        for (qsizetype from = 0; offsets.size() < occurrenceLimit;) {
-            const qsizetype found = haystack.indexOf(needle, from);
-            if (found < 0)
-                break;
-            offsets.append(byteOffset(origins[found]));
-            from = found + needle.size();
-        }
-    }
-    QList<qint64> lines;
-    lines.reserve(offsets.size());
-    qint64 cursor = 0;
-    for (const qint64 offset : std::as_const(offsets)) {
-        while (cursor + 1 < m_starts.size() - 1 && m_starts[cursor + 1] <= offset)
-            ++cursor;
-        lines.append(cursor);
-    }
-    return lines;
 }
 
 } // namespace WorkspaceFeature

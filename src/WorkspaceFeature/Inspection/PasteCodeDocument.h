@@ -59,6 +59,21 @@ public:
     static constexpr qsizetype styledLengthLimit = 200'000;
     static constexpr qsizetype occurrenceLimit = 10'000;
 
+    // The one caseless search of the card: the code document's occurrences, the selectable
+    // text's marks and the result search's match test all come from it, so the occurrence the
+    // card visits is the one the text view scrolls to. Case folds, and letters match whatever
+    // accents they carry; with an ASCII text and query it compares ASCII letter case only.
+    struct Range
+    {
+        qsizetype start = 0; // UTF-16 units into the searched text
+        qsizetype length = 0;
+        bool operator==(const Range &) const = default;
+    };
+    // Non-overlapping occurrences in text order, each search going on from the end of the
+    // previous one; at most `limit`. An empty query has none.
+    static QList<Range> caselessOccurrences(QStringView text, QStringView query, qsizetype limit);
+    static bool caselessContains(QStringView text, QStringView query);
+
     static std::shared_ptr<PasteCodeDocument> shared(const QList<PasteLine> &lines);
     static std::shared_ptr<PasteCodeDocument> shared(const QString &text);
     // Forgets every stored document, so that nothing of the previous content is reused.
@@ -81,7 +96,6 @@ public:
 
 private:
     static void remember(const std::shared_ptr<PasteCodeDocument> &document);
-    QList<qint64> findOccurrences(const QString &query) const;
     qint64 weight() const { return m_bytes.size() + 8 * m_starts.size(); }
 
     QString m_text;

@@ -1,4 +1,5 @@
 #include "WorkspaceFeature/Paste/PasteCard.h"
+#include "WorkspaceFeature/Paste/PasteTokenCheck.h"
 #include "WorkspaceFeature/Paste/PasteExpandedResult.h"
 #include "WorkspaceFeature/Paste/PasteInputBar.h"
 #include "WorkspaceFeature/Paste/PasteInputField.h"
@@ -158,11 +159,8 @@ void PasteCard::toggleShowAll(const QString &listID)
 
 void PasteCard::openRowAction(const QString &action, const QString &anchor)
 {
-    const std::optional<PasteReport> token =
-        PasteAnalyzer::analyze(action, PasteKind::jwt, SQLDialect::automatic, QDateTime::currentDateTimeUtc());
-    // The analyser names a text it could not read as a token "JWT" too, with a bad tone;
-    // such a text is opened as new input like any other value.
-    if (token && token->label == u"JWT" && token->tone != PasteTone::bad) {
+    // A text that does not read as a token is opened as new input like any other value.
+    if (readsAsJWT(action)) {
         if (!m_decodedRows.remove(anchor))
             m_decodedRows.insert(anchor);
         changeViewState();
@@ -224,6 +222,36 @@ void PasteCard::handleEscape()
 void PasteCard::pasteFromClipboard()
 {
     m_session.loadPasteboard(m_clipboard);
+}
+
+std::optional<PasteSearch::Match> PasteCard::currentMatch()
+{
+    const auto *shown = presentation();
+    const QString query = PasteCardPresentation::trimmedQuery(m_session.query());
+    if (query != m_matchQuery) {
+        m_matchQuery = query;
+        m_matchIndex = 0;
+    }
+    if (!shown || shown->matches.isEmpty())
+        return std::nullopt;
+    return shown->matches[std::min<qsizetype>(m_matchIndex, shown->matches.size() - 1)];
+}
+
+void PasteCard::stepMatch(int delta)
+{
+    const auto *shown = presentation();
+    if (!shown || shown->matches.isEmpty() || !currentMatch())
+        return;
+    const int count = int(shown->matches.size());
+    const int clamped = std::min(m_matchIndex, count - 1);
+    m_matchIndex = ((clamped + delta) % count + count) % count;
+    const PasteSearch::Match match = shown->matches[m_matchIndex];
+    if (m_collapsed.remove(match.section)) {
+        changeViewState();
+        return;
+    }
+    if (m_result)
+        m_result->showCurrentMatch();
 }
 
 void PasteCard::openSearch()

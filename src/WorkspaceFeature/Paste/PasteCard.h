@@ -79,6 +79,10 @@ public:
     void handleEscape();
     void pasteFromClipboard();
     void openSearch();
+    // The search match the card is visiting, and a step to the previous (-1) or next (+1) one,
+    // wrapping around; the match's section opens and the match comes into view.
+    std::optional<PasteSearch::Match> currentMatch();
+    void stepMatch(int delta);
 
     // The presentation of the session's report, recomputed only for a new key.
     const PasteCardPresentation::Memo::Presentation *presentation();
@@ -109,6 +113,8 @@ private:
     QSet<QString> m_rawJSONBodies;
     std::optional<PasteDataView> m_dataView;
     bool m_searchFocused = false;
+    int m_matchIndex = 0;
+    QString m_matchQuery;
     int m_viewVersion = 0;
     PasteCardPresentation::Memo m_memo;
 

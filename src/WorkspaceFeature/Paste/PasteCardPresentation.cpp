@@ -213,8 +213,14 @@ const Memo::Presentation &Memo::presentation(const Key &key, const PasteReport &
     m_key = key;
     ++m_computations;
     releaseInBackground(std::exchange(m_presentation, Presentation{presentedReport(report, key.rawJSONBodies), {}}));
-    // Narrowing by the query comes with the search in the result; every section stays.
-    m_presentation.results = m_presentation.report.sections;
+    if (key.query.isEmpty()) {
+        m_presentation.results = m_presentation.report.sections;
+        return m_presentation;
+    }
+    for (const PasteSection &section : std::as_const(m_presentation.report.sections))
+        if (auto narrowed = PasteSearch::filter(section, key.query))
+            m_presentation.results.append(std::move(narrowed->first));
+    m_presentation.matches = PasteSearch::matches(m_presentation.results, key.query);
     return m_presentation;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WorkspaceFeature/Inspection/PasteSearch.h"
+
 #include "WorkspaceFeature/Inspection/PasteDataView.h"
 #include "WorkspaceFeature/Inspection/PasteKind.h"
 #include "WorkspaceFeature/Inspection/PasteReport.h"
@@ -90,7 +92,8 @@ public:
     struct Presentation
     {
         PasteReport report;
-        QList<PasteSection> results;
+        QList<PasteSection> results;          // narrowed to the query
+        QList<PasteSearch::Match> matches;     // of the query, in display order
     };
     const Presentation &presentation(const Key &key, const PasteReport &report);
     int computations() const { return m_computations; }

@@ -1,5 +1,6 @@
 #include "WorkspaceFeature/Paste/PasteExpandedResult.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
+#include "WorkspaceFeature/Paste/CodeBlock.h"
 #include "WorkspaceFeature/Paste/PasteReadAsMenu.h"
 #include "WorkspaceFeature/Paste/PasteRowList.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
@@ -142,6 +143,7 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     const PasteSession &session = m_card.session();
     const QString query = PasteCardPresentation::trimmedQuery(session.query());
     m_rowLists.clear();
+    m_codeBlocks.clear();
     const int scrollPosition = m_scroll->verticalScrollBar()->value();
 
     m_content = new QWidget;
@@ -193,6 +195,24 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     updateStatus();
     fitScroll();
     m_scroll->verticalScrollBar()->setValue(scrollPosition);
+    showCurrentMatch();
+}
+
+void PasteExpandedResult::showCurrentMatch()
+{
+    const std::optional<PasteSearch::Match> match = m_card.currentMatch();
+    for (auto block = m_codeBlocks.cbegin(); block != m_codeBlocks.cend(); ++block) {
+        CodeBlock::Value value = (*block)->value();
+        value.currentOccurrence = match && match->section == block.key() && match->occurrence
+                                      ? std::optional<int>(int(*match->occurrence))
+                                      : std::nullopt;
+        (*block)->setValue(value);
+    }
+    if (!match || match->occurrence)
+        return;
+    // Rows carry their anchor as their name.
+    if (QWidget *target = m_content->findChild<QWidget *>(match->anchor))
+        m_scroll->ensureWidgetVisible(target);
 }
 
 void PasteExpandedResult::fitScroll()
@@ -283,7 +303,45 @@ QWidget *PasteExpandedResult::sectionBody(const PasteSection &section)
         return textSlot(section.title, PasteValueTable::tabSeparatedText(table->table.columns, rows), false,
                         textHeight, m_content);
     }
+    if (QWidget *code = codeBlock(section, wraps, textHeight))
+        return code;
     return textSlot(section.title, section.resolvedCopyText(), wraps, textHeight, m_content);
+}
+
+QWidget *PasteExpandedResult::codeBlock(const PasteSection &section, bool wraps, int maxHeight)
+{
+    CodeBlock::Value value;
+    value.wraps = wraps;
+    value.anchorPrefix = section.title;
+    value.query = PasteCardPresentation::trimmedQuery(m_card.session().query());
+    PasteCard &card = m_card;
+    if (const auto *json = std::get_if<PasteSection::Json>(&section.content)) {
+        value.text = json->text;
+        value.json = true;
+    } else if (const auto *xml = std::get_if<PasteSection::Xml>(&section.content)) {
+        value.text = xml->text;
+        value.xml = true;
+    } else if (const auto *annotated = std::get_if<PasteSection::AnnotatedJson>(&section.content)) {
+        value.text = annotated->text;
+        value.json = true;
+        value.annotations = annotated->annotations;
+        value.onOpen = [&card](const QString &text) { card.session().drillDown(text, std::nullopt); };
+    } else if (const auto *lines = std::get_if<PasteSection::Lines>(&section.content)) {
+        value.lines = lines->lines;
+    } else if (const auto *text = std::get_if<PasteSection::Text>(&section.content)) {
+        value.text = text->text;
+        value.prose = section.title == u"Text";
+        value.onEscape = [&card] { card.handleEscape(); };
+        value.onPaste = [&card] { card.pasteFromClipboard(); };
+    } else {
+        return nullptr;
+    }
+    auto *block = new CodeBlock(m_content);
+    block->setObjectName(u"paste.code:"_s + section.title);
+    block->textView()->setMaximumShownHeight(std::max(120, maxHeight));
+    block->setValue(value);
+    m_codeBlocks.insert(section.title, block);
+    return block;
 }
 
 } // namespace WorkspaceFeature

@@ -2,6 +2,7 @@
 
 #include "WorkspaceFeature/Paste/PasteCardPresentation.h"
 
+#include <QHash>
 #include <QWidget>
 
 class QLabel;
@@ -13,6 +14,7 @@ namespace WorkspaceFeature {
 class PasteCard;
 class PasteReadAsMenu;
 class PasteRowList;
+class CodeBlock;
 
 // The expanded result: a header stack, the pinned log header when the result has a log
 // table, and the height-limited scroll of section containers. Rebuilt only for a new
@@ -26,6 +28,8 @@ public:
 
     void rebuild(const PasteCardPresentation::Memo::Presentation &presentation);
     void updateStatus();
+    // Marks the card's current search match in its code block and brings it into view.
+    void showCurrentMatch();
     // The scroll view's height limit for the measured header heights.
     static int scrollLimit(int maxResultHeight, int headerHeight, int logHeaderHeight);
 
@@ -34,6 +38,8 @@ private:
                               const QList<PasteSection> &results);
     QWidget *sectionHeader(const PasteSection &section, bool collapsed);
     QWidget *sectionBody(const PasteSection &section);
+    // A code block for a section shown as text, or none for other content.
+    QWidget *codeBlock(const PasteSection &section, bool wraps, int maxHeight);
     void fitScroll();
 
     PasteCard &m_card;
@@ -46,6 +52,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
     QList<PasteRowList *> m_rowLists;
+    QHash<QString, CodeBlock *> m_codeBlocks; // by section title
 };
 
 } // namespace WorkspaceFeature

@@ -1,0 +1,99 @@
+#include "WorkspaceFeature/Paste/QuickTip.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+
+#include <QEvent>
+#include <QLabel>
+
+using DesignSystem::CraftelColor;
+
+namespace WorkspaceFeature {
+
+QuickTip *QuickTip::attach(QWidget *control, const QString &text, bool alwaysVisible)
+{
+    return new QuickTip(control, text, alwaysVisible);
+}
+
+QuickTip::QuickTip(QWidget *control, const QString &text, bool alwaysVisible)
+    : QObject(control), m_control(control), m_text(text), m_alwaysVisible(alwaysVisible)
+{
+    control->installEventFilter(this);
+    control->setAttribute(Qt::WA_Hover);
+    refresh();
+}
+
+bool QuickTip::isShown() const
+{
+    return m_tip && m_tip->isVisible();
+}
+
+QRect QuickTip::tipGeometry() const
+{
+    if (!isShown())
+        return {};
+    return QRect(m_control->mapFrom(m_tip->parentWidget(), m_tip->pos()), m_tip->size());
+}
+
+bool QuickTip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_control) {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::HoverEnter:
+            m_hovering = true;
+            refresh();
+            break;
+        case QEvent::Leave:
+        case QEvent::HoverLeave:
+        case QEvent::Hide:
+            m_hovering = false;
+            refresh();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+            refresh();
+            break;
+        default:
+            if (event->type() == DesktopWorkspace::QelPasteEnvironment::changedEventType())
+                refresh();
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void QuickTip::refresh()
+{
+    const bool menuStyle = DesktopWorkspace::QelEnvironment::find<DesktopWorkspace::PasteMenuStyleKey>(m_control);
+    QWidget *host = m_control->window();
+    const bool shows = menuStyle && (m_hovering || m_alwaysVisible) && m_control->isVisible() && host != m_control;
+    if (!shows) {
+        if (m_tip)
+            m_tip->hide();
+        return;
+    }
+    if (!m_tip || m_tip->parentWidget() != host) {
+        delete m_tip;
+        m_tip = new QLabel(m_text, host);
+        m_tip->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_tip->setFont(DesignSystem::CraftelFont::system(11, QFont::Medium));
+        m_tip->setAlignment(Qt::AlignCenter);
+        m_tip->setFixedHeight(20);
+        m_tip->setAccessibleName(QString());
+    }
+    m_tip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 5px; padding: 0 7px; }")
+                             .arg(QColor(CraftelColor::surface).name(QColor::HexArgb),
+                                  CraftelColor::primaryText.withOpacity(0.88).name(QColor::HexArgb)));
+    m_tip->adjustSize();
+    m_tip->setFixedHeight(20);
+    // Centred under the control, 4 points below its bottom edge, whatever its own width.
+    const QPoint below = m_control->mapTo(host, QPoint(m_control->width() / 2, m_control->height() + 4));
+    m_tip->move(below.x() - m_tip->width() / 2, below.y());
+    m_tip->show();
+    m_tip->raise();
+}
+
+} // namespace WorkspaceFeature
