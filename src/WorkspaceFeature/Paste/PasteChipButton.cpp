@@ -1,6 +1,7 @@
 #include "WorkspaceFeature/Paste/PasteChipButton.h"
 
 #include "DesignSystem/CraftelColor.h"
+#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -49,19 +50,12 @@ PasteChipButton::PasteChipButton(Options options, std::function<void()> action, 
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
-void PasteChipButton::setMenuStyle(bool menuStyle)
-{
-    if (m_menuStyle == menuStyle)
-        return;
-    m_menuStyle = menuStyle;
-    update();
-}
-
 void PasteChipButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const Look current = look(m_options, m_menuStyle, m_hovering);
+    const bool menuStyle = DesktopWorkspace::QelEnvironment::find<DesktopWorkspace::PasteMenuStyleKey>(this);
+    const Look current = look(m_options, menuStyle, m_hovering);
     const QRectF box(0, 0, 28, 26);
     if (current.background) {
         QPainterPath background;

@@ -10,8 +10,8 @@
 
 namespace WorkspaceFeature {
 
-// The card's icon-only toolbar and menu button, 28 by 26, in the default look or the
-// compact menu look of the Quick Paste panel.
+// The card's icon-only toolbar and menu button, 28 by 26, in the default look or, where the
+// card is drawn in the Quick Paste panel's menu style, the compact one.
 class PasteChipButton : public QAbstractButton
 {
     Q_OBJECT
@@ -39,7 +39,6 @@ public:
 
     PasteChipButton(Options options, std::function<void()> action, QWidget *parent = nullptr);
 
-    void setMenuStyle(bool menuStyle);
     bool isHovering() const { return m_hovering; }
     const Options &options() const { return m_options; }
 
@@ -53,7 +52,6 @@ protected:
 
 private:
     Options m_options;
-    bool m_menuStyle = false;
     bool m_hovering = false;
 };
 

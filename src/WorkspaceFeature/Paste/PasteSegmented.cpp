@@ -1,5 +1,7 @@
 #include "WorkspaceFeature/Paste/PasteSegmented.h"
 
+#include "WorkspaceFeature/Paste/QuickTip.h"
+
 using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature {
@@ -14,6 +16,7 @@ PasteSegmented::PasteSegmented(QList<PasteSegment> options, QVariant selection,
         auto *button = new PasteTrackButton(segment.title, segment.symbol, code, this);
         button->setToolTip(segment.help);
         button->setAccessibleName(segment.help);
+        QuickTip::attach(button, tipText(segment));
         connect(button, &QAbstractButton::clicked, this, [onSelect, value = segment.value] {
             if (onSelect)
                 onSelect(value);

@@ -18,7 +18,7 @@ struct PasteSegment
     std::optional<QString> symbol;
 };
 
-// A segmented picker. It reports a click and shows whatever selection its owner passes
+// A segmented picker, each segment with a quick tip of its title. It reports a click and shows whatever selection its owner passes
 // next; a selection no segment has shows none selected.
 class PasteSegmented : public PasteTrack
 {
