@@ -2,6 +2,7 @@
 
 #include "WorkspaceFeature/Inspection/PasteReport.h"
 #include "WorkspaceFeature/Inspection/PasteStyledText.h"
+#include "WorkspaceFeature/Inspection/PasteXML.h"
 
 #include <QList>
 #include <QString>
@@ -14,7 +15,7 @@ namespace PasteSyntaxColoring {
 
 inline constexpr qsizetype jsonLimit = 200'000;
 inline constexpr qsizetype sqlLimit = 20'000;
-inline constexpr qsizetype xmlLimit = 20'000;
+inline constexpr qsizetype xmlLimit = PasteXML::highlightLimit;
 
 // Keys (and their colon), strings, numbers, literals; everything between in punct.
 PasteStyledText json(const QString &text);
