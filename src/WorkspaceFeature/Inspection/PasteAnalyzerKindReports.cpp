@@ -82,76 +82,6 @@ QList<QStringView> lineBreakPieces(QStringView text)
     return pieces;
 }
 
-QString scalarText(const JsonValue &value)
-{
-    return value.isString() ? value.toString() : PasteFormat::compactJSON(value);
-}
-
-PasteTone scalarTone(const JsonValue &value)
-{
-    switch (value.type()) {
-    case JsonValue::Type::string:
-        return PasteTone::string;
-    case JsonValue::Type::integer:
-    case JsonValue::Type::real:
-        return PasteTone::number;
-    case JsonValue::Type::boolean:
-        return PasteTone::boolean;
-    case JsonValue::Type::null:
-        return PasteTone::null;
-    default:
-        return PasteTone::fg;
-    }
-}
-
-void appendTreeRows(const JsonValue &value, const QString &key, std::optional<int> parent, int depth,
-                    const QHash<QString, int> &ranks, QList<PasteValueTree::Row> &rows)
-{
-    PasteValueTree::Row row;
-    row.id = int(rows.size());
-    row.parent = parent;
-    row.key = key;
-    row.depth = depth;
-    row.container = value.isArray() || value.isObject();
-    if (value.isArray())
-        row.value = u"["_s + QString::number(value.toArray().size()) + u"]"_s;
-    else if (value.isObject())
-        row.value = u"{"_s + QString::number(value.toObject().size()) + u"}"_s;
-    else
-        row.value = scalarText(value);
-    row.tone = row.container ? PasteTone::dim : scalarTone(value);
-    rows.append(row);
-    const int id = row.id;
-    if (value.isArray()) {
-        const auto &elements = value.toArray();
-        for (qsizetype i = 0; i < elements.size(); ++i)
-            appendTreeRows(elements.at(i), QString::number(i), id, depth + 1, ranks, rows);
-    } else if (value.isObject()) {
-        // Members in key order, each found by its place rather than by its name, which
-        // would be quadratic in a mapping of thousands of keys. A repeated key shows its
-        // first value, as a look-up by name does.
-        const auto &members = value.toObject();
-        QList<qsizetype> order(members.size());
-        std::iota(order.begin(), order.end(), qsizetype(0));
-        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-            return PasteFormat::rankedKeyOrder(members[a].key, members[b].key, ranks);
-        });
-        qsizetype runStart = 0;
-        qsizetype shown = 0;
-        for (qsizetype i = 0; i < order.size(); ++i) {
-            const QString &key = members[order[i]].key;
-            if (i == 0 || key != members[order[runStart]].key) {
-                runStart = i;
-                shown = order[i];
-                for (qsizetype k = i + 1; k < order.size() && members[order[k]].key == key; ++k)
-                    shown = std::min(shown, order[k]);
-            }
-            appendTreeRows(members[shown].value, key, id, depth + 1, ranks, rows);
-        }
-    }
-    rows[id].end = int(rows.size());
-}
-
 } // namespace
 
 std::optional<PasteReport> yamlLooksLike(const QString &text)
@@ -240,7 +170,7 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     HostPlatform::runPieces(large ? 2 : 1, [&](qsizetype piece) {
         if (piece == 0) {
             countKeysAndDepth(*value, 0, counts);
-            appendTreeRows(*value, value->isArray() ? u"array"_s : u"object"_s, std::nullopt, 0, ranks, tree.rows);
+            tree = PasteValueTree(*value, ranks);
         }
         if (piece == 1 || !large)
             conversion = PasteFormat::orderedJSON(*value, ranks, 0);

@@ -34,9 +34,10 @@ const QHash<QString, MinimalLayoutRow> &minimalLayout()
                          {u"Header"_s, u"Payload"_s}}},
             {u"curl"_s, {{u"Method"_s, u"Host"_s, u"Path"_s, u"Token"_s, u"Auth"_s},
                           {u"Headers"_s, u"Cookies"_s, u"Query"_s, u"Body"_s}}},
+            // A tree or table view's one section is titled with the label.
             {u"JSON"_s, {{u"Status"_s, u"Correction"_s, u"Root"_s, u"Size"_s},
-                          {u"Detected inside"_s, u"Formatted"_s}}},
-            {u"XML"_s, {{u"Status"_s, u"Root"_s, u"Elements"_s, u"Size"_s}, {u"Formatted"_s}}},
+                          {u"Detected inside"_s, u"Formatted"_s, u"JSON"_s}}},
+            {u"XML"_s, {{u"Status"_s, u"Root"_s, u"Elements"_s, u"Size"_s}, {u"Formatted"_s, u"XML"_s}}},
             {u"XML"_s + dot + u"invalid"_s,
              {{u"Status"_s, u"Line"_s, u"Column"_s, u"Reason"_s}, {u"Around"_s, u"Error"_s}}},
             {u"JSON"_s + dot + u"invalid"_s, {{u"Line"_s, u"Column"_s, u"Likely cause"_s}, {u"Line "_s}}},

@@ -419,27 +419,7 @@ PasteStyledText highlightSQL(const QString &text)
 
 PasteStyledText xml(const QString &text)
 {
-    if (text.size() > xmlLimit)
-        return PasteStyledText::plain(text);
-    static const HostPlatform::Regex token(
-        uR"((<!--[\s\S]*?-->)|(</?|/?>|<\?|\?>)|("[^"]*"|'[^']*')|((?<=<|</|<\?)[A-Za-z_][\w:.\-]*)|([A-Za-z_][\w:.\-]*(?==)))");
-    return colour(
-        text, token,
-        [&](const HostPlatform::RegexMatch &m, PasteStyledText &styled) {
-            PasteTone tone = PasteTone::fg;
-            if (m.hasGroup(1))
-                tone = PasteTone::dim;
-            else if (m.hasGroup(2))
-                tone = PasteTone::punct;
-            else if (m.hasGroup(3))
-                tone = PasteTone::string;
-            else if (m.hasGroup(4))
-                tone = PasteTone::key;
-            else if (m.hasGroup(5))
-                tone = PasteTone::info;
-            styled.addRun(m.whole.start, m.whole.length(), tone);
-        },
-        std::nullopt);
+    return PasteXML::highlight(text);
 }
 
 PasteStyledText attributedPasteLines(const QList<PasteLine> &lines)

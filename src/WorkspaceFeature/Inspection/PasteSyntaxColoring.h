@@ -2,6 +2,7 @@
 
 #include "WorkspaceFeature/Inspection/PasteReport.h"
 #include "WorkspaceFeature/Inspection/PasteStyledText.h"
+#include "WorkspaceFeature/Inspection/PasteXML.h"
 
 #include <QList>
 #include <QString>
@@ -20,7 +21,7 @@ namespace PasteSyntaxColoring {
 
 inline constexpr qsizetype jsonLimit = 200'000;
 inline constexpr qsizetype sqlLimit = 20'000;
-inline constexpr qsizetype xmlLimit = 20'000;
+inline constexpr qsizetype xmlLimit = PasteXML::highlightLimit;
 
 // ("(?:\\u[a-fA-F0-9]{4}|\\[^u]|[^\\"])*")(\s*:)?|\b(true|false)\b|\bnull\b|-?\d+(?:\.\d+)?(?:[eE][+\-]?\d+)?
 // A string followed by a colon is a key (its colon and the space before it punctuation);

@@ -2,6 +2,10 @@
 
 #include "HostPlatform/Text.h"
 
+#include <QHash>
+
+#include <vector>
+
 namespace WorkspaceFeature {
 
 namespace {
@@ -36,6 +40,78 @@ PasteValueTable::PasteValueTable(const QStringList &columns, const QList<QString
         this->rows.append(Row{int(i), cells});
     }
     sampledLengths = sampledLengthsFor(columns, this->rows);
+}
+
+PasteValueTable::PasteValueTable(const PasteValueTree &tree, qint64 cellBudget)
+{
+    const QList<PasteValueTree::Row> &nodes = tree.rows;
+    if (nodes.isEmpty()) {
+        columns = {QStringLiteral("Value")};
+        sampledLengths = sampledLengthsFor(columns, rows);
+        return;
+    }
+    // A container's children are found by jumping over each child's subtree.
+    auto forEachChild = [&](int id, auto &&visit) {
+        for (int child = id + 1; child < nodes[id].end; child = nodes[child].end)
+            visit(nodes[child]);
+    };
+    auto isObject = [](const PasteValueTree::Row &row) { return row.container && row.value.startsWith(u'{'); };
+
+    QList<int> records;
+    for (const PasteValueTree::Row &row : nodes) {
+        if (!row.container || !row.value.startsWith(u'[') || row.end == row.id + 1)
+            continue;
+        bool allObjects = true;
+        forEachChild(row.id, [&](const PasteValueTree::Row &child) { allObjects = allObjects && isObject(child); });
+        if (allObjects) {
+            forEachChild(row.id, [&](const PasteValueTree::Row &child) { records.append(child.id); });
+            break;
+        }
+    }
+    if (records.isEmpty() && isObject(nodes.first()))
+        records.append(0);
+
+    if (records.isEmpty()) {
+        columns = {QStringLiteral("Value")};
+        if (nodes.first().container)
+            forEachChild(0, [&](const PasteValueTree::Row &child) { rows.append(Row{child.id, {child.value}}); });
+        else
+            rows.append(Row{0, {nodes.first().value}});
+        sampledLengths = sampledLengthsFor(columns, rows);
+        return;
+    }
+
+    QHash<QString, qsizetype> position;
+    for (int record : records)
+        forEachChild(record, [&](const PasteValueTree::Row &field) {
+            if (!position.contains(field.key)) {
+                position.insert(field.key, columns.size());
+                columns.append(field.key);
+            }
+        });
+    // Every record gets every column, so many records with keys of their own would
+    // make an unbounded number of cells.
+    const qsizetype allColumns = columns.size();
+    const qsizetype kept = std::max<qsizetype>(1, std::min<qsizetype>(allColumns, cellBudget / records.size()));
+    if (kept < allColumns) {
+        columns.resize(kept);
+        note = QStringLiteral("%1 of %2 columns are shown; %3 more would make the table too large.")
+                   .arg(kept).arg(allColumns).arg(allColumns - kept);
+    }
+    rows.reserve(records.size());
+    for (int record : records) {
+        QStringList cells(columns.size(), kPlaceholder);
+        std::vector<bool> filled(columns.size(), false);
+        forEachChild(record, [&](const PasteValueTree::Row &field) {
+            const qsizetype at = position.value(field.key, -1);
+            if (at >= 0 && at < columns.size() && !filled[at]) {
+                filled[at] = true;
+                cells[at] = field.value;
+            }
+        });
+        rows.append(Row{record, std::move(cells)});
+    }
+    sampledLengths = sampledLengthsFor(columns, rows);
 }
 
 QList<int> PasteValueTable::sampledLengthsFor(const QStringList &columns, const QList<Row> &rows)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WorkspaceFeature/Inspection/PasteValueTree.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,7 +25,15 @@ struct PasteValueTable
     QList<int> sampledLengths; // per column: the width, in characters, to size it by
     QString note;              // empty for none
 
+    // Tables flattened from a tree stop here: the leading columns that fit stay (at
+    // least one), and the note says how many were left out.
+    static constexpr qint64 defaultCellBudget = 5'000'000;
+
     PasteValueTable() = default;
+    // The tree's records (the first list of objects in pre-order, else a root object)
+    // with a column per key in order of first occurrence; any other tree is one
+    // "Value" column over the root's children, or the root scalar itself.
+    explicit PasteValueTable(const PasteValueTree &tree, qint64 cellBudget = defaultCellBudget);
     // Rows shorter than the header are padded with "—", longer ones cut.
     PasteValueTable(const QStringList &columns, const QList<QStringList> &rows, const QString &note);
 

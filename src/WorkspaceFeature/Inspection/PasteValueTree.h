@@ -2,24 +2,30 @@
 
 #include "WorkspaceFeature/Inspection/PasteTone.h"
 
-#include <QList>
-#include <QString>
+#include "HostPlatform/JsonSerialization.h"
 
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
 #include <optional>
 
 namespace WorkspaceFeature {
 
-// A structured value as a flat list of rows in pre-order. Only the rows are held
-// here; building a tree from a parsed document and searching it come with the
-// structured data views.
+// A structured value as a flat list of rows in pre-order, so that views collapse,
+// search and copy subtrees by jumping over ranges instead of recursing. The rows never
+// change once made; the one-entry search cache is shared by every copy of the tree.
 struct PasteValueTree
 {
     struct Row
     {
         int id = 0;                // the row's index in `rows`
         std::optional<int> parent; // absent for the root
-        QString key;
-        QString value;
+        QString key;               // key in the parent object, index in the parent array, or the root's type word
+        QString value;             // {n} or [n] for containers, else the scalar's text
         PasteTone tone = PasteTone::fg;
         int depth = 0;
         bool container = false;
@@ -30,7 +36,38 @@ struct PasteValueTree
 
     QList<Row> rows;
 
-    bool operator==(const PasteValueTree &) const = default;
+    PasteValueTree();
+    // `keyRanks` orders the keys of every object (no rank sorts last, then string
+    // order); `objectKeys`, one key list per object in the order the objects open in
+    // the source, takes precedence for each object whose list names exactly its keys.
+    PasteValueTree(const HostPlatform::JsonValue &value, const QHash<QString, int> &keyRanks,
+                   const std::optional<QList<QStringList>> &objectKeys = std::nullopt);
+
+    // The ids of the rows whose key or value holds the query (case and diacritics
+    // folded, without locale), in row order; none for an empty query. Any thread.
+    QList<int> matchingIDs(const QString &query) const;
+    QList<Row> matchingRows(const QString &query) const;
+    // The ids the tree view shows: with a query, the matches and their ancestors (the
+    // collapsed set ignored); without one, every row not inside a collapsed row.
+    QList<int> visibleIDs(const QSet<int> &collapsed, const QString &query) const;
+    QList<Row> visibleRows(const QSet<int> &collapsed, const QString &query) const;
+
+    // The value of a row's subtree rebuilt.
+    HostPlatform::JsonValue value(int id) const;
+    // What "Copy row" copies: a container as pretty-printed JSON with sorted keys, a
+    // leaf as its text (strings without quotes).
+    QString copyText(int id) const;
+
+    // Trees are equal by their rows; the cache does not count.
+    bool operator==(const PasteValueTree &other) const { return rows == other.rows; }
+
+private:
+    struct SearchCache;
+    std::shared_ptr<SearchCache> m_search;
 };
+
+// Whether `text` holds `query`, letter case and diacritics folded and no locale used;
+// an ASCII fast path decides most calls without folding.
+bool pasteFoldedContains(QStringView text, QStringView query);
 
 } // namespace WorkspaceFeature

@@ -5,32 +5,374 @@
 #include "HostPlatform/Text.h"
 
 #include <QLocale>
-#include <QXmlStreamReader>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
+
+#include <memory>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
+using HostPlatform::JsonMember;
+using HostPlatform::JsonValue;
 
 namespace WorkspaceFeature::PasteXML {
 
 namespace {
 
-constexpr qint64 kMaximumDepth = 512;
+// ---- Parsing ---------------------------------------------------------------------
 
-PasteReport invalidReport(const QString &text, qint64 line, qint64 column, const QString &reason)
+struct DocumentFree
 {
+    void operator()(xmlDoc *doc) const { xmlFreeDoc(doc); }
+};
+using Document = std::unique_ptr<xmlDoc, DocumentFree>;
+
+struct ContextFree
+{
+    void operator()(xmlParserCtxt *context) const { xmlFreeParserCtxt(context); }
+};
+
+// The first fatal error the parser reports; later ones follow from it.
+struct ErrorCatcher
+{
+    std::optional<Problem> problem;
+    int code = 0;
+};
+
+void catchError(void *data, xmlErrorPtr error)
+{
+    auto *context = static_cast<xmlParserCtxt *>(data);
+    auto *catcher = static_cast<ErrorCatcher *>(context->_private);
+    if (!catcher || catcher->problem || !error || error->level != XML_ERR_FATAL)
+        return;
+    catcher->code = error->code;
+    catcher->problem = Problem{std::max(1, error->line), std::max(1, error->int2),
+                               QString::fromUtf8(error->message ? error->message : "").trimmed()};
+}
+
+struct Parsed
+{
+    Document document;
+    std::optional<Problem> problem; // set exactly when the document is not well-formed
+};
+
+// Never substitutes entities, loads a DTD or touches the network. Blank text between
+// elements is dropped so the writer can indent; text with content is kept as it is.
+Parsed parse(QByteArrayView utf8)
+{
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { xmlInitParser(); });
+
+    Parsed parsed;
+    std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
+    if (!context) {
+        parsed.problem = Problem{1, 1, u"The XML is not well formed."_s};
+        return parsed;
+    }
+    ErrorCatcher catcher;
+    context->_private = &catcher;
+    context->sax->serror = catchError;
+    const int options = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_HUGE | XML_PARSE_NOERROR
+                        | XML_PARSE_NOWARNING;
+    parsed.document.reset(xmlCtxtReadMemory(context.get(), utf8.data(), int(utf8.size()), nullptr, "UTF-8", options));
+    if (context->wellFormed && parsed.document)
+        return parsed;
+    parsed.document.reset();
+    Problem problem = catcher.problem.value_or(Problem{std::max(1, context->input ? context->input->line : 1),
+                                                       std::max(1, context->input ? context->input->col : 1),
+                                                       QString()});
+    // A bare "&" is an entity reference without a name to libxml2.
+    if (catcher.code == XML_ERR_NAME_REQUIRED && problem.message.startsWith(u"xmlParseEntityRef"))
+        catcher.code = XML_ERR_ENTITYREF_NO_NAME;
+    if (auto friendly = friendlyMessage(catcher.code))
+        problem.message = *friendly;
+    else if (problem.message.isEmpty())
+        problem.message = u"The XML is not well formed."_s;
+    parsed.problem = std::move(problem);
+    return parsed;
+}
+
+QString qualifiedName(const xmlChar *name, const xmlNs *ns)
+{
+    QString local = QString::fromUtf8(reinterpret_cast<const char *>(name ? name : BAD_CAST ""));
+    if (ns && ns->prefix)
+        return QString::fromUtf8(reinterpret_cast<const char *>(ns->prefix)) + u':' + local;
+    return local;
+}
+
+QString content(const xmlNode *node)
+{
+    xmlChar *text = xmlNodeGetContent(node);
+    QString result = QString::fromUtf8(reinterpret_cast<const char *>(text ? text : BAD_CAST ""));
+    xmlFree(text);
+    return result;
+}
+
+// ---- Conversion and statistics -----------------------------------------------------
+
+void registerKey(QHash<QString, int> &ranks, const QString &key)
+{
+    if (!ranks.contains(key))
+        ranks.insert(key, int(ranks.size()));
+}
+
+// Iterative, so that nesting never reaches the call stack's depth.
+JsonValue elementValue(const xmlNode *root, QHash<QString, int> &ranks)
+{
+    struct Frame
+    {
+        const xmlNode *element;
+        const xmlNode *next;
+        JsonValue::Object object;
+        QHash<QString, QList<JsonValue>> groups;
+        QStringList names;
+        QStringList texts;
+    };
+    auto open = [&](const xmlNode *element) {
+        Frame frame{element, element->children, {}, {}, {}, {}};
+        for (const xmlAttr *attribute = element->properties; attribute; attribute = attribute->next) {
+            const QString key = u'@' + qualifiedName(attribute->name, attribute->ns);
+            registerKey(ranks, key);
+            frame.object.append(JsonMember{key, content(reinterpret_cast<const xmlNode *>(attribute))});
+        }
+        return frame;
+    };
+    auto close = [&](Frame &frame) {
+        JsonValue::Object object = std::move(frame.object);
+        for (const QString &name : std::as_const(frame.names)) {
+            registerKey(ranks, name);
+            QList<JsonValue> &group = frame.groups[name];
+            object.append(JsonMember{name, group.size() == 1 ? std::move(group.first()) : JsonValue(std::move(group))});
+        }
+        const QString text = frame.texts.join(u' ');
+        if (object.isEmpty())
+            return JsonValue(text);
+        if (!text.isEmpty()) {
+            registerKey(ranks, u"#text"_s);
+            object.append(JsonMember{u"#text"_s, text});
+        }
+        return JsonValue(std::move(object));
+    };
+
+    QList<Frame> stack;
+    stack.append(open(root));
+    while (true) {
+        Frame &top = stack.last();
+        if (!top.next) {
+            const QString name = top.element->name ? qualifiedName(top.element->name, top.element->ns) : u"element"_s;
+            JsonValue value = close(top);
+            stack.removeLast();
+            if (stack.isEmpty())
+                return value;
+            Frame &parent = stack.last();
+            if (!parent.groups.contains(name))
+                parent.names.append(name);
+            parent.groups[name].append(std::move(value));
+            continue;
+        }
+        const xmlNode *child = top.next;
+        top.next = child->next;
+        if (child->type == XML_ELEMENT_NODE) {
+            stack.append(open(child));
+        } else if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+            const QString text = content(child).trimmed();
+            if (!text.isEmpty())
+                top.texts.append(text);
+        }
+    }
+}
+
+struct Statistics
+{
+    qint64 elements = 0;
+    qint64 depth = 0;
+};
+
+Statistics statistics(const xmlNode *root)
+{
+    Statistics result;
+    QList<std::pair<const xmlNode *, qint64>> stack{{root, 1}};
+    while (!stack.isEmpty()) {
+        const auto [element, level] = stack.takeLast();
+        ++result.elements;
+        result.depth = std::max(result.depth, level);
+        for (const xmlNode *child = element->children; child; child = child->next)
+            if (child->type == XML_ELEMENT_NODE)
+                stack.append({child, level + 1});
+    }
+    return result;
+}
+
+// ---- Report ------------------------------------------------------------------------
+
+// libxml2 indents with two spaces and leaves elements holding text as they are, so
+// text, CDATA and comments keep their own lines.
+QString formatted(xmlDoc *document)
+{
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (!buffer)
+        return QString();
+    QString text;
+    if (xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_FORMAT)) {
+        xmlSaveDoc(save, document);
+        xmlSaveClose(save);
+        text = QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    }
+    xmlBufferFree(buffer);
+    return text.trimmed();
+}
+
+PasteReport invalidReport(const QString &text, const Problem &problem)
+{
+    const QList<QStringView> lines = QStringView(text).split(u'\n');
+    QList<PasteLine> context;
+    const qint64 first = std::max<qint64>(1, problem.line - 2);
+    const qint64 last = std::min<qint64>(lines.size(), problem.line + 2);
+    for (qint64 number = first; number <= last; ++number)
+        context.append(PasteLine{QString::asprintf("%4lld  ", static_cast<long long>(number))
+                                     + lines[number - 1].toString() + u'\n',
+                                 number == problem.line ? PasteTone::bad : PasteTone::dim});
+
+    const QString line = QString::number(problem.line);
+    const QString column = QString::number(problem.column);
     PasteReport report;
     report.label = u"XML · invalid"_s;
     report.tone = PasteTone::bad;
-    report.summary = u"Line %1, column %2 · %3"_s.arg(line).arg(column).arg(reason);
+    report.summary = u"line "_s + line + u", column "_s + column + u" · "_s + problem.message;
     report.highlights = {
         PasteHighlight{u"Status"_s, u"Invalid"_s, PasteTone::bad},
-        PasteHighlight{u"Line"_s, QString::number(line), PasteTone::fg},
-        PasteHighlight{u"Column"_s, QString::number(column), PasteTone::fg},
+        PasteHighlight{u"Line"_s, line, PasteTone::fg},
+        PasteHighlight{u"Column"_s, column, PasteTone::fg},
+        PasteHighlight{u"Reason"_s, problem.message, PasteTone::warn},
     };
-    report.sections.append(PasteSection{u"Input"_s, PasteSection::Text{text, false}, std::nullopt, false, std::nullopt});
+    PasteRow reason;
+    reason.key = u"reason"_s;
+    reason.value = problem.message;
+    reason.tone = PasteTone::warn;
+    reason.keyTone = PasteTone::dim;
+    report.sections = {
+        PasteSection{u"Around line "_s + line, PasteSection::Lines{context, false}, std::nullopt, false, std::nullopt},
+        PasteSection{u"Error"_s, PasteSection::Rows{{reason}}, std::nullopt, false, std::nullopt},
+    };
     return report;
 }
 
+// The position of byte `offset`: lines from 1, columns in bytes from 1.
+Problem problemAt(QByteArrayView bytes, qsizetype offset, QString message)
+{
+    const QByteArrayView before = bytes.first(offset);
+    const qint64 line = 1 + before.count('\n');
+    const qsizetype lastBreak = before.lastIndexOf('\n');
+    return Problem{line, offset - (lastBreak + 1) + 1, std::move(message)};
+}
+
 } // namespace
+
+std::optional<QString> friendlyMessage(int code)
+{
+    // libxml2 reports a document cut short as an unfinished tag, and a second root as
+    // extra content at the end of the document.
+    switch (code) {
+    case XML_ERR_TAG_NOT_FINISHED:
+        return u"The document ends before every element is closed"_s;
+    case XML_ERR_ENTITYREF_NO_NAME:
+    case XML_ERR_ENTITYREF_SEMICOL_MISSING:
+        return u"A bare \"&\"; write &amp;"_s;
+    case XML_ERR_LT_IN_ATTRIBUTE:
+        return u"\"<\" inside an attribute value; write &lt;"_s;
+    case XML_ERR_ATTRIBUTE_NOT_STARTED:
+    case XML_ERR_ATTRIBUTE_NOT_FINISHED:
+    case XML_ERR_ATTRIBUTE_WITHOUT_VALUE:
+        return u"An attribute is missing its quoted value"_s;
+    case XML_ERR_TAG_NAME_MISMATCH:
+        return u"Closing tag does not match the open element"_s;
+    case XML_ERR_DOCUMENT_END:
+    case XML_ERR_EXTRA_CONTENT:
+        return u"Content after the root element; XML has exactly one root"_s;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<Problem> precheck(QByteArrayView bytes)
+{
+    const qsizetype size = bytes.size();
+    auto startsAt = [&](qsizetype at, QByteArrayView word) { return bytes.sliced(at).startsWith(word); };
+    // After the next `close` searched from `from`; the end of the text when there is none.
+    auto after = [&](qsizetype from, QByteArrayView close) {
+        const qsizetype found = bytes.indexOf(close, from);
+        return found < 0 ? size : found + close.size();
+    };
+    // The offset of the first of `stops` outside quotes, or the end of the text.
+    auto unquoted = [&](qsizetype from, QByteArrayView stops) {
+        char quote = 0;
+        for (qsizetype i = from; i < size; ++i) {
+            const char c = bytes[i];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (stops.contains(c)) {
+                return i;
+            }
+        }
+        return size;
+    };
+
+    int depth = 0;
+    qsizetype i = 0;
+    while (i < size) {
+        const qsizetype open = bytes.indexOf('<', i);
+        if (open < 0)
+            return std::nullopt;
+        if (startsAt(open, "<!--")) {
+            i = after(open, "-->");
+        } else if (startsAt(open, "<![CDATA[")) {
+            i = after(open, "]]>");
+        } else if (startsAt(open, "<?")) {
+            i = after(open, "?>");
+        } else if (startsAt(open, "<!ENTITY")) {
+            return problemAt(bytes, open, u"The document declares entities (<!ENTITY>), which preview does not expand"_s);
+        } else if (startsAt(open, "<!DOCTYPE")) {
+            i = std::min(size, unquoted(open, ">[") + 1);
+        } else if (startsAt(open, "<!")) {
+            i = std::min(size, unquoted(open, ">") + 1);
+        } else if (startsAt(open, "</")) {
+            --depth;
+            i = std::min(size, unquoted(open, ">") + 1);
+        } else {
+            const qsizetype close = unquoted(open, ">");
+            i = std::min(size, close + 1);
+            if (close < size && bytes[close - 1] != '/' && ++depth == maximumDepth + 1)
+                return problemAt(bytes, open,
+                                 u"Elements nest more than "_s + QString::number(maximumDepth) + u" levels deep"_s);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Problem> parseProblem(QByteArrayView utf8)
+{
+    return parse(utf8).problem;
+}
+
+std::optional<Converted> converted(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    Parsed parsed = parse(utf8);
+    const xmlNode *root = parsed.document ? xmlDocGetRootElement(parsed.document.get()) : nullptr;
+    if (!root)
+        return std::nullopt;
+    Converted result;
+    const QString name = root->name ? qualifiedName(root->name, root->ns) : u"root"_s;
+    JsonValue value = elementValue(root, result.keyRanks);
+    result.value = JsonValue(JsonValue::Object{JsonMember{name, std::move(value)}});
+    return result;
+}
 
 std::optional<PasteReport> report(const QString &text)
 {
@@ -43,45 +385,200 @@ std::optional<PasteReport> report(const QString &text)
     if (!start || !start->firstMatch(text))
         return std::nullopt;
 
-    QXmlStreamReader reader(text);
-    QString root;
-    qint64 elements = 0;
-    qint64 depth = 0;
-    qint64 maxDepth = 0;
-    while (!reader.atEnd()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::DTD && !reader.entityDeclarations().isEmpty())
-            return invalidReport(text, reader.lineNumber(), reader.columnNumber(),
-                                 u"Entity declarations are not supported."_s);
-        if (token == QXmlStreamReader::StartElement) {
-            if (root.isEmpty())
-                root = reader.qualifiedName().toString();
-            ++elements;
-            maxDepth = std::max(maxDepth, ++depth);
-            if (depth > kMaximumDepth)
-                return invalidReport(text, reader.lineNumber(), reader.columnNumber(), u"The XML is nested too deeply."_s);
-        } else if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        }
+    const QByteArray utf8 = text.toUtf8();
+    if (auto problem = precheck(utf8))
+        return invalidReport(text, *problem);
+    Parsed parsed = parse(utf8);
+    if (parsed.problem)
+        return invalidReport(text, *parsed.problem);
+    const xmlNode *root = parsed.document ? xmlDocGetRootElement(parsed.document.get()) : nullptr;
+    if (!root)
+        return invalidReport(text, Problem{1, 1, u"The document has no root element."_s});
+
+    QString pretty = utf8.size() <= formattingLimit ? formatted(parsed.document.get()) : text;
+    if (text.startsWith(u"<?xml") || !pretty.startsWith(u"<?xml") || !pretty.contains(u'\n')) {
+        if (!text.contains(u"standalone"))
+            pretty.remove(u" standalone=\"yes\""_s);
+    } else {
+        pretty.remove(0, pretty.indexOf(u'\n') + 1);
     }
-    if (reader.hasError())
-        return invalidReport(text, reader.lineNumber(), reader.columnNumber(), reader.errorString());
-    if (root.isEmpty())
-        return invalidReport(text, 1, 1, u"The document has no root element."_s);
+
+    QHash<QString, int> ranks;
+    const QString rootName = root->name ? qualifiedName(root->name, root->ns) : u"root"_s;
+    const JsonValue value(JsonValue::Object{JsonMember{rootName, elementValue(root, ranks)}});
+    const Statistics counts = statistics(root);
 
     PasteReport report;
     report.label = u"XML"_s;
     report.tone = PasteTone::key;
-    report.summary = u"<%1> · %2 elements · depth %3"_s.arg(root).arg(elements).arg(maxDepth);
+    report.summary = u"<"_s + rootName + u"> · "_s + QString::number(counts.elements) + u" elements · depth "_s
+                     + QString::number(counts.depth);
     report.highlights = {
         PasteHighlight{u"Status"_s, u"Valid"_s, PasteTone::ok},
-        PasteHighlight{u"Root"_s, u"<"_s + root + u">"_s, PasteTone::fg},
-        PasteHighlight{u"Elements"_s, QLocale().toString(elements), PasteTone::fg},
-        PasteHighlight{u"Depth"_s, QString::number(maxDepth), PasteTone::fg},
-        PasteHighlight{u"Size"_s, PasteFormat::byteSize(HostPlatform::Text::utf8Length(text)), PasteTone::fg},
+        PasteHighlight{u"Root"_s, u"<"_s + rootName + u">"_s, PasteTone::fg},
+        PasteHighlight{u"Elements"_s, QLocale().toString(counts.elements), PasteTone::fg},
+        PasteHighlight{u"Depth"_s, QString::number(counts.depth), PasteTone::fg},
+        PasteHighlight{u"Size"_s, PasteFormat::byteSize(utf8.size()), PasteTone::fg},
     };
-    report.sections.append(PasteSection{u"XML"_s, PasteSection::Xml{text}, text, false, std::nullopt});
+    report.sections = {PasteSection{u"Formatted"_s, PasteSection::Xml{pretty}, pretty, false, std::nullopt}};
+    report.conversion = PasteFormat::orderedJSON(value, ranks, 0);
     return report;
+}
+
+// ---- Colouring ---------------------------------------------------------------------
+
+namespace {
+
+bool isNameStart(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_';
+}
+
+// \w of the regular expression engine, plus ":", "." and "-".
+bool isNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u == ':' || u == '.' || u == '-' || u == '_')
+        return true;
+    if (u < 0x80)
+        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
+    return c.isLetterOrNumber() || c.isMark() || c.category() == QChar::Punctuation_Connector;
+}
+
+bool isLineTerminator(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+// Scans that remember their last answer, so that a run of openers without a closer
+// (or a line without a break) is searched once rather than once per opener.
+class ForwardFinder
+{
+public:
+    ForwardFinder(QStringView text, QStringView word) : m_text(text), m_word(word) {}
+    // The first occurrence at or after `from`, or -1.
+    qsizetype from(qsizetype from)
+    {
+        if (m_searched && (m_found < 0 || m_found >= from) && from >= m_from)
+            return m_found;
+        m_from = from;
+        m_found = m_text.indexOf(m_word, from);
+        m_searched = true;
+        return m_found;
+    }
+
+private:
+    QStringView m_text;
+    QStringView m_word;
+    qsizetype m_from = 0;
+    qsizetype m_found = -1;
+    bool m_searched = false;
+};
+
+} // namespace
+
+PasteStyledText highlight(const QString &text)
+{
+    if (text.size() > highlightLimit)
+        return PasteStyledText::plain(text);
+    PasteStyledText styled = PasteStyledText::plain(text);
+    const QStringView view(text);
+    const qsizetype size = view.size();
+    ForwardFinder commentEnd(view, u"-->");
+    ForwardFinder instructionEnd(view, u"?>");
+
+    // The end of the line that holds `at` (its first terminator), cached the same way.
+    qsizetype lineEndCache = -1;
+    auto lineEnd = [&](qsizetype at) {
+        if (lineEndCache < at) {
+            lineEndCache = at;
+            while (lineEndCache < size && !isLineTerminator(view[lineEndCache]))
+                ++lineEndCache;
+        }
+        return lineEndCache;
+    };
+    // "$" without multi-line mode: the end of the text, or before a final line break.
+    auto atTextEnd = [&](qsizetype at) {
+        if (at == size)
+            return true;
+        if (at + 1 == size && isLineTerminator(view[at]))
+            return true;
+        return at + 2 == size && view[at] == u'\r' && view[at + 1] == u'\n';
+    };
+    // A bracketed run up to its closer on the same line, or to the end of the text.
+    auto bracketed = [&](qsizetype at, qsizetype opener, ForwardFinder &closer, qsizetype closerLength) -> qsizetype {
+        const qsizetype end = lineEnd(at);
+        const qsizetype found = closer.from(at + opener);
+        if (found >= 0 && found + closerLength <= end)
+            return found + closerLength;
+        return atTextEnd(end) ? end : -1;
+    };
+
+    qsizetype skipNamesUntil = -1; // names inside a name already known not to be an attribute
+    qsizetype i = 0;
+    while (i < size) {
+        const QChar c = view[i];
+        if (c == u'<') {
+            if (view.sliced(i).startsWith(u"<!--")) {
+                if (const qsizetype end = bracketed(i, 4, commentEnd, 3); end >= 0) {
+                    styled.addRun(i, end - i, PasteTone::dim);
+                    i = end;
+                    continue;
+                }
+            }
+            if (view.sliced(i).startsWith(u"<?")) {
+                if (const qsizetype end = bracketed(i, 2, instructionEnd, 2); end >= 0) {
+                    styled.addRun(i, end - i, PasteTone::dim);
+                    i = end;
+                    continue;
+                }
+            }
+            const qsizetype opener = i + 1 < size && view[i + 1] == u'/' && i + 2 < size && isNameStart(view[i + 2]) ? 2 : 1;
+            if (i + opener < size && isNameStart(view[i + opener])) {
+                qsizetype end = i + opener + 1;
+                while (end < size && isNameChar(view[end]))
+                    ++end;
+                styled.addRun(i, opener, PasteTone::punct);
+                styled.addRun(i + opener, end - i - opener, PasteTone::key);
+                i = end;
+                continue;
+            }
+        }
+        if (isNameStart(c) && i >= skipNamesUntil) {
+            qsizetype nameEnd = i + 1;
+            while (nameEnd < size && isNameChar(view[nameEnd]))
+                ++nameEnd;
+            qsizetype equals = nameEnd;
+            while (equals < size && view[equals].isSpace())
+                ++equals;
+            if (equals < size && view[equals] == u'=') {
+                qsizetype quote = equals + 1;
+                while (quote < size && view[quote].isSpace())
+                    ++quote;
+                if (quote < size && (view[quote] == u'"' || view[quote] == u'\'')) {
+                    const qsizetype close = view.indexOf(view[quote], quote + 1);
+                    const qsizetype end = close < 0 ? size : close + 1;
+                    styled.addRun(i, nameEnd - i, PasteTone::number);
+                    styled.addRun(nameEnd, quote - nameEnd, PasteTone::punct);
+                    styled.addRun(quote, end - quote, PasteTone::string);
+                    i = end;
+                    continue;
+                }
+            }
+            // Every later start inside this name reaches the same end and fails alike.
+            skipNamesUntil = nameEnd;
+        }
+        if (c == u'>' || (c == u'/' && i + 1 < size && view[i + 1] == u'>')) {
+            const qsizetype length = c == u'>' ? 1 : 2;
+            styled.addRun(i, length, PasteTone::punct);
+            i += length;
+            continue;
+        }
+        ++i;
+    }
+    return styled;
 }
 
 } // namespace WorkspaceFeature::PasteXML

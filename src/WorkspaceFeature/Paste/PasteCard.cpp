@@ -134,7 +134,12 @@ const PasteCardPresentation::Memo::Presentation *PasteCard::presentation()
 {
     if (!m_session.report())
         return nullptr;
-    return &m_memo.presentation(presentationKey(), *m_session.report());
+    const PasteCardPresentation::Key key = presentationKey();
+    // A tree or table view draws the structured data in place of the report's sections.
+    if (const std::optional<PasteStructuredData> &data = m_session.structuredData();
+        data && key.mode != PasteDataView::code)
+        return &m_memo.presentation(key, data->presentation(*m_session.report(), key.mode));
+    return &m_memo.presentation(key, *m_session.report());
 }
 
 void PasteCard::changeViewState()

@@ -3,6 +3,8 @@
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 #include "WorkspaceFeature/Paste/PasteReadAsMenu.h"
 #include "WorkspaceFeature/Paste/PasteRowList.h"
+#include "WorkspaceFeature/Paste/PasteValueTableView.h"
+#include "WorkspaceFeature/Paste/PasteValueTreeView.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 
 #include "DesignSystem/CraftelColor.h"
@@ -25,7 +27,6 @@ namespace WorkspaceFeature {
 namespace {
 
 constexpr qsizetype textSlotLimit = 100'000; // characters
-constexpr qsizetype tableSlotRows = 2'000;
 
 // The entries as lines, no more than the slot shows.
 QString logsText(const PasteSection::Logs &logs)
@@ -297,11 +298,21 @@ QWidget *PasteExpandedResult::sectionBody(const PasteSection &section)
     }
     if (const auto *logs = std::get_if<PasteSection::Logs>(&section.content))
         return textSlot(section.title, logsText(*logs), false, textHeight, m_content);
+    const QString query = PasteCardPresentation::trimmedQuery(m_card.session().query());
     if (const auto *table = std::get_if<PasteSection::Table>(&section.content)) {
-        // The rows the slot can show, not the copy text of a 100,000-row table.
-        const QList<PasteValueTable::Row> rows = table->table.rows.mid(0, tableSlotRows);
-        return textSlot(section.title, PasteValueTable::tabSeparatedText(table->table.columns, rows), false,
-                        textHeight, m_content);
+        auto *view = new PasteValueTableView(table->table, section.title, m_content);
+        view->setWraps(wraps);
+        view->setShowsNote(true);
+        view->setShowsAll(!query.isEmpty() || m_card.showAll().contains(section.title));
+        view->setMaximumContentHeight(textHeight);
+        return view;
+    }
+    if (const auto *tree = std::get_if<PasteSection::Tree>(&section.content)) {
+        auto *view = new PasteValueTreeView(tree->tree, section.title, m_content);
+        view->setWraps(wraps);
+        view->setQuery(query);
+        view->setMaximumContentHeight(textHeight);
+        return view;
     }
     if (QWidget *code = codeBlock(section, wraps, textHeight))
         return code;

@@ -325,9 +325,11 @@ void tst_PasteAnalyzer::workerRunsOffTheCallingThread()
     auto onRequest = PasteAnalysisWorker::shared().structuredModel(*(*yamlResult)->report);
     onRequest.waitForFinished();
     QCOMPARE(onRequest.result(), (*yamlResult)->structured);
-    auto none = PasteAnalysisWorker::shared().structuredModel(*(*jsonResult)->report);
-    none.waitForFinished();
-    QVERIFY(!none.result());
+    // JSON gets its tree and table only when asked for.
+    auto fromJSON = PasteAnalysisWorker::shared().structuredModel(*(*jsonResult)->report);
+    fromJSON.waitForFinished();
+    QVERIFY(fromJSON.result());
+    QCOMPARE(fromJSON.result()->table.columns, QStringList{u"a"_s});
 
     HostPlatform::CancellationToken token;
     token.cancel();

@@ -1,5 +1,6 @@
 // The card as the Quick Paste panel builds it: placeholder, result height from the window's,
-// the scene on, a dismiss that closes the window. `--dark` draws the dark appearance.
+// the scene on, a dismiss that closes the window. `--dark` draws the dark appearance;
+// `--load FILE` starts with the file's text as the content.
 
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
@@ -10,6 +11,7 @@
 #include "HostPlatform/PlatformWords.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QVBoxLayout>
 
 using namespace WorkspaceFeature;
@@ -38,6 +40,11 @@ int main(int argc, char **argv)
     options.onDismiss = [&window] { window.close(); };
     auto *card = new PasteCard(session, clipboard, options, &window);
     layout->addWidget(card, 0, Qt::AlignTop);
+    if (const qsizetype load = app.arguments().indexOf(u"--load"_s); load >= 0 && load + 1 < app.arguments().size()) {
+        QFile file(app.arguments().at(load + 1));
+        if (file.open(QIODevice::ReadOnly))
+            session.replaceContent(QString::fromUtf8(file.readAll()), std::nullopt);
+    }
     window.show();
     return app.exec();
 }

@@ -1,0 +1,293 @@
+#include "WorkspaceFeature/Inspection/PasteValueTree.h"
+
+#include "WorkspaceFeature/Inspection/PasteFormat.h"
+
+#include "HostPlatform/Text.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using HostPlatform::JsonValue;
+
+namespace WorkspaceFeature {
+
+struct PasteValueTree::SearchCache
+{
+    QMutex lock; // held only while the pair is copied in or out
+    std::optional<std::pair<QString, QList<int>>> last;
+};
+
+namespace {
+
+bool isASCII(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Canonical decomposition without its combining marks, then full case folding.
+QString folded(QStringView text)
+{
+    const QString decomposed = text.toString().normalized(QString::NormalizationForm_D);
+    QString bare;
+    bare.reserve(decomposed.size());
+    for (QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing)
+            bare.append(c);
+    return HostPlatform::Text::caseFolded(bare);
+}
+
+// `query` already folded.
+bool containsFolded(QStringView text, const QString &query)
+{
+    if (text.contains(query, Qt::CaseInsensitive))
+        return true;
+    if (isASCII(text))
+        return false;
+    return folded(text).contains(query);
+}
+
+QString scalarText(const JsonValue &value)
+{
+    switch (value.type()) {
+    case JsonValue::Type::string:
+        return value.toString();
+    case JsonValue::Type::null:
+        return u"null"_s;
+    case JsonValue::Type::boolean:
+        return value.toBool() ? u"true"_s : u"false"_s;
+    default:
+        return PasteFormat::compactJSON(value);
+    }
+}
+
+PasteTone scalarTone(const JsonValue &value)
+{
+    switch (value.type()) {
+    case JsonValue::Type::string:
+        return PasteTone::string;
+    case JsonValue::Type::null:
+        return PasteTone::null;
+    case JsonValue::Type::boolean:
+        return PasteTone::boolean;
+    default:
+        return PasteTone::number;
+    }
+}
+
+// Member positions in display order: the object's own key list when it names exactly
+// its keys, else rank order.
+QList<qsizetype> memberOrder(const JsonValue::Object &members, const QHash<QString, int> &keyRanks,
+                             const QStringList *listed)
+{
+    QList<qsizetype> order;
+    order.reserve(members.size());
+    if (listed && listed->size() == members.size()) {
+        bool same = true;
+        for (qsizetype i = 0; same && i < members.size(); ++i)
+            same = members[i].key == listed->at(i);
+        if (same) {
+            for (qsizetype i = 0; i < members.size(); ++i)
+                order.append(i);
+            return order;
+        }
+        QHash<QString, qsizetype> position;
+        position.reserve(members.size());
+        for (qsizetype i = 0; i < members.size(); ++i)
+            position.insert(members[i].key, i);
+        for (const QString &key : *listed) {
+            const auto found = position.constFind(key);
+            if (found == position.constEnd())
+                break;
+            order.append(*found);
+        }
+        if (order.size() == members.size())
+            return order;
+        order.clear();
+    }
+    for (qsizetype i = 0; i < members.size(); ++i)
+        order.append(i);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return PasteFormat::rankedKeyOrder(members[a].key, members[b].key, keyRanks);
+    });
+    // A key repeated in a mapping (YAML allows reading one) shows its first value, as a
+    // look-up by name would.
+    order.erase(std::unique(order.begin(), order.end(),
+                            [&](qsizetype a, qsizetype b) { return members[a].key == members[b].key; }),
+                order.end());
+    return order;
+}
+
+} // namespace
+
+bool pasteFoldedContains(QStringView text, QStringView query)
+{
+    return !query.isEmpty() && containsFolded(text, folded(query));
+}
+
+PasteValueTree::PasteValueTree()
+    : m_search(std::make_shared<SearchCache>())
+{
+}
+
+PasteValueTree::PasteValueTree(const JsonValue &value, const QHash<QString, int> &keyRanks,
+                               const std::optional<QList<QStringList>> &objectKeys)
+    : PasteValueTree()
+{
+    struct Frame
+    {
+        const JsonValue *value;
+        int id;
+        QList<qsizetype> order; // objects: member positions in display order
+        qsizetype next = 0;
+    };
+    qsizetype objectCount = 0;
+    QList<Frame> stack;
+
+    auto append = [&](const JsonValue &node, QString key, std::optional<int> parent, int depth) {
+        Row row;
+        row.id = int(rows.size());
+        row.parent = parent;
+        row.key = std::move(key);
+        row.depth = depth;
+        row.end = row.id + 1;
+        row.container = node.isArray() || node.isObject();
+        if (node.isArray())
+            row.value = u"["_s + QString::number(node.toArray().size()) + u"]"_s;
+        else if (node.isObject())
+            row.value = u"{"_s + QString::number(node.toObject().size()) + u"}"_s;
+        else
+            row.value = scalarText(node);
+        row.tone = row.container ? PasteTone::dim : scalarTone(node);
+        rows.append(std::move(row));
+        if (!rows.last().container)
+            return;
+        Frame frame{&node, rows.last().id, {}, 0};
+        if (node.isObject()) {
+            const qsizetype n = objectCount++;
+            const QStringList *listed = objectKeys && n < objectKeys->size() ? &objectKeys->at(n) : nullptr;
+            frame.order = memberOrder(node.toObject(), keyRanks, listed);
+        }
+        stack.append(std::move(frame));
+    };
+
+    append(value, value.isArray() ? u"array"_s : value.isObject() ? u"object"_s : u"value"_s, std::nullopt, 0);
+    while (!stack.isEmpty()) {
+        Frame &top = stack.last();
+        const bool isArray = top.value->isArray();
+        const qsizetype count = isArray ? top.value->toArray().size() : top.order.size();
+        if (top.next == count) {
+            rows[top.id].end = int(rows.size());
+            stack.removeLast();
+            continue;
+        }
+        const qsizetype i = top.next++;
+        const int parent = top.id;
+        const int depth = rows[parent].depth + 1;
+        if (isArray) {
+            append(top.value->toArray().at(i), QString::number(i), parent, depth);
+        } else {
+            const HostPlatform::JsonMember &member = top.value->toObject().at(top.order.at(i));
+            append(member.value, member.key, parent, depth);
+        }
+    }
+}
+
+QList<int> PasteValueTree::matchingIDs(const QString &query) const
+{
+    if (query.isEmpty())
+        return {};
+    {
+        QMutexLocker locker(&m_search->lock);
+        if (m_search->last && m_search->last->first == query)
+            return m_search->last->second;
+    }
+    const QString needle = folded(query);
+    QList<int> matches;
+    if (!needle.isEmpty()) {
+        for (const Row &row : rows)
+            if (containsFolded(row.key, needle) || containsFolded(row.value, needle))
+                matches.append(row.id);
+    }
+    QMutexLocker locker(&m_search->lock);
+    m_search->last = std::pair{query, matches};
+    return matches;
+}
+
+QList<PasteValueTree::Row> PasteValueTree::matchingRows(const QString &query) const
+{
+    QList<Row> result;
+    for (int id : matchingIDs(query))
+        result.append(rows.at(id));
+    return result;
+}
+
+QList<int> PasteValueTree::visibleIDs(const QSet<int> &collapsed, const QString &query) const
+{
+    QList<int> ids;
+    if (!query.isEmpty()) {
+        const QList<int> matches = matchingIDs(query);
+        if (matches.isEmpty())
+            return ids;
+        std::vector<bool> shown(rows.size(), false);
+        for (int id : matches) {
+            for (std::optional<int> at = id; at && !shown[*at]; at = rows.at(*at).parent)
+                shown[*at] = true;
+        }
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (shown[i])
+                ids.append(int(i));
+        return ids;
+    }
+    ids.reserve(rows.size());
+    for (int i = 0; i < rows.size();) {
+        ids.append(i);
+        i = collapsed.contains(i) ? rows.at(i).end : i + 1;
+    }
+    return ids;
+}
+
+QList<PasteValueTree::Row> PasteValueTree::visibleRows(const QSet<int> &collapsed, const QString &query) const
+{
+    QList<Row> result;
+    for (int id : visibleIDs(collapsed, query))
+        result.append(rows.at(id));
+    return result;
+}
+
+JsonValue PasteValueTree::value(int id) const
+{
+    const Row &row = rows.at(id);
+    if (row.container) {
+        const bool isArray = row.value.startsWith(u'[');
+        JsonValue::Array elements;
+        JsonValue::Object members;
+        for (int child = id + 1; child < row.end; child = rows.at(child).end) {
+            if (isArray)
+                elements.append(value(child));
+            else
+                members.append(HostPlatform::JsonMember{rows.at(child).key, value(child)});
+        }
+        return isArray ? JsonValue(std::move(elements)) : JsonValue(std::move(members));
+    }
+    if (row.tone == PasteTone::string)
+        return JsonValue(row.value);
+    auto read = HostPlatform::JsonSerialization::read(QStringView(row.value),
+                                                      HostPlatform::JsonReadingOption::fragmentsAllowed);
+    return read ? *read : JsonValue(row.value);
+}
+
+QString PasteValueTree::copyText(int id) const
+{
+    const Row &row = rows.at(id);
+    if (!row.container)
+        return row.value;
+    using Option = HostPlatform::JsonWritingOption;
+    auto written = HostPlatform::JsonSerialization::writeText(
+        value(id), Option::prettyPrinted | Option::sortedKeys | Option::fragmentsAllowed);
+    return written ? *written : row.value;
+}
+
+} // namespace WorkspaceFeature

@@ -1,0 +1,399 @@
+#include "WorkspaceFeature/Inspection/PasteXML.h"
+#include "WorkspaceFeature/Inspection/PasteStructuredData.h"
+
+#include "HostPlatform/Cancellation.h"
+#include "HostPlatform/JsonSerialization.h"
+
+#include <QTest>
+
+using namespace WorkspaceFeature;
+using namespace Qt::StringLiterals;
+using HostPlatform::JsonSerialization;
+
+namespace {
+
+const QString dash = QStringLiteral("\u2014");
+
+PasteValueTree treeOf(const QString &json)
+{
+    const QByteArray utf8 = json.toUtf8();
+    auto value = JsonSerialization::read(QByteArrayView(utf8), HostPlatform::JsonReadingOption::fragmentsAllowed);
+    Q_ASSERT(value);
+    auto lists = PasteStructuredData::objectKeys(utf8);
+    return PasteValueTree(*value, lists ? QHash<QString, int>() : *PasteStructuredData::keyRanks(utf8), lists);
+}
+
+QStringList keysUnder(const PasteValueTree &tree, int id)
+{
+    QStringList keys;
+    for (int child = id + 1; child < tree.rows[id].end; child = tree.rows[child].end)
+        keys.append(tree.rows[child].key);
+    return keys;
+}
+
+PasteReport jsonReport(const QString &formatted)
+{
+    PasteReport report;
+    report.label = u"JSON"_s;
+    report.formattedJSON = formatted;
+    report.sections = {PasteSection{u"Formatted"_s, PasteSection::Json{formatted}, std::nullopt, false, std::nullopt}};
+    return report;
+}
+
+QStringList cellsOf(const PasteValueTable &table)
+{
+    QStringList lines;
+    for (const auto &row : table.rows)
+        lines.append(row.cells.join(u'|'));
+    return lines;
+}
+
+} // namespace
+
+class tst_PasteStructuredData : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void objectKeyLists_data();
+    void objectKeyLists();
+    void keyRanksFollowFirstOccurrence_data();
+    void keyRanksFollowFirstOccurrence();
+    void keyScansStopWhenCancelled();
+    void treeKeepsDocumentOrder_data();
+    void treeKeepsDocumentOrder();
+    void treeRowsOfScalarsAndContainers();
+    void treeSearchFoldsCaseAndDiacritics_data();
+    void treeSearchFoldsCaseAndDiacritics();
+    void treeSearchIsCachedAcrossCopies();
+    void visibleRows();
+    void copyText();
+    void tableFromTree_data();
+    void tableFromTree();
+    void tableKeepsWithinCellBudget();
+    void tableFromStrings();
+    void tabSeparatedQuoting_data();
+    void tabSeparatedQuoting();
+    void structuredDataFromReports();
+    void presentations();
+};
+
+void tst_PasteStructuredData::objectKeyLists_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<QList<QStringList>>("lists");
+
+    QTest::addRow("source order") << u"{\"b\":1,\"a\":{\"z\":1,\"y\":2}}"_s << true
+                                  << QList<QStringList>{{u"b"_s, u"a"_s}, {u"z"_s, u"y"_s}};
+    QTest::addRow("strings hide brackets") << u"{\"k\":\"{:[\\\"}\",\"m\":[{\"n\":0}]}"_s << true
+                                           << QList<QStringList>{{u"k"_s, u"m"_s}, {u"n"_s}};
+    QTest::addRow("escaped names decoded") << u"{\"a\\\"b\":1,\"\\u00e9\":2}"_s << true
+                                           << QList<QStringList>{{u"a\"b"_s, u"é"_s}};
+    QTest::addRow("values are not keys") << u"[\"x\", {\"y\" : \"z\"}]"_s << true << QList<QStringList>{{u"y"_s}};
+    QTest::addRow("scalar") << u"42"_s << true << QList<QStringList>{};
+    QTest::addRow("empty") << QString() << true << QList<QStringList>{};
+    QTest::addRow("duplicate in one object") << u"{\"a\":1,\"a\":2}"_s << false << QList<QStringList>{};
+    QTest::addRow("same key in two objects") << u"[{\"a\":1},{\"a\":2}]"_s << true
+                                             << QList<QStringList>{{u"a"_s}, {u"a"_s}};
+    QTest::addRow("closer with nothing open") << u"{}}"_s << false << QList<QStringList>{};
+    QTest::addRow("left open") << u"{\"a\":["_s << false << QList<QStringList>{};
+    QTest::addRow("unclosed string") << u"{\"a"_s << false << QList<QStringList>{};
+}
+
+void tst_PasteStructuredData::objectKeyLists()
+{
+    QFETCH(QString, json);
+    QFETCH(bool, made);
+    QFETCH(QList<QStringList>, lists);
+    const auto found = PasteStructuredData::objectKeys(json.toUtf8());
+    QCOMPARE(found.has_value(), made);
+    if (made)
+        QCOMPARE(*found, lists);
+}
+
+void tst_PasteStructuredData::keyRanksFollowFirstOccurrence_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QStringList>("order");
+
+    QTest::addRow("duplicates keep the first rank") << u"{\"b\":1,\"a\":2,\"b\":3,\"c\":{\"a\":0}}"_s
+                                                    << QStringList{u"b"_s, u"a"_s, u"c"_s};
+    QTest::addRow("escaped quotes in values") << u"{\"v\":\"x\\\"y\\\": \\\"z\",\"w\":1}"_s
+                                              << QStringList{u"v"_s, u"w"_s};
+    QTest::addRow("colon inside a value") << u"{\"t\":\"a: 1\", \"u\" : 2}"_s << QStringList{u"t"_s, u"u"_s};
+}
+
+void tst_PasteStructuredData::keyRanksFollowFirstOccurrence()
+{
+    QFETCH(QString, json);
+    QFETCH(QStringList, order);
+    const auto ranks = PasteStructuredData::keyRanks(json.toUtf8());
+    QVERIFY(ranks);
+    QCOMPARE(ranks->size(), order.size());
+    for (int i = 0; i < order.size(); ++i)
+        QCOMPARE(ranks->value(order[i], -1), i);
+}
+
+void tst_PasteStructuredData::keyScansStopWhenCancelled()
+{
+    QByteArray json = "{";
+    for (int i = 0; i < 10000; ++i)
+        json += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+    json += "}";
+    // One value of many escaped quotes is scanned in one pass, not once per quote.
+    const QByteArray escaped = "{\"v\":\"" + QByteArray(200000, 'x').replace("x", "\\\"") + "\",\"w\":1}";
+    QCOMPARE(PasteStructuredData::keyRanks(escaped)->value(u"w"_s), 1);
+
+    HostPlatform::CancellationToken token;
+    token.cancel();
+    HostPlatform::CancellationScope scope(token);
+    QVERIFY(!PasteStructuredData::objectKeys(json));
+    QVERIFY(!PasteStructuredData::keyRanks(json));
+    QVERIFY(!PasteStructuredData::make(jsonReport(QString::fromUtf8(json))));
+}
+
+void tst_PasteStructuredData::treeKeepsDocumentOrder_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QStringList>("rootKeys");
+
+    QTest::addRow("out of alphabetical order") << u"{\"zeta\":1,\"alpha\":2,\"mid\":3}"_s
+                                               << QStringList{u"zeta"_s, u"alpha"_s, u"mid"_s};
+    // With a duplicate the lists are abandoned: first occurrence anywhere ranks.
+    QTest::addRow("duplicate falls back to ranks") << u"{\"x\":{\"b\":1,\"a\":2},\"a\":1,\"b\":2,\"b\":3}"_s
+                                                   << QStringList{u"x"_s, u"b"_s, u"a"_s};
+}
+
+void tst_PasteStructuredData::treeKeepsDocumentOrder()
+{
+    QFETCH(QString, json);
+    QFETCH(QStringList, rootKeys);
+    QCOMPARE(keysUnder(treeOf(json), 0), rootKeys);
+}
+
+void tst_PasteStructuredData::treeRowsOfScalarsAndContainers()
+{
+    const PasteValueTree scalar = treeOf(u"42"_s);
+    QCOMPARE(scalar.rows.size(), 1);
+    QCOMPARE(scalar.rows[0], (PasteValueTree::Row{0, std::nullopt, u"value"_s, u"42"_s, PasteTone::number, 0, false, 1}));
+
+    QCOMPARE(treeOf(u"{}"_s).rows[0].value, u"{0}"_s);
+    QCOMPARE(treeOf(u"[]"_s).rows[0].key, u"array"_s);
+    QCOMPARE(treeOf(u"[]"_s).rows[0].value, u"[0]"_s);
+
+    const PasteValueTree tree = treeOf(u"{\"s\":\"a \\\"q\\\"\\nb\",\"n\":null,\"t\":true,\"d\":0.1,\"l\":[1,{\"k\":2}]}"_s);
+    QCOMPARE(tree.rows[1].value, u"a \"q\"\nb"_s);
+    QCOMPARE(tree.rows[1].tone, PasteTone::string);
+    QCOMPARE(tree.rows[2].tone, PasteTone::null);
+    QCOMPARE(tree.rows[3].tone, PasteTone::boolean);
+    QCOMPARE(tree.rows[4].value, u"0.1"_s);
+    QCOMPARE(tree.rows[5].value, u"[2]"_s);
+    QCOMPARE(tree.rows[5].end, 9);
+    QCOMPARE(tree.rows[8].depth, 3);
+    QCOMPARE(tree.rows[8].parent, 7);
+    QCOMPARE(tree.rows[0].end, 9);
+}
+
+void tst_PasteStructuredData::treeSearchFoldsCaseAndDiacritics_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QList<int>>("ids");
+
+    QTest::addRow("ascii case") << u"NAME"_s << QList<int>{1};
+    QTest::addRow("accented key by plain letter") << u"e"_s << QList<int>{0, 1, 2, 3};
+    QTest::addRow("accent in query") << u"CAFÉ"_s << QList<int>{3};
+    QTest::addRow("value") << u"zurich"_s << QList<int>{2};
+    QTest::addRow("none") << u"qqq"_s << QList<int>{};
+    QTest::addRow("empty") << QString() << QList<int>{};
+}
+
+void tst_PasteStructuredData::treeSearchFoldsCaseAndDiacritics()
+{
+    QFETCH(QString, query);
+    QFETCH(QList<int>, ids);
+    const PasteValueTree tree = treeOf(u"{\"name\":\"x\",\"ÉTÉ\":\"Zürich\",\"café\":1}"_s);
+    QCOMPARE(tree.matchingIDs(query), ids);
+}
+
+void tst_PasteStructuredData::treeSearchIsCachedAcrossCopies()
+{
+    PasteValueTree tree = treeOf(u"{\"a\":\"alpha\",\"b\":\"beta\"}"_s);
+    QCOMPARE(tree.matchingIDs(u"alpha"_s), QList<int>{1});
+    // A copy shares the cache: a row changed behind it is not searched again.
+    PasteValueTree copy = tree;
+    copy.rows[2].value = u"alpha"_s;
+    QCOMPARE(copy.matchingIDs(u"alpha"_s), QList<int>{1});
+    QCOMPARE(copy.matchingIDs(u"ALPHA"_s), (QList<int>{1, 2}));
+}
+
+void tst_PasteStructuredData::visibleRows()
+{
+    // 0 object, 1 a{2}, 2 a.x, 3 a.y{1}, 4 a.y.deep, 5 b
+    const PasteValueTree tree = treeOf(u"{\"a\":{\"x\":1,\"y\":{\"deep\":\"needle\"}},\"b\":2}"_s);
+    QCOMPARE(tree.visibleIDs({}, QString()), (QList<int>{0, 1, 2, 3, 4, 5}));
+    QCOMPARE(tree.visibleIDs({1}, QString()), (QList<int>{0, 1, 5}));
+    QCOMPARE(tree.visibleIDs({2}, QString()), (QList<int>{0, 1, 2, 3, 4, 5}));
+    QCOMPARE(tree.visibleIDs({1}, u"needle"_s), (QList<int>{0, 1, 3, 4}));
+    QCOMPARE(tree.visibleIDs({}, u"nothing"_s), QList<int>{});
+    QCOMPARE(tree.visibleRows({3}, QString()).size(), 5);
+}
+
+void tst_PasteStructuredData::copyText()
+{
+    const PasteValueTree tree = treeOf(u"{\"z\":[1,\"s\"],\"a\":\"bare \\\"q\\\"\",\"n\":2.5}"_s);
+    QCOMPARE(tree.copyText(0), u"{\n  \"a\" : \"bare \\\"q\\\"\",\n  \"n\" : 2.5,\n  \"z\" : [\n    1,\n    \"s\"\n  ]\n}"_s);
+    QCOMPARE(tree.copyText(4), u"bare \"q\""_s);
+    QCOMPARE(tree.copyText(5), u"2.5"_s);
+}
+
+void tst_PasteStructuredData::tableFromTree_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::addRow("records padded") << u"[{\"a\":1,\"b\":2},{\"b\":3,\"c\":4}]"_s
+                                    << QStringList{u"a"_s, u"b"_s, u"c"_s}
+                                    << QStringList{u"1|2|"_s + dash, dash + u"|3|4"_s};
+    QTest::addRow("list under a key") << u"{\"meta\":1,\"data\":[{\"id\":7},{\"id\":8}]}"_s << QStringList{u"id"_s}
+                                      << QStringList{u"7"_s, u"8"_s};
+    QTest::addRow("outer list wins") << u"[{\"n\":[{\"x\":1}]}]"_s << QStringList{u"n"_s} << QStringList{u"[1]"_s};
+    QTest::addRow("mixed array") << u"[{\"a\":1},3]"_s << QStringList{u"Value"_s} << QStringList{u"{1}"_s, u"3"_s};
+    QTest::addRow("empty array") << u"[]"_s << QStringList{u"Value"_s} << QStringList{};
+    QTest::addRow("empty object") << u"{}"_s << QStringList{} << QStringList{QString()};
+    QTest::addRow("scalar") << u"42"_s << QStringList{u"Value"_s} << QStringList{u"42"_s};
+    QTest::addRow("string like an object") << u"[\"{x}\"]"_s << QStringList{u"Value"_s} << QStringList{u"{x}"_s};
+}
+
+void tst_PasteStructuredData::tableFromTree()
+{
+    QFETCH(QString, json);
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, rows);
+    const PasteValueTable table(treeOf(json));
+    QCOMPARE(table.columns, columns);
+    QCOMPARE(cellsOf(table), rows);
+    QCOMPARE(table.sampledLengths.size(), columns.size());
+    QVERIFY(table.note.isEmpty());
+}
+
+void tst_PasteStructuredData::tableKeepsWithinCellBudget()
+{
+    // Every record with a key of its own: 1,000 records × 1,000 columns would be a
+    // million cells; a budget of 10,000 keeps the first ten columns.
+    QString json = u"["_s;
+    for (int i = 0; i < 1000; ++i)
+        json += (i ? u",{\"k"_s : u"{\"k"_s) + QString::number(i) + u"\":1}"_s;
+    json += u"]"_s;
+    const PasteValueTable table(treeOf(json), 10'000);
+    QCOMPARE(table.columns.size(), 10);
+    QCOMPARE(table.rows.size(), 1000);
+    QCOMPARE(table.rows[0].cells.size(), 10);
+    QCOMPARE(table.note, u"10 of 1000 columns are shown; 990 more would make the table too large."_s);
+    QCOMPARE(PasteValueTable(treeOf(json), 10).columns.size(), 1);
+}
+
+void tst_PasteStructuredData::tableFromStrings()
+{
+    const PasteValueTable table({u"a"_s, u"b"_s}, {{u"1"_s}, {u"1"_s, u"2"_s, u"3"_s}}, u"note"_s);
+    QCOMPARE(cellsOf(table), (QStringList{u"1|"_s + dash, u"1|2"_s}));
+    QCOMPARE(table.rows[1].id, 1);
+
+    QList<QStringList> rows(300, QStringList{u"x"_s});
+    rows[250] = QStringList{QString(300, u'w')};
+    QCOMPARE(PasteValueTable({u"c"_s}, rows, QString()).sampledLengths, QList<int>{1});
+    rows[10] = rows[250];
+    QCOMPARE(PasteValueTable({u"c"_s}, rows, QString()).sampledLengths, QList<int>{300});
+}
+
+void tst_PasteStructuredData::tabSeparatedQuoting_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("written");
+
+    QTest::addRow("plain") << u"a,b;c"_s << u"a,b;c"_s;
+    QTest::addRow("line break") << u"a\nb"_s << u"\"a\nb\""_s;
+    QTest::addRow("carriage return") << u"a\rb"_s << u"\"a\rb\""_s;
+    QTest::addRow("tab") << u"a\tb"_s << u"\"a\tb\""_s;
+    QTest::addRow("quotes doubled") << u"say \"hi\""_s << u"\"say \"\"hi\"\"\""_s;
+}
+
+void tst_PasteStructuredData::tabSeparatedQuoting()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, written);
+    const PasteValueTable table({u"h"_s, u"i"_s}, {{cell, u"x"_s}}, QString());
+    QCOMPARE(PasteValueTable::tabSeparatedText(table.columns, table.rows), u"h\ti\n"_s + written + u"\tx"_s);
+}
+
+void tst_PasteStructuredData::structuredDataFromReports()
+{
+    const auto fromJSON = PasteStructuredData::make(jsonReport(u"{\"b\":1,\"a\":2}"_s));
+    QVERIFY(fromJSON);
+    QCOMPARE(fromJSON->table.columns, (QStringList{u"b"_s, u"a"_s}));
+
+    const auto scalar = PasteStructuredData::make(jsonReport(u"42"_s));
+    QVERIFY(scalar);
+    QCOMPARE(scalar->tree.rows.size(), 1);
+    QCOMPARE(scalar->table.columns, QStringList{u"Value"_s});
+
+    PasteReport noFormatted = jsonReport(u"{}"_s);
+    noFormatted.formattedJSON.reset();
+    QVERIFY(!PasteStructuredData::make(noFormatted));
+    QVERIFY(!PasteStructuredData::make(jsonReport(u"{oops"_s)));
+
+    PasteReport other = jsonReport(u"{}"_s);
+    other.label = u"JSON · invalid"_s;
+    QVERIFY(!PasteStructuredData::make(other));
+
+    const auto xml = PasteXML::report(u"<r a=\"1\"><z>x</z><b>y</b></r>"_s);
+    QVERIFY(xml);
+    const auto fromXML = PasteStructuredData::make(*xml);
+    QVERIFY(fromXML);
+    QCOMPARE(keysUnder(fromXML->tree, 1), (QStringList{u"@a"_s, u"z"_s, u"b"_s}));
+
+    PasteReport entities = *xml;
+    entities.sections.first().copyText = u"<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>"_s;
+    QVERIFY(!PasteStructuredData::make(entities));
+
+    PasteReport yaml;
+    yaml.label = u"YAML"_s;
+    const PasteValueTree given = treeOf(u"{\"y\":1}"_s);
+    yaml.sections = {PasteSection{u"YAML"_s, PasteSection::Tree{given}, u"y: 1"_s, false, std::nullopt}};
+    QCOMPARE(PasteStructuredData::make(yaml)->tree, given);
+}
+
+void tst_PasteStructuredData::presentations()
+{
+    const PasteReport report = jsonReport(u"[{\"a\":1}]"_s);
+    const auto data = PasteStructuredData::make(report);
+    QVERIFY(data);
+
+    const PasteReport table = data->presentation(report, PasteDataView::table);
+    QCOMPARE(table.sections.size(), 1);
+    QCOMPARE(table.sections[0].title, u"JSON"_s);
+    QVERIFY(!table.sections[0].copyText);
+    QCOMPARE(table.sections[0].resolvedCopyText(), u"a\n1"_s);
+
+    const PasteReport tree = data->presentation(report, PasteDataView::tree);
+    QCOMPARE(tree.sections[0].copyText, report.formattedJSON);
+    QCOMPARE(data->presentation(report, PasteDataView::code).sections, report.sections);
+
+    PasteReport bare = report;
+    bare.sections.clear();
+    QVERIFY(PasteStructuredData::codePresentation(bare).sections.isEmpty());
+
+    PasteReport yaml;
+    yaml.label = u"YAML"_s;
+    yaml.sections = {PasteSection{u"Doc"_s, PasteSection::Text{u"k: v"_s, false}, std::nullopt, false, std::nullopt}};
+    const PasteReport code = PasteStructuredData::codePresentation(yaml);
+    QCOMPARE(code.sections.size(), 1);
+    QCOMPARE(code.sections[0].title, u"YAML"_s);
+    QCOMPARE(code.sections[0].content, PasteSection::Content(PasteSection::Text{u"k: v"_s, true}));
+
+    QVERIFY(!PasteDataViews::fromRawValue(u"grid"));
+}
+
+QTEST_GUILESS_MAIN(tst_PasteStructuredData)
+#include "tst_PasteStructuredData.moc"
