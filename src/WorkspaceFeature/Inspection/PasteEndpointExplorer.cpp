@@ -27,8 +27,6 @@ QStringList searchWords(QStringView query)
     return words;
 }
 
-namespace {
-
 QString searchText(const PasteAPIEndpoint &endpoint)
 {
     QStringList parts = {endpoint.method, endpoint.path, endpoint.summary, endpoint.operationID, endpoint.description};
@@ -36,22 +34,40 @@ QString searchText(const PasteAPIEndpoint &endpoint)
     return parts.join(u' ').toLower();
 }
 
+QStringList searchTexts(const QList<PasteAPIEndpoint> &endpoints)
+{
+    QStringList texts;
+    texts.reserve(endpoints.size());
+    for (const PasteAPIEndpoint &endpoint : endpoints)
+        texts.append(searchText(endpoint));
+    return texts;
+}
+
+namespace {
+
+bool containsAll(const QString &text, const QStringList &words)
+{
+    return std::all_of(words.begin(), words.end(), [&](const QString &word) { return text.contains(word); });
+}
+
 } // namespace
 
 bool endpointMatches(const PasteAPIEndpoint &endpoint, const QStringList &words)
 {
-    if (words.isEmpty())
-        return true;
-    const QString text = searchText(endpoint);
-    return std::all_of(words.begin(), words.end(), [&](const QString &word) { return text.contains(word); });
+    return words.isEmpty() || containsAll(searchText(endpoint), words);
 }
 
 Listing listing(const QList<PasteAPIEndpoint> &endpoints, const QString &query, bool showAll)
 {
+    return listing(searchTexts(endpoints), query, showAll);
+}
+
+Listing listing(const QStringList &texts, const QString &query, bool showAll)
+{
     Listing result;
     const QStringList words = searchWords(query);
-    for (qsizetype i = 0; i < endpoints.size(); ++i) {
-        if (endpointMatches(endpoints[i], words))
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (words.isEmpty() || containsAll(texts[i], words))
             result.filtered.append(i);
     }
     const qsizetype matches = result.filtered.size();
@@ -59,8 +75,8 @@ Listing listing(const QList<PasteAPIEndpoint> &endpoints, const QString &query, 
     result.shownCount = long_ && !showAll ? collapsedRowCount : matches;
     if (long_)
         result.toggleTitle = showAll ? u"Show less"_s : u"Show all "_s + QString::number(matches);
-    result.count = query.isEmpty() ? QString::number(endpoints.size())
-                                   : QString::number(matches) + u'/' + QString::number(endpoints.size());
+    result.count = query.isEmpty() ? QString::number(texts.size())
+                                   : QString::number(matches) + u'/' + QString::number(texts.size());
     if (matches == 0)
         result.noMatchText = u"No endpoints match \u201C"_s + query + u"\u201D"_s;
     return result;

@@ -22,8 +22,11 @@ inline constexpr qsizetype collapsedRowCount = 60;
 
 // The query lower-cased and split at white space.
 QStringList searchWords(QStringView query);
-// Every word occurs in the endpoint's method, path, summary, operation id, description
-// or tags; no words match everything.
+// The method, path, summary, operation id, description and tags, lower-cased: what the
+// words are looked for in. A view keeps them for its list while the query is typed.
+QString searchText(const PasteAPIEndpoint &endpoint);
+QStringList searchTexts(const QList<PasteAPIEndpoint> &endpoints);
+// Every word occurs in the endpoint's search text; no words match everything.
 bool endpointMatches(const PasteAPIEndpoint &endpoint, const QStringList &words);
 
 struct Listing
@@ -35,6 +38,8 @@ struct Listing
     std::optional<QString> noMatchText; // "No endpoints match “Zzz”"
 };
 Listing listing(const QList<PasteAPIEndpoint> &endpoints, const QString &query, bool showAll);
+// The same over search texts already made.
+Listing listing(const QStringList &searchTexts, const QString &query, bool showAll);
 
 // A row of the list's group selection: "GET /pets", then a tab and the summary.
 QString selectionText(const PasteAPIEndpoint &endpoint);
