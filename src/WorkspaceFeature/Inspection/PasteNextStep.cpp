@@ -273,10 +273,10 @@ QList<PasteNextStep> PasteNextStep::steps(const PasteReport &report, const Sessi
     }
     if (label == u"JSON") {
         const std::optional<PasteStructuredData> *data = session.structuredData;
-        if (data && *data && (*data)->table && (*data)->table->rows.size() >= 2 && (*data)->table->columns.size() >= 2
+        if (data && *data && (*data)->table.rows.size() >= 2 && (*data)->table.columns.size() >= 2
             && isJSONRecordArray(report)) {
             add(u"csv"_s, u"Copy as CSV"_s, u"tablecells"_s,
-                Copy{Text(std::function<QString()>([report, table = *(*data)->table] {
+                Copy{Text(std::function<QString()>([report, table = (*data)->table] {
                     return jsonRecordsCSV(report, table.columns, table.rows);
                 }))});
         }
