@@ -185,8 +185,8 @@ public:
     QList<QTextLayout::FormatRange> lineFormats(int line) const;
     // Colours a line when it is laid out, for a view whose colouring is cheaper made for the
     // lines on screen than held for every line (a formatted document of millions of lines). It
-    // gets the line and the UTF-16 range laid out (the line's content, or a piece of a long
-    // line) and returns runs relative to that range's start; runs of setFormatRuns() are drawn
+    // gets the line and the UTF-16 range laid out, as offsets in the whole text (the line's
+    // content, or a piece of a long line), and returns runs relative to that range's start; runs of setFormatRuns() are drawn
     // over them. Setting one (or none) lays
     // the visible lines out again.
     using LineFormatter = std::function<QList<QTextLayout::FormatRange>(int line, qsizetype start, qsizetype length)>;

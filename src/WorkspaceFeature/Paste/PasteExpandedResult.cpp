@@ -1,4 +1,6 @@
 #include "WorkspaceFeature/Paste/PasteExpandedResult.h"
+
+#include "WorkspaceFeature/Paste/EndpointExplorer.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 #include "WorkspaceFeature/Paste/PasteReadAsMenu.h"
@@ -296,6 +298,8 @@ QWidget *PasteExpandedResult::sectionBody(const PasteSection &section)
         m_rowLists.append(list);
         return list;
     }
+    if (const auto *endpoints = std::get_if<PasteSection::Endpoints>(&section.content))
+        return new EndpointExplorer(endpoints->endpoints, endpoints->server, m_content);
     if (const auto *logs = std::get_if<PasteSection::Logs>(&section.content))
         return textSlot(section.title, logsText(*logs), false, textHeight, m_content);
     const QString query = PasteCardPresentation::trimmedQuery(m_card.session().query());

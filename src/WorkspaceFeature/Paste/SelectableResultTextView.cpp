@@ -152,9 +152,9 @@ void SelectableResultTextView::applyStyledRuns()
     }
     // Colours come from the runs of the lines being laid out, resolved for the appearance then.
     const QList<PasteStyledText::Run> runs = m_styledText->runs;
-    setLineFormatter([this, runs](int line, qsizetype start, qsizetype length) {
+    setLineFormatter([runs](int, qsizetype start, qsizetype length) {
         QList<QTextLayout::FormatRange> formats;
-        const qsizetype from = lineStarts().value(line) + start;
+        const qsizetype from = start; // a document offset, not one within the line
         const qsizetype to = from + length;
         auto run = std::lower_bound(runs.cbegin(), runs.cend(), from,
                                     [](const PasteStyledText::Run &r, qsizetype at) { return r.start + r.length <= at; });
