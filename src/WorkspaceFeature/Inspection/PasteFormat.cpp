@@ -71,70 +71,91 @@ qsizetype regexCacheCount()
 
 QString reindentJSON(QStringView text, QStringView indentText)
 {
-    const QByteArray input = text.toUtf8();
-    const QByteArray indent = indentText.toUtf8();
-    QByteArray out;
-    out.reserve(input.size() * 2);
+    // Written unit by unit into a buffer grown by hand: this lays out whole pastes of
+    // megabytes, where appending through QString would cost more than the scan.
+    const char16_t *const indent = indentText.utf16();
+    const qsizetype indentSize = indentText.size();
+    QString out(text.size() + text.size() / 2 + 64, Qt::Uninitialized);
+    char16_t *base = reinterpret_cast<char16_t *>(out.data());
+    char16_t *w = base;
+    char16_t *end = base + out.size();
     int depth = 0;
+    const auto reserve = [&](qsizetype more) {
+        if (end - w >= more)
+            return;
+        const qsizetype used = w - base;
+        out.resize(std::max(out.size() * 2, used + more));
+        base = reinterpret_cast<char16_t *>(out.data());
+        w = base + used;
+        end = base + out.size();
+    };
+    const auto newline = [&] {
+        reserve(1 + qsizetype(std::max(depth, 0)) * indentSize);
+        *w++ = u'\n';
+        for (int i = 0; i < depth; ++i) {
+            std::copy_n(indent, indentSize, w);
+            w += indentSize;
+        }
+    };
     bool inString = false;
     bool escaped = false;
     bool justOpened = false;
-    auto newline = [&] {
-        out.append('\n');
-        for (int i = 0; i < depth; ++i)
-            out.append(indent);
-    };
-    for (const char byte : input) {
+    for (const char16_t c : std::u16string_view(text.utf16(), size_t(text.size()))) {
         if (inString) {
-            out.append(byte);
+            reserve(1);
+            *w++ = c;
             if (escaped)
                 escaped = false;
-            else if (byte == '"')
+            else if (c == u'"')
                 inString = false;
-            else if (byte == '\\')
+            else if (c == u'\\')
                 escaped = true;
             continue;
         }
-        if (byte == ' ' || (byte >= 9 && byte <= 13))
+        if (c == u' ' || (c >= 9 && c <= 13))
             continue;
         if (justOpened) {
             justOpened = false;
-            if (byte == '}' || byte == ']') {
+            if (c == u'}' || c == u']') {
                 --depth;
-                out.append(byte);
+                reserve(1);
+                *w++ = c;
                 continue;
             }
             newline();
         }
-        switch (byte) {
-        case '"':
-            out.append(byte);
+        reserve(2);
+        switch (c) {
+        case u'"':
+            *w++ = c;
             inString = true;
             break;
-        case ',':
-            out.append(byte);
+        case u',':
+            *w++ = c;
             newline();
             break;
-        case ':':
-            out.append(": ");
+        case u':':
+            *w++ = u':';
+            *w++ = u' ';
             break;
-        case '{':
-        case '[':
-            out.append(byte);
+        case u'{':
+        case u'[':
+            *w++ = c;
             ++depth;
             justOpened = true;
             break;
-        case '}':
-        case ']':
+        case u'}':
+        case u']':
             --depth;
             newline();
-            out.append(byte);
+            *w++ = c;
             break;
         default:
-            out.append(byte);
+            *w++ = c;
         }
     }
-    return QString::fromUtf8(out);
+    out.truncate(w - base);
+    return out;
 }
 
 QString compactJSON(const HostPlatform::JsonValue &value)
