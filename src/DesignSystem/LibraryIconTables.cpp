@@ -241,6 +241,7 @@ constexpr NamePair symbolAliasesTable[] = {
     {u"eye.slash", u"mask-on"},
     {u"eye", u"mask-off"},
     {u"list.bullet.indent", u"view-tree"},
+    {u"increase.indent", u"indent"},
     {u"tablecells", u"view-table"},
     {u"curlybraces", u"json"},
     {u"list.bullet", u"view-stream"},

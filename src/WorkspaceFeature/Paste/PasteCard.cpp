@@ -1,4 +1,6 @@
 #include "WorkspaceFeature/Paste/PasteCard.h"
+
+#include "HostPlatform/UserDefaults.h"
 #include "WorkspaceFeature/Paste/PasteTokenCheck.h"
 #include "WorkspaceFeature/Paste/PasteExpandedResult.h"
 #include "WorkspaceFeature/Paste/PasteInputBar.h"
@@ -127,7 +129,29 @@ PasteCardPresentation::Key PasteCard::presentationKey() const
             effectiveDataView(),
             PasteCardPresentation::trimmedQuery(m_session.query()),
             m_rawJSONBodies,
-            m_session.hidesSecrets()};
+            m_session.hidesSecrets(),
+            effectiveJSONLayout()};
+}
+
+PasteJSONLayout PasteCard::effectiveJSONLayout() const
+{
+    if (!isMenuStyle())
+        return PasteJSONLayout::twoSpaces;
+    const QString stored =
+        HostPlatform::UserDefaults::standard().stringValue(PasteJSONLayouts::settingsKey).value_or(QString());
+    return PasteJSONLayouts::fromRawValue(stored).value_or(PasteJSONLayout::twoSpaces);
+}
+
+void PasteCard::setJSONLayout(PasteJSONLayout layout)
+{
+    HostPlatform::UserDefaults::standard().setValue(PasteJSONLayouts::settingsKey, PasteJSONLayouts::rawValue(layout));
+    changeViewState();
+}
+
+void PasteCard::setDataView(PasteDataView view)
+{
+    m_dataView = view;
+    changeViewState();
 }
 
 const PasteCardPresentation::Memo::Presentation *PasteCard::presentation()

@@ -58,6 +58,10 @@ public:
     bool isCompact() const;
     bool isMenuStyle() const { return !isCompact(); }
     PasteDataView effectiveDataView() const;
+    void setDataView(PasteDataView view);
+    // The stored JSON layout, in the menu style only; two spaces outside it.
+    PasteJSONLayout effectiveJSONLayout() const;
+    void setJSONLayout(PasteJSONLayout layout);
 
     // View state.
     const QSet<QString> &collapsed() const { return m_collapsed; }

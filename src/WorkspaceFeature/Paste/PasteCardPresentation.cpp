@@ -212,7 +212,8 @@ const Memo::Presentation &Memo::presentation(const Key &key, const PasteReport &
         return m_presentation;
     m_key = key;
     ++m_computations;
-    releaseInBackground(std::exchange(m_presentation, Presentation{presentedReport(report, key.rawJSONBodies), {}}));
+    releaseInBackground(std::exchange(
+        m_presentation, Presentation{PasteJSONLayouts::apply(presentedReport(report, key.rawJSONBodies), key.jsonLayout), {}}));
     if (key.query.isEmpty()) {
         m_presentation.results = m_presentation.report.sections;
         return m_presentation;

@@ -3,6 +3,7 @@
 #include "WorkspaceFeature/Inspection/PasteSearch.h"
 
 #include "WorkspaceFeature/Inspection/PasteDataView.h"
+#include "WorkspaceFeature/Inspection/PasteJSONLayout.h"
 #include "WorkspaceFeature/Inspection/PasteKind.h"
 #include "WorkspaceFeature/Inspection/PasteReport.h"
 
@@ -82,6 +83,7 @@ struct Key
     QString query;
     QSet<QString> rawJSONBodies;
     bool hidesSecrets = false;
+    PasteJSONLayout jsonLayout = PasteJSONLayout::twoSpaces;
     bool operator==(const Key &) const = default;
 };
 

@@ -4,6 +4,7 @@
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 #include "WorkspaceFeature/Paste/PasteReadAsMenu.h"
+#include "WorkspaceFeature/Paste/PasteResultToolbar.h"
 #include "WorkspaceFeature/Paste/PasteRowList.h"
 #include "WorkspaceFeature/Paste/PasteValueTableView.h"
 #include "WorkspaceFeature/Paste/PasteValueTreeView.h"
@@ -107,7 +108,9 @@ PasteExpandedResult::PasteExpandedResult(PasteCard &card, QWidget *parent)
     m_headerLabel = new QLabel(headerRow);
     m_headerLabel->setFont(CraftelFont::system(12));
     m_headerLabel->setForegroundRole(QPalette::PlaceholderText);
-    row->addWidget(m_headerLabel, 1);
+    row->addWidget(m_headerLabel);
+    m_toolbar = new PasteResultToolbar(card, headerRow);
+    row->addWidget(m_toolbar, 1);
     headerStack->addWidget(headerRow);
     m_aiStatus = new QLabel(m_header);
     m_aiStatus->setObjectName(u"ai.fix.panel"_s);
@@ -139,6 +142,7 @@ void PasteExpandedResult::updateStatus()
     m_aiStatus->setText(session.isFixingWithAI() ? u"Fixing with AI…"_s : session.aiFixError().value_or(QString()));
     for (PasteRowList *list : std::as_const(m_rowLists))
         list->updateCopied();
+    m_toolbar->updateCopied();
 }
 
 void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentation &presentation)
@@ -195,6 +199,7 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     }
     list->addStretch(1);
     m_scroll->setWidget(m_content);
+    m_toolbar->rebuild(presentation.report);
     updateStatus();
     fitScroll();
     m_scroll->verticalScrollBar()->setValue(scrollPosition);

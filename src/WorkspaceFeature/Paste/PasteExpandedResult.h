@@ -13,6 +13,7 @@ namespace WorkspaceFeature {
 
 class PasteCard;
 class PasteReadAsMenu;
+class PasteResultToolbar;
 class PasteRowList;
 class CodeBlock;
 
@@ -46,6 +47,7 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_header = nullptr;
     QLabel *m_headerLabel = nullptr;
+    PasteResultToolbar *m_toolbar = nullptr;
     PasteReadAsMenu *m_readAs = nullptr;
     QLabel *m_aiStatus = nullptr;
     QWidget *m_logHeader = nullptr;

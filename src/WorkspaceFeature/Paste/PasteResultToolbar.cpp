@@ -1,0 +1,306 @@
+#include "WorkspaceFeature/Paste/PasteResultToolbar.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/LibraryIcon.h"
+#include "HostPlatform/PlatformWords.h"
+#include "WorkspaceFeature/Paste/PasteCard.h"
+#include "WorkspaceFeature/Paste/PasteChipButton.h"
+#include "WorkspaceFeature/Paste/PasteSegmented.h"
+#include "WorkspaceFeature/Paste/QuickTip.h"
+#include "WorkspaceFeature/Paste/Session/PasteSession.h"
+
+#include <QApplication>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+#include <QtConcurrent/QtConcurrentRun>
+
+using namespace Qt::StringLiterals;
+
+namespace WorkspaceFeature {
+
+using DesignSystem::CraftelColor;
+using DesignSystem::LibraryIcon;
+
+namespace {
+
+// Steps the card offers elsewhere (convert, the copy-as menu) or not at all.
+bool isLeftOut(const QString &id)
+{
+    return id == u"convert" || id == u"csv" || id == u"markdown" || id == u"inspectDecoded";
+}
+
+QToolButton *iconButton(const QString &icon, qreal size, const QSize &frame, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(LibraryIcon(icon, size, CraftelColor::accent, 1).icon());
+    button->setIconSize(QSize(int(size), int(size)));
+    button->setFixedSize(frame);
+    return button;
+}
+
+} // namespace
+
+PasteResultToolbar::PasteResultToolbar(PasteCard &card, QWidget *parent)
+    : QWidget(parent)
+    , m_card(card)
+    , m_row(new QHBoxLayout(this))
+{
+    setObjectName(u"paste.toolbar"_s);
+    m_row->setContentsMargins(13, 0, 0, 0); // room for the hairline before the controls
+    m_row->setSpacing(2);
+}
+
+void PasteResultToolbar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(QRectF(6, (height() - 18) / 2.0, 1, 18), CraftelColor::hairline.resolve());
+}
+
+void PasteResultToolbar::rebuild(const PasteReport &presented)
+{
+    const PasteSession &session = m_card.session();
+    m_presented = presented;
+    // Conversions read the report as analysed: the presentation leaves out sections they need.
+    m_conversions = session.report() ? PasteConversion::conversions(*session.report(), session.input())
+                                     : QList<PasteConversion>();
+    m_steps = PasteNextStep::steps(presented, {session.input(), session.isOCRResult(), &session.structuredData()});
+    populate();
+}
+
+void PasteResultToolbar::updateCopied()
+{
+    populate();
+}
+
+void PasteResultToolbar::populate()
+{
+    while (QLayoutItem *item = m_row->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater(); // a control's own click may rebuild the row
+        }
+        delete item;
+    }
+    const PasteSession &session = m_card.session();
+    if (session.canShowStructuredData())
+        m_row->addWidget(dataViewPicker());
+    if (m_presented.label == u"JSON" && m_card.effectiveDataView() == PasteDataView::code)
+        m_row->addWidget(jsonLayoutMenu());
+    if (!m_conversions.isEmpty())
+        m_row->addWidget(convertMenu());
+    for (const PasteNextStep &step : std::as_const(m_steps)) {
+        if (isLeftOut(step.id))
+            continue;
+        PasteChipButton::Options options{QString(), session.copied() == step.id ? u"checkmark"_s : step.symbol, step.title};
+        auto *chip = new PasteChipButton(options, [this, step] {
+            PasteSession &session = m_card.session();
+            if (const auto *copy = std::get_if<PasteNextStep::Copy>(&step.effect))
+                session.copy(copy->text.value(), step.id);
+            else if (const auto *inspect = std::get_if<PasteNextStep::Inspect>(&step.effect))
+                session.drillDown(inspect->text.value(), inspect->kind);
+        }, this);
+        chip->setObjectName(u"paste.next."_s + step.id);
+        QuickTip::attach(chip, PasteNextStep::tipLabel(step));
+        m_row->addWidget(chip);
+    }
+    m_row->addStretch(1);
+    m_row->addSpacing(8);
+
+    const QString copyLabel = resultCopyLabel(m_card);
+    auto *copy = new PasteChipButton({QString(), session.copied() == u"result" ? u"checkmark"_s : u"doc.on.doc"_s, copyLabel},
+                                     [this] { m_card.session().copy(resultCopyText(m_card, m_presented), u"result"_s); },
+                                     this);
+    copy->setObjectName(u"paste.copy"_s);
+    QuickTip::attach(copy, copyLabel);
+    m_row->addWidget(copy);
+    m_row->addWidget(copyAsMenu());
+}
+
+QWidget *PasteResultToolbar::dataViewPicker()
+{
+    const QList<PasteSegment> segments = {
+        {QVariant::fromValue(PasteDataView::tree), u"Tree"_s, u"Tree view"_s, u"list.bullet.indent"_s},
+        {QVariant::fromValue(PasteDataView::table), u"Table"_s, u"Table view"_s, u"tablecells"_s},
+        {QVariant::fromValue(PasteDataView::code), u"{ }"_s, u"Code view"_s, u"curlybraces"_s},
+    };
+    auto *picker = new PasteSegmented(segments, QVariant::fromValue(m_card.effectiveDataView()),
+                                      [this](const QVariant &value) { m_card.setDataView(value.value<PasteDataView>()); },
+                                      this);
+    picker->setObjectName(u"paste.dataView"_s);
+    return picker;
+}
+
+QToolButton *PasteResultToolbar::jsonLayoutMenu()
+{
+    const PasteJSONLayout effective = m_card.effectiveJSONLayout();
+    auto *button = iconButton(effective == PasteJSONLayout::minified ? u"arrow.right.and.line.vertical.and.arrow.left"_s
+                                                                     : u"increase.indent"_s,
+                              12, QSize(26, 22), this);
+    button->setObjectName(u"paste.jsonLayout"_s);
+    button->setAccessibleName(u"JSON layout: "_s + PasteJSONLayouts::title(effective));
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0; }"_s);
+    auto *menu = new QMenu(button);
+    for (const PasteJSONLayout layout : PasteJSONLayouts::allCases) {
+        QAction *action = menu->addAction(PasteJSONLayouts::title(layout));
+        if (layout == effective)
+            action->setIcon(LibraryIcon(u"checkmark"_s, 14).icon());
+        connect(action, &QAction::triggered, this, [this, layout] { m_card.setJSONLayout(layout); });
+    }
+    button->setMenu(menu);
+    QuickTip::attach(button, u"Indent"_s);
+    return button;
+}
+
+QToolButton *PasteResultToolbar::convertMenu()
+{
+    const PasteConversion &first = m_conversions.first();
+    auto *button = iconButton(u"arrow.triangle.2.circlepath"_s, 12, QSize(34, 22), this);
+    button->setObjectName(u"paste.convert"_s);
+    button->setAccessibleName(u"Convert to "_s + first.title);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(button, &QToolButton::clicked, this, [this, first] { runConversion(first); });
+    auto *menu = new QMenu(button);
+    const auto addButton = [&](const PasteConversion &conversion) {
+        QAction *action = menu->addAction(LibraryIcon(conversion.symbol, 14).icon(), conversion.title);
+        action->setObjectName(u"paste.convert."_s + conversion.id);
+        connect(action, &QAction::triggered, this, [this, conversion] { runConversion(conversion); });
+    };
+    menu->addSection(u"Suggested"_s);
+    addButton(first);
+    if (m_conversions.size() > 1) {
+        menu->addSection(u"Convert to"_s);
+        for (qsizetype i = 1; i < m_conversions.size(); ++i)
+            addButton(m_conversions[i]);
+    }
+    button->setMenu(menu);
+    QuickTip::attach(button, u"To "_s + first.title);
+    return button;
+}
+
+QToolButton *PasteResultToolbar::copyAsMenu()
+{
+    const bool copied = m_card.session().copied() == u"copyAs";
+    auto *button = iconButton(copied ? u"copied"_s : u"copy"_s, 16, QSize(28, 26), this);
+    button->setObjectName(u"paste.copyAs"_s);
+    button->setAccessibleName(u"Copy as"_s);
+    button->setToolTip(u"Copy one part, or in another format"_s);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0; }"_s);
+    auto *menu = new QMenu(button);
+    // The targets copy whole sections: made when the menu opens, not on every rebuild.
+    connect(menu, &QMenu::aboutToShow, menu, [this, menu] {
+        menu->clear();
+        for (const CopyTarget &target : copyTargets(m_card, m_presented)) {
+            QAction *action = menu->addAction(target.title);
+            connect(action, &QAction::triggered, this, [this, text = target.text] { m_card.session().copy(text, u"copyAs"_s); });
+        }
+    });
+    button->setMenu(menu);
+    QuickTip::attach(button, u"Copy as"_s);
+    return button;
+}
+
+QString PasteResultToolbar::resultCopyText(const PasteCard &card, const PasteReport &presented)
+{
+    const PasteSession &session = card.session();
+    const PasteReport *report = session.report() ? &*session.report() : nullptr;
+    const QString &label = presented.label;
+    const auto analysedSection = [&](QStringView title) -> const PasteSection * {
+        if (report) {
+            for (const PasteSection &section : report->sections)
+                if (section.title == title)
+                    return &section;
+        }
+        return nullptr;
+    };
+    if (label == u"CSS Color" && session.cssColorSelection())
+        return session.cssColorSelection()->hexText();
+    if (label == u"CSV") {
+        const PasteSection *markdown = analysedSection(u"Markdown");
+        return markdown ? markdown->resolvedCopyText() : session.input();
+    }
+    if (label == u"HTTP Request" || label == u"HTTP Response")
+        return session.input();
+    if (label == u"SQL") {
+        const PasteSection *formatted = analysedSection(u"Formatted SQL");
+        return formatted ? formatted->resolvedCopyText() : session.input();
+    }
+    if (!session.canShowStructuredData()) {
+        QStringList texts;
+        for (const PasteSection &section : presented.sections)
+            texts.append(section.resolvedCopyText());
+        return texts.join(u"\n\n"_s);
+    }
+    return presented.sections.isEmpty() ? session.input() : presented.sections.last().resolvedCopyText();
+}
+
+QString PasteResultToolbar::resultCopyLabel(const PasteCard &card)
+{
+    return card.session().copied() == u"result" ? u"Copied"_s : u"Copy"_s;
+}
+
+QList<PasteResultToolbar::CopyTarget> PasteResultToolbar::copyTargets(const PasteCard &card, const PasteReport &presented)
+{
+    const PasteSession &session = card.session();
+    QList<CopyTarget> targets;
+    QSet<QString> texts;
+    const auto add = [&](const QString &title, QString text) {
+        if (text.isEmpty() || texts.contains(text))
+            return;
+        texts.insert(text);
+        targets.append({title, std::move(text)});
+    };
+    for (const PasteSection &section : presented.sections)
+        add(section.title, section.resolvedCopyText());
+    const PasteReport *report = session.report() ? &*session.report() : nullptr;
+    if (presented.label == u"CSV" && report) {
+        for (const PasteSection &section : report->sections) {
+            if (section.title == u"Markdown") {
+                add(u"Markdown table"_s, section.resolvedCopyText());
+                break;
+            }
+        }
+    }
+    if (presented.label == u"JSON") {
+        add(u"Minified JSON"_s, minifyJSONText(presented.formattedJSON.value_or(session.input())));
+        if (const auto &data = session.structuredData(); data && isJSONRecordArray(presented))
+            add(u"CSV"_s, jsonRecordsCSV(presented, data->table.columns, data->table.rows));
+    }
+    add(u"Original text"_s, session.originalText().isEmpty() ? session.input() : session.originalText());
+    return targets;
+}
+
+void PasteResultToolbar::runConversion(const PasteConversion &conversion)
+{
+    if (m_converting)
+        return;
+    m_converting = true;
+    const PasteSession &session = m_card.session();
+    const int load = session.loadRevision();
+    const QString input = session.input();
+    auto *watcher = new QFutureWatcher<PasteConversion::Result>(this);
+    connect(watcher, &QFutureWatcher<PasteConversion::Result>::finished, this, [this, watcher, load, input, conversion] {
+        watcher->deleteLater();
+        m_converting = false;
+        const PasteConversion::Result result = watcher->result();
+        PasteSession &session = m_card.session();
+        const bool current = session.loadRevision() == load && session.input() == input;
+        if (!current) {
+            Q_EMIT conversionFinished();
+            return;
+        }
+        if (!result || result->isEmpty() || result->toUtf8().size() > PasteSession::pasteByteLimit)
+            QApplication::beep();
+        else
+            session.drillDown(*result, conversion.kind);
+        Q_EMIT conversionFinished();
+    });
+    watcher->setFuture(QtConcurrent::run([make = conversion.make] { return make(); }));
+}
+
+} // namespace WorkspaceFeature

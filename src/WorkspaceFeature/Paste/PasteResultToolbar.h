@@ -1,0 +1,68 @@
+#pragma once
+
+#include "WorkspaceFeature/Inspection/PasteConversion.h"
+#include "WorkspaceFeature/Inspection/PasteNextStep.h"
+#include "WorkspaceFeature/Inspection/PasteReport.h"
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QToolButton;
+
+namespace WorkspaceFeature {
+
+class PasteCard;
+
+// The controls that act on the shown report, in the card's header row: the data view
+// picker, the JSON layout, convert, the next steps, copy and copy as. Rebuilt from the card
+// whenever it presents a report; it holds nothing of its own.
+class PasteResultToolbar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PasteResultToolbar(PasteCard &card, QWidget *parent = nullptr);
+
+    // `presented` is the report as shown, its JSON layout applied.
+    void rebuild(const PasteReport &presented);
+    // The copied marks follow the session; the steps and conversions are not made again.
+    void updateCopied();
+
+    // What the copy chip copies and says.
+    static QString resultCopyText(const PasteCard &card, const PasteReport &presented);
+    static QString resultCopyLabel(const PasteCard &card);
+    struct CopyTarget
+    {
+        QString title;
+        QString text;
+    };
+    static QList<CopyTarget> copyTargets(const PasteCard &card, const PasteReport &presented);
+
+    // Runs a conversion off the main thread, one at a time; its output becomes the new
+    // input when nothing changed meanwhile, and a failure, an empty output or one over the
+    // paste limit only beeps.
+    void runConversion(const PasteConversion &conversion);
+    bool isConverting() const { return m_converting; }
+
+Q_SIGNALS:
+    void conversionFinished();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void populate();
+    QWidget *dataViewPicker();
+    QToolButton *jsonLayoutMenu();
+    QToolButton *convertMenu();
+    QToolButton *copyAsMenu();
+
+    PasteCard &m_card;
+    QHBoxLayout *m_row = nullptr;
+    PasteReport m_presented;
+    QList<PasteNextStep> m_steps;
+    QList<PasteConversion> m_conversions;
+    bool m_converting = false;
+};
+
+} // namespace WorkspaceFeature

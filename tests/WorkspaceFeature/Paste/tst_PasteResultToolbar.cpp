@@ -1,0 +1,166 @@
+#include "Session/PasteSessionFakes.h"
+
+#include "HostPlatform/UserDefaults.h"
+#include "WorkspaceFeature/Paste/PasteCard.h"
+#include "WorkspaceFeature/Paste/PasteChipButton.h"
+#include "WorkspaceFeature/Paste/PasteResultToolbar.h"
+#include "WorkspaceFeature/Paste/PasteSegmented.h"
+#include "WorkspaceFeature/Paste/Session/PasteSession.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace WorkspaceFeature;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString records = u"[\n  {\"id\": 1, \"name\": \"Ada\"},\n  {\"id\": 2, \"name\": \"Lin\"}\n]"_s;
+
+struct Fixture
+{
+    FakeClipboard clipboard;
+    FakeTimers timers;
+    FakeRecognizer recognizer;
+    PasteSession session{QString(), {&clipboard, &recognizer, &PasteAIFixing::unavailable(), &timers}};
+    PasteCard card{session, clipboard, {u"Paste anything"_s, 500, true, false, {}}};
+
+    Fixture()
+    {
+        HostPlatform::UserDefaults::standard().setValue(PasteJSONLayouts::settingsKey, u"twoSpaces"_s);
+        card.resize(760, 600);
+        card.show();
+    }
+    ~Fixture() { HostPlatform::UserDefaults::standard().setValue(PasteJSONLayouts::settingsKey, u"twoSpaces"_s); }
+
+    template<typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        const QList<T *> found = card.findChildren<T *>(name);
+        for (T *widget : found)
+            if (widget->isVisibleTo(&card))
+                return widget;
+        return nullptr;
+    }
+    PasteResultToolbar *toolbar() const { return card.findChild<PasteResultToolbar *>(); }
+    bool load(const QString &text)
+    {
+        const int analysis = session.analysisRevision();
+        session.replaceContent(text, std::nullopt);
+        return QTest::qWaitFor([&] { return session.analysisRevision() > analysis && find(u"paste.copy"_s); }, 10000);
+    }
+    void settle()
+    {
+        QTest::qWaitFor([&] { return find(u"paste.copy"_s) != nullptr; }, 2000);
+        QTest::qWait(10);
+    }
+    QStringList targetTitles() const
+    {
+        QStringList titles;
+        const PasteReport presented = PasteJSONLayouts::apply(*session.report(), card.effectiveJSONLayout());
+        for (const auto &target : PasteResultToolbar::copyTargets(card, presented))
+            titles.append(target.title);
+        return titles;
+    }
+};
+
+} // namespace
+
+class TestPasteResultToolbar : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void jsonRecordsOfferViewsStepsAndCopies()
+    {
+        Fixture f;
+        QVERIFY(f.load(records));
+        QVERIFY(f.find(u"paste.dataView"_s));
+        QVERIFY(f.find(u"paste.next.minified"_s));
+        QVERIFY(!f.find(u"paste.next.csv"_s)); // offered by the copy-as menu instead
+        QVERIFY(f.find(u"paste.convert"_s));
+        auto *copy = f.find<PasteChipButton>(u"paste.copy"_s);
+        QCOMPARE(copy->toolTip(), u"Copy"_s);
+        QTest::mouseClick(copy, Qt::LeftButton);
+        QVERIFY(!f.clipboard.written.isEmpty());
+        QTRY_VERIFY(f.find<PasteChipButton>(u"paste.copy"_s)
+                    && f.find<PasteChipButton>(u"paste.copy"_s)->toolTip() == u"Copied"_s);
+        QCOMPARE(f.find<PasteChipButton>(u"paste.copy"_s)->options().symbol, u"checkmark"_s);
+
+        QTest::mouseClick(f.find<PasteChipButton>(u"paste.next.minified"_s), Qt::LeftButton);
+        QCOMPARE(f.clipboard.written, u"[{\"id\":1,\"name\":\"Ada\"},{\"id\":2,\"name\":\"Lin\"}]"_s);
+        QVERIFY(f.targetTitles().contains(u"CSV"_s));
+    }
+
+    void jsonLayoutMenuInCodeView()
+    {
+        Fixture f;
+        QVERIFY(f.load(records));
+        QVERIFY(!f.find(u"paste.jsonLayout"_s)); // a record array opens as a table
+        f.card.setDataView(PasteDataView::code);
+        QTRY_VERIFY(f.find<QToolButton>(u"paste.jsonLayout"_s));
+        auto *layout = f.find<QToolButton>(u"paste.jsonLayout"_s);
+        QCOMPARE(layout->accessibleName(), u"JSON layout: 2 spaces"_s);
+        QVERIFY(f.targetTitles().contains(u"Minified JSON"_s));
+
+        const QList<QAction *> actions = layout->menu()->actions();
+        QCOMPARE(actions.size(), 4);
+        actions[3]->trigger(); // Minified
+        QCOMPARE(f.card.effectiveJSONLayout(), PasteJSONLayout::minified);
+        QTRY_VERIFY(f.find<QToolButton>(u"paste.jsonLayout"_s)
+                    && f.find<QToolButton>(u"paste.jsonLayout"_s)->accessibleName() == u"JSON layout: Minified"_s);
+        // The shown JSON is the minified text, so the menu needs no entry of its own for it.
+        QVERIFY(!f.targetTitles().contains(u"Minified JSON"_s));
+
+        HostPlatform::UserDefaults::standard().setValue(PasteJSONLayouts::settingsKey, u"TABS"_s);
+        QCOMPARE(f.card.effectiveJSONLayout(), PasteJSONLayout::twoSpaces);
+    }
+
+    void conversionRunsInTheBackgroundAndGoesBack()
+    {
+        Fixture f;
+        QVERIFY(f.load(u"{\"name\": \"Ada\", \"tags\": [\"a\", \"b\"]}"_s));
+        auto *convert = f.find<QToolButton>(u"paste.convert"_s);
+        QVERIFY(convert);
+        QVERIFY(convert->accessibleName().startsWith(u"Convert to "_s));
+        QSignalSpy finished(f.toolbar(), &PasteResultToolbar::conversionFinished);
+        const QString before = f.session.input();
+        convert->click();
+        QVERIFY(finished.wait(10000));
+        QVERIFY(f.session.input() != before);
+        QCOMPARE(f.session.history().size(), 1);
+        f.session.goBack();
+        QCOMPARE(f.session.input(), before);
+    }
+
+    void staleConversionIsDropped()
+    {
+        Fixture f;
+        QVERIFY(f.load(u"{\"a\": 1}"_s));
+        PasteConversion slow{u"slow"_s, u"Slow"_s, u"clock"_s, std::nullopt, [] {
+                                 QThread::msleep(200);
+                                 return PasteConversion::Result(u"late"_s);
+                             }};
+        QSignalSpy finished(f.toolbar(), &PasteResultToolbar::conversionFinished);
+        f.toolbar()->runConversion(slow);
+        f.session.replaceContent(u"{\"b\": 2}"_s, std::nullopt);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(f.session.input(), u"{\"b\": 2}"_s);
+        QVERIFY(f.session.history().isEmpty());
+    }
+
+    void copyTargetsSkipRepeatedTexts()
+    {
+        Fixture f;
+        QVERIFY(f.load(u"hello there"_s));
+        const QStringList titles = f.targetTitles();
+        // The one text section holds the input itself: no separate "Original text".
+        QVERIFY(!titles.contains(u"Original text"_s));
+        QCOMPARE(titles.size(), QSet<QString>(titles.begin(), titles.end()).size());
+    }
+};
+
+QTEST_MAIN(TestPasteResultToolbar)
+#include "tst_PasteResultToolbar.moc"
