@@ -148,6 +148,78 @@ void PasteCard::setJSONLayout(PasteJSONLayout layout)
     changeViewState();
 }
 
+bool PasteCard::isResultCollapsed() const
+{
+    if (const auto &data = m_session.structuredData(); data && !data->tree.rows.isEmpty())
+        return m_collapsedNodes.contains(data->tree.rows.first().id);
+    return !m_collapsed.isEmpty();
+}
+
+void PasteCard::expansionTask(bool expand)
+{
+    const int analysis = m_session.analysisRevision();
+    const int input = m_session.inputRevision();
+    const int load = m_session.loadRevision();
+    const auto unchanged = [this, analysis, input, load] {
+        return m_session.analysisRevision() == analysis && m_session.inputRevision() == input
+               && m_session.loadRevision() == load;
+    };
+    const auto ready = [this, analysis] {
+        return m_session.structuredData() || !m_session.canShowStructuredData()
+               || m_session.structuredUnavailableAnalysis() == analysis;
+    };
+    m_session.loadStructuredData();
+    if (ready()) {
+        setExpansion(expand);
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(&m_session, &PasteSession::changed, this, [this, connection, unchanged, ready, expand] {
+        if (!unchanged()) {
+            disconnect(*connection);
+            return;
+        }
+        if (!ready())
+            return;
+        disconnect(*connection);
+        setExpansion(expand);
+    });
+}
+
+void PasteCard::setExpansion(bool expand)
+{
+    const auto *shown = presentation();
+    const auto &data = m_session.structuredData();
+    const QString &label = m_session.report() ? m_session.report()->label : QString();
+    if (expand) {
+        if (data && effectiveDataView() == PasteDataView::table)
+            m_dataView = PasteDataView::tree;
+        m_collapsed.clear();
+        m_collapsedNodes.clear();
+        m_showAll.clear();
+        if (shown) {
+            for (const PasteSection &section : shown->report.sections)
+                m_showAll.insert(section.title);
+        }
+        if (label == u"SQL")
+            m_showAll.insert(u"__sqlVisual"_s);
+    } else {
+        m_collapsed.clear();
+        m_showAll.remove(u"__sqlVisual"_s);
+        if (data) {
+            m_dataView = PasteDataView::tree;
+            m_collapsedNodes.clear();
+            for (const PasteValueTree::Row &row : data->tree.rows)
+                if (row.container)
+                    m_collapsedNodes.insert(row.id);
+        } else if (shown) {
+            for (const PasteSection &section : shown->report.sections)
+                m_collapsed.insert(section.title);
+        }
+    }
+    changeViewState();
+}
+
 void PasteCard::setDataView(PasteDataView view)
 {
     m_dataView = view;
@@ -295,6 +367,7 @@ void PasteCard::resetForLoad()
     m_rawJSONBodies.clear();
     m_decodedRows.clear();
     m_collapsed.clear();
+    m_collapsedNodes.clear();
     m_showAll.clear();
     m_dataView.reset();
     m_searchFocused = false;

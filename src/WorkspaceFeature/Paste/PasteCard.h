@@ -68,6 +68,16 @@ public:
     const QSet<QString> &showAll() const { return m_showAll; }
     const QSet<QString> &decodedRows() const { return m_decodedRows; }
     const QSet<QString> &rawJSONBodies() const { return m_rawJSONBodies; }
+    // The folded value-tree nodes, shared by every tree section; the tree view reports its own
+    // folding here, which keeps it across redraws without drawing again.
+    const QSet<int> &collapsedNodes() const { return m_collapsedNodes; }
+    void keepCollapsedNodes(const QSet<int> &nodes) { m_collapsedNodes = nodes; }
+    // Whether "Expand all" is what the expansion chip offers.
+    bool isResultCollapsed() const;
+    // Expand or collapse everything once the tree and table are there, unless the content
+    // changed meanwhile.
+    void expansionTask(bool expand);
+    void setExpansion(bool expand);
     bool searchFocused() const { return m_searchFocused; }
 
     void toggleCollapsed(const QString &title);
@@ -115,6 +125,7 @@ private:
     QSet<QString> m_showAll;
     QSet<QString> m_decodedRows;
     QSet<QString> m_rawJSONBodies;
+    QSet<int> m_collapsedNodes;
     std::optional<PasteDataView> m_dataView;
     bool m_searchFocused = false;
     int m_matchIndex = 0;

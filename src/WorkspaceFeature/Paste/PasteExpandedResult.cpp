@@ -5,6 +5,10 @@
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 #include "WorkspaceFeature/Paste/PasteReadAsMenu.h"
 #include "WorkspaceFeature/Paste/PasteResultToolbar.h"
+#include "WorkspaceFeature/Paste/PasteChipButton.h"
+#include "WorkspaceFeature/Paste/PasteStatusCapsule.h"
+#include "WorkspaceFeature/Paste/QuickTip.h"
+#include "DesignSystem/LibraryIconView.h"
 #include "WorkspaceFeature/Paste/PasteRowList.h"
 #include "WorkspaceFeature/Paste/PasteValueTableView.h"
 #include "WorkspaceFeature/Paste/PasteValueTreeView.h"
@@ -103,14 +107,20 @@ PasteExpandedResult::PasteExpandedResult(PasteCard &card, QWidget *parent)
     auto *row = new QHBoxLayout(headerRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
+    m_kindMark = new LibraryIconView(LibraryIcon(u"doc.text"_s, 13), headerRow);
+    m_kindMark->setForeground(CraftelColor::tertiaryText);
+    m_kindMark->setFixedWidth(18);
+    row->addWidget(m_kindMark);
     m_readAs = new PasteReadAsMenu(card.session(), headerRow);
     row->addWidget(m_readAs);
-    m_headerLabel = new QLabel(headerRow);
-    m_headerLabel->setFont(CraftelFont::system(12));
-    m_headerLabel->setForegroundRole(QPalette::PlaceholderText);
-    row->addWidget(m_headerLabel);
+    m_status = new PasteStatusCapsule(headerRow);
+    row->addWidget(m_status);
     m_toolbar = new PasteResultToolbar(card, headerRow);
     row->addWidget(m_toolbar, 1);
+    m_back = new PasteChipButton({QString(), u"chevron.left"_s, u"Back"_s}, [&card] { card.session().goBack(); }, headerRow);
+    m_back->setObjectName(u"paste.back"_s);
+    QuickTip::attach(m_back, u"Back"_s);
+    row->addWidget(m_back);
     headerStack->addWidget(headerRow);
     m_aiStatus = new QLabel(m_header);
     m_aiStatus->setObjectName(u"ai.fix.panel"_s);
@@ -136,7 +146,10 @@ void PasteExpandedResult::updateStatus()
 {
     const PasteSession &session = m_card.session();
     m_readAs->refresh();
-    m_headerLabel->setText(session.report() ? session.report()->summary : QString());
+    const std::optional<PasteKind> kind =
+        session.report() ? PasteKinds::fromReportLabel(session.report()->label) : std::nullopt;
+    m_kindMark->setIcon(LibraryIcon(kind ? PasteKinds::iconName(*kind) : u"doc.text"_s, 13));
+    m_back->setVisible(!session.history().isEmpty());
     const bool showsAI = session.aiFix() || session.aiFixError() || session.isFixingWithAI();
     m_aiStatus->setVisible(showsAI);
     m_aiStatus->setText(session.isFixingWithAI() ? u"Fixing with AI…"_s : session.aiFixError().value_or(QString()));
@@ -200,6 +213,7 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     list->addStretch(1);
     m_scroll->setWidget(m_content);
     m_toolbar->rebuild(presentation.report);
+    m_status->setHighlight(PasteStatusCapsule::headerHighlight(presentation.report));
     updateStatus();
     fitScroll();
     m_scroll->verticalScrollBar()->setValue(scrollPosition);
@@ -318,6 +332,12 @@ QWidget *PasteExpandedResult::sectionBody(const PasteSection &section)
     }
     if (const auto *tree = std::get_if<PasteSection::Tree>(&section.content)) {
         auto *view = new PasteValueTreeView(tree->tree, section.title, m_content);
+        view->setCollapsed(m_card.collapsedNodes());
+        connect(view, &PasteValueTreeView::collapsedChanged, this,
+                [this](const QSet<int> &collapsed) {
+                    m_card.keepCollapsedNodes(collapsed);
+                    m_toolbar->updateCopied(); // the expansion chip follows the root's folding
+                });
         view->setWraps(wraps);
         view->setQuery(query);
         view->setMaximumContentHeight(textHeight);

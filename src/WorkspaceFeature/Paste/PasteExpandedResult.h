@@ -9,11 +9,17 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
+namespace DesignSystem {
+class LibraryIconView;
+}
+
 namespace WorkspaceFeature {
 
 class PasteCard;
 class PasteReadAsMenu;
 class PasteResultToolbar;
+class PasteStatusCapsule;
+class PasteChipButton;
 class PasteRowList;
 class CodeBlock;
 
@@ -46,7 +52,9 @@ private:
     PasteCard &m_card;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_header = nullptr;
-    QLabel *m_headerLabel = nullptr;
+    DesignSystem::LibraryIconView *m_kindMark = nullptr;
+    PasteStatusCapsule *m_status = nullptr;
+    PasteChipButton *m_back = nullptr;
     PasteResultToolbar *m_toolbar = nullptr;
     PasteReadAsMenu *m_readAs = nullptr;
     QLabel *m_aiStatus = nullptr;

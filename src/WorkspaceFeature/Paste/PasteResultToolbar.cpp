@@ -107,6 +107,40 @@ void PasteResultToolbar::populate()
         QuickTip::attach(chip, PasteNextStep::tipLabel(step));
         m_row->addWidget(chip);
     }
+    PasteSession &state = m_card.session();
+    if (session.canShowStructuredData() || (m_presented.label != u"SQL" && m_presented.sections.size() > 3)) {
+        const bool collapsed = m_card.isResultCollapsed();
+        m_row->addWidget(chip({collapsed ? u"arrow.up.left.and.arrow.down.right"_s : u"arrow.down.right.and.arrow.up.left"_s,
+                               collapsed ? u"Expand all"_s : u"Collapse all"_s, collapsed ? u"Expand"_s : u"Collapse"_s,
+                               u"home.minimal.toggleExpansion"_s, collapsed ? u"Collapsed"_s : u"Expanded"_s},
+                              [this, collapsed] { m_card.expansionTask(collapsed); }));
+    }
+    const bool hasOAuth = std::ranges::any_of(m_presented.sections, [](const PasteSection &s) { return s.title == u"OAuth params"; });
+    if (hasOAuth) {
+        const bool hides = session.hidesSecrets();
+        Chip secrets{hides ? u"eye"_s : u"eye.slash"_s, hides ? u"Show secrets"_s : u"Hide secrets"_s, hides ? u"Show"_s : u"Hide"_s,
+                     u"paste.secrets.toggle"_s, hides ? u"Hidden"_s : u"Shown"_s};
+        secrets.bold = hides;
+        m_row->addWidget(chip(secrets, [&state] {
+            state.setHidesSecrets(!state.hidesSecrets());
+            if (state.hidesSecrets() && state.showsOriginalText())
+                state.setShowsOriginalText(false);
+        }));
+    }
+    if (session.canFixWithAI())
+        m_row->addWidget(fixWithAIButton());
+    if (session.isOCRResult()) {
+        Chip text{u"doc.plaintext"_s, session.showsOCRText() ? u"Hide read text"_s : u"Show the text read from the image"_s,
+                  u"Text"_s, u"ocr.text"_s};
+        text.bold = session.showsOCRText();
+        m_row->addWidget(chip(text, [&state] { state.setShowsOCRText(!state.showsOCRText()); }));
+        if (!session.ocrImage().isNull()) {
+            Chip image{u"photo"_s, session.showsOCRImage() ? u"Hide image"_s : u"Compare with image"_s, u"Image"_s,
+                       u"ocr.compare"_s};
+            image.bold = session.showsOCRImage();
+            m_row->addWidget(chip(image, [&state] { state.setShowsOCRImage(!state.showsOCRImage()); }));
+        }
+    }
     m_row->addStretch(1);
     m_row->addSpacing(8);
 
@@ -118,6 +152,55 @@ void PasteResultToolbar::populate()
     QuickTip::attach(copy, copyLabel);
     m_row->addWidget(copy);
     m_row->addWidget(copyAsMenu());
+
+    Chip wrap{session.wraps() ? u"text.alignleft"_s : u"arrow.left.and.right"_s,
+              session.wraps() ? u"Word wrap: on"_s : u"Word wrap: off"_s, u"Wrap"_s, QString(),
+              session.wraps() ? u"On"_s : u"Off"_s};
+    wrap.bold = session.wraps();
+    m_row->addWidget(chip(wrap, [&state] { state.setWraps(!state.wraps()); }));
+    if (!session.isOCRResult()) {
+        Chip original{u"doc.text.magnifyingglass"_s, session.showsOriginalText() ? u"Hide original text"_s : u"Show original text"_s,
+                      u"Original"_s, u"paste.original.toggle"_s, session.showsOriginalText() ? u"Shown"_s : u"Hidden"_s};
+        original.bold = session.showsOriginalText();
+        PasteChipButton *button = chip(original, [&state] { state.setShowsOriginalText(!state.showsOriginalText()); });
+        button->setEnabled(!session.hidesSecrets());
+        m_row->addWidget(button);
+    }
+    if (!session.isInputVisible()) {
+        m_row->addWidget(chip({u"square.and.pencil"_s, u"Edit value  "_s + HostPlatform::PlatformWords::keyCaps(u"\u2318E"), u"Edit"_s,
+                               u"home.minimal.edit"_s},
+                              [&state] { state.editInput(); }));
+    } else if (session.isEditingResult()) {
+        Chip done{u"checkmark"_s, u"Finish editing"_s, u"Done"_s, u"home.minimal.done"_s};
+        done.prominent = true;
+        m_row->addWidget(chip(done, [&state] { state.finishEditing(); }));
+    }
+}
+
+PasteChipButton *PasteResultToolbar::chip(const Chip &chip, std::function<void()> action)
+{
+    PasteChipButton::Options options{QString(), chip.symbol, chip.help};
+    options.bold = chip.bold;
+    options.prominent = chip.prominent;
+    auto *button = new PasteChipButton(options, std::move(action), this);
+    button->setObjectName(chip.identifier);
+    if (chip.value)
+        button->setAccessibleDescription(*chip.value);
+    QuickTip::attach(button, chip.tip);
+    return button;
+}
+
+QWidget *PasteResultToolbar::fixWithAIButton()
+{
+    const PasteSession &session = m_card.session();
+    auto *button = iconButton(u"wand.and.sparkles"_s, 14, QSize(32, 22), this);
+    button->setObjectName(u"ai.fix"_s);
+    button->setEnabled(!session.isFixingWithAI());
+    button->setAccessibleName(session.aiFix() ? u"Fix again"_s : u"Fix with AI"_s);
+    button->setToolTip(session.isOCRResult() ? u"Compare the text with the image and fix what OCR misread"_s
+                                             : u"Repair the input so it parses"_s);
+    connect(button, &QToolButton::clicked, this, [this] { m_card.session().fixWithAI(); });
+    return button;
 }
 
 QWidget *PasteResultToolbar::dataViewPicker()

@@ -9,9 +9,13 @@
 class QHBoxLayout;
 class QToolButton;
 
+#include <functional>
+#include <optional>
+
 namespace WorkspaceFeature {
 
 class PasteCard;
+class PasteChipButton;
 
 // The controls that act on the shown report, in the card's header row: the data view
 // picker, the JSON layout, convert, the next steps, copy and copy as. Rebuilt from the card
@@ -25,7 +29,8 @@ public:
 
     // `presented` is the report as shown, its JSON layout applied.
     void rebuild(const PasteReport &presented);
-    // The copied marks follow the session; the steps and conversions are not made again.
+    // The chips follow the session and the card's view state; the steps and conversions are
+    // not made again.
     void updateCopied();
 
     // What the copy chip copies and says.
@@ -56,6 +61,19 @@ private:
     QToolButton *jsonLayoutMenu();
     QToolButton *convertMenu();
     QToolButton *copyAsMenu();
+    QWidget *fixWithAIButton();
+    // A chip of the toolbar: an icon, its help and hover tip, and the action.
+    struct Chip
+    {
+        QString symbol;
+        QString help;
+        QString tip;
+        QString identifier;
+        std::optional<QString> value; // what the chip's state reads as, for accessibility
+        bool bold = false;
+        bool prominent = false;
+    };
+    PasteChipButton *chip(const Chip &chip, std::function<void()> action);
 
     PasteCard &m_card;
     QHBoxLayout *m_row = nullptr;

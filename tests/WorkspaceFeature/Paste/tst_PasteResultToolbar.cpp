@@ -5,9 +5,11 @@
 #include "WorkspaceFeature/Paste/PasteChipButton.h"
 #include "WorkspaceFeature/Paste/PasteResultToolbar.h"
 #include "WorkspaceFeature/Paste/PasteSegmented.h"
+#include "WorkspaceFeature/Paste/PasteStatusCapsule.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -160,7 +162,104 @@ private Q_SLOTS:
         QVERIFY(!titles.contains(u"Original text"_s));
         QCOMPARE(titles.size(), QSet<QString>(titles.begin(), titles.end()).size());
     }
+
+    void headerHighlight_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<bool>("shown");
+        QTest::addRow("logs never") << u"Logs"_s << int(PasteTone::bad) << false;
+        QTest::addRow("JWT whatever its tone") << u"JWT"_s << int(PasteTone::ok) << true;
+        QTest::addRow("JSON ok") << u"JSON"_s << int(PasteTone::ok) << false;
+        QTest::addRow("JSON warn") << u"JSON"_s << int(PasteTone::warn) << true;
+        QTest::addRow("Cron bad") << u"Cron"_s << int(PasteTone::bad) << true;
+    }
+
+    void headerHighlight()
+    {
+        QFETCH(QString, label);
+        QFETCH(int, tone);
+        QFETCH(bool, shown);
+        PasteReport report;
+        report.label = label;
+        report.highlights = {{u"Status"_s, u"value"_s, PasteTone(tone)}};
+        QCOMPARE(PasteStatusCapsule::headerHighlight(report).has_value(), shown && report.headlineHighlight().has_value());
+    }
+
+    void expansionFoldsEveryNodeAndSection()
+    {
+        Fixture f;
+        QVERIFY(f.load(u"{\"a\": {\"b\": [1, 2]}, \"c\": {}}"_s));
+        QTRY_VERIFY(f.find<PasteChipButton>(u"home.minimal.toggleExpansion"_s));
+        QCOMPARE(f.find<PasteChipButton>(u"home.minimal.toggleExpansion"_s)->toolTip(), u"Collapse all"_s);
+        f.card.setDataView(PasteDataView::code);
+        QTRY_VERIFY(f.find(u"paste.jsonLayout"_s));
+        QTest::mouseClick(f.find<PasteChipButton>(u"home.minimal.toggleExpansion"_s), Qt::LeftButton);
+        QTRY_COMPARE(f.card.effectiveDataView(), PasteDataView::tree);
+        QVERIFY(f.session.structuredData());
+        int containers = 0;
+        for (const auto &row : f.session.structuredData()->tree.rows)
+            containers += row.container;
+        QCOMPARE(f.card.collapsedNodes().size(), containers); // the empty object too
+        QVERIFY(f.card.collapsed().isEmpty());
+        QTRY_VERIFY(f.find<PasteChipButton>(u"home.minimal.toggleExpansion"_s)
+                    && f.find<PasteChipButton>(u"home.minimal.toggleExpansion"_s)->toolTip() == u"Expand all"_s);
+
+        f.card.setExpansion(true);
+        QVERIFY(f.card.collapsedNodes().isEmpty());
+    }
+
+    void expansionWithoutStructuredDataFoldsSections()
+    {
+        Fixture f;
+        QVERIFY(f.load(u"GET /api HTTP/1.1\r\nHost: a.test\r\nAuthorization: Bearer a.b.c\r\n\r\n{\"x\": 1}"_s));
+        QVERIFY(!f.session.canShowStructuredData());
+        f.card.setExpansion(false);
+        QCOMPARE(f.card.collapsed().size(), f.card.presentation()->report.sections.size());
+        f.card.setExpansion(true);
+        QVERIFY(f.card.collapsed().isEmpty());
+    }
+
+    void editAndDoneFollowTheInputBar()
+    {
+        Fixture f;
+        QVERIFY(f.load(u"hello there"_s));
+        QVERIFY(f.find(u"home.minimal.edit"_s));
+        QVERIFY(f.find<PasteChipButton>(u"home.minimal.edit"_s)->toolTip().endsWith(u"Ctrl+E"_s));
+        QTest::mouseClick(f.find<PasteChipButton>(u"home.minimal.edit"_s), Qt::LeftButton);
+        QTRY_VERIFY(f.find(u"home.minimal.done"_s));
+        QVERIFY(!f.find(u"home.minimal.edit"_s));
+        QTest::mouseClick(f.find<PasteChipButton>(u"home.minimal.done"_s), Qt::LeftButton);
+        QTRY_VERIFY(f.find(u"home.minimal.edit"_s));
+    }
+
+    void wrapAndOriginalText()
+    {
+        Fixture f;
+        QVERIFY(f.load(u"hello there"_s));
+        const bool wraps = f.session.wraps();
+        QPointer<PasteChipButton> original = f.find<PasteChipButton>(u"paste.original.toggle"_s);
+        QVERIFY(original && original->isEnabled());
+        QTest::mouseClick(original, Qt::LeftButton);
+        QVERIFY(f.session.showsOriginalText());
+        f.session.setHidesSecrets(true);
+        QTRY_VERIFY(f.find<PasteChipButton>(u"paste.original.toggle"_s)
+                    && !f.find<PasteChipButton>(u"paste.original.toggle"_s)->isEnabled());
+        QCOMPARE(f.session.wraps(), wraps);
+    }
+
+    void backChipReturnsToThePreviousInput()
+    {
+        Fixture f;
+        QVERIFY(f.load(records));
+        QVERIFY(!f.find(u"paste.back"_s));
+        f.session.drillDown(u"{\"id\": 1}"_s, PasteKind::json);
+        QTRY_VERIFY(f.find(u"paste.back"_s));
+        QTest::mouseClick(f.find<PasteChipButton>(u"paste.back"_s), Qt::LeftButton);
+        QCOMPARE(f.session.input(), records);
+    }
 };
+
 
 QTEST_MAIN(TestPasteResultToolbar)
 #include "tst_PasteResultToolbar.moc"
