@@ -7,6 +7,7 @@
 #include "WorkspaceFeature/Paste/PasteResultToolbar.h"
 #include "WorkspaceFeature/Paste/PasteChipButton.h"
 #include "WorkspaceFeature/Paste/PasteStatusCapsule.h"
+#include "WorkspaceFeature/Paste/PasteOriginalTextPanel.h"
 #include "WorkspaceFeature/Paste/QuickTip.h"
 #include "DesignSystem/LibraryIconView.h"
 #include "WorkspaceFeature/Paste/PasteRowList.h"
@@ -122,6 +123,10 @@ PasteExpandedResult::PasteExpandedResult(PasteCard &card, QWidget *parent)
     QuickTip::attach(m_back, u"Back"_s);
     row->addWidget(m_back);
     headerStack->addWidget(headerRow);
+    m_originalText = new PasteOriginalTextPanel(card.session(), m_header);
+    headerStack->addWidget(m_originalText);
+    m_cronHeader = new PasteCronHeader(m_header);
+    headerStack->addWidget(m_cronHeader);
     m_aiStatus = new QLabel(m_header);
     m_aiStatus->setObjectName(u"ai.fix.panel"_s);
     m_aiStatus->setWordWrap(true);
@@ -150,6 +155,8 @@ void PasteExpandedResult::updateStatus()
         session.report() ? PasteKinds::fromReportLabel(session.report()->label) : std::nullopt;
     m_kindMark->setIcon(LibraryIcon(kind ? PasteKinds::iconName(*kind) : u"doc.text"_s, 13));
     m_back->setVisible(!session.history().isEmpty());
+    m_originalText->refresh();
+    m_cronHeader->setReport(session.report() ? &*session.report() : nullptr);
     const bool showsAI = session.aiFix() || session.aiFixError() || session.isFixingWithAI();
     m_aiStatus->setVisible(showsAI);
     m_aiStatus->setText(session.isFixingWithAI() ? u"Fixing with AI…"_s : session.aiFixError().value_or(QString()));

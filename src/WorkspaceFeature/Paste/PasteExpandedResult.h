@@ -20,6 +20,8 @@ class PasteReadAsMenu;
 class PasteResultToolbar;
 class PasteStatusCapsule;
 class PasteChipButton;
+class PasteCronHeader;
+class PasteOriginalTextPanel;
 class PasteRowList;
 class CodeBlock;
 
@@ -55,6 +57,8 @@ private:
     DesignSystem::LibraryIconView *m_kindMark = nullptr;
     PasteStatusCapsule *m_status = nullptr;
     PasteChipButton *m_back = nullptr;
+    PasteOriginalTextPanel *m_originalText = nullptr;
+    PasteCronHeader *m_cronHeader = nullptr;
     PasteResultToolbar *m_toolbar = nullptr;
     PasteReadAsMenu *m_readAs = nullptr;
     QLabel *m_aiStatus = nullptr;

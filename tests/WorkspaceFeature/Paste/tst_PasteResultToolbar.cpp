@@ -6,6 +6,8 @@
 #include "WorkspaceFeature/Paste/PasteResultToolbar.h"
 #include "WorkspaceFeature/Paste/PasteSegmented.h"
 #include "WorkspaceFeature/Paste/PasteStatusCapsule.h"
+#include "WorkspaceFeature/Paste/PasteOriginalTextPanel.h"
+#include <QPlainTextEdit>
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 
 #include <QMenu>
@@ -93,7 +95,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(f.find<PasteChipButton>(u"paste.next.minified"_s), Qt::LeftButton);
         QCOMPARE(f.clipboard.written, u"[{\"id\":1,\"name\":\"Ada\"},{\"id\":2,\"name\":\"Lin\"}]"_s);
-        QVERIFY(f.targetTitles().contains(u"CSV"_s));
+        QTRY_VERIFY(f.targetTitles().contains(u"CSV"_s)); // once the table is made in the background
     }
 
     void jsonLayoutMenuInCodeView()
@@ -246,6 +248,51 @@ private Q_SLOTS:
         QTRY_VERIFY(f.find<PasteChipButton>(u"paste.original.toggle"_s)
                     && !f.find<PasteChipButton>(u"paste.original.toggle"_s)->isEnabled());
         QCOMPARE(f.session.wraps(), wraps);
+    }
+
+    void originalTextPanel()
+    {
+        Fixture f;
+        QVERIFY(f.load(u"hello there"_s));
+        auto *panel = f.card.findChild<PasteOriginalTextPanel *>();
+        QVERIFY(panel && panel->isHidden());
+        f.session.setShowsOriginalText(true);
+        QTRY_VERIFY(panel->isVisibleTo(&f.card));
+        QCOMPARE(panel->textBlock()->toPlainText(), f.session.originalText().isEmpty() ? QString() : f.session.originalText());
+        QCOMPARE(panel->textBlock()->height(), 90);
+        f.session.setHidesSecrets(true);
+        f.session.setShowsOriginalText(false);
+        QTRY_VERIFY(panel->isHidden());
+    }
+
+    void cronHeader_data()
+    {
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("spaced");
+        QTest::addRow("five fields") << u"*/5 * * * 1"_s << u"*/5  *  *  *  1"_s;
+        QTest::addRow("tabs and runs of spaces") << u"0\t12   * *\t*"_s << u"0  12  *  *  *"_s;
+        QTest::addRow("a macro word") << u"@daily"_s << u"@daily"_s;
+    }
+
+    void cronHeader()
+    {
+        QFETCH(QString, summary);
+        QFETCH(QString, spaced);
+        QCOMPARE(PasteCronHeader::spacedExpression(summary), spaced);
+        PasteCronHeader header;
+        PasteReport report;
+        report.label = u"Cron"_s;
+        report.summary = summary;
+        header.setReport(&report);
+        QVERIFY(!header.isHidden());
+        QCOMPARE(header.schedule(), QString());
+        report.highlights = {{u"Schedule"_s, u"Every 5 minutes"_s, PasteTone::fg}};
+        header.setReport(&report);
+        QCOMPARE(header.expression(), spaced);
+        QCOMPARE(header.schedule(), u"Every 5 minutes"_s);
+        report.label = u"JSON"_s;
+        header.setReport(&report);
+        QVERIFY(header.isHidden());
     }
 
     void backChipReturnsToThePreviousInput()
