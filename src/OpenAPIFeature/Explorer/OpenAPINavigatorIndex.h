@@ -1,0 +1,44 @@
+#pragma once
+
+#include "OpenAPIFeature/Explorer/EndpointGroup.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace OpenAPIFeature {
+
+struct OpenAPIFolder;
+struct OpenAPISpec;
+
+// The navigator's groups with their search texts lower-cased once, so a keystroke in the
+// search field costs only substring tests. Immutable once built.
+class OpenAPINavigatorIndex
+{
+public:
+    // Tag groups: the declared tags in their order, then the tags only endpoints name, an
+    // untagged endpoint counting as "Endpoints".
+    explicit OpenAPINavigatorIndex(const OpenAPISpec &spec);
+    // One group per file, in the folder's order.
+    explicit OpenAPINavigatorIndex(const OpenAPIFolder &folder);
+
+    // The groups to list for a search text as typed: lower-cased, not trimmed, matched as
+    // one piece against a group's own text (all its endpoints) or each endpoint's.
+    QList<EndpointGroup> groups(QStringView search) const;
+
+private:
+    struct Entry
+    {
+        EndpointGroup group;
+        QString haystack;
+        QStringList endpointHaystacks; // one per endpoint of group, same order
+        bool hidesWhenEmpty = false;   // tag groups are left out without endpoints
+    };
+
+    static Entry entry(EndpointGroup group, QString haystack, bool hidesWhenEmpty);
+
+    QList<Entry> m_entries;
+};
+
+} // namespace OpenAPIFeature
