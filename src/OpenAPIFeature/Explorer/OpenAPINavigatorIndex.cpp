@@ -29,11 +29,40 @@ bool standardLess(const QString &a, const QString &b)
 
 OpenAPINavigatorIndex::Entry OpenAPINavigatorIndex::entry(EndpointGroup group, QString haystack, bool hidesWhenEmpty)
 {
-    QStringList endpointHaystacks;
-    endpointHaystacks.reserve(group.endpoints.size());
-    for (const OpenAPISpec::Endpoint &endpoint : group.endpoints)
-        endpointHaystacks.append(endpointHaystack(endpoint));
-    return Entry{std::move(group), std::move(haystack), std::move(endpointHaystacks), hidesWhenEmpty};
+    QString endpointHaystacks;
+    QList<qsizetype> starts;
+    starts.reserve(group.endpoints.size() + 1);
+    for (const OpenAPISpec::Endpoint &endpoint : group.endpoints) {
+        starts.append(endpointHaystacks.size());
+        endpointHaystacks += endpointHaystack(endpoint) + QChar(0);
+    }
+    starts.append(endpointHaystacks.size());
+    return Entry{std::move(group), std::move(haystack), std::move(endpointHaystacks), std::move(starts), hidesWhenEmpty};
+}
+
+QList<qsizetype> OpenAPINavigatorIndex::Entry::matchingEndpoints(QStringView query) const
+{
+    QList<qsizetype> matches;
+    const QStringView text(endpointHaystacks);
+    const auto endpointAt = [&](qsizetype position) {
+        return qsizetype(std::upper_bound(endpointStarts.cbegin(), endpointStarts.cend(), position)
+                         - endpointStarts.cbegin() - 1);
+    };
+    if (query.contains(QChar(0))) {
+        // Only a query holding the terminator could match across two texts: test each alone.
+        for (qsizetype i = 0; i + 1 < endpointStarts.size(); ++i) {
+            const qsizetype start = endpointStarts.at(i);
+            if (text.sliced(start, endpointStarts.at(i + 1) - start - 1).contains(query))
+                matches.append(i);
+        }
+        return matches;
+    }
+    for (qsizetype from = 0; (from = text.indexOf(query, from)) >= 0;) {
+        const qsizetype endpoint = endpointAt(from);
+        matches.append(endpoint);
+        from = endpointStarts.at(endpoint + 1);
+    }
+    return matches;
 }
 
 OpenAPINavigatorIndex::OpenAPINavigatorIndex(const OpenAPISpec &spec)
@@ -101,13 +130,18 @@ QList<EndpointGroup> OpenAPINavigatorIndex::groups(QStringView search) const
                 result.append(group);
             continue;
         }
-        EndpointGroup matching{group.id, group.name, group.fileID, {}};
-        for (qsizetype i = 0; i < group.endpoints.size(); ++i) {
-            if (entry.endpointHaystacks.at(i).contains(query))
-                matching.endpoints.append(group.endpoints.at(i));
+        const QList<qsizetype> matches = entry.matchingEndpoints(query);
+        if (matches.isEmpty())
+            continue;
+        if (matches.size() == group.endpoints.size()) {
+            result.append(group);
+            continue;
         }
-        if (!matching.endpoints.isEmpty())
-            result.append(std::move(matching));
+        EndpointGroup matching{group.id, group.name, group.fileID, {}};
+        matching.endpoints.reserve(matches.size());
+        for (qsizetype i : matches)
+            matching.endpoints.append(group.endpoints.at(i));
+        result.append(std::move(matching));
     }
     return result;
 }

@@ -32,8 +32,15 @@ private:
     {
         EndpointGroup group;
         QString haystack;
-        QStringList endpointHaystacks; // one per endpoint of group, same order
-        bool hidesWhenEmpty = false;   // tag groups are left out without endpoints
+        // The endpoints' own search texts one after another, each ending with a U+0000, and
+        // where each begins (then the total length): one scan finds every endpoint that holds
+        // the query, instead of one search per endpoint.
+        QString endpointHaystacks;
+        QList<qsizetype> endpointStarts;
+        bool hidesWhenEmpty = false; // tag groups are left out without endpoints
+
+        // The indices of the endpoints whose own text holds `query`, ascending.
+        QList<qsizetype> matchingEndpoints(QStringView query) const;
     };
 
     static Entry entry(EndpointGroup group, QString haystack, bool hidesWhenEmpty);

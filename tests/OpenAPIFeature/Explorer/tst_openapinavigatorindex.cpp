@@ -86,6 +86,11 @@ private Q_SLOTS:
         QTest::newRow("summary after a line feed") << petStore() << u"sell"_qs
                                                    << QStringList{u"pets|pets: PUT /pets/{id}"_qs,
                                                                   u"Billing|Billing: PUT /pets/{id}"_qs};
+        QTest::newRow("across method, path and summary") << petStore() << u"get /pets\nlist"_qs
+                                                         << QStringList{u"pets|pets: GET /pets"_qs};
+        QTest::newRow("never across two endpoints") << petStore() << QString::fromUtf16(u"pets\0put", 8)
+                                                    << QStringList{};
+        QTest::newRow("end of one endpoint, start of the next") << petStore() << u"pets put"_qs << QStringList{};
         QTest::newRow("declared Endpoints takes untagged")
             << spec({u"x"_qs, u"Endpoints"_qs},
                     {endpoint(u"GET"_qs, u"/a"_qs, {}, {u"Endpoints"_qs}), endpoint(u"GET"_qs, u"/b"_qs, {}),
