@@ -57,7 +57,15 @@ QList<qsizetype> OpenAPINavigatorIndex::Entry::matchingEndpoints(QStringView que
         }
         return matches;
     }
-    for (qsizetype from = 0; (from = text.indexOf(query, from)) >= 0;) {
+    // Finding the query's first character is a vector scan; only where it stands is the rest
+    // compared, which for a letter most texts lack skips nearly everything.
+    const QChar first = query.front();
+    const QStringView rest = query.sliced(1);
+    for (qsizetype from = 0; (from = text.indexOf(first, from)) >= 0;) {
+        if (!text.sliced(from + 1).startsWith(rest)) {
+            ++from;
+            continue;
+        }
         const qsizetype endpoint = endpointAt(from);
         matches.append(endpoint);
         from = endpointStarts.at(endpoint + 1);

@@ -228,6 +228,7 @@ QFuture<FileTextResult> fileText(FileAccessService &files, const QUrl &url)
 
 QFuture<PasteboardTextResult> pasteboardText(const AppContracts::ClipboardService &clipboard, FileAccessService &files)
 {
+    HostPlatform::assertMainThread();
     const QList<QUrl> urls = clipboard.readFileURLs();
     if (!urls.isEmpty()) {
         return fileText(files, urls.first()).then([](const FileTextResult &text) -> PasteboardTextResult {
