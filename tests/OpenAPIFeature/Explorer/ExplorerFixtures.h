@@ -1,11 +1,15 @@
 #pragma once
 
+#include "FilePlatform/PanelFileAccessService.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 
 // A specification with one operation, titled `title`.
 inline QByteArray specText(const QByteArray &title = "Pets", const QByteArray &path = "/pets")
@@ -56,4 +60,33 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_root;
+};
+
+// Reads files as the real service does, but can hold back the files whose names it is told.
+class GatedFiles final : public AppContracts::FileAccessService
+{
+public:
+    QString slowName;  // read after a pause of 150 ms
+    QString gatedName; // read once `gate` is released
+    QSemaphore gate;
+    int everyReadDelayMs = 0;
+
+    QFuture<std::optional<QUrl>> chooseFile(const QList<AppContracts::FileTypeHint> &, bool) override
+    {
+        return QtFuture::makeReadyFuture(std::optional<QUrl>());
+    }
+    QFuture<AppContracts::FileReadResult> readFile(const QUrl &url, qint64 byteLimit) override
+    {
+        const QString name = url.fileName();
+        QThread::msleep(everyReadDelayMs);
+        if (name == slowName)
+            QThread::msleep(150);
+        if (name == gatedName)
+            gate.acquire();
+        return QtFuture::makeReadyFuture(FilePlatform::PanelFileAccessService::readLimited(url, byteLimit));
+    }
+    QFuture<AppContracts::FileSaveResult> saveFile(const QString &, const QByteArray &) override
+    {
+        return QtFuture::makeReadyFuture(AppContracts::FileSaveResult());
+    }
 };

@@ -1,10 +1,7 @@
 #include "OpenAPIFeature/Explorer/OpenAPIToolState.h"
 
-#include "FilePlatform/PanelFileAccessService.h"
-
 #include "ExplorerFixtures.h"
 
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -12,33 +9,6 @@
 using namespace OpenAPIFeature;
 
 namespace {
-
-// Reads files as the real service does, but can hold back the files whose names it is told.
-class GatedFiles final : public AppContracts::FileAccessService
-{
-public:
-    QString slowName;   // read after a pause
-    QString gatedName;  // read once `gate` is released
-    QSemaphore gate;
-
-    QFuture<std::optional<QUrl>> chooseFile(const QList<AppContracts::FileTypeHint> &, bool) override
-    {
-        return QtFuture::makeReadyFuture(std::optional<QUrl>());
-    }
-    QFuture<AppContracts::FileReadResult> readFile(const QUrl &url, qint64 byteLimit) override
-    {
-        const QString name = url.fileName();
-        if (name == slowName)
-            QThread::msleep(150);
-        if (name == gatedName)
-            gate.acquire();
-        return QtFuture::makeReadyFuture(FilePlatform::PanelFileAccessService::readLimited(url, byteLimit));
-    }
-    QFuture<AppContracts::FileSaveResult> saveFile(const QString &, const QByteArray &) override
-    {
-        return QtFuture::makeReadyFuture(AppContracts::FileSaveResult());
-    }
-};
 
 QString spec(const char *title, const char *path = "/pets")
 {

@@ -227,20 +227,26 @@ private Q_SLOTS:
     void partialFoldersAreThrottled()
     {
         FolderFixture fixture;
-        for (int i = 0; i < 12; ++i)
+        const int count = 3 * std::max(2, QThread::idealThreadCount()) + 4;
+        for (int i = 0; i < count; ++i)
             fixture.write(u"spec%1.yaml"_qs.arg(i), specText());
+        GatedFiles slowFiles;
+        slowFiles.everyReadDelayMs = 60; // at least four rounds of examinations: well past 100 ms
         using Clock = std::chrono::steady_clock;
         const auto start = Clock::now();
         QList<Clock::time_point> times;
-        const auto folder = import(fixture, [&](const OpenAPIFolder &partial) {
+        const auto folder = Import::importFolder(slowFiles, QUrl::fromLocalFile(fixture.root()), [&](const OpenAPIFolder &) {
             times.append(Clock::now());
-            QThread::msleep(40); // examinations keep finishing meanwhile
         });
         QVERIFY(folder);
-        QCOMPARE(folder->files.size(), 12);
+        QCOMPARE(folder->files.size(), count);
+        QVERIFY(!times.isEmpty());
+        QVERIFY(times.size() < count);
+        // The import reads its clock just before it calls back, so two calls may come a hair
+        // closer than 100 ms when measured here.
         auto previous = start;
         for (const auto &time : times) {
-            QVERIFY(time - previous >= std::chrono::milliseconds(100));
+            QVERIFY(time - previous >= std::chrono::milliseconds(95));
             previous = time;
         }
     }
