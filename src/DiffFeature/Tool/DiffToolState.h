@@ -31,6 +31,7 @@ public:
 
     // The last completed comparison with its view lists; null when there is none.
     const DiffResult *result() const { return m_result.get(); }
+    std::shared_ptr<const DiffResult> sharedResult() const { return m_result; }
     const TextDiffSnapshot *snapshot() const { return m_result ? &m_result->snapshot : nullptr; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     DisplayMode displayMode() const { return m_displayMode; }
