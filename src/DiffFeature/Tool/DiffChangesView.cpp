@@ -118,7 +118,7 @@ void DiffStatTile::paintEvent(QPaintEvent *)
                      Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }
 
-DiffChangeTable::DiffChangeTable(QWidget *parent) : DiffRowList(parent)
+DiffChangeTable::DiffChangeTable(QWidget *parent) : DesignSystem::SelectableRowList(parent)
 {
     const QFontMetricsF metrics(valueFont());
     m_charWidth = metrics.horizontalAdvance(u'M');

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DiffFeature/Tool/DiffResult.h"
-#include "DiffFeature/Tool/DiffRowList.h"
+#include "DesignSystem/SelectableRowList.h"
 
 #include <QColor>
 #include <QWidget>
@@ -41,7 +41,7 @@ private:
 };
 
 // The rows of the change table: path, kind badge, the A value and the B value.
-class DiffChangeTable : public DiffRowList
+class DiffChangeTable : public DesignSystem::SelectableRowList
 {
     Q_OBJECT
 

@@ -26,7 +26,7 @@ const QFont &unifiedFont()
 
 } // namespace
 
-DiffUnifiedList::DiffUnifiedList(QWidget *parent) : DiffRowList(parent)
+DiffUnifiedList::DiffUnifiedList(QWidget *parent) : DesignSystem::SelectableRowList(parent)
 {
     const QFontMetricsF metrics(unifiedFont());
     m_charWidth = metrics.horizontalAdvance(u'M');

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DiffFeature/Tool/DiffResult.h"
-#include "DiffFeature/Tool/DiffRowList.h"
+#include "DesignSystem/SelectableRowList.h"
 
 #include <QWidget>
 
@@ -11,7 +11,7 @@ namespace DiffFeature {
 
 // Every comparison line in one column: its A and B numbers, the change marker and its text on
 // the change tint, with the in-line highlights. Scrolls sideways while lines do not wrap.
-class DiffUnifiedList : public DiffRowList
+class DiffUnifiedList : public DesignSystem::SelectableRowList
 {
     Q_OBJECT
 

@@ -6,19 +6,19 @@
 
 #include <vector>
 
-namespace DiffFeature {
+namespace DesignSystem {
 
-// A painted list of result rows of which only those in sight are laid out and drawn, with a
-// multi-row selection (click, Shift and Ctrl clicks, drag, Shift with the arrow keys) and Ctrl+C
-// copying the selected rows' texts one per line. Rows all have the same height unless the
-// subclass wraps them; wrapped heights come from the text lengths in the fixed-pitch font,
-// so a million rows are measured without laying one out.
-class DiffRowList : public QAbstractScrollArea
+// A painted list of which only the rows in sight are drawn, with a multi-row selection (click,
+// Shift and Ctrl clicks, drag, Ctrl+A) and Ctrl+C copying the selected rows' texts one per line.
+// Rows all have the same height unless the subclass wraps them; it then measures each row once
+// per width, which for fixed-pitch text is arithmetic on its length, so a million rows are
+// measured without laying one out.
+class SelectableRowList : public QAbstractScrollArea
 {
     Q_OBJECT
 
 public:
-    explicit DiffRowList(QWidget *parent = nullptr);
+    explicit SelectableRowList(QWidget *parent = nullptr);
 
     virtual int rowCount() const = 0;
     // What a copy puts on the clipboard for `row`.
@@ -72,4 +72,4 @@ private:
     int m_anchor = -1;
 };
 
-} // namespace DiffFeature
+} // namespace DesignSystem

@@ -1,4 +1,4 @@
-#include "DiffFeature/Tool/DiffRowList.h"
+#include "DesignSystem/SelectableRowList.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace DiffFeature {
+namespace DesignSystem {
 
-DiffRowList::DiffRowList(QWidget *parent) : QAbstractScrollArea(parent)
+SelectableRowList::SelectableRowList(QWidget *parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -19,24 +19,24 @@ DiffRowList::DiffRowList(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(false);
 }
 
-qreal DiffRowList::measuredHeight(int, qreal) const
+qreal SelectableRowList::measuredHeight(int, qreal) const
 {
     return uniformRowHeight();
 }
 
-qreal DiffRowList::rowTop(int row) const
+qreal SelectableRowList::rowTop(int row) const
 {
     if (!m_offsets.empty())
         return m_offsets[std::clamp<size_t>(size_t(std::max(row, 0)), 0, m_offsets.size() - 1)];
     return topInset() + qreal(std::clamp(row, 0, rowCount())) * uniformRowHeight();
 }
 
-qreal DiffRowList::rowHeight(int row) const
+qreal SelectableRowList::rowHeight(int row) const
 {
     return rowTop(row + 1) - rowTop(row);
 }
 
-int DiffRowList::rowAt(qreal contentY) const
+int SelectableRowList::rowAt(qreal contentY) const
 {
     const int count = rowCount();
     if (count == 0)
@@ -47,12 +47,12 @@ int DiffRowList::rowAt(qreal contentY) const
     return std::clamp(int(it - m_offsets.begin()) - 1, 0, count - 1);
 }
 
-int DiffRowList::rowAtViewport(qreal y) const
+int SelectableRowList::rowAtViewport(qreal y) const
 {
     return rowAt(y + verticalScrollBar()->value());
 }
 
-void DiffRowList::rowsChanged()
+void SelectableRowList::rowsChanged()
 {
     m_selected.assign(size_t(rowCount()), false);
     m_anchor = -1;
@@ -61,13 +61,13 @@ void DiffRowList::rowsChanged()
     Q_EMIT selectionChanged();
 }
 
-void DiffRowList::heightsChanged()
+void SelectableRowList::heightsChanged()
 {
     m_measuredWidth = -1;
     measure();
 }
 
-void DiffRowList::measure()
+void SelectableRowList::measure()
 {
     const qreal width = viewport()->width();
     if (!wrapsRows()) {
@@ -87,7 +87,7 @@ void DiffRowList::measure()
     viewport()->update();
 }
 
-void DiffRowList::updateScrollBars()
+void SelectableRowList::updateScrollBars()
 {
     const int height = viewport()->height();
     const qreal total = contentHeight() + topInset();
@@ -100,13 +100,13 @@ void DiffRowList::updateScrollBars()
     horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(wide)) - viewport()->width()));
 }
 
-void DiffRowList::resizeEvent(QResizeEvent *event)
+void SelectableRowList::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     measure();
 }
 
-void DiffRowList::paintEvent(QPaintEvent *event)
+void SelectableRowList::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     const int count = rowCount();
@@ -126,7 +126,7 @@ void DiffRowList::paintEvent(QPaintEvent *event)
     }
 }
 
-QList<int> DiffRowList::selectedRows() const
+QList<int> SelectableRowList::selectedRows() const
 {
     QList<int> rows;
     for (size_t row = 0; row < m_selected.size(); ++row) {
@@ -136,7 +136,7 @@ QList<int> DiffRowList::selectedRows() const
     return rows;
 }
 
-void DiffRowList::setSelectedRows(const QList<int> &rows)
+void SelectableRowList::setSelectedRows(const QList<int> &rows)
 {
     m_selected.assign(size_t(rowCount()), false);
     for (int row : rows) {
@@ -147,7 +147,7 @@ void DiffRowList::setSelectedRows(const QList<int> &rows)
     Q_EMIT selectionChanged();
 }
 
-QString DiffRowList::selectedText() const
+QString SelectableRowList::selectedText() const
 {
     QStringList texts;
     for (int row : selectedRows())
@@ -155,14 +155,14 @@ QString DiffRowList::selectedText() const
     return texts.join(u'\n');
 }
 
-void DiffRowList::copy() const
+void SelectableRowList::copy() const
 {
     const QString text = selectedText();
     if (!text.isEmpty())
         QGuiApplication::clipboard()->setText(text);
 }
 
-void DiffRowList::selectTo(int row, Qt::KeyboardModifiers modifiers)
+void SelectableRowList::selectTo(int row, Qt::KeyboardModifiers modifiers)
 {
     if (row < 0)
         return;
@@ -183,20 +183,20 @@ void DiffRowList::selectTo(int row, Qt::KeyboardModifiers modifiers)
     Q_EMIT selectionChanged();
 }
 
-void DiffRowList::mousePressEvent(QMouseEvent *event)
+void SelectableRowList::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
     if (event->button() == Qt::LeftButton)
         selectTo(rowAtViewport(event->position().y()), event->modifiers());
 }
 
-void DiffRowList::mouseMoveEvent(QMouseEvent *event)
+void SelectableRowList::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() & Qt::LeftButton && m_anchor >= 0)
         selectTo(rowAtViewport(event->position().y()), Qt::ShiftModifier);
 }
 
-void DiffRowList::keyPressEvent(QKeyEvent *event)
+void SelectableRowList::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy)) {
         copy();
@@ -211,4 +211,4 @@ void DiffRowList::keyPressEvent(QKeyEvent *event)
     QAbstractScrollArea::keyPressEvent(event);
 }
 
-} // namespace DiffFeature
+} // namespace DesignSystem
