@@ -1,10 +1,10 @@
 #include "JWTFeature/Engine/JWTDecoded.h"
 
 #include "HostPlatform/DateFormatter.h"
+#include "../JWTTestTokens.h"
 
 #include <QDateTime>
 #include <QTimeZone>
-#include <QProcess>
 #include <QTest>
 
 using namespace JWTFeature;
@@ -12,25 +12,13 @@ using Tone = JWTDecoded::Tone;
 
 namespace {
 
+using JWTTestTokens::signedToken;
 QString b64url(const QByteArray &bytes)
 {
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return JWTTestTokens::base64URL(bytes);
 }
 
-// A token signed by the openssl command, so the check does not lean on our own HMAC.
-QString signedToken(const QByteArray &header, const QByteArray &payload, const QByteArray &secret)
-{
-    const QString input = b64url(header) + u'.' + b64url(payload);
-    QProcess openssl;
-    openssl.start(u"openssl"_qs, {u"dgst"_qs, u"-sha256"_qs, u"-binary"_qs, u"-hmac"_qs, QString::fromUtf8(secret)});
-    openssl.write(input.toUtf8());
-    openssl.closeWriteChannel();
-    if (!openssl.waitForFinished() || openssl.exitCode() != 0)
-        return {};
-    return input + u'.' + b64url(openssl.readAllStandardOutput());
-}
-
-const QByteArray hs256Header = R"({"alg":"HS256","typ":"JWT"})";
+const QByteArray hs256Header = JWTTestTokens::hs256Header;
 
 JWTDecoded::Fields claims(const QByteArray &json)
 {
