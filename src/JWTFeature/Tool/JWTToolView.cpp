@@ -77,6 +77,10 @@ public:
         setFixedHeight(34);
         setTextMargins(12, 0, 12, 0);
         setAttribute(Qt::WA_InputMethodEnabled, false);
+        // The rounded field below is drawn here; the line edit only draws its text on it.
+        QPalette transparent = palette();
+        transparent.setColor(QPalette::Base, Qt::transparent);
+        setPalette(transparent);
     }
 
 protected:
