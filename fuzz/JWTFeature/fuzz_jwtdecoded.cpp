@@ -29,13 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     (void)JWTDecoded::signatureStatus(JWTDecoded::algorithm(decoded.headerFields), decoded.verified,
                                       decoded.header.has_value(), secret);
-    for (const QString &name : JWTDecoded::sortedKeys(decoded.payloadFields)) {
-        const HostPlatform::JsonValue *value = JWTDecoded::field(decoded.payloadFields, name);
-        (void)JWTDecoded::claimTypeName(value);
-        (void)JWTDecoded::claimValueText(value, name);
-        (void)JWTDecoded::claimDateText(decoded.payloadFields, name);
+    if (JWTDecoded::sortedKeys(decoded.payloadFields).size() != decoded.payloadFields.size())
+        std::abort();
+    for (const HostPlatform::JsonMember *member : JWTDecoded::sortedMembers(decoded.payloadFields)) {
+        (void)JWTDecoded::claimTypeName(&member->value);
+        (void)JWTDecoded::claimValueText(&member->value, member->key);
+        (void)JWTDecoded::claimDateText(decoded.payloadFields, member->key);
     }
-    for (const QString &name : JWTDecoded::sortedKeys(decoded.headerFields))
-        (void)JWTDecoded::headerValueText(JWTDecoded::field(decoded.headerFields, name));
+    for (const HostPlatform::JsonMember *member : JWTDecoded::sortedMembers(decoded.headerFields))
+        (void)JWTDecoded::headerValueText(&member->value);
     return 0;
 }

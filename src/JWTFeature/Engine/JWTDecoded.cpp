@@ -26,20 +26,24 @@ namespace {
 
 const QString timeClaims[] = {u"exp"_qs, u"iat"_qs, u"nbf"_qs, u"auth_time"_qs};
 
-// The six bits of a standard Base64 character, or -1.
+// The six bits of each Base64 character of either alphabet, -1 for any other.
+constexpr std::array<qint8, 128> base64Digits = [] {
+    std::array<qint8, 128> digits{};
+    digits.fill(-1);
+    for (int i = 0; i < 26; ++i) {
+        digits[size_t('A' + i)] = qint8(i);
+        digits[size_t('a' + i)] = qint8(26 + i);
+    }
+    for (int i = 0; i < 10; ++i)
+        digits[size_t('0' + i)] = qint8(52 + i);
+    digits['+'] = digits['-'] = 62;
+    digits['/'] = digits['_'] = 63;
+    return digits;
+}();
+
 int base64Digit(char16_t c)
 {
-    if (c >= u'A' && c <= u'Z')
-        return c - u'A';
-    if (c >= u'a' && c <= u'z')
-        return c - u'a' + 26;
-    if (c >= u'0' && c <= u'9')
-        return c - u'0' + 52;
-    if (c == u'+' || c == u'-')
-        return 62;
-    if (c == u'/' || c == u'_')
-        return 63;
-    return -1;
+    return c < 128 ? base64Digits[c] : -1;
 }
 
 std::optional<QString> utf8Text(const QByteArray &bytes)
@@ -51,22 +55,46 @@ std::optional<QString> utf8Text(const QByteArray &bytes)
     return text;
 }
 
-std::optional<QString> decodeSegment(QStringView segment)
+// A segment's bytes, kept beside its text so JSON is read from them without encoding again.
+struct Segment
 {
-    const std::optional<QByteArray> bytes = JWTDecoded::decodeBase64URL(segment);
+    QByteArray bytes;
+    std::optional<QString> text;
+};
+
+Segment decodeSegment(QStringView segment)
+{
+    std::optional<QByteArray> bytes = JWTDecoded::decodeBase64URL(segment);
     if (!bytes)
-        return std::nullopt;
-    return utf8Text(*bytes);
+        return {};
+    std::optional<QString> text = utf8Text(*bytes);
+    return {text ? std::move(*bytes) : QByteArray(), std::move(text)};
 }
 
-JWTDecoded::Fields objectMembers(const std::optional<QString> &text)
+// The segment's text read as JSON: an object or an array at the top, nothing else.
+std::optional<JsonValue> readJSON(const Segment &segment)
 {
-    if (!text)
-        return {};
-    const auto value = JsonSerialization::read(QByteArrayView(text->toUtf8()));
-    if (!value || !value->isObject())
-        return {};
-    return value->toObject();
+    if (!segment.text)
+        return std::nullopt;
+    auto value = JsonSerialization::read(QByteArrayView(segment.bytes));
+    if (!value)
+        return std::nullopt;
+    return std::move(*value);
+}
+
+JWTDecoded::Fields objectMembers(const std::optional<JsonValue> &value)
+{
+    return value && value->isObject() ? value->toObject() : JWTDecoded::Fields();
+}
+
+// Indented JSON with sorted keys, or the text itself when it is not JSON or cannot be written.
+QString prettyText(const QString &text, const std::optional<JsonValue> &value)
+{
+    if (!value)
+        return text;
+    const auto pretty = JsonSerialization::writeText(
+        *value, JsonWritingOption::prettyPrinted | JsonWritingOption::sortedKeys | JsonWritingOption::withoutEscapingSlashes);
+    return pretty ? *pretty : text;
 }
 
 std::optional<double> number(const JsonValue *value)
@@ -141,12 +169,17 @@ JWTDecoded JWTDecoded::decode(const QString &token, const QString &secret)
     decoded.secret = secret;
     decoded.segments = token.split(u'.', Qt::KeepEmptyParts);
     if (decoded.segments.size() == 3) {
-        decoded.header = decodeSegment(decoded.segments[0]);
-        decoded.payload = decodeSegment(decoded.segments[1]);
-        decoded.headerFields = objectMembers(decoded.header);
-        decoded.payloadFields = objectMembers(decoded.payload);
+        const Segment header = decodeSegment(decoded.segments[0]);
+        const Segment payloadSegment = decodeSegment(decoded.segments[1]);
+        decoded.header = header.text;
+        decoded.payload = payloadSegment.text;
+        decoded.headerFields = objectMembers(readJSON(header));
+        // Read once for both the claims and the indented text.
+        const std::optional<JsonValue> payload = readJSON(payloadSegment);
+        decoded.payloadFields = objectMembers(payload);
+        if (decoded.payload)
+            decoded.prettyPayload = prettyText(*decoded.payload, payload);
     }
-    decoded.prettyPayload = prettyPayloadText(decoded.payload);
     decoded.verified = verifyHS256(decoded.headerFields, decoded.segments, secret);
     return decoded;
 }
@@ -161,19 +194,20 @@ std::optional<QByteArray> JWTDecoded::decodeBase64URL(QStringView segment)
     const qsizetype padded = (segment.size() + 3) / 4 * 4;
     if (padded - length > 2)
         return std::nullopt;
-    QByteArray bytes;
-    bytes.reserve(length * 3 / 4 + 2);
+    QByteArray bytes(length * 3 / 4, Qt::Uninitialized);
+    char *out = bytes.data();
+    const char16_t *in = segment.utf16();
     quint32 buffer = 0;
     int bits = 0;
     for (qsizetype i = 0; i < length; ++i) {
-        const int digit = base64Digit(segment[i].unicode());
+        const int digit = base64Digit(in[i]);
         if (digit < 0)
             return std::nullopt;
         buffer = (buffer << 6) | quint32(digit);
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
-            bytes.append(char((buffer >> bits) & 0xFF));
+            *out++ = char((buffer >> bits) & 0xFF);
         }
     }
     return bytes;
@@ -181,15 +215,7 @@ std::optional<QByteArray> JWTDecoded::decodeBase64URL(QStringView segment)
 
 QString JWTDecoded::prettyPayloadText(const std::optional<QString> &payload)
 {
-    if (!payload)
-        return {};
-    const auto value = JsonSerialization::read(QByteArrayView(payload->toUtf8()));
-    if (!value)
-        return *payload;
-    const auto text = JsonSerialization::writeText(
-        *value, JsonWritingOption::prettyPrinted | JsonWritingOption::sortedKeys
-                    | JsonWritingOption::withoutEscapingSlashes);
-    return text ? *text : *payload;
+    return payload ? prettyText(*payload, readJSON({payload->toUtf8(), payload})) : QString();
 }
 
 const JsonValue *JWTDecoded::field(const Fields &fields, QStringView name)
@@ -348,13 +374,23 @@ QString JWTDecoded::headerValueText(const JsonValue *value)
     return value ? plainText(*value) : QString();
 }
 
+QList<const HostPlatform::JsonMember *> JWTDecoded::sortedMembers(const Fields &fields)
+{
+    QList<const HostPlatform::JsonMember *> members;
+    members.reserve(fields.size());
+    for (const HostPlatform::JsonMember &member : fields)
+        members.append(&member);
+    std::stable_sort(members.begin(), members.end(),
+                     [](const auto *a, const auto *b) { return JSONFeature::textPrecedes(a->key, b->key); });
+    return members;
+}
+
 QStringList JWTDecoded::sortedKeys(const Fields &fields)
 {
     QStringList keys;
     keys.reserve(fields.size());
-    for (const HostPlatform::JsonMember &member : fields)
-        keys.append(member.key);
-    std::stable_sort(keys.begin(), keys.end(), JSONFeature::textPrecedes);
+    for (const HostPlatform::JsonMember *member : sortedMembers(fields))
+        keys.append(member->key);
     return keys;
 }
 

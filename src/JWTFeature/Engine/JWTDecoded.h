@@ -73,6 +73,8 @@ struct JWTDecoded
     static QString claimValueText(const HostPlatform::JsonValue *value, const QString &name);
     static QString headerValueText(const HostPlatform::JsonValue *value);
     static QStringList sortedKeys(const Fields &fields);
+    // The members in the same order, for walking them without looking each key up.
+    static QList<const HostPlatform::JsonMember *> sortedMembers(const Fields &fields);
 
     // The member named `name`, or null.
     static const HostPlatform::JsonValue *field(const Fields &fields, QStringView name);

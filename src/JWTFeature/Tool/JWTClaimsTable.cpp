@@ -58,9 +58,10 @@ void JWTClaimsList::setClaims(const JWTDecoded::Fields &claims)
         return;
     m_claims = claims;
     m_rows.clear();
-    for (const QString &name : JWTDecoded::sortedKeys(claims)) {
-        const HostPlatform::JsonValue *value = JWTDecoded::field(claims, name);
-        m_rows.append({name, JWTDecoded::claimTypeName(value), JWTDecoded::claimValueText(value, name)});
+    m_rows.reserve(claims.size());
+    for (const HostPlatform::JsonMember *member : JWTDecoded::sortedMembers(claims)) {
+        m_rows.append({member->key, JWTDecoded::claimTypeName(&member->value),
+                       JWTDecoded::claimValueText(&member->value, member->key)});
     }
     rowsChanged();
 }

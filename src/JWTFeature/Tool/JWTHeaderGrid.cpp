@@ -105,8 +105,8 @@ void JWTHeaderGrid::setHeader(bool decoded, const JWTDecoded::Fields &fields)
     if (!decoded)
         return;
     int index = 0;
-    for (const QString &name : JWTDecoded::sortedKeys(fields)) {
-        auto *cell = new HeaderCell(name, JWTDecoded::headerValueText(JWTDecoded::field(fields, name)), this);
+    for (const HostPlatform::JsonMember *member : JWTDecoded::sortedMembers(fields)) {
+        auto *cell = new HeaderCell(member->key, JWTDecoded::headerValueText(&member->value), this);
         m_grid->addWidget(cell, index / 2, index % 2);
         m_cells.append(qMakePair(cell->nameLabel, cell->valueLabel));
         ++index;
