@@ -65,6 +65,24 @@ qreal advance()
     return width;
 }
 
+// Plain ASCII with tabs, measured by column arithmetic up to each tab stop: shaping every
+// tab-indented line of a million-line comparison took seconds. None for any other text.
+std::optional<qreal> tabbedAsciiWidth(QStringView text)
+{
+    // An option without its own distance puts a stop every 80 pixels.
+    static const qreal tabStop = QTextOption().tabStopDistance() > 0 ? QTextOption().tabStopDistance() : 80;
+    qreal x = 0;
+    for (const QChar c : text) {
+        if (c == u'\t')
+            x = (std::floor(x / tabStop + 1e-9) + 1) * tabStop;
+        else if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
+            x += advance();
+        else
+            return std::nullopt;
+    }
+    return x;
+}
+
 // Where the rows of a wrapped plain ASCII line begin, found by column arithmetic instead of a
 // text layout (measuring a hundred thousand wrapped rows must stay fast): each row ends after
 // the last space that fits, or inside a word longer than a row; spaces at a row's end hang
@@ -122,6 +140,8 @@ qreal ComparisonStyle::naturalWidth(QStringView text)
     static const QFontMetricsF metrics(lineFont());
     if (isPlainAscii(text))
         return qreal(text.size()) * advance();
+    if (const std::optional<qreal> width = tabbedAsciiWidth(text))
+        return *width;
     return metrics.horizontalAdvance(text.toString());
 }
 
