@@ -203,6 +203,7 @@ void DiffToolView::refreshMode()
     m_display->setSelection(int(m_state.displayMode()));
     const std::shared_ptr<const DiffResult> result = m_state.sharedResult();
     if (!result) {
+        applyEditorWrap();
         m_stack->setCurrentWidget(m_inputRow);
         return;
     }
@@ -243,12 +244,20 @@ void DiffToolView::refreshWrap()
 {
     const bool wraps = m_state.wrapsLines();
     m_wrap->setChecked(wraps);
-    m_leftPane->setWrapsLines(wraps);
-    m_rightPane->setWrapsLines(wraps);
+    if (m_stack->currentWidget() == m_inputRow)
+        applyEditorWrap();
     m_changes->setWrapsLines(wraps);
     m_unified->list()->setWrapsLines(wraps);
     if (m_state.snapshot() && m_state.displayMode() == DisplayMode::split)
         m_split->setResult(m_state.sharedResult(), wraps);
+}
+
+// Hidden editors keep their wrapping until they show again: rewrapping a long text costs a
+// layout of all of it, which a result on screen should not wait for.
+void DiffToolView::applyEditorWrap()
+{
+    m_leftPane->setWrapsLines(m_state.wrapsLines());
+    m_rightPane->setWrapsLines(m_state.wrapsLines());
 }
 
 } // namespace DiffFeature

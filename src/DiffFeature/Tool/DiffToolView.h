@@ -88,6 +88,7 @@ private:
     void refreshComparing();
     void refreshError();
     void refreshWrap();
+    void applyEditorWrap();
 
     DiffToolState &m_state;
     QString m_left;
