@@ -72,15 +72,17 @@ std::optional<qreal> tabbedAsciiWidth(QStringView text)
     // An option without its own distance puts a stop every 80 pixels.
     static const qreal tabStop = QTextOption().tabStopDistance() > 0 ? QTextOption().tabStopDistance() : 80;
     qreal x = 0;
-    for (const QChar c : text) {
-        if (c == u'\t')
-            x = (std::floor(x / tabStop + 1e-9) + 1) * tabStop;
-        else if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
-            x += advance();
-        else
+    for (qsizetype from = 0;;) {
+        const qsizetype tab = text.indexOf(u'\t', from);
+        const QStringView run = text.sliced(from, (tab < 0 ? text.size() : tab) - from);
+        if (!isPlainAscii(run))
             return std::nullopt;
+        x += qreal(run.size()) * advance();
+        if (tab < 0)
+            return x;
+        x = (std::floor(x / tabStop + 1e-9) + 1) * tabStop;
+        from = tab + 1;
     }
-    return x;
 }
 
 // Where the rows of a wrapped plain ASCII line begin, found by column arithmetic instead of a
