@@ -3,6 +3,7 @@
 #include "HostPlatform/Cancellation.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace DiffFeature {
 
@@ -97,16 +98,28 @@ ChangeCounts changeCounts(const TextDiffSnapshot &snapshot, const QList<ChangeIt
     return counts;
 }
 
+namespace {
+
+ComparisonLines side(const TextDiffSnapshot &snapshot, bool oldSide)
+{
+    ComparisonLines lines;
+    lines.reserve(snapshot.rows.size());
+    for (const TextDiffSnapshot::Row &row : snapshot.rows)
+        lines.append(comparisonLine(snapshot, oldSide ? row.oldLine : row.newLine, oldSide));
+    return lines;
+}
+
+} // namespace
+
 std::pair<ComparisonLines, ComparisonLines> splitLists(const TextDiffSnapshot &snapshot)
 {
-    ComparisonLines left;
+    // The sides share nothing but the snapshot they read; a large one builds them side by side.
+    if (snapshot.rows.size() < 50'000)
+        return {side(snapshot, true), side(snapshot, false)};
     ComparisonLines right;
-    left.reserve(snapshot.rows.size());
-    right.reserve(snapshot.rows.size());
-    for (const TextDiffSnapshot::Row &row : snapshot.rows) {
-        left.append(comparisonLine(snapshot, row.oldLine, true));
-        right.append(comparisonLine(snapshot, row.newLine, false));
-    }
+    std::thread other([&] { right = side(snapshot, false); });
+    ComparisonLines left = side(snapshot, true);
+    other.join();
     return {std::move(left), std::move(right)};
 }
 

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void unchangedNeverBelowZero();
     void splitFillersKeepRowsAligned();
     void splitHighlightsKeepNoEntryApartFromEmpty();
+    void largeSplitListsMatchTheRows();
 };
 
 void tst_DiffResult::counters_data()
@@ -122,6 +123,25 @@ void tst_DiffResult::splitHighlightsKeepNoEntryApartFromEmpty()
     QVERIFY(!right[1].highlights);
     QCOMPARE(left[0].change, Change::removed);
     QCOMPARE(left[1], NativeEditor::ComparisonCodeLine{});
+}
+
+// Large results build their two sides on two threads; each side still follows its rows.
+void tst_DiffResult::largeSplitListsMatchTheRows()
+{
+    QStringList a;
+    for (int i = 0; i < 60'000; ++i)
+        a.append(u"line "_qs + QString::number(i));
+    QStringList b = a;
+    b.insert(30'000, u"inserted"_qs);
+    const DiffResult result = DiffResult::make(a.join(u'\n'), b.join(u'\n'));
+    QCOMPARE(result.left.size(), result.snapshot.rows.size());
+    QCOMPARE(result.right.size(), result.snapshot.rows.size());
+    for (qsizetype i = 0; i < result.snapshot.rows.size(); ++i) {
+        const TextDiffSnapshot::Row &row = result.snapshot.rows[i];
+        QCOMPARE(result.left[i].text, row.oldLine ? row.oldLine->text : QString());
+        QCOMPARE(result.right[i].text, row.newLine ? row.newLine->text : QString());
+    }
+    QCOMPARE(result.counts.added, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_DiffResult)
