@@ -8,6 +8,7 @@
 
 #include "DiffFeature/Engine/TextDiff.h"
 #include "DiffFeature/Engine/TextDiffSnapshot.h"
+#include "DiffFeature/DiffBenchFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,54 +22,9 @@ using DiffFeature::TextDiff;
 
 namespace {
 
-struct Fixture
-{
-    QString oldText;
-    QString newText;
-    QString oldPath;
-    QString newPath;
-    qint64 bytes = 0;
-};
-
-QString makeLine(qsizetype i)
-{
-    return QStringLiteral("%1\tquillbox line %2 with a payload of words, numbers %3 and more text")
-        .arg(i % 97)
-        .arg(i)
-        .arg(i * 7919 % 100'003);
-}
-
-QTemporaryDir &tempDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-Fixture makeFixture(qsizetype lineCount, qsizetype changeEvery, const QString &name)
-{
-    QStringList before;
-    QStringList after;
-    before.reserve(lineCount);
-    after.reserve(lineCount);
-    for (qsizetype i = 0; i < lineCount; ++i) {
-        const QString line = makeLine(i);
-        before.append(line);
-        after.append(i % changeEvery == changeEvery / 2 ? line + QStringLiteral(" (edited)") : line);
-    }
-    Fixture fixture;
-    fixture.oldText = before.join(u'\n') + u'\n';
-    fixture.newText = after.join(u'\n') + u'\n';
-    fixture.oldPath = tempDir().filePath(name + QStringLiteral(".old.txt"));
-    fixture.newPath = tempDir().filePath(name + QStringLiteral(".new.txt"));
-    for (const auto &[path, text] : {std::pair{fixture.oldPath, fixture.oldText}, std::pair{fixture.newPath, fixture.newText}}) {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        const QByteArray bytes = text.toUtf8();
-        file.write(bytes);
-        fixture.bytes += bytes.size();
-    }
-    return fixture;
-}
+using DiffBench::Fixture;
+using DiffBench::makeFixture;
+using DiffBench::makeLine;
 
 const Fixture &hundredThousand()
 {

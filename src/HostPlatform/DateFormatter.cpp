@@ -92,7 +92,7 @@ std::optional<QDateTime> DateFormatter::parse(QStringView text) const
 
 namespace {
 
-enum class LocaleStyle { medium, full };
+enum class LocaleStyle { medium, full, mediumDateShortTime };
 
 // The date and time in the user's locale and zone, both in one style.
 QString localeDateTime(const QDateTime &date, LocaleStyle style)
@@ -105,14 +105,15 @@ QString localeDateTime(const QDateTime &date, LocaleStyle style)
         QByteArray zone;
         std::unique_ptr<icu::DateFormat> format;
     };
-    thread_local Cached cached[2];
+    thread_local Cached cached[3];
     Cached &entry = cached[int(style)];
     const QString localeName = QLocale().name();
     const QByteArray zone = QTimeZone::systemTimeZoneId();
     if (!entry.format || entry.locale != localeName || entry.zone != zone) {
         const icu::Locale locale(localeName.toUtf8().constData());
-        const auto icuStyle = style == LocaleStyle::full ? icu::DateFormat::kFull : icu::DateFormat::kMedium;
-        entry.format.reset(icu::DateFormat::createDateTimeInstance(icuStyle, icuStyle, locale));
+        const auto dateStyle = style == LocaleStyle::full ? icu::DateFormat::kFull : icu::DateFormat::kMedium;
+        const auto timeStyle = style == LocaleStyle::mediumDateShortTime ? icu::DateFormat::kShort : dateStyle;
+        entry.format.reset(icu::DateFormat::createDateTimeInstance(dateStyle, timeStyle, locale));
         if (!entry.format)
             return QLocale().toString(date.toLocalTime(),
                                       style == LocaleStyle::full ? QLocale::LongFormat : QLocale::ShortFormat);
@@ -130,6 +131,11 @@ QString localeDateTime(const QDateTime &date, LocaleStyle style)
 QString DateFormatter::mediumDateTime(const QDateTime &date)
 {
     return localeDateTime(date, LocaleStyle::medium);
+}
+
+QString DateFormatter::mediumDateShortTime(const QDateTime &date)
+{
+    return localeDateTime(date, LocaleStyle::mediumDateShortTime);
 }
 
 QString DateFormatter::fullDateTime(const QDateTime &date)

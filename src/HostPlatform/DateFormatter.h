@@ -33,6 +33,8 @@ public:
     // The date and time in the user's locale and time zone, medium date and time styles
     // ("May 1, 2024, 10:00:00 AM").
     static QString mediumDateTime(const QDateTime &date);
+    // The same with the short time style ("May 1, 2024, 10:00 AM").
+    static QString mediumDateShortTime(const QDateTime &date);
     // The same in the full styles ("Wednesday, May 1, 2024 at 10:00:00 AM Central European
     // Summer Time").
     static QString fullDateTime(const QDateTime &date);

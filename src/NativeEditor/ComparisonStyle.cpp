@@ -65,6 +65,26 @@ qreal advance()
     return width;
 }
 
+// Plain ASCII with tabs, measured by column arithmetic up to each tab stop: shaping every
+// tab-indented line of a million-line comparison took seconds. None for any other text.
+std::optional<qreal> tabbedAsciiWidth(QStringView text)
+{
+    // An option without its own distance puts a stop every 80 pixels.
+    static const qreal tabStop = QTextOption().tabStopDistance() > 0 ? QTextOption().tabStopDistance() : 80;
+    qreal x = 0;
+    for (qsizetype from = 0;;) {
+        const qsizetype tab = text.indexOf(u'\t', from);
+        const QStringView run = text.sliced(from, (tab < 0 ? text.size() : tab) - from);
+        if (!isPlainAscii(run))
+            return std::nullopt;
+        x += qreal(run.size()) * advance();
+        if (tab < 0)
+            return x;
+        x = (std::floor(x / tabStop + 1e-9) + 1) * tabStop;
+        from = tab + 1;
+    }
+}
+
 // Where the rows of a wrapped plain ASCII line begin, found by column arithmetic instead of a
 // text layout (measuring a hundred thousand wrapped rows must stay fast): each row ends after
 // the last space that fits, or inside a word longer than a row; spaces at a row's end hang
@@ -122,6 +142,8 @@ qreal ComparisonStyle::naturalWidth(QStringView text)
     static const QFontMetricsF metrics(lineFont());
     if (isPlainAscii(text))
         return qreal(text.size()) * advance();
+    if (const std::optional<qreal> width = tabbedAsciiWidth(text))
+        return *width;
     return metrics.horizontalAdvance(text.toString());
 }
 

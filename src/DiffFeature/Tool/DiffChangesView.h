@@ -1,0 +1,105 @@
+#pragma once
+
+#include "DiffFeature/Tool/DiffResult.h"
+#include "DesignSystem/SelectableRowList.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <memory>
+
+class QStackedLayout;
+
+namespace DesignSystem {
+class EmptyState;
+}
+
+namespace DiffFeature {
+
+// One counter above the change table: a coloured bar beside the count and its label.
+class DiffStatTile : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DiffStatTile(const QString &label, const QColor &bar, QWidget *parent = nullptr);
+
+    QString label() const { return m_label; }
+    qint64 count() const { return m_count; }
+    void setCount(qint64 count);
+
+    QSize sizeHint() const override { return {160, height}; }
+    static constexpr int height = 72;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_label;
+    QColor m_bar;
+    qint64 m_count = 0;
+};
+
+// The rows of the change table: path, kind badge, the A value and the B value.
+class DiffChangeTable : public DesignSystem::SelectableRowList
+{
+    Q_OBJECT
+
+public:
+    explicit DiffChangeTable(QWidget *parent = nullptr);
+
+    void setResult(std::shared_ptr<const DiffResult> result);
+    void setWrapsLines(bool wraps);
+    bool wrapsLines() const { return m_wraps; }
+
+    int rowCount() const override;
+    QString rowText(int row) const override;
+    const ChangeItem &item(int row) const { return m_result->changes[row]; }
+
+    // The three flexible columns' width for a table `width` wide.
+    static qreal flexibleWidth(qreal width);
+
+    static constexpr qreal rowHeightUnwrapped = 46;
+    static constexpr qreal wrappedInset = 12;
+    static constexpr qreal sideInset = 16;
+    static constexpr qreal spacing = 12;
+    static constexpr qreal kindWidth = 90;
+
+protected:
+    qreal uniformRowHeight() const override { return rowHeightUnwrapped; }
+    bool wrapsRows() const override { return m_wraps; }
+    qreal measuredHeight(int row, qreal width) const override;
+    void paintRow(QPainter &painter, int row, const QRectF &rect) const override;
+
+private:
+    std::shared_ptr<const DiffResult> m_result;
+    bool m_wraps = false;
+    qreal m_charWidth = 7;
+    qreal m_lineSpacing = 15;
+};
+
+// The changes view: the four counters, then the change table in a card, or "No differences".
+class DiffChangesView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DiffChangesView(QWidget *parent = nullptr);
+
+    void setResult(std::shared_ptr<const DiffResult> result);
+    void setWrapsLines(bool wraps);
+
+    QList<DiffStatTile *> tiles() const { return m_tiles; }
+    DiffChangeTable *table() const { return m_table; }
+    DesignSystem::EmptyState *emptyState() const { return m_empty; }
+    // Whether the table shows the empty state instead of rows.
+    bool showsEmptyState() const;
+
+private:
+    QList<DiffStatTile *> m_tiles;
+    DiffChangeTable *m_table = nullptr;
+    DesignSystem::EmptyState *m_empty = nullptr;
+    QStackedLayout *m_body = nullptr;
+};
+
+} // namespace DiffFeature

@@ -1,0 +1,149 @@
+#include "DiffFeature/Tool/DiffUnifiedView.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
+#include "DiffFeature/Tool/DiffCard.h"
+#include "DiffFeature/Tool/DiffPalette.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace DiffFeature {
+
+using DesignSystem::CraftelColor;
+
+namespace {
+
+const QFont &unifiedFont()
+{
+    static const QFont font = DesignSystem::CraftelFont::monospaced(13);
+    return font;
+}
+
+} // namespace
+
+DiffUnifiedList::DiffUnifiedList(QWidget *parent) : DesignSystem::SelectableRowList(parent)
+{
+    const QFontMetricsF metrics(unifiedFont());
+    m_charWidth = metrics.horizontalAdvance(u'M');
+    m_lineSpacing = metrics.lineSpacing();
+    setAccessibleName(u"Unified comparison"_qs);
+}
+
+void DiffUnifiedList::setResult(std::shared_ptr<const DiffResult> result)
+{
+    m_result = std::move(result);
+    m_longestLine = 0;
+    if (m_result) {
+        for (const TextDiff::Line &line : m_result->snapshot.comparison.lines)
+            m_longestLine = std::max(m_longestLine, line.text.size());
+    }
+    rowsChanged();
+}
+
+void DiffUnifiedList::setWrapsLines(bool wraps)
+{
+    if (m_wraps == wraps)
+        return;
+    m_wraps = wraps;
+    setHorizontalScrollBarPolicy(wraps ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    heightsChanged();
+}
+
+int DiffUnifiedList::rowCount() const
+{
+    return m_result ? int(m_result->snapshot.comparison.lines.size()) : 0;
+}
+
+const TextDiff::Line &DiffUnifiedList::line(int row) const
+{
+    return m_result->snapshot.comparison.lines[row];
+}
+
+QString DiffUnifiedList::rowText(int row) const
+{
+    const TextDiff::Line &l = line(row);
+    return DiffPalette::unifiedMarker(l.kind) + l.text;
+}
+
+qreal DiffUnifiedList::measuredHeight(int row, qreal width) const
+{
+    const qreal textWidth = std::max<qreal>(m_charWidth, width - textLeft() - trailingSpace);
+    const qreal lines = std::max<qreal>(1, std::ceil(qreal(line(row).text.size()) * m_charWidth / textWidth));
+    return std::max(minimumRowHeight, lines * m_lineSpacing + 6);
+}
+
+qreal DiffUnifiedList::contentWidth() const
+{
+    return textLeft() + qreal(m_longestLine) * m_charWidth + trailingSpace;
+}
+
+void DiffUnifiedList::paintRow(QPainter &painter, int row, const QRectF &rect) const
+{
+    const TextDiff::Line &l = line(row);
+    if (const std::optional<QColor> tint = DiffPalette::unifiedTint(l.kind))
+        painter.fillRect(rect, *tint);
+    if (isSelected(row))
+        painter.fillRect(rect, CraftelColor::accentSoft.resolve());
+    painter.setFont(unifiedFont());
+    const qreal firstLine = rect.top() + std::max<qreal>(3, (std::min(rect.height(), minimumRowHeight) - m_lineSpacing) / 2);
+    const QRectF numberBox(rect.left(), firstLine, numberWidth, m_lineSpacing);
+    painter.setPen(CraftelColor::captionText.resolve());
+    if (l.oldNumber)
+        painter.drawText(numberBox, Qt::AlignRight | Qt::AlignVCenter, QString::number(*l.oldNumber));
+    if (l.newNumber)
+        painter.drawText(numberBox.translated(numberWidth + numberInset, 0), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(*l.newNumber));
+    painter.setPen(DiffPalette::unifiedMarkerColor(l.kind));
+    painter.drawText(QRectF(rect.left() + 2 * (numberWidth + numberInset), firstLine, markerWidth, m_lineSpacing),
+                     Qt::AlignCenter, DiffPalette::unifiedMarker(l.kind));
+
+    QTextLayout layout(l.text, unifiedFont());
+    QTextOption option;
+    option.setWrapMode(m_wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    QList<QTextLayout::FormatRange> formats;
+    const QColor highlight = DiffPalette::unifiedHighlight(l.kind);
+    for (const TextRange &range : DiffPalette::unifiedHighlightRanges(m_result->snapshot, l)) {
+        const qsizetype start = std::clamp<qsizetype>(range.start, 0, l.text.size());
+        const qsizetype end = std::clamp<qsizetype>(range.end, start, l.text.size());
+        if (end == start)
+            continue;
+        QTextLayout::FormatRange format;
+        format.start = int(start);
+        format.length = int(end - start);
+        format.format.setBackground(highlight);
+        formats.append(format);
+    }
+    layout.setFormats(formats);
+    const qreal textWidth = m_wraps ? std::max<qreal>(m_charWidth, rect.width() - textLeft() - trailingSpace) : 1e9;
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine textLine = layout.createLine(); textLine.isValid(); textLine = layout.createLine()) {
+        textLine.setLineWidth(textWidth);
+        textLine.setPosition(QPointF(0, y));
+        y += m_lineSpacing;
+    }
+    layout.endLayout();
+    painter.setPen(CraftelColor::primaryText.resolve());
+    layout.draw(&painter, QPointF(rect.left() + textLeft(), firstLine));
+}
+
+DiffUnifiedView::DiffUnifiedView(QWidget *parent) : QWidget(parent), m_list(new DiffUnifiedList(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_list);
+}
+
+void DiffUnifiedView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintDiffCard(painter, rect());
+}
+
+} // namespace DiffFeature

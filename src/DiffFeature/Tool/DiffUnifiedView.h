@@ -1,0 +1,71 @@
+#pragma once
+
+#include "DiffFeature/Tool/DiffResult.h"
+#include "DesignSystem/SelectableRowList.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace DiffFeature {
+
+// Every comparison line in one column: its A and B numbers, the change marker and its text on
+// the change tint, with the in-line highlights. Scrolls sideways while lines do not wrap.
+class DiffUnifiedList : public DesignSystem::SelectableRowList
+{
+    Q_OBJECT
+
+public:
+    explicit DiffUnifiedList(QWidget *parent = nullptr);
+
+    void setResult(std::shared_ptr<const DiffResult> result);
+    void setWrapsLines(bool wraps);
+    bool wrapsLines() const { return m_wraps; }
+
+    int rowCount() const override;
+    QString rowText(int row) const override;
+    const TextDiff::Line &line(int row) const;
+
+    static constexpr qreal numberWidth = 42;
+    static constexpr qreal numberInset = 6;
+    static constexpr qreal markerWidth = 24;
+    static constexpr qreal trailingSpace = 16;
+    static constexpr qreal minimumRowHeight = 24;
+    static constexpr qreal verticalInset = 8;
+
+protected:
+    qreal uniformRowHeight() const override { return minimumRowHeight; }
+    bool wrapsRows() const override { return m_wraps; }
+    qreal measuredHeight(int row, qreal width) const override;
+    qreal contentWidth() const override;
+    qreal topInset() const override { return verticalInset; }
+    void paintRow(QPainter &painter, int row, const QRectF &rect) const override;
+
+private:
+    qreal textLeft() const { return 2 * (numberWidth + numberInset) + markerWidth; }
+
+    std::shared_ptr<const DiffResult> m_result;
+    bool m_wraps = false;
+    qsizetype m_longestLine = 0;
+    qreal m_charWidth = 8;
+    qreal m_lineSpacing = 16;
+};
+
+// The unified view: the list in a card.
+class DiffUnifiedView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DiffUnifiedView(QWidget *parent = nullptr);
+
+    DiffUnifiedList *list() const { return m_list; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    DiffUnifiedList *m_list = nullptr;
+};
+
+} // namespace DiffFeature
