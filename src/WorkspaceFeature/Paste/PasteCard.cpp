@@ -2,7 +2,7 @@
 #include "WorkspaceFeature/Paste/PasteTokenCheck.h"
 #include "WorkspaceFeature/Paste/PasteExpandedResult.h"
 #include "WorkspaceFeature/Paste/PasteInputBar.h"
-#include "WorkspaceFeature/Paste/PasteInputField.h"
+#include "WorkspaceFeature/Paste/PasteBarField.h"
 #include "WorkspaceFeature/Paste/PasteOpenAsList.h"
 #include "WorkspaceFeature/Paste/PasteSampleLauncher.h"
 #include "WorkspaceFeature/Paste/PasteStatusRow.h"
