@@ -1,4 +1,5 @@
 #include "WorkspaceFeature/Paste/PasteBarField.h"
+#include "WorkspaceFeature/Paste/PasteToneColor.h"
 
 #include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/CraftelColor.h"
@@ -24,8 +25,7 @@ PasteBarField::PasteBarField(QWidget *parent) : NumberedTextView(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFixedHeight(fieldHeight);
     setAcceptDrops(false);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(u"background: transparent;"_s);
+    fillBaseWith(this, DesignSystem::CraftelColor::surface);
     connect(this, &NumberedTextView::modelEdited, this, [this] {
         const QString previous = std::exchange(m_shown, text());
         if (m_actions.onEdit)

@@ -3,6 +3,7 @@
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 #include "WorkspaceFeature/Paste/PasteReadAsMenu.h"
 #include "WorkspaceFeature/Paste/PasteRowList.h"
+#include "WorkspaceFeature/Paste/PasteRowView.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 
 #include "DesignSystem/CraftelColor.h"
@@ -208,9 +209,11 @@ void PasteExpandedResult::showCurrentMatch()
                                       : std::nullopt;
         (*block)->setValue(value);
     }
+    // Rows carry their anchor as the name of the widget around them.
+    for (PasteRowView *row : m_content->findChildren<PasteRowView *>())
+        row->setCurrent(match && !match->occurrence && row->parentWidget()->objectName() == match->anchor);
     if (!match || match->occurrence)
         return;
-    // Rows carry their anchor as their name.
     if (QWidget *target = m_content->findChild<QWidget *>(match->anchor))
         m_scroll->ensureWidgetVisible(target);
 }

@@ -247,6 +247,14 @@ void PasteRowView::setCopied(bool copied)
     m_copy->setAccessibleDescription(copied ? u"Copied"_s : QString());
 }
 
+void PasteRowView::setCurrent(bool current)
+{
+    if (m_inputs.isCurrent == current)
+        return;
+    m_inputs.isCurrent = current;
+    update();
+}
+
 int PasteRowView::valueLineLimit() const
 {
     const bool unlimited = m_expanded || DesktopWorkspace::QelEnvironment::find<DesktopWorkspace::PasteWrapsKey>(this);

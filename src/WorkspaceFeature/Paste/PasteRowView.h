@@ -41,6 +41,8 @@ public:
     bool isHovering() const { return m_hovering; }
     // The card marks the row copied, and clears the mark again, without building it anew.
     void setCopied(bool copied);
+    void setCurrent(bool current);
+    bool isCurrent() const { return m_inputs.isCurrent; }
     bool isExpanded() const { return m_expanded; }
     // Lines the value may take; 0 for no limit.
     int valueLineLimit() const;

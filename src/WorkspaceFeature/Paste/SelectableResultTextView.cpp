@@ -52,9 +52,8 @@ SelectableResultTextView::SelectableResultTextView(QWidget *parent) : NumberedTe
     setAccessibleName(u"paste.selectableText"_s);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    viewport()->setAutoFillBackground(false);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(u"background: transparent;"_s);
+    // On the card's surface, the line numbers' strip included.
+    fillBaseWith(this, DesignSystem::CraftelColor::surface);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, this, [this] {
         setLineNumberColor(CraftelColor::tertiaryText);
@@ -154,7 +153,7 @@ void SelectableResultTextView::applyStyledRuns()
     const QList<PasteStyledText::Run> runs = m_styledText->runs;
     setLineFormatter([this, runs](int line, qsizetype start, qsizetype length) {
         QList<QTextLayout::FormatRange> formats;
-        const qsizetype from = lineStarts().value(line) + start;
+        const qsizetype from = start; // an offset into the whole text
         const qsizetype to = from + length;
         auto run = std::lower_bound(runs.cbegin(), runs.cend(), from,
                                     [](const PasteStyledText::Run &r, qsizetype at) { return r.start + r.length <= at; });

@@ -112,11 +112,14 @@ void tst_CodeBlock::sqlWinsOverJSON()
 {
     CodeBlock block;
     CodeBlock::Value value;
-    value.text = u"select 1"_s;
+    value.text = u"select 1\n  from t"_s;
     value.json = true;
     value.sql = true;
     block.setValue(value);
     QCOMPARE(colourAt(*block.textView(), 0, 0), QColor(DesignSystem::CraftelColor::syntaxKey));
+    // Every line takes the colours of its own runs.
+    QCOMPARE(colourAt(*block.textView(), 1, 2), QColor(DesignSystem::CraftelColor::syntaxKey));
+    QCOMPARE(colourAt(*block.textView(), 1, 1), QColor(DesignSystem::CraftelColor::primaryText));
     value.sql = false;
     block.setValue(value);
     QCOMPARE(colourAt(*block.textView(), 0, 0), QColor(DesignSystem::CraftelColor::syntaxPunctuation));
