@@ -144,7 +144,12 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     const PasteSession &session = m_card.session();
     const QString query = PasteCardPresentation::trimmedQuery(session.query());
     m_rowLists.clear();
-    m_codeBlocks.clear();
+    // The code blocks of sections that stay are moved into the new result, so their text
+    // views keep their text and only take the new query and match.
+    QHash<QString, CodeBlock *> previous = std::exchange(m_codeBlocks, {});
+    for (CodeBlock *block : std::as_const(previous))
+        block->setParent(nullptr);
+    m_reusable = &previous;
     const int scrollPosition = m_scroll->verticalScrollBar()->value();
 
     m_content = new QWidget;
@@ -192,6 +197,8 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
         list->addWidget(none);
     }
     list->addStretch(1);
+    m_reusable = nullptr;
+    qDeleteAll(previous);
     m_scroll->setWidget(m_content);
     updateStatus();
     fitScroll();
@@ -339,7 +346,11 @@ QWidget *PasteExpandedResult::codeBlock(const PasteSection &section, bool wraps,
     } else {
         return nullptr;
     }
-    auto *block = new CodeBlock(m_content);
+    CodeBlock *block = m_reusable ? m_reusable->take(section.title) : nullptr;
+    if (block)
+        block->setParent(m_content);
+    else
+        block = new CodeBlock(m_content);
     block->setObjectName(u"paste.code:"_s + section.title);
     block->textView()->setMaximumShownHeight(std::max(120, maxHeight));
     block->setValue(value);

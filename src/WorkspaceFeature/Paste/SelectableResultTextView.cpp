@@ -176,7 +176,9 @@ void SelectableResultTextView::prepareMeasurement()
 {
     m_measuredSizes.clear();
     m_shortMonospacedLines.reset();
-    if (m_appliedText.isEmpty() || !m_monospaced)
+    // A long text is taller than the view shows anyway: measuring counts its lines only up to
+    // that height, so the arithmetic for short lines is not worth a scan of the whole text.
+    if (m_appliedText.isEmpty() || !m_monospaced || m_appliedText.size() > shortTextLimit)
         return;
     ShortMonospacedLines metrics;
     metrics.lines = 1;
@@ -291,13 +293,32 @@ void SelectableResultTextView::markAllMatches()
 {
     if (m_matchRanges.isEmpty())
         return;
-    QList<FormatRun> runs;
-    runs.reserve(m_matchRanges.size());
+    // Line by line, so that the colouring of lines without a match is left alone: a text of
+    // millions of lines costs what its marked lines cost.
+    const QList<qsizetype> &starts = lineStarts();
     const QTextCharFormat plain = matchFormat(false);
     const QTextCharFormat current = matchFormat(true);
-    for (qsizetype i = 0; i < m_matchRanges.size(); ++i)
-        runs.append({m_matchRanges[i].start, m_matchRanges[i].length, m_currentOccurrence == i ? current : plain});
-    setFormatRuns(0, m_appliedText.size(), runs);
+    QList<FormatRun> runs;
+    qsizetype lineEnd = -1;
+    qsizetype lineStart = 0;
+    auto flush = [&] {
+        if (!runs.isEmpty())
+            setFormatRuns(lineStart, lineEnd - lineStart, runs);
+        runs.clear();
+    };
+    for (qsizetype i = 0; i < m_matchRanges.size(); ++i) {
+        const PasteCodeDocument::Range &range = m_matchRanges[i];
+        if (range.start >= lineEnd) {
+            flush();
+            const qsizetype line = qsizetype(std::upper_bound(starts.cbegin(), starts.cend(), range.start) - starts.cbegin()) - 1;
+            lineStart = starts[line];
+            lineEnd = line + 1 < starts.size() ? starts[line + 1] : m_appliedText.size();
+        }
+        // A match running over a line break takes the lines it reaches along.
+        lineEnd = std::max(lineEnd, range.start + range.length);
+        runs.append({range.start, range.length, m_currentOccurrence == i ? current : plain});
+    }
+    flush();
 }
 
 // Marks one match anew; the marks of the other matches on its lines are given again, as the

@@ -50,8 +50,8 @@ QString sampleText(const QString &name)
         return PasteSamples::text(PasteSample::env, now);
     if (name == u"large") {
         QString text = u"[\n"_s;
-        for (int i = 0; text.size() < 20'000'000; ++i)
-            text += u"  {\"id\": %1, \"name\": \"user-%2\", \"ok\": true, \"note\": \"été\"},\n"_s.arg(i).arg(i % 977);
+        for (int i = 0; text.size() < 19'800'000; ++i)
+            text += u"  {\"id\": %1, \"name\": \"user-%2\", \"ok\": true, \"note\": \"ete\"},\n"_s.arg(i).arg(i % 977);
         return text + u"  null\n]"_s;
     }
     return u"{\n  \"service\": \"billing\",\n  \"owner\": \"Émile Ferrand\",\n  \"retries\": 3,\n  \"enabled\": true,\n"
@@ -114,9 +114,11 @@ int main(int argc, char **argv)
 
     const QString name = arguments.size() > 1 && !arguments[1].startsWith(u"--") ? arguments[1] : u"json"_s;
     const int analysis = session.analysisRevision();
-    measure("paste", [&] { session.replaceContent(sampleText(name), std::nullopt); }, 100);
-    QTest::qWaitFor([&] { return session.analysisRevision() > analysis; }, 30000);
-    QTest::qWait(300);
+    const QString text = sampleText(name);
+    measure("paste until shown", [&] {
+        session.replaceContent(text, std::nullopt);
+        QTest::qWaitFor([&] { return session.analysisRevision() > analysis; }, 30000);
+    }, 500);
     if (const QString query = option(arguments, u"--query"_s); !query.isEmpty())
         measure("query", [&] { session.setQuery(query); }, 400);
     if (const int steps = option(arguments, u"--steps"_s).toInt(); steps > 0)
