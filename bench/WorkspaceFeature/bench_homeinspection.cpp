@@ -5,12 +5,11 @@
 
 #include "WorkspaceFeature/Inspection/HomeInspection.h"
 
+#include "../PeerCommand.h"
 #include "../SampleFile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
-#include <QProcess>
 
 namespace {
 
@@ -45,14 +44,7 @@ QString prose()
 // Seconds `jq -S .` takes to read the file and print it, or a negative number without jq.
 double jqSeconds(const QString &path)
 {
-    QProcess jq;
-    jq.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    jq.start(u"jq"_qs, {u"-S"_qs, u"."_qs, path});
-    if (!jq.waitForFinished(600'000) || jq.exitStatus() != QProcess::NormalExit || jq.exitCode() != 0)
-        return -1;
-    return timer.nsecsElapsed() / 1e9;
+    return QuillboxBench::peerCommandSeconds(u"jq"_qs, {u"-S"_qs, u"."_qs, path}, 600'000);
 }
 
 void BM_JSON20MB_DetectAndInspect(benchmark::State &state)

@@ -6,12 +6,12 @@
 #include "WorkspaceFeature/Inspection/PasteCodeDocument.h"
 #include "WorkspaceFeature/Inspection/PasteSyntaxColoring.h"
 
+#include "../PeerCommand.h"
 #include "../SampleFile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
-#include <QProcess>
 
 namespace {
 
@@ -48,17 +48,10 @@ QByteArray accentedText()
     return text;
 }
 
-// Seconds a shell command takes, or a negative number when it fails.
+// Seconds a shell pipeline takes, or a negative number when it fails.
 double commandSeconds(const QString &command)
 {
-    QProcess shell;
-    shell.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    shell.start(u"sh"_qs, {u"-c"_qs, command});
-    if (!shell.waitForFinished(900'000) || shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
-        return -1;
-    return timer.nsecsElapsed() / 1e9;
+    return QuillboxBench::peerCommandSeconds(u"sh"_qs, {u"-c"_qs, command});
 }
 
 double batSeconds(const QString &path, const QString &language)
