@@ -1,6 +1,6 @@
 #pragma once
 
-// The wall time of a peer command run on the same input as our code, its output thrown away.
+// How long a peer command takes on a benchmark's input, its output thrown away.
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -9,15 +9,16 @@
 
 namespace QuillboxBench {
 
-// Seconds from start to a clean exit, or a negative number when the command is missing or fails.
-inline double peerSeconds(const QString &program, const QStringList &arguments)
+// Seconds from start to a normal, successful exit; a negative number when the command is
+// missing, fails or runs past `timeoutMs`.
+inline double peerCommandSeconds(const QString &program, const QStringList &arguments, int timeoutMs = 900'000)
 {
-    QProcess peer;
-    peer.setStandardOutputFile(QProcess::nullDevice());
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    peer.start(program, arguments);
-    if (!peer.waitForFinished(600'000) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0)
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return -1;
     return timer.nsecsElapsed() / 1e9;
 }

@@ -55,7 +55,7 @@ void BM_JSON20MB_DetectAndInspect(benchmark::State &state)
         benchmark::DoNotOptimize(inspection.code.size());
     }
     state.counters["MB/s"] = benchmark::Counter(double(sample.bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-    static const double jq = QuillboxBench::peerSeconds(u"jq"_qs, {u"-S"_qs, u"."_qs, sample.path});
+    static const double jq = QuillboxBench::peerCommandSeconds(u"jq"_qs, {u"-S"_qs, u"."_qs, sample.path});
     if (jq > 0)
         state.counters["jq -S s"] = jq;
 }

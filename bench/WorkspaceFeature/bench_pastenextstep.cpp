@@ -48,7 +48,7 @@ PasteReport jsonReport()
 
 void addPeer(benchmark::State &state, const char *name, const QString &program, const QStringList &arguments)
 {
-    const double seconds = QuillboxBench::peerSeconds(program, arguments);
+    const double seconds = QuillboxBench::peerCommandSeconds(program, arguments);
     if (seconds > 0)
         state.counters[name] = seconds;
 }

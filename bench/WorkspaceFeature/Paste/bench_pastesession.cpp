@@ -3,6 +3,7 @@
 // waits in its event loop, as the card does). `jq . file > /dev/null` runs once on the same
 // bytes; jq_ratio is jq's time over ours.
 
+#include "PeerCommand.h"
 #include "SampleFile.h"
 
 #include "WorkspaceFeature/Paste/Session/PasteAnalysisDriver.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
 
 using namespace WorkspaceFeature;
 
@@ -41,14 +41,8 @@ QByteArray ordersJSON(qsizetype bytes)
 
 double jqMilliseconds(const QString &path)
 {
-    QProcess jq;
-    jq.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    jq.start(QStringLiteral("jq"), {QStringLiteral("."), path});
-    if (!jq.waitForFinished(600'000) || jq.exitStatus() != QProcess::NormalExit || jq.exitCode() != 0)
-        return 0;
-    return double(timer.nsecsElapsed()) / 1e6;
+    const double seconds = QuillboxBench::peerCommandSeconds(QStringLiteral("jq"), {QStringLiteral("."), path}, 600'000);
+    return seconds < 0 ? 0 : seconds * 1e3;
 }
 
 void BM_ReplaceContentJSON20MB(benchmark::State &state)

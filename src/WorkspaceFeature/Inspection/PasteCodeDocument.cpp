@@ -8,6 +8,12 @@
 #include <QSet>
 #include <QVarLengthArray>
 
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature {
@@ -42,10 +48,28 @@ char16_t asciiLower(char16_t unit)
 
 bool isASCIIText(QStringView text)
 {
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
+    return QtPrivate::isAscii(text);
+}
+
+// The first position from `p` up to `last` whose unit is `first` in either ASCII case.
+qsizetype nextCandidate(const char16_t *data, qsizetype p, qsizetype last, char16_t first)
+{
+    const bool letter = first >= u'a' && first <= u'z';
+#ifdef __SSE2__
+    // Eight units at a time; for a letter, OR-ing in 0x20 folds exactly its two cases together.
+    const __m128i fold = _mm_set1_epi16(letter ? 0x20 : 0);
+    const __m128i wanted = _mm_set1_epi16(short(first));
+    for (; p + 8 <= last + 1; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + p));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(units, fold), wanted));
+        if (mask)
+            return p + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    for (; p <= last; ++p)
+        if ((letter ? char16_t(data[p] | 0x20) : data[p]) == first)
+            return p;
+    return -1;
 }
 
 // Case and diacritics folded away, with the UTF-16 index in the original of every unit
@@ -273,17 +297,14 @@ QList<PasteCodeDocument::Range> PasteCodeDocument::caselessOccurrences(QStringVi
         for (qsizetype i = 0; i < n; ++i)
             needle[i] = asciiLower(query[i].unicode());
         const char16_t first = needle[0];
-        const char16_t firstUpper = first >= u'a' && first <= u'z' ? char16_t(first - 32) : first;
-        const QChar *data = text.constData();
+        const char16_t *data = text.utf16();
         const qsizetype last = text.size() - n;
         for (qsizetype p = 0; p <= last;) {
-            const char16_t c = data[p].unicode();
-            if (c != first && c != firstUpper) {
-                ++p;
-                continue;
-            }
+            p = nextCandidate(data, p, last, first);
+            if (p < 0)
+                break;
             qsizetype i = 1;
-            while (i < n && asciiLower(data[p + i].unicode()) == needle[i])
+            while (i < n && asciiLower(data[p + i]) == needle[i])
                 ++i;
             if (i < n) {
                 ++p;

@@ -60,8 +60,12 @@ CodeBlock::CodeBlock(QWidget *parent) : QWidget(parent)
 void CodeBlock::setValue(const Value &value)
 {
     const bool same = m_built && value == m_value;
+    const bool opens = bool(m_value.onOpen);
     m_value = value;
     if (same) {
+        // Whether annotations open at all decides whether their rows show.
+        if (opens != bool(m_value.onOpen))
+            rebuildAnnotations();
         // Only the actions are new: the text view takes them without any other work.
         m_viewValue.onEscape = m_value.onEscape;
         m_viewValue.onPaste = m_value.onPaste;

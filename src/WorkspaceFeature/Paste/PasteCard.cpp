@@ -4,7 +4,7 @@
 #include "WorkspaceFeature/Paste/PasteTokenCheck.h"
 #include "WorkspaceFeature/Paste/PasteExpandedResult.h"
 #include "WorkspaceFeature/Paste/PasteInputBar.h"
-#include "WorkspaceFeature/Paste/PasteInputField.h"
+#include "WorkspaceFeature/Paste/PasteBarField.h"
 #include "WorkspaceFeature/Paste/PasteOpenAsList.h"
 #include "WorkspaceFeature/Paste/PasteSampleLauncher.h"
 #include "WorkspaceFeature/Paste/PasteStatusRow.h"
@@ -13,6 +13,7 @@
 #include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
 
 #include "DesignSystem/CraftelColor.h"
+#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -98,6 +99,7 @@ PasteCard::PasteCard(PasteSession &session, AppContracts::ClipboardService &clip
     connect(&session, &PasteSession::analysisRevisionChanged, this, &PasteCard::onAnalysisApplied);
     connect(&session, &PasteSession::inputVisibleChanged, this, &PasteCard::onInputVisibleChanged);
     m_collapsed = PasteCardPresentation::initiallyCollapsedTitles(session.report());
+    DesktopWorkspace::QelEnvironment::set<DesktopWorkspace::PasteEscapeKey>(this, [this] { handleEscape(); });
     refresh();
 }
 
@@ -430,6 +432,9 @@ void PasteCard::scheduleRefresh()
 
 void PasteCard::refresh()
 {
+    // Card-wide settings for the views inside the card.
+    DesktopWorkspace::QelPasteEnvironment::write<DesktopWorkspace::PasteWrapsKey>(this, m_session.wraps());
+    DesktopWorkspace::QelPasteEnvironment::write<DesktopWorkspace::PasteMenuStyleKey>(this, isMenuStyle());
     m_driver->setDataView(effectiveDataView());
     const bool recognizing = m_session.isRecognizingImage();
     const bool error = !recognizing && m_session.ocrError().has_value();

@@ -13,6 +13,7 @@
 #include "WorkspaceFeature/Paste/PasteRowList.h"
 #include "WorkspaceFeature/Paste/PasteValueTableView.h"
 #include "WorkspaceFeature/Paste/PasteValueTreeView.h"
+#include "WorkspaceFeature/Paste/PasteRowView.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 
 #include "DesignSystem/CraftelColor.h"
@@ -170,7 +171,12 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     const PasteSession &session = m_card.session();
     const QString query = PasteCardPresentation::trimmedQuery(session.query());
     m_rowLists.clear();
-    m_codeBlocks.clear();
+    // The code blocks of sections that stay are moved into the new result, so their text
+    // views keep their text and only take the new query and match.
+    QHash<QString, CodeBlock *> previous = std::exchange(m_codeBlocks, {});
+    for (CodeBlock *block : std::as_const(previous))
+        block->setParent(nullptr);
+    m_reusable = &previous;
     const int scrollPosition = m_scroll->verticalScrollBar()->value();
 
     m_content = new QWidget;
@@ -218,6 +224,8 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
         list->addWidget(none);
     }
     list->addStretch(1);
+    m_reusable = nullptr;
+    qDeleteAll(previous);
     m_scroll->setWidget(m_content);
     m_toolbar->rebuild(presentation.report);
     m_status->setHighlight(PasteStatusCapsule::headerHighlight(presentation.report));
@@ -237,9 +245,11 @@ void PasteExpandedResult::showCurrentMatch()
                                       : std::nullopt;
         (*block)->setValue(value);
     }
+    // Rows carry their anchor as the name of the widget around them.
+    for (PasteRowView *row : m_content->findChildren<PasteRowView *>())
+        row->setCurrent(match && !match->occurrence && row->parentWidget()->objectName() == match->anchor);
     if (!match || match->occurrence)
         return;
-    // Rows carry their anchor as their name.
     if (QWidget *target = m_content->findChild<QWidget *>(match->anchor))
         m_scroll->ensureWidgetVisible(target);
 }
@@ -383,7 +393,11 @@ QWidget *PasteExpandedResult::codeBlock(const PasteSection &section, bool wraps,
     } else {
         return nullptr;
     }
-    auto *block = new CodeBlock(m_content);
+    CodeBlock *block = m_reusable ? m_reusable->take(section.title) : nullptr;
+    if (block)
+        block->setParent(m_content);
+    else
+        block = new CodeBlock(m_content);
     block->setObjectName(u"paste.code:"_s + section.title);
     block->textView()->setMaximumShownHeight(std::max(120, maxHeight));
     block->setValue(value);

@@ -67,6 +67,7 @@ private:
     QWidget *m_content = nullptr;
     QList<PasteRowList *> m_rowLists;
     QHash<QString, CodeBlock *> m_codeBlocks; // by section title
+    QHash<QString, CodeBlock *> *m_reusable = nullptr; // the previous result's, while rebuilding
 };
 
 } // namespace WorkspaceFeature

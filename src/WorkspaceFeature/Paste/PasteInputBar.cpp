@@ -1,6 +1,7 @@
 #include "WorkspaceFeature/Paste/PasteInputBar.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
-#include "WorkspaceFeature/Paste/PasteInputField.h"
+#include "WorkspaceFeature/Paste/PasteBarField.h"
+#include "WorkspaceFeature/Paste/Session/PastePasteboard.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 
 #include "DesignSystem/CraftelColor.h"
@@ -58,23 +59,23 @@ PasteInputBar::PasteInputBar(PasteCard &card, QWidget *parent)
     m_placeholder->setForegroundRole(QPalette::PlaceholderText);
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_placeholder->setContentsMargins(4, 0, 0, 0);
-    m_field = new PasteInputField(stack);
+    m_field = new PasteBarField(stack);
     m_field->setObjectName(u"home.minimal.input"_s);
     m_field->setAccessibleName(u"Paste anything"_s);
-    m_field->setFixedHeight(38);
-    m_field->viewport()->setAutoFillBackground(false);
-    m_field->setStyleSheet(u"QPlainTextEdit { background: transparent; }"_s);
     grid->addWidget(m_placeholder, 0, 0, Qt::AlignVCenter);
     grid->addWidget(m_field, 0, 0);
     layout->addWidget(stack, 1);
 
     PasteSession &session = card.session();
-    m_field->setKeys({
-        [&card] { card.commit(std::nullopt); },
-        [&card](int step) { return card.moveSelection(step); },
-        [&card] { card.pasteFromClipboard(); },
+    m_field->setActions({
+        .onEscape = [&card] { card.handleEscape(); },
+        .onEdit = [this, &session](const QString &) { session.inputEdited(m_field->text()); },
+        .onPaste = [&card] { card.pasteFromClipboard(); },
+        .onSubmit = [&card] { card.commit(std::nullopt); },
+        .onMove = [&card](int step) { return card.moveSelection(step); },
+        .canPaste = [&card] { return PastePasteboard::pasteboardHasSupportedType(card.clipboard()); },
+        .syncsText = [&session] { return session.isInputVisible(); },
     });
-    connect(m_field, &PasteInputField::edited, this, [&session](const QString &text) { session.inputEdited(text); });
 
     m_keyHint = new QWidget(this);
     m_keyHint->setAccessibleName(u"Command V pastes"_s);
@@ -118,13 +119,9 @@ void PasteInputBar::refresh()
 
     // The field follows the session only while the bar is shown, so a large paste is never
     // laid out in a hidden editor.
-    if (session.isInputVisible())
-        m_field->showText(session.input());
-    if (session.focusRevision() != m_focusRevision) {
-        m_focusRevision = session.focusRevision();
-        if (session.isInputVisible() && isVisible())
-            m_field->setFocus();
-    }
+    m_field->syncText(session.input());
+    if (session.isInputVisible() && isVisible())
+        m_field->setFocusRevision(session.focusRevision());
 
     m_leadingIcon->setIcon(LibraryIcon(emptyScene ? u"search"_s : u"paste"_s, emptyScene ? 22 : 20));
     m_leadingIcon->setVisible(emptyScene || pasteHint);

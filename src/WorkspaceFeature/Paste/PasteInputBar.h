@@ -12,7 +12,7 @@ class LibraryIconView;
 namespace WorkspaceFeature {
 
 class PasteCard;
-class PasteInputField;
+class PasteBarField;
 
 // The top row of the card where text is pasted, typed or cleared, with the paste hint and,
 // in the Quick Paste panel, the pin.
@@ -23,19 +23,18 @@ class PasteInputBar : public QWidget
 public:
     explicit PasteInputBar(PasteCard &card, QWidget *parent = nullptr);
 
-    PasteInputField *field() const { return m_field; }
+    PasteBarField *field() const { return m_field; }
     // Follows the session: the text while the bar is shown, the hint, clear and pin states.
     void refresh();
 
 private:
     PasteCard &m_card;
     DesignSystem::LibraryIconView *m_leadingIcon = nullptr;
-    PasteInputField *m_field = nullptr;
+    PasteBarField *m_field = nullptr;
     QLabel *m_placeholder = nullptr;
     QWidget *m_keyHint = nullptr;
     QToolButton *m_clear = nullptr;
     QToolButton *m_pin = nullptr;
-    int m_focusRevision = -1;
 };
 
 } // namespace WorkspaceFeature

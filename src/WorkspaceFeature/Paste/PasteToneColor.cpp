@@ -53,4 +53,16 @@ void paintTextWith(QWidget *widget, const DesignSystem::CraftelDynamicColor &col
                      apply);
 }
 
+void fillBaseWith(QWidget *widget, const DesignSystem::CraftelDynamicColor &color)
+{
+    auto apply = [widget, color] {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Base, color);
+        widget->setPalette(palette);
+    };
+    apply();
+    QObject::connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, widget,
+                     apply);
+}
+
 } // namespace WorkspaceFeature

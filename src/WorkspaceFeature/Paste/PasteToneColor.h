@@ -17,5 +17,7 @@ inline constexpr DesignSystem::CraftelDynamicColor pasteInk = DesignSystem::craf
 // Draws `widget`'s text (its window text and text roles) in a design colour at an opacity,
 // and again whenever the appearance changes.
 void paintTextWith(QWidget *widget, const DesignSystem::CraftelDynamicColor &color, qreal opacity = 1);
+// Fills `widget`'s text background (its base role) with a design colour, following the appearance.
+void fillBaseWith(QWidget *widget, const DesignSystem::CraftelDynamicColor &color);
 
 } // namespace WorkspaceFeature

@@ -52,9 +52,8 @@ SelectableResultTextView::SelectableResultTextView(QWidget *parent) : NumberedTe
     setAccessibleName(u"paste.selectableText"_s);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    viewport()->setAutoFillBackground(false);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(u"background: transparent;"_s);
+    // On the card's surface, the line numbers' strip included.
+    fillBaseWith(this, DesignSystem::CraftelColor::surface);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, this, [this] {
         setLineNumberColor(CraftelColor::tertiaryText);
@@ -154,7 +153,7 @@ void SelectableResultTextView::applyStyledRuns()
     const QList<PasteStyledText::Run> runs = m_styledText->runs;
     setLineFormatter([runs](int, qsizetype start, qsizetype length) {
         QList<QTextLayout::FormatRange> formats;
-        const qsizetype from = start; // a document offset, not one within the line
+        const qsizetype from = start; // an offset into the whole text
         const qsizetype to = from + length;
         auto run = std::lower_bound(runs.cbegin(), runs.cend(), from,
                                     [](const PasteStyledText::Run &r, qsizetype at) { return r.start + r.length <= at; });
@@ -177,7 +176,9 @@ void SelectableResultTextView::prepareMeasurement()
 {
     m_measuredSizes.clear();
     m_shortMonospacedLines.reset();
-    if (m_appliedText.isEmpty() || !m_monospaced)
+    // A long text is taller than the view shows anyway: measuring counts its lines only up to
+    // that height, so the arithmetic for short lines is not worth a scan of the whole text.
+    if (m_appliedText.isEmpty() || !m_monospaced || m_appliedText.size() > shortTextLimit)
         return;
     ShortMonospacedLines metrics;
     metrics.lines = 1;
@@ -292,13 +293,32 @@ void SelectableResultTextView::markAllMatches()
 {
     if (m_matchRanges.isEmpty())
         return;
-    QList<FormatRun> runs;
-    runs.reserve(m_matchRanges.size());
+    // Line by line, so that the colouring of lines without a match is left alone: a text of
+    // millions of lines costs what its marked lines cost.
+    const QList<qsizetype> &starts = lineStarts();
     const QTextCharFormat plain = matchFormat(false);
     const QTextCharFormat current = matchFormat(true);
-    for (qsizetype i = 0; i < m_matchRanges.size(); ++i)
-        runs.append({m_matchRanges[i].start, m_matchRanges[i].length, m_currentOccurrence == i ? current : plain});
-    setFormatRuns(0, m_appliedText.size(), runs);
+    QList<FormatRun> runs;
+    qsizetype lineEnd = -1;
+    qsizetype lineStart = 0;
+    auto flush = [&] {
+        if (!runs.isEmpty())
+            setFormatRuns(lineStart, lineEnd - lineStart, runs);
+        runs.clear();
+    };
+    for (qsizetype i = 0; i < m_matchRanges.size(); ++i) {
+        const PasteCodeDocument::Range &range = m_matchRanges[i];
+        if (range.start >= lineEnd) {
+            flush();
+            const qsizetype line = qsizetype(std::upper_bound(starts.cbegin(), starts.cend(), range.start) - starts.cbegin()) - 1;
+            lineStart = starts[line];
+            lineEnd = line + 1 < starts.size() ? starts[line + 1] : m_appliedText.size();
+        }
+        // A match running over a line break takes the lines it reaches along.
+        lineEnd = std::max(lineEnd, range.start + range.length);
+        runs.append({range.start, range.length, m_currentOccurrence == i ? current : plain});
+    }
+    flush();
 }
 
 // Marks one match anew; the marks of the other matches on its lines are given again, as the

@@ -39,6 +39,7 @@ public:
     static constexpr qsizetype matchLimit = 10'000;
     static constexpr qsizetype nonContiguousLength = 200'000;
     static constexpr int measuredSizeLimit = 8;
+    static constexpr qsizetype shortTextLimit = 1'000'000;
 
     explicit SelectableResultTextView(QWidget *parent = nullptr);
 

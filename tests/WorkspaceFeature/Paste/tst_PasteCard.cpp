@@ -8,6 +8,7 @@
 #include "WorkspaceFeature/Inspection/PasteSample.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -367,6 +368,9 @@ private Q_SLOTS:
         QVERIFY(f.load(PasteSamples::text(PasteSample::httpResponse, QDateTime::currentDateTimeUtc())));
         auto *copy = f.find<QToolButton>(u"paste.rowCopy"_s);
         QVERIFY(copy);
+        // The copy button takes clicks only while the pointer is over its row.
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QApplication::sendEvent(copy->parentWidget(), &enter);
         QTest::mouseClick(copy, Qt::LeftButton);
         QVERIFY(f.session.copied().has_value());
         QVERIFY(!f.clipboard.written.isEmpty());

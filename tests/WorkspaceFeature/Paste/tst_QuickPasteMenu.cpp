@@ -1,0 +1,180 @@
+#include "WorkspaceFeature/Paste/PastePanelFill.h"
+#include "WorkspaceFeature/Paste/QuickPasteMenuRow.h"
+#include "WorkspaceFeature/Paste/QuickPasteMenuSection.h"
+#include "WorkspaceFeature/Paste/QuickTip.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QTest>
+
+using namespace WorkspaceFeature;
+using namespace DesktopWorkspace;
+using namespace Qt::StringLiterals;
+
+class tst_QuickPasteMenu : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keyHint_data();
+    void keyHint();
+    void sectionInCapitals();
+    void footerHints();
+    void tipOnlyInTheMenuLook();
+    void tipFollowsTheControlsHeight();
+    void panelFill();
+    void environmentDefaultsAndNesting();
+    void writingTellsTheReadersBelow();
+};
+
+namespace {
+
+void hover(QWidget *control, bool in)
+{
+    if (in) {
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QApplication::sendEvent(control, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(control, &leave);
+    }
+}
+
+// Counts the environment notices a widget receives.
+class Reader : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int notices = 0;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QelPasteEnvironment::changedEventType())
+            ++notices;
+        return QWidget::event(event);
+    }
+};
+
+} // namespace
+
+void tst_QuickPasteMenu::keyHint_data()
+{
+    QTest::addColumn<bool>("highlighted");
+    QTest::addColumn<std::optional<QString>>("key");
+    QTest::addColumn<QString>("hint");
+    QTest::addRow("highlighted, no key") << true << std::optional<QString>() << u"↩"_s;
+    QTest::addRow("plain, no key") << false << std::optional<QString>() << QString();
+    QTest::addRow("highlighted, key") << true << std::optional<QString>(u"1"_s) << u"1"_s;
+    QTest::addRow("plain, key") << false << std::optional<QString>(u"1"_s) << u"1"_s;
+}
+
+void tst_QuickPasteMenu::keyHint()
+{
+    QFETCH(bool, highlighted);
+    QFETCH(std::optional<QString>, key);
+    QFETCH(QString, hint);
+    QuickPasteMenuRow row(u"doc"_s, u"JSON"_s, u"an object"_s, highlighted, key);
+    QCOMPARE(row.shownKeyHint(), hint);
+    QCOMPARE(row.height(), 40);
+    row.setHighlighted(!highlighted);
+    QCOMPARE(row.isHighlighted(), !highlighted);
+}
+
+void tst_QuickPasteMenu::sectionInCapitals()
+{
+    QCOMPARE(QuickPasteMenuSection(u"Samples"_s).shownText(), u"SAMPLES"_s);
+}
+
+void tst_QuickPasteMenu::footerHints()
+{
+    QCOMPARE(QuickPasteMenuFooter::hints(),
+             (QStringList{u"↑↓ select"_s, u"↩ open"_s, u"Ctrl+V paste"_s, u"esc close"_s}));
+    QCOMPARE(QuickPasteMenuFooter().height(), 34);
+}
+
+void tst_QuickPasteMenu::tipOnlyInTheMenuLook()
+{
+    QWidget card;
+    card.resize(300, 200);
+    auto *control = new QWidget(&card);
+    control->setGeometry(100, 10, 30, 28);
+    QuickTip *tip = QuickTip::attach(control, u"A rather long tip text"_s);
+    card.show();
+    hover(control, true);
+    QVERIFY(!tip->isShown());
+    QelPasteEnvironment::write<PasteMenuStyleKey>(&card, true);
+    hover(control, true);
+    QVERIFY(tip->isShown());
+    QVERIFY(tip->tipGeometry().width() > control->width());
+    // Centred under the control, overhanging it on both sides.
+    QVERIFY(tip->tipGeometry().left() < 0);
+    QVERIFY(tip->tipGeometry().right() > control->width());
+    QVERIFY(qAbs(tip->tipGeometry().left() + tip->tipGeometry().right() + 1 - control->width()) <= 1);
+    hover(control, false);
+    QVERIFY(!tip->isShown());
+}
+
+void tst_QuickPasteMenu::tipFollowsTheControlsHeight()
+{
+    QWidget card;
+    card.resize(300, 200);
+    QelPasteEnvironment::write<PasteMenuStyleKey>(&card, true);
+    auto *control = new QWidget(&card);
+    control->setGeometry(100, 10, 30, 28);
+    QuickTip *tip = QuickTip::attach(control, u"Tip"_s);
+    card.show();
+    hover(control, true);
+    QCOMPARE(tip->tipGeometry().top(), 32);
+    control->resize(30, 40);
+    QCOMPARE(tip->tipGeometry().top(), 44);
+}
+
+void tst_QuickPasteMenu::panelFill()
+{
+    QWidget card;
+    auto *panel = new PastePanelFill(8, &card);
+    QCOMPARE(PastePanelFill::fillColor(panel), QColor(DesignSystem::CraftelColor::surface));
+    QelPasteEnvironment::write<PasteMenuStyleKey>(&card, true);
+    QCOMPARE(PastePanelFill::fillColor(panel), QColor(DesignSystem::CraftelColor::surface));
+    QelPasteEnvironment::write<PasteFlatCardsKey>(&card, true);
+    QCOMPARE(PastePanelFill::fillColor(panel).alpha(), 0);
+}
+
+void tst_QuickPasteMenu::environmentDefaultsAndNesting()
+{
+    QWidget outside;
+    QVERIFY(QelEnvironment::find<PasteWrapsKey>(&outside));
+    QVERIFY(!QelEnvironment::find<PasteMenuStyleKey>(&outside));
+    QVERIFY(!QelEnvironment::find<PasteFlatCardsKey>(&outside));
+    QVERIFY(!QelEnvironment::find<PasteRowHoveredKey>(&outside));
+    QVERIFY(!QelEnvironment::find<PasteRowSelectionKey>(&outside));
+    QVERIFY(!QelEnvironment::find<IsQuickSightKey>(&outside));
+    QVERIFY(!QelEnvironment::find<PasteEscapeKey>(&outside));
+    QVERIFY(!QelEnvironment::find<QuickPasteMoveResetKey>(&outside));
+    QWidget card;
+    auto *list = new QWidget(&card);
+    auto *row = new QWidget(list);
+    QelEnvironment::set<PasteRowHoveredKey>(&card, true);
+    QelEnvironment::set<PasteRowHoveredKey>(list, false);
+    QVERIFY(!QelEnvironment::find<PasteRowHoveredKey>(row));
+}
+
+void tst_QuickPasteMenu::writingTellsTheReadersBelow()
+{
+    QWidget card;
+    auto *reader = new Reader(new QWidget(&card));
+    QelPasteEnvironment::write<PasteWrapsKey>(&card, true);
+    QCOMPARE(reader->notices, 0); // the default already
+    QelPasteEnvironment::write<PasteWrapsKey>(&card, false);
+    QCOMPARE(reader->notices, 1);
+    QVERIFY(!QelEnvironment::find<PasteWrapsKey>(reader));
+    QelPasteEnvironment::write<PasteWrapsKey>(&card, false);
+    QCOMPARE(reader->notices, 1);
+}
+
+QTEST_MAIN(tst_QuickPasteMenu)
+#include "tst_QuickPasteMenu.moc"

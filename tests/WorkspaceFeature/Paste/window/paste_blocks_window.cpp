@@ -1,0 +1,158 @@
+// The card over real reports of a sample, driven as a user would and photographed: for looking
+// at the code block, the rows, the search marks and the input under a display (not a test).
+//
+//   paste_blocks_window json|sql|env|large [--dark] [--query=e] [--steps=N] [--decode] [--expand]
+//                       [--nowrap] [--out=shot.png]
+//
+// --decode opens the first annotation (or the first row with an action), --expand clicks the
+// first row's value, --steps steps through the matches. With --out the window is saved once it
+// settles and the tool quits; it also prints the longest gap of a 1 ms timer meanwhile.
+
+#include "WorkspaceFeature/Paste/CodeBlock.h"
+#include "WorkspaceFeature/Paste/PasteCard.h"
+#include "WorkspaceFeature/Paste/PasteRowView.h"
+#include "WorkspaceFeature/Paste/Session/PasteSession.h"
+#include "WorkspaceFeature/Inspection/PasteSample.h"
+#include "WorkspaceFeature/Recognition/PipelineImageOCR.h"
+
+#include "DesignSystem/CraftelAppearance.h"
+#include "FilePlatform/SystemClipboardService.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+using namespace WorkspaceFeature;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString option(const QStringList &arguments, const QString &name)
+{
+    for (const QString &argument : arguments)
+        if (argument.startsWith(name + u'='))
+            return argument.mid(name.size() + 1);
+    return QString();
+}
+
+QString sampleText(const QString &name)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (name == u"sql")
+        return PasteSamples::text(PasteSample::sql, now);
+    if (name == u"env")
+        return PasteSamples::text(PasteSample::env, now);
+    if (name == u"large") {
+        QString text = u"[\n"_s;
+        for (int i = 0; text.size() < 19'800'000; ++i)
+            text += u"  {\"id\": %1, \"name\": \"user-%2\", \"ok\": true, \"note\": \"ete\"},\n"_s.arg(i).arg(i % 977);
+        return text + u"  null\n]"_s;
+    }
+    return u"{\n  \"service\": \"billing\",\n  \"owner\": \"Émile Ferrand\",\n  \"retries\": 3,\n  \"enabled\": true,\n"
+           u"  \"session\": {\n    \"token\": \"%1\",\n    \"expires\": null\n  },\n  \"regions\": [\"eu-west\", "
+           u"\"us-east\"]\n}"_s.arg(PasteSamples::sampleJWT(now));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const bool dark = arguments.contains(u"--dark"_s);
+    auto &appearance = DesignSystem::CraftelAppearance::instance();
+    appearance.setChoice(dark ? DesignSystem::CraftelAppearanceChoice::dark : DesignSystem::CraftelAppearanceChoice::light);
+    app.setPalette(DesignSystem::CraftelAppearance::palette(DesignSystem::CraftelAppearance::effective()));
+
+    FilePlatform::SystemClipboardService clipboard;
+    PipelineImageOCR recognizer;
+    PasteSession session(QString(), {&clipboard, &recognizer});
+    session.setWraps(!arguments.contains(u"--nowrap"_s));
+    QWidget window;
+    window.setWindowTitle(u"Paste card"_s);
+    window.resize(760, 700);
+    window.setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(16, 16, 16, 16);
+    PasteCard::Options options;
+    options.placeholder = u"Paste anything"_s;
+    options.maxResultHeight = 560;
+    options.showsScene = false;
+    auto *card = new PasteCard(session, clipboard, options, &window);
+    layout->addWidget(card, 0, Qt::AlignTop);
+    layout->addStretch(1);
+    window.show();
+
+    // The longest wait of a 1 ms timer: how long the main thread was busy at a stretch.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer probe;
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    auto measure = [&](const char *what, const std::function<void()> &step, int settleMs) {
+        QTest::qWait(50);
+        last = clock.elapsed();
+        longest = 0;
+        probe.start();
+        step();
+        QTest::qWait(settleMs);
+        probe.stop();
+        std::printf("%s: longest main-thread gap %lld ms\n", what, static_cast<long long>(longest));
+    };
+
+    const QString name = arguments.size() > 1 && !arguments[1].startsWith(u"--") ? arguments[1] : u"json"_s;
+    const int analysis = session.analysisRevision();
+    const QString text = sampleText(name);
+    measure("paste until shown", [&] {
+        session.replaceContent(text, std::nullopt);
+        QTest::qWaitFor([&] { return session.analysisRevision() > analysis; }, 30000);
+    }, 500);
+    if (const QString query = option(arguments, u"--query"_s); !query.isEmpty())
+        measure("query", [&] { session.setQuery(query); }, 400);
+    if (const int steps = option(arguments, u"--steps"_s).toInt(); steps > 0)
+        measure("steps", [&] {
+            for (int k = 0; k < steps; ++k) {
+                card->stepMatch(1);
+                QTest::qWait(30);
+            }
+        }, 300);
+    if (arguments.contains(u"--decode"_s)) {
+        if (auto *block = card->findChild<CodeBlock *>(); block && !block->value().annotations.isEmpty())
+            block->openAnnotation(0);
+        else if (auto *open = card->findChild<QToolButton *>(u"paste.rowOpen"_s))
+            open->click();
+        QTest::qWait(300);
+    }
+    if (arguments.contains(u"--expand"_s)) {
+        if (auto *row = card->findChild<PasteRowView *>())
+            QTest::mouseClick(row->valueColumn(), Qt::LeftButton);
+        QTest::qWait(200);
+    }
+    if (auto *view = card->findChild<QWidget *>(u"paste.selectableText"_s))
+        measure("scroll", [&] {
+            for (int k = 0; k < 20; ++k) {
+                QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -240),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(static_cast<QAbstractScrollArea *>(view)->viewport(), &wheel);
+                QTest::qWait(16);
+            }
+        }, 100);
+    if (const QString out = option(arguments, u"--out"_s); !out.isEmpty()) {
+        QTest::qWait(300);
+        window.grab().save(out);
+        return 0;
+    }
+    return app.exec();
+}
