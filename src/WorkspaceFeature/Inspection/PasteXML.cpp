@@ -11,6 +11,8 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -105,11 +107,44 @@ QString qualifiedName(const xmlChar *name, const xmlNs *ns)
 
 QString content(const xmlNode *node)
 {
-    xmlChar *text = xmlNodeGetContent(node);
-    QString result = QString::fromUtf8(reinterpret_cast<const char *>(text ? text : BAD_CAST ""));
-    xmlFree(text);
+    // A text node, or an attribute holding one text, is read in place.
+    const xmlNode *text = node->type == XML_ATTRIBUTE_NODE ? node->children : node;
+    if (text && (text->type == XML_TEXT_NODE || text->type == XML_CDATA_SECTION_NODE) && (text == node || !text->next))
+        return QString::fromUtf8(reinterpret_cast<const char *>(text->content ? text->content : BAD_CAST ""));
+    xmlChar *copy = xmlNodeGetContent(node);
+    QString result = QString::fromUtf8(reinterpret_cast<const char *>(copy ? copy : BAD_CAST ""));
+    xmlFree(copy);
     return result;
 }
+
+// Names come from the parser's dictionary, so one pointer pair is one name: each is
+// decoded once per document.
+class NameCache
+{
+public:
+    const QString &name(const xmlChar *local, const xmlNs *ns, bool attribute)
+    {
+        const Key key{local, ns ? ns->prefix : nullptr, attribute};
+        auto found = m_names.constFind(key);
+        if (found == m_names.constEnd())
+            found = m_names.insert(key, (attribute ? u"@"_s : QString()) + qualifiedName(local, ns));
+        return *found;
+    }
+
+private:
+    struct Key
+    {
+        const xmlChar *local;
+        const xmlChar *prefix;
+        bool attribute;
+        bool operator==(const Key &) const = default;
+    };
+    friend size_t qHash(const Key &key, size_t seed) noexcept
+    {
+        return qHashMulti(seed, quintptr(key.local), quintptr(key.prefix), key.attribute);
+    }
+    QHash<Key, QString> m_names;
+};
 
 // ---- Conversion and statistics -----------------------------------------------------
 
@@ -122,19 +157,25 @@ void registerKey(QHash<QString, int> &ranks, const QString &key)
 // Iterative, so that nesting never reaches the call stack's depth.
 JsonValue elementValue(const xmlNode *root, QHash<QString, int> &ranks)
 {
+    // Child groups in order of first appearance; an element has few distinct child names.
+    struct Group
+    {
+        QString name;
+        QList<JsonValue> values;
+    };
     struct Frame
     {
         const xmlNode *element;
         const xmlNode *next;
         JsonValue::Object object;
-        QHash<QString, QList<JsonValue>> groups;
-        QStringList names;
+        QList<Group> groups;
         QStringList texts;
     };
+    NameCache names;
     auto open = [&](const xmlNode *element) {
-        Frame frame{element, element->children, {}, {}, {}, {}};
+        Frame frame{element, element->children, {}, {}, {}};
         for (const xmlAttr *attribute = element->properties; attribute; attribute = attribute->next) {
-            const QString key = u'@' + qualifiedName(attribute->name, attribute->ns);
+            const QString &key = names.name(attribute->name, attribute->ns, true);
             registerKey(ranks, key);
             frame.object.append(JsonMember{key, content(reinterpret_cast<const xmlNode *>(attribute))});
         }
@@ -142,10 +183,11 @@ JsonValue elementValue(const xmlNode *root, QHash<QString, int> &ranks)
     };
     auto close = [&](Frame &frame) {
         JsonValue::Object object = std::move(frame.object);
-        for (const QString &name : std::as_const(frame.names)) {
-            registerKey(ranks, name);
-            QList<JsonValue> &group = frame.groups[name];
-            object.append(JsonMember{name, group.size() == 1 ? std::move(group.first()) : JsonValue(std::move(group))});
+        object.reserve(object.size() + frame.groups.size() + 1);
+        for (Group &group : frame.groups) {
+            registerKey(ranks, group.name);
+            object.append(JsonMember{group.name, group.values.size() == 1 ? std::move(group.values.first())
+                                                                          : JsonValue(std::move(group.values))});
         }
         const QString text = frame.texts.join(u' ');
         if (object.isEmpty())
@@ -162,15 +204,18 @@ JsonValue elementValue(const xmlNode *root, QHash<QString, int> &ranks)
     while (true) {
         Frame &top = stack.last();
         if (!top.next) {
-            const QString name = top.element->name ? qualifiedName(top.element->name, top.element->ns) : u"element"_s;
+            const QString name = top.element->name ? names.name(top.element->name, top.element->ns, false) : u"element"_s;
             JsonValue value = close(top);
             stack.removeLast();
             if (stack.isEmpty())
                 return value;
-            Frame &parent = stack.last();
-            if (!parent.groups.contains(name))
-                parent.names.append(name);
-            parent.groups[name].append(std::move(value));
+            QList<Group> &groups = stack.last().groups;
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const Group &g) { return g.name == name; });
+            if (group == groups.end()) {
+                groups.append(Group{name, {}});
+                group = groups.end() - 1;
+            }
+            group->values.append(std::move(value));
             continue;
         }
         const xmlNode *child = top.next;
@@ -306,17 +351,17 @@ std::optional<Problem> precheck(QByteArrayView bytes)
         const qsizetype found = bytes.indexOf(close, from);
         return found < 0 ? size : found + close.size();
     };
-    // The offset of the first of `stops` outside quotes, or the end of the text.
-    auto unquoted = [&](qsizetype from, QByteArrayView stops) {
-        char quote = 0;
+    // The offset of the first ">" (or with `bracket` "[") outside quotes, or the end.
+    const char *data = bytes.data();
+    auto unquoted = [&](qsizetype from, bool bracket) {
         for (qsizetype i = from; i < size; ++i) {
-            const char c = bytes[i];
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (stops.contains(c)) {
+            const char c = data[i];
+            if (c == '"' || c == '\'') {
+                const void *close = std::memchr(data + i + 1, c, size_t(size - i - 1));
+                if (!close)
+                    return size;
+                i = static_cast<const char *>(close) - data;
+            } else if (c == '>' || (bracket && c == '[')) {
                 return i;
             }
         }
@@ -338,14 +383,14 @@ std::optional<Problem> precheck(QByteArrayView bytes)
         } else if (startsAt(open, "<!ENTITY")) {
             return problemAt(bytes, open, u"The document declares entities (<!ENTITY>), which preview does not expand"_s);
         } else if (startsAt(open, "<!DOCTYPE")) {
-            i = std::min(size, unquoted(open, ">[") + 1);
+            i = std::min(size, unquoted(open, true) + 1);
         } else if (startsAt(open, "<!")) {
-            i = std::min(size, unquoted(open, ">") + 1);
+            i = std::min(size, unquoted(open, false) + 1);
         } else if (startsAt(open, "</")) {
             --depth;
-            i = std::min(size, unquoted(open, ">") + 1);
+            i = std::min(size, unquoted(open, false) + 1);
         } else {
-            const qsizetype close = unquoted(open, ">");
+            const qsizetype close = unquoted(open, false);
             i = std::min(size, close + 1);
             if (close < size && bytes[close - 1] != '/' && ++depth == maximumDepth + 1)
                 return problemAt(bytes, open,
