@@ -158,11 +158,7 @@ bool rankedKeyOrder(const QString &a, const QString &b, const QHash<QString, int
     return a < b;
 }
 
-namespace {
-
-// A string as compactJSON writes it (slashes unescaped, a lone surrogate as "?"),
-// without building a value for it.
-void appendQuoted(QStringView text, QString &out)
+void appendJSONString(QStringView text, QString &out)
 {
     static const char16_t hex[] = u"0123456789abcdef";
     out.reserve(out.size() + text.size() + 2);
@@ -200,6 +196,8 @@ void appendQuoted(QStringView text, QString &out)
     out.append(u'"');
 }
 
+namespace {
+
 // Writes into one text, so that a deep document is not copied once for every level
 // above each of its lines.
 void appendOrderedJSON(const HostPlatform::JsonValue &value, const QHash<QString, int> &keyRanks, int level,
@@ -236,7 +234,7 @@ void appendOrderedJSON(const HostPlatform::JsonValue &value, const QHash<QString
             if (i > 0)
                 out.append(QStringLiteral(",\n"));
             indent(level + 1);
-            appendQuoted(members[i]->key, out);
+            appendJSONString(members[i]->key, out);
             out.append(QStringLiteral(": "));
             appendOrderedJSON(members[i]->value, keyRanks, level + 1, out);
         }
@@ -264,7 +262,7 @@ void appendOrderedJSON(const HostPlatform::JsonValue &value, const QHash<QString
         return;
     }
     if (value.isString())
-        appendQuoted(value.stringView(), out);
+        appendJSONString(value.stringView(), out);
     else
         out.append(compactJSON(value));
 }
