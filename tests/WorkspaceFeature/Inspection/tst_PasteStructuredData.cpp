@@ -96,6 +96,10 @@ void tst_PasteStructuredData::objectKeyLists_data()
     QTest::addRow("scalar") << u"42"_s << true << QList<QStringList>{};
     QTest::addRow("empty") << QString() << true << QList<QStringList>{};
     QTest::addRow("duplicate in one object") << u"{\"a\":1,\"a\":2}"_s << false << QList<QStringList>{};
+    QString wide = u"{"_s;
+    for (int i = 0; i < 20; ++i)
+        wide += u"\"k"_s + QString::number(i) + u"\":0,"_s;
+    QTest::addRow("duplicate after many keys") << wide + u"\"k17\":1}"_s << false << QList<QStringList>{};
     QTest::addRow("same key in two objects") << u"[{\"a\":1},{\"a\":2}]"_s << true
                                              << QList<QStringList>{{u"a"_s}, {u"a"_s}};
     QTest::addRow("closer with nothing open") << u"{}}"_s << false << QList<QStringList>{};
