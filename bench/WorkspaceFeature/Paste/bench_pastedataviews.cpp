@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPixmap>
 #include <QScrollBar>
 
 namespace {
@@ -42,7 +43,7 @@ void BM_Table100k_ScrollPage(benchmark::State &state)
     for (auto _ : state) {
         QScrollBar *bar = view.verticalScrollBar();
         bar->setValue((bar->value() + bar->pageStep()) % bar->maximum());
-        view.viewport()->repaint();
+        benchmark::DoNotOptimize(view.viewport()->grab().cacheKey()); // paints what is in view
     }
 }
 
@@ -53,7 +54,7 @@ void BM_Table100k_More(benchmark::State &state)
     view.show();
     for (auto _ : state) {
         view.pressMore();
-        view.viewport()->repaint();
+        benchmark::DoNotOptimize(view.viewport()->grab().cacheKey()); // paints what is in view
     }
 }
 
@@ -65,7 +66,7 @@ void BM_Tree100k_ScrollPage(benchmark::State &state)
     for (auto _ : state) {
         QScrollBar *bar = view.verticalScrollBar();
         bar->setValue((bar->value() + bar->pageStep()) % bar->maximum());
-        view.viewport()->repaint();
+        benchmark::DoNotOptimize(view.viewport()->grab().cacheKey()); // paints what is in view
     }
 }
 
@@ -76,7 +77,7 @@ void BM_Tree100k_Chevron(benchmark::State &state)
     view.show();
     for (auto _ : state) {
         view.toggle(1);
-        view.viewport()->repaint();
+        benchmark::DoNotOptimize(view.viewport()->grab().cacheKey()); // paints what is in view
     }
 }
 
@@ -88,7 +89,7 @@ void BM_Tree1M_NewQuery(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         view.setQuery(u"item 1"_qs + QString::number(n++ % 10)); // a new query every time
-        view.viewport()->repaint();
+        benchmark::DoNotOptimize(view.viewport()->grab().cacheKey()); // paints what is in view
     }
 }
 
