@@ -1,5 +1,7 @@
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
 
+#include <QVarLengthArray>
+
 #include "WorkspaceFeature/Inspection/InspectionText.h"
 
 #include <QMutex>
@@ -177,6 +179,44 @@ bool rankedKeyOrder(const QString &a, const QString &b, const QHash<QString, int
     return a < b;
 }
 
+void appendJSONString(QStringView text, QString &out)
+{
+    static const char16_t hex[] = u"0123456789abcdef";
+    out.reserve(out.size() + text.size() + 2);
+    out.append(u'"');
+    qsizetype plain = 0; // the start of the run of characters written as they are
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= 0x20 && u != u'"' && u != u'\\' && !QChar::isSurrogate(u))
+            continue;
+        out.append(text.sliced(plain, i - plain));
+        plain = i + 1;
+        switch (u) {
+        case u'"': out.append(u"\\\""); break;
+        case u'\\': out.append(u"\\\\"); break;
+        case u'\b': out.append(u"\\b"); break;
+        case u'\f': out.append(u"\\f"); break;
+        case u'\n': out.append(u"\\n"); break;
+        case u'\r': out.append(u"\\r"); break;
+        case u'\t': out.append(u"\\t"); break;
+        default:
+            if (QChar::isSurrogate(u)) {
+                if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                    out.append(text.sliced(i, 2));
+                    plain = ++i + 1;
+                } else {
+                    out.append(u'?');
+                }
+            } else {
+                const char16_t escape[] = {u'\\', u'u', u'0', u'0', hex[u >> 4], hex[u & 0xF]};
+                out.append(QStringView(escape, 6));
+            }
+        }
+    }
+    out.append(text.sliced(plain));
+    out.append(u'"');
+}
+
 namespace {
 
 // Writes into one text, so that a deep document is not copied once for every level
@@ -191,19 +231,31 @@ void appendOrderedJSON(const HostPlatform::JsonValue &value, const QHash<QString
             out.append(QStringLiteral("{}"));
             return;
         }
-        QList<const HostPlatform::JsonMember *> members;
-        members.reserve(object.size());
+        // Each member's rank is looked up once, not once per comparison.
+        struct Ranked
+        {
+            int rank;
+            const HostPlatform::JsonMember *member;
+        };
+        QVarLengthArray<Ranked, 16> ranked;
+        ranked.reserve(object.size());
         for (const HostPlatform::JsonMember &member : object)
-            members.append(&member);
-        std::stable_sort(members.begin(), members.end(), [&](const auto *a, const auto *b) {
-            return rankedKeyOrder(a->key, b->key, keyRanks);
+            ranked.append(Ranked{keyRanks.isEmpty() ? 0 : keyRanks.value(member.key, std::numeric_limits<int>::max()),
+                                 &member});
+        std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+            if (a.rank != b.rank)
+                return a.rank < b.rank;
+            return a.member->key < b.member->key;
         });
+        QVarLengthArray<const HostPlatform::JsonMember *, 16> members;
+        for (const Ranked &entry : ranked)
+            members.append(entry.member);
         out.append(QStringLiteral("{\n"));
         for (qsizetype i = 0; i < members.size(); ++i) {
             if (i > 0)
                 out.append(QStringLiteral(",\n"));
             indent(level + 1);
-            out.append(compactJSON(HostPlatform::JsonValue(members[i]->key)));
+            appendJSONString(members[i]->key, out);
             out.append(QStringLiteral(": "));
             appendOrderedJSON(members[i]->value, keyRanks, level + 1, out);
         }
@@ -230,7 +282,10 @@ void appendOrderedJSON(const HostPlatform::JsonValue &value, const QHash<QString
         out.append(u']');
         return;
     }
-    out.append(compactJSON(value));
+    if (value.isString())
+        appendJSONString(value.stringView(), out);
+    else
+        out.append(compactJSON(value));
 }
 
 } // namespace

@@ -29,6 +29,8 @@ QString reindentJSON(QStringView text, QStringView indent);
 // empty text when it cannot be written. Decimals keep the digits the user wrote: the
 // writer gives the shortest text that reads back as the same double (0.1 stays 0.1).
 QString compactJSON(const HostPlatform::JsonValue &value);
+// One string as compactJSON writes it, appended without building a value.
+void appendJSONString(QStringView text, QString &out);
 // Indented JSON (two spaces a level) whose object keys come in rank order.
 QString orderedJSON(const HostPlatform::JsonValue &value, const QHash<QString, int> &keyRanks, int level = 0);
 // Whether key a goes before key b: lower rank first (no rank is the largest), then

@@ -144,10 +144,16 @@ std::optional<QList<QStringList>> PasteStructuredData::objectKeys(QByteArrayView
                 if (!name)
                     return std::nullopt;
                 Open &top = stack.last();
-                if (top.names.contains(*name))
+                QStringList &keys = lists[top.object];
+                // Most objects have a few keys: a look along them beats a set.
+                const bool many = keys.size() >= 16;
+                if (many && top.names.isEmpty())
+                    top.names = QSet<QString>(keys.cbegin(), keys.cend());
+                if (many ? top.names.contains(*name) : keys.contains(*name))
                     return std::nullopt;
-                top.names.insert(*name);
-                lists[top.object].append(std::move(*name));
+                if (many)
+                    top.names.insert(*name);
+                keys.append(std::move(*name));
             }
             i = close;
         }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <vector>
 
 namespace WorkspaceFeature {
@@ -19,7 +20,10 @@ int graphemeCount(const QString &text)
 
 QString quotedCell(const QString &cell)
 {
-    if (!cell.contains(u'\t') && !cell.contains(u'\n') && !cell.contains(u'\r') && !cell.contains(u'"'))
+    const bool plain = std::none_of(cell.cbegin(), cell.cend(), [](QChar c) {
+        return c == u'\t' || c == u'\n' || c == u'\r' || c == u'"';
+    });
+    if (plain)
         return cell;
     QString doubled = cell;
     doubled.replace(u'"', QStringLiteral("\"\""));

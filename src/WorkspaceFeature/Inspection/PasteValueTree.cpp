@@ -58,6 +58,8 @@ QString scalarText(const JsonValue &value)
         return u"null"_s;
     case JsonValue::Type::boolean:
         return value.toBool() ? u"true"_s : u"false"_s;
+    case JsonValue::Type::integer:
+        return QString::number(value.toInteger());
     default:
         return PasteFormat::compactJSON(value);
     }

@@ -2,17 +2,22 @@
 
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
 
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 using HostPlatform::JsonMember;
@@ -105,11 +110,47 @@ QString qualifiedName(const xmlChar *name, const xmlNs *ns)
 
 QString content(const xmlNode *node)
 {
-    xmlChar *text = xmlNodeGetContent(node);
-    QString result = QString::fromUtf8(reinterpret_cast<const char *>(text ? text : BAD_CAST ""));
-    xmlFree(text);
+    // A text node, or an attribute holding one text, is read in place.
+    const xmlNode *text = node->type == XML_ATTRIBUTE_NODE ? node->children : node;
+    if (text && (text->type == XML_TEXT_NODE || text->type == XML_CDATA_SECTION_NODE) && (text == node || !text->next))
+        return QString::fromUtf8(reinterpret_cast<const char *>(text->content ? text->content : BAD_CAST ""));
+    xmlChar *copy = xmlNodeGetContent(node);
+    QString result = QString::fromUtf8(reinterpret_cast<const char *>(copy ? copy : BAD_CAST ""));
+    xmlFree(copy);
     return result;
 }
+
+// Names come from the parser's dictionary, so one pointer pair is one name: each is
+// decoded once per document. The names stay where they are while more are added.
+class NameCache
+{
+public:
+    const QString &name(const xmlChar *local, const xmlNs *ns, bool attribute)
+    {
+        const Key key{local, ns ? ns->prefix : nullptr, attribute};
+        auto found = m_names.find(key);
+        if (found == m_names.end())
+            found = m_names.emplace(key, (attribute ? u"@"_s : QString()) + qualifiedName(local, ns)).first;
+        return found->second;
+    }
+
+private:
+    struct Key
+    {
+        const xmlChar *local;
+        const xmlChar *prefix;
+        bool attribute;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &key) const noexcept
+        {
+            return qHashMulti(0, quintptr(key.local), quintptr(key.prefix), key.attribute);
+        }
+    };
+    std::unordered_map<Key, QString, KeyHash> m_names;
+};
 
 // ---- Conversion and statistics -----------------------------------------------------
 
@@ -122,19 +163,25 @@ void registerKey(QHash<QString, int> &ranks, const QString &key)
 // Iterative, so that nesting never reaches the call stack's depth.
 JsonValue elementValue(const xmlNode *root, QHash<QString, int> &ranks)
 {
+    // Child groups in order of first appearance; an element has few distinct child names.
+    struct Group
+    {
+        QString name;
+        QList<JsonValue> values;
+    };
     struct Frame
     {
         const xmlNode *element;
         const xmlNode *next;
         JsonValue::Object object;
-        QHash<QString, QList<JsonValue>> groups;
-        QStringList names;
+        QList<Group> groups;
         QStringList texts;
     };
+    NameCache names;
     auto open = [&](const xmlNode *element) {
-        Frame frame{element, element->children, {}, {}, {}, {}};
+        Frame frame{element, element->children, {}, {}, {}};
         for (const xmlAttr *attribute = element->properties; attribute; attribute = attribute->next) {
-            const QString key = u'@' + qualifiedName(attribute->name, attribute->ns);
+            const QString &key = names.name(attribute->name, attribute->ns, true);
             registerKey(ranks, key);
             frame.object.append(JsonMember{key, content(reinterpret_cast<const xmlNode *>(attribute))});
         }
@@ -142,10 +189,11 @@ JsonValue elementValue(const xmlNode *root, QHash<QString, int> &ranks)
     };
     auto close = [&](Frame &frame) {
         JsonValue::Object object = std::move(frame.object);
-        for (const QString &name : std::as_const(frame.names)) {
-            registerKey(ranks, name);
-            QList<JsonValue> &group = frame.groups[name];
-            object.append(JsonMember{name, group.size() == 1 ? std::move(group.first()) : JsonValue(std::move(group))});
+        object.reserve(object.size() + frame.groups.size() + 1);
+        for (Group &group : frame.groups) {
+            registerKey(ranks, group.name);
+            object.append(JsonMember{group.name, group.values.size() == 1 ? std::move(group.values.first())
+                                                                          : JsonValue(std::move(group.values))});
         }
         const QString text = frame.texts.join(u' ');
         if (object.isEmpty())
@@ -162,15 +210,18 @@ JsonValue elementValue(const xmlNode *root, QHash<QString, int> &ranks)
     while (true) {
         Frame &top = stack.last();
         if (!top.next) {
-            const QString name = top.element->name ? qualifiedName(top.element->name, top.element->ns) : u"element"_s;
+            const QString name = top.element->name ? names.name(top.element->name, top.element->ns, false) : u"element"_s;
             JsonValue value = close(top);
             stack.removeLast();
             if (stack.isEmpty())
                 return value;
-            Frame &parent = stack.last();
-            if (!parent.groups.contains(name))
-                parent.names.append(name);
-            parent.groups[name].append(std::move(value));
+            QList<Group> &groups = stack.last().groups;
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const Group &g) { return g.name == name; });
+            if (group == groups.end()) {
+                groups.append(Group{name, {}});
+                group = groups.end() - 1;
+            }
+            group->values.append(std::move(value));
             continue;
         }
         const xmlNode *child = top.next;
@@ -184,6 +235,196 @@ JsonValue elementValue(const xmlNode *root, QHash<QString, int> &ranks)
         }
     }
 }
+
+// The conversion written straight from the parsed document: the same text as the
+// element value written by orderedJSON, without building the value. A first walk ranks
+// the keys in the order the value would register them.
+class ConversionWriter
+{
+public:
+    explicit ConversionWriter(NameCache &names) : m_names(names) {}
+
+    QString write(const xmlNode *root)
+    {
+        rank(root);
+        QString out;
+        out.reserve(1 << 20);
+        out.append(u"{\n  "_s);
+        PasteFormat::appendJSONString(root->name ? m_names.name(root->name, root->ns, false) : u"root"_s, out);
+        out.append(u": "_s);
+        writeElement(root, 1, out);
+        out.append(u"\n}"_s);
+        return out;
+    }
+
+private:
+    static bool isText(const xmlNode *node)
+    {
+        return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE;
+    }
+
+    static QString trimmedText(const xmlNode *node)
+    {
+        QString text = content(node);
+        return std::move(text).trimmed();
+    }
+
+    // Whether the text has anything left once trimmed, deciding ASCII text without a copy.
+    static bool hasText(const xmlNode *node)
+    {
+        for (const xmlChar *c = node->content; c && *c; ++c) {
+            if (*c >= 0x80)
+                return !trimmedText(node).isEmpty();
+            if (*c != ' ' && (*c < '\t' || *c > '\r'))
+                return true;
+        }
+        return false;
+    }
+
+    const QString &elementName(const xmlNode *node)
+    {
+        static const QString element = u"element"_s;
+        return node->name ? m_names.name(node->name, node->ns, false) : element;
+    }
+
+    void registerKey(const QString &key)
+    {
+        if (!m_ranks.contains(key))
+            m_ranks.insert(key, int(m_ranks.size()));
+    }
+
+    void rank(const xmlNode *root)
+    {
+        struct Frame
+        {
+            const xmlNode *element;
+            const xmlNode *next;
+            QList<const QString *> names; // distinct child names, in order of first appearance
+            bool text = false;
+        };
+        auto open = [&](const xmlNode *element) {
+            for (const xmlAttr *a = element->properties; a; a = a->next)
+                registerKey(m_names.name(a->name, a->ns, true));
+            return Frame{element, element->children, {}, false};
+        };
+        QList<Frame> stack{open(root)};
+        while (!stack.isEmpty()) {
+            Frame &top = stack.last();
+            if (top.next) {
+                const xmlNode *child = top.next;
+                top.next = child->next;
+                if (child->type == XML_ELEMENT_NODE)
+                    stack.append(open(child));
+                else if (isText(child) && !top.text)
+                    top.text = hasText(child);
+                continue;
+            }
+            for (const QString *name : std::as_const(top.names))
+                registerKey(*name);
+            if (top.text && (top.element->properties || !top.names.isEmpty()))
+                registerKey(u"#text"_s);
+            const QString &name = elementName(top.element);
+            stack.removeLast();
+            if (stack.isEmpty())
+                break;
+            QList<const QString *> &siblings = stack.last().names;
+            if (std::none_of(siblings.cbegin(), siblings.cend(), [&](const QString *n) { return *n == name; }))
+                siblings.append(&name);
+        }
+    }
+
+    static void indent(int level, QString &out)
+    {
+        static const QString spaces(2 * (maximumDepth + 2), u' ');
+        out.append(QStringView(spaces).first(std::min<qsizetype>(2 * level, spaces.size())));
+    }
+
+    // Names are held once by the cache, so a rank is found by the name's address.
+    int rankOf(const QString *key)
+    {
+        auto found = m_rankByName.constFind(key);
+        if (found == m_rankByName.constEnd())
+            found = m_rankByName.insert(key, m_ranks.value(*key));
+        return *found;
+    }
+
+    // Nesting is bounded by the precheck, so the walk may recurse.
+    void writeElement(const xmlNode *element, int level, QString &out)
+    {
+        struct Member
+        {
+            int rank;
+            const QString *key;
+            QString text;                  // an attribute's value or the joined text
+            QList<const xmlNode *> values; // a group of child elements
+        };
+        QVarLengthArray<Member, 8> members;
+        for (const xmlAttr *a = element->properties; a; a = a->next) {
+            const QString &key = m_names.name(a->name, a->ns, true);
+            members.append(Member{rankOf(&key), &key, content(reinterpret_cast<const xmlNode *>(a)), {}});
+        }
+        const qsizetype attributes = members.size();
+        QStringList texts;
+        for (const xmlNode *child = element->children; child; child = child->next) {
+            if (child->type == XML_ELEMENT_NODE) {
+                const QString &name = elementName(child);
+                auto group = std::find_if(members.begin() + attributes, members.end(),
+                                          [&](const Member &m) { return *m.key == name; });
+                if (group == members.end()) {
+                    members.append(Member{rankOf(&name), &name, {}, {}});
+                    group = members.end() - 1;
+                }
+                group->values.append(child);
+            } else if (isText(child)) {
+                if (QString text = trimmedText(child); !text.isEmpty())
+                    texts.append(std::move(text));
+            }
+        }
+        const QString text = texts.join(u' ');
+        if (members.isEmpty()) {
+            PasteFormat::appendJSONString(text, out);
+            return;
+        }
+        static const QString textKey = u"#text"_s;
+        if (!text.isEmpty())
+            members.append(Member{rankOf(&textKey), &textKey, text, {}});
+        std::stable_sort(members.begin(), members.end(), [](const Member &a, const Member &b) {
+            return a.rank != b.rank ? a.rank < b.rank : *a.key < *b.key;
+        });
+        out.append(u"{\n"_s);
+        for (qsizetype i = 0; i < members.size(); ++i) {
+            const Member &member = members[i];
+            if (i > 0)
+                out.append(u",\n"_s);
+            indent(level + 1, out);
+            PasteFormat::appendJSONString(*member.key, out);
+            out.append(u": "_s);
+            if (member.values.isEmpty()) {
+                PasteFormat::appendJSONString(member.text, out);
+            } else if (member.values.size() == 1) {
+                writeElement(member.values.first(), level + 1, out);
+            } else {
+                out.append(u"[\n"_s);
+                for (qsizetype v = 0; v < member.values.size(); ++v) {
+                    if (v > 0)
+                        out.append(u",\n"_s);
+                    indent(level + 2, out);
+                    writeElement(member.values[v], level + 2, out);
+                }
+                out.append(u'\n');
+                indent(level + 1, out);
+                out.append(u']');
+            }
+        }
+        out.append(u'\n');
+        indent(level, out);
+        out.append(u'}');
+    }
+
+    NameCache &m_names;
+    QHash<QString, int> m_ranks;
+    QHash<const QString *, int> m_rankByName;
+};
 
 struct Statistics
 {
@@ -306,17 +547,17 @@ std::optional<Problem> precheck(QByteArrayView bytes)
         const qsizetype found = bytes.indexOf(close, from);
         return found < 0 ? size : found + close.size();
     };
-    // The offset of the first of `stops` outside quotes, or the end of the text.
-    auto unquoted = [&](qsizetype from, QByteArrayView stops) {
-        char quote = 0;
+    // The offset of the first ">" (or with `bracket` "[") outside quotes, or the end.
+    const char *data = bytes.data();
+    auto unquoted = [&](qsizetype from, bool bracket) {
         for (qsizetype i = from; i < size; ++i) {
-            const char c = bytes[i];
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (stops.contains(c)) {
+            const char c = data[i];
+            if (c == '"' || c == '\'') {
+                const void *close = std::memchr(data + i + 1, c, size_t(size - i - 1));
+                if (!close)
+                    return size;
+                i = static_cast<const char *>(close) - data;
+            } else if (c == '>' || (bracket && c == '[')) {
                 return i;
             }
         }
@@ -338,14 +579,14 @@ std::optional<Problem> precheck(QByteArrayView bytes)
         } else if (startsAt(open, "<!ENTITY")) {
             return problemAt(bytes, open, u"The document declares entities (<!ENTITY>), which preview does not expand"_s);
         } else if (startsAt(open, "<!DOCTYPE")) {
-            i = std::min(size, unquoted(open, ">[") + 1);
+            i = std::min(size, unquoted(open, true) + 1);
         } else if (startsAt(open, "<!")) {
-            i = std::min(size, unquoted(open, ">") + 1);
+            i = std::min(size, unquoted(open, false) + 1);
         } else if (startsAt(open, "</")) {
             --depth;
-            i = std::min(size, unquoted(open, ">") + 1);
+            i = std::min(size, unquoted(open, false) + 1);
         } else {
-            const qsizetype close = unquoted(open, ">");
+            const qsizetype close = unquoted(open, false);
             i = std::min(size, close + 1);
             if (close < size && bytes[close - 1] != '/' && ++depth == maximumDepth + 1)
                 return problemAt(bytes, open,
@@ -403,10 +644,17 @@ std::optional<PasteReport> report(const QString &text)
         pretty.remove(0, pretty.indexOf(u'\n') + 1);
     }
 
-    QHash<QString, int> ranks;
     const QString rootName = root->name ? qualifiedName(root->name, root->ns) : u"root"_s;
-    const JsonValue value(JsonValue::Object{JsonMember{rootName, elementValue(root, ranks)}});
-    const Statistics counts = statistics(root);
+    // The conversion and the counts read the document apart.
+    NameCache names;
+    QString conversion;
+    Statistics counts;
+    HostPlatform::runPieces(2, [&](qsizetype piece) {
+        if (piece == 0)
+            conversion = ConversionWriter(names).write(root);
+        else
+            counts = statistics(root);
+    });
 
     PasteReport report;
     report.label = u"XML"_s;
@@ -421,7 +669,7 @@ std::optional<PasteReport> report(const QString &text)
         PasteHighlight{u"Size"_s, PasteFormat::byteSize(utf8.size()), PasteTone::fg},
     };
     report.sections = {PasteSection{u"Formatted"_s, PasteSection::Xml{pretty}, pretty, false, std::nullopt}};
-    report.conversion = PasteFormat::orderedJSON(value, ranks, 0);
+    report.conversion = std::move(conversion);
     return report;
 }
 

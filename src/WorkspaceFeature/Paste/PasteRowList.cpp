@@ -1,15 +1,14 @@
 #include "WorkspaceFeature/Paste/PasteRowList.h"
+#include "WorkspaceFeature/Paste/InlineJWTDetail.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/PasteCardPresentation.h"
 #include "WorkspaceFeature/Paste/PasteRowView.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
-#include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -24,26 +23,6 @@ namespace WorkspaceFeature {
 namespace {
 
 const char *markerProperty = "pasteCopyMarker";
-
-// The decoded token under its row, until the inline JWT view lands: the sections of the
-// token's report as text.
-QLabel *decodedToken(const QString &token, bool wraps, QWidget *parent)
-{
-    const std::optional<PasteReport> report =
-        PasteAnalyzer::analyze(token, PasteKind::jwt, SQLDialect::automatic, QDateTime::currentDateTimeUtc());
-    QStringList parts;
-    if (report) {
-        for (const PasteSection &section : report->sections)
-            parts.append(section.title + u'\n' + section.resolvedCopyText());
-    }
-    auto *label = new QLabel(parts.join(u"\n\n"_s), parent);
-    label->setObjectName(u"paste.jwtDetail"_s);
-    label->setFont(CraftelFont::code());
-    label->setWordWrap(wraps);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setContentsMargins(12, 4, 8, 8);
-    return label;
-}
 
 } // namespace
 
@@ -91,7 +70,7 @@ PasteRowList::PasteRowList(PasteCard &card, const QList<PasteRow> &rows, const Q
         view->setProperty(markerProperty, PasteCardPresentation::rowCopyMarker(listID, row));
         rowLayout->addWidget(view);
         if (row.action && card.decodedRows().contains(anchor))
-            rowLayout->addWidget(decodedToken(*row.action, session.wraps(), rowWidget));
+            rowLayout->addWidget(new InlineJWTDetail(*row.action, session.wraps(), rowWidget));
         layout->addWidget(rowWidget);
     }
 

@@ -171,7 +171,7 @@ std::optional<qsizetype> PasteSelectionEvents::rowUnder(QPoint global) const
 
 bool PasteSelectionEvents::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_view || !watched->isWidgetType() || event == m_lastEvent)
+    if (!m_view || !watched->isWidgetType())
         return false;
     auto *target = static_cast<QWidget *>(watched);
     if (target->window() != m_view->window())
@@ -181,14 +181,16 @@ bool PasteSelectionEvents::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
-        m_lastEvent = event;
-        return mousePress(target, mouse->globalPosition().toPoint(), mouse->modifiers());
+        const std::pair<quint64, QPoint> press{mouse->timestamp(), mouse->globalPosition().toPoint()};
+        if (m_lastPress == press)
+            return false;
+        m_lastPress = press;
+        return mousePress(target, press.second, mouse->modifiers());
     }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
-        m_lastEvent = event;
         m_start.reset();
         const bool dragged = m_dragging;
         m_dragging = false;
@@ -198,12 +200,10 @@ bool PasteSelectionEvents::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (!(mouse->buttons() & Qt::LeftButton))
             return false;
-        m_lastEvent = event;
         return mouseMove(mouse->globalPosition().toPoint());
     }
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
-        m_lastEvent = event;
         return keyPress(static_cast<QKeyEvent *>(event), event->type() == QEvent::ShortcutOverride);
     default:
         return false;

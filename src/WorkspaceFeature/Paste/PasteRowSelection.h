@@ -103,7 +103,9 @@ private:
     bool m_active = false;
     bool m_dragging = false;
     std::optional<qsizetype> m_start;
-    const QEvent *m_lastEvent = nullptr; // an event is seen again as it travels to parents
+    // A press a child leaves travels on to its parents as copies of itself, each seen
+    // here; only its first delivery counts.
+    std::optional<std::pair<quint64, QPoint>> m_lastPress;
 };
 
 } // namespace WorkspaceFeature

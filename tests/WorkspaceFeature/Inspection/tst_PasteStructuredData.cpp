@@ -1,3 +1,4 @@
+#include "WorkspaceFeature/Inspection/PasteFormat.h"
 #include "WorkspaceFeature/Inspection/PasteXML.h"
 #include "WorkspaceFeature/Inspection/PasteStructuredData.h"
 
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void tabSeparatedQuoting();
     void structuredDataFromReports();
     void presentations();
+    void orderedJSONWritesStringsAsTheWriter();
 };
 
 void tst_PasteStructuredData::objectKeyLists_data()
@@ -94,6 +96,10 @@ void tst_PasteStructuredData::objectKeyLists_data()
     QTest::addRow("scalar") << u"42"_s << true << QList<QStringList>{};
     QTest::addRow("empty") << QString() << true << QList<QStringList>{};
     QTest::addRow("duplicate in one object") << u"{\"a\":1,\"a\":2}"_s << false << QList<QStringList>{};
+    QString wide = u"{"_s;
+    for (int i = 0; i < 20; ++i)
+        wide += u"\"k"_s + QString::number(i) + u"\":0,"_s;
+    QTest::addRow("duplicate after many keys") << wide + u"\"k17\":1}"_s << false << QList<QStringList>{};
     QTest::addRow("same key in two objects") << u"[{\"a\":1},{\"a\":2}]"_s << true
                                              << QList<QStringList>{{u"a"_s}, {u"a"_s}};
     QTest::addRow("closer with nothing open") << u"{}}"_s << false << QList<QStringList>{};
@@ -393,6 +399,15 @@ void tst_PasteStructuredData::presentations()
     QCOMPARE(code.sections[0].content, PasteSection::Content(PasteSection::Text{u"k: v"_s, true}));
 
     QVERIFY(!PasteDataViews::fromRawValue(u"grid"));
+}
+
+void tst_PasteStructuredData::orderedJSONWritesStringsAsTheWriter()
+{
+    const QString tricky = u"q\" b\\ /s \n\r\t\b\f \x01\x1f é 😀 "_s + QChar(0xD800) + u"x"_s + QChar(0xDC00);
+    const HostPlatform::JsonValue value(HostPlatform::JsonValue::Object{{tricky, tricky}, {u"a"_s, u""_s}});
+    const QString written = PasteFormat::orderedJSON(value, {{u"a"_s, 0}});
+    QCOMPARE(written, u"{\n  \"a\": \"\",\n  "_s + PasteFormat::compactJSON(tricky) + u": "_s
+                          + PasteFormat::compactJSON(tricky) + u"\n}"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_PasteStructuredData)

@@ -1,3 +1,4 @@
+#include "WorkspaceFeature/Inspection/PasteFormat.h"
 #include "WorkspaceFeature/Inspection/PasteXML.h"
 
 #include "HostPlatform/Regex.h"
@@ -77,6 +78,8 @@ private Q_SLOTS:
     void formattingKeepsText();
     void conversion_data();
     void conversion();
+    void conversionMatchesTheValue_data();
+    void conversionMatchesTheValue();
     void highlightMatchesTheExpression_data();
     void highlightMatchesTheExpression();
     void highlightIsLinear();
@@ -270,6 +273,28 @@ void tst_PasteXML::conversion()
     QFETCH(QString, text);
     QFETCH(QString, json);
     QCOMPARE(*PasteXML::report(text)->conversion, json);
+}
+
+void tst_PasteXML::conversionMatchesTheValue_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("sample") << u"<?xml version=\"1.0\"?><order id=\"7\" status=\"paid\"><customer id=\"3\"><email>a@b</email>"
+                               u"</customer><items><item sku=\"A\" qty=\"2\">Mug</item><item sku=\"B\">Tea</item></items>"
+                               u"<total currency=\"EUR\">9.50</total></order>"_s;
+    QTest::addRow("names met late rank late") << u"<r><a><z/><y/></a><b><y/><x a=\"1\">t<w/> u </x></b>tail<a/></r>"_s;
+    QTest::addRow("namespaces and escapes") << u"<p:r xmlns:p=\"urn:x\" p:k=\"&quot;\\/\"><p:c>&lt;&#x1F600;\t</p:c><![CDATA[ raw ]]></p:r>"_s;
+    QTest::addRow("non-breaking space is trimmed") << u"<r><a>\u00A0</a><b>x</b>\u00A0</r>"_s;
+}
+
+void tst_PasteXML::conversionMatchesTheValue()
+{
+    QFETCH(QString, text);
+    const auto report = PasteXML::report(text);
+    QVERIFY(report && report->conversion);
+    const auto converted = PasteXML::converted(text);
+    QVERIFY(converted);
+    QCOMPARE(*report->conversion, PasteFormat::orderedJSON(converted->value, converted->keyRanks));
 }
 
 void tst_PasteXML::highlightMatchesTheExpression_data()

@@ -358,8 +358,9 @@ private Q_SLOTS:
         auto *open = f.find<QToolButton>(u"paste.rowOpen"_s);
         QVERIFY(open);
         QTest::mouseClick(open, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return f.find(u"paste.jwtDetail"_s) != nullptr; }, 2000));
-        QVERIFY(f.find<QLabel>(u"paste.jwtDetail"_s)->text().contains(u"RS256"_s));
+        QVERIFY(QTest::qWaitFor([&] { return f.find(u"paste.jwt.detail"_s) != nullptr; }, 2000));
+        QVERIFY(f.find<QLabel>(u"paste.jwt.header"_s)->text().contains(u"RS256"_s));
+        QVERIFY(f.find<QLabel>(u"paste.jwt.payload"_s));
     }
 
     void rowCopyLightsEveryRowWithTheKey()

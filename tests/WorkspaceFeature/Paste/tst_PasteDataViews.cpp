@@ -1,4 +1,7 @@
+#include "WorkspaceFeature/Paste/CurlRequestBar.h"
+#include "WorkspaceFeature/Paste/InlineJWTDetail.h"
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
+#include "WorkspaceFeature/Inspection/PasteSample.h"
 #include "WorkspaceFeature/Paste/PasteRowSelection.h"
 #include "WorkspaceFeature/Paste/PasteValueTableView.h"
 #include "WorkspaceFeature/Paste/PasteValueTreeView.h"
@@ -6,6 +9,9 @@
 #include "HostPlatform/JsonSerialization.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QToolButton>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,6 +91,8 @@ private Q_SLOTS:
     void tableHoverCopy();
     void treeChevronsSearchAndCopy();
     void treeOfAMillionRows();
+    void jwtDetail();
+    void curlBars();
 };
 
 void tst_PasteDataViews::copyButtonFollowsItsInnermostRegion()
@@ -358,6 +366,50 @@ void tst_PasteDataViews::treeOfAMillionRows()
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
     view.viewport()->repaint();
     QCOMPARE(view.visibleIDs().size(), 1'000'001);
+}
+
+void tst_PasteDataViews::jwtDetail()
+{
+    const QString token = PasteSamples::sampleJWT(QDateTime::currentDateTimeUtc());
+    InlineJWTDetail detail(token, true);
+    QVERIFY(detail.hasContent());
+    QCOMPARE(detail.objectName(), u"paste.jwt.detail"_s);
+    QStringList captions;
+    for (QLabel *label : detail.findChildren<QLabel *>())
+        if (label->objectName().isEmpty())
+            captions.append(label->text());
+    QCOMPARE(captions, (QStringList{u"HEADER"_s, u"PAYLOAD"_s}));
+    QVERIFY(detail.findChild<QLabel *>(u"paste.jwt.header"_s)->wordWrap());
+    QVERIFY(!InlineJWTDetail(token, false).findChild<QLabel *>(u"paste.jwt.payload"_s)->wordWrap());
+
+    // Two segments are no token: nothing shows, not even the padding.
+    InlineJWTDetail none(u"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0"_s, true);
+    QVERIFY(!none.hasContent());
+    QVERIFY(none.isHidden());
+}
+
+void tst_PasteDataViews::curlBars()
+{
+    int copies = 0;
+    CurlURLBar bar(u"POST"_s, PasteTone::fg, u"https://api.example.test/orders?limit=5"_s, false, [&] { ++copies; });
+    QCOMPARE(CurlURLBar::methodTone(PasteTone::fg), PasteTone::info);
+    QCOMPARE(CurlURLBar::methodTone(PasteTone::warn), PasteTone::warn);
+    auto *copy = bar.findChild<QToolButton *>(u"curl.copyURL"_s);
+    QCOMPARE(copy->toolTip(), u"Copy URL"_s);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    QCOMPARE(copies, 1);
+    bar.setCopied(true);
+    QCOMPARE(copy->accessibleDescription(), u"Copied"_s);
+
+    QString chosen;
+    CurlTabBar tabs({{u"Headers"_s, u"Headers"_s, 3}, {u"fetch()"_s, u"Code"_s, std::nullopt}}, u"Headers"_s,
+                    [&](const QString &id) { chosen = id; });
+    auto *code = tabs.findChild<QAbstractButton *>(u"curl.tab.fetch()"_s);
+    QVERIFY(code);
+    QCOMPARE(code->accessibleName(), u"Code"_s);
+    QCOMPARE(tabs.findChild<QAbstractButton *>(u"curl.tab.Headers"_s)->accessibleDescription(), u"Selected"_s);
+    QTest::mouseClick(code, Qt::LeftButton);
+    QCOMPARE(chosen, u"fetch()"_s);
 }
 
 QTEST_MAIN(tst_PasteDataViews)
