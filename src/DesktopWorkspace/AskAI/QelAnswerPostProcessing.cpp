@@ -32,7 +32,8 @@ bool hasLetter(QStringView text)
 
 QStringList jsonCodeBlocks(QStringView answer)
 {
-    static const HostPlatform::Regex fence(u"```([A-Za-z]*)[ \\t]*\\n(.*?)```", HostPlatform::Regex::DotMatchesAll);
+    // Digits belong to a tag too, or a block tagged json5 would not count as JSON.
+    static const HostPlatform::Regex fence(u"```([A-Za-z0-9]*)[ \\t]*\\n(.*?)```", HostPlatform::Regex::DotMatchesAll);
     QStringList blocks;
     for (const HostPlatform::RegexMatch &match : fence.allMatches(answer)) {
         const QString language = match.captured(answer, 1).toString().toLower();
