@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <condition_variable>
+#include <deque>
 
 namespace DesktopWorkspace {
 
@@ -29,8 +30,7 @@ struct SnapshotFeed
 {
     std::mutex mutex;
     std::condition_variable arrived;
-    QString latest;
-    quint64 sequence = 0;
+    std::deque<QString> pending; // in the order they came
 };
 
 // Calls `update` on the main thread and waits until it has run.
@@ -273,8 +273,7 @@ QelAIChatResult<QelAIChatCompletion> QelLocalChat::run(const QelAIChatRequest &r
             session, fitted->prompt, options,
             [feed](const QString &snapshot) {
                 std::lock_guard lock(feed->mutex);
-                feed->latest = snapshot;
-                ++feed->sequence;
+                feed->pending.push_back(snapshot);
                 feed->arrived.notify_all();
             },
             cancellation);
@@ -288,13 +287,12 @@ QelAIChatResult<QelAIChatCompletion> QelLocalChat::run(const QelAIChatRequest &r
     Clock::time_point lastUpdate = start;
     QString latest;
     bool held = false;
-    quint64 seen = 0;
     std::optional<QelAIChatError> failure;
     while (true) {
         std::unique_lock lock(feed->mutex);
         const auto ready = [&] {
             std::lock_guard answerLock(answerMutex);
-            return feed->sequence != seen || answer.has_value() || cancellation.isCancelled();
+            return !feed->pending.empty() || answer.has_value() || cancellation.isCancelled();
         };
         // Wakes for a snapshot, the end, the held snapshot's window, or to look at the token.
         const Clock::time_point wake = held ? std::min(lastUpdate + updateInterval, Clock::now() + std::chrono::milliseconds(10))
@@ -304,9 +302,9 @@ QelAIChatResult<QelAIChatCompletion> QelLocalChat::run(const QelAIChatRequest &r
             failure = LocalModelError::cancelled();
             break;
         }
-        if (feed->sequence != seen) {
-            seen = feed->sequence;
-            const QString text = feed->latest;
+        if (!feed->pending.empty()) {
+            const QString text = std::move(feed->pending.front());
+            feed->pending.pop_front();
             lock.unlock();
             if (Text::utf8Length(text) > largestAnswerBytes) {
                 failure = QelAskAIError::responseTooLarge();
