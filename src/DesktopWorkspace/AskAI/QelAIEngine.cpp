@@ -9,16 +9,6 @@ namespace DesktopWorkspace::QelAIEngine {
 
 namespace {
 
-template <typename T>
-QFuture<QelAIChatResult<T>> failed(QelAIChatError error)
-{
-    QPromise<QelAIChatResult<T>> promise;
-    promise.start();
-    promise.addResult(std::unexpected(std::move(error)));
-    promise.finish();
-    return promise.future();
-}
-
 bool offers(const std::optional<QelAIContext> &context, const QelAIAction &action)
 {
     return action.id.startsWith(u"written_") || (context && context->candidates.contains(action));
@@ -32,7 +22,7 @@ QFuture<QelAIChatResult<QelAIChatCompletion>> respondLocally(const QelAIChatRequ
                                                              QelLocalChat &engine)
 {
     if (request.action && !offers(request.context, *request.action))
-        return failed<QelAIChatCompletion>(
+        return failedChat<QelAIChatCompletion>(
             QelAskAIError::configuration(QStringLiteral("This action is not available for the current input.")));
     return engine.respond(request, std::move(onUpdate), std::move(cancellation));
 }
@@ -43,7 +33,7 @@ QFuture<QelAIChatResult<QelAIAnalysis>> analyze(const std::optional<QelAIContext
                                                 const QList<QelAskAIMessage> &history, const QelAICompletion &complete)
 {
     if (action && (!context || !context->candidates.contains(*action)))
-        return failed<QelAIAnalysis>(
+        return failedChat<QelAIAnalysis>(
             QelAskAIError::configuration(QStringLiteral("This action is not available for the current tool input.")));
     QList<QelAskAIMessage> messages = history.mid(std::max<qsizetype>(0, history.size() - 4));
     messages.append({QStringLiteral("user"), redactForAI(question, u"Text")});

@@ -5,6 +5,7 @@
 #include "HostPlatform/LocalModel/LocalModel.h"
 
 #include <QFuture>
+#include <QPromise>
 #include <QString>
 
 #include <functional>
@@ -18,6 +19,17 @@ namespace DesktopWorkspace {
 using QelAIChatError = std::variant<QelAskAIError, HostPlatform::LocalModelError>;
 template <typename T>
 using QelAIChatResult = std::expected<T, QelAIChatError>;
+
+// A future that has already failed with `error`.
+template <typename T>
+QFuture<QelAIChatResult<T>> failedChat(QelAIChatError error)
+{
+    QPromise<QelAIChatResult<T>> promise;
+    promise.start();
+    promise.addResult(std::unexpected(std::move(error)));
+    promise.finish();
+    return promise.future();
+}
 
 // The user text of a reason the local model cannot answer; `runtimeSentence` stands for a
 // missing runtime, which is what the feature itself names.

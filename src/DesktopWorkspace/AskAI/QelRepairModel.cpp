@@ -14,16 +14,6 @@ using namespace HostPlatform;
 
 namespace {
 
-template <typename T>
-QFuture<QelAIChatResult<T>> failed(QelAIChatError error)
-{
-    QPromise<QelAIChatResult<T>> promise;
-    promise.start();
-    promise.addResult(std::unexpected(std::move(error)));
-    promise.finish();
-    return promise.future();
-}
-
 // Why the model cannot serve a one-shot request, named as the feature names a missing runtime.
 std::optional<QelAskAIError> refusal(QelLocalChatModel &model, const char *runtimeSentence)
 {
