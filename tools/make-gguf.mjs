@@ -3,6 +3,7 @@
 // be tested and measured on a real file without shipping or downloading one.
 //
 //   node tools/make-gguf.mjs tiny OUT.gguf [--seed N]   a few hundred KB, loads in a blink
+//   ... [--context N]                                   another training context length
 //   node tools/make-gguf.mjs 0.5b OUT.gguf [--seed N]   the Qwen2.5-0.5B shape in Q8_0 (~530 MB)
 //
 // The answers of such a model are noise; only their structure (token counts, lengths,
@@ -20,9 +21,11 @@ const shapes = {
 const [shapeName, outPath, ...rest] = process.argv.slice(2);
 const shape = shapes[shapeName];
 if (!shape || !outPath) {
-    process.stderr.write("usage: make-gguf.mjs tiny|0.5b OUT.gguf [--seed N]\n");
+    process.stderr.write("usage: make-gguf.mjs tiny|0.5b OUT.gguf [--seed N] [--context N]\n");
     process.exit(2);
 }
+const contextIndex = rest.indexOf("--context");
+if (contextIndex >= 0) shape.context = Number(rest[contextIndex + 1]) >>> 0;
 const seedIndex = rest.indexOf("--seed");
 let seed = seedIndex >= 0 ? Number(rest[seedIndex + 1]) >>> 0 : 20250101;
 

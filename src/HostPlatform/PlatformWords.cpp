@@ -67,6 +67,10 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             // that model, and the settings group that sets it up, in place of the system's.
             {QStringLiteral("Explain with AI requires macOS 26 or later."),
              QStringLiteral("Explain with AI requires Node.js 20 or later with the local model runtime installed.")},
+            {QStringLiteral("Local AI requires macOS 27 or later."),
+             QStringLiteral("Local AI requires Node.js 20 or later with the local model runtime installed.")},
+            {QStringLiteral("Fix with AI requires macOS 27 or later."),
+             QStringLiteral("Fix with AI requires Node.js 20 or later with the local model runtime installed.")},
             {QStringLiteral("This Mac does not support Apple Intelligence."),
              QStringLiteral("This computer does not have enough free memory for the local model.")},
             {QStringLiteral("Turn on Apple Intelligence in System Settings → Apple Intelligence & Siri."),

@@ -5,7 +5,7 @@
 #include "WorkspaceFeature/InspectionAI/InspectionAIAvailability.h"
 
 #include <QJsonDocument>
-#include <QJsonObject>
+#include <QSettings>
 
 namespace DesktopWorkspace {
 
@@ -17,20 +17,7 @@ std::optional<bool> &enabledOverride()
     return value;
 }
 
-const char *const modeNames[] = {"fast", "balanced", "detailed"};
-
-std::optional<QelAskAIConfiguration> decode(const QString &json)
-{
-    const QJsonObject object = QJsonDocument::fromJson(json.toUtf8()).object();
-    if (object.value(QLatin1StringView("provider")).toString() != QLatin1StringView("local"))
-        return std::nullopt;
-    const QString mode = object.value(QLatin1StringView("localMode")).toString();
-    for (int i = 0; i < 3; ++i) {
-        if (mode == QLatin1StringView(modeNames[i]))
-            return QelAskAIConfiguration{QelLocalResponseMode(i)};
-    }
-    return std::nullopt;
-}
+constexpr const char16_t *modeNames[] = {u"fast", u"balanced", u"detailed"};
 
 } // namespace
 
@@ -56,12 +43,86 @@ std::optional<QString> aiAvailabilityMessage()
     return WorkspaceFeature::appleIntelligenceUnavailableMessage();
 }
 
+QString rawValue(QelLocalResponseMode mode)
+{
+    return QString::fromUtf16(modeNames[int(mode)]);
+}
+
+std::optional<QelLocalResponseMode> localResponseModeFromRaw(QStringView raw)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (raw == QStringView(modeNames[i]))
+            return QelLocalResponseMode(i);
+    }
+    return std::nullopt;
+}
+
+QJsonObject QelAskAIConfiguration::toJson() const
+{
+    QJsonObject object{{QStringLiteral("provider"), QStringLiteral("local")}};
+    if (localMode)
+        object.insert(QStringLiteral("localMode"), rawValue(*localMode));
+    return object;
+}
+
+std::optional<QelAskAIConfiguration> QelAskAIConfiguration::fromJson(const QJsonObject &object)
+{
+    const QJsonValue provider = object.value(QLatin1StringView("provider"));
+    if (!provider.isString() || provider.toString() != QLatin1StringView("local"))
+        return std::nullopt;
+    QelAskAIConfiguration configuration;
+    const QJsonValue mode = object.value(QLatin1StringView("localMode"));
+    if (mode.isUndefined() || mode.isNull())
+        return configuration;
+    if (!mode.isString())
+        return std::nullopt;
+    configuration.localMode = localResponseModeFromRaw(mode.toString());
+    if (!configuration.localMode)
+        return std::nullopt;
+    return configuration;
+}
+
+QJsonObject QelAskAIMessage::toJson() const
+{
+    return QJsonObject{{QStringLiteral("role"), role}, {QStringLiteral("content"), content}};
+}
+
+std::optional<QelAskAIMessage> QelAskAIMessage::fromJson(const QJsonObject &object)
+{
+    const QJsonValue role = object.value(QLatin1StringView("role"));
+    const QJsonValue content = object.value(QLatin1StringView("content"));
+    if (!role.isString() || !content.isString())
+        return std::nullopt;
+    return QelAskAIMessage{role.toString(), content.toString()};
+}
+
+QString QelAskAIError::description() const
+{
+    switch (kind) {
+    case Kind::configuration:
+    case Kind::unavailable:
+        return message;
+    case Kind::invalidResponse:
+        return QStringLiteral("The on-device model did not return a usable answer.");
+    case Kind::responseTooLarge:
+        return QStringLiteral("The on-device model's answer exceeded the size limit.");
+    }
+    return message;
+}
+
 QelAskAISettings::QelAskAISettings(HostPlatform::UserDefaults &defaults, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
 {
-    if (const std::optional<QString> stored = defaults.stringValue(QString::fromLatin1(storageKey)))
-        m_configuration = decode(*stored);
+    const QVariant stored = defaults.value(QString::fromLatin1(storageKey));
+    if (!stored.isValid())
+        return;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(stored.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return;
+    if (const auto configuration = QelAskAIConfiguration::fromJson(document.object()))
+        setConfiguration(*configuration);
 }
 
 QelAskAISettings &QelAskAISettings::shared()
@@ -70,17 +131,24 @@ QelAskAISettings &QelAskAISettings::shared()
     return *settings;
 }
 
-void QelAskAISettings::save(const QelAskAIConfiguration &configuration)
+void QelAskAISettings::setConfiguration(const QelAskAIConfiguration &configuration)
 {
-    const QJsonObject object{{QStringLiteral("provider"), QStringLiteral("local")},
-                             {QStringLiteral("localMode"),
-                              QString::fromLatin1(modeNames[int(configuration.localMode)])}};
-    m_defaults.setValue(QString::fromLatin1(storageKey),
-                        QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
     if (m_configuration == configuration)
         return;
     m_configuration = configuration;
     Q_EMIT configurationChanged();
+}
+
+std::expected<void, QString> QelAskAISettings::save(const QelAskAIConfiguration &configuration)
+{
+    m_defaults.setValue(QString::fromLatin1(storageKey),
+                        QJsonDocument(configuration.toJson()).toJson(QJsonDocument::Compact));
+    QSettings *file = m_defaults.settings();
+    file->sync();
+    if (file->status() != QSettings::NoError)
+        return std::unexpected(QStringLiteral("The Ask AI settings could not be saved."));
+    setConfiguration(configuration);
+    return {};
 }
 
 } // namespace DesktopWorkspace

@@ -330,14 +330,19 @@ QWidget *WorkspaceSettingsView::makeGeneral()
 
     if (askAIEnabled()) {
         QelAskAISettings &ai = QelAskAISettings::shared();
-        const auto mode = ai.configuration() ? ai.configuration()->localMode : QelLocalResponseMode::fast;
+        const QelLocalResponseMode mode = ai.configuration().localMode.value_or(QelLocalResponseMode::fast);
         auto *length = new QuillboxSegmentedPicker(QStringLiteral("Answer length"), int(mode),
                                                    {{int(QelLocalResponseMode::fast), QStringLiteral("Short")},
                                                     {int(QelLocalResponseMode::balanced), QStringLiteral("Balanced")},
                                                     {int(QelLocalResponseMode::detailed), QStringLiteral("Detailed")}});
         length->setObjectName(QStringLiteral("settings.ai.length"));
         connect(length, &QuillboxSegmentedPicker::chosen, this,
-                [&ai](const QVariant &value) { ai.save({QelLocalResponseMode(value.toInt())}); });
+                [&ai](const QVariant &value) {
+                    // The row keeps the choice on screen; a file that cannot be written changes nothing stored.
+                    QelAskAIConfiguration chosen = ai.configuration();
+                    chosen.localMode = QelLocalResponseMode(value.toInt());
+                    (void)ai.save(chosen);
+                });
         auto *group = new QuillboxSettingsGroup(
             QStringLiteral("Ask AI"),
             {new QuillboxSettingsRow(QStringLiteral("Answer length"), aiAvailabilityMessage(), std::nullopt, length)});

@@ -198,11 +198,11 @@ void TestWorkspaceSettingsView::askAIGroupWhenEnabled()
     QVERIFY(length);
     const QuillboxSettingsRow *row = qobject_cast<QuillboxSettingsRow *>(length->parentWidget());
     QCOMPARE(row->hint(), aiAvailabilityMessage());
-    const bool stored = QelAskAISettings::shared().configuration().has_value();
+    const bool stored = QelAskAISettings::shared().configuration().localMode.has_value();
     if (!stored)
         QCOMPARE(length->options().at(length->selectedOptions().constFirst()).second, u"Short"_qs);
     length->choose(2);
-    QCOMPARE(QelAskAISettings::shared().configuration()->localMode, QelLocalResponseMode::detailed);
+    QCOMPARE(QelAskAISettings::shared().configuration().localMode, QelLocalResponseMode::detailed);
     QelAskAISettings reread(HostPlatform::UserDefaults::standard());
     QCOMPARE(reread.configuration(), QelAskAISettings::shared().configuration());
 }

@@ -29,14 +29,16 @@ inline QString sourceRoot()
 
 // Writes a tiny qwen2-shaped GGUF with random weights (a few hundred KB) and returns its path,
 // or an empty string when node or the generator failed.
+// `extra` passes more options to the generator, such as a longer "--context".
 inline QString makeModel(const QString &folder, const QString &name = QStringLiteral("tiny.gguf"),
-                         const QString &shape = QStringLiteral("tiny"), int seed = 7)
+                         const QString &shape = QStringLiteral("tiny"), int seed = 7, const QStringList &extra = {})
 {
     QDir().mkpath(folder);
     const QString path = QDir(folder).absoluteFilePath(name);
     QProcess generator;
-    generator.start(QStringLiteral("node"), {sourceRoot() + QStringLiteral("/tools/make-gguf.mjs"), shape, path,
-                                             QStringLiteral("--seed"), QString::number(seed)});
+    generator.start(QStringLiteral("node"), QStringList{sourceRoot() + QStringLiteral("/tools/make-gguf.mjs"), shape, path,
+                                                        QStringLiteral("--seed"), QString::number(seed)}
+                                                + extra);
     if (!generator.waitForFinished(600'000) || generator.exitCode() != 0)
         return {};
     return path;

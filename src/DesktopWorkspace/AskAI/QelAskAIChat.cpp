@@ -1,0 +1,393 @@
+#include "DesktopWorkspace/AskAI/QelAskAIChat.h"
+
+#include "DesktopWorkspace/AI/QelAIRedaction.h"
+#include "DesktopWorkspace/AI/QelAIText.h"
+#include "DesktopWorkspace/AskAI/QelAnswerPostProcessing.h"
+#include "HostPlatform/Text.h"
+
+#include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace DesktopWorkspace {
+
+using namespace HostPlatform;
+
+// What a request task captured when it started.
+struct QelAskAIChat::Task
+{
+    quint64 revision = 0;
+    CancellationToken token;
+    QString cleanedQuestion;
+    QelAIChatRequest request;
+    std::optional<QelAIInput> input;
+    QelAICompletion complete;
+    bool direct = false;
+};
+
+namespace {
+
+// The text up to and with its last line break; the whole text when it has none.
+QString throughLastLineBreak(const QString &text)
+{
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (Text::isNewline(text[i]))
+            return text.first(i + 1);
+    }
+    return text;
+}
+
+QString cleaned(const QString &question)
+{
+    const QString masked = redactForAI(AIText::firstCharacters(question, QelAskAIChat::questionLimit), u"Text");
+    return Text::trimmedWhitespaceAndNewlines(masked).toString();
+}
+
+} // namespace
+
+QelAskAIChat::QelAskAIChat(Operations operations, QObject *parent)
+    : QObject(parent)
+    , m_stream(std::move(operations.stream))
+    , m_complete(std::move(operations.complete))
+    , m_engine(operations.engine)
+    , m_prewarmEnabled(!m_stream && !m_complete)
+{
+    if (!m_stream) {
+        m_stream = [this](const QelAIChatRequest &request, std::function<void(const QString &)> onUpdate,
+                          CancellationToken token) {
+            return QelAIEngine::respondLocally(request, std::move(onUpdate), std::move(token),
+                                               m_engine ? *m_engine : QelLocalChat::shared());
+        };
+    }
+}
+
+QelAskAIChat::~QelAskAIChat()
+{
+    m_work.cancel();
+}
+
+void QelAskAIChat::setQuestion(const QString &question)
+{
+    if (m_question == question)
+        return;
+    m_question = question;
+    Q_EMIT questionChanged();
+}
+
+void QelAskAIChat::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
+
+void QelAskAIChat::setLastCompletion(std::optional<QelAIChatCompletion> completion)
+{
+    m_lastCompletion = std::move(completion);
+    Q_EMIT lastCompletionChanged();
+}
+
+void QelAskAIChat::setLastRequestWasDirect(bool direct)
+{
+    if (m_lastRequestWasDirect == direct)
+        return;
+    m_lastRequestWasDirect = direct;
+    Q_EMIT lastRequestWasDirectChanged();
+}
+
+void QelAskAIChat::appendMessage(QelAskAIChatMessage message)
+{
+    m_messages.append(std::move(message));
+    Q_EMIT messagesChanged();
+}
+
+QelAskAIChatMessage *QelAskAIChat::message(const QUuid &id)
+{
+    for (QelAskAIChatMessage &message : m_messages) {
+        if (message.id == id)
+            return &message;
+    }
+    return nullptr;
+}
+
+bool QelAskAIChat::isCurrent(const Task &task) const
+{
+    return !task.token.isCancelled() && task.revision == m_revision;
+}
+
+void QelAskAIChat::cancel()
+{
+    ++m_revision;
+    m_work.cancel();
+    m_work = CancellationToken();
+    setBusy(false);
+}
+
+void QelAskAIChat::reset()
+{
+    cancel();
+    setQuestion(QString());
+    if (!m_messages.isEmpty()) {
+        m_messages.clear();
+        Q_EMIT messagesChanged();
+    }
+    m_continuationRequests.clear();
+    setLastCompletion(std::nullopt);
+    setLastRequestWasDirect(false);
+}
+
+QFuture<void> QelAskAIChat::load(const std::optional<QelAIInput> &input, const QelAskAIConfiguration &configuration)
+{
+    reset();
+    if (m_input != input) {
+        m_input = input;
+        Q_EMIT inputChanged();
+    }
+    if (m_configuration != configuration) {
+        m_configuration = configuration;
+        Q_EMIT configurationChanged();
+    }
+    if (m_context) {
+        m_context.reset();
+        Q_EMIT contextChanged();
+    }
+    const quint64 recorded = m_revision;
+    const CancellationToken token = m_work;
+    const auto prewarm = [this] {
+        if (m_prewarmEnabled)
+            (m_engine ? *m_engine : QelLocalChat::shared()).prewarm();
+    };
+    if (!input) {
+        prewarm();
+        QPromise<void> done;
+        done.start();
+        done.finish();
+        return done.future();
+    }
+    return QtConcurrent::run([input = *input] { return QelAIContext::build(input); })
+        .then(this, [this, recorded, token, prewarm](QelAIContext context) {
+            if (token.isCancelled() || recorded != m_revision)
+                return;
+            m_context = std::move(context);
+            Q_EMIT contextChanged();
+            prewarm();
+        });
+}
+
+QList<QelAskAIMessage> QelAskAIChat::history() const
+{
+    QList<QelAskAIMessage> entries;
+    for (const QelAskAIChatMessage &message : m_messages) {
+        if (message.role == QelAskAIChatMessage::Role::error)
+            continue;
+        entries.append({message.role == QelAskAIChatMessage::Role::user ? QStringLiteral("user")
+                                                                         : QStringLiteral("assistant"),
+                        AIText::firstCharacters(message.text, historyEntryLimit).toString()});
+    }
+    return entries.mid(std::max<qsizetype>(0, entries.size() - historyCount));
+}
+
+void QelAskAIChat::send(const std::optional<QelAIAction> &action)
+{
+    if (m_busy)
+        return;
+    const QString cleanedQuestion = cleaned(m_question);
+    if (!action && cleanedQuestion.isEmpty())
+        return;
+
+    Task task;
+    task.cleanedQuestion = cleanedQuestion;
+    task.request.question = action ? action->task : cleanedQuestion;
+    task.request.action = action;
+    task.request.history = history();
+
+    QelAskAIChatMessage user;
+    user.role = QelAskAIChatMessage::Role::user;
+    user.text = action ? action->title : cleanedQuestion;
+    appendMessage(std::move(user));
+    setQuestion(QString());
+    cancel();
+    setBusy(true);
+    setLastCompletion(std::nullopt);
+    setLastRequestWasDirect(false);
+
+    task.revision = m_revision;
+    task.token = m_work;
+    task.input = m_input;
+    task.request.context = m_context;
+    task.request.configuration = m_configuration;
+    task.complete = m_complete;
+    task.direct = !action && InspectionAIDirect::requestedFormat(cleanedQuestion) && m_input
+                  && m_input->sources.size() == 1;
+
+    if (!task.direct)
+        return askModel(task);
+    QtConcurrent::run(QThreadPool::globalInstance(),
+                      [question = task.cleanedQuestion, input = task.input] {
+                          return InspectionAIDirect::reply(question, input);
+                      })
+        .then(this, [this, task](std::expected<std::optional<InspectionAIDirect::Reply>, QelWorkbenchError> reply) {
+            if (!reply) {
+                if (isCurrent(task))
+                    appendError(LocalModelError::generation(reply.error().message), true);
+                return;
+            }
+            if (!*reply)
+                return askModel(task);
+            if (!isCurrent(task))
+                return;
+            QelAskAIChatMessage answer;
+            answer.role = QelAskAIChatMessage::Role::assistant;
+            answer.text = directAnswerText(**reply);
+            answer.directReply = **reply;
+            appendMessage(std::move(answer));
+            setLastRequestWasDirect(true);
+            setBusy(false);
+        });
+}
+
+void QelAskAIChat::askModel(const Task &task)
+{
+    if (!isCurrent(task))
+        return;
+    if (task.complete) {
+        QelAIEngine::analyze(task.request.context, task.request.question, task.request.action,
+                             task.request.configuration, task.request.history, task.complete)
+            .then(this, [this, task](QelAIChatResult<QelAIAnalysis> analysis) {
+                if (!isCurrent(task))
+                    return;
+                if (!analysis)
+                    return appendError(analysis.error(), task.direct);
+                QelAskAIChatMessage answer;
+                answer.role = QelAskAIChatMessage::Role::assistant;
+                answer.text = addDuplicateKeyNote(analysis->chatText());
+                answer.analysis = *analysis;
+                appendMessage(std::move(answer));
+                setBusy(false);
+            });
+        return;
+    }
+    QelAskAIChatMessage placeholder;
+    placeholder.role = QelAskAIChatMessage::Role::assistant;
+    const QUuid id = placeholder.id;
+    appendMessage(std::move(placeholder));
+    streamAnswer(task, task.request, id, std::nullopt, [this, task](const QelAIChatError &error) {
+        if (isCurrent(task))
+            appendError(error, task.direct);
+    });
+}
+
+void QelAskAIChat::streamAnswer(const Task &task, const QelAIChatRequest &request, const QUuid &id,
+                                const std::optional<QString> &continuation,
+                                std::function<void(QelAIChatError)> onFailure)
+{
+    QPointer<QelAskAIChat> self(this);
+    const quint64 revision = task.revision;
+    auto onPartial = [self, id, continuation, revision](const QString &text) {
+        if (self)
+            self->applyPartialText(text, id, continuation, revision);
+    };
+    m_stream(request, std::move(onPartial), task.token)
+        .then(this, [this, task, request, id, continuation,
+                     onFailure = std::move(onFailure)](QelAIChatResult<QelAIChatCompletion> completion) {
+            if (!completion)
+                return onFailure(completion.error());
+            if (!isCurrent(task))
+                return;
+            QelAskAIChatMessage *target = message(id);
+            if (!target)
+                return;
+            QString text = redactForAI(completion->text, u"Text");
+            if (completion->reachedLimit)
+                text = throughLastLineBreak(text);
+            if (continuation)
+                text = mergeContinuation(*continuation, text);
+            if (!completion->reachedLimit)
+                text = addDuplicateKeyNote(text);
+            target->text = text;
+            target->analysis.reset();
+            target->reachedLimit = completion->reachedLimit && (!continuation || text != *continuation);
+            if (target->reachedLimit)
+                m_continuationRequests.insert(id, request);
+            else
+                m_continuationRequests.remove(id);
+            Q_EMIT messagesChanged();
+            setLastCompletion(*completion);
+            setBusy(false);
+        });
+}
+
+void QelAskAIChat::applyPartialText(const QString &text, const QUuid &id, const std::optional<QString> &continuation,
+                                    quint64 revision)
+{
+    if (revision != m_revision || !m_busy)
+        return;
+    QelAskAIChatMessage *target = message(id);
+    if (!target)
+        return;
+    const QString masked = redactForAI(text, u"Text");
+    target->text = continuation ? mergeContinuation(*continuation, masked) : masked;
+    Q_EMIT messagesChanged();
+}
+
+void QelAskAIChat::continueAnswer(const QUuid &id)
+{
+    if (m_busy)
+        return;
+    QelAskAIChatMessage *target = message(id);
+    if (!target || !target->reachedLimit || !m_continuationRequests.contains(id))
+        return;
+    const QString continuation = throughLastLineBreak(target->text);
+    QelAIChatRequest request = m_continuationRequests.value(id);
+    request.continuation = continuation;
+    cancel();
+    setBusy(true);
+    target = message(id);
+    target->reachedLimit = false;
+    Q_EMIT messagesChanged();
+    Task task;
+    task.revision = m_revision;
+    task.token = m_work;
+    task.request = request;
+    streamAnswer(task, request, id, continuation, [this, task, id](const QelAIChatError &error) {
+        if (!isCurrent(task))
+            return;
+        if (QelAskAIChatMessage *continued = message(id)) {
+            continued->reachedLimit = true;
+            Q_EMIT messagesChanged();
+        }
+        appendError(error, false);
+    });
+}
+
+QString QelAskAIChat::directAnswerText(const InspectionAIDirect::Reply &reply)
+{
+    return reply.note + QStringLiteral("\n\n```") + reply.artifact.language + u'\n' + reply.artifact.code
+           + QStringLiteral("\n```");
+}
+
+QString QelAskAIChat::errorText(const QelAIChatError &error, bool direct)
+{
+    if (direct)
+        return QStringLiteral("Could not convert this input safely. Check its source format, column counts and "
+                              "numeric precision. No input was changed.");
+    if (const auto *own = std::get_if<QelAskAIError>(&error))
+        return own->description();
+    return QStringLiteral("The AI request failed. Check your provider settings and try again.");
+}
+
+void QelAskAIChat::appendError(const QelAIChatError &error, bool direct)
+{
+    if (!m_messages.isEmpty() && m_messages.back().role == QelAskAIChatMessage::Role::assistant
+        && m_messages.back().text.isEmpty())
+        m_messages.removeLast();
+    QelAskAIChatMessage line;
+    line.role = QelAskAIChatMessage::Role::error;
+    line.text = errorText(error, direct);
+    appendMessage(std::move(line));
+    setBusy(false);
+}
+
+} // namespace DesktopWorkspace

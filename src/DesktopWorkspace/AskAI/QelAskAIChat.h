@@ -1,0 +1,136 @@
+#pragma once
+
+#include "DesktopWorkspace/AI/QelAIAnalysis.h"
+#include "DesktopWorkspace/AskAI/InspectionAIDirect.h"
+#include "DesktopWorkspace/AskAI/QelAIEngine.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace DesktopWorkspace {
+
+// One entry of the conversation.
+struct QelAskAIChatMessage
+{
+    enum class Role { user, assistant, error };
+
+    QUuid id = QUuid::createUuid();
+    Role role = Role::user;
+    QString text; // an assistant's text is replaced again and again while it streams
+    bool reachedLimit = false; // stopped at the response limit; can be continued
+    std::optional<QelAIAnalysis> analysis;
+    std::optional<InspectionAIDirect::Reply> directReply; // answered without the model
+
+    friend bool operator==(const QelAskAIChatMessage &, const QelAskAIChatMessage &) = default;
+};
+
+// The streaming answer operation: the request, a callback that gets the whole text so far on
+// the main thread, and the token that stops it.
+using QelAIChatStream = std::function<QFuture<QelAIChatResult<QelAIChatCompletion>>(
+    const QelAIChatRequest &, std::function<void(const QString &)>, HostPlatform::CancellationToken)>;
+
+// What a chat answers with; the application gives none of them.
+struct QelAskAIChatOperations
+{
+    QelAIChatStream stream;         // none: the local chat engine
+    QelAICompletion complete;       // none: no analysis path
+    QelLocalChat *engine = nullptr; // the engine the default stream and warm-up use; none: the shared one
+};
+
+// One Ask AI conversation about a tool's input. Main thread only. Every piece of background
+// work records the revision it started under, and what it brings back is applied only while
+// the revision is unchanged and its task was not cancelled.
+class QelAskAIChat : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qsizetype questionLimit = 2000;
+    static constexpr qsizetype historyCount = 4;
+    static constexpr qsizetype historyEntryLimit = 2000;
+
+    using Operations = QelAskAIChatOperations;
+
+    QelAskAIChat() : QelAskAIChat(QelAskAIChatOperations()) {}
+    explicit QelAskAIChat(Operations operations, QObject *parent = nullptr);
+    ~QelAskAIChat() override;
+
+    const QString &question() const { return m_question; }
+    void setQuestion(const QString &question);
+    const QList<QelAskAIChatMessage> &messages() const { return m_messages; }
+    const std::optional<QelAIContext> &context() const { return m_context; }
+    const std::optional<QelAIInput> &input() const { return m_input; }
+    const QelAskAIConfiguration &configuration() const { return m_configuration; }
+    bool isBusy() const { return m_busy; }
+    const std::optional<QelAIChatCompletion> &lastCompletion() const { return m_lastCompletion; }
+    bool lastRequestWasDirect() const { return m_lastRequestWasDirect; }
+    quint64 revision() const { return m_revision; }
+    bool prewarmEnabled() const { return m_prewarmEnabled; }
+    bool canContinue(const QUuid &id) const { return m_continuationRequests.contains(id); }
+
+    // Starts a conversation about `input`; the future ends when its context is in place (or
+    // dropped as stale) and warm-up has started.
+    QFuture<void> load(const std::optional<QelAIInput> &input, const QelAskAIConfiguration &configuration);
+    void reset();
+    void cancel();
+    // Sends the question field's text, or the action when one is given.
+    void send(const std::optional<QelAIAction> &action = std::nullopt);
+    // Goes on with an answer that stopped at its limit, in the same message.
+    void continueAnswer(const QUuid &id);
+
+    // The text of a direct answer: the note and the artifact as a fenced block.
+    static QString directAnswerText(const InspectionAIDirect::Reply &reply);
+    // The error line a failure becomes; a direct conversion has one text for every failure.
+    static QString errorText(const QelAIChatError &error, bool direct);
+
+Q_SIGNALS:
+    void questionChanged();
+    void messagesChanged();
+    void contextChanged();
+    void inputChanged();
+    void configurationChanged();
+    void busyChanged();
+    void lastCompletionChanged();
+    void lastRequestWasDirectChanged();
+
+private:
+    struct Task;
+
+    bool isCurrent(const Task &task) const;
+    void setBusy(bool busy);
+    void setLastCompletion(std::optional<QelAIChatCompletion> completion);
+    void setLastRequestWasDirect(bool direct);
+    void appendMessage(QelAskAIChatMessage message);
+    QelAskAIChatMessage *message(const QUuid &id);
+    QList<QelAskAIMessage> history() const;
+
+    void askModel(const Task &task);
+    void streamAnswer(const Task &task, const QelAIChatRequest &request, const QUuid &id,
+                      const std::optional<QString> &continuation, std::function<void(QelAIChatError)> onFailure);
+    void applyPartialText(const QString &text, const QUuid &id, const std::optional<QString> &continuation,
+                          quint64 revision);
+    void appendError(const QelAIChatError &error, bool direct);
+
+    QString m_question;
+    QList<QelAskAIChatMessage> m_messages;
+    std::optional<QelAIContext> m_context;
+    std::optional<QelAIInput> m_input;
+    QelAskAIConfiguration m_configuration;
+    bool m_busy = false;
+    std::optional<QelAIChatCompletion> m_lastCompletion;
+    bool m_lastRequestWasDirect = false;
+    HostPlatform::CancellationToken m_work;
+    quint64 m_revision = 0;
+    QHash<QUuid, QelAIChatRequest> m_continuationRequests;
+    QelAIChatStream m_stream;
+    QelAICompletion m_complete;
+    QelLocalChat *m_engine;
+    bool m_prewarmEnabled;
+};
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,137 @@
+#include "DesktopWorkspace/AskAI/QelLocalChatModel.h"
+
+#include "HostPlatform/PlatformWords.h"
+#include "WorkspaceFeature/InspectionAI/InspectionAIAvailability.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+
+namespace DesktopWorkspace {
+
+using namespace HostPlatform;
+
+QString localModelReasonMessage(LocalModelReason reason, const QString &runtimeSentence, const QString &dataFolder)
+{
+    if (reason == LocalModelReason::runtimeMissing)
+        return PlatformWords::adapt(runtimeSentence);
+    return WorkspaceFeature::localModelUnavailableSentence(reason, dataFolder);
+}
+
+QelAIChatError chatError(const LocalModelError &error, const QString &runtimeSentence, const QString &dataFolder)
+{
+    if (error.kind == LocalModelError::Kind::unavailable)
+        return QelAskAIError::unavailable(localModelReasonMessage(error.reason, runtimeSentence, dataFolder));
+    return error;
+}
+
+bool isCancellation(const QelAIChatError &error)
+{
+    const auto *layer = std::get_if<LocalModelError>(&error);
+    return layer && layer->kind == LocalModelError::Kind::cancelled;
+}
+
+namespace {
+
+template <typename F>
+auto onMain(F &&function)
+{
+    using Result = decltype(function());
+    if (QThread::currentThread() == qApp->thread())
+        return function();
+    Result result{};
+    QMetaObject::invokeMethod(qApp, [&] { result = function(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+// The layer lives on the main thread: every call is made there, and the caller's thread
+// waits for the answer, which the layer computes on threads of its own.
+class LayerModel final : public QelLocalChatModel
+{
+public:
+    explicit LayerModel(LocalModel &model) : m_model(&model) {}
+
+    std::optional<LocalModelReason> unavailableReason() override
+    {
+        const auto reason = onMain([model = m_model] { return model ? model->unavailableReason() : LocalModelReason::loading; });
+        if (reason == LocalModelReason::loading)
+            return std::nullopt;
+        return reason;
+    }
+    QString dataFolder() override
+    {
+        return onMain([model = m_model] { return model ? model->dataFolder() : QString(); });
+    }
+    int contextSize() override
+    {
+        return onMain([model = m_model] { return model ? model->contextSize() : 4096; });
+    }
+    LocalModelResult<int> tokenCount(const QString &text) override
+    {
+        QFuture<LocalModelResult<int>> counted = onMain([model = m_model, text] { return model->tokenCount(text); });
+        counted.waitForFinished();
+        return counted.result();
+    }
+    Session makeSession(const QString &instructions) override
+    {
+        auto session = onMain([model = m_model, instructions] {
+            return std::make_shared<const LocalModelSession>(model->session(instructions));
+        });
+        return Session{session->id(), session};
+    }
+    void prewarm(const Session &session, const QString &promptPrefix) override
+    {
+        QMetaObject::invokeMethod(qApp, [session = handle(session), promptPrefix] { session->prewarm(promptPrefix); });
+    }
+    LocalModelResult<LocalModelResponse> stream(const Session &session, const QString &prompt,
+                                                const LocalModelOptions &options,
+                                                std::function<void(const QString &)> onSnapshot,
+                                                CancellationToken cancellation) override
+    {
+        QFuture<LocalModelResult<LocalModelResponse>> answer =
+            onMain([session = handle(session), prompt, options, onSnapshot, cancellation] {
+                return session->streamResponse(prompt, options, onSnapshot, cancellation);
+            });
+        answer.waitForFinished();
+        return answer.result();
+    }
+    LocalModelResult<LocalModelResponse> respond(const Session &session, const QString &prompt,
+                                                 const LocalModelOptions &options,
+                                                 const std::optional<LocalModelSchema> &schema) override
+    {
+        if (!schema) {
+            QFuture<LocalModelResult<LocalModelResponse>> answer =
+                onMain([session = handle(session), prompt, options] { return session->respond(prompt, options); });
+            answer.waitForFinished();
+            return answer.result();
+        }
+        QFuture<LocalModelResult<LocalModelStructuredResponse>> answer =
+            onMain([session = handle(session), prompt, options, schema] {
+                return session->respond(prompt, *schema, true, options);
+            });
+        answer.waitForFinished();
+        const auto result = answer.result();
+        if (!result)
+            return std::unexpected(result.error());
+        LocalModelResponse response = result->response;
+        response.text = HostPlatform::JsonSerialization::writeText(result->content).value_or(QString());
+        return response;
+    }
+
+private:
+    static std::shared_ptr<const LocalModelSession> handle(const Session &session)
+    {
+        return std::static_pointer_cast<const LocalModelSession>(session.handle);
+    }
+
+    QPointer<LocalModel> m_model;
+};
+
+} // namespace
+
+std::shared_ptr<QelLocalChatModel> QelLocalChatModel::layer(LocalModel &model)
+{
+    return std::make_shared<LayerModel>(model);
+}
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,308 @@
+#include "DesktopWorkspace/AskAI/QelAskAIChat.h"
+
+#include <QDeadlineTimer>
+#include <QPromise>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using Role = QelAskAIChatMessage::Role;
+
+namespace {
+
+// A stream the test answers by hand: each call waits until the test completes it.
+struct ManualStream
+{
+    struct Call
+    {
+        QelAIChatRequest request;
+        std::function<void(const QString &)> onPartial;
+        HostPlatform::CancellationToken token;
+        std::shared_ptr<QPromise<QelAIChatResult<QelAIChatCompletion>>> promise;
+    };
+    QList<Call> calls;
+
+    QelAIChatStream operation()
+    {
+        return [this](const QelAIChatRequest &request, std::function<void(const QString &)> onPartial,
+                      HostPlatform::CancellationToken token) {
+            auto promise = std::make_shared<QPromise<QelAIChatResult<QelAIChatCompletion>>>();
+            promise->start();
+            calls.append({request, std::move(onPartial), token, promise});
+            return promise->future();
+        };
+    }
+    void finish(const QString &text, bool reachedLimit = false)
+    {
+        QelAIChatCompletion completion;
+        completion.text = text;
+        completion.reachedLimit = reachedLimit;
+        calls.last().promise->addResult(completion);
+        calls.last().promise->finish();
+        QCoreApplication::processEvents();
+    }
+    void fail(QelAIChatError error)
+    {
+        calls.last().promise->addResult(std::unexpected(std::move(error)));
+        calls.last().promise->finish();
+        QCoreApplication::processEvents();
+    }
+};
+
+QelAIInput oneSource(const QString &kind, const QString &text)
+{
+    return QelAIInput{kind, {{QStringLiteral("input"), text}}, {}};
+}
+
+void settle(QFuture<void> future)
+{
+    QDeadlineTimer deadline(30'000);
+    while (!future.isFinished() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+}
+
+void ask(QelAskAIChat &chat, const QString &question)
+{
+    chat.setQuestion(question);
+    chat.send();
+}
+
+} // namespace
+
+class TestQelAskAIChat : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_stream = ManualStream();
+        m_chat = std::make_unique<QelAskAIChat>(QelAskAIChatOperations{m_stream.operation(), {}, nullptr});
+    }
+
+    void blankQuestionsAndBusySendsChangeNothing()
+    {
+        QVERIFY(!m_chat->prewarmEnabled());
+        ask(*m_chat, QStringLiteral(" \n\t "));
+        QVERIFY(m_chat->messages().isEmpty());
+        QCOMPARE(m_chat->question(), QStringLiteral(" \n\t "));
+        ask(*m_chat, QStringLiteral("first"));
+        QVERIFY(m_chat->isBusy());
+        ask(*m_chat, QStringLiteral("second"));
+        QCOMPARE(m_chat->messages().size(), 2);
+        QCOMPARE(m_chat->question(), QStringLiteral("second"));
+        QCOMPARE(m_stream.calls.size(), 1);
+    }
+
+    void questionsAreCutMaskedAndTrimmed()
+    {
+        ask(*m_chat, QStringLiteral("  ") + QString(2500, u'q'));
+        QCOMPARE(m_chat->messages().first().text, QString(1998, u'q'));
+        QCOMPARE(m_chat->question(), QString());
+        m_stream.finish(QStringLiteral("ok"));
+        ask(*m_chat, QStringLiteral("use Authorization: Bearer abcdefghijklmnopqrstuvwxyz0123456789"));
+        QVERIFY(!m_chat->messages().at(2).text.contains(u"abcdefghijklmnopqrstuvwxyz0123456789"));
+        QCOMPARE(m_stream.calls.last().request.question, m_chat->messages().at(2).text);
+    }
+
+    void actions()
+    {
+        m_chat->setQuestion(QStringLiteral("typed"));
+        const QelAIAction action{QStringLiteral("written_explain"), QStringLiteral("Explain it"), {}, QStringLiteral("Explain the input.")};
+        m_chat->send(action);
+        QCOMPARE(m_chat->messages().first().text, QStringLiteral("Explain it"));
+        QCOMPARE(m_chat->question(), QString());
+        QCOMPARE(m_stream.calls.last().request.question, QStringLiteral("Explain the input."));
+        QCOMPARE(m_stream.calls.last().request.action, action);
+    }
+
+    void historySkipsErrorsAndKeepsTheLastFour()
+    {
+        ask(*m_chat, QStringLiteral("one"));
+        m_stream.finish(QString(2100, u'a'));
+        ask(*m_chat, QStringLiteral("two"));
+        m_stream.fail(QelAskAIError::invalidResponse());
+        ask(*m_chat, QStringLiteral("three"));
+        m_stream.finish(QStringLiteral("answer three"));
+        ask(*m_chat, QStringLiteral("four"));
+        const QList<QelAskAIMessage> history = m_stream.calls.last().request.history;
+        QCOMPARE(history.size(), 4);
+        QCOMPARE(history.at(0), (QelAskAIMessage{QStringLiteral("assistant"), QString(2000, u'a')}));
+        QCOMPARE(history.at(1), (QelAskAIMessage{QStringLiteral("user"), QStringLiteral("two")}));
+        QCOMPARE(history.at(3), (QelAskAIMessage{QStringLiteral("assistant"), QStringLiteral("answer three")}));
+    }
+
+    void streamingAndTheLimitRule()
+    {
+        ask(*m_chat, QStringLiteral("list"));
+        QCOMPARE(m_chat->messages().last().role, Role::assistant);
+        QCOMPARE(m_chat->messages().last().text, QString());
+        m_stream.calls.last().onPartial(QStringLiteral("row 1\nrow"));
+        QCOMPARE(m_chat->messages().last().text, QStringLiteral("row 1\nrow"));
+        m_stream.finish(QStringLiteral("row 1\nrow 2\nrow"), true);
+        const QelAskAIChatMessage cut = m_chat->messages().last();
+        QCOMPARE(cut.text, QStringLiteral("row 1\nrow 2\n"));
+        QVERIFY(cut.reachedLimit);
+        QVERIFY(m_chat->canContinue(cut.id));
+        QVERIFY(m_chat->lastCompletion().has_value());
+
+        m_chat->continueAnswer(cut.id);
+        QVERIFY(m_chat->isBusy());
+        QCOMPARE(m_stream.calls.last().request.continuation, QStringLiteral("row 1\nrow 2\n"));
+        m_stream.calls.last().onPartial(QStringLiteral("row 3"));
+        QCOMPARE(m_chat->messages().last().text, QStringLiteral("row 1\nrow 2\nrow 3"));
+        m_stream.finish(QStringLiteral("row 3\nrow 4"));
+        QCOMPARE(m_chat->messages().size(), 2);
+        QCOMPARE(m_chat->messages().last().text, QStringLiteral("row 1\nrow 2\nrow 3\nrow 4"));
+        QVERIFY(!m_chat->messages().last().reachedLimit);
+        QVERIFY(!m_chat->canContinue(cut.id));
+    }
+
+    void answerWithoutLineBreakStaysWholeAndAContinuationAddingNothingEndsTheChain()
+    {
+        ask(*m_chat, QStringLiteral("go"));
+        m_stream.finish(QStringLiteral("no line break"), true);
+        const QUuid id = m_chat->messages().last().id;
+        QCOMPARE(m_chat->messages().last().text, QStringLiteral("no line break"));
+        QVERIFY(m_chat->messages().last().reachedLimit);
+        m_chat->continueAnswer(id);
+        m_stream.finish(QStringLiteral("no line"), true);
+        QCOMPARE(m_chat->messages().last().text, QStringLiteral("no line break"));
+        QVERIFY(!m_chat->messages().last().reachedLimit);
+    }
+
+    void failureDuringAContinuationRestoresIt()
+    {
+        ask(*m_chat, QStringLiteral("go"));
+        m_stream.finish(QStringLiteral("line\n"), true);
+        const QUuid id = m_chat->messages().last().id;
+        m_chat->continueAnswer(id);
+        m_stream.fail(HostPlatform::LocalModelError::generation(QStringLiteral("worker ended")));
+        QCOMPARE(m_chat->messages().size(), 3);
+        QVERIFY(m_chat->messages().at(1).reachedLimit);
+        QCOMPARE(m_chat->messages().last().text, QStringLiteral("The AI request failed. Check your provider settings and try again."));
+        QVERIFY(!m_chat->isBusy());
+    }
+
+    void errorsReplaceTheEmptyPlaceholder_data()
+    {
+        QTest::addColumn<QelAIChatError>("error");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("unavailable") << QelAIChatError(QelAskAIError::unavailable(QStringLiteral("No model."))) << QStringLiteral("No model.");
+        QTest::addRow("configuration") << QelAIChatError(QelAskAIError::configuration(QStringLiteral("Too long."))) << QStringLiteral("Too long.");
+        QTest::addRow("invalid") << QelAIChatError(QelAskAIError::invalidResponse())
+                                 << QStringLiteral("The on-device model did not return a usable answer.");
+        QTest::addRow("too large") << QelAIChatError(QelAskAIError::responseTooLarge())
+                                   << QStringLiteral("The on-device model's answer exceeded the size limit.");
+        QTest::addRow("other") << QelAIChatError(HostPlatform::LocalModelError::generation(QStringLiteral("x")))
+                               << QStringLiteral("The AI request failed. Check your provider settings and try again.");
+    }
+    void errorsReplaceTheEmptyPlaceholder()
+    {
+        QFETCH(QelAIChatError, error);
+        QFETCH(QString, text);
+        ask(*m_chat, QStringLiteral("hello"));
+        m_stream.fail(error);
+        QCOMPARE(m_chat->messages().size(), 2);
+        QCOMPARE(m_chat->messages().last().role, Role::error);
+        QCOMPARE(m_chat->messages().last().text, text);
+    }
+
+    void staleWorkIsDropped()
+    {
+        ask(*m_chat, QStringLiteral("hello"));
+        const quint64 before = m_chat->revision();
+        m_stream.calls.last().onPartial(QStringLiteral("partial"));
+        m_chat->cancel();
+        QCOMPARE(m_chat->revision(), before + 1);
+        QVERIFY(m_stream.calls.last().token.isCancelled());
+        m_stream.calls.last().onPartial(QStringLiteral("partial and more"));
+        m_stream.fail(HostPlatform::LocalModelError::cancelled());
+        QCOMPARE(m_chat->messages().size(), 2);
+        QCOMPARE(m_chat->messages().last().text, QStringLiteral("partial"));
+        m_chat->cancel();
+        QCOMPARE(m_chat->revision(), before + 2);
+        QVERIFY(!m_chat->isBusy());
+    }
+
+    void directConversions()
+    {
+        m_chat->load(oneSource(QStringLiteral("CSV"), QStringLiteral("a,b\n1,2")), {});
+        ask(*m_chat, QStringLiteral("convert to json"));
+        QTRY_VERIFY(!m_chat->isBusy());
+        QVERIFY(m_stream.calls.isEmpty());
+        const QelAskAIChatMessage answer = m_chat->messages().last();
+        QVERIFY(answer.directReply.has_value());
+        QCOMPARE(answer.text, QStringLiteral("Converted locally \u00B7 JSON\n\n```json\n[\n  {\n    \"a\": \"1\",\n    \"b\": \"2\"\n  }\n]\n```"));
+        QVERIFY(m_chat->lastRequestWasDirect());
+
+        m_chat->load(oneSource(QStringLiteral("JSON"), QStringLiteral("[9007199254740993]")), {});
+        ask(*m_chat, QStringLiteral("yaml"));
+        QTRY_VERIFY(!m_chat->isBusy());
+        QCOMPARE(m_chat->messages().last().text,
+                 QStringLiteral("Could not convert this input safely. Check its source format, column counts and numeric "
+                                "precision. No input was changed."));
+    }
+
+    void twoSourcesGoToTheModel()
+    {
+        QelAIInput input = oneSource(QStringLiteral("JSON"), QStringLiteral("{}"));
+        input.sources.append({QStringLiteral("after"), QStringLiteral("{}")});
+        settle(m_chat->load(input, {}));
+        ask(*m_chat, QStringLiteral("yaml"));
+        QTRY_COMPARE(m_stream.calls.size(), 1);
+        QVERIFY(m_stream.calls.last().request.context.has_value());
+        QCOMPARE(m_stream.calls.last().request.context->sources.size(), 2);
+    }
+
+    void loadRules()
+    {
+        QSignalSpy contexts(m_chat.get(), &QelAskAIChat::contextChanged);
+        m_chat->load(oneSource(QStringLiteral("JSON"), QStringLiteral("{\"first\":1}")), {});
+        settle(m_chat->load(oneSource(QStringLiteral("JSON"), QStringLiteral("{\"second\":2}")), {}));
+        QTest::qWait(50);
+        QVERIFY(m_chat->context().has_value());
+        QCOMPARE(m_chat->context()->sources.first().content, QStringLiteral("{\"second\":2}"));
+        QCOMPARE(contexts.count(), 1);
+
+        // A send while the context is being built goes without it, and the context is dropped.
+        auto loading = m_chat->load(oneSource(QStringLiteral("JSON"), QString(200'000, u' ') + QStringLiteral("{}")), {});
+        ask(*m_chat, QStringLiteral("what"));
+        settle(loading);
+        QVERIFY(!m_stream.calls.last().request.context.has_value());
+        QVERIFY(!m_chat->context().has_value());
+    }
+
+    void resetKeepsInputAndConfiguration()
+    {
+        QelAskAIConfiguration detailed;
+        detailed.localMode = QelLocalResponseMode::detailed;
+        settle(m_chat->load(oneSource(QStringLiteral("JSON"), QStringLiteral("{}")), detailed));
+        ask(*m_chat, QStringLiteral("x"));
+        m_stream.finish(QStringLiteral("y\n"), true);
+        m_chat->reset();
+        QVERIFY(m_chat->messages().isEmpty());
+        QVERIFY(m_chat->input().has_value());
+        QVERIFY(m_chat->context().has_value());
+        QCOMPARE(m_chat->configuration(), detailed);
+        QVERIFY(!m_chat->lastCompletion().has_value());
+    }
+
+    void notifications()
+    {
+        QSignalSpy question(m_chat.get(), &QelAskAIChat::questionChanged);
+        QSignalSpy completion(m_chat.get(), &QelAskAIChat::lastCompletionChanged);
+        m_chat->setQuestion(QString());
+        QCOMPARE(question.count(), 0);
+        m_chat->reset();
+        QCOMPARE(completion.count(), 1);
+    }
+
+private:
+    ManualStream m_stream;
+    std::unique_ptr<QelAskAIChat> m_chat;
+};
+
+QTEST_GUILESS_MAIN(TestQelAskAIChat)
+#include "tst_QelAskAIChat.moc"
