@@ -1,6 +1,6 @@
 #include "WorkspaceFeature/Paste/CurlRequestBar.h"
 
-#include "WorkspaceFeature/Paste/PasteDataPalette.h"
+#include "WorkspaceFeature/Paste/PasteToneColor.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
@@ -55,7 +55,7 @@ protected:
             if (ellipsis >= 0 && i > ellipsis)
                 original = m_url.size() - (shown.size() - i);
             const bool query = ellipsis >= 0 && i == ellipsis ? ellipsis >= baseLength : original >= baseLength;
-            painter.setPen(PasteDataPalette::toneColor(query ? PasteTone::dim : PasteTone::fg));
+            painter.setPen(pasteToneColor(query ? PasteTone::dim : PasteTone::fg));
             const QString glyph(shown.at(i));
             painter.drawText(QRect(x, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, glyph);
             x += metrics.horizontalAdvance(glyph);
@@ -94,13 +94,13 @@ protected:
     {
         QPainter painter(this);
         painter.setFont(titleFont());
-        painter.setPen(PasteDataPalette::toneColor(m_selected ? PasteTone::fg : PasteTone::dim));
+        painter.setPen(pasteToneColor(m_selected ? PasteTone::fg : PasteTone::dim));
         const int titleWidth = QFontMetrics(titleFont()).horizontalAdvance(m_tab.title);
         const int textHeight = height() - 7;
         painter.drawText(QRect(0, 0, titleWidth, textHeight), Qt::AlignLeft | Qt::AlignVCenter, m_tab.title);
         if (showsCount()) {
             painter.setFont(CraftelFont::system(10.5, QFont::Medium));
-            painter.setPen(PasteDataPalette::toneColor(PasteTone::ok));
+            painter.setPen(pasteToneColor(PasteTone::ok));
             painter.drawText(QRect(titleWidth + 4, 0, width(), textHeight), Qt::AlignLeft | Qt::AlignVCenter,
                              countText());
         }
@@ -132,7 +132,7 @@ CurlURLBar::CurlURLBar(const QString &method, PasteTone tone, const QString &url
     methodLabel->setObjectName(u"curl.method"_s);
     methodLabel->setFont(CraftelFont::monospaced(12.5, QFont::Bold));
     methodLabel->setStyleSheet(u"color: %1; padding: 0 12px;"_s.arg(
-        QColor(PasteDataPalette::toneColor(methodTone(tone))).name()));
+        QColor(pasteToneColor(methodTone(tone))).name()));
     methodLabel->setMinimumWidth(70);
     methodLabel->setAlignment(Qt::AlignCenter);
     layout->addWidget(methodLabel);

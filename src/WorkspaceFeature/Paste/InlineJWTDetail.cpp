@@ -1,6 +1,6 @@
 #include "WorkspaceFeature/Paste/InlineJWTDetail.h"
 
-#include "WorkspaceFeature/Paste/PasteDataPalette.h"
+#include "WorkspaceFeature/Paste/PasteToneColor.h"
 #include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
 #include "WorkspaceFeature/Inspection/PasteSyntaxColoring.h"
 
@@ -22,7 +22,13 @@ namespace {
 // JSON in its colour roles as rich text; the decoded parts of a token are small.
 QString colouredJSON(const QString &text)
 {
-    const PasteStyledText styled = PasteSyntaxColoring::json(text);
+    // The colouring reads one line at a time.
+    PasteStyledText styled;
+    for (const QString &line : text.split(u'\n')) {
+        if (!styled.text.isEmpty() || !styled.runs.isEmpty())
+            styled.appendPlain(u"\n"_s);
+        styled.append(PasteSyntaxColoring::highlightJSON(line));
+    }
     QString html = u"<pre style=\"margin:0; white-space:pre-wrap;\">"_s;
     qsizetype at = 0;
     auto plain = [&](qsizetype until) {
@@ -31,7 +37,7 @@ QString colouredJSON(const QString &text)
     };
     for (const PasteStyledText::Run &run : styled.runs) {
         plain(run.start);
-        html += u"<span style=\"color:%1\">"_s.arg(QColor(PasteDataPalette::toneColor(run.tone)).name())
+        html += u"<span style=\"color:%1\">"_s.arg(QColor(pasteToneColor(run.tone)).name())
                 + text.mid(run.start, run.length).toHtmlEscaped() + u"</span>"_s;
         at = run.start + run.length;
     }

@@ -10,6 +10,7 @@
 #include "WorkspaceFeature/Paste/PasteOriginalTextPanel.h"
 #include "WorkspaceFeature/Paste/QuickTip.h"
 #include "DesignSystem/LibraryIconView.h"
+#include "WorkspaceFeature/Paste/InlineJWTDetail.h"
 #include "WorkspaceFeature/Paste/PasteRowList.h"
 #include "WorkspaceFeature/Paste/PasteValueTableView.h"
 #include "WorkspaceFeature/Paste/PasteValueTreeView.h"
@@ -398,6 +399,9 @@ QWidget *PasteExpandedResult::codeBlock(const PasteSection &section, bool wraps,
         block->setParent(m_content);
     else
         block = new CodeBlock(m_content);
+    block->setDecodedDetail([](const QString &token, bool wraps, QWidget *parent) -> QWidget * {
+        return new InlineJWTDetail(token, wraps, parent);
+    });
     block->setObjectName(u"paste.code:"_s + section.title);
     block->textView()->setMaximumShownHeight(std::max(120, maxHeight));
     block->setValue(value);

@@ -1,6 +1,6 @@
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
 
-#include "WorkspaceFeature/Paste/PasteDataPalette.h"
+#include "WorkspaceFeature/Paste/PasteToneColor.h"
 
 #include "DesignSystem/LibraryIcon.h"
 
@@ -90,7 +90,7 @@ void PasteRowCopyButton::copyText(const QString &text)
 void PasteRowCopyButton::paint(QPainter &painter, const QRect &rect)
 {
     const DesignSystem::LibraryIcon icon(u"doc.on.doc"_s, 12);
-    icon.paint(painter, rect, PasteDataPalette::ink.withOpacity(0.55));
+    icon.paint(painter, rect, pasteInk.withOpacity(0.55));
 }
 
 void PasteRowCopyButton::paintEvent(QPaintEvent *)

@@ -1,6 +1,6 @@
 #include "WorkspaceFeature/Paste/PasteValueTableView.h"
 
-#include "WorkspaceFeature/Paste/PasteDataPalette.h"
+#include "WorkspaceFeature/Paste/PasteToneColor.h"
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
 #include "WorkspaceFeature/Paste/PasteRowSelection.h"
 
@@ -240,13 +240,13 @@ void PasteValueTableView::paintRow(QPainter &painter, int row, const QRect &rect
     const bool header = row < 0;
     const QStringList &cells = header ? m_table.columns : m_table.rows.at(row).cells;
     if (header)
-        painter.fillRect(rect, PasteDataPalette::ink.withOpacity(0.06));
+        painter.fillRect(rect, pasteInk.withOpacity(0.06));
     else if (m_current && *m_current == rowAnchor(m_sectionID, m_table.rows.at(row).id))
         painter.fillRect(rect, CraftelColor::accent.withOpacity(0.2));
     if (m_selection->isSelected(row + 1))
         painter.fillRect(rect, CraftelColor::accent.withOpacity(0.2));
     if (!header)
-        painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), PasteDataPalette::ink.withOpacity(0.07));
+        painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), pasteInk.withOpacity(0.07));
 
     const QFont body = font();
     const QFont title = m_markdown ? CraftelFont::system(13, QFont::DemiBold) : headerFont();
@@ -263,11 +263,11 @@ void PasteValueTableView::paintRow(QPainter &painter, int row, const QRect &rect
             continue;
         QColor color;
         if (header && !m_markdown)
-            color = PasteDataPalette::ink.withOpacity(0.5);
+            color = pasteInk.withOpacity(0.5);
         else if (!header && !m_markdown && isDimColumn(m_table.columns.value(c)))
-            color = PasteDataPalette::toneColor(PasteTone::dim);
+            color = pasteToneColor(PasteTone::dim);
         else
-            color = PasteDataPalette::toneColor(PasteTone::fg).withOpacity(m_markdown || header ? 1.0 : 0.92);
+            color = pasteToneColor(PasteTone::fg).withOpacity(m_markdown || header ? 1.0 : 0.92);
         Qt::Alignment align = Qt::AlignLeft;
         if (m_markdown && c < m_alignments.size()) {
             if (m_alignments[c] == MarkdownTable::Alignment::center)
@@ -306,14 +306,14 @@ void PasteValueTableView::paintEvent(QPaintEvent *event)
     const int left = 12 - horizontalScrollBar()->value();
     if (m_table.rows.isEmpty()) {
         painter.setFont(font());
-        painter.setPen(PasteDataPalette::toneColor(PasteTone::dim));
+        painter.setPen(pasteToneColor(PasteTone::dim));
         const int height = QFontMetrics(font()).height() + 24;
         painter.drawText(QRect(left, y, viewport()->width(), height), Qt::AlignLeft | Qt::AlignVCenter, u"No rows"_s);
         y += height;
     }
     if (m_showsNote && !m_table.note.isEmpty()) {
         painter.setFont(CraftelFont::system(12));
-        painter.setPen(PasteDataPalette::toneColor(PasteTone::dim));
+        painter.setPen(pasteToneColor(PasteTone::dim));
         painter.drawText(QRect(left - 2, y + 10, noteWidth, 10'000), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                          m_table.note);
     }

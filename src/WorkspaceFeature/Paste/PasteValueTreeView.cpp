@@ -1,6 +1,6 @@
 #include "WorkspaceFeature/Paste/PasteValueTreeView.h"
 
-#include "WorkspaceFeature/Paste/PasteDataPalette.h"
+#include "WorkspaceFeature/Paste/PasteToneColor.h"
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
 #include "WorkspaceFeature/Paste/PasteRowSelection.h"
 
@@ -204,7 +204,7 @@ void PasteValueTreeView::paintEvent(QPaintEvent *event)
             const DesignSystem::LibraryIcon chevron(collapsed ? u"chevron.right"_s : u"chevron.down"_s, 10,
                                                     CraftelColor::accent, 2);
             chevron.paint(painter, QRect(x, line.top(), chevronWidth, line.height()),
-                          PasteDataPalette::toneColor(PasteTone::dim));
+                          pasteToneColor(PasteTone::dim));
         }
         x += chevronWidth + 8;
         const int right = line.right() - 8 - (m_hovered == position ? PasteRowCopyButton::side + 8 : 0);
@@ -218,11 +218,11 @@ void PasteValueTreeView::paintEvent(QPaintEvent *event)
             painter.drawText(QRect(x, line.top(), right - x, line.height()), Qt::AlignLeft | Qt::AlignVCenter, elided);
             x += metrics.horizontalAdvance(elided);
         };
-        draw(row.key, PasteDataPalette::toneColor(row.container ? PasteTone::fg : PasteTone::dim));
+        draw(row.key, pasteToneColor(row.container ? PasteTone::fg : PasteTone::dim));
         if (!row.container)
-            draw(u":"_s, PasteDataPalette::toneColor(PasteTone::dim));
+            draw(u":"_s, pasteToneColor(PasteTone::dim));
         x += 8;
-        draw(row.value, PasteDataPalette::toneColor(row.tone));
+        draw(row.value, pasteToneColor(row.tone));
         if (m_hovered == position)
             PasteRowCopyButton::paint(painter, copyRect(position));
     }
