@@ -78,6 +78,8 @@ QString shownValue(const LogField &field)
     QString text = field.formatted();
     if (text.size() > limit)
         text = text.first(limit) + QStringLiteral("…");
+    // A text layout breaks lines only at line separators.
+    text.replace(u'\n', QChar::LineSeparator);
     return text;
 }
 } // namespace
