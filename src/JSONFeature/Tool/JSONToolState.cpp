@@ -2,6 +2,7 @@
 
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/SerialJobs.h"
+#include "HostPlatform/Text.h"
 
 #include <QElapsedTimer>
 
@@ -18,6 +19,10 @@ struct JSONToolState::LoadResult
     std::expected<JSONTreeSnapshot, HostPlatform::JsonError> result;
     qsizetype lineCount = 0;
     bool sameStructure = false;
+    // Worked out beside the parse for the open rows and search the parse started with, so
+    // a large document is not walked on the main thread; used while those still hold.
+    QSet<qsizetype> expanded;
+    QList<JSONTreeRow> visibleRows;
 };
 
 namespace {
@@ -152,8 +157,8 @@ void JSONToolState::load(const QString &text)
     }
     setParsing(true);
     const std::optional<qint64> previousLength =
-        m_source ? std::optional<qint64>(m_source->toUtf8().size()) : std::nullopt;
-    const LiveSchedule::Duration delay = m_parseSchedule.delay(previousLength, text.toUtf8().size());
+        m_source ? std::optional<qint64>(HostPlatform::Text::utf8Length(*m_source)) : std::nullopt;
+    const LiveSchedule::Duration delay = m_parseSchedule.delay(previousLength, HostPlatform::Text::utf8Length(text));
     m_pendingText = text;
     if (delay <= LiveSchedule::Duration::zero())
         startParse();
@@ -169,14 +174,21 @@ void JSONToolState::startParse()
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     QPointer<JSONToolState> self(this);
-    m_parses->start([self, revision, text, previous, started]() -> HostPlatform::SerialJobs::Publish {
+    m_layoutRevision = m_expansionRevision;
+    m_parses->start([self, revision, text, previous, started, expanded = m_expanded,
+                     search = m_search]() -> HostPlatform::SerialJobs::Publish {
         auto result = std::make_shared<LoadResult>();
         result->result = JSONTreeSnapshot::make(text);
         HostPlatform::checkCancellation();
-        if (result->result)
+        if (result->result) {
             result->sameStructure = samePointers(previous ? &*previous : nullptr, *result->result);
+            result->expanded = result->sameStructure ? expanded : defaultExpansion(*result->result);
+            result->visibleRows = result->result->visibleRows(result->expanded, search, true);
+        }
         result->lineCount = countLines(text);
-        return [self, revision, text, result, started] {
+        return [self, revision, text, result, started, search] {
+            if (self && self->m_search != search)
+                self->m_expansionRevision++; // the rows worked out beside the parse no longer hold
             if (!self)
                 return;
             self->m_parseSchedule.lastCost = std::chrono::nanoseconds(started->nsecsElapsed());
@@ -200,13 +212,14 @@ void JSONToolState::publish(quint64 revision, const QString &text, LoadResult lo
         return;
     }
     JSONTreeSnapshot snapshot = std::move(*loaded.result);
+    const bool laidOut = m_layoutRevision == m_expansionRevision;
     if (!loaded.sameStructure) {
-        setExpanded(defaultExpansion(snapshot));
+        setExpanded(laidOut ? std::move(loaded.expanded) : defaultExpansion(snapshot));
         setSelectedID(std::nullopt);
     }
     setSnapshot(std::move(snapshot));
     setErrorMessage(std::nullopt);
-    setVisibleRows(m_snapshot->visibleRows(m_expanded, m_search, true));
+    setVisibleRows(laidOut ? std::move(loaded.visibleRows) : m_snapshot->visibleRows(m_expanded, m_search, true));
     if (!m_search.isEmpty())
         openRowsWithChildren(m_visibleRows);
     setParsing(false);
@@ -269,6 +282,7 @@ void JSONToolState::toggle(const JSONTreeRow &row)
         m_expanded.remove(row.id);
     else
         m_expanded.insert(row.id);
+    ++m_expansionRevision;
     Q_EMIT expandedChanged();
     setVisibleRows(m_snapshot ? m_snapshot->visibleRows(m_expanded, m_search, false) : QList<JSONTreeRow>());
 }
@@ -301,6 +315,7 @@ void JSONToolState::openRowsWithChildren(const QList<JSONTreeRow> &rows)
         if (row.hasChildren())
             m_expanded.insert(row.id);
     }
+    ++m_expansionRevision;
     Q_EMIT expandedChanged();
 }
 
@@ -314,13 +329,13 @@ void JSONToolState::setSelectedID(std::optional<qsizetype> id)
 
 void JSONToolState::setSnapshot(std::optional<JSONTreeSnapshot> snapshot)
 {
-    m_snapshot = std::move(snapshot);
+    HostPlatform::releaseOnPool(std::exchange(m_snapshot, std::move(snapshot)));
     Q_EMIT snapshotChanged();
 }
 
 void JSONToolState::setVisibleRows(QList<JSONTreeRow> rows)
 {
-    m_visibleRows = std::move(rows);
+    HostPlatform::releaseOnPool(std::exchange(m_visibleRows, std::move(rows)));
     Q_EMIT visibleRowsChanged();
 }
 
@@ -328,7 +343,8 @@ void JSONToolState::setExpanded(QSet<qsizetype> expanded)
 {
     if (m_expanded == expanded)
         return;
-    m_expanded = std::move(expanded);
+    HostPlatform::releaseOnPool(std::exchange(m_expanded, std::move(expanded)));
+    ++m_expansionRevision;
     Q_EMIT expandedChanged();
 }
 

@@ -126,6 +126,9 @@ private:
     CoreTypes::LiveSchedule m_parseSchedule;
     CoreTypes::LiveSchedule m_searchSchedule;
     CoreTypes::LiveSchedule::Duration m_lastSearchDelay{0};
+    // Counts changes of the open rows; a parse's own layout is used only if none came since.
+    quint64 m_expansionRevision = 0;
+    quint64 m_layoutRevision = 0;
 };
 
 } // namespace JSONFeature

@@ -2,6 +2,7 @@
 
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/SerialJobs.h"
+#include "HostPlatform/Text.h"
 #include "LogFeature/Engine/LogParser.h"
 #include "LogFeature/Engine/LogSummaryRow.h"
 
@@ -130,8 +131,8 @@ void LogToolState::update(const QString &text, bool debounced)
     LiveSchedule::Duration delay = LiveSchedule::Duration::zero();
     if (debounced) {
         const std::optional<qint64> previous =
-            m_source ? std::optional<qint64>(m_source->toUtf8().size()) : std::nullopt;
-        delay = m_parseSchedule.delay(previous, text.toUtf8().size());
+            m_source ? std::optional<qint64>(HostPlatform::Text::utf8Length(*m_source)) : std::nullopt;
+        delay = m_parseSchedule.delay(previous, HostPlatform::Text::utf8Length(text));
     }
     if (delay <= LiveSchedule::Duration::zero())
         startParse();
