@@ -11,10 +11,14 @@
 #include "../DesktopWorkspace/QelSampleRecords.h"
 
 #include "AppContracts/ClipboardService.h"
+#include "DesignSystem/NumberedTextView.h"
+#include "NativeEditor/CodeEditor.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -45,13 +49,20 @@ void BM_TwentyMegabyteDocument(benchmark::State &bench)
         view.show();
         QuillboxBench::runUntil([] { return true; });
 
+        {
+            QElapsedTimer editor;
+            editor.start();
+            view.editor()->setText(text); // the shared editor taking the text, apart from the screen's work
+            bench.counters["editor_set_text_ms"] = double(editor.nsecsElapsed()) / 1e6;
+        }
         view.setInput(text);
         bench.counters["load_stall_ms"] = settle(state);
-        QString typed = text;
-        typed.insert(text.size() - 2, u' ');
         {
+            // A keystroke in the editor: a space before the document.
+            QWidget *editor = view.editor()->textView()->viewport();
+            view.editor()->textView()->setFocus();
             QuillboxBench::GapProbe probe;
-            view.setInput(typed);
+            QTest::keyClick(editor, Qt::Key_Space);
             QuillboxBench::runUntil([&] { return !state.isParsing(); });
             probe.tick();
             bench.counters["typing_stall_ms"] = probe.worst();

@@ -287,9 +287,19 @@ void JSONToolState::toggle(const JSONTreeRow &row)
     setVisibleRows(m_snapshot ? m_snapshot->visibleRows(m_expanded, m_search, false) : QList<JSONTreeRow>());
 }
 
+// Clearing the search shows the rows these replace at once; they are not worked out.
+void JSONToolState::clearSearchFor()
+{
+    cancelSearch();
+    if (!m_search.isEmpty()) {
+        m_search.clear();
+        Q_EMIT searchChanged();
+    }
+}
+
 void JSONToolState::expandAll()
 {
-    setSearch(QString());
+    clearSearchFor();
     QSet<qsizetype> open;
     if (m_snapshot) {
         for (const JSONTreeRow &row : m_snapshot->rows()) {
@@ -303,7 +313,7 @@ void JSONToolState::expandAll()
 
 void JSONToolState::collapseAll()
 {
-    setSearch(QString());
+    clearSearchFor();
     setExpanded({});
     setVisibleRows(m_snapshot && !m_snapshot->rows().isEmpty() ? QList<JSONTreeRow>{m_snapshot->rows().first()}
                                                                : QList<JSONTreeRow>());

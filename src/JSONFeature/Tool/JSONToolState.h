@@ -93,6 +93,7 @@ private:
     void refreshSearch();
     void startSearch();
     void cancelSearch();
+    void clearSearchFor();
 
     void setSelectedID(std::optional<qsizetype> id);
     void setSnapshot(std::optional<JSONTreeSnapshot> snapshot);
