@@ -1,6 +1,7 @@
 #include "LogFeature/Tool/LogToolState.h"
 
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/SerialJobs.h"
 #include "HostPlatform/Text.h"
 #include "LogFeature/Engine/LogParser.h"
@@ -8,9 +9,11 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QStringMatcher>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace LogFeature {
 
@@ -168,7 +171,7 @@ void LogToolState::commit(quint64 revision, const QString &text, LogInputFormat 
         return;
     m_source = text;
     m_parsedFormat = format;
-    m_snapshot = std::move(snapshot);
+    HostPlatform::releaseOnPool(std::exchange(m_snapshot, std::move(snapshot)));
     Q_EMIT snapshotChanged();
     const QStringList defaults = LogSnapshot::defaultColumns(m_snapshot.columns);
     setSelectedColumns(QSet<QString>(defaults.cbegin(), defaults.cend()));
@@ -227,46 +230,76 @@ void LogToolState::startFilter()
     });
 }
 
+namespace {
+
+bool passes(const LogRow &row, const QStringMatcher *search, const QString &searchField, const QString &level,
+            bool hasStackTrace)
+{
+    if (level != LogToolState::allLevels) {
+        // The row's level is its level word upper-cased; compared without building it.
+        const auto word = row.levelText();
+        if (!word || word->size() != level.size() || word->compare(level, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    if (search) {
+        QStringView haystack;
+        if (searchField.isEmpty()) {
+            haystack = row.raw;
+        } else {
+            for (const LogField &field : row.fields) {
+                if (field.nameView() == searchField) {
+                    haystack = field.valueView();
+                    break;
+                }
+            }
+        }
+        if (search->indexIn(haystack) < 0)
+            return false;
+    }
+    return !hasStackTrace || row.stackTrace;
+}
+
+} // namespace
+
 QList<LogRow> LogToolState::filterRows(const QList<LogRow> &rows, const QString &search, const QString &searchField,
                                        const QString &level, bool hasStackTrace)
 {
-    QList<LogRow> kept;
-    qsizetype polled = 0;
-    for (const LogRow &row : rows) {
-        // A superseded run stops early; its result would be dropped anyway.
-        if ((++polled & 0x3FFF) == 0)
-            HostPlatform::checkCancellation();
-        if (level != allLevels) {
-            const auto word = row.levelText();
-            // The row's level is its level word upper-cased; compared without building it.
-            if (!word || word->size() != level.size() || word->compare(level, Qt::CaseInsensitive) != 0)
-                continue;
+    const QStringMatcher matcher(search, Qt::CaseInsensitive);
+    const QStringMatcher *searching = search.isEmpty() ? nullptr : &matcher;
+    // A large log is filtered in pieces on several threads; the pieces keep their order.
+    const qsizetype pieces = HostPlatform::pieceCount(rows.size(), 20'000);
+    std::vector<QList<LogRow>> kept(static_cast<size_t>(pieces));
+    HostPlatform::runPieces(pieces, [&](qsizetype piece) {
+        const qsizetype begin = rows.size() * piece / pieces;
+        const qsizetype end = rows.size() * (piece + 1) / pieces;
+        QList<LogRow> &out = kept[size_t(piece)];
+        for (qsizetype i = begin; i < end; ++i) {
+            // A superseded run stops early; its result would be dropped anyway.
+            if (((i - begin) & 0x3FFF) == 0)
+                HostPlatform::checkCancellation();
+            if (passes(rows[i], searching, searchField, level, hasStackTrace))
+                out.append(rows[i]);
         }
-        if (!search.isEmpty()) {
-            QStringView haystack;
-            if (searchField.isEmpty()) {
-                haystack = row.raw;
-            } else {
-                for (const LogField &field : row.fields) {
-                    if (field.nameView() == searchField) {
-                        haystack = field.valueView();
-                        break;
-                    }
-                }
-            }
-            if (!haystack.contains(search, Qt::CaseInsensitive))
-                continue;
-        }
-        if (hasStackTrace && !row.stackTrace)
-            continue;
-        kept.append(row);
+    });
+    if (pieces == 1)
+        return std::move(kept.front());
+    qsizetype total = 0;
+    for (const QList<LogRow> &part : kept)
+        total += part.size();
+    if (total == rows.size())
+        return rows; // every row passed: the rows themselves, shared
+    QList<LogRow> joined;
+    joined.reserve(total);
+    for (QList<LogRow> &part : kept) {
+        joined.append(part);
+        HostPlatform::releaseOnPool(std::move(part));
     }
-    return kept;
+    return joined;
 }
 
 void LogToolState::setVisibleRows(QList<LogRow> rows)
 {
-    m_visibleRows = std::move(rows);
+    HostPlatform::releaseOnPool(std::exchange(m_visibleRows, std::move(rows)));
     Q_EMIT visibleRowsChanged();
     revalidateSelection();
 }
@@ -275,7 +308,7 @@ void LogToolState::revalidateSelection()
 {
     if (m_selectedID && positionOf(m_visibleRows, *m_selectedID) >= 0)
         return;
-    setSelectedID(m_visibleRows.isEmpty() ? std::nullopt : std::optional<qint64>(m_visibleRows.first().id));
+    setSelectedID(m_visibleRows.isEmpty() ? std::nullopt : std::optional<qint64>(m_visibleRows.constFirst().id));
 }
 
 std::optional<LogRow> LogToolState::selectedRow() const
