@@ -146,6 +146,7 @@ void JSONToolState::load(const QString &text)
     cancelSearch();
     if (isBlank(text)) {
         m_source = text;
+        m_sourceLength = HostPlatform::Text::utf8Length(text);
         setSnapshot(std::nullopt);
         setVisibleRows({});
         setExpanded({});
@@ -157,8 +158,9 @@ void JSONToolState::load(const QString &text)
     }
     setParsing(true);
     const std::optional<qint64> previousLength =
-        m_source ? std::optional<qint64>(HostPlatform::Text::utf8Length(*m_source)) : std::nullopt;
-    const LiveSchedule::Duration delay = m_parseSchedule.delay(previousLength, HostPlatform::Text::utf8Length(text));
+        m_source ? std::optional<qint64>(m_sourceLength) : std::nullopt;
+    m_pendingLength = HostPlatform::Text::utf8Length(text);
+    const LiveSchedule::Duration delay = m_parseSchedule.delay(previousLength, m_pendingLength);
     m_pendingText = text;
     if (delay <= LiveSchedule::Duration::zero())
         startParse();
@@ -170,12 +172,13 @@ void JSONToolState::startParse()
 {
     const quint64 revision = m_revision;
     const QString text = std::exchange(m_pendingText, QString());
+    const qsizetype length = m_pendingLength;
     const std::optional<JSONTreeSnapshot> previous = m_snapshot;
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     QPointer<JSONToolState> self(this);
     m_layoutRevision = m_expansionRevision;
-    m_parses->start([self, revision, text, previous, started, expanded = m_expanded,
+    m_parses->start([self, revision, text, length, previous, started, expanded = m_expanded,
                      search = m_search]() -> HostPlatform::SerialJobs::Publish {
         auto result = std::make_shared<LoadResult>();
         result->result = JSONTreeSnapshot::make(text);
@@ -186,22 +189,23 @@ void JSONToolState::startParse()
             result->visibleRows = result->result->visibleRows(result->expanded, search, true);
         }
         result->lineCount = countLines(text);
-        return [self, revision, text, result, started, search] {
+        return [self, revision, text, length, result, started, search] {
             if (self && self->m_search != search)
                 self->m_expansionRevision++; // the rows worked out beside the parse no longer hold
             if (!self)
                 return;
             self->m_parseSchedule.lastCost = std::chrono::nanoseconds(started->nsecsElapsed());
-            self->publish(revision, text, std::move(*result));
+            self->publish(revision, text, length, std::move(*result));
         };
     });
 }
 
-void JSONToolState::publish(quint64 revision, const QString &text, LoadResult loaded)
+void JSONToolState::publish(quint64 revision, const QString &text, qsizetype length, LoadResult loaded)
 {
     if (revision != m_revision)
         return;
     m_source = text;
+    m_sourceLength = length;
     setLineCount(loaded.lineCount);
     if (!loaded.result) {
         setSnapshot(std::nullopt);

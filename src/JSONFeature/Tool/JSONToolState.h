@@ -89,7 +89,7 @@ Q_SIGNALS:
 private:
     struct LoadResult;
     void startParse();
-    void publish(quint64 revision, const QString &text, LoadResult result);
+    void publish(quint64 revision, const QString &text, qsizetype length, LoadResult result);
     void refreshSearch();
     void startSearch();
     void cancelSearch();
@@ -118,6 +118,8 @@ private:
     qsizetype m_lineCount = 0;
 
     std::optional<QString> m_source; // the text whose result was published last
+    qsizetype m_sourceLength = 0;    // its UTF-8 length
+    qsizetype m_pendingLength = 0;
     quint64 m_revision = 0;
     QString m_pendingText;
     QTimer m_parseDelay;

@@ -134,7 +134,7 @@ void LogToolState::update(const QString &text, bool debounced)
     LiveSchedule::Duration delay = LiveSchedule::Duration::zero();
     if (debounced) {
         const std::optional<qint64> previous =
-            m_source ? std::optional<qint64>(HostPlatform::Text::utf8Length(*m_source)) : std::nullopt;
+            m_source ? std::optional<qint64>(m_sourceLength) : std::nullopt;
         delay = m_parseSchedule.delay(previous, HostPlatform::Text::utf8Length(text));
     }
     if (delay <= LiveSchedule::Duration::zero())
@@ -156,20 +156,23 @@ void LogToolState::startParse()
     m_parses->start([self, revision, text, format, started]() -> HostPlatform::SerialJobs::Publish {
         auto snapshot = std::make_shared<LogSnapshot>(LogParser::parse(text, format));
         HostPlatform::checkCancellation();
-        return [self, revision, text, format, snapshot, started] {
+        const qsizetype length = HostPlatform::Text::utf8Length(text);
+        return [self, revision, text, length, format, snapshot, started] {
             if (!self)
                 return;
             self->m_parseSchedule.lastCost = std::chrono::nanoseconds(started->nsecsElapsed());
-            self->commit(revision, text, format, std::move(*snapshot));
+            self->commit(revision, text, length, format, std::move(*snapshot));
         };
     });
 }
 
-void LogToolState::commit(quint64 revision, const QString &text, LogInputFormat format, LogSnapshot snapshot)
+void LogToolState::commit(quint64 revision, const QString &text, qsizetype length, LogInputFormat format,
+                          LogSnapshot snapshot)
 {
     if (revision != m_revision)
         return;
     m_source = text;
+    m_sourceLength = length;
     m_parsedFormat = format;
     HostPlatform::releaseOnPool(std::exchange(m_snapshot, std::move(snapshot)));
     Q_EMIT snapshotChanged();

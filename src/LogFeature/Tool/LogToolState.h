@@ -93,7 +93,7 @@ Q_SIGNALS:
 
 private:
     void startParse();
-    void commit(quint64 revision, const QString &text, LogInputFormat format, LogSnapshot snapshot);
+    void commit(quint64 revision, const QString &text, qsizetype length, LogInputFormat format, LogSnapshot snapshot);
     void scheduleFilter();
     void startFilter();
     void cancelFilter();
@@ -115,6 +115,7 @@ private:
     bool m_isFiltering = false;
 
     std::optional<QString> m_source;
+    qsizetype m_sourceLength = 0; // its UTF-8 length
     std::optional<LogInputFormat> m_parsedFormat;
     quint64 m_revision = 0;
     QString m_pendingText;

@@ -94,6 +94,7 @@ LogToolView::LogToolView(LogToolState &state, AppContracts::ClipboardService &cl
     connect(&state, &LogToolState::formatChanged, this, &LogToolView::requestParse);
     connect(&state, &LogToolState::snapshotChanged, this, &LogToolView::refresh);
     connect(&state, &LogToolState::visibleRowsChanged, this, &LogToolView::refresh);
+    m_lineCount->setText(QStringLiteral("%1 lines").arg(lineCount(m_input)));
     refresh();
 }
 
@@ -168,6 +169,7 @@ void LogToolView::setInput(const QString &input)
         return;
     m_input = input;
     m_editor->setText(input);
+    m_lineCount->setText(QStringLiteral("%1 lines").arg(lineCount(m_input)));
     Q_EMIT inputChanged(input);
     refresh();
     requestParse();
@@ -220,7 +222,6 @@ int LogToolView::entriesContent() const
 
 void LogToolView::refresh()
 {
-    m_lineCount->setText(QStringLiteral("%1 lines").arg(lineCount(m_input)));
     m_entries->setCurrentIndex(entriesContent());
 }
 

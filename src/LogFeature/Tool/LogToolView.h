@@ -51,6 +51,7 @@ public:
     void paste();
     void clear();
 
+    NativeEditor::CodeEditor *editor() const { return m_editor; }
     LogFilterBar *filterBar() const { return m_filterBar; }
     LogEntryTable *table() const { return m_table; }
     LogDetailPane *detailPane() const { return m_detail; }
