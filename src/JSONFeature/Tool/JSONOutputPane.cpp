@@ -12,7 +12,9 @@
 #include "DesignSystem/EmptyState.h"
 #include "DesignSystem/LibraryButton.h"
 #include "DesignSystem/LibraryIcon.h"
+#include "DesignSystem/SearchField.h"
 #include "DesignSystem/ToolSegmented.h"
+#include "DesignSystem/ToolText.h"
 #include "HostPlatform/SerialJobs.h"
 #include "NativeEditor/CodeEditor.h"
 
@@ -34,43 +36,6 @@ namespace {
 
 const QString treeView = QStringLiteral("Tree");
 const QString codeView = QStringLiteral("Code");
-
-// The rounded field behind the tree search.
-class SearchFieldRow : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(CraftelColor::surfaceSubtle));
-        painter.drawRoundedRect(QRectF(rect()), 7, 7);
-    }
-};
-
-// A fixed-size icon of the library, painted in a colour of the palette.
-class IconMark : public QWidget {
-public:
-    IconMark(const QString &name, qreal size, QWidget *parent = nullptr) : QWidget(parent), m_icon(name, size), m_size(size)
-    {
-        setFixedSize(int(size), int(size));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        m_icon.paint(painter, QRectF(0, 0, m_size, m_size), CraftelColor::captionText);
-    }
-
-private:
-    DesignSystem::LibraryIcon m_icon;
-    qreal m_size;
-};
 
 // One entry of the kind legend: a swatch and the kind word.
 class LegendEntry : public QWidget {
@@ -175,20 +140,11 @@ QWidget *JSONOutputPane::buildHeader()
             [this](const QVariant &value) { m_state.setOutputView(value.toString()); });
     row->addWidget(m_outputView);
 
-    m_searchRow = new SearchFieldRow(header);
-    m_searchRow->setFixedHeight(27);
-    auto *search = new QHBoxLayout(m_searchRow);
-    search->setContentsMargins(8, 0, 8, 0);
-    search->setSpacing(5);
-    search->addWidget(new IconMark(QStringLiteral("magnifyingglass"), 13, m_searchRow));
-    m_search = new QLineEdit(m_searchRow);
+    auto *searchField = new DesignSystem::SearchField(QStringLiteral("Find key or value"), 7, 5, header);
+    m_searchRow = searchField;
+    m_search = searchField->lineEdit();
     m_search->setObjectName(QStringLiteral("json.treeSearch"));
-    m_search->setPlaceholderText(QStringLiteral("Find key or value"));
-    m_search->setFrame(false);
-    m_search->setFont(CraftelFont::system(11));
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) { m_state.setSearch(text); });
-    search->addWidget(m_search, 1);
     row->addWidget(m_searchRow, 1);
 
     auto *menuButton = new DesignSystem::LibraryButton(QStringLiteral("Expand or collapse all"),
@@ -225,12 +181,8 @@ QWidget *JSONOutputPane::buildTreeArea()
     auto *row = new QHBoxLayout(toolbar);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(12);
-    m_path = new QLabel(toolbar);
-    m_path->setTextFormat(Qt::PlainText);
-    m_path->setFont(CraftelFont::monospaced(10));
-    QPalette muted = m_path->palette();
-    muted.setColor(QPalette::WindowText, CraftelColor::captionText);
-    m_path->setPalette(muted);
+    m_path = new DesignSystem::ToolText(QString(), {CraftelFont::monospaced(10), 0, false, 1},
+                                        CraftelColor::captionText, toolbar);
     m_path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_path, 1);
     auto *expand = textButton(QStringLiteral("Expand"), toolbar);

@@ -13,6 +13,7 @@ class ClipboardService;
 namespace DesignSystem {
 class EmptyState;
 class ToolSegmented;
+class ToolText;
 }
 namespace HostPlatform {
 class SerialJobs;
@@ -70,7 +71,7 @@ private:
     DesignSystem::EmptyState *m_noDocument = nullptr;
     NativeEditor::CodeEditor *m_code = nullptr;
     QWidget *m_treeArea = nullptr;
-    QLabel *m_path = nullptr;
+    DesignSystem::ToolText *m_path = nullptr;
     QStackedWidget *m_treeBody = nullptr;
     JSONTreeList *m_tree = nullptr;
 };

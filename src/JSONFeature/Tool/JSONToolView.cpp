@@ -15,6 +15,7 @@
 #include "DesignSystem/ToolPrimaryAction.h"
 #include "DesignSystem/ToolSecondaryAction.h"
 #include "DesignSystem/ToolStatus.h"
+#include "DesignSystem/ToolText.h"
 #include "HostPlatform/PlatformWords.h"
 #include "NativeEditor/CodeEditor.h"
 
@@ -33,21 +34,16 @@ namespace {
 
 constexpr int paneSpacing = 14;
 
-QLabel *mutedLabel(QWidget *parent, qreal size)
+DesignSystem::ToolText *mutedLabel(QWidget *parent, qreal size)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(CraftelFont::system(size));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, CraftelColor::captionText);
-    label->setPalette(palette);
-    return label;
+    return new DesignSystem::ToolText(QString(), {CraftelFont::system(size), 0, false, 1}, CraftelColor::captionText,
+                                      parent);
 }
 
 // The badge with the size text beside it when the width allows, else the badge alone.
 class StatusGroup : public QWidget {
 public:
-    StatusGroup(DesignSystem::ToolBadge *badge, QLabel *size, QWidget *parent) : QWidget(parent), m_badge(badge), m_size(size)
+    StatusGroup(DesignSystem::ToolBadge *badge, DesignSystem::ToolText *size, QWidget *parent) : QWidget(parent), m_badge(badge), m_size(size)
     {
         badge->setParent(this);
         size->setParent(this);
@@ -92,7 +88,7 @@ private:
     }
 
     DesignSystem::ToolBadge *m_badge;
-    QLabel *m_size;
+    DesignSystem::ToolText *m_size;
 };
 
 // The input and output cards side by side, the input 47% of the width less the spacing.

@@ -16,6 +16,7 @@ class ToolBadge;
 class ToolPrimaryAction;
 class ToolSecondaryAction;
 class ToolStatus;
+class ToolText;
 }
 namespace NativeEditor {
 class CodeEditor;
@@ -90,12 +91,12 @@ private:
 
     QWidget *m_status = nullptr;
     DesignSystem::ToolBadge *m_badge = nullptr;
-    QLabel *m_size = nullptr;
+    DesignSystem::ToolText *m_size = nullptr;
     QWidget *m_progress = nullptr;
     QCheckBox *m_wrap = nullptr;
     DesignSystem::ToolSecondaryAction *m_minify = nullptr;
     DesignSystem::ToolPrimaryAction *m_format = nullptr;
-    QLabel *m_lineCount = nullptr;
+    DesignSystem::ToolText *m_lineCount = nullptr;
     NativeEditor::CodeEditor *m_editor = nullptr;
     QLabel *m_placeholder = nullptr;
     DesignSystem::ToolStatus *m_error = nullptr;

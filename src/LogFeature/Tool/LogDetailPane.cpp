@@ -11,6 +11,7 @@
 #include "DesignSystem/EmptyState.h"
 #include "DesignSystem/LibraryButton.h"
 #include "DesignSystem/PaintedRowList.h"
+#include "DesignSystem/ToolText.h"
 #include "LogFeature/Engine/LogSummaryRow.h"
 
 #include <QHBoxLayout>
@@ -93,15 +94,15 @@ LogDetailPane::LogDetailPane(LogToolState &state, AppContracts::ClipboardService
     m_message = label(CraftelFont::system(12, QFont::DemiBold), header);
     m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_message, 1);
-    m_time = label(CraftelFont::monospaced(10), header);
-    setColor(m_time, CraftelColor::captionText);
+    m_time = new DesignSystem::ToolText(QString(), {CraftelFont::monospaced(10), 0, false, 1},
+                                        CraftelColor::captionText, header);
     row->addWidget(m_time);
     row->addSpacing(8);
     m_previous = new DesignSystem::LibraryButton(QStringLiteral("Previous entry"), QStringLiteral("chevron.left"),
                                                  [this] { m_state.moveSelection(-1); }, header);
     row->addWidget(m_previous);
-    m_position = label(CraftelFont::system(10), header);
-    setColor(m_position, CraftelColor::captionText);
+    m_position = new DesignSystem::ToolText(QString(), {CraftelFont::system(10), 0, false, 1},
+                                            CraftelColor::captionText, header);
     row->addWidget(m_position);
     m_next = new DesignSystem::LibraryButton(QStringLiteral("Next entry"), QStringLiteral("chevron.right"),
                                              [this] { m_state.moveSelection(1); }, header);
@@ -171,7 +172,7 @@ void LogDetailPane::refresh()
         m_badge->hide();
         m_message->setText(QStringLiteral("Details"));
         setColor(m_message, CraftelColor::primaryText);
-        m_time->clear();
+        m_time->setText(QString());
         m_body->setCurrentIndex(0);
         m_shownID.reset();
         delete m_detail.data();

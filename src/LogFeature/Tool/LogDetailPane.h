@@ -13,6 +13,7 @@ class ClipboardService;
 }
 namespace DesignSystem {
 class LibraryButton;
+class ToolText;
 }
 
 namespace LogFeature {
@@ -48,8 +49,8 @@ private:
 
     LogLevelBadge *m_badge = nullptr;
     QLabel *m_message = nullptr;
-    QLabel *m_time = nullptr;
-    QLabel *m_position = nullptr;
+    DesignSystem::ToolText *m_time = nullptr;
+    DesignSystem::ToolText *m_position = nullptr;
     DesignSystem::LibraryButton *m_previous = nullptr;
     DesignSystem::LibraryButton *m_next = nullptr;
     DesignSystem::LibraryButton *m_copyRaw = nullptr;

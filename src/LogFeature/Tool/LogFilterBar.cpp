@@ -8,6 +8,7 @@
 #include "DesignSystem/LibraryButton.h"
 #include "DesignSystem/LibraryIcon.h"
 #include "DesignSystem/ProgressSpinner.h"
+#include "DesignSystem/SearchField.h"
 #include "LogFeature/Engine/LogSummaryRow.h"
 
 #include <QAbstractButton>
@@ -76,23 +77,6 @@ private:
     qint64 m_count;
 };
 
-class SearchBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(CraftelColor::surfaceSubtle));
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
-        DesignSystem::LibraryIcon(QStringLiteral("magnifyingglass"), 13)
-            .paint(painter, QRectF(8, (height() - 13) / 2.0, 13, 13), CraftelColor::captionText);
-    }
-};
-
 } // namespace
 
 LogFilterBar::LogFilterBar(LogToolState &state, QWidget *parent) : QWidget(parent), m_state(state)
@@ -111,22 +95,13 @@ LogFilterBar::LogFilterBar(LogToolState &state, QWidget *parent) : QWidget(paren
     m_chipRow->setSpacing(7);
     row->addLayout(m_chipRow);
 
-    auto *box = new SearchBox(this);
-    box->setFixedHeight(27);
-    auto *search = new QHBoxLayout(box);
-    search->setContentsMargins(8 + 13 + 6, 0, 8, 0);
-    search->setSpacing(6);
-    m_search = new QLineEdit(box);
+    auto *box = new DesignSystem::SearchField(QStringLiteral("Search logs…"), 6, 6, this);
+    m_search = box->lineEdit();
     m_search->setObjectName(QStringLiteral("logs.search"));
-    m_search->setPlaceholderText(QStringLiteral("Search logs…"));
-    m_search->setFrame(false);
-    m_search->setFont(CraftelFont::system(11));
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) { m_state.setSearch(text); });
-    search->addWidget(m_search, 1);
     m_clearSearch = new DesignSystem::LibraryButton(QStringLiteral("Clear search"), QStringLiteral("xmark.circle.fill"),
                                                     [this] { m_state.setSearch(QString()); }, box);
-    search->addWidget(m_clearSearch);
+    box->trailingLayout()->addWidget(m_clearSearch);
     row->addWidget(box, 1);
 
     auto *menuButton = new DesignSystem::LibraryButton(QStringLiteral("Format, filters and columns"),

@@ -13,6 +13,7 @@
 #include "DesignSystem/OutlinedCard.h"
 #include "DesignSystem/ToolPageLayout.h"
 #include "DesignSystem/ToolSecondaryAction.h"
+#include "DesignSystem/ToolText.h"
 #include "NativeEditor/CodeEditor.h"
 
 #include <QCheckBox>
@@ -112,11 +113,8 @@ QWidget *LogToolView::buildInputCard()
     auto *title = new QLabel(QStringLiteral("Input"), header);
     title->setFont(CraftelFont::system(12, QFont::DemiBold));
     row->addWidget(title);
-    m_lineCount = new QLabel(header);
-    m_lineCount->setFont(CraftelFont::system(11));
-    QPalette muted = m_lineCount->palette();
-    muted.setColor(QPalette::WindowText, CraftelColor::captionText);
-    m_lineCount->setPalette(muted);
+    m_lineCount = new DesignSystem::ToolText(QString(), {CraftelFont::system(11), 0, false, 1},
+                                             CraftelColor::captionText, header);
     row->addWidget(m_lineCount);
     row->addStretch(1);
     layout->addWidget(header);

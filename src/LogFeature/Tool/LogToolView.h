@@ -11,6 +11,9 @@ class QStackedWidget;
 namespace AppContracts {
 class ClipboardService;
 }
+namespace DesignSystem {
+class ToolText;
+}
 namespace NativeEditor {
 class CodeEditor;
 }
@@ -77,7 +80,7 @@ private:
     bool m_shown = false;
 
     QCheckBox *m_wrap = nullptr;
-    QLabel *m_lineCount = nullptr;
+    DesignSystem::ToolText *m_lineCount = nullptr;
     NativeEditor::CodeEditor *m_editor = nullptr;
     LogFilterBar *m_filterBar = nullptr;
     QStackedWidget *m_entries = nullptr;
