@@ -23,6 +23,7 @@ struct JSONToolState::LoadResult
     // a large document is not walked on the main thread; used while those still hold.
     QSet<qsizetype> expanded;
     QList<JSONTreeRow> visibleRows;
+    QSet<qsizetype> containers; // every row with children, for Expand all
 };
 
 namespace {
@@ -187,6 +188,10 @@ void JSONToolState::startParse()
             result->sameStructure = samePointers(previous ? &*previous : nullptr, *result->result);
             result->expanded = result->sameStructure ? expanded : defaultExpansion(*result->result);
             result->visibleRows = result->result->visibleRows(result->expanded, search, true);
+            for (const JSONTreeRow &row : result->result->rows()) {
+                if (row.hasChildren())
+                    result->containers.insert(row.id);
+            }
         }
         result->lineCount = countLines(text);
         return [self, revision, text, length, result, started, search] {
@@ -221,6 +226,7 @@ void JSONToolState::publish(quint64 revision, const QString &text, qsizetype len
         setExpanded(laidOut ? std::move(loaded.expanded) : defaultExpansion(snapshot));
         setSelectedID(std::nullopt);
     }
+    HostPlatform::releaseOnPool(std::exchange(m_containers, std::move(loaded.containers)));
     setSnapshot(std::move(snapshot));
     setErrorMessage(std::nullopt);
     setVisibleRows(laidOut ? std::move(loaded.visibleRows) : m_snapshot->visibleRows(m_expanded, m_search, true));
@@ -304,14 +310,7 @@ void JSONToolState::clearSearchFor()
 void JSONToolState::expandAll()
 {
     clearSearchFor();
-    QSet<qsizetype> open;
-    if (m_snapshot) {
-        for (const JSONTreeRow &row : m_snapshot->rows()) {
-            if (row.hasChildren())
-                open.insert(row.id);
-        }
-    }
-    setExpanded(std::move(open));
+    setExpanded(m_snapshot ? m_containers : QSet<qsizetype>());
     setVisibleRows(m_snapshot ? m_snapshot->rows() : QList<JSONTreeRow>());
 }
 

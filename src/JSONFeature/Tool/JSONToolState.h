@@ -112,6 +112,7 @@ private:
     std::optional<JSONTreeSnapshot> m_snapshot;
     QList<JSONTreeRow> m_visibleRows;
     QSet<qsizetype> m_expanded;
+    QSet<qsizetype> m_containers; // the rows of the snapshot that have children
     std::optional<QString> m_errorMessage;
     bool m_isParsing = false;
     bool m_isSearching = false;

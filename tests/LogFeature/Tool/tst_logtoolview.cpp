@@ -9,6 +9,7 @@
 #include "AppContracts/ClipboardService.h"
 #include "DesignSystem/CraftelColor.h"
 #include "LogFeature/Engine/LogParser.h"
+#include "LogFeature/Engine/LogSummaryRow.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -112,6 +113,19 @@ private Q_SLOTS:
         QCOMPARE(LogFieldRow::valueColor(field(u"msg"_qs, u"x"_qs), u"WARN"_qs), QColor(40, 115, 68));
         QCOMPARE(LogFieldRow::valueColor(field(u"ErRoR"_qs, u"1"_qs, LogField::Type::number), std::nullopt), red);
         QCOMPARE(LogFieldRow::valueColor(field(u"status"_qs, u"404"_qs), std::nullopt), QColor(171, 104, 19));
+    }
+
+    // A repeated name is listed once, by its first field, and must not fail.
+    void fieldsInColumnOrderOncePerName()
+    {
+        const QList<LogField> ordered = orderedLogFields(
+            {field(u"service"_qs, u"a"_qs), field(u"msg"_qs, u"first"_qs), field(u"time"_qs, u"t"_qs),
+             field(u"msg"_qs, u"second"_qs), field(u"status"_qs, u"200"_qs), field(u"level"_qs, u"info"_qs)});
+        QStringList names;
+        for (const LogField &f : ordered)
+            names.append(f.name());
+        QCOMPARE(names, (QStringList{u"time"_qs, u"level"_qs, u"msg"_qs, u"status"_qs, u"service"_qs}));
+        QCOMPARE(ordered[2].value(), u"first"_qs);
     }
 
     void columnWidths_data()
