@@ -312,6 +312,14 @@ QList<JSONTreeRow> JSONTreeSnapshot::visibleRows(const QSet<qsizetype> &expanded
                                                  bool reveal) const
 {
     const bool searching = !search.isEmpty();
+    if (!searching) {
+        // With nothing closed every row shows: the rows themselves, shared, not a copy of millions.
+        const bool allOpen = std::all_of(m_rows.cbegin(), m_rows.cend(), [&](const JSONTreeRow &row) {
+            return !row.hasChildren() || expanded.contains(row.id);
+        });
+        if (allOpen)
+            return m_rows;
+    }
     const QSet<qsizetype> matches = searching ? matchingRowIDs(search) : QSet<qsizetype>();
     QList<JSONTreeRow> result;
     qsizetype index = 0;

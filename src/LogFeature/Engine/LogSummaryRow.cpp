@@ -277,6 +277,19 @@ QList<LogField> LogSummaryRow::orderedFields(const QList<LogField> &fields)
     return sorted;
 }
 
+QList<LogField> orderedLogFields(const QList<LogField> &fields)
+{
+    QList<LogField> unique;
+    unique.reserve(fields.size());
+    for (const LogField &field : fields) {
+        const bool repeated = std::any_of(unique.cbegin(), unique.cend(),
+                                          [&](const LogField &kept) { return kept.nameView() == field.nameView(); });
+        if (!repeated)
+            unique.append(field);
+    }
+    return LogSummaryRow::orderedFields(unique);
+}
+
 int LogSummaryRow::levelRank(QStringView level)
 {
     if (level == u"ERROR" || level == u"FATAL" || level == u"CRITICAL" || level == u"SEVERE")

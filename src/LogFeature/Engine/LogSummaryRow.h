@@ -54,4 +54,7 @@ struct LogSummaryRow
     friend bool operator==(const LogSummaryRow &, const LogSummaryRow &) = default;
 };
 
+// An entry's fields in column order, each name once (the first field of a repeated name).
+QList<LogField> orderedLogFields(const QList<LogField> &fields);
+
 } // namespace LogFeature
