@@ -73,4 +73,16 @@ void setOnAllWorkspaces(QWindow *window)
     xcb_flush(x);
 }
 
+bool composites()
+{
+    xcb_connection_t *x = X11Connection::connection();
+    if (!x)
+        return true;
+    xcb_get_selection_owner_reply_t *reply =
+        xcb_get_selection_owner_reply(x, xcb_get_selection_owner(x, atom(x, "_NET_WM_CM_S0")), nullptr);
+    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+    std::free(reply);
+    return owned;
+}
+
 } // namespace HostPlatform::WindowStacking

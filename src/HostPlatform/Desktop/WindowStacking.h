@@ -12,6 +12,9 @@ namespace WindowStacking {
 
 void setKeptAbove(QWindow *window, bool above);
 void setOnAllWorkspaces(QWindow *window);
+// Whether an X compositing manager draws clear windows as clear; without one their clear
+// parts show black. True off X11, where the compositor always composites.
+bool composites();
 
 } // namespace WindowStacking
 

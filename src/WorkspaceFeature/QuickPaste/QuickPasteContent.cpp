@@ -5,6 +5,7 @@
 #include "WorkspaceFeature/Paste/PasteCard.h"
 
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "HostPlatform/Desktop/WindowStacking.h"
 #include "HostPlatform/PlatformWords.h"
 
 #include <QResizeEvent>
@@ -55,6 +56,7 @@ void QuickPasteContent::buildCard()
     m_card = new PasteCard(m_session, m_clipboard, options, this);
     m_card->setFixedWidth(cardWidth);
     m_layout->insertWidget(0, m_card, 0, Qt::AlignTop | Qt::AlignHCenter);
+    m_card->installEventFilter(this);
     m_handle->raise();
 }
 
@@ -64,6 +66,25 @@ void QuickPasteContent::resizeEvent(QResizeEvent *event)
     if (event->size().height() != m_builtForHeight)
         buildCard();
     placeHandle();
+}
+
+bool QuickPasteContent::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_card && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        updateMask();
+    return QWidget::eventFilter(watched, event);
+}
+
+void QuickPasteContent::updateMask()
+{
+    // Without a compositor the clear panel would cover what lies behind it in black, so
+    // only the card and the handle are shown.
+    if (HostPlatform::WindowStacking::composites()) {
+        window()->clearMask();
+        return;
+    }
+    const QPoint offset = mapTo(window(), QPoint());
+    window()->setMask(QRegion(m_card->geometry().translated(offset)) + QRegion(m_handle->geometry().translated(offset)));
 }
 
 void QuickPasteContent::placeHandle()

@@ -39,10 +39,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildCard();
     void placeHandle();
+    void updateMask();
 
     PasteSession &m_session;
     AppContracts::ClipboardService &m_clipboard;
