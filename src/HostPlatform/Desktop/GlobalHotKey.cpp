@@ -44,6 +44,14 @@ void GlobalHotKeyBackEnd::setCurrent(GlobalHotKeyBackEnd *backEnd)
     chosen() = {true, backEnd};
 }
 
+void GlobalHotKeyBackEnd::setSilenced(bool silenced)
+{
+    if (m_silenced == silenced)
+        return;
+    m_silenced = silenced;
+    silencedChanged();
+}
+
 QString GlobalHotKeyBackEnd::boundTrigger(quint32) const
 {
     return {};

@@ -42,13 +42,18 @@ public:
     // The chord the desktop says it bound for `slot`, in its words; empty when it said none.
     virtual QString boundTrigger(quint32 slot) const;
 
-    // While silenced, presses reach no slot (the shortcut recorder is open).
-    void setSilenced(bool silenced) { m_silenced = silenced; }
+    // While silenced, presses reach no slot (the shortcut recorder is open, and must be
+    // able to take the very chords the slots hold).
+    void setSilenced(bool silenced);
     bool isSilenced() const { return m_silenced; }
 
 Q_SIGNALS:
     void activated(quint32 slot);
     void boundTriggerChanged(quint32 slot);
+
+protected:
+    // A back end whose held chords would keep keys from the recorder lets go of them.
+    virtual void silencedChanged() {}
 
 private:
     bool m_silenced = false;

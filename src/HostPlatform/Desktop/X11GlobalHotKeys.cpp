@@ -78,6 +78,18 @@ void X11GlobalHotKeys::release(quint32 slot)
     }
 }
 
+void X11GlobalHotKeys::silencedChanged()
+{
+    // A grabbed chord reaches the root window, never the recorder, so the grabs pause.
+    for (const Grab &grab : std::as_const(m_grabs)) {
+        if (isSilenced())
+            ungrabAll(grab);
+        else
+            grabAll(grab);
+    }
+    xcb_flush(m_connection);
+}
+
 bool X11GlobalHotKeys::grabAll(const Grab &grab)
 {
     std::array<xcb_void_cookie_t, lockVariants.size()> cookies{};

@@ -30,6 +30,9 @@ public:
     // The X modifier mask of Qt's modifiers.
     static quint16 modifierMask(Qt::KeyboardModifiers modifiers);
 
+protected:
+    void silencedChanged() override;
+
 private:
     struct Grab
     {

@@ -3,6 +3,7 @@
 #include "WorkspaceFeature/QuickPaste/QuickPasteContent.h"
 #include "WorkspaceFeature/QuickPaste/QuickPastePanel.h"
 #include "WorkspaceFeature/QuickPaste/QuickPastePlacement.h"
+#include "WorkspaceFeature/QuickPaste/QuickPasteShortcutRecorder.h"
 #include "WorkspaceFeature/App/WorkspaceHandoffs.h"
 #include "WorkspaceFeature/Inspection/PasteSample.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
@@ -45,12 +46,23 @@ std::optional<GlobalHotKeyStatus> registerOn(GlobalHotKey &slot, const QuickPast
 
 } // namespace
 
+namespace {
+QuickPasteController *sharedController = nullptr;
+}
+
 QuickPasteController &QuickPasteController::shared()
 {
-    static auto *clipboard = new FilePlatform::SystemClipboardService;
-    static auto *recognizer = new PipelineImageOCR;
-    static auto *controller = new QuickPasteController({&HostPlatform::UserDefaults::standard(), clipboard, recognizer});
-    return *controller;
+    if (!sharedController) {
+        static auto *clipboard = new FilePlatform::SystemClipboardService;
+        static auto *recognizer = new PipelineImageOCR;
+        sharedController = new QuickPasteController({&HostPlatform::UserDefaults::standard(), clipboard, recognizer});
+    }
+    return *sharedController;
+}
+
+QuickPasteController *QuickPasteController::sharedIfMade()
+{
+    return sharedController;
 }
 
 QuickPasteController::QuickPasteController(Services services, QObject *parent)
@@ -102,6 +114,33 @@ void QuickPasteController::applyShortcuts()
 std::optional<GlobalHotKeyStatus> QuickPasteController::registration(quint32 slot) const
 {
     return slot == clipboardSlot ? m_status : slot == emptySlot ? m_emptyStatus : std::nullopt;
+}
+
+std::optional<QString> QuickPasteController::registrationMessage(quint32 slot) const
+{
+    const std::optional<GlobalHotKeyStatus> status = registration(slot);
+    const std::optional<QuickPasteShortcut> &shortcut = slot == clipboardSlot ? m_registered : m_registeredEmpty;
+    if (!status || !shortcut)
+        return std::nullopt;
+    switch (*status) {
+    case GlobalHotKeyStatus::registered:
+        return std::nullopt;
+    case GlobalHotKeyStatus::requested:
+        if (const HostPlatform::GlobalHotKeyBackEnd *backEnd = HostPlatform::GlobalHotKeyBackEnd::current()) {
+            const QString bound = backEnd->boundTrigger(slot);
+            if (!bound.isEmpty())
+                return u"The desktop bound %1."_s.arg(bound);
+        }
+        return std::nullopt;
+    case GlobalHotKeyStatus::taken:
+        return QuickPasteShortcutRecorder::takenMessage(*shortcut);
+    case GlobalHotKeyStatus::unavailable:
+        if (!shortcut->chord())
+            return QuickPasteShortcutRecorder::noKeyMessage(*shortcut);
+        return u"This desktop lets no app hold global shortcuts. Bind “%1” in its keyboard settings."_s.arg(
+            slot == clipboardSlot ? u"quillbox --quick-paste"_s : u"quillbox --quick-paste-empty"_s);
+    }
+    return std::nullopt;
 }
 
 bool QuickPasteController::isPanelKey() const

@@ -47,6 +47,8 @@ public:
 
     // The application's controller over the standard defaults and the system clipboard.
     static QuickPasteController &shared();
+    // The shared controller once something made it; none before.
+    static QuickPasteController *sharedIfMade();
 
     explicit QuickPasteController(Services services, QObject *parent = nullptr);
     ~QuickPasteController() override;
@@ -80,6 +82,9 @@ public:
 
     // What became of the last registration of a slot; none before install or for "off".
     std::optional<HostPlatform::GlobalHotKeyStatus> registration(quint32 slot) const;
+    // What the settings row of a slot tells about its shortcut: taken, impossible here, or
+    // what the desktop bound in its place; none while it simply works.
+    std::optional<QString> registrationMessage(quint32 slot) const;
 
 Q_SIGNALS:
     void registrationsChanged();
