@@ -8,6 +8,7 @@
 #include "HostPlatform/Desktop/WindowStacking.h"
 #include "HostPlatform/PlatformWords.h"
 
+#include <QPainterPath>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -17,6 +18,7 @@ namespace WorkspaceFeature {
 
 namespace {
 constexpr int handleOffset = 30; // the handle's top above the card's top
+constexpr qreal cardCornerRadius = 16;
 }
 
 QuickPasteContent::QuickPasteContent(PasteSession &session, AppContracts::ClipboardService &clipboard,
@@ -84,7 +86,13 @@ void QuickPasteContent::updateMask()
         return;
     }
     const QPoint offset = mapTo(window(), QPoint());
-    window()->setMask(QRegion(m_card->geometry().translated(offset)) + QRegion(m_handle->geometry().translated(offset)));
+    const auto rounded = [offset](const QRect &area, qreal radius) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(area.translated(offset)), radius, radius);
+        return QRegion(path.toFillPolygon().toPolygon());
+    };
+    window()->setMask(rounded(m_card->geometry(), cardCornerRadius)
+                      + rounded(m_handle->geometry(), m_handle->height() / 2.0));
 }
 
 void QuickPasteContent::placeHandle()

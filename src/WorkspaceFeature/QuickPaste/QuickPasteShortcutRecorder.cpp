@@ -210,6 +210,16 @@ void QuickPasteShortcutRecorder::showEvent(QShowEvent *event)
         return;
     m_listening = true;
     qApp->installEventFilter(this);
+}
+
+bool QuickPasteShortcutRecorder::event(QEvent *event)
+{
+    // A chord another application holds would reach that application, not the recorder,
+    // unless the recorder holds the whole keyboard; X grants that only once the window is
+    // on screen, which its activation tells.
+    if (event->type() == QEvent::WindowActivate && m_listening)
+        grabKeyboard();
+    return QDialog::event(event);
     if (HostPlatform::GlobalHotKeyBackEnd *backEnd = HostPlatform::GlobalHotKeyBackEnd::current())
         backEnd->setSilenced(true);
 }
@@ -220,6 +230,7 @@ void QuickPasteShortcutRecorder::hideEvent(QHideEvent *event)
     if (!m_listening)
         return;
     m_listening = false;
+    releaseKeyboard();
     qApp->removeEventFilter(this);
     if (HostPlatform::GlobalHotKeyBackEnd *backEnd = HostPlatform::GlobalHotKeyBackEnd::current())
         backEnd->setSilenced(false);
