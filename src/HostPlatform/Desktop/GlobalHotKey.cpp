@@ -1,5 +1,6 @@
 #include "HostPlatform/Desktop/GlobalHotKey.h"
 
+#include "HostPlatform/Desktop/PortalGlobalShortcuts.h"
 #include "HostPlatform/Desktop/X11GlobalHotKeys.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,9 @@ Chosen &chosen()
 
 GlobalHotKeyBackEnd *makeForSession()
 {
-    return X11GlobalHotKeys::make();
+    if (GlobalHotKeyBackEnd *x11 = X11GlobalHotKeys::make())
+        return x11;
+    return PortalGlobalShortcuts::make();
 }
 
 } // namespace
