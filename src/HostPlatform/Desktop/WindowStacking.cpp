@@ -2,6 +2,7 @@
 
 #include "HostPlatform/Desktop/X11Connection.h"
 
+#include <QHash>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -19,10 +20,16 @@ constexpr std::uint32_t allWorkspaces = 0xFFFFFFFF;
 
 xcb_atom_t atom(xcb_connection_t *x, const char *name)
 {
+    // Each lookup is a round trip to the server; the names never change their atoms.
+    static QHash<QByteArray, xcb_atom_t> known;
+    if (const auto found = known.constFind(name); found != known.cend())
+        return *found;
     xcb_intern_atom_reply_t *reply =
         xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, std::uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
+    if (value != XCB_ATOM_NONE)
+        known.insert(name, value);
     return value;
 }
 
