@@ -25,39 +25,26 @@ QuickPasteContent::QuickPasteContent(PasteSession &session, AppContracts::Clipbo
                                      std::function<void()> onDismiss, std::function<void()> onResetPosition,
                                      QWidget *parent)
     : QWidget(parent)
-    , m_session(session)
-    , m_clipboard(clipboard)
-    , m_onDismiss(std::move(onDismiss))
 {
     setObjectName(u"quickPaste.content"_s);
     DesktopWorkspace::QelEnvironment::set<IsQuickSightKey>(this, true);
     DesktopWorkspace::QelEnvironment::set<QuickPasteMoveResetKey>(this, onResetPosition);
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(padding, padding, padding, padding);
-    m_layout->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
     m_handle = new QuickPasteDragHandle(this);
     m_handle->setOnReset(std::move(onResetPosition));
-    buildCard();
-}
 
-void QuickPasteContent::buildCard()
-{
-    // The card's result height is fixed when it is made, so a new panel height makes a new card.
-    const int height = this->height();
-    if (m_card && m_builtForHeight == height)
-        return;
-    m_builtForHeight = height;
-    delete m_card;
     PasteCard::Options options;
     options.placeholder = u"Paste anything: text, JSON, logs, curl, a screenshot…  "_s
                         + HostPlatform::PlatformWords::keyCaps(u"⌘V");
-    options.maxResultHeight = maxResultHeight(height);
+    options.maxResultHeight = maxResultHeight(height());
     options.showsScene = true;
     options.embedded = false;
-    options.onDismiss = m_onDismiss;
-    m_card = new PasteCard(m_session, m_clipboard, options, this);
+    options.onDismiss = std::move(onDismiss);
+    m_card = new PasteCard(session, clipboard, options, this);
     m_card->setFixedWidth(cardWidth);
-    m_layout->insertWidget(0, m_card, 0, Qt::AlignTop | Qt::AlignHCenter);
+    layout->addWidget(m_card, 0, Qt::AlignTop | Qt::AlignHCenter);
+    layout->addStretch(1); // below the card the clear panel shows what lies behind it
     m_card->installEventFilter(this);
     m_handle->raise();
 }
@@ -65,8 +52,7 @@ void QuickPasteContent::buildCard()
 void QuickPasteContent::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (event->size().height() != m_builtForHeight)
-        buildCard();
+    m_card->setMaxResultHeight(maxResultHeight(event->size().height()));
     placeHandle();
 }
 

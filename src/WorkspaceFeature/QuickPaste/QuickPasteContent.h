@@ -4,8 +4,6 @@
 
 #include <functional>
 
-class QVBoxLayout;
-
 namespace AppContracts {
 class ClipboardService;
 }
@@ -42,17 +40,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildCard();
     void placeHandle();
     void updateMask();
 
-    PasteSession &m_session;
-    AppContracts::ClipboardService &m_clipboard;
-    std::function<void()> m_onDismiss;
-    QVBoxLayout *m_layout = nullptr;
     PasteCard *m_card = nullptr;
     QuickPasteDragHandle *m_handle = nullptr;
-    int m_builtForHeight = -1;
 };
 
 } // namespace WorkspaceFeature
