@@ -164,16 +164,23 @@ bool QuillboxLifecycle::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void QuillboxLifecycle::finishFirstRun()
+bool QuillboxLifecycle::closeFirstRun()
 {
     if (m_finishedFirstRun)
-        return;
+        return false;
     m_finishedFirstRun = true;
     WorkspaceFeature::FirstRun::markDone(HostPlatform::UserDefaults::standard());
     if (m_firstRunWindow) {
         m_firstRunWindow->close();
         m_firstRunWindow = nullptr;
     }
+    return true;
+}
+
+void QuillboxLifecycle::finishFirstRun()
+{
+    if (!closeFirstRun())
+        return;
     // A new user is never left without a window: on a desktop without a tray nothing
     // else would show that the application runs.
     openMainWindow(std::exchange(m_pendingFiles, {}));
@@ -181,14 +188,8 @@ void QuillboxLifecycle::finishFirstRun()
 
 void QuillboxLifecycle::trySample()
 {
-    if (m_finishedFirstRun)
+    if (!closeFirstRun())
         return;
-    m_finishedFirstRun = true;
-    WorkspaceFeature::FirstRun::markDone(HostPlatform::UserDefaults::standard());
-    if (m_firstRunWindow) {
-        m_firstRunWindow->close();
-        m_firstRunWindow = nullptr;
-    }
     WorkspaceFeature::QuickPasteController::shared().showSample();
 }
 

@@ -74,6 +74,8 @@ protected:
 
 private:
     void openMainWindow(const QStringList &files);
+    // Marks the welcome done and closes it; false when that already happened.
+    bool closeFirstRun();
 
     QuillboxInstanceChannel m_channel;
     QPointer<QWidget> m_firstRunWindow;
