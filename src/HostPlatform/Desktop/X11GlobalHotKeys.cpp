@@ -63,7 +63,11 @@ GlobalHotKeyStatus X11GlobalHotKeys::grab(quint32 slot, const GlobalKeyChord &ch
     if (chord.xkbKeycode < 8 || chord.xkbKeycode > 255)
         return GlobalHotKeyStatus::unavailable;
     const Grab grab{quint8(chord.xkbKeycode), modifierMask(chord.modifiers)};
-    if (!grabAll(grab))
+    const bool held = grabAll(grab);
+    // A closed connection answers every check without an error, and holds nothing.
+    if (xcb_connection_has_error(m_connection))
+        return GlobalHotKeyStatus::unavailable;
+    if (!held)
         return GlobalHotKeyStatus::taken;
     m_grabs.insert(slot, grab);
     return GlobalHotKeyStatus::registered;

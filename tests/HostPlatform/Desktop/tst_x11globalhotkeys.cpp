@@ -25,25 +25,22 @@ struct PrivateDisplay
 
     bool start()
     {
-        for (int number = 170; number < 190; ++number) {
-            name = ':' + QByteArray::number(number);
-            server.start(u"Xvfb"_s, {QString::fromLatin1(name), u"-nolisten"_s, u"tcp"_s});
-            if (!server.waitForStarted(2000))
-                return false; // no Xvfb at all
-            for (int wait = 0; wait < 40; ++wait) {
-                if (server.state() != QProcess::Running)
-                    break; // the number is taken: try the next
-                xcb_connection_t *probe = xcb_connect(name.constData(), nullptr);
-                const bool up = !xcb_connection_has_error(probe);
-                xcb_disconnect(probe);
-                if (up)
-                    return true;
-                QTest::qWait(50);
-            }
-            server.kill();
-            server.waitForFinished();
-        }
-        return false;
+        // The server picks a free display and names it on its standard output.
+        // Without -noreset the server starts over when the probe below disconnects, closing
+        // whoever connected in between.
+        server.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
+        if (!server.waitForStarted(2000))
+            return false;
+        QByteArray number;
+        while (!number.contains('\n') && server.waitForReadyRead(5000))
+            number += server.readAllStandardOutput();
+        if (!number.contains('\n'))
+            return false;
+        name = ':' + number.trimmed();
+        xcb_connection_t *probe = xcb_connect(name.constData(), nullptr);
+        const bool up = !xcb_connection_has_error(probe);
+        xcb_disconnect(probe);
+        return up;
     }
     ~PrivateDisplay()
     {
