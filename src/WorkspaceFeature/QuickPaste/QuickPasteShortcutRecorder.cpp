@@ -210,6 +210,8 @@ void QuickPasteShortcutRecorder::showEvent(QShowEvent *event)
         return;
     m_listening = true;
     qApp->installEventFilter(this);
+    if (HostPlatform::GlobalHotKeyBackEnd *backEnd = HostPlatform::GlobalHotKeyBackEnd::current())
+        backEnd->setSilenced(true);
 }
 
 bool QuickPasteShortcutRecorder::event(QEvent *event)
@@ -220,8 +222,6 @@ bool QuickPasteShortcutRecorder::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate && m_listening)
         grabKeyboard();
     return QDialog::event(event);
-    if (HostPlatform::GlobalHotKeyBackEnd *backEnd = HostPlatform::GlobalHotKeyBackEnd::current())
-        backEnd->setSilenced(true);
 }
 
 void QuickPasteShortcutRecorder::hideEvent(QHideEvent *event)
