@@ -61,6 +61,11 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             {QStringLiteral("Scanning runs on this Mac."), QStringLiteral("Scanning runs on this computer.")},
             {QStringLiteral("Encoding runs on this Mac."), QStringLiteral("Encoding runs on this computer.")},
             {QStringLiteral("stays on this Mac"), QStringLiteral("stays on this computer")},
+            // Global shortcuts: the modifiers of this desktop's keyboards, and who may hold a shortcut.
+            {QStringLiteral("Add ⌘, ⌥ or ⌃:"), QStringLiteral("Add Ctrl, Alt or Meta:")},
+            {QStringLiteral("Use ⌘, ⌥ or ⌃ with a key."), QStringLiteral("Use Ctrl, Alt or Meta with a key.")},
+            {QStringLiteral(" is already used by macOS or another app."),
+             QStringLiteral(" is already used by the desktop or another app.")},
             {QStringLiteral("Apple Intelligence could not fix this text."),
              QStringLiteral("The local model could not fix this text.")},
             // The inspection's AI runs on the user's own local model, so its sentences name
@@ -114,7 +119,8 @@ QString PlatformWords::keyCaps(QStringView caps)
     }
     if (parts.isEmpty())
         return caps.toString();
-    QString key = caps.mid(index).toString();
+    // "⇧⌘ K": the space that sets the key apart from its modifiers is not part of it.
+    QString key = caps.mid(index).trimmed().toString();
     if (key.size() == 1)
         key = key.toUpper();
     // Qt's portable text writes the modifiers in this order, whatever order the caps

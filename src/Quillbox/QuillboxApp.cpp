@@ -1,4 +1,5 @@
 #include "Quillbox/QuillboxApp.h"
+#include "Quillbox/QuillboxInstanceChannel.h"
 
 #include "DesignSystem/QuillboxIconArtwork.h"
 #include "HostPlatform/AppProperties.h"
@@ -44,12 +45,13 @@ int runApplication(int argc, char **argv)
     // bar brings the window back, and Quit ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QStringList files = QuillboxLifecycle::filesFromArguments(app.arguments().mid(1), QDir::currentPath());
+    const QuillboxInstanceChannel::Request request =
+        QuillboxLifecycle::requestFromArguments(app.arguments().mid(1), QDir::currentPath());
     QuillboxLifecycle lifecycle;
-    if (const std::optional<int> exitCode = lifecycle.handOverToRunningCopy(files))
+    if (const std::optional<int> exitCode = lifecycle.handOverToRunningCopy(request))
         return *exitCode;
     registerWithDesktop();
-    lifecycle.didFinishLaunching(files);
+    lifecycle.didFinishLaunching(request);
     return app.exec();
 }
 

@@ -21,6 +21,9 @@ constexpr QByteArrayView magic = "QBX1";
 constexpr char acknowledgement = '\x06';
 constexpr int headerBytes = 4 + 4; // magic, then the payload length
 constexpr int peerTimeoutMs = 5000;
+constexpr QByteArrayView quickPasteWord = "quick-paste";
+constexpr QByteArrayView quickPasteEmptyWord = "quick-paste-empty";
+constexpr QByteArrayView tokenWord = "activation-token=";
 
 // Only copies run by the same user may hand over; the runtime folder is the user's
 // own, and this holds even where it is not.
@@ -61,13 +64,19 @@ bool QuillboxInstanceChannel::isListening() const
     return m_server && m_server->isListening();
 }
 
-QByteArray QuillboxInstanceChannel::encode(const QStringList &files)
+QByteArray QuillboxInstanceChannel::encode(const Request &request)
 {
     QByteArray payload;
-    for (const QString &file : files) {
-        payload += file.toUtf8();
+    const auto entry = [&payload](QByteArrayView bytes) {
+        payload += bytes;
         payload += '\0';
-    }
+    };
+    if (request.kind != Request::Kind::open)
+        entry(request.kind == Request::Kind::quickPaste ? quickPasteWord : quickPasteEmptyWord);
+    if (!request.activationToken.isEmpty())
+        entry(tokenWord.toByteArray() + request.activationToken.toUtf8());
+    for (const QString &file : request.files)
+        entry(file.toUtf8());
     QByteArray message(magic.data(), magic.size());
     char length[4];
     qToBigEndian(static_cast<quint32>(payload.size()), length);
@@ -76,26 +85,38 @@ QByteArray QuillboxInstanceChannel::encode(const QStringList &files)
     return message;
 }
 
-std::optional<QStringList> QuillboxInstanceChannel::decode(QByteArrayView payload)
+std::optional<QuillboxInstanceChannel::Request> QuillboxInstanceChannel::decode(QByteArrayView payload)
 {
-    QStringList files;
+    Request request;
     if (payload.isEmpty())
-        return files;
+        return request;
     if (!payload.endsWith('\0'))
         return std::nullopt;
     qsizetype start = 0;
     while (start < payload.size()) {
         const qsizetype end = payload.indexOf('\0', start);
         const QByteArrayView name = payload.sliced(start, end - start);
-        if (name.isEmpty() || files.size() >= maximumFiles)
-            return std::nullopt;
-        files.append(QString::fromUtf8(name));
         start = end + 1;
+        if (name.isEmpty())
+            return std::nullopt;
+        if (name.startsWith('/')) {
+            if (request.files.size() >= maximumFiles)
+                return std::nullopt;
+            request.files.append(QString::fromUtf8(name));
+        } else if (name == quickPasteWord || name == quickPasteEmptyWord) {
+            if (request.kind != Request::Kind::open)
+                return std::nullopt;
+            request.kind = name == quickPasteWord ? Request::Kind::quickPaste : Request::Kind::quickPasteEmpty;
+        } else if (name.startsWith(tokenWord) && request.activationToken.isEmpty()) {
+            request.activationToken = QString::fromUtf8(name.sliced(tokenWord.size()));
+        } else {
+            return std::nullopt; // a word of no request this copy knows
+        }
     }
-    return files;
+    return request;
 }
 
-QuillboxInstanceChannel::Claim QuillboxInstanceChannel::claim(const QStringList &files, int timeoutMs)
+QuillboxInstanceChannel::Claim QuillboxInstanceChannel::claim(const Request &request, int timeoutMs)
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     // Two copies starting together must not both find no server and both listen.
@@ -103,7 +124,7 @@ QuillboxInstanceChannel::Claim QuillboxInstanceChannel::claim(const QStringList 
     if (!lock.tryLock(timeoutMs))
         return Claim::unavailable;
 
-    const Claim sent = sendToRunningCopy(files, timeoutMs);
+    const Claim sent = sendToRunningCopy(request, timeoutMs);
     if (sent != Claim::unavailable)
         return sent;
     // Nobody answers on the socket: what is left of it belongs to a copy that ended.
@@ -111,14 +132,14 @@ QuillboxInstanceChannel::Claim QuillboxInstanceChannel::claim(const QStringList 
     return listen() ? Claim::primary : Claim::unavailable;
 }
 
-QuillboxInstanceChannel::Claim QuillboxInstanceChannel::sendToRunningCopy(const QStringList &files, int timeoutMs)
+QuillboxInstanceChannel::Claim QuillboxInstanceChannel::sendToRunningCopy(const Request &request, int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(m_path);
     if (!socket.waitForConnected(timeoutMs))
         return Claim::unavailable;
     const QDeadlineTimer deadline(timeoutMs);
-    socket.write(encode(files));
+    socket.write(encode(request));
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
             return Claim::unanswered;
@@ -182,8 +203,8 @@ void QuillboxInstanceChannel::read(QLocalSocket *socket)
         return;
     socket->skip(headerBytes);
     const QByteArray payload = socket->read(length);
-    const std::optional<QStringList> files = decode(payload);
-    if (!files) {
+    const std::optional<Request> request = decode(payload);
+    if (!request) {
         socket->abort();
         return;
     }
@@ -191,7 +212,10 @@ void QuillboxInstanceChannel::read(QLocalSocket *socket)
     socket->putChar(acknowledgement);
     socket->flush();
     socket->disconnectFromServer();
-    Q_EMIT runningCopyRequested(*files);
+    if (request->kind == Request::Kind::open)
+        Q_EMIT runningCopyRequested(request->files);
+    else
+        Q_EMIT quickPasteRequested(request->kind == Request::Kind::quickPasteEmpty, request->activationToken);
 }
 
 } // namespace Quillbox

@@ -25,6 +25,21 @@ public:
         unavailable // no socket could be set up; this copy runs without hand-over
     };
 
+    // What a later copy asks of the running one: open files (possibly none, which brings
+    // the main window forward), or show the Quick Paste panel and leave the main window.
+    struct Request
+    {
+        enum class Kind { open, quickPaste, quickPasteEmpty };
+        Kind kind = Kind::open;
+        QStringList files;
+        QString activationToken; // the launcher's, so the desktop lets the window take focus
+
+        Request() = default;
+        Request(QStringList files) : files(std::move(files)) {}
+        Request(Kind kind, QString token) : kind(kind), activationToken(std::move(token)) {}
+        bool operator==(const Request &) const = default;
+    };
+
     static constexpr int maximumFiles = 256;
     static constexpr qint64 maximumMessageBytes = 1 << 20;
 
@@ -40,18 +55,21 @@ public:
 
     // Hands `files` (absolute paths) to a running copy, or else becomes the running copy.
     // Waits at most `timeoutMs` for an answer.
-    Claim claim(const QStringList &files, int timeoutMs = 3000);
+    Claim claim(const Request &request, int timeoutMs = 3000);
 
-    // The message that carries `files`, and its reading; nothing for a malformed one.
-    static QByteArray encode(const QStringList &files);
-    static std::optional<QStringList> decode(QByteArrayView payload);
+    // The message that carries a request, and its reading; nothing for a malformed one.
+    // Files are absolute paths; the other entries are request words.
+    static QByteArray encode(const Request &request);
+    static std::optional<Request> decode(QByteArrayView payload);
 
 Q_SIGNALS:
     // A later copy started, asking to open `files` (possibly none).
     void runningCopyRequested(const QStringList &files);
+    // A later copy started with --quick-paste (or --quick-paste-empty).
+    void quickPasteRequested(bool empty, const QString &activationToken);
 
 private:
-    Claim sendToRunningCopy(const QStringList &files, int timeoutMs);
+    Claim sendToRunningCopy(const Request &request, int timeoutMs);
     bool listen();
     void accept();
     void read(QLocalSocket *socket);

@@ -12,6 +12,7 @@
 #include "WorkspaceFeature/App/EditShortcuts.h"
 #include "WorkspaceFeature/App/FirstRunView.h"
 #include "WorkspaceFeature/App/QuillboxAppSettings.h"
+#include "WorkspaceFeature/QuickPaste/QuickPasteController.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,9 +55,9 @@ QuillboxLifecycle::QuillboxLifecycle(const QString &socketPath, QObject *parent)
 {
 }
 
-std::optional<int> QuillboxLifecycle::handOverToRunningCopy(const QStringList &files)
+std::optional<int> QuillboxLifecycle::handOverToRunningCopy(const QuillboxInstanceChannel::Request &request)
 {
-    switch (m_channel.claim(files)) {
+    switch (m_channel.claim(request)) {
     case QuillboxInstanceChannel::Claim::handedOver:
         return 0;
     case QuillboxInstanceChannel::Claim::unanswered:
@@ -71,8 +72,9 @@ std::optional<int> QuillboxLifecycle::handOverToRunningCopy(const QStringList &f
     return std::nullopt;
 }
 
-void QuillboxLifecycle::didFinishLaunching(const QStringList &files)
+void QuillboxLifecycle::didFinishLaunching(const QuillboxInstanceChannel::Request &request)
 {
+    const QStringList &files = request.files;
     using WorkspaceFeature::QuillboxAppSettings;
     HostPlatform::UserDefaults &defaults = HostPlatform::UserDefaults::standard();
     QuillboxRouter &router = QuillboxRouter::shared();
@@ -83,12 +85,20 @@ void QuillboxLifecycle::didFinishLaunching(const QStringList &files)
     QuillboxAppSettings::applyActivationPolicy(QuillboxAppSettings::effectiveShowInDock(defaults));
 
     connect(&m_channel, &QuillboxInstanceChannel::runningCopyRequested, this, &QuillboxLifecycle::revealRunningCopy);
+    connect(&m_channel, &QuillboxInstanceChannel::quickPasteRequested, this, &QuillboxLifecycle::revealQuickPaste);
     WorkspaceFeature::EditShortcuts::install();
     WorkspaceFeature::DisplayAppearance::follow(defaults);
     router.install(SparkleUpdater::isConfigured() ? &SparkleUpdater::shared() : nullptr);
     SparkleUpdater::shared().start();
     m_statusItem = new QuillboxStatusItem(router, this);
+    // After the router, which answers the panel's hand-offs.
+    WorkspaceFeature::QuickPasteController::shared().install();
 
+    if (request.kind != QuillboxInstanceChannel::Request::Kind::open) {
+        const bool empty = request.kind == QuillboxInstanceChannel::Request::Kind::quickPasteEmpty;
+        QTimer::singleShot(0, this, [this, empty, token = request.activationToken] { revealQuickPaste(empty, token); });
+        return;
+    }
     if (WorkspaceFeature::FirstRun::shouldShow(defaults)) {
         showFirstRun(files);
         return;
@@ -123,7 +133,11 @@ void QuillboxLifecycle::showFirstRun(const QStringList &files)
         if (weak)
             QMetaObject::invokeMethod(weak, &QuillboxLifecycle::finishFirstRun, Qt::QueuedConnection);
     };
-    auto *view = new WorkspaceFeature::FirstRunView(HostPlatform::UserDefaults::standard(), finish, finish, window);
+    auto trySample = [weak] {
+        if (weak)
+            QMetaObject::invokeMethod(weak, &QuillboxLifecycle::trySample, Qt::QueuedConnection);
+    };
+    auto *view = new WorkspaceFeature::FirstRunView(HostPlatform::UserDefaults::standard(), trySample, finish, window);
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
@@ -150,19 +164,45 @@ bool QuillboxLifecycle::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void QuillboxLifecycle::finishFirstRun()
+bool QuillboxLifecycle::closeFirstRun()
 {
     if (m_finishedFirstRun)
-        return;
+        return false;
     m_finishedFirstRun = true;
     WorkspaceFeature::FirstRun::markDone(HostPlatform::UserDefaults::standard());
     if (m_firstRunWindow) {
         m_firstRunWindow->close();
         m_firstRunWindow = nullptr;
     }
+    return true;
+}
+
+void QuillboxLifecycle::finishFirstRun()
+{
+    if (!closeFirstRun())
+        return;
     // A new user is never left without a window: on a desktop without a tray nothing
     // else would show that the application runs.
     openMainWindow(std::exchange(m_pendingFiles, {}));
+}
+
+void QuillboxLifecycle::trySample()
+{
+    if (!closeFirstRun())
+        return;
+    WorkspaceFeature::QuickPasteController::shared().showSample();
+}
+
+void QuillboxLifecycle::revealQuickPaste(bool empty, const QString &activationToken)
+{
+    // A Wayland compositor lets the panel take the keyboard only with the launcher's token.
+    if (!activationToken.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    auto &controller = WorkspaceFeature::QuickPasteController::shared();
+    if (empty)
+        controller.showEmpty();
+    else
+        controller.toggle();
 }
 
 void QuillboxLifecycle::checkHiddenMenuBarIcon()
@@ -208,6 +248,24 @@ void QuillboxLifecycle::revealRunningCopy(const QStringList &files)
 {
     HostPlatform::NotificationCenter::shared().post(QString::fromLatin1(QuillboxRouter::reopenNotification));
     QuillboxRouter::shared().openFiles(fileURLs(files));
+}
+
+QuillboxInstanceChannel::Request QuillboxLifecycle::requestFromArguments(const QStringList &arguments,
+                                                                          const QString &workingFolder)
+{
+    using Kind = QuillboxInstanceChannel::Request::Kind;
+    const qsizetype optionsEnd = arguments.indexOf(QStringLiteral("--"));
+    const QStringList options = optionsEnd < 0 ? arguments : arguments.mid(0, optionsEnd);
+    QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    if (token.isEmpty())
+        token = qEnvironmentVariable("DESKTOP_STARTUP_ID");
+    if (options.contains(QStringLiteral("--quick-paste")))
+        return {Kind::quickPaste, token};
+    if (options.contains(QStringLiteral("--quick-paste-empty")))
+        return {Kind::quickPasteEmpty, token};
+    QuillboxInstanceChannel::Request request(filesFromArguments(arguments, workingFolder));
+    request.activationToken = token;
+    return request;
 }
 
 QStringList QuillboxLifecycle::filesFromArguments(const QStringList &arguments, const QString &workingFolder)

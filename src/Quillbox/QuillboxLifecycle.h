@@ -33,9 +33,12 @@ public:
 
     // Before any window: when another copy runs, hands it `files` and gives the exit
     // code this copy ends with; otherwise this copy becomes the running one.
-    std::optional<int> handOverToRunningCopy(const QStringList &files);
-    // The launch sequence; `files` came on the command line.
-    void didFinishLaunching(const QStringList &files);
+    std::optional<int> handOverToRunningCopy(const QuillboxInstanceChannel::Request &request);
+    // The launch sequence; `request` came on the command line. Started for Quick Paste, the
+    // panel opens in place of the main window.
+    void didFinishLaunching(const QuillboxInstanceChannel::Request &request);
+    // A later copy's --quick-paste or --quick-paste-empty: the panel, the main window left as it is.
+    void revealQuickPaste(bool empty, const QString &activationToken);
     // Brings the main window forward on Home, then opens `files` in it.
     void revealRunningCopy(const QStringList &files);
 
@@ -45,6 +48,8 @@ public:
     // then opens the main window on Home with the files that came at launch.
     void showFirstRun(const QStringList &files);
     void finishFirstRun();
+    // The welcome window's "Try a sample": done with the welcome, the panel shows the sample.
+    void trySample();
     QWidget *firstRunWindow() const { return m_firstRunWindow.data(); }
 
     // Tells the user when the tray icon cannot be seen, unless they asked not to be told;
@@ -59,12 +64,18 @@ public:
     // The files named by command-line arguments (after the program name), as absolute
     // paths resolved against `workingFolder`. Options are skipped up to "--".
     static QStringList filesFromArguments(const QStringList &arguments, const QString &workingFolder);
+    // What the command line asks: --quick-paste or --quick-paste-empty, else the files; the
+    // launcher's activation token travels along.
+    static QuillboxInstanceChannel::Request requestFromArguments(const QStringList &arguments,
+                                                                 const QString &workingFolder);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void openMainWindow(const QStringList &files);
+    // Marks the welcome done and closes it; false when that already happened.
+    bool closeFirstRun();
 
     QuillboxInstanceChannel m_channel;
     QPointer<QWidget> m_firstRunWindow;

@@ -18,6 +18,7 @@ using namespace Quillbox;
 using Claim = QuillboxInstanceChannel::Claim;
 
 Q_DECLARE_METATYPE(Claim)
+Q_DECLARE_METATYPE(QuillboxInstanceChannel::Request::Kind)
 
 namespace {
 
@@ -148,7 +149,7 @@ void TestQuillboxInstance::malformedMessagesAreDropped()
 
     QByteArray oversized = QuillboxInstanceChannel::encode({});
     oversized[4] = '\x7F'; // a length of some two gigabytes
-    QByteArray unterminated = QuillboxInstanceChannel::encode({u"/a"_qs});
+    QByteArray unterminated = QuillboxInstanceChannel::encode(QStringList{u"/a"_qs});
     unterminated.chop(1);
     unterminated[7] = char(unterminated[7] - 1);
     const QList<QByteArray> peers{QByteArray("hello there, running copy"), oversized, unterminated};
@@ -175,18 +176,31 @@ void TestQuillboxInstance::aHolderThatNeverAnswersIsReported()
 
 void TestQuillboxInstance::messagesRoundTrip_data()
 {
+    using Kind = QuillboxInstanceChannel::Request::Kind;
     QTest::addColumn<QStringList>("files");
-    QTest::addRow("none") << QStringList();
-    QTest::addRow("several") << QStringList{u"/a/b.json"_qs, u"/with space/ü.txt"_qs};
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("token");
+    QTest::addRow("none") << QStringList() << Kind::open << QString();
+    QTest::addRow("several") << QStringList{u"/a/b.json"_qs, u"/with space/ü.txt"_qs} << Kind::open << QString();
+    QTest::addRow("quick paste") << QStringList() << Kind::quickPaste << u"launcher-42_TIME1"_qs;
+    QTest::addRow("empty panel") << QStringList() << Kind::quickPasteEmpty << QString();
 }
 
 void TestQuillboxInstance::messagesRoundTrip()
 {
+    using Request = QuillboxInstanceChannel::Request;
     QFETCH(QStringList, files);
-    const QByteArray message = QuillboxInstanceChannel::encode(files);
-    QCOMPARE(QuillboxInstanceChannel::decode(QByteArrayView(message).sliced(8)), std::optional<QStringList>(files));
+    QFETCH(Request::Kind, kind);
+    QFETCH(QString, token);
+    Request request(kind, token);
+    request.files = files;
+    const QByteArray message = QuillboxInstanceChannel::encode(request);
+    QCOMPARE(QuillboxInstanceChannel::decode(QByteArrayView(message).sliced(8)), std::optional<Request>(request));
     QVERIFY(!QuillboxInstanceChannel::decode("no terminator"));
     QVERIFY(!QuillboxInstanceChannel::decode(QByteArrayView("a\0\0", 3)));
+    // Two request words, or a word this copy does not know, make no request.
+    QVERIFY(!QuillboxInstanceChannel::decode(QByteArrayView("quick-paste\0quick-paste-empty\0", 30)));
+    QVERIFY(!QuillboxInstanceChannel::decode(QByteArrayView("open-everything\0", 16)));
 }
 
 void TestQuillboxInstance::argumentsNameFiles_data()

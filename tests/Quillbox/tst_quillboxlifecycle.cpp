@@ -8,6 +8,8 @@
 #include "Quillbox/QuillboxRouter.h"
 #include "Quillbox/QuillboxWindowController.h"
 #include "WorkspaceFeature/App/FirstRunView.h"
+#include "WorkspaceFeature/QuickPaste/QuickPasteController.h"
+#include "WorkspaceFeature/QuickPaste/QuickPastePanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,8 +17,11 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace Quillbox;
+
+Q_DECLARE_METATYPE(QuillboxInstanceChannel::Request::Kind)
 
 // The launch sequence against the application's own defaults, kept in a fresh
 // configuration folder for this test.
@@ -27,6 +32,9 @@ class TestQuillboxLifecycle : public QObject
 private Q_SLOTS:
     void initTestCase();
     void firstLaunchWelcomesThenOpensHome();
+    void startedForQuickPaste();
+    void quickPasteArguments_data();
+    void quickPasteArguments();
     void nextLaunchGoesStraightToTheWindow();
     void hiddenIconNotice();
 
@@ -82,6 +90,62 @@ void TestQuillboxLifecycle::firstLaunchWelcomesThenOpensHome()
     QTRY_VERIFY(!QuillboxRouter::shared().mainWindow().window());
     if (QMessageBox *box = notice())
         box->reject();
+}
+
+void TestQuillboxLifecycle::startedForQuickPaste()
+{
+    using Kind = QuillboxInstanceChannel::Request::Kind;
+    auto &controller = WorkspaceFeature::QuickPasteController::shared();
+    QuillboxLifecycle lifecycle(m_home.filePath(u"quick.socket"_qs));
+    const QuillboxInstanceChannel::Request request(Kind::quickPasteEmpty, QString());
+    QCOMPARE(lifecycle.handOverToRunningCopy(request), std::nullopt);
+    lifecycle.didFinishLaunching(request);
+    QVERIFY(controller.isInstalled());
+    // The panel in place of the main window.
+    QTRY_VERIFY(controller.panel() && controller.panel()->isVisible());
+    QTest::qWait(50);
+    QVERIFY(!QuillboxRouter::shared().mainWindow().window());
+    controller.hide();
+
+    // A later copy asks the running one; the main window stays as it was.
+    const QString path = lifecycle.channel().path();
+    QFuture<QuillboxInstanceChannel::Claim> later = QtConcurrent::run([path, request] {
+        QuillboxInstanceChannel channel(path);
+        return channel.claim(request);
+    });
+    QTRY_VERIFY(later.isFinished());
+    QCOMPARE(later.result(), QuillboxInstanceChannel::Claim::handedOver);
+    QTRY_VERIFY(controller.panel()->isVisible());
+    QVERIFY(!QuillboxRouter::shared().mainWindow().window());
+    controller.hide();
+}
+
+void TestQuillboxLifecycle::quickPasteArguments_data()
+{
+    using Kind = QuillboxInstanceChannel::Request::Kind;
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QStringList>("files");
+    QTest::addRow("files") << QStringList{u"a.json"_qs} << Kind::open << QStringList{u"/work/a.json"_qs};
+    QTest::addRow("quick paste") << QStringList{u"--quick-paste"_qs} << Kind::quickPaste << QStringList();
+    QTest::addRow("empty panel") << QStringList{u"--quick-paste-empty"_qs, u"a.json"_qs} << Kind::quickPasteEmpty
+                                 << QStringList();
+    QTest::addRow("a file named like the switch")
+        << QStringList{u"--"_qs, u"--quick-paste"_qs} << Kind::open << QStringList{u"/work/--quick-paste"_qs};
+}
+
+void TestQuillboxLifecycle::quickPasteArguments()
+{
+    using Kind = QuillboxInstanceChannel::Request::Kind;
+    QFETCH(QStringList, arguments);
+    QFETCH(Kind, kind);
+    QFETCH(QStringList, files);
+    qputenv("XDG_ACTIVATION_TOKEN", "token-1");
+    const QuillboxInstanceChannel::Request request = QuillboxLifecycle::requestFromArguments(arguments, u"/work"_qs);
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    QCOMPARE(request.kind, kind);
+    QCOMPARE(request.files, files);
+    QCOMPARE(request.activationToken, u"token-1"_qs);
 }
 
 void TestQuillboxLifecycle::nextLaunchGoesStraightToTheWindow()

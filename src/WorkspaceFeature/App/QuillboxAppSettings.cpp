@@ -1,5 +1,9 @@
 #include "WorkspaceFeature/App/QuillboxAppSettings.h"
 
+#include "WorkspaceFeature/QuickPaste/QuickPasteController.h"
+#include "WorkspaceFeature/QuickPaste/QuickPasteShortcut.h"
+#include "WorkspaceFeature/QuickPaste/QuickPasteShortcutPicker.h"
+
 #include "AppContracts/AppUpdateInstaller.h"
 #include "DesignSystem/CraftelColor.h"
 #include "HostPlatform/PlatformWords.h"
@@ -182,23 +186,32 @@ void QuillboxStartupRows::syncFromStore()
 }
 
 QuillboxGlobalShortcutRows::QuillboxGlobalShortcutRows(UserDefaults &defaults, QWidget *parent)
+    : QuillboxGlobalShortcutRows(defaults, QuickPasteController::sharedIfMade(), parent)
+{
+}
+
+QuillboxGlobalShortcutRows::QuillboxGlobalShortcutRows(UserDefaults &defaults, QuickPasteController *controller,
+                                                       QWidget *parent)
     : QWidget(parent)
     , m_defaults(defaults)
-    , m_clipboard(new QComboBox(this))
-    , m_empty(new QComboBox(this))
+    , m_controller(controller)
+    , m_clipboard(new QuickPasteShortcutPicker(defaults, this))
+    , m_empty(new QuickPasteShortcutPicker(defaults, this))
 {
     m_clipboard->setObjectName(QStringLiteral("settings.quickPaste.shortcut"));
     m_empty->setObjectName(QStringLiteral("settings.quickPaste.emptyShortcut"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new QuillboxSettingsRow(QStringLiteral("Inspect what you copied"), m_clipboard, this));
+    m_clipboardRow = new QuillboxSettingsRow(QStringLiteral("Inspect what you copied"), m_clipboard, this);
+    m_emptyRow = new QuillboxSettingsRow(QStringLiteral("Open an empty panel"), m_empty, this);
+    layout->addWidget(m_clipboardRow);
     layout->addWidget(rule(this));
-    layout->addWidget(new QuillboxSettingsRow(QStringLiteral("Open an empty panel"), m_empty, this));
-    connect(m_clipboard, &QComboBox::activated, this,
-            [this](int index) { setClipboardShortcut(m_clipboard->itemData(index).toString()); });
-    connect(m_empty, &QComboBox::activated, this,
-            [this](int index) { setEmptyShortcut(m_empty->itemData(index).toString()); });
+    layout->addWidget(m_emptyRow);
+    connect(m_clipboard, &QuickPasteShortcutPicker::chosen, this, &QuillboxGlobalShortcutRows::setClipboardShortcut);
+    connect(m_empty, &QuickPasteShortcutPicker::chosen, this, &QuillboxGlobalShortcutRows::setEmptyShortcut);
+    if (m_controller)
+        connect(m_controller, &QuickPasteController::registrationsChanged, this, &QuillboxGlobalShortcutRows::syncHints);
     syncFromStore();
 }
 
@@ -210,18 +223,8 @@ QStringList QuillboxGlobalShortcutRows::presets()
 
 QString QuillboxGlobalShortcutRows::title(const QString &rawValue)
 {
-    using HostPlatform::PlatformWords;
-    if (rawValue == u"off")
-        return QStringLiteral("Off");
-    if (rawValue == u"optionSpace")
-        return PlatformWords::keyCaps(u"⌥Space");
-    if (rawValue == u"optionX")
-        return PlatformWords::keyCaps(u"⌥X");
-    if (rawValue == u"controlSpace")
-        return PlatformWords::keyCaps(u"⌃Space");
-    if (rawValue == u"optionCommandV")
-        return PlatformWords::keyCaps(u"⌥⌘V");
-    return rawValue;
+    const std::optional<QuickPasteShortcut> shortcut = QuickPasteShortcut::fromRawValue(rawValue);
+    return shortcut ? shortcut->displayText() : rawValue;
 }
 
 void QuillboxGlobalShortcutRows::setClipboardShortcut(const QString &rawValue)
@@ -243,29 +246,23 @@ void QuillboxGlobalShortcutRows::setEmptyShortcut(const QString &rawValue)
     syncFromStore();
 }
 
-void QuillboxGlobalShortcutRows::fill(QComboBox *picker, const QString &selected, const std::optional<QString> &excluded)
-{
-    const QSignalBlocker block(picker);
-    picker->clear();
-    QStringList values = presets();
-    if (!values.contains(selected))
-        values.append(selected); // a recorded shortcut
-    for (const QString &value : values) {
-        if (excluded && value == *excluded && value != u"off")
-            continue;
-        picker->addItem(title(value), value);
-    }
-    picker->setCurrentIndex(picker->findData(selected));
-}
-
 void QuillboxGlobalShortcutRows::syncFromStore()
 {
     const QString clipboard = m_defaults.stringValue(QString::fromLatin1(QuillboxAppSettings::clipboardShortcutKey))
                                   .value_or(QStringLiteral("optionSpace"));
     const QString empty = m_defaults.stringValue(QString::fromLatin1(QuillboxAppSettings::emptyShortcutKey))
                               .value_or(QStringLiteral("optionX"));
-    fill(m_clipboard, clipboard, std::nullopt);
-    fill(m_empty, empty, clipboard);
+    m_clipboard->setSelection(clipboard, std::nullopt);
+    m_empty->setSelection(empty, clipboard);
+    syncHints();
+}
+
+void QuillboxGlobalShortcutRows::syncHints()
+{
+    if (!m_controller || !m_controller->isInstalled())
+        return;
+    m_clipboardRow->setHint(m_controller->registrationMessage(QuickPasteController::clipboardSlot));
+    m_emptyRow->setHint(m_controller->registrationMessage(QuickPasteController::emptySlot));
 }
 
 QuillboxUpdateRows::QuillboxUpdateRows(AppContracts::AppUpdateInstaller &updater, QWidget *parent)

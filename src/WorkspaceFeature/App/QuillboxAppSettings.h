@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Settings/SettingsControls.h"
 #include "DesktopWorkspace/Settings/SettingsKit.h"
 #include "HostPlatform/LoginItem.h"
+#include "WorkspaceFeature/QuickPaste/QuickPasteShortcutPicker.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,6 +21,8 @@ class UserDefaults;
 }
 
 namespace WorkspaceFeature {
+
+class QuickPasteController;
 
 // The application's own settings: presence in the window list and the tray, opening
 // at login, the two Quick Paste shortcuts and the update preferences.
@@ -83,13 +86,16 @@ private:
     DesktopWorkspace::QuillboxSettingsRow *m_dockRow;
 };
 
-// "Inspect what you copied" and "Open an empty panel".
+// "Inspect what you copied" and "Open an empty panel". Each row says when its shortcut
+// cannot work (taken, or no global shortcuts on this desktop), as the controller found.
 class QuillboxGlobalShortcutRows : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit QuillboxGlobalShortcutRows(HostPlatform::UserDefaults &defaults, QWidget *parent = nullptr);
+    QuillboxGlobalShortcutRows(HostPlatform::UserDefaults &defaults, QuickPasteController *controller,
+                               QWidget *parent = nullptr);
 
     // The preset shortcuts, "off" first.
     static QStringList presets();
@@ -98,16 +104,21 @@ public:
     void setClipboardShortcut(const QString &rawValue);
     void setEmptyShortcut(const QString &rawValue);
 
-    QComboBox *clipboardPicker() const { return m_clipboard; }
-    QComboBox *emptyPicker() const { return m_empty; }
+    QuickPasteShortcutPicker *clipboardPicker() const { return m_clipboard; }
+    QuickPasteShortcutPicker *emptyPicker() const { return m_empty; }
+    DesktopWorkspace::QuillboxSettingsRow *clipboardRow() const { return m_clipboardRow; }
+    DesktopWorkspace::QuillboxSettingsRow *emptyRow() const { return m_emptyRow; }
 
 private:
-    void fill(QComboBox *picker, const QString &selected, const std::optional<QString> &excluded);
     void syncFromStore();
+    void syncHints();
 
     HostPlatform::UserDefaults &m_defaults;
-    QComboBox *m_clipboard;
-    QComboBox *m_empty;
+    QPointer<QuickPasteController> m_controller;
+    QuickPasteShortcutPicker *m_clipboard;
+    QuickPasteShortcutPicker *m_empty;
+    DesktopWorkspace::QuillboxSettingsRow *m_clipboardRow;
+    DesktopWorkspace::QuillboxSettingsRow *m_emptyRow;
 };
 
 // "Updates" and "Last checked", over the updater.

@@ -240,6 +240,14 @@ const PasteCardPresentation::Memo::Presentation *PasteCard::presentation()
     return &m_memo.presentation(key, *m_session.report());
 }
 
+void PasteCard::setMaxResultHeight(int height)
+{
+    if (m_options.maxResultHeight == height)
+        return;
+    m_options.maxResultHeight = height;
+    changeViewState();
+}
+
 void PasteCard::changeViewState()
 {
     ++m_viewVersion;

@@ -52,6 +52,8 @@ public:
     PasteSession &session() const { return m_session; }
     AppContracts::ClipboardService &clipboard() const { return m_clipboard; }
     const Options &options() const { return m_options; }
+    // The panel that holds the card changed its height; the result is laid out again.
+    void setMaxResultHeight(int height);
 
     // Derived states shared by the card's parts.
     bool isEmptyScene() const;

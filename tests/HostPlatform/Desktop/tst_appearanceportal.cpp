@@ -1,3 +1,5 @@
+#include "PrivateSessionBus.h"
+
 #include "HostPlatform/Desktop/Appearance.h"
 
 #include <QDBusConnection>
@@ -7,13 +9,6 @@
 #include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <csignal>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <utility>
 
 using namespace HostPlatform;
 
@@ -94,56 +89,12 @@ void TestAppearancePortal::portalDecidesAndFollowsChanges()
     QTRY_VERIFY(appearance.isDark());
 }
 
-// Starts a private bus daemon as a child of this process (so it is reaped), returning
-// its pid and address, or pid 0 when none could start.
-std::pair<pid_t, QByteArray> startBus()
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {0, {}};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        const QByteArray printAddress = "--print-address=" + QByteArray::number(fds[1]);
-        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", printAddress.constData(),
-               static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    ::close(fds[1]);
-    QByteArray address;
-    char buffer[256];
-    ssize_t got = 0;
-    while (!address.contains('\n') && (got = ::read(fds[0], buffer, sizeof buffer)) > 0)
-        address.append(buffer, got);
-    ::close(fds[0]);
-    if (pid < 0)
-        return {0, {}};
-    if (!address.contains('\n')) {
-        ::waitpid(pid, nullptr, 0);
-        return {0, {}};
-    }
-    return {pid, address.trimmed()};
-}
-
 int main(int argc, char **argv)
 {
-    // A private bus for this process only, so the test never meets a real desktop.
-    const auto [daemon, address] = startBus();
-    if (daemon > 0)
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-    else
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    int result = 0;
-    {
-        QGuiApplication app(argc, argv);
-        TestAppearancePortal test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    if (daemon > 0) {
-        ::kill(daemon, SIGTERM);
-        ::waitpid(daemon, nullptr, 0);
-    }
-    return result;
+    const PrivateSessionBus bus;
+    QGuiApplication app(argc, argv);
+    TestAppearancePortal test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_appearanceportal.moc"

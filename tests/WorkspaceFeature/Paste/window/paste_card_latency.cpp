@@ -5,6 +5,7 @@
 // input and counts the analyses that ran.
 
 #include "../Session/PasteSessionFakes.h"
+#include "MainThreadProbe.h"
 
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
@@ -21,37 +22,6 @@ using namespace WorkspaceFeature;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Probe
-{
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 worst = 0;
-    QTimer timer;
-
-    Probe()
-    {
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(1);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            worst = std::max(worst, now - last);
-            last = now;
-        });
-    }
-    void start()
-    {
-        clock.start();
-        last = 0;
-        worst = 0;
-        timer.start();
-    }
-    double stop()
-    {
-        timer.stop();
-        return double(worst) / 1e6;
-    }
-};
 
 QByteArray big(const char *kind)
 {
