@@ -1,0 +1,240 @@
+// The SQL inspection of a paste: `inspectSQL(text, dialect, dialectList)` splits the text
+// into statements, chooses a dialect when asked for "auto", parses and formats each statement
+// and returns the report's result object. Runs after node-sql-parser, sql-formatter and
+// "simulate"; the text only ever reaches the parser and the formatter as a string.
+'use strict';
+
+(function (global) {
+    // The parser and the formatter each take seconds per megabyte. Statements past these
+    // budgets (counted in characters of statement text, in order) are still listed, but
+    // shown as written: an inspection of a whole dump stays within its time limit.
+    const parseBudget = 2 * 1024 * 1024;
+    const formatBudget = 192 * 1024;
+    const summaryLength = 120;
+
+    const formatterLanguages = {
+        auto: 'sql', bigquery: 'bigquery', postgresql: 'postgresql', mysql: 'mysql', mariadb: 'mariadb',
+        sqlite: 'sqlite', tsql: 'transactsql', snowflake: 'snowflake', redshift: 'redshift', hive: 'hive', db2: 'db2',
+    };
+
+    // Statements as written, each with its terminating semicolon, split outside quotes,
+    // identifiers, comments and dollar-quoted bodies. Pieces holding only comments and
+    // white space are dropped.
+    function splitStatements(text) {
+        const statements = [];
+        let start = 0;
+        let meaningful = false;
+        let i = 0;
+        const n = text.length;
+        const push = (end) => {
+            if (meaningful)
+                statements.push(text.slice(start, end).trim());
+            start = end;
+            meaningful = false;
+        };
+        while (i < n) {
+            const c = text[i];
+            if (c === '-' && text[i + 1] === '-') {
+                const end = text.indexOf('\n', i);
+                i = end < 0 ? n : end + 1;
+            } else if (c === '/' && text[i + 1] === '*') {
+                const end = text.indexOf('*/', i + 2);
+                i = end < 0 ? n : end + 2;
+            } else if (c === '\'' || c === '"' || c === '`') {
+                meaningful = true;
+                let j = i + 1;
+                for (;;) {
+                    const end = text.indexOf(c, j);
+                    if (end < 0) {
+                        j = n;
+                        break;
+                    }
+                    if (c === '\'' && text[end - 1] === '\\' && text[end - 2] !== '\\') {
+                        j = end + 1;
+                        continue;
+                    }
+                    if (text[end + 1] === c) {
+                        j = end + 2;
+                        continue;
+                    }
+                    j = end + 1;
+                    break;
+                }
+                i = j;
+            } else if (c === '$' && /^\$[A-Za-z_]*\$/.test(text.slice(i, i + 40))) {
+                meaningful = true;
+                const tag = text.slice(i).match(/^\$[A-Za-z_]*\$/)[0];
+                const end = text.indexOf(tag, i + tag.length);
+                i = end < 0 ? n : end + tag.length;
+            } else if (c === ';') {
+                push(i + 1);
+                i++;
+            } else {
+                if (c > ' ')
+                    meaningful = true;
+                i++;
+            }
+        }
+        push(n);
+        return statements;
+    }
+
+    function oneLine(statement) {
+        const line = statement.replace(/\s+/g, ' ').trim();
+        return line.length > summaryLength ? `${line.slice(0, summaryLength - 1)}…` : line;
+    }
+
+    function firstKeyword(statement) {
+        const body = statement.replace(/^(?:\s+|--[^\n]*(?:\n|$)|\/\*[\s\S]*?\*\/|#[^\n]*(?:\n|$))*/, '');
+        const word = body.match(/^[A-Za-z]+/);
+        return word ? word[0].toUpperCase() : 'SQL';
+    }
+
+    function dialectHints(text) {
+        const hints = [];
+        if (/^\s*#(standardSQL|legacySQL)/i.test(text))
+            hints.push('bigquery');
+        if (/\[[A-Za-z_][\w ]*\]|\bTOP\s+\d|\bGO\s*$|@@?\w+/im.test(text))
+            hints.push('tsql');
+        if (/::\w|\$\d|\bRETURNING\b|\bILIKE\b|\bSERIAL\b/i.test(text))
+            hints.push('postgresql');
+        if (/`/.test(text))
+            hints.push('mysql', 'bigquery');
+        return hints;
+    }
+
+    // The dialect the first statements parse in: hinted dialects first, then MySQL and the
+    // others in list order. When none reads them, MySQL.
+    function chooseDialect(parser, statements, byId) {
+        const order = [...dialectHints(statements.slice(0, 3).join('\n')), 'mysql', ...Object.keys(byId)];
+        const sample = statements.slice(0, 3).join('\n');
+        for (const id of new Set(order)) {
+            const entry = byId[id];
+            if (!entry)
+                continue;
+            try {
+                parser.astify(sample, { database: entry.name });
+                return id;
+            } catch (error) {
+                continue;
+            }
+        }
+        return byId.mysql ? 'mysql' : Object.keys(byId)[0];
+    }
+
+    function format(formatter, statement, language) {
+        try {
+            return formatter.format(statement, { language });
+        } catch (error) {
+            return statement;
+        }
+    }
+
+    // "select::db::table" and "select::table::column" entries, each name once per operation.
+    function addEntries(list, seen, entries, kind) {
+        for (const entry of entries ?? []) {
+            const [operation, scope, name] = String(entry).split('::');
+            const shown = kind === 'column'
+                ? (name === '(.*)' ? '*' : scope && scope !== 'null' ? `${scope}.${name}` : name)
+                : (scope && scope !== 'null' ? `${scope}.${name}` : name);
+            const key = `${operation}\u0000${shown}`;
+            if (!shown || seen.has(key))
+                continue;
+            seen.add(key);
+            list.push({ name: shown, operation: String(operation ?? '').toUpperCase() });
+        }
+    }
+
+    function astOf(parsed) {
+        const ast = parsed?.ast;
+        return Array.isArray(ast) ? ast[0] : ast;
+    }
+
+    function inspectSQL(text, dialect, dialectList) {
+        const source = String(text ?? '');
+        const byId = {};
+        for (const entry of Array.isArray(dialectList) ? dialectList : [])
+            byId[entry.id] = entry;
+        const Parser = global.NodeSQLParser?.Parser;
+        const formatter = global.sqlFormatter;
+        const parser = new Parser();
+        const statements = splitStatements(source);
+        const chosen = byId[dialect] ? dialect : chooseDialect(parser, statements, byId);
+        const entry = byId[chosen] ?? { id: 'mysql', name: 'MySQL', title: 'MySQL' };
+        const option = { database: entry.name };
+        const language = formatterLanguages[chosen] ?? 'sql';
+
+        const tables = [];
+        const columns = [];
+        const seenTables = new Set();
+        const seenColumns = new Set();
+        const details = [];
+        const formattedPieces = [];
+        let parsedCount = 0;
+        let firstError = null;
+        let parsedChars = 0;
+        let formattedChars = 0;
+
+        statements.forEach((statement, position) => {
+            const index = position + 1;
+            const formats = formattedChars + statement.length <= formatBudget;
+            const parses = parsedChars + statement.length <= parseBudget;
+            formattedChars += statement.length;
+            parsedChars += statement.length;
+            const formatted = formats ? format(formatter, statement, language) : statement;
+            formattedPieces.push(formatted);
+
+            let simulated = null;
+            let analysis = null;
+            if (parses) {
+                try {
+                    const parsed = parser.parse(statement, option);
+                    addEntries(tables, seenTables, parsed.tableList, 'table');
+                    addEntries(columns, seenColumns, parsed.columnList, 'column');
+                    simulated = global.simulateSQLStatement(parser, astOf(parsed), option);
+                    parsedCount++;
+                } catch (error) {
+                    const message = String(error?.message ?? error);
+                    if (firstError === null)
+                        firstError = `Statement ${index}: ${message}`;
+                    analysis = `Partial: the parser could not read this statement (${message})`;
+                }
+            } else {
+                analysis = `Detailed preview covers the first ${parseBudget / (1024 * 1024)} MB; this statement is shown as written`;
+            }
+            if (analysis === null && !formats)
+                analysis = `Detailed preview formats the first ${formatBudget / 1024} KB; this statement is shown as written`;
+
+            const action = simulated?.action ?? firstKeyword(statement);
+            const target = simulated?.target ?? '';
+            const metadata = simulated?.metadata ?? [['Operation', action], ['Target / source', 'No table']];
+            if (analysis !== null)
+                metadata.push(['Analysis', analysis]);
+            const sections = [...(simulated?.sections ?? [])];
+            sections.push({ title: 'Formatted statement', sql: formatted });
+            details.push({ index, action, target, summary: oneLine(statement), metadata, sections });
+        });
+
+        const result = {
+            formatted: formattedPieces.join('\n\n'),
+            tables,
+            columns,
+            dialect: entry.title,
+            statements: statements.length,
+        };
+        if (parsedCount === 0 && statements.length > 0) {
+            // Nothing parsed: the statements' cards would only repeat the formatted SQL.
+            result.error = firstError ?? 'The parser could not read this SQL';
+            result.status = 'Unsupported syntax';
+            result.details = [];
+        } else {
+            result.status = firstError === null ? 'Parsed' : 'Partially parsed';
+            if (firstError !== null)
+                result.error = firstError;
+            result.details = details;
+        }
+        return result;
+    }
+
+    global.inspectSQL = inspectSQL;
+})(globalThis);
