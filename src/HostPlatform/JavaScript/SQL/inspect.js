@@ -130,6 +130,28 @@
         }
     }
 
+    // The statements formatted, as written past the budget. The formatter costs much less
+    // per statement when it formats them together, so they go in one text and the result is
+    // split again; when that split does not give back one piece per statement, each is
+    // formatted alone.
+    function formatStatements(formatter, statements, language) {
+        let count = 0;
+        for (let used = 0; count < statements.length && used + statements[count].length <= formatBudget; count++)
+            used += statements[count].length;
+        const within = statements.slice(0, count);
+        let formatted = null;
+        try {
+            const pieces = splitStatements(formatter.format(within.join('\n'), { language }));
+            if (pieces.length === within.length)
+                formatted = pieces;
+        } catch (error) {
+            formatted = null;
+        }
+        if (formatted === null)
+            formatted = within.map((statement) => format(formatter, statement, language));
+        return { formatted: formatted.concat(statements.slice(count)), count };
+    }
+
     // "select::db::table" and "select::table::column" entries, each name once per operation.
     function addEntries(list, seen, entries, kind) {
         for (const entry of entries ?? []) {
@@ -173,15 +195,14 @@
         let parsedCount = 0;
         let firstError = null;
         let parsedChars = 0;
-        let formattedChars = 0;
+        const shown = formatStatements(formatter, statements, language);
 
         statements.forEach((statement, position) => {
             const index = position + 1;
-            const formats = formattedChars + statement.length <= formatBudget;
+            const formats = position < shown.count;
             const parses = parsedChars + statement.length <= parseBudget;
-            formattedChars += statement.length;
             parsedChars += statement.length;
-            const formatted = formats ? format(formatter, statement, language) : statement;
+            const formatted = shown.formatted[position];
             formattedPieces.push(formatted);
 
             let simulated = null;
