@@ -17,15 +17,6 @@ namespace {
 constexpr int primeTimeLimitMs = 20000;
 constexpr int collectTimeLimitMs = 5000;
 
-const OrderedJSON *member(const OrderedJSON &object, QStringView key)
-{
-    for (const OrderedJSON::Member &entry : object.members()) {
-        if (entry.key == key)
-            return &entry.value;
-    }
-    return nullptr;
-}
-
 QByteArray inspectionRequest(const QString &text, SQLDialect dialect)
 {
     QString line;
@@ -133,10 +124,10 @@ SQLInspectionOutcome readSQLInspectionAnswer(QByteArrayView answer)
     const auto parsed = OrderedJSON::parseUtf8(answer);
     if (!parsed || !parsed->isObject())
         return SQLInspectionOutcome::unreadable();
-    if (const OrderedJSON *unavailable = member(*parsed, u"unavailable"); unavailable && unavailable->isBool()
+    if (const OrderedJSON *unavailable = parsed->find(u"unavailable"); unavailable && unavailable->isBool()
         && unavailable->boolValue())
         return SQLInspectionOutcome::unavailable();
-    const OrderedJSON *result = member(*parsed, u"result");
+    const OrderedJSON *result = parsed->find(u"result");
     if (!result || !result->isObject())
         return SQLInspectionOutcome::unreadable();
     return {SQLInspectionOutcome::Kind::result, *result};

@@ -25,24 +25,15 @@ const QString &statementPattern()
     return pattern;
 }
 
-const OrderedJSON *member(const OrderedJSON &object, QStringView key)
-{
-    for (const OrderedJSON::Member &entry : object.members()) {
-        if (entry.key == key)
-            return &entry.value;
-    }
-    return nullptr;
-}
-
 std::optional<QString> stringMember(const OrderedJSON &object, QStringView key)
 {
-    const OrderedJSON *value = member(object, key);
+    const OrderedJSON *value = object.find(key);
     return value && value->isString() ? std::optional(value->text()) : std::nullopt;
 }
 
 std::optional<qint64> integerMember(const OrderedJSON &object, QStringView key)
 {
-    const OrderedJSON *value = member(object, key);
+    const OrderedJSON *value = object.find(key);
     if (!value || !value->isNumber())
         return std::nullopt;
     bool ok = false;
@@ -54,7 +45,7 @@ std::optional<qint64> integerMember(const OrderedJSON &object, QStringView key)
 
 bool boolMember(const OrderedJSON &object, QStringView key)
 {
-    const OrderedJSON *value = member(object, key);
+    const OrderedJSON *value = object.find(key);
     return value && value->isBool() && value->boolValue();
 }
 
@@ -90,7 +81,7 @@ std::optional<QList<QStringList>> stringLists(const OrderedJSON *value)
 // A list of objects; one element of another kind empties it.
 OrderedJSON::Elements objectList(const OrderedJSON &object, QStringView key)
 {
-    const OrderedJSON *value = member(object, key);
+    const OrderedJSON *value = object.find(key);
     if (!value || !value->isArray())
         return {};
     for (const OrderedJSON &element : value->elements()) {
@@ -136,7 +127,7 @@ QString statementPrefix(qint64 index)
 PasteSection headerSection(const OrderedJSON &detail, qint64 index, const QString &action)
 {
     QList<PasteRow> rows;
-    if (const auto metadata = stringLists(member(detail, u"metadata"))) {
+    if (const auto metadata = stringLists(detail.find(u"metadata"))) {
         for (const QStringList &pair : *metadata) {
             if (pair.size() == 2)
                 rows.append(PasteRow{pair.at(0), pair.at(1), QString(), PasteTone::fg, PasteTone::dim, false, std::nullopt});
@@ -144,7 +135,7 @@ PasteSection headerSection(const OrderedJSON &detail, qint64 index, const QStrin
     }
     bool collapsed = false;
     for (const OrderedJSON &section : objectList(detail, u"sections"))
-        collapsed = collapsed || member(section, u"columns") != nullptr;
+        collapsed = collapsed || section.find(u"columns") != nullptr;
     PasteSection header = rowsSection(statementPrefix(index) + action, std::move(rows));
     header.initiallyCollapsed = collapsed;
     return header;
@@ -153,8 +144,8 @@ PasteSection headerSection(const OrderedJSON &detail, qint64 index, const QStrin
 std::optional<PasteSection> detailSection(const OrderedJSON &section, qint64 index)
 {
     const QString title = statementPrefix(index) + stringMember(section, u"title").value_or(u"Preview"_s);
-    const auto columns = stringList(member(section, u"columns"));
-    const auto rows = stringLists(member(section, u"rows"));
+    const auto columns = stringList(section.find(u"columns"));
+    const auto rows = stringLists(section.find(u"rows"));
     if (columns && rows) {
         const bool collapsed = title.contains(u"Sources and joins") || title.contains(u"Empty table");
         PasteValueTable table(*columns, *rows, stringMember(section, u"note").value_or(QString()));

@@ -19,14 +19,6 @@ QStringList hookScripts()
     return {data + u"empty.js"_s, data + u"empty.js"_s, data + u"empty.js"_s, data + u"hook.js"_s};
 }
 
-const OrderedJSON *member(const OrderedJSON &object, QStringView key)
-{
-    for (const auto &entry : object.members())
-        if (entry.key == key)
-            return &entry.value;
-    return nullptr;
-}
-
 } // namespace
 
 class tst_SQLInspection : public QObject
@@ -106,9 +98,9 @@ void tst_SQLInspection::dialectListLeavesOutAuto()
         const SQLDialect dialect = SQLDialects::allCases.at(i + 1);
         const OrderedJSON &entry = list->elements().at(i);
         QCOMPARE(entry.members().size(), 3);
-        QCOMPARE(member(entry, u"id")->text(), SQLDialects::rawValue(dialect));
-        QCOMPARE(member(entry, u"name")->text(), SQLDialects::parserName(dialect));
-        QCOMPARE(member(entry, u"title")->text(), SQLDialects::title(dialect));
+        QCOMPARE(entry.find(u"id")->text(), SQLDialects::rawValue(dialect));
+        QCOMPARE(entry.find(u"name")->text(), SQLDialects::parserName(dialect));
+        QCOMPARE(entry.find(u"title")->text(), SQLDialects::title(dialect));
     }
 }
 
@@ -159,9 +151,9 @@ void tst_SQLInspection::passesTextAndDialectUnchanged()
     const QString text = u"SELECT '\"\\\u00e9\U0001F600\n\t'; DROP TABLE x"_s;
     const SQLInspectionOutcome outcome = pool.inspect(text, SQLDialect::tsql);
     QCOMPARE(outcome.kind, SQLInspectionOutcome::Kind::result);
-    QCOMPARE(member(outcome.result, u"formatted")->text(), text);
-    QCOMPARE(member(outcome.result, u"dialect")->text(), u"tsql"_s);
-    QCOMPARE(member(outcome.result, u"statements")->text(), u"10"_s);
+    QCOMPARE(outcome.result.find(u"formatted")->text(), text);
+    QCOMPARE(outcome.result.find(u"dialect")->text(), u"tsql"_s);
+    QCOMPARE(outcome.result.find(u"statements")->text(), u"10"_s);
     QVERIFY(pool.holdsContext());
 }
 
@@ -193,7 +185,7 @@ void tst_SQLInspection::secondCallerGetsAContextOfItsOwn()
     QThread::msleep(300); // the shared context is busy for a second
     const SQLInspectionOutcome quick = pool.inspect(u"quick"_s, SQLDialect::automatic);
     QCOMPARE(quick.kind, SQLInspectionOutcome::Kind::result);
-    QCOMPARE(member(quick.result, u"formatted")->text(), u"quick"_s);
+    QCOMPARE(quick.result.find(u"formatted")->text(), u"quick"_s);
     QCOMPARE(slow.get().kind, SQLInspectionOutcome::Kind::result);
 }
 
