@@ -1,7 +1,8 @@
 // SQL inspection through the Node worker: a 1 MB dump (a table definition, then inserts of
 // ten rows, updates and selects) inspected by the warm shared worker, beside the
-// sql-formatter command line formatting the same file in the same run; the first (cold)
-// inspection, worker start and script loading included; and a paste of 50 statements.
+// sql-formatter command line formatting the same file in the same run; a 20 MB dump; the
+// first (cold) inspection, worker start and script loading included; and a paste of 50
+// statements.
 
 #include "WorkspaceFeature/Inspection/SQLInspection.h"
 #include "WorkspaceFeature/Inspection/SQLPasteReport.h"
@@ -78,6 +79,18 @@ void BM_Dump1MB_WarmInspection(benchmark::State &state)
         state.counters["sql-formatter s"] = formatter;
 }
 
+// The largest paste the inspector takes: an answer within the inspection's time limit.
+void BM_Dump20MB_WarmInspection(benchmark::State &state)
+{
+    static const QString text = QString::fromUtf8(dump(20'000'000));
+    requireStatements(state, sqlPasteReport(u"SELECT 1"_s, SQLDialect::automatic));
+    for (auto _ : state) {
+        const PasteReport report = sqlPasteReport(text, SQLDialect::automatic);
+        requireStatements(state, report);
+        benchmark::DoNotOptimize(report.sections.size());
+    }
+}
+
 void BM_Dump1MB_FormatterCommandLine(benchmark::State &state)
 {
     static const QuillboxBench::SampleFile sample = QuillboxBench::saveSample(dump(1'000'000), u"dump-cli.sql"_s);
@@ -115,6 +128,7 @@ void BM_Paste50Statements_Warm(benchmark::State &state)
 
 BENCHMARK(BM_Dump1MB_WarmInspection)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Dump1MB_FormatterCommandLine)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_Dump20MB_WarmInspection)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ColdInspection)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Paste50Statements_Warm)->Unit(benchmark::kMillisecond)->Iterations(20);
 

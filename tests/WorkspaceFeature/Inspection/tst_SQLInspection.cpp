@@ -1,4 +1,5 @@
 #include "WorkspaceFeature/Inspection/SQLInspection.h"
+#include "WorkspaceFeature/Inspection/SQLPasteReport.h"
 
 #include <QTest>
 #include <QThread>
@@ -134,7 +135,9 @@ void tst_SQLInspection::missingScriptIsUnavailable()
     QStringList scripts = hookScripts();
     scripts.removeAt(1);
     SQLInspectionPool pool(scripts);
-    QCOMPARE(pool.inspect(u"SELECT 1"_s, SQLDialect::automatic).kind, SQLInspectionOutcome::Kind::unavailable);
+    const SQLInspectionOutcome outcome = pool.inspect(u"SELECT 1"_s, SQLDialect::automatic);
+    QCOMPARE(outcome.kind, SQLInspectionOutcome::Kind::unavailable);
+    QCOMPARE(sqlReportFromOutcome(outcome, u"SELECT 1"_s, SQLDialect::automatic).summary, u"SQL parser could not be loaded."_s);
     QCOMPARE(pool.inspect(u"SELECT 1"_s, SQLDialect::automatic).kind, SQLInspectionOutcome::Kind::unavailable);
     QVERIFY(!pool.holdsContext());
     QCOMPARE(runSQLInspection(nullptr, u"SELECT 1"_s, SQLDialect::mysql).kind, SQLInspectionOutcome::Kind::unavailable);
@@ -171,7 +174,11 @@ void tst_SQLInspection::scriptThatNeverAnswersEndsAtTheLimit()
 {
     auto context = SQLInspectionContext::make(hookScripts());
     QVERIFY(context);
-    QCOMPARE(context->run(u"loop"_s, SQLDialect::automatic).kind, SQLInspectionOutcome::Kind::unreadable);
+    const SQLInspectionOutcome stuck = context->run(u"loop"_s, SQLDialect::automatic);
+    QCOMPARE(stuck.kind, SQLInspectionOutcome::Kind::unreadable);
+    const PasteReport report = sqlReportFromOutcome(stuck, u"loop"_s, SQLDialect::automatic);
+    QCOMPARE(report.summary, u"SQL parser could not analyze this input."_s);
+    QCOMPARE(report.sections.first().content, PasteSection::Content(PasteSection::Text{u"loop"_s, true}));
     // The stuck worker was killed; the next inspection gets a fresh one.
     QCOMPARE(context->run(u"SELECT 1"_s, SQLDialect::automatic).kind, SQLInspectionOutcome::Kind::result);
     QCOMPARE(context->startCount(), 2);

@@ -72,6 +72,8 @@ private Q_SLOTS:
     void previewRowDefaults();
     void realScripts_data();
     void realScripts();
+    void scriptLabels_data();
+    void scriptLabels();
 };
 
 void tst_SQLPasteReport::failureReportsKeepTheInput_data()
@@ -343,6 +345,66 @@ void tst_SQLPasteReport::realScripts()
     }
     if (const PasteSection *parser = section(report, u"Parser"_s))
         QVERIFY(rowsOf(parser).first().value.contains(u"Statement"_s));
+}
+
+// The metadata labels and section titles the statement cards read, as our scripts write them.
+void tst_SQLPasteReport::scriptLabels_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("metadata"); // "label=value"
+    QTest::addColumn<QString>("firstSection");
+    QTest::addColumn<QStringList>("firstRows"); // cells joined by "|"
+
+    QTest::addRow("update") << u"UPDATE users SET name = 'x' WHERE id = 2"_s << u"1 · UPDATE"_s
+                            << QStringList{u"Operation=UPDATE"_s, u"Target / source=users"_s, u"WHERE=`id` = 2"_s}
+                            << u"1 · Row changes"_s << QStringList{u"name|'x'"_s};
+    QTest::addRow("create table") << u"CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(20) NOT NULL)"_s << u"1 · CREATE"_s
+                                  << QStringList{u"Operation=CREATE"_s, u"Target / source=t"_s} << u"1 · Table definition"_s
+                                  << QStringList{u"id|INT|PRIMARY KEY"_s, u"name|VARCHAR(20)|NOT NULL"_s};
+    QTest::addRow("with") << u"WITH a AS (SELECT 1 AS x) SELECT x FROM a"_s << u"1 · WITH"_s
+                          << QStringList{u"Operation=WITH"_s, u"Target / source=a"_s} << u"1 · Result columns"_s
+                          << QStringList{u"x|`x`"_s};
+    QTest::addRow("alter") << u"ALTER TABLE t ADD COLUMN c INT"_s << u"1 · ALTER"_s
+                           << QStringList{u"Operation=ALTER"_s, u"Target / source=t"_s} << u"1 · Schema changes"_s
+                           << QStringList{u"ADD|c|INT"_s};
+    QTest::addRow("transaction") << u"BEGIN"_s << u"1 · BEGIN"_s
+                                 << QStringList{u"Operation=BEGIN"_s, u"Target / source=No table"_s}
+                                 << u"1 · Formatted statement"_s << QStringList{};
+    QTest::addRow("insert counts rows") << u"INSERT INTO t VALUES (1), (2), (3)"_s << u"1 · INSERT"_s
+                                        << QStringList{u"Operation=INSERT"_s, u"Target / source=t"_s, u"Rows=3"_s}
+                                        << u"1 · Rows to insert"_s << QStringList{u"1"_s, u"2"_s, u"3"_s};
+    QTest::addRow("unreadable among readable") << u"SELECT 1; DELET FROM t"_s << u"2 · DELET"_s
+                                               << QStringList{u"Operation=DELET"_s, u"Target / source=No table"_s,
+                                                              u"Analysis=Partial"_s}
+                                               << u"2 · Formatted statement"_s << QStringList{};
+    QTest::addRow("semicolons in quotes and comments")
+        << u"SELECT 'a;b' AS v; -- one;\n/* two; */ SELECT \"c;d\" FROM t"_s << u"2 · SELECT"_s
+        << QStringList{u"Operation=SELECT"_s, u"Target / source=t"_s} << u"2 · Result columns"_s << QStringList{u"\"c;d\"|\"c;d\""_s}; // a string in MySQL
+}
+
+void tst_SQLPasteReport::scriptLabels()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, header);
+    QFETCH(QStringList, metadata);
+    QFETCH(QString, firstSection);
+    QFETCH(QStringList, firstRows);
+    const PasteReport report = sqlPasteReport(sql, SQLDialect::automatic);
+    const PasteSection *headerSection = section(report, header);
+    QVERIFY2(headerSection, qPrintable(::outline(report).join(u", ")));
+    QStringList pairs;
+    for (const PasteRow &row : rowsOf(headerSection))
+        pairs.append(row.key + u'=' + (row.key == u"Analysis" ? row.value.section(u':', 0, 0) : row.value));
+    QCOMPARE(pairs, metadata);
+    const qsizetype at = report.sections.indexOf(*headerSection);
+    QCOMPARE(report.sections.at(at + 1).title, firstSection);
+    QStringList rows;
+    if (const PasteValueTable *table = tableOf(&report.sections.at(at + 1))) {
+        for (const PasteValueTable::Row &row : table->rows)
+            rows.append(row.cells.join(u'|'));
+    }
+    QCOMPARE(rows, firstRows);
 }
 
 QTEST_GUILESS_MAIN(tst_SQLPasteReport)

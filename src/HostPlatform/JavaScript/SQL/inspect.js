@@ -8,8 +8,13 @@
     // The parser and the formatter each take seconds per megabyte. Statements past these
     // budgets (counted in characters of statement text, in order) are still listed, but
     // shown as written: an inspection of a whole dump stays within its time limit.
-    const parseBudget = 2 * 1024 * 1024;
+    const parseBudget = 1024 * 1024;
     const formatBudget = 192 * 1024;
+    // On a slow or busy machine parsing also stops this long after the inspection began,
+    // well inside the app's limit for a whole inspection.
+    const parseDeadlineMs = 2000;
+    // Statements past this many are in the formatted SQL only, without cards of their own.
+    const maximumDetails = 5000;
     const summaryLength = 120;
 
     const formatterLanguages = {
@@ -19,68 +24,76 @@
 
     // Statements as written, each with its terminating semicolon, split outside quotes,
     // identifiers, comments and dollar-quoted bodies. Pieces holding only comments and
-    // white space are dropped.
+    // white space are dropped. The scan jumps from one character that matters to the next,
+    // so a dump of megabytes splits in native regular-expression time.
     function splitStatements(text) {
         const statements = [];
-        let start = 0;
-        let meaningful = false;
-        let i = 0;
+        const special = /--|\/\*|['"`;]|\$[A-Za-z_]*\$/g;
+        const visible = /\S/;
         const n = text.length;
-        const push = (end) => {
-            if (meaningful)
-                statements.push(text.slice(start, end).trim());
-            start = end;
-            meaningful = false;
-        };
-        while (i < n) {
-            const c = text[i];
-            if (c === '-' && text[i + 1] === '-') {
-                const end = text.indexOf('\n', i);
-                i = end < 0 ? n : end + 1;
-            } else if (c === '/' && text[i + 1] === '*') {
-                const end = text.indexOf('*/', i + 2);
-                i = end < 0 ? n : end + 2;
-            } else if (c === '\'' || c === '"' || c === '`') {
+        let start = 0;       // where the statement being read began
+        let plain = 0;       // where the plain text before the next special token began
+        let meaningful = false;
+        let match;
+        while ((match = special.exec(text)) !== null) {
+            const at = match.index;
+            const token = match[0];
+            if (!meaningful && visible.test(text.slice(plain, at)))
                 meaningful = true;
-                let j = i + 1;
-                for (;;) {
-                    const end = text.indexOf(c, j);
-                    if (end < 0) {
-                        j = n;
-                        break;
-                    }
-                    if (c === '\'' && text[end - 1] === '\\' && text[end - 2] !== '\\') {
-                        j = end + 1;
-                        continue;
-                    }
-                    if (text[end + 1] === c) {
-                        j = end + 2;
-                        continue;
-                    }
-                    j = end + 1;
-                    break;
-                }
-                i = j;
-            } else if (c === '$' && /^\$[A-Za-z_]*\$/.test(text.slice(i, i + 40))) {
+            let end;
+            if (token === '--') {
+                end = text.indexOf('\n', at);
+                end = end < 0 ? n : end + 1;
+            } else if (token === '/*') {
+                end = text.indexOf('*/', at + 2);
+                end = end < 0 ? n : end + 2;
+            } else if (token === ';') {
+                if (meaningful)
+                    statements.push(text.slice(start, at + 1).trim());
+                start = at + 1;
+                meaningful = false;
+                end = at + 1;
+            } else if (token.length === 1) {
                 meaningful = true;
-                const tag = text.slice(i).match(/^\$[A-Za-z_]*\$/)[0];
-                const end = text.indexOf(tag, i + tag.length);
-                i = end < 0 ? n : end + tag.length;
-            } else if (c === ';') {
-                push(i + 1);
-                i++;
+                end = closingQuote(text, token, at + 1);
             } else {
-                if (c > ' ')
-                    meaningful = true;
-                i++;
+                meaningful = true;
+                const close = text.indexOf(token, at + token.length);
+                end = close < 0 ? n : close + token.length;
             }
+            plain = end;
+            special.lastIndex = end;
         }
-        push(n);
+        if (meaningful || visible.test(text.slice(plain)))
+            statements.push(text.slice(start).trim());
         return statements;
     }
 
+    // Past the quote that closes the one before `from`: a doubled quote stays inside, and so
+    // does a single quote after an odd run of backslashes.
+    function closingQuote(text, quote, from) {
+        let j = from;
+        for (;;) {
+            const end = text.indexOf(quote, j);
+            if (end < 0)
+                return text.length;
+            if (text[end + 1] === quote) {
+                j = end + 2;
+                continue;
+            }
+            let slashes = 0;
+            while (quote === '\'' && text[end - 1 - slashes] === '\\')
+                slashes++;
+            if (slashes % 2 === 1) {
+                j = end + 1;
+                continue;
+            }
+            return end + 1;
+        }
+    }
+
     function oneLine(statement) {
-        const line = statement.replace(/\s+/g, ' ').trim();
+        const line = statement.slice(0, 4 * summaryLength).replace(/\s+/g, ' ').trim();
         return line.length > summaryLength ? `${line.slice(0, summaryLength - 1)}…` : line;
     }
 
@@ -195,15 +208,18 @@
         let parsedCount = 0;
         let firstError = null;
         let parsedChars = 0;
+        const deadline = Date.now() + parseDeadlineMs;
         const shown = formatStatements(formatter, statements, language);
 
         statements.forEach((statement, position) => {
             const index = position + 1;
             const formats = position < shown.count;
-            const parses = parsedChars + statement.length <= parseBudget;
+            const parses = parsedChars + statement.length <= parseBudget && Date.now() < deadline;
             parsedChars += statement.length;
             const formatted = shown.formatted[position];
             formattedPieces.push(formatted);
+            if (position >= maximumDetails)
+                return;
 
             let simulated = null;
             let analysis = null;
@@ -221,7 +237,7 @@
                     analysis = `Partial: the parser could not read this statement (${message})`;
                 }
             } else {
-                analysis = `Detailed preview covers the first ${parseBudget / (1024 * 1024)} MB; this statement is shown as written`;
+                analysis = 'Detailed preview parses the opening of a long paste; this statement is shown as written';
             }
             if (analysis === null && !formats)
                 analysis = `Detailed preview formats the first ${formatBudget / 1024} KB; this statement is shown as written`;
@@ -235,6 +251,11 @@
             sections.push({ title: 'Formatted statement', sql: formatted });
             details.push({ index, action, target, summary: oneLine(statement), metadata, sections });
         });
+
+        if (statements.length > maximumDetails) {
+            details[details.length - 1].metadata.push(['Analysis',
+                `Detailed preview lists the first ${maximumDetails} statements; the formatted SQL holds all ${statements.length}`]);
+        }
 
         const result = {
             formatted: formattedPieces.join('\n\n'),

@@ -90,12 +90,21 @@
         return { section: limitedTable('Rows to insert', columns, rows, 'rows'), count: rows.length };
     }
 
+    // A column reference as it reads without the dialect's quoting ("u.id"); empty for other expressions.
+    function columnName(expression) {
+        if (expression?.type !== 'column_ref')
+            return '';
+        const column = expression.column;
+        const name = typeof column === 'object' && column !== null ? text(column.expr ?? column) : text(column);
+        return expression.table ? `${text(expression.table)}.${name}` : name;
+    }
+
     function resultColumns(parser, ast, option) {
         const columns = Array.isArray(ast.columns) ? ast.columns : [];
         const rows = columns.map((column) => {
             const expression = column?.expr ? expressionText(parser, column.expr, option) : text(column);
             const alias = text(column?.as);
-            return [alias || expression, expression];
+            return [alias || columnName(column?.expr) || expression, expression];
         });
         return rows.length > 0 ? limitedTable('Result columns', ['Column', 'Expression'], rows, 'columns') : null;
     }
