@@ -5,6 +5,7 @@
 #include "HostPlatform/JavaScriptWorker.h"
 #include "HostPlatform/NodeRuntime.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -79,7 +80,8 @@ SQLInspectionContext::~SQLInspectionContext() = default;
 std::unique_ptr<SQLInspectionContext> SQLInspectionContext::make(const QStringList &scripts)
 {
     auto interval = beginPasteSignpost(u"SQL VM initialization"_s);
-    if (scripts.size() != 4) {
+    // The worker's thread needs the application's event loop machinery.
+    if (scripts.size() != 4 || !QCoreApplication::instance()) {
         endPasteSignpost(interval);
         return nullptr;
     }

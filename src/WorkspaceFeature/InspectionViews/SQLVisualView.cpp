@@ -179,10 +179,14 @@ SQLVisualView::SQLVisualView(QWidget *parent)
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (value >= verticalScrollBar()->maximum() - viewport()->height())
+    // More cards when the end of those made comes into view, also when a batch is still
+    // shorter than the view.
+    const auto nearEnd = [this] {
+        if (verticalScrollBar()->value() >= verticalScrollBar()->maximum() - viewport()->height())
             buildMoreCards();
-    });
+    };
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, nearEnd);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, nearEnd, Qt::QueuedConnection);
     connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, this,
             &SQLVisualView::rebuild);
     rebuild();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void noStatementsFallsBackToFormattedSQL();
     void partialAnalysisNotice();
     void actionColours();
+    void cardsAreMadeAsTheyScrollIntoView();
     void lightAndDark();
 };
 
@@ -176,6 +178,26 @@ void tst_SQLVisualView::actionColours()
     QCOMPARE(sqlActionColor(u"delete"_s), DesignSystem::craftelOverlay(0.7f, 0.7f));
 }
 
+void tst_SQLVisualView::cardsAreMadeAsTheyScrollIntoView()
+{
+    QStringList details;
+    for (int i = 1; i <= 100; ++i)
+        details.append(uR"j({"index":%1,"action":"SELECT","metadata":[["Operation","SELECT"]],"sections":[{"title":"Formatted statement","sql":"SELECT %1"}]})j"_s.arg(i));
+    SQLVisualView view;
+    view.setMaxHeight(400);
+    view.resize(500, 400);
+    view.setReport(reportOf(u"{\"details\":["_s + details.join(u',') + u"]}"_s));
+    QCOMPARE(view.visibleStatementIds().size(), 100);
+    const qsizetype first = cardNames(view).size();
+    QVERIFY(first > 0 && first < 100);
+    QCOMPARE(view.height(), 400);
+    for (int round = 0; round < 10 && cardNames(view).size() < 100; ++round) {
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(cardNames(view).size(), 100);
+}
+
 void tst_SQLVisualView::lightAndDark()
 {
     // A real paste through the real scripts, drawn in both appearances.
@@ -202,6 +224,11 @@ void tst_SQLVisualView::lightAndDark()
         view->setQuery(u"zebra"_s);
         QCOMPARE(view->findChild<QLabel *>(u"sql.noMatch"_s)->text(), u"No statement mentions “zebra”"_s);
         snap(window, choice == DesignSystem::CraftelAppearanceChoice::dark ? u"sql-dark-nomatch"_s : u"sql-light-nomatch"_s);
+        view->setQuery(QString());
+        view->setReport(sqlPasteReport(u"TRUNCATE sessions;\nSELEC name FROM users;\nUPDATE users SET active = 0;"_s, SQLDialect::mysql));
+        QVERIFY(view->findChild<QWidget *>(u"sql.partialNotice"_s));
+        QCOMPARE(texts<QLabel>(*view, u"sql.warning"_s), (QStringList{u"Removes all rows"_s, u"No WHERE — every row is changed"_s}));
+        snap(window, choice == DesignSystem::CraftelAppearanceChoice::dark ? u"sql-dark-partial"_s : u"sql-light-partial"_s);
     }
     appearance.setChoice(DesignSystem::CraftelAppearanceChoice::system);
 }
