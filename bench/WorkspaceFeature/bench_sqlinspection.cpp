@@ -126,7 +126,7 @@ void BM_Paste50Statements_Warm(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Dump1MB_WarmInspection)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Dump1MB_WarmInspection)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Dump1MB_FormatterCommandLine)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_Dump20MB_WarmInspection)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ColdInspection)->Unit(benchmark::kMillisecond)->Iterations(3);
