@@ -82,7 +82,7 @@ private:
             return true;
         auto *process = new QProcess(this);
         process->setStandardErrorFile(QProcess::nullDevice());
-        process->start(m_setup.program, QStringList{m_setup.script} + m_setup.arguments);
+        process->start(m_setup.program, m_setup.nodeOptions + QStringList{m_setup.script} + m_setup.arguments);
         if (!process->waitForStarted(5000)) {
             delete process;
             return false;

@@ -18,6 +18,7 @@ namespace HostPlatform {
 struct JavaScriptWorkerSetup
 {
     QString program = nodeProgram();
+    QStringList nodeOptions; // before the script, such as "--expose-gc"
     QString script;         // our own worker script: one JSON request per line in, one answer per line out
     QStringList arguments;  // after the script
 };

@@ -16,4 +16,9 @@ QString javaScriptWorkerScript(QStringView fileName)
     return QStringLiteral(QUILLBOX_SOURCE_DIR) + QStringLiteral("/src/HostPlatform/JavaScript/") + fileName.toString();
 }
 
+QString nodePackageFile(QStringView relativePath)
+{
+    return QStringLiteral(QUILLBOX_SOURCE_DIR) + QStringLiteral("/node_modules/") + relativePath.toString();
+}
+
 } // namespace HostPlatform

@@ -12,4 +12,8 @@ QString nodeProgram();
 // A worker script that ships beside the JavaScript worker client, by file name.
 QString javaScriptWorkerScript(QStringView fileName);
 
+// A file of an npm package the app runs, in the node_modules that set-up installed (npm ci)
+// beside the sources the build was made from; nothing is fetched at run time.
+QString nodePackageFile(QStringView relativePath);
+
 } // namespace HostPlatform

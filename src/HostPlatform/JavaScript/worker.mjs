@@ -2,6 +2,7 @@
 // on stdout, each answer carrying its request's "id". It opens no file and no socket, and the
 // texts it is sent only ever reach the operations below as strings, never code evaluation.
 import { qelRun } from './regex.mjs';
+import { qelInspectSQL } from './sql.mjs';
 
 // The regex tool sends its test text, often megabytes, only when it changed: a request
 // without "s" means the text of the one before. A fresh process has none and asks for it.
@@ -16,6 +17,8 @@ const operations = {
             return '{"needText":true}';
         return qelRun(String(request.p ?? ''), String(request.f ?? ''), lastText, String(request.r ?? ''));
     },
+    // The SQL inspection's scripts are the worker's command-line arguments.
+    sql: (request) => qelInspectSQL(request, process.argv.slice(2)),
 };
 
 function answer(line) {

@@ -207,6 +207,15 @@ const OrderedJSON::Members &OrderedJSON::members() const
     return members ? *members : emptyMembers();
 }
 
+const OrderedJSON *OrderedJSON::find(QStringView key) const
+{
+    for (const Member &member : members()) {
+        if (member.key == key)
+            return &member.value;
+    }
+    return nullptr;
+}
+
 const OrderedJSON::Elements &OrderedJSON::elements() const
 {
     const auto *elements = std::get_if<Elements>(&m_payload);

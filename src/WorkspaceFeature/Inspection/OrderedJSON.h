@@ -56,6 +56,8 @@ public:
 
     const Members &members() const;   // empty unless an object
     const Elements &elements() const; // empty unless an array
+    // The value of the first member named `key`; none when there is none or this is no object.
+    const OrderedJSON *find(QStringView key) const;
     // The decoded text of a string, the token of a number, empty otherwise.
     const QString &text() const;
     bool boolValue() const { return m_bool; }

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "WorkspaceFeature/Inspection/OrderedJSON.h"
 #include "WorkspaceFeature/Inspection/PasteReport.h"
 #include "WorkspaceFeature/Inspection/SQLDialect.h"
+#include "WorkspaceFeature/Inspection/SQLInspection.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+
+#include <optional>
+#include <utility>
 
 namespace WorkspaceFeature {
 
@@ -12,9 +18,22 @@ namespace WorkspaceFeature {
 // comments and BigQuery's #standardSQL / #legacySQL lines. Runs no script.
 bool looksLikeSQL(QStringView text);
 
-// The SQL report of a trimmed paste. The statement inspection runs scripts that this
-// build does not ship, so the report is the one for a parser that could not be loaded:
-// the input stays visible and the summary says why. Never fails.
+// The SQL report of a trimmed paste: one inspection by the shared script context, then
+// the report of its outcome. Never fails: a parser that cannot load or answer keeps the
+// input visible and says why.
 PasteReport sqlPasteReport(const QString &text, SQLDialect dialect);
+
+// The report of one inspection outcome for `text` inspected in `dialect`. Members of the
+// result of another type than expected count as absent.
+PasteReport sqlReportFromOutcome(const SQLInspectionOutcome &outcome, const QString &text, SQLDialect dialect);
+
+// The "#", "Operation", "Target / source" and "Preview" cells of one statement detail.
+QStringList sqlStatementPreviewRow(const OrderedJSON &detail);
+
+// 0 for the tables of a statement's effect, 1 "Result columns", 2 "CTEs", 3 "CTE
+// columns", 4 anything else and no title.
+int sqlSectionRank(const std::optional<QString> &title);
+// Whether the first (position, section object) goes before the second: by rank, then position.
+bool sqlSectionOrder(const std::pair<qsizetype, OrderedJSON> &first, const std::pair<qsizetype, OrderedJSON> &second);
 
 } // namespace WorkspaceFeature

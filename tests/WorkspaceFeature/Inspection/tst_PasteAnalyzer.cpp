@@ -106,7 +106,7 @@ void tst_PasteAnalyzer::classification_data()
     QTest::addRow("env") << u"DATABASE_URL=postgres://localhost/db\nAPI_KEY=abc"_s << u".env"_s << u"2 variables"_s;
     QTest::addRow("env single line") << u"KEY=value"_s << u".env"_s << u"1 variables"_s;
     QTest::addRow("short padded base64 is env") << u"SGVsbG8="_s << u".env"_s << u"1 variables"_s;
-    QTest::addRow("sql") << u"SELECT * FROM users"_s << u"SQL"_s << u"SQL parser could not be loaded."_s;
+    QTest::addRow("sql") << u"SELECT * FROM users"_s << u"SQL"_s << u"MySQL · 1 statements · 1 tables · 1 columns"_s;
     QTest::addRow("sql sentence") << u"Select the best option."_s << u"Text"_s << QString();
     QTest::addRow("markdown") << u"# Title\n\nSome paragraph of prose here."_s << u"Markdown"_s << u"Rendered preview"_s;
     QTest::addRow("heading then key line") << u"# Settings\nname: value\nother: thing"_s << u"YAML"_s << QString();
