@@ -2,6 +2,7 @@
 
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/Text.h"
+#include "WorkspaceFeature/Inspection/InspectionText.h"
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
 #include "WorkspaceFeature/Inspection/PasteLogLevel.h"
 
@@ -25,22 +26,11 @@ bool isSpaceUnit(char16_t c)
 template <typename Keep>
 void scanMinified(QStringView text, Keep &&keep)
 {
-    bool inString = false;
-    bool escaped = false;
-    for (const char16_t c : std::u16string_view(text.utf16(), size_t(text.size()))) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == u'\\')
-                escaped = true;
-            else if (c == u'"')
-                inString = false;
-        } else if (c == u'"') {
-            inString = true;
-        } else if (isSpaceUnit(c)) {
+    InspectionText::JSONStringScan strings;
+    for (const QChar c : text) {
+        if (strings.takeOutside(c) && isSpaceUnit(c.unicode()))
             continue;
-        }
-        if (!keep(c))
+        if (!keep(c.unicode()))
             return;
     }
 }
