@@ -4,16 +4,16 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
-#include "DesktopWorkspace/Kit/QelClipboard.h"
-#include "DesktopWorkspace/Kit/QelDataTable.h"
+#include "WorkspaceFeature/Inspection/PasteSearch.h"
+#include "WorkspaceFeature/Paste/CodeBlock.h"
+#include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
+#include "WorkspaceFeature/Paste/PasteValueTableView.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -31,8 +31,6 @@ constexpr CraftelDynamicColor grey = craftelDynamic(0x6E6E73, 0xA1A1A8);
 constexpr CraftelDynamicColor red = craftelDynamic(0xFF3B30, 0xFF453A);
 // Cards made at once, and again each time the scroll nears the end of those made.
 constexpr qsizetype cardBatch = 40;
-// Rows a table shows before its host asks to show all.
-constexpr int tableRowsShown = 10;
 constexpr int codeBlockHeight = 320;
 
 CraftelDynamicColor ink(float opacity)
@@ -86,63 +84,25 @@ private:
     QString m_text;
 };
 
-// The text the search looks in and the narrowed table it leaves. Case is ignored.
+// Whether the search finds the query in a section, by the card's one match test.
 bool mentions(const PasteSection &section, const QString &query)
 {
-    return section.resolvedCopyText().contains(query, Qt::CaseInsensitive);
+    return PasteSearch::filter(section, query).has_value();
 }
 
-PasteValueTable narrowed(const PasteValueTable &table, const QString &query)
+QWidget *codeBlock(const QString &text, const QString &title, const QString &query, bool wraps, QWidget *parent)
 {
-    PasteValueTable result = table;
-    result.rows.clear();
-    for (const PasteValueTable::Row &row : table.rows) {
-        const bool hit = std::any_of(row.cells.begin(), row.cells.end(),
-                                     [&query](const QString &cell) { return cell.contains(query, Qt::CaseInsensitive); });
-        if (hit)
-            result.rows.append(row);
-    }
-    return result;
-}
-
-QWidget *tableBlock(const PasteValueTable &table, const QString &title, bool showsAll, QWidget *parent)
-{
-    QList<DesktopWorkspace::QelTableColumn> columns;
-    for (const QString &column : table.columns)
-        columns.append(DesktopWorkspace::QelTableColumn{column, DesktopWorkspace::QelGridRow::Column::fraction(1),
-                                                        Qt::AlignLeading | Qt::AlignVCenter, true});
-    constexpr qreal rowHeight = 24;
-    auto *view = new DesktopWorkspace::QelDataTable(columns, rowHeight, false, parent);
-    view->setObjectName(u"sql.table:"_s + title);
-    QList<DesktopWorkspace::QelTableRow> rows;
-    rows.reserve(table.rows.size());
-    for (const PasteValueTable::Row &row : table.rows)
-        rows.append({row.id, row.cells});
-    view->setRows(rows);
-    const qsizetype shown = showsAll ? table.rows.size() : std::min<qsizetype>(table.rows.size(), tableRowsShown);
-    view->setFixedHeight(DesktopWorkspace::QelDataTable::headerHeight + int(qreal(shown) * rowHeight) + 2);
-    return view;
-}
-
-QWidget *codeBlock(const QString &text, const QString &title, bool wraps, QWidget *parent)
-{
-    auto *view = new QPlainTextEdit(parent);
-    view->setObjectName(u"sql.code:"_s + title);
-    view->setReadOnly(true);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setFont(DesignSystem::CraftelFont::code());
-    view->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    view->setPlainText(text);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Base, craftelOverlay(0.03f, 0.06f).resolve());
-    palette.setColor(QPalette::Text, ink(0.85f).resolve());
-    view->setPalette(palette);
-    const int lines = int(std::min<qsizetype>(text.count(u'\n') + 1, 200));
-    // Lines are laid out at the font's fractional spacing rounded up.
-    const int lineHeight = int(std::ceil(QFontMetricsF(view->font()).lineSpacing()));
-    const int margins = int(2 * view->document()->documentMargin()) + 6;
-    view->setFixedHeight(std::min(lines * lineHeight + margins, codeBlockHeight));
-    return view;
+    auto *block = new CodeBlock(parent);
+    block->setObjectName(u"sql.code:"_s + title);
+    CodeBlock::Value value;
+    value.text = text;
+    value.sql = true;
+    value.wraps = wraps;
+    value.query = query;
+    value.anchorPrefix = title;
+    block->textView()->setMaximumShownHeight(codeBlockHeight);
+    block->setValue(value);
+    return block;
 }
 
 bool isTransaction(const QString &action)
@@ -352,16 +312,11 @@ QWidget *SQLVisualView::statementCard(const SQLVisualStatement &statement)
     header->addStretch(1);
     const std::optional<PasteSection> primary = statement.primarySection();
     if (primary) {
-        auto *copy = new QToolButton(card);
+        // Shown while the card is hovered, as every row copy button of the card is.
+        PasteCopyHover::install(card);
+        auto *copy = new PasteRowCopyButton(u"Copy statement "_s + QString::number(statement.id),
+                                            [text = statement.copyText()] { return text; }, card);
         copy->setObjectName(u"sql.copy"_s);
-        copy->setAutoRaise(true);
-        copy->setIcon(DesignSystem::LibraryIcon(u"copy"_s, 12).icon());
-        const QString help = u"Copy statement "_s + QString::number(statement.id);
-        copy->setToolTip(help);
-        copy->setAccessibleName(help);
-        connect(copy, &QToolButton::clicked, card, [card, text = statement.copyText()] {
-            DesktopWorkspace::qelClipboard(card).writeString(text);
-        });
         header->addWidget(copy);
     }
     column->addLayout(header);
@@ -382,12 +337,19 @@ QWidget *SQLVisualView::statementCard(const SQLVisualStatement &statement)
 
 QWidget *SQLVisualView::sectionBlock(const PasteSection &section, QWidget *parent)
 {
-    if (const auto *table = std::get_if<PasteSection::Table>(&section.content)) {
+    if (std::holds_alternative<PasteSection::Table>(section.content)) {
         const bool searching = !m_query.isEmpty();
-        return tableBlock(searching ? narrowed(table->table, m_query) : table->table, section.title, searching || m_showsAll,
-                          parent);
+        // While searching, the rows the query finds, by the card's own narrowing.
+        const std::optional<std::pair<PasteSection, qsizetype>> found =
+            searching ? PasteSearch::filter(section, m_query) : std::nullopt;
+        const PasteSection &shown = found ? found->first : section;
+        auto *view = new PasteValueTableView(std::get<PasteSection::Table>(shown.content).table, section.title, parent);
+        view->setObjectName(u"sql.table:"_s + section.title);
+        view->setWraps(m_wraps);
+        view->setShowsAll(searching || m_showsAll);
+        return view;
     }
-    return codeBlock(section.resolvedCopyText(), section.title, m_wraps, parent);
+    return codeBlock(section.resolvedCopyText(), section.title, m_query, m_wraps, parent);
 }
 
 void SQLVisualView::fitHeight()

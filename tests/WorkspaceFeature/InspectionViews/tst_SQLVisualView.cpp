@@ -2,14 +2,14 @@
 #include "WorkspaceFeature/Inspection/SQLPasteReport.h"
 
 #include "DesignSystem/CraftelAppearance.h"
-#include "DesktopWorkspace/Kit/QelDataTable.h"
+#include "WorkspaceFeature/Paste/CodeBlock.h"
+#include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
+#include "WorkspaceFeature/Paste/PasteValueTableView.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
-#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace WorkspaceFeature;
@@ -90,13 +90,14 @@ void tst_SQLVisualView::cardsShowKindWarningAndMainBlock()
     QCOMPARE(texts<QLabel>(view, u"sql.action"_s), (QStringList{u"DELETE"_s, u"INSERT"_s}));
     QCOMPARE(texts<QLabel>(view, u"sql.warning"_s), QStringList{u"No WHERE — every row is deleted"_s});
     QStringList help;
-    for (const QToolButton *copy : view.findChildren<QToolButton *>(u"sql.copy"_s))
+    for (const PasteRowCopyButton *copy : view.findChildren<PasteRowCopyButton *>(u"sql.copy"_s))
         help.append(copy->toolTip());
     QCOMPARE(help, (QStringList{u"Copy statement 1"_s, u"Copy statement 2"_s}));
     // The INSERT's main block is its rows, the DELETE's its formatted text; COMMIT is a rule.
-    QVERIFY(view.findChild<DesktopWorkspace::QelDataTable *>(u"sql.table:2 · Rows to insert"_s));
-    QCOMPARE(view.findChild<QPlainTextEdit *>(u"sql.code:1 · Formatted statement"_s)->toPlainText(), u"DELETE FROM users;"_s);
-    QVERIFY(view.findChild<QWidget *>(u"sql.card:3"_s)->findChildren<QToolButton *>().isEmpty());
+    QVERIFY(view.findChild<PasteValueTableView *>(u"sql.table:2 · Rows to insert"_s));
+    QCOMPARE(view.findChild<CodeBlock *>(u"sql.code:1 · Formatted statement"_s)->value().text, u"DELETE FROM users;"_s);
+    QVERIFY(view.findChild<CodeBlock *>(u"sql.code:1 · Formatted statement"_s)->value().sql);
+    QVERIFY(view.findChild<QWidget *>(u"sql.card:3"_s)->findChildren<PasteRowCopyButton *>().isEmpty());
     // Index numbers show with more than one statement.
     const QStringList cardOne = texts<QLabel>(*view.findChild<QWidget *>(u"sql.card:1"_s), QString());
     QVERIFY(cardOne.contains(u"1"_s));
@@ -138,9 +139,9 @@ void tst_SQLVisualView::searchNarrowsCards()
     QCOMPARE(line ? line->text() : QString(), noMatch);
     if (query == u"alan") {
         // The rows table narrows to the rows that mention the text.
-        const auto *table = view.findChild<DesktopWorkspace::QelDataTable *>(u"sql.table:2 · Rows to insert"_s);
+        const auto *table = view.findChild<PasteValueTableView *>(u"sql.table:2 · Rows to insert"_s);
         QVERIFY(table);
-        QCOMPARE(table->height(), DesktopWorkspace::QelDataTable::headerHeight + 24 + 2);
+        QCOMPARE(table->table().rows.size(), 1);
     }
 }
 
@@ -149,7 +150,7 @@ void tst_SQLVisualView::noStatementsFallsBackToFormattedSQL()
     SQLVisualView view;
     view.setReport(reportOf(uR"j({"error":"Expected FROM","formatted":"SELEC x"})j"_s));
     QVERIFY(cardNames(view).isEmpty());
-    QCOMPARE(view.findChild<QPlainTextEdit *>(u"sql.code:Formatted SQL"_s)->toPlainText(), u"SELEC x"_s);
+    QCOMPARE(view.findChild<CodeBlock *>(u"sql.code:Formatted SQL"_s)->value().text, u"SELEC x"_s);
     view.setQuery(u"x"_s);
     QVERIFY(!view.findChild<QLabel *>(u"sql.noMatch"_s)); // no statements: no "no statement mentions" line
     QVERIFY(!view.findChild<QWidget *>(u"sql.partialNotice"_s));
