@@ -6,7 +6,7 @@
 #include "WorkspaceFeature/Paste/PasteInputBar.h"
 #include "WorkspaceFeature/Paste/PasteBarField.h"
 #include "WorkspaceFeature/Paste/PasteOpenAsList.h"
-#include "WorkspaceFeature/Paste/PasteSampleLauncher.h"
+#include "WorkspaceFeature/Paste/QuickSightLauncher.h"
 #include "WorkspaceFeature/Paste/PasteStatusRow.h"
 #include "WorkspaceFeature/Paste/Session/PasteAnalysisDriver.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
@@ -62,7 +62,7 @@ PasteCard::PasteCard(PasteSession &session, AppContracts::ClipboardService &clip
     m_errorRow = new PasteStatusRow(PasteStatusRow::Kind::error, [this] { m_session.dismissError(); }, this);
     m_inputBar = new PasteInputBar(*this, this);
     m_sceneDivider = divider(this);
-    m_launcher = new PasteSampleLauncher(session, this);
+    m_launcher = new QuickSightLauncher(session, this);
     m_analyzing = new QLabel(this);
     m_analyzing->setObjectName(u"paste.analyzing"_s);
     m_analyzing->setAccessibleName(u"Analyzing pasted value"_s);

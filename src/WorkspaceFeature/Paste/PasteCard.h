@@ -23,7 +23,7 @@ class PasteAnalysisDriver;
 class PasteExpandedResult;
 class PasteInputBar;
 class PasteOpenAsList;
-class PasteSampleLauncher;
+class QuickSightLauncher;
 class PasteSession;
 class PasteStatusRow;
 
@@ -140,7 +140,7 @@ private:
     PasteStatusRow *m_errorRow = nullptr;
     PasteInputBar *m_inputBar = nullptr;
     QWidget *m_sceneDivider = nullptr;
-    PasteSampleLauncher *m_launcher = nullptr;
+    QuickSightLauncher *m_launcher = nullptr;
     QLabel *m_analyzing = nullptr;
     PasteOpenAsList *m_openAs = nullptr;
     QWidget *m_resultDivider = nullptr;

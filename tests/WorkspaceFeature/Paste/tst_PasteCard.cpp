@@ -4,6 +4,7 @@
 #include "WorkspaceFeature/Paste/PasteCardPresentation.h"
 #include "WorkspaceFeature/Paste/PasteExpandedResult.h"
 #include "WorkspaceFeature/Paste/PasteRowList.h"
+#include "WorkspaceFeature/Paste/QuickPasteMenuRow.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 #include "WorkspaceFeature/Inspection/PasteSample.h"
 
@@ -90,17 +91,23 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.card.isEmptyScene());
         QVERIFY(f.shows(u"home.minimal.input"_s));
-        QVERIFY(f.shows(u"quickSight.launcher"_s));
+        QVERIFY(f.shows(u"quicksight.launcher"_s));
         QVERIFY(f.shows(u"quickPaste.pin"_s));
         QVERIFY(!f.shows(u"home.minimal.openAsList"_s));
         QVERIFY(!f.shows(u"paste.result"_s));
         QCOMPARE(f.find(u"home.minimal.input"_s)->accessibleName(), u"Paste anything"_s);
 
-        // A sample chip loads its sample and the result replaces the scene.
-        QTest::mouseClick(f.find<QPushButton>(u"quickSight.sample.json"_s), Qt::LeftButton);
+        // The four samples, each read as its own kind; one loads and its result replaces the scene.
+        QStringList rows;
+        for (const QuickPasteMenuRow *row : f.find(u"quicksight.launcher"_s)->findChildren<QuickPasteMenuRow *>())
+            rows.append(row->objectName());
+        QCOMPARE(rows, (QStringList{u"quicksight.sample.logs"_s, u"quicksight.sample.json"_s, u"quicksight.sample.curl"_s,
+                                    u"quicksight.sample.jwt"_s}));
+        QTest::mouseClick(f.find<QuickPasteMenuRow>(u"quicksight.sample.json"_s), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return f.shows(u"paste.result"_s); }, 10000));
-        QVERIFY(!f.shows(u"quickSight.launcher"_s));
+        QVERIFY(!f.shows(u"quicksight.launcher"_s));
         QCOMPARE(f.session.report()->label, u"JSON"_s);
+        QCOMPARE(f.session.kind(), PasteKind::json);
     }
 
     void analysingStateShowsUntilTheReport()
