@@ -22,6 +22,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "DesktopWorkspace/QelPeerTime.h"
 #include "SampleFile.h"
+#include "../OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -231,12 +232,4 @@ BENCHMARK(textPaste)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations
 BENCHMARK(markdownPaste)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(htmlPaste)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_OFFSCREEN_BENCHMARK_MAIN()

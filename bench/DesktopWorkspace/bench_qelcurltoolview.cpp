@@ -9,6 +9,7 @@
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlInspectionView.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlToolView.h"
+#include "../OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -149,12 +150,4 @@ BENCHMARK(BM_CurlModel_Pieces10MB)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_EditorAlone_SetText10MB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_CurlScreen_10MB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_OFFSCREEN_BENCHMARK_MAIN()

@@ -5,6 +5,7 @@
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Tools/Convert/QelDataConverterView.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
+#include "../OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,12 +91,4 @@ void BM_DataConverter_LongestTurn(benchmark::State &state)
 BENCHMARK(BM_DataConverter_Paste)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DataConverter_LongestTurn)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_OFFSCREEN_BENCHMARK_MAIN()

@@ -11,6 +11,7 @@
 #include "DesktopWorkspace/Tools/Security/QelBase64InspectorView.h"
 #include "DesktopWorkspace/Tools/Security/QelEscapeView.h"
 #include "DesktopWorkspace/Tools/Utility/QelUtilityModel.h"
+#include "../OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,12 +91,4 @@ void BM_Escape_Paste20MB(benchmark::State &state)
 BENCHMARK(BM_Base64Inspector_Paste20MB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Escape_Paste20MB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_OFFSCREEN_BENCHMARK_MAIN()

@@ -10,6 +10,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 
 #include "QelGapProbe.h"
+#include "../OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,12 +75,4 @@ void BM_HMAC_TypeKeyOver20MB(benchmark::State &state)
 
 BENCHMARK(BM_HMAC_TypeKeyOver20MB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_OFFSCREEN_BENCHMARK_MAIN()

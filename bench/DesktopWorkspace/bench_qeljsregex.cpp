@@ -9,6 +9,7 @@
 #include "DesktopWorkspace/Tools/Regex/QelRegexModel.h"
 #include "DesktopWorkspace/Tools/Regex/QelRegexToolView.h"
 #include "HostPlatform/NodeRuntime.h"
+#include "../OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,12 +128,4 @@ BENCHMARK(BM_JSRegex_ColdFirstAnswer)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_JSRegex_CatastrophicThenReady)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RegexToolView_Keystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_OFFSCREEN_BENCHMARK_MAIN()

@@ -8,6 +8,7 @@
 #include "DesktopWorkspace/Tools/Network/QelHTTPInspectorView.h"
 #include "DesktopWorkspace/Tools/Network/QelWebhookInspectorView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+#include "../OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,12 +101,4 @@ BENCHMARK(BM_EditorAlone_SetText20MB)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_HTTPPage_Paste20MB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_WebhookPage_Paste20MB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_OFFSCREEN_BENCHMARK_MAIN()

@@ -9,6 +9,7 @@
 #include "DesktopWorkspace/Tools/OCR/QelOCRModel.h"
 #include "DesktopWorkspace/Tools/OCR/QelOCRToolView.h"
 #include "HostPlatform/TextRecognition/TesseractRecognizer.h"
+#include "../OffscreenBenchmarkMain.h"
 
 #include <QApplication>
 #include <QFile>
@@ -152,12 +153,4 @@ BENCHMARK(BM_PageWith300Boxes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_OFFSCREEN_BENCHMARK_MAIN()

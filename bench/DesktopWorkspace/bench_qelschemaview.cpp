@@ -9,6 +9,7 @@
 
 #include "QelGapProbe.h"
 #include "QelOrderRecords.h"
+#include "../OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,12 +62,4 @@ void BM_SchemaView_Validate25MB(benchmark::State &state)
 
 BENCHMARK(BM_SchemaView_Validate25MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_OFFSCREEN_BENCHMARK_MAIN()

@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Tools/Security/QelSecretRedactorView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "QelGapProbe.h"
+#include "../OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,12 +66,4 @@ BENCHMARK(BM_SecretScanner_Paste20MB)
     ->UseRealTime()
     ->Iterations(2);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_OFFSCREEN_BENCHMARK_MAIN()

@@ -9,6 +9,7 @@
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "HostPlatform/UserDefaults.h"
+#include "../OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -142,12 +143,4 @@ BENCHMARK(BM_PasteAndTypeAtEnd)->ArgName("oneLine")->Arg(0)->Arg(1)->Unit(benchm
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_OFFSCREEN_BENCHMARK_MAIN()

@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchView.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathView.h"
+#include "../OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,12 +73,4 @@ void BM_WorkbenchView_FilterRows(benchmark::State &state)
 BENCHMARK(BM_WorkbenchView_FilterRows)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_XPathView_ExpressionKeystroke)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_OFFSCREEN_BENCHMARK_MAIN()

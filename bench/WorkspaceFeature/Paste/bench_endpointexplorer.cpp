@@ -3,6 +3,7 @@
 // measured too, since only the rows on screen are ever drawn.
 
 #include "WorkspaceFeature/Paste/EndpointExplorer.h"
+#include "../../OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,12 +87,4 @@ void BM_EndpointShowAll(benchmark::State &state)
 BENCHMARK(BM_EndpointSearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(84);
 BENCHMARK(BM_EndpointShowAll)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_OFFSCREEN_BENCHMARK_MAIN()

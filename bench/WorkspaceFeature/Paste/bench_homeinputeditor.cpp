@@ -3,6 +3,7 @@
 // kept in the owner would make every next edit copy all 40 MB.
 
 #include "WorkspaceFeature/Paste/HomeInputEditor.h"
+#include "../../OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,12 +42,4 @@ void BM_HomeInputEditor_KeystrokeAtEnd(benchmark::State &state)
 
 BENCHMARK(BM_HomeInputEditor_KeystrokeAtEnd)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_OFFSCREEN_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 
 #include "WorkspaceFeature/Paste/PasteValueTableView.h"
 #include "WorkspaceFeature/Paste/PasteValueTreeView.h"
+#include "../../OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,12 +102,4 @@ BENCHMARK(BM_Tree100k_ScrollPage)->Unit(benchmark::kMillisecond)->Iterations(30)
 BENCHMARK(BM_Tree100k_Chevron)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_Tree1M_NewQuery)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_OFFSCREEN_BENCHMARK_MAIN()
