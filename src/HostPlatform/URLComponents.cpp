@@ -212,6 +212,20 @@ std::optional<QList<URLComponents::QueryItem>> URLComponents::queryItems() const
     return items;
 }
 
+void URLComponents::appendQueryItems(const QList<std::pair<QString, QString>> &items)
+{
+    // Everything a query may hold as it is, except the two characters that split it.
+    static const QByteArray kept = QByteArrayLiteral("!$'()*+,;:@/?");
+    const auto encode = [](const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text, kept)); };
+    QString written = query.value_or(QString());
+    for (const auto &[name, value] : items) {
+        if (!written.isEmpty())
+            written += u'&';
+        written += encode(name) + u'=' + encode(value);
+    }
+    query = written;
+}
+
 QString URLComponents::text() const
 {
     QString out;

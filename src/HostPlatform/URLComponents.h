@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <utility>
 
 namespace HostPlatform {
 
@@ -36,6 +37,9 @@ struct URLComponents
 
     // The query split at "&", each item at its first "="; none without a query.
     std::optional<QList<QueryItem>> queryItems() const;
+    // Appends items after those the query holds (making a query when there is none), each
+    // name and value percent-encoded so that "&", "=" and "#" inside them stay theirs.
+    void appendQueryItems(const QList<std::pair<QString, QString>> &items);
     // The reference written back from the components.
     QString text() const;
 

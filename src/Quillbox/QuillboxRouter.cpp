@@ -2,6 +2,7 @@
 
 #include "AppContracts/ClipboardService.h"
 #include "AppContracts/FileAccessService.h"
+#include "AppContracts/FileErrorDescription.h"
 #include "CoreTypes/InputLimits.h"
 #include "FilePlatform/PanelFileAccessService.h"
 #include "FilePlatform/SystemClipboardService.h"
@@ -15,8 +16,6 @@
 
 namespace Quillbox {
 
-using CoreTypes::CraftelError;
-using CoreTypes::ErrorKind;
 using WorkspaceFeature::InspectionAIHandoff;
 using WorkspaceFeature::QuillboxAppHandoff;
 
@@ -25,13 +24,6 @@ namespace {
 QFuture<void> done()
 {
     return QtFuture::makeReadyFuture();
-}
-
-QString withDetail(QString sentence, const CraftelError &error)
-{
-    if (error.underlyingDescription && !error.underlyingDescription->isEmpty())
-        sentence += QStringLiteral(" (") + *error.underlyingDescription + u')';
-    return sentence;
 }
 
 } // namespace
@@ -104,22 +96,6 @@ void QuillboxRouter::setFileErrorMessage(std::optional<QString> message)
     Q_EMIT fileErrorMessageChanged();
 }
 
-QString QuillboxRouter::fileErrorDescription(const CraftelError &error)
-{
-    if (error.kind == ErrorKind::tooLarge || error.code == u"file.tooLarge")
-        return QString::fromLatin1(tooLargeMessage);
-    if (error.code == u"file.notFound")
-        return QStringLiteral("The file doesn't exist or was moved.");
-    if (error.code == u"file.writeFailed") {
-        if (error.kind == ErrorKind::permissionDenied)
-            return withDetail(QStringLiteral("Quillbox isn't allowed to write to that place."), error);
-        return withDetail(QStringLiteral("Quillbox couldn't save the file."), error);
-    }
-    if (error.kind == ErrorKind::permissionDenied || error.code == u"file.permissionDenied")
-        return QStringLiteral("Quillbox isn't allowed to read this file.");
-    return withDetail(QString::fromLatin1(DesktopWorkspace::QelInputNotice::fileUnreadableMessage), error);
-}
-
 QFuture<void> QuillboxRouter::openWithPanel()
 {
     auto promise = std::make_shared<QPromise<void>>();
@@ -157,7 +133,7 @@ QFuture<void> QuillboxRouter::openFile(const QUrl &url)
     m_files->readFile(url, CoreTypes::InputLimits::large.maxBytes)
         .then(this, [this, promise](const AppContracts::FileReadResult &result) {
             if (!result)
-                setFileErrorMessage(fileErrorDescription(result.error()));
+                setFileErrorMessage(AppContracts::fileErrorDescription(result.error()));
             else if (!m_desktop.openFileContents(result->contents))
                 setFileErrorMessage(QString::fromLatin1(notTextMessage));
             promise->finish();
@@ -190,7 +166,7 @@ QFuture<void> QuillboxRouter::saveOutput()
         m_files->saveFile(m_desktop.suggestedOutputFileName(), text.toUtf8())
             .then(this, [this, promise](const AppContracts::FileSaveResult &result) {
                 if (!result)
-                    setFileErrorMessage(fileErrorDescription(result.error()));
+                    setFileErrorMessage(AppContracts::fileErrorDescription(result.error()));
                 promise->finish();
             });
     });

@@ -77,9 +77,6 @@ public:
     // The Save Output command: beeps when there is nothing to save.
     QFuture<void> saveOutput();
 
-    // The alert's wording for a failed read or write.
-    static QString fileErrorDescription(const CoreTypes::CraftelError &error);
-
 Q_SIGNALS:
     void fileErrorMessageChanged();
 

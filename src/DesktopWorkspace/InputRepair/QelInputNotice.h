@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppContracts/FileErrorDescription.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringView>
@@ -18,9 +20,9 @@ public:
     static constexpr qint64 pasteLimitBytes = 20'000'000;
     static constexpr qint64 openLimitBytes = 50'000'000;
     // What opening a file says when it cannot take the file.
-    static constexpr auto fileTooLargeMessage = "This file is larger than 50 MB, too large to open here.";
+    static constexpr auto fileTooLargeMessage = AppContracts::fileTooLargeMessage;
     static constexpr auto fileNotTextMessage = "The file is not UTF-8 text or a DER certificate.";
-    static constexpr auto fileUnreadableMessage = "Quillbox couldn't read this file.";
+    static constexpr auto fileUnreadableMessage = AppContracts::fileUnreadableMessage;
 
     static QelInputNotice &shared();
 
