@@ -61,6 +61,7 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             {QStringLiteral("Scanning runs on this Mac."), QStringLiteral("Scanning runs on this computer.")},
             {QStringLiteral("Encoding runs on this Mac."), QStringLiteral("Encoding runs on this computer.")},
             {QStringLiteral("stays on this Mac"), QStringLiteral("stays on this computer")},
+            {QStringLiteral("or press ⌘V to paste"), QStringLiteral("or press Ctrl+V to paste")},
             {QStringLiteral("Apple Intelligence could not fix this text."),
              QStringLiteral("The local model could not fix this text.")},
             // The inspection's AI runs on the user's own local model, so its sentences name
