@@ -334,6 +334,7 @@ OpenAPIOverview::OpenAPIOverview(const OpenAPISpec &spec, const QString &source,
     layout->addWidget(m_sourceGroup);
     layout->addStretch(1);
     setWidget(page);
+    page->setAutoFillBackground(false); // setWidget() turns it on; the pane draws the panel itself
 }
 
 void OpenAPIOverview::paintEvent(QPaintEvent *)

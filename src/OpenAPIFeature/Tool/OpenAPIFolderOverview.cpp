@@ -167,6 +167,7 @@ OpenAPIFolderOverview::OpenAPIFolderOverview(const OpenAPIFolder &folder, Select
     }
     layout->addStretch(1);
     setWidget(page);
+    page->setAutoFillBackground(false); // setWidget() turns it on; the pane draws the panel itself
 }
 
 QString OpenAPIFolderOverview::summary(const OpenAPIFolder &folder)

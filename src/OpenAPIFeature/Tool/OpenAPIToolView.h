@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OpenAPIFeature/Tool/OpenAPIEditorSheet.h"
+#include "OpenAPIFeature/Tool/OpenAPIImportTarget.h"
+
 #include "DesignSystem/CraftelDynamicColor.h"
 
 #include <QPointer>
@@ -23,8 +26,6 @@ class ToolSecondaryAction;
 namespace OpenAPIFeature {
 
 class OpenAPIDropHighlight;
-class OpenAPIEditorSheet;
-class OpenAPIImportTarget;
 class OpenAPISidebar;
 class OpenAPIToolState;
 

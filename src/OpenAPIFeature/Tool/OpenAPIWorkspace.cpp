@@ -169,9 +169,9 @@ void OpenAPIWorkspace::updateTab()
         body = new OpenAPICodeTab(m_state, m_clipboard, [this] { return preview(); }, m_accent);
     else
         body = makeRequestTab();
-    body->setAutoFillBackground(false);
     m_tabBody = body;
     m_scroll->setWidget(body);
+    body->setAutoFillBackground(false); // setWidget() turns it on; the pane draws the panel itself
     updateReadiness();
 }
 
