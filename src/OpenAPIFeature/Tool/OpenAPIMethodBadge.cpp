@@ -12,7 +12,7 @@ OpenAPIMethodBadge::OpenAPIMethodBadge(const QString &method, bool compact, QWid
     , m_method(method)
     , m_compact(compact)
 {
-    setFixedSize(size(compact).toSize());
+    setFixedSize(badgeSize(compact).toSize());
     setAccessibleName(method);
 }
 
@@ -27,7 +27,7 @@ QColor OpenAPIMethodBadge::color(const QString &method)
     return QColor(0xE0, 0x45, 0x3A);
 }
 
-QSizeF OpenAPIMethodBadge::size(bool compact)
+QSizeF OpenAPIMethodBadge::badgeSize(bool compact)
 {
     return compact ? QSizeF(43, 19) : QSizeF(62, 28);
 }

@@ -20,7 +20,7 @@ public:
 
     // Chosen by exact comparison, so "get" takes the last colour.
     static QColor color(const QString &method);
-    static QSizeF size(bool compact);
+    static QSizeF badgeSize(bool compact);
     static void paint(QPainter &painter, const QRectF &rect, const QString &method, bool compact);
 
     QString method() const { return m_method; }

@@ -160,7 +160,7 @@ int OpenAPINavigatorList::endpointHeight(const OpenAPISpec::Endpoint &endpoint, 
     static const int summaryLine = QFontMetrics(summaryFont()).height();
     int height = 2 * rowVerticalPadding + pathLine;
     if (!endpoint.summary.isEmpty()) {
-        const int textWidth = width - 2 * rowHorizontalPadding - int(OpenAPIMethodBadge::size(true).width()) - rowSpacing;
+        const int textWidth = width - 2 * rowHorizontalPadding - int(OpenAPIMethodBadge::badgeSize(true).width()) - rowSpacing;
         static const QFontMetrics metrics(summaryFont());
         const int lines = metrics.horizontalAdvance(endpoint.summary) > textWidth ? 2 : 1;
         height += textSpacing + lines * summaryLine;
@@ -317,7 +317,7 @@ void OpenAPINavigatorList::paintEndpoint(QPainter &painter, const QRect &rect, c
     if (isSelected(group, endpoint)) {
         fillRounded(painter, rect, 8, m_accent.withOpacity(0.11));
     }
-    const QSizeF badge = OpenAPIMethodBadge::size(true);
+    const QSizeF badge = OpenAPIMethodBadge::badgeSize(true);
     const QRectF badgeRect(rect.left() + rowHorizontalPadding, rect.top() + rowVerticalPadding, badge.width(), badge.height());
     OpenAPIMethodBadge::paint(painter, badgeRect, endpoint.method, true);
     const int x = int(badgeRect.right()) + rowSpacing;
