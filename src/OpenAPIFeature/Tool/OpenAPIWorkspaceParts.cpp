@@ -153,12 +153,12 @@ OpenAPIResponsesTab::OpenAPIResponsesTab(OpenAPIToolState &state, const OpenAPIS
     rebuild();
 }
 
-const OpenAPISpec::Response *OpenAPIResponsesTab::shownResponse(const OpenAPISpec::Endpoint &endpoint, const QString &status)
+qsizetype OpenAPIResponsesTab::shownResponse(const OpenAPISpec::Endpoint &endpoint, const QString &status)
 {
-    for (const OpenAPISpec::Response &response : endpoint.responses)
-        if (response.status == status)
-            return &response;
-    return endpoint.responses.isEmpty() ? nullptr : &endpoint.responses.front();
+    for (qsizetype i = 0; i < endpoint.responses.size(); ++i)
+        if (endpoint.responses.at(i).status == status)
+            return i;
+    return endpoint.responses.isEmpty() ? -1 : 0;
 }
 
 void OpenAPIResponsesTab::rebuild()
@@ -167,12 +167,13 @@ void OpenAPIResponsesTab::rebuild()
         delete item->widget();
         delete item;
     }
-    const OpenAPISpec::Response *response = shownResponse(m_endpoint, m_state.responseStatus());
-    if (!response) {
+    const qsizetype shown = shownResponse(m_endpoint, m_state.responseStatus());
+    if (shown < 0) {
         m_layout->addWidget(workspacePlainLabel(tr("No documented responses"), CraftelFont::system(12), CraftelColor::mutedText, this));
         m_layout->addStretch(1);
         return;
     }
+    const OpenAPISpec::Response &response = m_endpoint.responses.at(shown);
     auto *card = new WorkspaceSection(tr("Responses"), u"arrow.down.left.circle"_qs, this);
     auto *body = new QWidget(card);
     auto *bodyLayout = new QVBoxLayout(body);
@@ -182,17 +183,17 @@ void OpenAPIResponsesTab::rebuild()
     m_status = new QComboBox(body);
     m_status->setAccessibleName(tr("Status"));
     m_status->setFixedWidth(150);
-    for (const OpenAPISpec::Response &each : m_endpoint.responses)
+    for (const OpenAPISpec::Response &each : std::as_const(m_endpoint.responses))
         m_status->addItem(each.status);
-    m_status->setCurrentIndex(int(response - m_endpoint.responses.constData()));
+    m_status->setCurrentIndex(int(shown));
     connect(m_status, &QComboBox::activated, this, [this](int index) {
         m_state.setResponseStatus(m_endpoint.responses.at(index).status);
     });
     line->addWidget(m_status);
     line->addStretch(1);
-    line->addWidget(workspacePlainLabel(response->contentType, CraftelFont::monospaced(11), m_accent, body));
+    line->addWidget(workspacePlainLabel(response.contentType, CraftelFont::monospaced(11), m_accent, body));
     bodyLayout->addLayout(line);
-    bodyLayout->addWidget(new OpenAPIMarkdown(response->description, body));
+    bodyLayout->addWidget(new OpenAPIMarkdown(response.description, body));
     card->addRow(body);
     m_layout->addWidget(card);
 
@@ -204,7 +205,7 @@ void OpenAPIResponsesTab::rebuild()
     m_layout->addWidget(m_content, 0, Qt::AlignLeft);
 
     const bool schema = m_state.responseTab() == u"Schema";
-    const QString text = schema ? response->schema() : response->example();
+    const QString text = schema ? response.schema() : response.example();
     if (text.isEmpty()) {
         m_empty = workspacePlainLabel(tr("No %1").arg(m_state.responseTab().toLower()), CraftelFont::system(12),
                                       CraftelColor::mutedText, this);

@@ -121,8 +121,8 @@ public:
     OpenAPIResponsesTab(OpenAPIToolState &state, const OpenAPISpec::Endpoint &endpoint,
                         DesignSystem::CraftelDynamicColor accent, QWidget *parent = nullptr);
 
-    // The first response whose status is the stored one, else the first; null without responses.
-    static const OpenAPISpec::Response *shownResponse(const OpenAPISpec::Endpoint &endpoint, const QString &status);
+    // The first response whose status is the stored one, else the first; -1 without responses.
+    static qsizetype shownResponse(const OpenAPISpec::Endpoint &endpoint, const QString &status);
 
     QComboBox *statusPicker() const { return m_status; }
     DesignSystem::ToolSegmented *contentSwitch() const { return m_content; }
