@@ -5,6 +5,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/LibraryIcon.h"
 #include "DesignSystem/LibraryIconView.h"
 
 #include <QHBoxLayout>
@@ -34,7 +35,8 @@ QLabel *plainLabel(const QString &text, const QFont &font, const CraftelDynamicC
     return label;
 }
 
-// One specification of the folder; the whole row is the button.
+// One specification of the folder, painted whole (a folder may hold hundreds and is shown
+// anew on every partial report); the whole row is the button.
 class FileRow : public QWidget
 {
 public:
@@ -42,41 +44,48 @@ public:
             QWidget *parent)
         : QWidget(parent)
         , m_action(std::move(action))
+        , m_accent(accent)
+        , m_title(file.spec.title)
+        , m_id(file.id)
+        , m_version(OpenAPIFolderOverview::tr("OAS %1").arg(file.spec.version))
+        , m_count(OpenAPIFolderOverview::tr("%1 endpoints").arg(file.spec.endpoints.size()))
     {
         setObjectName(u"openapi.folder."_qs + file.id);
         setAccessibleName(file.spec.title);
         setCursor(Qt::PointingHandCursor);
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(12, 10, 12, 10);
-        layout->setSpacing(10);
-        auto *icon = new DesignSystem::LibraryIconView(DesignSystem::LibraryIcon(u"doc.text"_qs), this);
-        icon->setForeground(accent);
-        layout->addWidget(icon);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(3);
-        texts->addWidget(plainLabel(file.spec.title, CraftelFont::system(13, QFont::DemiBold), CraftelColor::primaryText, this));
-        m_id = plainLabel(file.id, CraftelFont::monospaced(11), CraftelColor::mutedText, this);
-        m_id->setMinimumWidth(40);
-        texts->addWidget(m_id);
-        layout->addLayout(texts, 1);
-        layout->addSpacing(8);
-        layout->addWidget(plainLabel(tr("OAS %1").arg(file.spec.version), CraftelFont::monospaced(10),
-                                     CraftelColor::mutedText, this));
-        layout->addWidget(plainLabel(tr("%1 endpoints").arg(file.spec.endpoints.size()),
-                                     CraftelFont::system(11, QFont::Medium), accent, this));
-        m_fullID = file.id;
+        setFixedHeight(10 + titleMetrics().height() + 3 + idMetrics().height() + 10);
     }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        m_id->setText(m_id->fontMetrics().elidedText(m_fullID, Qt::ElideMiddle, std::max(40, m_id->width())));
-    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(CraftelColor::hairline));
+        int x = 12;
+        DesignSystem::LibraryIcon(u"doc.text"_qs).paint(painter, QRectF(x, 0, 16, height()), QColor(m_accent));
+        x += 16 + 10;
+        const QFont countFont = CraftelFont::system(11, QFont::Medium);
+        const QFont versionFont = CraftelFont::monospaced(10);
+        const int countWidth = QFontMetrics(countFont).horizontalAdvance(m_count);
+        const int versionWidth = QFontMetrics(versionFont).horizontalAdvance(m_version);
+        int right = width() - 12;
+        painter.setFont(countFont);
+        painter.setPen(QColor(m_accent));
+        painter.drawText(QRect(right - countWidth, 0, countWidth, height()), Qt::AlignVCenter | Qt::AlignRight, m_count);
+        right -= countWidth + 10;
+        painter.setFont(versionFont);
+        painter.setPen(QColor(CraftelColor::mutedText));
+        painter.drawText(QRect(right - versionWidth, 0, versionWidth, height()), Qt::AlignVCenter | Qt::AlignRight, m_version);
+        right -= versionWidth + 10 + 8;
+        const int textWidth = std::max(0, right - x);
+        painter.setFont(titleFont());
+        painter.setPen(QColor(CraftelColor::primaryText));
+        painter.drawText(QRect(x, 10, textWidth, titleMetrics().height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         titleMetrics().elidedText(m_title, Qt::ElideRight, textWidth));
+        painter.setFont(idFont());
+        painter.setPen(QColor(CraftelColor::mutedText));
+        painter.drawText(QRect(x, 10 + titleMetrics().height() + 3, textWidth, idMetrics().height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, idMetrics().elidedText(m_id, Qt::ElideMiddle, textWidth));
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -86,9 +95,33 @@ protected:
     }
 
 private:
+    static const QFont &titleFont()
+    {
+        static const QFont font = CraftelFont::system(13, QFont::DemiBold);
+        return font;
+    }
+    static const QFont &idFont()
+    {
+        static const QFont font = CraftelFont::monospaced(11);
+        return font;
+    }
+    static const QFontMetrics &titleMetrics()
+    {
+        static const QFontMetrics metrics(titleFont());
+        return metrics;
+    }
+    static const QFontMetrics &idMetrics()
+    {
+        static const QFontMetrics metrics(idFont());
+        return metrics;
+    }
+
     std::function<void()> m_action;
-    QLabel *m_id = nullptr;
-    QString m_fullID;
+    CraftelDynamicColor m_accent;
+    QString m_title;
+    QString m_id;
+    QString m_version;
+    QString m_count;
 };
 
 // The rounded, hairline-bordered box around the file rows.

@@ -64,9 +64,13 @@ OpenAPINavigatorList::OpenAPINavigatorList(OpenAPIToolState &state, DesignSystem
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
-    for (auto signal : {&OpenAPIToolState::searchChanged, &OpenAPIToolState::collapsedGroupsChanged,
-                        &OpenAPIToolState::loadedChanged, &OpenAPIToolState::folderChanged})
+    for (auto signal : {&OpenAPIToolState::searchChanged, &OpenAPIToolState::collapsedGroupsChanged})
         connect(&m_state, signal, this, &OpenAPINavigatorList::rebuild);
+    for (auto signal : {&OpenAPIToolState::loadedChanged, &OpenAPIToolState::folderChanged})
+        connect(&m_state, signal, this, [this] {
+            m_summaryWidths.clear();
+            rebuild();
+        });
     for (auto signal : {&OpenAPIToolState::selectedIDChanged, &OpenAPIToolState::selectedFileIDChanged})
         connect(&m_state, signal, viewport(), qOverload<>(&QWidget::update));
     rebuild();
@@ -161,8 +165,12 @@ int OpenAPINavigatorList::endpointHeight(const OpenAPISpec::Endpoint &endpoint, 
     int height = 2 * rowVerticalPadding + pathLine;
     if (!endpoint.summary.isEmpty()) {
         const int textWidth = width - 2 * rowHorizontalPadding - int(OpenAPIMethodBadge::badgeSize(true).width()) - rowSpacing;
-        static const QFontMetrics metrics(summaryFont());
-        const int lines = metrics.horizontalAdvance(endpoint.summary) > textWidth ? 2 : 1;
+        auto width = m_summaryWidths.constFind(endpoint.summary);
+        if (width == m_summaryWidths.cend()) {
+            static const QFontMetrics metrics(summaryFont());
+            width = m_summaryWidths.insert(endpoint.summary, metrics.horizontalAdvance(endpoint.summary));
+        }
+        const int lines = *width > textWidth ? 2 : 1;
         height += textSpacing + lines * summaryLine;
     }
     return height;

@@ -3,6 +3,7 @@
 #include "OpenAPIFeature/Explorer/EndpointGroup.h"
 
 #include <QAbstractScrollArea>
+#include <QHash>
 #include "DesignSystem/CraftelDynamicColor.h"
 #include <QList>
 
@@ -73,6 +74,9 @@ private:
 
     OpenAPIToolState &m_state;
     DesignSystem::CraftelDynamicColor m_accent;
+    // Summary widths by text, kept while the same specification or folder is shown: measuring
+    // every summary again on each keystroke is what a long list would stall on.
+    mutable QHash<QString, int> m_summaryWidths;
     QList<EndpointGroup> m_groups;
     QList<Row> m_rows;
     int m_contentHeight = 0;

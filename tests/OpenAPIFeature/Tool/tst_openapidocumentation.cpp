@@ -182,11 +182,9 @@ private Q_SLOTS:
         const QStringList labels = labelTexts(overview);
         QVERIFY(labels.contains(u"specs"_qs));
         QVERIFY(labels.contains(u"1 OpenAPI files · 5 endpoints"_qs));
-        QVERIFY(labels.contains(u"OAS 3.0.3"_qs));
-        QVERIFY(labels.contains(u"5 endpoints"_qs));
-        QVERIFY(labels.contains(u"Pet Store"_qs));
         QWidget *row = overview.findChild<QWidget *>(u"openapi.folder.nested/billing.json"_qs);
         QVERIFY(row);
+        QCOMPARE(row->accessibleName(), u"Pet Store"_qs);
         QTest::mouseClick(row, Qt::LeftButton);
         QCOMPARE(selected, QStringList{u"nested/billing.json"_qs});
 
