@@ -10,6 +10,9 @@
 #include "OpenAPIFeature/Explorer/OpenAPIToolState.h"
 #include "OpenAPIFeature/Tool/OpenAPIDisclosure.h"
 #include "OpenAPIFeature/Tool/OpenAPIDocumentation.h"
+#include "OpenAPIFeature/Tool/OpenAPIFolderOverview.h"
+#include "OpenAPIFeature/Explorer/OpenAPINavigatorIndex.h"
+#include "DesignSystem/CraftelColor.h"
 #include "OpenAPIFeature/Tool/OpenAPISidebar.h"
 #include "OpenAPIFeature/Tool/OpenAPIToolView.h"
 #include "OpenAPIFeature/Tool/OpenAPIWorkspace.h"
@@ -110,6 +113,10 @@ int main(int argc, char **argv)
     report("clearing the search (11)", probe);
 
     probe.reset();
+    state.setSelectedID(u"POST /resources7/{id}"_qs);
+    idle(100);
+    report("first endpoint selection", probe);
+    probe.reset();
     for (int n = 0; n < 10; ++n) {
         state.setSelectedID(u"GET /resources"_qs + QString::number(n * 500) + u"/{id}"_qs);
         idle(40);
@@ -154,10 +161,24 @@ int main(int argc, char **argv)
                     + "\n      responses:\n        '200':\n          description: ok\n";
         file.write(spec);
     }
+    // Releasing 12,000 operations is measured on its own, apart from the import.
+    probe.reset();
+    view.setSpecification(QString());
+    idle(300);
+    report("emptying the text (drops the spec)", probe);
     probe.reset();
     view.importURL(QUrl::fromLocalFile(dir.filePath(u"specs"_qs)));
     QTest::qWaitFor([&] { return state.folder() && state.folder()->files.size() == 200; }, 120000);
     idle(300);
     report("200-file folder import", probe);
+
+    // Where a report's time goes: the navigator's index of the whole folder, and its overview.
+    QElapsedTimer clock;
+    clock.start();
+    const OpenAPINavigatorIndex index(*state.folder());
+    std::printf("  navigator index of the folder        %7.1f ms\n", double(clock.nsecsElapsed()) / 1e6);
+    clock.restart();
+    delete new OpenAPIFolderOverview(*state.folder(), [](const QString &) {}, DesignSystem::CraftelColor::accent);
+    std::printf("  folder overview built                %7.1f ms\n", double(clock.nsecsElapsed()) / 1e6);
     return 0;
 }
