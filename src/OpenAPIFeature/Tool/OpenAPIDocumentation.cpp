@@ -200,17 +200,6 @@ void OpenAPIMarkdown::resizeEvent(QResizeEvent *event)
 
 namespace {
 
-QLabel *plainLabel(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 // A version text on its capsule.
 class VersionBadge : public QLabel
 {
@@ -239,20 +228,6 @@ protected:
         }
         QLabel::paintEvent(event);
     }
-};
-
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(u"openapi.divider"_qs);
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(CraftelColor::hairline)); }
 };
 
 } // namespace
@@ -287,7 +262,7 @@ OpenAPIOverview::OpenAPIOverview(const OpenAPISpec &spec, const QString &source,
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    QLabel *title = plainLabel(spec.title, CraftelFont::system(24, QFont::DemiBold), CraftelColor::primaryText, page);
+    QLabel *title = openAPILabel(spec.title, CraftelFont::system(24, QFont::DemiBold), CraftelColor::primaryText, page);
     title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     title->setWordWrap(true);
     header->addWidget(title, 0, Qt::AlignBaseline);
@@ -301,18 +276,18 @@ OpenAPIOverview::OpenAPIOverview(const OpenAPISpec &spec, const QString &source,
         layout->addWidget(new OpenAPIMarkdown(spec.description, page));
 
     if (!spec.tags.isEmpty()) {
-        layout->addWidget(new Divider(page));
+        layout->addWidget(new OpenAPIDivider(page));
         ++m_dividers;
         for (const OpenAPISpec::Tag &tag : spec.tags) {
             auto *entry = new QVBoxLayout;
             entry->setSpacing(8);
-            entry->addWidget(plainLabel(tag.name, CraftelFont::system(15, QFont::DemiBold), CraftelColor::primaryText, page));
+            entry->addWidget(openAPILabel(tag.name, CraftelFont::system(15, QFont::DemiBold), CraftelColor::primaryText, page));
             if (!tag.description.isEmpty())
                 entry->addWidget(new OpenAPIMarkdown(tag.description, page));
             layout->addLayout(entry);
         }
     }
-    layout->addWidget(new Divider(page));
+    layout->addWidget(new OpenAPIDivider(page));
     ++m_dividers;
 
     // The metadata text is built on its first showing and then kept by the specification.

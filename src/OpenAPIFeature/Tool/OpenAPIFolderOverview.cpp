@@ -24,17 +24,6 @@ using DesignSystem::CraftelFont;
 
 namespace {
 
-QLabel *plainLabel(const QString &text, const QFont &font, const CraftelDynamicColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 // One specification of the folder, painted whole (a folder may hold hundreds and is shown
 // anew on every partial report); the whole row is the button.
 class FileRow : public QWidget
@@ -134,12 +123,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        painter.fillPath(shape, QColor(CraftelColor::surface));
-        painter.setPen(QPen(QColor(CraftelColor::hairline), 1));
-        painter.drawPath(shape);
+        paintOpenAPICard(painter, rect(), true);
     }
 };
 
@@ -163,12 +147,12 @@ OpenAPIFolderOverview::OpenAPIFolderOverview(const OpenAPIFolder &folder, Select
     auto *icon = new DesignSystem::LibraryIconView(DesignSystem::LibraryIcon(u"folder"_qs), page);
     icon->setForeground(accent);
     header->addWidget(icon);
-    QLabel *name = plainLabel(folder.name, CraftelFont::system(24, QFont::DemiBold), CraftelColor::primaryText, page);
+    QLabel *name = openAPILabel(folder.name, CraftelFont::system(24, QFont::DemiBold), CraftelColor::primaryText, page);
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     header->addWidget(name);
     header->addStretch(1);
     layout->addLayout(header);
-    layout->addWidget(plainLabel(summary(folder), CraftelFont::system(12), CraftelColor::tertiaryText, page));
+    layout->addWidget(openAPILabel(summary(folder), CraftelFont::system(12), CraftelColor::tertiaryText, page));
 
     auto *list = new FileList(page);
     auto *rows = new QVBoxLayout(list);
@@ -187,8 +171,8 @@ OpenAPIFolderOverview::OpenAPIFolderOverview(const OpenAPIFolder &folder, Select
             for (const OpenAPIFolder::Skipped &entry : skipped) {
                 auto *stack = new QVBoxLayout;
                 stack->setSpacing(2);
-                stack->addWidget(plainLabel(entry.path, CraftelFont::monospaced(11), CraftelColor::tertiaryText, entries));
-                QLabel *reason = plainLabel(entry.reason, CraftelFont::system(11), CraftelColor::mutedText, entries);
+                stack->addWidget(openAPILabel(entry.path, CraftelFont::monospaced(11), CraftelColor::tertiaryText, entries));
+                QLabel *reason = openAPILabel(entry.reason, CraftelFont::system(11), CraftelColor::mutedText, entries);
                 reason->setWordWrap(true);
                 stack->addWidget(reason);
                 entryLayout->addLayout(stack);

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -24,6 +25,19 @@ void paintOpenAPIPanel(QPainter &painter, const QRectF &rect)
     painter.restore();
 }
 
+void paintOpenAPICard(QPainter &painter, const QRectF &rect, bool filled)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    if (filled)
+        painter.fillPath(shape, QColor(CraftelColor::surface));
+    painter.setPen(QPen(QColor(CraftelColor::hairline), 1));
+    painter.drawPath(shape);
+    painter.restore();
+}
+
 OpenAPIPanel::OpenAPIPanel(QWidget *parent)
     : QWidget(parent)
 {
@@ -33,6 +47,45 @@ void OpenAPIPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintOpenAPIPanel(painter, rect());
+}
+
+QLabel *openAPILabel(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color,
+                     QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+OpenAPIDivider::OpenAPIDivider(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(1);
+}
+
+void OpenAPIDivider::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), QColor(CraftelColor::hairline));
+}
+
+OpenAPIFill::OpenAPIFill(DesignSystem::CraftelDynamicColor color, qreal radius, QWidget *parent)
+    : QWidget(parent)
+    , m_color(color)
+    , m_radius(radius)
+{
+}
+
+void OpenAPIFill::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(rect(), m_radius, m_radius);
+    painter.fillPath(shape, QColor(m_color));
 }
 
 } // namespace OpenAPIFeature

@@ -46,36 +46,6 @@ private:
     std::function<void()> m_action;
 };
 
-// The search box's rounded field background.
-class SearchBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(rect(), 8, 8);
-        painter.fillPath(shape, QColor(CraftelColor::surfaceSubtle));
-    }
-};
-
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(CraftelColor::hairline)); }
-};
-
 } // namespace
 
 OpenAPISidebar::OpenAPISidebar(OpenAPIToolState &state, DesignSystem::CraftelDynamicColor accent, QWidget *parent)
@@ -121,7 +91,7 @@ OpenAPISidebar::OpenAPISidebar(OpenAPIToolState &state, DesignSystem::CraftelDyn
     overviewLayout->addLayout(texts, 1);
     topLayout->addWidget(m_overview);
 
-    auto *searchBox = new SearchBox(top);
+    auto *searchBox = new OpenAPIFill(CraftelColor::surfaceSubtle, 8, top);
     auto *searchLayout = new QHBoxLayout(searchBox);
     searchLayout->setContentsMargins(9, 9, 9, 9);
     searchLayout->setSpacing(7);
@@ -138,7 +108,7 @@ OpenAPISidebar::OpenAPISidebar(OpenAPIToolState &state, DesignSystem::CraftelDyn
     searchLayout->addWidget(m_search, 1);
     topLayout->addWidget(searchBox);
     column->addWidget(top);
-    column->addWidget(new Divider(this));
+    column->addWidget(new OpenAPIDivider(this));
 
     m_list = new OpenAPINavigatorList(m_state, accent, this);
     column->addWidget(m_list, 1);

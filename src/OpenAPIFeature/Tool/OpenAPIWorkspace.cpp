@@ -51,7 +51,7 @@ OpenAPIWorkspace::OpenAPIWorkspace(OpenAPIToolState &state, AppContracts::Clipbo
     auto *first = new QHBoxLayout;
     first->setSpacing(10);
     first->addWidget(new OpenAPIMethodBadge(endpoint.method, false, header), 0, Qt::AlignVCenter);
-    QLabel *path = workspacePlainLabel(endpoint.path, CraftelFont::monospaced(15, QFont::DemiBold), CraftelColor::primaryText, header);
+    QLabel *path = openAPILabel(endpoint.path, CraftelFont::monospaced(15, QFont::DemiBold), CraftelColor::primaryText, header);
     path->setWordWrap(true);
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
     first->addWidget(path, 1);
@@ -78,14 +78,14 @@ OpenAPIWorkspace::OpenAPIWorkspace(OpenAPIToolState &state, AppContracts::Clipbo
         auto *second = new QHBoxLayout;
         second->setSpacing(8);
         if (hasTags)
-            second->addWidget(workspacePlainLabel(endpoint.tags.join(u" · "_qs), CraftelFont::system(11, QFont::Medium), m_accent, header));
+            second->addWidget(openAPILabel(endpoint.tags.join(u" · "_qs), CraftelFont::system(11, QFont::Medium), m_accent, header));
         if (endpoint.deprecated)
-            second->addWidget(workspacePlainLabel(tr("Deprecated"), CraftelFont::system(10, QFont::DemiBold), CraftelColor::danger, header));
+            second->addWidget(openAPILabel(tr("Deprecated"), CraftelFont::system(10, QFont::DemiBold), CraftelColor::danger, header));
         second->addStretch(1);
         headerLayout->addLayout(second);
     }
     if (!endpoint.summary.isEmpty()) {
-        QLabel *summary = workspacePlainLabel(endpoint.summary, CraftelFont::system(12), CraftelColor::tertiaryText, header);
+        QLabel *summary = openAPILabel(endpoint.summary, CraftelFont::system(12), CraftelColor::tertiaryText, header);
         summary->setWordWrap(true);
         summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
         headerLayout->addWidget(summary);
@@ -102,7 +102,7 @@ OpenAPIWorkspace::OpenAPIWorkspace(OpenAPIToolState &state, AppContracts::Clipbo
     tabRow->addWidget(m_tabs);
     tabRow->addStretch(1);
     layout->addLayout(tabRow);
-    layout->addWidget(new WorkspaceDivider(this));
+    layout->addWidget(new OpenAPIDivider(this));
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -186,7 +186,7 @@ QWidget *OpenAPIWorkspace::makeRequestTab()
     if (!m_endpoint.description.isEmpty())
         layout->addWidget(new OpenAPIMarkdown(m_endpoint.description, tab));
 
-    auto *serverRow = new WorkspaceFill(CraftelColor::surfaceSubtle, 8, tab);
+    auto *serverRow = new OpenAPIFill(CraftelColor::surfaceSubtle, 8, tab);
     serverRow->setToolTip(tr("Base URL for this request"));
     auto *serverLayout = new QHBoxLayout(serverRow);
     serverLayout->setContentsMargins(11, 11, 11, 11);
@@ -229,10 +229,10 @@ QWidget *OpenAPIWorkspace::makeRequestTab()
             auto *nameLayout = new QHBoxLayout(nameColumn);
             nameLayout->setContentsMargins(0, 0, 0, 0);
             nameLayout->setSpacing(3);
-            nameLayout->addWidget(workspacePlainLabel(parameter.name, CraftelFont::monospaced(12, QFont::Medium),
+            nameLayout->addWidget(openAPILabel(parameter.name, CraftelFont::monospaced(12, QFont::Medium),
                                                       CraftelColor::primaryText, nameColumn));
             if (parameter.required) {
-                QLabel *mark = workspacePlainLabel(u"*"_qs, CraftelFont::system(12, QFont::DemiBold), CraftelColor::primaryText, nameColumn);
+                QLabel *mark = openAPILabel(u"*"_qs, CraftelFont::system(12, QFont::DemiBold), CraftelColor::primaryText, nameColumn);
                 mark->setObjectName(u"openapi.required"_qs);
                 QPalette palette = mark->palette();
                 palette.setColor(QPalette::WindowText, QColor(224, 69, 58));
@@ -254,7 +254,7 @@ QWidget *OpenAPIWorkspace::makeRequestTab()
             m_parameterFields.append(field);
             line->addWidget(field, 1);
             if (!parameter.type.isEmpty()) {
-                QLabel *type = workspacePlainLabel(parameter.type, CraftelFont::monospaced(10), CraftelColor::mutedText, row);
+                QLabel *type = openAPILabel(parameter.type, CraftelFont::monospaced(10), CraftelColor::mutedText, row);
                 type->setFixedWidth(55);
                 type->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 line->addWidget(type);
@@ -293,15 +293,15 @@ QWidget *OpenAPIWorkspace::makeBodySection(QWidget *parent)
     auto *layout = new QVBoxLayout(section);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
-    auto *bar = new WorkspaceFill(CraftelColor::surfaceSubtle, 0, section);
+    auto *bar = new OpenAPIFill(CraftelColor::surfaceSubtle, 0, section);
     bar->setFixedHeight(40);
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(12, 0, 12, 0);
     barLayout->setSpacing(12);
-    barLayout->addWidget(workspacePlainLabel(tr("Request body"), CraftelFont::system(12, QFont::DemiBold), CraftelColor::primaryText, bar));
+    barLayout->addWidget(openAPILabel(tr("Request body"), CraftelFont::system(12, QFont::DemiBold), CraftelColor::primaryText, bar));
     if (m_endpoint.bodyRequired)
-        barLayout->addWidget(workspacePlainLabel(tr("required"), CraftelFont::system(10), CraftelColor::danger, bar));
-    barLayout->addWidget(workspacePlainLabel(*m_endpoint.requestBody, CraftelFont::monospaced(10), CraftelColor::mutedText, bar));
+        barLayout->addWidget(openAPILabel(tr("required"), CraftelFont::system(10), CraftelColor::danger, bar));
+    barLayout->addWidget(openAPILabel(*m_endpoint.requestBody, CraftelFont::monospaced(10), CraftelColor::mutedText, bar));
     barLayout->addStretch(1);
     const QString schema = m_endpoint.bodySchema();
     const QString example = m_endpoint.bodyExample();

@@ -27,17 +27,6 @@ using DesignSystem::CraftelColor;
 using DesignSystem::CraftelDynamicColor;
 using DesignSystem::CraftelFont;
 
-QLabel *workspacePlainLabel(const QString &text, const QFont &font, const CraftelDynamicColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 NativeEditor::CodeEditor *workspaceCodeView(const QString &text, qreal fontSize, bool json, QWidget *parent)
 {
     NativeEditor::EditorConfiguration configuration;
@@ -51,33 +40,6 @@ NativeEditor::CodeEditor *workspaceCodeView(const QString &text, qreal fontSize,
     return editor;
 }
 
-WorkspaceDivider::WorkspaceDivider(QWidget *parent)
-    : QWidget(parent)
-{
-    setFixedHeight(1);
-}
-
-void WorkspaceDivider::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), QColor(CraftelColor::hairline));
-}
-
-WorkspaceFill::WorkspaceFill(CraftelDynamicColor color, qreal radius, QWidget *parent)
-    : QWidget(parent)
-    , m_color(color)
-    , m_radius(radius)
-{
-}
-
-void WorkspaceFill::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(rect(), m_radius, m_radius);
-    painter.fillPath(shape, QColor(m_color));
-}
-
 WorkspaceOutline::WorkspaceOutline(QWidget *parent)
     : QWidget(parent)
 {
@@ -86,11 +48,7 @@ WorkspaceOutline::WorkspaceOutline(QWidget *parent)
 void WorkspaceOutline::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter.setPen(QPen(QColor(CraftelColor::hairline), 1));
-    painter.drawPath(shape);
+    paintOpenAPICard(painter, rect(), false);
 }
 
 WorkspaceRow::WorkspaceRow(QWidget *parent)
@@ -111,7 +69,7 @@ WorkspaceSection::WorkspaceSection(const QString &title, const QString &symbol, 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(1, 1, 1, 1);
     m_layout->setSpacing(0);
-    auto *strip = new WorkspaceFill(CraftelColor::surfaceSubtle, 0, this);
+    auto *strip = new OpenAPIFill(CraftelColor::surfaceSubtle, 0, this);
     strip->setFixedHeight(36);
     auto *stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(12, 0, 12, 0);
@@ -130,12 +88,7 @@ void WorkspaceSection::addRow(QWidget *row)
 void WorkspaceSection::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter.fillPath(shape, QColor(CraftelColor::surface));
-    painter.setPen(QPen(QColor(CraftelColor::hairline), 1));
-    painter.drawPath(shape);
+    paintOpenAPICard(painter, rect(), true);
 }
 
 OpenAPIResponsesTab::OpenAPIResponsesTab(OpenAPIToolState &state, const OpenAPISpec::Endpoint &endpoint,
@@ -169,7 +122,7 @@ void OpenAPIResponsesTab::rebuild()
     }
     const qsizetype shown = shownResponse(m_endpoint, m_state.responseStatus());
     if (shown < 0) {
-        m_layout->addWidget(workspacePlainLabel(tr("No documented responses"), CraftelFont::system(12), CraftelColor::mutedText, this));
+        m_layout->addWidget(openAPILabel(tr("No documented responses"), CraftelFont::system(12), CraftelColor::mutedText, this));
         m_layout->addStretch(1);
         return;
     }
@@ -191,7 +144,7 @@ void OpenAPIResponsesTab::rebuild()
     });
     line->addWidget(m_status);
     line->addStretch(1);
-    line->addWidget(workspacePlainLabel(response.contentType, CraftelFont::monospaced(11), m_accent, body));
+    line->addWidget(openAPILabel(response.contentType, CraftelFont::monospaced(11), m_accent, body));
     bodyLayout->addLayout(line);
     bodyLayout->addWidget(new OpenAPIMarkdown(response.description, body));
     card->addRow(body);
@@ -207,7 +160,7 @@ void OpenAPIResponsesTab::rebuild()
     const bool schema = m_state.responseTab() == u"Schema";
     const QString text = schema ? response.schema() : response.example();
     if (text.isEmpty()) {
-        m_empty = workspacePlainLabel(tr("No %1").arg(m_state.responseTab().toLower()), CraftelFont::system(12),
+        m_empty = openAPILabel(tr("No %1").arg(m_state.responseTab().toLower()), CraftelFont::system(12),
                                       CraftelColor::mutedText, this);
         m_empty->setContentsMargins(12, 12, 12, 12);
         m_layout->addWidget(m_empty);
@@ -228,16 +181,16 @@ OpenAPIDocsTab::OpenAPIDocsTab(const OpenAPISpec &spec, const OpenAPISpec::Endpo
     for (const OpenAPISpec::Tag &tag : spec.tags) {
         if (!endpoint.tags.contains(tag.name))
             continue;
-        layout->addWidget(workspacePlainLabel(tag.name, CraftelFont::system(16, QFont::DemiBold), CraftelColor::primaryText, this));
+        layout->addWidget(openAPILabel(tag.name, CraftelFont::system(16, QFont::DemiBold), CraftelColor::primaryText, this));
         if (!tag.description.isEmpty())
             layout->addWidget(new OpenAPIMarkdown(tag.description, this));
     }
     m_title = endpoint.summary.isEmpty() ? endpoint.method + u' ' + endpoint.path : endpoint.summary;
-    QLabel *title = workspacePlainLabel(m_title, CraftelFont::system(18, QFont::DemiBold), CraftelColor::primaryText, this);
+    QLabel *title = openAPILabel(m_title, CraftelFont::system(18, QFont::DemiBold), CraftelColor::primaryText, this);
     title->setWordWrap(true);
     layout->addWidget(title);
     if (!endpoint.operationID.isEmpty())
-        layout->addWidget(workspacePlainLabel(endpoint.operationID, CraftelFont::monospaced(11), CraftelColor::mutedText, this));
+        layout->addWidget(openAPILabel(endpoint.operationID, CraftelFont::monospaced(11), CraftelColor::mutedText, this));
     if (!endpoint.description.isEmpty())
         layout->addWidget(new OpenAPIMarkdown(endpoint.description, this));
     const QString security = endpoint.securityText.value();

@@ -34,38 +34,8 @@ namespace OpenAPIFeature {
 class OpenAPIDisclosure;
 class OpenAPIToolState;
 
-// Text shown as given: never read as rich text.
-QLabel *workspacePlainLabel(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color,
-                            QWidget *parent);
 // A read-only JSON or plain-text view at `fontSize`, as high as the workspace's height rule gives.
 NativeEditor::CodeEditor *workspaceCodeView(const QString &text, qreal fontSize, bool json, QWidget *parent);
-
-class WorkspaceDivider : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit WorkspaceDivider(QWidget *parent);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
-// A rounded fill behind its children.
-class WorkspaceFill : public QWidget
-{
-    Q_OBJECT
-
-public:
-    WorkspaceFill(DesignSystem::CraftelDynamicColor color, qreal radius, QWidget *parent);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    DesignSystem::CraftelDynamicColor m_color;
-    qreal m_radius;
-};
 
 // A hairline outline of radius 10 over its children.
 class WorkspaceOutline : public QWidget

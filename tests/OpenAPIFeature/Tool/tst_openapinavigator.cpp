@@ -136,7 +136,7 @@ private Q_SLOTS:
     void fileGroupsAndOneEndpointInTwoFiles()
     {
         QTemporaryDir dir;
-        for (const QString name : {u"a.yaml"_qs, u"b.yaml"_qs}) {
+        for (const QString &name : {u"a.yaml"_qs, u"b.yaml"_qs}) {
             QDir().mkpath(dir.path() + u"/specs"_qs);
             QFile file(dir.path() + u"/specs/"_qs + name);
             QVERIFY(file.open(QIODevice::WriteOnly));
