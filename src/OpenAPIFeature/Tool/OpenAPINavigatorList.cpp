@@ -2,11 +2,13 @@
 
 #include "OpenAPIFeature/Explorer/OpenAPIToolState.h"
 #include "OpenAPIFeature/Tool/OpenAPIMethodBadge.h"
+#include "OpenAPIFeature/Tool/OpenAPINavigatorAccessible.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,6 +62,11 @@ OpenAPINavigatorList::OpenAPINavigatorList(OpenAPIToolState &state, DesignSystem
     , m_state(state)
     , m_accent(accent)
 {
+    static const bool accessibleRows = [] {
+        QAccessible::installFactory(OpenAPINavigatorAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(accessibleRows);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
@@ -196,6 +203,12 @@ void OpenAPINavigatorList::layoutRows()
     m_contentHeight = m_rows.isEmpty() ? 0 : top - spacing + padding;
     updateScroll();
     viewport()->update();
+    if (QAccessible::isActive()) {
+        if (auto *accessible = dynamic_cast<OpenAPINavigatorAccessible *>(QAccessible::queryAccessibleInterface(this)))
+            accessible->rowsChanged();
+        QAccessibleEvent changed(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void OpenAPINavigatorList::updateScroll()

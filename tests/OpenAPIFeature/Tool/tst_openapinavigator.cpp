@@ -7,6 +7,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -175,6 +176,26 @@ private Q_SLOTS:
             if (row.group == 1 && row.endpoint == 1)
                 fileRow = row;
         QCOMPARE(navigator.list.identifier(fileRow), u"openapi.endpoint.b.yaml.GET /pets"_qs);
+    }
+
+    void rowsThroughTheirAccessibleInterfaces()
+    {
+        Navigator navigator;
+        navigator.load(petStoreSpec());
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&navigator.list);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->childCount(), int(navigator.list.rows().size()));
+        QAccessibleInterface *header = list->child(0);
+        QCOMPARE(header->text(QAccessible::UserText), u"openapi.group.pets"_qs);
+        QVERIFY(header->state().expanded);
+        QAccessibleInterface *row = list->child(1);
+        QCOMPARE(row->text(QAccessible::UserText), u"openapi.endpoint.GET /pets"_qs);
+        QCOMPARE(row->text(QAccessible::Name), u"GET /pets"_qs);
+        QCOMPARE(row->text(QAccessible::Description), u"GET /pets\nList pets"_qs);
+        QCOMPARE(list->indexOfChild(row), 1);
+        navigator.state.setSelectedID(u"GET /pets"_qs);
+        QVERIFY(row->state().selected);
     }
 
     void methodColours_data()
