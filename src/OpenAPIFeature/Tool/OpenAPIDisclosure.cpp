@@ -7,13 +7,15 @@ namespace OpenAPIFeature {
 
 OpenAPIDisclosure::OpenAPIDisclosure(const QString &title, Content content, QWidget *parent)
     : QWidget(parent)
+    , m_title(title)
     , m_makeContent(std::move(content))
 {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_toggle = new QToolButton(this);
-    m_toggle->setText(title);
+    // A button reads "&" as the mark of a shortcut letter; the title shows it as written.
+    m_toggle->setText(QString(title).replace(u'&', u"&&"_qs));
     m_toggle->setAccessibleName(title);
     m_toggle->setCheckable(true);
     m_toggle->setAutoRaise(true);

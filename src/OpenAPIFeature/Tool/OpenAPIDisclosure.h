@@ -22,12 +22,14 @@ public:
     OpenAPIDisclosure(const QString &title, Content content, QWidget *parent = nullptr);
 
     QToolButton *toggle() const { return m_toggle; }
+    QString title() const { return m_title; }
     bool isExpanded() const;
     void setExpanded(bool expanded);
     // Present only while expanded.
     QWidget *content() const { return m_content; }
 
 private:
+    QString m_title;
     Content m_makeContent;
     QToolButton *m_toggle = nullptr;
     QVBoxLayout *m_layout = nullptr;

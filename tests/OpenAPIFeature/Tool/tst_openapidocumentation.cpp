@@ -138,8 +138,8 @@ private Q_SLOTS:
         QVERIFY(labels.contains(u"OAS 3.0.3"_qs));
         QVERIFY(labels.contains(u"pets"_qs));
         QVERIFY(labels.contains(u"store"_qs));
-        QCOMPARE(overview.metadataGroup()->toggle()->text(), u"API metadata & security"_qs);
-        QCOMPARE(overview.sourceGroup()->toggle()->text(), u"Full specification"_qs);
+        QCOMPARE(overview.metadataGroup()->title(), u"API metadata & security"_qs);
+        QCOMPARE(overview.sourceGroup()->title(), u"Full specification"_qs);
         // The source lives in an editor only while its group is open.
         QVERIFY(!overview.sourceGroup()->content());
         overview.sourceGroup()->setExpanded(true);
@@ -190,7 +190,7 @@ private Q_SLOTS:
 
         auto *skipped = overview.findChild<OpenAPIDisclosure *>(u"openapi.folder.skipped"_qs);
         QVERIFY(skipped);
-        QCOMPARE(skipped->toggle()->text(), u"1 files skipped"_qs);
+        QCOMPARE(skipped->title(), u"1 files skipped"_qs);
         QVERIFY(!skipped->isExpanded());
         skipped->setExpanded(true);
         const QStringList entries = labelTexts(*skipped->content());

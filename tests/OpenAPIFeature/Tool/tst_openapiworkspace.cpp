@@ -224,7 +224,7 @@ private Q_SLOTS:
         QVERIFY(!labels.contains(u"extra"_qs));
         QVERIFY(!tab->securityGroup());
         QVERIFY(tab->definitionGroup());
-        QCOMPARE(tab->definitionGroup()->toggle()->text(), u"Operation details"_qs);
+        QCOMPARE(tab->definitionGroup()->title(), u"Operation details"_qs);
         tab->definitionGroup()->setExpanded(true);
         QCOMPARE(tab->definitionGroup()->content()->height(), 420);
         pane.open(u"PATCH /orders"_qs);
