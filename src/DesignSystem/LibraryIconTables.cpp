@@ -287,6 +287,7 @@ constexpr NamePair symbolAliasesTable[] = {
     {u"lock.shield", u"cert"},
     {u"terminal", u"curl"},
     {u"books.vertical", u"openapi"},
+    {u"book.closed", u"openapi"},
     {u"dice", u"gen"},
     {u"link", u"url"},
     {u"network", u"cidr"},

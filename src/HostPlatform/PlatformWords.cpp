@@ -66,6 +66,7 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             {QStringLiteral("Use ⌘, ⌥ or ⌃ with a key."), QStringLiteral("Use Ctrl, Alt or Meta with a key.")},
             {QStringLiteral(" is already used by macOS or another app."),
              QStringLiteral(" is already used by the desktop or another app.")},
+            {QStringLiteral("or press ⌘V to paste"), QStringLiteral("or press Ctrl+V to paste")},
             {QStringLiteral("Apple Intelligence could not fix this text."),
              QStringLiteral("The local model could not fix this text.")},
             // The inspection's AI runs on the user's own local model, so its sentences name

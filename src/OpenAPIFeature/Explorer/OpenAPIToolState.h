@@ -52,6 +52,8 @@ public:
     const QString &selectedFileID() const { return m_selectedFileID; }
     void setSelectedFileID(const QString &id);
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    // The screen's own failures: the open panel, a file read or the clipboard.
+    void setErrorMessage(const std::optional<QString> &message);
     const QSet<QString> &collapsedGroups() const { return m_collapsedGroups; }
     void setCollapsedGroups(const QSet<QString> &groups);
     // By draft key: the endpoint id, or the file id, a line feed and the endpoint id.
@@ -104,7 +106,6 @@ Q_SIGNALS:
 private:
     void setLoaded(std::optional<OpenAPISpec> spec);
     void setFolder(std::optional<OpenAPIFolder> folder);
-    void setErrorMessage(const std::optional<QString> &message);
     // A text load's result, applied: true for a specification.
     bool apply(std::expected<OpenAPISpec, OpenAPIParser::Error> parsed);
     void publish(const OpenAPIFolder &folder, int revision);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "DesignSystem/CraftelDynamicColor.h"
+
+#include <QRectF>
+#include <QWidget>
+
+class QFont;
+class QLabel;
+class QPainter;
+
+namespace OpenAPIFeature {
+
+// The explorer's pane look: surface fill, corner radius 14 and a hairline drawn inside the edge.
+void paintOpenAPIPanel(QPainter &painter, const QRectF &rect);
+
+// A card inside a pane: corner radius 10, a hairline inside the edge, on the surface when filled.
+void paintOpenAPICard(QPainter &painter, const QRectF &rect, bool filled);
+
+// A plain container drawn as an explorer pane.
+class OpenAPIPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OpenAPIPanel(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A label of text shown exactly as given, never read as rich text.
+QLabel *openAPILabel(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color,
+                     QWidget *parent);
+
+// A 1-point hairline across its width.
+class OpenAPIDivider : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OpenAPIDivider(QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A rounded fill behind its children.
+class OpenAPIFill : public QWidget
+{
+    Q_OBJECT
+
+public:
+    OpenAPIFill(DesignSystem::CraftelDynamicColor color, qreal radius, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    DesignSystem::CraftelDynamicColor m_color;
+    qreal m_radius;
+};
+
+} // namespace OpenAPIFeature
