@@ -90,7 +90,8 @@ bool mentions(const PasteSection &section, const QString &query)
     return PasteSearch::filter(section, query).has_value();
 }
 
-QWidget *codeBlock(const QString &text, const QString &title, const QString &query, bool wraps, QWidget *parent)
+QWidget *codeBlock(const QString &text, const QString &title, const QString &query, std::optional<int> current,
+                   bool wraps, QWidget *parent)
 {
     auto *block = new CodeBlock(parent);
     block->setObjectName(u"sql.code:"_s + title);
@@ -100,6 +101,7 @@ QWidget *codeBlock(const QString &text, const QString &title, const QString &que
     value.wraps = wraps;
     value.query = query;
     value.anchorPrefix = title;
+    value.currentOccurrence = current;
     block->textView()->setMaximumShownHeight(codeBlockHeight);
     block->setValue(value);
     return block;
@@ -165,6 +167,14 @@ void SQLVisualView::setQuery(const QString &query)
     if (query == m_query)
         return;
     m_query = query;
+    rebuild();
+}
+
+void SQLVisualView::setCurrent(const std::optional<PasteSearch::Match> &current)
+{
+    if (current == m_current)
+        return;
+    m_current = current;
     rebuild();
 }
 
@@ -337,6 +347,8 @@ QWidget *SQLVisualView::statementCard(const SQLVisualStatement &statement)
 
 QWidget *SQLVisualView::sectionBlock(const PasteSection &section, QWidget *parent)
 {
+    // The current match lies in this block when its section is this one.
+    const bool here = m_current && m_current->section == section.title;
     if (std::holds_alternative<PasteSection::Table>(section.content)) {
         const bool searching = !m_query.isEmpty();
         // While searching, the rows the query finds, by the card's own narrowing.
@@ -347,9 +359,13 @@ QWidget *SQLVisualView::sectionBlock(const PasteSection &section, QWidget *paren
         view->setObjectName(u"sql.table:"_s + section.title);
         view->setWraps(m_wraps);
         view->setShowsAll(searching || m_showsAll);
+        if (here)
+            view->setCurrent(m_current->anchor);
         return view;
     }
-    return codeBlock(section.resolvedCopyText(), section.title, m_query, m_wraps, parent);
+    const std::optional<int> occurrence = here && m_current->occurrence ? std::optional<int>(int(*m_current->occurrence))
+                                                                        : std::nullopt;
+    return codeBlock(section.resolvedCopyText(), section.title, m_query, occurrence, m_wraps, parent);
 }
 
 void SQLVisualView::fitHeight()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WorkspaceFeature/Inspection/PasteReport.h"
+#include "WorkspaceFeature/Inspection/PasteSearch.h"
 #include "WorkspaceFeature/Inspection/SQLVisualStatement.h"
 
 #include "DesignSystem/CraftelDynamicColor.h"
@@ -31,6 +32,8 @@ public:
 
     void setReport(const PasteReport &report);
     void setQuery(const QString &query);
+    // The card's current search match; the block it lies in marks it.
+    void setCurrent(const std::optional<PasteSearch::Match> &current);
     void setMaxHeight(int maxHeight);
     void setShowsAll(bool showsAll);
     void setWraps(bool wraps);
@@ -50,6 +53,7 @@ private:
 
     PasteReport m_report;
     QString m_query;
+    std::optional<PasteSearch::Match> m_current;
     int m_maxHeight = 600;
     bool m_showsAll = false;
     bool m_wraps = true;

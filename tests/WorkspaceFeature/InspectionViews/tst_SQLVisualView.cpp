@@ -74,6 +74,7 @@ private Q_SLOTS:
     void oneStatementShowsNoIndex();
     void searchNarrowsCards_data();
     void searchNarrowsCards();
+    void currentMatchIsMarkedInItsBlock();
     void noStatementsFallsBackToFormattedSQL();
     void partialAnalysisNotice();
     void actionColours();
@@ -143,6 +144,18 @@ void tst_SQLVisualView::searchNarrowsCards()
         QVERIFY(table);
         QCOMPARE(table->table().rows.size(), 1);
     }
+}
+
+void tst_SQLVisualView::currentMatchIsMarkedInItsBlock()
+{
+    SQLVisualView view;
+    view.setReport(reportOf(threeStatements));
+    view.setQuery(u"delete"_s);
+    const QString title = u"1 · Formatted statement"_s;
+    view.setCurrent(PasteSearch::Match{title + u"#line0"_s, title, 0});
+    QCOMPARE(view.findChild<CodeBlock *>(u"sql.code:"_s + title)->value().currentOccurrence, 0);
+    view.setCurrent(PasteSearch::Match{u"other#line0"_s, u"other"_s, 0});
+    QCOMPARE(view.findChild<CodeBlock *>(u"sql.code:"_s + title)->value().currentOccurrence, std::nullopt);
 }
 
 void tst_SQLVisualView::noStatementsFallsBackToFormattedSQL()
