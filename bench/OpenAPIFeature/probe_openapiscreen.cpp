@@ -165,7 +165,7 @@ int main(int argc, char **argv)
     probe.reset();
     view.setSpecification(QString());
     idle(300);
-    report("emptying the text (drops the spec)", probe);
+    report("emptying the text (drops the document)", probe);
     probe.reset();
     view.importURL(QUrl::fromLocalFile(dir.filePath(u"specs"_qs)));
     QTest::qWaitFor([&] { return state.folder() && state.folder()->files.size() == 200; }, 120000);

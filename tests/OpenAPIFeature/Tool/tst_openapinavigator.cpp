@@ -147,7 +147,7 @@ private Q_SLOTS:
         navigator.state.loadFolder(QUrl::fromLocalFile(dir.path() + u"/specs"_qs));
         QVERIFY(settle([&] { return navigator.state.folder() && navigator.state.folder()->files.size() == 2; }));
         QTest::qWait(20);
-        // Imported files start collapsed; the titles are the spec title, else the file id.
+        // Imported files start collapsed; the titles are the document title, else the file id.
         QCOMPARE(navigator.shown(), (QStringList{u"h:Alpha"_qs, u"h:b.yaml"_qs}));
         const OpenAPINavigatorList::Row alpha = navigator.list.rows().at(0);
         QCOMPARE(navigator.list.identifier(alpha), u"openapi.file.a.yaml"_qs);
