@@ -260,6 +260,7 @@ QelAIChatResult<QelAIChatCompletion> QelLocalChat::run(const QelAIChatRequest &r
     LocalModelOptions options;
     options.temperature = temperature;
     options.maximumResponseTokens = fitted->responseBudget;
+    options.interactive = true; // the chat goes ahead of suggestions still waiting for the model
 
     // The layer streams on its own threads; this thread reads the snapshots as they come,
     // passing the first with text at once and the others at most every 80 ms.

@@ -19,6 +19,9 @@ struct LocalModelOptions
     std::optional<double> temperature;
     Sampling sampling = Sampling::runtimeDefault;
     quint32 seed = 0;
+    // Someone is waiting on this answer (the chat): it goes ahead of calls still waiting for the
+    // one local model, never ahead of one already running. A server schedules its own requests.
+    bool interactive = false;
 
     static LocalModelOptions withLimit(int tokens)
     {

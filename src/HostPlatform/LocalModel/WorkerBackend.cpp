@@ -374,6 +374,8 @@ void WorkerBackend::generate(LocalModelGeneration generation)
             request.append({QStringLiteral("greedy"), true});
         if (options.sampling == LocalModelOptions::Sampling::seeded)
             request.append({QStringLiteral("seed"), qint64(options.seed)});
+        if (options.interactive)
+            request.append({QStringLiteral("interactive"), true});
         if (call->schema)
             request.append({QStringLiteral("schema"), *call->schema});
         Pending pending;

@@ -90,25 +90,37 @@ const ready = load().then((failure) => {
     return true;
 });
 
-// One generation at a time: later calls wait their turn and can be cancelled while waiting.
-let queue = Promise.resolve();
+// One generation at a time. Later calls wait their turn in order, except that an interactive
+// call goes ahead of the waiting ones that are not; any can be cancelled while waiting.
+const waiting = [];
 const pending = new Map(); // id -> AbortController
+let draining = false;
 
 function enqueue(request, work) {
     const controller = new AbortController();
     pending.set(request.id, controller);
-    queue = queue.then(async () => {
+    const job = { request, work, controller };
+    const at = request.interactive ? waiting.findIndex((other) => !other.request.interactive) : -1;
+    waiting.splice(at < 0 ? waiting.length : at, 0, job);
+    if (!draining) void drain();
+}
+
+async function drain() {
+    draining = true;
+    while (waiting.length) {
+        const { request, work, controller } = waiting.shift();
         try {
-            if (controller.signal.aborted) return write({ id: request.id, error: "cancelled" });
-            if (!(await ready)) return write({ id: request.id, error: "generation", message: "the model is not loaded" });
-            await work(controller.signal);
+            if (controller.signal.aborted) write({ id: request.id, error: "cancelled" });
+            else if (!(await ready)) write({ id: request.id, error: "generation", message: "the model is not loaded" });
+            else await work(controller.signal);
         } catch (error) {
             if (controller.signal.aborted) write({ id: request.id, error: "cancelled" });
             else write({ id: request.id, error: "generation", message: String(error?.message ?? error).slice(0, 200) });
         } finally {
             pending.delete(request.id);
         }
-    });
+    }
+    draining = false;
 }
 
 function session(instructions) {

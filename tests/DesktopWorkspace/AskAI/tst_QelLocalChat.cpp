@@ -119,6 +119,7 @@ private Q_SLOTS:
         QVERIFY(run.result->firstTokenMilliseconds.has_value());
         QVERIFY(run.result->elapsedMilliseconds >= *run.result->firstTokenMilliseconds);
         QCOMPARE(model->lastOptions->temperature, 0.2);
+        QVERIFY(model->lastOptions->interactive);
         QCOMPARE(model->lastOptions->maximumResponseTokens, run.result->responseBudget);
     }
 

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -248,6 +249,41 @@ private Q_SLOTS:
 
         const auto next = await(session.respond(QStringLiteral("Again."), LocalModelOptions::withLimit(4)));
         QVERIFY2(next.has_value(), why(next));
+    }
+
+    void interactiveCallsGoAheadOfWaitingOnes()
+    {
+        LocalModelSession session = m_real->model->session(QStringLiteral("Queue."));
+        QMutex mutex;
+        QStringList finished;
+        using Answer = LocalModelResult<LocalModelResponse>;
+        const auto noteWhenDone = [&](QFuture<Answer> future, const QString &name) {
+            return future.then(QtFuture::Launch::Sync, [&mutex, &finished, name](const Answer &answer) {
+                QMutexLocker lock(&mutex);
+                finished.append(name);
+                return answer;
+            });
+        };
+        bool started = false;
+        CancellationToken stop;
+        auto running = noteWhenDone(session.streamResponse(QStringLiteral("Write at length."), LocalModelOptions::withLimit(1800),
+                                                           [&](const QString &) { started = true; }, stop),
+                                    QStringLiteral("running"));
+        QTRY_VERIFY_WITH_TIMEOUT(started, 20'000);
+        auto background = noteWhenDone(session.respond(QStringLiteral("Later."), LocalModelOptions::withLimit(4)),
+                                       QStringLiteral("background"));
+        LocalModelOptions urgent = LocalModelOptions::withLimit(4);
+        urgent.interactive = true;
+        auto interactive = noteWhenDone(session.respond(QStringLiteral("Now."), urgent), QStringLiteral("interactive"));
+        // Both wait behind the long answer until it is stopped; then the interactive one runs first.
+        QTest::qWait(300);
+        stop.cancel();
+        QCOMPARE(await(running).error().kind, LocalModelError::Kind::cancelled);
+        for (auto *future : {&background, &interactive}) {
+            const auto answer = await(*future);
+            QVERIFY2(answer.has_value(), why(answer));
+        }
+        QCOMPARE(finished, (QStringList{QStringLiteral("running"), QStringLiteral("interactive"), QStringLiteral("background")}));
     }
 
     void structuredAnswersKeepTheirSchema_data()
