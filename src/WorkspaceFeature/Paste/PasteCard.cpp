@@ -51,6 +51,7 @@ PasteCard::PasteCard(PasteSession &session, AppContracts::ClipboardService &clip
     , m_session(session)
     , m_clipboard(clipboard)
     , m_options(std::move(options))
+    , m_memo(this, [this] { scheduleRefresh(); })
 {
     setObjectName(u"paste.card"_s);
     m_driver = new PasteAnalysisDriver(session, this);
@@ -233,11 +234,13 @@ const PasteCardPresentation::Memo::Presentation *PasteCard::presentation()
     if (!m_session.report())
         return nullptr;
     const PasteCardPresentation::Key key = presentationKey();
+    // A large text's layout and search take long enough to be felt: they run on the pool.
+    const bool inBackground = m_session.input().size() > PasteSession::decodedInPlaceBytes;
     // A tree or table view draws the structured data in place of the report's sections.
     if (const std::optional<PasteStructuredData> &data = m_session.structuredData();
         data && key.mode != PasteDataView::code)
-        return &m_memo.presentation(key, data->presentation(*m_session.report(), key.mode));
-    return &m_memo.presentation(key, *m_session.report());
+        return m_memo.presentation(key, data->presentation(*m_session.report(), key.mode), inBackground);
+    return m_memo.presentation(key, *m_session.report(), inBackground);
 }
 
 void PasteCard::setMaxResultHeight(int height)
@@ -455,10 +458,11 @@ void PasteCard::refresh()
     m_inputBar->setVisible(input);
     m_sceneDivider->setVisible(input && isEmptyScene());
     m_launcher->setVisible(input && isEmptyScene());
-    m_analyzing->setVisible(!recognizing && !error && !input && !hasReport && m_session.hasContent());
+    const PasteCardPresentation::Memo::Presentation *shown = hasReport ? presentation() : nullptr;
+    m_analyzing->setVisible(!recognizing && !error && !input && !shown && m_session.hasContent());
     m_inputBar->refresh();
 
-    const bool content = hasReport && m_session.hasContent();
+    const bool content = shown && m_session.hasContent();
     const bool openAs = content && m_session.isInputVisible() && !m_session.isEditingResult();
     const bool expanded = content && !openAs;
     m_openAs->setVisible(openAs);
@@ -468,8 +472,8 @@ void PasteCard::refresh()
     m_result->setVisible(expanded);
     if (expanded) {
         const auto key = std::pair(presentationKey(), m_viewVersion);
-        const PasteCardPresentation::Memo::Presentation *shown = presentation();
-        if (m_resultBuiltFor != key) {
+        // While a new presentation is made the result built before stays, as it stands.
+        if (m_resultBuiltFor != key && !m_memo.isComputing()) {
             m_resultBuiltFor = key;
             m_result->rebuild(*shown);
         } else {

@@ -2,6 +2,8 @@
 #include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -206,23 +208,66 @@ QSet<QString> initiallyCollapsedTitles(const std::optional<PasteReport> &report)
     return titles;
 }
 
-const Memo::Presentation &Memo::presentation(const Key &key, const PasteReport &report)
+Memo::Presentation Memo::compute(const Key &key, const PasteReport &report)
 {
-    if (m_key == key)
-        return m_presentation;
+    Presentation presentation{PasteJSONLayouts::apply(presentedReport(report, key.rawJSONBodies), key.jsonLayout), {}, {}};
+    if (key.query.isEmpty()) {
+        presentation.results = presentation.report.sections;
+        return presentation;
+    }
+    for (const PasteSection &section : std::as_const(presentation.report.sections))
+        if (auto narrowed = PasteSearch::filter(section, key.query))
+            presentation.results.append(std::move(narrowed->first));
+    presentation.matches = PasteSearch::matches(presentation.results, key.query);
+    return presentation;
+}
+
+Memo::Memo(QObject *context, std::function<void()> ready)
+    : m_context(context), m_ready(std::move(ready))
+{
+}
+
+void Memo::adopt(const Key &key, Presentation presentation)
+{
     m_key = key;
     ++m_computations;
-    releaseInBackground(std::exchange(
-        m_presentation, Presentation{PasteJSONLayouts::apply(presentedReport(report, key.rawJSONBodies), key.jsonLayout), {}}));
-    if (key.query.isEmpty()) {
-        m_presentation.results = m_presentation.report.sections;
-        return m_presentation;
+    releaseInBackground(std::exchange(m_presentation, std::move(presentation)));
+}
+
+const Memo::Presentation &Memo::presentation(const Key &key, const PasteReport &report)
+{
+    return *presentation(key, report, false);
+}
+
+const Memo::Presentation *Memo::presentation(const Key &key, const PasteReport &report, bool inBackground)
+{
+    const auto standIn = [&]() -> const Presentation * {
+        return m_key && m_key->analysis == key.analysis ? &m_presentation : nullptr;
+    };
+    if (m_key == key)
+        return &m_presentation;
+    if (!inBackground || !m_context) {
+        m_pending.reset();
+        ++m_revision;
+        adopt(key, compute(key, report));
+        return &m_presentation;
     }
-    for (const PasteSection &section : std::as_const(m_presentation.report.sections))
-        if (auto narrowed = PasteSearch::filter(section, key.query))
-            m_presentation.results.append(std::move(narrowed->first));
-    m_presentation.matches = PasteSearch::matches(m_presentation.results, key.query);
-    return m_presentation;
+    if (m_pending == key)
+        return standIn();
+    m_pending = key;
+    const quint64 revision = ++m_revision;
+    QtConcurrent::run([key, report] { return compute(key, report); })
+        .then(m_context, [this, key, revision](Presentation presentation) {
+            if (revision != m_revision) {
+                releaseInBackground(std::move(presentation));
+                return;
+            }
+            m_pending.reset();
+            adopt(key, std::move(presentation));
+            if (m_ready)
+                m_ready();
+        });
+    return standIn();
 }
 
 } // namespace WorkspaceFeature::PasteCardPresentation

@@ -8,9 +8,11 @@
 #include "WorkspaceFeature/Inspection/PasteReport.h"
 
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace WorkspaceFeature {
@@ -87,7 +89,9 @@ struct Key
     bool operator==(const Key &) const = default;
 };
 
-// The presentation kept between redraws, recomputed only for a new key.
+// The presentation kept between redraws, recomputed only for a new key. A large report is
+// presented on the pool: until it is ready the last presentation of the same analysis stands
+// in (none for another analysis), and `ready` runs on the main thread once it is.
 class Memo
 {
 public:
@@ -97,11 +101,23 @@ public:
         QList<PasteSection> results;          // narrowed to the query
         QList<PasteSearch::Match> matches;     // of the query, in display order
     };
+    static Presentation compute(const Key &key, const PasteReport &report);
+
+    explicit Memo(QObject *context = nullptr, std::function<void()> ready = {});
+
     const Presentation &presentation(const Key &key, const PasteReport &report);
+    const Presentation *presentation(const Key &key, const PasteReport &report, bool inBackground);
     int computations() const { return m_computations; }
+    bool isComputing() const { return m_pending.has_value(); }
 
 private:
+    void adopt(const Key &key, Presentation presentation);
+
+    QObject *m_context;
+    std::function<void()> m_ready;
     std::optional<Key> m_key;
+    std::optional<Key> m_pending; // being computed on the pool
+    quint64 m_revision = 0;
     Presentation m_presentation;
     int m_computations = 0;
 };

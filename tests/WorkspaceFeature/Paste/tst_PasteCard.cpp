@@ -409,6 +409,43 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return f.card.memo().computations() == computed + 1; }, 2000));
     }
 
+    void backgroundPresentation()
+    {
+        Fixture f;
+        QVERIFY(f.load(u"{\"name\": \"alpha\", \"items\": [1, 2, 3], \"note\": \"beta alpha\"}"_s));
+        const PasteReport report = *f.session.report();
+        QObject context;
+        int ready = 0;
+        PasteCardPresentation::Memo memo(&context, [&] { ++ready; });
+        PasteCardPresentation::Key key;
+        key.analysis = 1;
+        key.mode = PasteDataView::code;
+
+        // Another analysis has nothing to stand in until its presentation is ready.
+        QVERIFY(!memo.presentation(key, report, true));
+        QVERIFY(memo.isComputing());
+        QTRY_COMPARE(ready, 1);
+        const auto *first = memo.presentation(key, report, true);
+        QVERIFY(first);
+        QCOMPARE(first->report, PasteCardPresentation::Memo::compute(key, report).report);
+
+        // A new view of the same analysis keeps the last one shown meanwhile; only the newest is kept.
+        auto minified = key;
+        minified.jsonLayout = PasteJSONLayout::minified;
+        auto searched = minified;
+        searched.query = u"alpha"_s;
+        QCOMPARE(memo.presentation(minified, report, true), first);
+        QCOMPARE(memo.presentation(searched, report, true), first);
+        QTRY_COMPARE(ready, 2);
+        QTest::qWait(20);
+        QCOMPARE(ready, 2);
+        QCOMPARE(memo.computations(), 2);
+        const auto *shown = memo.presentation(searched, report, true);
+        QCOMPARE(shown->matches.size(), PasteCardPresentation::Memo::compute(searched, report).matches.size());
+        QVERIFY(!shown->matches.isEmpty());
+        QVERIFY(!memo.isComputing());
+    }
+
     void scrollHeightLimit()
     {
         QCOMPARE(PasteExpandedResult::scrollLimit(600, 120, 0), 480);
