@@ -236,11 +236,12 @@ const PasteCardPresentation::Memo::Presentation *PasteCard::presentation()
     const PasteCardPresentation::Key key = presentationKey();
     // A large text's layout and search take long enough to be felt: they run on the pool.
     const bool inBackground = m_session.input().size() > PasteSession::decodedInPlaceBytes;
+    const PasteNextStep::Session steps{m_session.input(), m_session.isOCRResult(), &m_session.structuredData()};
     // A tree or table view draws the structured data in place of the report's sections.
     if (const std::optional<PasteStructuredData> &data = m_session.structuredData();
         data && key.mode != PasteDataView::code)
-        return m_memo.presentation(key, data->presentation(*m_session.report(), key.mode), inBackground);
-    return m_memo.presentation(key, *m_session.report(), inBackground);
+        return m_memo.presentation(key, data->presentation(*m_session.report(), key.mode), steps, inBackground);
+    return m_memo.presentation(key, *m_session.report(), steps, inBackground);
 }
 
 void PasteCard::setMaxResultHeight(int height)

@@ -208,9 +208,10 @@ QSet<QString> initiallyCollapsedTitles(const std::optional<PasteReport> &report)
     return titles;
 }
 
-Memo::Presentation Memo::compute(const Key &key, const PasteReport &report)
+Memo::Presentation Memo::compute(const Key &key, const PasteReport &report, const PasteNextStep::Session &session)
 {
-    Presentation presentation{PasteJSONLayouts::apply(presentedReport(report, key.rawJSONBodies), key.jsonLayout), {}, {}};
+    Presentation presentation{PasteJSONLayouts::apply(presentedReport(report, key.rawJSONBodies), key.jsonLayout), {}, {}, {}};
+    presentation.steps = PasteNextStep::steps(presentation.report, session);
     if (key.query.isEmpty()) {
         presentation.results = presentation.report.sections;
         return presentation;
@@ -234,12 +235,14 @@ void Memo::adopt(const Key &key, Presentation presentation)
     releaseInBackground(std::exchange(m_presentation, std::move(presentation)));
 }
 
-const Memo::Presentation &Memo::presentation(const Key &key, const PasteReport &report)
+const Memo::Presentation &Memo::presentation(const Key &key, const PasteReport &report,
+                                             const PasteNextStep::Session &session)
 {
-    return *presentation(key, report, false);
+    return *presentation(key, report, session, false);
 }
 
-const Memo::Presentation *Memo::presentation(const Key &key, const PasteReport &report, bool inBackground)
+const Memo::Presentation *Memo::presentation(const Key &key, const PasteReport &report,
+                                             const PasteNextStep::Session &session, bool inBackground)
 {
     const auto standIn = [&]() -> const Presentation * {
         return m_key && m_key->analysis == key.analysis ? &m_presentation : nullptr;
@@ -249,14 +252,21 @@ const Memo::Presentation *Memo::presentation(const Key &key, const PasteReport &
     if (!inBackground || !m_context) {
         m_pending.reset();
         ++m_revision;
-        adopt(key, compute(key, report));
+        adopt(key, compute(key, report, session));
         return &m_presentation;
     }
     if (m_pending == key)
         return standIn();
     m_pending = key;
     const quint64 revision = ++m_revision;
-    QtConcurrent::run([key, report] { return compute(key, report); })
+    // The session's structured data may be replaced meanwhile: the work reads its own copy.
+    auto data = std::make_shared<const std::optional<PasteStructuredData>>(
+        session.structuredData ? *session.structuredData : std::nullopt);
+    QtConcurrent::run([key, report, session, data] {
+        PasteNextStep::Session own = session;
+        own.structuredData = data.get();
+        return compute(key, report, own);
+    })
         .then(m_context, [this, key, revision](Presentation presentation) {
             if (revision != m_revision) {
                 releaseInBackground(std::move(presentation));

@@ -5,6 +5,7 @@
 #include "WorkspaceFeature/Inspection/PasteDataView.h"
 #include "WorkspaceFeature/Inspection/PasteJSONLayout.h"
 #include "WorkspaceFeature/Inspection/PasteKind.h"
+#include "WorkspaceFeature/Inspection/PasteNextStep.h"
 #include "WorkspaceFeature/Inspection/PasteReport.h"
 
 #include <QList>
@@ -100,13 +101,15 @@ public:
         PasteReport report;
         QList<PasteSection> results;          // narrowed to the query
         QList<PasteSearch::Match> matches;     // of the query, in display order
+        QList<PasteNextStep> steps;            // suggested after the presented report
     };
-    static Presentation compute(const Key &key, const PasteReport &report);
+    static Presentation compute(const Key &key, const PasteReport &report, const PasteNextStep::Session &session);
 
     explicit Memo(QObject *context = nullptr, std::function<void()> ready = {});
 
-    const Presentation &presentation(const Key &key, const PasteReport &report);
-    const Presentation *presentation(const Key &key, const PasteReport &report, bool inBackground);
+    const Presentation &presentation(const Key &key, const PasteReport &report, const PasteNextStep::Session &session);
+    const Presentation *presentation(const Key &key, const PasteReport &report, const PasteNextStep::Session &session,
+                                     bool inBackground);
     int computations() const { return m_computations; }
     bool isComputing() const { return m_pending.has_value(); }
 

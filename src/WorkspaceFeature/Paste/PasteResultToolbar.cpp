@@ -60,14 +60,14 @@ void PasteResultToolbar::paintEvent(QPaintEvent *)
     painter.fillRect(QRectF(6, (height() - 18) / 2.0, 1, 18), CraftelColor::hairline.resolve());
 }
 
-void PasteResultToolbar::rebuild(const PasteReport &presented)
+void PasteResultToolbar::rebuild(const PasteReport &presented, QList<PasteNextStep> steps)
 {
     const PasteSession &session = m_card.session();
     m_presented = presented;
     // Conversions read the report as analysed: the presentation leaves out sections they need.
     m_conversions = session.report() ? PasteConversion::conversions(*session.report(), session.input())
                                      : QList<PasteConversion>();
-    m_steps = PasteNextStep::steps(presented, {session.input(), session.isOCRResult(), &session.structuredData()});
+    m_steps = std::move(steps);
     populate();
 }
 

@@ -28,7 +28,7 @@ public:
     explicit PasteResultToolbar(PasteCard &card, QWidget *parent = nullptr);
 
     // `presented` is the report as shown, its JSON layout applied.
-    void rebuild(const PasteReport &presented);
+    void rebuild(const PasteReport &presented, QList<PasteNextStep> steps);
     // The chips follow the session and the card's view state; the steps and conversions are
     // not made again.
     void updateCopied();

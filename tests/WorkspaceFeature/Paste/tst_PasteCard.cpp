@@ -422,26 +422,26 @@ private Q_SLOTS:
         key.mode = PasteDataView::code;
 
         // Another analysis has nothing to stand in until its presentation is ready.
-        QVERIFY(!memo.presentation(key, report, true));
+        QVERIFY(!memo.presentation(key, report, {}, true));
         QVERIFY(memo.isComputing());
         QTRY_COMPARE(ready, 1);
-        const auto *first = memo.presentation(key, report, true);
+        const auto *first = memo.presentation(key, report, {}, true);
         QVERIFY(first);
-        QCOMPARE(first->report, PasteCardPresentation::Memo::compute(key, report).report);
+        QCOMPARE(first->report, PasteCardPresentation::Memo::compute(key, report, {}).report);
 
         // A new view of the same analysis keeps the last one shown meanwhile; only the newest is kept.
         auto minified = key;
         minified.jsonLayout = PasteJSONLayout::minified;
         auto searched = minified;
         searched.query = u"alpha"_s;
-        QCOMPARE(memo.presentation(minified, report, true), first);
-        QCOMPARE(memo.presentation(searched, report, true), first);
+        QCOMPARE(memo.presentation(minified, report, {}, true), first);
+        QCOMPARE(memo.presentation(searched, report, {}, true), first);
         QTRY_COMPARE(ready, 2);
         QTest::qWait(20);
         QCOMPARE(ready, 2);
         QCOMPARE(memo.computations(), 2);
-        const auto *shown = memo.presentation(searched, report, true);
-        QCOMPARE(shown->matches.size(), PasteCardPresentation::Memo::compute(searched, report).matches.size());
+        const auto *shown = memo.presentation(searched, report, {}, true);
+        QCOMPARE(shown->matches.size(), PasteCardPresentation::Memo::compute(searched, report, {}).matches.size());
         QVERIFY(!shown->matches.isEmpty());
         QVERIFY(!memo.isComputing());
     }
