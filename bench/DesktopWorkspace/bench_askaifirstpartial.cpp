@@ -2,7 +2,8 @@
 // first token for the same prompt and options, on the generated test model (tiny shape, 6144
 // tokens of context, random weights). Both start on a warm session and stop after the first
 // text. The chat's figure is also split by the "Local AI" signposts: send to the interval's
-// start (fitting the prompt) and the first-token event to the partial on the main thread.
+// start (fitting the prompt) and the first-token event to the partial on the main thread; their
+// sum is what the chat adds to the layer's first token on the very same call.
 
 #include "../../tests/HostPlatform/LocalModel/LocalModelTestSupport.h"
 
@@ -110,6 +111,8 @@ void BM_ChatSendToFirstPartial(benchmark::State &state)
     QObject::disconnect(token);
     state.counters["fit_ms"] = fitting / double(state.iterations());
     state.counters["token_to_partial_ms"] = handOver / double(state.iterations());
+    // What the chat adds to the layer's own time on the same call, apart from the model's spread.
+    state.counters["added_ms"] = (fitting + handOver) / double(state.iterations());
 }
 
 void BM_LayerFirstToken(benchmark::State &state)
