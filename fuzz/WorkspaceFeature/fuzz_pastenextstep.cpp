@@ -6,12 +6,12 @@
 using namespace WorkspaceFeature;
 
 // The card's text functions over any text: no crash or hang, minifying is idempotent and
-// only ever drops units, and a CSV of one cell quotes exactly when it must.
+// only ever drops units, blocks and single units agree, and a CSV of one cell quotes exactly when it must.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString minified = minifyJSONText(text);
-    if (minified.size() > text.size() || minifyJSONText(minified) != minified)
+    if (minified.size() > text.size() || minifyJSONText(minified) != minified || !minifiesTo(text, minified))
         std::abort();
 
     const QStringList cells = text.split(u'|');

@@ -3,6 +3,7 @@
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/Text.h"
 #include "WorkspaceFeature/Inspection/InspectionText.h"
+#include "WorkspaceFeature/Inspection/PasteJSONMinify.h"
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
 #include "WorkspaceFeature/Inspection/PasteLogLevel.h"
 
@@ -12,46 +13,6 @@ using namespace Qt::StringLiterals;
 namespace WorkspaceFeature {
 
 namespace {
-
-bool isSpaceUnit(char16_t c)
-{
-    if (c <= 0x20)
-        return c == 0x20 || (c >= 0x09 && c <= 0x0D);
-    return c >= 0x80 && QChar::isSpace(char32_t(c));
-}
-
-// Outside a string every space is dropped; inside one every unit is kept, and a quote
-// ends it unless a backslash escaped it. `keep` gets each kept unit in order and may stop
-// the scan by returning false.
-template <typename Keep>
-void scanMinified(QStringView text, Keep &&keep)
-{
-    InspectionText::JSONStringScan strings;
-    for (const QChar c : text) {
-        if (strings.takeOutside(c) && isSpaceUnit(c.unicode()))
-            continue;
-        if (!keep(c.unicode()))
-            return;
-    }
-}
-
-// Whether minifying `source` gives exactly `other`, without building the minified text:
-// a pretty-printed paste differs within its first few units.
-bool minifiesTo(QStringView source, QStringView other)
-{
-    const char16_t *next = other.utf16();
-    const char16_t *const end = next + other.size();
-    bool same = true;
-    scanMinified(source, [&](char16_t c) { return same = next < end && *next++ == c; });
-    return same && next == end;
-}
-
-bool minifiesToNothing(QStringView source)
-{
-    bool nothing = true;
-    scanMinified(source, [&](char16_t) { return nothing = false; });
-    return nothing;
-}
 
 const PasteSection *firstSection(const PasteReport &report, auto &&matches)
 {
@@ -110,28 +71,6 @@ QString csvOf(qsizetype rowCount, auto &&rowAt)
 }
 
 } // namespace
-
-QString minifyJSONText(QStringView text)
-{
-    QString out(text.size(), Qt::Uninitialized);
-    char16_t *write = reinterpret_cast<char16_t *>(out.data());
-    // The scan below without branches on the text: every unit is written, and the write
-    // position moves on only for the kept ones.
-    bool inString = false;
-    bool escaped = false;
-    for (const char16_t c : std::u16string_view(text.utf16(), size_t(text.size()))) {
-        const bool quote = c == u'"';
-        const bool backslash = c == u'\\';
-        const bool keep = inString | quote | !isSpaceUnit(c);
-        const bool live = inString & !escaped;
-        escaped = live & backslash;
-        inString = inString ? !(live & quote) : quote;
-        *write = c;
-        write += keep;
-    }
-    out.truncate(write - reinterpret_cast<const char16_t *>(out.constData()));
-    return out;
-}
 
 std::optional<QString> bearerJWT(const QList<PasteSection> &sections)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OpenAPIFeature/Engine/Lazy.h"
+#include "WorkspaceFeature/Inspection/PasteJSONMinify.h"
 #include "WorkspaceFeature/Inspection/PasteKind.h"
 #include "WorkspaceFeature/Inspection/PasteReport.h"
 #include "WorkspaceFeature/Inspection/PasteStructuredData.h"
@@ -58,9 +59,6 @@ struct PasteNextStep
     bool operator==(const PasteNextStep &) const = default;
 };
 
-// Whitespace outside string literals dropped, without parsing: invalid JSON is minified
-// all the same.
-QString minifyJSONText(QStringView text);
 // The token of the first "Authorization: Bearer a.b.c" row of the rows sections.
 std::optional<QString> bearerJWT(const QList<PasteSection> &sections);
 // Whether the report's JSON text opens with an array whose first element is an object.

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void jsonSteps();
     void minify_data();
     void minify();
+    void minifyLongTexts();
     void bearer_data();
     void bearer();
     void csv();
@@ -278,6 +279,33 @@ void tst_PasteNextStep::minify()
     QFETCH(QString, expected);
     QCOMPARE(minifyJSONText(text), expected);
     QCOMPARE(minifyJSONText(expected), expected);
+}
+
+void tst_PasteNextStep::minifyLongTexts()
+{
+    // Long texts are minified by blocks; the unit-wise scan of minifiesTo is the reference.
+    // Backslash runs, quotes and spaces of every kind fall across block edges.
+    const char16_t alphabet[] = {u'"', u'\\', u'\\', u' ', u'\n', u'\t', u'a', u'{', u':', 0x01, 0xA0, 0x2028, 0x00E9};
+    quint32 seed = 7;
+    const auto next = [&seed](quint32 bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    for (int trial = 0; trial < 3000; ++trial) {
+        QString text;
+        const int length = int(next(700));
+        for (int i = 0; i < length; ++i)
+            text.append(QChar(alphabet[next(std::size(alphabet))]));
+        const QString minified = minifyJSONText(text);
+        QVERIFY2(minifiesTo(text, minified), qPrintable(text));
+    }
+    QString records = u"["_s;
+    for (int i = 0; i < 400; ++i)
+        records += u"\n  {\n    \"id\": %1,\n    \"note\": \"said \\\"hi\\\", left  early\"\n  },"_s.arg(i);
+    records += u"\n  {}\n]"_s;
+    const QString minified = minifyJSONText(records);
+    QVERIFY(minified.startsWith(u"[{\"id\":0,\"note\":\"said \\\"hi\\\", left  early\"},{\"id\":1,"_s));
+    QVERIFY(minifiesTo(records, minified));
 }
 
 void tst_PasteNextStep::bearer_data()
