@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         split == data + size ? QString()
                              : QString::fromUtf8(reinterpret_cast<const char *>(split + 1), qsizetype(data + size - split - 1));
     const QString merged = mergeContinuation(previous, continuation);
-    if (!merged.startsWith(previous))
+    if (!previous.isEmpty() && !merged.startsWith(previous)) // a null text starts with no empty one
         std::abort();
     if (merged.isEmpty() && !(previous.isEmpty() && continuation.isEmpty()) && !continuation.startsWith(u"```"))
         std::abort();
