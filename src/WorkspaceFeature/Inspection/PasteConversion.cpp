@@ -1,4 +1,6 @@
 #include "WorkspaceFeature/Inspection/PasteConversion.h"
+
+#include "OpenAPIFeature/Engine/Lazy.h"
 #include "WorkspaceFeature/Inspection/PasteNextStep.h"
 
 #include "WorkspaceFeature/Inspection/CSVInspector.h"
@@ -140,6 +142,11 @@ std::function<PasteConversion::Result()> unchanged(const QString &text)
     return [text] { return PasteConversion::Result(text); };
 }
 
+std::function<PasteConversion::Result()> unchangedLater(const OpenAPIFeature::Lazy<QString> &text)
+{
+    return [text] { return PasteConversion::Result(text.value()); };
+}
+
 const PasteSection *sectionTitled(const PasteReport &report, QStringView title)
 {
     for (const PasteSection &section : report.sections)
@@ -155,8 +162,9 @@ const PasteSection *sectionTitled(const PasteReport &report, QStringView title)
 QList<PasteConversion> PasteConversion::conversions(const PasteReport &report, const QString &text)
 {
     const QString raw = text;
-    const QString trimmed = text.trimmed();
-    const QString source = report.formattedJSON.value_or(trimmed);
+    // Trimming copies a large paste: it is done when a conversion first needs it.
+    const OpenAPIFeature::Lazy<QString> trimmed(std::function<QString()>([raw] { return raw.trimmed(); }));
+    const auto source = [formatted = report.formattedJSON, trimmed] { return formatted ? *formatted : trimmed.value(); };
     const QString &label = report.label;
     QList<PasteConversion> list;
 
@@ -167,54 +175,54 @@ QList<PasteConversion> PasteConversion::conversions(const PasteReport &report, c
             hasFields = hasFields || section.title.startsWith(u"Fields"_s);
         if (root == u"string"_s)
             list.append(entry(u"unescape", u"Unescaped JSON", u"quote.opening", std::nullopt,
-                              [trimmed] { return unescapeJSONString(trimmed); }));
+                              [trimmed] { return unescapeJSONString(trimmed.value()); }));
         if (root.startsWith(u"array"_s) && hasFields)
-            list.append(entry(u"csv", u"CSV", u"tablecells", PasteKind::csv, [source] { return jsonToCSV(source); }));
+            list.append(entry(u"csv", u"CSV", u"tablecells", PasteKind::csv, [source] { return jsonToCSV(source()); }));
         list.append(entry(u"yaml", u"YAML", u"list.bullet.indent", PasteKind::yaml,
-                          [source] { return yamlText(source); }));
+                          [source] { return yamlText(source()); }));
         list.append(entry(u"xml", u"XML", u"chevron.left.forwardslash.chevron.right", PasteKind::xml,
-                          [source] { return xmlDocument(source); }));
+                          [source] { return xmlDocument(source()); }));
         if (root.startsWith(u"object"_s)) {
             list.append(entry(u"env", u".env", u"list.bullet.rectangle", PasteKind::env,
-                              [source] { return jsonToEnv(source); }));
+                              [source] { return jsonToEnv(source()); }));
             list.append(entry(u"query", u"Query string", u"link", PasteKind::code,
-                              [source] { return jsonToQueryString(source); }));
+                              [source] { return jsonToQueryString(source()); }));
         }
         list.append(entry(u"typescript", u"TypeScript types", u"t.square", PasteKind::code,
-                          [source] { return typeScriptTypes(source); }));
-        list.append(entry(u"go", u"Go structs", u"g.square", PasteKind::code, [source] { return goStructs(source); }));
+                          [source] { return typeScriptTypes(source()); }));
+        list.append(entry(u"go", u"Go structs", u"g.square", PasteKind::code, [source] { return goStructs(source()); }));
         list.append(entry(u"swift", u"Swift Codable", u"swift", PasteKind::code,
-                          [source] { return swiftCodable(source); }));
+                          [source] { return swiftCodable(source()); }));
         list.append(entry(u"escape", u"Escaped string", u"quote.bubble", PasteKind::json,
-                          [source] { return Result(escapeJSONString(source)); }));
-        list.append(entry(u"logs", u"Logs", u"list.bullet.rectangle.portrait", PasteKind::logs, unchanged(trimmed)));
+                          [source] { return Result(escapeJSONString(source())); }));
+        list.append(entry(u"logs", u"Logs", u"list.bullet.rectangle.portrait", PasteKind::logs, unchangedLater(trimmed)));
     } else if (label == u"YAML"_s || label == u"Logs"_s) {
         if (report.conversion)
             list.append(entry(u"json", u"JSON", u"curlybraces", PasteKind::json, unchanged(*report.conversion)));
     } else if (label == u"XML"_s) {
         list.append(entry(u"json", u"JSON", u"curlybraces", PasteKind::json,
-                          [trimmed] { return XMLToJSON::convert(trimmed); }));
+                          [trimmed] { return XMLToJSON::convert(trimmed.value()); }));
     } else if (label == u"CSV"_s) {
         list.append(entry(u"json", u"JSON", u"curlybraces", PasteKind::json, [raw] { return csvToJSON(raw); }));
         if (const PasteSection *markdown = sectionTitled(report, u"Markdown"))
             list.append(entry(u"markdown", u"Markdown table", u"tablecells", PasteKind::markdown,
                               unchanged(markdown->resolvedCopyText())));
     } else if (label == u"Markdown"_s) {
-        if (markdownTable(trimmed)) {
+        if (markdownTable(trimmed.value())) {
             list.append(entry(u"csv", u"CSV", u"tablecells", PasteKind::csv,
-                              [trimmed] { return markdownTableToCSV(trimmed); }));
+                              [trimmed] { return markdownTableToCSV(trimmed.value()); }));
             list.append(entry(u"json", u"JSON", u"curlybraces", PasteKind::json,
-                              [trimmed] { return markdownTableToJSON(trimmed); }));
+                              [trimmed] { return markdownTableToJSON(trimmed.value()); }));
         }
-        list.append(entry(u"text", u"Plain text", u"doc.plaintext", PasteKind::text, unchanged(trimmed)));
+        list.append(entry(u"text", u"Plain text", u"doc.plaintext", PasteKind::text, unchangedLater(trimmed)));
     } else if (label == u".env"_s) {
         list.append(entry(u"json", u"JSON", u"curlybraces", PasteKind::json,
-                          [trimmed] { return Result(envConversionJSON(trimmed)); }));
+                          [trimmed] { return Result(envConversionJSON(trimmed.value())); }));
         list.append(entry(u"yaml", u"YAML", u"list.bullet.indent", PasteKind::yaml,
-                          [trimmed] { return Result(envConversionYAML(trimmed)); }));
+                          [trimmed] { return Result(envConversionYAML(trimmed.value())); }));
     } else if (label == u"curl"_s) {
         auto snippet = [trimmed](SnippetWriter write) {
-            return [trimmed, write] { return requestSnippet(trimmed, write); };
+            return [trimmed, write] { return requestSnippet(trimmed.value(), write); };
         };
         list.append(entry(u"python", u"Python requests", u"chevron.left.forwardslash.chevron.right", PasteKind::code,
                           snippet(&PasteRequestSnippets::pythonRequests)));
@@ -223,18 +231,18 @@ QList<PasteConversion> PasteConversion::conversions(const PasteReport &report, c
         list.append(entry(u"fetch", u"JavaScript fetch", u"curlybraces", PasteKind::code,
                           snippet(&PasteRequestSnippets::javaScriptFetch)));
     } else if (label == u"URL"_s) {
-        const auto components = HostPlatform::URLComponents::parse(trimmed);
+        const auto components = HostPlatform::URLComponents::parse(trimmed.value());
         const auto items = components && !components->query.value_or(QString()).isEmpty()
             ? components->queryItems()
             : std::nullopt;
         if (items && !items->isEmpty())
             list.append(entry(u"json", u"Query params as JSON", u"curlybraces", PasteKind::json,
-                              [trimmed] { return queryStringToJSON(trimmed); }));
+                              [trimmed] { return queryStringToJSON(trimmed.value()); }));
     } else if (label == u"Text"_s) {
-        if (markdownTable(trimmed))
+        if (markdownTable(trimmed.value()))
             list.append(entry(u"csv", u"CSV", u"tablecells", PasteKind::csv,
-                              [trimmed] { return markdownTableToCSV(trimmed); }));
-        list.append(entry(u"markdown", u"Markdown", u"text.document", PasteKind::markdown, unchanged(trimmed)));
+                              [trimmed] { return markdownTableToCSV(trimmed.value()); }));
+        list.append(entry(u"markdown", u"Markdown", u"text.document", PasteKind::markdown, unchangedLater(trimmed)));
         list.append(entry(u"base64", u"Base64", u"number", PasteKind::base64,
                           [raw] { return Result(base64Text(raw)); }));
     } else if (label == u"Base64"_s) {

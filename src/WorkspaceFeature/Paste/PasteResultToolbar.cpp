@@ -4,6 +4,7 @@
 #include "DesignSystem/LibraryIcon.h"
 #include "HostPlatform/PlatformWords.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
+#include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 #include "WorkspaceFeature/Paste/PasteChipButton.h"
 #include "WorkspaceFeature/Paste/PasteSegmented.h"
 #include "WorkspaceFeature/Paste/QuickTip.h"
@@ -63,11 +64,12 @@ void PasteResultToolbar::paintEvent(QPaintEvent *)
 void PasteResultToolbar::rebuild(const PasteReport &presented, QList<PasteNextStep> steps)
 {
     const PasteSession &session = m_card.session();
-    m_presented = presented;
+    // The report shown before may hold the last share of a large tree: it is freed on the pool.
+    releaseInBackground(std::exchange(m_presented, presented));
     // Conversions read the report as analysed: the presentation leaves out sections they need.
     m_conversions = session.report() ? PasteConversion::conversions(*session.report(), session.input())
                                      : QList<PasteConversion>();
-    m_steps = std::move(steps);
+    releaseInBackground(std::exchange(m_steps, std::move(steps)));
     populate();
 }
 
