@@ -8,6 +8,7 @@
 #include "WorkspaceFeature/Paste/SelectableResultTextView.h"
 
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -91,29 +92,51 @@ QString CodeBlock::annotationKey(const QString &line)
     return close < 0 ? QString() : trimmed.mid(1, close - 1);
 }
 
+CodeBlock::Rendered CodeBlock::render(const Source &source)
+{
+    const std::shared_ptr<PasteCodeDocument> document =
+        source.lines ? PasteCodeDocument::shared(*source.lines) : PasteCodeDocument::shared(source.text);
+    return {document, document->render(document->lineCount(), source.syntax, source.prose, {})};
+}
+
 void CodeBlock::rebuild()
 {
     ++m_builds;
     m_built = true;
-    const std::shared_ptr<PasteCodeDocument> document =
-        m_value.lines ? PasteCodeDocument::shared(*m_value.lines) : PasteCodeDocument::shared(m_value.text);
-    const PasteSyntax syntax = m_value.sql  ? PasteSyntax::sql
-                               : m_value.xml  ? PasteSyntax::xml
-                               : m_value.json ? PasteSyntax::json
-                                              : PasteSyntax::plain;
-    const PasteCodeDocument::Rendering rendering =
-        document->render(document->lineCount(), syntax, m_value.prose, {});
+    const quint64 revision = ++m_renderRevision;
+    const Source source{m_value.text, m_value.lines,
+                        m_value.sql    ? PasteSyntax::sql
+                        : m_value.xml  ? PasteSyntax::xml
+                        : m_value.json ? PasteSyntax::json
+                                       : PasteSyntax::plain,
+                        m_value.prose};
+    qsizetype length = source.text.size();
+    for (const PasteLine &line : source.lines.value_or(QList<PasteLine>()))
+        length += line.text.size();
+    if (length <= renderedInPlaceLimit) {
+        show(render(source));
+        return;
+    }
+    // A long text's line table and colours take long enough to be felt: they are made on the
+    // pool, and only the newest rendering is shown.
+    QtConcurrent::run([source] { return render(source); }).then(this, [this, revision](const Rendered &rendered) {
+        if (revision == m_renderRevision)
+            show(rendered);
+    });
+}
 
+void CodeBlock::show(const Rendered &rendered)
+{
     const int padding = m_value.prose ? 14 : 12;
     m_textFrame->layout()->setContentsMargins(padding, padding, padding, padding);
     SelectableResultTextView::Value &view = m_viewValue;
     view = {};
-    view.text = rendering.text;
+    view.text = rendered.rendering.text;
     view.query = m_value.query;
     view.currentOccurrence = m_value.currentOccurrence;
     view.onEscape = m_value.onEscape;
     view.onPaste = m_value.onPaste;
-    view.styledText = rendering.styled;
+    view.styledText = rendered.rendering.styled;
     view.monospaced = !m_value.prose;
     view.wraps = m_value.wraps || m_value.prose;
     view.showsLineNumbers = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WorkspaceFeature/Inspection/PasteCodeDocument.h"
 #include "WorkspaceFeature/Inspection/PasteReport.h"
 #include "WorkspaceFeature/Paste/SelectableResultTextView.h"
 
@@ -7,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QVBoxLayout;
@@ -65,7 +67,24 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // A text up to this many units is rendered at once; a longer one on the pool.
+    static constexpr qsizetype renderedInPlaceLimit = 1'000'000;
+    struct Source
+    {
+        QString text;
+        std::optional<QList<PasteLine>> lines;
+        PasteSyntax syntax = PasteSyntax::plain;
+        bool prose = false;
+    };
+    struct Rendered
+    {
+        std::shared_ptr<PasteCodeDocument> document;
+        PasteCodeDocument::Rendering rendering;
+    };
+    static Rendered render(const Source &source);
+
     void rebuild();
+    void show(const Rendered &rendered);
     void rebuildAnnotations();
 
     Value m_value;
@@ -78,6 +97,7 @@ private:
     QWidget *m_textFrame = nullptr;
     SelectableResultTextView *m_text = nullptr;
     int m_builds = 0;
+    quint64 m_renderRevision = 0;
 };
 
 } // namespace WorkspaceFeature

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void prose();
     void actionsAloneDoNotRebuild();
     void longTextIsShownPlain();
+    void veryLongTextIsRenderedOnThePool();
 };
 
 namespace {
@@ -177,6 +178,27 @@ void tst_CodeBlock::longTextIsShownPlain()
     value.text = lines.join(u'\n');
     block.setValue(value);
     QVERIFY(block.textView()->lineFormats(0).isEmpty());
+}
+
+void tst_CodeBlock::veryLongTextIsRenderedOnThePool()
+{
+    CodeBlock block;
+    CodeBlock::Value value;
+    value.text = QStringList(300'000, u"line of text"_s).join(u'\n');
+    block.setValue(value);
+    QVERIFY(block.textView()->appliedText().isEmpty());
+    QTRY_COMPARE(block.textView()->appliedText(), value.text);
+
+    // Only the newest value is shown, however late an older rendering arrives.
+    CodeBlock::Value longer = value;
+    longer.text += u"\nmore"_s;
+    block.setValue(longer);
+    CodeBlock::Value shortText;
+    shortText.text = u"short"_s;
+    block.setValue(shortText);
+    QCOMPARE(block.textView()->appliedText(), u"short"_s);
+    QTest::qWait(300);
+    QCOMPARE(block.textView()->appliedText(), u"short"_s);
 }
 
 QTEST_MAIN(tst_CodeBlock)

@@ -1,21 +1,22 @@
 // Pastes a 20 MB JSON, a 20 MB log and a 100,000-row CSV into a shown card through the
 // clipboard road and records, with a 1 ms timer, the longest gap of the main thread until the
-// result has been drawn. The plain-text slots' own layout is timed apart: it belongs to the
-// code block and log table views that will take their place. Then types into a 60,000-byte
-// input and counts the analyses that ran.
+// result's text has been drawn. The result text views' own layout is timed apart, in fresh
+// views given the same text. Then types into a 60,000-byte input and counts the analyses
+// that ran.
 
 #include "../Session/PasteSessionFakes.h"
 #include "MainThreadProbe.h"
 
 #include "WorkspaceFeature/Paste/PasteCard.h"
+#include "WorkspaceFeature/Paste/SelectableResultTextView.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace WorkspaceFeature;
@@ -68,23 +69,31 @@ int main(int argc, char **argv)
         card.pasteFromClipboard();
         QTest::qWaitFor([&] { return session.analysisRevision() > analysis; }, 60'000);
         const qint64 reported = total.elapsed();
+        const auto views = [&] { return card.findChildren<SelectableResultTextView *>(); };
+        // The presentation and a long text's rendering arrive from the pool after the report.
+        QTest::qWaitFor([&] {
+            return !card.memo().isComputing()
+                   && std::ranges::all_of(views(), [](auto *view) { return !view->appliedText().isEmpty(); });
+        }, 60'000);
         QTest::qWait(300);
         QCoreApplication::processEvents(); // a gap ends with the probe's next tick
         const double worst = probe.stop();
-        double slots = 0;
-        for (QPlainTextEdit *view : card.findChildren<QPlainTextEdit *>()) {
-            if (!view->objectName().startsWith(u"paste.text:"))
-                continue;
-            const QString text = view->toPlainText();
-            QPlainTextEdit probeView;
+        double textLayout = 0;
+        for (SelectableResultTextView *view : views()) {
+            SelectableResultTextView fresh;
+            fresh.resize(view->size());
+            SelectableResultTextView::Value value;
+            value.text = view->appliedText();
+            value.monospaced = true;
             QElapsedTimer layout;
             layout.start();
-            probeView.setPlainText(text);
-            slots += double(layout.nsecsElapsed()) / 1e6;
+            fresh.apply(value);
+            fresh.heightForWidth(view->width());
+            textLayout = std::max(textLayout, double(layout.nsecsElapsed()) / 1e6);
         }
-        std::printf("%s: %.1f MB, %s report after %lld ms, longest main-thread gap %.1f ms, text slot layout %.1f ms\n",
+        std::printf("%s: %.1f MB, %s report after %lld ms, longest main-thread gap %.1f ms, of which result text layout %.1f ms\n",
                     kind, double(clipboard.data.value(u"text/plain"_s).size()) / 1e6,
-                    session.report() ? qPrintable(session.report()->label) : "no", reported, worst, slots);
+                    session.report() ? qPrintable(session.report()->label) : "no", reported, worst, textLayout);
         session.clear();
         QTest::qWait(200);
     }
