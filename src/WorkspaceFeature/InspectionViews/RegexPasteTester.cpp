@@ -50,7 +50,7 @@ QStringList groupLines(const RegexEvaluation::Match &match)
 } // namespace
 
 RegexPasteTester::RegexPasteTester(const QString &source, QWidget *parent)
-    : QWidget(parent)
+    : PasteRegexTesting(parent)
     , m_source(source)
     , m_task(debounceMs)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WorkspaceFeature/InspectionViews/RegexEvaluationTask.h"
+#include "WorkspaceFeature/Paste/PasteSectionViews.h"
 
 #include <QWidget>
 
@@ -14,7 +15,7 @@ namespace WorkspaceFeature {
 // The small tester inside the report of a pasted regular expression: the user types a test
 // text and sees every match of the pasted pattern, read from the paste exactly as the report
 // reads it, with its UTF-16 position and groups. A new paste makes a new tester. Main thread only.
-class RegexPasteTester : public QWidget
+class RegexPasteTester : public PasteRegexTesting
 {
     Q_OBJECT
 
@@ -26,7 +27,7 @@ public:
 
     QString source() const { return m_source; }
     // The pasted text changed by an edit in the card: the test text stays and is evaluated again.
-    void setSource(const QString &source);
+    void setSource(const QString &source) override;
     QPlainTextEdit *editor() const { return m_editor; }
     bool isWorking() const { return m_task.isPending(); }
     const std::optional<RegexEvaluationTask::Outcome> &outcome() const { return m_task.outcome(); }

@@ -134,7 +134,7 @@ CraftelDynamicColor sqlActionColor(const QString &action)
 }
 
 SQLVisualView::SQLVisualView(QWidget *parent)
-    : QScrollArea(parent)
+    : PasteSQLStatements(parent)
 {
     setObjectName(u"sql.visual"_s);
     setFrameShape(QFrame::NoFrame);

@@ -3,6 +3,7 @@
 #include "WorkspaceFeature/Inspection/PasteReport.h"
 #include "WorkspaceFeature/Inspection/PasteSearch.h"
 #include "WorkspaceFeature/Inspection/SQLVisualStatement.h"
+#include "WorkspaceFeature/Paste/PasteSectionViews.h"
 
 #include "DesignSystem/CraftelDynamicColor.h"
 
@@ -23,20 +24,20 @@ DesignSystem::CraftelDynamicColor sqlActionColor(const QString &action);
 // statement's main block, narrowed by the card's search text. Holds no state of its own:
 // every card is rebuilt from the fields when one changes. Cards are made as they scroll
 // into view, so a dump of thousands of statements opens at once.
-class SQLVisualView : public QScrollArea
+class SQLVisualView : public PasteSQLStatements
 {
     Q_OBJECT
 
 public:
     explicit SQLVisualView(QWidget *parent = nullptr);
 
-    void setReport(const PasteReport &report);
-    void setQuery(const QString &query);
+    void setReport(const PasteReport &report) override;
+    void setQuery(const QString &query) override;
     // The card's current search match; the block it lies in marks it.
-    void setCurrent(const std::optional<PasteSearch::Match> &current);
-    void setMaxHeight(int maxHeight);
-    void setShowsAll(bool showsAll);
-    void setWraps(bool wraps);
+    void setCurrent(const std::optional<PasteSearch::Match> &current) override;
+    void setMaxHeight(int maxHeight) override;
+    void setShowsAll(bool showsAll) override;
+    void setWraps(bool wraps) override;
 
     const PasteReport &report() const { return m_report; }
     // The ids of the statements the search leaves visible, in order.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WorkspaceFeature/Paste/PasteCardPresentation.h"
+#include "WorkspaceFeature/Paste/PasteSectionViews.h"
 #include "WorkspaceFeature/Inspection/PasteDataView.h"
 
 #include <QSet>
@@ -43,6 +44,7 @@ public:
         bool showsScene = true;    // an empty card shows the sample launcher under its input
         bool embedded = false;     // no surface, border or shadow of its own
         std::function<void()> onDismiss; // Escape on an empty card
+        PasteSectionViews sectionViews;  // the regex tester and SQL statements, from the host
     };
 
     PasteCard(PasteSession &session, AppContracts::ClipboardService &clipboard, Options options,

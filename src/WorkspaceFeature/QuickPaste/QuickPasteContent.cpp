@@ -2,6 +2,7 @@
 
 #include "WorkspaceFeature/QuickPaste/QuickPasteDragHandle.h"
 #include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+#include "WorkspaceFeature/InspectionViews/InspectionSectionViews.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
@@ -41,6 +42,7 @@ QuickPasteContent::QuickPasteContent(PasteSession &session, AppContracts::Clipbo
     options.showsScene = true;
     options.embedded = false;
     options.onDismiss = std::move(onDismiss);
+    options.sectionViews = inspectionSectionViews();
     m_card = new PasteCard(session, clipboard, options, this);
     m_card->setFixedWidth(cardWidth);
     layout->addWidget(m_card, 0, Qt::AlignTop | Qt::AlignHCenter);
