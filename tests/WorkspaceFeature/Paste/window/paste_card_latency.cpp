@@ -45,6 +45,24 @@ QByteArray big(const char *kind)
     return text;
 }
 
+QList<SelectableResultTextView *> resultViews(const PasteCard &card)
+{
+    return card.findChildren<SelectableResultTextView *>();
+}
+
+// Waits until the presentation and a long text's rendering, which arrive from the pool, are
+// shown, and gives the longest gap the probe saw until then.
+double settled(PasteCard &card, Probe &probe)
+{
+    QTest::qWaitFor([&] {
+        return !card.memo().isComputing()
+               && std::ranges::all_of(resultViews(card), [](auto *view) { return !view->appliedText().isEmpty(); });
+    }, 60'000);
+    QTest::qWait(300);
+    QCoreApplication::processEvents(); // a gap ends with the probe's next tick
+    return probe.stop();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -69,17 +87,9 @@ int main(int argc, char **argv)
         card.pasteFromClipboard();
         QTest::qWaitFor([&] { return session.analysisRevision() > analysis; }, 60'000);
         const qint64 reported = total.elapsed();
-        const auto views = [&] { return card.findChildren<SelectableResultTextView *>(); };
-        // The presentation and a long text's rendering arrive from the pool after the report.
-        QTest::qWaitFor([&] {
-            return !card.memo().isComputing()
-                   && std::ranges::all_of(views(), [](auto *view) { return !view->appliedText().isEmpty(); });
-        }, 60'000);
-        QTest::qWait(300);
-        QCoreApplication::processEvents(); // a gap ends with the probe's next tick
-        const double worst = probe.stop();
+        const double worst = settled(card, probe);
         double textLayout = 0;
-        for (SelectableResultTextView *view : views()) {
+        for (SelectableResultTextView *view : resultViews(card)) {
             SelectableResultTextView fresh;
             fresh.resize(view->size());
             SelectableResultTextView::Value value;
@@ -94,6 +104,18 @@ int main(int argc, char **argv)
         std::printf("%s: %.1f MB, %s report after %lld ms, longest main-thread gap %.1f ms, of which result text layout %.1f ms\n",
                     kind, double(clipboard.data.value(u"text/plain"_s).size()) / 1e6,
                     session.report() ? qPrintable(session.report()->label) : "no", reported, worst, textLayout);
+        if (qstrcmp(kind, "json") == 0) {
+            // The layout menu of the code view: minified, then tabs.
+            card.setDataView(PasteDataView::code);
+            settled(card, probe);
+            for (const PasteJSONLayout layout : {PasteJSONLayout::minified, PasteJSONLayout::tabs}) {
+                probe.start();
+                card.setJSONLayout(layout);
+                std::printf("json: layout %s, longest main-thread gap %.1f ms\n",
+                            qPrintable(PasteJSONLayouts::title(layout)), settled(card, probe));
+            }
+            card.setJSONLayout(PasteJSONLayout::twoSpaces);
+        }
         session.clear();
         QTest::qWait(200);
     }
