@@ -1217,9 +1217,24 @@ private:
     {
         m_p = start;
         m_scratch.clear();
+        qsizetype checkedPage = -1;
         for (;;) {
-            if (((m_p - m_begin) & 4095) == 0)
+            // The plain run up to the next escape is taken whole.
+            bool ascii = true;
+            const unsigned char *const run = m_p;
+            const unsigned char *const stop = scanPlain(run, ascii);
+            if (ascii) {
+                m_scratch.insert(m_scratch.end(), run, stop);
+            } else {
+                for (const unsigned char *p = run; p < stop;)
+                    pushScalar(QelUnicode::decodeUtf8(p, stop));
+            }
+            m_p = stop;
+            // A text of nothing but escapes is long too: cancellation is tested once a page.
+            if (const qsizetype page = (m_p - m_begin) >> 12; page != checkedPage) {
+                checkedPage = page;
                 HostPlatform::checkCancellation();
+            }
             if (m_p >= m_end)
                 fail(u"Unterminated string in JSON ", false, m_end);
             const unsigned char c = *m_p;
@@ -1229,19 +1244,10 @@ private:
             }
             if (c < 0x20)
                 fail(u"Bad control character in string literal in JSON ", false, m_p);
-            if (c == '\\') {
-                ++m_p;
-                if (m_p >= m_end)
-                    fail(u"Unterminated string in JSON ", false, m_end);
-                readEscape();
-                continue;
-            }
-            if (c < 0x80) {
-                m_scratch.push_back(c);
-                ++m_p;
-                continue;
-            }
-            pushScalar(QelUnicode::decodeUtf8(m_p, m_end));
+            ++m_p; // the backslash
+            if (m_p >= m_end)
+                fail(u"Unterminated string in JSON ", false, m_end);
+            readEscape();
         }
         return copyToString(m_scratch.data(), qsizetype(m_scratch.size()), packed);
     }
