@@ -39,11 +39,6 @@ DiffUnifiedList::DiffUnifiedList(QWidget *parent) : DesignSystem::PaintedRowList
 void DiffUnifiedList::setResult(std::shared_ptr<const DiffResult> result)
 {
     m_result = std::move(result);
-    m_longestLine = 0;
-    if (m_result) {
-        for (const TextDiff::Line &line : m_result->snapshot.comparison.lines)
-            m_longestLine = std::max(m_longestLine, line.text.size());
-    }
     clearSelection();
     rowsChanged();
 }
@@ -84,7 +79,7 @@ int DiffUnifiedList::contentWidth() const
 {
     if (m_wraps)
         return viewport()->width();
-    return int(std::ceil(textLeft() + qreal(m_longestLine) * m_charWidth + trailingSpace));
+    return int(std::ceil(textLeft() + qreal(m_result ? m_result->longestLine : 0) * m_charWidth + trailingSpace));
 }
 
 void DiffUnifiedList::paintRow(QPainter &painter, int row, const QRect &bounds) const

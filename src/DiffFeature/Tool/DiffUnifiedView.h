@@ -47,7 +47,6 @@ private:
 
     std::shared_ptr<const DiffResult> m_result;
     bool m_wraps = false;
-    qsizetype m_longestLine = 0;
     qreal m_charWidth = 8;
     qreal m_lineSpacing = 16;
 };
