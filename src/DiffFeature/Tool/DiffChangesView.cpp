@@ -212,8 +212,7 @@ void DiffChangeTable::paintRow(QPainter &painter, int row, const QRect &bounds) 
     const ChangeItem &i = item(row);
     if (isRowSelected(row))
         painter.fillRect(rect, CraftelColor::accentSoft.resolve());
-    painter.setPen(CraftelColor::hairline.resolve());
-    painter.drawLine(QPointF(rect.left(), rect.bottom() - 0.5), QPointF(rect.right(), rect.bottom() - 0.5));
+    painter.fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), CraftelColor::hairline.resolve());
 
     const qreal flexible = flexibleWidth(rect.width());
     const QRectF content = m_wraps ? rect.adjusted(sideInset, wrappedInset, -sideInset, -wrappedInset)

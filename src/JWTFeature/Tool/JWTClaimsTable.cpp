@@ -86,8 +86,7 @@ void JWTClaimsList::paintRow(QPainter &painter, int row, const QRect &bounds) co
     const Row &r = m_rows[row];
     if (isRowSelected(row))
         painter.fillRect(rect, CraftelColor::accentSoft.resolve());
-    painter.setPen(CraftelColor::hairline.resolve());
-    painter.drawLine(QPointF(rect.left(), rect.bottom() - 0.5), QPointF(rect.right(), rect.bottom() - 0.5));
+    painter.fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), CraftelColor::hairline.resolve());
     qreal x = rect.left() + sideInset;
     const QFont nameFont = CraftelFont::monospaced(13, QFont::DemiBold);
     painter.setFont(nameFont);
