@@ -1,6 +1,6 @@
 // The diff screen's main-thread work on a 1,000,000-line comparison with ten changed lines,
 // each of which has one frame (16 ms): publishing the result into each display mode,
-// switching Display, turning Wrap on and off, and scrolling a page.
+// switching Display, turning Wrap on and off, pressing Compare again, and scrolling a page.
 
 #include "DiffFeature/DiffBenchFixtures.h"
 #include "DiffFeature/Tool/DiffToolState.h"
@@ -108,6 +108,27 @@ void BM_ScrollUnified_1M(benchmark::State &state)
     });
 }
 
+// Compare pressed again while a result is shown: the shown one is let go of, not freed here.
+void compareAgain(benchmark::State &state, DisplayMode mode)
+{
+    Screen screen;
+    screen.state.setDisplayMode(mode);
+    screen.publish();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        screen.view.compare();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        while (screen.state.isComparing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+}
+
+void BM_CompareAgainChanges_1M(benchmark::State &state) { compareAgain(state, DisplayMode::changes); }
+void BM_CompareAgainSplit_1M(benchmark::State &state) { compareAgain(state, DisplayMode::split); }
+
 void BM_ScrollSplit_1M(benchmark::State &state)
 {
     Screen screen;
@@ -128,6 +149,8 @@ BENCHMARK(BM_PublishUnified_1M)->Unit(benchmark::kMillisecond)->UseManualTime()-
 BENCHMARK(BM_SwitchDisplay_1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 BENCHMARK(BM_Wrap_1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(BM_ScrollUnified_1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_CompareAgainChanges_1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_CompareAgainSplit_1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ScrollSplit_1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 int main(int argc, char **argv)

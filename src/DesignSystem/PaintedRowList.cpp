@@ -3,7 +3,10 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAccessibleWidget>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -142,6 +145,9 @@ void PaintedRowList::rowsChanged()
         }
         m_tops.append(top);
     }
+    if (m_selectsRows)
+        m_selected.resize(size_t(rowCount()), false);
+    m_anchor = std::min(m_anchor, rowCount() - 1);
     for (int row = 0; row < m_rowObjects.size(); ++row) {
         if (m_rowObjects[row])
             m_rowObjects[row]->setObjectName(row < rowCount() ? rowIdentifier(row) : QString());
@@ -218,7 +224,7 @@ void PaintedRowList::updateScrollBars()
     const int height = viewport()->height();
     verticalScrollBar()->setRange(0, std::max(0, totalHeight() - height));
     verticalScrollBar()->setPageStep(height);
-    verticalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(uniformRowHeight() > 0 ? uniformRowHeight() : 20);
     horizontalScrollBar()->setRange(0, std::max(0, contentWidth() - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     horizontalScrollBar()->setSingleStep(20);
@@ -255,9 +261,118 @@ void PaintedRowList::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
-    const int row = rowAt(event->position().toPoint().y());
+    const int y = event->position().toPoint().y();
+    const int row = rowAt(y);
+    if (m_selectsRows) {
+        setFocus(Qt::MouseFocusReason);
+        selectTo(nearestRow(y), event->modifiers());
+    }
     if (row >= 0)
         Q_EMIT rowClicked(row);
+}
+
+void PaintedRowList::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_selectsRows && event->buttons() & Qt::LeftButton && m_anchor >= 0)
+        selectTo(nearestRow(event->position().toPoint().y()), Qt::ShiftModifier);
+    else
+        QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void PaintedRowList::keyPressEvent(QKeyEvent* event)
+{
+    if (m_selectsRows && event->matches(QKeySequence::Copy)) {
+        copy();
+        return;
+    }
+    if (m_selectsRows && event->matches(QKeySequence::SelectAll)) {
+        m_selected.assign(size_t(rowCount()), true);
+        viewport()->update();
+        Q_EMIT selectionChanged();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+int PaintedRowList::nearestRow(int viewportY) const
+{
+    const int count = rowCount();
+    if (count == 0)
+        return -1;
+    const int row = rowAt(viewportY);
+    if (row >= 0)
+        return row;
+    return viewportY + verticalScrollBar()->value() < m_padding ? 0 : count - 1;
+}
+
+void PaintedRowList::setSelectsRows(bool selects)
+{
+    m_selectsRows = selects;
+    m_selected.assign(selects ? size_t(rowCount()) : 0, false);
+    m_anchor = -1;
+}
+
+bool PaintedRowList::isRowSelected(int row) const
+{
+    return row >= 0 && size_t(row) < m_selected.size() && m_selected[size_t(row)];
+}
+
+QList<int> PaintedRowList::selectedRows() const
+{
+    QList<int> rows;
+    for (size_t row = 0; row < m_selected.size(); ++row) {
+        if (m_selected[row])
+            rows.append(int(row));
+    }
+    return rows;
+}
+
+void PaintedRowList::setSelectedRows(const QList<int>& rows)
+{
+    m_selected.assign(m_selectsRows ? size_t(rowCount()) : 0, false);
+    for (int row : rows) {
+        if (row >= 0 && size_t(row) < m_selected.size())
+            m_selected[size_t(row)] = true;
+    }
+    m_anchor = -1;
+    viewport()->update();
+    Q_EMIT selectionChanged();
+}
+
+QString PaintedRowList::selectedText() const
+{
+    QStringList texts;
+    for (int row : selectedRows())
+        texts.append(rowText(row));
+    return texts.join(u'\n');
+}
+
+void PaintedRowList::copy() const
+{
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void PaintedRowList::selectTo(int row, Qt::KeyboardModifiers modifiers)
+{
+    if (row < 0 || size_t(row) >= m_selected.size())
+        return;
+    if (modifiers & Qt::ShiftModifier && m_anchor >= 0) {
+        if (!(modifiers & Qt::ControlModifier))
+            m_selected.assign(m_selected.size(), false);
+        for (int r = std::min(m_anchor, row); r <= std::max(m_anchor, row); ++r)
+            m_selected[size_t(r)] = true;
+    } else if (modifiers & Qt::ControlModifier) {
+        m_selected[size_t(row)] = !m_selected[size_t(row)];
+        m_anchor = row;
+    } else {
+        m_selected.assign(m_selected.size(), false);
+        m_selected[size_t(row)] = true;
+        m_anchor = row;
+    }
+    viewport()->update();
+    Q_EMIT selectionChanged();
 }
 
 void PaintedRowList::contextMenuEvent(QContextMenuEvent* event)

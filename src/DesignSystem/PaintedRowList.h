@@ -4,6 +4,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <vector>
+
 namespace DesignSystem {
 
 // A scrolling list that paints its rows itself and lays out only the rows in view, for lists
@@ -14,6 +16,10 @@ namespace DesignSystem {
 //
 // Assistive tools see one element per row, named by rowAccessibleName(); its object is a
 // small QObject whose objectName is the row's identifier (Qt keeps no separate identifier).
+//
+// A list whose selection lives in a model reports it through isRowSelected() and acts on
+// rowClicked. One that keeps its own turns on setSelectsRows(): rows are then chosen by clicks,
+// Shift and Ctrl clicks, a drag and Ctrl+A, and Ctrl+C copies their rowText() one per line.
 class PaintedRowList : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -31,11 +37,22 @@ public:
     virtual int contentWidth() const { return viewport()->width(); }
     virtual QString rowAccessibleName(int row) const = 0;
     virtual QString rowIdentifier(int row) const { Q_UNUSED(row); return {}; }
-    virtual bool isRowSelected(int row) const { Q_UNUSED(row); return false; }
+    virtual bool isRowSelected(int row) const;
+    // What a copy puts on the clipboard for `row`.
+    virtual QString rowText(int row) const { return rowAccessibleName(row); }
+
+    void setSelectsRows(bool selects);
+    bool selectsRows() const { return m_selectsRows; }
+    QList<int> selectedRows() const;
+    void setSelectedRows(const QList<int>& rows);
+    void clearSelection() { setSelectedRows({}); }
+    QString selectedText() const;
+    void copy() const;
 
     // Space above the first and below the last row.
     void setVerticalPadding(int padding);
-    // Recomputes the layout; call after the rows or their heights changed.
+    // Recomputes the layout; call after the rows or their heights changed. The selection
+    // is kept for the rows that still exist.
     void rowsChanged();
     int rowAt(int viewportY) const;
     QRect rowRect(int row) const; // in viewport coordinates
@@ -46,11 +63,14 @@ public:
 Q_SIGNALS:
     void rowClicked(int row);
     void rowContextMenuRequested(int row, const QPoint& globalPosition);
+    void selectionChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // The row layout depends on the width (wrapped rows); false keeps it across resizes.
     virtual bool heightsFollowWidth() const { return false; }
@@ -59,7 +79,13 @@ private:
     int rowTop(int row) const;
     int totalHeight() const;
     void updateScrollBars();
+    void selectTo(int row, Qt::KeyboardModifiers modifiers);
+    // The row under `viewportY`, or the first or last one above or below them all.
+    int nearestRow(int viewportY) const;
 
+    bool m_selectsRows = false;
+    std::vector<bool> m_selected;
+    int m_anchor = -1;
     int m_padding = 0;
     int m_laidOutWidth = -1;
     QList<int> m_tops; // with variable heights: the top of each row, then the end

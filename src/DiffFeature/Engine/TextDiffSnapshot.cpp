@@ -10,8 +10,46 @@ namespace DiffFeature {
 using HostPlatform::JsonMember;
 using HostPlatform::JsonValue;
 
+namespace {
+
+bool isJSONWhitespace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// False only for a text the JSON reader would refuse whatever follows: one that does not
+// open an object or an array and holds more than one scalar. Large plain texts are told
+// apart this way without encoding them for the reader.
+bool mayBeJSON(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && isJSONWhitespace(text[i]))
+        ++i;
+    if (i == text.size() || text[i] == u'{' || text[i] == u'[')
+        return true;
+    if (text[i] == u'"') {
+        for (++i; i < text.size() && text[i] != u'"'; ++i) {
+            if (text[i] == u'\\')
+                ++i;
+        }
+        ++i;
+    } else {
+        while (i < text.size() && !isJSONWhitespace(text[i]))
+            ++i;
+    }
+    for (; i < text.size(); ++i) {
+        if (!isJSONWhitespace(text[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 qint64 countJSONLeaves(QStringView text)
 {
+    if (!mayBeJSON(text))
+        return 0;
     const auto value = HostPlatform::JsonSerialization::read(QByteArrayView(text.toUtf8()),
                                                              HostPlatform::JsonReadingOption::fragmentsAllowed);
     if (!value)
@@ -41,8 +79,10 @@ TextDiffSnapshot TextDiffSnapshot::make(const QString &oldText, const QString &n
     checkCancellation();
     snapshot.comparison = TextDiff(oldText, newText, false);
     checkCancellation();
-    if (auto semantic = JSONSemanticDiff::make(oldText, newText))
-        snapshot.semantic = std::move(*semantic);
+    if (mayBeJSON(oldText) && mayBeJSON(newText)) {
+        if (auto semantic = JSONSemanticDiff::make(oldText, newText))
+            snapshot.semantic = std::move(*semantic);
+    }
     snapshot.jsonLeafCount = countJSONLeaves(newText);
     snapshot.isDetailSimplified = snapshot.comparison.isSimplified;
 

@@ -118,8 +118,9 @@ void DiffStatTile::paintEvent(QPaintEvent *)
                      Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }
 
-DiffChangeTable::DiffChangeTable(QWidget *parent) : DesignSystem::SelectableRowList(parent)
+DiffChangeTable::DiffChangeTable(QWidget *parent) : DesignSystem::PaintedRowList(parent)
 {
+    setSelectsRows(true);
     const QFontMetricsF metrics(valueFont());
     m_charWidth = metrics.horizontalAdvance(u'M');
     m_lineSpacing = metrics.lineSpacing();
@@ -135,6 +136,7 @@ qreal DiffChangeTable::flexibleWidth(qreal width)
 void DiffChangeTable::setResult(std::shared_ptr<const DiffResult> result)
 {
     m_result = std::move(result);
+    clearSelection();
     rowsChanged();
 }
 
@@ -143,7 +145,7 @@ void DiffChangeTable::setWrapsLines(bool wraps)
     if (m_wraps == wraps)
         return;
     m_wraps = wraps;
-    heightsChanged();
+    rowsChanged();
 }
 
 int DiffChangeTable::rowCount() const
@@ -158,7 +160,12 @@ QString DiffChangeTable::rowText(int row) const
         .join(u'\t');
 }
 
-qreal DiffChangeTable::measuredHeight(int row, qreal width) const
+QString DiffChangeTable::rowAccessibleName(int row) const
+{
+    return rowText(row).replace(u'\t', u", "_qs);
+}
+
+int DiffChangeTable::rowHeight(int row, int width) const
 {
     const ChangeItem &i = item(row);
     const qreal column = std::max<qreal>(m_charWidth, flexibleWidth(width));
@@ -166,7 +173,7 @@ qreal DiffChangeTable::measuredHeight(int row, qreal width) const
     longest = std::max(longest, i.before ? i.before->size() : 1);
     longest = std::max(longest, i.after ? i.after->size() : 1);
     const qreal lines = std::max<qreal>(1, std::ceil(qreal(longest) * m_charWidth / column));
-    return std::max(rowHeightUnwrapped, lines * m_lineSpacing + 2 * wrappedInset);
+    return int(std::ceil(std::max(rowHeightUnwrapped, lines * m_lineSpacing + 2 * wrappedInset)));
 }
 
 namespace {
@@ -199,13 +206,13 @@ void drawCell(QPainter &painter, const QString &text, const QFont &font, const Q
 
 } // namespace
 
-void DiffChangeTable::paintRow(QPainter &painter, int row, const QRectF &rect) const
+void DiffChangeTable::paintRow(QPainter &painter, int row, const QRect &bounds) const
 {
+    const QRectF rect(bounds);
     const ChangeItem &i = item(row);
-    if (isSelected(row))
+    if (isRowSelected(row))
         painter.fillRect(rect, CraftelColor::accentSoft.resolve());
-    painter.setPen(CraftelColor::hairline.resolve());
-    painter.drawLine(QPointF(rect.left(), rect.bottom() - 0.5), QPointF(rect.right(), rect.bottom() - 0.5));
+    painter.fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), CraftelColor::hairline.resolve());
 
     const qreal flexible = flexibleWidth(rect.width());
     const QRectF content = m_wraps ? rect.adjusted(sideInset, wrappedInset, -sideInset, -wrappedInset)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DiffFeature/Tool/DiffResult.h"
-#include "DesignSystem/SelectableRowList.h"
+#include "DesignSystem/PaintedRowList.h"
 
 #include <QColor>
 #include <QWidget>
@@ -41,7 +41,7 @@ private:
 };
 
 // The rows of the change table: path, kind badge, the A value and the B value.
-class DiffChangeTable : public DesignSystem::SelectableRowList
+class DiffChangeTable : public DesignSystem::PaintedRowList
 {
     Q_OBJECT
 
@@ -54,6 +54,11 @@ public:
 
     int rowCount() const override;
     QString rowText(int row) const override;
+    QString rowAccessibleName(int row) const override;
+    int uniformRowHeight() const override { return m_wraps ? 0 : int(rowHeightUnwrapped); }
+    // The row's wrapped height: its longest cell's lines, measured by the fixed pitch.
+    int rowHeight(int row, int width) const override;
+    void paintRow(QPainter &painter, int row, const QRect &bounds) const override;
     const ChangeItem &item(int row) const { return m_result->changes[row]; }
 
     // The three flexible columns' width for a table `width` wide.
@@ -66,10 +71,7 @@ public:
     static constexpr qreal kindWidth = 90;
 
 protected:
-    qreal uniformRowHeight() const override { return rowHeightUnwrapped; }
-    bool wrapsRows() const override { return m_wraps; }
-    qreal measuredHeight(int row, qreal width) const override;
-    void paintRow(QPainter &painter, int row, const QRectF &rect) const override;
+    bool heightsFollowWidth() const override { return true; }
 
 private:
     std::shared_ptr<const DiffResult> m_result;

@@ -130,6 +130,11 @@ DiffResult DiffResult::make(const QString &a, const QString &b)
     HostPlatform::checkCancellation();
     result.changes = changeItems(result.snapshot);
     result.counts = changeCounts(result.snapshot, result.changes);
+    for (const TextDiff::Line &line : result.snapshot.comparison.lines) {
+        result.addedLines += line.kind == TextDiff::Kind::added;
+        result.removedLines += line.kind == TextDiff::Kind::removed;
+        result.longestLine = std::max(result.longestLine, line.text.size());
+    }
     HostPlatform::checkCancellation();
     std::tie(result.left, result.right) = splitLists(result.snapshot);
     return result;

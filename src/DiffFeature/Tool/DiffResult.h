@@ -53,6 +53,10 @@ struct DiffResult
     ChangeCounts counts;
     ComparisonLines left;
     ComparisonLines right;
+    // Of the line comparison, for the badges and the unified list's width.
+    qint64 addedLines = 0;
+    qint64 removedLines = 0;
+    qsizetype longestLine = 0; // UTF-16 units
 
     // Throws HostPlatform::Cancelled when the current task is cancelled.
     static DiffResult make(const QString &a, const QString &b);

@@ -75,8 +75,11 @@ void DiffToolState::reset()
         m_task->cancel();
     m_worker.reset();
     m_task.reset();
-    releaseOffMainThread(std::exchange(m_result, nullptr));
+    // The views let go of the result first, so that the last reference, and the freeing
+    // of a large result with it, is the pool's.
+    std::shared_ptr<const DiffResult> released = std::exchange(m_result, nullptr);
     Q_EMIT snapshotChanged();
+    releaseOffMainThread(std::move(released));
     m_sources.reset();
     Q_EMIT sourcesChanged();
     setErrorMessage(std::nullopt);

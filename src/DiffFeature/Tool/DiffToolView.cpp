@@ -161,14 +161,14 @@ bool DiffToolView::hasResult() const
 
 QString DiffToolView::addedBadgeText() const
 {
-    const TextDiffSnapshot *snapshot = m_state.snapshot();
-    return snapshot ? u"+"_qs + QString::number(snapshot->comparison.addedCount()) + u" lines"_qs : QString();
+    const DiffResult *result = m_state.result();
+    return result ? u"+"_qs + QString::number(result->addedLines) + u" lines"_qs : QString();
 }
 
 QString DiffToolView::removedBadgeText() const
 {
-    const TextDiffSnapshot *snapshot = m_state.snapshot();
-    return snapshot ? u"\u2212"_qs + QString::number(snapshot->comparison.removedCount()) + u" lines"_qs : QString();
+    const DiffResult *result = m_state.result();
+    return result ? u"\u2212"_qs + QString::number(result->removedLines) + u" lines"_qs : QString();
 }
 
 QString DiffToolView::primaryTitle() const

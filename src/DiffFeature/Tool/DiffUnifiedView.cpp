@@ -26,8 +26,10 @@ const QFont &unifiedFont()
 
 } // namespace
 
-DiffUnifiedList::DiffUnifiedList(QWidget *parent) : DesignSystem::SelectableRowList(parent)
+DiffUnifiedList::DiffUnifiedList(QWidget *parent) : DesignSystem::PaintedRowList(parent)
 {
+    setSelectsRows(true);
+    setVerticalPadding(int(verticalInset));
     const QFontMetricsF metrics(unifiedFont());
     m_charWidth = metrics.horizontalAdvance(u'M');
     m_lineSpacing = metrics.lineSpacing();
@@ -37,11 +39,7 @@ DiffUnifiedList::DiffUnifiedList(QWidget *parent) : DesignSystem::SelectableRowL
 void DiffUnifiedList::setResult(std::shared_ptr<const DiffResult> result)
 {
     m_result = std::move(result);
-    m_longestLine = 0;
-    if (m_result) {
-        for (const TextDiff::Line &line : m_result->snapshot.comparison.lines)
-            m_longestLine = std::max(m_longestLine, line.text.size());
-    }
+    clearSelection();
     rowsChanged();
 }
 
@@ -51,7 +49,7 @@ void DiffUnifiedList::setWrapsLines(bool wraps)
         return;
     m_wraps = wraps;
     setHorizontalScrollBarPolicy(wraps ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    heightsChanged();
+    rowsChanged();
 }
 
 int DiffUnifiedList::rowCount() const
@@ -70,24 +68,27 @@ QString DiffUnifiedList::rowText(int row) const
     return DiffPalette::unifiedMarker(l.kind) + l.text;
 }
 
-qreal DiffUnifiedList::measuredHeight(int row, qreal width) const
+int DiffUnifiedList::rowHeight(int row, int width) const
 {
     const qreal textWidth = std::max<qreal>(m_charWidth, width - textLeft() - trailingSpace);
     const qreal lines = std::max<qreal>(1, std::ceil(qreal(line(row).text.size()) * m_charWidth / textWidth));
-    return std::max(minimumRowHeight, lines * m_lineSpacing + 6);
+    return int(std::ceil(std::max(minimumRowHeight, lines * m_lineSpacing + 6)));
 }
 
-qreal DiffUnifiedList::contentWidth() const
+int DiffUnifiedList::contentWidth() const
 {
-    return textLeft() + qreal(m_longestLine) * m_charWidth + trailingSpace;
+    if (m_wraps)
+        return viewport()->width();
+    return int(std::ceil(textLeft() + qreal(m_result ? m_result->longestLine : 0) * m_charWidth + trailingSpace));
 }
 
-void DiffUnifiedList::paintRow(QPainter &painter, int row, const QRectF &rect) const
+void DiffUnifiedList::paintRow(QPainter &painter, int row, const QRect &bounds) const
 {
+    const QRectF rect(bounds);
     const TextDiff::Line &l = line(row);
     if (const std::optional<QColor> tint = DiffPalette::unifiedTint(l.kind))
         painter.fillRect(rect, *tint);
-    if (isSelected(row))
+    if (isRowSelected(row))
         painter.fillRect(rect, CraftelColor::accentSoft.resolve());
     painter.setFont(unifiedFont());
     const qreal firstLine = rect.top() + std::max<qreal>(3, (std::min(rect.height(), minimumRowHeight) - m_lineSpacing) / 2);

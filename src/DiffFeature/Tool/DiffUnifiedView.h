@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DiffFeature/Tool/DiffResult.h"
-#include "DesignSystem/SelectableRowList.h"
+#include "DesignSystem/PaintedRowList.h"
 
 #include <QWidget>
 
@@ -11,7 +11,7 @@ namespace DiffFeature {
 
 // Every comparison line in one column: its A and B numbers, the change marker and its text on
 // the change tint, with the in-line highlights. Scrolls sideways while lines do not wrap.
-class DiffUnifiedList : public DesignSystem::SelectableRowList
+class DiffUnifiedList : public DesignSystem::PaintedRowList
 {
     Q_OBJECT
 
@@ -24,6 +24,12 @@ public:
 
     int rowCount() const override;
     QString rowText(int row) const override;
+    QString rowAccessibleName(int row) const override { return rowText(row); }
+    int uniformRowHeight() const override { return m_wraps ? 0 : int(minimumRowHeight); }
+    // The row's wrapped height: its text's lines, measured by the fixed pitch.
+    int rowHeight(int row, int width) const override;
+    int contentWidth() const override;
+    void paintRow(QPainter &painter, int row, const QRect &bounds) const override;
     const TextDiff::Line &line(int row) const;
 
     static constexpr qreal numberWidth = 42;
@@ -34,19 +40,13 @@ public:
     static constexpr qreal verticalInset = 8;
 
 protected:
-    qreal uniformRowHeight() const override { return minimumRowHeight; }
-    bool wrapsRows() const override { return m_wraps; }
-    qreal measuredHeight(int row, qreal width) const override;
-    qreal contentWidth() const override;
-    qreal topInset() const override { return verticalInset; }
-    void paintRow(QPainter &painter, int row, const QRectF &rect) const override;
+    bool heightsFollowWidth() const override { return true; }
 
 private:
     qreal textLeft() const { return 2 * (numberWidth + numberInset) + markerWidth; }
 
     std::shared_ptr<const DiffResult> m_result;
     bool m_wraps = false;
-    qsizetype m_longestLine = 0;
     qreal m_charWidth = 8;
     qreal m_lineSpacing = 16;
 };

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -15,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace JWTFeature {
 
@@ -23,6 +25,9 @@ using HostPlatform::JsonValue;
 using HostPlatform::JsonWritingOption;
 
 namespace {
+
+// Below this many characters a second thread costs more than the signature it checks.
+constexpr qsizetype parallelVerifyLength = 64 * 1024;
 
 const QString timeClaims[] = {u"exp"_qs, u"iat"_qs, u"nbf"_qs, u"auth_time"_qs};
 
@@ -170,15 +175,25 @@ JWTDecoded JWTDecoded::decode(const QString &token, const QString &secret)
     decoded.segments = token.split(u'.', Qt::KeepEmptyParts);
     if (decoded.segments.size() == 3) {
         const Segment header = decodeSegment(decoded.segments[0]);
-        const Segment payloadSegment = decodeSegment(decoded.segments[1]);
         decoded.header = header.text;
-        decoded.payload = payloadSegment.text;
         decoded.headerFields = objectMembers(readJSON(header));
+        // The signature depends on the header alone, so a large token is verified while
+        // its payload is read.
+        std::thread verifying;
+        if (token.size() >= parallelVerifyLength)
+            verifying = std::thread([&] { decoded.verified = verifyHS256(decoded.headerFields, decoded.segments, secret); });
+        else
+            decoded.verified = verifyHS256(decoded.headerFields, decoded.segments, secret);
+        const Segment payloadSegment = decodeSegment(decoded.segments[1]);
+        decoded.payload = payloadSegment.text;
         // Read once for both the claims and the indented text.
         const std::optional<JsonValue> payload = readJSON(payloadSegment);
         decoded.payloadFields = objectMembers(payload);
         if (decoded.payload)
             decoded.prettyPayload = prettyText(*decoded.payload, payload);
+        if (verifying.joinable())
+            verifying.join();
+        return decoded;
     }
     decoded.verified = verifyHS256(decoded.headerFields, decoded.segments, secret);
     return decoded;
@@ -244,7 +259,13 @@ bool JWTDecoded::verifyHS256(const Fields &headerFields, const QStringList &segm
     const std::optional<QByteArray> signature = decodeBase64URL(segments[2]);
     if (!signature)
         return false;
-    const QByteArray input = (segments[0] + u'.' + segments[1]).toUtf8();
+    // The signed input is encoded straight into one buffer, without joining the texts first.
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    QByteArray input(encoder.requiredSpace(segments[0].size() + 1 + segments[1].size()), Qt::Uninitialized);
+    char *end = encoder.appendToBuffer(input.data(), segments[0]);
+    *end++ = '.';
+    end = encoder.appendToBuffer(end, segments[1]);
+    input.truncate(end - input.constData());
     const QByteArray key = secret.toUtf8();
     std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
     unsigned int macLength = 0;

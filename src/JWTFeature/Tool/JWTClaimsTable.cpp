@@ -45,8 +45,9 @@ QString elided(const QString &text, const QFont &font, qreal width)
 
 } // namespace
 
-JWTClaimsList::JWTClaimsList(QWidget *parent) : DesignSystem::SelectableRowList(parent)
+JWTClaimsList::JWTClaimsList(QWidget *parent) : DesignSystem::PaintedRowList(parent)
 {
+    setSelectsRows(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setAccessibleName(u"Claims"_qs);
@@ -63,6 +64,7 @@ void JWTClaimsList::setClaims(const JWTDecoded::Fields &claims)
         m_rows.append({member->key, JWTDecoded::claimTypeName(&member->value),
                        JWTDecoded::claimValueText(&member->value, member->key)});
     }
+    clearSelection();
     rowsChanged();
 }
 
@@ -72,13 +74,19 @@ QString JWTClaimsList::rowText(int row) const
     return r.name + u'\t' + r.type + u'\t' + r.value;
 }
 
-void JWTClaimsList::paintRow(QPainter &painter, int row, const QRectF &rect) const
+QString JWTClaimsList::rowAccessibleName(int row) const
 {
     const Row &r = m_rows[row];
-    if (isSelected(row))
+    return r.name + u", "_qs + r.type + u", "_qs + r.value.left(500);
+}
+
+void JWTClaimsList::paintRow(QPainter &painter, int row, const QRect &bounds) const
+{
+    const QRectF rect(bounds);
+    const Row &r = m_rows[row];
+    if (isRowSelected(row))
         painter.fillRect(rect, CraftelColor::accentSoft.resolve());
-    painter.setPen(CraftelColor::hairline.resolve());
-    painter.drawLine(QPointF(rect.left(), rect.bottom() - 0.5), QPointF(rect.right(), rect.bottom() - 0.5));
+    painter.fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), CraftelColor::hairline.resolve());
     qreal x = rect.left() + sideInset;
     const QFont nameFont = CraftelFont::monospaced(13, QFont::DemiBold);
     painter.setFont(nameFont);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesignSystem/SelectableRowList.h"
+#include "DesignSystem/PaintedRowList.h"
 #include "JWTFeature/Engine/JWTDecoded.h"
 
 #include <QWidget>
@@ -8,7 +8,7 @@
 namespace JWTFeature {
 
 // The claims in key order, one row each: name, type and value, selectable and copied by Ctrl+C.
-class JWTClaimsList : public DesignSystem::SelectableRowList
+class JWTClaimsList : public DesignSystem::PaintedRowList
 {
     Q_OBJECT
 
@@ -27,16 +27,15 @@ public:
 
     int rowCount() const override { return int(m_rows.size()); }
     QString rowText(int row) const override;
+    QString rowAccessibleName(int row) const override;
+    int uniformRowHeight() const override { return int(rowHeightValue); }
+    void paintRow(QPainter &painter, int row, const QRect &bounds) const override;
 
     static constexpr qreal rowHeightValue = 40;
     static constexpr qreal nameWidth = 120;
     static constexpr qreal typeWidth = 84;
     static constexpr qreal spacing = 12;
     static constexpr qreal sideInset = 16;
-
-protected:
-    qreal uniformRowHeight() const override { return rowHeightValue; }
-    void paintRow(QPainter &painter, int row, const QRectF &rect) const override;
 
 private:
     JWTDecoded::Fields m_claims;

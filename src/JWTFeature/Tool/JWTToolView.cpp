@@ -21,6 +21,7 @@
 #include "NativeEditor/ReadOnlyCodeView.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -179,9 +180,12 @@ QWidget *JWTToolView::buildLeftColumn()
         auto *label = plainLabel(labels[i], CraftelFont::system(11, QFont::DemiBold), CraftelColor::captionText.resolve(),
                                  lifetime);
         auto *value = plainLabel(QString(), CraftelFont::monospaced(12), CraftelColor::tertiaryText.resolve(), lifetime);
+        // A narrow card wraps a stamp after its date; the card keeps room for that second line,
+        // which its layout would otherwise clip.
         value->setWordWrap(true);
+        value->setMinimumHeight(2 * QFontMetrics(value->font()).lineSpacing());
         label->setAlignment(alignments[i]);
-        value->setAlignment(alignments[i]);
+        value->setAlignment(alignments[i] | Qt::AlignTop);
         stamp->addWidget(label, 0, Qt::AlignHCenter);
         stamp->addWidget(value, 0, Qt::AlignHCenter);
         m_stamps.append(value);

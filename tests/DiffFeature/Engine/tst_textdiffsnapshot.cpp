@@ -186,6 +186,31 @@ private Q_SLOTS:
         QVERIFY(!plain.semantic);
     }
 
+    // Texts that are one scalar are JSON; plain texts beginning like one are not.
+    void scalarsAndPlainTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("leaves");
+        QTest::addRow("number in blanks") << u" \t42\r\n"_qs << qint64(1);
+        QTest::addRow("string with blanks and a quote") << u"\"a \\\" b\""_qs << qint64(1);
+        QTest::addRow("literal") << u"null\n"_qs << qint64(1);
+        QTest::addRow("number then words") << u"0\tquillbox line 0\n1\tquillbox line 1"_qs << qint64(0);
+        QTest::addRow("two literals") << u"true false"_qs << qint64(0);
+        QTest::addRow("string then a word") << u"\"a b\" c"_qs << qint64(0);
+        QTest::addRow("number glued to a word") << u"12abc"_qs << qint64(0);
+        QTest::addRow("unterminated string") << u"\"abc"_qs << qint64(0);
+    }
+
+    void scalarsAndPlainTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, leaves);
+        QCOMPARE(countJSONLeaves(text), leaves);
+        const TextDiffSnapshot snapshot = TextDiffSnapshot::make(u"7"_qs, text);
+        QCOMPARE(snapshot.jsonLeafCount, leaves);
+        QCOMPARE(bool(snapshot.semantic), leaves > 0);
+    }
+
     void cancellation()
     {
         HostPlatform::CancellationToken token;

@@ -55,6 +55,9 @@ void tst_DiffResult::replacedLineGivesTwoItems()
 {
     const DiffResult result = DiffResult::make(u"one\ntwo\nthree"_qs, u"one\nTWO\nthree"_qs);
     QCOMPARE(result.changes.size(), 2);
+    QCOMPARE(result.addedLines, 1);
+    QCOMPARE(result.removedLines, 1);
+    QCOMPARE(result.longestLine, 5);
     const ChangeItem &removed = result.changes[0];
     const ChangeItem &added = result.changes[1];
     QCOMPARE(removed.path, u"Line 2"_qs);

@@ -267,13 +267,13 @@ void tst_DiffToolView::changeRowsFollowWrap()
     f.compareAndWait();
     DiffChangeTable *table = f.view.changesView()->table();
     QCOMPARE(table->rowCount(), 2);
-    QCOMPARE(table->rowHeight(0), 46.0);
-    QCOMPARE(table->rowHeight(1), 46.0);
+    QCOMPARE(table->rowRect(0).height(), 46);
+    QCOMPARE(table->rowRect(1).height(), 46);
     f.state.setWrapsLines(true);
-    QCOMPARE(table->rowHeight(0), 46.0);  // a short row keeps its least height
-    QVERIFY(table->rowHeight(1) > 100.0); // 600 characters wrap over several lines
+    QCOMPARE(table->rowRect(0).height(), 46); // a short row keeps its least height
+    QVERIFY(table->rowRect(1).height() > 100); // 600 characters wrap over several lines
     f.state.setWrapsLines(false);
-    QCOMPARE(table->rowHeight(1), 46.0);
+    QCOMPARE(table->rowRect(1).height(), 46);
 }
 
 void tst_DiffToolView::unifiedRowsAndCopy()
