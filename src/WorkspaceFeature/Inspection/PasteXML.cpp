@@ -137,13 +137,6 @@ public:
         return found->second;
     }
 
-    template <typename Visit>
-    void forEach(Visit visit) const
-    {
-        for (const auto &entry : m_names)
-            visit(entry.second);
-    }
-
 private:
     struct Key
     {
@@ -257,11 +250,9 @@ public:
     // `sizeHint`: about how long the text will be, so that it is not copied as it grows.
     QString write(const xmlNode *root, qsizetype sizeHint)
     {
-        rank(root);
-        // Every name is in the cache now; with each rank found by address the writing only
+        // Every name is in the cache and every key ranked after this: the writing only
         // reads, so pieces of it may run at once.
-        m_rankByName.insert(&textKey(), m_ranks.value(textKey()));
-        m_names.forEach([&](const QString &name) { m_rankByName.insert(&name, m_ranks.value(name)); });
+        rank(root);
         QString out;
         out.reserve(sizeHint);
         out.append(u"{\n  "_s);
@@ -308,9 +299,15 @@ private:
         return node->name ? m_names.name(node->name, node->ns, false) : element;
     }
 
+    // Keys are the cache's names (or the one text key), so the address tells a key met
+    // before without hashing its text.
     void registerKey(const QString &key)
     {
-        if (!m_ranks.contains(key))
+        if (m_rankByName.contains(&key))
+            return;
+        const auto rank = m_ranks.constFind(key);
+        m_rankByName.insert(&key, rank != m_ranks.constEnd() ? *rank : int(m_ranks.size()));
+        if (rank == m_ranks.constEnd())
             m_ranks.insert(key, int(m_ranks.size()));
     }
 
@@ -343,13 +340,13 @@ private:
             for (const QString *name : std::as_const(top.names))
                 registerKey(*name);
             if (top.text && (top.element->properties || !top.names.isEmpty()))
-                registerKey(u"#text"_s);
+                registerKey(textKey());
             const QString &name = elementName(top.element);
             stack.removeLast();
             if (stack.isEmpty())
                 break;
             QList<const QString *> &siblings = stack.last().names;
-            if (std::none_of(siblings.cbegin(), siblings.cend(), [&](const QString *n) { return *n == name; }))
+            if (std::none_of(siblings.cbegin(), siblings.cend(), [&](const QString *n) { return n == &name; }))
                 siblings.append(&name);
         }
     }
@@ -394,8 +391,15 @@ private:
             written[size_t(k)].reserve((out.capacity() / 2 + 4096) / pieces);
             writeValues(std::span(values.constData() + from, size_t(to - from)), from, level, written[size_t(k)]);
         });
+        // Each piece is copied into its place at once as well.
+        std::vector<qsizetype> offsets{out.size()};
         for (const QString &piece : written)
-            out.append(piece);
+            offsets.push_back(offsets.back() + piece.size());
+        out.resize(offsets.back());
+        QChar *target = out.data();
+        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+            std::copy(written[size_t(k)].cbegin(), written[size_t(k)].cend(), target + offsets[size_t(k)]);
+        });
     }
 
     static bool isSpace(xmlChar c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
