@@ -1,5 +1,6 @@
 #include "WorkspaceFeature/Paste/CSSColorPreview.h"
 
+#include "WorkspaceFeature/Paste/PasteRoundedFill.h"
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 
@@ -62,23 +63,6 @@ void tint(QSlider *slider, const QColor &color)
     palette.setColor(QPalette::Highlight, color);
     slider->setPalette(palette);
 }
-
-// The box under the value rows: the card's ink, faintly.
-class ValueBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(pasteInk.withOpacity(0.05));
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-};
 
 } // namespace
 
@@ -232,7 +216,8 @@ CSSColorPreview::CSSColorPreview(const CSSColorValue &initial, OnChange onChange
         pick([position](CSSColorPicker &p) { p.setOpacity(double(position) / sliderSteps); });
     });
 
-    auto *box = new ValueBox(this);
+    // The box under the value rows: the card's ink, faintly.
+    auto *box = new PasteRoundedFill(PasteRoundedFill::Fill{pasteInk, 0.05}, 10, this);
     auto *rows = new QVBoxLayout(box);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);

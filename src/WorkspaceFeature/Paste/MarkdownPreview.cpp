@@ -2,6 +2,7 @@
 
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 #include "WorkspaceFeature/Paste/PastePanelFill.h"
+#include "WorkspaceFeature/Paste/PasteRoundedFill.h"
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 #include "WorkspaceFeature/Paste/PasteValueTableView.h"
@@ -27,38 +28,6 @@ using DesignSystem::CraftelFont;
 namespace WorkspaceFeature {
 
 namespace {
-
-// The row of one block: its content beside the copy button, tinted while it holds the
-// current match.
-class BlockRow : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-    void setCurrent(bool current)
-    {
-        if (m_current == current)
-            return;
-        m_current = current;
-        update();
-    }
-    bool isCurrent() const { return m_current; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!m_current)
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(CraftelColor::accent.withOpacity(0.18));
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
-    }
-
-private:
-    bool m_current = false;
-};
 
 // The search highlight as one opaque colour over the panel, which rich text draws reliably.
 QString highlightColor()
@@ -114,31 +83,6 @@ private:
     MarkdownInline m_text;
     QString m_query;
     int m_lineSpacing;
-};
-
-// A filled rounded shape inside padding: the quote's side bar and the rule's line.
-class Fill : public QWidget
-{
-public:
-    Fill(const DesignSystem::CraftelDynamicColor &color, qreal radius, QMargins padding, QWidget *parent)
-        : QWidget(parent), m_color(color), m_radius(radius), m_padding(padding)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(m_color));
-        painter.drawRoundedRect(QRectF(rect().marginsRemoved(m_padding)), m_radius, m_radius);
-    }
-
-private:
-    DesignSystem::CraftelDynamicColor m_color;
-    qreal m_radius;
-    QMargins m_padding;
 };
 
 } // namespace
@@ -276,14 +220,16 @@ void MarkdownPreview::showRows()
 void MarkdownPreview::markCurrent()
 {
     for (int i = 0; i < m_rowCount; ++i) {
-        auto *row = static_cast<BlockRow *>(m_stack->itemAt(i)->widget());
-        row->setCurrent(m_current && row->objectName() == *m_current);
+        auto *row = static_cast<PasteRoundedFill *>(m_stack->itemAt(i)->widget());
+        const bool current = m_current && row->objectName() == *m_current;
+        row->setFill(current ? std::optional(PasteRoundedFill::Fill{CraftelColor::accent, 0.18}) : std::nullopt);
     }
 }
 
 QWidget *MarkdownPreview::blockRow(const MarkdownDocument::Block &block)
 {
-    auto *row = new BlockRow(this);
+    // Tinted while it holds the current match.
+    auto *row = new PasteRoundedFill(std::nullopt, 6, this);
     row->setObjectName(rowID(m_sectionID, block.id));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(4, 4, 4, 4);
@@ -326,7 +272,7 @@ QWidget *MarkdownPreview::blockContent(const MarkdownDocument::Block &block, QWi
                 auto *line = new QHBoxLayout(quote);
                 line->setContentsMargins(0, 0, 0, 0);
                 line->setSpacing(12);
-                auto *bar = new Fill(CraftelColor::accent, 2, {}, quote);
+                auto *bar = new PasteRoundedFill(PasteRoundedFill::Fill{CraftelColor::accent}, 2, quote);
                 bar->setObjectName(u"paste.markdown.quoteBar"_s);
                 bar->setFixedWidth(3);
                 line->addWidget(bar);
@@ -354,7 +300,7 @@ QWidget *MarkdownPreview::blockContent(const MarkdownDocument::Block &block, QWi
                 stack->addWidget(codeBlock);
                 return code;
             } else if constexpr (std::is_same_v<Kind, MarkdownDocument::Rule>) {
-                auto *rule = new Fill(CraftelColor::hairline, 0, {0, 6, 0, 6}, parent);
+                auto *rule = new PasteRoundedFill(PasteRoundedFill::Fill{CraftelColor::hairline}, 0, parent, {0, 6, 0, 6});
                 rule->setObjectName(u"paste.markdown.rule"_s);
                 rule->setFixedHeight(13);
                 return rule;

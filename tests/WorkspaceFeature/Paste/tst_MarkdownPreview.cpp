@@ -1,4 +1,5 @@
 #include "WorkspaceFeature/Paste/MarkdownPreview.h"
+#include "WorkspaceFeature/Paste/PasteRoundedFill.h"
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
 #include "WorkspaceFeature/Paste/PasteValueTableView.h"
 
@@ -35,6 +36,11 @@ QLabel *textOf(const MarkdownPreview &preview, qint64 block)
 {
     QWidget *at = row(preview, block);
     return at ? at->findChild<QLabel *>(u"paste.markdown.text"_s) : nullptr;
+}
+
+bool marked(const MarkdownPreview &preview, qint64 block)
+{
+    return static_cast<PasteRoundedFill *>(row(preview, block))->fill().has_value();
 }
 
 qreal pointsOf(qreal pixels)
@@ -143,10 +149,14 @@ void tst_MarkdownPreview::currentMatchIsShown()
     QCOMPARE(preview.limit(), 180);
     QCOMPARE(preview.rowCount(), 180);
     QCOMPARE(preview.moreTitle(), u"More (180/250 blocks)"_s);
+    QVERIFY(marked(preview, 179));
+    QVERIFY(!marked(preview, 178));
     // Leaving the match, or going back up, never takes rows away.
     preview.setCurrent(std::nullopt);
+    QVERIFY(!marked(preview, 179));
     preview.setCurrent(MarkdownPreview::rowID(u"Preview"_s, 3));
     QCOMPARE(preview.limit(), 180);
+    QVERIFY(marked(preview, 3));
 }
 
 void tst_MarkdownPreview::matchesArePainted()

@@ -54,7 +54,7 @@ Plain closing paragraph.)"_s);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(new MarkdownPreview(document, u"Preview"_s, query,
-                                          query.isEmpty() ? std::nullopt : std::optional(u"Preview#row5"_s)));
+                                          query.isEmpty() ? std::nullopt : std::optional(u"Preview#row6"_s)));
     layout->addWidget(scroll, 1);
     window.show();
     return app.exec();
