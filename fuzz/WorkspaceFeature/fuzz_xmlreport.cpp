@@ -1,3 +1,4 @@
+#include "WorkspaceFeature/Inspection/PasteFormat.h"
 #include "WorkspaceFeature/Inspection/PasteXML.h"
 
 #include <cstdint>
@@ -12,6 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Text that starts like XML is either shown or refused with a place and a reason.
         if (report->label == u"XML") {
             if (report->sections.size() != 1 || !report->conversion)
+                std::abort();
+            // The conversion written from the tree is the value's ordered JSON.
+            const auto converted = PasteXML::converted(text);
+            if (!converted || *report->conversion != PasteFormat::orderedJSON(converted->value, converted->keyRanks))
                 std::abort();
         } else if (report->label != u"XML · invalid" || !report->highlight(QStringLiteral("Line"))
                    || report->highlight(QStringLiteral("Reason"))->value.isEmpty()) {

@@ -1,8 +1,8 @@
 #include "WorkspaceFeature/Inspection/PasteValueTree.h"
 
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
+#include "WorkspaceFeature/Inspection/PasteSearch.h"
 
-#include "HostPlatform/Text.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -21,33 +21,6 @@ struct PasteValueTree::SearchCache
 };
 
 namespace {
-
-bool isASCII(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-// Canonical decomposition without its combining marks, then full case folding.
-QString folded(QStringView text)
-{
-    const QString decomposed = text.toString().normalized(QString::NormalizationForm_D);
-    QString bare;
-    bare.reserve(decomposed.size());
-    for (QChar c : decomposed)
-        if (c.category() != QChar::Mark_NonSpacing)
-            bare.append(c);
-    return HostPlatform::Text::caseFolded(bare);
-}
-
-// `query` already folded.
-bool containsFolded(QStringView text, const QString &query)
-{
-    if (text.contains(query, Qt::CaseInsensitive))
-        return true;
-    if (isASCII(text))
-        return false;
-    return folded(text).contains(query);
-}
 
 QString scalarText(const JsonValue &value)
 {
@@ -123,11 +96,6 @@ QList<qsizetype> memberOrder(const JsonValue::Object &members, const QHash<QStri
 }
 
 } // namespace
-
-bool pasteFoldedContains(QStringView text, QStringView query)
-{
-    return !query.isEmpty() && containsFolded(text, folded(query));
-}
 
 PasteValueTree::PasteValueTree()
     : m_search(std::make_shared<SearchCache>())
@@ -206,13 +174,10 @@ QList<int> PasteValueTree::matchingIDs(const QString &query) const
         if (m_search->last && m_search->last->first == query)
             return m_search->last->second;
     }
-    const QString needle = folded(query);
     QList<int> matches;
-    if (!needle.isEmpty()) {
-        for (const Row &row : rows)
-            if (containsFolded(row.key, needle) || containsFolded(row.value, needle))
-                matches.append(row.id);
-    }
+    for (const Row &row : rows)
+        if (PasteSearch::matchesText(row.key, query) || PasteSearch::matchesText(row.value, query))
+            matches.append(row.id);
     QMutexLocker locker(&m_search->lock);
     m_search->last = std::pair{query, matches};
     return matches;

@@ -43,8 +43,8 @@ struct PasteValueTree
     PasteValueTree(const HostPlatform::JsonValue &value, const QHash<QString, int> &keyRanks,
                    const std::optional<QList<QStringList>> &objectKeys = std::nullopt);
 
-    // The ids of the rows whose key or value holds the query (case and diacritics
-    // folded, without locale), in row order; none for an empty query. Any thread.
+    // The ids of the rows whose key or value holds the query by the card's one caseless
+    // search, in row order; none for an empty query. Any thread.
     QList<int> matchingIDs(const QString &query) const;
     QList<Row> matchingRows(const QString &query) const;
     // The ids the tree view shows: with a query, the matches and their ancestors (the
@@ -65,9 +65,5 @@ private:
     struct SearchCache;
     std::shared_ptr<SearchCache> m_search;
 };
-
-// Whether `text` holds `query`, letter case and diacritics folded and no locale used;
-// an ASCII fast path decides most calls without folding.
-bool pasteFoldedContains(QStringView text, QStringView query);
 
 } // namespace WorkspaceFeature

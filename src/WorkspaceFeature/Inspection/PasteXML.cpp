@@ -6,6 +6,7 @@
 #include "HostPlatform/Text.h"
 
 #include <QLocale>
+#include <QThreadPool>
 #include <QVarLengthArray>
 
 #include <libxml/parser.h>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <unordered_map>
 
 using namespace Qt::StringLiterals;
@@ -80,7 +82,7 @@ Parsed parse(QByteArrayView utf8)
     ErrorCatcher catcher;
     context->_private = &catcher;
     context->sax->serror = catchError;
-    const int options = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_HUGE | XML_PARSE_NOERROR
+    const int options = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_HUGE | XML_PARSE_COMPACT | XML_PARSE_NOERROR
                         | XML_PARSE_NOWARNING;
     parsed.document.reset(xmlCtxtReadMemory(context.get(), utf8.data(), int(utf8.size()), nullptr, "UTF-8", options));
     if (context->wellFormed && parsed.document)
@@ -121,7 +123,8 @@ QString content(const xmlNode *node)
 }
 
 // Names come from the parser's dictionary, so one pointer pair is one name: each is
-// decoded once per document. The names stay where they are while more are added.
+// decoded once per document. The names stay where they are while more are added, and
+// looking up names already there may happen on several threads at once.
 class NameCache
 {
 public:
@@ -244,20 +247,29 @@ class ConversionWriter
 public:
     explicit ConversionWriter(NameCache &names) : m_names(names) {}
 
-    QString write(const xmlNode *root)
+    // `sizeHint`: about how long the text will be, so that it is not copied as it grows.
+    QString write(const xmlNode *root, qsizetype sizeHint)
     {
+        // Every name is in the cache and every key ranked after this: the writing only
+        // reads, so pieces of it may run at once.
         rank(root);
         QString out;
-        out.reserve(1 << 20);
+        out.reserve(sizeHint);
         out.append(u"{\n  "_s);
         PasteFormat::appendJSONString(root->name ? m_names.name(root->name, root->ns, false) : u"root"_s, out);
         out.append(u": "_s);
-        writeElement(root, 1, out);
+        writeElement(root, 1, true, out);
         out.append(u"\n}"_s);
         return out;
     }
 
 private:
+    static const QString &textKey()
+    {
+        static const QString key = u"#text"_s;
+        return key;
+    }
+
     static bool isText(const xmlNode *node)
     {
         return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE;
@@ -281,15 +293,21 @@ private:
         return false;
     }
 
-    const QString &elementName(const xmlNode *node)
+    const QString &elementName(const xmlNode *node) const
     {
         static const QString element = u"element"_s;
         return node->name ? m_names.name(node->name, node->ns, false) : element;
     }
 
+    // Keys are the cache's names (or the one text key), so the address tells a key met
+    // before without hashing its text.
     void registerKey(const QString &key)
     {
-        if (!m_ranks.contains(key))
+        if (m_rankByName.contains(&key))
+            return;
+        const auto rank = m_ranks.constFind(key);
+        m_rankByName.insert(&key, rank != m_ranks.constEnd() ? *rank : int(m_ranks.size()));
+        if (rank == m_ranks.constEnd())
             m_ranks.insert(key, int(m_ranks.size()));
     }
 
@@ -322,13 +340,13 @@ private:
             for (const QString *name : std::as_const(top.names))
                 registerKey(*name);
             if (top.text && (top.element->properties || !top.names.isEmpty()))
-                registerKey(u"#text"_s);
+                registerKey(textKey());
             const QString &name = elementName(top.element);
             stack.removeLast();
             if (stack.isEmpty())
                 break;
             QList<const QString *> &siblings = stack.last().names;
-            if (std::none_of(siblings.cbegin(), siblings.cend(), [&](const QString *n) { return *n == name; }))
+            if (std::none_of(siblings.cbegin(), siblings.cend(), [&](const QString *n) { return n == &name; }))
                 siblings.append(&name);
         }
     }
@@ -340,54 +358,150 @@ private:
     }
 
     // Names are held once by the cache, so a rank is found by the name's address.
-    int rankOf(const QString *key)
+    int rankOf(const QString *key) const
     {
-        auto found = m_rankByName.constFind(key);
-        if (found == m_rankByName.constEnd())
-            found = m_rankByName.insert(key, m_ranks.value(*key));
-        return *found;
+        const auto found = m_rankByName.constFind(key);
+        return found != m_rankByName.constEnd() ? *found : m_ranks.value(*key);
+    }
+
+    // The elements of one array from `from` on, each after its separator.
+    void writeValues(std::span<const xmlNode *const> values, qsizetype from, int level, QString &out) const
+    {
+        for (size_t v = 0; v < values.size(); ++v) {
+            if (from + qsizetype(v) > 0)
+                out.append(u",\n"_s);
+            indent(level, out);
+            writeElement(values[v], level, false, out);
+        }
+    }
+
+    // A long array (a document's list of records) is written in pieces at once, the first
+    // met on the way down only, so that pieces never start pieces of their own.
+    void writeArray(const QList<const xmlNode *> &values, int level, bool split, QString &out) const
+    {
+        const qsizetype pieces = split ? HostPlatform::pieceCount(values.size(), 4096) : 1;
+        if (pieces <= 1) {
+            writeValues(std::span(values.constData(), size_t(values.size())), 0, level, out);
+            return;
+        }
+        std::vector<QString> written(static_cast<size_t>(pieces));
+        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+            const qsizetype from = values.size() * k / pieces;
+            const qsizetype to = values.size() * (k + 1) / pieces;
+            written[size_t(k)].reserve((out.capacity() / 2 + 4096) / pieces);
+            writeValues(std::span(values.constData() + from, size_t(to - from)), from, level, written[size_t(k)]);
+        });
+        // Each piece is copied into its place at once as well.
+        std::vector<qsizetype> offsets{out.size()};
+        for (const QString &piece : written)
+            offsets.push_back(offsets.back() + piece.size());
+        out.resize(offsets.back());
+        QChar *target = out.data();
+        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+            std::copy(written[size_t(k)].cbegin(), written[size_t(k)].cend(), target + offsets[size_t(k)]);
+        });
+    }
+
+    static bool isSpace(xmlChar c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+    // UTF-8 text as a JSON string: plain ASCII, the usual case, goes in without a copy of
+    // its own; anything else through the writer's escaping.
+    static void appendString(const xmlChar *text, bool trim, QString &out)
+    {
+        const char *begin = reinterpret_cast<const char *>(text ? text : BAD_CAST "");
+        const char *end = begin + std::strlen(begin);
+        if (trim) {
+            while (begin < end && isSpace(xmlChar(*begin)))
+                ++begin;
+            while (end > begin && isSpace(xmlChar(end[-1])))
+                --end;
+        }
+        const bool plain = std::all_of(begin, end, [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+        });
+        if (!plain) {
+            QString decoded = QString::fromUtf8(begin, end - begin);
+            PasteFormat::appendJSONString(trim ? std::move(decoded).trimmed() : decoded, out);
+            return;
+        }
+        out.append(u'"');
+        out.append(QLatin1StringView(begin, end - begin));
+        out.append(u'"');
+    }
+
+    static bool isASCII(const xmlChar *text)
+    {
+        for (const xmlChar *c = text; c && *c; ++c)
+            if (*c >= 0x80)
+                return false;
+        return true;
+    }
+
+    // The element's text pieces trimmed and joined by spaces.
+    static void appendText(std::span<const xmlNode *const> texts, QString &out)
+    {
+        if (texts.size() == 1 && isASCII(texts.front()->content)) {
+            appendString(texts.front()->content, true, out);
+            return;
+        }
+        QStringList pieces;
+        for (const xmlNode *text : texts)
+            if (QString piece = trimmedText(text); !piece.isEmpty())
+                pieces.append(std::move(piece));
+        PasteFormat::appendJSONString(pieces.join(u' '), out);
+    }
+
+    static void appendAttribute(const xmlAttr *attribute, QString &out)
+    {
+        const xmlNode *text = attribute->children;
+        if (text && text->type == XML_TEXT_NODE && !text->next)
+            appendString(text->content, false, out);
+        else
+            PasteFormat::appendJSONString(content(reinterpret_cast<const xmlNode *>(attribute)), out);
     }
 
     // Nesting is bounded by the precheck, so the walk may recurse.
-    void writeElement(const xmlNode *element, int level, QString &out)
+    void writeElement(const xmlNode *element, int level, bool split, QString &out) const
     {
         struct Member
         {
             int rank;
             const QString *key;
-            QString text;                  // an attribute's value or the joined text
-            QList<const xmlNode *> values; // a group of child elements
+            const xmlAttr *attribute = nullptr; // the member is this attribute's value
+            const xmlNode *first = nullptr;     // the member is a group of child elements
+            QList<const xmlNode *> values;      // a group's elements once it has two
         };
         QVarLengthArray<Member, 8> members;
         for (const xmlAttr *a = element->properties; a; a = a->next) {
             const QString &key = m_names.name(a->name, a->ns, true);
-            members.append(Member{rankOf(&key), &key, content(reinterpret_cast<const xmlNode *>(a)), {}});
+            members.append(Member{rankOf(&key), &key, a, nullptr, {}});
         }
         const qsizetype attributes = members.size();
-        QStringList texts;
+        QVarLengthArray<const xmlNode *, 2> texts; // the text children with something in them
         for (const xmlNode *child = element->children; child; child = child->next) {
             if (child->type == XML_ELEMENT_NODE) {
                 const QString &name = elementName(child);
                 auto group = std::find_if(members.begin() + attributes, members.end(),
-                                          [&](const Member &m) { return *m.key == name; });
+                                          [&](const Member &m) { return m.key == &name; });
                 if (group == members.end()) {
-                    members.append(Member{rankOf(&name), &name, {}, {}});
-                    group = members.end() - 1;
+                    members.append(Member{rankOf(&name), &name, nullptr, child, {}});
+                } else {
+                    if (group->values.isEmpty())
+                        group->values.append(group->first);
+                    group->values.append(child);
                 }
-                group->values.append(child);
-            } else if (isText(child)) {
-                if (QString text = trimmedText(child); !text.isEmpty())
-                    texts.append(std::move(text));
+            } else if (isText(child) && hasText(child)) {
+                texts.append(child);
             }
         }
-        const QString text = texts.join(u' ');
+        const std::span<const xmlNode *const> textSpan(texts.constData(), size_t(texts.size()));
         if (members.isEmpty()) {
-            PasteFormat::appendJSONString(text, out);
+            appendText(textSpan, out);
             return;
         }
-        static const QString textKey = u"#text"_s;
-        if (!text.isEmpty())
-            members.append(Member{rankOf(&textKey), &textKey, text, {}});
+        if (!texts.isEmpty())
+            members.append(Member{rankOf(&textKey()), &textKey(), nullptr, nullptr, {}});
         std::stable_sort(members.begin(), members.end(), [](const Member &a, const Member &b) {
             return a.rank != b.rank ? a.rank < b.rank : *a.key < *b.key;
         });
@@ -399,18 +513,15 @@ private:
             indent(level + 1, out);
             PasteFormat::appendJSONString(*member.key, out);
             out.append(u": "_s);
-            if (member.values.isEmpty()) {
-                PasteFormat::appendJSONString(member.text, out);
-            } else if (member.values.size() == 1) {
-                writeElement(member.values.first(), level + 1, out);
+            if (member.attribute) {
+                appendAttribute(member.attribute, out);
+            } else if (!member.first) {
+                appendText(textSpan, out);
+            } else if (member.values.isEmpty()) {
+                writeElement(member.first, level + 1, split, out);
             } else {
                 out.append(u"[\n"_s);
-                for (qsizetype v = 0; v < member.values.size(); ++v) {
-                    if (v > 0)
-                        out.append(u",\n"_s);
-                    indent(level + 2, out);
-                    writeElement(member.values[v], level + 2, out);
-                }
+                writeArray(member.values, level + 2, split, out);
                 out.append(u'\n');
                 indent(level + 1, out);
                 out.append(u']');
@@ -448,6 +559,10 @@ Statistics statistics(const xmlNode *root)
 }
 
 // ---- Report ------------------------------------------------------------------------
+
+// Past this many bytes a document is worth a second thread for the precheck and the
+// parse, and for freeing the parsed tree.
+constexpr qsizetype parallelLimit = 1'000'000;
 
 // libxml2 indents with two spaces and leaves elements holding text as they are, so
 // text, CDATA and comments keep their own lines.
@@ -627,9 +742,23 @@ std::optional<PasteReport> report(const QString &text)
         return std::nullopt;
 
     const QByteArray utf8 = text.toUtf8();
-    if (auto problem = precheck(utf8))
+    // The parser is safe on any input (no entities substituted, nothing loaded), so on a
+    // large document it need not wait for the precheck, whose problem still comes first.
+    std::optional<Problem> problem;
+    Parsed parsed;
+    if (utf8.size() > parallelLimit) {
+        HostPlatform::runPieces(2, [&](qsizetype piece) {
+            // The tree is made on the calling thread, in the memory the writing will use.
+            if (piece == 0)
+                parsed = parse(utf8);
+            else
+                problem = precheck(utf8);
+        });
+    } else if (problem = precheck(utf8); !problem) {
+        parsed = parse(utf8);
+    }
+    if (problem)
         return invalidReport(text, *problem);
-    Parsed parsed = parse(utf8);
     if (parsed.problem)
         return invalidReport(text, *parsed.problem);
     const xmlNode *root = parsed.document ? xmlDocGetRootElement(parsed.document.get()) : nullptr;
@@ -651,7 +780,7 @@ std::optional<PasteReport> report(const QString &text)
     Statistics counts;
     HostPlatform::runPieces(2, [&](qsizetype piece) {
         if (piece == 0)
-            conversion = ConversionWriter(names).write(root);
+            conversion = ConversionWriter(names).write(root, 2 * utf8.size());
         else
             counts = statistics(root);
     });
@@ -670,6 +799,10 @@ std::optional<PasteReport> report(const QString &text)
     };
     report.sections = {PasteSection{u"Formatted"_s, PasteSection::Xml{pretty}, pretty, false, std::nullopt}};
     report.conversion = std::move(conversion);
+    // Freeing a large tree takes a while and nothing waits for it.
+    if (utf8.size() > parallelLimit)
+        QThreadPool::globalInstance()->start([document = parsed.document.release()] { DocumentFree()(document); });
+    parsed.document.reset();
     return report;
 }
 

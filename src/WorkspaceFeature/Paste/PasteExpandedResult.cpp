@@ -3,6 +3,7 @@
 #include "WorkspaceFeature/Paste/EndpointExplorer.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/CodeBlock.h"
+#include "WorkspaceFeature/Paste/CSSColorPreview.h"
 #include "WorkspaceFeature/Paste/PasteReadAsMenu.h"
 #include "WorkspaceFeature/Paste/PasteResultToolbar.h"
 #include "WorkspaceFeature/Paste/PasteChipButton.h"
@@ -11,6 +12,7 @@
 #include "WorkspaceFeature/Paste/QuickTip.h"
 #include "DesignSystem/LibraryIconView.h"
 #include "WorkspaceFeature/Paste/InlineJWTDetail.h"
+#include "WorkspaceFeature/Paste/MarkdownPreview.h"
 #include "WorkspaceFeature/Paste/PasteRowList.h"
 #include "WorkspaceFeature/Paste/PasteValueTableView.h"
 #include "WorkspaceFeature/Paste/PasteValueTreeView.h"
@@ -178,6 +180,11 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     for (CodeBlock *block : std::as_const(previous))
         block->setParent(nullptr);
     m_reusable = &previous;
+    // The colour panel keeps the user's picks while the same input is shown.
+    std::unique_ptr<CSSColorPreview> previousColor(m_colorPreview.data());
+    if (previousColor)
+        previousColor->setParent(nullptr);
+    m_reusableColor = &previousColor;
     const int scrollPosition = m_scroll->verticalScrollBar()->value();
 
     m_content = new QWidget;
@@ -226,6 +233,7 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     }
     list->addStretch(1);
     m_reusable = nullptr;
+    m_reusableColor = nullptr;
     qDeleteAll(previous);
     m_scroll->setWidget(m_content);
     m_toolbar->rebuild(presentation.report, presentation.steps);
@@ -249,6 +257,8 @@ void PasteExpandedResult::showCurrentMatch()
     // Rows carry their anchor as the name of the widget around them.
     for (PasteRowView *row : m_content->findChildren<PasteRowView *>())
         row->setCurrent(match && !match->occurrence && row->parentWidget()->objectName() == match->anchor);
+    for (MarkdownPreview *preview : m_content->findChildren<MarkdownPreview *>())
+        preview->setCurrent(match && !match->occurrence ? std::optional(match->anchor) : std::nullopt);
     if (!match || match->occurrence)
         return;
     if (QWidget *target = m_content->findChild<QWidget *>(match->anchor))
@@ -361,9 +371,30 @@ QWidget *PasteExpandedResult::sectionBody(const PasteSection &section)
         view->setMaximumContentHeight(textHeight);
         return view;
     }
+    if (const auto *color = std::get_if<PasteSection::Color>(&section.content))
+        return colorPreview(color->color);
+    if (const auto *markdown = std::get_if<PasteSection::Markdown>(&section.content)) {
+        const std::optional<PasteSearch::Match> match = m_card.currentMatch();
+        return new MarkdownPreview(markdown->document, section.title, query,
+                                   match ? std::optional(match->anchor) : std::nullopt, m_content);
+    }
     if (QWidget *code = codeBlock(section, wraps, textHeight))
         return code;
     return textSlot(section.title, section.resolvedCopyText(), wraps, textHeight, m_content);
+}
+
+QWidget *PasteExpandedResult::colorPreview(const CSSColorValue &color)
+{
+    PasteSession &session = m_card.session();
+    if (m_reusableColor && *m_reusableColor && m_colorInput == session.input()) {
+        m_colorPreview = m_reusableColor->release();
+        m_colorPreview->setParent(m_content);
+        return m_colorPreview;
+    }
+    m_colorInput = session.input();
+    m_colorPreview = new CSSColorPreview(
+        color, [&session](const CSSColorValue &picked) { session.setCSSColorSelection(picked); }, m_content);
+    return m_colorPreview;
 }
 
 QWidget *PasteExpandedResult::codeBlock(const PasteSection &section, bool wraps, int maxHeight)

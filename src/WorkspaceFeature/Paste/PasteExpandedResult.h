@@ -3,7 +3,10 @@
 #include "WorkspaceFeature/Paste/PasteCardPresentation.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 class QLabel;
 class QScrollArea;
@@ -24,6 +27,8 @@ class PasteCronHeader;
 class PasteOriginalTextPanel;
 class PasteRowList;
 class CodeBlock;
+class CSSColorPreview;
+struct CSSColorValue;
 
 // The expanded result: a header stack, the pinned log header when the result has a log
 // table, and the height-limited scroll of section containers. Rebuilt only for a new
@@ -49,6 +54,7 @@ private:
     QWidget *sectionBody(const PasteSection &section);
     // A code block for a section shown as text, or none for other content.
     QWidget *codeBlock(const PasteSection &section, bool wraps, int maxHeight);
+    QWidget *colorPreview(const CSSColorValue &color);
     void fitScroll();
 
     PasteCard &m_card;
@@ -68,6 +74,9 @@ private:
     QList<PasteRowList *> m_rowLists;
     QHash<QString, CodeBlock *> m_codeBlocks; // by section title
     QHash<QString, CodeBlock *> *m_reusable = nullptr; // the previous result's, while rebuilding
+    QPointer<CSSColorPreview> m_colorPreview;
+    QString m_colorInput; // the input the colour panel was made for
+    std::unique_ptr<CSSColorPreview> *m_reusableColor = nullptr; // while rebuilding
 };
 
 } // namespace WorkspaceFeature

@@ -285,6 +285,21 @@ void tst_PasteXML::conversionMatchesTheValue_data()
     QTest::addRow("names met late rank late") << u"<r><a><z/><y/></a><b><y/><x a=\"1\">t<w/> u </x></b>tail<a/></r>"_s;
     QTest::addRow("namespaces and escapes") << u"<p:r xmlns:p=\"urn:x\" p:k=\"&quot;\\/\"><p:c>&lt;&#x1F600;\t</p:c><![CDATA[ raw ]]></p:r>"_s;
     QTest::addRow("non-breaking space is trimmed") << u"<r><a>\u00A0</a><b>x</b>\u00A0</r>"_s;
+
+    // Large enough to be parsed beside its precheck and written in pieces at once; a name
+    // first met deep in the list must still rank where one pass would put it.
+    QString records = u"<catalog>"_s;
+    for (int i = 0; i < 20'000; ++i) {
+        records += u"<book id=\"b%1\" note=\"say &quot;hi&quot; \\ %1\"><title> Title %1 </title>"_s.arg(i);
+        if (i % 7 == 0)
+            records += u"<author>Caf\u00E9\u00A0%1</author><author>Second</author>"_s.arg(i);
+        if (i == 15'000)
+            records += u"<late>x</late>"_s;
+        records += i % 11 == 0 ? u"mixed <price>%1</price> text"_s.arg(i) : u"<price>%1.50</price>"_s.arg(i);
+        records += u"</book>"_s;
+    }
+    records += u"</catalog>"_s;
+    QTest::addRow("a large list of records") << records;
 }
 
 void tst_PasteXML::conversionMatchesTheValue()

@@ -3,6 +3,7 @@
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/PasteCardPresentation.h"
 #include "WorkspaceFeature/Paste/PasteExpandedResult.h"
+#include "WorkspaceFeature/Paste/MarkdownPreview.h"
 #include "WorkspaceFeature/Paste/PasteRowList.h"
 #include "WorkspaceFeature/Paste/QuickPasteMenuRow.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -483,6 +485,37 @@ private Q_SLOTS:
         report.label = u"JSON"_s;
         report.formattedJSON = formatted;
         QCOMPARE(PasteCardPresentation::isJSONArrayOfObjects(report), objects);
+    }
+
+    void colourPanelHandsPicksToTheSession()
+    {
+        Fixture f;
+        QVERIFY(f.load(u"#ff8000"_s));
+        QCOMPARE(f.session.report()->label, u"CSS Color"_s);
+        QVERIFY(f.shows(u"paste.colorPreview"_s));
+        auto *field = f.find<QLineEdit>(u"paste.colorPreview.hex"_s);
+        field->setText(u"0f0"_s);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(f.session.cssColorSelection()->hexText(), u"#00FF00"_s);
+        // A new search rebuilds the result; the panel and its picks stay for the same input.
+        auto *panel = f.find(u"paste.colorPreview"_s);
+        f.session.setSearchVisible(true);
+        f.session.setQuery(u"rgb"_s);
+        QVERIFY(QTest::qWaitFor([&] { return f.find<QLineEdit>(u"paste.colorPreview.hex"_s) != nullptr; }, 2000));
+        f.settle();
+        QCOMPARE(f.find(u"paste.colorPreview"_s), panel);
+        QCOMPARE(f.find<QLineEdit>(u"paste.colorPreview.hex"_s)->text(), u"#00FF00"_s);
+    }
+
+    void markdownShowsAsAPreview()
+    {
+        Fixture f;
+        QVERIFY(f.load(u"# Notes\n\nSome **strong** prose here.\n\n- one item\n- another item\n"_s));
+        QCOMPARE(f.session.report()->label, u"Markdown"_s);
+        auto *preview = f.card.findChild<MarkdownPreview *>();
+        QVERIFY(preview && preview->isVisibleTo(&f.card));
+        QVERIFY(preview->objectName().startsWith(u"paste.markdown:"_s));
+        QVERIFY(preview->rowCount() >= 3);
     }
 };
 
