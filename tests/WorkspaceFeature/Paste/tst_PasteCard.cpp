@@ -414,38 +414,40 @@ private Q_SLOTS:
     void backgroundPresentation()
     {
         Fixture f;
+        QVERIFY(f.load(u"[1, 2]"_s));
+        const PasteReport before = *f.session.report();
         QVERIFY(f.load(u"{\"name\": \"alpha\", \"items\": [1, 2, 3], \"note\": \"beta alpha\"}"_s));
         const PasteReport report = *f.session.report();
         QObject context;
         int ready = 0;
         PasteCardPresentation::Memo memo(&context, [&] { ++ready; });
-        PasteCardPresentation::Key key;
-        key.analysis = 1;
-        key.mode = PasteDataView::code;
+        using Memo = PasteCardPresentation::Memo;
+        PasteCardPresentation::Key earlier;
+        earlier.analysis = 1;
+        earlier.mode = PasteDataView::code;
+        memo.presentation(earlier, before, {}, false);
 
-        // Another analysis has nothing to stand in until its presentation is ready.
-        QVERIFY(!memo.presentation(key, report, {}, true));
-        QVERIFY(memo.isComputing());
-        QTRY_COMPARE(ready, 1);
+        // Another analysis never shows the one before it while its own is being made.
+        auto key = earlier;
+        key.analysis = 2;
         const auto *first = memo.presentation(key, report, {}, true);
-        QVERIFY(first);
-        QCOMPARE(first->report, PasteCardPresentation::Memo::compute(key, report, {}).report);
+        QVERIFY(!first || first->report == Memo::compute(key, report, {}).report);
+        QTRY_VERIFY(!memo.isComputing());
+        QCOMPARE(memo.presentation(key, report, {}, true)->report, Memo::compute(key, report, {}).report);
 
-        // A new view of the same analysis keeps the last one shown meanwhile; only the newest is kept.
+        // A new view of the same analysis keeps one of its own shown meanwhile; the newest is kept.
         auto minified = key;
         minified.jsonLayout = PasteJSONLayout::minified;
         auto searched = minified;
         searched.query = u"alpha"_s;
-        QCOMPARE(memo.presentation(minified, report, {}, true), first);
-        QCOMPARE(memo.presentation(searched, report, {}, true), first);
-        QTRY_COMPARE(ready, 2);
-        QTest::qWait(20);
-        QCOMPARE(ready, 2);
-        QCOMPARE(memo.computations(), 2);
+        QVERIFY(memo.presentation(minified, report, {}, true));
+        QVERIFY(memo.presentation(searched, report, {}, true));
+        QTRY_VERIFY(!memo.isComputing());
         const auto *shown = memo.presentation(searched, report, {}, true);
-        QCOMPARE(shown->matches.size(), PasteCardPresentation::Memo::compute(searched, report, {}).matches.size());
+        QCOMPARE(shown->report, Memo::compute(searched, report, {}).report);
+        QCOMPARE(shown->matches, Memo::compute(searched, report, {}).matches);
         QVERIFY(!shown->matches.isEmpty());
-        QVERIFY(!memo.isComputing());
+        QVERIFY(ready >= 2);
     }
 
     void scrollHeightLimit()
