@@ -1351,7 +1351,18 @@ void NumberedTextView::setFormatRuns(qsizetype start, qsizetype length, const QL
         m_formats[line] = formats;
     }
     forgetLayouts(firstLine, lastLine);
-    viewport()->update();
+    // A long text is coloured a chunk at a time, mostly off screen: those chunks repaint nothing.
+    if (showsAnyLine(firstLine, lastLine))
+        viewport()->update();
+}
+
+bool NumberedTextView::showsAnyLine(int first, int last) const
+{
+    if (m_rows.lineCount() != lineCount())
+        return true;
+    const int top = m_rows.lineAtRow(topRow());
+    const int bottom = m_rows.lineAtRow(topRow() + visibleRowCount() + 1);
+    return first <= bottom && last >= top;
 }
 
 void NumberedTextView::clearFormatRuns()

@@ -330,6 +330,8 @@ private:
     std::pair<QString, qsizetype> wordWindow(int line, qsizetype column) const;
     qreal rowTop(int row) const;
     int visibleRowCount() const;
+    // Whether any of these lines has a row on screen.
+    bool showsAnyLine(int first, int last) const;
     int topRow() const;
     void updateScrollBars();
     void updateWidestLine(int first, int last);

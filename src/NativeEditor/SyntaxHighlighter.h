@@ -29,9 +29,10 @@ public:
     using Range = DesignSystem::NumberedTextView::Range;
     using View = DesignSystem::NumberedTextView;
 
-    // Texts up to this length are coloured in one step; longer ones in chunks of `chunkLength`.
+    // Texts up to this length are coloured in one step; longer ones in chunks of `chunkLength`
+    // (a few milliseconds each).
     static constexpr qsizetype oneStepLimit = 131'072;
-    static constexpr qsizetype chunkLength = 65'536;
+    static constexpr qsizetype chunkLength = 32'768;
 
     explicit SyntaxHighlighter(QObject* parent = nullptr);
 
