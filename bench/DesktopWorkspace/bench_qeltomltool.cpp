@@ -111,6 +111,7 @@ void BM_TomlqPeer(benchmark::State &state)
 void BM_TOMLScreenPaste(benchmark::State &state)
 {
     double worst = 0, worstCpu = 0, setText = 0;
+    const QString &text = sampleText(); // made before the clock starts, when this runs alone
     for (auto _ : state) {
         QelWorkbenchModel model;
         QelTOMLView screen(model);
@@ -121,7 +122,7 @@ void BM_TOMLScreenPaste(benchmark::State &state)
         probe.reset();
         QElapsedTimer paste;
         paste.start();
-        model.setText(sampleText(), ToolKind::toml);
+        model.setText(text, ToolKind::toml);
         setText = paste.nsecsElapsed() / 1e6;
         QuillboxBench::runUntil([&] { return screen.result() && screen.status()->text() == u"Valid TOML"; });
         worst = probe.worst();

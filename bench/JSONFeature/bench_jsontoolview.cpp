@@ -33,9 +33,15 @@ public:
     QList<QUrl> readFileURLs() const override { return {}; }
 };
 
-double settle(JSONFeature::JSONToolState &state)
+// The longest gap and the longest stretch of the main thread's own CPU time until the state
+// has settled; on a loaded machine the gap also holds time spent waiting for a processor.
+std::pair<double, double> settle(JSONFeature::JSONToolState &state)
 {
-    return QuillboxBench::longestStall([&] { return !state.isParsing() && !state.isSearching(); });
+    QuillboxBench::GapProbe probe;
+    while (state.isParsing() || state.isSearching())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    probe.tick();
+    return {probe.worst(), probe.worstCpu()};
 }
 
 void BM_TwentyMegabyteDocument(benchmark::State &bench)
@@ -56,7 +62,9 @@ void BM_TwentyMegabyteDocument(benchmark::State &bench)
             bench.counters["editor_set_text_ms"] = double(editor.nsecsElapsed()) / 1e6;
         }
         view.setInput(text);
-        bench.counters["load_stall_ms"] = settle(state);
+        const auto [loadStall, loadCpu] = settle(state);
+        bench.counters["load_stall_ms"] = loadStall;
+        bench.counters["load_stall_cpu_ms"] = loadCpu;
         {
             // A keystroke in the editor: a space before the document.
             QWidget *editor = view.editor()->textView()->viewport();
@@ -66,6 +74,7 @@ void BM_TwentyMegabyteDocument(benchmark::State &bench)
             QuillboxBench::runUntil([&] { return !state.isParsing(); });
             probe.tick();
             bench.counters["typing_stall_ms"] = probe.worst();
+            bench.counters["typing_stall_cpu_ms"] = probe.worstCpu();
         }
         JSONFeature::JSONTreeList *tree = view.outputPane()->tree();
         {
@@ -76,6 +85,7 @@ void BM_TwentyMegabyteDocument(benchmark::State &bench)
             }
             probe.tick();
             bench.counters["scroll_stall_ms"] = probe.worst();
+            bench.counters["scroll_stall_cpu_ms"] = probe.worstCpu();
         }
         {
             QuillboxBench::GapProbe probe;
@@ -83,6 +93,7 @@ void BM_TwentyMegabyteDocument(benchmark::State &bench)
             QuillboxBench::runUntil([] { return true; });
             probe.tick();
             bench.counters["expand_all_stall_ms"] = probe.worst();
+            bench.counters["expand_all_stall_cpu_ms"] = probe.worstCpu();
             bench.counters["rows_after_expand_all"] = double(state.visibleRows().size());
         }
         {
@@ -93,6 +104,7 @@ void BM_TwentyMegabyteDocument(benchmark::State &bench)
             QuillboxBench::runUntil([] { return true; });
             probe.tick();
             bench.counters["select_stall_ms"] = probe.worst();
+            bench.counters["select_stall_cpu_ms"] = probe.worstCpu();
         }
         bench.counters["input_MB"] = double(text.toUtf8().size()) / 1e6;
     }

@@ -42,7 +42,16 @@ void BM_TwentyMegabyteLog(benchmark::State &bench)
         view.show();
         QuillboxBench::runUntil([] { return true; });
         view.setInput(text);
-        bench.counters["load_stall_ms"] = QuillboxBench::longestStall([&] { return !state.isParsing() && !state.isFiltering(); });
+        {
+            // The gap, and the longest stretch of the main thread's own CPU time (a gap on a
+            // loaded machine also holds time spent waiting for a processor).
+            QuillboxBench::GapProbe probe;
+            while (state.isParsing() || state.isFiltering())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            probe.tick();
+            bench.counters["load_stall_ms"] = probe.worst();
+            bench.counters["load_stall_cpu_ms"] = probe.worstCpu();
+        }
         {
             view.editor()->textView()->setFocus();
             QuillboxBench::GapProbe probe;
@@ -50,6 +59,7 @@ void BM_TwentyMegabyteLog(benchmark::State &bench)
             QuillboxBench::runUntil([&] { return !state.isParsing() && !state.isFiltering(); });
             probe.tick();
             bench.counters["typing_stall_ms"] = probe.worst();
+            bench.counters["typing_stall_cpu_ms"] = probe.worstCpu();
         }
         LogFeature::LogEntryTable *table = view.table();
         {
@@ -60,6 +70,7 @@ void BM_TwentyMegabyteLog(benchmark::State &bench)
             }
             probe.tick();
             bench.counters["scroll_stall_ms"] = probe.worst();
+            bench.counters["scroll_stall_cpu_ms"] = probe.worstCpu();
         }
         {
             QuillboxBench::GapProbe probe;
@@ -67,6 +78,7 @@ void BM_TwentyMegabyteLog(benchmark::State &bench)
             QuillboxBench::runUntil([] { return true; });
             probe.tick();
             bench.counters["select_stall_ms"] = probe.worst();
+            bench.counters["select_stall_cpu_ms"] = probe.worstCpu();
         }
         {
             QuillboxBench::GapProbe probe;
@@ -74,6 +86,7 @@ void BM_TwentyMegabyteLog(benchmark::State &bench)
             QuillboxBench::runUntil([&] { return !state.isFiltering(); });
             probe.tick();
             bench.counters["search_stall_ms"] = probe.worst();
+            bench.counters["search_stall_cpu_ms"] = probe.worstCpu();
         }
         bench.counters["rows"] = double(state.snapshot().rows.size());
         bench.counters["input_MB"] = double(text.toUtf8().size()) / 1e6;

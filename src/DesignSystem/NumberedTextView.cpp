@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/NumberedTextAccessible.h"
+#include "HostPlatform/SerialJobs.h"
 #include "HostPlatform/Text.h"
 
 #include <QAccessible>
@@ -17,6 +18,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
+#include <QThreadPool>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -56,6 +59,8 @@ constexpr qsizetype wordWindowReach = 2048;
 constexpr int exactRowsEditLimit = 8;
 // Edits longer than this never keep the colouring of their line.
 constexpr qsizetype singleLineEditLimit = 4096;
+// A shared text this long is edited into the string the last edit left behind.
+constexpr qsizetype spareBufferMinimum = qsizetype(1) << 20;
 // What an input method is told about the selection, at most.
 constexpr qsizetype inputMethodTextLimit = 1000;
 
@@ -303,6 +308,7 @@ void NumberedTextView::replaceText(const QString& text, QList<qsizetype> starts)
 {
     const QString old = m_text;
     m_text = text;
+    prepareSpare();
     m_lineStarts = std::move(starts);
     m_formats.clear();
     m_layouts.clear();
@@ -347,10 +353,14 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
     const bool singleLine = removedText.size() <= singleLineEditLimit && inserted.size() <= singleLineEditLimit
                             && countTerminators(removedText) == 0 && countTerminators(inserted) == 0;
 
-    if (start == 0 && length == m_text.size())
+    if (start == 0 && length == m_text.size()) {
         m_text = inserted; // shared, not copied: a paste over everything may be megabytes
-    else
+        prepareSpare();
+    } else if (!m_text.isDetached() && m_text.size() >= spareBufferMinimum) {
+        replaceShared(start, length, inserted);
+    } else {
         m_text.replace(start, length, inserted);
+    }
     const LineWindow window = updateLineStarts(start, length, inserted.size());
     const int removedLines = window.oldLast - window.first + 1;
     const int insertedLines = window.newLast - window.first + 1;
@@ -430,6 +440,50 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
     viewport()->update();
     Q_EMIT modelEdited(start, length, inserted.size());
     Q_EMIT modelTextChanged();
+}
+
+// The text is shared with its owner's copy (the binding), so an edit must write a new string.
+// A string of megabytes freshly allocated costs a page fault per page on every keystroke; the
+// string the previous edit replaced is usually let go by the owner by then, and its pages are
+// written over instead.
+void NumberedTextView::replaceShared(qsizetype start, qsizetype length, QStringView inserted)
+{
+    const qsizetype size = m_text.size() - length + inserted.size();
+    if (!m_spare.isDetached() || m_spare.capacity() < size) {
+        m_spare = QString();
+        m_spare.reserve(size + size / 64);
+    }
+    m_spare.resize(size);
+    QChar* out = m_spare.data();
+    const QChar* in = m_text.constData();
+    std::copy(in, in + start, out);
+    std::copy(inserted.begin(), inserted.end(), out + start);
+    std::copy(in + start + length, in + m_text.size(), out + start + inserted.size());
+    std::swap(m_text, m_spare);
+}
+
+// The first keystroke in a long editable text would otherwise fault in a fresh string of
+// megabytes; the pool writes one over before the user types.
+void NumberedTextView::prepareSpare()
+{
+    HostPlatform::releaseOnPool(std::exchange(m_spare, QString()));
+    const quint64 generation = ++m_spareGeneration;
+    if (m_readOnly || m_text.size() < spareBufferMinimum)
+        return;
+    const qsizetype size = m_text.size() + m_text.size() / 64;
+    const QPointer<NumberedTextView> self(this);
+    QThreadPool::globalInstance()->start([self, size, generation] {
+        QString spare(size, QChar());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, spare = std::move(spare)]() mutable {
+                if (self && self->m_spareGeneration == generation && self->m_spare.isEmpty())
+                    self->m_spare = std::move(spare);
+                else
+                    HostPlatform::releaseOnPool(std::move(spare));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // Keeps the line table in step with an edit of the text that has already been made: the
@@ -1237,6 +1291,7 @@ void NumberedTextView::setReadOnly(bool readOnly)
     if (readOnly == m_readOnly)
         return;
     m_readOnly = readOnly;
+    prepareSpare();
     setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
     if (readOnly)
         m_blink.stop();
@@ -1296,7 +1351,18 @@ void NumberedTextView::setFormatRuns(qsizetype start, qsizetype length, const QL
         m_formats[line] = formats;
     }
     forgetLayouts(firstLine, lastLine);
-    viewport()->update();
+    // A long text is coloured a chunk at a time, mostly off screen: those chunks repaint nothing.
+    if (showsAnyLine(firstLine, lastLine))
+        viewport()->update();
+}
+
+bool NumberedTextView::showsAnyLine(int first, int last) const
+{
+    if (m_rows.lineCount() != lineCount())
+        return true;
+    const int top = m_rows.lineAtRow(topRow());
+    const int bottom = m_rows.lineAtRow(topRow() + visibleRowCount() + 1);
+    return first <= bottom && last >= top;
 }
 
 void NumberedTextView::clearFormatRuns()

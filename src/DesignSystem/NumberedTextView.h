@@ -274,6 +274,8 @@ private:
     // The whole text replaced by a different one, with its line starts.
     void replaceText(const QString& text, QList<qsizetype> starts);
     void applyEdit(qsizetype start, qsizetype length, const QString& inserted, bool recorded, bool coalescible);
+    void replaceShared(qsizetype start, qsizetype length, QStringView inserted);
+    void prepareSpare();
     LineWindow updateLineStarts(qsizetype start, qsizetype removedLength, qsizetype insertedLength);
     void shiftLineFormats(int line, qsizetype column, qsizetype removed, qsizetype inserted);
     void insertTyped(const QString& typed);
@@ -328,6 +330,8 @@ private:
     std::pair<QString, qsizetype> wordWindow(int line, qsizetype column) const;
     qreal rowTop(int row) const;
     int visibleRowCount() const;
+    // Whether any of these lines has a row on screen.
+    bool showsAnyLine(int first, int last) const;
     int topRow() const;
     void updateScrollBars();
     void updateWidestLine(int first, int last);
@@ -349,6 +353,8 @@ private:
     void paintGutter(QPaintEvent* event);
 
     QString m_text;
+    QString m_spare; // the text before the last edit of a long shared text, to be written over
+    quint64 m_spareGeneration = 0;
     QList<qsizetype> m_lineStarts{0};
     QList<QList<QTextLayout::FormatRange>> m_formats; // per line, or empty for no colouring
     LineFormatter m_lineFormatter;

@@ -71,6 +71,18 @@ qsizetype utf8Length(QStringView text)
     const char16_t *p = text.utf16();
     const char16_t *end = p + text.size();
     while (p < end) {
+#if defined(__SSE2__)
+        // Eight ASCII units at a time: most text of megabytes is mostly ASCII.
+        if (end - p >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(short(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+                bytes += 8;
+                p += 8;
+                continue;
+            }
+        }
+#endif
         const char16_t unit = *p++;
         if (unit < 0x80) {
             bytes += 1;

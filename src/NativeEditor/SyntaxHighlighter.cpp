@@ -1,5 +1,6 @@
 #include "NativeEditor/SyntaxHighlighter.h"
 
+#include "NativeEditor/LongLineColoring.h"
 #include "NativeEditor/SyntaxColors.h"
 #include "NativeEditor/SyntaxTokens.h"
 
@@ -30,7 +31,10 @@ SyntaxHighlighter::Range wholeLines(const SyntaxHighlighter::View* view, qsizety
 
 } // namespace
 
-SyntaxHighlighter::SyntaxHighlighter(QObject* parent) : QObject(parent) {}
+SyntaxHighlighter::SyntaxHighlighter(QObject* parent)
+    : QObject(parent), m_longLines(new LongLineColoring(this))
+{
+}
 
 SyntaxHighlighter::Range SyntaxHighlighter::colorize(View* view, EditorLanguage language, Range requested)
 {
@@ -44,6 +48,43 @@ SyntaxHighlighter::Range SyntaxHighlighter::colorize(View* view, EditorLanguage 
         const qsizetype length = std::min(requested.length, size - location);
         range = wholeLines(view, std::max<qsizetype>(location, 0), std::max<qsizetype>(length, 0));
     }
+    if (isLineIncremental(language) && language != EditorLanguage::plainText)
+        colorizeAroundLongLines(view, language, range);
+    else
+        colorizeLines(view, language, range);
+    return range;
+}
+
+// The long lines in `range` are left to the long-line colouring; the runs of shorter lines
+// between them are coloured here.
+void SyntaxHighlighter::colorizeAroundLongLines(View* view, EditorLanguage language, Range range)
+{
+    const QList<qsizetype>& starts = view->lineStarts();
+    const qsizetype size = view->text().size();
+    const qsizetype end = range.start + range.length;
+    int line = int(std::upper_bound(starts.cbegin(), starts.cend(), range.start) - starts.cbegin()) - 1;
+    qsizetype segment = range.start;
+    bool sawLong = false;
+    for (; line < starts.size() && starts[line] < end; ++line) {
+        if (!LongLineColoring::isLong(view, line))
+            continue;
+        const qsizetype lineEnd = line + 1 < starts.size() ? starts[line + 1] : size;
+        if (starts[line] > segment)
+            colorizeLines(view, language, {segment, starts[line] - segment});
+        view->setFormatRuns(starts[line], lineEnd - starts[line], {});
+        segment = lineEnd;
+        sawLong = true;
+    }
+    if (end > segment)
+        colorizeLines(view, language, {segment, end - segment});
+    // An edit that made a line long hands it over; later edits reach it through noteEdit().
+    if (sawLong && !m_longLines->isActive())
+        m_longLines->restart(view, language);
+}
+
+void SyntaxHighlighter::colorizeLines(View* view, EditorLanguage language, Range range)
+{
+    const QString& text = view->text();
     const qsizetype end = range.start + range.length;
 
     QList<TokenRun> tokens;
@@ -72,7 +113,6 @@ SyntaxHighlighter::Range SyntaxHighlighter::colorize(View* view, EditorLanguage 
     }
     base(end);
     view->setFormatRuns(range.start, range.length, runs);
-    return range;
 }
 
 void SyntaxHighlighter::highlight(View* view, EditorLanguage language)
@@ -80,6 +120,7 @@ void SyntaxHighlighter::highlight(View* view, EditorLanguage language)
     m_pending.reset();
     ++m_generation;
     m_isColoringInBackground = false;
+    m_longLines->restart(view, language);
     if (!view)
         return;
     const qsizetype size = view->text().size();
@@ -116,6 +157,7 @@ void SyntaxHighlighter::backgroundStep(QPointer<View> view, int generation, Edit
 
 void SyntaxHighlighter::noteEdit(Range edited, qsizetype changeInLength)
 {
+    m_longLines->noteEdit(edited.start, edited.length - changeInLength, edited.length);
     if (!m_pending) {
         m_pending = edited;
     } else {

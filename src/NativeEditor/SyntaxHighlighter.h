@@ -11,11 +11,15 @@
 
 namespace NativeEditor {
 
+class LongLineColoring;
+
 // Colours the text of a code editor by its language. It never changes characters: it only
 // replaces the view's colouring (format runs), which is never an undo step. Line-incremental
 // languages are coloured over whole lines; after an edit only the edited lines are coloured
 // again, and a long text is coloured visible part first and then in chunks by a background pass
 // on the main thread that yields between chunks, so typing never waits for a full colouring.
+// Lines too long for one step (a minified document on one line) are read on the pool instead,
+// and coloured as far as they are laid out (LongLineColoring).
 //
 // Main thread only. Positions are UTF-16 offsets of the view's text.
 class SyntaxHighlighter : public QObject {
@@ -25,9 +29,10 @@ public:
     using Range = DesignSystem::NumberedTextView::Range;
     using View = DesignSystem::NumberedTextView;
 
-    // Texts up to this length are coloured in one step; longer ones in chunks of `chunkLength`.
+    // Texts up to this length are coloured in one step; longer ones in chunks of `chunkLength`
+    // (a few milliseconds each).
     static constexpr qsizetype oneStepLimit = 131'072;
-    static constexpr qsizetype chunkLength = 65'536;
+    static constexpr qsizetype chunkLength = 32'768;
 
     explicit SyntaxHighlighter(QObject* parent = nullptr);
 
@@ -50,6 +55,7 @@ public:
     int generation() const { return m_generation; }
     qsizetype cursor() const { return m_cursor; }
     bool isColoringInBackground() const { return m_isColoringInBackground; }
+    LongLineColoring* longLines() const { return m_longLines; }
 
 Q_SIGNALS:
     // The background pass coloured its last chunk.
@@ -58,6 +64,10 @@ Q_SIGNALS:
 private:
     void scheduleBackgroundStep(QPointer<View> view, int generation, EditorLanguage language);
     void backgroundStep(QPointer<View> view, int generation, EditorLanguage language);
+    void colorizeAroundLongLines(View* view, EditorLanguage language, Range range);
+    void colorizeLines(View* view, EditorLanguage language, Range range);
+
+    LongLineColoring* m_longLines = nullptr;
 
     std::optional<Range> m_pending;
     int m_generation = 0;

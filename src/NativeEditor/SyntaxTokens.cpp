@@ -1,10 +1,12 @@
 #include "NativeEditor/SyntaxTokens.h"
 
+#include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
 
 #include <QChar>
 
 #include <algorithm>
+#include <chrono>
 
 namespace NativeEditor::SyntaxTokens {
 
@@ -63,7 +65,10 @@ QList<TokenRun> json(QStringView text, qsizetype from, qsizetype to)
     to = std::clamp<qsizetype>(to, from, text.size());
     const QStringView range = text.sliced(from, to - from);
     QList<TokenRun> runs;
-    for (const HostPlatform::RegexMatch& match : jsonPattern().allMatches(range)) {
+    // Searched under the ambient task, so a colouring of megabytes on the pool stops as soon as
+    // a newer text replaces the one it colours; the main thread has no task and never stops.
+    const auto searched = jsonPattern().forEachMatch(range, std::chrono::steady_clock::time_point::max(),
+                                                     [&](const HostPlatform::RegexMatch& match) {
         const QStringView token = match.captured(range);
         const qsizetype start = from + match.whole.start;
         TokenRole role = TokenRole::number;
@@ -72,7 +77,10 @@ QList<TokenRun> json(QStringView text, qsizetype from, qsizetype to)
         else if (isKeyword(token))
             role = TokenRole::keyword;
         runs.append({start, token.size(), role});
-    }
+        return true;
+    });
+    if (!searched)
+        HostPlatform::checkCancellation();
     return runs;
 }
 

@@ -33,6 +33,7 @@ namespace SyntaxTokens {
 // JSON-style tokens (strings, keys, numbers, keywords) of text[from, to), in text order. A
 // string is a key when the first character after it, over white space and line breaks anywhere
 // in `text`, is a colon. The ends of the range must fall on line boundaries or the text's ends.
+// Under a cancelled ambient task it throws HostPlatform::Cancelled.
 QList<TokenRun> json(QStringView text, qsizetype from, qsizetype to);
 // The first three dot-separated segments of the whole text (empty segments kept).
 QList<TokenRun> jwt(QStringView text);

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QSet>
 #include <QTextCursor>
 
 using namespace DesignSystem;
@@ -127,6 +128,41 @@ private Q_SLOTS:
         view.selectAll();
         QCOMPARE(view.selectedRange(), (NumberedTextView::Range{0, mixed.size()}));
         QCOMPARE(view.selectedPlainText(), mixed);
+    }
+
+    // Edits of a text of megabytes that its owner also holds: every copy handed out keeps the
+    // text it had, whether the edit wrote a fresh string or the one an older edit left, and
+    // once the owner has let the older strings go they are written over instead of new ones.
+    void editsOfALongSharedTextKeepEveryCopy()
+    {
+        NumberedTextView view;
+        QString text;
+        for (int i = 0; text.size() < (1 << 20) + 100; ++i)
+            text += QStringLiteral("line %1 of a long document\n").arg(i);
+        view.setText(text);
+        QTest::qWait(200); // the string the first edit writes into is made on the pool meanwhile
+        QString plain = text;
+        QList<std::pair<QString, QString>> kept; // copies of the first edits, kept for good
+        std::pair<QString, QString> latest;      // the owner's copy, as a binding holds it
+        QSet<const QChar*> buffers;
+        for (int edit = 0; edit < 12; ++edit) {
+            const qsizetype at = (edit * 97'003) % plain.size();
+            const QString typed = edit % 3 == 2 ? QString() : QStringLiteral("x\n").repeated(edit % 3 + 1);
+            const qsizetype removed = edit % 3 == 2 ? 5 : 0;
+            view.replaceRange(at, removed, typed);
+            plain.replace(at, removed, typed);
+            QCOMPARE(view.text(), plain);
+            buffers.insert(view.text().constData());
+            if (edit < 4)
+                kept.append({view.text(), plain});
+            latest = {view.text(), plain};
+        }
+        for (const auto& [copy, expected] : std::as_const(kept))
+            QCOMPARE(copy, expected);
+        QCOMPARE(latest.first, latest.second);
+        QVERIFY(text.startsWith(u"line 0 of a long document\nline 1 "));
+        QCOMPARE(view.lineStarts(), NumberedTextView::lineStarts(plain));
+        QVERIFY2(buffers.size() < 12, "older strings were never written over");
     }
 
     // Typing, deleting and line breaks through the keyboard change only what they touch.

@@ -1,3 +1,4 @@
+#include "NativeEditor/LongLineColoring.h"
 #include "NativeEditor/SyntaxColors.h"
 #include "NativeEditor/SyntaxHighlighter.h"
 
@@ -36,6 +37,23 @@ QColor colorAt(const NumberedTextView& view, qsizetype offset)
             return range.format.foreground().color();
     }
     return {};
+}
+
+// A minified document on one line, longer than the main thread colours at once:
+// [{"k":"v","n":12,"t":true}, ...], each record 26 units.
+QString minifiedOfAtLeast(qsizetype length)
+{
+    QString text = QStringLiteral("[");
+    while (text.size() < length)
+        text += QStringLiteral("{\"k\":\"v\",\"n\":12,\"t\":true},");
+    text.back() = u']';
+    return text;
+}
+
+bool waitForColoring(const SyntaxHighlighter& highlighter)
+{
+    QSignalSpy colored(highlighter.longLines(), &LongLineColoring::colored);
+    return colored.wait(10'000);
 }
 
 bool lineColored(const NumberedTextView& view, int line)
@@ -209,6 +227,117 @@ private Q_SLOTS:
         QCOMPARE(colorAt(shown.view, 8), SyntaxColors::of(TokenRole::method));
         QCOMPARE(colorAt(shown.view, 13), SyntaxColors::of(TokenRole::shellBase));
         QCOMPARE(colorAt(shown.view, 21), SyntaxColors::of(TokenRole::payload));
+    }
+
+    // A line too long for one step is read on the pool: nothing of it is coloured on the
+    // spot, the short lines around it are, and once read it shows the colours the main thread
+    // would have given it, at its far end as at its start.
+    void longLineIsColouredFromThePool()
+    {
+        const QString line = minifiedOfAtLeast(LongLineColoring::longLineLength * 3);
+        ShownView shown(QStringLiteral("{\"a\": 1}\n") + line + QStringLiteral("\n\"z\""));
+        SyntaxHighlighter highlighter;
+        highlighter.highlight(&shown.view, EditorLanguage::json);
+        QVERIFY(highlighter.longLines()->isActive());
+        QCOMPARE(colorAt(shown.view, 1), SyntaxColors::of(TokenRole::key));
+        QVERIFY(!lineColored(shown.view, 1));
+
+        QVERIFY(waitForColoring(highlighter));
+        const qsizetype start = 9;
+        QTRY_VERIFY(!highlighter.isColoringInBackground());
+        QCOMPARE(colorAt(shown.view, start + line.size() + 1), SyntaxColors::of(TokenRole::string));
+        const qsizetype last = start + line.size() - 26; // the last record
+        for (const qsizetype record : {start + 1, last}) {
+            QCOMPARE(colorAt(shown.view, record + 1), SyntaxColors::of(TokenRole::key));
+            QCOMPARE(colorAt(shown.view, record + 5), SyntaxColors::of(TokenRole::string));
+            QCOMPARE(colorAt(shown.view, record + 13), SyntaxColors::of(TokenRole::number));
+            QCOMPARE(colorAt(shown.view, record + 20), SyntaxColors::of(TokenRole::keyword));
+            QVERIFY(!colorAt(shown.view, record + 4).isValid());
+        }
+        const QList<TokenRun> expected = SyntaxTokens::json(shown.view.text(), start, start + line.size() + 1);
+        QCOMPARE(shown.view.lineFormats(1).size(), expected.size());
+    }
+
+    // Until the long line is read again, an edit moves the colours after it and takes them from
+    // the tokens it touched; then the new reading colours the edited text.
+    void editsMoveTheLongLineColours()
+    {
+        ShownView shown(minifiedOfAtLeast(LongLineColoring::longLineLength * 2));
+        SyntaxHighlighter highlighter;
+        highlighter.highlight(&shown.view, EditorLanguage::json);
+        QVERIFY(waitForColoring(highlighter));
+        // `[{"k":"v",…`: three units before the first key, and a colon taken from the second.
+        shown.view.replaceRange(1, 0, QStringLiteral("   "));
+        highlighter.noteEdit({1, 3}, 3);
+        shown.view.replaceRange(shown.view.text().indexOf(u':', 50), 1, QStringLiteral(" "));
+        const qsizetype colon = shown.view.text().indexOf(u"\"k\" ", 20);
+        highlighter.noteEdit({colon + 3, 1}, 0);
+        highlighter.flushPending(&shown.view, EditorLanguage::json);
+        QCOMPARE(colorAt(shown.view, 5), SyntaxColors::of(TokenRole::key));
+        QVERIFY(!colorAt(shown.view, 2).isValid());
+        QCOMPARE(colorAt(shown.view, colon), SyntaxColors::of(TokenRole::key));
+        QCOMPARE(colorAt(shown.view, colon + 5), SyntaxColors::of(TokenRole::string));
+
+        QVERIFY(waitForColoring(highlighter));
+        QCOMPARE(colorAt(shown.view, colon), SyntaxColors::of(TokenRole::string));
+        QCOMPARE(colorAt(shown.view, 5), SyntaxColors::of(TokenRole::key));
+    }
+
+    // A token an edit lands inside loses its colour until the line is read again.
+    void editInsideATokenUncoloursIt()
+    {
+        ShownView shown(minifiedOfAtLeast(LongLineColoring::longLineLength * 2));
+        SyntaxHighlighter highlighter;
+        highlighter.highlight(&shown.view, EditorLanguage::json);
+        QVERIFY(waitForColoring(highlighter));
+        shown.view.replaceRange(3, 0, QStringLiteral("xy")); // inside the first "k"
+        highlighter.noteEdit({3, 2}, 2);
+        highlighter.flushPending(&shown.view, EditorLanguage::json);
+        QVERIFY(!colorAt(shown.view, 2).isValid());
+        QCOMPARE(colorAt(shown.view, 10), SyntaxColors::of(TokenRole::string));
+        QVERIFY(waitForColoring(highlighter));
+        QCOMPARE(colorAt(shown.view, 2), SyntaxColors::of(TokenRole::key));
+    }
+
+    // Of two texts set one after the other only the newer is shown coloured, and a language
+    // that colours nothing, or a text without long lines, lets the view go.
+    void newestTextAndLanguageWin()
+    {
+        ShownView shown(minifiedOfAtLeast(LongLineColoring::longLineLength * 4));
+        SyntaxHighlighter highlighter;
+        highlighter.highlight(&shown.view, EditorLanguage::json);
+        shown.view.setText(QStringLiteral("   ") + minifiedOfAtLeast(LongLineColoring::longLineLength * 2));
+        highlighter.highlight(&shown.view, EditorLanguage::json);
+        QVERIFY(waitForColoring(highlighter));
+        QVERIFY(!colorAt(shown.view, 2).isValid());
+        QCOMPARE(colorAt(shown.view, 5), SyntaxColors::of(TokenRole::key));
+        QSignalSpy colored(highlighter.longLines(), &LongLineColoring::colored);
+        QVERIFY(!colored.wait(300));
+
+        highlighter.highlight(&shown.view, EditorLanguage::plainText);
+        QVERIFY(!highlighter.longLines()->isActive());
+        QVERIFY(!lineColored(shown.view, 0));
+        highlighter.highlight(&shown.view, EditorLanguage::json);
+        QVERIFY(highlighter.longLines()->isActive());
+        shown.view.setText(QStringLiteral("{\"a\": 1}"));
+        highlighter.highlight(&shown.view, EditorLanguage::json);
+        QVERIFY(!highlighter.longLines()->isActive());
+        QCOMPARE(colorAt(shown.view, 1), SyntaxColors::of(TokenRole::key));
+    }
+
+    // A line that grows long by an edit is handed to the pool from then on.
+    void lineGrownLongIsHandedOver()
+    {
+        ShownView shown(QStringLiteral("[1]"));
+        SyntaxHighlighter highlighter;
+        highlighter.highlight(&shown.view, EditorLanguage::json);
+        const QString pasted = minifiedOfAtLeast(LongLineColoring::longLineLength + 10).mid(1);
+        shown.view.replaceRange(1, 0, pasted.left(pasted.size() - 1) + u',');
+        highlighter.noteEdit({1, pasted.size()}, pasted.size());
+        highlighter.flushPending(&shown.view, EditorLanguage::json);
+        QVERIFY(highlighter.longLines()->isActive());
+        QVERIFY(waitForColoring(highlighter));
+        QCOMPARE(colorAt(shown.view, 2), SyntaxColors::of(TokenRole::key));
     }
 
     // A line-incremental request widens to whole lines and is clamped to the text.

@@ -3,15 +3,21 @@
 #include "JSONFeature/Tool/JSONToolState.h"
 #include "JSONFeature/Tool/JSONTreeLine.h"
 
+#include "HostPlatform/Cancellation.h"
+#include "HostPlatform/SerialJobs.h"
+
 #include <QHelpEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
 
 namespace JSONFeature {
 
-JSONTreeList::JSONTreeList(JSONToolState &state, QWidget *parent) : PaintedRowList(parent), m_state(state)
+JSONTreeList::JSONTreeList(JSONToolState &state, QWidget *parent)
+    : PaintedRowList(parent), m_state(state), m_widths(new HostPlatform::SerialJobs(this))
 {
+    JSONTreeLine::idealWidth(JSONTreeRow()); // its font metrics are read once, here, not on the pool
     setVerticalPadding(7);
     connect(&state, &JSONToolState::visibleRowsChanged, this, &JSONTreeList::relayout);
     connect(&state, &JSONToolState::wrapsLinesChanged, this, &JSONTreeList::relayout);
@@ -24,13 +30,46 @@ JSONTreeList::JSONTreeList(JSONToolState &state, QWidget *parent) : PaintedRowLi
     relayout();
 }
 
+namespace {
+
+// Up to this many rows the widest is found at once.
+constexpr qsizetype widthsAtOnce = 20'000;
+
+int widestOf(const QList<JSONTreeRow> &rows, qsizetype from, qsizetype to)
+{
+    int widest = 0;
+    for (qsizetype row = from; row < to; ++row) {
+        widest = std::max(widest, JSONTreeLine::idealWidth(rows.at(row)));
+        if (row % 65'536 == 0)
+            HostPlatform::checkCancellation();
+    }
+    return widest;
+}
+
+} // namespace
+
 void JSONTreeList::relayout()
 {
     setHorizontalScrollBarPolicy(m_state.wrapsLines() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    m_contentWidth = 0;
-    if (!m_state.wrapsLines()) {
-        for (const JSONTreeRow &row : m_state.visibleRows())
-            m_contentWidth = std::max(m_contentWidth, JSONTreeLine::idealWidth(row));
+    m_widths->cancel();
+    const QList<JSONTreeRow> &rows = m_state.visibleRows();
+    if (m_state.wrapsLines()) {
+        m_contentWidth = 0;
+    } else if (rows.size() <= widthsAtOnce) {
+        m_contentWidth = widestOf(rows, 0, rows.size());
+    } else {
+        const qsizetype shown = std::min<qsizetype>(rows.size(), 200);
+        m_contentWidth = std::max(m_contentWidth, widestOf(rows, 0, shown));
+        const QPointer<JSONTreeList> self(this);
+        m_widths->start([self, rows]() -> HostPlatform::SerialJobs::Publish {
+            const int widest = widestOf(rows, 0, rows.size());
+            return [self, widest] {
+                if (!self)
+                    return;
+                self->m_contentWidth = widest;
+                self->rowsChanged();
+            };
+        });
     }
     rowsChanged();
 }

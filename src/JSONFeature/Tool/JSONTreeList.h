@@ -2,12 +2,18 @@
 
 #include "DesignSystem/PaintedRowList.h"
 
+namespace HostPlatform {
+class SerialJobs;
+}
+
 namespace JSONFeature {
 
 class JSONToolState;
 
 // The outline of the JSON screen: one tree line per visible row of the state, painted as
-// they scroll into view. A click runs the state's toggle; wrapping follows the state.
+// they scroll into view. A click runs the state's toggle; wrapping follows the state. The
+// widest of many rows (the sideways scroll range) is found on the pool; until then the range
+// is the last one found, widened to the rows on screen.
 class JSONTreeList : public DesignSystem::PaintedRowList {
     Q_OBJECT
 
@@ -31,6 +37,7 @@ private:
     void relayout();
 
     JSONToolState &m_state;
+    HostPlatform::SerialJobs *m_widths = nullptr; // the widest row of many, found on the pool
     int m_contentWidth = 0;
 };
 

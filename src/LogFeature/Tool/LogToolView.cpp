@@ -14,11 +14,13 @@
 #include "DesignSystem/ToolPageLayout.h"
 #include "DesignSystem/ToolSecondaryAction.h"
 #include "DesignSystem/ToolText.h"
+#include "HostPlatform/SerialJobs.h"
 #include "NativeEditor/CodeEditor.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -30,6 +32,8 @@ using DesignSystem::CraftelFont;
 namespace {
 
 constexpr int gap = 12;
+// Texts up to this many units are counted at once.
+constexpr qsizetype countsAtOnce = qsizetype(1) << 20;
 
 // The input and entries cards side by side over the detail card.
 class CardArea : public QWidget {
@@ -71,7 +75,8 @@ QWidget *card(QWidget *content)
 
 LogToolView::LogToolView(LogToolState &state, AppContracts::ClipboardService &clipboard, const QString &input,
                          QWidget *parent)
-    : QWidget(parent), m_state(state), m_clipboard(clipboard), m_input(input)
+    : QWidget(parent), m_state(state), m_clipboard(clipboard), m_input(input),
+      m_counts(new HostPlatform::SerialJobs(this))
 {
     auto *actions = new QWidget;
     auto *row = new QHBoxLayout(actions);
@@ -95,7 +100,7 @@ LogToolView::LogToolView(LogToolState &state, AppContracts::ClipboardService &cl
     connect(&state, &LogToolState::formatChanged, this, &LogToolView::requestParse);
     connect(&state, &LogToolState::snapshotChanged, this, &LogToolView::refresh);
     connect(&state, &LogToolState::visibleRowsChanged, this, &LogToolView::refresh);
-    m_lineCount->setText(QStringLiteral("%1 lines").arg(lineCount(m_input)));
+    showLineCount();
     refresh();
 }
 
@@ -161,13 +166,31 @@ LogToolView::CardSizes LogToolView::cardSizes(qreal width, qreal height)
     return {std::max<qreal>((height - gap) * 0.51, 200), width < 900 ? 210 : width * 0.31};
 }
 
+// A text of megabytes is counted on the pool; the count shown until then is the last one.
+void LogToolView::showLineCount()
+{
+    m_counts->cancel();
+    if (m_input.size() < countsAtOnce) {
+        m_lineCount->setText(QStringLiteral("%1 lines").arg(lineCount(m_input)));
+        return;
+    }
+    const QPointer<LogToolView> self(this);
+    m_counts->start([self, text = m_input]() -> HostPlatform::SerialJobs::Publish {
+        const qsizetype count = lineCount(text);
+        return [self, count] {
+            if (self)
+                self->m_lineCount->setText(QStringLiteral("%1 lines").arg(count));
+        };
+    });
+}
+
 void LogToolView::setInput(const QString &input)
 {
     if (m_input == input)
         return;
     m_input = input;
     m_editor->setText(input);
-    m_lineCount->setText(QStringLiteral("%1 lines").arg(lineCount(m_input)));
+    showLineCount();
     Q_EMIT inputChanged(input);
     refresh();
     requestParse();

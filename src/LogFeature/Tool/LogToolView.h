@@ -14,6 +14,9 @@ class ClipboardService;
 namespace DesignSystem {
 class ToolText;
 }
+namespace HostPlatform {
+class SerialJobs;
+}
 namespace NativeEditor {
 class CodeEditor;
 }
@@ -72,6 +75,7 @@ private:
     QWidget *buildEntriesCard();
     void requestParse();
     void refresh();
+    void showLineCount();
 
     LogToolState &m_state;
     AppContracts::ClipboardService &m_clipboard;
@@ -81,6 +85,7 @@ private:
 
     QCheckBox *m_wrap = nullptr;
     DesignSystem::ToolText *m_lineCount = nullptr;
+    HostPlatform::SerialJobs *m_counts = nullptr;
     NativeEditor::CodeEditor *m_editor = nullptr;
     LogFilterBar *m_filterBar = nullptr;
     QStackedWidget *m_entries = nullptr;
