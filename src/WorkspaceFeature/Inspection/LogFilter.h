@@ -1,0 +1,95 @@
+#pragma once
+
+#include "LogFeature/Engine/LogSummaryRow.h"
+
+#include <QHashFunctions>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+namespace WorkspaceFeature {
+
+// An optional sign and one or more ASCII digits, nothing else, within 64 bits; none for
+// any other text. Nothing is trimmed.
+std::optional<qint64> wholeDecimalInteger(QStringView text);
+
+// "1xx" to "5xx" for a status text that is a whole decimal number from 100 to 599 once
+// spaces and tabs around it are trimmed; none for anything else.
+std::optional<QString> httpStatusClass(QStringView status);
+
+// The value of the first field named like a service ("service", "app", "logger", ...), in
+// that order of names; empty when the entry names none.
+QString serviceName(const LogFeature::LogSummaryRow &row);
+
+// The one rule by which every log view of the card narrows a log's entries.
+struct LogFilter
+{
+    QSet<QString> statuses; // status classes to keep; empty keeps every status
+    QSet<QString> levels;   // level names to keep; empty keeps every level
+    bool hasStackTrace = false;
+    std::optional<QString> service; // set keeps only entries of exactly that service
+
+    bool isActive() const;
+    bool matches(const LogFeature::LogSummaryRow &row) const;
+    // The entries that match, in order; the list itself while the filter is not active.
+    QList<LogFeature::LogSummaryRow> filtered(const QList<LogFeature::LogSummaryRow> &rows) const;
+
+    friend bool operator==(const LogFilter &, const LogFilter &) = default;
+};
+
+size_t qHash(const LogFilter &filter, size_t seed = 0);
+
+// The classes of every entry of one list, worked out once, so the chips' counts and any
+// filter over the list take no string work per entry; a service restriction alone still
+// reads each entry's fields. Its answers equal LogFilter::matches over the same list.
+class LogClassification
+{
+public:
+    static constexpr std::array<QStringView, 5> statusClasses{u"1xx", u"2xx", u"3xx", u"4xx", u"5xx"};
+    static constexpr std::array<QStringView, 4> levelNames{u"Error", u"Warn", u"Info", u"Debug"};
+
+    LogClassification() = default;
+    explicit LogClassification(const QList<LogFeature::LogSummaryRow> &rows);
+
+    qsizetype size() const { return m_classes.size(); }
+    // Entries per status class and level name, in the orders above.
+    const std::array<qsizetype, 5> &statusCounts() const { return m_statusCounts; }
+    const std::array<qsizetype, 4> &levelCounts() const { return m_levelCounts; }
+    qsizetype traceCount() const { return m_traceCount; }
+
+    // `rows` is the list the classification was made from.
+    qsizetype matchCount(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter) const;
+    QList<qsizetype> matchingIndices(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter) const;
+
+private:
+    struct Classes
+    {
+        qint8 status = -1; // index into statusClasses, -1 for none
+        qint8 level = -1;  // index into levelNames, -1 for none
+        bool trace = false;
+    };
+    // The filter as bits per class; a set naming no known class keeps nothing.
+    struct Mask
+    {
+        quint8 statuses = 0;
+        quint8 levels = 0;
+        bool trace = false;
+        bool nothing = false;
+    };
+    static Mask maskOf(const LogFilter &filter);
+    static bool passes(Classes classes, const Mask &mask);
+
+    template<typename Visit>
+    void visitMatches(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter, Visit visit) const;
+
+    QList<Classes> m_classes;
+    std::array<qsizetype, 5> m_statusCounts{};
+    std::array<qsizetype, 4> m_levelCounts{};
+    qsizetype m_traceCount = 0;
+};
+
+} // namespace WorkspaceFeature
