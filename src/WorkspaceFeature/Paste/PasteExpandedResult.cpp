@@ -42,7 +42,7 @@ constexpr qsizetype textSlotLimit = 100'000; // characters
 QString logsText(const PasteSection::Logs &logs)
 {
     QString text;
-    for (const PasteLogEntry &entry : logs.entries) {
+    for (const LogFeature::LogSummaryRow &entry : logs.entries) {
         if (text.size() > textSlotLimit)
             break;
         text += QStringList{entry.time, entry.level, entry.message}.join(u"  "_s).trimmed();

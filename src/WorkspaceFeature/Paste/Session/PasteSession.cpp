@@ -55,8 +55,17 @@ void PasteSession::setInput(const QString &text)
         return;
     m_input = text;
     ++m_inputRevision;
+    setLogFilter(LogFilter{});
     Q_EMIT inputChanged();
     notify();
+}
+
+void PasteSession::setLogFilter(const LogFilter &filter)
+{
+    if (m_logFilter == filter)
+        return;
+    m_logFilter = filter;
+    Q_EMIT logFilterChanged();
 }
 
 void PasteSession::growAnalysisRevision()

@@ -3,6 +3,7 @@
 #include "WorkspaceFeature/Paste/Session/PasteAIFixing.h"
 #include "WorkspaceFeature/Paste/Session/PasteTimers.h"
 #include "WorkspaceFeature/Inspection/CSSColorValue.h"
+#include "WorkspaceFeature/Inspection/LogFilter.h"
 #include "WorkspaceFeature/Inspection/PasteKind.h"
 #include "WorkspaceFeature/Inspection/PasteReport.h"
 #include "WorkspaceFeature/Inspection/PasteStructuredData.h"
@@ -76,6 +77,10 @@ public:
 
     // Content state.
     const QString &input() const { return m_input; }
+    // The filter of the log views; empty again whenever the input is replaced. Only
+    // logFilterChanged tells of a change, so the log views narrow in place.
+    const LogFilter &logFilter() const { return m_logFilter; }
+    void setLogFilter(const LogFilter &filter);
     int inputRevision() const { return m_inputRevision; }
     const QString &originalText() const { return m_originalText; }
     bool showsOriginalText() const { return m_showsOriginalText; }
@@ -171,6 +176,7 @@ public:
 Q_SIGNALS:
     void changed();
     void inputChanged();
+    void logFilterChanged();
     void loadRevisionChanged();
     void analysisRevisionChanged();
     void inputVisibleChanged();
@@ -196,6 +202,7 @@ private:
     Services m_services;
 
     QString m_input;
+    LogFilter m_logFilter;
     int m_inputRevision = 0;
     QString m_originalText;
     bool m_showsOriginalText = false;
