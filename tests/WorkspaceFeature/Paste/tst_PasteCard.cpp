@@ -290,16 +290,14 @@ private Q_SLOTS:
         QVERIFY(!PasteCardPresentation::showsHeader(logs.sections[1], logs, logs.sections));
     }
 
-    void pinnedLogHeader()
+    void logSectionShowsTheTable()
     {
         Fixture f;
         QVERIFY(f.load(PasteSamples::text(PasteSample::logs, QDateTime::currentDateTimeUtc())));
-        QVERIFY(f.shows(u"paste.logHeader"_s));
-        // It stands outside the scrolling list, so it stays while the entries scroll.
-        QWidget *list = f.find(u"paste.resultList"_s);
-        QVERIFY(!list->isAncestorOf(f.find(u"paste.logHeader"_s)));
+        QVERIFY(f.shows(u"logs.header"_s));
+        QVERIFY(f.shows(u"logs.table"_s));
         QVERIFY(f.load(u"{\"a\": 1}"_s));
-        QVERIFY(!f.shows(u"paste.logHeader"_s));
+        QVERIFY(!f.shows(u"logs.table"_s));
     }
 
     void rowListLimits_data()
