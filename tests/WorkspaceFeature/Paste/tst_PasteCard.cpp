@@ -1,6 +1,8 @@
 #include "Session/PasteSessionFakes.h"
 
+#include "WorkspaceFeature/Paste/LogTable.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
+#include "WorkspaceFeature/Paste/PasteResultToolbar.h"
 #include "WorkspaceFeature/Paste/PasteCardPresentation.h"
 #include "WorkspaceFeature/Paste/PasteExpandedResult.h"
 #include "WorkspaceFeature/Paste/PasteRowList.h"
@@ -288,6 +290,32 @@ private Q_SLOTS:
         entries.content = PasteSection::Logs{};
         logs.sections = {rowsSection(u"Levels"_s, rows(1)), entries};
         QVERIFY(!PasteCardPresentation::showsHeader(logs.sections[1], logs, logs.sections));
+    }
+
+    void logFilterNarrowsTableAndCopy()
+    {
+        Fixture f;
+        const QString log = u"2024-05-01 10:00:00 ERROR disk full service=api\n"
+                            "2024-05-01 10:00:01 INFO started service=web\n"
+                            "2024-05-01 10:00:02 ERROR timeout service=api"_s;
+        QVERIFY(f.load(log));
+        const auto shown = [&] { return f.find<LogTable>(u"logs.table"_s)->shownIndices().size(); };
+        QCOMPARE(shown(), 3);
+        QCOMPARE(PasteResultToolbar::resultCopyLabel(f.card), u"Copy"_s);
+        f.find<QAbstractButton>(u"logs.filter.Error"_s)->click();
+        QCOMPARE(f.session.logFilter().levels, QSet<QString>{u"Error"_s});
+        QCOMPARE(shown(), 2);
+        QCOMPARE(PasteResultToolbar::resultCopyLabel(f.card), u"Copy 2 filtered rows"_s);
+        QCOMPARE(PasteResultToolbar::resultCopyText(f.card, *f.session.report()),
+                 u"2024-05-01 10:00:00 ERROR disk full service=api\n2024-05-01 10:00:02 ERROR timeout service=api"_s);
+        LogFilter web;
+        web.service = u"web"_s;
+        f.session.setLogFilter(web);
+        QCOMPARE(shown(), 1);
+        QCOMPARE(PasteResultToolbar::resultCopyLabel(f.card), u"Copy 1 filtered row"_s);
+        // New content clears the filter.
+        QVERIFY(f.load(log + u"\n2024-05-01 10:00:03 WARN slow service=api"_s));
+        QVERIFY(!f.session.logFilter().isActive());
     }
 
     void logSectionShowsTheTable()
