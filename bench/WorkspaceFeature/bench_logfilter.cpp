@@ -68,17 +68,28 @@ double grepSeconds()
     return best;
 }
 
-// Classify once, then count and filter for every chip: what a new log and a round of chip
-// clicks cost together.
-void BM_LogChips20MB(benchmark::State &state)
+// What a new list costs once: every entry's classes and the chips' counts.
+void BM_LogChips20MB_Classify(benchmark::State &state)
+{
+    const QList<LogFeature::LogSummaryRow> &rows = entries();
+    for (auto _ : state) {
+        const LogClassification classes(rows);
+        benchmark::DoNotOptimize(classes.traceCount());
+    }
+    state.counters["entries"] = double(rows.size());
+}
+
+// A round of chip clicks on a classified list: for every chip its count and the entries it
+// keeps, beside grep counting the error lines of the same file.
+void BM_LogChips20MB_CountAndFilter(benchmark::State &state)
 {
     const QList<LogFeature::LogSummaryRow> &rows = entries();
     const QList<LogFilter> filters = chipFilters();
+    const LogClassification classes(rows);
     for (auto _ : state) {
-        const LogClassification classes(rows);
         qsizetype total = 0;
         for (const LogFilter &filter : filters)
-            total += classes.matchingIndices(rows, filter).size();
+            total += classes.matchCount(rows, filter) + classes.matchingIndices(rows, filter).size();
         benchmark::DoNotOptimize(total);
     }
     state.counters["entries"] = double(rows.size());
@@ -103,6 +114,7 @@ void BM_LogChips20MB_MatchesPerEntry(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_LogChips20MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LogChips20MB_Classify)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LogChips20MB_CountAndFilter)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_LogChips20MB_MatchesPerEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

@@ -134,63 +134,61 @@ LogClassification::LogClassification(const QList<LogFeature::LogSummaryRow> &row
     QHash<QString, qint8> levels;
     QHash<QString, qint8> statuses;
     for (const LogFeature::LogSummaryRow &row : rows) {
-        Classes classes;
         auto status = statuses.constFind(row.status);
         if (status == statuses.cend()) {
             const auto statusClass = httpStatusClass(row.status);
             status = statuses.insert(row.status, statusClass ? indexIn(statusClasses, *statusClass) : qint8(-1));
         }
-        classes.status = *status;
         auto level = levels.constFind(row.level);
         if (level == levels.cend()) {
             const auto name = normalizedLogLevel(row.level);
             level = levels.insert(row.level, name ? indexIn(levelNames, *name) : qint8(-1));
         }
-        classes.level = *level;
-        classes.trace = row.stackTrace.has_value();
-        if (classes.status >= 0)
-            ++m_statusCounts[size_t(classes.status)];
-        if (classes.level >= 0)
-            ++m_levelCounts[size_t(classes.level)];
-        m_traceCount += classes.trace;
-        m_classes.append(classes);
+        const bool trace = row.stackTrace.has_value();
+        if (*status >= 0)
+            ++m_statusCounts[size_t(*status)];
+        if (*level >= 0)
+            ++m_levelCounts[size_t(*level)];
+        m_traceCount += trace;
+        const Code code = Code((*status + 1) | ((*level + 1) << 3) | (trace << 6));
+        ++m_codeCounts[code];
+        m_classes.append(code);
     }
 }
 
-LogClassification::Mask LogClassification::maskOf(const LogFilter &filter)
+LogClassification::Keeps LogClassification::keepsOf(const LogFilter &filter)
 {
-    Mask mask;
-    for (const QString &status : filter.statuses) {
-        if (const qint8 i = indexIn(statusClasses, status); i >= 0)
-            mask.statuses |= quint8(1u << i);
+    Keeps keeps{};
+    for (int code = 0; code < int(keeps.size()); ++code) {
+        const int status = (code & 7) - 1;
+        const int level = ((code >> 3) & 7) - 1;
+        const bool trace = code & 64;
+        if (status >= int(statusClasses.size()) || level >= int(levelNames.size()))
+            continue;
+        keeps[size_t(code)] =
+            (filter.statuses.isEmpty() || (status >= 0 && filter.statuses.contains(statusClasses[size_t(status)].toString())))
+            && (filter.levels.isEmpty() || (level >= 0 && filter.levels.contains(levelNames[size_t(level)].toString())))
+            && (!filter.hasStackTrace || trace);
     }
-    for (const QString &level : filter.levels) {
-        if (const qint8 i = indexIn(levelNames, level); i >= 0)
-            mask.levels |= quint8(1u << i);
-    }
-    mask.nothing = (!filter.statuses.isEmpty() && !mask.statuses) || (!filter.levels.isEmpty() && !mask.levels);
-    mask.trace = filter.hasStackTrace;
-    return mask;
-}
-
-bool LogClassification::passes(Classes classes, const Mask &mask)
-{
-    if (mask.statuses && (classes.status < 0 || !(mask.statuses & (1u << classes.status))))
-        return false;
-    if (mask.levels && (classes.level < 0 || !(mask.levels & (1u << classes.level))))
-        return false;
-    return !mask.trace || classes.trace;
+    return keeps;
 }
 
 template<typename Visit>
 void LogClassification::visitMatches(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter,
                                      Visit visit) const
 {
-    const Mask mask = maskOf(filter);
-    if (mask.nothing)
+    const Keeps keeps = keepsOf(filter);
+    const Code *codes = m_classes.constData();
+    const qsizetype count = m_classes.size();
+    if (filter.service) {
+        for (qsizetype i = 0; i < count; ++i) {
+            if (keeps[codes[i]] && serviceName(rows[i]) == *filter.service)
+                visit(i);
+        }
         return;
-    for (qsizetype i = 0; i < m_classes.size(); ++i) {
-        if (passes(m_classes[i], mask) && (!filter.service || serviceName(rows[i]) == *filter.service))
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        if (keeps[codes[i]])
             visit(i);
     }
 }
@@ -200,7 +198,13 @@ qsizetype LogClassification::matchCount(const QList<LogFeature::LogSummaryRow> &
     if (!filter.isActive())
         return m_classes.size();
     qsizetype count = 0;
-    visitMatches(rows, filter, [&](qsizetype) { ++count; });
+    if (filter.service) {
+        visitMatches(rows, filter, [&](qsizetype) { ++count; });
+        return count;
+    }
+    const Keeps keeps = keepsOf(filter);
+    for (size_t code = 0; code < keeps.size(); ++code)
+        count += keeps[code] ? m_codeCounts[code] : 0;
     return count;
 }
 
@@ -213,6 +217,7 @@ QList<qsizetype> LogClassification::matchingIndices(const QList<LogFeature::LogS
         std::iota(indices.begin(), indices.end(), qsizetype(0));
         return indices;
     }
+    indices.reserve(filter.service ? 0 : matchCount(rows, filter));
     visitMatches(rows, filter, [&](qsizetype i) { indices.append(i); });
     return indices;
 }

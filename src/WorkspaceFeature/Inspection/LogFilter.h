@@ -66,27 +66,17 @@ public:
     QList<qsizetype> matchingIndices(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter) const;
 
 private:
-    struct Classes
-    {
-        qint8 status = -1; // index into statusClasses, -1 for none
-        qint8 level = -1;  // index into levelNames, -1 for none
-        bool trace = false;
-    };
-    // The filter as bits per class; a set naming no known class keeps nothing.
-    struct Mask
-    {
-        quint8 statuses = 0;
-        quint8 levels = 0;
-        bool trace = false;
-        bool nothing = false;
-    };
-    static Mask maskOf(const LogFilter &filter);
-    static bool passes(Classes classes, const Mask &mask);
+    // One byte per entry: bits 0-2 the status class (0 none, 1 to 5), bits 3-5 the level
+    // (0 none, 1 to 4), bit 6 a stack trace. A filter becomes a table of the codes it keeps.
+    using Code = quint8;
+    using Keeps = std::array<bool, 128>;
+    static Keeps keepsOf(const LogFilter &filter);
 
     template<typename Visit>
     void visitMatches(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter, Visit visit) const;
 
-    QList<Classes> m_classes;
+    QList<Code> m_classes;
+    std::array<qsizetype, 128> m_codeCounts{}; // entries per code: counts need no pass over the list
     std::array<qsizetype, 5> m_statusCounts{};
     std::array<qsizetype, 4> m_levelCounts{};
     qsizetype m_traceCount = 0;

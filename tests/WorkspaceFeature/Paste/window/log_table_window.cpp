@@ -51,7 +51,7 @@ QString mixedLog(int entries)
                            "\tat com.example.shop.CheckoutController.submit(CheckoutController.java:88)\n"
                            "\tat org.springframework.web.servlet.FrameworkServlet.service(FrameworkServlet.java:897)\n"
                            "\tat java.base/java.lang.Thread.run(Thread.java:833)\n"_s;
-        } else if (i % 3 == 0) {
+        } else if (i % 3 == 1) {
             text += u"{\"time\":\"%1\",\"level\":\"%2\",\"service\":\"%3\",\"msg\":\"GET /api/items/%4\",\"status\":%5,"
                     "\"duration_ms\":%6,\"region\":\"eu-west\"}\n"_s.arg(time, QString::fromLatin1(levels[i % 5]).toLower(), service)
                         .arg(i)
@@ -154,6 +154,8 @@ int main(int argc, char **argv)
     step("Show all", [&] { click(u"logs.showAll"_s); });
     step("expand the trace entry", [&] {
         LogTable *lines = table();
+        if (!lines)
+            return;
         const QList<qsizetype> &shown = lines->shownIndices();
         for (qsizetype i = 0; i < shown.size(); ++i) {
             if (lines->rows()[shown[i]].stackTrace) {
