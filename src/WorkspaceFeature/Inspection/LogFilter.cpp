@@ -51,18 +51,28 @@ QString serviceName(const LogFeature::LogSummaryRow &row)
 {
     static constexpr QStringView candidates[] = {u"service", u"service.name", u"service_name", u"app", u"application",
                                                  u"component", u"logger", u"source", u"pod"};
-    for (const QStringView candidate : candidates) {
-        for (const LogFeature::LogField &field : row.fields) {
-            const QStringView name = field.nameView();
-            // Lower-casing can change a name's length only outside ASCII, and every
-            // candidate is ASCII.
-            if (name.size() == candidate.size() && name.compare(candidate, Qt::CaseInsensitive) == 0
-                && name.toString().toLower() == candidate) {
-                if (!field.valueView().isEmpty())
-                    return field.value();
+    constexpr int none = int(std::size(candidates));
+    // One pass: each candidate's first field, then the first of them, in candidate order,
+    // whose value is not empty.
+    std::array<const LogFeature::LogField *, std::size(candidates)> first{};
+    for (const LogFeature::LogField &field : row.fields) {
+        const QStringView name = field.nameView();
+        if (name.size() < 3 || name.size() > 12)
+            continue;
+        for (int c = 0; c < none; ++c) {
+            // Lower-casing changes no length within these ASCII names; the long s and the
+            // Kelvin sign fold to ASCII letters but do not lower-case to them.
+            if (!first[size_t(c)] && name.size() == candidates[c].size()
+                && name.compare(candidates[c], Qt::CaseInsensitive) == 0
+                && (HostPlatform::Text::isAscii(name) || name.toString().toLower() == candidates[c])) {
+                first[size_t(c)] = &field;
                 break;
             }
         }
+    }
+    for (const LogFeature::LogField *field : first) {
+        if (field && !field->valueView().isEmpty())
+            return field->value();
     }
     return {};
 }
@@ -181,8 +191,13 @@ void LogClassification::visitMatches(const QList<LogFeature::LogSummaryRow> &row
     const Code *codes = m_classes.constData();
     const qsizetype count = m_classes.size();
     if (filter.service) {
+        const QList<qint32> &services = serviceIds(rows);
+        const auto wanted = m_services->names.constFind(*filter.service);
+        if (wanted == m_services->names.cend())
+            return;
+        const qint32 id = *wanted;
         for (qsizetype i = 0; i < count; ++i) {
-            if (keeps[codes[i]] && serviceName(rows[i]) == *filter.service)
+            if (keeps[codes[i]] && services[i] == id)
                 visit(i);
         }
         return;
@@ -191,6 +206,22 @@ void LogClassification::visitMatches(const QList<LogFeature::LogSummaryRow> &row
         if (keeps[codes[i]])
             visit(i);
     }
+}
+
+const QList<qint32> &LogClassification::serviceIds(const QList<LogFeature::LogSummaryRow> &rows) const
+{
+    Services &services = *m_services;
+    if (services.ids.size() == m_classes.size())
+        return services.ids;
+    services.ids.reserve(rows.size());
+    for (const LogFeature::LogSummaryRow &row : rows) {
+        const QString name = serviceName(row);
+        auto found = services.names.constFind(name);
+        if (found == services.names.cend())
+            found = services.names.insert(name, qint32(services.names.size()));
+        services.ids.append(*found);
+    }
+    return services.ids;
 }
 
 qsizetype LogClassification::matchCount(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter) const

@@ -2,6 +2,7 @@
 
 #include "LogFeature/Engine/LogSummaryRow.h"
 
+#include <QHash>
 #include <QHashFunctions>
 #include <QList>
 #include <QSet>
@@ -9,6 +10,7 @@
 #include <QStringView>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace WorkspaceFeature {
@@ -75,7 +77,19 @@ private:
     template<typename Visit>
     void visitMatches(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter, Visit visit) const;
 
+    // Each entry's service as an index into m_serviceNames, worked out the first time a
+    // filter names a service.
+    const QList<qint32> &serviceIds(const QList<LogFeature::LogSummaryRow> &rows) const;
+
+    struct Services
+    {
+        QList<qint32> ids;
+        QHash<QString, qint32> names;
+    };
+
     QList<Code> m_classes;
+    // Shared by copies, so a list classified once finds its services once.
+    std::shared_ptr<Services> m_services = std::make_shared<Services>();
     std::array<qsizetype, 128> m_codeCounts{}; // entries per code: counts need no pass over the list
     std::array<qsizetype, 5> m_statusCounts{};
     std::array<qsizetype, 4> m_levelCounts{};

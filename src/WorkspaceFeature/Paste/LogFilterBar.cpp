@@ -136,14 +136,14 @@ LogFilterBar::LogFilterBar(const PasteLogPalette &palette, QWidget *parent)
     rebuild();
 }
 
-void LogFilterBar::setRows(const QList<LogFeature::LogSummaryRow> &rows)
+void LogFilterBar::setRows(const QList<LogFeature::LogSummaryRow> &rows, std::optional<LogClassification> classes)
 {
     m_rows = rows;
     const size_t key = rowsKey(rows);
     if (!m_counted || key != m_countKey) {
         m_countKey = key;
         m_counted = true;
-        m_counts = LogClassification(rows);
+        m_counts = classes ? std::move(*classes) : LogClassification(rows);
     }
     rebuild();
 }

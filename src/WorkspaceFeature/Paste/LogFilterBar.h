@@ -57,7 +57,8 @@ public:
 
     // Every entry of the log section, unfiltered. The chips are counted again only for
     // a list of other raw texts.
-    void setRows(const QList<LogFeature::LogSummaryRow> &rows);
+    // `classes`, when given, are those of `rows`, worked out by their owner.
+    void setRows(const QList<LogFeature::LogSummaryRow> &rows, std::optional<LogClassification> classes = std::nullopt);
     void setFilter(const LogFilter &filter);
     const LogFilter &filter() const { return m_filter; }
 

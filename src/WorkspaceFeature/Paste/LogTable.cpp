@@ -8,12 +8,11 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,48 +24,7 @@ namespace WorkspaceFeature {
 namespace {
 
 constexpr int maxViewHeight = 520;
-
-class LogLineDelegate : public QStyledItemDelegate
-{
-public:
-    explicit LogLineDelegate(LogTable &table)
-        : QStyledItemDelegate(&table), m_table(table)
-    {
-    }
-
-    const LogFeature::LogSummaryRow &rowAt(const QModelIndex &index) const
-    {
-        return m_table.rows()[m_table.shownIndices()[index.row()]];
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
-    {
-        const LogFeature::LogSummaryRow &row = rowAt(index);
-        const int width = m_table.view()->viewport()->width();
-        if (m_table.expanded() == row.id) {
-            const int detail = m_table.expandedDetail() ? m_table.expandedDetail()->heightForWidth(width - 20) : 0;
-            const int detailHeight =
-                detail >= 0 ? detail : (m_table.expandedDetail() ? m_table.expandedDetail()->sizeHint().height() : 0);
-            return QSize(width, LogTableLine::mainLineHeight(row, true) + detailHeight + 20);
-        }
-        return QSize(width, LogTableLine::collapsedHeight(row, m_table.columns(), width));
-    }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const LogFeature::LogSummaryRow &row = rowAt(index);
-        LogTableLine::State state;
-        state.expanded = m_table.expanded() == row.id;
-        state.current = m_table.isCurrent(row);
-        state.hovered = option.state.testFlag(QStyle::State_MouseOver);
-        LogTableLine::paint(*painter, option.rect, row, m_table.columns(), m_table.palette(), state);
-    }
-
-    void refreshSize(const QModelIndex &index) { Q_EMIT sizeHintChanged(index); }
-
-private:
-    LogTable &m_table;
-};
+constexpr int measurePiece = 4000; // lines measured between events
 
 } // namespace
 
@@ -136,63 +94,189 @@ void LogTableHeader::paintEvent(QPaintEvent *)
     title(m_columns.duration, durationWidth, u"DURATION"_s);
 }
 
-LogTableModel::LogTableModel(const LogTable &table, QObject *parent)
-    : QAbstractListModel(parent), m_table(table)
+LogLinesView::LogLinesView(LogTable &table)
+    : QAbstractScrollArea(&table), m_table(table)
 {
+    setObjectName(u"logs.lines"_s);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    verticalScrollBar()->setSingleStep(20);
 }
 
-int LogTableModel::rowCount(const QModelIndex &parent) const
+int LogLinesView::lineHeight(int line) const
 {
-    return parent.isValid() ? 0 : int(m_shown.size());
+    const LogFeature::LogSummaryRow &row = m_table.shownRow(line);
+    const int width = viewport()->width();
+    if (m_table.expanded() == row.id) {
+        QWidget *detail = m_table.expandedDetail();
+        const int detailHeight = detail ? detail->heightForWidth(width - 20) : 0;
+        return LogTableLine::mainLineHeight(row, true) + std::max(0, detailHeight) + 20;
+    }
+    return LogTableLine::collapsedHeight(row, m_table.columns(), width);
 }
 
-QVariant LogTableModel::data(const QModelIndex &index, int role) const
+void LogLinesView::relayout()
 {
-    if (!index.isValid() || index.row() >= m_shown.size())
+    m_tops = {0};
+    m_width = viewport()->width();
+    m_hovered = -1;
+    measureMore();
+}
+
+bool LogLinesView::isMeasured() const
+{
+    return m_tops.size() == m_table.shownIndices().size() + 1;
+}
+
+void LogLinesView::measureMore()
+{
+    const int count = int(m_table.shownIndices().size());
+    const int end = std::min(count, int(m_tops.size()) - 1 + measurePiece);
+    m_tops.reserve(count + 1);
+    for (int line = int(m_tops.size()) - 1; line < end; ++line)
+        m_tops.append(m_tops.last() + lineHeight(line));
+    updateScrollRange();
+    viewport()->update();
+    if (!isMeasured() && !m_measuring) {
+        m_measuring = true;
+        QTimer::singleShot(0, this, [this] {
+            m_measuring = false;
+            if (!isMeasured())
+                measureMore();
+        });
+    }
+}
+
+void LogLinesView::lineResized(int line)
+{
+    if (line < 0 || line + 1 >= m_tops.size())
+        return;
+    const int delta = m_tops[line] + lineHeight(line) - m_tops[line + 1];
+    if (delta == 0)
+        return;
+    for (qsizetype i = line + 1; i < m_tops.size(); ++i)
+        m_tops[i] += delta;
+    updateScrollRange();
+    viewport()->update();
+}
+
+void LogLinesView::updateScrollRange()
+{
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, contentHeight() - viewport()->height()));
+}
+
+int LogLinesView::lineAt(int y) const
+{
+    const int content = y + verticalScrollBar()->value();
+    if (m_tops.size() < 2 || content < 0 || content >= m_tops.last())
+        return -1;
+    const auto above = std::upper_bound(m_tops.cbegin(), m_tops.cend(), content);
+    return int(above - m_tops.cbegin()) - 1;
+}
+
+QRect LogLinesView::lineRect(int line) const
+{
+    if (line < 0 || line + 1 >= m_tops.size())
         return {};
-    const LogFeature::LogSummaryRow &row = m_table.rows()[m_shown[index.row()]];
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return row.raw;
-    if (role == Qt::UserRole)
-        return m_table.anchor(row);
-    return {};
+    const int top = m_tops[line] - verticalScrollBar()->value();
+    return QRect(0, top, viewport()->width(), m_tops[line + 1] - m_tops[line]);
 }
 
-void LogTableModel::reset(QList<qsizetype> shown)
+void LogLinesView::scrollToLine(int line)
 {
-    beginResetModel();
-    m_shown = std::move(shown);
-    endResetModel();
+    while (line + 1 >= m_tops.size() && !isMeasured())
+        measureMore();
+    if (line + 1 < m_tops.size())
+        verticalScrollBar()->setValue(m_tops[line]);
 }
 
-void LogTableModel::lineChanged(int line)
+void LogLinesView::paintEvent(QPaintEvent *event)
 {
-    const QModelIndex changed = index(line);
-    Q_EMIT dataChanged(changed, changed);
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    const int first = lineAt(area.top());
+    if (first < 0)
+        return;
+    for (int line = first; line + 1 < m_tops.size(); ++line) {
+        const QRect rect = lineRect(line);
+        if (rect.top() > area.bottom())
+            break;
+        const LogFeature::LogSummaryRow &row = m_table.shownRow(line);
+        LogTableLine::State state;
+        state.expanded = m_table.expanded() == row.id;
+        state.current = m_table.isCurrent(row);
+        state.hovered = line == m_hovered;
+        LogTableLine::paint(painter, rect, row, m_table.columns(), m_table.palette(), state);
+    }
+}
+
+void LogLinesView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (viewport()->width() != m_width)
+        relayout();
+    else
+        updateScrollRange();
+    m_table.placeDetail();
+}
+
+void LogLinesView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    m_table.placeDetail();
+}
+
+void LogLinesView::mouseMoveEvent(QMouseEvent *event)
+{
+    const int line = lineAt(event->position().toPoint().y());
+    if (line != m_hovered) {
+        m_hovered = line;
+        viewport()->update();
+    }
+}
+
+void LogLinesView::leaveEvent(QEvent *event)
+{
+    m_hovered = -1;
+    viewport()->update();
+    QAbstractScrollArea::leaveEvent(event);
+}
+
+void LogLinesView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint();
+    const int line = lineAt(at.y());
+    if (line < 0)
+        return;
+    const LogFeature::LogSummaryRow &row = m_table.shownRow(line);
+    const QRect rect = lineRect(line);
+    const bool expanded = m_table.expanded() == row.id;
+    const int mainHeight = LogTableLine::mainLineHeight(row, expanded);
+    const int copyLeft = rect.right() - 10 - LogTableLine::chevronWidth - LogTableLine::gap - LogTableLine::copySide;
+    if (at.y() < rect.top() + mainHeight && at.x() >= copyLeft && at.x() < copyLeft + LogTableLine::copySide) {
+        PasteRowCopyButton::copyText(row.raw);
+        return;
+    }
+    // The expanded line's detail takes its own clicks; only its main line collapses it.
+    if (expanded && at.y() >= rect.top() + mainHeight)
+        return;
+    m_table.toggle(row.id);
 }
 
 LogTable::LogTable(const PasteLogPalette &palette, QWidget *parent)
-    : QWidget(parent), m_palette(palette), m_model(*this), m_view(new QListView(this)), m_empty(new QLabel(this)),
+    : QWidget(parent), m_palette(palette), m_view(new LogLinesView(*this)), m_empty(new QLabel(this)),
       m_showAllButton(new LibraryButton(u"Show all"_s, u"plus.square"_s, this))
 {
     setObjectName(u"logs.table"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_view->setObjectName(u"logs.lines"_s);
-    m_view->setModel(&m_model);
-    auto *delegate = new LogLineDelegate(*this);
-    m_view->setItemDelegate(delegate);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setMouseTracking(true);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setLayoutMode(QListView::Batched);
-    m_view->setBatchSize(400);
-    m_view->setAttribute(Qt::WA_TranslucentBackground);
-    m_view->viewport()->setAutoFillBackground(false);
-    m_view->viewport()->setAttribute(Qt::WA_Hover);
     layout->addWidget(m_view);
     m_empty->setObjectName(u"logs.noMatches"_s);
     m_empty->setText(u"No entries match the filter"_s);
@@ -208,42 +292,6 @@ LogTable::LogTable(const PasteLogPalette &palette, QWidget *parent)
     m_showAllButton->setContentsMargins(10, 8, 10, 8);
     connect(m_showAllButton, &QAbstractButton::clicked, this, [this] { setShowAll(!m_showAll); });
     layout->addWidget(m_showAllButton, 0, Qt::AlignLeft);
-    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &LogTable::placeDetail);
-    connect(m_view, &QListView::indexesMoved, this, &LogTable::placeDetail);
-    struct ClickFilter : QObject
-    {
-        LogTable &table;
-        explicit ClickFilter(LogTable &t) : QObject(&t), table(t) {}
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
-                QTimer::singleShot(0, &table, [this] { table.placeDetail(); });
-                return false;
-            }
-            if (event->type() != QEvent::MouseButtonRelease)
-                return false;
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() != Qt::LeftButton)
-                return false;
-            const QModelIndex index = table.m_view->indexAt(mouse->position().toPoint());
-            if (!index.isValid())
-                return false;
-            const LogFeature::LogSummaryRow &row = table.m_rows[table.m_model.shown()[index.row()]];
-            const QRect rect = table.m_view->visualRect(index);
-            const int mainHeight = LogTableLine::mainLineHeight(row, table.m_expanded == row.id);
-            const int copyLeft = rect.right() - 10 - LogTableLine::chevronWidth - LogTableLine::gap - LogTableLine::copySide;
-            const QPoint at = mouse->position().toPoint();
-            if (at.y() < rect.top() + mainHeight && at.x() >= copyLeft && at.x() < copyLeft + LogTableLine::copySide) {
-                PasteRowCopyButton::copyText(row.raw);
-                return true;
-            }
-            if (table.m_expanded == row.id && at.y() >= rect.top() + mainHeight)
-                return false;
-            table.toggle(row.id);
-            return true;
-        }
-    };
-    m_view->viewport()->installEventFilter(new ClickFilter(*this));
     reshow();
 }
 
@@ -257,10 +305,10 @@ bool LogTable::isCurrent(const LogFeature::LogSummaryRow &row) const
     return m_current && *m_current == anchor(row);
 }
 
-void LogTable::setRows(const QList<LogFeature::LogSummaryRow> &rows)
+void LogTable::setRows(const QList<LogFeature::LogSummaryRow> &rows, std::optional<LogClassification> classes)
 {
     m_rows = rows;
-    m_classes = LogClassification(m_rows);
+    m_classes = classes ? std::move(*classes) : LogClassification(m_rows);
     m_columns = LogTableColumns::of(m_rows);
     refilter();
 }
@@ -304,24 +352,23 @@ void LogTable::refilter()
 void LogTable::reshow()
 {
     const bool capped = !m_showAll && !m_showsAll && m_filtered.size() > rowCap;
-    m_model.reset(capped ? m_filtered.first(rowCap) : m_filtered);
+    m_shown = capped ? m_filtered.first(rowCap) : m_filtered;
     m_empty->setVisible(m_filtered.isEmpty());
     m_showAllButton->setVisible(m_filtered.size() > rowCap && !m_showsAll);
     const QString title = m_showAll ? u"Show less"_s : u"Show all "_s + QString::number(m_filtered.size());
     m_showAllButton->setTitle(title);
     m_showAllButton->setIconName(m_showAll ? u"minus.square"_s : u"plus.square"_s);
     m_showAllButton->setToolTip(title);
-    if (m_detail) {
-        const int line = expandedLine();
-        m_detail->setVisible(line >= 0);
-    }
-    // The view's height follows its lines up to a limit, past which it scrolls.
-    int height = 0;
-    for (qsizetype i = 0; i < m_model.shown().size() && height < maxViewHeight; ++i)
-        height += m_view->itemDelegate()->sizeHint(QStyleOptionViewItem(), m_model.index(int(i))).height();
-    m_view->setFixedHeight(std::min(height, maxViewHeight));
-    m_view->setVisible(!m_model.shown().isEmpty());
-    QTimer::singleShot(0, this, &LogTable::placeDetail);
+    m_view->relayout();
+    m_view->setVisible(!m_shown.isEmpty());
+    fitHeight();
+    placeDetail();
+}
+
+// The view's height follows its lines up to a limit, past which it scrolls.
+void LogTable::fitHeight()
+{
+    m_view->setFixedHeight(std::min(m_view->contentHeight(), maxViewHeight));
     updateGeometry();
 }
 
@@ -329,12 +376,21 @@ int LogTable::expandedLine() const
 {
     if (!m_expanded)
         return -1;
-    const QList<qsizetype> &shown = m_model.shown();
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (m_rows[shown[i]].id == *m_expanded)
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        if (m_rows[m_shown[i]].id == *m_expanded)
             return int(i);
     }
     return -1;
+}
+
+bool LogTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_detail && event->type() == QEvent::LayoutRequest) {
+        m_view->lineResized(expandedLine());
+        fitHeight();
+        QTimer::singleShot(0, this, &LogTable::placeDetail);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LogTable::toggle(qint64 id)
@@ -347,32 +403,15 @@ void LogTable::toggle(qint64 id)
         const auto found = std::ranges::find(m_rows, id, &LogFeature::LogSummaryRow::id);
         if (found != m_rows.cend()) {
             m_detail = m_detailFactory(*found, m_view->viewport());
-            struct Resized : QObject
-            {
-                LogTable &table;
-                explicit Resized(LogTable &t, QObject *parent) : QObject(parent), table(t) {}
-                bool eventFilter(QObject *, QEvent *event) override
-                {
-                    if (event->type() == QEvent::LayoutRequest) {
-                        const int line = table.expandedLine();
-                        if (line >= 0)
-                            static_cast<LogLineDelegate *>(table.m_view->itemDelegate())
-                                ->refreshSize(table.m_model.index(line));
-                        QTimer::singleShot(0, &table, [this] { table.placeDetail(); });
-                    }
-                    return false;
-                }
-            };
-            m_detail->installEventFilter(new Resized(*this, m_detail));
+            m_detail->installEventFilter(this);
             m_detail->show();
         }
     }
-    auto *delegate = static_cast<LogLineDelegate *>(m_view->itemDelegate());
-    if (before >= 0)
-        delegate->refreshSize(m_model.index(before));
-    if (const int line = expandedLine(); line >= 0)
-        delegate->refreshSize(m_model.index(line));
-    reshow();
+    m_view->lineResized(before);
+    m_view->lineResized(expandedLine());
+    fitHeight();
+    placeDetail();
+    m_view->viewport()->update();
     Q_EMIT expandedChanged();
 }
 
@@ -381,16 +420,15 @@ void LogTable::placeDetail()
     if (!m_detail)
         return;
     const int line = expandedLine();
-    if (line < 0) {
+    const QRect rect = m_view->lineRect(line);
+    if (line < 0 || rect.isNull()) {
         m_detail->hide();
         return;
     }
-    const QRect rect = m_view->visualRect(m_model.index(line));
-    const LogFeature::LogSummaryRow &row = m_rows[m_model.shown()[line]];
-    const int top = rect.top() + LogTableLine::mainLineHeight(row, true) + 10;
+    const int top = rect.top() + LogTableLine::mainLineHeight(shownRow(line), true) + 10;
     const int width = std::max(0, rect.width() - 20);
-    const int hfw = m_detail->heightForWidth(width);
-    m_detail->setGeometry(rect.left() + 10, top, width, hfw >= 0 ? hfw : m_detail->sizeHint().height());
+    const int height = m_detail->heightForWidth(width);
+    m_detail->setGeometry(rect.left() + 10, top, width, height >= 0 ? height : m_detail->sizeHint().height());
     m_detail->show();
 }
 

@@ -4,14 +4,13 @@
 #include "WorkspaceFeature/Paste/LogTableLine.h"
 #include "WorkspaceFeature/Paste/PasteLogPalette.h"
 
-#include <QAbstractListModel>
+#include <QAbstractScrollArea>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class QLabel;
-class QListView;
 
 namespace DesignSystem {
 class LibraryButton;
@@ -39,26 +38,48 @@ private:
     LogTableColumns m_columns;
 };
 
-// The lines the table shows: indices into its entries.
-class LogTableModel : public QAbstractListModel
+// The shown lines, painted; only those in view are drawn. Line heights are summed in
+// pieces between events, from the top, so a long list shows at once and scrolls further
+// as the rest is measured.
+class LogLinesView : public QAbstractScrollArea
 {
     Q_OBJECT
 
 public:
-    explicit LogTableModel(const LogTable &table, QObject *parent = nullptr);
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    void reset(QList<qsizetype> shown);
-    void lineChanged(int line);
-    const QList<qsizetype> &shown() const { return m_shown; }
+    explicit LogLinesView(LogTable &table);
+
+    // The shown lines changed: measure again from the top.
+    void relayout();
+    // One line's height changed (the expanded one).
+    void lineResized(int line);
+    int lineAt(int y) const; // in viewport coordinates; -1 for none
+    QRect lineRect(int line) const;
+    void scrollToLine(int line);
+    int contentHeight() const { return m_tops.isEmpty() ? 0 : m_tops.last(); }
+    bool isMeasured() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
-    const LogTable &m_table;
-    QList<qsizetype> m_shown;
+    int lineHeight(int line) const;
+    void measureMore();
+    void updateScrollRange();
+
+    LogTable &m_table;
+    QList<int> m_tops; // tops of the measured lines, then the bottom of the last one
+    int m_width = -1;
+    int m_hovered = -1;
+    bool m_measuring = false;
 };
 
 // A log's entries as a table under the session's filter: at most 200 lines until "Show
-// all", each expanding in place into the entry's detail. Only the lines in view are built.
+// all", each expanding in place into the entry's detail. Only the lines in view are painted.
 class LogTable : public QWidget
 {
     Q_OBJECT
@@ -69,7 +90,8 @@ public:
 
     LogTable(const PasteLogPalette &palette, QWidget *parent = nullptr);
 
-    void setRows(const QList<LogFeature::LogSummaryRow> &rows);
+    // `classes`, when given, are those of `rows`, worked out by their owner.
+    void setRows(const QList<LogFeature::LogSummaryRow> &rows, std::optional<LogClassification> classes = std::nullopt);
     void setFilter(const LogFilter &filter);
     void setAnchorPrefix(const QString &prefix) { m_anchorPrefix = prefix; }
     void setCurrent(const std::optional<QString> &anchor);
@@ -82,29 +104,34 @@ public:
     const LogTableColumns &columns() const { return m_columns; }
     const PasteLogPalette &palette() const { return m_palette; }
     qsizetype filteredCount() const { return m_filtered.size(); }
-    const QList<qsizetype> &shownIndices() const { return m_model.shown(); }
+    const QList<qsizetype> &shownIndices() const { return m_shown; }
+    const LogFeature::LogSummaryRow &shownRow(int line) const { return m_rows[m_shown[line]]; }
     std::optional<qint64> expanded() const { return m_expanded; }
+    int expandedLine() const;
     bool isCurrent(const LogFeature::LogSummaryRow &row) const;
     QString anchor(const LogFeature::LogSummaryRow &row) const;
 
     void toggle(qint64 id);
     void setShowAll(bool on);
     bool showAll() const { return m_showAll; }
-    QListView *view() const { return m_view; }
+    LogLinesView *view() const { return m_view; }
     DesignSystem::LibraryButton *showAllButton() const { return m_showAllButton; }
     QLabel *emptyLabel() const { return m_empty; }
     QWidget *expandedDetail() const { return m_detail; }
+    void placeDetail();
 
     QSize sizeHint() const override;
 
 Q_SIGNALS:
     void expandedChanged();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refilter();
     void reshow();
-    void placeDetail();
-    int expandedLine() const;
+    void fitHeight();
 
     PasteLogPalette m_palette;
     QList<LogFeature::LogSummaryRow> m_rows;
@@ -112,14 +139,14 @@ private:
     LogTableColumns m_columns;
     LogFilter m_filter;
     QList<qsizetype> m_filtered;
+    QList<qsizetype> m_shown;
     QString m_anchorPrefix;
     std::optional<QString> m_current;
     bool m_showsAll = false;
     bool m_showAll = false;
     std::optional<qint64> m_expanded;
     DetailFactory m_detailFactory;
-    LogTableModel m_model;
-    QListView *m_view;
+    LogLinesView *m_view;
     QLabel *m_empty;
     DesignSystem::LibraryButton *m_showAllButton;
     QWidget *m_detail = nullptr;

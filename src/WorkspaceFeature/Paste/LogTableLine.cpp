@@ -72,6 +72,48 @@ int lineHeight(const QFont &font)
     return int(std::ceil(QFontMetricsF(font).height()));
 }
 
+// Measured once: line heights are asked for every line of a long list.
+struct Metrics
+{
+    int line = lineHeight(lineFont());
+    int under = lineHeight(underFont());
+    int extra = lineHeight(extraFont());
+    qreal extraAdvance = QFontMetricsF(extraFont()).horizontalAdvance(u'0');
+};
+
+const Metrics &metrics()
+{
+    static const Metrics metrics;
+    return metrics;
+}
+
+// Where the fields of no column start at the end of `fields`, when `extra` was left out.
+qsizetype extraStart(const LogFeature::LogSummaryRow &row)
+{
+    qsizetype first = row.fields.size();
+    while (first > 0 && LogFeature::LogSummaryRow::column(row.fields[first - 1].nameView()) == LogFeature::LogSummaryColumn::other)
+        --first;
+    return first;
+}
+
+// The length of extraText without building it.
+qsizetype extraLength(const LogFeature::LogSummaryRow &row)
+{
+    qsizetype length = 0;
+    int count = 0;
+    const auto add = [&](const LogFeature::LogField &field) {
+        length += field.nameView().size() + 1 + field.valueView().size() + (count++ ? 2 : 0);
+    };
+    if (!row.extra.isEmpty()) {
+        for (const LogFeature::LogField &field : row.extra)
+            add(field);
+    } else {
+        for (qsizetype i = extraStart(row); i < row.fields.size(); ++i)
+            add(row.fields[i]);
+    }
+    return count ? length : -1;
+}
+
 constexpr QStringView dash = u"\u2014";
 
 // One cell's text in its colour, or the dash in the muted colour for an empty field.
@@ -162,21 +204,22 @@ QString extraText(const LogFeature::LogSummaryRow &row)
 
 int mainLineHeight(const LogFeature::LogSummaryRow &row, bool expanded)
 {
-    const bool extraBelow = !expanded && !row.extraFields().isEmpty();
-    return 7 + std::max(lineHeight(lineFont()), 18) + (extraBelow ? 2 : 7);
+    const bool extraBelow = !expanded && (!row.extra.isEmpty() || extraStart(row) < row.fields.size());
+    return 7 + std::max(metrics().line, 18) + (extraBelow ? 2 : 7);
 }
 
 int collapsedHeight(const LogFeature::LogSummaryRow &row, const LogTableColumns &columns, int width)
 {
-    int height = mainLineHeight(row, false);
+    const Metrics &sizes = metrics();
+    const qsizetype extra = extraLength(row);
+    int height = 7 + std::max(sizes.line, 18) + (extra >= 0 ? 2 : 7);
     if (row.stackTrace)
-        height += lineHeight(underFont()) + 7;
-    if (const QList<LogFeature::LogField> extra = row.extraFields(); !extra.isEmpty()) {
+        height += sizes.under + 7;
+    if (extra >= 0) {
         // The font is monospaced: the text's width follows from its length.
         const qreal available = std::max(1, width - columns.indent() - 32);
-        const qreal advance = QFontMetricsF(extraFont()).horizontalAdvance(u'0');
-        const bool twoLines = extraText(row).size() * advance > available;
-        height += lineHeight(extraFont()) * (twoLines ? 2 : 1) + 7;
+        const bool twoLines = qreal(extra) * sizes.extraAdvance > available;
+        height += sizes.extra * (twoLines ? 2 : 1) + 7;
     }
     return height;
 }

@@ -19,11 +19,12 @@ PasteLogSection::PasteLogSection(PasteSession &session, const QList<LogFeature::
 {
     setObjectName(u"logs.section"_s);
     const PasteLogPalette palette = PasteLogPalette::make(false, false);
+    const LogClassification classes = session.logClassification(rows);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_bar = new LogFilterBar(palette, this);
-    m_bar->setRows(rows);
+    m_bar->setRows(rows, classes);
     layout->addWidget(m_bar);
     layout->addSpacing(8);
     m_header = new LogTableHeader(palette, this);
@@ -38,7 +39,7 @@ PasteLogSection::PasteLogSection(PasteSession &session, const QList<LogFeature::
         };
         return new PasteLogEntryDetail(row, m_table->rows(), onlyService, palette, parent);
     });
-    m_table->setRows(rows);
+    m_table->setRows(rows, classes);
     m_header->setColumns(m_table->columns());
     layout->addWidget(m_table);
     connect(m_bar, &LogFilterBar::filterEdited, this, [this](const LogFilter &filter) { m_session.setLogFilter(filter); });

@@ -292,16 +292,23 @@ QToolButton *PasteResultToolbar::copyAsMenu()
 
 namespace {
 
-// The entries of the report's first log section that pass the session's log filter; none
-// while the filter restricts nothing or the report has no log section.
-std::optional<QList<LogFeature::LogSummaryRow>> filteredLogRows(const PasteSession &session)
+struct FilteredLogRows
+{
+    const QList<LogFeature::LogSummaryRow> &rows;
+    QList<qsizetype> kept;
+};
+
+// The entries of the report's first log section and the indices of those that pass the
+// session's log filter; none while the filter restricts nothing or the report has no log
+// section.
+std::optional<FilteredLogRows> filteredLogRows(const PasteSession &session)
 {
     const LogFilter &filter = session.logFilter();
     if (!filter.isActive() || !session.report())
         return std::nullopt;
     for (const PasteSection &section : session.report()->sections) {
         if (const auto *logs = std::get_if<PasteSection::Logs>(&section.content))
-            return filter.filtered(logs->entries);
+            return FilteredLogRows{logs->entries, session.logClassification(logs->entries).matchingIndices(logs->entries, filter)};
     }
     return std::nullopt;
 }
@@ -311,11 +318,11 @@ std::optional<QList<LogFeature::LogSummaryRow>> filteredLogRows(const PasteSessi
 QString PasteResultToolbar::resultCopyText(const PasteCard &card, const PasteReport &presented)
 {
     const PasteSession &session = card.session();
-    if (const auto rows = filteredLogRows(session)) {
+    if (const auto filtered = filteredLogRows(session)) {
         QStringList raws;
-        raws.reserve(rows->size());
-        for (const LogFeature::LogSummaryRow &row : *rows)
-            raws.append(row.raw);
+        raws.reserve(filtered->kept.size());
+        for (const qsizetype index : filtered->kept)
+            raws.append(filtered->rows[index].raw);
         return raws.join(u'\n');
     }
     const PasteReport *report = session.report() ? &*session.report() : nullptr;
@@ -353,8 +360,8 @@ QString PasteResultToolbar::resultCopyLabel(const PasteCard &card)
 {
     if (card.session().copied() == u"result")
         return u"Copied"_s;
-    if (const auto rows = filteredLogRows(card.session())) {
-        const qsizetype count = rows->size();
+    if (const auto filtered = filteredLogRows(card.session())) {
+        const qsizetype count = filtered->kept.size();
         return u"Copy %1 filtered row%2"_s.arg(count).arg(count == 1 ? u""_s : u"s"_s);
     }
     return u"Copy"_s;

@@ -81,6 +81,10 @@ public:
     // logFilterChanged tells of a change, so the log views narrow in place.
     const LogFilter &logFilter() const { return m_logFilter; }
     void setLogFilter(const LogFilter &filter);
+    // The classes of a list of log entries, worked out once per report for the report's
+    // first log section and shared by every log view of the card (any other list, such as
+    // one narrowed by a search, is classified anew). Main thread only.
+    LogClassification logClassification(const QList<LogFeature::LogSummaryRow> &entries) const;
     int inputRevision() const { return m_inputRevision; }
     const QString &originalText() const { return m_originalText; }
     bool showsOriginalText() const { return m_showsOriginalText; }
@@ -203,6 +207,14 @@ private:
 
     QString m_input;
     LogFilter m_logFilter;
+    struct LogClassMemo
+    {
+        int analysis = -1;
+        const void *entries = nullptr;
+        qsizetype size = -1;
+        LogClassification classes;
+    };
+    mutable LogClassMemo m_logClasses;
     int m_inputRevision = 0;
     QString m_originalText;
     bool m_showsOriginalText = false;

@@ -21,7 +21,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -152,6 +153,7 @@ int main(int argc, char **argv)
     step("chip Error", [&] { click(u"logs.filter.Error"_s); });
     step("Clear", [&] { click(u"logs.filter.clear"_s); });
     step("Show all", [&] { click(u"logs.showAll"_s); });
+
     step("expand the trace entry", [&] {
         LogTable *lines = table();
         if (!lines)
@@ -159,11 +161,14 @@ int main(int argc, char **argv)
         const QList<qsizetype> &shown = lines->shownIndices();
         for (qsizetype i = 0; i < shown.size(); ++i) {
             if (lines->rows()[shown[i]].stackTrace) {
-                const QModelIndex index = lines->view()->model()->index(int(i), 0);
-                lines->view()->scrollTo(index, QAbstractItemView::PositionAtTop);
+                lines->view()->scrollToLine(int(i));
+                // The card's own scrolling may have the table's top out of sight after "Show all".
+                if (auto *area = card->findChild<QScrollArea *>(u"paste.scroll"_s))
+                    area->ensureWidgetVisible(lines->view(), 0, 0);
                 QTest::qWait(30);
-                const QRect rect = lines->view()->visualRect(index);
+                const QRect rect = lines->view()->lineRect(int(i));
                 QTest::mouseClick(lines->view()->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 300, rect.top() + 12));
+
                 break;
             }
         }
