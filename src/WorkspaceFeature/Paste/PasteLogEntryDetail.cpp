@@ -3,6 +3,8 @@
 #include "WorkspaceFeature/Inspection/LogFilter.h"
 #include "WorkspaceFeature/InspectionAI/InspectionAIAvailability.h"
 #include "WorkspaceFeature/InspectionAI/InspectionAIInput.h"
+#include "WorkspaceFeature/InspectionAI/InspectionAIWorkspace.h"
+#include "WorkspaceFeature/Paste/PasteLogAIActions.h"
 #include "WorkspaceFeature/Paste/PasteLogDetailActions.h"
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
 
@@ -99,8 +101,9 @@ InspectionAIRequest PasteLogEntryDetail::defaultExplainRequest(const LogFeature:
 PasteLogEntryDetail::PasteLogEntryDetail(const LogFeature::LogSummaryRow &row,
                                          const QList<LogFeature::LogSummaryRow> &logEntries,
                                          std::function<void()> onOnlyService, const PasteLogPalette &palette,
-                                         QWidget *parent)
-    : QWidget(parent), m_row(row), m_logEntries(logEntries), m_palette(palette), m_layout(new QVBoxLayout(this))
+                                         bool isQuickSight, QWidget *parent)
+    : QWidget(parent), m_row(row), m_logEntries(logEntries), m_palette(palette), m_isQuickSight(isQuickSight),
+      m_layout(new QVBoxLayout(this))
 {
     setObjectName(u"logs.entryDetail."_s + QString::number(row.id));
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -123,6 +126,10 @@ PasteLogEntryDetail::PasteLogEntryDetail(const LogFeature::LogSummaryRow &row,
     m_actions = new PasteLogDetailActions(false, std::move(actions), palette, this);
     connect(m_actions, &PasteLogDetailActions::showsRawEdited, this, &PasteLogEntryDetail::setShowsRaw);
     m_layout->addWidget(m_actions);
+    if (actions.canExplain)
+        m_layout->addWidget(new PasteLogAIActions(row, logEntries, [this](const InspectionAIRequest &request) {
+            handleRequest(request);
+        }, QColor::fromRgbF(0.46f, 0.31f, 0.94f), palette, suggestAITasks, this));
     rebuildBody();
 }
 
@@ -146,21 +153,52 @@ void PasteLogEntryDetail::toggleLibraryFrames()
     rebuildBody();
 }
 
+InspectionAIHandoff PasteLogEntryDetail::handoff(const LogFeature::LogSummaryRow &row, const InspectionAIRequest &request)
+{
+    InspectionAIHandoff handoff;
+    handoff.source = row.raw;
+    handoff.format = u"Logs"_s;
+    handoff.question = request.question;
+    handoff.generatesCode = request.action == InspectionAIAction::draftCode;
+    handoff.title = request.displayTitle.value_or(request.question);
+    handoff.explains = false;
+    handoff.scope = u"Log entry"_s;
+    if (request.source != row.raw)
+        handoff.allErrorsSource = request.source;
+    return handoff;
+}
+
+void PasteLogEntryDetail::handleRequest(const InspectionAIRequest &request)
+{
+    if (!m_isQuickSight) {
+        InspectionAIWorkspace::shared().launch(handoff(m_row, request));
+        return;
+    }
+    m_activeRequest = request;
+    showExplanation(request);
+}
+
 void PasteLogEntryDetail::explain()
+{
+    m_activeRequest.reset();
+    showExplanation(defaultExplainRequest(m_row));
+}
+
+// A new explanation view for every request, so its answer starts again.
+void PasteLogEntryDetail::showExplanation(const InspectionAIRequest &request)
 {
     const auto &factory = explanationFactory();
     if (!factory || !canExplain(m_row))
         return;
-    m_activeRequest.reset();
     m_showsExplanation = true;
     delete m_explanation;
-    m_explanation = factory(defaultExplainRequest(m_row), [this] {
+    m_explanation = factory(request, [this] {
         m_showsExplanation = false;
         if (m_explanation)
             m_explanation->hide();
     }, this);
     m_explanation->setObjectName(u"logs.explanation"_s);
-    m_layout->insertWidget(m_layout->indexOf(m_actions) + 1, m_explanation);
+    m_layout->insertWidget(m_layout->indexOf(m_body), m_explanation);
 }
 
 void PasteLogEntryDetail::addFieldRows(QVBoxLayout *layout, bool formatted, bool withCopy)

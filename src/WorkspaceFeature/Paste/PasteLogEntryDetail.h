@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WorkspaceFeature/InspectionAI/InspectionAIHandoff.h"
 #include "WorkspaceFeature/InspectionAI/InspectionAIRequest.h"
 #include "WorkspaceFeature/Paste/PasteLogPalette.h"
 
@@ -29,8 +30,15 @@ public:
         std::function<QWidget *(const InspectionAIRequest &request, std::function<void()> onClose, QWidget *parent)>;
     static void setExplanationFactory(ExplanationFactory factory);
 
+    // `isQuickSight`: inside the Quick Paste panel questions are answered inline; elsewhere
+    // they go to the main window's AI workspace.
     PasteLogEntryDetail(const LogFeature::LogSummaryRow &row, const QList<LogFeature::LogSummaryRow> &logEntries,
-                        std::function<void()> onOnlyService, const PasteLogPalette &palette, QWidget *parent = nullptr);
+                        std::function<void()> onOnlyService, const PasteLogPalette &palette, bool isQuickSight = false,
+                        QWidget *parent = nullptr);
+
+    // What a question outside Quick Paste hands to the AI workspace.
+    static InspectionAIHandoff handoff(const LogFeature::LogSummaryRow &row, const InspectionAIRequest &request);
+    void handleRequest(const InspectionAIRequest &request);
 
     // True only when the local model can answer and the entry shows an explainable error.
     static bool canExplain(const LogFeature::LogSummaryRow &row);
@@ -48,6 +56,7 @@ public:
 private:
     void rebuildBody();
     void explain();
+    void showExplanation(const InspectionAIRequest &request);
     void addFieldRows(QVBoxLayout *layout, bool formatted, bool withCopy);
     QWidget *frameList();
 
@@ -57,6 +66,7 @@ private:
     bool m_showsRaw = false;
     bool m_hidesLibraries = false;
     bool m_showsExplanation = false;
+    bool m_isQuickSight = false;
     std::optional<InspectionAIRequest> m_activeRequest;
     PasteLogDetailActions *m_actions;
     QWidget *m_explanation = nullptr;

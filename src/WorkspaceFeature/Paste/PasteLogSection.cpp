@@ -37,7 +37,7 @@ PasteLogSection::PasteLogSection(PasteSession &session, const QList<LogFeature::
             filter.service = service;
             m_session.setLogFilter(filter);
         };
-        return new PasteLogEntryDetail(row, m_table->rows(), onlyService, palette, parent);
+        return new PasteLogEntryDetail(row, m_table->rows(), onlyService, palette, false, parent);
     });
     m_table->setRows(rows, classes);
     m_header->setColumns(m_table->columns());
