@@ -191,7 +191,8 @@ QString SummaryMaker::upperCase(QStringView level)
 
 LogSummaryRow SummaryMaker::make(const LogRow &row, LogSummaryRow::Content content)
 {
-    const bool whole = content == LogSummaryRow::Content::whole;
+    const bool whole = content != LogSummaryRow::Content::columns;
+    const bool withExtra = content == LogSummaryRow::Content::whole;
     LogSummaryRow summary;
     summary.id = row.id;
     // Each field's column, looked up once; the first field of a column gives its value.
@@ -201,7 +202,7 @@ LogSummaryRow SummaryMaker::make(const LogRow &row, LogSummaryRow::Content conte
         const LogSummaryColumn kind = LogSummaryRow::column(field.nameView());
         columns.append(kind);
         if (kind == LogSummaryColumn::other) {
-            if (whole)
+            if (withExtra)
                 summary.extra.append(m_texts.field(field));
         } else if (!first[size_t(kind)]) {
             first[size_t(kind)] = &field;
@@ -299,6 +300,16 @@ int LogSummaryRow::levelRank(QStringView level)
     if (level == u"INFO" || level == u"NOTICE")
         return 2;
     return 3;
+}
+
+QList<LogField> LogSummaryRow::extraFields() const
+{
+    if (!extra.isEmpty())
+        return extra;
+    qsizetype first = fields.size();
+    while (first > 0 && column(fields[first - 1].nameView()) == LogSummaryColumn::other)
+        --first;
+    return fields.sliced(first);
 }
 
 LogSummaryRow LogSummaryRow::make(const LogRow &row)

@@ -30,9 +30,14 @@ struct LogSummaryRow
     std::optional<LogStackTrace> stackTrace;
     bool wasRepaired = false;
 
-    // What a summary row holds: everything, or its columns alone (id, the six column
-    // texts and wasRepaired; no fields, raw text or stack trace) for lists that show no more.
-    enum class Content { whole, columns };
+    // What a summary row holds: everything; everything but `extra`, which lists that
+    // keep many rows take from the end of `fields` when they show it (see extraFields);
+    // or its columns alone (id, the six column texts and wasRepaired; no fields, raw
+    // text or stack trace) for lists that show no more.
+    enum class Content { whole, withoutExtra, columns };
+
+    // `extra`, or when it was left out the fields of no column, which end `fields`.
+    QList<LogField> extraFields() const;
 
     static LogSummaryRow make(const LogRow &row);
     static QList<LogSummaryRow> rows(const QList<LogRow> &rows, Content content = Content::whole);

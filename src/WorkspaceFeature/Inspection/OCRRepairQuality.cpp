@@ -47,8 +47,8 @@ ParseQuality parseQuality(const QString &text)
     qint64 fields = 0;
     for (const PasteSection &section : report->sections) {
         if (const auto *logs = std::get_if<PasteSection::Logs>(&section.content)) {
-            for (const PasteLogEntry &entry : logs->entries)
-                fields += entry.fieldCount;
+            for (const LogFeature::LogSummaryRow &entry : logs->entries)
+                fields += entry.fields.size();
         }
     }
     return {2, fields};

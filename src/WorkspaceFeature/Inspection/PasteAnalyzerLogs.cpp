@@ -286,12 +286,12 @@ void Tally::add(Tally &&later)
     }
 }
 
-// Reads the entries of one piece on one thread: moves the texts the report shows out
-// of their summary rows into `entries`, and counts the rest into a tally.
+// Reads the entries of one piece on one thread: counts into a tally, then moves each
+// summary row into `entries`.
 class EntryReader
 {
 public:
-    explicit EntryReader(PasteLogEntry *entries)
+    explicit EntryReader(LogFeature::LogSummaryRow *entries)
         : m_entries(entries)
     {
     }
@@ -303,7 +303,7 @@ private:
     const QString &bucketOf(const LogFeature::LogSummaryRow &summary, const LogFeature::LogRow &row);
     std::optional<QDateTime> dateOf(QStringView text);
 
-    PasteLogEntry *m_entries;
+    LogFeature::LogSummaryRow *m_entries;
     QHash<QString, QString> m_buckets; // entries mostly repeat a handful of level texts
     QString m_rawBucket;
     std::optional<PasteTimestampFormatters> m_formatters; // built when the fast reader fails
@@ -377,8 +377,7 @@ void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow 
         }
         ++found->count;
     }
-    m_entries[index] = PasteLogEntry{std::move(summary.time), std::move(summary.level), std::move(summary.message),
-                                     row.fields.size(), error ? row.raw : QString()};
+    m_entries[index] = std::move(summary);
 }
 
 } // namespace
@@ -424,17 +423,19 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
         if (const auto exported = LogFeature::LogParser::exportJSON(snapshot.rows); exported && *exported)
             conversion = **exported;
     }, snapshot.rows.size() >= kExportBesideRowLimit);
-    // Each entry is read as soon as its summary row is made, on the summary's thread.
+    // Each entry is read as soon as its summary row is made, on the summary's thread. A
+    // long log's entries would double their fields with `extra`; the table takes it from
+    // the end of `fields` for the lines it shows.
     const qsizetype entryCount = snapshot.rows.size();
-    QList<PasteLogEntry> entries(entryCount);
-    PasteLogEntry *const entryData = entries.data(); // detached once, before the threads
+    QList<LogFeature::LogSummaryRow> entries(entryCount);
+    LogFeature::LogSummaryRow *const entryData = entries.data(); // detached once, before the threads
     const qsizetype pieces = LogFeature::LogSummaryRow::condensingPieces(entryCount);
     std::vector<EntryReader> readers;
     readers.reserve(size_t(pieces));
     for (qsizetype k = 0; k < pieces; ++k)
         readers.emplace_back(entryData);
     LogFeature::LogSummaryRow::condense(
-        snapshot.rows, LogFeature::LogSummaryRow::Content::columns,
+        snapshot.rows, LogFeature::LogSummaryRow::Content::withoutExtra,
         [&](qsizetype piece, qsizetype i, LogFeature::LogSummaryRow &&summary) {
             if ((i & 1023) == 1023)
                 HostPlatform::checkCancellation();

@@ -188,7 +188,7 @@ QList<PasteNextStep> PasteNextStep::steps(const PasteReport &report, const Sessi
         QStringList errors;
         for (const PasteSection &section : report.sections) {
             if (const auto *logs = std::get_if<PasteSection::Logs>(&section.content)) {
-                for (const PasteLogEntry &entry : logs->entries) {
+                for (const LogFeature::LogSummaryRow &entry : logs->entries) {
                     if (normalizedLogLevel(entry.level) == u"Error")
                         errors.append(entry.raw);
                 }

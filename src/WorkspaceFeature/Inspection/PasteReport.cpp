@@ -98,7 +98,7 @@ QString PasteSection::resolvedCopyText() const
             },
             [](const Logs &c) {
                 QStringList lines;
-                for (const PasteLogEntry &entry : c.entries) {
+                for (const LogFeature::LogSummaryRow &entry : c.entries) {
                     QStringList parts;
                     for (const QString &part : {entry.time, entry.level, entry.message}) {
                         if (!part.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LogFeature/Engine/LogSummaryRow.h"
 #include "OpenAPIFeature/Engine/OpenAPISpec.h"
 #include "WorkspaceFeature/Inspection/CSSColorValue.h"
 #include "WorkspaceFeature/Inspection/MarkdownDocument.h"
@@ -15,19 +16,6 @@
 #include <variant>
 
 namespace WorkspaceFeature {
-
-// What a report copies of one log entry. The log engine's summary rows carry more;
-// the report model reads only these texts.
-struct PasteLogEntry
-{
-    QString time;
-    QString level;
-    QString message;
-    qsizetype fieldCount = 0; // fields read from the entry's line, shown in a column or not
-    QString raw;              // the entry as written; kept for error entries only, which are copied whole
-
-    bool operator==(const PasteLogEntry &) const = default;
-};
 
 // One toned line; builders end every text with a line feed.
 struct PasteLine
@@ -124,7 +112,7 @@ struct PasteSection
     };
     struct Logs
     {
-        QList<PasteLogEntry> entries;
+        QList<LogFeature::LogSummaryRow> entries;
         bool operator==(const Logs &) const = default;
     };
     struct AnnotatedJson

@@ -19,7 +19,7 @@ bool rowMatches(const PasteRow &row, QStringView query)
            || PasteSearch::matchesText(row.sub, query) || (row.action && PasteSearch::matchesText(*row.action, query));
 }
 
-bool entryMatches(const PasteLogEntry &entry, QStringView query)
+bool entryMatches(const LogFeature::LogSummaryRow &entry, QStringView query)
 {
     return PasteSearch::matchesText(entry.message, query) || PasteSearch::matchesText(entry.level, query)
            || PasteSearch::matchesText(entry.time, query);
@@ -141,8 +141,8 @@ std::optional<std::pair<PasteSection, qsizetype>> filter(const PasteSection &sec
         count = shown.size();
         narrowed.content = PasteSection::Rows{std::move(shown)};
     } else if (const auto *logs = std::get_if<PasteSection::Logs>(&section.content)) {
-        QList<PasteLogEntry> shown =
-            kept(logs->entries, [&](const PasteLogEntry &entry) { return entryMatches(entry, query); });
+        QList<LogFeature::LogSummaryRow> shown =
+            kept(logs->entries, [&](const LogFeature::LogSummaryRow &entry) { return entryMatches(entry, query); });
         count = shown.size();
         narrowed.content = PasteSection::Logs{std::move(shown)};
     } else if (std::holds_alternative<PasteSection::Endpoints>(section.content)) {

@@ -1,4 +1,5 @@
 #include "WorkspaceFeature/Paste/PasteExpandedResult.h"
+#include "WorkspaceFeature/Paste/PasteLogSection.h"
 
 #include "WorkspaceFeature/Paste/EndpointExplorer.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
@@ -39,20 +40,6 @@ namespace WorkspaceFeature {
 namespace {
 
 constexpr qsizetype textSlotLimit = 100'000; // characters
-
-// The entries as lines, no more than the slot shows.
-QString logsText(const PasteSection::Logs &logs)
-{
-    QString text;
-    for (const PasteLogEntry &entry : logs.entries) {
-        if (text.size() > textSlotLimit)
-            break;
-        text += QStringList{entry.time, entry.level, entry.message}.join(u"  "_s).trimmed();
-        text += u'\n';
-    }
-    text.chop(1);
-    return text;
-}
 
 // The plain text of a section whose own view (code block, log table, value table and tree,
 // Markdown preview, colour preview, endpoint list) has not landed yet.
@@ -137,12 +124,6 @@ PasteExpandedResult::PasteExpandedResult(PasteCard &card, QWidget *parent)
     headerStack->addWidget(m_aiStatus);
     m_layout->addWidget(m_header);
 
-    m_logHeader = new QLabel(u"Time  Level  Message"_s, this);
-    m_logHeader->setObjectName(u"paste.logHeader"_s);
-    m_logHeader->setFont(CraftelFont::sectionLabel());
-    m_logHeader->setContentsMargins(12, 4, 12, 4);
-    m_layout->addWidget(m_logHeader);
-
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(u"paste.scroll"_s);
     m_scroll->setWidgetResizable(true);
@@ -217,10 +198,6 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
         list->addWidget(caption);
     }
 
-    const bool hasLogs = std::ranges::any_of(presentation.results, [](const PasteSection &section) {
-        return std::holds_alternative<PasteSection::Logs>(section.content);
-    });
-    m_logHeader->setVisible(hasLogs);
     for (const PasteSection &section : presentation.results)
         list->addWidget(sectionContainer(section, presentation.report, presentation.results));
     if (!query.isEmpty() && presentation.results.isEmpty()) {
@@ -268,8 +245,7 @@ void PasteExpandedResult::showCurrentMatch()
 void PasteExpandedResult::fitScroll()
 {
     const int header = m_header->sizeHint().height();
-    const int logHeader = m_logHeader->isVisible() ? m_logHeader->sizeHint().height() : 0;
-    const int limit = scrollLimit(m_card.options().maxResultHeight, header, logHeader);
+    const int limit = scrollLimit(m_card.options().maxResultHeight, header, 0);
     m_scroll->setFixedHeight(std::min(m_content->sizeHint().height(), limit));
 }
 
@@ -337,9 +313,7 @@ QWidget *PasteExpandedResult::sectionHeader(const PasteSection &section, bool co
 QWidget *PasteExpandedResult::sectionBody(const PasteSection &section)
 {
     const bool wraps = m_card.session().wraps();
-    const int textHeight = scrollLimit(m_card.options().maxResultHeight, m_header->sizeHint().height(),
-                                       m_logHeader->isVisible() ? m_logHeader->sizeHint().height() : 0)
-                         - 24;
+    const int textHeight = scrollLimit(m_card.options().maxResultHeight, m_header->sizeHint().height(), 0) - 24;
     if (const auto *rows = std::get_if<PasteSection::Rows>(&section.content)) {
         auto *list = new PasteRowList(m_card, rows->rows, section.title, m_content);
         m_rowLists.append(list);
@@ -348,7 +322,7 @@ QWidget *PasteExpandedResult::sectionBody(const PasteSection &section)
     if (const auto *endpoints = std::get_if<PasteSection::Endpoints>(&section.content))
         return new EndpointExplorer(endpoints->endpoints, endpoints->server, m_content);
     if (const auto *logs = std::get_if<PasteSection::Logs>(&section.content))
-        return textSlot(section.title, logsText(*logs), false, textHeight, m_content);
+        return new PasteLogSection(m_card.session(), logs->entries, section.title, m_content);
     const QString query = PasteCardPresentation::trimmedQuery(m_card.session().query());
     if (const auto *table = std::get_if<PasteSection::Table>(&section.content)) {
         auto *view = new PasteValueTableView(table->table, section.title, m_content);

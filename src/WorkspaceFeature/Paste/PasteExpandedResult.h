@@ -68,7 +68,6 @@ private:
     PasteResultToolbar *m_toolbar = nullptr;
     PasteReadAsMenu *m_readAs = nullptr;
     QLabel *m_aiStatus = nullptr;
-    QWidget *m_logHeader = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
     QList<PasteRowList *> m_rowLists;

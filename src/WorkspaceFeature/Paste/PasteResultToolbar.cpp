@@ -53,6 +53,8 @@ PasteResultToolbar::PasteResultToolbar(PasteCard &card, QWidget *parent)
     setObjectName(u"paste.toolbar"_s);
     m_row->setContentsMargins(13, 0, 0, 0); // room for the hairline before the controls
     m_row->setSpacing(2);
+    // The copy chip names the filtered rows it copies.
+    connect(&card.session(), &PasteSession::logFilterChanged, this, &PasteResultToolbar::populate);
 }
 
 void PasteResultToolbar::paintEvent(QPaintEvent *)
@@ -290,9 +292,41 @@ QToolButton *PasteResultToolbar::copyAsMenu()
     return button;
 }
 
+namespace {
+
+struct FilteredLogRows
+{
+    const QList<LogFeature::LogSummaryRow> &rows;
+    QList<qsizetype> kept;
+};
+
+// The entries of the report's first log section and the indices of those that pass the
+// session's log filter; none while the filter restricts nothing or the report has no log
+// section.
+std::optional<FilteredLogRows> filteredLogRows(const PasteSession &session)
+{
+    const LogFilter &filter = session.logFilter();
+    if (!filter.isActive() || !session.report())
+        return std::nullopt;
+    for (const PasteSection &section : session.report()->sections) {
+        if (const auto *logs = std::get_if<PasteSection::Logs>(&section.content))
+            return FilteredLogRows{logs->entries, session.logClassification(logs->entries).matchingIndices(logs->entries, filter)};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 QString PasteResultToolbar::resultCopyText(const PasteCard &card, const PasteReport &presented)
 {
     const PasteSession &session = card.session();
+    if (const auto filtered = filteredLogRows(session)) {
+        QStringList raws;
+        raws.reserve(filtered->kept.size());
+        for (const qsizetype index : filtered->kept)
+            raws.append(filtered->rows[index].raw);
+        return raws.join(u'\n');
+    }
     const PasteReport *report = session.report() ? &*session.report() : nullptr;
     const QString &label = presented.label;
     const auto analysedSection = [&](QStringView title) -> const PasteSection * {
@@ -326,7 +360,13 @@ QString PasteResultToolbar::resultCopyText(const PasteCard &card, const PasteRep
 
 QString PasteResultToolbar::resultCopyLabel(const PasteCard &card)
 {
-    return card.session().copied() == u"result" ? u"Copied"_s : u"Copy"_s;
+    if (card.session().copied() == u"result")
+        return u"Copied"_s;
+    if (const auto filtered = filteredLogRows(card.session())) {
+        const qsizetype count = filtered->kept.size();
+        return u"Copy %1 filtered row%2"_s.arg(count).arg(count == 1 ? u""_s : u"s"_s);
+    }
+    return u"Copy"_s;
 }
 
 QList<PasteResultToolbar::CopyTarget> PasteResultToolbar::copyTargets(const PasteCard &card, const PasteReport &presented)

@@ -188,10 +188,10 @@ void tst_PasteNextStep::steps_data()
 
     PasteReport logs;
     logs.label = u"Logs"_s;
-    logs.sections = {{u"Entries"_s, PasteSection::Logs{{{{}, u"ERROR"_s, u"boom"_s, 0, u"E1 boom"_s},
-                                                        {{}, u"info"_s, u"ok"_s, 0, {}}}}}};
+    logs.sections = {{u"Entries"_s, PasteSection::Logs{{{.level = u"ERROR"_s, .message = u"boom"_s, .raw = u"E1 boom"_s},
+                                                        {.level = u"info"_s, .message = u"ok"_s}}}}};
     QTest::addRow("one error, no plural") << logs << false << QString() << u"copyErrors|Copy 1 error|copy E1 boom"_s;
-    std::get<PasteSection::Logs>(logs.sections[0].content).entries.append({{}, u"fatal"_s, u"x"_s, 0, u"F x"_s});
+    std::get<PasteSection::Logs>(logs.sections[0].content).entries.append({.level = u"fatal"_s, .message = u"x"_s, .raw = u"F x"_s});
     QTest::addRow("two errors") << logs << false << QString() << u"copyErrors|Copy 2 errors|copy E1 boom\nF x"_s;
 
     PasteReport csv;

@@ -113,9 +113,9 @@ void tst_PasteReport::copyText_data()
     QTest::addRow("lines back to back") << lines << QStringLiteral("one\ntwo\n");
 
     PasteSection logs;
-    logs.content = PasteSection::Logs{{{QStringLiteral("10:00"), QString(), QStringLiteral("started")},
-                                       {QString(), QString(), QString()},
-                                       {QString(), QStringLiteral("ERROR"), QStringLiteral("boom")}}};
+    logs.content = PasteSection::Logs{{{.time = QStringLiteral("10:00"), .message = QStringLiteral("started")},
+                                       {},
+                                       {.level = QStringLiteral("ERROR"), .message = QStringLiteral("boom")}}};
     QTest::addRow("logs") << logs << QStringLiteral("10:00 started\n\nERROR boom");
     PasteSection noLogs;
     noLogs.content = PasteSection::Logs{};

@@ -235,7 +235,8 @@ void tst_PasteSearch::tableNoteIsNotSearched()
 void tst_PasteSearch::logEntries()
 {
     const PasteSection logs = section(
-        u"Logs"_s, PasteSection::Logs{{{u"10:00"_s, u"INFO"_s, u"started"_s}, {u"10:01"_s, u"ERROR"_s, u"failed"_s}}});
+        u"Logs"_s, PasteSection::Logs{{{.time = u"10:00"_s, .level = u"INFO"_s, .message = u"started"_s},
+                                      {.time = u"10:01"_s, .level = u"ERROR"_s, .message = u"failed"_s}}});
     const auto narrowed = PasteSearch::filter(logs, u"error"_s);
     QVERIFY(narrowed);
     QCOMPARE(narrowed->second, 1);

@@ -1,6 +1,8 @@
 #include "Session/PasteSessionFakes.h"
 
+#include "WorkspaceFeature/Paste/LogTable.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
+#include "WorkspaceFeature/Paste/PasteResultToolbar.h"
 #include "WorkspaceFeature/Paste/PasteCardPresentation.h"
 #include "WorkspaceFeature/Paste/PasteExpandedResult.h"
 #include "WorkspaceFeature/Paste/MarkdownPreview.h"
@@ -292,16 +294,40 @@ private Q_SLOTS:
         QVERIFY(!PasteCardPresentation::showsHeader(logs.sections[1], logs, logs.sections));
     }
 
-    void pinnedLogHeader()
+    void logFilterNarrowsTableAndCopy()
+    {
+        Fixture f;
+        const QString log = u"2024-05-01 10:00:00 ERROR disk full service=api\n"
+                            "2024-05-01 10:00:01 INFO started service=web\n"
+                            "2024-05-01 10:00:02 ERROR timeout service=api"_s;
+        QVERIFY(f.load(log));
+        const auto shown = [&] { return f.find<LogTable>(u"logs.table"_s)->shownIndices().size(); };
+        QCOMPARE(shown(), 3);
+        QCOMPARE(PasteResultToolbar::resultCopyLabel(f.card), u"Copy"_s);
+        f.find<QAbstractButton>(u"logs.filter.Error"_s)->click();
+        QCOMPARE(f.session.logFilter().levels, QSet<QString>{u"Error"_s});
+        QCOMPARE(shown(), 2);
+        QCOMPARE(PasteResultToolbar::resultCopyLabel(f.card), u"Copy 2 filtered rows"_s);
+        QCOMPARE(PasteResultToolbar::resultCopyText(f.card, *f.session.report()),
+                 u"2024-05-01 10:00:00 ERROR disk full service=api\n2024-05-01 10:00:02 ERROR timeout service=api"_s);
+        LogFilter web;
+        web.service = u"web"_s;
+        f.session.setLogFilter(web);
+        QCOMPARE(shown(), 1);
+        QCOMPARE(PasteResultToolbar::resultCopyLabel(f.card), u"Copy 1 filtered row"_s);
+        // New content clears the filter.
+        QVERIFY(f.load(log + u"\n2024-05-01 10:00:03 WARN slow service=api"_s));
+        QVERIFY(!f.session.logFilter().isActive());
+    }
+
+    void logSectionShowsTheTable()
     {
         Fixture f;
         QVERIFY(f.load(PasteSamples::text(PasteSample::logs, QDateTime::currentDateTimeUtc())));
-        QVERIFY(f.shows(u"paste.logHeader"_s));
-        // It stands outside the scrolling list, so it stays while the entries scroll.
-        QWidget *list = f.find(u"paste.resultList"_s);
-        QVERIFY(!list->isAncestorOf(f.find(u"paste.logHeader"_s)));
+        QVERIFY(f.shows(u"logs.header"_s));
+        QVERIFY(f.shows(u"logs.table"_s));
         QVERIFY(f.load(u"{\"a\": 1}"_s));
-        QVERIFY(!f.shows(u"paste.logHeader"_s));
+        QVERIFY(!f.shows(u"logs.table"_s));
     }
 
     void rowListLimits_data()

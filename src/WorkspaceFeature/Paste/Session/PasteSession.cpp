@@ -55,8 +55,37 @@ void PasteSession::setInput(const QString &text)
         return;
     m_input = text;
     ++m_inputRevision;
+    setLogFilter(LogFilter{});
     Q_EMIT inputChanged();
     notify();
+}
+
+LogClassification PasteSession::logClassification(const QList<LogFeature::LogSummaryRow> &entries) const
+{
+    const QList<LogFeature::LogSummaryRow> *reported = nullptr;
+    if (m_report) {
+        for (const PasteSection &section : m_report->sections) {
+            if (const auto *logs = std::get_if<PasteSection::Logs>(&section.content)) {
+                reported = &logs->entries;
+                break;
+            }
+        }
+    }
+    // The report's list is alive while the session holds it, so its storage names it.
+    if (!reported || reported->constData() != entries.constData() || reported->size() != entries.size())
+        return LogClassification(entries);
+    if (m_logClasses.analysis != m_analysisRevision || m_logClasses.entries != entries.constData()
+        || m_logClasses.size != entries.size())
+        m_logClasses = LogClassMemo{m_analysisRevision, entries.constData(), entries.size(), LogClassification(entries)};
+    return m_logClasses.classes;
+}
+
+void PasteSession::setLogFilter(const LogFilter &filter)
+{
+    if (m_logFilter == filter)
+        return;
+    m_logFilter = filter;
+    Q_EMIT logFilterChanged();
 }
 
 void PasteSession::growAnalysisRevision()

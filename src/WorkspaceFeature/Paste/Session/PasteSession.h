@@ -3,6 +3,7 @@
 #include "WorkspaceFeature/Paste/Session/PasteAIFixing.h"
 #include "WorkspaceFeature/Paste/Session/PasteTimers.h"
 #include "WorkspaceFeature/Inspection/CSSColorValue.h"
+#include "WorkspaceFeature/Inspection/LogFilter.h"
 #include "WorkspaceFeature/Inspection/PasteKind.h"
 #include "WorkspaceFeature/Inspection/PasteReport.h"
 #include "WorkspaceFeature/Inspection/PasteStructuredData.h"
@@ -76,6 +77,14 @@ public:
 
     // Content state.
     const QString &input() const { return m_input; }
+    // The filter of the log views; empty again whenever the input is replaced. Only
+    // logFilterChanged tells of a change, so the log views narrow in place.
+    const LogFilter &logFilter() const { return m_logFilter; }
+    void setLogFilter(const LogFilter &filter);
+    // The classes of a list of log entries, worked out once per report for the report's
+    // first log section and shared by every log view of the card (any other list, such as
+    // one narrowed by a search, is classified anew). Main thread only.
+    LogClassification logClassification(const QList<LogFeature::LogSummaryRow> &entries) const;
     int inputRevision() const { return m_inputRevision; }
     const QString &originalText() const { return m_originalText; }
     bool showsOriginalText() const { return m_showsOriginalText; }
@@ -171,6 +180,7 @@ public:
 Q_SIGNALS:
     void changed();
     void inputChanged();
+    void logFilterChanged();
     void loadRevisionChanged();
     void analysisRevisionChanged();
     void inputVisibleChanged();
@@ -196,6 +206,15 @@ private:
     Services m_services;
 
     QString m_input;
+    LogFilter m_logFilter;
+    struct LogClassMemo
+    {
+        int analysis = -1;
+        const void *entries = nullptr;
+        qsizetype size = -1;
+        LogClassification classes;
+    };
+    mutable LogClassMemo m_logClasses;
     int m_inputRevision = 0;
     QString m_originalText;
     bool m_showsOriginalText = false;

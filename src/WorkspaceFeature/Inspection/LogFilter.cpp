@@ -1,0 +1,256 @@
+#include "WorkspaceFeature/Inspection/LogFilter.h"
+
+#include "WorkspaceFeature/Inspection/PasteLogLevel.h"
+
+#include "HostPlatform/Text.h"
+
+#include <limits>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+
+namespace WorkspaceFeature {
+
+std::optional<qint64> wholeDecimalInteger(QStringView text)
+{
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
+        negative = text.front() == u'-';
+        text = text.sliced(1);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    // Gathered as a negative number, whose range reaches one further than the positive.
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    qint64 value = 0;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < u'0' || unit > u'9')
+            return std::nullopt;
+        const int digit = unit - u'0';
+        if (value < (lowest + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (negative)
+        return value;
+    if (value == lowest)
+        return std::nullopt;
+    return -value;
+}
+
+std::optional<QString> httpStatusClass(QStringView status)
+{
+    const std::optional<qint64> number = wholeDecimalInteger(HostPlatform::Text::trimmedWhitespace(status));
+    if (!number || *number < 100 || *number > 599)
+        return std::nullopt;
+    return LogClassification::statusClasses[size_t(*number / 100 - 1)].toString();
+}
+
+QString serviceName(const LogFeature::LogSummaryRow &row)
+{
+    static constexpr QStringView candidates[] = {u"service", u"service.name", u"service_name", u"app", u"application",
+                                                 u"component", u"logger", u"source", u"pod"};
+    constexpr int none = int(std::size(candidates));
+    // One pass: each candidate's first field, then the first of them, in candidate order,
+    // whose value is not empty.
+    std::array<const LogFeature::LogField *, std::size(candidates)> first{};
+    for (const LogFeature::LogField &field : row.fields) {
+        const QStringView name = field.nameView();
+        if (name.size() < 3 || name.size() > 12)
+            continue;
+        for (int c = 0; c < none; ++c) {
+            // Lower-casing changes no length within these ASCII names; the long s and the
+            // Kelvin sign fold to ASCII letters but do not lower-case to them.
+            if (!first[size_t(c)] && name.size() == candidates[c].size()
+                && name.compare(candidates[c], Qt::CaseInsensitive) == 0
+                && (HostPlatform::Text::isAscii(name) || name.toString().toLower() == candidates[c])) {
+                first[size_t(c)] = &field;
+                break;
+            }
+        }
+    }
+    for (const LogFeature::LogField *field : first) {
+        if (field && !field->valueView().isEmpty())
+            return field->value();
+    }
+    return {};
+}
+
+bool LogFilter::isActive() const
+{
+    return !statuses.isEmpty() || !levels.isEmpty() || hasStackTrace || service.has_value();
+}
+
+bool LogFilter::matches(const LogFeature::LogSummaryRow &row) const
+{
+    if (!statuses.isEmpty()) {
+        const auto statusClass = httpStatusClass(row.status);
+        if (!statusClass || !statuses.contains(*statusClass))
+            return false;
+    }
+    if (!levels.isEmpty()) {
+        const auto level = normalizedLogLevel(row.level);
+        if (!level || !levels.contains(*level))
+            return false;
+    }
+    if (hasStackTrace && !row.stackTrace)
+        return false;
+    if (service && serviceName(row) != *service)
+        return false;
+    return true;
+}
+
+QList<LogFeature::LogSummaryRow> LogFilter::filtered(const QList<LogFeature::LogSummaryRow> &rows) const
+{
+    if (!isActive())
+        return rows;
+    QList<LogFeature::LogSummaryRow> kept;
+    for (const LogFeature::LogSummaryRow &row : rows) {
+        if (matches(row))
+            kept.append(row);
+    }
+    return kept;
+}
+
+size_t qHash(const LogFilter &filter, size_t seed)
+{
+    QtPrivate::QHashCombine combine;
+    seed = combine(seed, qHash(filter.statuses));
+    seed = combine(seed, qHash(filter.levels));
+    seed = combine(seed, filter.hasStackTrace);
+    seed = combine(seed, filter.service.has_value());
+    return combine(seed, filter.service.value_or(QString()));
+}
+
+namespace {
+
+template<size_t N>
+qint8 indexIn(const std::array<QStringView, N> &names, QStringView name)
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (names[i] == name)
+            return qint8(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+LogClassification::LogClassification(const QList<LogFeature::LogSummaryRow> &rows)
+{
+    m_classes.reserve(rows.size());
+    // Logs repeat a handful of level words and statuses: each distinct text is read once.
+    QHash<QString, qint8> levels;
+    QHash<QString, qint8> statuses;
+    for (const LogFeature::LogSummaryRow &row : rows) {
+        auto status = statuses.constFind(row.status);
+        if (status == statuses.cend()) {
+            const auto statusClass = httpStatusClass(row.status);
+            status = statuses.insert(row.status, statusClass ? indexIn(statusClasses, *statusClass) : qint8(-1));
+        }
+        auto level = levels.constFind(row.level);
+        if (level == levels.cend()) {
+            const auto name = normalizedLogLevel(row.level);
+            level = levels.insert(row.level, name ? indexIn(levelNames, *name) : qint8(-1));
+        }
+        const bool trace = row.stackTrace.has_value();
+        if (*status >= 0)
+            ++m_statusCounts[size_t(*status)];
+        if (*level >= 0)
+            ++m_levelCounts[size_t(*level)];
+        m_traceCount += trace;
+        const Code code = Code((*status + 1) | ((*level + 1) << 3) | (trace << 6));
+        ++m_codeCounts[code];
+        m_classes.append(code);
+    }
+}
+
+LogClassification::Keeps LogClassification::keepsOf(const LogFilter &filter)
+{
+    Keeps keeps{};
+    for (int code = 0; code < int(keeps.size()); ++code) {
+        const int status = (code & 7) - 1;
+        const int level = ((code >> 3) & 7) - 1;
+        const bool trace = code & 64;
+        if (status >= int(statusClasses.size()) || level >= int(levelNames.size()))
+            continue;
+        keeps[size_t(code)] =
+            (filter.statuses.isEmpty() || (status >= 0 && filter.statuses.contains(statusClasses[size_t(status)].toString())))
+            && (filter.levels.isEmpty() || (level >= 0 && filter.levels.contains(levelNames[size_t(level)].toString())))
+            && (!filter.hasStackTrace || trace);
+    }
+    return keeps;
+}
+
+template<typename Visit>
+void LogClassification::visitMatches(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter,
+                                     Visit visit) const
+{
+    const Keeps keeps = keepsOf(filter);
+    const Code *codes = m_classes.constData();
+    const qsizetype count = m_classes.size();
+    if (filter.service) {
+        const QList<qint32> &services = serviceIds(rows);
+        const auto wanted = m_services->names.constFind(*filter.service);
+        if (wanted == m_services->names.cend())
+            return;
+        const qint32 id = *wanted;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (keeps[codes[i]] && services[i] == id)
+                visit(i);
+        }
+        return;
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        if (keeps[codes[i]])
+            visit(i);
+    }
+}
+
+const QList<qint32> &LogClassification::serviceIds(const QList<LogFeature::LogSummaryRow> &rows) const
+{
+    Services &services = *m_services;
+    if (services.ids.size() == m_classes.size())
+        return services.ids;
+    services.ids.reserve(rows.size());
+    for (const LogFeature::LogSummaryRow &row : rows) {
+        const QString name = serviceName(row);
+        auto found = services.names.constFind(name);
+        if (found == services.names.cend())
+            found = services.names.insert(name, qint32(services.names.size()));
+        services.ids.append(*found);
+    }
+    return services.ids;
+}
+
+qsizetype LogClassification::matchCount(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter) const
+{
+    if (!filter.isActive())
+        return m_classes.size();
+    qsizetype count = 0;
+    if (filter.service) {
+        visitMatches(rows, filter, [&](qsizetype) { ++count; });
+        return count;
+    }
+    const Keeps keeps = keepsOf(filter);
+    for (size_t code = 0; code < keeps.size(); ++code)
+        count += keeps[code] ? m_codeCounts[code] : 0;
+    return count;
+}
+
+QList<qsizetype> LogClassification::matchingIndices(const QList<LogFeature::LogSummaryRow> &rows,
+                                                    const LogFilter &filter) const
+{
+    QList<qsizetype> indices;
+    if (!filter.isActive()) {
+        indices.resize(m_classes.size());
+        std::iota(indices.begin(), indices.end(), qsizetype(0));
+        return indices;
+    }
+    indices.reserve(filter.service ? 0 : matchCount(rows, filter));
+    visitMatches(rows, filter, [&](qsizetype i) { indices.append(i); });
+    return indices;
+}
+
+} // namespace WorkspaceFeature

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "LogFeature/Engine/LogSummaryRow.h"
+
+#include <QHash>
+#include <QHashFunctions>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace WorkspaceFeature {
+
+// An optional sign and one or more ASCII digits, nothing else, within 64 bits; none for
+// any other text. Nothing is trimmed.
+std::optional<qint64> wholeDecimalInteger(QStringView text);
+
+// "1xx" to "5xx" for a status text that is a whole decimal number from 100 to 599 once
+// spaces and tabs around it are trimmed; none for anything else.
+std::optional<QString> httpStatusClass(QStringView status);
+
+// The value of the first field named like a service ("service", "app", "logger", ...), in
+// that order of names; empty when the entry names none.
+QString serviceName(const LogFeature::LogSummaryRow &row);
+
+// The one rule by which every log view of the card narrows a log's entries.
+struct LogFilter
+{
+    QSet<QString> statuses; // status classes to keep; empty keeps every status
+    QSet<QString> levels;   // level names to keep; empty keeps every level
+    bool hasStackTrace = false;
+    std::optional<QString> service; // set keeps only entries of exactly that service
+
+    bool isActive() const;
+    bool matches(const LogFeature::LogSummaryRow &row) const;
+    // The entries that match, in order; the list itself while the filter is not active.
+    QList<LogFeature::LogSummaryRow> filtered(const QList<LogFeature::LogSummaryRow> &rows) const;
+
+    friend bool operator==(const LogFilter &, const LogFilter &) = default;
+};
+
+size_t qHash(const LogFilter &filter, size_t seed = 0);
+
+// The classes of every entry of one list, worked out once, so the chips' counts and any
+// filter over the list take no string work per entry; a service restriction alone still
+// reads each entry's fields. Its answers equal LogFilter::matches over the same list.
+class LogClassification
+{
+public:
+    static constexpr std::array<QStringView, 5> statusClasses{u"1xx", u"2xx", u"3xx", u"4xx", u"5xx"};
+    static constexpr std::array<QStringView, 4> levelNames{u"Error", u"Warn", u"Info", u"Debug"};
+
+    LogClassification() = default;
+    explicit LogClassification(const QList<LogFeature::LogSummaryRow> &rows);
+
+    qsizetype size() const { return m_classes.size(); }
+    // Entries per status class and level name, in the orders above.
+    const std::array<qsizetype, 5> &statusCounts() const { return m_statusCounts; }
+    const std::array<qsizetype, 4> &levelCounts() const { return m_levelCounts; }
+    qsizetype traceCount() const { return m_traceCount; }
+
+    // `rows` is the list the classification was made from.
+    qsizetype matchCount(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter) const;
+    QList<qsizetype> matchingIndices(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter) const;
+
+private:
+    // One byte per entry: bits 0-2 the status class (0 none, 1 to 5), bits 3-5 the level
+    // (0 none, 1 to 4), bit 6 a stack trace. A filter becomes a table of the codes it keeps.
+    using Code = quint8;
+    using Keeps = std::array<bool, 128>;
+    static Keeps keepsOf(const LogFilter &filter);
+
+    template<typename Visit>
+    void visitMatches(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter, Visit visit) const;
+
+    // Each entry's service as an index into m_serviceNames, worked out the first time a
+    // filter names a service.
+    const QList<qint32> &serviceIds(const QList<LogFeature::LogSummaryRow> &rows) const;
+
+    struct Services
+    {
+        QList<qint32> ids;
+        QHash<QString, qint32> names;
+    };
+
+    QList<Code> m_classes;
+    // Shared by copies, so a list classified once finds its services once.
+    std::shared_ptr<Services> m_services = std::make_shared<Services>();
+    std::array<qsizetype, 128> m_codeCounts{}; // entries per code: counts need no pass over the list
+    std::array<qsizetype, 5> m_statusCounts{};
+    std::array<qsizetype, 4> m_levelCounts{};
+    qsizetype m_traceCount = 0;
+};
+
+} // namespace WorkspaceFeature

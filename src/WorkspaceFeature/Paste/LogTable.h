@@ -1,0 +1,155 @@
+#pragma once
+
+#include "WorkspaceFeature/Inspection/LogFilter.h"
+#include "WorkspaceFeature/Paste/LogTableLine.h"
+#include "WorkspaceFeature/Paste/PasteLogPalette.h"
+
+#include <QAbstractScrollArea>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+namespace DesignSystem {
+class LibraryButton;
+}
+
+namespace WorkspaceFeature {
+
+class LogTable;
+
+// The column titles over the log table, from the same unfiltered entries.
+class LogTableHeader : public QWidget
+{
+    Q_OBJECT
+
+public:
+    LogTableHeader(const PasteLogPalette &palette, QWidget *parent = nullptr);
+    void setColumns(const LogTableColumns &columns);
+    QStringList titles() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    PasteLogPalette m_palette;
+    LogTableColumns m_columns;
+};
+
+// The shown lines, painted; only those in view are drawn. Line heights are summed in
+// pieces between events, from the top, so a long list shows at once and scrolls further
+// as the rest is measured.
+class LogLinesView : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit LogLinesView(LogTable &table);
+
+    // The shown lines changed: measure again from the top.
+    void relayout();
+    // One line's height changed (the expanded one).
+    void lineResized(int line);
+    int lineAt(int y) const; // in viewport coordinates; -1 for none
+    QRect lineRect(int line) const;
+    void scrollToLine(int line);
+    int contentHeight() const { return m_tops.isEmpty() ? 0 : m_tops.last(); }
+    bool isMeasured() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    int lineHeight(int line) const;
+    void measureMore();
+    void updateScrollRange();
+
+    LogTable &m_table;
+    QList<int> m_tops; // tops of the measured lines, then the bottom of the last one
+    int m_width = -1;
+    int m_hovered = -1;
+    bool m_measuring = false;
+};
+
+// A log's entries as a table under the session's filter: at most 200 lines until "Show
+// all", each expanding in place into the entry's detail. Only the lines in view are painted.
+class LogTable : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr qsizetype rowCap = 200;
+    using DetailFactory = std::function<QWidget *(const LogFeature::LogSummaryRow &row, QWidget *parent)>;
+
+    LogTable(const PasteLogPalette &palette, QWidget *parent = nullptr);
+
+    // `classes`, when given, are those of `rows`, worked out by their owner.
+    void setRows(const QList<LogFeature::LogSummaryRow> &rows, std::optional<LogClassification> classes = std::nullopt);
+    void setFilter(const LogFilter &filter);
+    void setAnchorPrefix(const QString &prefix) { m_anchorPrefix = prefix; }
+    void setCurrent(const std::optional<QString> &anchor);
+    // The card turns the cap off while a search query is entered.
+    void setShowsAll(bool on);
+    // Builds the widget shown under the expanded entry.
+    void setDetailFactory(DetailFactory factory) { m_detailFactory = std::move(factory); }
+
+    const QList<LogFeature::LogSummaryRow> &rows() const { return m_rows; }
+    const LogTableColumns &columns() const { return m_columns; }
+    const PasteLogPalette &palette() const { return m_palette; }
+    qsizetype filteredCount() const { return m_filtered.size(); }
+    const QList<qsizetype> &shownIndices() const { return m_shown; }
+    const LogFeature::LogSummaryRow &shownRow(int line) const { return m_rows[m_shown[line]]; }
+    std::optional<qint64> expanded() const { return m_expanded; }
+    int expandedLine() const;
+    bool isCurrent(const LogFeature::LogSummaryRow &row) const;
+    QString anchor(const LogFeature::LogSummaryRow &row) const;
+
+    void toggle(qint64 id);
+    void setShowAll(bool on);
+    bool showAll() const { return m_showAll; }
+    LogLinesView *view() const { return m_view; }
+    DesignSystem::LibraryButton *showAllButton() const { return m_showAllButton; }
+    QLabel *emptyLabel() const { return m_empty; }
+    QWidget *expandedDetail() const { return m_detail; }
+    void placeDetail();
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void expandedChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refilter();
+    void reshow();
+    void fitHeight();
+
+    PasteLogPalette m_palette;
+    QList<LogFeature::LogSummaryRow> m_rows;
+    LogClassification m_classes;
+    LogTableColumns m_columns;
+    LogFilter m_filter;
+    QList<qsizetype> m_filtered;
+    QList<qsizetype> m_shown;
+    QString m_anchorPrefix;
+    std::optional<QString> m_current;
+    bool m_showsAll = false;
+    bool m_showAll = false;
+    std::optional<qint64> m_expanded;
+    DetailFactory m_detailFactory;
+    LogLinesView *m_view;
+    QLabel *m_empty;
+    DesignSystem::LibraryButton *m_showAllButton;
+    QWidget *m_detail = nullptr;
+};
+
+} // namespace WorkspaceFeature

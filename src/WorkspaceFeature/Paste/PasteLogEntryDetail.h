@@ -1,0 +1,77 @@
+#pragma once
+
+#include "WorkspaceFeature/InspectionAI/InspectionAIHandoff.h"
+#include "WorkspaceFeature/InspectionAI/InspectionAIRequest.h"
+#include "WorkspaceFeature/Paste/PasteLogPalette.h"
+
+#include "LogFeature/Engine/LogSummaryRow.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QVBoxLayout;
+
+namespace WorkspaceFeature {
+
+class PasteLogDetailActions;
+
+// Everything about one expanded log entry: a note when its JSON was corrected, the action
+// bar, and its raw line, its stack trace with the frames, or its fields.
+class PasteLogEntryDetail : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Makes the view that answers an explanation request inside the detail; none is set
+    // until the AI explanation view is linked in, and the detail then shows no explanation.
+    using ExplanationFactory =
+        std::function<QWidget *(const InspectionAIRequest &request, std::function<void()> onClose, QWidget *parent)>;
+    static void setExplanationFactory(ExplanationFactory factory);
+
+    // `isQuickSight`: inside the Quick Paste panel questions are answered inline; elsewhere
+    // they go to the main window's AI workspace.
+    PasteLogEntryDetail(const LogFeature::LogSummaryRow &row, const QList<LogFeature::LogSummaryRow> &logEntries,
+                        std::function<void()> onOnlyService, const PasteLogPalette &palette, bool isQuickSight = false,
+                        QWidget *parent = nullptr);
+
+    // What a question outside Quick Paste hands to the AI workspace.
+    static InspectionAIHandoff handoff(const LogFeature::LogSummaryRow &row, const InspectionAIRequest &request);
+    void handleRequest(const InspectionAIRequest &request);
+
+    // True only when the local model can answer and the entry shows an explainable error.
+    static bool canExplain(const LogFeature::LogSummaryRow &row);
+    static InspectionAIRequest defaultExplainRequest(const LogFeature::LogSummaryRow &row);
+
+    bool showsRaw() const { return m_showsRaw; }
+    bool hidesLibraries() const { return m_hidesLibraries; }
+    void setShowsRaw(bool on);
+    void toggleLibraryFrames();
+    PasteLogDetailActions *actions() const { return m_actions; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+private:
+    void rebuildBody();
+    void explain();
+    void showExplanation(const InspectionAIRequest &request);
+    void addFieldRows(QVBoxLayout *layout, bool formatted, bool withCopy);
+    QWidget *frameList();
+
+    LogFeature::LogSummaryRow m_row;
+    QList<LogFeature::LogSummaryRow> m_logEntries;
+    PasteLogPalette m_palette;
+    bool m_showsRaw = false;
+    bool m_hidesLibraries = false;
+    bool m_showsExplanation = false;
+    bool m_isQuickSight = false;
+    std::optional<InspectionAIRequest> m_activeRequest;
+    PasteLogDetailActions *m_actions;
+    QWidget *m_explanation = nullptr;
+    QWidget *m_body = nullptr;
+    QVBoxLayout *m_layout;
+};
+
+} // namespace WorkspaceFeature

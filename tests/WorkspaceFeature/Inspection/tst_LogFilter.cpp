@@ -1,0 +1,207 @@
+#include "WorkspaceFeature/Inspection/LogFilter.h"
+#include "WorkspaceFeature/Inspection/PasteLogLevel.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace WorkspaceFeature;
+using LogFeature::LogField;
+using LogFeature::LogSummaryRow;
+
+namespace {
+
+LogSummaryRow entry(qint64 id, QString level, QString status, QList<LogField> fields = {}, bool trace = false)
+{
+    LogSummaryRow row;
+    row.id = id;
+    row.level = std::move(level);
+    row.status = std::move(status);
+    row.fields = std::move(fields);
+    row.raw = u"line %1"_s.arg(id);
+    if (trace)
+        row.stackTrace = LogFeature::LogStackTrace{u"Java"_s, u"Boom"_s, {LogFeature::LogStackFrame::make(0, u"a"_s, {})}};
+    return row;
+}
+
+LogFilter filterOf(QSet<QString> statuses, QSet<QString> levels, bool trace = false,
+                   std::optional<QString> service = std::nullopt)
+{
+    return LogFilter{std::move(statuses), std::move(levels), trace, std::move(service)};
+}
+
+QList<qint64> ids(const QList<LogSummaryRow> &rows)
+{
+    QList<qint64> result;
+    for (const LogSummaryRow &row : rows)
+        result.append(row.id);
+    return result;
+}
+
+} // namespace
+
+class tst_LogFilter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void levelWords_data();
+    void levelWords();
+    void statusClasses_data();
+    void statusClasses();
+    void services_data();
+    void services();
+    void filtering_data();
+    void filtering();
+    void equalFiltersHashAlike();
+    void classificationAgreesWithMatches();
+};
+
+void tst_LogFilter::levelWords_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("level"); // empty for none
+    for (const char *word : {"warning", "Warning", "WARNING", "40"})
+        QTest::addRow("%s", word) << QString::fromUtf8(word) << u"Warn"_s;
+    for (const char *word : {"err", "50", "60", "fatal", "EMERG"})
+        QTest::addRow("%s", word) << QString::fromUtf8(word) << u"Error"_s;
+    QTest::addRow("information") << u"information"_s << u"Info"_s;
+    QTest::addRow("30") << u"30"_s << u"Info"_s;
+    for (const char *word : {"finest", "10", "20", "verbose"})
+        QTest::addRow("%s", word) << QString::fromUtf8(word) << u"Debug"_s;
+    for (const char *word : {"5", "55", "70", " warn", "warn ", "", "warnings"})
+        QTest::addRow("none '%s'", word) << QString::fromUtf8(word) << QString();
+}
+
+void tst_LogFilter::levelWords()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, level);
+    QCOMPARE(normalizedLogLevel(word).value_or(QString()), level);
+}
+
+void tst_LogFilter::statusClasses_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("statusClass"); // empty for none
+    QTest::addRow("spaces") << u"  404 "_s << u"4xx"_s;
+    QTest::addRow("tab") << u"\t404\t"_s << u"4xx"_s;
+    QTest::addRow("no-break space") << u"\u00A0404"_s << u"4xx"_s;
+    QTest::addRow("plus") << u"+200"_s << u"2xx"_s;
+    QTest::addRow("leading zero") << u"0404"_s << u"4xx"_s;
+    QTest::addRow("100") << u"100"_s << u"1xx"_s;
+    QTest::addRow("302") << u"302"_s << u"3xx"_s;
+    QTest::addRow("599") << u"599"_s << u"5xx"_s;
+    QTest::addRow("line break") << u"404\n"_s << QString();
+    QTest::addRow("99") << u"99"_s << QString();
+    QTest::addRow("600") << u"600"_s << QString();
+    QTest::addRow("-200") << u"-200"_s << QString();
+    QTest::addRow("words") << u"404 Not Found"_s << QString();
+    QTest::addRow("lone plus") << u"+"_s << QString();
+    QTest::addRow("empty") << QString() << QString();
+    QTest::addRow("beyond 64 bits") << u"99999999999999999999"_s << QString();
+    QTest::addRow("full-width digits") << u"\uFF14\uFF10\uFF14"_s << QString();
+}
+
+void tst_LogFilter::statusClasses()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, statusClass);
+    QCOMPARE(httpStatusClass(status).value_or(QString()), statusClass);
+}
+
+void tst_LogFilter::services_data()
+{
+    QTest::addColumn<QList<LogField>>("fields");
+    QTest::addColumn<QString>("service");
+    QTest::addRow("empty service, then app") << QList<LogField>{{u"service"_s, QString()}, {u"app"_s, u"web"_s}} << u"web"_s;
+    QTest::addRow("upper-case name") << QList<LogField>{{u"SERVICE"_s, u"Api"_s}} << u"Api"_s;
+    QTest::addRow("second of a name is not read")
+        << QList<LogField>{{u"service"_s, QString()}, {u"service"_s, u"late"_s}} << QString();
+    QTest::addRow("no fields") << QList<LogField>{} << QString();
+    QTest::addRow("candidate order beats field order")
+        << QList<LogField>{{u"pod"_s, u"p-1"_s}, {u"logger"_s, u"main"_s}} << u"main"_s;
+    QTest::addRow("dotted name") << QList<LogField>{{u"service.name"_s, u" checkout "_s}} << u" checkout "_s;
+    QTest::addRow("long s is no s") << QList<LogField>{{u"\u017Fervice"_s, u"x"_s}} << QString();
+}
+
+void tst_LogFilter::services()
+{
+    QFETCH(QList<LogField>, fields);
+    QFETCH(QString, service);
+    QCOMPARE(serviceName(entry(0, {}, {}, fields)), service);
+}
+
+void tst_LogFilter::filtering_data()
+{
+    QTest::addColumn<LogFilter>("filter");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<QList<qint64>>("kept");
+    // 0: ERROR 500 api trace, 1: warn 404 web, 2: INFO (no status), 3: debug abc api, 4: no level 201
+    QTest::addRow("empty") << LogFilter{} << false << QList<qint64>{0, 1, 2, 3, 4};
+    QTest::addRow("4xx") << filterOf({u"4xx"_s}, {}) << true << QList<qint64>{1};
+    QTest::addRow("4xx or 5xx") << filterOf({u"4xx"_s, u"5xx"_s}, {}) << true << QList<qint64>{0, 1};
+    QTest::addRow("Error") << filterOf({}, {u"Error"_s}) << true << QList<qint64>{0};
+    QTest::addRow("Error and 4xx") << filterOf({u"4xx"_s}, {u"Error"_s}) << true << QList<qint64>{};
+    QTest::addRow("trace") << filterOf({}, {}, true) << true << QList<qint64>{0};
+    QTest::addRow("service api") << filterOf({}, {}, false, u"api"_s) << true << QList<qint64>{0, 3};
+    QTest::addRow("service is case-sensitive") << filterOf({}, {}, false, u"API"_s) << true << QList<qint64>{};
+    QTest::addRow("empty service keeps entries without one")
+        << filterOf({}, {}, false, QString()) << true << QList<qint64>{2, 4};
+    QTest::addRow("unknown class") << filterOf({u"9xx"_s}, {}) << true << QList<qint64>{};
+}
+
+void tst_LogFilter::filtering()
+{
+    QFETCH(LogFilter, filter);
+    QFETCH(bool, active);
+    QFETCH(QList<qint64>, kept);
+    const QList<LogSummaryRow> rows{
+        entry(0, u"ERROR"_s, u"500"_s, {{u"service"_s, u"api"_s}}, true),
+        entry(1, u"warn"_s, u"404"_s, {{u"app"_s, u"web"_s}}),
+        entry(2, u"INFO"_s, QString()),
+        entry(3, u"debug"_s, u"abc"_s, {{u"component"_s, u"api"_s}}),
+        entry(4, QString(), u"201"_s),
+    };
+    QCOMPARE(filter.isActive(), active);
+    QCOMPARE(ids(filter.filtered(rows)), kept);
+    const LogClassification classes(rows);
+    QCOMPARE(classes.matchCount(rows, filter), kept.size());
+    QList<qint64> indices;
+    for (const qsizetype i : classes.matchingIndices(rows, filter))
+        indices.append(rows[i].id);
+    QCOMPARE(indices, kept);
+}
+
+void tst_LogFilter::equalFiltersHashAlike()
+{
+    const LogFilter a = filterOf({u"4xx"_s, u"5xx"_s}, {u"Error"_s}, true, u"api"_s);
+    const LogFilter b = filterOf({u"5xx"_s, u"4xx"_s}, {u"Error"_s}, true, u"api"_s);
+    QCOMPARE(a, b);
+    QCOMPARE(qHash(a), qHash(b));
+    QVERIFY(filterOf({}, {}, false, QString()) != LogFilter{});
+}
+
+void tst_LogFilter::classificationAgreesWithMatches()
+{
+    QList<LogSummaryRow> rows;
+    const QStringList levels{u"ERROR"_s, u"warning"_s, u"info"_s, u"Trace"_s, u"bogus"_s, QString(), u"60"_s};
+    const QStringList statuses{u"200"_s, u" 404"_s, u"503"_s, u"302"_s, u"x"_s, QString(), u"101"_s};
+    for (qint64 i = 0; i < 49; ++i)
+        rows.append(entry(i, levels[i % 7], statuses[i / 7], {{u"app"_s, i % 3 ? u"a"_s : u"b"_s}}, i % 5 == 0));
+    const LogClassification classes(rows);
+    QCOMPARE(classes.statusCounts(), (std::array<qsizetype, 5>{7, 7, 7, 7, 7}));
+    QCOMPARE(classes.levelCounts(), (std::array<qsizetype, 4>{14, 7, 7, 7}));
+    QCOMPARE(classes.traceCount(), 10);
+    const QList<LogFilter> filters{
+        filterOf({u"2xx"_s}, {u"Warn"_s}), filterOf({u"4xx"_s, u"1xx"_s}, {}, true),
+        filterOf({}, {u"Debug"_s, u"Error"_s}, false, u"a"_s), filterOf({}, {}, true, u"b"_s)};
+    for (const LogFilter &filter : filters) {
+        qsizetype expected = 0;
+        for (const LogSummaryRow &row : rows)
+            expected += filter.matches(row);
+        QCOMPARE(classes.matchCount(rows, filter), expected);
+    }
+}
+
+QTEST_APPLESS_MAIN(tst_LogFilter)
+#include "tst_LogFilter.moc"

@@ -1,0 +1,480 @@
+#include "WorkspaceFeature/Paste/FlowLayout.h"
+#include "WorkspaceFeature/Paste/LogFilterBar.h"
+#include "WorkspaceFeature/Paste/LogTable.h"
+#include "WorkspaceFeature/Paste/PasteLogDetailActions.h"
+#include "WorkspaceFeature/Paste/PasteLogEntryDetail.h"
+
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/LibraryButton.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QListView>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace WorkspaceFeature;
+using LogFeature::LogField;
+using LogFeature::LogStackFrame;
+using LogFeature::LogStackTrace;
+using LogFeature::LogSummaryRow;
+
+namespace {
+
+class Fixed : public QWidget
+{
+public:
+    Fixed(QSize size, QWidget *parent) : QWidget(parent), m_size(size) {}
+    QSize sizeHint() const override { return m_size; }
+
+private:
+    QSize m_size;
+};
+
+LogSummaryRow entry(qint64 id, QString level = {}, QString status = {})
+{
+    LogSummaryRow row;
+    row.id = id;
+    row.level = std::move(level);
+    row.status = std::move(status);
+    row.message = u"message %1"_s.arg(id);
+    row.raw = u"raw %1"_s.arg(id);
+    return row;
+}
+
+LogStackTrace trace(QList<bool> library)
+{
+    LogStackTrace result{u"Java"_s, u"Boom"_s, {}};
+    for (qsizetype i = 0; i < library.size(); ++i)
+        result.frames.append(LogStackFrame{i, u"frame%1"_s.arg(i), i == 0 ? QString() : u"A.java:%1"_s.arg(i), library[i]});
+    return result;
+}
+
+QStringList chipTitles(const LogFilterBar &bar)
+{
+    QStringList titles;
+    for (const LogFilterChip *chip : bar.chips())
+        titles.append(chip->text() + u':' + QString::number(chip->count()));
+    return titles;
+}
+
+const PasteLogPalette palette = PasteLogPalette::make(false, false);
+
+} // namespace
+
+class tst_LogTable : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void flowRows_data();
+    void flowRows();
+    void flowCentresAndCuts();
+    void paletteRoles();
+    void chipsInOrder_data();
+    void chipsInOrder();
+    void chipClicksAndShownCount();
+    void countsFollowTheWholeList();
+    void serviceOnlyFilterStillShowsClear();
+    void rowCap_data();
+    void rowCap();
+    void columnsFollowAllEntries();
+    void tones_data();
+    void tones();
+    void indentsAndTraceLine_data();
+    void indentsAndTraceLine();
+    void expandingOneCollapsesTheOther();
+    void actionBar_data();
+    void actionBar();
+    void frames();
+    void fieldsBody();
+};
+
+void tst_LogTable::flowRows_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<int>>("tops");
+    QTest::addRow("fits exactly") << 162 << QList<int>{0, 0, 0};
+    QTest::addRow("third wraps") << 161 << QList<int>{0, 0, 26};
+}
+
+void tst_LogTable::flowRows()
+{
+    QFETCH(int, width);
+    QFETCH(QList<int>, tops);
+    QWidget host;
+    auto *flow = new FlowLayout(6, 6, FlowLayout::Alignment::leading, &host);
+    for (int i = 0; i < 3; ++i)
+        flow->addWidget(new Fixed({50, 20}, &host));
+    flow->setGeometry(QRect(0, 0, width, 200));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(flow->itemAt(i)->geometry().top(), tops[i]);
+    QCOMPARE(flow->sizeThatFits(std::nullopt), QSizeF(162, 20));
+}
+
+void tst_LogTable::flowCentresAndCuts()
+{
+    QWidget host;
+    FlowLayout empty(6, 6);
+    QCOMPARE(empty.sizeThatFits(std::nullopt), QSizeF(0, 0));
+    QCOMPARE(empty.sizeThatFits(120), QSizeF(120, 0));
+    auto *centred = new FlowLayout(6, 6, FlowLayout::Alignment::center, &host);
+    centred->addWidget(new Fixed({100, 20}, &host));
+    centred->addWidget(new Fixed({300, 24}, &host));
+    centred->setGeometry(QRect(0, 0, 160, 100));
+    QCOMPARE(centred->itemAt(0)->geometry().left(), 30);
+    // The wide one gets a row of its own, cut to the width; rows 20 and 24 high with 6 between.
+    QCOMPARE(centred->itemAt(1)->geometry(), QRect(0, 26, 160, 24));
+    QCOMPARE(centred->sizeThatFits(160), QSizeF(160, 50));
+}
+
+void tst_LogTable::paletteRoles()
+{
+    using DesignSystem::CraftelColor;
+    const PasteLogPalette plain = PasteLogPalette::make(false, false);
+    QCOMPARE(plain.table, CraftelColor::surface);
+    QCOMPARE(plain.alternate, plain.table);
+    QCOMPARE(plain.header, plain.expanded);
+    QCOMPARE(plain.divider.lightOpacity, 0.05f);
+    QCOMPARE(plain.divider.darkOpacity, 0.08f);
+    PasteLogPalette surfaceOnly = PasteLogPalette::make(true, false);
+    QCOMPARE(surfaceOnly.surface.lightOpacity, 0.0f);
+    surfaceOnly.surface = plain.surface;
+    QCOMPARE(surfaceOnly, plain);
+    const PasteLogPalette both = PasteLogPalette::make(true, true);
+    QCOMPARE(both.table.lightOpacity, 0.0f);
+    QCOMPARE(both.alternate.darkOpacity, 0.0f);
+    QCOMPARE(both.header, plain.header);
+    QCOMPARE(both.primary, plain.primary);
+}
+
+void tst_LogTable::chipsInOrder_data()
+{
+    QTest::addColumn<QList<LogSummaryRow>>("rows");
+    QTest::addColumn<QStringList>("chips");
+    QTest::addColumn<bool>("visible");
+    QTest::addRow("one level, nothing else") << QList<LogSummaryRow>{entry(0, u"INFO"_s), entry(1, u"INFO"_s)}
+                                             << QStringList{} << false;
+    QTest::addRow("levels in order") << QList<LogSummaryRow>{entry(0, u"ERROR"_s), entry(1, u"warn"_s), entry(2, u"Trace"_s)}
+                                     << QStringList{u"Error:1"_s, u"Warn:1"_s, u"Debug:1"_s} << true;
+    QTest::addRow("status classes ascending")
+        << QList<LogSummaryRow>{entry(0, {}, u"500"_s), entry(1, {}, u"404"_s), entry(2, {}, u"200"_s),
+                                entry(3, {}, u"201"_s), entry(4, {}, u"302"_s)}
+        << QStringList{u"2xx:2"_s, u"3xx:1"_s, u"4xx:1"_s, u"5xx:1"_s} << true;
+    LogSummaryRow traced = entry(1, u"INFO"_s);
+    traced.stackTrace = trace({false});
+    QTest::addRow("stack trace chip") << QList<LogSummaryRow>{entry(0, u"INFO"_s), traced}
+                                      << QStringList{u"Stack trace:1"_s} << true;
+}
+
+void tst_LogTable::chipsInOrder()
+{
+    QFETCH(QList<LogSummaryRow>, rows);
+    QFETCH(QStringList, chips);
+    QFETCH(bool, visible);
+    LogFilterBar bar(palette);
+    bar.setRows(rows);
+    QCOMPARE(chipTitles(bar), chips);
+    QCOMPARE(bar.hasChips(), visible);
+    QCOMPARE(bar.isVisibleTo(nullptr) || !bar.isHidden(), visible);
+}
+
+void tst_LogTable::chipClicksAndShownCount()
+{
+    QList<LogSummaryRow> rows;
+    for (int i = 0; i < 10; ++i)
+        rows.append(entry(i, i < 3 ? u"ERROR"_s : u"INFO"_s, i < 3 ? u"404"_s : u"200"_s));
+    LogFilterBar bar(palette);
+    bar.setRows(rows);
+    LogFilter filter;
+    connect(&bar, &LogFilterBar::filterEdited, &bar, [&](const LogFilter &edited) {
+        filter = edited;
+        bar.setFilter(edited);
+    });
+    const auto chip = [&](const QString &title) { return bar.findChild<LogFilterChip *>(u"logs.filter."_s + title); };
+    QVERIFY(!bar.shownCount());
+    chip(u"4xx"_s)->click();
+    QCOMPARE(filter.statuses, QSet<QString>{u"4xx"_s});
+    QCOMPARE(bar.shownCount()->text(), u"Showing 3 of 10"_s);
+    QCOMPARE(chip(u"4xx"_s)->accessibleName(), u"4xx, 3 entries"_s);
+    QVERIFY(chip(u"4xx"_s)->isSelected());
+    chip(u"4xx"_s)->click();
+    QVERIFY(!filter.isActive());
+    chip(u"Error"_s)->click();
+    chip(u"2xx"_s)->click();
+    QCOMPARE(bar.shownCount()->text(), u"Showing 0 of 10"_s);
+    bar.findChild<QAbstractButton *>(u"logs.filter.clear"_s)->click();
+    QCOMPARE(filter, LogFilter{});
+    QVERIFY(!bar.shownCount());
+}
+
+void tst_LogTable::countsFollowTheWholeList()
+{
+    // Same length, same first and last raw texts, another middle: counted again.
+    QList<LogSummaryRow> rows{entry(0, u"ERROR"_s), entry(1, u"ERROR"_s), entry(2, u"INFO"_s)};
+    LogFilterBar bar(palette);
+    bar.setRows(rows);
+    QCOMPARE(chipTitles(bar), (QStringList{u"Error:2"_s, u"Info:1"_s}));
+    rows[1].level = u"WARN"_s;
+    rows[1].raw = u"changed"_s;
+    bar.setRows(rows);
+    QCOMPARE(chipTitles(bar), (QStringList{u"Error:1"_s, u"Warn:1"_s, u"Info:1"_s}));
+}
+
+void tst_LogTable::serviceOnlyFilterStillShowsClear()
+{
+    QList<LogSummaryRow> rows{entry(0, u"INFO"_s), entry(1, u"INFO"_s)};
+    rows[0].fields = {LogField(u"app"_s, u"web"_s)};
+    LogFilterBar bar(palette);
+    bar.setRows(rows);
+    QVERIFY(!bar.hasChips());
+    LogFilter filter;
+    filter.service = u"web"_s;
+    bar.setFilter(filter);
+    QVERIFY(!bar.isHidden());
+    QCOMPARE(bar.shownCount()->text(), u"Showing 1 of 2"_s);
+    QVERIFY(bar.findChild<QAbstractButton *>(u"logs.filter.clear"_s));
+}
+
+void tst_LogTable::rowCap_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("showsAll");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("button"); // empty when hidden
+    QTest::addRow("200") << 200 << false << 200 << QString();
+    QTest::addRow("201") << 201 << false << 200 << u"Show all 201"_s;
+    QTest::addRow("201 while searching") << 201 << true << 201 << QString();
+}
+
+void tst_LogTable::rowCap()
+{
+    QFETCH(int, entries);
+    QFETCH(bool, showsAll);
+    QFETCH(int, shown);
+    QFETCH(QString, button);
+    LogTable table(palette);
+    QList<LogSummaryRow> rows;
+    for (int i = 0; i < entries; ++i)
+        rows.append(entry(i, u"INFO"_s));
+    table.setRows(rows);
+    table.setShowsAll(showsAll);
+    QCOMPARE(table.shownIndices().size(), shown);
+    QCOMPARE(!table.showAllButton()->isHidden(), !button.isEmpty());
+    if (button.isEmpty())
+        return;
+    QCOMPARE(table.showAllButton()->title(), button);
+    table.showAllButton()->click();
+    QCOMPARE(table.shownIndices().size(), entries);
+    QCOMPARE(table.showAllButton()->title(), u"Show less"_s);
+    QCOMPARE(table.showAllButton()->iconName(), u"minus.square"_s);
+}
+
+void tst_LogTable::columnsFollowAllEntries()
+{
+    QList<LogSummaryRow> rows{entry(0, u"ERROR"_s), entry(1, u"INFO"_s)};
+    rows[0].time = u"10:00:00"_s;
+    LogTable table(palette);
+    table.setRows(rows);
+    LogFilter infoOnly;
+    infoOnly.levels = {u"Info"_s};
+    table.setFilter(infoOnly);
+    QVERIFY(table.columns().time);
+    QVERIFY(!table.columns().status);
+    LogTableHeader header(palette);
+    header.setColumns(table.columns());
+    QCOMPARE(header.titles(), (QStringList{u"TIME"_s, u"LEVEL"_s, u"MESSAGE"_s}));
+    QVERIFY(table.emptyLabel()->isHidden());
+    LogFilter none;
+    none.statuses = {u"5xx"_s};
+    table.setFilter(none);
+    QVERIFY(!table.emptyLabel()->isHidden());
+    QCOMPARE(table.emptyLabel()->text(), u"No entries match the filter"_s);
+}
+
+void tst_LogTable::tones_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<PasteTone>("levelTone");
+    QTest::addColumn<PasteTone>("statusTone");
+    QTest::addRow("warning, 404") << u"WARNING"_s << u"404"_s << PasteTone::warn << PasteTone::warn;
+    QTest::addRow("debug, 200") << u"debug"_s << u"200"_s << PasteTone::dim << PasteTone::ok;
+    QTest::addRow("unknown, 302") << u"chatty"_s << u"302"_s << PasteTone::fg << PasteTone::fg;
+    QTest::addRow("error, abc") << u"ERROR"_s << u"abc"_s << PasteTone::bad << PasteTone::fg;
+    QTest::addRow("info, 503") << u"info"_s << u"503"_s << PasteTone::info << PasteTone::bad;
+    QTest::addRow("no trim in the table") << u"INFO"_s << u" 404"_s << PasteTone::info << PasteTone::fg;
+}
+
+void tst_LogTable::tones()
+{
+    QFETCH(QString, level);
+    QFETCH(QString, status);
+    QFETCH(PasteTone, levelTone);
+    QFETCH(PasteTone, statusTone);
+    QCOMPARE(LogTableLine::levelTone(level), levelTone);
+    QCOMPARE(LogTableLine::statusTone(status), statusTone);
+}
+
+void tst_LogTable::indentsAndTraceLine_data()
+{
+    QTest::addColumn<bool>("time");
+    QTest::addColumn<bool>("level");
+    QTest::addColumn<int>("indent");
+    QTest::addRow("time and level") << true << true << 184;
+    QTest::addRow("time") << true << false << 114;
+    QTest::addRow("level") << false << true << 80;
+    QTest::addRow("neither") << false << false << 10;
+}
+
+void tst_LogTable::indentsAndTraceLine()
+{
+    QFETCH(bool, time);
+    QFETCH(bool, level);
+    QFETCH(int, indent);
+    LogTableColumns columns;
+    columns.time = time;
+    columns.level = level;
+    QCOMPARE(columns.indent(), indent);
+    columns.method = true;
+    QCOMPARE(columns.indent(), indent + 70);
+
+    LogSummaryRow row = entry(0);
+    row.message = u"Boom\nsecond"_s;
+    row.stackTrace = trace({false, true});
+    QCOMPARE(LogTableLine::firstLine(row.message), u"Boom"_s);
+    QCOMPARE(LogTableLine::traceLine(row), u"\u21B3 Java \u00B7 2 frames"_s);
+    row.stackTrace->summary = u"IllegalStateException: bad"_s;
+    QCOMPARE(LogTableLine::traceLine(row), u"\u21B3 Java \u00B7 2 frames \u00B7 IllegalStateException: bad"_s);
+    QCOMPARE(LogTableLine::firstLine(u"a\r\nb"_s), u"a"_s);
+    QCOMPARE(LogTableLine::firstLine(u"a\u2028b"_s), u"a"_s);
+}
+
+void tst_LogTable::expandingOneCollapsesTheOther()
+{
+    LogTable table(palette);
+    table.setRows({entry(0), entry(1), entry(2)});
+    int built = 0;
+    table.setDetailFactory([&](const LogSummaryRow &row, QWidget *parent) {
+        ++built;
+        auto *label = new QLabel(u"detail %1"_s.arg(row.id), parent);
+        return label;
+    });
+    table.toggle(1);
+    QCOMPARE(table.expanded(), std::optional<qint64>(1));
+    table.toggle(2);
+    QCOMPARE(table.expanded(), std::optional<qint64>(2));
+    QCOMPARE(qobject_cast<QLabel *>(table.expandedDetail())->text(), u"detail 2"_s);
+    // Hidden by the filter and shown again, it is still the expanded one.
+    LogFilter none;
+    none.statuses = {u"5xx"_s};
+    table.setFilter(none);
+    table.setFilter({});
+    QCOMPARE(table.expanded(), std::optional<qint64>(2));
+    table.toggle(2);
+    QVERIFY(!table.expanded());
+    QCOMPARE(built, 2);
+}
+
+void tst_LogTable::actionBar_data()
+{
+    QTest::addColumn<bool>("canExplain");
+    QTest::addColumn<bool>("onlyService");
+    QTest::addColumn<QStringList>("controls");
+    QTest::addRow("switch and copy") << false << false << QStringList{u"logs.view.parsed"_s, u"logs.view.raw"_s, u"logs.copyEntry"_s};
+    QTest::addRow("everything") << true << true
+                                << QStringList{u"logs.view.parsed"_s, u"logs.view.raw"_s, u"logs.explain.7"_s,
+                                               u"logs.copyEntry"_s, u"logs.onlyService"_s};
+}
+
+void tst_LogTable::actionBar()
+{
+    QFETCH(bool, canExplain);
+    QFETCH(bool, onlyService);
+    QFETCH(QStringList, controls);
+    PasteLogDetailActions::Actions actions;
+    actions.canExplain = canExplain;
+    actions.entryID = 7;
+    actions.serviceName = QString();
+    int explained = 0;
+    int only = 0;
+    actions.onExplain = [&] { ++explained; };
+    if (onlyService)
+        actions.onOnlyService = [&] { ++only; };
+    PasteLogDetailActions bar(false, actions, palette);
+    QStringList found;
+    for (const QAbstractButton *button : bar.findChildren<QAbstractButton *>())
+        found.append(button->objectName());
+    found.sort();
+    controls.sort();
+    QCOMPARE(found, controls);
+    auto *raw = bar.findChild<QAbstractButton *>(u"logs.view.raw"_s);
+    raw->click();
+    raw->click();
+    QVERIFY(bar.showsRaw());
+    bar.findChild<QAbstractButton *>(u"logs.view.parsed"_s)->click();
+    QVERIFY(!bar.showsRaw());
+    bar.resize(600, 60);
+    QCOMPARE(bar.arrangement(), 0);
+    bar.resize(40, 200);
+    QCOMPARE(bar.arrangement(), 2);
+    if (onlyService) {
+        auto *button = bar.findChild<QAbstractButton *>(u"logs.onlyService"_s);
+        QCOMPARE(button->toolTip(), u"Show only "_s);
+        QCOMPARE(button->accessibleName(), u"Only "_s);
+        button->click();
+        bar.findChild<QAbstractButton *>(u"logs.explain.7"_s)->click();
+        QCOMPARE(only, 1);
+        QCOMPARE(explained, 1);
+    }
+}
+
+void tst_LogTable::frames()
+{
+    LogSummaryRow row = entry(3, u"ERROR"_s);
+    row.stackTrace = trace({false, true, false, true, true});
+    row.wasRepaired = true;
+    PasteLogEntryDetail detail(row, {row}, {}, palette);
+    QVERIFY(detail.findChild<QLabel *>(u"logs.jsonCorrected"_s));
+    QVERIFY(!detail.actions()->findChild<QAbstractButton *>(u"logs.onlyService"_s));
+    // No model here: no explain button.
+    QVERIFY(!detail.actions()->findChild<QAbstractButton *>(u"logs.explain.3"_s));
+    const auto numbers = [&] {
+        QStringList shown;
+        for (const QWidget *frame : detail.findChildren<QWidget *>(QRegularExpression(u"^logs\\.frame\\.\\d+$"_s)))
+            shown.append(frame->objectName().sliced(11));
+        return shown;
+    };
+    QCOMPARE(numbers(), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+    auto *toggle = detail.findChild<QToolButton *>(u"logs.libraryFrames"_s);
+    QCOMPARE(toggle->text(), u"Hide library frames (3)"_s);
+    toggle->click();
+    QCOMPARE(numbers(), (QStringList{u"1"_s, u"3"_s}));
+    QCOMPARE(detail.findChild<QToolButton *>(u"logs.libraryFrames"_s)->text(), u"Show library frames (3)"_s);
+    detail.setShowsRaw(true);
+    QVERIFY(numbers().isEmpty());
+    QVERIFY(detail.findChild<QLabel *>(u"logs.raw"_s));
+    QVERIFY(detail.findChild<QLabel *>(u"logs.jsonCorrected"_s));
+}
+
+void tst_LogTable::fieldsBody()
+{
+    LogSummaryRow row = entry(4, u"INFO"_s);
+    row.fields = {LogField(u"service"_s, u"api"_s), LogField(u"note"_s, QString())};
+    int only = 0;
+    PasteLogEntryDetail detail(row, {row}, [&] { ++only; }, palette);
+    auto *button = detail.actions()->findChild<QAbstractButton *>(u"logs.onlyService"_s);
+    QVERIFY(button);
+    QCOMPARE(button->accessibleName(), u"Only api"_s);
+    button->click();
+    QCOMPARE(only, 1);
+    QStringList texts;
+    for (const QLabel *label : detail.findChildren<QLabel *>())
+        texts.append(label->text());
+    QVERIFY(texts.contains(u"\"\""_s));
+    QVERIFY(!detail.findChild<QToolButton *>(u"logs.libraryFrames"_s));
+}
+
+QTEST_MAIN(tst_LogTable)
+#include "tst_LogTable.moc"
