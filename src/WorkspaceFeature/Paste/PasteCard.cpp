@@ -254,6 +254,20 @@ void PasteCard::changeViewState()
     scheduleRefresh();
 }
 
+void PasteCard::setCurlTab(const QString &id)
+{
+    m_curlTab = id;
+    changeViewState();
+}
+
+void PasteCard::toggleRawBody(const QString &title)
+{
+    if (!m_rawJSONBodies.remove(title))
+        m_rawJSONBodies.insert(title);
+    m_matchIndex = 0;
+    changeViewState();
+}
+
 void PasteCard::toggleCollapsed(const QString &title)
 {
     if (!m_collapsed.remove(title))
@@ -376,6 +390,8 @@ void PasteCard::resetForLoad()
 {
     m_rawJSONBodies.clear();
     m_decodedRows.clear();
+    m_curlTab.reset();
+    m_matchIndex = 0;
     m_collapsed.clear();
     m_collapsedNodes.clear();
     m_showAll.clear();

@@ -97,6 +97,8 @@ PasteReport presentedReport(const PasteReport &report, const QSet<QString> &rawJ
         raw.title = section.title;
         raw.content = PasteSection::Text{*section.rawJSONBody, true};
         raw.copyText = *section.rawJSONBody;
+        // Kept so the body's format toggle stays to switch back.
+        raw.rawJSONBody = section.rawJSONBody;
         section = std::move(raw);
     }
     if (presented.sections.isEmpty() && !presented.highlights.isEmpty()) {

@@ -1,6 +1,9 @@
 #include "WorkspaceFeature/Paste/PasteExpandedResult.h"
 
+#include "WorkspaceFeature/Paste/CurlRequestRules.h"
+#include "WorkspaceFeature/Paste/CurlRequestView.h"
 #include "WorkspaceFeature/Paste/EndpointExplorer.h"
+#include "WorkspaceFeature/Paste/PasteRawBodyToggle.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 #include "WorkspaceFeature/Paste/PasteReadAsMenu.h"
@@ -127,6 +130,9 @@ PasteExpandedResult::PasteExpandedResult(PasteCard &card, QWidget *parent)
     headerStack->addWidget(headerRow);
     m_originalText = new PasteOriginalTextPanel(card.session(), m_header);
     headerStack->addWidget(m_originalText);
+    m_curlSlot = new QVBoxLayout;
+    m_curlSlot->setContentsMargins(0, 0, 0, 0);
+    headerStack->addLayout(m_curlSlot);
     m_cronHeader = new PasteCronHeader(m_header);
     headerStack->addWidget(m_cronHeader);
     m_aiStatus = new QLabel(m_header);
@@ -165,6 +171,19 @@ void PasteExpandedResult::updateStatus()
     for (PasteRowList *list : std::as_const(m_rowLists))
         list->updateCopied();
     m_toolbar->updateCopied();
+    if (m_curlLine)
+        m_curlLine->updateCopied();
+}
+
+void PasteExpandedResult::rebuildCurlRequestLine(const PasteReport &presented)
+{
+    delete std::exchange(m_curlLine, nullptr);
+    const std::optional<PasteReport> &analysed = m_card.session().report();
+    if (!analysed || analysed->label != u"curl")
+        return;
+    m_curlLine = new CurlRequestLine(m_card, *analysed, presented, m_header);
+    m_curlSlot->addWidget(m_curlLine);
+    m_curlLine->show();
 }
 
 void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentation &presentation)
@@ -214,8 +233,15 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
         return std::holds_alternative<PasteSection::Logs>(section.content);
     });
     m_logHeader->setVisible(hasLogs);
-    for (const PasteSection &section : presentation.results)
-        list->addWidget(sectionContainer(section, presentation.report, presentation.results));
+    const std::optional<PasteReport> &analysed = session.report();
+    if (analysed && analysed->label == u"curl" && query.isEmpty()) {
+        list->addSpacing(2);
+        if (QWidget *tab = curlTabContent(*analysed, presentation.report))
+            list->addWidget(tab);
+    } else {
+        for (const PasteSection &section : presentation.results)
+            list->addWidget(sectionContainer(section, presentation.report, presentation.results));
+    }
     if (!query.isEmpty() && presentation.results.isEmpty()) {
         auto *none = new QLabel(u"No matches for “"_s + query + u"”"_s, m_content);
         none->setObjectName(u"paste.noMatches"_s);
@@ -229,6 +255,7 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     qDeleteAll(previous);
     m_scroll->setWidget(m_content);
     m_toolbar->rebuild(presentation.report);
+    rebuildCurlRequestLine(presentation.report);
     m_status->setHighlight(PasteStatusCapsule::headerHighlight(presentation.report));
     updateStatus();
     fitScroll();
@@ -312,6 +339,8 @@ QWidget *PasteExpandedResult::sectionHeader(const PasteSection &section, bool co
         line->addWidget(number);
     }
     line->addStretch(1);
+    if (PasteRawBodyToggle *toggle = PasteRawBodyToggle::make(m_card, section, header))
+        line->addWidget(toggle);
     auto *copy = new QToolButton(header);
     copy->setObjectName(u"paste.sectionCopy"_s);
     copy->setAutoRaise(true);
@@ -364,6 +393,46 @@ QWidget *PasteExpandedResult::sectionBody(const PasteSection &section)
     if (QWidget *code = codeBlock(section, wraps, textHeight))
         return code;
     return textSlot(section.title, section.resolvedCopyText(), wraps, textHeight, m_content);
+}
+
+QWidget *PasteExpandedResult::curlTabContent(const PasteReport &analysed, const PasteReport &presented)
+{
+    const QString shown = CurlRequestRules::selectedTab(CurlTab::tabs(analysed, presented), m_card.curlTab());
+    const auto rowList = [this](const QList<PasteRow> &rows, const QString &listID) {
+        auto *list = new PasteRowList(m_card, rows, listID, m_content);
+        m_rowLists.append(list);
+        return list;
+    };
+    if (shown == u"Body") {
+        const auto body = std::ranges::find(presented.sections, u"Body"_s, &PasteSection::title);
+        if (body == presented.sections.cend())
+            return nullptr;
+        auto *tab = new QWidget(m_content);
+        tab->setObjectName(u"curl.tab:Body"_s);
+        auto *stack = new QVBoxLayout(tab);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(4);
+        stack->addWidget(new CurlBodyHeader(m_card, analysed, *body, tab));
+        stack->addWidget(sectionBody(*body));
+        return tab;
+    }
+    if (shown == u"Auth")
+        return rowList(CurlRequestRules::authRows(analysed), u"Auth"_s);
+    if (shown == u"fetch()" || shown == u"Flags") {
+        const auto section = std::ranges::find(analysed.sections, shown, &PasteSection::title);
+        if (section == analysed.sections.cend())
+            return nullptr;
+        if (const auto *rows = std::get_if<PasteSection::Rows>(&section->content))
+            return rowList(rows->rows, section->title);
+        return sectionBody(*section);
+    }
+    const auto section = std::ranges::find_if(
+        presented.sections, [&](const PasteSection &candidate) { return candidate.title.startsWith(shown); });
+    if (section == presented.sections.cend())
+        return nullptr;
+    if (const auto *rows = std::get_if<PasteSection::Rows>(&section->content))
+        return rowList(rows->rows, section->title);
+    return nullptr;
 }
 
 QWidget *PasteExpandedResult::codeBlock(const PasteSection &section, bool wraps, int maxHeight)

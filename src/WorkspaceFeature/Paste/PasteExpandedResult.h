@@ -24,6 +24,7 @@ class PasteCronHeader;
 class PasteOriginalTextPanel;
 class PasteRowList;
 class CodeBlock;
+class CurlRequestLine;
 
 // The expanded result: a header stack, the pinned log header when the result has a log
 // table, and the height-limited scroll of section containers. Rebuilt only for a new
@@ -47,6 +48,9 @@ private:
                               const QList<PasteSection> &results);
     QWidget *sectionHeader(const PasteSection &section, bool collapsed);
     QWidget *sectionBody(const PasteSection &section);
+    // A curl report's chosen tab, shown instead of its sections while nothing is searched.
+    QWidget *curlTabContent(const PasteReport &analysed, const PasteReport &presented);
+    void rebuildCurlRequestLine(const PasteReport &presented);
     // A code block for a section shown as text, or none for other content.
     QWidget *codeBlock(const PasteSection &section, bool wraps, int maxHeight);
     void fitScroll();
@@ -58,6 +62,8 @@ private:
     PasteStatusCapsule *m_status = nullptr;
     PasteChipButton *m_back = nullptr;
     PasteOriginalTextPanel *m_originalText = nullptr;
+    QVBoxLayout *m_curlSlot = nullptr;
+    CurlRequestLine *m_curlLine = nullptr;
     PasteCronHeader *m_cronHeader = nullptr;
     PasteResultToolbar *m_toolbar = nullptr;
     PasteReadAsMenu *m_readAs = nullptr;
