@@ -381,6 +381,8 @@ void PasteCard::stepMatch(int delta)
 
 void PasteCard::openSearch()
 {
+    if (const auto *shown = presentation(); shown && PasteCardPresentation::hasOwnSearch(shown->report))
+        return;
     if (!m_session.searchVisible())
         m_session.setSearchVisible(true);
     m_searchFocused = true;

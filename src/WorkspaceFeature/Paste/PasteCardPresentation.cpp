@@ -84,6 +84,13 @@ QString readAsTitle(const PasteSession &session)
     return labelHead(label);
 }
 
+bool hasOwnSearch(const PasteReport &presented)
+{
+    return std::ranges::any_of(presented.sections, [](const PasteSection &section) {
+        return std::holds_alternative<PasteSection::Endpoints>(section.content);
+    });
+}
+
 PasteReport presentedReport(const PasteReport &report, const QSet<QString> &rawJSONBodies)
 {
     // The SQL statement cards, the structured tree/table/code presentations and the OAuth

@@ -51,6 +51,9 @@ bool isJSONArrayOfObjects(const PasteReport &report);
 // shown so, code for JSON and XML, else tree.
 PasteDataView effectiveDataView(const std::optional<PasteDataView> &picked, const PasteSession &session);
 
+// An endpoint list searches itself, so the card offers no search of its own over it.
+bool hasOwnSearch(const PasteReport &presented);
+
 // Whether a section of the result gets its header row.
 bool showsHeader(const PasteSection &section, const PasteReport &presented, const QList<PasteSection> &results);
 // The count shown in a section's header: table rows, rows, log entries or endpoints.

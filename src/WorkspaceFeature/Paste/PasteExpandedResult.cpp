@@ -4,6 +4,7 @@
 #include "WorkspaceFeature/Paste/CurlRequestView.h"
 #include "WorkspaceFeature/Paste/EndpointExplorer.h"
 #include "WorkspaceFeature/Paste/PasteRawBodyToggle.h"
+#include "WorkspaceFeature/Paste/PasteSearchBar.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 #include "WorkspaceFeature/Paste/PasteReadAsMenu.h"
@@ -139,6 +140,8 @@ PasteExpandedResult::PasteExpandedResult(PasteCard &card, QWidget *parent)
     m_aiStatus->setObjectName(u"ai.fix.panel"_s);
     m_aiStatus->setWordWrap(true);
     headerStack->addWidget(m_aiStatus);
+    m_searchBar = new PasteSearchBar(card, m_header);
+    headerStack->addWidget(m_searchBar);
     m_layout->addWidget(m_header);
 
     m_logHeader = new QLabel(u"Time  Level  Message"_s, this);
@@ -173,6 +176,18 @@ void PasteExpandedResult::updateStatus()
     m_toolbar->updateCopied();
     if (m_curlLine)
         m_curlLine->updateCopied();
+    refreshSearchBar();
+}
+
+void PasteExpandedResult::refreshSearchBar()
+{
+    const auto *shown = m_card.presentation();
+    const bool visible = m_card.session().searchVisible() && shown && !PasteCardPresentation::hasOwnSearch(shown->report);
+    const bool changed = visible == m_searchBar->isHidden();
+    m_searchBar->setVisible(visible);
+    m_searchBar->refresh(shown ? int(shown->matches.size()) : 0);
+    if (changed && m_content)
+        fitScroll();
 }
 
 void PasteExpandedResult::rebuildCurlRequestLine(const PasteReport &presented)
@@ -276,6 +291,7 @@ void PasteExpandedResult::showCurrentMatch()
     // Rows carry their anchor as the name of the widget around them.
     for (PasteRowView *row : m_content->findChildren<PasteRowView *>())
         row->setCurrent(match && !match->occurrence && row->parentWidget()->objectName() == match->anchor);
+    refreshSearchBar();
     if (!match || match->occurrence)
         return;
     if (QWidget *target = m_content->findChild<QWidget *>(match->anchor))

@@ -25,6 +25,7 @@ class PasteOriginalTextPanel;
 class PasteRowList;
 class CodeBlock;
 class CurlRequestLine;
+class PasteSearchBar;
 
 // The expanded result: a header stack, the pinned log header when the result has a log
 // table, and the height-limited scroll of section containers. Rebuilt only for a new
@@ -54,6 +55,7 @@ private:
     // A code block for a section shown as text, or none for other content.
     QWidget *codeBlock(const PasteSection &section, bool wraps, int maxHeight);
     void fitScroll();
+    void refreshSearchBar();
 
     PasteCard &m_card;
     QVBoxLayout *m_layout = nullptr;
@@ -68,6 +70,7 @@ private:
     PasteResultToolbar *m_toolbar = nullptr;
     PasteReadAsMenu *m_readAs = nullptr;
     QLabel *m_aiStatus = nullptr;
+    PasteSearchBar *m_searchBar = nullptr;
     QWidget *m_logHeader = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
