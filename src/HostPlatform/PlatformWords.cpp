@@ -118,12 +118,10 @@ QString PlatformWords::keyCaps(QStringView caps)
         }
         break;
     }
+    if (parts.isEmpty())
+        return caps.toString();
     // "⇧⌘ K": the space that sets the key apart from its modifiers is not part of it.
     QString key = caps.mid(index).trimmed().toString();
-    if (key == QStringView(u"\u21A9")) // ↩
-        key = QStringLiteral("Return");
-    if (parts.isEmpty())
-        return key == QStringLiteral("Return") ? key : caps.toString();
     if (key.size() == 1)
         key = key.toUpper();
     // Qt's portable text writes the modifiers in this order, whatever order the caps

@@ -43,6 +43,7 @@ public:
         bool showsScene = true;    // an empty card shows the sample launcher under its input
         bool embedded = false;     // no surface, border or shadow of its own
         std::function<void()> onDismiss; // Escape on an empty card
+        std::function<bool()> isAIAvailable; // none: the local model's own answer
     };
 
     PasteCard(PasteSession &session, AppContracts::ClipboardService &clipboard, Options options,

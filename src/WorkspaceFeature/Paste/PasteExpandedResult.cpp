@@ -3,6 +3,7 @@
 #include "WorkspaceFeature/Paste/CurlRequestRules.h"
 #include "WorkspaceFeature/Paste/CurlRequestView.h"
 #include "WorkspaceFeature/Paste/EndpointExplorer.h"
+#include "WorkspaceFeature/Paste/PasteHandoffControls.h"
 #include "WorkspaceFeature/Paste/PasteRawBodyToggle.h"
 #include "WorkspaceFeature/Paste/PasteSearchBar.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
@@ -128,6 +129,8 @@ PasteExpandedResult::PasteExpandedResult(PasteCard &card, QWidget *parent)
     m_back->setObjectName(u"paste.back"_s);
     QuickTip::attach(m_back, u"Back"_s);
     row->addWidget(m_back);
+    m_handoff = new PasteHandoffControls(card, headerRow);
+    row->addWidget(m_handoff);
     headerStack->addWidget(headerRow);
     m_originalText = new PasteOriginalTextPanel(card.session(), m_header);
     headerStack->addWidget(m_originalText);
@@ -166,6 +169,8 @@ void PasteExpandedResult::updateStatus()
         session.report() ? PasteKinds::fromReportLabel(session.report()->label) : std::nullopt;
     m_kindMark->setIcon(LibraryIcon(kind ? PasteKinds::iconName(*kind) : u"doc.text"_s, 13));
     m_back->setVisible(!session.history().isEmpty());
+    if (const auto *shown = m_card.presentation())
+        m_handoff->refresh(shown->report);
     m_originalText->refresh();
     m_cronHeader->setReport(session.report() ? &*session.report() : nullptr);
     const bool showsAI = session.aiFix() || session.aiFixError() || session.isFixingWithAI();

@@ -26,6 +26,7 @@ class PasteRowList;
 class CodeBlock;
 class CurlRequestLine;
 class PasteSearchBar;
+class PasteHandoffControls;
 
 // The expanded result: a header stack, the pinned log header when the result has a log
 // table, and the height-limited scroll of section containers. Rebuilt only for a new
@@ -63,6 +64,7 @@ private:
     DesignSystem::LibraryIconView *m_kindMark = nullptr;
     PasteStatusCapsule *m_status = nullptr;
     PasteChipButton *m_back = nullptr;
+    PasteHandoffControls *m_handoff = nullptr;
     PasteOriginalTextPanel *m_originalText = nullptr;
     QVBoxLayout *m_curlSlot = nullptr;
     CurlRequestLine *m_curlLine = nullptr;
