@@ -1,4 +1,5 @@
 #include "WorkspaceFeature/Paste/PasteResultToolbar.h"
+#include "WorkspaceFeature/Paste/PasteFixWithAIButton.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/LibraryIcon.h"
@@ -193,13 +194,9 @@ PasteChipButton *PasteResultToolbar::chip(const Chip &chip, std::function<void()
 QWidget *PasteResultToolbar::fixWithAIButton()
 {
     const PasteSession &session = m_card.session();
-    auto *button = iconButton(u"wand.and.sparkles"_s, 14, QSize(32, 22), this);
-    button->setObjectName(u"ai.fix"_s);
-    button->setEnabled(!session.isFixingWithAI());
-    button->setAccessibleName(session.aiFix() ? u"Fix again"_s : u"Fix with AI"_s);
-    button->setToolTip(session.isOCRResult() ? u"Compare the text with the image and fix what OCR misread"_s
-                                             : u"Repair the input so it parses"_s);
-    connect(button, &QToolButton::clicked, this, [this] { m_card.session().fixWithAI(); });
+    auto *button = new PasteFixWithAIButton(session.isFixingWithAI(), session.aiFix().has_value(),
+                                            session.isOCRResult(), this);
+    connect(button, &QAbstractButton::clicked, this, [this] { m_card.session().fixWithAI(); });
     return button;
 }
 

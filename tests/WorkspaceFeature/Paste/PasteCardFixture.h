@@ -14,14 +14,15 @@ struct PasteCardFixture
     FakeClipboard clipboard;
     FakeTimers timers;
     FakeRecognizer recognizer;
-    WorkspaceFeature::PasteSession session{
-        QString(), {&clipboard, &recognizer, &WorkspaceFeature::PasteAIFixing::unavailable(), &timers}};
+    FakeAIFixing ai; // unavailable until a test says otherwise
+    WorkspaceFeature::PasteSession session{QString(), {&clipboard, &recognizer, &ai, &timers}};
     WorkspaceFeature::PasteCard card;
 
     explicit PasteCardFixture(WorkspaceFeature::PasteCard::Options options = {QStringLiteral("Paste anything"), 500,
                                                                               true, false, {}})
         : card(session, clipboard, std::move(options))
     {
+        ai.available = false;
         card.resize(760, 600);
         card.show();
     }
