@@ -219,10 +219,23 @@ const Memo::Presentation &Memo::presentation(const Key &key, const PasteReport &
 {
     if (m_key == key)
         return m_presentation;
+    // A new query narrows the same presented report again; only what it shows is made anew.
+    const auto withoutQuery = [](Key changed) {
+        changed.query.clear();
+        return changed;
+    };
+    const bool sameReport = m_key && withoutQuery(*m_key) == withoutQuery(key);
     m_key = key;
     ++m_computations;
-    releaseInBackground(std::exchange(
-        m_presentation, Presentation{PasteJSONLayouts::apply(presentedReport(report, key.rawJSONBodies), key.jsonLayout), {}}));
+    if (sameReport) {
+        releaseInBackground(std::exchange(m_presentation.results, {}));
+        m_presentation.matches.clear();
+    } else {
+        ++m_reportRevision;
+        releaseInBackground(std::exchange(
+            m_presentation,
+            Presentation{PasteJSONLayouts::apply(presentedReport(report, key.rawJSONBodies), key.jsonLayout), {}}));
+    }
     if (key.query.isEmpty()) {
         m_presentation.results = m_presentation.report.sections;
         return m_presentation;

@@ -102,11 +102,14 @@ public:
     };
     const Presentation &presentation(const Key &key, const PasteReport &report);
     int computations() const { return m_computations; }
+    // Raised whenever the presented report is made anew; a new query alone keeps it.
+    int reportRevision() const { return m_reportRevision; }
 
 private:
     std::optional<Key> m_key;
     Presentation m_presentation;
     int m_computations = 0;
+    int m_reportRevision = 0;
 };
 
 } // namespace PasteCardPresentation

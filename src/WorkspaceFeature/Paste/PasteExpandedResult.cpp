@@ -274,7 +274,7 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     m_reusable = nullptr;
     qDeleteAll(previous);
     m_scroll->setWidget(m_content);
-    m_toolbar->rebuild(presentation.report);
+    m_toolbar->rebuild(presentation.report, m_card.memo().reportRevision());
     rebuildCurlRequestLine(presentation.report);
     m_status->setHighlight(PasteStatusCapsule::headerHighlight(presentation.report));
     updateStatus();

@@ -61,9 +61,14 @@ void PasteResultToolbar::paintEvent(QPaintEvent *)
     painter.fillRect(QRectF(6, (height() - 18) / 2.0, 1, 18), CraftelColor::hairline.resolve());
 }
 
-void PasteResultToolbar::rebuild(const PasteReport &presented)
+void PasteResultToolbar::rebuild(const PasteReport &presented, int reportRevision)
 {
     const PasteSession &session = m_card.session();
+    if (m_builtFor == reportRevision) {
+        populate();
+        return;
+    }
+    m_builtFor = reportRevision;
     m_presented = presented;
     // Conversions read the report as analysed: the presentation leaves out sections they need.
     m_conversions = session.report() ? PasteConversion::conversions(*session.report(), session.input())

@@ -58,6 +58,30 @@ private Q_SLOTS:
         QCOMPARE(PasteSearchBar::counterText(matchIndex, count), expected);
     }
 
+    void newQueryKeepsThePresentedReport()
+    {
+        PasteReport report;
+        report.label = u"Notes"_s; // a label the minimal card keeps whole
+        report.sections = {PasteSection{u"One"_s, PasteSection::Text{u"alpha beta"_s}, std::nullopt, false, std::nullopt},
+                           PasteSection{u"Two"_s, PasteSection::Text{u"gamma"_s}, std::nullopt, false, std::nullopt}};
+        PasteCardPresentation::Memo memo;
+        PasteCardPresentation::Key key;
+        QCOMPARE(memo.presentation(key, report).results.size(), 2);
+        const int revision = memo.reportRevision();
+        key.query = u"beta"_s;
+        const auto &narrowed = memo.presentation(key, report);
+        QCOMPARE(memo.reportRevision(), revision);
+        QCOMPARE(narrowed.results.size(), 1);
+        QCOMPARE(narrowed.results.first().title, u"One"_s);
+        QCOMPARE(narrowed.matches.size(), 1);
+        key.query.clear();
+        QCOMPARE(memo.presentation(key, report).results.size(), 2);
+        QVERIFY(memo.presentation(key, report).matches.isEmpty());
+        key.hidesSecrets = true; // anything but the query makes the report anew
+        memo.presentation(key, report);
+        QCOMPARE(memo.reportRevision(), revision + 1);
+    }
+
     void typingCountsAndSteppingWraps()
     {
         SearchFixture f;
