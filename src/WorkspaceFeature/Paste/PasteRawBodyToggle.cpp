@@ -27,7 +27,8 @@ PasteRawBodyToggle::PasteRawBodyToggle(PasteCard &card, const QString &title, QW
     setFixedSize(26, 24);
     setCursor(Qt::PointingHandCursor);
     const bool raw = card.rawJSONBodies().contains(title);
-    setIcon(LibraryIcon(u"curlybraces"_s, 12, raw ? CraftelColor::secondaryText : CraftelColor::accent, 1.1).icon());
+    const CraftelDynamicColor &ink = raw ? CraftelColor::secondaryText : CraftelColor::accent;
+    setIcon(QIcon(LibraryIcon(u"curlybraces"_s, 12, ink, 1.1).pixmap(QColor(ink), devicePixelRatioF())));
     const QString help = raw ? u"Format body as JSON"_s : u"Show original body"_s;
     setToolTip(help);
     setAccessibleName(help);
