@@ -9,6 +9,7 @@
 // the redrawn result, on a 20 MB JSON array (code view) and on a 100,000-entry log
 // (target 16 ms a keystroke).
 
+#include "JSONSamples.h"
 #include "PeerCommand.h"
 #include "SampleFile.h"
 #include "../../OffscreenBenchmarkMain.h"
@@ -30,25 +31,6 @@
 using namespace WorkspaceFeature;
 
 namespace {
-
-QByteArray recordsJSON(qsizetype bytes)
-{
-    QByteArray text = "[\n";
-    for (int i = 0; text.size() < bytes - 300; ++i) {
-        if (i)
-            text += ",\n";
-        text += QStringLiteral("  {\"id\": %1, \"name\": \"User %1\", \"email\": \"user%1@example.com\", "
-                               "\"active\": %2, \"score\": %3.25, \"tags\": [\"a\", \"b\"], "
-                               "\"address\": {\"city\": \"Springfield\", \"zip\": \"%4\"}}")
-                    .arg(i)
-                    .arg(i % 3 ? QStringLiteral("true") : QStringLiteral("false"))
-                    .arg(i % 1000)
-                    .arg(10000 + i % 90000)
-                    .toUtf8();
-    }
-    text += "\n]\n";
-    return text;
-}
 
 QByteArray logLines(int entries)
 {
@@ -120,7 +102,7 @@ struct ShownCard
 void BM_ConvertJSONToYAML20MB(benchmark::State &state)
 {
     static const QuillboxBench::SampleFile sample =
-        QuillboxBench::saveSample(recordsJSON(20'000'000), QStringLiteral("records.json"));
+        QuillboxBench::saveSample(QuillboxBench::ordersJSON(20'000'000), QStringLiteral("orders.json"));
     ShownCard shown;
     if (!shown.load(sample.text))
         return state.SkipWithError("the JSON was not analysed");
@@ -159,7 +141,7 @@ void BM_ConvertJSONToYAML20MB(benchmark::State &state)
 void BM_SearchKeystroke(benchmark::State &state)
 {
     const bool logs = state.range(0) == 1;
-    static const QString json = QString::fromUtf8(recordsJSON(20'000'000));
+    static const QString json = QString::fromUtf8(QuillboxBench::ordersJSON(20'000'000));
     static const QString log = QString::fromUtf8(logLines(100'000));
     ShownCard shown;
     if (!shown.load(logs ? log : json))
@@ -174,8 +156,8 @@ void BM_SearchKeystroke(benchmark::State &state)
     if (!field)
         return state.SkipWithError("no search field");
     field->setFocus();
-    // A query that keeps matching as it grows: "user1", "user11", … or "request 1", "request 11", …
-    QTest::keyClicks(field, logs ? QStringLiteral("request ") : QStringLiteral("user"));
+    // A query that keeps matching as it grows: "ord_1", "ord_11", … or "request 1", "request 11", …
+    QTest::keyClicks(field, logs ? QStringLiteral("request ") : QStringLiteral("ord_"));
     QCoreApplication::processEvents();
     StallMeter stalls;
     stalls.start();

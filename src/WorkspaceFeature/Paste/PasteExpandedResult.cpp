@@ -299,8 +299,9 @@ void PasteExpandedResult::showCurrentMatch()
     refreshSearchBar();
     if (!match || match->occurrence)
         return;
+    // The match comes to the middle of the view, with the rows around it in sight.
     if (QWidget *target = m_content->findChild<QWidget *>(match->anchor))
-        m_scroll->ensureWidgetVisible(target);
+        m_scroll->ensureWidgetVisible(target, 0, std::max(0, (m_scroll->viewport()->height() - target->height()) / 2));
 }
 
 void PasteExpandedResult::fitScroll()
