@@ -3,6 +3,7 @@
 // waits in its event loop, as the card does). `jq . file > /dev/null` runs once on the same
 // bytes; jq_ratio is jq's time over ours.
 
+#include "JSONSamples.h"
 #include "PeerCommand.h"
 #include "SampleFile.h"
 
@@ -19,26 +20,6 @@ using namespace WorkspaceFeature;
 
 namespace {
 
-QByteArray ordersJSON(qsizetype bytes)
-{
-    QByteArray text = "[\n";
-    for (int i = 0; text.size() < bytes - 300; ++i) {
-        if (i)
-            text += ",\n";
-        text += QStringLiteral("  {\"order\": \"ord_%1\", \"status\": \"%2\", \"total\": %3.50, \"currency\": \"EUR\", "
-                               "\"customer\": {\"id\": \"cus_%4\", \"country\": \"DE\"}, \"lines\": [%5, %6]}")
-                    .arg(i)
-                    .arg(i % 4 ? QStringLiteral("paid") : QStringLiteral("open"))
-                    .arg(i % 977)
-                    .arg(i % 5003)
-                    .arg(i % 13)
-                    .arg(i % 7)
-                    .toUtf8();
-    }
-    text += "\n]\n";
-    return text;
-}
-
 double jqMilliseconds(const QString &path)
 {
     const double seconds = QuillboxBench::peerCommandSeconds(QStringLiteral("jq"), {QStringLiteral("."), path}, 600'000);
@@ -47,7 +28,7 @@ double jqMilliseconds(const QString &path)
 
 void BM_ReplaceContentJSON20MB(benchmark::State &state)
 {
-    static const QuillboxBench::SampleFile sample = QuillboxBench::saveSample(ordersJSON(20'000'000), "orders.json");
+    static const QuillboxBench::SampleFile sample = QuillboxBench::saveSample(QuillboxBench::ordersJSON(20'000'000), "orders.json");
     PasteSession session(QString(), {});
     PasteAnalysisDriver driver(session);
     double total = 0;

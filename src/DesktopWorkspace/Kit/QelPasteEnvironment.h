@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -65,6 +66,14 @@ struct IsQuickSightKey
 struct QuickPasteMoveResetKey
 {
     using Value = std::function<void()>;
+    static Value defaultValue() { return {}; }
+};
+
+// The Quick Paste panel's hand-off of its content to the main window: it hides the panel,
+// then hands over the text, the report label and the image the text was read from.
+struct QuickPasteOpenAppKey
+{
+    using Value = std::function<void(const QString &source, const QString &format, const QImage &image)>;
     static Value defaultValue() { return {}; }
 };
 

@@ -258,6 +258,20 @@ void PasteCard::changeViewState()
     scheduleRefresh();
 }
 
+void PasteCard::setCurlTab(const QString &id)
+{
+    m_curlTab = id;
+    changeViewState();
+}
+
+void PasteCard::toggleRawBody(const QString &title)
+{
+    if (!m_rawJSONBodies.remove(title))
+        m_rawJSONBodies.insert(title);
+    m_matchIndex = 0;
+    changeViewState();
+}
+
 void PasteCard::toggleCollapsed(const QString &title)
 {
     if (!m_collapsed.remove(title))
@@ -371,6 +385,8 @@ void PasteCard::stepMatch(int delta)
 
 void PasteCard::openSearch()
 {
+    if (const auto *shown = presentation(); shown && PasteCardPresentation::hasOwnSearch(shown->report))
+        return;
     if (!m_session.searchVisible())
         m_session.setSearchVisible(true);
     m_searchFocused = true;
@@ -380,6 +396,8 @@ void PasteCard::resetForLoad()
 {
     m_rawJSONBodies.clear();
     m_decodedRows.clear();
+    m_curlTab.reset();
+    m_matchIndex = 0;
     m_collapsed.clear();
     m_collapsedNodes.clear();
     m_showAll.clear();

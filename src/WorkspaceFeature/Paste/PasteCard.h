@@ -45,6 +45,7 @@ public:
         bool embedded = false;     // no surface, border or shadow of its own
         std::function<void()> onDismiss; // Escape on an empty card
         PasteSectionViews sectionViews;  // the regex tester and SQL statements, from the host
+        std::function<bool()> isAIAvailable; // none: the local model's own answer
     };
 
     PasteCard(PasteSession &session, AppContracts::ClipboardService &clipboard, Options options,
@@ -83,6 +84,12 @@ public:
     void expansionTask(bool expand);
     void setExpansion(bool expand);
     bool searchFocused() const { return m_searchFocused; }
+    void setSearchFocused(bool focused) { m_searchFocused = focused; }
+    // The curl tab the user chose last; a load forgets it.
+    const std::optional<QString> &curlTab() const { return m_curlTab; }
+    void setCurlTab(const QString &id);
+    // Shows a body as written, or formatted as JSON again; the search starts at its first match.
+    void toggleRawBody(const QString &title);
 
     void toggleCollapsed(const QString &title);
     void toggleShowAll(const QString &listID);
@@ -100,6 +107,8 @@ public:
     // The search match the card is visiting, and a step to the previous (-1) or next (+1) one,
     // wrapping around; the match's section opens and the match comes into view.
     std::optional<PasteSearch::Match> currentMatch();
+    // The position of the current match, which may lie past the end after the list shrank.
+    int matchIndex() const { return m_matchIndex; }
     void stepMatch(int delta);
 
     // The presentation of the session's report, recomputed only for a new key.
@@ -131,6 +140,7 @@ private:
     QSet<QString> m_rawJSONBodies;
     QSet<int> m_collapsedNodes;
     std::optional<PasteDataView> m_dataView;
+    std::optional<QString> m_curlTab;
     bool m_searchFocused = false;
     int m_matchIndex = 0;
     QString m_matchQuery;

@@ -86,6 +86,13 @@ QString readAsTitle(const PasteSession &session)
     return labelHead(label);
 }
 
+bool hasOwnSearch(const PasteReport &presented)
+{
+    return std::ranges::any_of(presented.sections, [](const PasteSection &section) {
+        return std::holds_alternative<PasteSection::Endpoints>(section.content);
+    });
+}
+
 PasteReport presentedReport(const PasteReport &report, const QSet<QString> &rawJSONBodies)
 {
     // The SQL statement cards, the structured tree/table/code presentations and the OAuth
@@ -99,6 +106,8 @@ PasteReport presentedReport(const PasteReport &report, const QSet<QString> &rawJ
         raw.title = section.title;
         raw.content = PasteSection::Text{*section.rawJSONBody, true};
         raw.copyText = *section.rawJSONBody;
+        // Kept so the body's format toggle stays to switch back.
+        raw.rawJSONBody = section.rawJSONBody;
         section = std::move(raw);
     }
     if (presented.sections.isEmpty() && !presented.highlights.isEmpty()) {
@@ -208,10 +217,20 @@ QSet<QString> initiallyCollapsedTitles(const std::optional<PasteReport> &report)
     return titles;
 }
 
-Memo::Presentation Memo::compute(const Key &key, const PasteReport &report, const PasteNextStep::Session &session)
+Memo::Presentation Memo::compute(const Key &key, const PasteReport &report, const PasteNextStep::Session &session,
+                                 const Presentation *sameReport, int reportRevision)
 {
-    Presentation presentation{PasteJSONLayouts::apply(presentedReport(report, key.rawJSONBodies), key.jsonLayout), {}, {}, {}};
-    presentation.steps = PasteNextStep::steps(presentation.report, session);
+    Presentation presentation;
+    if (sameReport) {
+        // A new query narrows the same presented report again; only what it shows is made anew.
+        presentation.report = sameReport->report;
+        presentation.steps = sameReport->steps;
+        presentation.reportRevision = sameReport->reportRevision;
+    } else {
+        presentation.report = PasteJSONLayouts::apply(presentedReport(report, key.rawJSONBodies), key.jsonLayout);
+        presentation.steps = PasteNextStep::steps(presentation.report, session);
+        presentation.reportRevision = reportRevision;
+    }
     if (key.query.isEmpty()) {
         presentation.results = presentation.report.sections;
         return presentation;
@@ -249,23 +268,32 @@ const Memo::Presentation *Memo::presentation(const Key &key, const PasteReport &
     };
     if (m_key == key)
         return &m_presentation;
+    if (m_pending == key)
+        return standIn();
+    const auto withoutQuery = [](Key changed) {
+        changed.query.clear();
+        return changed;
+    };
+    const bool sameReport = m_key && withoutQuery(*m_key) == withoutQuery(key);
+    const int reportRevision = sameReport ? m_presentation.reportRevision : ++m_reportRevision;
     if (!inBackground || !m_context) {
         m_pending.reset();
         ++m_revision;
-        adopt(key, compute(key, report, session));
+        adopt(key, compute(key, report, session, sameReport ? &m_presentation : nullptr, reportRevision));
         return &m_presentation;
     }
-    if (m_pending == key)
-        return standIn();
     m_pending = key;
     const quint64 revision = ++m_revision;
     // The session's structured data may be replaced meanwhile: the work reads its own copy.
     auto data = std::make_shared<const std::optional<PasteStructuredData>>(
         session.structuredData ? *session.structuredData : std::nullopt);
-    QtConcurrent::run([key, report, session, data] {
+    std::optional<Presentation> lent;
+    if (sameReport)
+        lent = Presentation{m_presentation.report, {}, {}, m_presentation.steps, m_presentation.reportRevision};
+    QtConcurrent::run([key, report, session, data, lent = std::move(lent), reportRevision] {
         PasteNextStep::Session own = session;
         own.structuredData = data.get();
-        return compute(key, report, own);
+        return compute(key, report, own, lent ? &*lent : nullptr, reportRevision);
     })
         .then(m_context, [this, key, revision](Presentation presentation) {
             if (revision != m_revision) {

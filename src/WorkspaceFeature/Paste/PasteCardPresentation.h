@@ -54,6 +54,9 @@ bool isJSONArrayOfObjects(const PasteReport &report);
 // shown so, code for JSON and XML, else tree.
 PasteDataView effectiveDataView(const std::optional<PasteDataView> &picked, const PasteSession &session);
 
+// An endpoint list searches itself, so the card offers no search of its own over it.
+bool hasOwnSearch(const PasteReport &presented);
+
 // Whether a section of the result gets its header row.
 bool showsHeader(const PasteSection &section, const PasteReport &presented, const QList<PasteSection> &results);
 // The count shown in a section's header: table rows, rows, log entries or endpoints.
@@ -102,8 +105,12 @@ public:
         QList<PasteSection> results;          // narrowed to the query
         QList<PasteSearch::Match> matches;     // of the query, in display order
         QList<PasteNextStep> steps;            // suggested after the presented report
+        int reportRevision = 0;                // raised for a report made anew; a new query alone keeps it
     };
-    static Presentation compute(const Key &key, const PasteReport &report, const PasteNextStep::Session &session);
+    // With `sameReport`, the presentation of the same report under another query, only the
+    // query's results and matches are made.
+    static Presentation compute(const Key &key, const PasteReport &report, const PasteNextStep::Session &session,
+                                const Presentation *sameReport = nullptr, int reportRevision = 0);
 
     explicit Memo(QObject *context = nullptr, std::function<void()> ready = {});
 
@@ -123,6 +130,7 @@ private:
     quint64 m_revision = 0;
     Presentation m_presentation;
     int m_computations = 0;
+    int m_reportRevision = 0;
 };
 
 } // namespace PasteCardPresentation

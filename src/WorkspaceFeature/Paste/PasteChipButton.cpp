@@ -43,11 +43,18 @@ PasteChipButton::PasteChipButton(Options options, std::function<void()> action, 
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover, true);
+    setOptions(m_options);
+    if (action)
+        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+}
+
+void PasteChipButton::setOptions(Options options)
+{
+    m_options = std::move(options);
     const QString iconName = m_options.symbol.value_or(m_options.title);
     setToolTip(m_options.help.value_or(LibraryIcon::libraryName(iconName)));
     setAccessibleName(m_options.help.value_or(m_options.title));
-    if (action)
-        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    update();
 }
 
 void PasteChipButton::paintEvent(QPaintEvent *)

@@ -41,6 +41,8 @@ public:
 
     bool isHovering() const { return m_hovering; }
     const Options &options() const { return m_options; }
+    // For chips whose look follows a state, such as a toggle's.
+    void setOptions(Options options);
 
     QSize sizeHint() const override { return {28, 26}; }
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -1,7 +1,12 @@
 #include "WorkspaceFeature/Paste/PasteExpandedResult.h"
 #include "WorkspaceFeature/Paste/PasteLogSection.h"
 
+#include "WorkspaceFeature/Paste/CurlRequestRules.h"
+#include "WorkspaceFeature/Paste/CurlRequestView.h"
 #include "WorkspaceFeature/Paste/EndpointExplorer.h"
+#include "WorkspaceFeature/Paste/PasteHandoffControls.h"
+#include "WorkspaceFeature/Paste/PasteRawBodyToggle.h"
+#include "WorkspaceFeature/Paste/PasteSearchBar.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 #include "WorkspaceFeature/Paste/CSSColorPreview.h"
@@ -113,15 +118,22 @@ PasteExpandedResult::PasteExpandedResult(PasteCard &card, QWidget *parent)
     m_back->setObjectName(u"paste.back"_s);
     QuickTip::attach(m_back, u"Back"_s);
     row->addWidget(m_back);
+    m_handoff = new PasteHandoffControls(card, headerRow);
+    row->addWidget(m_handoff);
     headerStack->addWidget(headerRow);
     m_originalText = new PasteOriginalTextPanel(card.session(), m_header);
     headerStack->addWidget(m_originalText);
+    m_curlSlot = new QVBoxLayout;
+    m_curlSlot->setContentsMargins(0, 0, 0, 0);
+    headerStack->addLayout(m_curlSlot);
     m_cronHeader = new PasteCronHeader(m_header);
     headerStack->addWidget(m_cronHeader);
     m_aiStatus = new QLabel(m_header);
     m_aiStatus->setObjectName(u"ai.fix.panel"_s);
     m_aiStatus->setWordWrap(true);
     headerStack->addWidget(m_aiStatus);
+    m_searchBar = new PasteSearchBar(card, m_header);
+    headerStack->addWidget(m_searchBar);
     m_layout->addWidget(m_header);
 
     m_scroll = new QScrollArea(this);
@@ -140,6 +152,8 @@ void PasteExpandedResult::updateStatus()
         session.report() ? PasteKinds::fromReportLabel(session.report()->label) : std::nullopt;
     m_kindMark->setIcon(LibraryIcon(kind ? PasteKinds::iconName(*kind) : u"doc.text"_s, 13));
     m_back->setVisible(!session.history().isEmpty());
+    if (const auto *shown = m_card.presentation())
+        m_handoff->refresh(shown->report);
     m_originalText->refresh();
     m_cronHeader->setReport(session.report() ? &*session.report() : nullptr);
     const bool showsAI = session.aiFix() || session.aiFixError() || session.isFixingWithAI();
@@ -148,6 +162,31 @@ void PasteExpandedResult::updateStatus()
     for (PasteRowList *list : std::as_const(m_rowLists))
         list->updateCopied();
     m_toolbar->updateCopied();
+    if (m_curlLine)
+        m_curlLine->updateCopied();
+    refreshSearchBar();
+}
+
+void PasteExpandedResult::refreshSearchBar()
+{
+    const auto *shown = m_card.presentation();
+    const bool visible = m_card.session().searchVisible() && shown && !PasteCardPresentation::hasOwnSearch(shown->report);
+    const bool changed = visible == m_searchBar->isHidden();
+    m_searchBar->setVisible(visible);
+    m_searchBar->refresh(shown ? int(shown->matches.size()) : 0);
+    if (changed && m_content)
+        fitScroll();
+}
+
+void PasteExpandedResult::rebuildCurlRequestLine(const PasteReport &presented)
+{
+    delete std::exchange(m_curlLine, nullptr);
+    const std::optional<PasteReport> &analysed = m_card.session().report();
+    if (!analysed || analysed->label != u"curl")
+        return;
+    m_curlLine = new CurlRequestLine(m_card, *analysed, presented, m_header);
+    m_curlSlot->addWidget(m_curlLine);
+    m_curlLine->show();
 }
 
 void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentation &presentation)
@@ -198,8 +237,15 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
         list->addWidget(caption);
     }
 
-    for (const PasteSection &section : presentation.results)
-        list->addWidget(sectionContainer(section, presentation.report, presentation.results));
+    const std::optional<PasteReport> &analysed = session.report();
+    if (analysed && analysed->label == u"curl" && query.isEmpty()) {
+        list->addSpacing(2);
+        if (QWidget *tab = curlTabContent(*analysed, presentation.report))
+            list->addWidget(tab);
+    } else {
+        for (const PasteSection &section : presentation.results)
+            list->addWidget(sectionContainer(section, presentation.report, presentation.results));
+    }
     if (!query.isEmpty() && presentation.results.isEmpty()) {
         auto *none = new QLabel(u"No matches for “"_s + query + u"”"_s, m_content);
         none->setObjectName(u"paste.noMatches"_s);
@@ -213,7 +259,8 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     m_reusableColor = nullptr;
     qDeleteAll(previous);
     m_scroll->setWidget(m_content);
-    m_toolbar->rebuild(presentation.report, presentation.steps);
+    m_toolbar->rebuild(presentation.report, presentation.reportRevision, presentation.steps);
+    rebuildCurlRequestLine(presentation.report);
     m_status->setHighlight(PasteStatusCapsule::headerHighlight(presentation.report));
     updateStatus();
     fitScroll();
@@ -236,10 +283,12 @@ void PasteExpandedResult::showCurrentMatch()
         row->setCurrent(match && !match->occurrence && row->parentWidget()->objectName() == match->anchor);
     for (MarkdownPreview *preview : m_content->findChildren<MarkdownPreview *>())
         preview->setCurrent(match && !match->occurrence ? std::optional(match->anchor) : std::nullopt);
+    refreshSearchBar();
     if (!match || match->occurrence)
         return;
+    // The match comes to the middle of the view, with the rows around it in sight.
     if (QWidget *target = m_content->findChild<QWidget *>(match->anchor))
-        m_scroll->ensureWidgetVisible(target);
+        m_scroll->ensureWidgetVisible(target, 0, std::max(0, (m_scroll->viewport()->height() - target->height()) / 2));
 }
 
 void PasteExpandedResult::fitScroll()
@@ -298,6 +347,8 @@ QWidget *PasteExpandedResult::sectionHeader(const PasteSection &section, bool co
         line->addWidget(number);
     }
     line->addStretch(1);
+    if (PasteRawBodyToggle *toggle = PasteRawBodyToggle::make(m_card, section, header))
+        line->addWidget(toggle);
     auto *copy = new QToolButton(header);
     copy->setObjectName(u"paste.sectionCopy"_s);
     copy->setAutoRaise(true);
@@ -369,6 +420,46 @@ QWidget *PasteExpandedResult::colorPreview(const CSSColorValue &color)
     m_colorPreview = new CSSColorPreview(
         color, [&session](const CSSColorValue &picked) { session.setCSSColorSelection(picked); }, m_content);
     return m_colorPreview;
+}
+
+QWidget *PasteExpandedResult::curlTabContent(const PasteReport &analysed, const PasteReport &presented)
+{
+    const QString shown = CurlRequestRules::selectedTab(CurlTab::tabs(analysed, presented), m_card.curlTab());
+    const auto rowList = [this](const QList<PasteRow> &rows, const QString &listID) {
+        auto *list = new PasteRowList(m_card, rows, listID, m_content);
+        m_rowLists.append(list);
+        return list;
+    };
+    if (shown == u"Body") {
+        const auto body = std::ranges::find(presented.sections, u"Body"_s, &PasteSection::title);
+        if (body == presented.sections.cend())
+            return nullptr;
+        auto *tab = new QWidget(m_content);
+        tab->setObjectName(u"curl.tab:Body"_s);
+        auto *stack = new QVBoxLayout(tab);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(4);
+        stack->addWidget(new CurlBodyHeader(m_card, analysed, *body, tab));
+        stack->addWidget(sectionBody(*body));
+        return tab;
+    }
+    if (shown == u"Auth")
+        return rowList(CurlRequestRules::authRows(analysed), u"Auth"_s);
+    if (shown == u"fetch()" || shown == u"Flags") {
+        const auto section = std::ranges::find(analysed.sections, shown, &PasteSection::title);
+        if (section == analysed.sections.cend())
+            return nullptr;
+        if (const auto *rows = std::get_if<PasteSection::Rows>(&section->content))
+            return rowList(rows->rows, section->title);
+        return sectionBody(*section);
+    }
+    const auto section = std::ranges::find_if(
+        presented.sections, [&](const PasteSection &candidate) { return candidate.title.startsWith(shown); });
+    if (section == presented.sections.cend())
+        return nullptr;
+    if (const auto *rows = std::get_if<PasteSection::Rows>(&section->content))
+        return rowList(rows->rows, section->title);
+    return nullptr;
 }
 
 QWidget *PasteExpandedResult::codeBlock(const PasteSection &section, bool wraps, int maxHeight)

@@ -29,6 +29,9 @@ class PasteRowList;
 class CodeBlock;
 class CSSColorPreview;
 struct CSSColorValue;
+class CurlRequestLine;
+class PasteSearchBar;
+class PasteHandoffControls;
 
 // The expanded result: a header stack, the pinned log header when the result has a log
 // table, and the height-limited scroll of section containers. Rebuilt only for a new
@@ -52,10 +55,14 @@ private:
                               const QList<PasteSection> &results);
     QWidget *sectionHeader(const PasteSection &section, bool collapsed);
     QWidget *sectionBody(const PasteSection &section);
+    // A curl report's chosen tab, shown instead of its sections while nothing is searched.
+    QWidget *curlTabContent(const PasteReport &analysed, const PasteReport &presented);
+    void rebuildCurlRequestLine(const PasteReport &presented);
     // A code block for a section shown as text, or none for other content.
     QWidget *codeBlock(const PasteSection &section, bool wraps, int maxHeight);
     QWidget *colorPreview(const CSSColorValue &color);
     void fitScroll();
+    void refreshSearchBar();
 
     PasteCard &m_card;
     QVBoxLayout *m_layout = nullptr;
@@ -63,11 +70,15 @@ private:
     DesignSystem::LibraryIconView *m_kindMark = nullptr;
     PasteStatusCapsule *m_status = nullptr;
     PasteChipButton *m_back = nullptr;
+    PasteHandoffControls *m_handoff = nullptr;
     PasteOriginalTextPanel *m_originalText = nullptr;
+    QVBoxLayout *m_curlSlot = nullptr;
+    CurlRequestLine *m_curlLine = nullptr;
     PasteCronHeader *m_cronHeader = nullptr;
     PasteResultToolbar *m_toolbar = nullptr;
     PasteReadAsMenu *m_readAs = nullptr;
     QLabel *m_aiStatus = nullptr;
+    PasteSearchBar *m_searchBar = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
     QList<PasteRowList *> m_rowLists;

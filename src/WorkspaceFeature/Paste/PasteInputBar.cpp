@@ -1,4 +1,5 @@
 #include "WorkspaceFeature/Paste/PasteInputBar.h"
+#include "WorkspaceFeature/Paste/PastePinToggle.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/PasteBarField.h"
 #include "WorkspaceFeature/Paste/Session/PastePasteboard.h"
@@ -100,12 +101,7 @@ PasteInputBar::PasteInputBar(PasteCard &card, QWidget *parent)
     connect(m_clear, &QToolButton::clicked, this, [&session] { session.clear(); });
     layout->addWidget(m_clear);
 
-    m_pin = new QToolButton(this);
-    m_pin->setObjectName(u"quickPaste.pin"_s);
-    m_pin->setAutoRaise(true);
-    m_pin->setCheckable(true);
-    m_pin->setFixedSize(28, 28);
-    connect(m_pin, &QToolButton::clicked, this, [&session] { session.setPinned(!session.isPinned()); });
+    m_pin = new PastePinToggle(session, this);
     layout->addWidget(m_pin);
     m_pin->setVisible(card.options().showsScene);
 }
@@ -132,12 +128,7 @@ void PasteInputBar::refresh()
     m_keyHint->setVisible(pasteHint && session.input().isEmpty());
     m_clear->setVisible(session.hasContent());
 
-    const bool pinned = session.isPinned();
-    m_pin->setChecked(pinned);
-    m_pin->setIcon(LibraryIcon(pinned ? u"pin.fill"_s : u"pin"_s, 14).icon());
-    m_pin->setToolTip(pinned ? u"Unpin Quick Paste"_s : u"Pin Quick Paste to keep it open"_s);
-    m_pin->setAccessibleName(pinned ? u"Unpin Quick Paste"_s : u"Pin Quick Paste"_s);
-    m_pin->setAccessibleDescription(pinned ? u"Pinned"_s : u"Unpinned"_s);
+    m_pin->refresh();
 }
 
 } // namespace WorkspaceFeature

@@ -13,6 +13,7 @@ namespace WorkspaceFeature {
 
 class PasteCard;
 class PasteBarField;
+class PastePinToggle;
 
 // The top row of the card where text is pasted, typed or cleared, with the paste hint and,
 // in the Quick Paste panel, the pin.
@@ -34,7 +35,7 @@ private:
     QLabel *m_placeholder = nullptr;
     QWidget *m_keyHint = nullptr;
     QToolButton *m_clear = nullptr;
-    QToolButton *m_pin = nullptr;
+    PastePinToggle *m_pin = nullptr;
 };
 
 } // namespace WorkspaceFeature

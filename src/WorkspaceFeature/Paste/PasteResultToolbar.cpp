@@ -1,4 +1,5 @@
 #include "WorkspaceFeature/Paste/PasteResultToolbar.h"
+#include "WorkspaceFeature/Paste/PasteFixWithAIButton.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/LibraryIcon.h"
@@ -63,9 +64,14 @@ void PasteResultToolbar::paintEvent(QPaintEvent *)
     painter.fillRect(QRectF(6, (height() - 18) / 2.0, 1, 18), CraftelColor::hairline.resolve());
 }
 
-void PasteResultToolbar::rebuild(const PasteReport &presented, QList<PasteNextStep> steps)
+void PasteResultToolbar::rebuild(const PasteReport &presented, int reportRevision, QList<PasteNextStep> steps)
 {
     const PasteSession &session = m_card.session();
+    if (m_builtFor == reportRevision) {
+        populate();
+        return;
+    }
+    m_builtFor = reportRevision;
     // The report shown before may hold the last share of a large tree: it is freed on the pool.
     releaseInBackground(std::exchange(m_presented, presented));
     // Conversions read the report as analysed: the presentation leaves out sections they need.
@@ -197,13 +203,9 @@ PasteChipButton *PasteResultToolbar::chip(const Chip &chip, std::function<void()
 QWidget *PasteResultToolbar::fixWithAIButton()
 {
     const PasteSession &session = m_card.session();
-    auto *button = iconButton(u"wand.and.sparkles"_s, 14, QSize(32, 22), this);
-    button->setObjectName(u"ai.fix"_s);
-    button->setEnabled(!session.isFixingWithAI());
-    button->setAccessibleName(session.aiFix() ? u"Fix again"_s : u"Fix with AI"_s);
-    button->setToolTip(session.isOCRResult() ? u"Compare the text with the image and fix what OCR misread"_s
-                                             : u"Repair the input so it parses"_s);
-    connect(button, &QToolButton::clicked, this, [this] { m_card.session().fixWithAI(); });
+    auto *button = new PasteFixWithAIButton(session.isFixingWithAI(), session.aiFix().has_value(),
+                                            session.isOCRResult(), this);
+    connect(button, &QAbstractButton::clicked, this, [this] { m_card.session().fixWithAI(); });
     return button;
 }
 

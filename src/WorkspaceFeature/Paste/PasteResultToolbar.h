@@ -27,8 +27,9 @@ class PasteResultToolbar : public QWidget
 public:
     explicit PasteResultToolbar(PasteCard &card, QWidget *parent = nullptr);
 
-    // `presented` is the report as shown, its JSON layout applied.
-    void rebuild(const PasteReport &presented, QList<PasteNextStep> steps);
+    // `presented` is the report as shown, its JSON layout applied, made at `reportRevision`
+    // with its `steps`; the conversions are made again only for a new revision, not for a new query.
+    void rebuild(const PasteReport &presented, int reportRevision, QList<PasteNextStep> steps);
     // The chips follow the session and the card's view state; the steps and conversions are
     // not made again.
     void updateCopied();
@@ -81,6 +82,7 @@ private:
     QList<PasteNextStep> m_steps;
     QList<PasteConversion> m_conversions;
     bool m_converting = false;
+    std::optional<int> m_builtFor; // the report revision the steps and conversions are of
 };
 
 } // namespace WorkspaceFeature

@@ -1,5 +1,7 @@
 #include "WorkspaceFeature/QuickPaste/QuickPasteController.h"
 
+#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
+
 #include "WorkspaceFeature/QuickPaste/QuickPasteContent.h"
 #include "WorkspaceFeature/QuickPaste/QuickPastePanel.h"
 #include "WorkspaceFeature/QuickPaste/QuickPastePlacement.h"
@@ -243,6 +245,11 @@ void QuickPasteController::makePanel()
     m_content = new QuickPasteContent(
         *m_session, *m_services.clipboard, [weak] { if (weak) weak->hide(); },
         [weak] { if (weak) weak->resetPosition(); }, panel);
+    DesktopWorkspace::QelEnvironment::set<DesktopWorkspace::QuickPasteOpenAppKey>(
+        m_content, [weak](const QString &source, const QString &format, const QImage &image) {
+            if (weak)
+                weak->openInApp({source, format, image});
+        });
     layout->addWidget(m_content);
     panel->installEventFilter(this);
     m_panel = panel;

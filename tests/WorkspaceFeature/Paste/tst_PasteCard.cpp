@@ -390,8 +390,9 @@ private Q_SLOTS:
     {
         Fixture f;
         QVERIFY(f.load(PasteSamples::text(PasteSample::curl, QDateTime::currentDateTimeUtc())));
+        f.card.setCurlTab(u"Headers"_s); // the token is a header; a curl report opens on its first tab
+        QTRY_VERIFY(f.find<QToolButton>(u"paste.rowOpen"_s));
         auto *open = f.find<QToolButton>(u"paste.rowOpen"_s);
-        QVERIFY(open);
         QTest::mouseClick(open, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return f.find(u"paste.jwt.detail"_s) != nullptr; }, 2000));
         QVERIFY(f.find<QLabel>(u"paste.jwt.header"_s)->text().contains(u"RS256"_s));
