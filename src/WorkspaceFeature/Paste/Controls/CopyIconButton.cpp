@@ -1,4 +1,4 @@
-#include "WorkspaceFeature/Paste/CopyIcon/CopyIconButton.h"
+#include "WorkspaceFeature/Paste/Controls/CopyIconButton.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
