@@ -35,6 +35,11 @@ int idOf(QHash<QString, int> &ids, const QString &token)
 
 } // namespace
 
+qsizetype Sides::changedCount() const
+{
+    return std::ranges::count_if(fresh, &Token::changed);
+}
+
 QStringList tokens(const QString &text)
 {
     static const HostPlatform::Regex runs(u"\\s+|[^\\s]+");
@@ -56,6 +61,7 @@ Sides diff(const QString &oldText, const QString &newText)
             sides.old.append({token, false});
         for (const QString &token : b)
             sides.fresh.append({token, false});
+        sides.compared = false;
         return sides;
     }
     sides.old.reserve(n);

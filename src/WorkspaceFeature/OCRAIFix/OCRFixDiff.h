@@ -23,6 +23,10 @@ struct Sides
 {
     QList<Token> old;
     QList<Token> fresh;
+    bool compared = true; // false above the pair limit, where nothing is marked
+
+    // How many tokens of the new side are marked.
+    qsizetype changedCount() const;
 };
 
 // Above this many token pairs nothing is marked and no table is built.

@@ -1,6 +1,6 @@
 #include "WorkspaceFeature/OCRReviewView/OCRReviewPanel.h"
 
-#include "WorkspaceFeature/OCRReviewView/OCRPaintedText.h"
+#include "WorkspaceFeature/Paste/Controls/PanelText.h"
 #include "WorkspaceFeature/Paste/Controls/PanelTextButton.h"
 #include "WorkspaceFeature/Paste/Controls/PastePanelFill.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
@@ -125,11 +125,11 @@ private:
     LibraryLabel *m_label;
 };
 
-OCRPaintedText *caption(const QString &title, QWidget *parent)
+PanelText *caption(const QString &title, QWidget *parent)
 {
     QFont font = CraftelFont::system(9.5, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    return new OCRPaintedText(title.toUpper(), font, CraftelColor::tertiaryText, parent);
+    return new PanelText(title.toUpper(), font, CraftelColor::tertiaryText, parent);
 }
 
 QWidget *noteRow(const OCRNote &note, QWidget *parent)
@@ -139,15 +139,15 @@ QWidget *noteRow(const OCRNote &note, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     if (note.field)
-        layout->addWidget(new OCRPaintedText(*note.field, CraftelFont::monospaced(11.5, QFont::DemiBold),
+        layout->addWidget(new PanelText(*note.field, CraftelFont::monospaced(11.5, QFont::DemiBold),
                                              CraftelColor::syntaxKey, row),
                           0, Qt::AlignTop);
     if (!note.value.isEmpty() && note.value != note.field) {
-        auto *value = new OCRPaintedText(note.value, CraftelFont::monospaced(11.5), CraftelColor::primaryText, row);
+        auto *value = new PanelText(note.value, CraftelFont::monospaced(11.5), CraftelColor::primaryText, row);
         value->setDottedUnderline(CraftelColor::warning);
         layout->addWidget(value, 0, Qt::AlignTop);
     }
-    auto *reason = new OCRPaintedText(note.reason, CraftelFont::system(11.5), CraftelColor::tertiaryText, row);
+    auto *reason = new PanelText(note.reason, CraftelFont::system(11.5), CraftelColor::tertiaryText, row);
     reason->setElided(true);
     layout->addWidget(reason, 1, Qt::AlignTop);
     return row;
@@ -239,7 +239,7 @@ OCRReviewPanel::OCRReviewPanel(PasteSession &session, QWidget *parent)
                                         m_notesHeader);
     warning->setForeground(CraftelColor::warning);
     header->addWidget(warning);
-    m_notesTitle = new OCRPaintedText(QString(), CraftelFont::system(12, QFont::DemiBold), CraftelColor::warning,
+    m_notesTitle = new PanelText(QString(), CraftelFont::system(12, QFont::DemiBold), CraftelColor::warning,
                                       m_notesHeader);
     header->addWidget(m_notesTitle);
     header->addStretch(1);

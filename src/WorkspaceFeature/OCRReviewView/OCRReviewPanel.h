@@ -92,7 +92,7 @@ private:
     QWidget *m_hint;
     QWidget *m_notes;
     QWidget *m_notesHeader;
-    class OCRPaintedText *m_notesTitle;
+    class PanelText *m_notesTitle;
     PanelTextButton *m_compare;
     QScrollArea *m_notesScroll;
     PanelTextButton *m_toggle;

@@ -1,7 +1,7 @@
 #include "WorkspaceFeature/OCRReviewView/OCRReviewPanel.h"
 
 #include "../Paste/Session/OCRSessionFixture.h"
-#include "WorkspaceFeature/OCRReviewView/OCRPaintedText.h"
+#include "WorkspaceFeature/Paste/Controls/PanelText.h"
 #include "WorkspaceFeature/Paste/Controls/PanelTextButton.h"
 
 #include <QApplication>
@@ -57,7 +57,7 @@ QStringList rowTexts(const OCRReviewPanel &panel)
     auto *scroll = named<QScrollArea>(panel, u"ocr.notes.scroll"_s);
     for (QWidget *row : scroll->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         QStringList parts;
-        for (OCRPaintedText *part : row->findChildren<OCRPaintedText *>())
+        for (PanelText *part : row->findChildren<PanelText *>())
             parts.append(part->text());
         rows.append(parts.join(u" | "_s));
     }
