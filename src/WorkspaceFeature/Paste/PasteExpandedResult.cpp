@@ -1,6 +1,8 @@
 #include "WorkspaceFeature/Paste/PasteExpandedResult.h"
 
 #include "WorkspaceFeature/Paste/EndpointExplorer.h"
+#include "WorkspaceFeature/OCRAIFix/Views/OCRAIFixPanel.h"
+#include "WorkspaceFeature/OCRReviewView/OCRReviewPanel.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 #include "WorkspaceFeature/Paste/PasteReadAsMenu.h"
@@ -129,10 +131,10 @@ PasteExpandedResult::PasteExpandedResult(PasteCard &card, QWidget *parent)
     headerStack->addWidget(m_originalText);
     m_cronHeader = new PasteCronHeader(m_header);
     headerStack->addWidget(m_cronHeader);
-    m_aiStatus = new QLabel(m_header);
-    m_aiStatus->setObjectName(u"ai.fix.panel"_s);
-    m_aiStatus->setWordWrap(true);
-    headerStack->addWidget(m_aiStatus);
+    m_review = new OCRReviewPanel(card.session(), m_header);
+    headerStack->addWidget(m_review);
+    m_aiFix = new OCRAIFixPanel(card.session(), m_header);
+    headerStack->addWidget(m_aiFix);
     m_layout->addWidget(m_header);
 
     m_logHeader = new QLabel(u"Time  Level  Message"_s, this);
@@ -159,9 +161,8 @@ void PasteExpandedResult::updateStatus()
     m_back->setVisible(!session.history().isEmpty());
     m_originalText->refresh();
     m_cronHeader->setReport(session.report() ? &*session.report() : nullptr);
-    const bool showsAI = session.aiFix() || session.aiFixError() || session.isFixingWithAI();
-    m_aiStatus->setVisible(showsAI);
-    m_aiStatus->setText(session.isFixingWithAI() ? u"Fixing with AI…"_s : session.aiFixError().value_or(QString()));
+    m_review->refresh();
+    m_aiFix->refresh();
     for (PasteRowList *list : std::as_const(m_rowLists))
         list->updateCopied();
     m_toolbar->updateCopied();

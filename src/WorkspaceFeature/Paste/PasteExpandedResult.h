@@ -15,6 +15,8 @@ class LibraryIconView;
 
 namespace WorkspaceFeature {
 
+class OCRAIFixPanel;
+class OCRReviewPanel;
 class PasteCard;
 class PasteReadAsMenu;
 class PasteResultToolbar;
@@ -61,7 +63,8 @@ private:
     PasteCronHeader *m_cronHeader = nullptr;
     PasteResultToolbar *m_toolbar = nullptr;
     PasteReadAsMenu *m_readAs = nullptr;
-    QLabel *m_aiStatus = nullptr;
+    OCRReviewPanel *m_review = nullptr;
+    OCRAIFixPanel *m_aiFix = nullptr;
     QWidget *m_logHeader = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
