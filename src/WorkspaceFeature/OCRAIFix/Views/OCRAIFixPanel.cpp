@@ -46,8 +46,8 @@ OCRAIFixPanel::OCRAIFixPanel(PasteSession &session, QWidget *parent)
     m_fixed = new PanelText(u"AI fixed"_s, CraftelFont::system(11.5, QFont::DemiBold), CraftelColor::accent, this);
     status->addWidget(m_fixed);
     m_detail = new PanelText(QString(), CraftelFont::system(11.5), CraftelColor::tertiaryText, this);
-    status->addWidget(m_detail);
-    status->addStretch(1);
+    m_detail->setElided(true);
+    status->addWidget(m_detail, 1);
     m_diffButton = new PanelTextButton(u"Show changes"_s, u"plus.forwardslash.minus"_s, this);
     m_diffButton->setObjectName(u"ai.fix.diff"_s);
     m_diffButton->setFont(CraftelFont::system(11.5));

@@ -72,6 +72,14 @@ QSize PanelText::minimumSizeHint() const
     return m_elided || m_wraps ? QSize(0, sizeHint().height()) : sizeHint();
 }
 
+void PanelText::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Layouts that size by the hint alone still give a wrapped text the lines it needs.
+    if (m_wraps)
+        setMinimumHeight(heightForWidth(width()));
+}
+
 void PanelText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
