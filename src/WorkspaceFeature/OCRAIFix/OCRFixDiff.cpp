@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <bit>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +32,75 @@ int idOf(QHash<QString, int> &ids, const QString &token)
     if (found == ids.cend())
         found = ids.insert(token, int(ids.size()));
     return found.value();
+}
+
+// The bit rows of the common lengths, over the tokens after a shared opening of `skip`.
+class RowTable
+{
+public:
+    RowTable(qsizetype rows, qsizetype bits)
+        : m_words((bits + 63) / 64)
+        , m_bits(rows * m_words)
+    {
+    }
+
+    quint64 *row(qsizetype x) { return m_bits.data() + x * m_words; }
+    const quint64 *row(qsizetype x) const { return m_bits.data() + x * m_words; }
+    qsizetype words() const { return m_words; }
+
+    // 1 when bit k of row x is 0: the common length grows there.
+    qsizetype zeroBit(qsizetype x, qsizetype k) const { return (row(x)[k / 64] >> (k % 64) & 1) ? 0 : 1; }
+    // The common length of the last x tokens of a with the last k tokens of b.
+    qsizetype grows(qsizetype x, qsizetype k) const
+    {
+        const quint64 *bits = row(x);
+        qsizetype ones = 0;
+        for (qsizetype word = 0; word < k / 64; ++word)
+            ones += std::popcount(bits[word]);
+        if (k % 64)
+            ones += std::popcount(bits[k / 64] & ((quint64(1) << (k % 64)) - 1));
+        return k - ones;
+    }
+
+private:
+    qsizetype m_words;
+    std::vector<quint64> m_bits;
+};
+
+// Hyyrö's bit-parallel rows over a and b from `skip` on, both read from their ends.
+RowTable commonLengthRows(const std::vector<int> &x, const std::vector<int> &y, qsizetype skip, int ids)
+{
+    const qsizetype n = qsizetype(x.size()) - skip;
+    const qsizetype m = qsizetype(y.size()) - skip;
+    RowTable table(n + 1, std::max<qsizetype>(m, 1));
+    const qsizetype words = table.words();
+    // Where each token of a stands among the last tokens of b, by token id.
+    std::vector<qsizetype> slot(size_t(ids), -1);
+    qsizetype slots = 0;
+    for (qsizetype i = skip; i < qsizetype(x.size()); ++i)
+        if (slot[size_t(x[i])] < 0)
+            slot[size_t(x[i])] = slots++;
+    std::vector<quint64> matches(size_t(slots * words), 0);
+    for (qsizetype k = 0; k < m; ++k) {
+        const int id = y[y.size() - 1 - k];
+        if (slot[size_t(id)] >= 0)
+            matches[size_t(slot[size_t(id)] * words + k / 64)] |= quint64(1) << (k % 64);
+    }
+    std::fill_n(table.row(0), words, ~quint64(0));
+    for (qsizetype row = 1; row <= n; ++row) {
+        const quint64 *previous = table.row(row - 1);
+        quint64 *next = table.row(row);
+        const quint64 *match = matches.data() + slot[size_t(x[x.size() - row])] * words;
+        quint64 carry = 0;
+        for (qsizetype word = 0; word < words; ++word) {
+            const quint64 v = previous[word];
+            const quint64 u = v & match[word];
+            const quint64 sum = v + u + carry;
+            carry = (sum < v || (carry && sum == v)) ? 1 : 0;
+            next[word] = sum | (v & ~match[word]);
+        }
+    }
+    return table;
 }
 
 } // namespace
@@ -82,27 +152,43 @@ Sides diff(const QString &oldText, const QString &newText)
         ++p;
     }
 
-    // T[i][j]: the longest common subsequence of a from p + i and b from p + j. It never
-    // passes the shorter side's length, at most 2,000 under the pair limit.
-    const qsizetype rows = n - p + 1;
-    const qsizetype columns = m - p + 1;
-    std::vector<quint16> table(size_t(rows) * size_t(columns), 0);
-    const auto at = [&](qsizetype i, qsizetype j) -> quint16 & { return table[size_t(i) * size_t(columns) + size_t(j)]; };
-    for (qsizetype i = rows - 2; i >= 0; --i) {
-        quint16 *row = &at(i, 0);
-        const quint16 *below = &at(i + 1, 0);
-        const int token = x[p + i];
-        for (qsizetype j = columns - 2; j >= 0; --j)
-            row[j] = token == y[p + j] ? quint16(below[j + 1] + 1) : std::max(below[j], row[j + 1]);
-    }
+    // T[i][j], the longest common subsequence of a from i and b from j, is kept as one bit row
+    // per i (computed over both lists reversed, so that suffixes become prefixes): bit k of
+    // row x is 0 where the common length grows from the last k tokens of b to the last k + 1,
+    // against the last x tokens of a. A row costs m / 64 word operations instead of m cells.
+    const RowTable rows = commonLengthRows(x, y, p, int(ids.size()));
 
     qsizetype i = p;
     qsizetype j = p;
+    // The two lengths the walk compares, T[i + 1][j] and T[i][j + 1], kept while only j moves.
+    qsizetype cachedRow = -1;
+    qsizetype below = 0;
+    qsizetype right = 0;
     while (i < n || j < m) {
         if (i < n && j < m && x[i] == y[j]) {
             sides.old.append({a[i++], false});
             sides.fresh.append({b[j++], false});
-        } else if (i < n && (j == m || at(i + 1 - p, j - p) > at(i - p, j + 1 - p))) {
+            continue;
+        }
+        if (i < n && j < m) {
+            const qsizetype rowBelow = n - i - 1; // rows count the tokens of a after p, from the end
+            const qsizetype k = m - j;            // the last k tokens of b
+            if (cachedRow != i) {
+                cachedRow = i;
+                below = rows.grows(rowBelow, k);
+                right = rows.grows(rowBelow + 1, k - 1);
+            }
+            if (below > right) {
+                sides.old.append(unmatched(a[i++]));
+                cachedRow = -1;
+            } else {
+                sides.fresh.append(unmatched(b[j++]));
+                // One token of b fewer: each length loses the bit that token added.
+                below -= rows.zeroBit(rowBelow, k - 1);
+                if (k >= 2)
+                    right -= rows.zeroBit(rowBelow + 1, k - 2);
+            }
+        } else if (i < n) {
             sides.old.append(unmatched(a[i++]));
         } else {
             sides.fresh.append(unmatched(b[j++]));

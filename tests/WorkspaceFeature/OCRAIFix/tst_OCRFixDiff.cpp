@@ -1,5 +1,6 @@
 #include "WorkspaceFeature/OCRAIFix/OCRFixDiff.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -101,6 +102,30 @@ private Q_SLOTS:
                 QCOMPARE(marked(sides.old), expected.first);
                 QCOMPARE(marked(sides.fresh), expected.second);
             }
+    }
+
+    // Lists longer than one 64-token word of the bit rows, over a small vocabulary so that
+    // ties and repeated tokens are common.
+    void matchesTheFullWalkOnRandomTexts()
+    {
+        QRandomGenerator random(71);
+        const QStringList vocabulary{u"a"_s, u"b"_s, u"c"_s, u"dd"_s, u" "_s, u"\n"_s};
+        const auto text = [&](int tokens) {
+            QString built;
+            for (int index = 0; index < tokens; ++index)
+                built += vocabulary[random.bounded(int(vocabulary.size()))];
+            return built;
+        };
+        for (int round = 0; round < 300; ++round) {
+            const QString left = text(random.bounded(0, 220));
+            QString right = round % 3 ? left : text(random.bounded(0, 220));
+            for (int edit = 0; edit < random.bounded(1, 6) && !right.isEmpty(); ++edit)
+                right.insert(random.bounded(int(right.size())), vocabulary[random.bounded(4)] + u" "_s);
+            const OCRFixDiff::Sides sides = OCRFixDiff::diff(left, right);
+            const auto expected = referenceDiff(left, right);
+            QCOMPARE(marked(sides.old), expected.first);
+            QCOMPARE(marked(sides.fresh), expected.second);
+        }
     }
 
     void sizeBound()
