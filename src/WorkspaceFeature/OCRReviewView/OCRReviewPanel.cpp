@@ -125,6 +125,15 @@ private:
     LibraryLabel *m_label;
 };
 
+// The stack inside a box, padded 10 points on all sides.
+QVBoxLayout *boxStack(QWidget *box, int spacing)
+{
+    auto *stack = new QVBoxLayout(box);
+    stack->setContentsMargins(10, 10, 10, 10);
+    stack->setSpacing(spacing);
+    return stack;
+}
+
 PanelText *caption(const QString &title, QWidget *parent)
 {
     QFont font = CraftelFont::system(9.5, QFont::DemiBold);
@@ -228,9 +237,7 @@ OCRReviewPanel::OCRReviewPanel(PasteSession &session, QWidget *parent)
 
     m_notes = new PanelBox(this);
     m_notes->setObjectName(u"ocr.notes"_s);
-    auto *notes = new QVBoxLayout(m_notes);
-    notes->setContentsMargins(10, 10, 10, 10);
-    notes->setSpacing(5);
+    QVBoxLayout *notes = boxStack(m_notes, 5);
     m_notesHeader = new QWidget(m_notes);
     auto *header = new QHBoxLayout(m_notesHeader);
     header->setContentsMargins(0, 0, 0, 0);
@@ -239,8 +246,8 @@ OCRReviewPanel::OCRReviewPanel(PasteSession &session, QWidget *parent)
                                         m_notesHeader);
     warning->setForeground(CraftelColor::warning);
     header->addWidget(warning);
-    m_notesTitle = new PanelText(QString(), CraftelFont::system(12, QFont::DemiBold), CraftelColor::warning,
-                                      m_notesHeader);
+    m_notesTitle =
+        new PanelText(QString(), CraftelFont::system(12, QFont::DemiBold), CraftelColor::warning, m_notesHeader);
     header->addWidget(m_notesTitle);
     header->addStretch(1);
     m_compare = new PanelTextButton(QString(), QString(), m_notesHeader);
@@ -272,9 +279,7 @@ OCRReviewPanel::OCRReviewPanel(PasteSession &session, QWidget *parent)
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(8);
     m_imageColumn = new PanelBox(m_content);
-    auto *imageColumn = new QVBoxLayout(m_imageColumn);
-    imageColumn->setContentsMargins(10, 10, 10, 10);
-    imageColumn->setSpacing(6);
+    QVBoxLayout *imageColumn = boxStack(m_imageColumn, 6);
     imageColumn->addWidget(caption(u"Source image"_s, m_imageColumn));
     m_image = new OCRSourceImageView(m_imageColumn);
     imageColumn->addWidget(m_image);
@@ -283,9 +288,7 @@ OCRReviewPanel::OCRReviewPanel(PasteSession &session, QWidget *parent)
 
     m_textColumn = new PanelBox(m_content);
     m_textColumn->setObjectName(u"ocr.readText"_s);
-    auto *textColumn = new QVBoxLayout(m_textColumn);
-    textColumn->setContentsMargins(10, 10, 10, 10);
-    textColumn->setSpacing(6);
+    QVBoxLayout *textColumn = boxStack(m_textColumn, 6);
     textColumn->addWidget(caption(u"Text read from the image"_s, m_textColumn));
     m_text = new QTextEdit(m_textColumn);
     m_text->setReadOnly(true);

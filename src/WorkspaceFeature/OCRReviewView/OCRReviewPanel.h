@@ -13,6 +13,7 @@ class QVBoxLayout;
 
 namespace WorkspaceFeature {
 
+class PanelText;
 class PanelTextButton;
 class PasteSession;
 
@@ -92,7 +93,7 @@ private:
     QWidget *m_hint;
     QWidget *m_notes;
     QWidget *m_notesHeader;
-    class PanelText *m_notesTitle;
+    PanelText *m_notesTitle;
     PanelTextButton *m_compare;
     QScrollArea *m_notesScroll;
     PanelTextButton *m_toggle;

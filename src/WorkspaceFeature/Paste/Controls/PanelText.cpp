@@ -7,7 +7,7 @@
 namespace WorkspaceFeature {
 
 PanelText::PanelText(const QString &text, const QFont &font, DesignSystem::CraftelDynamicColor color,
-                               QWidget *parent)
+                     QWidget *parent)
     : QWidget(parent)
     , m_text(text)
     , m_color(color)

@@ -17,7 +17,7 @@ class PanelText : public QWidget
 
 public:
     PanelText(const QString &text, const QFont &font, DesignSystem::CraftelDynamicColor color,
-                   QWidget *parent = nullptr);
+              QWidget *parent = nullptr);
 
     const QString &text() const { return m_text; }
     void setText(const QString &text);
