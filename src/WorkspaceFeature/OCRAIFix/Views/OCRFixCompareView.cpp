@@ -57,8 +57,19 @@ private:
         QTextCharFormat marked;
         marked.setForeground(m_color.resolve());
         marked.setBackground(m_color.withOpacity(0.18));
-        for (const OCRFixDiff::Token &token : m_tokens)
-            cursor.insertText(token.text, token.changed ? marked : plain);
+        // One insertion per run of equally marked tokens: a few runs, not thousands of tokens.
+        QString run;
+        bool runChanged = false;
+        for (const OCRFixDiff::Token &token : m_tokens) {
+            if (token.changed != runChanged && !run.isEmpty()) {
+                cursor.insertText(run, runChanged ? marked : plain);
+                run.clear();
+            }
+            runChanged = token.changed;
+            run += token.text;
+        }
+        if (!run.isEmpty())
+            cursor.insertText(run, runChanged ? marked : plain);
     }
 
     QList<OCRFixDiff::Token> m_tokens;
