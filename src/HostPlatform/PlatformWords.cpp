@@ -69,6 +69,10 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
             {QStringLiteral("or press ⌘V to paste"), QStringLiteral("or press Ctrl+V to paste")},
             {QStringLiteral("Apple Intelligence could not fix this text."),
              QStringLiteral("The local model could not fix this text.")},
+            {QStringLiteral("Apple Intelligence could not fix this text ("),
+             QStringLiteral("The local model could not fix this text (")},
+            {QStringLiteral("This text is too long for Apple Intelligence."),
+             QStringLiteral("This text is too long for the local model.")},
             // The inspection's AI runs on the user's own local model, so its sentences name
             // that model, and the settings group that sets it up, in place of the system's.
             {QStringLiteral("Explain with AI requires macOS 26 or later."),

@@ -3,7 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "WorkspaceFeature/Inspection/PasteCodeDocument.h"
 #include "WorkspaceFeature/Paste/PasteAnnotationRow.h"
-#include "WorkspaceFeature/Paste/PastePanelFill.h"
+#include "WorkspaceFeature/Paste/Controls/PastePanelFill.h"
 #include "WorkspaceFeature/Paste/PasteTokenCheck.h"
 #include "WorkspaceFeature/Paste/SelectableResultTextView.h"
 

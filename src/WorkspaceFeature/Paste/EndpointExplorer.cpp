@@ -5,7 +5,7 @@
 #include "DesignSystem/LibraryButton.h"
 #include "DesignSystem/LibraryIconView.h"
 #include "WorkspaceFeature/Paste/EndpointRowList.h"
-#include "WorkspaceFeature/Paste/PastePanelFill.h"
+#include "WorkspaceFeature/Paste/Controls/PastePanelFill.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 
 #include <QAbstractButton>

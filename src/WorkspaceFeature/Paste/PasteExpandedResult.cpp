@@ -4,6 +4,8 @@
 #include "WorkspaceFeature/Paste/CurlRequestRules.h"
 #include "WorkspaceFeature/Paste/CurlRequestView.h"
 #include "WorkspaceFeature/Paste/EndpointExplorer.h"
+#include "WorkspaceFeature/OCRAIFix/Views/OCRAIFixPanel.h"
+#include "WorkspaceFeature/OCRReviewView/OCRReviewPanel.h"
 #include "WorkspaceFeature/Paste/PasteHandoffControls.h"
 #include "WorkspaceFeature/Paste/PasteRawBodyToggle.h"
 #include "WorkspaceFeature/Paste/PasteSearchBar.h"
@@ -128,10 +130,10 @@ PasteExpandedResult::PasteExpandedResult(PasteCard &card, QWidget *parent)
     headerStack->addLayout(m_curlSlot);
     m_cronHeader = new PasteCronHeader(m_header);
     headerStack->addWidget(m_cronHeader);
-    m_aiStatus = new QLabel(m_header);
-    m_aiStatus->setObjectName(u"ai.fix.panel"_s);
-    m_aiStatus->setWordWrap(true);
-    headerStack->addWidget(m_aiStatus);
+    m_review = new OCRReviewPanel(card.session(), m_header);
+    headerStack->addWidget(m_review);
+    m_aiFix = new OCRAIFixPanel(card.session(), m_header);
+    headerStack->addWidget(m_aiFix);
     m_searchBar = new PasteSearchBar(card, m_header);
     headerStack->addWidget(m_searchBar);
     m_layout->addWidget(m_header);
@@ -156,9 +158,8 @@ void PasteExpandedResult::updateStatus()
         m_handoff->refresh(shown->report);
     m_originalText->refresh();
     m_cronHeader->setReport(session.report() ? &*session.report() : nullptr);
-    const bool showsAI = session.aiFix() || session.aiFixError() || session.isFixingWithAI();
-    m_aiStatus->setVisible(showsAI);
-    m_aiStatus->setText(session.isFixingWithAI() ? u"Fixing with AI…"_s : session.aiFixError().value_or(QString()));
+    m_review->refresh();
+    m_aiFix->refresh();
     for (PasteRowList *list : std::as_const(m_rowLists))
         list->updateCopied();
     m_toolbar->updateCopied();

@@ -18,6 +18,8 @@ class LibraryIconView;
 
 namespace WorkspaceFeature {
 
+class OCRAIFixPanel;
+class OCRReviewPanel;
 class PasteCard;
 class PasteReadAsMenu;
 class PasteResultToolbar;
@@ -77,7 +79,8 @@ private:
     PasteCronHeader *m_cronHeader = nullptr;
     PasteResultToolbar *m_toolbar = nullptr;
     PasteReadAsMenu *m_readAs = nullptr;
-    QLabel *m_aiStatus = nullptr;
+    OCRReviewPanel *m_review = nullptr;
+    OCRAIFixPanel *m_aiFix = nullptr;
     PasteSearchBar *m_searchBar = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;

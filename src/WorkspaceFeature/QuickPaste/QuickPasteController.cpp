@@ -57,7 +57,8 @@ QuickPasteController &QuickPasteController::shared()
     if (!sharedController) {
         static auto *clipboard = new FilePlatform::SystemClipboardService;
         static auto *recognizer = new PipelineImageOCR;
-        sharedController = new QuickPasteController({&HostPlatform::UserDefaults::standard(), clipboard, recognizer});
+        sharedController = new QuickPasteController(
+            {&HostPlatform::UserDefaults::standard(), clipboard, recognizer, &PasteAIFixing::local()});
     }
     return *sharedController;
 }
@@ -70,7 +71,7 @@ QuickPasteController *QuickPasteController::sharedIfMade()
 QuickPasteController::QuickPasteController(Services services, QObject *parent)
     : QObject(parent)
     , m_services(services)
-    , m_session(std::make_unique<PasteSession>(QString(), PasteSession::Services{services.clipboard, services.recognizer}))
+    , m_session(std::make_unique<PasteSession>(QString(), PasteSession::Services{services.clipboard, services.recognizer, services.aiFixing}))
 {
 }
 

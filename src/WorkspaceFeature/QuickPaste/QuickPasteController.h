@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WorkspaceFeature/Paste/Session/PasteAIFixing.h"
 #include "WorkspaceFeature/QuickPaste/QuickPasteShortcut.h"
 
 #include "HostPlatform/Desktop/GlobalHotKey.h"
@@ -43,6 +44,7 @@ public:
         HostPlatform::UserDefaults *defaults = nullptr;
         AppContracts::ClipboardService *clipboard = nullptr;
         ImageTextRecognizing *recognizer = nullptr; // none: images are refused
+        PasteAIFixing *aiFixing = &PasteAIFixing::unavailable();
     };
 
     // The application's controller over the standard defaults and the system clipboard.

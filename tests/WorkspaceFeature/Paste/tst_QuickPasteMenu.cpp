@@ -1,4 +1,4 @@
-#include "WorkspaceFeature/Paste/PastePanelFill.h"
+#include "WorkspaceFeature/Paste/Controls/PastePanelFill.h"
 #include "WorkspaceFeature/Paste/QuickPasteMenuRow.h"
 #include "WorkspaceFeature/Paste/QuickPasteMenuSection.h"
 #include "WorkspaceFeature/Paste/QuickTip.h"

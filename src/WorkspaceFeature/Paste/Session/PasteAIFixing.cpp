@@ -25,7 +25,30 @@ public:
     }
 };
 
+class LocalAIFixing final : public PasteAIFixing
+{
+public:
+    std::optional<QString> unavailableReason() const override { return OCRFixModel::local().unavailableMessage(); }
+    QFuture<Result> fix(const QString &text, const QImage &image, const QString &format, bool repair,
+                        HostPlatform::CancellationToken token) override
+    {
+        const std::optional<QImage> screenshot = image.isNull() ? std::nullopt : std::optional(image);
+        return OCRAIFix::fix(text, screenshot, format, repair, OCRFixModel::local(), token)
+            .then([](const OCRAIFix::Outcome &outcome) -> Result {
+                if (!outcome)
+                    return std::unexpected(PasteAIFixError{!outcome.error().cancelled, outcome.error().error.description()});
+                return *outcome;
+            });
+    }
+};
+
 } // namespace
+
+PasteAIFixing &PasteAIFixing::local()
+{
+    static LocalAIFixing provider;
+    return provider;
+}
 
 PasteAIFixing &PasteAIFixing::unavailable()
 {

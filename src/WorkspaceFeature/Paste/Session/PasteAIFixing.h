@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostPlatform/Cancellation.h"
+#include "WorkspaceFeature/OCRAIFix/OCRAIFix.h"
 
 #include <QFuture>
 #include <QImage>
@@ -13,14 +14,7 @@
 namespace WorkspaceFeature {
 
 // A correction of the inspected text by the on-device model.
-struct PasteAIFixResult
-{
-    QString text;        // the corrected text
-    QStringList changes; // each "wrong → right"
-    bool comparedWithImage = false;
-
-    bool operator==(const PasteAIFixResult &) const = default;
-};
+using PasteAIFixResult = OCRAIFix::Result;
 
 // Why a fix failed. `fromModel` marks the model's own errors, whose message is shown as
 // it is; every other failure is shown with the session's general sentence.
@@ -45,8 +39,10 @@ public:
     virtual QFuture<Result> fix(const QString &text, const QImage &image, const QString &format, bool repair,
                                 HostPlatform::CancellationToken token) = 0;
 
-    // The provider used until the on-device model can correct text: it never answers.
+    // A provider that never answers, for sessions that offer no fix.
     static PasteAIFixing &unavailable();
+    // The user's local model, behind its availability gate.
+    static PasteAIFixing &local();
 };
 
 } // namespace WorkspaceFeature

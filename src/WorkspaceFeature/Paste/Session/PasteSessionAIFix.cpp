@@ -1,29 +1,8 @@
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
-#include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
-
-#include <QDateTime>
 
 using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature {
-
-namespace {
-
-bool reportIsInvalid(const std::optional<PasteReport> &report)
-{
-    return !report || report->label.endsWith(u"· invalid") || report->tone == PasteTone::bad;
-}
-
-// Whether the fix turns input that reads well into input that does not.
-bool breaksValidInput(const QString &original, const QString &fixed)
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (reportIsInvalid(PasteAnalyzer::analyze(original, std::nullopt, SQLDialect::automatic, now)))
-        return false;
-    return reportIsInvalid(PasteAnalyzer::analyze(fixed, std::nullopt, SQLDialect::automatic, now));
-}
-
-} // namespace
 
 bool PasteSession::canFixWithAI() const
 {
@@ -67,7 +46,7 @@ void PasteSession::fixWithAI()
                 update(m_isFixingWithAI, false);
                 return;
             }
-            if (breaksValidInput(m_input, result->text)) {
+            if (OCRAIFix::breaksValidInput(m_input, result->text)) {
                 update(m_aiFixError, aiRefusalMessage());
                 update(m_isFixingWithAI, false);
                 return;

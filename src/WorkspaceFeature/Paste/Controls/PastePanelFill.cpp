@@ -1,4 +1,4 @@
-#include "WorkspaceFeature/Paste/PastePanelFill.h"
+#include "WorkspaceFeature/Paste/Controls/PastePanelFill.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesktopWorkspace/Kit/QelPasteEnvironment.h"

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "WorkspaceFeature/OCRAIFix/OCRFixDiff.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace WorkspaceFeature {
+
+class OCRFixCompareView;
+class PanelText;
+class PanelTextButton;
+class PasteSession;
+
+// The card's report of the AI fix over a paste session: progress while the model works, the
+// failure, or how many words the applied fix changed with the comparison and the undo. The
+// word count is worked out once per change of the text before the fix or the current input.
+class OCRAIFixPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OCRAIFixPanel(PasteSession &session, QWidget *parent = nullptr);
+
+    // Whether the card shows the panel: a fix running, failed or applied.
+    static bool isShown(const PasteSession &session);
+    // The text after "AI fixed" for a fix from `original` to `input`.
+    static QString detailText(const QString &original, const QString &input, const OCRFixDiff::Sides &sides,
+                              bool comparedWithImage);
+
+    bool showsDiff() const { return m_showsDiff; }
+    // The state text as read: progress, failure, or "AI fixed" and its detail.
+    QString statusText() const;
+    OCRFixCompareView *comparison() const { return m_comparison; }
+
+    // Reads the session again; the card calls it on every change.
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void setShowsDiff(bool shows);
+    const OCRFixDiff::Sides &sidesFor(const QString &original, const QString &input);
+
+    PasteSession &m_session;
+    bool m_showsDiff = false;
+    QVBoxLayout *m_stack;
+    PanelText *m_state;
+    PanelText *m_fixed;
+    PanelText *m_detail;
+    PanelTextButton *m_diffButton;
+    PanelTextButton *m_undo;
+    OCRFixCompareView *m_comparison = nullptr;
+    std::optional<std::pair<QString, QString>> m_comparedTexts; // what the comparison shows
+    std::optional<std::pair<QString, QString>> m_countedTexts;  // what m_sides was worked out for
+    OCRFixDiff::Sides m_sides;
+};
+
+} // namespace WorkspaceFeature
