@@ -168,11 +168,13 @@ void AIMarkdownView::setText(const QString &text)
                 continue;
             QWidget *fresh = makeWidget(next[index]);
             m_layout->replaceWidget(m_widgets[index], fresh);
+            fresh->show();
             m_widgets[index]->deleteLater();
             m_widgets[index] = fresh;
         } else {
             m_widgets.append(makeWidget(next[index]));
             m_layout->addWidget(m_widgets.last());
+            m_widgets.last()->show();
         }
     }
     while (m_widgets.size() > next.size()) {
