@@ -28,6 +28,7 @@ AICodeBlock::AICodeBlock(const QString &language, const QString &code, HostPlatf
     : QFrame(parent), m_defaults(defaults)
 {
     setObjectName(u"ai.codeBlock"_s);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
@@ -121,7 +122,8 @@ void AICodeBlock::applyWraps()
 
 void AICodeBlock::fitHeight()
 {
-    const int width = std::max(1, m_scroll->viewport()->width());
+    // The box's own width: the scroll area is laid out only after this runs.
+    const int width = std::max(40, this->width() - 2);
     const int height = wraps() ? m_codeLabel->heightForWidth(width)
                                : m_codeLabel->sizeHint().height() + m_scroll->horizontalScrollBar()->sizeHint().height();
     m_scroll->setFixedHeight(std::max(height, m_codeLabel->minimumSizeHint().height()));

@@ -150,7 +150,7 @@ AIMarkdownView::AIMarkdownView(const QString &text, HostPlatform::UserDefaults &
     setObjectName(u"ai.markdownView"_s);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(10);
-    m_layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     setText(text);
 }
 

@@ -78,6 +78,7 @@ public:
     SectionView(const InspectionAISection &section, QWidget *parent) : QWidget(parent), m_title(section.title)
     {
         setObjectName(u"inspect.explain.section"_s);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(6);
@@ -176,7 +177,7 @@ InspectionAIExplanationView::InspectionAIExplanationView(InspectionAIRequest req
     m_answerColumn = new QVBoxLayout(m_answer);
     m_answerColumn->setContentsMargins(0, 0, 0, 0);
     m_answerColumn->setSpacing(14);
-    m_answerColumn->setAlignment(Qt::AlignTop);
+    m_answerColumn->addStretch(1);
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -281,7 +282,9 @@ void InspectionAIExplanationView::run()
     const int attempt = m_attempt;
     const HostPlatform::CancellationToken cancellation = m_cancellation;
     QPointer<InspectionAIExplanationView> self(this);
-    const auto current = [self, attempt] { return self && self->m_attempt == attempt; };
+    const auto current = [self, attempt, cancellation] {
+        return self && self->m_attempt == attempt && !cancellation.isCancelled();
+    };
     InspectionAICallbacks callbacks{
         [self, current](const QString &status) {
             if (!current())
@@ -353,7 +356,7 @@ void InspectionAIExplanationView::showSections()
             m_sectionWidgets[index] = fresh;
         } else {
             m_sectionWidgets.append(new SectionView(sections[index], m_answer));
-            m_answerColumn->addWidget(m_sectionWidgets.last());
+            m_answerColumn->insertWidget(m_answerColumn->count() - 1, m_sectionWidgets.last());
             m_sectionWidgets.last()->show();
         }
     }
