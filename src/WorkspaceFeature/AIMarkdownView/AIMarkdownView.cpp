@@ -160,6 +160,8 @@ void AIMarkdownView::setText(const QString &text)
         return;
     m_text = text;
     const QList<Block> next = blocks(text);
+    // Showing a new block would lay out every block at once; the batch is laid out once, later.
+    m_layout->setEnabled(false);
     for (qsizetype index = 0; index < next.size(); ++index) {
         if (index < m_widgets.size()) {
             if (m_blocks[index] == next[index])
@@ -183,6 +185,8 @@ void AIMarkdownView::setText(const QString &text)
         gone->deleteLater();
     }
     m_blocks = next;
+    m_layout->setEnabled(true);
+    m_layout->invalidate();
     updateGeometry();
 }
 

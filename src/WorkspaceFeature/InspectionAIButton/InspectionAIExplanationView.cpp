@@ -341,6 +341,7 @@ void InspectionAIExplanationView::copyAnswer()
 void InspectionAIExplanationView::showSections()
 {
     const QList<InspectionAISection> sections = inspectionAISections(m_response);
+    m_answerColumn->setEnabled(false); // laid out once after the batch, not once per new section
     for (qsizetype index = 0; index < sections.size(); ++index) {
         if (index < m_sectionWidgets.size()) {
             auto *view = static_cast<SectionView *>(m_sectionWidgets[index]);
@@ -366,6 +367,8 @@ void InspectionAIExplanationView::showSections()
         gone->deleteLater();
     }
     m_shownSections = sections;
+    m_answerColumn->setEnabled(true);
+    m_answerColumn->invalidate();
 }
 
 void InspectionAIExplanationView::refresh()
