@@ -5,6 +5,7 @@
 
 #include "../../tests/WorkspaceFeature/InspectionAI/ScriptedInspectionModel.h"
 #include "OffscreenBenchmarkMain.h"
+#include "PeerCommand.h"
 #include "SampleFile.h"
 
 #include "WorkspaceFeature/InspectionAI/AppleInspectionAIProvider.h"
@@ -12,7 +13,6 @@
 #include "WorkspaceFeature/InspectionAIDirect/InspectionAIDirect.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTimer>
@@ -59,11 +59,12 @@ void BM_YqAsYAML(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(program, {u"-y"_s, u"."_s, json().path});
-        process.waitForFinished(-1);
-        benchmark::DoNotOptimize(process.exitCode());
+        const double seconds = QuillboxBench::peerCommandSeconds(program, {u"-y"_s, u"."_s, json().path});
+        if (seconds < 0) {
+            state.SkipWithError("yq failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
     }
     state.SetBytesProcessed(state.iterations() * json().bytes);
 }
@@ -134,7 +135,7 @@ void BM_StreamIntoExplanationView(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_LocalAsYAML)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_YqAsYAML)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_YqAsYAML)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_StreamIntoExplanationView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 QUILLBOX_OFFSCREEN_BENCHMARK_MAIN();
