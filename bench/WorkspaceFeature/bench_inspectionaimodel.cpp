@@ -82,9 +82,11 @@ struct Setup
         model = std::make_unique<LocalModel>(configuration);
         pool = std::make_unique<InspectionAISessionPool>(*model);
         provider = std::make_unique<AppleInspectionAIProvider>(InspectionAIModel::layer(*model, *pool));
-        // The same warm-up as the bare script: the model loaded, the instructions evaluated.
+        // The same warm-up as the bare script: the model loaded, the instructions evaluated,
+        // and the pool's session prepared as the log-entry detail prepares it.
         LocalModelTesting::await(model->session(inspectionInstructions()).respond(u"Hi"_s, HostPlatform::LocalModelOptions::withLimit(1)),
                                  1'800'000);
+        pool->prewarm();
     }
 };
 
@@ -101,7 +103,8 @@ void BM_ExplainLogBesideBare(benchmark::State &state)
         const auto answer = LocalModelTesting::await(setup.provider->answer(request, {}), 1'800'000);
         const double wholeMs = clock.nsecsElapsed() / 1e6;
         if (!answer) {
-            state.SkipWithError(failureSentence(answer.error()).value_or(u"cancelled"_s).toStdString().c_str());
+            const auto *layer = std::get_if<HostPlatform::LocalModelError>(&answer.error());
+            state.SkipWithError((layer ? layer->description() : *failureSentence(answer.error())).toStdString().c_str());
             return;
         }
         const InspectionAIRequest ready = AppleInspectionAIProvider::prepared(request);
