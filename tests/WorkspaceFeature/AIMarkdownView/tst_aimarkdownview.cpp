@@ -1,3 +1,5 @@
+#include "RecordingClipboard.h"
+
 #include "DesignSystem/LibraryButton.h"
 #include "DesignSystem/MarkdownTableView.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
@@ -6,7 +8,6 @@
 #include "WorkspaceFeature/AIMarkdownView/AICodeBlock.h"
 #include "WorkspaceFeature/AIMarkdownView/AIMarkdownView.h"
 
-#include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,20 +15,6 @@
 using namespace Qt::StringLiterals;
 using namespace WorkspaceFeature;
 using Block = AIMarkdownView::Block;
-
-namespace {
-
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &written) override { text = written; }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-    std::optional<QString> text;
-};
-
-} // namespace
 
 class AIMarkdownViewTest : public QObject
 {
@@ -147,7 +134,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         HostPlatform::UserDefaults defaults(dir.filePath(u"d.ini"_s));
-        FakeClipboard clipboard;
+        RecordingClipboard clipboard;
         QWidget holder;
         DesktopWorkspace::QelEnvironment::set<DesktopWorkspace::QelClipboardKey>(&holder, &clipboard);
         auto *box = new AICodeBlock(QString(), u"print(1)"_s, defaults, &holder);

@@ -1,3 +1,5 @@
+#include "../AIMarkdownView/RecordingClipboard.h"
+
 #include "DesignSystem/LibraryButton.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
@@ -5,7 +7,6 @@
 #include "WorkspaceFeature/InspectionAI/AppleInspectionAIProvider.h"
 #include "WorkspaceFeature/InspectionAIButton/InspectionAIExplanationView.h"
 
-#include <QImage>
 #include <QLabel>
 #include <QPromise>
 #include <QPushButton>
@@ -15,16 +16,6 @@ using namespace Qt::StringLiterals;
 using namespace WorkspaceFeature;
 
 namespace {
-
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &written) override { text = written; }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-    std::optional<QString> text;
-};
 
 // Answers each call with a promise the test finishes by hand.
 class HandProvider final : public InspectionAIProvider
@@ -129,7 +120,7 @@ private Q_SLOTS:
     void waitingStreamingAnswered()
     {
         auto provider = std::make_shared<HandProvider>();
-        FakeClipboard clipboard;
+        RecordingClipboard clipboard;
         QWidget window;
         DesktopWorkspace::QelEnvironment::set<DesktopWorkspace::QelClipboardKey>(&window, &clipboard);
         auto *view = new InspectionAIExplanationView(explainRequest(), provider, &window);
