@@ -332,6 +332,9 @@ constexpr NamePair symbolAliasesTable[] = {
     {u"cursorarrow", u"arrow-right"},
     {u"stop.fill", u"close"},
     {u"play.fill", u"enter"},
+    // The word-wrap toggle of AI answer code boxes.
+    {u"text.word.spacing", u"wrap"},
+    {u"arrow.left.and.right.text.vertical", u"swap_horiz"},
 };
 
 // Lower-cased, trimmed button titles to a library key or glyph name.

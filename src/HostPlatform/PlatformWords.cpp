@@ -93,6 +93,25 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
                             "excerpt."),
              QStringLiteral("The local model could not fit this content into its context window. Try a smaller "
                             "excerpt.")},
+            // Explaining with the local model: its progress and failure sentences.
+            {QStringLiteral("Apple Intelligence could not explain this content."),
+             QStringLiteral("The local model could not explain this content.")},
+            {QStringLiteral("Apple Intelligence did not produce a code example."),
+             QStringLiteral("The local model did not produce a code example.")},
+            {QStringLiteral("Apple Intelligence repeated the input instead of answering."),
+             QStringLiteral("The local model repeated the input instead of answering.")},
+            {QStringLiteral("Apple Intelligence returned an empty explanation."),
+             QStringLiteral("The local model returned an empty explanation.")},
+            {QStringLiteral("Apple Intelligence returned an empty summary."),
+             QStringLiteral("The local model returned an empty summary.")},
+            {QStringLiteral("Apple Intelligence could not condense this content enough."),
+             QStringLiteral("The local model could not condense this content enough.")},
+            {QStringLiteral("This is too long for Apple Intelligence."),
+             QStringLiteral("This is too long for the local model.")},
+            {QStringLiteral(" KB; Apple Intelligence fits about "), QStringLiteral(" KB; the local model fits about ")},
+            {QStringLiteral("Adjusting content to fit Apple Intelligence…"),
+             QStringLiteral("Adjusting content to fit the local model…")},
+            {QStringLiteral(" on your Mac, in full."), QStringLiteral(" on your computer, in full.")},
         };
         std::stable_sort(list.begin(), list.end(),
                          [](const Entry &a, const Entry &b) { return a.original.size() > b.original.size(); });

@@ -12,7 +12,9 @@
 #include <cmath>
 #include <vector>
 
-namespace DesktopWorkspace::InspectionAIDirect {
+namespace WorkspaceFeature::InspectionAIDirect {
+
+using namespace DesktopWorkspace;
 
 namespace {
 
@@ -570,4 +572,4 @@ std::expected<std::optional<Reply>, QelWorkbenchError> reply(const QString &ques
     return Reply{note, {language(*format), std::move(*code)}};
 }
 
-} // namespace DesktopWorkspace::InspectionAIDirect
+} // namespace WorkspaceFeature::InspectionAIDirect

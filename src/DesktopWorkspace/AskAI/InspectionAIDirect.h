@@ -10,10 +10,18 @@
 #include <expected>
 #include <optional>
 
-// Answers a plain "convert to …" of a single-source input without the model, exactly or
-// not at all: a number that would change, a table that does not line up or a value with no
-// table form fails instead of being rounded or guessed. Pure; any thread.
-namespace DesktopWorkspace::InspectionAIDirect {
+// The Ask AI side of the local conversion answers (the inspection's side is in
+// WorkspaceFeature/InspectionAIDirect): a plain "convert to …" of a single-source input is
+// answered without the model, exactly or not at all: a number that would change, a table that
+// does not line up or a value with no table form fails instead of being rounded or guessed.
+// Pure; any thread. It reads the Ask AI input, so it lives beside the chat.
+namespace WorkspaceFeature::InspectionAIDirect {
+
+using DesktopWorkspace::QelAIArtifact;
+using DesktopWorkspace::QelAIInput;
+using DesktopWorkspace::QelJSON;
+using DesktopWorkspace::QelWorkbenchError;
+
 
 enum class OutputFormat { json, yaml, toml, xml, csv, tsv, markdownTable, go, typeScript, swift, jsonSchema };
 
@@ -45,4 +53,8 @@ std::expected<QelJSON, QelWorkbenchError> readSource(QStringView text, const QSt
 std::expected<void, QelWorkbenchError> checkExactNumbers(QStringView text, const QString &identifier,
                                                          const QelJSON &value);
 
-} // namespace DesktopWorkspace::InspectionAIDirect
+} // namespace WorkspaceFeature::InspectionAIDirect
+
+namespace DesktopWorkspace {
+namespace InspectionAIDirect = WorkspaceFeature::InspectionAIDirect;
+} // namespace DesktopWorkspace

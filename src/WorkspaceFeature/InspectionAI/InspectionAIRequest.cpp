@@ -129,6 +129,22 @@ QString InspectionAIError::description() const
     return message;
 }
 
+bool isCancellation(const InspectionAIFailure &failure)
+{
+    const auto *layer = std::get_if<HostPlatform::LocalModelError>(&failure);
+    return layer && layer->kind == HostPlatform::LocalModelError::Kind::cancelled;
+}
+
+std::optional<QString> failureSentence(const InspectionAIFailure &failure)
+{
+    if (const auto *own = std::get_if<InspectionAIError>(&failure))
+        return own->description();
+    if (isCancellation(failure))
+        return std::nullopt;
+    return HostPlatform::PlatformWords::adapt(
+        u"Apple Intelligence could not explain this content. Try a smaller excerpt or try again later."_s);
+}
+
 QString logErrorEntriesText(const QList<LogFeature::LogSummaryRow> &rows)
 {
     QStringList included;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HostPlatform/Cancellation.h"
+#include "HostPlatform/LocalModel/LocalModelError.h"
 #include "LogFeature/Engine/LogSummaryRow.h"
 
 #include <QFuture>
@@ -11,6 +13,7 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace WorkspaceFeature {
 
@@ -88,14 +91,30 @@ struct InspectionAIError
     friend bool operator==(const InspectionAIError &, const InspectionAIError &) = default;
 };
 
-// Gives answers to requests. Streamed answers report the whole text so far to `onSnapshot`
-// on the main thread; the future finishes with the final text or the error to show.
+// How an answer run ends without text: one of the inspection's own sentences, or the model
+// layer's error as it came (its `cancelled` included, which the user is never shown).
+using InspectionAIFailure = std::variant<InspectionAIError, HostPlatform::LocalModelError>;
+using InspectionAIOutcome = std::expected<QString, InspectionAIFailure>;
+
+// The sentence a view shows for a failed run; none for a cancelled one.
+std::optional<QString> failureSentence(const InspectionAIFailure &failure);
+bool isCancellation(const InspectionAIFailure &failure);
+
+// Progress of one answer run, always called on the main thread.
+struct InspectionAICallbacks
+{
+    std::function<void(const QString &status)> onStatus;   // short texts while the input is fitted
+    std::function<void(const QString &partial)> onPartial; // the whole streamed answer so far
+};
+
+// Gives answers to requests. The future finishes with the final text or the failure; a
+// cancelled token ends the run at its next cancellation point with the layer's `cancelled`.
 class InspectionAIProvider
 {
 public:
     virtual ~InspectionAIProvider() = default;
-    virtual QFuture<std::expected<QString, InspectionAIError>>
-    answer(const InspectionAIRequest &request, std::function<void(const QString &snapshot)> onSnapshot) = 0;
+    virtual QFuture<InspectionAIOutcome> answer(const InspectionAIRequest &request, InspectionAICallbacks callbacks,
+                                                HostPlatform::CancellationToken cancellation) = 0;
 };
 
 // The raw text of the error entries of a log (error level, a stack trace, or a status from

@@ -1,0 +1,169 @@
+// Explaining with the local model, on a model of the Qwen2.5-0.5B shape (random weights, written
+// to the temp folder at the first run), beside the bare node script running the same final
+// prompt with the same instructions in the same run:
+// - explain on a 128,000-byte log: the whole structured answer through AppleInspectionAIProvider,
+//   preparation and fitting included, beside the bare run of its final prompt at its budget;
+// - a free question on an 8,000-byte entry: the first partial through the provider (the run is
+//   then cancelled, as its budget of up to 4,096 tokens takes minutes here) beside the bare
+//   run's first token.
+
+#include "../../tests/HostPlatform/LocalModel/LocalModelTestSupport.h"
+
+#include "HostPlatform/UserDefaults.h"
+#include "WorkspaceFeature/InspectionAI/AppleInspectionAIProvider.h"
+#include "WorkspaceFeature/InspectionAI/InspectionAIAnswers.h"
+#include "WorkspaceFeature/InspectionAI/InspectionAISessionPool.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace WorkspaceFeature;
+using HostPlatform::LocalModel;
+
+namespace {
+
+QString modelFolder()
+{
+    return QDir::temp().filePath(u"quillbox-bench-models"_s);
+}
+
+QString benchModel()
+{
+    const QString path = modelFolder() + u"/qwen2.5-0.5b-shape-q8_0.gguf"_s;
+    if (QFileInfo(path).size() > 400'000'000)
+        return path;
+    QDir().mkpath(modelFolder());
+    QProcess generator;
+    generator.start(u"node"_s, {LocalModelTesting::sourceRoot() + u"/tools/make-gguf.mjs"_s, u"0.5b"_s, path});
+    generator.waitForFinished(-1);
+    return path;
+}
+
+QString logOf(qsizetype bytes)
+{
+    QString log;
+    for (int i = 0; log.size() < bytes - 200; ++i)
+        log += i % 9 == 4 ? u"2026-01-01T10:%1:00Z ERROR worker-%1 failed: ValueError: invalid literal for int()\n"_s.arg(i % 60, 2, 10, QChar(u'0'))
+                          : u"2026-01-01T10:%1:00Z INFO worker-%1 handled order %2 in 12 ms\n"_s.arg(i % 60, 2, 10, QChar(u'0')).arg(i);
+    return log.first(bytes - 1) + u'\n';
+}
+
+QJsonObject bare(const QString &model, const QString &prompt, int tokens)
+{
+    QProcess process;
+    process.setWorkingDirectory(LocalModelTesting::sourceRoot());
+    process.start(u"node"_s, {LocalModelTesting::sourceRoot() + u"/bench/HostPlatform/LocalModel/bare-generation.mjs"_s, model,
+                             inspectionInstructions(), prompt, QString::number(tokens)});
+    process.waitForFinished(-1);
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+struct Setup
+{
+    QTemporaryDir dir;
+    HostPlatform::UserDefaults defaults{dir.filePath(u"defaults.ini"_s)};
+    std::unique_ptr<LocalModel> model;
+    std::unique_ptr<InspectionAISessionPool> pool;
+    std::unique_ptr<AppleInspectionAIProvider> provider;
+
+    Setup()
+    {
+        auto configuration = HostPlatform::LocalModelConfiguration::standard();
+        configuration.defaults = &defaults;
+        configuration.dataFolder = modelFolder();
+        model = std::make_unique<LocalModel>(configuration);
+        pool = std::make_unique<InspectionAISessionPool>(*model);
+        provider = std::make_unique<AppleInspectionAIProvider>(InspectionAIModel::layer(*model, *pool));
+        // The same warm-up as the bare script: the model loaded, the instructions evaluated,
+        // and the pool's session prepared as the log-entry detail prepares it.
+        LocalModelTesting::await(model->session(inspectionInstructions()).respond(u"Hi"_s, HostPlatform::LocalModelOptions::withLimit(1)),
+                                 1'800'000);
+        pool->prewarm();
+    }
+};
+
+void BM_ExplainLogBesideBare(benchmark::State &state)
+{
+    const QString model = benchModel();
+    for (auto _ : state) {
+        Setup setup;
+        InspectionAIRequest request;
+        request.source = logOf(128'000);
+        request.format = u"Logs"_s;
+        QElapsedTimer clock;
+        clock.start();
+        const auto answer = LocalModelTesting::await(setup.provider->answer(request, {}), 1'800'000);
+        const double wholeMs = clock.nsecsElapsed() / 1e6;
+        if (!answer) {
+            const auto *layer = std::get_if<HostPlatform::LocalModelError>(&answer.error());
+            state.SkipWithError((layer ? layer->description() : *failureSentence(answer.error())).toStdString().c_str());
+            return;
+        }
+        const InspectionAIRequest ready = AppleInspectionAIProvider::prepared(request);
+        const QString prompt = HostPlatform::LocalModelSession::promptWithSchema(
+            AppleInspectionAIProvider::prompt(ready.source, ready, false), InspectionAIAnswers::schema(request.action));
+        const int budget = InspectionAIActions::outputTokenBudget(request.action);
+        const QJsonObject measured = bare(model, prompt, budget);
+        const double bareTokens = measured.value(u"tokens"_s).toDouble();
+        const double bareWholeMs = measured.value(u"firstTokenMs"_s).toDouble()
+                                   + (bareTokens - 1) / measured.value(u"tokensPerSecond"_s).toDouble() * 1000;
+        state.SetIterationTime(wholeMs / 1000);
+        state.counters["answer_ms"] = wholeMs;
+        state.counters["bare_ms"] = bareWholeMs;
+        state.counters["bare_tokens"] = bareTokens;
+        state.counters["behind_bare_ms"] = wholeMs - bareWholeMs;
+    }
+}
+
+void BM_QuestionFirstPartialBesideBare(benchmark::State &state)
+{
+    const QString model = benchModel();
+    for (auto _ : state) {
+        Setup setup;
+        InspectionAIRequest request;
+        request.source = logOf(8'000);
+        request.format = u"Logs"_s;
+        request.action = InspectionAIAction::question;
+        request.question = u"Which worker failed first?"_s;
+        HostPlatform::CancellationToken cancellation;
+        QElapsedTimer clock;
+        double firstMs = 0;
+        clock.start();
+        auto future = setup.provider->answer(request, {{}, [&](const QString &) {
+                                                          if (!firstMs)
+                                                              firstMs = clock.nsecsElapsed() / 1e6;
+                                                          cancellation.cancel();
+                                                      }},
+                                             cancellation);
+        LocalModelTesting::await(future, 1'800'000);
+        const InspectionAIRequest ready = AppleInspectionAIProvider::prepared(request);
+        const QJsonObject measured = bare(model, AppleInspectionAIProvider::prompt(ready.source, ready, false), 4);
+        const double bareFirst = measured.value(u"firstTokenMs"_s).toDouble();
+        state.SetIterationTime(firstMs / 1000);
+        state.counters["first_partial_ms"] = firstMs;
+        state.counters["bare_first_token_ms"] = bareFirst;
+        state.counters["behind_bare_ms"] = firstMs - bareFirst;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ExplainLogBesideBare)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuestionFirstPartialBesideBare)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

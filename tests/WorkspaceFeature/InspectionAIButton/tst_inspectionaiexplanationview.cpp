@@ -1,0 +1,262 @@
+#include "../AIMarkdownView/RecordingClipboard.h"
+
+#include "DesignSystem/LibraryButton.h"
+#include "DesktopWorkspace/Kit/QelClipboard.h"
+#include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "WorkspaceFeature/AIMarkdownView/AIMarkdownView.h"
+#include "WorkspaceFeature/InspectionAI/AppleInspectionAIProvider.h"
+#include "WorkspaceFeature/InspectionAIButton/InspectionAIExplanationView.h"
+
+#include <QLabel>
+#include <QPromise>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace WorkspaceFeature;
+
+namespace {
+
+// Answers each call with a promise the test finishes by hand.
+class HandProvider final : public InspectionAIProvider
+{
+public:
+    struct Run
+    {
+        std::shared_ptr<QPromise<InspectionAIOutcome>> promise;
+        InspectionAICallbacks callbacks;
+        HostPlatform::CancellationToken cancellation;
+        void finish(InspectionAIOutcome outcome)
+        {
+            promise->addResult(std::move(outcome));
+            promise->finish();
+        }
+    };
+    QList<Run> runs;
+
+    QFuture<InspectionAIOutcome> answer(const InspectionAIRequest &, InspectionAICallbacks callbacks,
+                                        HostPlatform::CancellationToken cancellation) override
+    {
+        auto promise = std::make_shared<QPromise<InspectionAIOutcome>>();
+        promise->start();
+        runs.append({promise, std::move(callbacks), cancellation});
+        return promise->future();
+    }
+};
+
+InspectionAIRequest explainRequest()
+{
+    InspectionAIRequest request;
+    request.source = u"ValueError: bad"_s;
+    request.format = u"Logs"_s;
+    return request;
+}
+
+QStringList visibleTitles(const QWidget &view)
+{
+    QStringList titles;
+    for (const QLabel *label : view.findChildren<QLabel *>(u"inspect.explain.sectionTitle"_s))
+        if (label->isVisibleTo(&view))
+            titles.append(label->text());
+    return titles;
+}
+
+} // namespace
+
+class InspectionAIExplanationViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sections_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QList<InspectionAISection>>("expected");
+        QTest::newRow("answer only") << u"Answer\nIt failed."_s
+                                     << QList<InspectionAISection>{{u"Answer"_s, u"It failed."_s}};
+        QTest::newRow("prose, code, missing")
+            << u"Intro\nSuggested code\nx = 1\n  y = 2\nMissing context\n• logs"_s
+            << QList<InspectionAISection>{{QString(), u"Intro"_s},
+                                          {u"Suggested code"_s, u"x = 1\n  y = 2"_s},
+                                          {u"Missing context"_s, u"• logs"_s}};
+        QTest::newRow("near headings") << u"Answer \nanswer\ntext"_s
+                                       << QList<InspectionAISection>{{QString(), u"Answer \nanswer\ntext"_s}};
+        QTest::newRow("empty heading") << u"What happened\nLikely cause\nbad input"_s
+                                       << QList<InspectionAISection>{{u"Likely cause"_s, u"bad input"_s}};
+        QTest::newRow("twice") << u"Answer\na\nAnswer\nb"_s
+                               << QList<InspectionAISection>{{u"Answer"_s, u"a"_s}, {u"Answer"_s, u"b"_s}};
+        QTest::newRow("crlf") << u"Answer\r\nok"_s << QList<InspectionAISection>{{u"Answer"_s, u"ok"_s}};
+    }
+    void sections()
+    {
+        QFETCH(QString, answer);
+        QTEST(inspectionAISections(answer), "expected");
+    }
+
+    void headerTitles_data()
+    {
+        QTest::addColumn<InspectionAIAction>("action");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("explain") << InspectionAIAction::explain << u"Explain"_s;
+        QTest::newRow("rootCause") << InspectionAIAction::rootCause << u"Why did this fail?"_s;
+        QTest::newRow("suggestFix") << InspectionAIAction::suggestFix << u"Suggest a code fix"_s;
+        QTest::newRow("writeTest") << InspectionAIAction::writeTest << u"Write a test that reproduces it"_s;
+        QTest::newRow("nextChecks") << InspectionAIAction::nextChecks << u"What should I check next?"_s;
+        QTest::newRow("timeline") << InspectionAIAction::timeline << u"Build an incident timeline"_s;
+        QTest::newRow("summarizeErrors") << InspectionAIAction::summarizeErrors << u"Summarise all errors in this log"_s;
+        QTest::newRow("question") << InspectionAIAction::question << u"Answer"_s;
+        QTest::newRow("draftCode") << InspectionAIAction::draftCode << u"Suggested code"_s;
+    }
+    void headerTitles()
+    {
+        QFETCH(InspectionAIAction, action);
+        InspectionAIRequest request = explainRequest();
+        request.action = action;
+        QTEST(InspectionAIExplanationView::headerTitle(request), "title");
+        request.displayTitle = u"Mine"_s;
+        QCOMPARE(InspectionAIExplanationView::headerTitle(request), u"Mine"_s);
+    }
+
+    void waitingStreamingAnswered()
+    {
+        auto provider = std::make_shared<HandProvider>();
+        RecordingClipboard clipboard;
+        QWidget window;
+        DesktopWorkspace::QelEnvironment::set<DesktopWorkspace::QelClipboardKey>(&window, &clipboard);
+        auto *view = new InspectionAIExplanationView(explainRequest(), provider, &window);
+        window.show();
+        QCOMPARE(provider->runs.size(), 1);
+        auto *action = view->findChild<QPushButton *>(u"inspect.explain.action"_s);
+        auto *copy = view->findChild<QPushButton *>(u"inspect.explain.copy"_s);
+        auto *regenerate = view->findChild<DesignSystem::LibraryButton *>(u"inspect.explain.regenerate"_s);
+        QVERIFY(view->isLoading());
+        QCOMPARE(view->progress(), u"Preparing explanation…"_s);
+        QVERIFY(view->findChild<QWidget *>(u"inspect.explain.progress"_s)->isVisible());
+        QCOMPARE(action->text(), u"Cancel"_s);
+        QVERIFY(!copy->isVisible());
+        QVERIFY(!regenerate->isVisible());
+
+        provider->runs[0].callbacks.onStatus(u"Writing explanation…"_s);
+        QCOMPARE(view->progress(), u"Writing explanation…"_s);
+        provider->runs[0].callbacks.onPartial(u"What happened\nint() got"_s);
+        QVERIFY(!view->findChild<QWidget *>(u"inspect.explain.progress"_s)->isVisible());
+        QVERIFY(view->findChild<QWidget *>(u"inspect.explain.response"_s)->isVisible());
+        QCOMPARE(visibleTitles(*view), QStringList{u"What happened"_s});
+        QVERIFY(copy->isVisible());
+        copy->click();
+        QCOMPARE(clipboard.text, std::optional<QString>(u"What happened\nint() got"_s));
+        QCOMPARE(copy->text(), u"Copied"_s);
+
+        provider->runs[0].finish(u"What happened\nint() got letters.\n\nSuggested code\nint(x)\n\nAnswer\nok"_s + cutOffMarker);
+        QTRY_VERIFY(!view->isLoading());
+        QCOMPARE(view->response(), u"What happened\nint() got letters.\n\nSuggested code\nint(x)\n\nAnswer\nok"_s);
+        QCOMPARE(visibleTitles(*view), (QStringList{u"What happened"_s, u"Suggested code"_s}));
+        QVERIFY(regenerate->isVisible());
+        QCOMPARE(action->text(), u"Try again"_s);
+        view->findChild<DesignSystem::LibraryButton *>(u"inspect.explain.copyCode"_s)->click();
+        QCOMPARE(clipboard.text, std::optional<QString>(u"int(x)"_s));
+    }
+
+    void failuresAreOneSentence_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 own sentence, 1 layer error, 2 cancelled
+        QTest::addColumn<QString>("issue");
+        QTest::newRow("own") << 0 << u"Enter a question about this error."_s;
+        QTest::newRow("other") << 1
+                               << u"The local model could not explain this content. Try a smaller excerpt or try again later."_s;
+        QTest::newRow("cancelled") << 2 << QString();
+    }
+    void failuresAreOneSentence()
+    {
+        QFETCH(int, kind);
+        auto provider = std::make_shared<HandProvider>();
+        InspectionAIExplanationView view(explainRequest(), provider);
+        view.show();
+        provider->runs[0].callbacks.onPartial(u"partial"_s);
+        const InspectionAIFailure failure =
+            kind == 0   ? InspectionAIFailure(InspectionAIError::unavailable(u"Enter a question about this error."_s))
+            : kind == 1 ? InspectionAIFailure(HostPlatform::LocalModelError::generation(u"x"_s))
+                        : InspectionAIFailure(HostPlatform::LocalModelError::cancelled());
+        provider->runs[0].finish(std::unexpected(failure));
+        QTRY_VERIFY(!view.isLoading());
+        QTEST(view.issue().value_or(QString()), "issue");
+        QCOMPARE(view.response(), u"partial"_s);
+        QCOMPARE(view.findChild<QLabel *>(u"inspect.explain.issue"_s)->isVisible(), kind != 2);
+    }
+
+    void tryAgainStartsAFreshRunAndIgnoresTheOldOne()
+    {
+        auto provider = std::make_shared<HandProvider>();
+        InspectionAIExplanationView view(explainRequest(), provider);
+        view.show();
+        provider->runs[0].finish(std::unexpected(InspectionAIError::contextExceeded()));
+        QTRY_VERIFY(view.issue().has_value());
+        view.copyAnswer();
+        view.findChild<QPushButton *>(u"inspect.explain.action"_s)->click(); // Try again
+        QCOMPARE(provider->runs.size(), 2);
+        QVERIFY(view.isLoading());
+        QVERIFY(!view.issue());
+        QVERIFY(!view.isCopied());
+        QCOMPARE(view.progress(), u"Preparing explanation…"_s);
+
+        view.retry(); // a third attempt while the second still runs
+        QVERIFY(provider->runs[1].cancellation.isCancelled());
+        provider->runs[1].callbacks.onPartial(u"stale"_s);
+        provider->runs[1].finish(u"stale answer"_s);
+        QTest::qWait(20);
+        QVERIFY(view.isLoading());
+        QCOMPARE(view.response(), QString());
+        provider->runs[2].finish(u"Answer\nfresh"_s);
+        QTRY_COMPARE(view.response(), u"Answer\nfresh"_s);
+    }
+
+    void cancelAndClose()
+    {
+        auto provider = std::make_shared<HandProvider>();
+        int closed = 0;
+        InspectionAIExplanationView view(explainRequest(), provider);
+        view.setOnClose([&] { ++closed; });
+        view.show();
+        view.findChild<QPushButton *>(u"inspect.explain.action"_s)->click(); // Cancel
+        view.findChild<DesignSystem::LibraryButton *>(u"inspect.explain.close"_s)->click();
+        QCOMPARE(closed, 2);
+
+        // Without a close action an embedded panel stops its run and keeps what streamed in.
+        InspectionAIExplanationView bare(explainRequest(), provider);
+        bare.show();
+        provider->runs.last().callbacks.onPartial(u"Answer\nhalf"_s);
+        bare.findChild<QPushButton *>(u"inspect.explain.action"_s)->click();
+        QVERIFY(provider->runs.last().cancellation.isCancelled());
+        provider->runs.last().finish(std::unexpected(HostPlatform::LocalModelError::cancelled()));
+        QTRY_VERIFY(!bare.isLoading());
+        QCOMPARE(bare.response(), u"Answer\nhalf"_s);
+        QVERIFY(!bare.issue());
+    }
+
+    void standaloneIs400Wide()
+    {
+        auto provider = std::make_shared<HandProvider>();
+        InspectionAIExplanationView view(explainRequest(), provider);
+        view.setEmbedded(false);
+        view.show();
+        QCOMPARE(view.width(), 400);
+        provider->runs[0].finish(u"Answer\n"_s + u"line\n"_s.repeated(200));
+        QTRY_VERIFY(!view.isLoading());
+        QVERIFY(!view.findChild<DesignSystem::LibraryButton *>(u"inspect.explain.regenerate"_s)->isVisible());
+        const auto *scroll = view.findChild<QWidget *>(u"inspect.explain.response"_s)->parentWidget()->parentWidget();
+        QVERIFY(scroll->height() <= 360);
+    }
+
+    void realProviderWithoutAModelSaysWhy()
+    {
+        // No model is set up in the test environment: the run ends in the gate's sentence.
+        InspectionAIExplanationView view(explainRequest());
+        view.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isLoading(), 20'000);
+        QVERIFY(view.issue().has_value());
+        QVERIFY(!view.issue()->isEmpty());
+    }
+};
+
+QTEST_MAIN(InspectionAIExplanationViewTest)
+#include "tst_inspectionaiexplanationview.moc"
