@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Kit/QelTheme.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolRows.h"
+#include "DesktopWorkspace/Tools/QelAIToolChecks.h"
 #include "HostPlatform/UserDefaults.h"
 
 #include <QStringList>
@@ -50,6 +51,7 @@ QelvarWorkspace::QelvarWorkspace(HostPlatform::UserDefaults *defaults, QObject *
     , m_defaults(defaults ? defaults : &HostPlatform::UserDefaults::standard())
     , m_recentTools(readRecentTools(*m_defaults))
 {
+    installToolAISourceChecks();
     m_curl.setOnOpenJWT([this](const QString &token) { openToolWithInput(token, ToolKind::jwt); });
 }
 
@@ -249,7 +251,7 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
             return std::nullopt;
         const std::optional<QelPasteDetection> &detected = m_paste.work().value();
         return QelAIInput{detected ? detected->target.title() : QStringLiteral("Text"),
-                          {{QStringLiteral("input"), m_paste.text()}},
+                          {{QelAISource::Role::input, m_paste.text()}},
                           {}};
     }
     // The generators are described by their kind and count alone: never the HMAC key or message.
@@ -264,7 +266,7 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
         if (m_jwt.claims().isEmpty())
             return std::nullopt;
         return QelAIInput{QStringLiteral("JWT"),
-                          {{QStringLiteral("input"), m_jwt.claims()}},
+                          {{QelAISource::Role::input, m_jwt.claims()}},
                           {{QStringLiteral("purpose"), QStringLiteral("JWT signing claims; keys are omitted")}}};
     }
     // The two-text tools give each text its own role, so a repair can go back side by side.
@@ -272,14 +274,14 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
         if (m_diff.original().isEmpty() && m_diff.modified().isEmpty())
             return std::nullopt;
         return QelAIInput{QStringLiteral("Diff"),
-                          {{QStringLiteral("before"), m_diff.original()}, {QStringLiteral("after"), m_diff.modified()}},
+                          {{QelAISource::Role::before, m_diff.original()}, {QelAISource::Role::after, m_diff.modified()}},
                           {}};
     }
     if (*tool == ToolKind::regex) {
         if (m_regex.pattern().isEmpty() && m_regex.text().isEmpty())
             return std::nullopt;
         return QelAIInput{QStringLiteral("Regex"),
-                          {{QStringLiteral("pattern"), m_regex.pattern()}, {QStringLiteral("sample"), m_regex.text()}},
+                          {{QelAISource::Role::pattern, m_regex.pattern()}, {QelAISource::Role::sample, m_regex.text()}},
                           {{QStringLiteral("flags"), QString()}}};
     }
     // The date tool and the cron tool share one text per mode, and the mode says which.
@@ -289,7 +291,7 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
         if (text.isEmpty())
             return std::nullopt;
         return QelAIInput{QStringLiteral("Date & Time"),
-                          {{QStringLiteral("input"), text}},
+                          {{QelAISource::Role::input, text}},
                           {{QStringLiteral("mode"), cron ? QStringLiteral("Cron") : QStringLiteral("Timestamp")}}};
     }
     const QString text = QelToolRows::input(rowsWorkspace(), *tool);
@@ -304,12 +306,12 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
                                .transform([](QelDataFormat format) { return format.title(); })
                                .value_or(QStringLiteral("YAML"));
         return QelAIInput{QStringLiteral("Data Converter"),
-                          {{QStringLiteral("input"), text}},
+                          {{QelAISource::Role::input, text}},
                           {{QStringLiteral("source_format"), from.title()}, {QStringLiteral("target_format"), to}}};
     }
     // YAML and XML are formatter pages here: their text is the formatter's, not a draft.
     if (*tool == ToolKind::json || *tool == ToolKind::yaml || *tool == ToolKind::xml)
-        return QelAIInput{formatterKind(*tool), {{QStringLiteral("input"), text}}, {}};
+        return QelAIInput{formatterKind(*tool), {{QelAISource::Role::input, text}}, {}};
     // The workbench decides what of its drafts the AI may see (never keys or raw bytes).
     if (QelWorkbenchModel::supportedKinds().contains(*tool))
         return m_workbench.aiContext(*tool);
@@ -318,9 +320,9 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
         const QString report = outputText();
         if (report.isEmpty())
             return std::nullopt;
-        return QelAIInput{tool->rawValue(), {{QStringLiteral("input"), report}}, {}};
+        return QelAIInput{tool->rawValue(), {{QelAISource::Role::input, report}}, {}};
     }
-    return QelAIInput{tool->rawValue(), {{QStringLiteral("input"), text}}, {}};
+    return QelAIInput{tool->rawValue(), {{QelAISource::Role::input, text}}, {}};
 }
 
 void QelvarWorkspace::loadSample()

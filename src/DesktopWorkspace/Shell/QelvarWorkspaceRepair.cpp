@@ -83,17 +83,17 @@ bool QelvarWorkspace::applyAIInput(const QelInputRepairProposal &proposal)
     case ToolKind::structuredDiff:
         // Every side is written, also an unchanged one, and each write compares again.
         for (const QelAISource &source : repaired.sources) {
-            if (source.role == u"before")
+            if (source.role == QelAISource::Role::before)
                 m_diff.setOriginal(source.text);
-            else if (source.role == u"after")
+            else if (source.role == QelAISource::Role::after)
                 m_diff.setModified(source.text);
         }
         break;
     case ToolKind::regex:
         for (const QelAISource &source : repaired.sources) {
-            if (source.role == u"pattern")
+            if (source.role == QelAISource::Role::pattern)
                 m_regex.setPattern(source.text);
-            else if (source.role == u"sample")
+            else if (source.role == QelAISource::Role::sample)
                 m_regex.setText(source.text);
         }
         break;

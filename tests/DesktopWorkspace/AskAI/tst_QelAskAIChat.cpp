@@ -51,7 +51,7 @@ struct ManualStream
 
 QelAIInput oneSource(const QString &kind, const QString &text)
 {
-    return QelAIInput{kind, {{QStringLiteral("input"), text}}, {}};
+    return QelAIInput{kind, {{QelAISource::Role::input, text}}, {}};
 }
 
 void settle(QFuture<void> future)
@@ -248,7 +248,7 @@ private Q_SLOTS:
     void twoSourcesGoToTheModel()
     {
         QelAIInput input = oneSource(QStringLiteral("JSON"), QStringLiteral("{}"));
-        input.sources.append({QStringLiteral("after"), QStringLiteral("{}")});
+        input.sources.append({QelAISource::Role::after, QStringLiteral("{}")});
         settle(m_chat->load(input, {}));
         ask(*m_chat, QStringLiteral("yaml"));
         QTRY_COMPARE(m_stream.calls.size(), 1);
