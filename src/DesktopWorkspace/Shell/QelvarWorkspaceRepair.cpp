@@ -2,6 +2,9 @@
 
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 
+#include "DesktopWorkspace/Tools/Convert/QelTextConvertState.h"
+#include "DesktopWorkspace/Tools/Convert/QelUnitCompute.h"
+
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "HostPlatform/Cancellation.h"
 
@@ -119,6 +122,13 @@ bool QelvarWorkspace::applyAIInput(const QelInputRepairProposal &proposal)
             m_utility.setCronText(text);
         else
             m_utility.setInput(ToolKind::dateTime, text);
+        break;
+    case ToolKind::units:
+        // The value field of the category in front: a unit value, or the number-base value.
+        if (m_utility.textConvert()->unitCategory() < QelUnitCompute::numberBase)
+            m_utility.setUnitValue(text);
+        else
+            m_utility.setBaseValue(text);
         break;
     default:
         if (QelUtilityModel::owns(*tool))

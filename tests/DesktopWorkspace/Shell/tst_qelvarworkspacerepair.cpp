@@ -124,9 +124,20 @@ void tst_QelvarWorkspaceRepair::writesBack_data()
                                  << Read([](QelvarWorkspace &w) { return w.certificate().text(); }) << none;
     QTest::addRow("base64 inspector") << tool(ToolKind::base64Inspector) << u"input"_qs
                                       << Read([](QelvarWorkspace &w) { return w.base64Inspector().input(); }) << none;
-    for (ToolKind kind : {ToolKind::base64, ToolKind::url, ToolKind::color, ToolKind::environment, ToolKind::convert,
-                          ToolKind::sql, ToolKind::text, ToolKind::units})
+    for (ToolKind kind : {ToolKind::base64, ToolKind::url, ToolKind::color, ToolKind::environment, ToolKind::sql,
+                          ToolKind::text})
         QTest::addRow("%s", qPrintable(kind.rawValue())) << tool(kind) << u"input"_qs << utility << none;
+    // A chosen source format: a detected one would follow the repaired text.
+    QTest::addRow("convert") << Setup([](QelvarWorkspace &w) {
+        w.selectTool(ToolKind::convert);
+        w.openToolWithInput(broken, ToolKind::convert);
+        w.utility().setConvertFromStored(1);
+    }) << u"input"_qs << utility << none;
+    // The units page's text is the value of the category in front.
+    QTest::addRow("units") << Setup([](QelvarWorkspace &w) {
+        w.selectTool(ToolKind::units);
+        w.utility().setUnitValue(broken);
+    }) << u"input"_qs << Read([](QelvarWorkspace &w) { return w.utility().unitValue(); }) << none;
     QTest::addRow("date and time")
         << tool(ToolKind::dateTime) << u"input"_qs
         << Read([](QelvarWorkspace &w) { return w.utility().input(ToolKind::dateTime); })
