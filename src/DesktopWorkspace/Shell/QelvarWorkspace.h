@@ -137,8 +137,8 @@ public:
     QString suggestedOutputFileName() const;
     // What the page in front holds, as the AI may see it; none on Home with blank text. Keys,
     // hashed or encrypted text, generated values and signatures are described, never given.
-    // Cheap enough for every change: the token decode and the escape detection are kept for
-    // the text they were made from.
+    // Cheap enough for every change: the decoded token and the detected escape format are kept
+    // for the text they were made from.
     std::optional<QelAIInput> aiInput() const;
     // Writes a repair back into the page's tool, through the tool's own setters, only while
     // the page's AI input is still exactly the proposal's input; settings are never written.
@@ -200,14 +200,12 @@ private:
     QelBase64InspectorModel m_base64Inspector;
     QelIdentifierModel m_identifiers;
     QMetaObject::Connection m_pendingDetection;
-    // The text each was made from, held so that its buffer stays this one: an unchanged
-    // buffer is an unchanged text, whatever its size.
-    mutable std::optional<std::pair<QString, QString>> m_aiTokenMemo; // token, its header and claims
-    mutable std::optional<std::pair<QString, QelEscape::Kind>> m_aiEscapeMemo; // text, its detected kind
+    // The token the decoded header and claims were written from, held so that its buffer
+    // stays this one: an unchanged buffer is an unchanged text, whatever its size.
+    mutable std::optional<std::pair<QString, QString>> m_aiTokenMemo;
 
     void connectAIInputSignals();
     QString decodedTokenForAI() const;
-    QelEscape::Kind detectedEscapeForAI(const QString &text) const;
 };
 
 } // namespace DesktopWorkspace

@@ -101,15 +101,6 @@ QString QelvarWorkspace::decodedTokenForAI() const
     return text;
 }
 
-QelEscape::Kind QelvarWorkspace::detectedEscapeForAI(const QString &text) const
-{
-    if (m_aiEscapeMemo && m_aiEscapeMemo->first.constData() == text.constData() && m_aiEscapeMemo->first.size() == text.size())
-        return m_aiEscapeMemo->second;
-    const QelEscape::Kind kind = QelEscape::detect(text);
-    m_aiEscapeMemo.emplace(text, kind);
-    return kind;
-}
-
 std::optional<QelAIInput> QelvarWorkspace::aiInput() const
 {
     const std::optional<ToolKind> tool = currentTool();
@@ -163,7 +154,7 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
         const QString text = m_utility.input(ToolKind::base64);
         const bool escaping = m_escape.mode() == 0;
         const QString format = escaping ? QStringLiteral("All escapes")
-                                        : escapeName(m_escape.format().value_or(detectedEscapeForAI(text)));
+                                        : escapeName(m_escape.kind(text));
         return single(QStringLiteral("Encoding"), text,
                       {{QStringLiteral("format"), format},
                        {QStringLiteral("mode"), escaping ? QStringLiteral("Escape") : QStringLiteral("Unescape")}});
