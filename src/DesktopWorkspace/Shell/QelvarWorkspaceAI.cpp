@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Engines/QelJSON.h"
 #include "DesktopWorkspace/Tools/Convert/QelTextConvertState.h"
 #include "DesktopWorkspace/Tools/Convert/QelUnitCompute.h"
+#include "DesktopWorkspace/Tools/Generators/QelGeneratorSegments.h"
 #include "HostPlatform/Text.h"
 
 #include <QTimeZone>
@@ -17,36 +18,6 @@ using Role = QelAISource::Role;
 QelAIInput single(const QString &kind, const QString &text, QMap<QString, QString> metadata = {})
 {
     return QelAIInput{kind, {{Role::input, text}}, std::move(metadata)};
-}
-
-QString generatorName(QelGeneratorModel::Kind kind)
-{
-    using Kind = QelGeneratorModel::Kind;
-    switch (kind) {
-    case Kind::password: return QStringLiteral("Password");
-    case Kind::lorem: return QStringLiteral("Lorem ipsum");
-    case Kind::fakeData: return QStringLiteral("Fake data");
-    case Kind::numbers: return QStringLiteral("Numbers");
-    case Kind::uuid: return QStringLiteral("UUID");
-    case Kind::ulid: return QStringLiteral("ULID / NanoID");
-    case Kind::string: return QStringLiteral("Random String");
-    case Kind::secret: return QStringLiteral("Secret / API Key");
-    case Kind::hmac: return QStringLiteral("HMAC");
-    }
-    return {};
-}
-
-QString escapeName(QelEscape::Kind kind)
-{
-    switch (kind) {
-    case QelEscape::Kind::html: return QStringLiteral("HTML");
-    case QelEscape::Kind::json: return QStringLiteral("JSON string");
-    case QelEscape::Kind::javaScript: return QStringLiteral("JavaScript");
-    case QelEscape::Kind::url: return QStringLiteral("URL");
-    case QelEscape::Kind::unicode: return QStringLiteral("Unicode");
-    case QelEscape::Kind::shell: return QStringLiteral("Shell");
-    }
-    return {};
 }
 
 QString yesNo(bool value)
@@ -141,7 +112,7 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
     case ToolKind::generators:
     case ToolKind::uuid:
         return single(QStringLiteral("Generators"),
-                      QStringLiteral("Generator: ") + generatorName(m_generators.type()) + QStringLiteral("\nRequested count: ")
+                      QStringLiteral("Generator: ") + QelGeneratorSegments::face(m_generators.type()).name + QStringLiteral("\nRequested count: ")
                           + QString::number(QelGeneratorModel::countValue(m_generators.options().count))
                           + QStringLiteral("\nGenerated values and HMAC keys are omitted."));
     case ToolKind::regex:
@@ -154,7 +125,7 @@ std::optional<QelAIInput> QelvarWorkspace::aiInput() const
         const QString text = m_utility.input(ToolKind::base64);
         const bool escaping = m_escape.mode() == 0;
         const QString format = escaping ? QStringLiteral("All escapes")
-                                        : escapeName(m_escape.kind(text));
+                                        : QelEscape::title(m_escape.kind(text));
         return single(QStringLiteral("Encoding"), text,
                       {{QStringLiteral("format"), format},
                        {QStringLiteral("mode"), escaping ? QStringLiteral("Escape") : QStringLiteral("Unescape")}});
