@@ -22,7 +22,7 @@ using namespace DesktopWorkspace;
 namespace {
 
 const QString question = QStringLiteral("What does this input hold?");
-const QelAIInput input{QStringLiteral("JSON"), {{QStringLiteral("input"), QStringLiteral("{\"id\":7,\"name\":\"Ada\"}")}}, {}};
+const QelAIInput input{QStringLiteral("JSON"), {{QelAISource::Role::input, QStringLiteral("{\"id\":7,\"name\":\"Ada\"}")}}, {}};
 
 struct Fixture
 {
@@ -122,7 +122,7 @@ void BM_LayerFirstToken(benchmark::State &state)
         return state.SkipWithError("the test model could not be made or loaded");
     QelAIChatRequest request;
     request.question = question;
-    request.context = QelAIContext::build(input);
+    request.context = QelAIContext(input);
     const QString prompt = *QelLocalPrompt::build(request, 3000);
     const int tokens = *LocalModelTesting::await(f.setup.model->tokenCount(QelLocalChat::instructions() + prompt));
     HostPlatform::LocalModelOptions options;

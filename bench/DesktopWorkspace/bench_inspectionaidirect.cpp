@@ -24,7 +24,7 @@ const QuillboxBench::SampleFile &sample()
 
 void reply(benchmark::State &state, const QString &question)
 {
-    const QelAIInput input{QStringLiteral("JSON"), {{QStringLiteral("input"), sample().text}}, {}};
+    const QelAIInput input{QStringLiteral("JSON"), {{QelAISource::Role::input, sample().text}}, {}};
     for (auto _ : state) {
         auto answer = InspectionAIDirect::reply(question, input);
         if (!answer || !*answer) {

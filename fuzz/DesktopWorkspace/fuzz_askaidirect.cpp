@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString question = QString::fromLatin1(questions[data[0] % 12]);
     const QString kind = QString::fromLatin1(kinds[(data[0] / 12) % 9]);
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    const auto reply = InspectionAIDirect::reply(question, QelAIInput{kind, {{QStringLiteral("input"), text}}, {}});
+    const auto reply = InspectionAIDirect::reply(question, QelAIInput{kind, {{QelAISource::Role::input, text}}, {}});
     if (!reply || !*reply)
         return 0;
     if ((*reply)->note.startsWith(u"Already ") && (*reply)->artifact.code != text)

@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/AI/QelAIRedaction.h"
 #include "DesktopWorkspace/AI/QelAIText.h"
 #include "DesktopWorkspace/AskAI/QelAnswerPostProcessing.h"
+#include "DesktopWorkspace/Tools/QelAIToolChecks.h"
 #include "HostPlatform/Text.h"
 
 #include <QPointer>
@@ -53,6 +54,7 @@ QelAskAIChat::QelAskAIChat(Operations operations, QObject *parent)
     , m_engine(operations.engine)
     , m_prewarmEnabled(!m_stream && !m_complete)
 {
+    installToolAISourceChecks();
     if (!m_stream) {
         m_stream = [this](const QelAIChatRequest &request, std::function<void(const QString &)> onUpdate,
                           CancellationToken token) {
@@ -166,7 +168,7 @@ QFuture<void> QelAskAIChat::load(const std::optional<QelAIInput> &input, const Q
         done.finish();
         return done.future();
     }
-    return QtConcurrent::run([input = *input] { return QelAIContext::build(input); })
+    return QtConcurrent::run([input = *input] { return QelAIContext(input); })
         .then(this, [this, recorded, token, prewarm](QelAIContext context) {
             if (token.isCancelled() || recorded != m_revision)
                 return;

@@ -123,7 +123,7 @@ std::expected<QString, HostPlatform::JsonError> build(const QelAIChatRequest &re
         const QString excerpt = source.kind == u"Logs" && request.action ? parsedLogExcerpt(source.content)
                                                                            : source.content;
         inputs.append(JsonValue::Object{
-            {QStringLiteral("role"), source.role},
+            {QStringLiteral("role"), QelAISource::rawValue(source.role)},
             {QStringLiteral("kind"), source.kind},
             {QStringLiteral("content"), AIText::firstCharacters(excerpt, perSource).toString()},
             {QStringLiteral("scope"), cut ? QStringLiteral("Excerpt only; omitted data is unknown") : source.diagnostic},

@@ -9,7 +9,7 @@ namespace DesktopWorkspace {
 namespace {
 
 const QelInputRepairProposal::Change *changeOf(const QList<QelInputRepairProposal::Change> &changes,
-                                               const QString &role)
+                                               QelAISource::Role role)
 {
     const auto found = std::ranges::find(changes, role, &QelInputRepairProposal::Change::role);
     return found == changes.end() ? nullptr : &*found;
@@ -36,7 +36,7 @@ QelInputRepairProposal QelInputRepairProposal::inverse() const
     return undo;
 }
 
-std::optional<QelInputRepairProposal::Approval> QelInputRepairProposal::approvingHunk(const QString &role,
+std::optional<QelInputRepairProposal::Approval> QelInputRepairProposal::approvingHunk(QelAISource::Role role,
                                                                                      int hunkId) const
 {
     const Change *change = changeOf(changes, role);

@@ -18,7 +18,7 @@ struct QelInputRepairProposal
     // One repaired source. A proposal holds at most one change per role.
     struct Change
     {
-        QString role; // the source's role in the input
+        QelAISource::Role role = QelAISource::Role::input; // the source's role in the input
         QString before;
         QString after;
 
@@ -40,7 +40,7 @@ struct QelInputRepairProposal
     // and the one that remains, its change starting from the text with the hunk in.
     // Nothing when the role has no change or its change no hunk `hunkId`.
     struct Approval;
-    std::optional<Approval> approvingHunk(const QString &role, int hunkId) const;
+    std::optional<Approval> approvingHunk(QelAISource::Role role, int hunkId) const;
 
     friend bool operator==(const QelInputRepairProposal &, const QelInputRepairProposal &) = default;
 };

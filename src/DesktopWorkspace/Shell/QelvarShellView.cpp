@@ -11,6 +11,7 @@
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelCopyFlash.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPaneContext.h"
 #include "DesktopWorkspace/Kit/QelPanelToggle.h"
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
@@ -173,6 +174,11 @@ QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinato
     connect(&m_workspace, &QelModel::changed, this, &QelvarShellView::workspaceChanged);
     connect(&m_workspace, &QelvarWorkspace::pageChanged, this, &QelvarShellView::pageChanged);
     connect(&m_workspace, &QelvarWorkspace::inputOpenChanged, this, &QelvarShellView::showInputOpen);
+    // The pane cards compare the page's AI input with the last they saw.
+    m_aiInputWatch = connect(&m_workspace, &QelvarWorkspace::aiInputMayHaveChanged, this, [this] {
+        for (QelPaneCard *card : m_toolHost->findChildren<QelPaneCard *>())
+            card->sourceMayHaveChanged();
+    });
     connect(&m_coordinator, &QelModel::changed, this, &QelvarShellView::showCoordinatorPage);
     connect(&QelInputNotice::shared(), &QelInputNotice::messageChanged, this, &QelvarShellView::showNotice);
     showPage();
@@ -181,7 +187,11 @@ QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinato
     showNotice();
 }
 
-QelvarShellView::~QelvarShellView() = default;
+QelvarShellView::~QelvarShellView()
+{
+    // The tool pages go before this object does, and a model they change must not reach them.
+    disconnect(m_aiInputWatch);
+}
 
 bool QelvarShellView::askAIEnabled()
 {

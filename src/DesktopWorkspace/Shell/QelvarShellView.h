@@ -88,6 +88,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    QMetaObject::Connection m_aiInputWatch;
     void installToolEnvironment();
     QWidget *makeShellActions(QWidget *parent);
     QWidget *withBackButton(QWidget *page, const QString &identifier);

@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Kit/QelTheme.h"
 #include "DesktopWorkspace/Shell/QelToolInfo.h"
 #include "DesktopWorkspace/Shell/QelToolRows.h"
+#include "DesktopWorkspace/Tools/QelAIToolChecks.h"
 #include "HostPlatform/UserDefaults.h"
 
 #include <QStringList>
@@ -28,11 +29,6 @@ QList<ToolKind> readRecentTools(const HostPlatform::UserDefaults &defaults)
     return kinds;
 }
 
-QString formatterKind(ToolKind kind)
-{
-    return kind == ToolKind::yaml ? QStringLiteral("YAML") : kind == ToolKind::xml ? QStringLiteral("XML") : QStringLiteral("JSON");
-}
-
 // A token handed over from Home: without a leading "Bearer " and without white space.
 QString bareToken(const QString &text)
 {
@@ -50,6 +46,8 @@ QelvarWorkspace::QelvarWorkspace(HostPlatform::UserDefaults *defaults, QObject *
     , m_defaults(defaults ? defaults : &HostPlatform::UserDefaults::standard())
     , m_recentTools(readRecentTools(*m_defaults))
 {
+    installToolAISourceChecks();
+    connectAIInputSignals();
     m_curl.setOnOpenJWT([this](const QString &token) { openToolWithInput(token, ToolKind::jwt); });
 }
 
@@ -239,88 +237,6 @@ QString QelvarWorkspace::suggestedOutputFileName() const
 {
     const std::optional<ToolKind> tool = currentTool();
     return tool ? QelToolRows::fileName(rowsWorkspace(), *tool) : QStringLiteral("Paste.txt");
-}
-
-std::optional<QelAIInput> QelvarWorkspace::aiInput() const
-{
-    const std::optional<ToolKind> tool = currentTool();
-    if (!tool) {
-        if (!m_paste.hasText())
-            return std::nullopt;
-        const std::optional<QelPasteDetection> &detected = m_paste.work().value();
-        return QelAIInput{detected ? detected->target.title() : QStringLiteral("Text"),
-                          {{QStringLiteral("input"), m_paste.text()}},
-                          {}};
-    }
-    // The generators are described by their kind and count alone: never the HMAC key or message.
-    if (*tool == ToolKind::generators || *tool == ToolKind::uuid) {
-        return QelAIInput{tool->rawValue(),
-                          {},
-                          {{QStringLiteral("type"), QelGeneratorModel::rawValue(m_generators.type())},
-                           {QStringLiteral("count"), QString::number(m_generators.options().count)}}};
-    }
-    // The builder hands over the claims it signs, never a key; the decoder stays as it was.
-    if ((*tool == ToolKind::jwt || *tool == ToolKind::jwtBuilder) && m_jwt.mode() == 1) {
-        if (m_jwt.claims().isEmpty())
-            return std::nullopt;
-        return QelAIInput{QStringLiteral("JWT"),
-                          {{QStringLiteral("input"), m_jwt.claims()}},
-                          {{QStringLiteral("purpose"), QStringLiteral("JWT signing claims; keys are omitted")}}};
-    }
-    // The two-text tools give each text its own role, so a repair can go back side by side.
-    if (*tool == ToolKind::diff || *tool == ToolKind::structuredDiff) {
-        if (m_diff.original().isEmpty() && m_diff.modified().isEmpty())
-            return std::nullopt;
-        return QelAIInput{QStringLiteral("Diff"),
-                          {{QStringLiteral("before"), m_diff.original()}, {QStringLiteral("after"), m_diff.modified()}},
-                          {}};
-    }
-    if (*tool == ToolKind::regex) {
-        if (m_regex.pattern().isEmpty() && m_regex.text().isEmpty())
-            return std::nullopt;
-        return QelAIInput{QStringLiteral("Regex"),
-                          {{QStringLiteral("pattern"), m_regex.pattern()}, {QStringLiteral("sample"), m_regex.text()}},
-                          {{QStringLiteral("flags"), QString()}}};
-    }
-    // The date tool and the cron tool share one text per mode, and the mode says which.
-    if (*tool == ToolKind::dateTime || *tool == ToolKind::cron) {
-        const bool cron = m_utility.timeMode() == 1;
-        const QString text = cron ? m_utility.cronText() : m_utility.input(ToolKind::dateTime);
-        if (text.isEmpty())
-            return std::nullopt;
-        return QelAIInput{QStringLiteral("Date & Time"),
-                          {{QStringLiteral("input"), text}},
-                          {{QStringLiteral("mode"), cron ? QStringLiteral("Cron") : QStringLiteral("Timestamp")}}};
-    }
-    const QString text = QelToolRows::input(rowsWorkspace(), *tool);
-    if (text.isEmpty())
-        return std::nullopt;
-    // The converter's formats are part of its input: a repair made for one pair is stale
-    // for another.
-    if (*tool == ToolKind::convert) {
-        const QelDataFormat from = QelDataFormat::fromRawValue(m_utility.convertFrom())
-                                       .value_or(QelDataFormat::detect(QStringView(text).first(std::min<qsizetype>(text.size(), 6000))));
-        const QString to = QelDataFormat::fromRawValue(m_utility.convertTo())
-                               .transform([](QelDataFormat format) { return format.title(); })
-                               .value_or(QStringLiteral("YAML"));
-        return QelAIInput{QStringLiteral("Data Converter"),
-                          {{QStringLiteral("input"), text}},
-                          {{QStringLiteral("source_format"), from.title()}, {QStringLiteral("target_format"), to}}};
-    }
-    // YAML and XML are formatter pages here: their text is the formatter's, not a draft.
-    if (*tool == ToolKind::json || *tool == ToolKind::yaml || *tool == ToolKind::xml)
-        return QelAIInput{formatterKind(*tool), {{QStringLiteral("input"), text}}, {}};
-    // The workbench decides what of its drafts the AI may see (never keys or raw bytes).
-    if (QelWorkbenchModel::supportedKinds().contains(*tool))
-        return m_workbench.aiContext(*tool);
-    // The cron tool is read as its report: the explanation and the next runs, not just the fields.
-    if (*tool == ToolKind::cron) {
-        const QString report = outputText();
-        if (report.isEmpty())
-            return std::nullopt;
-        return QelAIInput{tool->rawValue(), {{QStringLiteral("input"), report}}, {}};
-    }
-    return QelAIInput{tool->rawValue(), {{QStringLiteral("input"), text}}, {}};
 }
 
 void QelvarWorkspace::loadSample()

@@ -135,7 +135,10 @@ public:
     // computing; empty when there is nothing to save.
     QFuture<QString> outputForSaving();
     QString suggestedOutputFileName() const;
-    // What the page in front holds, as the AI may see it; none on Home with blank text.
+    // What the page in front holds, as the AI may see it; none on Home with blank text. Keys,
+    // hashed or encrypted text, generated values and signatures are described, never given.
+    // Cheap enough for every change: the decoded token and the detected escape format are kept
+    // for the text they were made from.
     std::optional<QelAIInput> aiInput() const;
     // Writes a repair back into the page's tool, through the tool's own setters, only while
     // the page's AI input is still exactly the proposal's input; settings are never written.
@@ -155,6 +158,8 @@ public:
 Q_SIGNALS:
     void pageChanged();
     void inputOpenChanged(ToolKind kind);
+    // The page or a property that aiInput reads changed; listeners compare the new input.
+    void aiInputMayHaveChanged();
 
 private:
     void pageDidChange();
@@ -195,6 +200,12 @@ private:
     QelBase64InspectorModel m_base64Inspector;
     QelIdentifierModel m_identifiers;
     QMetaObject::Connection m_pendingDetection;
+    // The token the decoded header and claims were written from, held so that its buffer
+    // stays this one: an unchanged buffer is an unchanged text, whatever its size.
+    mutable std::optional<std::pair<QString, QString>> m_aiTokenMemo;
+
+    void connectAIInputSignals();
+    QString decodedTokenForAI() const;
 };
 
 } // namespace DesktopWorkspace

@@ -2,6 +2,9 @@
 
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 
+#include "DesktopWorkspace/Tools/Convert/QelTextConvertState.h"
+#include "DesktopWorkspace/Tools/Convert/QelUnitCompute.h"
+
 #include "DesktopWorkspace/Shell/QelToolRows.h"
 #include "HostPlatform/Cancellation.h"
 
@@ -83,17 +86,17 @@ bool QelvarWorkspace::applyAIInput(const QelInputRepairProposal &proposal)
     case ToolKind::structuredDiff:
         // Every side is written, also an unchanged one, and each write compares again.
         for (const QelAISource &source : repaired.sources) {
-            if (source.role == u"before")
+            if (source.role == QelAISource::Role::before)
                 m_diff.setOriginal(source.text);
-            else if (source.role == u"after")
+            else if (source.role == QelAISource::Role::after)
                 m_diff.setModified(source.text);
         }
         break;
     case ToolKind::regex:
         for (const QelAISource &source : repaired.sources) {
-            if (source.role == u"pattern")
+            if (source.role == QelAISource::Role::pattern)
                 m_regex.setPattern(source.text);
-            else if (source.role == u"sample")
+            else if (source.role == QelAISource::Role::sample)
                 m_regex.setText(source.text);
         }
         break;
@@ -119,6 +122,13 @@ bool QelvarWorkspace::applyAIInput(const QelInputRepairProposal &proposal)
             m_utility.setCronText(text);
         else
             m_utility.setInput(ToolKind::dateTime, text);
+        break;
+    case ToolKind::units:
+        // The value field of the category in front: a unit value, or the number-base value.
+        if (m_utility.textConvert()->unitCategory() < QelUnitCompute::numberBase)
+            m_utility.setUnitValue(text);
+        else
+            m_utility.setBaseValue(text);
         break;
     default:
         if (QelUtilityModel::owns(*tool))

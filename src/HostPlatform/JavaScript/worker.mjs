@@ -17,6 +17,16 @@ const operations = {
             return '{"needText":true}';
         return qelRun(String(request.p ?? ''), String(request.f ?? ''), lastText, String(request.r ?? ''));
     },
+    // Whether a pattern and its flags compile, for the AI's check of a pattern: both reach
+    // the RegExp constructor as strings and nothing else.
+    compiles: (request) => {
+        try {
+            new RegExp(String(request.p ?? ''), String(request.f ?? ''));
+            return '{"compiled":true}';
+        } catch {
+            return '{"compiled":false}';
+        }
+    },
     // The SQL inspection's scripts are the worker's command-line arguments.
     sql: (request) => qelInspectSQL(request, process.argv.slice(2)),
 };

@@ -9,7 +9,7 @@ namespace {
 
 QelAIInput input(const QString &kind, const QString &text, QMap<QString, QString> metadata = {})
 {
-    return QelAIInput{kind, {QelAISource{QStringLiteral("input"), text}}, std::move(metadata)};
+    return QelAIInput{kind, {QelAISource{QelAISource::Role::input, text}}, std::move(metadata)};
 }
 
 const QString exactRange = QStringLiteral("A numeric value exceeds this converter's exact range. Keep the source format "
@@ -57,7 +57,7 @@ private Q_SLOTS:
                  std::nullopt);
         QCOMPARE(reply(QStringLiteral("yaml"), std::nullopt).value(), std::nullopt);
         QelAIInput two = input(QStringLiteral("JSON"), QStringLiteral("{}"));
-        two.sources.append({QStringLiteral("before"), QStringLiteral("{}")});
+        two.sources.append({QelAISource::Role::before, QStringLiteral("{}")});
         QCOMPARE(reply(QStringLiteral("yaml"), two).value(), std::nullopt);
     }
 

@@ -1,9 +1,11 @@
+#include "DesktopWorkspace/AI/QelAISourceChecks.h"
 #include "DesktopWorkspace/AskAI/QelAskAIChat.h"
 
 #include <QDeadlineTimer>
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 using namespace DesktopWorkspace;
 using Role = QelAskAIChatMessage::Role;
@@ -51,7 +53,7 @@ struct ManualStream
 
 QelAIInput oneSource(const QString &kind, const QString &text)
 {
-    return QelAIInput{kind, {{QStringLiteral("input"), text}}, {}};
+    return QelAIInput{kind, {{QelAISource::Role::input, text}}, {}};
 }
 
 void settle(QFuture<void> future)
@@ -248,7 +250,7 @@ private Q_SLOTS:
     void twoSourcesGoToTheModel()
     {
         QelAIInput input = oneSource(QStringLiteral("JSON"), QStringLiteral("{}"));
-        input.sources.append({QStringLiteral("after"), QStringLiteral("{}")});
+        input.sources.append({QelAISource::Role::after, QStringLiteral("{}")});
         settle(m_chat->load(input, {}));
         ask(*m_chat, QStringLiteral("yaml"));
         QTRY_COMPARE(m_stream.calls.size(), 1);
@@ -273,9 +275,18 @@ private Q_SLOTS:
         QCOMPARE(m_chat->context()->sources.first().content, QStringLiteral("{\"second\":2}"));
 
         // A send while the context is being built goes without it, and the context is dropped.
-        auto loading = m_chat->load(oneSource(QStringLiteral("JSON"), QString(200'000, u' ') + QStringLiteral("{}")), {});
+        // The pattern's check stands in for a slow worker, so the build is surely still running.
+        const auto installed = QelAISourceChecks::installed();
+        QelAISourceChecks slow = *installed;
+        slow.regexCompiles = [](const QString &, const QString &) {
+            QThread::msleep(300);
+            return true;
+        };
+        QelAISourceChecks::install(slow);
+        auto loading = m_chat->load(oneSource(QStringLiteral("Regex"), QStringLiteral("a+")), {});
         ask(*m_chat, QStringLiteral("what"));
         settle(loading);
+        QelAISourceChecks::install(*installed);
         QVERIFY(!m_stream.calls.last().request.context.has_value());
         QVERIFY(!m_chat->context().has_value());
     }

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QelAskAIChat chat(QelAskAIChatOperations{{}, {}, m_engine.get()});
         QVERIFY(chat.prewarmEnabled());
         QSignalSpy messages(&chat, &QelAskAIChat::messagesChanged);
-        chat.load(QelAIInput{QStringLiteral("JSON"), {{QStringLiteral("input"), QStringLiteral("{\"a\":1}")}}, {}}, {});
+        chat.load(QelAIInput{QStringLiteral("JSON"), {{QelAISource::Role::input, QStringLiteral("{\"a\":1}")}}, {}}, {});
         QVERIFY(waitUntil([&] { return m_engine->hasPreparedSession(); }));
         const quint64 warm = *m_engine->preparedSessionID();
 

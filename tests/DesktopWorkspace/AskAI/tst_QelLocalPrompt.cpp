@@ -11,7 +11,7 @@ namespace {
 
 QelAIParsedSource source(const QString &content, bool truncated = false, const QString &kind = QStringLiteral("JSON"))
 {
-    return {QStringLiteral("input"), kind, content, QStringLiteral("JSON syntax parsed."), truncated};
+    return {QelAISource::Role::input, kind, content, QelAIParsedSource::Validation::parsed, QStringLiteral("JSON syntax parsed."), truncated};
 }
 
 QelAIChatRequest requestWith(QList<QelAIParsedSource> sources)

@@ -20,8 +20,8 @@ QSet<int> allIds(const QList<Hunk> &hunks)
 // Two sources as a diff tool's input, with a setting that must survive every operation.
 QelInputRepairProposal diffProposal(const QString &before, const QString &after)
 {
-    QelAIInput input{u"Diff"_qs, {{u"before"_qs, before}, {u"after"_qs, u"right"_qs}}, {{u"mode"_qs, u"x"_qs}}};
-    return {input, {{u"before"_qs, before, after}}, {u"Removed comments."_qs}, false, false};
+    QelAIInput input{u"Diff"_qs, {{QelAISource::Role::before, before}, {QelAISource::Role::after, u"right"_qs}}, {{u"mode"_qs, u"x"_qs}}};
+    return {input, {{QelAISource::Role::before, before, after}}, {u"Removed comments."_qs}, false, false};
 }
 
 } // namespace
@@ -132,7 +132,7 @@ void tst_QelRepairHunks::repairedInput()
     QCOMPARE(repaired.kind, proposal.input.kind);
     QCOMPARE(repaired.metadata, proposal.input.metadata);
     QCOMPARE(repaired.sources,
-             (QList<QelAISource>{{u"before"_qs, u"{\"a\": 1}"_qs}, {u"after"_qs, u"right"_qs}}));
+             (QList<QelAISource>{{QelAISource::Role::before, u"{\"a\": 1}"_qs}, {QelAISource::Role::after, u"right"_qs}}));
 }
 
 void tst_QelRepairHunks::inverse()
@@ -142,7 +142,7 @@ void tst_QelRepairHunks::inverse()
     proposal.needsReview = true;
     const QelInputRepairProposal undo = proposal.inverse();
     QCOMPARE(undo.input, proposal.repairedInput());
-    QCOMPARE(undo.changes, (QList<Change>{{u"before"_qs, u"[1]"_qs, u"[1,]"_qs}}));
+    QCOMPARE(undo.changes, (QList<Change>{{QelAISource::Role::before, u"[1]"_qs, u"[1,]"_qs}}));
     QVERIFY(undo.notes.isEmpty());
     QVERIFY(undo.usedModel);
     QVERIFY(!undo.needsReview);
@@ -158,22 +158,22 @@ void tst_QelRepairHunks::inverse()
 void tst_QelRepairHunks::approvingHunk()
 {
     const QelInputRepairProposal two = diffProposal(u"a\nb\nc\nd\ne"_qs, u"A\nb\nc\nd\nE"_qs);
-    QVERIFY(!two.approvingHunk(u"after"_qs, 0));
-    QVERIFY(!two.approvingHunk(u"before"_qs, 2));
+    QVERIFY(!two.approvingHunk(QelAISource::Role::after, 0));
+    QVERIFY(!two.approvingHunk(QelAISource::Role::before, 2));
 
-    const auto first = two.approvingHunk(u"before"_qs, 0);
+    const auto first = two.approvingHunk(QelAISource::Role::before, 0);
     QVERIFY(first);
     QCOMPARE(first->applied.input, two.input);
-    QCOMPARE(first->applied.changes, (QList<Change>{{u"before"_qs, u"a\nb\nc\nd\ne"_qs, u"A\nb\nc\nd\ne"_qs}}));
+    QCOMPARE(first->applied.changes, (QList<Change>{{QelAISource::Role::before, u"a\nb\nc\nd\ne"_qs, u"A\nb\nc\nd\ne"_qs}}));
     QVERIFY(first->applied.notes.isEmpty());
     QVERIFY(!first->applied.needsReview);
     QCOMPARE(first->remaining.input, first->applied.repairedInput());
-    QCOMPARE(first->remaining.changes, (QList<Change>{{u"before"_qs, u"A\nb\nc\nd\ne"_qs, u"A\nb\nc\nd\nE"_qs}}));
+    QCOMPARE(first->remaining.changes, (QList<Change>{{QelAISource::Role::before, u"A\nb\nc\nd\ne"_qs, u"A\nb\nc\nd\nE"_qs}}));
     QCOMPARE(first->remaining.notes, two.notes);
     QVERIFY(first->remaining.needsReview);
     // The second hunk is now the only one, numbered 0.
-    QVERIFY(!first->remaining.approvingHunk(u"before"_qs, 1));
-    const auto last = first->remaining.approvingHunk(u"before"_qs, 0);
+    QVERIFY(!first->remaining.approvingHunk(QelAISource::Role::before, 1));
+    const auto last = first->remaining.approvingHunk(QelAISource::Role::before, 0);
     QVERIFY(last);
     QVERIFY(last->remaining.changes.isEmpty());
     QCOMPARE(last->applied.repairedInput(), two.repairedInput());
@@ -183,10 +183,10 @@ void tst_QelRepairHunks::approvingHunk()
 // proposals, ends with the whole repair applied and nothing left.
 void tst_QelRepairHunks::approvingUntilDone()
 {
-    QelAIInput input{u"Regex"_qs, {{u"pattern"_qs, u"p1\np2"_qs}, {u"sample"_qs, u"s1\ns2\ns3"_qs}}, {}};
+    QelAIInput input{u"Regex"_qs, {{QelAISource::Role::pattern, u"p1\np2"_qs}, {QelAISource::Role::sample, u"s1\ns2\ns3"_qs}}, {}};
     QelInputRepairProposal proposal{input,
-                                    {{u"pattern"_qs, u"p1\np2"_qs, u"P1\np2"_qs},
-                                     {u"sample"_qs, u"s1\ns2\ns3"_qs, u"S1\ns2\nS3"_qs}},
+                                    {{QelAISource::Role::pattern, u"p1\np2"_qs, u"P1\np2"_qs},
+                                     {QelAISource::Role::sample, u"s1\ns2\ns3"_qs, u"S1\ns2\nS3"_qs}},
                                     {},
                                     true,
                                     true};

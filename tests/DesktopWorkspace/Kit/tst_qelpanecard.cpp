@@ -77,7 +77,7 @@ QelAIInput aiInput(std::initializer_list<QString> texts)
 {
     QelAIInput input{QStringLiteral("json"), {}, {}};
     for (const QString &text : texts)
-        input.sources.append({QStringLiteral("input"), text});
+        input.sources.append({QelAISource::Role::input, text});
     return input;
 }
 

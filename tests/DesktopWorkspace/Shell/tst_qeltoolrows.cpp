@@ -276,9 +276,10 @@ void TestQelToolRows::generatorsKeepTextOnlyForHMAC()
     QVERIFY(!QelToolRows::output(w, ToolKind::generators).contains(w.generators().hmacKey()));
     const std::optional<QelAIInput> ai = w.aiInput();
     QVERIFY(ai);
-    QCOMPARE(ai->metadata.keys(), (QStringList{u"count"_qs, u"type"_qs}));
-    QCOMPARE(ai->metadata.value(u"type"_qs), u"hmac"_qs);
-    QVERIFY(ai->sources.isEmpty());
+    QVERIFY(ai->metadata.isEmpty());
+    QCOMPARE(ai->sources.size(), 1);
+    QVERIFY(ai->sources.front().text.startsWith(u"Generator: HMAC\nRequested count: "_qs));
+    QVERIFY(!ai->sources.front().text.contains(w.generators().hmacKey()));
 }
 
 void TestQelToolRows::cronOutputIsTheReport_data()

@@ -14,7 +14,7 @@ using Setup = std::function<void(QelvarWorkspace &)>;
 using Read = std::function<QString(QelvarWorkspace &)>;
 
 // The repair of the page's current input that rewrites the source of `role`.
-QelInputRepairProposal repairOf(const QelAIInput &input, const QString &role, const QString &after)
+QelInputRepairProposal repairOf(const QelAIInput &input, QelAISource::Role role, const QString &after)
 {
     QelInputRepairProposal proposal{input, {}, {}, false, false};
     for (const QelAISource &source : input.sources) {
@@ -124,9 +124,20 @@ void tst_QelvarWorkspaceRepair::writesBack_data()
                                  << Read([](QelvarWorkspace &w) { return w.certificate().text(); }) << none;
     QTest::addRow("base64 inspector") << tool(ToolKind::base64Inspector) << u"input"_qs
                                       << Read([](QelvarWorkspace &w) { return w.base64Inspector().input(); }) << none;
-    for (ToolKind kind : {ToolKind::base64, ToolKind::url, ToolKind::color, ToolKind::environment, ToolKind::convert,
-                          ToolKind::sql, ToolKind::text, ToolKind::units})
+    for (ToolKind kind : {ToolKind::base64, ToolKind::url, ToolKind::color, ToolKind::environment, ToolKind::sql,
+                          ToolKind::text})
         QTest::addRow("%s", qPrintable(kind.rawValue())) << tool(kind) << u"input"_qs << utility << none;
+    // A chosen source format: a detected one would follow the repaired text.
+    QTest::addRow("convert") << Setup([](QelvarWorkspace &w) {
+        w.selectTool(ToolKind::convert);
+        w.openToolWithInput(broken, ToolKind::convert);
+        w.utility().setConvertFromStored(1);
+    }) << u"input"_qs << utility << none;
+    // The units page's text is the value of the category in front.
+    QTest::addRow("units") << Setup([](QelvarWorkspace &w) {
+        w.selectTool(ToolKind::units);
+        w.utility().setUnitValue(broken);
+    }) << u"input"_qs << Read([](QelvarWorkspace &w) { return w.utility().unitValue(); }) << none;
     QTest::addRow("date and time")
         << tool(ToolKind::dateTime) << u"input"_qs
         << Read([](QelvarWorkspace &w) { return w.utility().input(ToolKind::dateTime); })
@@ -159,7 +170,7 @@ void tst_QelvarWorkspaceRepair::writesBack()
     setup(w());
     const std::optional<QelAIInput> input = w().aiInput();
     QVERIFY(input);
-    const QelInputRepairProposal proposal = repairOf(*input, role, mended);
+    const QelInputRepairProposal proposal = repairOf(*input, *QelAISource::roleFromRaw(role), mended);
     QCOMPARE(proposal.changes.size(), 1);
     const quint64 detections = w().paste().revision();
 
@@ -180,7 +191,7 @@ void tst_QelvarWorkspaceRepair::diffWritesBothSides()
         w().diff().setOriginal(u"left"_qs);
         w().diff().setModified(broken);
         const quint64 comparisons = w().diff().work().revision();
-        const QelInputRepairProposal proposal = repairOf(*w().aiInput(), u"after"_qs, mended);
+        const QelInputRepairProposal proposal = repairOf(*w().aiInput(), QelAISource::Role::after, mended);
         QVERIFY(w().applyAIInput(proposal));
         QCOMPARE(w().diff().original(), u"left"_qs);
         QCOMPARE(w().diff().modified(), mended);
@@ -203,7 +214,7 @@ void tst_QelvarWorkspaceRepair::refusedPages()
     QFETCH(ToolKind, kind);
     w().selectTool(kind);
     w().openToolWithInput(broken, kind);
-    const QelAIInput input = w().aiInput().value_or(QelAIInput{kind.rawValue(), {{u"input"_qs, broken}}, {}});
+    const QelAIInput input = w().aiInput().value_or(QelAIInput{kind.rawValue(), {{QelAISource::Role::input, broken}}, {}});
     const QelInputRepairProposal proposal = repairOf(input, input.sources.value(0).role, mended);
     const QelWorkbenchDraft draft = w().workbench().draft(kind);
     QVERIFY(!w().applyAIInput(proposal));
@@ -215,11 +226,11 @@ void tst_QelvarWorkspaceRepair::jwtDecoderAgainstBuilder()
 {
     w().selectTool(ToolKind::jwtBuilder);
     w().jwt().setClaims(broken);
-    const QelInputRepairProposal proposal = repairOf(*w().aiInput(), u"input"_qs, mended);
+    const QelInputRepairProposal proposal = repairOf(*w().aiInput(), QelAISource::Role::input, mended);
 
     w().selectTool(ToolKind::jwt); // the decoder, on the same model
     w().jwt().setToken(broken);
-    const QelInputRepairProposal decoded = repairOf(*w().aiInput(), u"input"_qs, mended);
+    const QelInputRepairProposal decoded = repairOf(*w().aiInput(), QelAISource::Role::input, mended);
     QVERIFY(!w().applyAIInput(decoded));
     QVERIFY(!w().applyAIInput(proposal));
     QCOMPARE(w().jwt().claims(), broken);
@@ -266,7 +277,7 @@ void tst_QelvarWorkspaceRepair::staleInput()
     w().selectTool(kind);
     w().openToolWithInput(broken, kind);
     const QelAIInput input = *w().aiInput();
-    const QString role = input.sources.back().role;
+    const QelAISource::Role role = input.sources.back().role;
     const QelInputRepairProposal proposal = repairOf(input, role, mended);
     edit(w());
     const std::optional<QelAIInput> edited = w().aiInput();
@@ -279,7 +290,7 @@ void tst_QelvarWorkspaceRepair::undo()
 {
     w().selectTool(ToolKind::json);
     w().json().setText(broken);
-    QelInputRepairProposal proposal = repairOf(*w().aiInput(), u"input"_qs, mended);
+    QelInputRepairProposal proposal = repairOf(*w().aiInput(), QelAISource::Role::input, mended);
     // Metadata takes part in the comparison: the same text with another setting is stale.
     QelInputRepairProposal otherSetting = proposal;
     otherSetting.input.metadata.insert(u"flags"_qs, u"g"_qs);
@@ -302,10 +313,10 @@ void tst_QelvarWorkspaceRepair::hunkByHunk()
     const QString after = u"\n{\"a\": 1,\n \"b\": 2,\n \"c\": 3\n}"_qs;
     w().selectTool(ToolKind::json);
     w().json().setText(before);
-    QelInputRepairProposal proposal = repairOf(*w().aiInput(), u"input"_qs, after);
+    QelInputRepairProposal proposal = repairOf(*w().aiInput(), QelAISource::Role::input, after);
     int approvals = 0;
     while (!proposal.changes.isEmpty()) {
-        const auto approval = proposal.approvingHunk(u"input"_qs, 0);
+        const auto approval = proposal.approvingHunk(QelAISource::Role::input, 0);
         QVERIFY(approval);
         QVERIFY(w().applyAIInput(approval->applied));
         proposal = approval->remaining;

@@ -6,7 +6,16 @@ namespace DesktopWorkspace {
 
 QelEscape::Kind QelEscapeModel::kind(QStringView text) const
 {
-    return m_format.value_or(QelEscape::detect(text));
+    return m_format ? *m_format : QelEscape::detect(text);
+}
+
+QelEscape::Kind QelEscapeModel::kind(const QString &text) const
+{
+    if (m_format)
+        return *m_format;
+    if (!m_detected || m_detected->first.constData() != text.constData() || m_detected->first.size() != text.size())
+        m_detected.emplace(text, QelEscape::detect(text));
+    return m_detected->second;
 }
 
 QString QelEscapeModel::outputText(const QString &text) const

@@ -45,24 +45,24 @@ QelAIInput QelWorkbenchModel::aiContext(ToolKind kind) const
     const bool current = completed != m_completed.cend() && *completed == draft.inspected();
 
     if (kind == ToolKind::mime) {
-        input.sources = {{QStringLiteral("input"),
+        input.sources = {{QelAISource::Role::input,
                           current ? output(kind).text
                                   : QStringLiteral("No current file type inspection results supplied. Original bytes are omitted.")}};
         return input;
     }
     if (kind == ToolKind::pem) {
-        input.sources = {{QStringLiteral("input"), pemSummaryForAI(draft.text)}};
+        input.sources = {{QelAISource::Role::input, pemSummaryForAI(draft.text)}};
         return input;
     }
     if (kind == ToolKind::hmac) {
-        input.sources = {{QStringLiteral("input"), QStringLiteral("Algorithm: ") + hmacLabel(hmacAlgorithmName(draft.mode))
+        input.sources = {{QelAISource::Role::input, QStringLiteral("Algorithm: ") + hmacLabel(hmacAlgorithmName(draft.mode))
                                                       + QStringLiteral("\nKey provided: ")
                                                       + (draft.secret.isEmpty() ? QStringLiteral("false") : QStringLiteral("true"))
                                                       + QStringLiteral("\nMessage and signatures omitted.")}};
         return input;
     }
     if (kind == ToolKind::identifiers && draft.mode >= 1) {
-        input.sources = {{QStringLiteral("input"), current ? output(kind).text : QStringLiteral("Identifier generation is pending.")}};
+        input.sources = {{QelAISource::Role::input, current ? output(kind).text : QStringLiteral("Identifier generation is pending.")}};
         input.metadata.insert(QStringLiteral("operation"), modeLabel(kind, std::min<qint64>(draft.mode, 3)));
         return input;
     }
@@ -77,26 +77,26 @@ QelAIInput QelWorkbenchModel::aiContext(ToolKind kind) const
     } else if (kind == ToolKind::oauth) {
         mainText = redactForAI(draft.text, u"Text");
     }
-    input.sources = {{QStringLiteral("input"), mainText}};
+    input.sources = {{QelAISource::Role::input, mainText}};
     switch (kind) {
     case ToolKind::jsonSchema:
-        input.sources.append({QStringLiteral("schema"), draft.secondary});
+        input.sources.append({QelAISource::Role::schema, draft.secondary});
         break;
     case ToolKind::graphql:
-        input.sources.append({QStringLiteral("variables"), draft.secondary});
+        input.sources.append({QelAISource::Role::variables, draft.secondary});
         break;
     case ToolKind::webhook:
-        input.sources.append({QStringLiteral("headers"), draft.secondary});
+        input.sources.append({QelAISource::Role::headers, draft.secondary});
         break;
     case ToolKind::envDiff:
-        input.sources = {{QStringLiteral("before"), redactForAI(draft.text, u".env")},
-                         {QStringLiteral("after"), redactForAI(draft.secondary, u".env")}};
+        input.sources = {{QelAISource::Role::before, redactForAI(draft.text, u".env")},
+                         {QelAISource::Role::after, redactForAI(draft.secondary, u".env")}};
         break;
     default:
         break;
     }
     if (kind == ToolKind::graphql && !draft.extra.isEmpty())
-        input.sources.append({draft.mode == 2 ? QStringLiteral("response") : QStringLiteral("schema"), draft.extra});
+        input.sources.append({draft.mode == 2 ? QelAISource::Role::response : QelAISource::Role::schema, draft.extra});
     input.metadata.insert(QStringLiteral("operation"), modeLabel(kind, draft.mode));
     input.metadata.insert(QStringLiteral("query"), draft.query);
     const bool fromJSON = ((kind == ToolKind::yaml || kind == ToolKind::toml) && draft.mode == 2)

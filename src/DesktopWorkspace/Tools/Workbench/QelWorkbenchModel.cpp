@@ -72,14 +72,14 @@ void QelWorkbenchModel::applySources(const QList<QelAISource> &sources, ToolKind
 {
     QelWorkbenchDraft copy = draft(kind);
     for (const QelAISource &source : sources) {
-        const QString &role = source.role;
-        if (role == u"input" || role == u"before")
+        const QelAISource::Role role = source.role;
+        if (role == QelAISource::Role::input || role == QelAISource::Role::before)
             copy.text = source.text;
-        else if (role == u"after" || role == u"variables" || role == u"headers")
+        else if (role == QelAISource::Role::after || role == QelAISource::Role::variables || role == QelAISource::Role::headers)
             copy.secondary = source.text;
-        else if (role == u"sample" || role == u"response")
+        else if (role == QelAISource::Role::sample || role == QelAISource::Role::response)
             copy.extra = source.text;
-        else if (role == u"schema")
+        else if (role == QelAISource::Role::schema)
             (kind == ToolKind::jsonSchema ? copy.secondary : copy.extra) = source.text;
     }
     setDraft(copy, kind);

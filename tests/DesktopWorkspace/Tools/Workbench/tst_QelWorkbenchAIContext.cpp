@@ -40,37 +40,37 @@ void TestQelWorkbenchAIContext::context_data()
     QTest::addColumn<Metadata>("metadata");
     QelWorkbenchDraft schema = draftOf("{}");
     QTest::addRow("json schema with an empty schema") << int(ToolKind::jsonSchema) << schema << "JSON Schema Validator"
-        << Sources{{"input", "{}"}, {"schema", ""}} << Metadata{{"operation", "Inspect"}, {"query", ""}};
+        << Sources{{QelAISource::Role::input, "{}"}, {QelAISource::Role::schema, ""}} << Metadata{{"operation", "Inspect"}, {"query", ""}};
     QelWorkbenchDraft graphqlSchema = draftOf("{ a }", 1);
     graphqlSchema.secondary = "{}";
     graphqlSchema.extra = "type Query { a: Int }";
     QTest::addRow("graphql schema") << int(ToolKind::graphql) << graphqlSchema << "GraphQL Inspector"
-        << Sources{{"input", "{ a }"}, {"variables", "{}"}, {"schema", "type Query { a: Int }"}}
+        << Sources{{QelAISource::Role::input, "{ a }"}, {QelAISource::Role::variables, "{}"}, {QelAISource::Role::schema, "type Query { a: Int }"}}
         << Metadata{{"operation", "Schema"}, {"query", ""}};
     QelWorkbenchDraft graphqlResponse = graphqlSchema;
     graphqlResponse.mode = 2;
     QTest::addRow("graphql response") << int(ToolKind::graphql) << graphqlResponse << "GraphQL Inspector"
-        << Sources{{"input", "{ a }"}, {"variables", "{}"}, {"response", "type Query { a: Int }"}}
+        << Sources{{QelAISource::Role::input, "{ a }"}, {QelAISource::Role::variables, "{}"}, {QelAISource::Role::response, "type Query { a: Int }"}}
         << Metadata{{"operation", "Response"}, {"query", ""}};
     QelWorkbenchDraft graphqlBare = draftOf("{ a }");
     QTest::addRow("graphql without extra") << int(ToolKind::graphql) << graphqlBare << "GraphQL Inspector"
-        << Sources{{"input", "{ a }"}, {"variables", ""}} << Metadata{{"operation", "Query + variables"}, {"query", ""}};
+        << Sources{{QelAISource::Role::input, "{ a }"}, {QelAISource::Role::variables, ""}} << Metadata{{"operation", "Query + variables"}, {"query", ""}};
     QTest::addRow("xml from json") << int(ToolKind::xml) << draftOf("{}", 3) << "XML"
-        << Sources{{"input", "{}"}} << Metadata{{"operation", "From JSON"}, {"query", ""}, {"input_format", "JSON"}};
+        << Sources{{QelAISource::Role::input, "{}"}} << Metadata{{"operation", "From JSON"}, {"query", ""}, {"input_format", "JSON"}};
     QTest::addRow("yaml from json") << int(ToolKind::yaml) << draftOf("{}", 2) << "YAML"
-        << Sources{{"input", "{}"}} << Metadata{{"operation", "From JSON"}, {"query", ""}, {"input_format", "JSON"}};
+        << Sources{{QelAISource::Role::input, "{}"}} << Metadata{{"operation", "From JSON"}, {"query", ""}, {"input_format", "JSON"}};
     QTest::addRow("csv to json") << int(ToolKind::csv) << draftOf("a", 2) << "CSV"
-        << Sources{{"input", "a"}} << Metadata{{"operation", "To JSON"}, {"query", ""}};
+        << Sources{{QelAISource::Role::input, "a"}} << Metadata{{"operation", "To JSON"}, {"query", ""}};
     QTest::addRow("mode past the labels") << int(ToolKind::cidr) << draftOf("10.0.0.0/8", 9) << "IP & CIDR Calculator"
-        << Sources{{"input", "10.0.0.0/8"}} << Metadata{{"operation", "Inspect"}, {"query", ""}};
+        << Sources{{QelAISource::Role::input, "10.0.0.0/8"}} << Metadata{{"operation", "Inspect"}, {"query", ""}};
     QelWorkbenchDraft inspect = draftOf("01ARZ3NDEKTSV4RRFFQ69G5FAV");
     inspect.query = "q";
     QTest::addRow("identifiers inspect") << int(ToolKind::identifiers) << inspect << "UUID / ULID Inspector"
-        << Sources{{"input", "01ARZ3NDEKTSV4RRFFQ69G5FAV"}} << Metadata{{"operation", "Inspect"}, {"query", "q"}};
+        << Sources{{QelAISource::Role::input, "01ARZ3NDEKTSV4RRFFQ69G5FAV"}} << Metadata{{"operation", "Inspect"}, {"query", "q"}};
     QTest::addRow("identifiers pending") << int(ToolKind::identifiers) << draftOf("", 3) << "UUID / ULID Inspector"
-        << Sources{{"input", "Identifier generation is pending."}} << Metadata{{"operation", "ULID"}};
+        << Sources{{QelAISource::Role::input, "Identifier generation is pending."}} << Metadata{{"operation", "ULID"}};
     QTest::addRow("logs") << int(ToolKind::jsonLogs) << draftOf("{}") << "Logs"
-        << Sources{{"input", "{}"}} << Metadata{{"operation", "Records"}, {"query", ""}};
+        << Sources{{QelAISource::Role::input, "{}"}} << Metadata{{"operation", "Records"}, {"query", ""}};
 }
 
 void TestQelWorkbenchAIContext::context()
@@ -105,34 +105,34 @@ void TestQelWorkbenchAIContext::secretsNeverReachTheContext()
             QVERIFY(!value.contains(secret));
     }
     const QelAIInput hmac = model.aiContext(ToolKind::hmac);
-    QCOMPARE(hmac.sources, (Sources{{"input", "Algorithm: HMAC-SHA256\nKey provided: true\nMessage and signatures omitted."}}));
+    QCOMPARE(hmac.sources, (Sources{{QelAISource::Role::input, "Algorithm: HMAC-SHA256\nKey provided: true\nMessage and signatures omitted."}}));
     model.setField(ToolKind::hmac, &QelWorkbenchDraft::secret, QString());
     QCOMPARE(model.aiContext(ToolKind::hmac).sources.value(0).text,
              QStringLiteral("Algorithm: HMAC-SHA256\nKey provided: false\nMessage and signatures omitted."));
     const QelAIInput webhook = model.aiContext(ToolKind::webhook);
     QCOMPARE(webhook.kind, QStringLiteral("Webhook Inspector"));
-    QCOMPARE(webhook.sources, (Sources{{"input", message}, {"headers", "X-Signature: sha256=1"}}));
+    QCOMPARE(webhook.sources, (Sources{{QelAISource::Role::input, message}, {QelAISource::Role::headers, "X-Signature: sha256=1"}}));
 
     // The secret scanner sends the inspection of its text as the finder masks it, the OAuth
     // tool its text through the AI masker, the .env comparison only variable names.
     const QString key = QStringLiteral("AKIAABCDEFGHIJKLMNOP");
     model.setDraft(draftOf(QStringLiteral("id ") + key + QStringLiteral(" from a@b.co")), ToolKind::secretScanner);
-    QCOMPARE(model.aiContext(ToolKind::secretScanner).sources, (Sources{{"input", "id [REDACTED] from [EMAIL]"}}));
+    QCOMPARE(model.aiContext(ToolKind::secretScanner).sources, (Sources{{QelAISource::Role::input, "id [REDACTED] from [EMAIL]"}}));
     model.setDraft(draftOf(QStringLiteral("{\"access_token\": \"") + key + QStringLiteral("\"}")), ToolKind::oauth);
-    QCOMPARE(model.aiContext(ToolKind::oauth).sources, (Sources{{"input", "{\"access_token\":\"[REDACTED]\"}"}}));
+    QCOMPARE(model.aiContext(ToolKind::oauth).sources, (Sources{{QelAISource::Role::input, "{\"access_token\":\"[REDACTED]\"}"}}));
     model.setDraft(draftOf(QStringLiteral("https://id.example/cb?code=") + key + QStringLiteral("&scope=openid")),
                    ToolKind::oauth);
     QCOMPARE(model.aiContext(ToolKind::oauth).sources,
-             (Sources{{"input", "https://id.example/cb?code=[REDACTED]&scope=openid"}}));
+             (Sources{{QelAISource::Role::input, "https://id.example/cb?code=[REDACTED]&scope=openid"}}));
     QelWorkbenchDraft env = draftOf(QStringLiteral("# keys\nexport AWS_KEY=") + key);
     env.secondary = QStringLiteral("AWS_KEY=") + key + QStringLiteral("\nDEBUG=1");
     model.setDraft(env, ToolKind::envDiff);
     QCOMPARE(model.aiContext(ToolKind::envDiff).sources,
-             (Sources{{"before", "AWS_KEY=[REDACTED]"}, {"after", "AWS_KEY=[REDACTED]\nDEBUG=[REDACTED]"}}));
+             (Sources{{QelAISource::Role::before, "AWS_KEY=[REDACTED]"}, {QelAISource::Role::after, "AWS_KEY=[REDACTED]\nDEBUG=[REDACTED]"}}));
 
     // PEM sends its block labels and sizes, never the bytes.
     model.setDraft(draftOf(key), ToolKind::pem);
-    QCOMPARE(model.aiContext(ToolKind::pem).sources, (Sources{{"input", "DER: 15 DER bytes; private values omitted"}}));
+    QCOMPARE(model.aiContext(ToolKind::pem).sources, (Sources{{QelAISource::Role::input, "DER: 15 DER bytes; private values omitted"}}));
 }
 
 void TestQelWorkbenchAIContext::mimeSendsOnlyACurrentResult()

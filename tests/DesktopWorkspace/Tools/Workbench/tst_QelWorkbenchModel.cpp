@@ -213,7 +213,8 @@ void TestQelWorkbenchModel::applySources()
     before.extra = QStringLiteral("e");
     before.query = QStringLiteral("q");
     model.setDraft(before, tool);
-    model.applySources({{role, QStringLiteral("old")}, {role, QStringLiteral("new")}}, tool);
+    const QelAISource::Role sourceRole = *QelAISource::roleFromRaw(role);
+    model.applySources({{sourceRole, QStringLiteral("old")}, {sourceRole, QStringLiteral("new")}}, tool);
     QelWorkbenchDraft expected = before;
     if (field == u"text")
         expected.text = QStringLiteral("new");
