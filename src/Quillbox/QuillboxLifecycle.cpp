@@ -12,6 +12,7 @@
 #include "WorkspaceFeature/App/EditShortcuts.h"
 #include "WorkspaceFeature/App/FirstRunView.h"
 #include "WorkspaceFeature/App/QuillboxAppSettings.h"
+#include "WorkspaceFeature/InspectionAIButton/LogEntryExplanations.h"
 #include "WorkspaceFeature/QuickPaste/QuickPasteController.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ void QuillboxLifecycle::didFinishLaunching(const QuillboxInstanceChannel::Reques
     connect(&m_channel, &QuillboxInstanceChannel::runningCopyRequested, this, &QuillboxLifecycle::revealRunningCopy);
     connect(&m_channel, &QuillboxInstanceChannel::quickPasteRequested, this, &QuillboxLifecycle::revealQuickPaste);
     WorkspaceFeature::EditShortcuts::install();
+    WorkspaceFeature::installLogEntryExplanations();
     WorkspaceFeature::DisplayAppearance::follow(defaults);
     router.install(SparkleUpdater::isConfigured() ? &SparkleUpdater::shared() : nullptr);
     SparkleUpdater::shared().start();

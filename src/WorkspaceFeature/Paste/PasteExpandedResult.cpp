@@ -206,6 +206,9 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     if (previousColor)
         previousColor->setParent(nullptr);
     m_reusableColor = &previousColor;
+    // The regex tester keeps the user's test text while the same load is shown.
+    if (m_regexTester)
+        m_regexTester->setParent(nullptr);
     const int scrollPosition = m_scroll->verticalScrollBar()->value();
 
     m_content = new QWidget;
@@ -239,7 +242,14 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     }
 
     const std::optional<PasteReport> &analysed = session.report();
-    if (analysed && analysed->label == u"curl" && query.isEmpty()) {
+    // An SQL report is listed by statement in a view of its own, in place of the result list.
+    const bool sql = analysed && analysed->label == u"SQL" && m_card.options().sectionViews.sqlStatements;
+    m_scroll->setVisible(!sql);
+    if (m_sqlStatements)
+        m_sqlStatements->setVisible(sql);
+    if (sql) {
+        showSQLStatements(*analysed);
+    } else if (analysed && analysed->label == u"curl" && query.isEmpty()) {
         list->addSpacing(2);
         if (QWidget *tab = curlTabContent(*analysed, presentation.report))
             list->addWidget(tab);
@@ -259,6 +269,8 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     m_reusable = nullptr;
     m_reusableColor = nullptr;
     qDeleteAll(previous);
+    if (m_regexTester && !m_regexTester->parent())
+        delete m_regexTester;
     m_scroll->setWidget(m_content);
     m_toolbar->rebuild(presentation.report, presentation.reportRevision, presentation.steps);
     rebuildCurlRequestLine(presentation.report);
@@ -284,12 +296,45 @@ void PasteExpandedResult::showCurrentMatch()
         row->setCurrent(match && !match->occurrence && row->parentWidget()->objectName() == match->anchor);
     for (MarkdownPreview *preview : m_content->findChildren<MarkdownPreview *>())
         preview->setCurrent(match && !match->occurrence ? std::optional(match->anchor) : std::nullopt);
+    if (m_sqlStatements && m_sqlStatements->isVisibleTo(this))
+        m_sqlStatements->setCurrent(match);
     refreshSearchBar();
     if (!match || match->occurrence)
         return;
     // The match comes to the middle of the view, with the rows around it in sight.
     if (QWidget *target = m_content->findChild<QWidget *>(match->anchor))
         m_scroll->ensureWidgetVisible(target, 0, std::max(0, (m_scroll->viewport()->height() - target->height()) / 2));
+}
+
+void PasteExpandedResult::showSQLStatements(const PasteReport &analysed)
+{
+    const PasteSession &session = m_card.session();
+    if (!m_sqlStatements) {
+        m_sqlStatements = m_card.options().sectionViews.sqlStatements(this);
+        m_sqlStatements->setObjectName(u"paste.sqlStatements"_s);
+        m_layout->insertWidget(m_layout->indexOf(m_scroll), m_sqlStatements);
+    }
+    m_sqlStatements->setReport(analysed);
+    m_sqlStatements->setQuery(PasteCardPresentation::trimmedQuery(session.query()));
+    m_sqlStatements->setCurrent(m_card.currentMatch());
+    m_sqlStatements->setMaxHeight(std::max(m_card.options().maxResultHeight - m_header->sizeHint().height(), 160));
+    m_sqlStatements->setShowsAll(m_card.showAll().contains(u"__sqlVisual"_s));
+    m_sqlStatements->setWraps(session.wraps());
+    m_sqlStatements->show();
+}
+
+QWidget *PasteExpandedResult::regexTester()
+{
+    const PasteSession &session = m_card.session();
+    if (m_regexTester && m_regexLoad == session.loadRevision()) {
+        m_regexTester->setParent(m_content);
+        m_regexTester->setSource(session.input());
+        return m_regexTester;
+    }
+    delete m_regexTester;
+    m_regexTester = m_card.options().sectionViews.regexTester(session.input(), m_content);
+    m_regexLoad = session.loadRevision();
+    return m_regexTester;
 }
 
 void PasteExpandedResult::fitScroll()
@@ -364,6 +409,10 @@ QWidget *PasteExpandedResult::sectionHeader(const PasteSection &section, bool co
 
 QWidget *PasteExpandedResult::sectionBody(const PasteSection &section)
 {
+    const std::optional<PasteReport> &analysed = m_card.session().report();
+    if (section.title == u"Test matches" && analysed && analysed->label == u"Regex"
+        && m_card.options().sectionViews.regexTester)
+        return regexTester();
     const bool wraps = m_card.session().wraps();
     const int textHeight = scrollLimit(m_card.options().maxResultHeight, m_header->sizeHint().height(), 0) - 24;
     if (const auto *rows = std::get_if<PasteSection::Rows>(&section.content)) {

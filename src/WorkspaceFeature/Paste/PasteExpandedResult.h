@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WorkspaceFeature/Paste/PasteCardPresentation.h"
+#include "WorkspaceFeature/Paste/PasteSectionViews.h"
 
 #include <QHash>
 #include <QPointer>
@@ -64,6 +65,8 @@ private:
     QWidget *codeBlock(const PasteSection &section, bool wraps, int maxHeight);
     QWidget *colorPreview(const CSSColorValue &color);
     void fitScroll();
+    void showSQLStatements(const PasteReport &analysed);
+    QWidget *regexTester();
     void refreshSearchBar();
 
     PasteCard &m_card;
@@ -88,6 +91,9 @@ private:
     QHash<QString, CodeBlock *> m_codeBlocks; // by section title
     QHash<QString, CodeBlock *> *m_reusable = nullptr; // the previous result's, while rebuilding
     QPointer<CSSColorPreview> m_colorPreview;
+    PasteSQLStatements *m_sqlStatements = nullptr;
+    QPointer<PasteRegexTesting> m_regexTester;
+    int m_regexLoad = -1;
     QString m_colorInput; // the input the colour panel was made for
     std::unique_ptr<CSSColorPreview> *m_reusableColor = nullptr; // while rebuilding
 };
