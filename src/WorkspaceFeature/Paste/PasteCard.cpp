@@ -1,5 +1,7 @@
 #include "WorkspaceFeature/Paste/PasteCard.h"
 
+#include "HostPlatform/LocalModel/LocalModel.h"
+
 #include "HostPlatform/UserDefaults.h"
 #include "WorkspaceFeature/Paste/PasteTokenCheck.h"
 #include "WorkspaceFeature/Paste/PasteExpandedResult.h"
@@ -99,6 +101,10 @@ PasteCard::PasteCard(PasteSession &session, AppContracts::ClipboardService &clip
     connect(&session, &PasteSession::loadRevisionChanged, this, &PasteCard::resetForLoad);
     connect(&session, &PasteSession::analysisRevisionChanged, this, &PasteCard::onAnalysisApplied);
     connect(&session, &PasteSession::inputVisibleChanged, this, &PasteCard::onInputVisibleChanged);
+    // Fix with AI, Ask about this input and the log entries' Explain show while the local
+    // model can answer: a model set up or removed redraws them.
+    connect(&HostPlatform::LocalModel::shared(), &HostPlatform::LocalModel::availabilityChanged, this,
+            &PasteCard::changeViewState);
     m_collapsed = PasteCardPresentation::initiallyCollapsedTitles(session.report());
     DesktopWorkspace::QelEnvironment::set<DesktopWorkspace::PasteEscapeKey>(this, [this] { handleEscape(); });
     refresh();

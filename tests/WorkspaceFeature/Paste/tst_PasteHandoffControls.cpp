@@ -3,6 +3,8 @@
 #include "WorkspaceFeature/Paste/PasteChipButton.h"
 #include "WorkspaceFeature/InspectionAI/InspectionAIWorkspace.h"
 
+#include "HostPlatform/LocalModel/LocalModel.h"
+
 #include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
 
 #include <QAbstractButton>
@@ -61,6 +63,22 @@ private Q_SLOTS:
         QVERIFY(!f.find(u"inspect.askAI"_s));
         QVERIFY(!f.find(u"quicksight.openApp"_s)); // nothing takes its place
         QVERIFY(!f.find(u"quickPaste.pin"_s));     // no panel to pin
+    }
+
+    void askAIFollowsTheModelWhenItChanges()
+    {
+        bool available = false;
+        PasteCard::Options options = optionsWithAI(false);
+        options.isAIAvailable = [&available] { return available; };
+        PasteCardFixture f(options);
+        QVERIFY(f.load(u"{\"a\": 1}"_s));
+        QVERIFY(!f.find(u"inspect.askAI"_s));
+        available = true; // a model was set up
+        Q_EMIT HostPlatform::LocalModel::shared().availabilityChanged();
+        QTRY_VERIFY(f.find(u"inspect.askAI"_s));
+        available = false;
+        Q_EMIT HostPlatform::LocalModel::shared().availabilityChanged();
+        QTRY_VERIFY(!f.find(u"inspect.askAI"_s));
     }
 
     void askAIHandsTheInputToTheAIView()
