@@ -4,6 +4,8 @@
 //   convert: a JSON array converted to YAML, then Back
 //   search:  a log searched for "error", then two steps to the next match
 //   curl:    a curl command's Body tab, then its raw body
+//   regex:   a pasted pattern with a test text typed into its inline tester
+//   sql:     a pasted script listed by statement
 
 #include "WorkspaceFeature/Inspection/PasteConversion.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +100,17 @@ int main(int argc, char **argv)
         shot();
         card.stepMatch(+1);
         card.stepMatch(+1);
+        shot();
+    } else if (scenario == u"regex") {
+        load(u"/(\\d{4})-(\\d{2})/g"_s);
+        QTest::qWaitFor([&] { return card.findChild<QPlainTextEdit *>(u"paste.regex.input"_s) != nullptr; }, 5000);
+        if (auto *editor = card.findChild<QPlainTextEdit *>(u"paste.regex.input"_s))
+            editor->setPlainText(u"Released 2024-05, patched 2024-07."_s);
+        settle(800);
+        shot();
+    } else if (scenario == u"sql") {
+        load(u"SELECT id, name FROM users WHERE active = 1;\nUPDATE users SET active = 0;\nDROP TABLE sessions;"_s);
+        settle(1500);
         shot();
     } else if (scenario == u"curl") {
         load(curl);
