@@ -5,6 +5,7 @@
 // same change make it, "context" QelAIContext from that input. Targets: under 1 ms per
 // evaluation and under 5 ms per context.
 
+#include "../CoreBenchmarkMain.h"
 #include "DesktopWorkspace/AI/QelAIContext.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "HostPlatform/UserDefaults.h"
@@ -158,11 +159,4 @@ BENCHMARK(afterEdit)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(again)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(context)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_CORE_BENCHMARK_MAIN()

@@ -7,6 +7,7 @@
 // - the main thread's longest stall while the page follows a 20 MB text: setting the input,
 //   reading the content, and the background page arriving (wall time, and the thread's own CPU).
 
+#include "../CoreBenchmarkMain.h"
 #include "DesktopWorkspace/Engines/QelAESGCM.h"
 #include "DesktopWorkspace/Tools/Crypto/QelCryptoModel.h"
 #include "QelGapProbe.h"
@@ -169,11 +170,4 @@ BENCHMARK(sevenDigestsOf20MB)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(aesGCMSealOf20MB)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(pageLatencyOf20MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_CORE_BENCHMARK_MAIN()

@@ -5,6 +5,7 @@
 // the same search runs through `lnav -n` (a :filter-in and a count of the log lines it
 // leaves) in the same run; lnav is in tools/debian-packages.txt.
 
+#include "../CoreBenchmarkMain.h"
 #include "../LogFeature/LogBenchLog.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogModel.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
@@ -136,11 +137,4 @@ BENCHMARK(BM_ReplaceInputToProjection)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_QueryChangeOnParsedLog)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 BENCHMARK(BM_LnavFilterCount)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_CORE_BENCHMARK_MAIN()

@@ -6,6 +6,7 @@
 // The page timings are those the HTTP and webhook pages run off the main thread for a paste
 // of that size (the main thread only hands the text over).
 
+#include "../CoreBenchmarkMain.h"
 #include "DesktopWorkspace/Engines/QelHTTPInspector.h"
 #include "DesktopWorkspace/Engines/QelWebhookVerifier.h"
 
@@ -138,11 +139,4 @@ BENCHMARK(BM_JqPretty)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTim
 BENCHMARK(BM_VerifyWebhook)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OpenSSLHMAC)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_CORE_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 //   100k:  two 100,000-line texts, every 100th line changed (1%)
 //   1M:    two 1,000,000-line texts, ten lines changed far apart
 
+#include "../CoreBenchmarkMain.h"
 #include "DiffFeature/DiffBenchFixtures.h"
 #include "DiffFeature/Tool/DiffToolState.h"
 
@@ -76,11 +77,4 @@ BENCHMARK(BM_GitDiff_100k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Compare_1M)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GitDiff_1M)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_CORE_BENCHMARK_MAIN()

@@ -2,6 +2,7 @@
 // are published, beside `jq -c '[paths] | length'` over the same file in the same run
 // (jq_ms, jq_ratio: how many times longer jq takes). Reports the peak memory the load adds.
 
+#include "../CoreBenchmarkMain.h"
 #include "JSONFeature/Tool/JSONToolState.h"
 
 #include "../DesktopWorkspace/QelGapProbe.h"
@@ -63,11 +64,4 @@ void BM_SnapshotOnly(benchmark::State &state)
 BENCHMARK(BM_SnapshotOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_LoadToFirstRows)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_CORE_BENCHMARK_MAIN()

@@ -3,6 +3,7 @@
 // it prints (lnav_ms, lnav_ratio: how many times longer lnav takes). BM_FilterAlone times one
 // filter run of the parsed log, from the search edit to its publication.
 
+#include "../CoreBenchmarkMain.h"
 #include "LogFeature/Tool/LogToolState.h"
 
 #include "../DesktopWorkspace/QelGapProbe.h"
@@ -76,11 +77,4 @@ void BM_FilterAlone(benchmark::State &state)
 BENCHMARK(BM_UpdateWithSearch)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FilterAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_CORE_BENCHMARK_MAIN()

@@ -7,6 +7,7 @@
 //   then cancelled, as its budget of up to 4,096 tokens takes minutes here) beside the bare
 //   run's first token.
 
+#include "../CoreBenchmarkMain.h"
 #include "../../tests/HostPlatform/LocalModel/LocalModelTestSupport.h"
 
 #include "HostPlatform/UserDefaults.h"
@@ -159,11 +160,4 @@ void BM_QuestionFirstPartialBesideBare(benchmark::State &state)
 BENCHMARK(BM_ExplainLogBesideBare)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuestionFirstPartialBesideBare)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_CORE_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 // first (cold) inspection, worker start and script loading included; and a paste of 50
 // statements.
 
+#include "../CoreBenchmarkMain.h"
 #include "WorkspaceFeature/Inspection/SQLInspection.h"
 #include "WorkspaceFeature/Inspection/SQLPasteReport.h"
 
@@ -133,11 +134,4 @@ BENCHMARK(BM_ColdInspection)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Paste50Statements_Warm)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The worker's thread runs an event loop, which needs the application object.
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_CORE_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 // tokens/s beside the bare script's, the model's load time and the worker's resident memory,
 // and the longest stall of a 1 ms timer on the main thread while the model loads and streams.
 
+#include "../../CoreBenchmarkMain.h"
 #include "../../../tests/HostPlatform/LocalModel/LocalModelTestSupport.h"
 
 #include "HostPlatform/LocalModel/LocalModel.h"
@@ -174,11 +175,4 @@ BENCHMARK(BM_StreamThroughLayerAndBare)->Iterations(1)->Repetitions(2)->UseManua
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_CORE_BENCHMARK_MAIN()

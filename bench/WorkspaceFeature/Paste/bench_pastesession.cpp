@@ -3,6 +3,7 @@
 // waits in its event loop, as the card does). `jq . file > /dev/null` runs once on the same
 // bytes; jq_ratio is jq's time over ours.
 
+#include "../../CoreBenchmarkMain.h"
 #include "JSONSamples.h"
 #include "PeerCommand.h"
 #include "SampleFile.h"
@@ -55,11 +56,4 @@ void BM_ReplaceContentJSON20MB(benchmark::State &state)
 
 BENCHMARK(BM_ReplaceContentJSON20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_CORE_BENCHMARK_MAIN()
