@@ -7,6 +7,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <future>
 
@@ -82,6 +85,8 @@ private:
             return true;
         auto *process = new QProcess(this);
         process->setStandardErrorFile(QProcess::nullDevice());
+        // Answers of a megabyte then cross the pipe in a few writes, not sixteen 64 KB rounds.
+        process->setChildProcessModifier([] { ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20); });
         process->start(m_setup.program, m_setup.nodeOptions + QStringList{m_setup.script} + m_setup.arguments);
         if (!process->waitForStarted(5000)) {
             delete process;
