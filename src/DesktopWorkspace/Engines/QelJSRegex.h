@@ -43,7 +43,7 @@ public:
     static constexpr int timeLimitMs = 1500;
     // How long past the loop's own limit a call may take before its worker is killed: a
     // single search that never returns cannot check the time itself.
-    static constexpr int killMarginMs = 300;
+    static constexpr int killMarginMs = 150;
 
     QelJSRegex();
     explicit QelJSRegex(HostPlatform::JavaScriptWorkerSetup setup);
