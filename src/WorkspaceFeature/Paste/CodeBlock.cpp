@@ -120,8 +120,10 @@ void CodeBlock::rebuild()
     // A long text's line table and colours take long enough to be felt: they are made on the
     // pool, and only the newest rendering is shown.
     QtConcurrent::run([source] { return render(source); }).then(this, [this, revision](const Rendered &rendered) {
-        if (revision == m_renderRevision)
-            show(rendered);
+        if (revision != m_renderRevision)
+            return;
+        show(rendered);
+        Q_EMIT renderedLater();
     });
 }
 

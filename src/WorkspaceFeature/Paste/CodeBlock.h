@@ -63,6 +63,10 @@ public:
     SelectableResultTextView *textView() const { return m_text; }
     int buildCount() const { return m_builds; }
 
+Q_SIGNALS:
+    // A long text's rendering arrived from the pool and is shown: the block has its new size.
+    void renderedLater();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

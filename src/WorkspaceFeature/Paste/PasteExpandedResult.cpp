@@ -212,6 +212,7 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     const int scrollPosition = m_scroll->verticalScrollBar()->value();
 
     m_content = new QWidget;
+    m_content->installEventFilter(this);
     m_content->setObjectName(u"paste.resultList"_s);
     auto *list = new QVBoxLayout(m_content);
     list->setContentsMargins(6, 0, 6, 2);
@@ -335,6 +336,15 @@ QWidget *PasteExpandedResult::regexTester()
     m_regexTester = m_card.options().sectionViews.regexTester(session.input(), m_content);
     m_regexLoad = session.loadRevision();
     return m_regexTester;
+}
+
+bool PasteExpandedResult::eventFilter(QObject *watched, QEvent *event)
+{
+    // The result's height was fitted before a long code block's text arrived: once the
+    // block's new size has reached the result list, it is fitted again.
+    if (watched == m_content && event->type() == QEvent::LayoutRequest && std::exchange(m_refitsOnLayout, false))
+        fitScroll();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PasteExpandedResult::fitScroll()
@@ -543,8 +553,10 @@ QWidget *PasteExpandedResult::codeBlock(const PasteSection &section, bool wraps,
     CodeBlock *block = m_reusable ? m_reusable->take(section.title) : nullptr;
     if (block)
         block->setParent(m_content);
-    else
+    else {
         block = new CodeBlock(m_content);
+        connect(block, &CodeBlock::renderedLater, this, [this] { m_refitsOnLayout = true; });
+    }
     block->setDecodedDetail([](const QString &token, bool wraps, QWidget *parent) -> QWidget * {
         return new InlineJWTDetail(token, wraps, parent);
     });

@@ -53,6 +53,9 @@ public:
     // The scroll view's height limit for the measured header heights.
     static int scrollLimit(int maxResultHeight, int headerHeight, int logHeaderHeight);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *sectionContainer(const PasteSection &section, const PasteReport &presented,
                               const QList<PasteSection> &results);
@@ -94,6 +97,7 @@ private:
     PasteSQLStatements *m_sqlStatements = nullptr;
     QPointer<PasteRegexTesting> m_regexTester;
     int m_regexLoad = -1;
+    bool m_refitsOnLayout = false; // a code block's long text arrived after the last fit
     QString m_colorInput; // the input the colour panel was made for
     std::unique_ptr<CSSColorPreview> *m_reusableColor = nullptr; // while rebuilding
 };

@@ -1,6 +1,7 @@
 #include "Session/PasteSessionFakes.h"
 
 #include "WorkspaceFeature/Paste/LogTable.h"
+#include "WorkspaceFeature/Paste/CodeBlock.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/PasteResultToolbar.h"
 #include "WorkspaceFeature/Paste/PasteCardPresentation.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -475,6 +477,20 @@ private Q_SLOTS:
         QCOMPARE(shown->matches, Memo::compute(searched, report, {}).matches);
         QVERIFY(!shown->matches.isEmpty());
         QVERIFY(ready >= 2);
+    }
+
+    void longCodeBlockGetsItsHeight()
+    {
+        Fixture f;
+        QStringList numbers;
+        for (int i = 0; i < 200'000; ++i)
+            numbers.append(QString::number(i));
+        QVERIFY(f.load(u"["_s + numbers.join(u", "_s) + u"]"_s));
+        // The block's long text arrives from the pool after the result was laid out.
+        QTRY_VERIFY_WITH_TIMEOUT(f.card.findChild<CodeBlock *>()
+                                     && !f.card.findChild<CodeBlock *>()->textView()->appliedText().isEmpty(),
+                                 10'000);
+        QTRY_VERIFY(f.card.findChild<QScrollArea *>(u"paste.scroll"_s)->height() > 200);
     }
 
     void scrollHeightLimit()
