@@ -212,7 +212,6 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     const int scrollPosition = m_scroll->verticalScrollBar()->value();
 
     m_content = new QWidget;
-    m_content->installEventFilter(this);
     m_content->setObjectName(u"paste.resultList"_s);
     auto *list = new QVBoxLayout(m_content);
     list->setContentsMargins(6, 0, 6, 2);
@@ -338,13 +337,14 @@ QWidget *PasteExpandedResult::regexTester()
     return m_regexTester;
 }
 
-bool PasteExpandedResult::eventFilter(QObject *watched, QEvent *event)
+void PasteExpandedResult::refitAfterLateText(CodeBlock *block)
 {
-    // The result's height was fitted before a long code block's text arrived: once the
-    // block's new size has reached the result list, it is fitted again.
-    if (watched == m_content && event->type() == QEvent::LayoutRequest && std::exchange(m_refitsOnLayout, false))
-        fitScroll();
-    return QWidget::eventFilter(watched, event);
+    // The result's height was fitted before the block's long text arrived. Layouts pass a new
+    // size up one posted event per level, and not at all through one not yet activated, so
+    // every level up to the result list is told at once.
+    for (QWidget *level = block->textView(); level && level != m_content; level = level->parentWidget())
+        level->updateGeometry();
+    fitScroll();
 }
 
 void PasteExpandedResult::fitScroll()
@@ -555,7 +555,7 @@ QWidget *PasteExpandedResult::codeBlock(const PasteSection &section, bool wraps,
         block->setParent(m_content);
     else {
         block = new CodeBlock(m_content);
-        connect(block, &CodeBlock::renderedLater, this, [this] { m_refitsOnLayout = true; });
+        connect(block, &CodeBlock::renderedLater, this, [this, block] { refitAfterLateText(block); });
     }
     block->setDecodedDetail([](const QString &token, bool wraps, QWidget *parent) -> QWidget * {
         return new InlineJWTDetail(token, wraps, parent);

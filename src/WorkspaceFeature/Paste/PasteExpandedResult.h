@@ -53,9 +53,6 @@ public:
     // The scroll view's height limit for the measured header heights.
     static int scrollLimit(int maxResultHeight, int headerHeight, int logHeaderHeight);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QWidget *sectionContainer(const PasteSection &section, const PasteReport &presented,
                               const QList<PasteSection> &results);
@@ -68,6 +65,7 @@ private:
     QWidget *codeBlock(const PasteSection &section, bool wraps, int maxHeight);
     QWidget *colorPreview(const CSSColorValue &color);
     void fitScroll();
+    void refitAfterLateText(CodeBlock *block);
     void showSQLStatements(const PasteReport &analysed);
     QWidget *regexTester();
     void refreshSearchBar();
@@ -97,7 +95,6 @@ private:
     PasteSQLStatements *m_sqlStatements = nullptr;
     QPointer<PasteRegexTesting> m_regexTester;
     int m_regexLoad = -1;
-    bool m_refitsOnLayout = false; // a code block's long text arrived after the last fit
     QString m_colorInput; // the input the colour panel was made for
     std::unique_ptr<CSSColorPreview> *m_reusableColor = nullptr; // while rebuilding
 };
