@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThreadPool>
 
 #include <sys/resource.h>
 
@@ -116,6 +117,8 @@ void BM_XMLReport_15MB(benchmark::State &state)
         }
         benchmark::DoNotOptimize(report->conversion->size());
         total += timer.nsecsElapsed();
+        // The tree is freed in the background; each report starts as a single paste's would.
+        QThreadPool::globalInstance()->waitForDone();
     }
     state.counters["MB"] = double(sample.bytes) / 1e6;
     static const PeerRun xmllint = runPeer(u"xmllint"_qs, {u"--format"_qs, sample.path});

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 
 using namespace Qt::StringLiterals;
 using HostPlatform::JsonMember;
@@ -122,9 +123,11 @@ QString content(const xmlNode *node)
     return result;
 }
 
-// Names come from the parser's dictionary, so one pointer pair is one name: each is
-// decoded once per document. The names stay where they are while more are added, and
-// looking up names already there may happen on several threads at once.
+// Local names come from the parser's dictionary, so a pointer pair is decoded once per
+// document. A prefix declared on many elements is a string of each declaration's own, so
+// the decoded text is held once: one name is one address, however it was spelt. The names
+// stay where they are while more are added, and looking up names already there may happen
+// on several threads at once.
 class NameCache
 {
 public:
@@ -132,9 +135,11 @@ public:
     {
         const Key key{local, ns ? ns->prefix : nullptr, attribute};
         auto found = m_names.find(key);
-        if (found == m_names.end())
-            found = m_names.emplace(key, (attribute ? u"@"_s : QString()) + qualifiedName(local, ns)).first;
-        return found->second;
+        if (found == m_names.end()) {
+            const QString &text = *m_texts.insert((attribute ? u"@"_s : QString()) + qualifiedName(local, ns)).first;
+            found = m_names.emplace(key, &text).first;
+        }
+        return *found->second;
     }
 
 private:
@@ -152,7 +157,8 @@ private:
             return qHashMulti(0, quintptr(key.local), quintptr(key.prefix), key.attribute);
         }
     };
-    std::unordered_map<Key, QString, KeyHash> m_names;
+    std::unordered_map<Key, const QString *, KeyHash> m_names;
+    std::unordered_set<QString> m_texts;
 };
 
 // ---- Conversion and statistics -----------------------------------------------------
@@ -765,12 +771,16 @@ std::optional<PasteReport> report(const QString &text)
     if (!root)
         return invalidReport(text, Problem{1, 1, u"The document has no root element."_s});
 
-    QString pretty = utf8.size() <= formattingLimit ? formatted(parsed.document.get()) : text;
-    if (text.startsWith(u"<?xml") || !pretty.startsWith(u"<?xml") || !pretty.contains(u'\n')) {
-        if (!text.contains(u"standalone"))
-            pretty.remove(u" standalone=\"yes\""_s);
-    } else {
-        pretty.remove(0, pretty.indexOf(u'\n') + 1);
+    // A document too long to format is shown as it came, declaration and all.
+    QString pretty = text;
+    if (utf8.size() <= formattingLimit) {
+        pretty = formatted(parsed.document.get());
+        if (text.startsWith(u"<?xml") || !pretty.startsWith(u"<?xml") || !pretty.contains(u'\n')) {
+            if (!text.contains(u"standalone"))
+                pretty.remove(u" standalone=\"yes\""_s);
+        } else {
+            pretty.remove(0, pretty.indexOf(u'\n') + 1);
+        }
     }
 
     const QString rootName = root->name ? qualifiedName(root->name, root->ns) : u"root"_s;

@@ -284,6 +284,7 @@ void tst_PasteXML::conversionMatchesTheValue_data()
                                u"<total currency=\"EUR\">9.50</total></order>"_s;
     QTest::addRow("names met late rank late") << u"<r><a><z/><y/></a><b><y/><x a=\"1\">t<w/> u </x></b>tail<a/></r>"_s;
     QTest::addRow("namespaces and escapes") << u"<p:r xmlns:p=\"urn:x\" p:k=\"&quot;\\/\"><p:c>&lt;&#x1F600;\t</p:c><![CDATA[ raw ]]></p:r>"_s;
+    QTest::addRow("a prefix declared on each element") << u"<r><p:a xmlns:p=\"urn:x\">1</p:a><p:a xmlns:p=\"urn:x\">2</p:a></r>"_s;
     QTest::addRow("non-breaking space is trimmed") << u"<r><a>\u00A0</a><b>x</b>\u00A0</r>"_s;
 
     // Large enough to be parsed beside its precheck and written in pieces at once; a name
