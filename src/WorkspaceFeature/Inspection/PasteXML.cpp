@@ -21,6 +21,7 @@
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using HostPlatform::JsonMember;
@@ -299,10 +300,15 @@ private:
         return false;
     }
 
-    const QString &elementName(const xmlNode *node) const
+    static const QString &unnamedElement()
     {
         static const QString element = u"element"_s;
-        return node->name ? m_names.name(node->name, node->ns, false) : element;
+        return element;
+    }
+
+    const QString &elementName(const xmlNode *node) const
+    {
+        return node->name ? m_names.name(node->name, node->ns, false) : unnamedElement();
     }
 
     // Keys are the cache's names (or the one text key), so the address tells a key met
@@ -317,44 +323,139 @@ private:
             m_ranks.insert(key, int(m_ranks.size()));
     }
 
-    void rank(const xmlNode *root)
+    // A key as the tree holds it, decoded once the walks are done.
+    struct NameRef
+    {
+        enum class Kind : char { element, attribute, text };
+        const xmlChar *local = nullptr;
+        const xmlNs *ns = nullptr;
+        Kind kind = Kind::text;
+        bool operator==(const NameRef &) const = default;
+    };
+    struct NameRefHash
+    {
+        size_t operator()(const NameRef &ref) const noexcept
+        {
+            return qHashMulti(0, quintptr(ref.local), quintptr(ref.ns), int(ref.kind));
+        }
+    };
+
+    static NameRef elementRef(const xmlNode *element)
+    {
+        return {element->name, element->name ? element->ns : nullptr, NameRef::Kind::element};
+    }
+
+    static void addDistinct(std::vector<NameRef> &names, const NameRef &name)
+    {
+        if (std::find(names.cbegin(), names.cend(), name) == names.cend())
+            names.push_back(name);
+    }
+
+    const QString &key(const NameRef &ref) const
+    {
+        switch (ref.kind) {
+        case NameRef::Kind::text:
+            return textKey();
+        case NameRef::Kind::attribute:
+            return m_names.name(ref.local, ref.ns, true);
+        case NameRef::Kind::element:
+            break;
+        }
+        return ref.local ? m_names.name(ref.local, ref.ns, false) : unnamedElement();
+    }
+
+    // What walking some of the root's children registers, in order and each key once, and
+    // what the root learns of them.
+    struct Walked
+    {
+        std::vector<NameRef> keys;
+        std::unordered_set<NameRef, NameRefHash> seen;
+        std::vector<NameRef> childNames; // distinct, in order of first appearance
+        bool text = false;
+
+        void add(const NameRef &ref)
+        {
+            if (seen.insert(ref).second)
+                keys.push_back(ref);
+        }
+    };
+
+    // An element's attributes are registered as it opens; its children's names, then its
+    // text key, as it closes. Reads the tree only, so pieces of it may walk at once.
+    static Walked walk(std::span<const xmlNode *const> children)
     {
         struct Frame
         {
             const xmlNode *element;
             const xmlNode *next;
-            QList<const QString *> names; // distinct child names, in order of first appearance
+            std::vector<NameRef> names;
             bool text = false;
         };
+        Walked walked;
+        std::vector<Frame> stack;
         auto open = [&](const xmlNode *element) {
             for (const xmlAttr *a = element->properties; a; a = a->next)
-                registerKey(m_names.name(a->name, a->ns, true));
-            return Frame{element, element->children, {}, false};
+                walked.add({a->name, a->ns, NameRef::Kind::attribute});
+            stack.push_back(Frame{element, element->children, {}, false});
         };
-        QList<Frame> stack{open(root)};
-        while (!stack.isEmpty()) {
-            Frame &top = stack.last();
-            if (top.next) {
-                const xmlNode *child = top.next;
-                top.next = child->next;
-                if (child->type == XML_ELEMENT_NODE)
-                    stack.append(open(child));
-                else if (isText(child) && !top.text)
-                    top.text = hasText(child);
+        for (const xmlNode *child : children) {
+            if (child->type != XML_ELEMENT_NODE) {
+                if (isText(child) && !walked.text)
+                    walked.text = hasText(child);
                 continue;
             }
-            for (const QString *name : std::as_const(top.names))
-                registerKey(*name);
-            if (top.text && (top.element->properties || !top.names.isEmpty()))
-                registerKey(textKey());
-            const QString &name = elementName(top.element);
-            stack.removeLast();
-            if (stack.isEmpty())
-                break;
-            QList<const QString *> &siblings = stack.last().names;
-            if (std::none_of(siblings.cbegin(), siblings.cend(), [&](const QString *n) { return n == &name; }))
-                siblings.append(&name);
+            open(child);
+            while (!stack.empty()) {
+                Frame &top = stack.back();
+                if (const xmlNode *next = top.next) {
+                    top.next = next->next;
+                    if (next->type == XML_ELEMENT_NODE)
+                        open(next);
+                    else if (isText(next) && !top.text)
+                        top.text = hasText(next);
+                    continue;
+                }
+                for (const NameRef &name : top.names)
+                    walked.add(name);
+                if (top.text && (top.element->properties || !top.names.empty()))
+                    walked.add({});
+                const NameRef name = elementRef(top.element);
+                stack.pop_back();
+                addDistinct(stack.empty() ? walked.childNames : stack.back().names, name);
+            }
         }
+        return walked;
+    }
+
+    // The root's children are walked in pieces at once; joined in order, with each key
+    // where it first appears, they rank keys as one walk would.
+    void rank(const xmlNode *root)
+    {
+        for (const xmlAttr *a = root->properties; a; a = a->next)
+            registerKey(m_names.name(a->name, a->ns, true));
+        std::vector<const xmlNode *> children;
+        for (const xmlNode *child = root->children; child; child = child->next)
+            children.push_back(child);
+        const qsizetype pieces = HostPlatform::pieceCount(qsizetype(children.size()), 4096);
+        std::vector<Walked> walked(static_cast<size_t>(pieces));
+        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+            const size_t from = children.size() * size_t(k) / size_t(pieces);
+            const size_t to = children.size() * size_t(k + 1) / size_t(pieces);
+            walked[size_t(k)] = walk(std::span(children).subspan(from, to - from));
+        });
+        std::vector<NameRef> childNames;
+        bool text = false;
+        for (const Walked &piece : walked) {
+            for (const NameRef &ref : piece.keys)
+                registerKey(key(ref));
+            for (const NameRef &name : piece.childNames)
+                addDistinct(childNames, name);
+            text = text || piece.text;
+        }
+        for (const NameRef &name : childNames)
+            registerKey(key(name));
+        if (text && (root->properties || !childNames.empty()))
+            registerKey(textKey());
     }
 
     static void indent(int level, QString &out)
