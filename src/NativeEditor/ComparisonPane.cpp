@@ -283,6 +283,7 @@ const QTextLayout& ComparisonTable::layoutOf(int row, qreal width) const
 
 void ComparisonTable::paintEvent(QPaintEvent* event)
 {
+
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
     const QRectF area(event->rect());
@@ -313,43 +314,46 @@ bool ComparisonPane::setLines(const QList<ComparisonCodeLine>& lines)
 {
     if (lines == m_table->lines())
         return false;
-    m_table->setLines(lines);
-    m_lineWidths.assign(std::size_t(lines.size()), 0.f);
-    float widest = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        m_lineWidths[std::size_t(i)] = float(ComparisonStyle::naturalWidth(lines[i].text));
-        widest = std::max(widest, m_lineWidths[std::size_t(i)]);
+    show(ComparisonSide::measure(lines));
+    return true;
+}
+
+bool ComparisonPane::setSide(const ComparisonSide& side)
+{
+    if (side.lines.isSharedWith(m_table->lines()))
+        return false;
+    show(side);
+    return true;
+}
+
+void ComparisonPane::show(const ComparisonSide& side)
+{
+    if (!side.isMeasured()) {
+        show(ComparisonSide::measure(side.lines));
+        return;
     }
-    m_contentWidth = widest + 24;
+    m_table->setLines(side.lines);
+    m_lineWidths = side.widths;
+    m_largestNumber = side.largestNumber;
+    m_contentWidth = side.widest + 24;
     m_table->setRows(m_heights, m_gutter->offsets(), m_wrapsLines, m_contentWidth);
     m_gutter->update();
-    return true;
 }
 
 qreal ComparisonPane::requiredGutterWidth() const
 {
-    int largest = 1;
-    for (const ComparisonCodeLine& line : lines()) {
-        if (line.number)
-            largest = std::max(largest, *line.number);
-    }
-    const qsizetype digits = QString::number(largest).size();
+    const qsizetype digits = QString::number(m_largestNumber).size();
     return std::max(minimumGutterWidth, 8.0 * qreal(digits) + 36);
 }
 
-void ComparisonPane::apply(bool wrapsLines, const QList<qreal>& heights, qreal gutterWidth)
+void ComparisonPane::apply(bool wrapsLines, const QList<qreal>& heights, const QList<qreal>& offsets,
+                           qreal gutterWidth)
 {
     m_wrapsLines = wrapsLines;
     m_heights = heights;
     m_sharedGutterWidth = gutterWidth;
-    QList<qreal> offsets;
-    offsets.reserve(heights.size() + 1);
-    qreal sum = 0;
-    offsets.append(0);
-    for (const qreal height : heights)
-        offsets.append(sum += height);
     m_table->setRows(m_heights, offsets, wrapsLines, m_contentWidth);
-    m_gutter->setOffsets(std::move(offsets));
+    m_gutter->setOffsets(offsets);
     layoutChildren();
 }
 

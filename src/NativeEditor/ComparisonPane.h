@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NativeEditor/ComparisonCodeLine.h"
+#include "NativeEditor/ComparisonSide.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -114,13 +115,17 @@ public:
     // The width the widest line needs when lines do not wrap.
     qreal contentWidth() const { return m_contentWidth; }
     // Each line's natural width in the line font, unwrapped.
-    const std::vector<float>& lineWidths() const { return m_lineWidths; }
+    const QList<float>& lineWidths() const { return m_lineWidths; }
 
     // Returns whether anything changed.
     bool setLines(const QList<ComparisonCodeLine>& lines);
+    // A side measured beforehand; unchanged when it holds the very lines shown. Returns whether
+    // anything changed.
+    bool setSide(const ComparisonSide& side);
     // max(68, 8 × the digits of the largest line number + 36).
     qreal requiredGutterWidth() const;
-    void apply(bool wrapsLines, const QList<qreal>& heights, qreal gutterWidth);
+    // `offsets` are the running tops of `heights`, then their total.
+    void apply(bool wrapsLines, const QList<qreal>& heights, const QList<qreal>& offsets, qreal gutterWidth);
 
     static constexpr qreal minimumGutterWidth = 68;
 
@@ -129,11 +134,13 @@ protected:
 
 private:
     void layoutChildren();
+    void show(const ComparisonSide& side);
 
     ComparisonGutter* m_gutter = nullptr;
     ComparisonTable* m_table = nullptr;
     QList<qreal> m_heights;
-    std::vector<float> m_lineWidths;
+    QList<float> m_lineWidths;
+    int m_largestNumber = 1;
     bool m_wrapsLines = false;
     qreal m_sharedGutterWidth = minimumGutterWidth;
     qreal m_contentWidth = 0;

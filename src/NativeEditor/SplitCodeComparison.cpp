@@ -26,7 +26,19 @@ void SplitCodeComparison::setComparison(const QList<ComparisonCodeLine>& left, c
 {
     const bool leftChanged = m_left->setLines(left);
     const bool rightChanged = m_right->setLines(right);
-    if (!leftChanged && !rightChanged && wrapsLines == m_wrapsLines)
+    sidesSet(leftChanged || rightChanged, wrapsLines);
+}
+
+void SplitCodeComparison::setComparison(const ComparisonSide& left, const ComparisonSide& right, bool wrapsLines)
+{
+    const bool leftChanged = m_left->setSide(left);
+    const bool rightChanged = m_right->setSide(right);
+    sidesSet(leftChanged || rightChanged, wrapsLines);
+}
+
+void SplitCodeComparison::sidesSet(bool changed, bool wrapsLines)
+{
+    if (!changed && wrapsLines == m_wrapsLines)
         return;
     m_measuredWidth = -1;
     m_wrapsLines = wrapsLines;
@@ -61,16 +73,24 @@ void SplitCodeComparison::layoutPanes()
         const qreal textWidth = std::max<qreal>(1, paneWidth - gutter - scroller - 28);
         for (const ComparisonPane* side : {m_left, m_right}) {
             const QList<ComparisonCodeLine>& lines = side->lines();
-            const std::vector<float>& widths = side->lineWidths();
+            const float* widths = side->lineWidths().constData();
             qreal* height = heights.data();
             for (qsizetype i = 0; i < lines.size(); ++i) {
-                height[i] = std::max(height[i], ComparisonStyle::wrappedRowHeight(lines[i].text, widths[std::size_t(i)],
-                                                                                  textWidth));
+                // Most lines fit: only the others are measured again.
+                if (widths[i] > textWidth && !lines[i].text.isEmpty())
+                    height[i] = std::max(height[i],
+                                         ComparisonStyle::wrappedRowHeight(lines[i].text, widths[i], textWidth));
             }
         }
     }
-    m_left->apply(m_wrapsLines, heights, gutter);
-    m_right->apply(m_wrapsLines, heights, gutter);
+    QList<qreal> offsets;
+    offsets.reserve(heights.size() + 1);
+    qreal sum = 0;
+    offsets.append(0);
+    for (const qreal height : std::as_const(heights))
+        offsets.append(sum += height);
+    m_left->apply(m_wrapsLines, heights, offsets, gutter);
+    m_right->apply(m_wrapsLines, heights, offsets, gutter);
 }
 
 // The other side follows a vertical scroll within its own range; the threshold ends the echo

@@ -25,7 +25,8 @@ QList<Line> numbered(int count, int firstNumber = 1, const QString& text = QStri
 
 struct Shown {
     SplitCodeComparison comparison;
-    Shown(const QList<Line>& left, const QList<Line>& right, bool wraps, QSize size = {816, 400})
+    template <typename Side>
+    Shown(const Side& left, const Side& right, bool wraps, QSize size = {816, 400})
     {
         comparison.resize(size);
         comparison.setComparison(left, right, wraps);
@@ -44,7 +45,7 @@ class SplitCodeComparisonTest : public QObject {
 private Q_SLOTS:
     void emptySides()
     {
-        Shown shown({}, {}, false);
+        Shown shown(QList<Line>{}, QList<Line>{}, false);
         QCOMPARE(shown.left().table()->lines().size(), 0);
         QCOMPARE(shown.left().sharedGutterWidth(), 68.0);
         QCOMPARE(shown.right().sharedGutterWidth(), 68.0);
@@ -94,6 +95,28 @@ private Q_SLOTS:
         shown.comparison.setComparison(numbered(4), numbered(4), false);
         QCOMPARE(shown.comparison.measuredWidth(), 400.0); // measured again at once
         QVERIFY(!shown.left().wrapsLines());
+    }
+
+    // Sides measured beforehand show as the same lines measured on the spot, and the very
+    // lines given again measure nothing.
+    void measuredSides()
+    {
+        QList<Line> left = numbered(3, 998);
+        left[1].text = QString(60, u'w').append(u' ').repeated(8);
+        left[2].text = u"\tgröße 大小"_qs;
+        const QList<Line> right = numbered(2, 99998);
+        Shown onTheSpot(left, right, true);
+        const auto [measuredLeft, measuredRight] = ComparisonSide::measure(left, right);
+        Shown measured(measuredLeft, measuredRight, true);
+        QCOMPARE(measured.left().lineWidths(), onTheSpot.left().lineWidths());
+        QCOMPARE(measured.left().heights(), onTheSpot.left().heights());
+        QCOMPARE(measured.left().contentWidth(), onTheSpot.left().contentWidth());
+        QCOMPARE(measured.right().sharedGutterWidth(), 76.0);
+        measured.comparison.setComparison(measuredLeft, measuredRight, true);
+        QCOMPARE(measured.comparison.measuredWidth(), 400.0);
+        measured.comparison.setComparison(measuredLeft, ComparisonSide{}, true);
+        QCOMPARE(measured.comparison.measuredWidth(), 400.0); // measured again at once
+        QCOMPARE(measured.right().sharedGutterWidth(), 68.0);
     }
 
     // A long wrapped line makes its row taller on both sides, also where the other side is a

@@ -34,7 +34,7 @@ void DiffSplitView::setResult(std::shared_ptr<const DiffResult> result, bool wra
     if (m_result)
         m_comparison->setComparison(m_result->left, m_result->right, wrapsLines);
     else
-        m_comparison->setComparison({}, {}, wrapsLines);
+        m_comparison->setComparison(NativeEditor::ComparisonSide{}, NativeEditor::ComparisonSide{}, wrapsLines);
 }
 
 void DiffSplitView::paintEvent(QPaintEvent *)
