@@ -35,7 +35,9 @@ void ComparisonGutter::setOffsets(QList<qreal> offsets)
 
 int ComparisonGutter::rowIndex(qreal y) const
 {
-    if (m_offsets.size() < 2 || y < m_offsets[1])
+    if (m_offsets.size() < 2)
+        return std::max(0, int(std::floor(y / ComparisonTable::defaultRowHeight)));
+    if (y < m_offsets[1])
         return 0;
     return int(std::upper_bound(m_offsets.cbegin(), m_offsets.cend(), y) - m_offsets.cbegin()) - 1;
 }
@@ -100,9 +102,10 @@ void ComparisonTable::setLines(const QList<ComparisonCodeLine>& lines)
     viewport()->update();
 }
 
-void ComparisonTable::setRows(const QList<qreal>& heights, const QList<qreal>& offsets, bool wrapsLines,
-                              qreal contentWidth)
+void ComparisonTable::setRows(qsizetype rows, const QList<qreal>& heights, const QList<qreal>& offsets,
+                              bool wrapsLines, qreal contentWidth)
 {
+    m_rows = rows;
     m_heights = heights;
     m_offsets = offsets;
     m_layouts.clear();
@@ -127,7 +130,7 @@ qreal ComparisonTable::rowTop(int row) const
 
 void ComparisonTable::updateScrollBars()
 {
-    const qreal total = rowTop(int(std::max<qsizetype>(m_lines.size(), m_offsets.size() - 1)));
+    const qreal total = rowTop(int(std::max({m_lines.size(), m_rows, m_offsets.size() - 1})));
     QScrollBar* vertical = verticalScrollBar();
     vertical->setPageStep(viewport()->height());
     vertical->setSingleStep(int(defaultRowHeight));
@@ -150,7 +153,9 @@ bool ComparisonTable::isSelected(int row) const
 int ComparisonTable::rowAtViewportY(qreal viewportY) const
 {
     const qreal y = viewportY + verticalScrollBar()->value();
-    const int row = int(std::upper_bound(m_offsets.cbegin(), m_offsets.cend(), y) - m_offsets.cbegin()) - 1;
+    const int row = m_offsets.size() < 2
+        ? int(std::floor(y / defaultRowHeight))
+        : int(std::upper_bound(m_offsets.cbegin(), m_offsets.cend(), y) - m_offsets.cbegin()) - 1;
     return std::clamp(row, 0, std::max(0, int(m_lines.size()) - 1));
 }
 
@@ -336,7 +341,7 @@ void ComparisonPane::show(const ComparisonSide& side)
     m_lineWidths = side.widths;
     m_largestNumber = side.largestNumber;
     m_contentWidth = side.widest + 24;
-    m_table->setRows(m_heights, m_gutter->offsets(), m_wrapsLines, m_contentWidth);
+    m_table->setRows(m_rows, m_heights, m_gutter->offsets(), m_wrapsLines, m_contentWidth);
     m_gutter->update();
 }
 
@@ -346,13 +351,14 @@ qreal ComparisonPane::requiredGutterWidth() const
     return std::max(minimumGutterWidth, 8.0 * qreal(digits) + 36);
 }
 
-void ComparisonPane::apply(bool wrapsLines, const QList<qreal>& heights, const QList<qreal>& offsets,
-                           qreal gutterWidth)
+void ComparisonPane::apply(bool wrapsLines, qsizetype rows, const QList<qreal>& heights,
+                           const QList<qreal>& offsets, qreal gutterWidth)
 {
     m_wrapsLines = wrapsLines;
+    m_rows = rows;
     m_heights = heights;
     m_sharedGutterWidth = gutterWidth;
-    m_table->setRows(m_heights, offsets, wrapsLines, m_contentWidth);
+    m_table->setRows(rows, m_heights, offsets, wrapsLines, m_contentWidth);
     m_gutter->setOffsets(offsets);
     layoutChildren();
 }

@@ -68,8 +68,11 @@ void SplitCodeComparison::layoutPanes()
     const qreal gutter = std::max(m_left->requiredGutterWidth(), m_right->requiredGutterWidth());
     const qreal scroller = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const qsizetype rows = std::max(m_left->lines().size(), m_right->lines().size());
-    QList<qreal> heights(rows, ComparisonStyle::minimumRowHeight);
+    // Unwrapped rows are all of one height: no list of a million heights to build.
+    QList<qreal> heights;
+    QList<qreal> offsets{0};
     if (m_wrapsLines) {
+        heights = QList<qreal>(rows, ComparisonStyle::minimumRowHeight);
         const qreal textWidth = std::max<qreal>(1, paneWidth - gutter - scroller - 28);
         for (const ComparisonPane* side : {m_left, m_right}) {
             const QList<ComparisonCodeLine>& lines = side->lines();
@@ -82,15 +85,13 @@ void SplitCodeComparison::layoutPanes()
                                          ComparisonStyle::wrappedRowHeight(lines[i].text, widths[i], textWidth));
             }
         }
+        offsets.reserve(heights.size() + 1);
+        qreal sum = 0;
+        for (const qreal height : std::as_const(heights))
+            offsets.append(sum += height);
     }
-    QList<qreal> offsets;
-    offsets.reserve(heights.size() + 1);
-    qreal sum = 0;
-    offsets.append(0);
-    for (const qreal height : std::as_const(heights))
-        offsets.append(sum += height);
-    m_left->apply(m_wrapsLines, heights, offsets, gutter);
-    m_right->apply(m_wrapsLines, heights, offsets, gutter);
+    m_left->apply(m_wrapsLines, rows, heights, offsets, gutter);
+    m_right->apply(m_wrapsLines, rows, heights, offsets, gutter);
 }
 
 // The other side follows a vertical scroll within its own range; the threshold ends the echo
