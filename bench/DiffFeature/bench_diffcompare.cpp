@@ -1,10 +1,11 @@
 // The diff screen's Compare, from the request to the published result with the lists its
-// views show, beside `git diff --no-index` writing the whole diff of the same files.
+// views show, measured for showing (hence the application with fonts), beside
+// `git diff --no-index` writing the whole diff of the same files.
 //
 //   100k:  two 100,000-line texts, every 100th line changed (1%)
 //   1M:    two 1,000,000-line texts, ten lines changed far apart
 
-#include "../CoreBenchmarkMain.h"
+#include "../OffscreenBenchmarkMain.h"
 #include "DiffFeature/DiffBenchFixtures.h"
 #include "DiffFeature/Tool/DiffToolState.h"
 
@@ -39,7 +40,7 @@ void compareToPublished(benchmark::State &state, const Fixture &fixture)
         diff.compare(fixture.oldText, fixture.newText);
         while (diff.isComparing())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        rows = diff.result() ? diff.result()->left.size() : 0;
+        rows = diff.result() ? diff.result()->left.lines.size() : 0;
         state.PauseTiming();
         diff.reset(); // the old result is freed off the clock
         QThreadPool::globalInstance()->waitForDone();
@@ -77,4 +78,4 @@ BENCHMARK(BM_GitDiff_100k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Compare_1M)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GitDiff_1M)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-QUILLBOX_CORE_BENCHMARK_MAIN()
+QUILLBOX_OFFSCREEN_BENCHMARK_MAIN()

@@ -32,11 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString b = split < 0 ? QString() : QString::fromUtf8(bytes.mid(split + 1));
 
     const DiffResult result = DiffResult::make(a, b);
-    if (result.left.size() != result.snapshot.rows.size() || result.right.size() != result.snapshot.rows.size())
+    if (result.left.lines.size() != result.snapshot.rows.size() || result.right.lines.size() != result.snapshot.rows.size())
         std::abort();
-    for (qsizetype i = 0; i < result.left.size(); ++i) {
-        checkRanges(result.left[i]);
-        checkRanges(result.right[i]);
+    for (qsizetype i = 0; i < result.left.lines.size(); ++i) {
+        checkRanges(result.left.lines[i]);
+        checkRanges(result.right.lines[i]);
     }
     for (const TextDiff::Line &line : result.snapshot.comparison.lines) {
         for (const TextRange &range : DiffPalette::unifiedHighlightRanges(result.snapshot, line)) {

@@ -697,7 +697,10 @@ private:
         }
         // Keys and values of this object from here on the two stacks, in step.
         const size_t first = m_values.size();
-        QHash<QString, size_t> index; // built once the object grows past a few members
+        // Built once the object grows past a few members. It views the keys kept on the key
+        // stack: moving a QString keeps its text where it is, and no key is dropped before the
+        // object is done.
+        QHash<QStringView, size_t> index;
         QString key;
         for (;;) {
             skipWhitespace();
@@ -751,7 +754,7 @@ private:
 
     // The member whose value was just pushed, for the object whose values start at
     // `first`: a repeated key keeps its first place and takes the last value.
-    void addMember(size_t first, QHash<QString, size_t> &index, QString &&key)
+    void addMember(size_t first, QHash<QStringView, size_t> &index, QString &&key)
     {
         constexpr size_t linearLimit = 16;
         const size_t count = m_values.size() - 1 - first; // members before this one
@@ -771,16 +774,17 @@ private:
             return;
         }
         if (index.isEmpty()) {
+            index.reserve(qsizetype(4 * linearLimit));
             for (size_t i = 0; i < count; ++i)
-                index.insert(m_keys[firstKey + i], i);
+                index.insert(QStringView(m_keys[firstKey + i]), i);
         }
-        const auto found = index.constFind(key);
+        const auto found = index.constFind(QStringView(key));
         if (found != index.constEnd()) {
             replace(*found);
             return;
         }
-        index.insert(key, count);
         m_keys.push_back(std::move(key));
+        index.insert(QStringView(m_keys.back()), count);
     }
 
     // Checks the string at m_p and leaves m_p after its closing quote; the decoding

@@ -35,7 +35,9 @@ void ComparisonGutter::setOffsets(QList<qreal> offsets)
 
 int ComparisonGutter::rowIndex(qreal y) const
 {
-    if (m_offsets.size() < 2 || y < m_offsets[1])
+    if (m_offsets.size() < 2)
+        return std::max(0, int(std::floor(y / ComparisonTable::defaultRowHeight)));
+    if (y < m_offsets[1])
         return 0;
     return int(std::upper_bound(m_offsets.cbegin(), m_offsets.cend(), y) - m_offsets.cbegin()) - 1;
 }
@@ -100,9 +102,10 @@ void ComparisonTable::setLines(const QList<ComparisonCodeLine>& lines)
     viewport()->update();
 }
 
-void ComparisonTable::setRows(const QList<qreal>& heights, const QList<qreal>& offsets, bool wrapsLines,
-                              qreal contentWidth)
+void ComparisonTable::setRows(qsizetype rows, const QList<qreal>& heights, const QList<qreal>& offsets,
+                              bool wrapsLines, qreal contentWidth)
 {
+    m_rows = rows;
     m_heights = heights;
     m_offsets = offsets;
     m_layouts.clear();
@@ -127,7 +130,7 @@ qreal ComparisonTable::rowTop(int row) const
 
 void ComparisonTable::updateScrollBars()
 {
-    const qreal total = rowTop(int(std::max<qsizetype>(m_lines.size(), m_offsets.size() - 1)));
+    const qreal total = rowTop(int(std::max({m_lines.size(), m_rows, m_offsets.size() - 1})));
     QScrollBar* vertical = verticalScrollBar();
     vertical->setPageStep(viewport()->height());
     vertical->setSingleStep(int(defaultRowHeight));
@@ -150,7 +153,9 @@ bool ComparisonTable::isSelected(int row) const
 int ComparisonTable::rowAtViewportY(qreal viewportY) const
 {
     const qreal y = viewportY + verticalScrollBar()->value();
-    const int row = int(std::upper_bound(m_offsets.cbegin(), m_offsets.cend(), y) - m_offsets.cbegin()) - 1;
+    const int row = m_offsets.size() < 2
+        ? int(std::floor(y / defaultRowHeight))
+        : int(std::upper_bound(m_offsets.cbegin(), m_offsets.cend(), y) - m_offsets.cbegin()) - 1;
     return std::clamp(row, 0, std::max(0, int(m_lines.size()) - 1));
 }
 
@@ -283,6 +288,7 @@ const QTextLayout& ComparisonTable::layoutOf(int row, qreal width) const
 
 void ComparisonTable::paintEvent(QPaintEvent* event)
 {
+
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
     const QRectF area(event->rect());
@@ -313,43 +319,47 @@ bool ComparisonPane::setLines(const QList<ComparisonCodeLine>& lines)
 {
     if (lines == m_table->lines())
         return false;
-    m_table->setLines(lines);
-    m_lineWidths.assign(std::size_t(lines.size()), 0.f);
-    float widest = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        m_lineWidths[std::size_t(i)] = float(ComparisonStyle::naturalWidth(lines[i].text));
-        widest = std::max(widest, m_lineWidths[std::size_t(i)]);
-    }
-    m_contentWidth = widest + 24;
-    m_table->setRows(m_heights, m_gutter->offsets(), m_wrapsLines, m_contentWidth);
-    m_gutter->update();
+    show(ComparisonSide::measure(lines));
     return true;
+}
+
+bool ComparisonPane::setSide(const ComparisonSide& side)
+{
+    if (side.lines.isSharedWith(m_table->lines()))
+        return false;
+    show(side);
+    return true;
+}
+
+void ComparisonPane::show(const ComparisonSide& side)
+{
+    if (!side.isMeasured()) {
+        show(ComparisonSide::measure(side.lines));
+        return;
+    }
+    m_table->setLines(side.lines);
+    m_lineWidths = side.widths;
+    m_largestNumber = side.largestNumber;
+    m_contentWidth = side.widest + 24;
+    m_table->setRows(m_rows, m_heights, m_gutter->offsets(), m_wrapsLines, m_contentWidth);
+    m_gutter->update();
 }
 
 qreal ComparisonPane::requiredGutterWidth() const
 {
-    int largest = 1;
-    for (const ComparisonCodeLine& line : lines()) {
-        if (line.number)
-            largest = std::max(largest, *line.number);
-    }
-    const qsizetype digits = QString::number(largest).size();
+    const qsizetype digits = QString::number(m_largestNumber).size();
     return std::max(minimumGutterWidth, 8.0 * qreal(digits) + 36);
 }
 
-void ComparisonPane::apply(bool wrapsLines, const QList<qreal>& heights, qreal gutterWidth)
+void ComparisonPane::apply(bool wrapsLines, qsizetype rows, const QList<qreal>& heights,
+                           const QList<qreal>& offsets, qreal gutterWidth)
 {
     m_wrapsLines = wrapsLines;
+    m_rows = rows;
     m_heights = heights;
     m_sharedGutterWidth = gutterWidth;
-    QList<qreal> offsets;
-    offsets.reserve(heights.size() + 1);
-    qreal sum = 0;
-    offsets.append(0);
-    for (const qreal height : heights)
-        offsets.append(sum += height);
-    m_table->setRows(m_heights, offsets, wrapsLines, m_contentWidth);
-    m_gutter->setOffsets(std::move(offsets));
+    m_table->setRows(rows, m_heights, offsets, wrapsLines, m_contentWidth);
+    m_gutter->setOffsets(offsets);
     layoutChildren();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NativeEditor/ComparisonCodeLine.h"
+#include "NativeEditor/ComparisonSide.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -25,10 +26,11 @@ class ComparisonGutter : public QWidget {
 public:
     ComparisonGutter(ComparisonTable* table, QWidget* parent);
 
-    // The top of every row in content coordinates, then the total height.
+    // The top of every row in content coordinates, then the total height; the first offset
+    // alone stands for rows all ComparisonTable::defaultRowHeight tall.
     const QList<qreal>& offsets() const { return m_offsets; }
     void setOffsets(QList<qreal> offsets);
-    // The last row whose top is not below `y`; 0 before the second offset.
+    // The last row whose top is not below `y`, 0 above the first.
     int rowIndex(qreal y) const;
 
 protected:
@@ -49,8 +51,10 @@ public:
 
     const QList<ComparisonCodeLine>& lines() const { return m_lines; }
     void setLines(const QList<ComparisonCodeLine>& lines);
-    // Row heights shared with the other side, and their running offsets.
-    void setRows(const QList<qreal>& heights, const QList<qreal>& offsets, bool wrapsLines, qreal contentWidth);
+    // Row heights shared with the other side, and their running offsets, for `rows` rows;
+    // rows past the heights listed are defaultRowHeight tall, as all are without heights.
+    void setRows(qsizetype rows, const QList<qreal>& heights, const QList<qreal>& offsets, bool wrapsLines,
+                 qreal contentWidth);
     qreal rowHeight(int row) const;
     qreal rowTop(int row) const;
     bool wrapsLines() const { return m_wrapsLines; }
@@ -89,6 +93,7 @@ private:
     QList<ComparisonCodeLine> m_lines;
     mutable QHash<int, std::shared_ptr<const QTextLayout>> m_layouts;
     mutable qreal m_layoutWidth = -1;
+    qsizetype m_rows = 0;
     QList<qreal> m_heights;
     QList<qreal> m_offsets{0};
     bool m_wrapsLines = false;
@@ -114,13 +119,19 @@ public:
     // The width the widest line needs when lines do not wrap.
     qreal contentWidth() const { return m_contentWidth; }
     // Each line's natural width in the line font, unwrapped.
-    const std::vector<float>& lineWidths() const { return m_lineWidths; }
+    const QList<float>& lineWidths() const { return m_lineWidths; }
 
     // Returns whether anything changed.
     bool setLines(const QList<ComparisonCodeLine>& lines);
+    // A side measured beforehand; unchanged when it holds the very lines shown. Returns whether
+    // anything changed.
+    bool setSide(const ComparisonSide& side);
     // max(68, 8 × the digits of the largest line number + 36).
     qreal requiredGutterWidth() const;
-    void apply(bool wrapsLines, const QList<qreal>& heights, qreal gutterWidth);
+    // `offsets` are the running tops of `heights`, then their total; no heights and the first
+    // offset alone for rows all of the default height.
+    void apply(bool wrapsLines, qsizetype rows, const QList<qreal>& heights, const QList<qreal>& offsets,
+               qreal gutterWidth);
 
     static constexpr qreal minimumGutterWidth = 68;
 
@@ -129,11 +140,14 @@ protected:
 
 private:
     void layoutChildren();
+    void show(const ComparisonSide& side);
 
     ComparisonGutter* m_gutter = nullptr;
     ComparisonTable* m_table = nullptr;
+    qsizetype m_rows = 0;
     QList<qreal> m_heights;
-    std::vector<float> m_lineWidths;
+    QList<float> m_lineWidths;
+    int m_largestNumber = 1;
     bool m_wrapsLines = false;
     qreal m_sharedGutterWidth = minimumGutterWidth;
     qreal m_contentWidth = 0;

@@ -59,30 +59,38 @@ bool isPlainAscii(QStringView text)
     return outside == 0;
 }
 
+QFont madeLineFont()
+{
+    return DesignSystem::CraftelFont::monospaced(13);
+}
+
+// Asked for on any thread: measured once with a font of its own, shared only as a number.
 qreal advance()
 {
-    static const qreal width = QFontMetricsF(ComparisonStyle::lineFont()).horizontalAdvance(u'0');
+    static const qreal width = QFontMetricsF(madeLineFont()).horizontalAdvance(u'0');
     return width;
 }
 
-// Plain ASCII with tabs, measured by column arithmetic up to each tab stop: shaping every
-// tab-indented line of a million-line comparison took seconds. None for any other text.
-std::optional<qreal> tabbedAsciiWidth(QStringView text)
+// Plain ASCII with tabs, measured by column arithmetic up to each tab stop in one pass: shaping
+// every tab-indented line of a million-line comparison took seconds. None for any other text.
+std::optional<qreal> tabbedAsciiWidth(QStringView text, qreal advance)
 {
     // An option without its own distance puts a stop every 80 pixels.
     static const qreal tabStop = QTextOption().tabStopDistance() > 0 ? QTextOption().tabStopDistance() : 80;
     qreal x = 0;
-    for (qsizetype from = 0;;) {
-        const qsizetype tab = text.indexOf(u'\t', from);
-        const QStringView run = text.sliced(from, (tab < 0 ? text.size() : tab) - from);
-        if (!isPlainAscii(run))
+    qsizetype run = 0;
+    for (const QChar unit : text) {
+        if (unit == u'\t') {
+            x += qreal(run) * advance;
+            run = 0;
+            x = (std::floor(x / tabStop + 1e-9) + 1) * tabStop;
+        } else if (char16_t(unit.unicode() - 0x20) >= 0x5F) {
             return std::nullopt;
-        x += qreal(run.size()) * advance();
-        if (tab < 0)
-            return x;
-        x = (std::floor(x / tabStop + 1e-9) + 1) * tabStop;
-        from = tab + 1;
+        } else {
+            ++run;
+        }
     }
+    return x + qreal(run) * advance;
 }
 
 // Where the rows of a wrapped plain ASCII line begin, found by column arithmetic instead of a
@@ -117,7 +125,7 @@ std::optional<QList<qsizetype>> plainRowStarts(QStringView text, qreal width)
 
 const QFont& ComparisonStyle::lineFont()
 {
-    static const QFont font = DesignSystem::CraftelFont::monospaced(13);
+    static const QFont font = madeLineFont();
     return font;
 }
 
@@ -139,12 +147,22 @@ QColor ComparisonStyle::emphasis(ComparisonCodeLine::Change change)
 
 qreal ComparisonStyle::naturalWidth(QStringView text)
 {
-    static const QFontMetricsF metrics(lineFont());
+    static const LineMeasure measure;
+    return measure.naturalWidth(text);
+}
+
+ComparisonStyle::LineMeasure::LineMeasure() : m_advance(advance()) {}
+
+qreal ComparisonStyle::LineMeasure::naturalWidth(QStringView text) const
+{
     if (isPlainAscii(text))
-        return qreal(text.size()) * advance();
-    if (const std::optional<qreal> width = tabbedAsciiWidth(text))
+        return qreal(text.size()) * m_advance;
+    if (const std::optional<qreal> width = tabbedAsciiWidth(text, m_advance))
         return *width;
-    return metrics.horizontalAdvance(text.toString());
+    // A font is set up on a thread only for the first line that needs shaping.
+    if (!m_metrics)
+        m_metrics.emplace(madeLineFont());
+    return m_metrics->horizontalAdvance(text.toString());
 }
 
 std::unique_ptr<QTextLayout> ComparisonStyle::layout(const ComparisonCodeLine& line, bool wraps, qreal width)

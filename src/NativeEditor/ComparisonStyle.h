@@ -4,9 +4,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QTextLayout>
 
 #include <memory>
+#include <optional>
 
 namespace NativeEditor {
 
@@ -29,6 +31,18 @@ struct ComparisonStyle {
     // The height of a wrapped row holding `text` set `width` wide: its rows, rounded up, plus 6,
     // and at least minimumRowHeight. `naturalWidth` spares the layout when the text fits.
     static qreal wrappedRowHeight(QStringView text, qreal naturalWidth, qreal width);
+
+    // Measures natural widths with a line font of its own, so that a measurer on another thread
+    // shares no font with the views.
+    class LineMeasure {
+    public:
+        LineMeasure();
+        qreal naturalWidth(QStringView text) const;
+
+    private:
+        qreal m_advance;
+        mutable std::optional<QFontMetricsF> m_metrics;
+    };
 };
 
 } // namespace NativeEditor

@@ -26,7 +26,19 @@ void SplitCodeComparison::setComparison(const QList<ComparisonCodeLine>& left, c
 {
     const bool leftChanged = m_left->setLines(left);
     const bool rightChanged = m_right->setLines(right);
-    if (!leftChanged && !rightChanged && wrapsLines == m_wrapsLines)
+    sidesSet(leftChanged || rightChanged, wrapsLines);
+}
+
+void SplitCodeComparison::setComparison(const ComparisonSide& left, const ComparisonSide& right, bool wrapsLines)
+{
+    const bool leftChanged = m_left->setSide(left);
+    const bool rightChanged = m_right->setSide(right);
+    sidesSet(leftChanged || rightChanged, wrapsLines);
+}
+
+void SplitCodeComparison::sidesSet(bool changed, bool wrapsLines)
+{
+    if (!changed && wrapsLines == m_wrapsLines)
         return;
     m_measuredWidth = -1;
     m_wrapsLines = wrapsLines;
@@ -56,21 +68,30 @@ void SplitCodeComparison::layoutPanes()
     const qreal gutter = std::max(m_left->requiredGutterWidth(), m_right->requiredGutterWidth());
     const qreal scroller = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const qsizetype rows = std::max(m_left->lines().size(), m_right->lines().size());
-    QList<qreal> heights(rows, ComparisonStyle::minimumRowHeight);
+    // Unwrapped rows are all of one height: no list of a million heights to build.
+    QList<qreal> heights;
+    QList<qreal> offsets{0};
     if (m_wrapsLines) {
+        heights = QList<qreal>(rows, ComparisonStyle::minimumRowHeight);
         const qreal textWidth = std::max<qreal>(1, paneWidth - gutter - scroller - 28);
         for (const ComparisonPane* side : {m_left, m_right}) {
             const QList<ComparisonCodeLine>& lines = side->lines();
-            const std::vector<float>& widths = side->lineWidths();
+            const float* widths = side->lineWidths().constData();
             qreal* height = heights.data();
             for (qsizetype i = 0; i < lines.size(); ++i) {
-                height[i] = std::max(height[i], ComparisonStyle::wrappedRowHeight(lines[i].text, widths[std::size_t(i)],
-                                                                                  textWidth));
+                // Most lines fit: only the others are measured again.
+                if (widths[i] > textWidth && !lines[i].text.isEmpty())
+                    height[i] = std::max(height[i],
+                                         ComparisonStyle::wrappedRowHeight(lines[i].text, widths[i], textWidth));
             }
         }
+        offsets.reserve(heights.size() + 1);
+        qreal sum = 0;
+        for (const qreal height : std::as_const(heights))
+            offsets.append(sum += height);
     }
-    m_left->apply(m_wrapsLines, heights, gutter);
-    m_right->apply(m_wrapsLines, heights, gutter);
+    m_left->apply(m_wrapsLines, rows, heights, offsets, gutter);
+    m_right->apply(m_wrapsLines, rows, heights, offsets, gutter);
 }
 
 // The other side follows a vertical scroll within its own range; the threshold ends the echo

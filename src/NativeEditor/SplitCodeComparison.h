@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NativeEditor/ComparisonCodeLine.h"
+#include "NativeEditor/ComparisonSide.h"
 
 #include <QList>
 #include <QWidget>
@@ -26,6 +27,9 @@ public:
     // Shows new sides; nothing is measured again when both sides and the wrapping are unchanged.
     void setComparison(const QList<ComparisonCodeLine>& left, const QList<ComparisonCodeLine>& right,
                        bool wrapsLines);
+    // Sides measured beforehand: showing them measures no line. A side is unchanged when it holds
+    // the very lines shown.
+    void setComparison(const ComparisonSide& left, const ComparisonSide& right, bool wrapsLines);
 
     ComparisonPane* left() const { return m_left; }
     ComparisonPane* right() const { return m_right; }
@@ -39,6 +43,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void sidesSet(bool changed, bool wrapsLines);
     void layoutPanes();
     void scrolled(ComparisonPane* source);
 

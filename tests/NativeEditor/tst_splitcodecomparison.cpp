@@ -25,7 +25,8 @@ QList<Line> numbered(int count, int firstNumber = 1, const QString& text = QStri
 
 struct Shown {
     SplitCodeComparison comparison;
-    Shown(const QList<Line>& left, const QList<Line>& right, bool wraps, QSize size = {816, 400})
+    template <typename Side>
+    Shown(const Side& left, const Side& right, bool wraps, QSize size = {816, 400})
     {
         comparison.resize(size);
         comparison.setComparison(left, right, wraps);
@@ -44,7 +45,7 @@ class SplitCodeComparisonTest : public QObject {
 private Q_SLOTS:
     void emptySides()
     {
-        Shown shown({}, {}, false);
+        Shown shown(QList<Line>{}, QList<Line>{}, false);
         QCOMPARE(shown.left().table()->lines().size(), 0);
         QCOMPARE(shown.left().sharedGutterWidth(), 68.0);
         QCOMPARE(shown.right().sharedGutterWidth(), 68.0);
@@ -74,15 +75,23 @@ private Q_SLOTS:
         QCOMPARE(shown.right().table()->x(), int(width));
     }
 
-    // Both panes get the heights of the longer side; each table keeps its own rows.
+    // Both panes get the rows of the longer side; each table keeps its own lines. Unwrapped,
+    // the rows are all 24 high without a list of heights.
     void sidesOfDifferentLength()
     {
-        Shown shown(numbered(3), numbered(5), false);
-        QCOMPARE(shown.left().heights().size(), 5);
-        QCOMPARE(shown.right().heights(), shown.left().heights());
-        QCOMPARE(shown.left().table()->lines().size(), 3);
-        QCOMPARE(shown.right().table()->lines().size(), 5);
-        QCOMPARE(shown.left().gutter()->offsets().back(), 5 * 24.0);
+        Shown shown(numbered(30), numbered(50), false);
+        QVERIFY(shown.left().heights().isEmpty());
+        QCOMPARE(shown.left().table()->lines().size(), 30);
+        QCOMPARE(shown.right().table()->lines().size(), 50);
+        QCOMPARE(shown.left().table()->rowTop(50), 50 * 24.0);
+        QCOMPARE(shown.left().table()->rowHeight(40), 24.0);
+        QScrollBar* leftBar = shown.left().table()->verticalScrollBar();
+        QVERIFY(leftBar->maximum() > 30 * 24 - 400);
+        QCOMPARE(leftBar->maximum(), shown.right().table()->verticalScrollBar()->maximum());
+        leftBar->setValue(leftBar->maximum());
+        QCOMPARE(shown.left().table()->rowAtViewportY(390), 29); // clamped to its own lines
+        QCOMPARE(shown.right().table()->rowAtViewportY(390), 49);
+        QCOMPARE(shown.left().gutter()->rowIndex(leftBar->maximum() + 10.0), (leftBar->maximum() + 10) / 24);
     }
 
     void identicalUpdateMeasuresNothing()
@@ -94,6 +103,29 @@ private Q_SLOTS:
         shown.comparison.setComparison(numbered(4), numbered(4), false);
         QCOMPARE(shown.comparison.measuredWidth(), 400.0); // measured again at once
         QVERIFY(!shown.left().wrapsLines());
+    }
+
+    // Sides measured beforehand show as the same lines measured on the spot, and the very
+    // lines given again measure nothing.
+    void measuredSides()
+    {
+        QList<Line> left = numbered(3, 998);
+        left[1].text = QString(60, u'w').append(u' ').repeated(8);
+        left[2].text = u"\tgröße 大小"_qs;
+        const QList<Line> right = numbered(2, 99998);
+        Shown onTheSpot(left, right, true);
+        const auto [measuredLeft, measuredRight] = ComparisonSide::measure(left, right);
+        Shown measured(measuredLeft, measuredRight, true);
+        QCOMPARE(measured.left().lineWidths(), onTheSpot.left().lineWidths());
+        QCOMPARE(measured.left().heights(), onTheSpot.left().heights());
+        QCOMPARE(measured.left().heights().size(), 3);
+        QCOMPARE(measured.left().contentWidth(), onTheSpot.left().contentWidth());
+        QCOMPARE(measured.right().sharedGutterWidth(), 76.0);
+        measured.comparison.setComparison(measuredLeft, measuredRight, true);
+        QCOMPARE(measured.comparison.measuredWidth(), 400.0);
+        measured.comparison.setComparison(measuredLeft, ComparisonSide{}, true);
+        QCOMPARE(measured.comparison.measuredWidth(), 400.0); // measured again at once
+        QCOMPARE(measured.right().sharedGutterWidth(), 68.0);
     }
 
     // A long wrapped line makes its row taller on both sides, also where the other side is a
@@ -114,7 +146,11 @@ private Q_SLOTS:
         QCOMPARE(shown.right().table()->rowHeight(1), heights[1]);
         // Without wrapping every row is 24 high.
         shown.comparison.setComparison(left, right, false);
-        QCOMPARE(shown.left().heights(), (QList<qreal>{24, 24, 24}));
+        QVERIFY(shown.left().heights().isEmpty());
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(shown.left().table()->rowHeight(row), 24.0);
+            QCOMPARE(shown.right().table()->rowTop(row), row * 24.0);
+        }
     }
 
     // The horizontal scroll bar shows only without wrapping, and the gutter stops above it.

@@ -200,9 +200,8 @@ private:
     QelBase64InspectorModel m_base64Inspector;
     QelIdentifierModel m_identifiers;
     QMetaObject::Connection m_pendingDetection;
-    // The token the decoded header and claims were written from, held so that its buffer
-    // stays this one: an unchanged buffer is an unchanged text, whatever its size.
-    mutable std::optional<std::pair<QString, QString>> m_aiTokenMemo;
+    // The decoded header and claims as written for the AI, with the decoding's revision.
+    mutable std::optional<std::pair<quint64, QString>> m_aiTokenMemo;
 
     void connectAIInputSignals();
     QString decodedTokenForAI() const;

@@ -58,8 +58,9 @@ QString cronZoneIdentifier(int index)
 
 QString QelvarWorkspace::decodedTokenForAI() const
 {
-    const QString &token = m_jwt.token();
-    if (m_aiTokenMemo && m_aiTokenMemo->first.constData() == token.constData() && m_aiTokenMemo->first.size() == token.size())
+    // Kept while the header and claims stay: a new signature alone writes nothing again.
+    const quint64 revision = m_jwt.decodedRevision();
+    if (m_aiTokenMemo && m_aiTokenMemo->first == revision)
         return m_aiTokenMemo->second;
     const QelJWTModel::Decoded decoded = m_jwt.decoded();
     // Only the header and the claims: the signature is never handed over.
@@ -68,7 +69,7 @@ QString QelvarWorkspace::decodedTokenForAI() const
                                                        {QStringLiteral("claims"), decoded.payload}})
                                    .toJSONText()
                              : QStringLiteral("JWT could not be decoded. No token, signature or key supplied.");
-    m_aiTokenMemo.emplace(token, text);
+    m_aiTokenMemo.emplace(revision, text);
     return text;
 }
 

@@ -136,7 +136,9 @@ DiffResult DiffResult::make(const QString &a, const QString &b)
         result.longestLine = std::max(result.longestLine, line.text.size());
     }
     HostPlatform::checkCancellation();
-    std::tie(result.left, result.right) = splitLists(result.snapshot);
+    auto [left, right] = splitLists(result.snapshot);
+    HostPlatform::checkCancellation();
+    std::tie(result.left, result.right) = NativeEditor::ComparisonSide::measure(std::move(left), std::move(right));
     return result;
 }
 

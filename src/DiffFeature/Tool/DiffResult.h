@@ -2,6 +2,7 @@
 
 #include "DiffFeature/Engine/TextDiffSnapshot.h"
 #include "NativeEditor/ComparisonCodeLine.h"
+#include "NativeEditor/ComparisonSide.h"
 
 #include <QList>
 #include <QString>
@@ -51,8 +52,9 @@ struct DiffResult
     TextDiffSnapshot snapshot;
     QList<ChangeItem> changes;
     ChangeCounts counts;
-    ComparisonLines left;
-    ComparisonLines right;
+    // The split lists, measured here so that showing them measures nothing.
+    NativeEditor::ComparisonSide left;
+    NativeEditor::ComparisonSide right;
     // Of the line comparison, for the badges and the unified list's width.
     qint64 addedLines = 0;
     qint64 removedLines = 0;

@@ -34,7 +34,7 @@ void DiffSplitView::setResult(std::shared_ptr<const DiffResult> result, bool wra
     if (m_result)
         m_comparison->setComparison(m_result->left, m_result->right, wrapsLines);
     else
-        m_comparison->setComparison({}, {}, wrapsLines);
+        m_comparison->setComparison(NativeEditor::ComparisonSide{}, NativeEditor::ComparisonSide{}, wrapsLines);
 }
 
 void DiffSplitView::paintEvent(QPaintEvent *)
@@ -46,13 +46,15 @@ void DiffSplitView::paintEvent(QPaintEvent *)
     for (int side = 0; side < 2; ++side) {
         const QRectF card(side * (column + NativeEditor::SplitCodeComparison::gap), 0, column, height());
         paintDiffCard(painter, card);
-        // The header strip: round at the top only, square where it meets the lines.
+        // The header strip: round at the top only, square where it meets the lines (clipped,
+        // as intersecting the two paths cost milliseconds a paint).
         QPainterPath strip;
         strip.addRoundedRect(card.adjusted(1, 1, -1, 0).intersected(QRectF(card.left(), 0, column, headerHeight + 14)),
                              13, 13);
-        QPainterPath square;
-        square.addRect(QRectF(card.left(), 0, column, headerHeight));
-        painter.fillPath(strip.intersected(square), CraftelColor::surfaceSubtle.resolve());
+        painter.save();
+        painter.setClipRect(QRectF(card.left(), 0, column, headerHeight));
+        painter.fillPath(strip, CraftelColor::surfaceSubtle.resolve());
+        painter.restore();
         painter.setPen(CraftelColor::primaryText.resolve());
         painter.setFont(DesignSystem::CraftelFont::system(14, QFont::DemiBold));
         painter.drawText(QRectF(card.left() + 16, 0, column - 32, headerHeight), Qt::AlignLeft | Qt::AlignVCenter,

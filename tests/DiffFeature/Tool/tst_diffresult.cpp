@@ -1,4 +1,5 @@
 #include "DiffFeature/Tool/DiffResult.h"
+#include "NativeEditor/ComparisonStyle.h"
 
 #include <QTest>
 
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void splitFillersKeepRowsAligned();
     void splitHighlightsKeepNoEntryApartFromEmpty();
     void largeSplitListsMatchTheRows();
+    void splitSidesAreMeasuredAsShown_data();
+    void splitSidesAreMeasuredAsShown();
 };
 
 void tst_DiffResult::counters_data()
@@ -95,18 +98,18 @@ void tst_DiffResult::unchangedNeverBelowZero()
 void tst_DiffResult::splitFillersKeepRowsAligned()
 {
     const DiffResult result = DiffResult::make(u"a\nc"_qs, u"a\nb\nc"_qs);
-    QCOMPARE(result.left.size(), result.snapshot.rows.size());
-    QCOMPARE(result.right.size(), result.snapshot.rows.size());
-    QCOMPARE(result.left.size(), 3);
+    QCOMPARE(result.left.lines.size(), result.snapshot.rows.size());
+    QCOMPARE(result.right.lines.size(), result.snapshot.rows.size());
+    QCOMPARE(result.left.lines.size(), 3);
     const NativeEditor::ComparisonCodeLine filler;
-    QCOMPARE(result.left[1], filler);
-    QVERIFY(!result.left[1].number);
-    QCOMPARE(result.right[1].number, std::optional<int>(2));
-    QCOMPARE(result.right[1].text, u"b"_qs);
-    QCOMPARE(result.right[1].change, Change::added);
-    QCOMPARE(result.left[2].number, std::optional<int>(2));
-    QCOMPARE(result.right[2].number, std::optional<int>(3));
-    QCOMPARE(result.left[2].change, Change::unchanged);
+    QCOMPARE(result.left.lines[1], filler);
+    QVERIFY(!result.left.lines[1].number);
+    QCOMPARE(result.right.lines[1].number, std::optional<int>(2));
+    QCOMPARE(result.right.lines[1].text, u"b"_qs);
+    QCOMPARE(result.right.lines[1].change, Change::added);
+    QCOMPARE(result.left.lines[2].number, std::optional<int>(2));
+    QCOMPARE(result.right.lines[2].number, std::optional<int>(3));
+    QCOMPARE(result.left.lines[2].change, Change::unchanged);
 }
 
 void tst_DiffResult::splitHighlightsKeepNoEntryApartFromEmpty()
@@ -137,15 +140,51 @@ void tst_DiffResult::largeSplitListsMatchTheRows()
     QStringList b = a;
     b.insert(30'000, u"inserted"_qs);
     const DiffResult result = DiffResult::make(a.join(u'\n'), b.join(u'\n'));
-    QCOMPARE(result.left.size(), result.snapshot.rows.size());
-    QCOMPARE(result.right.size(), result.snapshot.rows.size());
+    QCOMPARE(result.left.lines.size(), result.snapshot.rows.size());
+    QCOMPARE(result.right.lines.size(), result.snapshot.rows.size());
     for (qsizetype i = 0; i < result.snapshot.rows.size(); ++i) {
         const TextDiffSnapshot::Row &row = result.snapshot.rows[i];
-        QCOMPARE(result.left[i].text, row.oldLine ? row.oldLine->text : QString());
-        QCOMPARE(result.right[i].text, row.newLine ? row.newLine->text : QString());
+        QCOMPARE(result.left.lines[i].text, row.oldLine ? row.oldLine->text : QString());
+        QCOMPARE(result.right.lines[i].text, row.newLine ? row.newLine->text : QString());
     }
     QCOMPARE(result.counts.added, 1);
 }
 
-QTEST_GUILESS_MAIN(tst_DiffResult)
+void tst_DiffResult::splitSidesAreMeasuredAsShown_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addRow("small, in one piece") << 40;
+    QTest::addRow("large, in pieces on several threads") << 60'003;
+}
+
+// The widths made with the result are the ones the split view would measure itself, for plain,
+// tabbed and non-ASCII lines alike, and unchanged rows shared by both sides.
+void tst_DiffResult::splitSidesAreMeasuredAsShown()
+{
+    QFETCH(int, lines);
+    const QString shapes[] = {u"plain line"_qs, u"\tindented\tby tabs"_qs, u"größe 大小 ✓"_qs, QString()};
+    QStringList a;
+    for (int i = 0; i < lines; ++i)
+        a.append(shapes[i % 4] + QString(i % 7, u'x'));
+    QStringList b = a;
+    b[lines / 2] = u"changed \t大"_qs;
+    b.append(QString(300, u'w'));
+    const DiffResult result = DiffResult::make(a.join(u'\n'), b.join(u'\n'));
+    for (const NativeEditor::ComparisonSide *side : {&result.left, &result.right}) {
+        QVERIFY(side->isMeasured());
+        float widest = 0;
+        int largest = 1;
+        for (qsizetype i = 0; i < side->lines.size(); ++i) {
+            const float width = float(NativeEditor::ComparisonStyle::naturalWidth(side->lines[i].text));
+            QCOMPARE(side->widths[i], width);
+            widest = std::max(widest, width);
+            largest = std::max(largest, side->lines[i].number.value_or(0));
+        }
+        QCOMPARE(side->widest, widest);
+        QCOMPARE(side->largestNumber, largest);
+    }
+    QCOMPARE(result.right.largestNumber, lines + 1);
+}
+
+QTEST_MAIN(tst_DiffResult)
 #include "tst_diffresult.moc"

@@ -40,10 +40,30 @@ QString QelJWTModel::algorithmName() const
     return qelJWTAlgorithmName(m_algorithm);
 }
 
+namespace {
+
+// The header and payload with the dots between them: all the decoding reads, as the
+// signature after the last dot holds no dot.
+QStringView signedPart(QStringView token)
+{
+    return token.first(std::max<qsizetype>(0, token.lastIndexOf(u'.')));
+}
+
+} // namespace
+
 QelJWTModel::Decoded QelJWTModel::decoded() const
 {
-    if (m_decodedCache && m_decodedCache->first == m_token)
-        return m_decodedCache->second;
+    if (m_decodedCache) {
+        const QString &cached = m_decodedCache->first;
+        if (cached.constData() == m_token.constData() && cached.size() == m_token.size())
+            return m_decodedCache->second;
+        const bool dotted = cached.contains(u'.') && m_token.contains(u'.');
+        if (dotted ? signedPart(cached) == signedPart(m_token) : cached == m_token) {
+            m_decodedCache->first = m_token;
+            return m_decodedCache->second;
+        }
+    }
+    ++m_decodedRevision;
     const auto decode = [this]() -> Decoded {
         if (m_token.isEmpty())
             return {};
@@ -58,6 +78,12 @@ QelJWTModel::Decoded QelJWTModel::decoded() const
     };
     m_decodedCache.emplace(m_token, decode());
     return m_decodedCache->second;
+}
+
+quint64 QelJWTModel::decodedRevision() const
+{
+    decoded();
+    return m_decodedRevision;
 }
 
 QString QelJWTModel::payloadText() const

@@ -66,6 +66,9 @@ public:
         QString error; // empty when there is nothing to report
     };
     Decoded decoded() const;
+    // Moves on whenever decoded() gives another header or payload: a token whose signature
+    // alone changed keeps its decoding and its revision.
+    quint64 decodedRevision() const;
     // The decoded payload pretty-printed; "{}" for an empty or undecodable token.
     QString payloadText() const;
     // The decoder editor's colours: header, dots, payload, signature, and any extra part.
@@ -154,6 +157,7 @@ private:
     // The screens read the decoded token and the verdict several times per redraw; each
     // is kept for the inputs it came from, so a redraw decodes and verifies nothing.
     mutable std::optional<std::pair<QString, Decoded>> m_decodedCache;
+    mutable quint64 m_decodedRevision = 0;
     mutable std::optional<std::pair<VerifyKey, std::optional<bool>>> m_verdictCache;
 };
 

@@ -112,6 +112,39 @@ private Q_SLOTS:
         QCOMPARE(model.payloadText(), u"{}"_s);
     }
 
+    // The decoding reads the header and payload only: a new signature keeps it, and its
+    // revision; anything before the last dot gives a new one.
+    void decodedRevision_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("kept");
+        const QString signedPart = segment(R"({"alg":"HS256"})") + u'.' + payload;
+        QTest::addRow("the same token") << signedPart + u".sig"_s << signedPart + u".sig"_s << true;
+        QTest::addRow("a new signature") << signedPart + u".sig"_s << signedPart + u".other"_s << true;
+        QTest::addRow("the signature removed") << signedPart + u".sig"_s << signedPart + u"."_s << true;
+        QTest::addRow("a new payload") << signedPart + u".sig"_s << signedPart + u"A.sig"_s << false;
+        QTest::addRow("a fourth part") << signedPart + u".sig"_s << signedPart + u".sig.x"_s << false;
+        QTest::addRow("no dot left") << u"abc"_s << u"abd"_s << false;
+        QTest::addRow("emptied") << signedPart + u".sig"_s << QString() << false;
+    }
+    void decodedRevision()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, kept);
+        QelJWTModel model;
+        model.setToken(before);
+        const quint64 revision = model.decodedRevision();
+        model.setToken(after);
+        QCOMPARE(model.decodedRevision() == revision, kept);
+        QelJWTModel fresh;
+        fresh.setToken(after);
+        QCOMPARE(json(model.decoded().header), json(fresh.decoded().header));
+        QCOMPARE(json(model.decoded().payload), json(fresh.decoded().payload));
+        QCOMPARE(model.decoded().error, fresh.decoded().error);
+    }
+
     void tokenChangeDropsVerifyAlgorithm()
     {
         QelJWTModel model;
