@@ -46,6 +46,23 @@ QStringList titles(const Tasks &list)
     return names;
 }
 
+// A store on a clock and a generator the test drives.
+struct Run
+{
+    HostPlatformTesting::ManualClock clock;
+    ScriptedGenerator script;
+    AISuggestionStore store{clock};
+
+    // A normal load answered in time with three model suggestions, which it returns.
+    Tasks showThree()
+    {
+        store.load(logs(), budget, script.generator());
+        const Tasks shown = tasks(u"Model"_s, 3);
+        script.answer(0, shown);
+        return shown;
+    }
+};
+
 } // namespace
 
 class AISuggestionStoreTest : public QObject
@@ -74,9 +91,8 @@ private Q_SLOTS:
         QFETCH(bool, afterDeadline);
         QFETCH(bool, clickedFirst);
         QFETCH(bool, showsFallback);
-        HostPlatformTesting::ManualClock clock;
-        ScriptedGenerator script;
-        AISuggestionStore store(clock);
+        Run run;
+        auto &[clock, script, store] = run;
         store.load(logs(), budget, script.generator());
         QVERIFY(store.isLoading());
         QVERIFY(store.tasks().isEmpty());
@@ -123,9 +139,8 @@ private Q_SLOTS:
     {
         QFETCH(qsizetype, bytes);
         QFETCH(bool, large);
-        HostPlatformTesting::ManualClock clock;
-        ScriptedGenerator script;
-        AISuggestionStore store(clock);
+        Run run;
+        auto &[clock, script, store] = run;
         const AISuggestionContext context = logs(bytes);
         QCOMPARE(HostPlatform::Text::utf8Length(context.source), bytes);
         store.load(context, budget, script.generator());
@@ -140,9 +155,8 @@ private Q_SLOTS:
 
     void largePathMergesTheSecondAnswer()
     {
-        HostPlatformTesting::ManualClock clock;
-        ScriptedGenerator script;
-        AISuggestionStore store(clock);
+        Run run;
+        auto &[clock, script, store] = run;
         store.load(logs(9000), budget, script.generator());
         const Tasks fallback = AISuggestionStore::fallbackTasks(logs());
         const AISuggestedTask first = task(u"Model 1"_s);
@@ -161,9 +175,8 @@ private Q_SLOTS:
 
     void largePathWithAFailingGenerator()
     {
-        HostPlatformTesting::ManualClock clock;
-        ScriptedGenerator script;
-        AISuggestionStore store(clock);
+        Run run;
+        auto &[clock, script, store] = run;
         store.load(logs(9000), budget, script.generator());
         script.fail(0);
         QCOMPARE(store.tasks(), AISuggestionStore::fallbackTasks(logs()));
@@ -176,12 +189,9 @@ private Q_SLOTS:
 
     void topUps()
     {
-        HostPlatformTesting::ManualClock clock;
-        ScriptedGenerator script;
-        AISuggestionStore store(clock);
-        store.load(logs(), budget, script.generator());
-        const Tasks shown = tasks(u"Model"_s, 3);
-        script.answer(0, shown);
+        Run run;
+        auto &[clock, script, store] = run;
+        const Tasks shown = run.showThree();
         store.markUsed(shown[0]);
         QCOMPARE(script.asked.size(), 1); // two unused are left
         store.markUsed(shown[1]);
@@ -204,12 +214,9 @@ private Q_SLOTS:
 
     void aTopUpAtFourAddsOne()
     {
-        HostPlatformTesting::ManualClock clock;
-        ScriptedGenerator script;
-        AISuggestionStore store(clock);
-        store.load(logs(), budget, script.generator());
-        const Tasks shown = tasks(u"Model"_s, 3);
-        script.answer(0, shown);
+        Run run;
+        auto &[clock, script, store] = run;
+        const Tasks shown = run.showThree();
         store.markUsed(shown[0]);
         store.markUsed(shown[1]);
         script.answer(1, {task(u"More 1"_s)});
@@ -223,12 +230,9 @@ private Q_SLOTS:
 
     void aFailedTopUpAddsNothing()
     {
-        HostPlatformTesting::ManualClock clock;
-        ScriptedGenerator script;
-        AISuggestionStore store(clock);
-        store.load(logs(), budget, script.generator());
-        const Tasks shown = tasks(u"Model"_s, 3);
-        script.answer(0, shown);
+        Run run;
+        auto &[clock, script, store] = run;
+        const Tasks shown = run.showThree();
         store.markUsed(shown[0]);
         store.markUsed(shown[1]);
         script.fail(1);
@@ -245,9 +249,8 @@ private Q_SLOTS:
     void staleResultsAreDropped()
     {
         QFETCH(bool, cancels);
-        HostPlatformTesting::ManualClock clock;
-        ScriptedGenerator script;
-        AISuggestionStore store(clock);
+        Run run;
+        auto &[clock, script, store] = run;
         store.load(logs(), budget, script.generator());
         if (cancels) {
             store.cancel();
@@ -266,9 +269,8 @@ private Q_SLOTS:
 
     void observersHearOnlyChanges()
     {
-        HostPlatformTesting::ManualClock clock;
-        ScriptedGenerator script;
-        AISuggestionStore store(clock);
+        Run run;
+        auto &[clock, script, store] = run;
         QSignalSpy tasksChanged(&store, &AISuggestionStore::tasksChanged);
         QSignalSpy loadingChanged(&store, &AISuggestionStore::isLoadingChanged);
         QSignalSpy usedChanged(&store, &AISuggestionStore::usedChanged);

@@ -1,4 +1,4 @@
-#include "PasteSessionFakes.h"
+#include "PasteSessionFixture.h"
 
 #include "WorkspaceFeature/Paste/Session/PasteAnalysisDriver.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
@@ -10,22 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Fixture
-{
-    FakeClipboard clipboard;
-    FakeTimers timers;
-    FakeRecognizer recognizer;
-    FakeAIFixing ai;
-    PasteSession session{QString(), {&clipboard, &recognizer, &ai, &timers}};
-    PasteAnalysisDriver driver{session};
-
-    bool paste(const QString &text)
-    {
-        const int before = session.analysisRevision();
-        session.replaceContent(text, std::nullopt);
-        return QTest::qWaitFor([&] { return session.analysisRevision() > before && session.report(); }, 20000);
-    }
-};
+using Fixture = PasteSessionFixture;
 
 const QString mixedLog = u"2024-05-01T10:00:00Z INFO checkout started\n"
                          u"2024-05-01T10:00:01Z ERROR checkout failed: card declined\n"
