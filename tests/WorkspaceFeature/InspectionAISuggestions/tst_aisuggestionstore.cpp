@@ -240,6 +240,25 @@ private Q_SLOTS:
         QVERIFY(!store.isLoading());
     }
 
+    // A top-up also loads; a late first answer must still not replace chips the user has used.
+    void aLateAnswerDuringATopUpIsDropped()
+    {
+        Run run;
+        auto &[clock, script, store] = run;
+        store.load(logs(), budget, script.generator());
+        clock.advance(budget);
+        const Tasks fallback = AISuggestionStore::fallbackTasks(logs());
+        store.markUsed(fallback[0]);
+        store.markUsed(fallback[1]);
+        QCOMPARE(script.asked.size(), 2);
+        QVERIFY(store.isLoading());
+        script.answer(0, tasks(u"Late"_s, 3));
+        QCOMPARE(store.tasks(), fallback);
+        script.answer(1, {task(u"More 1"_s)});
+        QCOMPARE(store.tasks(), fallback + Tasks{task(u"More 1"_s)});
+        QVERIFY(!store.isLoading());
+    }
+
     void staleResultsAreDropped_data()
     {
         QTest::addColumn<bool>("cancels"); // else loads again
