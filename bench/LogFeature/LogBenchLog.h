@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -94,6 +95,14 @@ inline void resetPeak()
 {
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
+}
+
+// The 20 MB mixed log of the card's log views (about 100,000 entries), cut at a line end.
+inline QByteArray twentyMegabyteLog()
+{
+    QByteArray log = generate(kLines / 10);
+    log.truncate(std::min<qsizetype>(log.size(), 20'000'000));
+    return log.first(log.lastIndexOf('\n') + 1);
 }
 
 } // namespace LogBench

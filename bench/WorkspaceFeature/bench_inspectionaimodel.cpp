@@ -8,7 +8,7 @@
 //   run's first token.
 
 #include "../CoreBenchmarkMain.h"
-#include "../../tests/HostPlatform/LocalModel/LocalModelTestSupport.h"
+#include "HostPlatform/LocalModel/BenchModel.h"
 
 #include "HostPlatform/UserDefaults.h"
 #include "WorkspaceFeature/InspectionAI/AppleInspectionAIProvider.h"
@@ -30,23 +30,6 @@ using namespace WorkspaceFeature;
 using HostPlatform::LocalModel;
 
 namespace {
-
-QString modelFolder()
-{
-    return QDir::temp().filePath(u"quillbox-bench-models"_s);
-}
-
-QString benchModel()
-{
-    const QString path = modelFolder() + u"/qwen2.5-0.5b-shape-q8_0.gguf"_s;
-    if (QFileInfo(path).size() > 400'000'000)
-        return path;
-    QDir().mkpath(modelFolder());
-    QProcess generator;
-    generator.start(u"node"_s, {LocalModelTesting::sourceRoot() + u"/tools/make-gguf.mjs"_s, u"0.5b"_s, path});
-    generator.waitForFinished(-1);
-    return path;
-}
 
 QString logOf(qsizetype bytes)
 {
@@ -79,7 +62,7 @@ struct Setup
     {
         auto configuration = HostPlatform::LocalModelConfiguration::standard();
         configuration.defaults = &defaults;
-        configuration.dataFolder = modelFolder();
+        configuration.dataFolder = QuillboxBench::benchModelFolder();
         model = std::make_unique<LocalModel>(configuration);
         pool = std::make_unique<InspectionAISessionPool>(*model);
         provider = std::make_unique<AppleInspectionAIProvider>(InspectionAIModel::layer(*model, *pool));
@@ -93,7 +76,7 @@ struct Setup
 
 void BM_ExplainLogBesideBare(benchmark::State &state)
 {
-    const QString model = benchModel();
+    const QString model = QuillboxBench::benchModel();
     for (auto _ : state) {
         Setup setup;
         InspectionAIRequest request;
@@ -126,7 +109,7 @@ void BM_ExplainLogBesideBare(benchmark::State &state)
 
 void BM_QuestionFirstPartialBesideBare(benchmark::State &state)
 {
-    const QString model = benchModel();
+    const QString model = QuillboxBench::benchModel();
     for (auto _ : state) {
         Setup setup;
         InspectionAIRequest request;

@@ -16,15 +16,9 @@ using namespace WorkspaceFeature;
 
 namespace {
 
-constexpr qsizetype kTwentyMB = 20'000'000;
-
 const QByteArray &logBytes()
 {
-    static const QByteArray bytes = [] {
-        QByteArray log = LogBench::generate(LogBench::kLines / 10);
-        log.truncate(std::min(log.size(), kTwentyMB));
-        return log.first(log.lastIndexOf('\n') + 1);
-    }();
+    static const QByteArray bytes = LogBench::twentyMegabyteLog();
     return bytes;
 }
 

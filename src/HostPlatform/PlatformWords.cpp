@@ -89,6 +89,8 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
              QStringLiteral("The local model is loading. Try again when it is ready.")},
             {QStringLiteral("Apple Intelligence is currently unavailable. Try again later."),
              QStringLiteral("The local model is currently unavailable. Try again later.")},
+            // Suggesting follow-up tasks: never shown, the fixed set takes its place.
+            {QStringLiteral("Apple Intelligence is unavailable"), QStringLiteral("The local model is unavailable")},
             {QStringLiteral("Apple Intelligence could not fit this content into its context window. Try a smaller "
                             "excerpt."),
              QStringLiteral("The local model could not fit this content into its context window. Try a smaller "

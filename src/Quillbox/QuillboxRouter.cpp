@@ -1,5 +1,7 @@
 #include "Quillbox/QuillboxRouter.h"
 
+#include "WorkspaceFeature/InspectionAI/InspectionAIWorkspace.h"
+
 #include "AppContracts/ClipboardService.h"
 #include "AppContracts/FileAccessService.h"
 #include "AppContracts/FileErrorDescription.h"
@@ -8,6 +10,7 @@
 #include "FilePlatform/SystemClipboardService.h"
 #include "HostPlatform/NotificationCenter.h"
 #include "Quillbox/QuillboxWindowController.h"
+#include "WorkspaceFeature/InspectionAI/InspectionAIWorkspace.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -74,6 +77,14 @@ void QuillboxRouter::install(AppContracts::AppUpdateInstaller *updater)
             m_desktop.openAIHandoff(payload.value<InspectionAIHandoff>());
             showMainWindow();
         }));
+    // "Ask about this input" and a log entry leave their hand-off in the shared workspace.
+    auto &ai = WorkspaceFeature::InspectionAIWorkspace::shared();
+    m_observers.append(connect(&ai, &WorkspaceFeature::InspectionAIWorkspace::launchChanged, this, [this, &ai] {
+        if (!ai.launch())
+            return;
+        m_desktop.showHandoffOnHome(*ai.launch());
+        showMainWindow();
+    }));
     m_observers.append(
         center.addObserver(QString::fromLatin1(appHandoffNotification), this, [this](const QVariant &payload) {
             if (payload.metaType() != QMetaType::fromType<QuillboxAppHandoff>())

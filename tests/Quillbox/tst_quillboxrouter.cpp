@@ -6,6 +6,7 @@
 #include "Quillbox/QuillboxWindowController.h"
 #include "QuillboxTestSupport.h"
 #include "WorkspaceFeature/App/QuillboxDesktopView.h"
+#include "WorkspaceFeature/InspectionAI/InspectionAIWorkspace.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void reopenAfterCloseShowsHomeInANewWindow();
     void handoffsNeedTheirPayloadType();
     void installRunsOnce();
+    void aHandoffLeftInTheAIWorkspaceShowsOnHome();
     void fileAlertShowsAndClearsTheMessage();
 
 private:
@@ -292,6 +294,20 @@ void TestQuillboxRouter::installRunsOnce()
     HostPlatform::NotificationCenter::shared().post(u"Quillbox.openAIFromQuickSight"_qs, QVariant::fromValue(handoff));
     QCOMPARE(m_router->desktop().model().workspace().askAIRevision(), 1);
     QCOMPARE(pageId(), u"json"_qs);
+}
+
+void TestQuillboxRouter::aHandoffLeftInTheAIWorkspaceShowsOnHome()
+{
+    m_router->install();
+    goTo(u"json"_qs, 0);
+    QVERIFY(!pageId().isEmpty());
+    InspectionAIHandoff handoff;
+    handoff.source = u"2024-05-01T10:00:01Z ERROR payment failed"_qs;
+    handoff.format = u"Logs"_qs;
+    WorkspaceFeature::InspectionAIWorkspace::shared().launch(handoff);
+    QCOMPARE(pageId(), QString());
+    QCOMPARE(m_router->desktop().model().workspace().paste().text(), handoff.source);
+    QVERIFY(m_router->mainWindow().window());
 }
 
 void TestQuillboxRouter::fileAlertShowsAndClearsTheMessage()

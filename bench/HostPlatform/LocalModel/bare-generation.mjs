@@ -3,21 +3,13 @@
 //
 //   node bare-generation.mjs MODEL.gguf INSTRUCTIONS PROMPT MAX_TOKENS
 
-import fs from "node:fs";
-import { getLlama, LlamaChatSession, LlamaLogLevel, resolveChatWrapper, ChatMLChatWrapper } from "node-llama-cpp";
-import { threadsFor } from "../../../src/HostPlatform/LocalModel/worker-threads.mjs";
+import { LlamaChatSession } from "node-llama-cpp";
+import { loadBareModel } from "./bare-model.mjs";
 
 const [modelPath, instructions, prompt, maxTokens] = process.argv.slice(2);
 const started = performance.now();
-const llama = await getLlama({ gpu: false, build: "never", logLevel: LlamaLogLevel.error, logger: () => {} });
-const model = await llama.loadModel({ modelPath, gpuLayers: 0 });
-const context = await model.createContext({
-    contextSize: { min: 512, max: Math.min(model.trainContextSize, 8192) },
-    threads: threadsFor(fs.statSync(modelPath).size),
-    sequences: 1,
-});
+const { context, wrapper } = await loadBareModel(modelPath);
 const loadMs = performance.now() - started;
-const wrapper = resolveChatWrapper({ bosString: model.tokens.bosString, filename: model.filename, fileInfo: model.fileInfo, tokenizer: model.tokenizer }) ?? new ChatMLChatWrapper();
 const session = new LlamaChatSession({ contextSequence: context.getSequence(), systemPrompt: instructions, chatWrapper: wrapper });
 // The same warm-up the layer's first call gives: the model loaded, the instructions evaluated.
 await session.prompt("Hi", { maxTokens: 1 });

@@ -5,7 +5,7 @@
 // and the longest stall of a 1 ms timer on the main thread while the model loads and streams.
 
 #include "../../CoreBenchmarkMain.h"
-#include "../../../tests/HostPlatform/LocalModel/LocalModelTestSupport.h"
+#include "BenchModel.h"
 
 #include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/UserDefaults.h"
@@ -36,23 +36,6 @@ const QString prompt = QStringLiteral("Explain this error: ERROR 2025-01-01T10:0
 QString root()
 {
     return QStringLiteral(QUILLBOX_SOURCE_DIR);
-}
-
-QString modelFolder()
-{
-    return QDir::temp().filePath(QStringLiteral("quillbox-bench-models"));
-}
-
-QString benchModel()
-{
-    const QString path = modelFolder() + QStringLiteral("/qwen2.5-0.5b-shape-q8_0.gguf");
-    if (QFileInfo(path).size() > 400'000'000)
-        return path;
-    QDir().mkpath(modelFolder());
-    QProcess generator;
-    generator.start(QStringLiteral("node"), {root() + QStringLiteral("/tools/make-gguf.mjs"), QStringLiteral("0.5b"), path});
-    generator.waitForFinished(-1);
-    return path;
 }
 
 // The longest gap between ticks of a 1 ms timer on this (the main) thread.
@@ -104,13 +87,13 @@ double workerRssMegabytes()
 
 void BM_StreamThroughLayerAndBare(benchmark::State &state)
 {
-    const QString model = benchModel();
+    const QString model = QuillboxBench::benchModel();
     for (auto _ : state) {
         QTemporaryDir dir;
         UserDefaults defaults(dir.filePath(QStringLiteral("defaults.ini")));
         LocalModelConfiguration configuration = LocalModelConfiguration::standard();
         configuration.defaults = &defaults;
-        configuration.dataFolder = modelFolder();
+        configuration.dataFolder = QuillboxBench::benchModelFolder();
         LocalModel layer(configuration);
         LocalModelSession session = layer.session(instructions);
         StallProbe probe;

@@ -105,6 +105,12 @@ void QuillboxDesktopController::openAIHandoff(const InspectionAIHandoff &handoff
     m_model.openInspection(handoff.source, handoff.format, true, {});
 }
 
+void QuillboxDesktopController::showHandoffOnHome(const InspectionAIHandoff &handoff)
+{
+    m_model.goHome();
+    m_model.workspace().receivePaste(handoff.source);
+}
+
 void QuillboxDesktopController::openAppHandoff(const QuillboxAppHandoff &handoff)
 {
     m_model.openInspection(handoff.source, handoff.format, false, handoff.image);

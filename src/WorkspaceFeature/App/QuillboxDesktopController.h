@@ -105,6 +105,9 @@ public:
     // Whether the clipboard's image or image file went to the image-to-text tool.
     bool pasteImage();
     void openAIHandoff(const InspectionAIHandoff &handoff);
+    // A hand-off left in the shared AI workspace: its text on Home (the AI view, where there
+    // is one, observes the workspace itself).
+    void showHandoffOnHome(const InspectionAIHandoff &handoff);
     void openAppHandoff(const QuillboxAppHandoff &handoff);
     void pasteFromClipboard() { m_model.pasteFromClipboard(); }
     std::optional<ClipboardSummary> clipboardSummary() const { return std::nullopt; }

@@ -19,6 +19,8 @@ struct InspectionAIHandoff
     bool explains = false;
     std::optional<QString> scope; // what part of a larger content the source is, such as "Log entry"
     std::optional<QString> allErrorsSource;
+
+    friend bool operator==(const InspectionAIHandoff &, const InspectionAIHandoff &) = default;
 };
 
 } // namespace WorkspaceFeature

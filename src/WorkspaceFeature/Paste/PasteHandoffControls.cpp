@@ -115,7 +115,7 @@ void PasteHandoffControls::openInApp()
 void PasteHandoffControls::askAI()
 {
     InspectionAIHandoff handoff;
-    handoff.source = m_card.session().input();
+    handoff.source = m_card.session().aiHandoffSource();
     handoff.format = m_format;
     InspectionAIWorkspace::shared().launch(handoff);
 }

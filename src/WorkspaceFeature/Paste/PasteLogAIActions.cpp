@@ -124,7 +124,8 @@ PasteLogAIActions::PasteLogAIActions(const LogFeature::LogSummaryRow &row,
     });
     connect(m_question, &QLineEdit::returnPressed, this, &PasteLogAIActions::submit);
     connect(m_ask, &QPushButton::clicked, this, &PasteLogAIActions::submit);
-    connect(&m_store, &AISuggestionStore::changed, this, &PasteLogAIActions::rebuildChips);
+    connect(&m_store, &AISuggestionStore::tasksChanged, this, &PasteLogAIActions::rebuildChips);
+    connect(&m_store, &AISuggestionStore::usedChanged, this, &PasteLogAIActions::rebuildChips);
     rebuildChips();
 }
 

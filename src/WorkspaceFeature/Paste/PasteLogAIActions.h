@@ -2,6 +2,7 @@
 
 #include "WorkspaceFeature/InspectionAI/InspectionAIRequest.h"
 #include "WorkspaceFeature/InspectionAISuggestions/AISuggestionStore.h"
+#include "WorkspaceFeature/InspectionAISuggestions/SuggestedTaskGeneration.h"
 #include "WorkspaceFeature/Paste/PasteLogPalette.h"
 
 #include "LogFeature/Engine/LogSummaryRow.h"
@@ -29,7 +30,7 @@ public:
 
     PasteLogAIActions(const LogFeature::LogSummaryRow &row, const QList<LogFeature::LogSummaryRow> &logEntries,
                       OnRequest onRequest, QColor accent, const PasteLogPalette &palette,
-                      AISuggestionStore::Generator generator = suggestAITasks, QWidget *parent = nullptr);
+                      AISuggestionStore::Generator generator = generateSuggestedTasks, QWidget *parent = nullptr);
 
     // Whether the panel offers anything: the entry shows an explainable error.
     bool isOffered() const { return m_offered; }

@@ -129,7 +129,7 @@ PasteLogEntryDetail::PasteLogEntryDetail(const LogFeature::LogSummaryRow &row,
     if (actions.canExplain)
         m_layout->addWidget(new PasteLogAIActions(row, logEntries, [this](const InspectionAIRequest &request) {
             handleRequest(request);
-        }, QColor::fromRgbF(0.46f, 0.31f, 0.94f), palette, suggestAITasks, this));
+        }, QColor::fromRgbF(0.46f, 0.31f, 0.94f), palette, generateSuggestedTasks, this));
     rebuildBody();
 }
 

@@ -5,6 +5,7 @@
 #include "WorkspaceFeature/Paste/PasteLogEntryDetail.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 
+#include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
 #include "HostPlatform/Text.h"
 
 #include <QVBoxLayout>
@@ -37,7 +38,9 @@ PasteLogSection::PasteLogSection(PasteSession &session, const QList<LogFeature::
             filter.service = service;
             m_session.setLogFilter(filter);
         };
-        return new PasteLogEntryDetail(row, m_table->rows(), onlyService, palette, false, parent);
+        // Inside Quick Paste an entry's questions are answered in place, else in the main window.
+        const bool quickSight = DesktopWorkspace::QelEnvironment::find<DesktopWorkspace::IsQuickSightKey>(parent);
+        return new PasteLogEntryDetail(row, m_table->rows(), onlyService, palette, quickSight, parent);
     });
     m_table->setRows(rows, classes);
     m_header->setColumns(m_table->columns());

@@ -98,6 +98,21 @@ private Q_SLOTS:
         QVERIFY(!handed.question && !handed.generatesCode && !handed.explains && !handed.scope);
     }
 
+    void askAIHandsOverOnlyWhatTheLogFilterKeeps()
+    {
+        PasteCardFixture f(optionsWithAI(true));
+        QVERIFY(f.load(u"2024-05-01T10:00:00Z INFO started\n2024-05-01T10:00:01Z ERROR payment failed\n"
+                       u"2024-05-01T10:00:02Z INFO finished\n"_s));
+        LogFilter errors;
+        errors.levels = {u"Error"_s};
+        f.session.setLogFilter(errors);
+        auto *ask = f.find<QAbstractButton>(u"inspect.askAI"_s);
+        QVERIFY(ask);
+        QTest::mouseClick(ask, Qt::LeftButton);
+        QCOMPARE(InspectionAIWorkspace::shared().launch()->source, u"2024-05-01T10:00:01Z ERROR payment failed"_s);
+        QCOMPARE(InspectionAIWorkspace::shared().launch()->format, f.session.report()->label);
+    }
+
     void openInQuillboxHandsOverTheContent()
     {
         QuickPasteFixture q;

@@ -50,7 +50,7 @@ private Q_SLOTS:
     void chipRequests();
     void questionRequests();
     void usedChipsLeave();
-    void failingGeneratorLeavesNoSuggestions();
+    void failingGeneratorShowsTheFixedSet();
     void handoffs();
 };
 
@@ -147,14 +147,22 @@ void tst_PasteLogAIActions::usedChipsLeave()
     QCOMPARE(panel.store().unusedTasks().first().title, u"Summarise errors"_s);
 }
 
-void tst_PasteLogAIActions::failingGeneratorLeavesNoSuggestions()
+void tst_PasteLogAIActions::failingGeneratorShowsTheFixedSet()
 {
-    // The product's generator has no model to ask: no chip, just the question field.
+    // A model that cannot answer fails at once: the chips are the log's fixed set.
     const LogSummaryRow failed = entry(1, u"ERROR boom"_s, u"ERROR"_s);
-    PasteLogAIActions panel(failed, {failed}, {}, Qt::magenta, palette);
+    PasteLogAIActions panel(failed, {failed}, {}, Qt::magenta, palette, [](const AISuggestionContext &) {
+        QPromise<QList<AISuggestedTask>> promise;
+        promise.start();
+        promise.setException(std::make_exception_ptr(InspectionAIError::unavailable(u"unavailable"_s)));
+        promise.finish();
+        return promise.future();
+    });
     panel.show();
     QTRY_VERIFY(!panel.store().isLoading());
-    QVERIFY(panel.store().unusedTasks().isEmpty());
+    QCOMPARE(panel.store().unusedTasks(), AISuggestionStore::fallbackTasks(panel.context()));
+    QVERIFY(panel.store().usedFallback());
+    QCOMPARE(panel.findChildren<QPushButton *>(u"logs.ai.suggestion"_s).size(), 3);
     QVERIFY(panel.findChild<QLineEdit *>(u"logs.ai.question"_s));
 }
 

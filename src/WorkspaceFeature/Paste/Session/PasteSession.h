@@ -85,6 +85,11 @@ public:
     // first log section and shared by every log view of the card (any other list, such as
     // one narrowed by a search, is classified anew). Main thread only.
     LogClassification logClassification(const QList<LogFeature::LogSummaryRow> &entries) const;
+    // The text "Ask about this input" hands to the main window: the input, or while the log
+    // filter is active the raw lines of the report's first log section it keeps; at most the
+    // first 10,000 lines either way. Main thread only.
+    QString aiHandoffSource() const;
+    static constexpr qsizetype aiHandoffLineLimit = 10'000;
     int inputRevision() const { return m_inputRevision; }
     const QString &originalText() const { return m_originalText; }
     bool showsOriginalText() const { return m_showsOriginalText; }

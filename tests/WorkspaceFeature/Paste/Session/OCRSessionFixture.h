@@ -2,22 +2,10 @@
 
 // A paste session over the hand-driven fakes, brought into the states the card's panels
 // show: text read from an image, a fix running, failed or applied.
-#include "PasteSessionFakes.h"
+#include "PasteSessionFixture.h"
 
-#include "WorkspaceFeature/Paste/Session/PasteAnalysisDriver.h"
-#include "WorkspaceFeature/Paste/Session/PasteSession.h"
-
-#include <QTest>
-
-struct OCRSessionFixture
+struct OCRSessionFixture : PasteSessionFixture
 {
-    FakeClipboard clipboard;
-    FakeTimers timers;
-    FakeRecognizer recognizer;
-    FakeAIFixing ai;
-    WorkspaceFeature::PasteSession session{QString(), {&clipboard, &recognizer, &ai, &timers}};
-    WorkspaceFeature::PasteAnalysisDriver driver{session};
-
     // The session's input becomes `read`, as a recognised image.
     bool recognize(const WorkspaceFeature::OCRRecognition &read)
     {
@@ -27,12 +15,7 @@ struct OCRSessionFixture
     }
 
     // Typed input, analysed.
-    bool type(const QString &text)
-    {
-        const int before = session.analysisRevision();
-        session.replaceContent(text, std::nullopt);
-        return QTest::qWaitFor([&] { return session.analysisRevision() > before && session.report(); }, 10000);
-    }
+    bool type(const QString &text) { return paste(text); }
 
     // Starts a fix; the test answers it with `answerFix` or leaves it running.
     void startFix() { session.fixWithAI(); }

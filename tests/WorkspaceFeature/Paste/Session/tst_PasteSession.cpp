@@ -1,4 +1,4 @@
-#include "PasteSessionFakes.h"
+#include "PasteSessionFixture.h"
 
 #include "WorkspaceFeature/Paste/Session/PasteAnalysisDriver.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
@@ -13,22 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Fixture
-{
-    FakeClipboard clipboard;
-    FakeTimers timers;
-    FakeRecognizer recognizer;
-    FakeAIFixing ai;
-    PasteSession session{QString(), {&clipboard, &recognizer, &ai, &timers}};
-    PasteAnalysisDriver driver{session};
-
-    // The driver compares keys once the event loop turns.
-    void settle() { QCoreApplication::processEvents(); }
-    bool waitForAnalysis(int after)
-    {
-        return QTest::qWaitFor([&] { return session.analysisRevision() > after; }, 10000);
-    }
-};
+using Fixture = PasteSessionFixture;
 
 QString jsonOfBytes(qsizetype bytes)
 {
