@@ -78,6 +78,7 @@ public:
     SectionView(const InspectionAISection &section, QWidget *parent) : QWidget(parent), m_title(section.title)
     {
         setObjectName(u"inspect.explain.section"_s);
+        setAttribute(Qt::WA_StaticContents); // paints nothing of its own
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -130,6 +131,9 @@ InspectionAIExplanationView::InspectionAIExplanationView(InspectionAIRequest req
       m_progress(preparing)
 {
     setObjectName(u"inspect.explain"_s);
+    // These panes paint nothing of their own, so a streaming answer that makes them taller
+    // repaints only what moved or is new, not everything shown.
+    setAttribute(Qt::WA_StaticContents);
     m_column = new QVBoxLayout(this);
     m_column->setSpacing(14);
     m_column->setContentsMargins(14, 14, 14, 14);
@@ -174,6 +178,7 @@ InspectionAIExplanationView::InspectionAIExplanationView(InspectionAIRequest req
 
     m_answer = new QWidget;
     m_answer->setObjectName(u"inspect.explain.response"_s);
+    m_answer->setAttribute(Qt::WA_StaticContents);
     m_answerColumn = new QVBoxLayout(m_answer);
     m_answerColumn->setContentsMargins(0, 0, 0, 0);
     m_answerColumn->setSpacing(14);
