@@ -388,6 +388,11 @@ void InspectionAIExplanationView::refresh()
     showSections();
     QWidget *answerHolder = m_embedded ? m_answer : static_cast<QWidget *>(m_scroll);
     answerHolder->setVisible(answering);
+    if (!m_embedded) {
+        // A scroll area sizes itself to its content only once; the answer grows, up to 360.
+        const int width = 400 - 2 * m_column->contentsMargins().left() - m_scroll->verticalScrollBar()->sizeHint().width();
+        m_scroll->setFixedHeight(std::min(360, m_answer->heightForWidth(width)));
+    }
     m_copy->setVisible(!m_response.isEmpty());
     m_copy->setText(m_copied ? u"Copied"_s : u"Copy"_s);
     m_action->setText(m_loading ? u"Cancel"_s : u"Try again"_s);
