@@ -17,6 +17,20 @@ using namespace Qt::StringLiterals;
 using namespace WorkspaceFeature;
 using Block = AIMarkdownView::Block;
 
+namespace {
+
+// Views made inside `holder` copy to `clipboard`, and keep their settings in `defaults`.
+struct WithClipboard
+{
+    QTemporaryDir dir;
+    HostPlatform::UserDefaults defaults{dir.filePath(u"d.ini"_s)};
+    RecordingClipboard clipboard;
+    QWidget holder;
+    WithClipboard() { DesktopWorkspace::QelEnvironment::set<DesktopWorkspace::QelClipboardKey>(&holder, &clipboard); }
+};
+
+} // namespace
+
 class AIMarkdownViewTest : public QObject
 {
     Q_OBJECT
@@ -148,12 +162,8 @@ private Q_SLOTS:
 
     void paragraphTextIsSelectableAndCopies()
     {
-        QTemporaryDir dir;
-        HostPlatform::UserDefaults defaults(dir.filePath(u"d.ini"_s));
-        RecordingClipboard clipboard;
-        QWidget holder;
-        DesktopWorkspace::QelEnvironment::set<DesktopWorkspace::QelClipboardKey>(&holder, &clipboard);
-        auto *view = new AIMarkdownView(u"Use `int(x)` here"_s, defaults, &holder);
+        WithClipboard with;
+        auto *view = new AIMarkdownView(u"Use `int(x)` here"_s, with.defaults, &with.holder);
         view->resize(400, view->heightForWidth(400));
         const QRect paragraph = view->pieces()[0].rect;
         QTest::mousePress(view, Qt::LeftButton, {}, QPoint(0, paragraph.center().y()));
@@ -164,7 +174,7 @@ private Q_SLOTS:
         QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(399, paragraph.center().y()));
         QCOMPARE(view->selectedText(), u"Use int(x) here"_s);
         QTest::keySequence(view, QKeySequence::Copy);
-        QCOMPARE(clipboard.text, std::optional<QString>(u"Use int(x) here"_s));
+        QCOMPARE(with.clipboard.text, std::optional<QString>(u"Use int(x) here"_s));
     }
 
     void wrapIsOneValueForEveryBox()
@@ -187,17 +197,13 @@ private Q_SLOTS:
 
     void copyMarksThenClears()
     {
-        QTemporaryDir dir;
-        HostPlatform::UserDefaults defaults(dir.filePath(u"d.ini"_s));
-        RecordingClipboard clipboard;
-        QWidget holder;
-        DesktopWorkspace::QelEnvironment::set<DesktopWorkspace::QelClipboardKey>(&holder, &clipboard);
-        auto *box = new AICodeBlock(QString(), u"print(1)"_s, defaults, &holder);
+        WithClipboard with;
+        auto *box = new AICodeBlock(QString(), u"print(1)"_s, with.defaults, &with.holder);
         QCOMPARE(box->copyButton()->toolTip().isEmpty() ? box->copyButton()->title() : box->copyButton()->title(),
                  u"Copy"_s);
         QCOMPARE(box->copyButton()->accessibleName(), u"Copy code"_s);
         box->copyButton()->click();
-        QCOMPARE(clipboard.text, std::optional<QString>(u"print(1)"_s));
+        QCOMPARE(with.clipboard.text, std::optional<QString>(u"print(1)"_s));
         QVERIFY(box->isCopied());
         QCOMPARE(box->copyButton()->iconName(), u"checkmark"_s);
         QTRY_VERIFY_WITH_TIMEOUT(!box->isCopied(), 3000);
