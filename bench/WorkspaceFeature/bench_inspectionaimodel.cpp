@@ -5,7 +5,9 @@
 //   preparation and fitting included, beside the bare run of its final prompt at its budget;
 // - a free question on an 8,000-byte entry: the first partial through the provider (the run is
 //   then cancelled, as its budget of up to 4,096 tokens takes minutes here) beside the bare
-//   run's first token.
+//   run's first token. The two runs' prefill differs by seconds on a shared machine, so the
+//   provider's own share is also timed on the very same call: from `answer` to the layer's
+//   stream call, and from the layer's first snapshot to the partial on the main thread.
 
 #include "../CoreBenchmarkMain.h"
 #include "HostPlatform/LocalModel/BenchModel.h"
@@ -24,6 +26,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 using namespace WorkspaceFeature;
@@ -50,6 +54,47 @@ QJsonObject bare(const QString &model, const QString &prompt, int tokens)
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
 }
 
+// The layer, with the instants of the stream call and of its first snapshot.
+class TimedModel final : public InspectionAIModel
+{
+public:
+    TimedModel(std::shared_ptr<InspectionAIModel> inner, const QElapsedTimer &clock) : m_inner(std::move(inner)), m_clock(clock) {}
+
+    std::atomic<qint64> streamAt{-1};
+    std::atomic<qint64> firstSnapshotAt{-1};
+
+    std::optional<QString> unavailableMessage() override { return m_inner->unavailableMessage(); }
+    int contextSize() override { return m_inner->contextSize(); }
+    int responseBudget(const QString &prompt) override { return m_inner->responseBudget(prompt); }
+    bool reachedResponseLimit(const QString &text, int limit) override { return m_inner->reachedResponseLimit(text, limit); }
+    HostPlatform::LocalModelResult<QString> respond(const QString &prompt, int limit,
+                                                    HostPlatform::CancellationToken cancellation) override
+    {
+        return m_inner->respond(prompt, limit, cancellation);
+    }
+    HostPlatform::LocalModelResult<HostPlatform::JsonValue> respond(const QString &prompt,
+                                                                    const HostPlatform::LocalModelSchema &schema, int limit,
+                                                                    HostPlatform::CancellationToken cancellation) override
+    {
+        return m_inner->respond(prompt, schema, limit, cancellation);
+    }
+    HostPlatform::LocalModelResult<QString> stream(const QString &prompt, int limit,
+                                                   std::function<void(const QString &)> onSnapshot,
+                                                   HostPlatform::CancellationToken cancellation) override
+    {
+        streamAt = m_clock.nsecsElapsed();
+        return m_inner->stream(prompt, limit, [this, onSnapshot = std::move(onSnapshot)](const QString &snapshot) {
+            qint64 none = -1;
+            firstSnapshotAt.compare_exchange_strong(none, m_clock.nsecsElapsed());
+            onSnapshot(snapshot);
+        }, cancellation);
+    }
+
+private:
+    std::shared_ptr<InspectionAIModel> m_inner;
+    const QElapsedTimer &m_clock;
+};
+
 struct Setup
 {
     QTemporaryDir dir;
@@ -57,6 +102,8 @@ struct Setup
     std::unique_ptr<LocalModel> model;
     std::unique_ptr<InspectionAISessionPool> pool;
     std::unique_ptr<AppleInspectionAIProvider> provider;
+    QElapsedTimer clock;
+    std::shared_ptr<TimedModel> timed;
 
     Setup()
     {
@@ -65,7 +112,8 @@ struct Setup
         configuration.dataFolder = QuillboxBench::benchModelFolder();
         model = std::make_unique<LocalModel>(configuration);
         pool = std::make_unique<InspectionAISessionPool>(*model);
-        provider = std::make_unique<AppleInspectionAIProvider>(InspectionAIModel::layer(*model, *pool));
+        timed = std::make_shared<TimedModel>(InspectionAIModel::layer(*model, *pool), clock);
+        provider = std::make_unique<AppleInspectionAIProvider>(timed);
         // The same warm-up as the bare script: the model loaded, the instructions evaluated,
         // and the pool's session prepared as the log-entry detail prepares it.
         LocalModelTesting::await(model->session(inspectionInstructions()).respond(u"Hi"_s, HostPlatform::LocalModelOptions::withLimit(1)),
@@ -118,7 +166,7 @@ void BM_QuestionFirstPartialBesideBare(benchmark::State &state)
         request.action = InspectionAIAction::question;
         request.question = u"Which worker failed first?"_s;
         HostPlatform::CancellationToken cancellation;
-        QElapsedTimer clock;
+        QElapsedTimer &clock = setup.clock;
         double firstMs = 0;
         clock.start();
         auto future = setup.provider->answer(request, {{}, [&](const QString &) {
@@ -135,6 +183,14 @@ void BM_QuestionFirstPartialBesideBare(benchmark::State &state)
         state.counters["first_partial_ms"] = firstMs;
         state.counters["bare_first_token_ms"] = bareFirst;
         state.counters["behind_bare_ms"] = firstMs - bareFirst;
+        // On the same call: what the provider adds before the layer streams, the layer's own
+        // first snapshot, and the hand-over of that snapshot to the main thread.
+        const double streamMs = setup.timed->streamAt / 1e6;
+        const double layerFirstMs = setup.timed->firstSnapshotAt / 1e6;
+        state.counters["before_stream_ms"] = streamMs;
+        state.counters["layer_first_ms"] = layerFirstMs - streamMs;
+        state.counters["hand_over_ms"] = firstMs - layerFirstMs;
+        state.counters["added_ms"] = streamMs + (firstMs - layerFirstMs);
     }
 }
 

@@ -33,7 +33,7 @@ AICodeBlock::AICodeBlock(const QString &language, const QString &code, HostPlatf
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
 
-    auto *header = new QWidget(this);
+    auto *header = m_header = new QWidget(this);
     header->setFixedHeight(24);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(10, 0, 10, 0);
@@ -118,15 +118,26 @@ void AICodeBlock::applyWraps()
     m_codeLabel->setWordWrap(wrapped);
     m_scroll->setHorizontalScrollBarPolicy(wrapped ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     fitHeight();
+    Q_EMIT wrapsChanged();
+}
+
+int AICodeBlock::codeHeight(int width) const
+{
+    const int height = wraps() ? m_codeLabel->heightForWidth(std::max(40, width))
+                               : m_codeLabel->sizeHint().height() + m_scroll->horizontalScrollBar()->sizeHint().height();
+    return std::max(height, m_codeLabel->minimumSizeHint().height());
+}
+
+int AICodeBlock::heightForWidth(int width) const
+{
+    const QMargins margins = layout()->contentsMargins();
+    return margins.top() + margins.bottom() + m_header->maximumHeight() + 1 + codeHeight(width - margins.left() - margins.right());
 }
 
 void AICodeBlock::fitHeight()
 {
     // The box's own width: the scroll area is laid out only after this runs.
-    const int width = std::max(40, this->width() - 2);
-    const int height = wraps() ? m_codeLabel->heightForWidth(width)
-                               : m_codeLabel->sizeHint().height() + m_scroll->horizontalScrollBar()->sizeHint().height();
-    m_scroll->setFixedHeight(std::max(height, m_codeLabel->minimumSizeHint().height()));
+    m_scroll->setFixedHeight(codeHeight(width() - 2));
 }
 
 void AICodeBlock::resizeEvent(QResizeEvent *event)

@@ -39,6 +39,13 @@ public:
     DesignSystem::LibraryButton *copyButton() const { return m_copyButton; }
     QLabel *codeLabel() const { return m_codeLabel; }
 
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+Q_SIGNALS:
+    // The shared choice changed and this box has taken it; its height may differ.
+    void wrapsChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -47,11 +54,13 @@ private:
     void copy();
     void applyWraps();
     void fitHeight();
+    int codeHeight(int width) const;
 
     QString m_language;
     QString m_code;
     bool m_copied = false;
     HostPlatform::UserDefaults &m_defaults;
+    QWidget *m_header;
     QLabel *m_languageLabel;
     DesignSystem::LibraryButton *m_wrapButton;
     DesignSystem::LibraryButton *m_copyButton;

@@ -3,13 +3,17 @@
 #include "DesignSystem/MarkdownInline.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTextCursor>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
-class QVBoxLayout;
+class QTextDocument;
 
 namespace HostPlatform {
 class UserDefaults;
@@ -17,11 +21,17 @@ class UserDefaults;
 
 namespace WorkspaceFeature {
 
+class AICodeBlock;
+
 // The text of an AI answer: paragraphs with inline emphasis and code, headings and bullets
 // rewritten into inline forms, pipe tables as tables and fenced code in code boxes. The
 // scanner forgives what small models write: a doubled opening fence, a fence in the middle
-// of a line, a fence never closed. Set the whole text again as it grows; blocks that did not
-// change keep their widgets, so a code box keeps its copied mark while an answer streams.
+// of a line, a fence never closed.
+//
+// The answer is drawn as one document: paragraphs and tables are painted from layouts kept
+// per piece, and only the code boxes are widgets. Set the whole text again as it grows; only
+// the pieces from the first changed block on are laid out again, and a code box that goes on
+// growing keeps its widget and its copied mark.
 class AIMarkdownView : public QWidget
 {
     Q_OBJECT
@@ -39,13 +49,30 @@ public:
         friend bool operator==(const Block &, const Block &) = default;
     };
 
+    // What is drawn, top to bottom: a paragraph, a table or a code box, with its place.
+    struct Piece
+    {
+        enum class Kind { paragraph, table, code };
+        Kind kind;
+        QRect rect;
+    };
+
     explicit AIMarkdownView(const QString &text = {}, QWidget *parent = nullptr);
     // Code boxes keep their word-wrap choice in `defaults` (the application's by default).
     AIMarkdownView(const QString &text, HostPlatform::UserDefaults &defaults, QWidget *parent = nullptr);
+    ~AIMarkdownView() override;
 
     QString text() const { return m_text; }
     void setText(const QString &text);
-    QList<QWidget *> blockWidgets() const { return m_widgets; }
+    QList<Piece> pieces() const;
+    QList<AICodeBlock *> codeBlocks() const;
+    // The selected text of a paragraph, if any.
+    QString selectedText() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     static QList<Block> blocks(const QString &text);
     // The language word right after a fence: letters, digits and "+#-_.", starting with a
@@ -58,15 +85,40 @@ public:
     // The rewritten prose read as inline Markdown.
     static DesignSystem::MarkdownInlineText styledProse(const QString &text);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
-    QWidget *makeWidget(const Block &block);
-    bool updateWidget(QWidget *widget, const Block &old, const Block &block);
+    struct Part;
+    struct Table;
+
+    std::vector<Part> partsOf(const Block &block, int blockIndex) const;
+    void adopt(Part &fresh, Part &old);
+    void layOut(std::size_t from, int width) const;
+    void placeCodeBoxes(std::size_t from) const;
+    void ensureLaidOut() const;
+    void restyle();
+    qsizetype partAt(QPoint point) const;
+    QString anchorAt(QPoint point) const;
 
     QString m_text;
     QList<Block> m_blocks;
-    QList<QWidget *> m_widgets;
-    QVBoxLayout *m_layout;
     HostPlatform::UserDefaults &m_defaults;
+
+    // Laid out lazily for the width asked, so the layout state changes under const queries.
+    mutable std::vector<Part> m_parts;
+    mutable int m_laidWidth = -1;
+    mutable int m_height = 0;
+    mutable int m_placedWidth = -1; // the width the code boxes are placed for
+
+    qsizetype m_selectionPart = -1;
+    QTextCursor m_selection;
+    QString m_pressedAnchor;
 };
 
 } // namespace WorkspaceFeature

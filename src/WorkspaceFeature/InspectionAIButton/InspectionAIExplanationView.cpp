@@ -78,6 +78,7 @@ public:
     SectionView(const InspectionAISection &section, QWidget *parent) : QWidget(parent), m_title(section.title)
     {
         setObjectName(u"inspect.explain.section"_s);
+        setAttribute(Qt::WA_StaticContents); // paints nothing of its own
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -130,6 +131,9 @@ InspectionAIExplanationView::InspectionAIExplanationView(InspectionAIRequest req
       m_progress(preparing)
 {
     setObjectName(u"inspect.explain"_s);
+    // These panes paint nothing of their own, so a streaming answer that makes them taller
+    // repaints only what moved or is new, not everything shown.
+    setAttribute(Qt::WA_StaticContents);
     m_column = new QVBoxLayout(this);
     m_column->setSpacing(14);
     m_column->setContentsMargins(14, 14, 14, 14);
@@ -174,6 +178,7 @@ InspectionAIExplanationView::InspectionAIExplanationView(InspectionAIRequest req
 
     m_answer = new QWidget;
     m_answer->setObjectName(u"inspect.explain.response"_s);
+    m_answer->setAttribute(Qt::WA_StaticContents);
     m_answerColumn = new QVBoxLayout(m_answer);
     m_answerColumn->setContentsMargins(0, 0, 0, 0);
     m_answerColumn->setSpacing(14);
@@ -383,6 +388,11 @@ void InspectionAIExplanationView::refresh()
     showSections();
     QWidget *answerHolder = m_embedded ? m_answer : static_cast<QWidget *>(m_scroll);
     answerHolder->setVisible(answering);
+    if (!m_embedded) {
+        // A scroll area sizes itself to its content only once; the answer grows, up to 360.
+        const int width = 400 - 2 * m_column->contentsMargins().left() - m_scroll->verticalScrollBar()->sizeHint().width();
+        m_scroll->setFixedHeight(std::min(360, m_answer->heightForWidth(width)));
+    }
     m_copy->setVisible(!m_response.isEmpty());
     m_copy->setText(m_copied ? u"Copied"_s : u"Copy"_s);
     m_action->setText(m_loading ? u"Cancel"_s : u"Try again"_s);

@@ -9,12 +9,27 @@
 #include "WorkspaceFeature/AIMarkdownView/AIMarkdownView.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace WorkspaceFeature;
 using Block = AIMarkdownView::Block;
+
+namespace {
+
+// Views made inside `holder` copy to `clipboard`, and keep their settings in `defaults`.
+struct WithClipboard
+{
+    QTemporaryDir dir;
+    HostPlatform::UserDefaults defaults{dir.filePath(u"d.ini"_s)};
+    RecordingClipboard clipboard;
+    QWidget holder;
+    WithClipboard() { DesktopWorkspace::QelEnvironment::set<DesktopWorkspace::QelClipboardKey>(&holder, &clipboard); }
+};
+
+} // namespace
 
 class AIMarkdownViewTest : public QObject
 {
@@ -96,20 +111,70 @@ private Q_SLOTS:
         QVERIFY(styled.stylesAt(12).testFlag(DesignSystem::MarkdownInlineText::Style::strong));
     }
 
-    void viewShowsTablesProseAndCode()
+    void viewDrawsParagraphsTablesAndCodeBoxes()
     {
         QTemporaryDir dir;
         HostPlatform::UserDefaults defaults(dir.filePath(u"d.ini"_s));
         AIMarkdownView view(u"Rows:\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n```py\nx = 1\n```"_s, defaults);
-        const auto widgets = view.blockWidgets();
-        QCOMPARE(widgets.size(), 2);
-        QVERIFY(widgets[0]->findChild<DesignSystem::MarkdownTableView *>());
-        QVERIFY(qobject_cast<AICodeBlock *>(widgets[1]));
+        view.resize(400, view.heightForWidth(400));
+        using Kind = AIMarkdownView::Piece::Kind;
+        const auto kinds = [&] {
+            QList<Kind> result;
+            for (const auto &piece : view.pieces())
+                result.append(piece.kind);
+            return result;
+        };
+        QCOMPARE(kinds(), (QList<Kind>{Kind::paragraph, Kind::table, Kind::code}));
+        const auto pieces = view.pieces();
+        for (qsizetype index = 1; index < pieces.size(); ++index)
+            QVERIFY2(pieces[index].rect.top() > pieces[index - 1].rect.bottom(), "pieces overlap");
+        QCOMPARE(view.heightForWidth(400), pieces.last().rect.bottom() + 1);
+        // Only code boxes are widgets, placed where the document leaves room for them.
+        QCOMPARE(view.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 1);
+        const QList<AICodeBlock *> boxes = view.codeBlocks();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0]->geometry(), pieces[2].rect);
+        QCOMPARE(boxes[0]->code(), u"x = 1"_s);
 
-        // A growing answer keeps the widgets of blocks that did not change.
+        // A growing answer keeps the code box of a block that did not change, and one that
+        // goes on growing keeps its widget too.
         view.setText(view.text() + u"\n\nMore"_s);
-        QCOMPARE(view.blockWidgets().size(), 3);
-        QCOMPARE(view.blockWidgets()[1], widgets[1]);
+        QCOMPARE(kinds(), (QList<Kind>{Kind::paragraph, Kind::table, Kind::code, Kind::paragraph}));
+        QCOMPARE(view.codeBlocks(), boxes);
+        view.setText(view.text() + u"\n```py\nfirst"_s);
+        view.setText(view.text() + u"\nsecond"_s);
+        QCOMPARE(view.codeBlocks().size(), 2);
+        AICodeBlock *growing = view.codeBlocks()[1];
+        view.setText(view.text() + u"\nthird\n```"_s);
+        QCOMPARE(view.codeBlocks()[1], growing);
+        QCOMPARE(growing->code(), u"first\nsecond\nthird"_s);
+        QCOMPARE(growing->geometry(), view.pieces().last().rect);
+
+        // Narrower, the paragraphs wrap onto more lines and everything below moves down.
+        const QString words = QStringList(40, u"word"_s).join(u' ');
+        view.setText(words + u"\n\n```\ncode\n```"_s);
+        const int wide = view.heightForWidth(600);
+        QVERIFY(view.heightForWidth(200) > wide);
+        view.resize(200, view.heightForWidth(200));
+        QCOMPARE(view.codeBlocks()[0]->geometry().top(), view.pieces()[1].rect.top());
+        QVERIFY(view.codeBlocks()[0]->geometry().top() > wide - view.pieces()[1].rect.height());
+    }
+
+    void paragraphTextIsSelectableAndCopies()
+    {
+        WithClipboard with;
+        auto *view = new AIMarkdownView(u"Use `int(x)` here"_s, with.defaults, &with.holder);
+        view->resize(400, view->heightForWidth(400));
+        const QRect paragraph = view->pieces()[0].rect;
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(0, paragraph.center().y()));
+        QTest::mouseMove(view, QPoint(399, paragraph.center().y()));
+        QMouseEvent move(QEvent::MouseMove, QPointF(399, paragraph.center().y()), view->mapToGlobal(QPointF(399, 0)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view, &move);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(399, paragraph.center().y()));
+        QCOMPARE(view->selectedText(), u"Use int(x) here"_s);
+        QTest::keySequence(view, QKeySequence::Copy);
+        QCOMPARE(with.clipboard.text, std::optional<QString>(u"Use int(x) here"_s));
     }
 
     void wrapIsOneValueForEveryBox()
@@ -132,17 +197,13 @@ private Q_SLOTS:
 
     void copyMarksThenClears()
     {
-        QTemporaryDir dir;
-        HostPlatform::UserDefaults defaults(dir.filePath(u"d.ini"_s));
-        RecordingClipboard clipboard;
-        QWidget holder;
-        DesktopWorkspace::QelEnvironment::set<DesktopWorkspace::QelClipboardKey>(&holder, &clipboard);
-        auto *box = new AICodeBlock(QString(), u"print(1)"_s, defaults, &holder);
+        WithClipboard with;
+        auto *box = new AICodeBlock(QString(), u"print(1)"_s, with.defaults, &with.holder);
         QCOMPARE(box->copyButton()->toolTip().isEmpty() ? box->copyButton()->title() : box->copyButton()->title(),
                  u"Copy"_s);
         QCOMPARE(box->copyButton()->accessibleName(), u"Copy code"_s);
         box->copyButton()->click();
-        QCOMPARE(clipboard.text, std::optional<QString>(u"print(1)"_s));
+        QCOMPARE(with.clipboard.text, std::optional<QString>(u"print(1)"_s));
         QVERIFY(box->isCopied());
         QCOMPARE(box->copyButton()->iconName(), u"checkmark"_s);
         QTRY_VERIFY_WITH_TIMEOUT(!box->isCopied(), 3000);
