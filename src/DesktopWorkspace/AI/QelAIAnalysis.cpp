@@ -105,8 +105,11 @@ QelAIAnalysis QelAIAnalysis::sanitized() const
 {
     QelAIAnalysis copy{masked(summary),    masked(observations),   masked(hypotheses),
                        masked(nextChecks), masked(missingContext), {}};
+    // The language is a text of the model's too, so it is masked as well, before the cut: a
+    // secret cut first could slip past the masks.
     for (const QelAIArtifact &artifact : artifacts)
-        copy.artifacts.append({AIText::firstCharacters(artifact.language, languageLimit).toString(), masked(artifact.code)});
+        copy.artifacts.append(
+            {AIText::firstCharacters(masked(artifact.language), languageLimit).toString(), masked(artifact.code)});
     return copy;
 }
 

@@ -35,7 +35,8 @@ struct QelAIAnalysis
     // The analysis the model filled, field for field.
     static QelAIAnalysis generated(const QelAIGeneratedAnalysis &analysis);
 
-    // A copy with every text masked for showing and each language cut to its limit.
+    // A copy with every text masked for showing (languages too) and each language cut to its
+    // limit.
     QelAIAnalysis sanitized() const;
     // The analysis as chat text: the summary, each nonempty section with one bullet per entry,
     // then each artifact as a fenced code block, parted by blank lines.

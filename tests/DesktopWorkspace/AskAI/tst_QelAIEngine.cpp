@@ -169,6 +169,17 @@ private Q_SLOTS:
         QVERIFY(parsed->text().contains(u"[REDACTED"));
     }
 
+    // The language is shown too: a secret there is masked before the cut to 40 characters
+    // could leave part of it.
+    void aSecretInALanguageIsMaskedBeforeTheCut()
+    {
+        const auto parsed = QelAIEngine::parseAnalysis(
+            QStringLiteral(R"({"summary":"S","artifacts":[{"language":"Bearer %1","code":"x"}]})").arg(secret));
+        QVERIFY(parsed);
+        QVERIFY(!parsed->artifacts.first().language.contains(secret.left(10)));
+        QVERIFY(parsed->artifacts.first().language.size() <= 40);
+    }
+
     void sanitizingCutsLanguages()
     {
         const QelAIAnalysis analysis{QStringLiteral("S"), {}, {}, {}, {}, {{QString(60, u'l'), QStringLiteral("x")}}};
