@@ -2,6 +2,7 @@
 #include "DesktopWorkspace/AI/QelAISuggestions.h"
 
 #include "../../HostPlatform/LocalModel/LocalModelTestSupport.h"
+#include "AISampleContexts.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,18 +28,6 @@ JsonValue itemsAnswer(const QList<JsonValue> &items)
 QString schemaJson(const LocalModelSchema &schema)
 {
     return QString::fromUtf8(*HostPlatform::JsonSerialization::write(schema.toJson()));
-}
-
-// An HTTP 401 answer pasted into the JSON tool, as the benchmark also uses.
-QelAIContext unauthorizedContext()
-{
-    QString body = QStringLiteral(R"({"status":401,"error":"unauthorized","message":"Token expired","path":"/v1/orders",)"
-                                  R"("request_id":"req_7f3a","details":[)");
-    for (int i = 0; body.size() < 1400; ++i)
-        body += QStringLiteral(R"({"scope":"orders:read","granted":false,"at":"2026-12-20T06:%1:00Z"},)").arg(i % 60, 2, 10, QLatin1Char('0'));
-    body.chop(1);
-    body += QStringLiteral("]}");
-    return QelAIContext(QStringLiteral("JSON"), {{Role::input, body}}, {});
 }
 
 } // namespace
@@ -181,9 +170,9 @@ private Q_SLOTS:
             m_folder.filePath(QStringLiteral("old.conf")), m_folder.filePath(QStringLiteral("data")),
             [](HostPlatform::LocalModelConfiguration &c) { c.nodeProgram = QStringLiteral("/no/such/node"); });
         QCOMPARE(LocalModelTesting::settledReason(*setup.model), HostPlatform::LocalModelReason::runtimeMissing);
-        const auto written = LocalModelTesting::await(writeAISuggestions(unauthorizedContext(), {}, setup.model.get()));
+        const auto written = LocalModelTesting::await(writeAISuggestions(AISamples::unauthorizedContext(), {}, setup.model.get()));
         QVERIFY(!written && std::holds_alternative<QelAIUnavailable>(written.error()));
-        const auto ranked = LocalModelTesting::await(rankAIActions(unauthorizedContext(), {}, setup.model.get()));
+        const auto ranked = LocalModelTesting::await(rankAIActions(AISamples::unauthorizedContext(), {}, setup.model.get()));
         QVERIFY(!ranked && std::holds_alternative<QelAIUnavailable>(ranked.error()));
         QCOMPARE(setup.model->session(QString()).id(), quint64(1)); // the first session made
     }
@@ -191,7 +180,7 @@ private Q_SLOTS:
     // The generated model writes random text: a value of the schema's shape, or a failure.
     void realRequestsGiveSchemaValuesOrFail()
     {
-        const QelAIContext context = unauthorizedContext();
+        const QelAIContext context = AISamples::unauthorizedContext();
         const auto written = LocalModelTesting::await(writeAISuggestions(context, {}, m_real.model.get()), 300'000);
         if (written) {
             QVERIFY(written->size() <= 5);
@@ -213,7 +202,7 @@ private Q_SLOTS:
             std::chrono::milliseconds(60'000),
             [model](const QelAIContext &c, HostPlatform::CancellationToken t) { return rankAIActions(c, t, model); },
             [model](const QelAIContext &c, HostPlatform::CancellationToken t) { return writeAISuggestions(c, t, model); });
-        const QelAIContext context = unauthorizedContext();
+        const QelAIContext context = AISamples::unauthorizedContext();
         QVERIFY(!context.candidates.isEmpty());
         suggestions.refresh(context);
         QVERIFY(suggestions.isLoading());
@@ -232,7 +221,7 @@ private Q_SLOTS:
                 started.append(writeAISuggestions(c, t, model));
                 return started.last();
             });
-        suggestions.refresh(unauthorizedContext());
+        suggestions.refresh(AISamples::unauthorizedContext());
         QCOMPARE(started.size(), 1);
         suggestions.reset();
         const auto abandoned = LocalModelTesting::await(started.first(), 60'000);
