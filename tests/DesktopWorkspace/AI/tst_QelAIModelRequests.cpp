@@ -39,6 +39,7 @@ class TestQelAIModelRequests : public QObject
     Q_OBJECT
 
     QTemporaryDir m_folder;
+    QString m_modelFile;
     LocalModelTesting::ModelSetup m_real;
 
 private Q_SLOTS:
@@ -46,9 +47,9 @@ private Q_SLOTS:
     {
         QVERIFY(m_folder.isValid());
         const QString data = m_folder.filePath(QStringLiteral("data"));
-        QVERIFY(!LocalModelTesting::makeModel(data, QStringLiteral("tiny.gguf"), QStringLiteral("tiny"), 7,
-                                              {QStringLiteral("--context"), QStringLiteral("6144")})
-                     .isEmpty());
+        m_modelFile = LocalModelTesting::makeModel(data, QStringLiteral("tiny.gguf"), QStringLiteral("tiny"), 7,
+                                                   {QStringLiteral("--context"), QStringLiteral("6144")});
+        QVERIFY(!m_modelFile.isEmpty());
         m_real = LocalModelTesting::makeSetup(m_folder.filePath(QStringLiteral("d.conf")), data);
         QCOMPARE(LocalModelTesting::settledReason(*m_real.model), std::nullopt);
     }
@@ -177,11 +178,30 @@ private Q_SLOTS:
         QCOMPARE(setup.model->session(QString()).id(), quint64(1)); // the first session made
     }
 
-    // The generated model writes random text: a value of the schema's shape, or a failure.
+    // The generated model writes random text: a value of the schema's shape, or a failure;
+    // through the worker and through the loopback server alike.
+    void realRequestsGiveSchemaValuesOrFail_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addRow("worker") << false;
+        QTest::addRow("loopback server") << true;
+    }
     void realRequestsGiveSchemaValuesOrFail()
     {
+        QFETCH(bool, server);
+        LocalModelTesting::TestServer testServer;
+        LocalModelTesting::ModelSetup served;
+        HostPlatform::LocalModel *model = m_real.model.get();
+        if (server) {
+            QVERIFY(testServer.start(QStringLiteral("ok"), m_modelFile));
+            served = LocalModelTesting::makeSetup(
+                m_folder.filePath(QStringLiteral("server.conf")), m_folder.filePath(QStringLiteral("data")), {},
+                {{QLatin1StringView(HostPlatform::LocalModelSettings::serverURL), testServer.url()}});
+            QCOMPARE(LocalModelTesting::settledReason(*served.model), std::nullopt);
+            model = served.model.get();
+        }
         const QelAIContext context = AISamples::unauthorizedContext();
-        const auto written = LocalModelTesting::await(writeAISuggestions(context, {}, m_real.model.get()), 300'000);
+        const auto written = LocalModelTesting::await(writeAISuggestions(context, {}, model), 300'000);
         if (written) {
             QVERIFY(written->size() <= 5);
             for (const QelAIAction &action : *written) {
@@ -191,7 +211,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(std::holds_alternative<HostPlatform::LocalModelError>(written.error()));
         }
-        const auto ranked = LocalModelTesting::await(rankAIActions(context, {}, m_real.model.get()), 300'000);
+        const auto ranked = LocalModelTesting::await(rankAIActions(context, {}, model), 300'000);
         QVERIFY(ranked || std::holds_alternative<HostPlatform::LocalModelError>(ranked.error()));
     }
 
