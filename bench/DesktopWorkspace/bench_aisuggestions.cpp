@@ -10,6 +10,7 @@
 #include "../CoreBenchmarkMain.h"
 #include "../../tests/DesktopWorkspace/AI/AISampleContexts.h"
 #include "../../tests/HostPlatform/LocalModel/LocalModelTestSupport.h"
+#include "../HostPlatform/LocalModel/LocalModelBench.h"
 
 #include "DesktopWorkspace/AI/QelAISuggestions.h"
 #include "HostPlatform/ContinuousClock.h"
@@ -28,51 +29,11 @@
 
 using namespace DesktopWorkspace;
 using HostPlatform::LocalModel;
+using namespace LocalModelBench;
 
 namespace {
 
 constexpr int rounds = 3; // of each request, alternating
-
-QString root()
-{
-    return QStringLiteral(QUILLBOX_SOURCE_DIR);
-}
-
-QString modelFolder()
-{
-    return QDir::temp().filePath(QStringLiteral("quillbox-bench-models"));
-}
-
-QString benchModel()
-{
-    const QString path = modelFolder() + QStringLiteral("/qwen2.5-0.5b-shape-q8_0.gguf");
-    if (QFileInfo(path).size() > 400'000'000)
-        return path;
-    QDir().mkpath(modelFolder());
-    QProcess generator;
-    generator.start(QStringLiteral("node"), {root() + QStringLiteral("/tools/make-gguf.mjs"), QStringLiteral("0.5b"), path});
-    generator.waitForFinished(-1);
-    return path;
-}
-
-class StallProbe
-{
-public:
-    StallProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = qMax(m_longest, m_clock.restart()); });
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 longestMs() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
 
 QJsonObject bareRequest(const QString &instructions, const HostPlatform::LocalModelSchema &schema,
                         const QelAIContext &context)

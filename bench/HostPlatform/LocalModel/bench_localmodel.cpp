@@ -6,6 +6,7 @@
 
 #include "../../CoreBenchmarkMain.h"
 #include "../../../tests/HostPlatform/LocalModel/LocalModelTestSupport.h"
+#include "LocalModelBench.h"
 
 #include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/UserDefaults.h"
@@ -26,67 +27,13 @@
 #include <QTimer>
 
 using namespace HostPlatform;
+using namespace LocalModelBench;
 
 namespace {
 
 constexpr int responseTokens = 1000;
 const QString instructions = QStringLiteral("You help developers understand logs. Be concise.");
 const QString prompt = QStringLiteral("Explain this error: ERROR 2025-01-01T10:00:00Z db timeout after 30s on query users.");
-
-QString root()
-{
-    return QStringLiteral(QUILLBOX_SOURCE_DIR);
-}
-
-QString modelFolder()
-{
-    return QDir::temp().filePath(QStringLiteral("quillbox-bench-models"));
-}
-
-QString benchModel()
-{
-    const QString path = modelFolder() + QStringLiteral("/qwen2.5-0.5b-shape-q8_0.gguf");
-    if (QFileInfo(path).size() > 400'000'000)
-        return path;
-    QDir().mkpath(modelFolder());
-    QProcess generator;
-    generator.start(QStringLiteral("node"), {root() + QStringLiteral("/tools/make-gguf.mjs"), QStringLiteral("0.5b"), path});
-    generator.waitForFinished(-1);
-    return path;
-}
-
-// The longest gap between ticks of a 1 ms timer on this (the main) thread.
-class StallProbe
-{
-public:
-    StallProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 gap = m_clock.restart();
-            m_longest = qMax(m_longest, gap);
-            m_over16 += gap > 16 ? 1 : 0;
-        });
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 longestMs() const { return m_longest; }
-    int stallsOver16Ms() const { return m_over16; }
-    // Starts a new phase of measurement.
-    void restart()
-    {
-        m_longest = 0;
-        m_over16 = 0;
-        m_clock.restart();
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-    int m_over16 = 0;
-};
 
 double workerRssMegabytes()
 {

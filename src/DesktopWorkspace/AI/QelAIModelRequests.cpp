@@ -16,16 +16,6 @@ using Property = HostPlatform::LocalModelSchema::Property;
 
 namespace {
 
-template <typename T>
-QFuture<QelAIRequestResult<T>> failedRequest(QelAIRequestError error)
-{
-    QPromise<QelAIRequestResult<T>> promise;
-    promise.start();
-    promise.addResult(std::unexpected(std::move(error)));
-    promise.finish();
-    return promise.future();
-}
-
 QStringList strings(const JsonValue &value)
 {
     QStringList list;
@@ -43,7 +33,7 @@ QFuture<QelAIRequestResult<T>> request(const QelAIContext &context, const QStrin
 {
     LocalModel &target = model ? *model : LocalModel::shared();
     if (target.unavailableReason() == HostPlatform::LocalModelReason::runtimeMissing)
-        return failedRequest<T>(QelAIUnavailable{});
+        return QtFuture::makeReadyFuture(QelAIRequestResult<T>(std::unexpected(QelAIUnavailable{})));
     return target.session(instructions)
         .respond(context.promptPayload(), schema, true, {}, std::move(cancellation))
         .then([read = std::move(read)](HostPlatform::LocalModelResult<HostPlatform::LocalModelStructuredResponse> answer)
