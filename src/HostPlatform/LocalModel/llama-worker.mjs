@@ -96,7 +96,10 @@ const ready = load().then((failure) => {
 // grammar stack"). The failure then arrives here instead of ending the process, fails the call
 // that was running, and leaves its context unusable, so the next call gets a fresh one.
 let failRunning = null;
-process.on("unhandledRejection", (error) => failRunning?.(error));
+process.on("unhandledRejection", (error) => {
+    if (loaded) loaded.broken = true;
+    failRunning?.(error);
+});
 
 async function renewContext() {
     const stale = loaded.context;
@@ -172,23 +175,11 @@ async function generate(request, signal) {
         options.onToken = (tokens) => { outputTokens += tokens.length; };
         if (request.stream)
             options.onTextChunk = (chunk) => { text += chunk; write({ id: request.id, chunk }); };
-        let faulted = false;
-        const failed = new Promise((_, reject) => {
-            failRunning = (error) => {
-                faulted = true;
-                reject(error);
-            };
-        });
+        const failed = new Promise((_, reject) => { failRunning = reject; });
         const answer = chat.promptWithMeta(request.prompt ?? "", options);
         // After a failure the answer never settles, or settles late; either way nobody reads it.
         answer.catch(() => {});
-        let result;
-        try {
-            result = await Promise.race([answer, failed]);
-        } catch (error) {
-            if (faulted) loaded.broken = true;
-            throw error;
-        }
+        const result = await Promise.race([answer, failed]);
         text = result.responseText;
         write({ id: request.id, done: true, text, outputTokens, promptTokens, stoppedAtLimit: result.stopReason === "maxTokens" });
     } finally {
