@@ -2,10 +2,13 @@
 
 #include "HostPlatform/ContinuousClock.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace DesktopWorkspace {
 

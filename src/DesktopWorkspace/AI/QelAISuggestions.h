@@ -3,12 +3,9 @@
 #include "DesktopWorkspace/AI/QelAIModelRequests.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <chrono>
 #include <functional>
-
-class QTimer;
 
 namespace DesktopWorkspace {
 
