@@ -21,11 +21,15 @@ const shapes = {
 const [shapeName, outPath, ...rest] = process.argv.slice(2);
 const shape = shapes[shapeName];
 if (!shape || !outPath) {
-    process.stderr.write("usage: make-gguf.mjs tiny|0.5b OUT.gguf [--seed N] [--context N]\n");
+    process.stderr.write("usage: make-gguf.mjs tiny|0.5b OUT.gguf [--seed N] [--context N] [--vocab N]\n");
     process.exit(2);
 }
 const contextIndex = rest.indexOf("--context");
 if (contextIndex >= 0) shape.context = Number(rest[contextIndex + 1]) >>> 0;
+// A larger vocabulary on a small shape brings the byte-level tokens of the real sizes (pieces
+// that end inside a UTF-8 character) without the weight of their layers.
+const vocabIndex = rest.indexOf("--vocab");
+if (vocabIndex >= 0) shape.vocab = Number(rest[vocabIndex + 1]) >>> 0;
 const seedIndex = rest.indexOf("--seed");
 let seed = seedIndex >= 0 ? Number(rest[seedIndex + 1]) >>> 0 : 20250101;
 

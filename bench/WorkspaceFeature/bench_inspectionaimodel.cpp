@@ -10,7 +10,7 @@
 //   stream call, and from the layer's first snapshot to the partial on the main thread.
 
 #include "../CoreBenchmarkMain.h"
-#include "HostPlatform/LocalModel/BenchModel.h"
+#include "HostPlatform/LocalModel/LocalModelBench.h"
 
 #include "HostPlatform/UserDefaults.h"
 #include "WorkspaceFeature/InspectionAI/AppleInspectionAIProvider.h"
@@ -109,7 +109,7 @@ struct Setup
     {
         auto configuration = HostPlatform::LocalModelConfiguration::standard();
         configuration.defaults = &defaults;
-        configuration.dataFolder = QuillboxBench::benchModelFolder();
+        configuration.dataFolder = LocalModelBench::modelFolder();
         model = std::make_unique<LocalModel>(configuration);
         pool = std::make_unique<InspectionAISessionPool>(*model);
         timed = std::make_shared<TimedModel>(InspectionAIModel::layer(*model, *pool), clock);
@@ -124,7 +124,7 @@ struct Setup
 
 void BM_ExplainLogBesideBare(benchmark::State &state)
 {
-    const QString model = QuillboxBench::benchModel();
+    const QString model = LocalModelBench::benchModel();
     for (auto _ : state) {
         Setup setup;
         InspectionAIRequest request;
@@ -157,7 +157,7 @@ void BM_ExplainLogBesideBare(benchmark::State &state)
 
 void BM_QuestionFirstPartialBesideBare(benchmark::State &state)
 {
-    const QString model = QuillboxBench::benchModel();
+    const QString model = LocalModelBench::benchModel();
     for (auto _ : state) {
         Setup setup;
         InspectionAIRequest request;

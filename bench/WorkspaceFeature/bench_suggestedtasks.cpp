@@ -8,7 +8,7 @@
 // Both are set beside the chips' budget of 6 seconds.
 
 #include "../CoreBenchmarkMain.h"
-#include "HostPlatform/LocalModel/BenchModel.h"
+#include "HostPlatform/LocalModel/LocalModelBench.h"
 
 #include "HostPlatform/UserDefaults.h"
 #include "WorkspaceFeature/InspectionAISuggestions/AISuggestionStore.h"
@@ -53,13 +53,13 @@ QJsonObject bare(const QString &model, const AISuggestionContext &asked)
 
 void firstSuggestionBesideBare(benchmark::State &state, qsizetype bytes)
 {
-    const QString model = QuillboxBench::benchModel();
+    const QString model = LocalModelBench::benchModel();
     for (auto _ : state) {
         QTemporaryDir dir;
         HostPlatform::UserDefaults defaults{dir.filePath(u"defaults.ini"_s)};
         auto configuration = HostPlatform::LocalModelConfiguration::standard();
         configuration.defaults = &defaults;
-        configuration.dataFolder = QuillboxBench::benchModelFolder();
+        configuration.dataFolder = LocalModelBench::modelFolder();
         LocalModel local(configuration);
         // The bare script's warm-up: the model loaded and the instructions evaluated once.
         LocalModelTesting::await(local.session(SuggestedTaskRequest::instructions())

@@ -95,6 +95,20 @@ const QList<PlatformWords::Entry> &PlatformWords::table()
                             "excerpt."),
              QStringLiteral("The local model could not fit this content into its context window. Try a smaller "
                             "excerpt.")},
+            // The workspace AI's availability sentences, for the local model that stands in
+            // for the system's on-device one.
+            {QStringLiteral("On-device AI requires macOS 27 or later. You can still preview and copy prompts."),
+             QStringLiteral("On-device AI requires Node.js 20 or later with the local model runtime installed. You "
+                            "can still preview and copy prompts.")},
+            {QStringLiteral("This Mac does not support the on-device model. You can still preview and copy prompts."),
+             QStringLiteral("This computer does not have enough free memory for the on-device model. You can still "
+                            "preview and copy prompts.")},
+            {QStringLiteral("Enable Apple Intelligence in System Settings to run actions on this Mac."),
+             QStringLiteral("Turn on the local model in Settings → General → Local model to run actions on this "
+                            "computer.")},
+            {QStringLiteral("The on-device model is not ready. Try again after Apple Intelligence finishes preparing "
+                            "it."),
+             QStringLiteral("The on-device model is not ready. Try again after the local model finishes loading.")},
             // Explaining with the local model: its progress and failure sentences.
             {QStringLiteral("Apple Intelligence could not explain this content."),
              QStringLiteral("The local model could not explain this content.")},

@@ -5,7 +5,8 @@
 // and the longest stall of a 1 ms timer on the main thread while the model loads and streams.
 
 #include "../../CoreBenchmarkMain.h"
-#include "BenchModel.h"
+#include "../../../tests/HostPlatform/LocalModel/LocalModelTestSupport.h"
+#include "LocalModelBench.h"
 
 #include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/UserDefaults.h"
@@ -26,50 +27,13 @@
 #include <QTimer>
 
 using namespace HostPlatform;
+using namespace LocalModelBench;
 
 namespace {
 
 constexpr int responseTokens = 1000;
 const QString instructions = QStringLiteral("You help developers understand logs. Be concise.");
 const QString prompt = QStringLiteral("Explain this error: ERROR 2025-01-01T10:00:00Z db timeout after 30s on query users.");
-
-QString root()
-{
-    return QStringLiteral(QUILLBOX_SOURCE_DIR);
-}
-
-// The longest gap between ticks of a 1 ms timer on this (the main) thread.
-class StallProbe
-{
-public:
-    StallProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 gap = m_clock.restart();
-            m_longest = qMax(m_longest, gap);
-            m_over16 += gap > 16 ? 1 : 0;
-        });
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 longestMs() const { return m_longest; }
-    int stallsOver16Ms() const { return m_over16; }
-    // Starts a new phase of measurement.
-    void restart()
-    {
-        m_longest = 0;
-        m_over16 = 0;
-        m_clock.restart();
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-    int m_over16 = 0;
-};
 
 double workerRssMegabytes()
 {
@@ -87,13 +51,13 @@ double workerRssMegabytes()
 
 void BM_StreamThroughLayerAndBare(benchmark::State &state)
 {
-    const QString model = QuillboxBench::benchModel();
+    const QString model = benchModel();
     for (auto _ : state) {
         QTemporaryDir dir;
         UserDefaults defaults(dir.filePath(QStringLiteral("defaults.ini")));
         LocalModelConfiguration configuration = LocalModelConfiguration::standard();
         configuration.defaults = &defaults;
-        configuration.dataFolder = QuillboxBench::benchModelFolder();
+        configuration.dataFolder = modelFolder();
         LocalModel layer(configuration);
         LocalModelSession session = layer.session(instructions);
         StallProbe probe;

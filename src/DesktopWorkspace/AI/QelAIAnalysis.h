@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/AI/QelAIContext.h"
+#include "DesktopWorkspace/AI/QelAIModelRequests.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -22,15 +23,24 @@ struct QelAIAnalysis
     QStringList missingContext;
     QList<QelAIArtifact> artifacts;
 
-    // The keys "summary", "observations", "hypotheses", "nextChecks", "missingContext" and
-    // "artifacts" (objects of "language" and "code").
-    QJsonObject toJson() const;
-    // None unless "summary" is a string; missing lists read as empty.
-    static std::optional<QelAIAnalysis> fromJson(const QJsonObject &object);
+    static constexpr qsizetype languageLimit = 40; // characters of an artifact's language
 
+    // The keys "summary", "observations", "hypotheses", "nextChecks", "missingContext" and
+    // "artifacts" (objects of "language" and "code"), all six always.
+    QJsonObject toJson() const;
+    // None unless "summary" is a string. The four lists and "artifacts" may be missing or null
+    // (then empty); present, each must be an array of strings, or of objects with a string
+    // "language" and "code". Other members are ignored.
+    static std::optional<QelAIAnalysis> fromJson(const QJsonObject &object);
+    // The analysis the model filled, field for field.
+    static QelAIAnalysis generated(const QelAIGeneratedAnalysis &analysis);
+
+    // A copy with every text masked for showing (languages too) and each language cut to its
+    // limit.
+    QelAIAnalysis sanitized() const;
     // The analysis as chat text: the summary, each nonempty section with one bullet per entry,
-    // then each artifact as a fenced code block.
-    QString chatText() const;
+    // then each artifact as a fenced code block, parted by blank lines.
+    QString text() const;
 
     friend bool operator==(const QelAIAnalysis &, const QelAIAnalysis &) = default;
 };

@@ -2,7 +2,8 @@
 
 #include "HostPlatform/AppProperties.h"
 #include "HostPlatform/UserDefaults.h"
-#include "WorkspaceFeature/InspectionAI/InspectionAIAvailability.h"
+#include "HostPlatform/LocalModel/LocalModel.h"
+#include "HostPlatform/PlatformWords.h"
 
 #include <QJsonDocument>
 #include <QSettings>
@@ -38,9 +39,43 @@ void setAskAIEnabledOverride(std::optional<bool> enabled)
     enabledOverride() = enabled;
 }
 
+std::optional<QString> aiAvailabilityMessage(std::optional<HostPlatform::LocalModelReason> reason)
+{
+    using HostPlatform::LocalModelReason;
+    if (!reason)
+        return std::nullopt;
+    // The model's own words for its reasons map onto the four sentences these features have:
+    // a missing runtime stands where an old system would, and whatever is wrong with the model
+    // file or the server reads as plainly unavailable.
+    const auto sentence = [&]() -> QString {
+        switch (*reason) {
+        case LocalModelReason::runtimeMissing:
+            return QStringLiteral("On-device AI requires macOS 27 or later. You can still preview and copy prompts.");
+        case LocalModelReason::notEnoughMemory:
+            return QStringLiteral(
+                "This Mac does not support the on-device model. You can still preview and copy prompts.");
+        case LocalModelReason::disabled:
+            return QStringLiteral("Enable Apple Intelligence in System Settings to run actions on this Mac.");
+        case LocalModelReason::loading:
+            return QStringLiteral(
+                "The on-device model is not ready. Try again after Apple Intelligence finishes preparing it.");
+        case LocalModelReason::modelNotInstalled:
+        case LocalModelReason::modelInvalid:
+        case LocalModelReason::serverUnreachable: break;
+        }
+        return QStringLiteral("On-device AI is unavailable. You can still preview and copy prompts.");
+    };
+    return HostPlatform::PlatformWords::adapt(sentence());
+}
+
+std::optional<QString> aiAvailabilityMessage(HostPlatform::LocalModel &model)
+{
+    return aiAvailabilityMessage(model.unavailableReason());
+}
+
 std::optional<QString> aiAvailabilityMessage()
 {
-    return WorkspaceFeature::appleIntelligenceUnavailableMessage();
+    return aiAvailabilityMessage(HostPlatform::LocalModel::shared());
 }
 
 QString rawValue(QelLocalResponseMode mode)

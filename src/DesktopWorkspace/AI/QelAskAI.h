@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/AI/QelAIContext.h"
+#include "HostPlatform/LocalModel/LocalModelError.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -12,6 +13,7 @@
 
 namespace HostPlatform {
 class AppProperties;
+class LocalModel;
 class UserDefaults;
 }
 
@@ -23,8 +25,12 @@ bool askAIEnabled();
 bool askAIEnabled(const HostPlatform::AppProperties &properties);
 void setAskAIEnabledOverride(std::optional<bool> enabled);
 
-// Why the local model cannot answer; none while it can. The same gate as every AI path.
+// The one sentence the workspace's AI features show when the local model cannot run, or none
+// while it can. Reads the model's published state and never waits for it; main thread, as the model.
 std::optional<QString> aiAvailabilityMessage();
+std::optional<QString> aiAvailabilityMessage(HostPlatform::LocalModel &model);
+// The sentence for one reason, or none without a reason.
+std::optional<QString> aiAvailabilityMessage(std::optional<HostPlatform::LocalModelReason> reason);
 
 // Who answers: only the model on this computer.
 enum class QelAskAIProvider { local };

@@ -256,7 +256,7 @@ void QelAskAIChat::askModel(const Task &task)
         return;
     if (task.complete) {
         QelAIEngine::analyze(task.request.context, task.request.question, task.request.action,
-                             task.request.configuration, task.request.history, task.complete)
+                             task.request.configuration, task.request.history, task.complete, task.token)
             .then(this, [this, task](QelAIChatResult<QelAIAnalysis> analysis) {
                 if (!isCurrent(task))
                     return;
@@ -264,7 +264,7 @@ void QelAskAIChat::askModel(const Task &task)
                     return appendError(analysis.error(), task.direct);
                 QelAskAIChatMessage answer;
                 answer.role = QelAskAIChatMessage::Role::assistant;
-                answer.text = addDuplicateKeyNote(analysis->chatText());
+                answer.text = addDuplicateKeyNote(analysis->text());
                 answer.analysis = *analysis;
                 appendMessage(std::move(answer));
                 setBusy(false);

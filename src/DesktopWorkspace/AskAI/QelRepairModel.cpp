@@ -24,24 +24,6 @@ std::optional<QelAskAIError> refusal(QelLocalChatModel &model, const char *runti
         localModelReasonMessage(*reason, QString::fromLatin1(runtimeSentence), model.dataFolder()));
 }
 
-const LocalModelSchema &analysisSchema()
-{
-    static const LocalModelSchema schema = [] {
-        const LocalModelSchema strings = LocalModelSchema::array(LocalModelSchema::string());
-        return LocalModelSchema::object({
-            {QStringLiteral("summary"), LocalModelSchema::string()},
-            {QStringLiteral("observations"), strings},
-            {QStringLiteral("hypotheses"), strings},
-            {QStringLiteral("nextChecks"), strings},
-            {QStringLiteral("missingContext"), strings},
-            {QStringLiteral("artifacts"),
-             LocalModelSchema::array(LocalModelSchema::object({{QStringLiteral("language"), LocalModelSchema::string()},
-                                                               {QStringLiteral("code"), LocalModelSchema::string()}}))},
-        });
-    }();
-    return schema;
-}
-
 } // namespace
 
 const QString &QelRepairModel::instructions()
@@ -186,7 +168,7 @@ QFuture<QelAIChatResult<QString>> completeLocalAnalysis(const QelAskAIConfigurat
         if (const auto refused = refusal(*model, "Local AI requires macOS 27 or later."))
             return std::unexpected(*refused);
         const QelLocalChatModel::Session session = model->makeSession(localAnalysisInstructions());
-        const auto answer = model->respond(session, prompt, LocalModelOptions(), analysisSchema());
+        const auto answer = model->respond(session, prompt, LocalModelOptions(), QelAIGeneratedAnalysis::schema());
         if (!answer)
             return std::unexpected(
                 chatError(answer.error(), QStringLiteral("Local AI requires macOS 27 or later."), model->dataFolder()));

@@ -63,10 +63,11 @@ async function load() {
     try {
         const threads = threadsFor(stat.size);
         const model = await llama.loadModel({ modelPath, gpuLayers: 0 });
-        const context = await model.createContext({ contextSize: { min: Math.min(512, contextSize), max: contextSize }, threads, sequences: 1 });
+        const contextOptions = { contextSize: { min: Math.min(512, contextSize), max: contextSize }, threads, sequences: 1 };
+        const context = await model.createContext(contextOptions);
         const sequence = context.getSequence();
         const wrapper = runtime.resolveChatWrapper({ bosString: model.tokens.bosString, filename: model.filename, fileInfo: model.fileInfo, tokenizer: model.tokenizer }) ?? new runtime.ChatMLChatWrapper();
-        loaded = { llama, model, context, sequence, wrapper, threads };
+        loaded = { llama, model, context, sequence, wrapper, threads, contextOptions, broken: false };
         loaded.templateTokens = templateTokens("", "");
         return null;
     } catch (error) {
@@ -90,6 +91,25 @@ const ready = load().then((failure) => {
     return true;
 });
 
+// The runtime can fail inside its own batch scheduling, where nothing awaits the failure: a
+// schema-held answer whose grammar has already ended is one such case ("Unexpected empty
+// grammar stack"). The failure then arrives here instead of ending the process, fails the call
+// that was running, and leaves its context unusable, so the next call gets a fresh one.
+let failRunning = null;
+process.on("unhandledRejection", (error) => {
+    if (loaded) loaded.broken = true;
+    failRunning?.(error);
+});
+
+async function renewContext() {
+    const stale = loaded.context;
+    loaded.broken = false;
+    // The stale context may wait forever on the batch that failed; it is not waited for long.
+    await Promise.race([stale.dispose().catch(() => {}), new Promise((done) => setTimeout(done, 2000).unref())]);
+    loaded.context = await loaded.model.createContext(loaded.contextOptions);
+    loaded.sequence = loaded.context.getSequence();
+}
+
 // One generation at a time. Later calls wait their turn in order, except that an interactive
 // call goes ahead of the waiting ones that are not; any can be cancelled while waiting.
 const waiting = [];
@@ -112,7 +132,10 @@ async function drain() {
         try {
             if (controller.signal.aborted) write({ id: request.id, error: "cancelled" });
             else if (!(await ready)) write({ id: request.id, error: "generation", message: "the model is not loaded" });
-            else await work(controller.signal);
+            else {
+                if (loaded.broken) await renewContext();
+                await work(controller.signal);
+            }
         } catch (error) {
             if (controller.signal.aborted) write({ id: request.id, error: "cancelled" });
             else write({ id: request.id, error: "generation", message: String(error?.message ?? error).slice(0, 200) });
@@ -152,11 +175,18 @@ async function generate(request, signal) {
         options.onToken = (tokens) => { outputTokens += tokens.length; };
         if (request.stream)
             options.onTextChunk = (chunk) => { text += chunk; write({ id: request.id, chunk }); };
-        const result = await chat.promptWithMeta(request.prompt ?? "", options);
+        const failed = new Promise((_, reject) => { failRunning = reject; });
+        const answer = chat.promptWithMeta(request.prompt ?? "", options);
+        // After a failure the answer never settles, or settles late; either way nobody reads it.
+        answer.catch(() => {});
+        const result = await Promise.race([answer, failed]);
         text = result.responseText;
         write({ id: request.id, done: true, text, outputTokens, promptTokens, stoppedAtLimit: result.stopReason === "maxTokens" });
     } finally {
-        chat.dispose({ disposeSequence: false });
+        failRunning = null;
+        try {
+            chat.dispose({ disposeSequence: false });
+        } catch {}
     }
 }
 

@@ -350,6 +350,36 @@ private Q_SLOTS:
         QVERIFY2(next.has_value(), why(next));
     }
 
+    // With the byte-level pieces of a real vocabulary, the runtime fails inside its own batch
+    // scheduling on every schema-held answer of a random model; the worker fails that call and
+    // goes on serving, in the same process.
+    void aRuntimeFailureFailsOnlyItsCall()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("wide-vocabulary"));
+        QVERIFY(!makeModel(folder, QStringLiteral("wide.gguf"), QStringLiteral("tiny"), 7,
+                           {QStringLiteral("--vocab"), QStringLiteral("60000")})
+                     .isEmpty());
+        const QList<qint64> others = childProcesses("llama-worker.mjs");
+        Setup setup = make(folder);
+        LocalModelSession session = setup.model->session(QStringLiteral("Answer in JSON."));
+        LocalModelOptions options = LocalModelOptions::withLimit(60);
+        options.sampling = LocalModelOptions::Sampling::greedy;
+        QVERIFY(await(session.respond(QStringLiteral("Warm up."), LocalModelOptions::withLimit(2))).has_value());
+        QList<qint64> workers = childProcesses("llama-worker.mjs");
+        for (qint64 other : others)
+            workers.removeAll(other);
+        QCOMPARE(workers.size(), 1);
+
+        for (int round = 0; round < 2; ++round) {
+            const auto structured = await(session.respond(QStringLiteral("Why did it fail?"), answerSchema(), true, options));
+            QVERIFY(!structured);
+            QCOMPARE(structured.error().kind, LocalModelError::Kind::generation);
+            const auto plain = await(session.respond(QStringLiteral("Still there?"), LocalModelOptions::withLimit(8)));
+            QVERIFY2(plain.has_value(), why(plain));
+            QVERIFY(childProcesses("llama-worker.mjs").contains(workers.first()));
+        }
+    }
+
     void brokenWorkersFailTheirCall_data()
     {
         QTest::addColumn<QString>("script");
