@@ -715,7 +715,7 @@ void TestQelvarShellView::toolEnvironmentExistsOnlyOnToolPages()
     // Ask AI stays closed where the chat is not available.
     m_workspace->requestAskAI();
     QVERIFY(view.askAIOpen());
-    QVERIFY(view.askAIPanelHost()->isHidden());
+    QVERIFY(!view.askAIPanel());
     m_workspace->requestCloseAI();
     QVERIFY(!view.askAIOpen());
     QVERIFY(view.repairBannerHost()->isHidden());
@@ -737,7 +737,8 @@ void TestQelvarShellView::loadSampleFillsTheToolAndShowsItsInput()
     auto *sample = page->findChild<QAbstractButton *>(u"shell.loadSample"_qs);
     QVERIFY(sample);
     QCOMPARE(sample->accessibleName().isEmpty() ? sample->toolTip() : sample->accessibleName(), u"Load sample"_qs);
-    QVERIFY(!page->findChild<QWidget *>(u"shell.askAI"_qs)); // no Ask AI where the chat is unavailable
+    // No Ask AI where the chat is unavailable.
+    QVERIFY(page->findChild<QWidget *>(u"shell.askAI"_qs)->isHidden());
     sample->click();
     const QelToolSample expected = QelToolSample::of(ToolKind::toml, QDateTime::currentDateTimeUtc());
     QCOMPARE(page->editor()->text(), expected.text);
