@@ -210,8 +210,10 @@ QelAskAIMessageList::QelAskAIMessageList(QelAskAIChat &chat, std::function<bool(
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    m_column->setAutoFillBackground(false);
+    // The panel's surface shows through.
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // As wide as the panel, whatever an unbreakable line of an answer would ask for.
+    m_column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_layout->setContentsMargins(16, 16, 16, 16);
     m_layout->setSpacing(14);
 

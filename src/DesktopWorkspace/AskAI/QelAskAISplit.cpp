@@ -73,6 +73,10 @@ QelAskAISplit::QelAskAISplit(HostPlatform::UserDefaults &defaults, QWidget *pare
     }();
     Q_UNUSED(installed);
     m_handle->hide();
+    connect(&m_defaults, &HostPlatform::UserDefaults::changed, this, [this](const QString &key) {
+        if (key == QLatin1StringView(widthKey))
+            relayout();
+    });
 }
 
 int QelAskAISplit::limit(int splitWidth)
@@ -129,8 +133,7 @@ double QelAskAISplit::preferredWidth() const
 
 void QelAskAISplit::store(double width)
 {
-    m_defaults.setValue(QString::fromLatin1(widthKey), width);
-    relayout();
+    m_defaults.setValue(QString::fromLatin1(widthKey), width); // its change lays the split out again
 }
 
 void QelAskAISplit::increment()
