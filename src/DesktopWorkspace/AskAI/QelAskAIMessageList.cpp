@@ -210,8 +210,6 @@ QelAskAIMessageList::QelAskAIMessageList(QelAskAIChat &chat, std::function<bool(
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The panel's surface shows through.
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
     // As wide as the panel, whatever an unbreakable line of an answer would ask for.
     m_column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_layout->setContentsMargins(16, 16, 16, 16);
@@ -252,6 +250,9 @@ QelAskAIMessageList::QelAskAIMessageList(QelAskAIChat &chat, std::function<bool(
     m_layout->addWidget(m_anchor);
     m_layout->addStretch(1);
     setWidget(m_column);
+    // The panel's surface shows through (setWidget turns the column's own fill on).
+    viewport()->setAutoFillBackground(false);
+    m_column->setAutoFillBackground(false);
 
     connect(&m_chat, &QelAskAIChat::messagesChanged, this, &QelAskAIMessageList::syncMessages);
     connect(&m_chat, &QelAskAIChat::busyChanged, this, &QelAskAIMessageList::syncBusy);

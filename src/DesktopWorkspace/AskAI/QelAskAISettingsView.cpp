@@ -41,7 +41,6 @@ QelAskAISettingsView::QelAskAISettingsView(QelAskAISettings &settings, QWidget *
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(18);
-    column->setSizeConstraint(QLayout::SetFixedSize);
     column->addWidget(qelTextLabel(QStringLiteral("AI Settings"), CraftelFont::system(22, QFont::Bold),
                                    CraftelColor::primaryText, this));
 
@@ -85,9 +84,12 @@ QelAskAISettingsView::QelAskAISettingsView(QelAskAISettings &settings, QWidget *
     m_cancel = cancel;
     buttons->addWidget(cancel);
     m_save = new DesignSystem::LibraryButton(QStringLiteral("Save"), QStringLiteral("Save"), [this] { save(); }, this);
+    m_save->setAccessibleName(QStringLiteral("Save"));
+    m_save->setToolTip(QStringLiteral("Save"));
     m_save->setObjectName(QStringLiteral("askAI.settings.save"));
     buttons->addWidget(m_save);
     column->addLayout(buttons);
+    adjustSize();
 }
 
 void QelAskAISettingsView::choose(QelLocalResponseMode mode)
