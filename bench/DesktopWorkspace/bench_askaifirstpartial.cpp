@@ -17,6 +17,8 @@
 #include "DesktopWorkspace/AskAI/QelLocalPrompt.h"
 #include "DesktopWorkspace/Kit/QelPerformance.h"
 
+#include "OffscreenBenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -228,11 +230,4 @@ BENCHMARK(BM_LayerFirstToken)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 BENCHMARK(BM_PanelReturnToFirstTokenPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 BENCHMARK(BM_LayerFirstToken)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
-int main(int argc, char **argv)
-{
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_WIDGET_BENCHMARK_MAIN()

@@ -16,6 +16,8 @@
 #include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
 #include "HostPlatform/UserDefaults.h"
 
+#include "OffscreenBenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -166,6 +168,25 @@ void BM_MaskOneStreamedText(benchmark::State &state)
     state.counters["chars"] = double(text.size());
 }
 
+// The card of a 20 MB reply alone: built, shown and painted.
+void BM_CodeCardOf20MB(benchmark::State &state)
+{
+    const QString code = QString::fromUtf8(QelSampleRecords::make(86'000)).replace(u"},{"_qs, u"},\n{"_qs);
+    for (auto _ : state) {
+        QWidget host;
+        host.resize(480, 900);
+        host.show();
+        runUntil([] { return true; });
+        GapProbe probe;
+        auto *card = new QelAskAICodeCard(code, u"json"_qs, &host);
+        card->resize(460, 880);
+        card->show();
+        runUntil([] { return true; });
+        probe.tick();
+        report(state, probe);
+    }
+}
+
 void BM_DirectReplyOf20MB(benchmark::State &state)
 {
     const QString input = QString::fromUtf8(QelSampleRecords::make(86'000));
@@ -188,13 +209,7 @@ void BM_DirectReplyOf20MB(benchmark::State &state)
 BENCHMARK(BM_StreamLongAnswerContinuedTwice)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReplyViewOfTheSameGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MaskOneStreamedText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeCardOf20MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DirectReplyOf20MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char **argv)
-{
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_WIDGET_BENCHMARK_MAIN()

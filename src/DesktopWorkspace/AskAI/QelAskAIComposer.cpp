@@ -4,6 +4,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
 #include "DesignSystem/LibraryIconView.h"
+#include "DesktopWorkspace/AskAI/QelAskAIBox.h"
 #include "DesktopWorkspace/AskAI/QelAskAIChat.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelTextColor.h"
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -26,23 +26,6 @@ namespace {
 
 using DesignSystem::CraftelColor;
 using DesignSystem::CraftelFont;
-
-// The context chip's rounded accent wash.
-class ChipBox final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(path, QColor(DesignSystem::craftelDynamic(0x0A7AFF, 0x0A84FF, 0.12f, 0.22f)));
-    }
-};
 
 // The round send button: the accent circle, dimmed while sending is not possible.
 class SendButton final : public QAbstractButton
@@ -141,7 +124,7 @@ QelAskAIComposer::QelAskAIComposer(QelAskAIChat &chat, QWidget *parent)
 
     auto *chipRow = new QHBoxLayout;
     chipRow->setContentsMargins(10, 10, 10, 0);
-    m_chip = new ChipBox(this);
+    m_chip = new QelAskAIBox(DesignSystem::craftelDynamic(0x0A7AFF, 0x0A84FF, 0.12f, 0.22f), 6, this);
     m_chip->setObjectName(QStringLiteral("askAI.context"));
     m_chip->setFixedHeight(24);
     auto *chip = new QHBoxLayout(m_chip);

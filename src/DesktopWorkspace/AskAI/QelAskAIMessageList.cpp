@@ -3,14 +3,13 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIconView.h"
+#include "DesktopWorkspace/AskAI/QelAskAIBox.h"
 #include "DesktopWorkspace/AskAI/QelAskAIReply.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelTextColor.h"
 #include "DesktopWorkspace/Kit/QelThinkingDots.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -23,45 +22,6 @@ namespace {
 using DesignSystem::CraftelColor;
 using DesignSystem::CraftelDynamicColor;
 using DesignSystem::CraftelFont;
-
-// A rounded fill behind its content; the corner at the bottom right may be tighter.
-class FilledBox final : public QWidget
-{
-public:
-    FilledBox(CraftelDynamicColor fill, qreal radius, qreal bottomRight, QWidget *parent)
-        : QWidget(parent)
-        , m_fill(fill)
-        , m_radius(radius)
-        , m_bottomRight(bottomRight)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = rect();
-        const qreal a = m_radius;
-        const qreal b = m_bottomRight;
-        QPainterPath path;
-        path.moveTo(r.left() + a, r.top());
-        path.lineTo(r.right() - a, r.top());
-        path.quadTo(r.right(), r.top(), r.right(), r.top() + a);
-        path.lineTo(r.right(), r.bottom() - b);
-        path.quadTo(r.right(), r.bottom(), r.right() - b, r.bottom());
-        path.lineTo(r.left() + a, r.bottom());
-        path.quadTo(r.left(), r.bottom(), r.left(), r.bottom() - a);
-        path.lineTo(r.left(), r.top() + a);
-        path.quadTo(r.left(), r.top(), r.left() + a, r.top());
-        painter.fillPath(path, QColor(m_fill));
-    }
-
-private:
-    CraftelDynamicColor m_fill;
-    qreal m_radius;
-    qreal m_bottomRight;
-};
 
 QLabel *selectableText(const QString &text, const QFont &font, const CraftelDynamicColor &color, QWidget *parent)
 {
@@ -118,7 +78,7 @@ void QelAskAIMessageRow::build()
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->addSpacerItem(new QSpacerItem(40, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
-        auto *bubble = new FilledBox(CraftelColor::subtleFill, 14, 4, this);
+        auto *bubble = new QelAskAIBox(CraftelColor::subtleFill, 14, this, 4);
         auto *inner = new QVBoxLayout(bubble);
         inner->setContentsMargins(12, 8, 12, 8);
         inner->addWidget(selectableText(m_message.text, CraftelFont::system(13), CraftelColor::primaryText, bubble));
@@ -130,7 +90,7 @@ void QelAskAIMessageRow::build()
         setObjectName(QStringLiteral("askAI.message.error"));
         auto *row = new QVBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        auto *box = new FilledBox(CraftelColor::dangerFill, 8, 8, this);
+        auto *box = new QelAskAIBox(CraftelColor::dangerFill, 8, this);
         auto *inner = new QVBoxLayout(box);
         inner->setContentsMargins(14, 12, 14, 12);
         inner->addWidget(selectableText(m_message.text, CraftelFont::system(12.5), CraftelColor::dangerText, box));

@@ -5,6 +5,7 @@
 #include "DesignSystem/LibraryButton.h"
 #include "DesignSystem/LibraryIcon.h"
 #include "DesignSystem/LibraryIconView.h"
+#include "DesktopWorkspace/AskAI/QelAskAIBox.h"
 #include "DesktopWorkspace/AskAI/QelAskAIChipList.h"
 #include "DesktopWorkspace/AskAI/QelAskAIComposer.h"
 #include "DesktopWorkspace/AskAI/QelAskAIMessageList.h"
@@ -17,7 +18,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace DesktopWorkspace {
@@ -71,26 +71,6 @@ protected:
 private:
     DesignSystem::LibraryIcon m_icon;
     QelHoverBackground *m_hover;
-};
-
-// The composer's rounded box with its faint outline.
-class ComposerBox final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath path;
-        path.addRoundedRect(box, 12, 12);
-        painter.fillPath(path, QColor(CraftelColor::surface));
-        painter.setPen(QPen(CraftelColor::primaryText.withOpacity(0.12), 1));
-        painter.drawPath(path);
-    }
 };
 
 // The header's bottom rule.
@@ -165,7 +145,9 @@ QelAskAIPanel::QelAskAIPanel(std::optional<QelAIInput> input, QString contextNam
 
     auto *boxRow = new QVBoxLayout;
     boxRow->setContentsMargins(12, 8, 12, 10);
-    auto *box = new ComposerBox(this);
+    auto *box = new QelAskAIBox(CraftelColor::surface, 12, this, std::nullopt, [] {
+        return std::optional<QColor>(CraftelColor::primaryText.withOpacity(0.12));
+    });
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(0, 0, 0, 0);
     m_composer = new QelAskAIComposer(*m_chat, box);

@@ -12,6 +12,7 @@
 #include "HostPlatform/Text.h"
 
 #include <QAbstractButton>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -21,11 +22,13 @@ namespace {
 
 constexpr qreal proseSize = 13;
 
-QString cutNote(const QString &code, const QString &shown)
+// "Showing the first 4 KB of 20.8 MB. Copy takes the whole text."; without the whole size
+// while it is being counted.
+QString cutNote(const QString &shown, std::optional<qint64> wholeBytes)
 {
     using HostPlatform::formatFileByteCount;
     return QStringLiteral("Showing the first ") + formatFileByteCount(HostPlatform::Text::utf8Length(shown))
-        + QStringLiteral(" of ") + formatFileByteCount(HostPlatform::Text::utf8Length(code))
+        + (wholeBytes ? QStringLiteral(" of ") + formatFileByteCount(*wholeBytes) : QString())
         + QStringLiteral(". Copy takes the whole text.");
 }
 
@@ -56,11 +59,20 @@ void QelAskAICodeCard::setCode(const QString &code)
 {
     m_code = code;
     const bool large = QelLargeTextPreview::isLarge(code);
-    const QString shown = large ? QelLargeTextPreview::preview(code) : code;
+    const QString shown = large ? QelLargeTextPreview::beginning(code, shownLength) : code;
     m_block->setCode(shown);
     m_note->setVisible(large);
-    if (large)
-        m_note->setText(cutNote(code, shown));
+    if (!large)
+        return;
+    // Counting the bytes of megabytes of text would hold the main thread; the note says how
+    // much is shown at once and how much there is once counted.
+    m_note->setText(cutNote(shown, std::nullopt));
+    const quint64 revision = ++m_revision;
+    QtConcurrent::run([code] { return HostPlatform::Text::utf8Length(code); })
+        .then(this, [this, shown, revision](qsizetype bytes) {
+            if (revision == m_revision)
+                m_note->setText(cutNote(shown, bytes));
+        });
 }
 
 QelAskAIReply::QelAskAIReply(const QString &text, QWidget *parent)

@@ -14,12 +14,15 @@ namespace DesktopWorkspace {
 class QelCodeBlock;
 
 // A code card for an answer. A text too long to lay out shows its beginning with a note
-// saying so, while Copy still takes the whole text.
+// saying so, while Copy still takes the whole text. The card lays its code out at once as
+// highlighted rich text, so the beginning it shows of a long text is kept to a few screens.
 class QelAskAICodeCard : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr qsizetype shownLength = 2'000; // UTF-16 units of a long text shown
+
     QelAskAICodeCard(const QString &code, const QString &language, QWidget *parent = nullptr);
 
     const QString &code() const { return m_code; }
@@ -32,6 +35,7 @@ private:
     QString m_code;
     QelCodeBlock *m_block;
     QLabel *m_note;
+    quint64 m_revision = 0; // of the code whose bytes are being counted
 };
 
 // An answer's text as prose and code cards, one per piece. While an answer streams only the

@@ -1,39 +1,13 @@
 #include "DesktopWorkspace/AskAI/QelAskAIReplyParts.h"
 
+#include "HostPlatform/Text.h"
+#include "LogFeature/Engine/LogText.h"
+
 #include <algorithm>
 
 namespace DesktopWorkspace {
 
 namespace {
-
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-QString trimLineBreaks(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isLineBreak(text[start]))
-        ++start;
-    while (end > start && isLineBreak(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start).toString();
-}
-
-QStringView trimSpacesAndTabs(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start);
-}
 
 // A label of at most 39 characters from this set; the empty label counts.
 bool isLanguageLabel(QStringView label)
@@ -61,7 +35,7 @@ QelAskAIReplyPart codePart(int id, QStringView segment, bool closed)
         }
     }
     if (feed >= 0) {
-        const QStringView label = trimSpacesAndTabs(segment.first(feed));
+        const QStringView label = HostPlatform::Text::trimmedSpacesAndTabs(segment.first(feed));
         if (isLanguageLabel(label)) {
             part.language = label.toString();
             code = segment.sliced(feed + 1);
@@ -84,7 +58,7 @@ QList<QelAskAIReplyPart> parseReplyParts(const QString &text)
         const qsizetype marker = text.indexOf(fence, start);
         const bool last = marker < 0;
         const QStringView segment = QStringView(text).sliced(start, (last ? text.size() : marker) - start);
-        QelAskAIReplyPart part = index % 2 == 0 ? QelAskAIReplyPart{index, false, trimLineBreaks(segment), {}}
+        QelAskAIReplyPart part = index % 2 == 0 ? QelAskAIReplyPart{index, false, LogFeature::LogText::trimLineBreaks(segment).toString(), {}}
                                                 : codePart(index, segment, !last);
         if (!part.text.isEmpty())
             parts.append(std::move(part));

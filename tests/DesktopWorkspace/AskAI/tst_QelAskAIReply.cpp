@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelMarkdown.h"
+#include "HostPlatform/ByteCountFormatter.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -119,10 +120,14 @@ private Q_SLOTS:
         while (whole.size() <= QelLargeTextPreview::threshold)
             whole += line;
         auto *card = new QelAskAICodeCard(whole, u"json"_qs, &host);
-        QCOMPARE(card->block()->code(), QelLargeTextPreview::preview(whole));
+        QCOMPARE(card->block()->code(), QelLargeTextPreview::beginning(whole, QelAskAICodeCard::shownLength));
+        QVERIFY(card->block()->code().size() <= QelAskAICodeCard::shownLength);
+        QVERIFY(card->block()->code().endsWith(u'\n'));
         QVERIFY(!card->note()->isHidden());
         QVERIFY(card->note()->text().startsWith(u"Showing the first "));
         QVERIFY(card->note()->text().endsWith(u". Copy takes the whole text."));
+        // The whole size follows once counted.
+        QTRY_VERIFY(card->note()->text().contains(u" of "_qs + HostPlatform::formatFileByteCount(whole.size())));
         card->block()->copyButton()->click();
         QCOMPARE(clipboard.text, std::optional<QString>(whole));
         // A short text is shown and copied as it is.
