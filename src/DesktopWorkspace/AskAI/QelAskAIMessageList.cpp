@@ -9,6 +9,7 @@
 #include "DesktopWorkspace/Kit/QelTextColor.h"
 #include "DesktopWorkspace/Kit/QelThinkingDots.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -286,7 +287,8 @@ void QelAskAIMessageList::scrollToBottom()
     ++m_scrollRequests;
     // Once the layout has taken the change in.
     QTimer::singleShot(0, this, [this] {
-        m_column->layout()->activate();
+        // The column's new height reaches the scroll bar through posted layout requests.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
         Q_EMIT scrolledToBottom();
     });

@@ -10,8 +10,11 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -44,6 +47,30 @@ QelAIInput json(const QString &text = u"{\"a\": 1}"_qs)
 {
     return QelAIInput{u"JSON"_qs, {{QelAISource::Role::input, text}}, {}};
 }
+
+// Queues a waiting task for every thread of the global pool, so that a context handed to the
+// pool after them is not built until released: the panel is then certainly still loading.
+class PoolHold
+{
+public:
+    PoolHold()
+    {
+        const int threads = QThreadPool::globalInstance()->maxThreadCount();
+        for (int i = 0; i < threads; ++i)
+            QThreadPool::globalInstance()->start([this] { m_release.acquire(); });
+        m_threads = threads;
+    }
+    ~PoolHold() { release(); }
+    void release()
+    {
+        m_release.release(m_threads);
+        m_threads = 0;
+    }
+
+private:
+    QSemaphore m_release;
+    int m_threads = 0;
+};
 
 } // namespace
 
@@ -114,12 +141,14 @@ private Q_SLOTS:
 
     void readinessFollowsTheLoadedInput()
     {
+        PoolHold hold;
         makePanel(json());
         // The context is still being built: nothing may go out.
         QVERIFY(!m_panel->isReady());
         m_panel->chat().setQuestion(u"why"_qs);
         QVERIFY(!m_panel->canSend());
         QVERIFY(m_panel->visibleActions().isEmpty());
+        hold.release();
         QTRY_VERIFY(m_panel->isReady());
         QVERIFY(m_panel->canSend());
         QVERIFY(m_panel->composer()->sendButton()->isEnabled());
@@ -133,9 +162,12 @@ private Q_SLOTS:
 
         // A changed input clears the conversation and the chips until it has loaded.
         m_panel->chat().setQuestion(u"typed"_qs);
-        m_panel->setInput(json(u"[1]"_qs));
-        QVERIFY(!m_panel->isReady());
-        QVERIFY(m_panel->visibleActions().isEmpty());
+        {
+            PoolHold again;
+            m_panel->setInput(json(u"[1]"_qs));
+            QVERIFY(!m_panel->isReady());
+            QVERIFY(m_panel->visibleActions().isEmpty());
+        }
         QTRY_VERIFY(m_panel->isReady());
         QCOMPARE(m_panel->chat().question(), QString());
         // The same input again (its text shared) changes nothing.
@@ -231,6 +263,19 @@ private Q_SLOTS:
         m_stream.finish(u"a growing answer."_qs); // busy off
         QCOMPARE(list->scrollRequests(), afterSend + 1);
         QVERIFY(list->busyRow()->isHidden());
+
+        // A long answer ends with the list at its bottom.
+        m_panel->show();
+        m_panel->chat().setQuestion(u"long"_qs);
+        m_panel->chat().send();
+        QString lines;
+        for (int i = 0; i < 200; ++i)
+            lines += u"Line "_qs + QString::number(i) + u"\n\n"_qs;
+        QSignalSpy scrolled(list, &QelAskAIMessageList::scrolledToBottom);
+        m_stream.finish(lines);
+        QTRY_VERIFY(!scrolled.isEmpty());
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
     }
 
     void stopKeepsWhatStreamed()
@@ -272,10 +317,17 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
         QTest::keyClicks(field, u"two"_qs);
         QCOMPARE(m_panel->chat().question(), u"one\ntwo"_qs);
-        // Return while the input still loads sends nothing; once loaded it sends.
-        QVERIFY(!m_panel->isReady());
-        QTest::keyClick(field, Qt::Key_Return);
-        QVERIFY(m_panel->chat().messages().isEmpty());
+        // Return while a new input still loads sends nothing; once loaded it sends.
+        QTRY_VERIFY(m_panel->isReady());
+        const QString typed = m_panel->chat().question();
+        {
+            PoolHold hold;
+            m_panel->setInput(json(u"[2]"_qs));
+            QVERIFY(!m_panel->isReady());
+            m_panel->chat().setQuestion(typed);
+            QTest::keyClick(field, Qt::Key_Return);
+            QVERIFY(m_panel->chat().messages().isEmpty());
+        }
         QTRY_VERIFY(m_panel->isReady());
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(m_panel->chat().messages().first().text, u"one\ntwo"_qs);
