@@ -17,3 +17,15 @@
         benchmark::Shutdown();                                                                               \
         return 0;                                                                                            \
     }
+
+// The same on the display the environment names (an Xvfb server, say), for figures that
+// depend on real painting and window-system events.
+#define QUILLBOX_WIDGET_BENCHMARK_MAIN()                                                                     \
+    int main(int argc, char **argv)                                                                          \
+    {                                                                                                        \
+        QApplication app(argc, argv);                                                                        \
+        benchmark::Initialize(&argc, argv);                                                                  \
+        benchmark::RunSpecifiedBenchmarks();                                                                 \
+        benchmark::Shutdown();                                                                               \
+        return 0;                                                                                            \
+    }

@@ -3,18 +3,27 @@
 // tokens of context, random weights). Both start on a warm session and stop after the first
 // text. The chat's figure is also split by the "Local AI" signposts: send to the interval's
 // start (fitting the prompt) and the first-token event to the partial on the main thread; their
-// sum is what the chat adds to the layer's first token on the very same call.
+// sum is what the chat adds to the layer's first token on the very same call. The panel's figure
+// runs from Return in the composer of a shown Ask AI panel to the first paint of the answer's
+// first text, with the chips shown.
 
 #include "../../tests/HostPlatform/LocalModel/LocalModelTestSupport.h"
 
 #include "DesktopWorkspace/AskAI/QelAskAIChat.h"
+#include "DesktopWorkspace/AskAI/QelAskAIComposer.h"
+#include "DesktopWorkspace/AskAI/QelAskAIMessageList.h"
+#include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
+#include "HostPlatform/UserDefaults.h"
 #include "DesktopWorkspace/AskAI/QelLocalPrompt.h"
 #include "DesktopWorkspace/Kit/QelPerformance.h"
 
+#include "OffscreenBenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 using namespace DesktopWorkspace;
@@ -115,6 +124,66 @@ void BM_ChatSendToFirstPartial(benchmark::State &state)
     state.counters["added_ms"] = (fitting + handOver) / double(state.iterations());
 }
 
+// The first paint inside the message list once the answer has text.
+class PaintWatch final : public QObject
+{
+public:
+    QWidget *list = nullptr;
+    bool armed = false;
+    qint64 paintedAt = -1;
+    QElapsedTimer *clock = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (armed && paintedAt < 0 && event->type() == QEvent::Paint && watched->isWidgetType()
+            && list->isAncestorOf(static_cast<QWidget *>(watched)))
+            paintedAt = clock->nsecsElapsed();
+        return false;
+    }
+};
+
+void BM_PanelReturnToFirstTokenPainted(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    if (!f.ready())
+        return state.SkipWithError("the test model could not be made or loaded");
+    HostPlatform::UserDefaults defaults(f.folder.filePath(QStringLiteral("panel.conf")));
+    QelAskAISettings settings(defaults);
+    QElapsedTimer clock;
+    PaintWatch watch;
+    watch.clock = &clock;
+    qApp->installEventFilter(&watch);
+    for (auto _ : state) {
+        QelAskAIPanel panel(input, QStringLiteral("JSON Formatter"), settings, {}, nullptr,
+                            QelAskAIChatOperations{{}, {}, f.engine.get()});
+        panel.resize(400, 800);
+        panel.show();
+        spin([&] { return panel.isReady() && f.engine->hasPreparedSession(); });
+        QThread::msleep(300); // the warm-up itself
+        spin([] { return false; }, 50);
+        watch.list = panel.messageList();
+        watch.paintedAt = -1;
+        const auto changed = QObject::connect(&panel.chat(), &QelAskAIChat::messagesChanged, [&] {
+            if (panel.chat().messages().size() == 2 && !panel.chat().messages().last().text.isEmpty())
+                watch.armed = true;
+        });
+        panel.chat().setQuestion(question);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        clock.start();
+        QApplication::sendEvent(panel.composer()->field(), &press);
+        spin([&] { return watch.paintedAt >= 0 || !panel.chat().isBusy(); });
+        QObject::disconnect(changed);
+        watch.armed = false;
+        panel.chat().cancel();
+        if (watch.paintedAt < 0)
+            return state.SkipWithError("no answer painted");
+        state.SetIterationTime(double(watch.paintedAt) / 1e9);
+        spin([&] { return f.engine->hasPreparedSession(); }, 2000);
+    }
+    qApp->removeEventFilter(&watch);
+}
+
 void BM_LayerFirstToken(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -158,12 +227,7 @@ void BM_LayerFirstToken(benchmark::State &state)
 BENCHMARK(BM_LayerFirstToken)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 BENCHMARK(BM_ChatSendToFirstPartial)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 BENCHMARK(BM_LayerFirstToken)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK(BM_PanelReturnToFirstTokenPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK(BM_LayerFirstToken)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_WIDGET_BENCHMARK_MAIN()

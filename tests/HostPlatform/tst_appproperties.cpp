@@ -22,9 +22,10 @@ void TestAppProperties::builtProperties()
     QCOMPARE(properties.bundleIdentifier(), u"com.craftel.quillbox"_qs);
     QVERIFY(!properties.version().isEmpty());
     QVERIFY(properties.copyright().startsWith(u"Copyright"));
-    // Defaults: first branding, Ask AI off, no updater feed and no updater key.
+    // Defaults: first branding, Ask AI allowed (it shows once a model is set up), no updater
+    // feed and no updater key.
     QVERIFY(!properties.value(u"QVAppEdition").has_value());
-    QCOMPARE(properties.value(u"QVAskAIEnabled"), std::optional<JsonValue>(JsonValue(false)));
+    QCOMPARE(properties.value(u"QVAskAIEnabled"), std::optional<JsonValue>(JsonValue(u"YES"_qs)));
     QVERIFY(!properties.value(u"SUFeedURL").has_value());
     QVERIFY(!properties.value(u"SUPublicEDKey").has_value());
 }

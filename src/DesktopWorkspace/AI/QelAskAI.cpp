@@ -22,9 +22,16 @@ constexpr const char16_t *modeNames[] = {u"fast", u"balanced", u"detailed"};
 
 } // namespace
 
+// Shown once the application allows it and this computer has a model to run: a model that is
+// still loading, short of memory, invalid, switched off or on an unreachable server keeps Ask AI
+// shown, with the reason told where it is used.
 bool askAIEnabled(const HostPlatform::AppProperties &properties)
 {
-    return properties.string(u"QVAskAIEnabled") == QStringLiteral("YES");
+    if (properties.string(u"QVAskAIEnabled") != QStringLiteral("YES"))
+        return false;
+    const std::optional<HostPlatform::LocalModelReason> reason = HostPlatform::LocalModel::shared().unavailableReason();
+    return reason != HostPlatform::LocalModelReason::runtimeMissing
+        && reason != HostPlatform::LocalModelReason::modelNotInstalled;
 }
 
 bool askAIEnabled()

@@ -19,8 +19,10 @@ class UserDefaults;
 
 namespace DesktopWorkspace {
 
-// Whether the Ask AI features show: only when the application's properties say "YES" under
-// "QVAskAIEnabled" (as shipped they do not). Tests force an answer with setAskAIEnabledOverride.
+// Whether the Ask AI features show: when the application's properties say "YES" under
+// "QVAskAIEnabled" and this computer has a model it can run (one chosen, found in the data
+// folder, or a server). Re-read it on the local model's availabilityChanged. Tests force an
+// answer with setAskAIEnabledOverride.
 bool askAIEnabled();
 bool askAIEnabled(const HostPlatform::AppProperties &properties);
 void setAskAIEnabledOverride(std::optional<bool> enabled);

@@ -226,11 +226,20 @@ void QelAskAIChat::send(const std::optional<QelAIAction> &action)
 
     if (!task.direct)
         return askModel(task);
+    // The answer's text is put together beside the conversion: a converted input of megabytes
+    // is not copied again on the main thread.
+    using Converted = std::optional<std::pair<InspectionAIDirect::Reply, QString>>;
     QtConcurrent::run(QThreadPool::globalInstance(),
-                      [question = task.cleanedQuestion, input = task.input] {
-                          return InspectionAIDirect::reply(question, input);
+                      [question = task.cleanedQuestion, input = task.input]() -> std::expected<Converted, QelWorkbenchError> {
+                          auto reply = InspectionAIDirect::reply(question, input);
+                          if (!reply)
+                              return std::unexpected(reply.error());
+                          if (!*reply)
+                              return Converted();
+                          QString text = directAnswerText(**reply);
+                          return Converted(std::in_place, std::move(**reply), std::move(text));
                       })
-        .then(this, [this, task](std::expected<std::optional<InspectionAIDirect::Reply>, QelWorkbenchError> reply) {
+        .then(this, [this, task](std::expected<Converted, QelWorkbenchError> reply) {
             if (!reply) {
                 if (isCurrent(task))
                     appendError(LocalModelError::generation(reply.error().message), true);
@@ -242,8 +251,8 @@ void QelAskAIChat::send(const std::optional<QelAIAction> &action)
                 return;
             QelAskAIChatMessage answer;
             answer.role = QelAskAIChatMessage::Role::assistant;
-            answer.text = directAnswerText(**reply);
-            answer.directReply = **reply;
+            answer.text = std::move((*reply)->second);
+            answer.directReply = std::move((*reply)->first);
             appendMessage(std::move(answer));
             setLastRequestWasDirect(true);
             setBusy(false);

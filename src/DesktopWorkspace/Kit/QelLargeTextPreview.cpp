@@ -16,6 +16,13 @@ QString QelLargeTextPreview::preview(const QString &text)
 {
     if (!isLarge(text))
         return text;
+    return beginning(text, length);
+}
+
+QString QelLargeTextPreview::beginning(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
     qsizetype end = length;
     const qsizetype lineBreak = QStringView(text).first(length).lastIndexOf(u'\n');
     if (lineBreak > length / 2)

@@ -22,6 +22,8 @@ struct QelLargeTextPreview
     static bool isLarge(const QString &text) { return text.size() > threshold; }
     // The beginning of the text, cut after the last line break within `length` when there is one.
     static QString preview(const QString &text);
+    // The same cut within any length: the whole text when it is no longer.
+    static QString beginning(const QString &text, qsizetype length);
     // "Showing the first 98 KB of 20 MB. …"
     static QString note(const QString &text);
 

@@ -1,33 +1,53 @@
 #include "DesktopWorkspace/Kit/QelThinkingDots.h"
 
-#include "DesignSystem/CraftelColor.h"
+#include "DesktopWorkspace/Kit/QelColors.h"
 
+#include <QDateTime>
 #include <QPainter>
-#include <QVariantAnimation>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace DesktopWorkspace {
 
+namespace {
+constexpr qint64 referenceEpochSeconds = 978'307'200; // 2001-01-01T00:00:00Z
+constexpr int frameInterval = 16;
+} // namespace
+
 QelThinkingDots::QelThinkingDots(QWidget *parent)
+    : QelThinkingDots(&QelThinkingDots::referenceSeconds, parent)
+{
+}
+
+QelThinkingDots::QelThinkingDots(Clock clock, QWidget *parent)
     : QWidget(parent)
-    , m_cycle(new QVariantAnimation(this))
+    , m_clock(std::move(clock))
+    , m_frames(new QTimer(this))
 {
     setAccessibleName(QStringLiteral("Thinking"));
     setFixedSize(sizeHint());
-    m_cycle->setStartValue(0.0);
-    m_cycle->setEndValue(1.0);
-    m_cycle->setDuration(1200);
-    m_cycle->setLoopCount(-1);
-    connect(m_cycle, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    m_frames->setInterval(frameInterval);
+    m_frames->setTimerType(Qt::PreciseTimer);
+    connect(m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
-qreal QelThinkingDots::opacity(int index, qreal phase)
+double QelThinkingDots::referenceSeconds()
 {
-    const qreal shifted = phase - index / 8.0;
-    const qreal wave = 0.5 + 0.5 * std::cos(2 * std::numbers::pi * shifted);
-    return 0.25 + 0.75 * wave;
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - double(referenceEpochSeconds);
+}
+
+double QelThinkingDots::level(int index, double seconds)
+{
+    const double shifted = seconds / 1.2 - 0.125 * index;
+    const double phase = shifted - std::trunc(shifted);
+    return std::max(0.0, 1.0 - std::abs(phase - 0.4) / 0.4);
+}
+
+bool QelThinkingDots::isAnimating() const
+{
+    return m_frames->isActive();
 }
 
 void QelThinkingDots::paintEvent(QPaintEvent *)
@@ -35,23 +55,24 @@ void QelThinkingDots::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const qreal phase = m_cycle->currentValue().toReal();
+    const double now = m_clock();
+    const DesignSystem::CraftelDynamicColor accent = QelChromeColors::currentAccent();
     for (int i = 0; i < 3; ++i) {
-        painter.setBrush(DesignSystem::CraftelColor::captionText.withOpacity(opacity(i, phase)));
-        painter.drawEllipse(QRectF(i * 9, 0, 5, 5));
+        painter.setBrush(accent.withOpacity(opacity(i, now)));
+        painter.drawEllipse(QRectF(i * 9, 2 - lift(i, now), 5, 5));
     }
 }
 
 void QelThinkingDots::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_cycle->start();
+    m_frames->start();
 }
 
 void QelThinkingDots::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_cycle->stop();
+    m_frames->stop();
 }
 
 } // namespace DesktopWorkspace

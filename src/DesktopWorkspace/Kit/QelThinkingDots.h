@@ -2,22 +2,37 @@
 
 #include <QWidget>
 
-class QVariantAnimation;
+#include <functional>
+
+class QTimer;
 
 namespace DesktopWorkspace {
 
-// Three dots whose opacities pulse one after the other while the answer is being written:
-// each an eighth of a 1.2-second cycle behind the one before, between 0.25 and 1.
+// Three dots that rise and brighten one after the other while an answer is being written:
+// a 1.2-second cycle, each dot an eighth of it behind the one before. All motion is read from
+// the clock, so every dots view on screen moves in step; the frame timer runs only while the
+// view is shown.
 class QelThinkingDots : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit QelThinkingDots(QWidget *parent = nullptr);
+    // Seconds since 1 January 2001, UTC.
+    using Clock = std::function<double()>;
 
-    // The opacity of dot `index` at `phase` (0 to 1) of the cycle.
-    static qreal opacity(int index, qreal phase);
-    QSize sizeHint() const override { return {23, 5}; }
+    explicit QelThinkingDots(QWidget *parent = nullptr);
+    QelThinkingDots(Clock clock, QWidget *parent);
+
+    static double referenceSeconds();
+    // How far dot `index` is raised and lit at `seconds`: 0 at rest to 1 at its height.
+    static double level(int index, double seconds);
+    // 0.25 at rest to 1.
+    static double opacity(int index, double seconds) { return 0.25 + 0.75 * level(index, seconds); }
+    // Upward, in points.
+    static double lift(int index, double seconds) { return 2 * level(index, seconds); }
+
+    bool isAnimating() const;
+    QSize sizeHint() const override { return {23, 7}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -25,7 +40,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    QVariantAnimation *m_cycle;
+    Clock m_clock;
+    QTimer *m_frames;
 };
 
 } // namespace DesktopWorkspace

@@ -4,6 +4,8 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryButton.h"
 #include "DesktopWorkspace/AI/QelAskAI.h"
+#include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
+#include "DesktopWorkspace/AskAI/QelAskAISplit.h"
 #include "DesktopWorkspace/InputRepair/QelInputIssue.h"
 #include "DesktopWorkspace/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Kit/QelBarIcon.h"
@@ -31,7 +33,9 @@
 #include "DesktopWorkspace/Shell/QelToolScreens.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
+#include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/UserDefaults.h"
+#include "WorkspaceFeature/InspectionAI/InspectionAIWorkspace.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -44,7 +48,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QKeyEvent>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,7 +56,6 @@ namespace DesktopWorkspace {
 
 namespace {
 
-const QString askAIWidthKey = QStringLiteral("quillbox.askAI.panelWidth");
 constexpr int maximumHistory = 50;
 
 std::optional<QUrl> firstLocalFile(const QMimeData *mime)
@@ -117,19 +119,8 @@ QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinato
     m_pages->addWidget(m_home);
     m_pages->addWidget(m_toolHost);
 
-    m_askAIPanel = new QWidget;
-    m_askAIPanel->setObjectName(QStringLiteral("shell.askAI"));
-    m_askAIPanel->hide();
-    m_askAISplit = new QSplitter(Qt::Horizontal, column);
-    m_askAISplit->setChildrenCollapsible(false);
-    m_askAISplit->setHandleWidth(1);
-    m_askAISplit->addWidget(m_pages);
-    m_askAISplit->addWidget(m_askAIPanel);
-    m_askAISplit->setStretchFactor(0, 1);
-    connect(m_askAISplit, &QSplitter::splitterMoved, this, [this] {
-        if (m_askAIPanel->isVisible())
-            m_workspace.defaults().setValue(askAIWidthKey, m_askAIPanel->width());
-    });
+    m_askAISplit = new QelAskAISplit(m_workspace.defaults(), column);
+    m_askAISplit->setContent(m_pages);
 
     m_statusBar = new QelShellStatusBar(*m_issue, column);
     auto *columnLayout = new QVBoxLayout(column);
@@ -170,6 +161,7 @@ QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinato
 
     m_seenAskAIRevision = m_workspace.askAIRevision();
     m_seenCloseAIRevision = m_workspace.closeAIRevision();
+    watchAskAI();
     m_shownPage = m_workspace.page();
     connect(&m_workspace, &QelModel::changed, this, &QelvarShellView::workspaceChanged);
     connect(&m_workspace, &QelvarWorkspace::pageChanged, this, &QelvarShellView::pageChanged);
@@ -178,6 +170,8 @@ QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinato
     m_aiInputWatch = connect(&m_workspace, &QelvarWorkspace::aiInputMayHaveChanged, this, [this] {
         for (QelPaneCard *card : m_toolHost->findChildren<QelPaneCard *>())
             card->sourceMayHaveChanged();
+        if (m_askAIPanel)
+            m_askAIPanel->setInput(askAIInput());
     });
     connect(&m_coordinator, &QelModel::changed, this, &QelvarShellView::showCoordinatorPage);
     connect(&QelInputNotice::shared(), &QelInputNotice::messageChanged, this, &QelvarShellView::showNotice);
@@ -191,11 +185,6 @@ QelvarShellView::~QelvarShellView()
 {
     // The tool pages go before this object does, and a model they change must not reach them.
     disconnect(m_aiInputWatch);
-}
-
-bool QelvarShellView::askAIEnabled()
-{
-    return ::DesktopWorkspace::askAIEnabled();
 }
 
 // The Back button lies over the page's top-leading corner.
@@ -221,8 +210,7 @@ void QelvarShellView::installToolEnvironment()
     context.source = [this] { return m_workspace.aiInput(); };
     context.output = [this] { return m_workspace.outputText(); };
     context.clearInput = [this] { m_workspace.clearInput(); };
-    context.askAI = [this](const QelAIInput &input) {
-        m_askAIInput = input;
+    context.askAI = [this](const QelAIInput &) {
         m_askAIOpen = askAIEnabled();
         syncAskAI();
     };
@@ -262,11 +250,14 @@ QWidget *QelvarShellView::makeShellActions(QWidget *parent)
     sample->setObjectName(QStringLiteral("shell.loadSample"));
     connect(sample, &QAbstractButton::clicked, this, [this] { m_workspace.loadSample(); });
     layout->addWidget(sample);
-    if (askAIEnabled()) {
+    {
         auto *askAI = new QelBarIcon(QStringLiteral("ask-ai"), QStringLiteral("Ask AI"), QStringLiteral("Ask AI"), bar);
         askAI->setObjectName(QStringLiteral("shell.askAI"));
         connect(askAI, &QAbstractButton::clicked, this, [this] { m_workspace.requestAskAI(); });
         layout->addWidget(askAI);
+        askAI->setVisible(askAIEnabled());
+        m_askAIButtons.removeAll(nullptr);
+        m_askAIButtons.append(askAI);
     }
     return bar;
 }
@@ -317,6 +308,7 @@ void QelvarShellView::pageChanged()
     }
     m_shownPage = page;
     showPage();
+    syncAskAI();
 }
 
 void QelvarShellView::showPage()
@@ -447,14 +439,57 @@ void QelvarShellView::syncAskAI()
         m_askAIOpen = false;
     }
     const bool shown = m_askAIOpen && askAIEnabled();
-    if (shown == !m_askAIPanel->isHidden())
-        return;
-    m_askAIPanel->setVisible(shown);
-    if (shown) {
-        const int width = m_workspace.defaults().value(askAIWidthKey).toInt();
-        const int panel = width > 0 ? width : 400;
-        m_askAISplit->setSizes({std::max(m_askAISplit->width() - panel, 200), panel});
+    // One panel per page: another page, or a closed panel, ends it (and its conversation).
+    if (m_askAIPanel && (!shown || m_askAIPage != m_workspace.page()))
+        m_askAISplit->setPanel(nullptr);
+    if (shown && !m_askAIPanel) {
+        m_askAIPage = m_workspace.page();
+        m_askAIPanel = new QelAskAIPanel(askAIInput(), askAIContextName(), QelAskAISettings::shared(),
+                                         [this] { m_workspace.requestCloseAI(); });
+        m_askAISplit->setPanel(m_askAIPanel);
     }
+    m_askAISplit->setOpen(shown);
+}
+
+// What the panel is about: the inspection handed over for this page, else the tool's input.
+std::optional<QelAIInput> QelvarShellView::askAIInput() const
+{
+    if (m_handoff && m_handoffPage == m_workspace.page())
+        return m_handoff;
+    return m_workspace.aiInput();
+}
+
+QString QelvarShellView::askAIContextName() const
+{
+    const QelPage page = m_workspace.page();
+    return page.isPaste() ? QStringLiteral("Paste anything") : QelToolInfo::forTool(page.toolKind()).name;
+}
+
+void QelvarShellView::watchAskAI()
+{
+    auto &inspection = WorkspaceFeature::InspectionAIWorkspace::shared();
+    connect(&inspection, &WorkspaceFeature::InspectionAIWorkspace::launchChanged, this, [this, &inspection] {
+        const std::optional<WorkspaceFeature::InspectionAIHandoff> &launch = inspection.launch();
+        if (!launch)
+            return;
+        m_handoff = QelAIInput{launch->format, {QelAISource{QelAISource::Role::input, launch->source}}, {}};
+        m_handoffPage = m_workspace.page();
+        m_askAIOpen = true;
+        syncAskAI();
+        if (m_askAIPanel)
+            m_askAIPanel->setInput(askAIInput());
+    });
+    // A model set up or removed shows or hides Ask AI without a restart.
+    connect(&HostPlatform::LocalModel::shared(), &HostPlatform::LocalModel::availabilityChanged, this, [this] {
+        const bool enabled = askAIEnabled();
+        for (const QPointer<QWidget> &button : std::as_const(m_askAIButtons)) {
+            if (button)
+                button->setVisible(enabled);
+        }
+        if (!enabled)
+            m_askAIOpen = false;
+        syncAskAI();
+    });
 }
 
 void QelvarShellView::back()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/AI/QelAIInput.h"
+#include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
 #include "DesktopWorkspace/Contracts/ToolKind.h"
 #include "DesktopWorkspace/Kit/QelPage.h"
 
@@ -15,10 +16,10 @@
 #include <functional>
 #include <optional>
 
-class QSplitter;
 
 namespace DesktopWorkspace {
 
+class QelAskAISplit;
 class QelCommandPalette;
 class QelInputIssue;
 class QelShellHomePage;
@@ -46,9 +47,6 @@ public:
                     QWidget *parent = nullptr);
     ~QelvarShellView() override;
 
-    // Whether the Ask AI chat may be shown: the application's one switch, off as shipped.
-    static bool askAIEnabled();
-
     // The name of the page on show: Home, the tool's catalogue name, or Settings, About, Help
     // or Privacy.
     QString pageTitle() const;
@@ -75,7 +73,9 @@ public:
     QelShellStatusBar *statusBar() const { return m_statusBar; }
     QelInputIssue *inputIssue() const { return m_issue; }
     QWidget *repairBannerHost() const { return m_repairHost; }
-    QWidget *askAIPanelHost() const { return m_askAIPanel; }
+    QelAskAISplit *askAISplit() const { return m_askAISplit; }
+    // The Ask AI panel while it is open.
+    QelAskAIPanel *askAIPanel() const { return m_askAIPanel; }
     bool askAIOpen() const { return m_askAIOpen; }
     QMessageBox *pasteTooLargeAlert() const { return m_alert; }
     const QList<QelPage> &history() const { return m_history; }
@@ -98,6 +98,9 @@ private:
     void showCoordinatorPage();
     void syncPalette();
     void syncAskAI();
+    void watchAskAI();
+    std::optional<QelAIInput> askAIInput() const;
+    QString askAIContextName() const;
     void showNotice();
     // The screens of tools that open afresh (the dev-ops tools), once another page shows.
     void dropScreensLeftBehind(const QelPage &page);
@@ -116,12 +119,14 @@ private:
     QWidget *m_help = nullptr;
     QWidget *m_privacy = nullptr;
     QelShellSidebar *m_sidebar = nullptr;
-    QSplitter *m_askAISplit = nullptr;
+    QelAskAISplit *m_askAISplit = nullptr;
     QStackedWidget *m_pages = nullptr;
     QelShellHomePage *m_home = nullptr;
     QStackedWidget *m_toolHost = nullptr;
     QHash<ToolKind, QWidget *> m_screens;
-    QWidget *m_askAIPanel = nullptr;
+    QPointer<QelAskAIPanel> m_askAIPanel;
+    QelPage m_askAIPage = QelPage::paste();
+    QList<QPointer<QWidget>> m_askAIButtons;
     QWidget *m_repairHost = nullptr;
     QelShellStatusBar *m_statusBar = nullptr;
     QelInputIssue *m_issue = nullptr;
@@ -134,7 +139,8 @@ private:
     int m_seenAskAIRevision = 0;
     int m_seenCloseAIRevision = 0;
     bool m_askAIOpen = false;
-    std::optional<QelAIInput> m_askAIInput;
+    std::optional<QelAIInput> m_handoff; // the inspection handed over to Ask AI
+    QelPage m_handoffPage = QelPage::paste();
 };
 
 } // namespace DesktopWorkspace

@@ -62,11 +62,11 @@ void TestHelpAndPrivacy::firstCardNamesShortcutsThatExist()
 
 void TestHelpAndPrivacy::thinkingDotsPulseInTurn()
 {
-    // Each dot peaks an eighth of the cycle after the one before, between 0.25 and 1.
-    QCOMPARE(QelThinkingDots::opacity(0, 0), 1.0);
-    QCOMPARE(QelThinkingDots::opacity(1, 0.125), 1.0);
-    QCOMPARE(QelThinkingDots::opacity(2, 0.25), 1.0);
-    QCOMPARE(QelThinkingDots::opacity(0, 0.5), 0.25);
+    // Each dot peaks 0.48 s into its cycle, 0.15 s after the one before, and rests at 0.25.
+    QCOMPARE(QelThinkingDots::opacity(0, 0.48), 1.0);
+    QCOMPARE(QelThinkingDots::opacity(1, 0.63), 1.0);
+    QCOMPARE(QelThinkingDots::opacity(2, 0.78), 1.0);
+    QCOMPARE(QelThinkingDots::opacity(0, 1.0), 0.25);
     QCOMPARE(QelThinkingDots().accessibleName(), u"Thinking"_qs);
 }
 

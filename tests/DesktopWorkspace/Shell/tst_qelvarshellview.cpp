@@ -1,3 +1,7 @@
+#include "DesktopWorkspace/AI/QelAskAI.h"
+#include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
+#include "DesktopWorkspace/AskAI/QelAskAISplit.h"
+#include "WorkspaceFeature/InspectionAI/InspectionAIWorkspace.h"
 #include "AppContracts/ClipboardService.h"
 #include "DesktopWorkspace/InputRepair/QelInputIssue.h"
 #include "DesktopWorkspace/InputRepair/QelInputNotice.h"
@@ -108,6 +112,7 @@ private Q_SLOTS:
     void tooLargePasteShowsTheAlertAndKeepsTheText();
     void longPasteIsKeptWholeButShownInPart();
     void paletteFiltersByNameAndOpensWithReturn();
+    void askAIPanelLivesPerPageAndFollowsTheInput();
     void paletteEntriesMatchCaseInsensitively_data();
     void paletteEntriesMatchCaseInsensitively();
     void convertActionsTakeTheInputThenTheClipboard();
@@ -148,6 +153,7 @@ void TestQelvarShellView::init()
 void TestQelvarShellView::cleanup()
 {
     m_view.reset();
+    setAskAIEnabledOverride(std::nullopt);
     QelInputNotice::shared().setMessage(std::nullopt);
     m_workspace.reset();
 }
@@ -715,7 +721,7 @@ void TestQelvarShellView::toolEnvironmentExistsOnlyOnToolPages()
     // Ask AI stays closed where the chat is not available.
     m_workspace->requestAskAI();
     QVERIFY(view.askAIOpen());
-    QVERIFY(view.askAIPanelHost()->isHidden());
+    QVERIFY(!view.askAIPanel());
     m_workspace->requestCloseAI();
     QVERIFY(!view.askAIOpen());
     QVERIFY(view.repairBannerHost()->isHidden());
@@ -737,7 +743,8 @@ void TestQelvarShellView::loadSampleFillsTheToolAndShowsItsInput()
     auto *sample = page->findChild<QAbstractButton *>(u"shell.loadSample"_qs);
     QVERIFY(sample);
     QCOMPARE(sample->accessibleName().isEmpty() ? sample->toolTip() : sample->accessibleName(), u"Load sample"_qs);
-    QVERIFY(!page->findChild<QWidget *>(u"shell.askAI"_qs)); // no Ask AI where the chat is unavailable
+    // No Ask AI where the chat is unavailable.
+    QVERIFY(page->findChild<QWidget *>(u"shell.askAI"_qs)->isHidden());
     sample->click();
     const QelToolSample expected = QelToolSample::of(ToolKind::toml, QDateTime::currentDateTimeUtc());
     QCOMPARE(page->editor()->text(), expected.text);
@@ -771,3 +778,51 @@ void TestQelvarShellView::toolsWithoutAScreenShowTheStandInPage()
 
 QTEST_MAIN(TestQelvarShellView)
 #include "tst_qelvarshellview.moc"
+
+void TestQelvarShellView::askAIPanelLivesPerPageAndFollowsTheInput()
+{
+    setAskAIEnabledOverride(true);
+    QelvarShellView &view = makeView();
+    m_workspace->selectTool(ToolKind::json);
+    m_workspace->json().setText(u"{\"a\": 1}"_qs);
+    QVERIFY(!view.askAIPanel());
+    QVERIFY(!view.askAISplit()->isOpen());
+
+    m_workspace->requestAskAI();
+    QPointer<QelAskAIPanel> first = view.askAIPanel();
+    QVERIFY(first);
+    QVERIFY(view.askAISplit()->isOpen());
+    QCOMPARE(view.askAISplit()->panel(), first.data());
+    QCOMPARE(first->contextName(), QelToolInfo::forTool(ToolKind::json).name);
+    QVERIFY(QelAskAIPanel::sameInput(first->input(), m_workspace->aiInput()));
+    QCOMPARE(first->width(), 400);
+
+    // An edit reaches the same panel.
+    m_workspace->json().setText(u"[1, 2]"_qs);
+    QTRY_VERIFY(first && first->input() && first->input()->sources.first().text == u"[1, 2]"_qs);
+    QCOMPARE(view.askAIPanel(), first.data());
+
+    // Another page replaces the panel by a fresh one.
+    m_workspace->selectTool(ToolKind::yaml);
+    QTRY_VERIFY(!first);
+    QVERIFY(view.askAIPanel());
+    QCOMPARE(view.askAIPanel()->contextName(), QelToolInfo::forTool(ToolKind::yaml).name);
+
+    // An inspection handed over is what the panel is about.
+    WorkspaceFeature::InspectionAIHandoff handoff;
+    handoff.source = u"ERROR disk full"_qs;
+    handoff.format = u"Logs"_qs;
+    WorkspaceFeature::InspectionAIWorkspace::shared().launch(handoff);
+    QVERIFY(view.askAIPanel()->input());
+    QCOMPARE(view.askAIPanel()->input()->kind, u"Logs"_qs);
+    QCOMPARE(view.askAIPanel()->input()->sources.first().text, u"ERROR disk full"_qs);
+
+    // Closing ends the panel; without a model the button and the panel stay away.
+    QPointer<QelAskAIPanel> last = view.askAIPanel();
+    last->closeButton()->click();
+    QTRY_VERIFY(!last);
+    QVERIFY(!view.askAISplit()->isOpen());
+    setAskAIEnabledOverride(false);
+    m_workspace->requestAskAI();
+    QVERIFY(!view.askAIPanel());
+}

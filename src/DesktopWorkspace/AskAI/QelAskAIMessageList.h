@@ -1,0 +1,90 @@
+#pragma once
+
+#include "DesktopWorkspace/AskAI/QelAskAIChat.h"
+
+#include <QHash>
+#include <QScrollArea>
+#include <QUuid>
+
+#include <functional>
+
+class QAbstractButton;
+class QLabel;
+class QVBoxLayout;
+
+namespace DesktopWorkspace {
+
+class QelAskAIMessageRow;
+
+// The conversation of the Ask AI panel: the empty state, one row per message, the busy row
+// with Stop, and Continue under an answer cut at its limit. Rows are keyed by message id and
+// updated in place; the list keeps the newest content in view only when the number of
+// messages or the busy state changes, never while an answer grows.
+class QelAskAIMessageList : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    QelAskAIMessageList(QelAskAIChat &chat, std::function<bool()> isReady, QWidget *parent = nullptr);
+
+    // What the empty state names.
+    void setSubject(bool hasInput, const QString &contextName);
+    // The panel's readiness changed: Continue follows it.
+    void refreshReadiness();
+
+    // "Ask about your JSON input", or "Ask a developer question" without an input.
+    static QString emptyTitle(bool hasInput, const QString &contextName);
+
+    QWidget *emptyState() const { return m_empty; }
+    QWidget *busyRow() const { return m_busy; }
+    QelAskAIMessageRow *row(const QUuid &id) const { return m_rows.value(id); }
+    int scrollRequests() const { return m_scrollRequests; }
+
+Q_SIGNALS:
+    void scrolledToBottom();
+
+private:
+    void syncMessages();
+    void syncBusy();
+    void scrollToBottom();
+
+    QelAskAIChat &m_chat;
+    std::function<bool()> m_isReady;
+    QWidget *m_column;
+    QVBoxLayout *m_layout;
+    QWidget *m_empty;
+    QLabel *m_emptyTitle;
+    QWidget *m_busy;
+    QWidget *m_anchor;
+    QHash<QUuid, QelAskAIMessageRow *> m_rows;
+    qsizetype m_count = 0;
+    bool m_wasBusy = false;
+    int m_scrollRequests = 0;
+};
+
+// One message of the conversation, redrawn only where its content changed.
+class QelAskAIMessageRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QelAskAIMessageRow(const QelAskAIChatMessage &message, QelAskAIChat &chat, QWidget *parent = nullptr);
+
+    const QelAskAIChatMessage &message() const { return m_message; }
+    void setMessage(const QelAskAIChatMessage &message);
+    void setContinueEnabled(bool enabled);
+    // The Continue button of a cut answer, or none.
+    QAbstractButton *continueButton() const { return m_continue; }
+    QWidget *content() const { return m_content; }
+
+private:
+    void build();
+
+    QelAskAIChatMessage m_message;
+    QelAskAIChat &m_chat;
+    QWidget *m_content = nullptr;
+    QWidget *m_limitRow = nullptr;
+    QAbstractButton *m_continue = nullptr;
+};
+
+} // namespace DesktopWorkspace

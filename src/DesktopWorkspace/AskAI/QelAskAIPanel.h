@@ -1,0 +1,100 @@
+#pragma once
+
+#include "DesktopWorkspace/AI/QelAIInput.h"
+#include "DesktopWorkspace/AI/QelAskAI.h"
+#include "DesktopWorkspace/AskAI/QelAskAIChat.h"
+#include "DesktopWorkspace/AskAI/QelAskAISettingsView.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAbstractButton;
+class QVBoxLayout;
+
+namespace DesktopWorkspace {
+
+class QelAskAIChipList;
+class QelAskAIComposer;
+class QelAskAIMessageList;
+
+// The Ask AI side panel: a header, the conversation, up to three suggested-action chips and the
+// composer. It owns its chat and its chips for as long as it lives; the host makes a new panel
+// for each page, and deleting it releases the chat, the chips and the engine's warm session.
+// Whenever its input or the stored configuration changes it starts the conversation over.
+// Main thread only.
+class QelAskAIPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Two inputs are the same when kind, sources and metadata are; texts shared with the host
+    // compare without being read.
+    static bool sameInput(const std::optional<QelAIInput> &a, const std::optional<QelAIInput> &b);
+
+    QelAskAIPanel(std::optional<QelAIInput> input, QString contextName, QelAskAISettings &settings,
+                  std::function<void()> onClose, QWidget *parent = nullptr,
+                  std::optional<QelAskAIChat::Operations> operations = std::nullopt);
+    ~QelAskAIPanel() override;
+
+    const std::optional<QelAIInput> &input() const { return m_input; }
+    void setInput(std::optional<QelAIInput> input);
+    const QString &contextName() const { return m_contextName; }
+    void setContextName(const QString &name);
+
+    // The chat holds this panel's input, configuration and (with an input) its context.
+    bool isReady() const;
+    bool canSend() const;
+    QList<QelAIAction> visibleActions() const;
+    const QSet<QString> &used() const { return m_used; }
+    // Takes a chip: it hides, and the chat asks the action's task.
+    void takeAction(const QelAIAction &action);
+    void openSettings();
+
+    QelAskAIChat &chat() const { return *m_chat; }
+    QelAskAIChipList &chips() const { return *m_chips; }
+    QelAskAIMessageList *messageList() const { return m_list; }
+    QelAskAIComposer *composer() const { return m_composer; }
+    QWidget *chipArea() const { return m_chipArea; }
+    QAbstractButton *newChatButton() const { return m_newChat; }
+    QAbstractButton *settingsButton() const { return m_settingsButton; }
+    QAbstractButton *closeButton() const { return m_close; }
+    QelAskAISettingsView *settingsSheet() const { return m_sheet; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void restartTask();
+    void configurationMayHaveChanged();
+    void refresh();
+    void showChips();
+    QWidget *makeHeader();
+
+    std::optional<QelAIInput> m_input;
+    QString m_contextName;
+    QelAskAISettings &m_settings;
+    std::function<void()> m_onClose;
+    bool m_ownEngine;
+    std::unique_ptr<QelAskAIChat> m_chat;
+    QelAskAIChipList *m_chips;
+    QSet<QString> m_used;
+    QelAskAIConfiguration m_taskConfiguration;
+    quint64 m_taskRevision = 0;
+    QList<QelAIAction> m_shownActions;
+
+    QelAskAIMessageList *m_list = nullptr;
+    QelAskAIComposer *m_composer = nullptr;
+    QWidget *m_chipArea = nullptr;
+    QVBoxLayout *m_chipLayout = nullptr;
+    QAbstractButton *m_newChat = nullptr;
+    QAbstractButton *m_settingsButton = nullptr;
+    QAbstractButton *m_close = nullptr;
+    QPointer<QelAskAISettingsView> m_sheet;
+};
+
+} // namespace DesktopWorkspace

@@ -1,0 +1,422 @@
+#include "DesktopWorkspace/AskAI/QelAskAIChipList.h"
+#include "DesktopWorkspace/AskAI/QelAskAIComposer.h"
+#include "DesktopWorkspace/AskAI/QelAskAIMessageList.h"
+#include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
+#include "DesktopWorkspace/AskAI/QelAskAISettingsView.h"
+#include "DesktopWorkspace/Kit/QelSegmented.h"
+#include "HostPlatform/UserDefaults.h"
+#include "ManualChatStream.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTest>
+
+using namespace DesktopWorkspace;
+using Source = QelAskAIChipList::Source;
+
+namespace {
+
+QelAIAction action(const QString &id)
+{
+    return {id, u"Do "_qs + id, {}, u"Task "_qs + id};
+}
+
+QList<QelAIAction> actions(const QStringList &ids)
+{
+    QList<QelAIAction> list;
+    for (const QString &id : ids)
+        list.append(action(id));
+    return list;
+}
+
+QStringList ids(const QList<QelAIAction> &list)
+{
+    QStringList out;
+    for (const QelAIAction &a : list)
+        out.append(a.id);
+    return out;
+}
+
+QelAIInput json(const QString &text = u"{\"a\": 1}"_qs)
+{
+    return QelAIInput{u"JSON"_qs, {{QelAISource::Role::input, text}}, {}};
+}
+
+// Queues a waiting task for every thread of the global pool, so that a context handed to the
+// pool after them is not built until released: the panel is then certainly still loading.
+class PoolHold
+{
+public:
+    PoolHold()
+    {
+        const int threads = QThreadPool::globalInstance()->maxThreadCount();
+        for (int i = 0; i < threads; ++i)
+            QThreadPool::globalInstance()->start([this] { m_release.acquire(); });
+        m_threads = threads;
+    }
+    ~PoolHold() { release(); }
+    void release()
+    {
+        m_release.release(m_threads);
+        m_threads = 0;
+    }
+
+private:
+    QSemaphore m_release;
+    int m_threads = 0;
+};
+
+} // namespace
+
+class TestQelAskAIPanel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_defaults = std::make_unique<HostPlatform::UserDefaults>(m_folder.filePath(u"panel.conf"_qs));
+        m_defaults->remove(QString::fromLatin1(QelAskAISettings::storageKey));
+        m_settings = std::make_unique<QelAskAISettings>(*m_defaults);
+        m_stream = ManualStream();
+        m_closed = 0;
+    }
+
+    void cleanup() { m_panel.reset(); }
+
+    void visibleActions_data()
+    {
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QStringList>("published");
+        QTest::addColumn<QStringList>("candidates");
+        QTest::addColumn<QStringList>("used");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList five{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs};
+        QTest::newRow("loading shows none") << true << int(Source::localModel) << five << five << QStringList{} << QStringList{};
+        QTest::newRow("model's, three at most")
+            << false << int(Source::localModel) << five << QStringList{} << QStringList{} << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
+        QTest::newRow("duplicates show once at the first place")
+            << false << int(Source::localModel) << QStringList{u"a"_qs, u"a"_qs, u"b"_qs} << QStringList{} << QStringList{}
+            << QStringList{u"a"_qs, u"b"_qs};
+        QTest::newRow("a used chip is replaced within the five")
+            << false << int(Source::localModel) << five << QStringList{} << QStringList{u"b"_qs}
+            << QStringList{u"a"_qs, u"c"_qs, u"d"_qs};
+        QTest::newRow("never a sixth")
+            << false << int(Source::localModel) << (five + QStringList{u"f"_qs}) << QStringList{}
+            << QStringList{u"a"_qs, u"b"_qs, u"c"_qs} << QStringList{u"d"_qs, u"e"_qs};
+        QTest::newRow("the cut at five counts distinct ids")
+            << false << int(Source::localModel)
+            << QStringList{u"a"_qs, u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs, u"f"_qs} << QStringList{}
+            << QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs} << QStringList{u"e"_qs};
+        QTest::newRow("otherwise the context's first three")
+            << false << int(Source::defaults) << QStringList{u"x"_qs} << five << QStringList{u"a"_qs}
+            << QStringList{u"b"_qs, u"c"_qs};
+        QTest::newRow("no context, no chips") << false << int(Source::none) << QStringList{} << QStringList{}
+                                              << QStringList{} << QStringList{};
+    }
+
+    void visibleActions()
+    {
+        QFETCH(bool, loading);
+        QFETCH(int, source);
+        QFETCH(QStringList, published);
+        QFETCH(QStringList, candidates);
+        QFETCH(QStringList, used);
+        QFETCH(QStringList, shown);
+        std::optional<QelAIContext> context;
+        if (!candidates.isEmpty()) {
+            context.emplace();
+            context->candidates = actions(candidates);
+        }
+        const QSet<QString> usedSet(used.begin(), used.end());
+        QCOMPARE(ids(QelAskAIChipList::visibleActions(loading, Source(source), actions(published), context, usedSet)), shown);
+    }
+
+    void readinessFollowsTheLoadedInput()
+    {
+        PoolHold hold;
+        makePanel(json());
+        // The context is still being built: nothing may go out.
+        QVERIFY(!m_panel->isReady());
+        m_panel->chat().setQuestion(u"why"_qs);
+        QVERIFY(!m_panel->canSend());
+        QVERIFY(m_panel->visibleActions().isEmpty());
+        hold.release();
+        QTRY_VERIFY(m_panel->isReady());
+        QVERIFY(m_panel->canSend());
+        QVERIFY(m_panel->composer()->sendButton()->isEnabled());
+        QCOMPARE(ids(m_panel->visibleActions()), (QStringList{u"explain_json"_qs, u"find_anomalies"_qs, u"generate_json_schema"_qs}));
+        QCOMPARE(m_panel->chipArea()->findChildren<QAbstractButton *>().size(), 3);
+        QVERIFY(m_panel->chipArea()->findChild<QAbstractButton *>(u"askAI.action.explain_json"_qs)->isEnabled());
+
+        m_panel->chat().setQuestion(u" \n\t"_qs);
+        QVERIFY(!m_panel->canSend());
+        QVERIFY(!m_panel->composer()->sendButton()->isEnabled());
+
+        // A changed input clears the conversation and the chips until it has loaded.
+        m_panel->chat().setQuestion(u"typed"_qs);
+        {
+            PoolHold again;
+            m_panel->setInput(json(u"[1]"_qs));
+            QVERIFY(!m_panel->isReady());
+            QVERIFY(m_panel->visibleActions().isEmpty());
+        }
+        QTRY_VERIFY(m_panel->isReady());
+        QCOMPARE(m_panel->chat().question(), QString());
+        // The same input again (its text shared) changes nothing.
+        const quint64 revision = m_panel->chat().revision();
+        m_panel->setInput(m_panel->input());
+        QCOMPARE(m_panel->chat().revision(), revision);
+    }
+
+    void noInputIsReadyAtOnceWithoutChips()
+    {
+        makePanel(std::nullopt);
+        QTRY_VERIFY(m_panel->isReady());
+        QVERIFY(m_panel->visibleActions().isEmpty());
+        QVERIFY(m_panel->composer()->contextChip()->isHidden());
+        QCOMPARE(QelAskAIMessageList::emptyTitle(false, u"JSON"_qs), u"Ask a developer question"_qs);
+        QCOMPARE(QelAskAIMessageList::emptyTitle(true, u"Paste anything"_qs), u"Ask about your Paste anything input"_qs);
+    }
+
+    void takingAChipSendsItAndHidesIt()
+    {
+        makePanel(json());
+        QTRY_VERIFY(m_panel->isReady());
+        m_panel->chat().setQuestion(u"typed"_qs);
+        m_panel->chipArea()->findChild<QAbstractButton *>(u"askAI.action.find_anomalies"_qs)->click();
+        QCOMPARE(m_stream.calls.size(), 1);
+        QCOMPARE(m_stream.calls.last().request.action->id, u"find_anomalies"_qs);
+        QCOMPARE(m_panel->chat().question(), QString());
+        QCOMPARE(m_panel->chat().messages().first().text, u"Find Anomalies"_qs);
+        QVERIFY(m_panel->used().contains(u"find_anomalies"_qs));
+        // While the answer runs the other chips are off; the fallback has only three to give.
+        QCOMPARE(ids(m_panel->visibleActions()), (QStringList{u"explain_json"_qs, u"generate_json_schema"_qs}));
+        QVERIFY(!m_panel->chipArea()->findChild<QAbstractButton *>(u"askAI.action.explain_json"_qs)->isEnabled());
+        m_stream.finish(u"Nothing odd."_qs);
+        QTRY_VERIFY(m_panel->chipArea()->findChild<QAbstractButton *>(u"askAI.action.explain_json"_qs)->isEnabled());
+    }
+
+    void newChatShowsFromTheFirstMessage()
+    {
+        makePanel(json());
+        QTRY_VERIFY(m_panel->isReady());
+        QVERIFY(m_panel->newChatButton()->isHidden());
+        QVERIFY(!m_panel->messageList()->emptyState()->isHidden());
+        m_panel->chat().setQuestion(u"what is a?"_qs);
+        m_panel->composer()->field()->setFocus();
+        QTest::keyClick(m_panel->composer()->field(), Qt::Key_Return);
+        QCOMPARE(m_stream.calls.size(), 1);
+        QVERIFY(!m_panel->newChatButton()->isHidden());
+        QVERIFY(m_panel->messageList()->emptyState()->isHidden());
+        m_panel->newChatButton()->click();
+        QVERIFY(m_panel->chat().messages().isEmpty());
+        QVERIFY(m_panel->newChatButton()->isHidden());
+    }
+
+    void continueStaysOffWhileBusyOrLoading()
+    {
+        makePanel(json());
+        QTRY_VERIFY(m_panel->isReady());
+        m_panel->chat().setQuestion(u"long"_qs);
+        m_panel->chat().send();
+        m_stream.calls.last().onPartial(u"part one"_qs);
+        m_stream.finish(u"part one\npart"_qs, true);
+        const QUuid id = m_panel->chat().messages().last().id;
+        QelAskAIMessageRow *row = m_panel->messageList()->row(id);
+        QVERIFY(row && row->continueButton());
+        QVERIFY(!row->continueButton()->parentWidget()->isHidden());
+        QVERIFY(row->continueButton()->isEnabled());
+        // Another request running turns it off.
+        m_panel->chat().setQuestion(u"other"_qs);
+        m_panel->chat().send();
+        QVERIFY(!row->continueButton()->isEnabled());
+        m_stream.finish(u"done"_qs);
+        QVERIFY(row->continueButton()->isEnabled());
+        row->continueButton()->click();
+        QCOMPARE(m_stream.calls.size(), 3);
+        QVERIFY(m_stream.calls.last().request.continuation.has_value());
+        QVERIFY(row->continueButton()->parentWidget()->isHidden());
+        m_stream.finish(u"part two"_qs);
+    }
+
+    void theListScrollsOnlyOnCountOrBusy()
+    {
+        makePanel(json());
+        QTRY_VERIFY(m_panel->isReady());
+        QelAskAIMessageList *list = m_panel->messageList();
+        const int before = list->scrollRequests();
+        m_panel->chat().setQuestion(u"q"_qs);
+        m_panel->chat().send(); // the question, the empty answer, busy on
+        const int afterSend = list->scrollRequests();
+        QVERIFY(afterSend > before);
+        m_stream.calls.last().onPartial(u"a growing"_qs);
+        m_stream.calls.last().onPartial(u"a growing answer"_qs);
+        QCOMPARE(list->scrollRequests(), afterSend);
+        m_stream.finish(u"a growing answer."_qs); // busy off
+        QCOMPARE(list->scrollRequests(), afterSend + 1);
+        QVERIFY(list->busyRow()->isHidden());
+
+        // A long answer ends with the list at its bottom.
+        m_panel->show();
+        m_panel->chat().setQuestion(u"long"_qs);
+        m_panel->chat().send();
+        QString lines;
+        for (int i = 0; i < 200; ++i)
+            lines += u"Line "_qs + QString::number(i) + u"\n\n"_qs;
+        QSignalSpy scrolled(list, &QelAskAIMessageList::scrolledToBottom);
+        m_stream.finish(lines);
+        QTRY_VERIFY(!scrolled.isEmpty());
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+    }
+
+    void stopKeepsWhatStreamed()
+    {
+        makePanel(json());
+        QTRY_VERIFY(m_panel->isReady());
+        m_panel->chat().setQuestion(u"q"_qs);
+        m_panel->chat().send();
+        m_stream.calls.last().onPartial(u"so far"_qs);
+        QVERIFY(!m_panel->messageList()->busyRow()->isHidden());
+        m_panel->messageList()->busyRow()->findChild<QAbstractButton *>()->click();
+        QVERIFY(!m_panel->chat().isBusy());
+        QVERIFY(m_panel->messageList()->busyRow()->isHidden());
+        QCOMPARE(m_panel->chat().messages().last().text, u"so far"_qs);
+    }
+
+    void closeStopsTheAnswerFirst()
+    {
+        makePanel(json());
+        QTRY_VERIFY(m_panel->isReady());
+        m_panel->chat().setQuestion(u"q"_qs);
+        m_panel->chat().send();
+        QVERIFY(m_panel->chat().isBusy());
+        m_panel->closeButton()->click();
+        QCOMPARE(m_closed, 1);
+        QVERIFY(!m_panel->chat().isBusy());
+        QVERIFY(m_stream.calls.last().token.isCancelled());
+    }
+
+    void composerField()
+    {
+        makePanel(json());
+        QelAskAIQuestionField *field = m_panel->composer()->field();
+        QCOMPARE(field->objectName(), u"askAI.question"_qs);
+        QCOMPARE(field->placeholderText(), u"Ask about this input"_qs);
+        QCOMPARE(m_panel->composer()->contextChip()->findChild<QLabel *>()->text(), u"JSON Formatter"_qs);
+        field->setFocus();
+        QTest::keyClicks(field, u"one"_qs);
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(field, u"two"_qs);
+        QCOMPARE(m_panel->chat().question(), u"one\ntwo"_qs);
+        // Return while a new input still loads sends nothing; once loaded it sends.
+        QTRY_VERIFY(m_panel->isReady());
+        const QString typed = m_panel->chat().question();
+        {
+            PoolHold hold;
+            m_panel->setInput(json(u"[2]"_qs));
+            QVERIFY(!m_panel->isReady());
+            m_panel->chat().setQuestion(typed);
+            QTest::keyClick(field, Qt::Key_Return);
+            QVERIFY(m_panel->chat().messages().isEmpty());
+        }
+        QTRY_VERIFY(m_panel->isReady());
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(m_panel->chat().messages().first().text, u"one\ntwo"_qs);
+        QCOMPARE(field->toPlainText(), QString());
+        m_stream.finish(u"ok"_qs);
+        const int oneLine = QelAskAIQuestionField(nullptr).height();
+        field->setPlainText(u"1\n2\n3\n4\n5\n6\n7"_qs);
+        QCOMPARE(field->shownLines(), 5);
+        QVERIFY(field->height() > oneLine);
+        const int five = field->height();
+        field->setPlainText(u"1\n2\n3\n4\n5\n6\n7\n8\n9"_qs);
+        QCOMPARE(field->height(), five);
+        QCOMPARE(m_panel->composer()->sendButton()->toolTip(), u"Send  \u21A9"_qs);
+    }
+
+    void settingsSheet()
+    {
+        makePanel(std::nullopt);
+        QTRY_VERIFY(m_panel->isReady());
+        m_panel->settingsButton()->click();
+        QelAskAISettingsView *sheet = m_panel->settingsSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+        QCOMPARE(sheet->styles()->selected(), QSet<int>{0}); // no stored mode shows Fast
+        QCOMPARE(sheet->availability()->text(), QelAskAISettingsView::availabilityText());
+        QVERIFY(sheet->error()->isHidden());
+
+        // Cancel (Escape) writes nothing.
+        sheet->choose(QelLocalResponseMode::detailed);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!m_panel->settingsSheet());
+        QCOMPARE(m_settings->configuration().localMode, std::nullopt);
+        QVERIFY(!m_defaults->contains(QString::fromLatin1(QelAskAISettings::storageKey)));
+
+        // Save untouched stores a record without a mode.
+        m_panel->openSettings();
+        sheet = m_panel->settingsSheet();
+        QCOMPARE(sheet->styles()->selected(), QSet<int>{0});
+        QTest::keyClick(sheet, Qt::Key_Return);
+        QTRY_VERIFY(!m_panel->settingsSheet());
+        QVERIFY(m_defaults->contains(QString::fromLatin1(QelAskAISettings::storageKey)));
+        QCOMPARE(m_settings->configuration().localMode, std::nullopt);
+
+        // Saving another mode restarts the conversation.
+        m_panel->chat().setQuestion(u"q"_qs);
+        m_panel->chat().send();
+        m_stream.finish(u"a"_qs);
+        QVERIFY(!m_panel->chat().messages().isEmpty());
+        m_panel->openSettings();
+        sheet = m_panel->settingsSheet();
+        sheet->choose(QelLocalResponseMode::balanced);
+        sheet->saveButton()->click();
+        QTRY_VERIFY(!m_panel->settingsSheet());
+        QCOMPARE(m_settings->configuration().localMode, std::optional(QelLocalResponseMode::balanced));
+        QTRY_VERIFY(m_panel->isReady());
+        QVERIFY(m_panel->chat().messages().isEmpty());
+    }
+
+    void aFailedSaveKeepsTheSheetOpen()
+    {
+        const QString blocked = m_folder.filePath(u"blocked.conf"_qs);
+        QVERIFY(QDir().mkpath(blocked));
+        HostPlatform::UserDefaults defaults(blocked);
+        QelAskAISettings settings(defaults);
+        QelAskAISettingsView sheet(settings);
+        sheet.choose(QelLocalResponseMode::detailed);
+        sheet.save();
+        QVERIFY(!sheet.error()->isHidden());
+        QCOMPARE(sheet.error()->text(), u"AI settings could not be saved."_qs);
+        QCOMPARE(sheet.draft().localMode, std::optional(QelLocalResponseMode::detailed));
+        QCOMPARE(settings.configuration().localMode, std::nullopt);
+        QCOMPARE(sheet.result(), 0);
+    }
+
+private:
+    void makePanel(std::optional<QelAIInput> input)
+    {
+        m_panel = std::make_unique<QelAskAIPanel>(std::move(input), u"JSON Formatter"_qs, *m_settings, [this] { ++m_closed; },
+                                                  nullptr, QelAskAIChatOperations{m_stream.operation(), {}, nullptr});
+        m_panel->resize(400, 700);
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<HostPlatform::UserDefaults> m_defaults;
+    std::unique_ptr<QelAskAISettings> m_settings;
+    ManualStream m_stream;
+    std::unique_ptr<QelAskAIPanel> m_panel;
+    int m_closed = 0;
+};
+
+QTEST_MAIN(TestQelAskAIPanel)
+#include "tst_QelAskAIPanel.moc"
