@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesktopWorkspace/InputRepair/QelInputRepairState.h"
+
 #include <QImage>
 #include <QPointer>
 
@@ -51,7 +53,6 @@ struct QelShellActionsKey
 
 // The window's repair display (its state and the undo, dismiss and approve actions), which the
 // input card's banner shows while it is present; none outside the shell.
-class QelInputRepairDisplay;
 struct QelInputRepairDisplayKey
 {
     using Value = QPointer<QelInputRepairDisplay>;

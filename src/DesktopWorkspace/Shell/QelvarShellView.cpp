@@ -4,6 +4,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryButton.h"
 #include "DesktopWorkspace/AI/QelAskAI.h"
+#include "DesktopWorkspace/AskAI/QelRepairModel.h"
 #include "DesktopWorkspace/InputRepair/QelInputIssue.h"
 #include "DesktopWorkspace/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Kit/QelBarIcon.h"
@@ -11,10 +12,13 @@
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelCopyFlash.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelInputIssueBadge.h"
+#include "DesktopWorkspace/Kit/QelInputRepairBanner.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPaneContext.h"
 #include "DesktopWorkspace/Kit/QelPanelToggle.h"
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Settings/HelpView.h"
 #include "DesktopWorkspace/Settings/PrivacyView.h"
@@ -22,6 +26,7 @@
 #include "DesktopWorkspace/Shell/AboutView.h"
 #include "DesktopWorkspace/Shell/DesktopShell.h"
 #include "DesktopWorkspace/Shell/QelCommandPalette.h"
+#include "DesktopWorkspace/Shell/QelInputRepairController.h"
 #include "DesktopWorkspace/Shell/QelShellHomePage.h"
 #include "DesktopWorkspace/Shell/QelShellSidebar.h"
 #include "DesktopWorkspace/Shell/QelShellStatusBar.h"
@@ -109,6 +114,11 @@ QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinato
     auto *repairLayout = new QVBoxLayout(m_repairHost);
     repairLayout->setContentsMargins(12, 12, 12, 0);
     m_repairHost->hide(); // shown while an input repair is under way
+    m_repair = new QelInputRepairController(m_workspace, this);
+    m_repairBanner = new QelRepairBannerHost(false, m_repairHost);
+    m_repairBanner->setCornerRadius(8);
+    repairLayout->addWidget(m_repairBanner);
+    QelFixWithAIButton::setPrepareModel([] { QelRepairModel::shared().prepare(); });
 
     m_pages = new QStackedWidget;
     m_home = new QelShellHomePage(m_workspace, [this](const QUrl &url) { openFile(url); });
@@ -181,6 +191,8 @@ QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinato
     });
     connect(&m_coordinator, &QelModel::changed, this, &QelvarShellView::showCoordinatorPage);
     connect(&QelInputNotice::shared(), &QelInputNotice::messageChanged, this, &QelvarShellView::showNotice);
+    connect(m_repair, &QelInputRepairController::stateChanged, this, &QelvarShellView::syncInputRepair);
+    connect(m_issue, &QelInputIssue::headersChanged, this, &QelvarShellView::syncInputRepair);
     showPage();
     showCoordinatorPage();
     syncPalette();
@@ -240,6 +252,29 @@ void QelvarShellView::installToolEnvironment()
     // Home posts its status to the same status bar as the tool pages.
     QelEnvironment::set<QelInputIssueKey>(m_home, QPointer<QelInputIssue>(m_issue));
     QelEnvironment::set<QelDesktopSourceImageKey>(host, m_workspace.sourceImage());
+    for (QWidget *page : {host, static_cast<QWidget *>(m_home)})
+        QelEnvironment::set<QelInputRepairDisplayKey>(page, QPointer<QelInputRepairDisplay>(m_repair->display()));
+    syncInputRepair();
+}
+
+void QelvarShellView::syncInputRepair()
+{
+    const std::function<void()> fix = m_repair->fixInputAction();
+    // Most calls come with typing and change nothing: only a change of the offer is handed down.
+    if (!m_fixOffered || *m_fixOffered != bool(fix)) {
+        m_fixOffered = bool(fix);
+        QelEnvironment::set<QelFixInputKey>(m_toolHost, fix);
+        QelEnvironment::set<QelFixInputKey>(m_home, fix);
+        for (QelInputIssueBadge *badge : m_workspaceArea->findChildren<QelInputIssueBadge *>())
+            badge->refresh();
+        for (QelStatus *status : m_workspaceArea->findChildren<QelStatus *>())
+            status->refresh();
+    }
+    // A card header that shows the badge shows the banner too.
+    const bool shellShows = m_issue->headers() == 0;
+    m_repairBanner->setEnabledHost(shellShows);
+    m_repairBanner->setDisplay(m_repair->display());
+    m_repairHost->setVisible(shellShows && m_repair->display()->present());
 }
 
 QWidget *QelvarShellView::makeShellActions(QWidget *parent)
@@ -302,6 +337,7 @@ QWidget *QelvarShellView::currentPage() const
 
 void QelvarShellView::workspaceChanged()
 {
+    syncInputRepair();
     QelEnvironment::set<QelDesktopSourceImageKey>(m_toolHost, m_workspace.sourceImage());
     syncPalette();
     syncAskAI();
@@ -317,6 +353,7 @@ void QelvarShellView::pageChanged()
     }
     m_shownPage = page;
     showPage();
+    syncInputRepair();
 }
 
 void QelvarShellView::showPage()

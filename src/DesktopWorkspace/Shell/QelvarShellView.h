@@ -21,6 +21,8 @@ namespace DesktopWorkspace {
 
 class QelCommandPalette;
 class QelInputIssue;
+class QelInputRepairController;
+class QelRepairBannerHost;
 class QelShellHomePage;
 class QelShellSidebar;
 class QelShellStatusBar;
@@ -75,6 +77,7 @@ public:
     QelShellStatusBar *statusBar() const { return m_statusBar; }
     QelInputIssue *inputIssue() const { return m_issue; }
     QWidget *repairBannerHost() const { return m_repairHost; }
+    QelInputRepairController *inputRepair() const { return m_repair; }
     QWidget *askAIPanelHost() const { return m_askAIPanel; }
     bool askAIOpen() const { return m_askAIOpen; }
     QMessageBox *pasteTooLargeAlert() const { return m_alert; }
@@ -99,6 +102,8 @@ private:
     void syncPalette();
     void syncAskAI();
     void showNotice();
+    // The fix action under QelFixInputKey, and the shell's own banner while no input header shows one.
+    void syncInputRepair();
     // The screens of tools that open afresh (the dev-ops tools), once another page shows.
     void dropScreensLeftBehind(const QelPage &page);
     QWidget *makeScreen(ToolKind kind);
@@ -123,6 +128,9 @@ private:
     QHash<ToolKind, QWidget *> m_screens;
     QWidget *m_askAIPanel = nullptr;
     QWidget *m_repairHost = nullptr;
+    QelRepairBannerHost *m_repairBanner = nullptr;
+    QelInputRepairController *m_repair = nullptr;
+    std::optional<bool> m_fixOffered;
     QelShellStatusBar *m_statusBar = nullptr;
     QelInputIssue *m_issue = nullptr;
     QelCommandPalette *m_palette = nullptr;
