@@ -130,7 +130,8 @@ void QelInputIssueBadge::refresh()
     m_text->setToolTip(hasText ? *m_issue->text() : QString());
     m_text->setVisible(hasText);
     m_fix->setVisible(offered);
-    setVisible(hasText);
+    // Whether the badge shows at all is its header's choice: without a text it only takes no room.
+    setMaximumSize(hasText ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : QSize(0, 0));
     updateGeometry();
 }
 

@@ -118,7 +118,8 @@ QelRepairSide::QelRepairSide(const QString &title, const QString &text, const QS
     m_textLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_textLabel->setContentsMargins(10, 10, 10, 10);
     m_textLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_textLabel->setWordWrap(false);
+    m_textLabel->setWordWrap(true);
+    m_textLabel->setMaximumHeight(QFontMetrics(m_textLabel->font()).lineSpacing() * maximumLines + 20);
     m_textLabel->setAutoFillBackground(false);
     column->addWidget(m_textLabel, 1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -189,7 +190,7 @@ void QelRepairSide::showText()
             }
             shown += pieces[i];
         }
-        QString escaped = shown.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")).replace(u' ', QStringLiteral("&nbsp;"));
+        const QString escaped = shown.toHtmlEscaped();
         if (segment.marked)
             html += QStringLiteral("<span style=\"background-color:%1;color:%2\">%3</span>")
                         .arg(QStringLiteral("rgba(%1,%2,%3,%4)")
@@ -203,7 +204,7 @@ void QelRepairSide::showText()
         if (line >= maximumLines)
             break;
     }
-    m_textLabel->setText(QStringLiteral("<span style=\"color:%1\">%2</span>").arg(ink, html));
+    m_textLabel->setText(QStringLiteral("<div style=\"white-space:pre-wrap;color:%1\">%2</div>").arg(ink, html));
 }
 
 QelInputRepairBanner::QelInputRepairBanner(const QelInputRepairState &state, QPointer<QelInputRepairDisplay> display,

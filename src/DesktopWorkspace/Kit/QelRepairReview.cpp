@@ -93,7 +93,7 @@ QelRepairReview::QelRepairReview(const QelInputRepairProposal &proposal, Approve
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setMaximumHeight(maximumHeight);
+    setMaximumHeight(heightLimit);
     viewport()->setAutoFillBackground(false);
 
     auto *content = new QWidget;
@@ -146,7 +146,7 @@ QelRepairReview::QelRepairReview(const QelInputRepairProposal &proposal, Approve
 QSize QelRepairReview::sizeHint() const
 {
     const QSize content = widget() ? widget()->sizeHint() : QSize();
-    return QSize(content.width(), std::min(content.height(), maximumHeight));
+    return QSize(content.width(), std::min(content.height(), heightLimit));
 }
 
 } // namespace DesktopWorkspace

@@ -16,7 +16,7 @@ class QelRepairReview : public QScrollArea
     Q_OBJECT
 
 public:
-    static constexpr int maximumHeight = 240;
+    static constexpr int heightLimit = 240;
 
     using Approve = std::function<void(QelAISource::Role, int)>;
 
