@@ -77,6 +77,22 @@ DesignSystem::LibraryIconView *icon(const QString &name, const CraftelDynamicCol
     return view;
 }
 
+// A wrapped sentence of at most two lines, as tall as its lines need at its width.
+class TwoLineLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        const int height = std::min(heightForWidth(width()), 2 * fontMetrics().lineSpacing());
+        if (height > 0 && height != minimumHeight())
+            setFixedHeight(height);
+    }
+};
+
 const CraftelDynamicColor &red()
 {
     return CraftelColor::danger;
@@ -300,13 +316,15 @@ QWidget *QelInputRepairBanner::makeHeader()
         layout->addWidget(dismiss);
     } else if (const auto *failed = std::get_if<QelInputRepairState::Failed>(&m_state.value)) {
         layout->addWidget(icon(QStringLiteral("exclamationmark.triangle"), red(), row), 0, Qt::AlignTop);
-        auto *message = qelTextLabel(failed->message, CraftelFont::system(12), CraftelColor::primaryText, row);
+        auto *message = new TwoLineLabel(failed->message, row);
+        message->setFont(CraftelFont::system(12));
+        message->setTextFormat(Qt::PlainText);
+        qelSetTextColor(message, CraftelColor::primaryText);
         message->setObjectName(QStringLiteral("tool.fixInput.message"));
         message->setWordWrap(true);
-        message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         message->setMinimumWidth(0);
-        // At most two lines: the rest is cut.
-        message->setMaximumHeight(message->fontMetrics().lineSpacing() * 2);
         layout->addWidget(message, 1);
         auto *dismiss = new QelRepairTextButton(QStringLiteral("Dismiss"), CraftelFont::system(13, QFont::Medium), accent,
                                                 run(&QelInputRepairDisplay::dismiss), row);

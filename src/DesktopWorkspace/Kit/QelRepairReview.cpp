@@ -141,6 +141,8 @@ QelRepairReview::QelRepairReview(const QelInputRepairProposal &proposal, Approve
     }
     column->addStretch(1);
     setWidget(content);
+    // The banner's tint shows through: setWidget makes the content opaque.
+    content->setAutoFillBackground(false);
 }
 
 QSize QelRepairReview::sizeHint() const

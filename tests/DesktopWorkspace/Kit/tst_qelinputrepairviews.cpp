@@ -7,9 +7,13 @@
 #include "DesktopWorkspace/Kit/QelRepairReview.h"
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
 
+#include "DesignSystem/CraftelAppearance.h"
+
 #include <QAbstractButton>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace DesktopWorkspace;
 using Segment = QelRepairSide::Segment;
@@ -79,6 +83,7 @@ private Q_SLOTS:
     void reviewHeaders();
     void approveHunkCallsBack();
     void hostFollowsDisplay();
+    void screens();
 };
 
 void tst_QelInputRepairViews::badgeShowsRedTextAndButton()
@@ -197,12 +202,18 @@ void tst_QelInputRepairViews::reviewAndFailureButtons()
 
 void tst_QelInputRepairViews::failureCutAtTwoLines()
 {
-    QelInputRepairBanner failed(State{State::Failed{u"word "_qs.repeated(200)}}, nullptr);
-    failed.resize(400, 200);
-    failed.show();
-    auto *message = failed.findChild<QLabel *>(u"tool.fixInput.message"_qs);
-    QVERIFY(message->height() <= message->fontMetrics().lineSpacing() * 2);
-    QVERIFY(message->height() > message->fontMetrics().lineSpacing());
+    // Laid out as a card header lays it out: a column of the width it is given.
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *failed = new QelInputRepairBanner(State{State::Failed{u"word "_qs.repeated(200)}}, nullptr);
+    column->addWidget(failed);
+    column->addStretch(1);
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *message = failed->findChild<QLabel *>(u"tool.fixInput.message"_qs);
+    const int line = message->fontMetrics().lineSpacing();
+    QCOMPARE(message->height(), 2 * line);
 }
 
 void tst_QelInputRepairViews::sideShowsTwelveLines()
@@ -299,6 +310,54 @@ void tst_QelInputRepairViews::hostFollowsDisplay()
     QVERIFY(header->repairBanner()->banner());
     display.setState(std::nullopt);
     QVERIFY(header->repairBanner()->isHidden());
+}
+
+// Pictures of the review and of a model fix for looking at, light and dark, into the folder
+// that QUILLBOX_REPAIR_SCREENS names.
+void tst_QelInputRepairViews::screens()
+{
+    const QString folder = qEnvironmentVariable("QUILLBOX_REPAIR_SCREENS");
+    if (folder.isEmpty())
+        QSKIP("QUILLBOX_REPAIR_SCREENS names no folder");
+    QelInputRepairProposal review;
+    review.input = {u"YAML"_qs,
+                    {{QelAISource::Role::before, u"name: quill\nitems: [a, b\nsize: 3"_qs},
+                     {QelAISource::Role::after, u"name: quill\ntags: [x\nsize: 4"_qs}},
+                    {}};
+    review.changes = {{QelAISource::Role::before, u"name: quill\nitems: [a, b\nsize: 3"_qs, u"name: quill\nitems: [a, b]"_qs},
+                      {QelAISource::Role::after, u"name: quill\ntags: [x\nsize: 4"_qs, u"name: quill\ntags: [x]\n\nsize: 4"_qs}};
+    review.usedModel = review.needsReview = true;
+    QelInputRepairProposal fixed = review;
+    fixed.changes.removeLast();
+    fixed.changes[0].after = u"name: quill\nitems: [a, b]\nsize: 3"_qs;
+    fixed.needsReview = false;
+    fixed.notes = {u"Closed the flow sequence."_qs};
+    const QList<std::pair<QString, State>> states{
+        {u"review"_qs, State{State::Review{review, review}}},
+        {u"aifixed"_qs, State{State::Fixed{fixed}}},
+        {u"failed"_qs, State{State::Failed{u"The AI's fix would have removed content from your input, so it was not applied. No values were changed."_qs}}},
+        {u"working"_qs, State{State::Working{}}},
+    };
+    for (const auto choice : {DesignSystem::CraftelAppearanceChoice::light, DesignSystem::CraftelAppearanceChoice::dark}) {
+        DesignSystem::CraftelAppearance::instance().setChoice(choice);
+        for (const auto &[name, state] : states) {
+            QWidget window;
+            window.setAutoFillBackground(true);
+            QPalette palette = window.palette();
+            palette.setColor(QPalette::Window, DesignSystem::CraftelColor::surface.resolve());
+            window.setPalette(palette);
+            auto *banner = new QelInputRepairBanner(state, nullptr, &window);
+            banner->setShowsChanges(true);
+            const int height = banner->hasHeightForWidth() ? banner->heightForWidth(544) : banner->sizeHint().height();
+            window.resize(560, height + 16);
+            banner->setGeometry(8, 8, 544, height);
+            window.show();
+            QTest::qWait(50);
+            const QString file = QDir(folder).filePath(name + (choice == DesignSystem::CraftelAppearanceChoice::dark ? u"_dark.png"_qs : u"_light.png"_qs));
+            QVERIFY(window.grab().save(file));
+        }
+    }
+    DesignSystem::CraftelAppearance::instance().setChoice(DesignSystem::CraftelAppearanceChoice::light);
 }
 
 QTEST_MAIN(tst_QelInputRepairViews)
