@@ -241,11 +241,6 @@ QelInputRepairBanner::QelInputRepairBanner(const QelInputRepairState &state, QPo
                 shown->approveHunk(role, hunk);
         }, this));
     }
-    if (const auto *fixed = std::get_if<QelInputRepairState::Fixed>(&m_state.value)) {
-        m_changes = makeChanges(fixed->proposal);
-        m_changes->hide();
-        column->addWidget(m_changes);
-    }
 }
 
 QWidget *QelInputRepairBanner::makeHeader()
@@ -373,9 +368,15 @@ QWidget *QelInputRepairBanner::makeChanges(const QelInputRepairProposal &proposa
 
 void QelInputRepairBanner::setShowsChanges(bool shows)
 {
-    if (!m_changes || shows == m_showsChanges)
+    const auto *fixed = std::get_if<QelInputRepairState::Fixed>(&m_state.value);
+    if (!fixed || shows == m_showsChanges)
         return;
     m_showsChanges = shows;
+    // Made when first asked for: marking a megabyte's sides is not worth it for a glance at the count.
+    if (!m_changes) {
+        m_changes = makeChanges(fixed->proposal);
+        layout()->addWidget(m_changes);
+    }
     m_changes->setVisible(shows);
     if (auto *button = findChild<QelRepairTextButton *>(QStringLiteral("tool.fixInput.changes"))) {
         button->setText(shows ? QStringLiteral("Hide changes") : QStringLiteral("Show changes"));

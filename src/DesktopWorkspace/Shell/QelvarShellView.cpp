@@ -203,6 +203,9 @@ QelvarShellView::~QelvarShellView()
 {
     // The tool pages go before this object does, and a model they change must not reach them.
     disconnect(m_aiInputWatch);
+    // Headers leaving the screen as the window closes count themselves out of the issue.
+    disconnect(m_issue, nullptr, this, nullptr);
+    disconnect(m_repair, nullptr, this, nullptr);
 }
 
 bool QelvarShellView::askAIEnabled()
