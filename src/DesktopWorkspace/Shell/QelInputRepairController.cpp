@@ -89,12 +89,16 @@ QelInputRepairController::Engine QelInputRepairController::standardEngine()
     options.modelCanRun = !aiAvailabilityMessage().has_value();
     if (options.modelCanRun) {
         // Made here, on the main thread, before any repair thread asks it.
-        QelRepairModel *model = &QelRepairModel::shared();
-        options.fix = [model](const QString &format, const QString &text, const QString &error) {
-            return askRepairModel(*model, format, text, error);
-        };
+        options.fix = modelCall(QelRepairModel::shared());
     }
     return [options](const QelAIInput &input) { return proposeInputRepair(input, options); };
+}
+
+QelRepairModelCall QelInputRepairController::modelCall(QelRepairModel &model)
+{
+    return [model = &model](const QString &format, const QString &text, const QString &error) {
+        return askRepairModel(*model, format, text, error);
+    };
 }
 
 bool QelInputRepairController::isWorking() const

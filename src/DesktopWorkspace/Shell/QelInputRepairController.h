@@ -12,6 +12,7 @@
 
 namespace DesktopWorkspace {
 
+class QelRepairModel;
 class QelvarWorkspace;
 
 // Clears a shown repair as soon as the page's AI input no longer belongs to it: an edit
@@ -51,6 +52,8 @@ public:
 
     // The product's engine: the rules, then the local repair model while it can run.
     static Engine standardEngine();
+    // A request to `model` waited for on the repair's thread; a cancelled repair stops waiting.
+    static QelRepairModelCall modelCall(QelRepairModel &model);
     // Tests script the engine.
     void setEngine(Engine engine) { m_engine = std::move(engine); }
 

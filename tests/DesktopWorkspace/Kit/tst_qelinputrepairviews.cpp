@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -69,6 +70,7 @@ class tst_QelInputRepairViews : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void issueTextNotifiesOnChange();
     void badgeShowsRedTextAndButton();
     void fixButtonTitle();
     void fixedHeader_data();
@@ -85,6 +87,23 @@ private Q_SLOTS:
     void hostFollowsDisplay();
     void screens();
 };
+
+void tst_QelInputRepairViews::issueTextNotifiesOnChange()
+{
+    QelInputIssue issue;
+    QSignalSpy text(&issue, &QelInputIssue::textChanged);
+    QSignalSpy status(&issue, &QelInputIssue::statusChanged);
+    issue.setText(u"Invalid"_qs);
+    issue.setText(u"Invalid"_qs);
+    QCOMPARE(text.size(), 1);
+    issue.setText(std::nullopt);
+    issue.setText(std::nullopt);
+    QCOMPARE(text.size(), 2);
+    const QUuid id = QUuid::createUuid();
+    issue.post(id, u"Valid"_qs, QelStatusTone::ok, {u"1 key"_qs});
+    issue.post(id, u"Valid"_qs, QelStatusTone::ok, {u"1 key"_qs});
+    QCOMPARE(status.size(), 1);
+}
 
 void tst_QelInputRepairViews::badgeShowsRedTextAndButton()
 {
