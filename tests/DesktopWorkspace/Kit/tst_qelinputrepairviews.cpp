@@ -165,10 +165,12 @@ void tst_QelInputRepairViews::fixedHeader()
     QCOMPARE(banner.objectName(), u"tool.fixInput.banner"_qs);
     QCOMPARE(labelText(&banner, u"tool.fixInput.title"_qs), title);
     QCOMPARE(labelText(&banner, u"tool.fixInput.detail"_qs), detail);
+    QCOMPARE(buttonNames(&banner), (QStringList{u"Show changes=tool.fixInput.changes"_qs, u"Undo=tool.fixInput.undo"_qs}));
+    // Shown, each change has its two sides, each with a copy button.
+    banner.setShowsChanges(true);
     QStringList names = buttonNames(&banner);
-    // Each change has a copy button per side.
     QCOMPARE(names.removeAll(u"=tool.fixInput.copySide"_qs), 2 * changes);
-    QCOMPARE(names, (QStringList{u"Show changes=tool.fixInput.changes"_qs, u"Undo=tool.fixInput.undo"_qs}));
+    QCOMPARE(names, (QStringList{u"Hide changes=tool.fixInput.changes"_qs, u"Undo=tool.fixInput.undo"_qs}));
 }
 
 void tst_QelInputRepairViews::showChangesTogglesSides()
