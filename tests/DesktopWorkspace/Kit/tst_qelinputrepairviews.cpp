@@ -179,7 +179,7 @@ void tst_QelInputRepairViews::showChangesTogglesSides()
     QelInputRepairDisplay display(recorder.actions());
     QelInputRepairBanner banner(State{State::Fixed{proposal(1, false, {u"Removed trailing commas."_qs})}}, &display);
     banner.show();
-    QVERIFY(banner.findChildren<QelRepairSide *>().constFirst()->isHidden() || !banner.findChild<QelRepairSide *>()->isVisible());
+    QVERIFY(banner.findChildren<QelRepairSide *>().isEmpty());
     auto *toggle = banner.findChild<QAbstractButton *>(u"tool.fixInput.changes"_qs);
     QTest::mouseClick(toggle, Qt::LeftButton);
     QVERIFY(banner.showsChanges());
