@@ -27,6 +27,8 @@ std::optional<QelStatusTone> qelStatusToneFromRawValue(QStringView raw)
 
 void QelInputIssue::setText(std::optional<QString> text)
 {
+    if (text == m_text)
+        return;
     m_text = std::move(text);
     Q_EMIT textChanged();
 }

@@ -37,7 +37,7 @@ public:
 
     // The message of an error that the fix-input action can repair.
     const std::optional<QString> &text() const { return m_text; }
-    // Stores the text and notifies observers, also when it is unchanged.
+    // Notifies observers only when the text differs.
     void setText(std::optional<QString> text);
 
     int headers() const { return m_headers; }

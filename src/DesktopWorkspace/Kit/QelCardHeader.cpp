@@ -7,6 +7,7 @@
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelFindBar.h"
 #include "DesktopWorkspace/Kit/QelInputIssueBadge.h"
+#include "DesktopWorkspace/Kit/QelInputRepairBanner.h"
 #include "DesktopWorkspace/Kit/QelPaneContext.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelPaneToolbar.h"
@@ -58,6 +59,8 @@ QelCardHeader::QelCardHeader(const QString &title, qreal verticalPadding, QWidge
     m_column->setSpacing(0);
     m_column->addWidget(m_row);
     m_column->addSpacing(1); // the hairline, painted under the row
+    m_repairBanner = new QelRepairBannerHost(true, this);
+    m_column->addWidget(m_repairBanner);
     m_rowLayout->setSpacing(8);
 
     if (m_leading) {
@@ -184,6 +187,7 @@ void QelCardHeader::refresh()
     m_badge->setVisible(m_isInput);
     if (m_isInput)
         m_badge->refresh();
+    m_repairBanner->setDisplay(m_isInput ? QelEnvironment::find<QelInputRepairDisplayKey>(this).data() : nullptr);
 
     const bool hasContext = QelEnvironment::find<QelPaneContextKey>(this).has_value();
     if (m_pane && hasContext && !m_toolbar) {

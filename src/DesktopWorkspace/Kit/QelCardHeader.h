@@ -14,6 +14,7 @@ class QelInputIssue;
 class QelInputIssueBadge;
 class QelPaneState;
 class QelPaneToolbar;
+class QelRepairBannerHost;
 
 // The title bar of an input or output card: leading content, the title, a flexible gap, the
 // caller's trailing controls, the card's pane toolbar (when the page gives a pane context) and,
@@ -61,6 +62,8 @@ public:
     QelFindBar *findBar() const;
     QWidget *shellActions() const { return m_shellActions; }
     QWidget *row() const { return m_row; }
+    // The repair banner under the row of an input header, while the window shows a repair.
+    QelRepairBannerHost *repairBanner() const { return m_repairBanner; }
 
 public Q_SLOTS:
     void refresh();
@@ -89,6 +92,7 @@ private:
     QWidget *m_leading = nullptr;
     QLabel *m_titleLabel;
     QelInputIssueBadge *m_badge = nullptr;
+    QelRepairBannerHost *m_repairBanner = nullptr;
     QWidget *m_trailing = nullptr;
     QPointer<QelPaneToolbar> m_toolbar;
     QPointer<QWidget> m_shellActions;

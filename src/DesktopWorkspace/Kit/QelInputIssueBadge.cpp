@@ -1,15 +1,29 @@
 #include "DesktopWorkspace/Kit/QelInputIssueBadge.h"
 
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
+#include "DesktopWorkspace/AI/QelAskAI.h"
 #include "DesktopWorkspace/InputRepair/QelInputIssue.h"
-#include "DesktopWorkspace/Kit/QelControlPalette_p.h"
+#include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
-#include "DesktopWorkspace/Kit/QelHoverBackground.h"
+#include "DesktopWorkspace/Kit/QelTextColor.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
 
 namespace DesktopWorkspace {
+
+namespace {
+std::function<void()> &prepareModel()
+{
+    static std::function<void()> prepare;
+    return prepare;
+}
+} // namespace
 
 QelFixWithAIButton::QelFixWithAIButton(std::function<void()> action, QWidget *parent)
     : QAbstractButton(parent)
@@ -18,41 +32,83 @@ QelFixWithAIButton::QelFixWithAIButton(std::function<void()> action, QWidget *pa
     setObjectName(QStringLiteral("tool.fixInput"));
     setToolTip(title());
     setAccessibleName(title());
+    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    DesktopWorkspace::hoverBackground(this, QelControlColor::clear, QelControlColor::hoverFill, 6);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_action)
             m_action();
     });
 }
 
+bool QelFixWithAIButton::modelCanRun()
+{
+    return !aiAvailabilityMessage().has_value();
+}
+
 QString QelFixWithAIButton::title()
 {
-    return QStringLiteral("Fix syntax");
+    return modelCanRun() ? QStringLiteral("Fix with AI") : QStringLiteral("Fix syntax");
+}
+
+void QelFixWithAIButton::setPrepareModel(std::function<void()> prepare)
+{
+    prepareModel() = std::move(prepare);
+}
+
+bool QelFixWithAIButton::hitButton(const QPoint &point) const
+{
+    const QPointF centre = QRectF(rect()).center();
+    const qreal radius = std::min(width(), height()) / 2.0;
+    const QPointF offset = QPointF(point) - centre;
+    return offset.x() * offset.x() + offset.y() * offset.y() <= radius * radius;
 }
 
 void QelFixWithAIButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (auto *background = findChild<QelHoverBackground *>(QString(), Qt::FindDirectChildrenOnly))
-        background->paint(painter, QRectF(rect()));
-    const DesignSystem::LibraryIcon icon(QStringLiteral("wand.and.stars"), 16, QelControlColor::accentValue, 1);
-    icon.paint(painter, QRectF(rect()), QelControlColor::controlText.resolve());
+    const QRectF area(rect());
+    QPainterPath capsule;
+    capsule.addRoundedRect(area, area.height() / 2, area.height() / 2);
+    const DesignSystem::CraftelDynamicColor accent = QelChromeColors::currentAccent();
+    painter.fillPath(capsule, isDown() ? accent.withOpacity(0.8) : accent.resolve());
+    const DesignSystem::LibraryIcon icon(QStringLiteral("ask-ai"), 16, DesignSystem::CraftelColor::accentOn, 1);
+    icon.paint(painter, QRectF(area.center().x() - 8, area.center().y() - 8, 16, 16), QColor(Qt::white));
+}
+
+void QelFixWithAIButton::showEvent(QShowEvent *event)
+{
+    QAbstractButton::showEvent(event);
+    const QString shown = title();
+    setToolTip(shown);
+    setAccessibleName(shown);
+    // Off the show itself: the warm-up only queues work on the model's own thread.
+    if (shown == u"Fix with AI" && prepareModel()) {
+        QTimer::singleShot(0, this, [] {
+            if (prepareModel() && modelCanRun())
+                prepareModel()();
+        });
+    }
 }
 
 QelInputIssueBadge::QelInputIssueBadge(QWidget *parent)
     : QWidget(parent)
+    , m_text(qelTextLabel(QString(), DesignSystem::CraftelFont::system(12, QFont::Medium),
+                          DesignSystem::CraftelColor::danger, this))
     , m_fix(new QelFixWithAIButton({}, this))
 {
+    m_text->setObjectName(QStringLiteral("tool.fixInput.issue"));
+    m_text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_fix);
+    layout->setSpacing(8);
+    layout->addWidget(m_text, 0, Qt::AlignVCenter);
+    layout->addWidget(m_fix, 0, Qt::AlignVCenter);
     m_fix->setAction([this] {
         if (const auto fix = QelEnvironment::find<QelFixInputKey>(this))
             fix();
     });
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     refresh();
 }
 
@@ -66,9 +122,17 @@ void QelInputIssueBadge::refresh()
         if (m_issue)
             connect(m_issue, &QelInputIssue::textChanged, this, &QelInputIssueBadge::refresh);
     }
-    const bool offered = m_issue && m_issue->text().has_value() && bool(QelEnvironment::find<QelFixInputKey>(this));
+    const bool hasText = m_issue && m_issue->text().has_value();
+    const bool offered = hasText && bool(QelEnvironment::find<QelFixInputKey>(this));
+    // A long parser message is cut so the header keeps its title and controls.
+    constexpr int longestText = 360;
+    m_text->setText(hasText ? m_text->fontMetrics().elidedText(*m_issue->text(), Qt::ElideRight, longestText) : QString());
+    m_text->setToolTip(hasText ? *m_issue->text() : QString());
+    m_text->setVisible(hasText);
     m_fix->setVisible(offered);
-    setFixedSize(offered ? m_fix->sizeHint() : QSize(0, 0));
+    // Whether the badge shows at all is its header's choice: without a text it only takes no room.
+    setMaximumSize(hasText ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : QSize(0, 0));
+    updateGeometry();
 }
 
 void QelInputIssueBadge::showEvent(QShowEvent *event)

@@ -6,12 +6,15 @@
 
 #include <functional>
 
+class QLabel;
+
 namespace DesktopWorkspace {
 
 class QelInputIssue;
 
-// The plain glyph button that runs the screen's fix-input action ("tool.fixInput"). Without an
-// on-device model on this platform it offers the rule-based repair: "Fix syntax".
+// The round accent button that runs the screen's fix-input action ("tool.fixInput"): "Fix with
+// AI" while the local model can run, else "Fix syntax" (the rules alone). On screen it has the
+// repair model warm a session up, so the first fix does not wait for one.
 class QelFixWithAIButton : public QAbstractButton
 {
     Q_OBJECT
@@ -19,21 +22,28 @@ class QelFixWithAIButton : public QAbstractButton
 public:
     explicit QelFixWithAIButton(std::function<void()> action, QWidget *parent = nullptr);
 
+    // Whether the local model can run now; the title follows it.
+    static bool modelCanRun();
     static QString title();
+    // What warms the repair model up; the shell installs it (the model lives above the kit).
+    static void setPrepareModel(std::function<void()> prepare);
+
     void setAction(std::function<void()> action) { m_action = std::move(action); }
-    QSize sizeHint() const override { return QSize(28, 26); }
+    QSize sizeHint() const override { return QSize(28, 28); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    bool hitButton(const QPoint &) const override { return true; }
+    void showEvent(QShowEvent *event) override;
+    bool hitButton(const QPoint &point) const override;
 
 private:
     std::function<void()> m_action;
 };
 
-// What an input card header shows of the card's input issue: the fix button while the issue
-// holds a fixable error and the screen offers a fix-input action; nothing otherwise. The issue
-// and the action come from the environment (QelInputIssueKey, QelFixInputKey).
+// What an input card header shows of the card's input issue: the error text in red and the
+// fix button while the issue holds a fixable error, the button only while the screen offers a
+// fix-input action; nothing otherwise. The issue and the action come from the environment
+// (QelInputIssueKey, QelFixInputKey).
 class QelInputIssueBadge : public QWidget
 {
     Q_OBJECT
@@ -42,6 +52,7 @@ public:
     explicit QelInputIssueBadge(QWidget *parent = nullptr);
 
     QelFixWithAIButton *fixButton() const { return m_fix; }
+    QLabel *textLabel() const { return m_text; }
 
 public Q_SLOTS:
     void refresh();
@@ -50,6 +61,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QLabel *m_text;
     QelFixWithAIButton *m_fix;
     QPointer<QelInputIssue> m_issue;
 };

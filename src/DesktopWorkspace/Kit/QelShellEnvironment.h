@@ -1,6 +1,9 @@
 #pragma once
 
+#include "DesktopWorkspace/InputRepair/QelInputRepairState.h"
+
 #include <QImage>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -48,12 +51,11 @@ struct QelShellActionsKey
     static Value defaultValue() { return {}; }
 };
 
-// What the input card's repair banner shows and does (its state and the undo, dismiss and
-// approve actions), made by the input repair; none while no repair is under way.
-struct QelInputRepairDisplay;
+// The window's repair display (its state and the undo, dismiss and approve actions), which the
+// input card's banner shows while it is present; none outside the shell.
 struct QelInputRepairDisplayKey
 {
-    using Value = std::shared_ptr<const QelInputRepairDisplay>;
+    using Value = QPointer<QelInputRepairDisplay>;
     static Value defaultValue() { return nullptr; }
 };
 

@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/AI/QelAskAI.h"
 #include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
 #include "DesktopWorkspace/AskAI/QelAskAISplit.h"
+#include "DesktopWorkspace/AskAI/QelRepairModel.h"
 #include "DesktopWorkspace/InputRepair/QelInputIssue.h"
 #include "DesktopWorkspace/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Kit/QelBarIcon.h"
@@ -13,10 +14,13 @@
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelCopyFlash.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelInputIssueBadge.h"
+#include "DesktopWorkspace/Kit/QelInputRepairBanner.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPaneContext.h"
 #include "DesktopWorkspace/Kit/QelPanelToggle.h"
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
+#include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Settings/HelpView.h"
 #include "DesktopWorkspace/Settings/PrivacyView.h"
@@ -24,6 +28,7 @@
 #include "DesktopWorkspace/Shell/AboutView.h"
 #include "DesktopWorkspace/Shell/DesktopShell.h"
 #include "DesktopWorkspace/Shell/QelCommandPalette.h"
+#include "DesktopWorkspace/Shell/QelInputRepairController.h"
 #include "DesktopWorkspace/Shell/QelShellHomePage.h"
 #include "DesktopWorkspace/Shell/QelShellSidebar.h"
 #include "DesktopWorkspace/Shell/QelShellStatusBar.h"
@@ -111,6 +116,11 @@ QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinato
     auto *repairLayout = new QVBoxLayout(m_repairHost);
     repairLayout->setContentsMargins(12, 12, 12, 0);
     m_repairHost->hide(); // shown while an input repair is under way
+    m_repair = new QelInputRepairController(m_workspace, this);
+    m_repairBanner = new QelRepairBannerHost(false, m_repairHost);
+    m_repairBanner->setCornerRadius(8);
+    repairLayout->addWidget(m_repairBanner);
+    QelFixWithAIButton::setPrepareModel([] { QelRepairModel::shared().prepare(); });
 
     m_pages = new QStackedWidget;
     m_home = new QelShellHomePage(m_workspace, [this](const QUrl &url) { openFile(url); });
@@ -175,6 +185,8 @@ QelvarShellView::QelvarShellView(QelvarWorkspace &workspace, WorkspaceCoordinato
     });
     connect(&m_coordinator, &QelModel::changed, this, &QelvarShellView::showCoordinatorPage);
     connect(&QelInputNotice::shared(), &QelInputNotice::messageChanged, this, &QelvarShellView::showNotice);
+    connect(m_repair, &QelInputRepairController::stateChanged, this, &QelvarShellView::syncInputRepair);
+    connect(m_issue, &QelInputIssue::headersChanged, this, &QelvarShellView::syncInputRepair);
     showPage();
     showCoordinatorPage();
     syncPalette();
@@ -185,6 +197,9 @@ QelvarShellView::~QelvarShellView()
 {
     // The tool pages go before this object does, and a model they change must not reach them.
     disconnect(m_aiInputWatch);
+    // Headers leaving the screen as the window closes count themselves out of the issue.
+    disconnect(m_issue, nullptr, this, nullptr);
+    disconnect(m_repair, nullptr, this, nullptr);
 }
 
 // The Back button lies over the page's top-leading corner.
@@ -228,6 +243,29 @@ void QelvarShellView::installToolEnvironment()
     // Home posts its status to the same status bar as the tool pages.
     QelEnvironment::set<QelInputIssueKey>(m_home, QPointer<QelInputIssue>(m_issue));
     QelEnvironment::set<QelDesktopSourceImageKey>(host, m_workspace.sourceImage());
+    for (QWidget *page : {host, static_cast<QWidget *>(m_home)})
+        QelEnvironment::set<QelInputRepairDisplayKey>(page, QPointer<QelInputRepairDisplay>(m_repair->display()));
+    syncInputRepair();
+}
+
+void QelvarShellView::syncInputRepair()
+{
+    const std::function<void()> fix = m_repair->fixInputAction();
+    // Most calls come with typing and change nothing: only a change of the offer is handed down.
+    if (!m_fixOffered || *m_fixOffered != bool(fix)) {
+        m_fixOffered = bool(fix);
+        QelEnvironment::set<QelFixInputKey>(m_toolHost, fix);
+        QelEnvironment::set<QelFixInputKey>(m_home, fix);
+        for (QelInputIssueBadge *badge : m_workspaceArea->findChildren<QelInputIssueBadge *>())
+            badge->refresh();
+        for (QelStatus *status : m_workspaceArea->findChildren<QelStatus *>())
+            status->refresh();
+    }
+    // A card header that shows the badge shows the banner too.
+    const bool shellShows = m_issue->headers() == 0;
+    m_repairBanner->setEnabledHost(shellShows);
+    m_repairBanner->setDisplay(m_repair->display());
+    m_repairHost->setVisible(shellShows && m_repair->display()->present());
 }
 
 QWidget *QelvarShellView::makeShellActions(QWidget *parent)
@@ -293,6 +331,7 @@ QWidget *QelvarShellView::currentPage() const
 
 void QelvarShellView::workspaceChanged()
 {
+    syncInputRepair();
     QelEnvironment::set<QelDesktopSourceImageKey>(m_toolHost, m_workspace.sourceImage());
     syncPalette();
     syncAskAI();
@@ -309,6 +348,7 @@ void QelvarShellView::pageChanged()
     m_shownPage = page;
     showPage();
     syncAskAI();
+    syncInputRepair();
 }
 
 void QelvarShellView::showPage()

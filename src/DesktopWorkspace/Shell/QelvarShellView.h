@@ -22,6 +22,8 @@ namespace DesktopWorkspace {
 class QelAskAISplit;
 class QelCommandPalette;
 class QelInputIssue;
+class QelInputRepairController;
+class QelRepairBannerHost;
 class QelShellHomePage;
 class QelShellSidebar;
 class QelShellStatusBar;
@@ -76,6 +78,7 @@ public:
     QelAskAISplit *askAISplit() const { return m_askAISplit; }
     // The Ask AI panel while it is open.
     QelAskAIPanel *askAIPanel() const { return m_askAIPanel; }
+    QelInputRepairController *inputRepair() const { return m_repair; }
     bool askAIOpen() const { return m_askAIOpen; }
     QMessageBox *pasteTooLargeAlert() const { return m_alert; }
     const QList<QelPage> &history() const { return m_history; }
@@ -102,6 +105,8 @@ private:
     std::optional<QelAIInput> askAIInput() const;
     QString askAIContextName() const;
     void showNotice();
+    // The fix action under QelFixInputKey, and the shell's own banner while no input header shows one.
+    void syncInputRepair();
     // The screens of tools that open afresh (the dev-ops tools), once another page shows.
     void dropScreensLeftBehind(const QelPage &page);
     QWidget *makeScreen(ToolKind kind);
@@ -128,6 +133,9 @@ private:
     QelPage m_askAIPage = QelPage::paste();
     QList<QPointer<QWidget>> m_askAIButtons;
     QWidget *m_repairHost = nullptr;
+    QelRepairBannerHost *m_repairBanner = nullptr;
+    QelInputRepairController *m_repair = nullptr;
+    std::optional<bool> m_fixOffered;
     QelShellStatusBar *m_statusBar = nullptr;
     QelInputIssue *m_issue = nullptr;
     QelCommandPalette *m_palette = nullptr;

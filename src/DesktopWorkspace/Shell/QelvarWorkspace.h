@@ -145,6 +145,9 @@ public:
     // False when it wrote nothing: a stale proposal, or a page whose AI input is a
     // description rather than its data (hash, generators, OCR and the like, the JWT decoder).
     bool applyAIInput(const QelInputRepairProposal &proposal);
+    // Whether applyAIInput may write into the page at all: the page rule that the fix-input
+    // action is offered by.
+    bool acceptsRepair() const;
     // Fills the current tool with its built-in sample and opens its input pane.
     void loadSample();
 

@@ -53,15 +53,21 @@ bool sameInput(const QelAIInput &a, const QelAIInput &b)
 
 } // namespace
 
-bool QelvarWorkspace::applyAIInput(const QelInputRepairProposal &proposal)
+bool QelvarWorkspace::acceptsRepair() const
 {
-    HostPlatform::assertMainThread();
     const std::optional<ToolKind> tool = currentTool();
     if (tool && refusesRepair(*tool))
         return false;
     // The decoder's AI input is the decoded JSON, which has no way back into a token.
-    if ((tool == ToolKind::jwt || tool == ToolKind::jwtBuilder) && m_jwt.mode() != 1)
+    return !((tool == ToolKind::jwt || tool == ToolKind::jwtBuilder) && m_jwt.mode() != 1);
+}
+
+bool QelvarWorkspace::applyAIInput(const QelInputRepairProposal &proposal)
+{
+    HostPlatform::assertMainThread();
+    if (!acceptsRepair())
         return false;
+    const std::optional<ToolKind> tool = currentTool();
     const std::optional<QelAIInput> current = aiInput();
     if (!current || !sameInput(*current, proposal.input))
         return false;

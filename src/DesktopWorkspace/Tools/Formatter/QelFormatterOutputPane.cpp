@@ -10,6 +10,7 @@
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "DesktopWorkspace/Kit/QelInputIssueBadge.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelPushButton.h"
@@ -335,7 +336,7 @@ QWidget *QelFormatterOutputPane::makeErrorView()
         button = new QelPushButton(QStringLiteral("Fix Automatically"), true, false, [this] { applyRepair(); });
         button->setObjectName(QStringLiteral("json.fixAutomatically"));
     } else if (const auto fixInput = QelEnvironment::find<QelFixInputKey>(this)) {
-        button = new QelPushButton(QStringLiteral("Fix with AI"), true, false, fixInput);
+        button = new QelPushButton(QelFixWithAIButton::title(), true, false, fixInput);
         button->setObjectName(QStringLiteral("json.fixWithAI"));
     }
     if (button) {
