@@ -94,7 +94,8 @@ struct Panel
     {
         panel = std::make_unique<QelAskAIPanel>(
             QelAIInput{QStringLiteral("JSON"), {{QelAISource::Role::input, text}}, {}}, QStringLiteral("JSON Formatter"),
-            settings, std::function<void()>(), nullptr, QelAskAIChatOperations{std::move(stream), {}, nullptr});
+            settings, std::function<void()>(), nullptr, QelAskAIChatOperations{std::move(stream), {}, nullptr},
+            new QelAISuggestions(QelAISuggestions::panelTimeout, {}, {}));
         panel->resize(480, 900);
         panel->show();
         runUntil([this] { return panel->isReady(); });

@@ -10,6 +10,7 @@
 //   stream call, and from the layer's first snapshot to the partial on the main thread.
 
 #include "../CoreBenchmarkMain.h"
+#include "../../tests/HostPlatform/LocalModel/LocalModelTestSupport.h"
 #include "HostPlatform/LocalModel/LocalModelBench.h"
 
 #include "HostPlatform/UserDefaults.h"

@@ -8,6 +8,7 @@
 // Both are set beside the chips' budget of 6 seconds.
 
 #include "../CoreBenchmarkMain.h"
+#include "../../tests/HostPlatform/LocalModel/LocalModelTestSupport.h"
 #include "HostPlatform/LocalModel/LocalModelBench.h"
 
 #include "HostPlatform/UserDefaults.h"

@@ -6,7 +6,6 @@
 #include "DesignSystem/LibraryIcon.h"
 #include "DesignSystem/LibraryIconView.h"
 #include "DesktopWorkspace/AskAI/QelAskAIBox.h"
-#include "DesktopWorkspace/AskAI/QelAskAIChipList.h"
 #include "DesktopWorkspace/AskAI/QelAskAIComposer.h"
 #include "DesktopWorkspace/AskAI/QelAskAIMessageList.h"
 #include "DesktopWorkspace/AskAI/QelAskAISettingsView.h"
@@ -114,7 +113,7 @@ bool QelAskAIPanel::sameInput(const std::optional<QelAIInput> &a, const std::opt
 
 QelAskAIPanel::QelAskAIPanel(std::optional<QelAIInput> input, QString contextName, QelAskAISettings &settings,
                              std::function<void()> onClose, QWidget *parent,
-                             std::optional<QelAskAIChat::Operations> operations)
+                             std::optional<QelAskAIChat::Operations> operations, QelAISuggestions *suggestions)
     : QWidget(parent)
     , m_input(std::move(input))
     , m_contextName(std::move(contextName))
@@ -122,8 +121,9 @@ QelAskAIPanel::QelAskAIPanel(std::optional<QelAIInput> input, QString contextNam
     , m_onClose(std::move(onClose))
     , m_ownEngine(!operations)
     , m_chat(std::make_unique<QelAskAIChat>(operations.value_or(QelAskAIChat::Operations())))
-    , m_chips(new QelAskAIChipList(this))
+    , m_suggestions(suggestions ? suggestions : QelAISuggestions::forPanel())
 {
+    m_suggestions->setParent(this);
     setObjectName(QStringLiteral("askAI.panel"));
     setAccessibleName(QStringLiteral("Ask AI"));
     setMinimumWidth(300);
@@ -159,7 +159,9 @@ QelAskAIPanel::QelAskAIPanel(std::optional<QelAIInput> input, QString contextNam
                         &QelAskAIChat::inputChanged, &QelAskAIChat::configurationChanged,
                         &QelAskAIChat::contextChanged})
         connect(m_chat.get(), signal, this, &QelAskAIPanel::refresh);
-    connect(m_chips, &QelAskAIChipList::changed, this, &QelAskAIPanel::refresh);
+    for (auto signal : {&QelAISuggestions::actionsChanged, &QelAISuggestions::isLoadingChanged,
+                        &QelAISuggestions::sourceChanged})
+        connect(m_suggestions, signal, this, &QelAskAIPanel::refresh);
     connect(&m_settings, &QelAskAISettings::configurationChanged, this, &QelAskAIPanel::configurationMayHaveChanged);
     m_list->setSubject(m_input.has_value(), m_contextName);
     m_composer->setSubject(m_input.has_value(), m_contextName);
@@ -171,9 +173,9 @@ QelAskAIPanel::~QelAskAIPanel()
     // The panel's going away: stop the answer, drop the chips, and let the next panel warm a
     // fresh session. Nothing here is waited for.
     m_chat->reset();
-    m_chips->reset();
+    m_suggestions->reset();
     m_chat->blockSignals(true);
-    m_chips->blockSignals(true);
+    m_suggestions->blockSignals(true);
     if (m_ownEngine)
         QelLocalChat::shared().discardPrepared();
 }
@@ -242,11 +244,11 @@ void QelAskAIPanel::restartTask()
 {
     const quint64 revision = ++m_taskRevision;
     m_taskConfiguration = m_settings.configuration();
-    m_chips->reset();
+    m_suggestions->reset();
     m_used.clear();
     m_chat->load(m_input, m_taskConfiguration).then(this, [this, revision] {
         if (revision == m_taskRevision)
-            m_chips->suggest(m_chat->context());
+            m_suggestions->refresh(m_chat->context());
     });
     refresh();
 }
@@ -264,8 +266,38 @@ bool QelAskAIPanel::canSend() const
 
 QList<QelAIAction> QelAskAIPanel::visibleActions() const
 {
-    return QelAskAIChipList::visibleActions(m_chips->isLoading(), m_chips->source(), m_chips->actions(),
-                                            m_chat->context(), m_used);
+    return visibleActions(m_suggestions->isLoading(), m_suggestions->source(), m_suggestions->actions(),
+                          m_chat->context(), m_used);
+}
+
+QList<QelAIAction> QelAskAIPanel::visibleActions(bool isLoading, QelAISuggestions::Source source,
+                                                 const QList<QelAIAction> &actions,
+                                                 const std::optional<QelAIContext> &context,
+                                                 const QSet<QString> &used)
+{
+    if (isLoading)
+        return {};
+    QList<QelAIAction> candidates;
+    if (source == QelAISuggestions::Source::localModel)
+        candidates = actions;
+    else if (context)
+        candidates = QelAISuggestions::defaultActions(*context);
+    QList<QelAIAction> distinct;
+    QSet<QString> seen;
+    for (const QelAIAction &action : candidates) {
+        if (distinct.size() == QelAISuggestions::writtenLimit)
+            break;
+        if (!seen.contains(action.id)) {
+            seen.insert(action.id);
+            distinct.append(action);
+        }
+    }
+    QList<QelAIAction> shown;
+    for (const QelAIAction &action : distinct) {
+        if (!used.contains(action.id) && shown.size() < QelAISuggestions::shownLimit)
+            shown.append(action);
+    }
+    return shown;
 }
 
 void QelAskAIPanel::takeAction(const QelAIAction &action)

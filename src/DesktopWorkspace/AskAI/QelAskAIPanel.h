@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/AI/QelAIInput.h"
+#include "DesktopWorkspace/AI/QelAISuggestions.h"
 #include "DesktopWorkspace/AI/QelAskAI.h"
 #include "DesktopWorkspace/AskAI/QelAskAIChat.h"
 #include "DesktopWorkspace/AskAI/QelAskAISettingsView.h"
@@ -18,7 +19,7 @@ class QVBoxLayout;
 
 namespace DesktopWorkspace {
 
-class QelAskAIChipList;
+class QelAISuggestions;
 class QelAskAIComposer;
 class QelAskAIMessageList;
 
@@ -36,9 +37,12 @@ public:
     // compare without being read.
     static bool sameInput(const std::optional<QelAIInput> &a, const std::optional<QelAIInput> &b);
 
+    // Without `operations` the chat runs on the local chat engine; without `suggestions` (which
+    // the panel then owns) the chips come from the local model.
     QelAskAIPanel(std::optional<QelAIInput> input, QString contextName, QelAskAISettings &settings,
                   std::function<void()> onClose, QWidget *parent = nullptr,
-                  std::optional<QelAskAIChat::Operations> operations = std::nullopt);
+                  std::optional<QelAskAIChat::Operations> operations = std::nullopt,
+                  QelAISuggestions *suggestions = nullptr);
     ~QelAskAIPanel() override;
 
     const std::optional<QelAIInput> &input() const { return m_input; }
@@ -50,13 +54,19 @@ public:
     bool isReady() const;
     bool canSend() const;
     QList<QelAIAction> visibleActions() const;
+    // The chips shown: none while loading; the written actions when the model wrote them, else
+    // the context's first three candidates; each id once, the first five, less the used ones (a
+    // used chip is not replaced by a sixth), at most three.
+    static QList<QelAIAction> visibleActions(bool isLoading, QelAISuggestions::Source source,
+                                             const QList<QelAIAction> &actions,
+                                             const std::optional<QelAIContext> &context, const QSet<QString> &used);
     const QSet<QString> &used() const { return m_used; }
     // Takes a chip: it hides, and the chat asks the action's task.
     void takeAction(const QelAIAction &action);
     void openSettings();
 
     QelAskAIChat &chat() const { return *m_chat; }
-    QelAskAIChipList &chips() const { return *m_chips; }
+    QelAISuggestions &suggestions() const { return *m_suggestions; }
     QelAskAIMessageList *messageList() const { return m_list; }
     QelAskAIComposer *composer() const { return m_composer; }
     QWidget *chipArea() const { return m_chipArea; }
@@ -81,7 +91,7 @@ private:
     std::function<void()> m_onClose;
     bool m_ownEngine;
     std::unique_ptr<QelAskAIChat> m_chat;
-    QelAskAIChipList *m_chips;
+    QelAISuggestions *m_suggestions;
     QSet<QString> m_used;
     QelAskAIConfiguration m_taskConfiguration;
     quint64 m_taskRevision = 0;

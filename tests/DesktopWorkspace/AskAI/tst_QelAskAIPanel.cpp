@@ -1,4 +1,4 @@
-#include "DesktopWorkspace/AskAI/QelAskAIChipList.h"
+#include "DesktopWorkspace/AI/QelAISuggestions.h"
 #include "DesktopWorkspace/AskAI/QelAskAIComposer.h"
 #include "DesktopWorkspace/AskAI/QelAskAIMessageList.h"
 #include "DesktopWorkspace/AskAI/QelAskAIPanel.h"
@@ -18,7 +18,7 @@
 #include <QTest>
 
 using namespace DesktopWorkspace;
-using Source = QelAskAIChipList::Source;
+using Source = QelAISuggestions::Source;
 
 namespace {
 
@@ -136,7 +136,7 @@ private Q_SLOTS:
             context->candidates = actions(candidates);
         }
         const QSet<QString> usedSet(used.begin(), used.end());
-        QCOMPARE(ids(QelAskAIChipList::visibleActions(loading, Source(source), actions(published), context, usedSet)), shown);
+        QCOMPARE(ids(QelAskAIPanel::visibleActions(loading, Source(source), actions(published), context, usedSet)), shown);
     }
 
     void readinessFollowsTheLoadedInput()
@@ -406,7 +406,8 @@ private:
     void makePanel(std::optional<QelAIInput> input)
     {
         m_panel = std::make_unique<QelAskAIPanel>(std::move(input), u"JSON Formatter"_qs, *m_settings, [this] { ++m_closed; },
-                                                  nullptr, QelAskAIChatOperations{m_stream.operation(), {}, nullptr});
+                                                  nullptr, QelAskAIChatOperations{m_stream.operation(), {}, nullptr},
+                                                  new QelAISuggestions(QelAISuggestions::panelTimeout, {}, {}));
         m_panel->resize(400, 700);
     }
 
