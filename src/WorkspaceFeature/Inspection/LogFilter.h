@@ -66,6 +66,12 @@ public:
     // `rows` is the list the classification was made from.
     qsizetype matchCount(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter) const;
     QList<qsizetype> matchingIndices(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter) const;
+    // Reads every entry's service now, so a later service filter on this list or a copy
+    // of it (made on another thread) costs no pass over the fields.
+    void findServices(const QList<LogFeature::LogSummaryRow> &rows) const { serviceIds(rows); }
+
+    // The classes alone: the counts and services follow from them and the list.
+    friend bool operator==(const LogClassification &a, const LogClassification &b) { return a.m_classes == b.m_classes; }
 
 private:
     // One byte per entry: bits 0-2 the status class (0 none, 1 to 5), bits 3-5 the level

@@ -1,4 +1,5 @@
 #include "WorkspaceFeature/Inspection/LogFilter.h"
+#include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
 #include "WorkspaceFeature/Inspection/PasteLogLevel.h"
 
 #include <QtTest>
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void filtering();
     void equalFiltersHashAlike();
     void classificationAgreesWithMatches();
+    void workerClassifiesTheReportsLog();
 };
 
 void tst_LogFilter::levelWords_data()
@@ -201,6 +203,34 @@ void tst_LogFilter::classificationAgreesWithMatches()
             expected += filter.matches(row);
         QCOMPARE(classes.matchCount(rows, filter), expected);
     }
+}
+
+void tst_LogFilter::workerClassifiesTheReportsLog()
+{
+    const QDateTime now = QDateTime::fromString(u"2026-01-15T12:00:00Z"_s, Qt::ISODate);
+    QString log;
+    for (int i = 0; i < 30; ++i)
+        log += u"{\"time\":\"2026-01-15T11:00:%1Z\",\"level\":\"%2\",\"service\":\"%3\",\"msg\":\"GET /x\",\"status\":%4}\n"_s
+                   .arg(i, 2, 10, QChar(u'0'))
+                   .arg(i % 3 ? u"info"_s : u"error"_s, i % 2 ? u"search"_s : u"checkout"_s)
+                   .arg(i % 5 ? 200 : 404);
+    const auto result = PasteAnalysisWorker::run(log, std::nullopt, SQLDialect::automatic, now);
+    QVERIFY(result && *result && (*result)->report);
+    const PasteAnalysisWorker::Output &output = **result;
+    const QList<LogSummaryRow> *entries = PasteAnalysisWorker::logEntries(*output.report);
+    QVERIFY(entries);
+    QCOMPARE(entries->size(), 30);
+    QVERIFY(output.logClasses);
+    QCOMPARE(*output.logClasses, LogClassification(*entries));
+    QCOMPARE(output.logClasses->statusCounts(), (std::array<qsizetype, 5>{0, 24, 0, 6, 0}));
+    // Its services were read on the worker; a copy answers a service filter alike.
+    const LogClassification copy = *output.logClasses;
+    const LogFilter checkout = filterOf({u"4xx"_s}, {}, false, u"checkout"_s);
+    QCOMPARE(copy.matchCount(*entries, checkout), checkout.filtered(*entries).size());
+
+    const auto json = PasteAnalysisWorker::run(u"{\"a\": 1}"_s, std::nullopt, SQLDialect::automatic, now);
+    QVERIFY(json && *json && (*json)->report);
+    QVERIFY(!(*json)->logClasses);
 }
 
 QTEST_APPLESS_MAIN(tst_LogFilter)

@@ -76,6 +76,11 @@ void PasteSession::applyAnalysis(const QString &text, std::optional<PasteKind> k
             m_cssColorSelection.reset();
             releaseInBackground(std::exchange(m_structuredData, output ? output->structured : std::nullopt));
             ++m_analysisRevision;
+            // The worker classified the log it found; the memo takes it for this analysis.
+            if (output && output->report && output->logClasses) {
+                if (const auto *entries = PasteAnalysisWorker::logEntries(*m_report))
+                    m_logClasses = LogClassMemo{m_analysisRevision, entries->constData(), entries->size(), *output->logClasses};
+            }
             if (output && output->report && output->report->label == u"YAML" && !output->structured)
                 m_structuredUnavailableAnalysis = m_analysisRevision;
             Q_EMIT analysisRevisionChanged();
