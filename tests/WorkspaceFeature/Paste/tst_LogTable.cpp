@@ -514,6 +514,7 @@ void tst_LogTable::frames()
     LogSummaryRow row = entry(3, u"ERROR"_s);
     row.stackTrace = trace({false, true, false, true, true});
     row.wasRepaired = true;
+    row.fields = {LogField(u"user"_s, u"pay"_s), LogField(u"note"_s, QString())};
     PasteLogEntryDetail detail(row, {row}, {}, palette);
     QVERIFY(detail.findChild<QLabel *>(u"logs.jsonCorrected"_s));
     QVERIFY(!detail.actions()->findChild<QAbstractButton *>(u"logs.onlyService"_s));
@@ -531,6 +532,22 @@ void tst_LogTable::frames()
     toggle->click();
     QCOMPARE(numbers(), (QStringList{u"1"_s, u"3"_s}));
     QCOMPARE(detail.findChild<QToolButton *>(u"logs.libraryFrames"_s)->text(), u"Show library frames (3)"_s);
+    // "All fields" opens the entry's fields as they are (not formatted), without copy buttons.
+    auto *allFields = detail.findChild<QToolButton *>(u"logs.allFields"_s);
+    QCOMPARE(allFields->text(), u"\u25B8 All fields"_s);
+    auto *fieldRows = detail.findChild<QWidget *>(u"logs.allFieldsRows"_s);
+    QVERIFY(fieldRows->isHidden());
+    allFields->click();
+    QCOMPARE(allFields->text(), u"\u25BE All fields"_s);
+    QVERIFY(!fieldRows->isHidden());
+    QStringList fieldTexts;
+    for (const QLabel *label : fieldRows->findChildren<QLabel *>())
+        fieldTexts.append(label->text());
+    QCOMPARE(fieldTexts, (QStringList{u"user"_s, u"pay"_s, u"note"_s, QString()}));
+    QVERIFY(!fieldRows->findChild<QAbstractButton *>());
+    allFields->click();
+    allFields->click();
+    QCOMPARE(fieldRows->findChildren<QLabel *>().size(), 4);
     detail.setShowsRaw(true);
     QVERIFY(numbers().isEmpty());
     QVERIFY(detail.findChild<QLabel *>(u"logs.raw"_s));
