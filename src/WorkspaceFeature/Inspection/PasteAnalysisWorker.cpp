@@ -69,11 +69,8 @@ PasteAnalysisWorker::Result PasteAnalysisWorker::run(const QString &text, std::o
         Output output;
         if (report && report->label == u"YAML")
             output.structured = PasteStructuredData::make(*report);
-        if (const QList<LogFeature::LogSummaryRow> *entries = report ? logEntries(*report) : nullptr) {
-            LogClassification classes(*entries);
-            classes.findServices(*entries);
-            output.logClasses = std::move(classes);
-        }
+        if (const QList<LogFeature::LogSummaryRow> *entries = report ? logEntries(*report) : nullptr)
+            output.logClasses = LogClassification(*entries);
         output.report = std::move(report);
         return output;
     } catch (const HostPlatform::Cancelled &) {

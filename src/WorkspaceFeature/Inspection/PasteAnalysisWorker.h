@@ -31,8 +31,8 @@ public:
         std::optional<PasteReport> report;
         // Built at once only for YAML; other reports ask structuredModel().
         std::optional<PasteStructuredData> structured;
-        // The classes and services of the report's log entries, when it has a log section:
-        // worked out here so the card's filter bar and table take none of that work.
+        // The classes of the report's log entries, when it has a log section: worked out
+        // here so the card's filter bar and table take none of that work.
         std::optional<LogClassification> logClasses;
 
         bool operator==(const Output &) const = default;

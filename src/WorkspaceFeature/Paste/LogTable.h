@@ -107,6 +107,7 @@ public:
 
     const QList<LogFeature::LogSummaryRow> &rows() const { return m_rows; }
     const LogTableColumns &columns() const { return m_columns; }
+    const LogClassification &classes() const { return m_classes; }
     const PasteLogPalette &palette() const { return m_palette; }
     qsizetype filteredCount() const { return m_filtered.size(); }
     const QList<qsizetype> &shownIndices() const { return m_shown; }

@@ -305,6 +305,8 @@ private Q_SLOTS:
         QVERIFY(f.load(log));
         const auto shown = [&] { return f.find<LogTable>(u"logs.table"_s)->shownIndices().size(); };
         QCOMPARE(shown(), 3);
+        // The entries' services come from a pool thread to the table's own classification.
+        QVERIFY(QTest::qWaitFor([&] { return f.find<LogTable>(u"logs.table"_s)->classes().hasServices(); }, 5000));
         QCOMPARE(PasteResultToolbar::resultCopyLabel(f.card), u"Copy"_s);
         f.find<QAbstractButton>(u"logs.filter.Error"_s)->click();
         QCOMPARE(f.session.logFilter().levels, QSet<QString>{u"Error"_s});
