@@ -206,6 +206,15 @@ void LogLinesView::scrollToLine(int line)
         verticalScrollBar()->setValue(m_tops[line]);
 }
 
+void LogLinesView::centreLine(int line)
+{
+    scrollToLine(line);
+    if (line + 1 < m_tops.size()) {
+        const int height = m_tops[line + 1] - m_tops[line];
+        verticalScrollBar()->setValue(m_tops[line] - std::max(0, (viewport()->height() - height) / 2));
+    }
+}
+
 void LogLinesView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
@@ -356,7 +365,7 @@ void LogTable::setCurrent(const std::optional<QString> &anchor)
     }
     m_current = index;
     if (const int line = currentLine(); line >= 0)
-        m_view->scrollToLine(line);
+        m_view->centreLine(line);
     m_view->viewport()->update();
 }
 

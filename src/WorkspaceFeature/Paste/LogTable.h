@@ -59,6 +59,8 @@ public:
     std::optional<qsizetype> selectableLineAt(QPoint point) const;
     QRect lineRect(int line) const;
     void scrollToLine(int line);
+    // Scrolls the line to the middle of the view, with the lines around it in sight.
+    void centreLine(int line);
     int contentHeight() const { return m_tops.isEmpty() ? 0 : m_tops.last(); }
     bool isMeasured() const;
 

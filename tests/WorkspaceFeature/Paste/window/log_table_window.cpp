@@ -173,5 +173,25 @@ int main(int argc, char **argv)
         click(u"logs.onlyService"_s);
     });
     step("Clear", [&] { click(u"logs.filter.clear"_s); });
+    step("collapse, then Shift-click lines 2 and 4", [&] {
+        LogTable *lines = table();
+        if (!lines)
+            return;
+        if (lines->expanded())
+            lines->toggle(*lines->expanded());
+        if (auto *area = card->findChild<QScrollArea *>(u"paste.scroll"_s))
+            area->ensureWidgetVisible(lines->view(), 0, 0);
+        lines->view()->verticalScrollBar()->setValue(0);
+        QTest::qWait(30);
+        for (const int line : {2, 4})
+            QTest::mouseClick(lines->view()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                              lines->view()->lineRect(line).center());
+    });
+    step("search \"/api/items/1\", next match", [&] {
+        session.setSearchVisible(true);
+        session.setQuery(u"/api/items/1"_s);
+        QTest::qWaitFor([&] { return table() && table()->currentLine() >= 0; }, 5000);
+        card->stepMatch(1);
+    }, 600);
     return 0;
 }
