@@ -73,6 +73,18 @@ void BM_LogChips20MB_Classify(benchmark::State &state)
     state.counters["entries"] = double(rows.size());
 }
 
+// What "Only <service>" needs once per list: every entry's service (the card finds them
+// off the main thread once the report has arrived).
+void BM_LogChips20MB_FindServices(benchmark::State &state)
+{
+    const QList<LogFeature::LogSummaryRow> &rows = entries();
+    for (auto _ : state) {
+        const LogClassification::Services services = LogClassification::servicesOf(rows);
+        benchmark::DoNotOptimize(services.names.size());
+    }
+    state.counters["entries"] = double(rows.size());
+}
+
 // A round of chip clicks on a classified list: for every chip its count and the entries it
 // keeps, beside grep counting the error lines of the same file.
 void BM_LogChips20MB_CountAndFilter(benchmark::State &state)
@@ -109,6 +121,7 @@ void BM_LogChips20MB_MatchesPerEntry(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_LogChips20MB_Classify)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LogChips20MB_FindServices)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LogChips20MB_CountAndFilter)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_LogChips20MB_MatchesPerEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

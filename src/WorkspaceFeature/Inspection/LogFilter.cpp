@@ -2,10 +2,12 @@
 
 #include "WorkspaceFeature/Inspection/PasteLogLevel.h"
 
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
 #include <limits>
 #include <numeric>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -139,30 +141,46 @@ qint8 indexIn(const std::array<QStringView, N> &names, QStringView name)
 
 LogClassification::LogClassification(const QList<LogFeature::LogSummaryRow> &rows)
 {
-    m_classes.reserve(rows.size());
-    // Logs repeat a handful of level words and statuses: each distinct text is read once.
-    QHash<QString, qint8> levels;
-    QHash<QString, qint8> statuses;
-    for (const LogFeature::LogSummaryRow &row : rows) {
-        auto status = statuses.constFind(row.status);
-        if (status == statuses.cend()) {
-            const auto statusClass = httpStatusClass(row.status);
-            status = statuses.insert(row.status, statusClass ? indexIn(statusClasses, *statusClass) : qint8(-1));
+    m_classes.resize(rows.size());
+    Code *const codes = m_classes.data(); // detached once, before the pieces
+    const qsizetype pieces = HostPlatform::pieceCount(rows.size(), rowsPerPiece);
+    std::vector<std::array<qsizetype, 128>> pieceCounts(size_t(pieces), std::array<qsizetype, 128>{});
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        // Logs repeat a handful of level words and statuses: each distinct text is read once.
+        QHash<QString, qint8> levels;
+        QHash<QString, qint8> statuses;
+        std::array<qsizetype, 128> &counts = pieceCounts[size_t(k)];
+        for (qsizetype i = rows.size() * k / pieces; i < rows.size() * (k + 1) / pieces; ++i) {
+            const LogFeature::LogSummaryRow &row = rows[i];
+            auto status = statuses.constFind(row.status);
+            if (status == statuses.cend()) {
+                const auto statusClass = httpStatusClass(row.status);
+                status = statuses.insert(row.status, statusClass ? indexIn(statusClasses, *statusClass) : qint8(-1));
+            }
+            auto level = levels.constFind(row.level);
+            if (level == levels.cend()) {
+                const auto name = normalizedLogLevel(row.level);
+                level = levels.insert(row.level, name ? indexIn(levelNames, *name) : qint8(-1));
+            }
+            const bool trace = row.stackTrace.has_value();
+            const Code code = Code((*status + 1) | ((*level + 1) << 3) | (trace << 6));
+            ++counts[code];
+            codes[i] = code;
         }
-        auto level = levels.constFind(row.level);
-        if (level == levels.cend()) {
-            const auto name = normalizedLogLevel(row.level);
-            level = levels.insert(row.level, name ? indexIn(levelNames, *name) : qint8(-1));
-        }
-        const bool trace = row.stackTrace.has_value();
-        if (*status >= 0)
-            ++m_statusCounts[size_t(*status)];
-        if (*level >= 0)
-            ++m_levelCounts[size_t(*level)];
-        m_traceCount += trace;
-        const Code code = Code((*status + 1) | ((*level + 1) << 3) | (trace << 6));
-        ++m_codeCounts[code];
-        m_classes.append(code);
+    });
+    for (const std::array<qsizetype, 128> &counts : pieceCounts) {
+        for (size_t code = 0; code < counts.size(); ++code)
+            m_codeCounts[code] += counts[code];
+    }
+    for (size_t code = 0; code < m_codeCounts.size(); ++code) {
+        const int status = int(code & 7) - 1;
+        const int level = int((code >> 3) & 7) - 1;
+        if (status >= 0)
+            m_statusCounts[size_t(status)] += m_codeCounts[code];
+        if (level >= 0)
+            m_levelCounts[size_t(level)] += m_codeCounts[code];
+        if (code & 64)
+            m_traceCount += m_codeCounts[code];
     }
 }
 
@@ -208,20 +226,57 @@ void LogClassification::visitMatches(const QList<LogFeature::LogSummaryRow> &row
     }
 }
 
+LogClassification::Services LogClassification::servicesOf(const QList<LogFeature::LogSummaryRow> &rows)
+{
+    // Each piece names its services in its own order; the names are then merged in piece
+    // order, so ids follow first appearance in the list, and each piece's ids mapped.
+    Services services;
+    services.ids.resize(rows.size());
+    qint32 *const ids = services.ids.data();
+    const qsizetype pieces = HostPlatform::pieceCount(rows.size(), rowsPerPiece);
+    const auto pieceSlots = size_t(pieces);
+    std::vector<QStringList> pieceNames(pieceSlots);
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        QHash<QString, qint32> local;
+        QStringList &names = pieceNames[size_t(k)];
+        for (qsizetype i = rows.size() * k / pieces; i < rows.size() * (k + 1) / pieces; ++i) {
+            const QString name = serviceName(rows[i]);
+            auto found = local.constFind(name);
+            if (found == local.cend()) {
+                found = local.insert(name, qint32(names.size()));
+                names.append(name);
+            }
+            ids[i] = *found;
+        }
+    });
+    std::vector<QList<qint32>> toGlobal(pieceSlots);
+    for (qsizetype k = 0; k < pieces; ++k) {
+        for (const QString &name : pieceNames[size_t(k)]) {
+            auto found = services.names.constFind(name);
+            if (found == services.names.cend())
+                found = services.names.insert(name, qint32(services.names.size()));
+            toGlobal[size_t(k)].append(*found);
+        }
+    }
+    for (qsizetype k = 0; k < pieces; ++k) {
+        const QList<qint32> &map = toGlobal[size_t(k)];
+        for (qsizetype i = rows.size() * k / pieces; i < rows.size() * (k + 1) / pieces; ++i)
+            ids[i] = map[ids[i]];
+    }
+    return services;
+}
+
+void LogClassification::adoptServices(Services services) const
+{
+    if (!hasServices() && services.ids.size() == m_classes.size())
+        *m_services = std::move(services);
+}
+
 const QList<qint32> &LogClassification::serviceIds(const QList<LogFeature::LogSummaryRow> &rows) const
 {
-    Services &services = *m_services;
-    if (services.ids.size() == m_classes.size())
-        return services.ids;
-    services.ids.reserve(rows.size());
-    for (const LogFeature::LogSummaryRow &row : rows) {
-        const QString name = serviceName(row);
-        auto found = services.names.constFind(name);
-        if (found == services.names.cend())
-            found = services.names.insert(name, qint32(services.names.size()));
-        services.ids.append(*found);
-    }
-    return services.ids;
+    if (!hasServices())
+        *m_services = servicesOf(rows);
+    return m_services->ids;
 }
 
 qsizetype LogClassification::matchCount(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter) const

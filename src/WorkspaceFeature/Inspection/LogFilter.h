@@ -66,11 +66,28 @@ public:
     // `rows` is the list the classification was made from.
     qsizetype matchCount(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter) const;
     QList<qsizetype> matchingIndices(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter) const;
+    // Each entry's service as an index into `names`, by first appearance in the list.
+    struct Services
+    {
+        QList<qint32> ids;
+        QHash<QString, qint32> names;
+    };
+    // Reads every entry's service, in pieces at once; safe on any thread.
+    static Services servicesOf(const QList<LogFeature::LogSummaryRow> &rows);
+    // Takes the services of this list found elsewhere (on another thread), for this
+    // classification and every copy of it, unless a filter already found them here.
+    void adoptServices(Services services) const;
+    bool hasServices() const { return m_services->ids.size() == m_classes.size(); }
+
+    // The classes alone: the counts and services follow from them and the list.
+    friend bool operator==(const LogClassification &a, const LogClassification &b) { return a.m_classes == b.m_classes; }
 
 private:
     // One byte per entry: bits 0-2 the status class (0 none, 1 to 5), bits 3-5 the level
     // (0 none, 1 to 4), bit 6 a stack trace. A filter becomes a table of the codes it keeps.
     using Code = quint8;
+    // Entries a thread of its own is worth: long lists are classified in pieces at once.
+    static constexpr qsizetype rowsPerPiece = 20'000;
     using Keeps = std::array<bool, 128>;
     static Keeps keepsOf(const LogFilter &filter);
 
@@ -80,12 +97,6 @@ private:
     // Each entry's service as an index into m_serviceNames, worked out the first time a
     // filter names a service.
     const QList<qint32> &serviceIds(const QList<LogFeature::LogSummaryRow> &rows) const;
-
-    struct Services
-    {
-        QList<qint32> ids;
-        QHash<QString, qint32> names;
-    };
 
     QList<Code> m_classes;
     // Shared by copies, so a list classified once finds its services once.

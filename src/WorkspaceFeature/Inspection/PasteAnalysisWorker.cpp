@@ -13,6 +13,15 @@ using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature {
 
+const QList<LogFeature::LogSummaryRow> *PasteAnalysisWorker::logEntries(const PasteReport &report)
+{
+    for (const PasteSection &section : report.sections) {
+        if (const auto *logs = std::get_if<PasteSection::Logs>(&section.content))
+            return &logs->entries;
+    }
+    return nullptr;
+}
+
 PasteAnalysisWorker::PasteAnalysisWorker()
 {
     m_pool.setMaxThreadCount(1);
@@ -60,6 +69,8 @@ PasteAnalysisWorker::Result PasteAnalysisWorker::run(const QString &text, std::o
         Output output;
         if (report && report->label == u"YAML")
             output.structured = PasteStructuredData::make(*report);
+        if (const QList<LogFeature::LogSummaryRow> *entries = report ? logEntries(*report) : nullptr)
+            output.logClasses = LogClassification(*entries);
         output.report = std::move(report);
         return output;
     } catch (const HostPlatform::Cancelled &) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WorkspaceFeature/Inspection/LogFilter.h"
 #include "WorkspaceFeature/Inspection/PasteKind.h"
 #include "WorkspaceFeature/Inspection/PasteReport.h"
 #include "WorkspaceFeature/Inspection/PasteStructuredData.h"
@@ -30,6 +31,9 @@ public:
         std::optional<PasteReport> report;
         // Built at once only for YAML; other reports ask structuredModel().
         std::optional<PasteStructuredData> structured;
+        // The classes of the report's log entries, when it has a log section: worked out
+        // here so the card's filter bar and table take none of that work.
+        std::optional<LogClassification> logClasses;
 
         bool operator==(const Output &) const = default;
     };
@@ -51,6 +55,9 @@ public:
     // The limit check alone: the error for a text over the byte limit.
     static std::optional<CoreTypes::CraftelError> limitError(const QString &text,
                                                              const CoreTypes::InputLimits &limits = CoreTypes::InputLimits::standard);
+
+    // The entries of the report's first log section, the one the card classifies.
+    static const QList<LogFeature::LogSummaryRow> *logEntries(const PasteReport &report);
 
     PasteAnalysisWorker(const PasteAnalysisWorker &) = delete;
     PasteAnalysisWorker &operator=(const PasteAnalysisWorker &) = delete;

@@ -1,6 +1,7 @@
 #include "WorkspaceFeature/Paste/LogTable.h"
 
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
+#include "WorkspaceFeature/Paste/PasteRowSelection.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
@@ -178,6 +179,17 @@ int LogLinesView::lineAt(int y) const
     return int(above - m_tops.cbegin()) - 1;
 }
 
+std::optional<qsizetype> LogLinesView::selectableLineAt(QPoint point) const
+{
+    const int line = lineAt(point.y());
+    if (line < 0)
+        return std::nullopt;
+    const LogFeature::LogSummaryRow &row = m_table.shownRow(line);
+    if (m_table.expanded() == row.id && point.y() >= lineRect(line).top() + LogTableLine::mainLineHeight(row, true))
+        return std::nullopt;
+    return line;
+}
+
 QRect LogLinesView::lineRect(int line) const
 {
     if (line < 0 || line + 1 >= m_tops.size())
@@ -194,6 +206,15 @@ void LogLinesView::scrollToLine(int line)
         verticalScrollBar()->setValue(m_tops[line]);
 }
 
+void LogLinesView::centreLine(int line)
+{
+    scrollToLine(line);
+    if (line + 1 < m_tops.size()) {
+        const int height = m_tops[line + 1] - m_tops[line];
+        verticalScrollBar()->setValue(m_tops[line] - std::max(0, (viewport()->height() - height) / 2));
+    }
+}
+
 void LogLinesView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
@@ -208,9 +229,12 @@ void LogLinesView::paintEvent(QPaintEvent *event)
         const LogFeature::LogSummaryRow &row = m_table.shownRow(line);
         LogTableLine::State state;
         state.expanded = m_table.expanded() == row.id;
-        state.current = m_table.isCurrent(row);
+        state.current = m_table.isCurrentLine(line);
         state.hovered = line == m_hovered;
         LogTableLine::paint(painter, rect, row, m_table.columns(), m_table.palette(), state);
+        if (m_table.selection().isSelected(line))
+            painter.fillRect(rect.adjusted(0, 0, 0, state.expanded ? LogTableLine::mainLineHeight(row, true) - rect.height() : 0),
+                             CraftelColor::accent.withOpacity(0.2));
     }
 }
 
@@ -248,7 +272,8 @@ void LogLinesView::leaveEvent(QEvent *event)
 
 void LogLinesView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
+    // A Shift-click extends the selection; it neither copies nor expands.
+    if (event->button() != Qt::LeftButton || (event->modifiers() & Qt::ShiftModifier))
         return;
     const QPoint at = event->position().toPoint();
     const int line = lineAt(at.y());
@@ -271,7 +296,9 @@ void LogLinesView::mouseReleaseEvent(QMouseEvent *event)
 
 LogTable::LogTable(const PasteLogPalette &palette, QWidget *parent)
     : QWidget(parent), m_palette(palette), m_view(new LogLinesView(*this)), m_empty(new QLabel(this)),
-      m_showAllButton(new LibraryButton(u"Show all"_s, u"plus.square"_s, this))
+      m_showAllButton(new LibraryButton(u"Show all"_s, u"plus.square"_s, this)), m_selection(new PasteRowSelection(this)),
+      m_events(new PasteSelectionEvents(*m_selection, m_view->viewport(),
+                                        [this](QPoint point) { return m_view->selectableLineAt(point); }))
 {
     setObjectName(u"logs.table"_s);
     auto *layout = new QVBoxLayout(this);
@@ -292,17 +319,22 @@ LogTable::LogTable(const PasteLogPalette &palette, QWidget *parent)
     m_showAllButton->setContentsMargins(10, 8, 10, 8);
     connect(m_showAllButton, &QAbstractButton::clicked, this, [this] { setShowAll(!m_showAll); });
     layout->addWidget(m_showAllButton, 0, Qt::AlignLeft);
+    connect(m_selection, &PasteRowSelection::changed, m_view->viewport(), qOverload<>(&QWidget::update));
     reshow();
 }
 
-QString LogTable::anchor(const LogFeature::LogSummaryRow &row) const
+QString LogTable::anchor(qsizetype index) const
 {
-    return m_anchorPrefix + u"#log"_s + QString::number(row.id);
+    return m_anchorPrefix + u"#log"_s + QString::number(index);
 }
 
-bool LogTable::isCurrent(const LogFeature::LogSummaryRow &row) const
+int LogTable::currentLine() const
 {
-    return m_current && *m_current == anchor(row);
+    if (!m_current)
+        return -1;
+    // The shown lines keep the list's order.
+    const auto found = std::ranges::lower_bound(m_shown, *m_current);
+    return found != m_shown.cend() && *found == *m_current ? int(found - m_shown.cbegin()) : -1;
 }
 
 void LogTable::setRows(const QList<LogFeature::LogSummaryRow> &rows, std::optional<LogClassification> classes)
@@ -323,7 +355,17 @@ void LogTable::setFilter(const LogFilter &filter)
 
 void LogTable::setCurrent(const std::optional<QString> &anchor)
 {
-    m_current = anchor;
+    std::optional<qsizetype> index;
+    const QString prefix = m_anchorPrefix + u"#log"_s;
+    if (anchor && anchor->startsWith(prefix)) {
+        bool ok = false;
+        const qsizetype number = QStringView(*anchor).mid(prefix.size()).toLongLong(&ok);
+        if (ok && number >= 0 && number < m_rows.size())
+            index = number;
+    }
+    m_current = index;
+    if (const int line = currentLine(); line >= 0)
+        m_view->centreLine(line);
     m_view->viewport()->update();
 }
 
@@ -359,6 +401,13 @@ void LogTable::reshow()
     m_showAllButton->setTitle(title);
     m_showAllButton->setIconName(m_showAll ? u"minus.square"_s : u"plus.square"_s);
     m_showAllButton->setToolTip(title);
+    m_selection->setRowSource(
+        m_shown.size(),
+        [this](qsizetype line) {
+            const qsizetype index = m_shown.value(line, -1);
+            return index < 0 ? PasteSelectionRow{} : PasteSelectionRow{anchor(index), m_rows[index].raw};
+        },
+        ++m_shownRevision);
     m_view->relayout();
     m_view->setVisible(!m_shown.isEmpty());
     fitHeight();
@@ -400,7 +449,7 @@ void LogTable::toggle(qint64 id)
     m_detail = nullptr;
     m_expanded = m_expanded == id ? std::nullopt : std::optional<qint64>(id);
     if (m_expanded && m_detailFactory) {
-        const auto found = std::ranges::find(m_rows, id, &LogFeature::LogSummaryRow::id);
+        const auto found = std::ranges::find(std::as_const(m_rows), id, &LogFeature::LogSummaryRow::id);
         if (found != m_rows.cend()) {
             m_detail = m_detailFactory(*found, m_view->viewport());
             m_detail->installEventFilter(this);

@@ -19,6 +19,8 @@ class LibraryButton;
 namespace WorkspaceFeature {
 
 class LogTable;
+class PasteRowSelection;
+class PasteSelectionEvents;
 
 // The column titles over the log table, from the same unfiltered entries.
 class LogTableHeader : public QWidget
@@ -53,8 +55,12 @@ public:
     // One line's height changed (the expanded one).
     void lineResized(int line);
     int lineAt(int y) const; // in viewport coordinates; -1 for none
+    // The line whose own row is under a point, outside the expanded line's detail.
+    std::optional<qsizetype> selectableLineAt(QPoint point) const;
     QRect lineRect(int line) const;
     void scrollToLine(int line);
+    // Scrolls the line to the middle of the view, with the lines around it in sight.
+    void centreLine(int line);
     int contentHeight() const { return m_tops.isEmpty() ? 0 : m_tops.last(); }
     bool isMeasured() const;
 
@@ -94,6 +100,7 @@ public:
     void setRows(const QList<LogFeature::LogSummaryRow> &rows, std::optional<LogClassification> classes = std::nullopt);
     void setFilter(const LogFilter &filter);
     void setAnchorPrefix(const QString &prefix) { m_anchorPrefix = prefix; }
+    // The search's current match, by its anchor; the line comes into the view's sight.
     void setCurrent(const std::optional<QString> &anchor);
     // The card turns the cap off while a search query is entered.
     void setShowsAll(bool on);
@@ -102,14 +109,20 @@ public:
 
     const QList<LogFeature::LogSummaryRow> &rows() const { return m_rows; }
     const LogTableColumns &columns() const { return m_columns; }
+    const LogClassification &classes() const { return m_classes; }
     const PasteLogPalette &palette() const { return m_palette; }
     qsizetype filteredCount() const { return m_filtered.size(); }
     const QList<qsizetype> &shownIndices() const { return m_shown; }
     const LogFeature::LogSummaryRow &shownRow(int line) const { return m_rows[m_shown[line]]; }
     std::optional<qint64> expanded() const { return m_expanded; }
     int expandedLine() const;
-    bool isCurrent(const LogFeature::LogSummaryRow &row) const;
-    QString anchor(const LogFeature::LogSummaryRow &row) const;
+    // Entries are named by their place in the section's list, as the search names them.
+    QString anchor(qsizetype index) const;
+    bool isCurrentLine(int line) const { return m_current && m_shown.value(line, -1) == *m_current; }
+    int currentLine() const;
+    // The selection over the shown lines: click, Shift-click and drag, Ctrl+A and Ctrl+C
+    // copy their raw lines.
+    PasteRowSelection &selection() const { return *m_selection; }
 
     void toggle(qint64 id);
     void setShowAll(bool on);
@@ -141,7 +154,7 @@ private:
     QList<qsizetype> m_filtered;
     QList<qsizetype> m_shown;
     QString m_anchorPrefix;
-    std::optional<QString> m_current;
+    std::optional<qsizetype> m_current; // index of the current match's entry
     bool m_showsAll = false;
     bool m_showAll = false;
     std::optional<qint64> m_expanded;
@@ -150,6 +163,9 @@ private:
     QLabel *m_empty;
     DesignSystem::LibraryButton *m_showAllButton;
     QWidget *m_detail = nullptr;
+    PasteRowSelection *m_selection;
+    PasteSelectionEvents *m_events;
+    quint64 m_shownRevision = 0; // names each shown list to the selection
 };
 
 } // namespace WorkspaceFeature

@@ -1,4 +1,5 @@
 #include "WorkspaceFeature/Paste/PasteExpandedResult.h"
+#include "WorkspaceFeature/Paste/LogTable.h"
 #include "WorkspaceFeature/Paste/PasteLogSection.h"
 
 #include "WorkspaceFeature/Paste/CurlRequestRules.h"
@@ -298,6 +299,16 @@ void PasteExpandedResult::showCurrentMatch()
         preview->setCurrent(match && !match->occurrence ? std::optional(match->anchor) : std::nullopt);
     if (m_sqlStatements && m_sqlStatements->isVisibleTo(this))
         m_sqlStatements->setCurrent(match);
+    // A log table paints its lines itself: it marks and scrolls to the match's line, and the
+    // card brings that line into sight.
+    for (LogTable *table : m_content->findChildren<LogTable *>()) {
+        table->setCurrent(match && !match->occurrence ? std::optional(match->anchor) : std::nullopt);
+        if (const QRect line = table->view()->lineRect(table->currentLine()); !line.isNull()) {
+            QWidget *viewport = table->view()->viewport();
+            const QPoint centre = viewport->mapTo(m_content, line.center());
+            m_scroll->ensureVisible(centre.x(), centre.y(), 0, std::max(0, m_scroll->viewport()->height() / 2 - 40));
+        }
+    }
     refreshSearchBar();
     if (!match || match->occurrence)
         return;

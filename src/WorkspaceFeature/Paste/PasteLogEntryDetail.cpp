@@ -327,9 +327,11 @@ void PasteLogEntryDetail::rebuildBody()
         auto *fieldsLayout = new QVBoxLayout(fields);
         fieldsLayout->setContentsMargins(0, 0, 0, 0);
         fieldsLayout->setSpacing(0);
-        addFieldRows(fieldsLayout, false, false);
         fields->hide();
-        connect(allFields, &QToolButton::toggled, fields, [fields, allFields](bool open) {
+        // The rows are made when first opened: the entry opens at once, however many fields it has.
+        connect(allFields, &QToolButton::toggled, fields, [this, fields, fieldsLayout, allFields](bool open) {
+            if (open && fieldsLayout->isEmpty())
+                addFieldRows(fieldsLayout, false, false);
             fields->setVisible(open);
             allFields->setText(open ? u"\u25BE All fields"_s : u"\u25B8 All fields"_s);
         });

@@ -1,4 +1,5 @@
 #include "WorkspaceFeature/Inspection/LogFilter.h"
+#include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
 #include "WorkspaceFeature/Inspection/PasteLogLevel.h"
 
 #include <QtTest>
@@ -37,6 +38,14 @@ QList<qint64> ids(const QList<LogSummaryRow> &rows)
     return result;
 }
 
+template<size_t N>
+std::array<qsizetype, N> operator*(std::array<qsizetype, N> counts, int factor)
+{
+    for (qsizetype &count : counts)
+        count *= factor;
+    return counts;
+}
+
 } // namespace
 
 class tst_LogFilter : public QObject
@@ -53,7 +62,9 @@ private Q_SLOTS:
     void filtering_data();
     void filtering();
     void equalFiltersHashAlike();
+    void classificationAgreesWithMatches_data();
     void classificationAgreesWithMatches();
+    void workerClassifiesTheReportsLog();
 };
 
 void tst_LogFilter::levelWords_data()
@@ -181,26 +192,79 @@ void tst_LogFilter::equalFiltersHashAlike()
     QVERIFY(filterOf({}, {}, false, QString()) != LogFilter{});
 }
 
+void tst_LogFilter::classificationAgreesWithMatches_data()
+{
+    QTest::addColumn<int>("repeats");
+    QTest::addRow("one piece") << 1;
+    // Long enough to be classified in pieces at once, with a service first seen late.
+    QTest::addRow("in pieces") << 1400;
+}
+
 void tst_LogFilter::classificationAgreesWithMatches()
 {
+    QFETCH(int, repeats);
     QList<LogSummaryRow> rows;
     const QStringList levels{u"ERROR"_s, u"warning"_s, u"info"_s, u"Trace"_s, u"bogus"_s, QString(), u"60"_s};
     const QStringList statuses{u"200"_s, u" 404"_s, u"503"_s, u"302"_s, u"x"_s, QString(), u"101"_s};
-    for (qint64 i = 0; i < 49; ++i)
-        rows.append(entry(i, levels[i % 7], statuses[i / 7], {{u"app"_s, i % 3 ? u"a"_s : u"b"_s}}, i % 5 == 0));
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        const QString late = repeat * 4 > repeats * 3 ? u"late"_s : u"b"_s;
+        for (qint64 i = 0; i < 49; ++i)
+            rows.append(entry(rows.size(), levels[i % 7], statuses[i / 7], {{u"app"_s, i % 3 ? u"a"_s : late}}, i % 5 == 0));
+    }
     const LogClassification classes(rows);
-    QCOMPARE(classes.statusCounts(), (std::array<qsizetype, 5>{7, 7, 7, 7, 7}));
-    QCOMPARE(classes.levelCounts(), (std::array<qsizetype, 4>{14, 7, 7, 7}));
-    QCOMPARE(classes.traceCount(), 10);
+    QCOMPARE(classes.size(), rows.size());
+    QCOMPARE(classes.statusCounts(), (std::array<qsizetype, 5>{7, 7, 7, 7, 7}) * repeats);
+    QCOMPARE(classes.levelCounts(), (std::array<qsizetype, 4>{14, 7, 7, 7}) * repeats);
+    QCOMPARE(classes.traceCount(), 10 * repeats);
     const QList<LogFilter> filters{
         filterOf({u"2xx"_s}, {u"Warn"_s}), filterOf({u"4xx"_s, u"1xx"_s}, {}, true),
-        filterOf({}, {u"Debug"_s, u"Error"_s}, false, u"a"_s), filterOf({}, {}, true, u"b"_s)};
+        filterOf({}, {u"Debug"_s, u"Error"_s}, false, u"a"_s), filterOf({}, {}, true, u"b"_s),
+        filterOf({}, {}, false, u"late"_s)};
     for (const LogFilter &filter : filters) {
-        qsizetype expected = 0;
-        for (const LogSummaryRow &row : rows)
-            expected += filter.matches(row);
-        QCOMPARE(classes.matchCount(rows, filter), expected);
+        QList<qsizetype> expected;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (filter.matches(rows[i]))
+                expected.append(i);
+        }
+        QCOMPARE(classes.matchCount(rows, filter), expected.size());
+        QCOMPARE(classes.matchingIndices(rows, filter), expected);
     }
+}
+
+void tst_LogFilter::workerClassifiesTheReportsLog()
+{
+    const QDateTime now = QDateTime::fromString(u"2026-01-15T12:00:00Z"_s, Qt::ISODate);
+    QString log;
+    for (int i = 0; i < 30; ++i)
+        log += u"{\"time\":\"2026-01-15T11:00:%1Z\",\"level\":\"%2\",\"service\":\"%3\",\"msg\":\"GET /x\",\"status\":%4}\n"_s
+                   .arg(i, 2, 10, QChar(u'0'))
+                   .arg(i % 3 ? u"info"_s : u"error"_s, i % 2 ? u"search"_s : u"checkout"_s)
+                   .arg(i % 5 ? 200 : 404);
+    const auto result = PasteAnalysisWorker::run(log, std::nullopt, SQLDialect::automatic, now);
+    QVERIFY(result && *result && (*result)->report);
+    const PasteAnalysisWorker::Output &output = **result;
+    const QList<LogSummaryRow> *entries = PasteAnalysisWorker::logEntries(*output.report);
+    QVERIFY(entries);
+    QCOMPARE(entries->size(), 30);
+    QVERIFY(output.logClasses);
+    QCOMPARE(*output.logClasses, LogClassification(*entries));
+    QCOMPARE(output.logClasses->statusCounts(), (std::array<qsizetype, 5>{0, 24, 0, 6, 0}));
+    // Services are found apart (on another thread) and taken by every copy.
+    const LogClassification copy = *output.logClasses;
+    QVERIFY(!copy.hasServices());
+    output.logClasses->adoptServices(LogClassification::servicesOf(*entries));
+    QVERIFY(copy.hasServices());
+    const LogFilter checkout = filterOf({u"4xx"_s}, {}, false, u"checkout"_s);
+    QCOMPARE(copy.matchCount(*entries, checkout), checkout.filtered(*entries).size());
+    QCOMPARE(copy.matchCount(*entries, checkout), 3);
+    // Services of another list are refused.
+    const LogClassification other(*entries);
+    other.adoptServices(LogClassification::servicesOf(entries->first(3)));
+    QVERIFY(!other.hasServices());
+
+    const auto json = PasteAnalysisWorker::run(u"{\"a\": 1}"_s, std::nullopt, SQLDialect::automatic, now);
+    QVERIFY(json && *json && (*json)->report);
+    QVERIFY(!(*json)->logClasses);
 }
 
 QTEST_APPLESS_MAIN(tst_LogFilter)

@@ -3,11 +3,14 @@
 #include "WorkspaceFeature/Paste/LogTable.h"
 #include "WorkspaceFeature/Paste/PasteLogDetailActions.h"
 #include "WorkspaceFeature/Paste/PasteLogEntryDetail.h"
+#include "WorkspaceFeature/Paste/PasteRowSelection.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/LibraryButton.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
 #include <QToolButton>
@@ -85,6 +88,9 @@ private Q_SLOTS:
     void indentsAndTraceLine_data();
     void indentsAndTraceLine();
     void expandingOneCollapsesTheOther();
+    void currentMatchFollowsAnchor_data();
+    void currentMatchFollowsAnchor();
+    void selectionCopiesRawLines();
     void actionBar_data();
     void actionBar();
     void frames();
@@ -377,6 +383,79 @@ void tst_LogTable::expandingOneCollapsesTheOther()
     QCOMPARE(built, 2);
 }
 
+void tst_LogTable::currentMatchFollowsAnchor_data()
+{
+    QTest::addColumn<QString>("anchor");
+    QTest::addColumn<bool>("only5xx");
+    QTest::addColumn<int>("line"); // -1 for no line marked
+    // The search names entries by their place in the section's list, not by their ids.
+    QTest::addRow("place in the list") << u"Logs#log2"_s << false << 2;
+    QTest::addRow("under a filter") << u"Logs#log3"_s << true << 1;
+    QTest::addRow("hidden by the filter") << u"Logs#log2"_s << true << -1;
+    QTest::addRow("another section") << u"Other#log2"_s << false << -1;
+    QTest::addRow("a row anchor") << u"Logs#row2"_s << false << -1;
+    QTest::addRow("past the end") << u"Logs#log9"_s << false << -1;
+    QTest::addRow("not a number") << u"Logs#logx"_s << false << -1;
+}
+
+void tst_LogTable::currentMatchFollowsAnchor()
+{
+    QFETCH(QString, anchor);
+    QFETCH(bool, only5xx);
+    QFETCH(int, line);
+    LogTable table(palette);
+    table.setAnchorPrefix(u"Logs"_s);
+    table.setRows({entry(10, {}, u"500"_s), entry(11), entry(12), entry(13, {}, u"503"_s)});
+    if (only5xx)
+        table.setFilter(LogFilter{{u"5xx"_s}, {}, false, std::nullopt});
+    table.setCurrent(anchor);
+    QCOMPARE(table.currentLine(), line);
+    for (int shown = 0; shown < int(table.shownIndices().size()); ++shown)
+        QCOMPARE(table.isCurrentLine(shown), shown == line);
+    table.setCurrent(std::nullopt);
+    QCOMPARE(table.currentLine(), -1);
+}
+
+void tst_LogTable::selectionCopiesRawLines()
+{
+    LogTable table(palette);
+    table.setAnchorPrefix(u"Logs"_s);
+    QList<LogSummaryRow> rows;
+    for (int i = 0; i < 6; ++i)
+        rows.append(entry(i, i % 2 ? u"ERROR"_s : u"INFO"_s));
+    table.setRows(rows);
+    table.resize(600, 400);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QWidget *viewport = table.view()->viewport();
+    const auto at = [&](int line) { return table.view()->lineRect(line).center() - QPoint(100, 0); };
+    PasteRowSelection &selection = table.selection();
+
+    // Shift-clicks select a run of lines and expand none; Ctrl+C copies their raw lines.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, at(1));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, at(3));
+    QCOMPARE(selection.selectedIDs(), (QSet<QString>{u"Logs#log1"_s, u"Logs#log2"_s, u"Logs#log3"_s}));
+    QVERIFY(!table.expanded());
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(viewport, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"raw 1\nraw 2\nraw 3"_s);
+
+    // A plain click clears the selection and expands its line as before.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(0));
+    QVERIFY(!selection.hasSelection());
+    QCOMPARE(table.expanded(), std::optional<qint64>(0));
+
+    // Under a filter the selection names the shown lines by their entries' places.
+    table.setFilter(LogFilter{{}, {u"Error"_s}, false, std::nullopt});
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, at(0));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, at(1));
+    QCOMPARE(selection.selectedIDs(), (QSet<QString>{u"Logs#log1"_s, u"Logs#log3"_s}));
+    QCOMPARE(selection.selectedText(), u"raw 1\nraw 3"_s);
+    // New shown lines start the selection over.
+    table.setFilter({});
+    QVERIFY(!selection.hasSelection());
+}
+
 void tst_LogTable::actionBar_data()
 {
     QTest::addColumn<bool>("canExplain");
@@ -435,6 +514,7 @@ void tst_LogTable::frames()
     LogSummaryRow row = entry(3, u"ERROR"_s);
     row.stackTrace = trace({false, true, false, true, true});
     row.wasRepaired = true;
+    row.fields = {LogField(u"user"_s, u"pay"_s), LogField(u"note"_s, QString())};
     PasteLogEntryDetail detail(row, {row}, {}, palette);
     QVERIFY(detail.findChild<QLabel *>(u"logs.jsonCorrected"_s));
     QVERIFY(!detail.actions()->findChild<QAbstractButton *>(u"logs.onlyService"_s));
@@ -452,6 +532,22 @@ void tst_LogTable::frames()
     toggle->click();
     QCOMPARE(numbers(), (QStringList{u"1"_s, u"3"_s}));
     QCOMPARE(detail.findChild<QToolButton *>(u"logs.libraryFrames"_s)->text(), u"Show library frames (3)"_s);
+    // "All fields" opens the entry's fields as they are (not formatted), without copy buttons.
+    auto *allFields = detail.findChild<QToolButton *>(u"logs.allFields"_s);
+    QCOMPARE(allFields->text(), u"\u25B8 All fields"_s);
+    auto *fieldRows = detail.findChild<QWidget *>(u"logs.allFieldsRows"_s);
+    QVERIFY(fieldRows->isHidden());
+    allFields->click();
+    QCOMPARE(allFields->text(), u"\u25BE All fields"_s);
+    QVERIFY(!fieldRows->isHidden());
+    QStringList fieldTexts;
+    for (const QLabel *label : fieldRows->findChildren<QLabel *>())
+        fieldTexts.append(label->text());
+    QCOMPARE(fieldTexts, (QStringList{u"user"_s, u"pay"_s, u"note"_s, QString()}));
+    QVERIFY(!fieldRows->findChild<QAbstractButton *>());
+    allFields->click();
+    allFields->click();
+    QCOMPARE(fieldRows->findChildren<QLabel *>().size(), 4);
     detail.setShowsRaw(true);
     QVERIFY(numbers().isEmpty());
     QVERIFY(detail.findChild<QLabel *>(u"logs.raw"_s));

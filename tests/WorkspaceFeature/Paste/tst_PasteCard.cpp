@@ -305,6 +305,8 @@ private Q_SLOTS:
         QVERIFY(f.load(log));
         const auto shown = [&] { return f.find<LogTable>(u"logs.table"_s)->shownIndices().size(); };
         QCOMPARE(shown(), 3);
+        // The entries' services come from a pool thread to the table's own classification.
+        QVERIFY(QTest::qWaitFor([&] { return f.find<LogTable>(u"logs.table"_s)->classes().hasServices(); }, 5000));
         QCOMPARE(PasteResultToolbar::resultCopyLabel(f.card), u"Copy"_s);
         f.find<QAbstractButton>(u"logs.filter.Error"_s)->click();
         QCOMPARE(f.session.logFilter().levels, QSet<QString>{u"Error"_s});
@@ -320,6 +322,27 @@ private Q_SLOTS:
         // New content clears the filter.
         QVERIFY(f.load(log + u"\n2024-05-01 10:00:03 WARN slow service=api"_s));
         QVERIFY(!f.session.logFilter().isActive());
+    }
+
+    void logSearchMarksTheCurrentLine()
+    {
+        Fixture f;
+        QVERIFY(f.load(u"2024-05-01 10:00:00 ERROR disk full service=api\n"
+                       "2024-05-01 10:00:01 INFO started service=web\n"
+                       "2024-05-01 10:00:02 ERROR timeout service=api"_s));
+        f.session.setSearchVisible(true);
+        f.session.setQuery(u"error"_s);
+        const auto table = [&] { return f.find<LogTable>(u"logs.table"_s); };
+        QVERIFY(QTest::qWaitFor([&] { return table() && table()->shownIndices().size() == 2; }, 2000));
+        f.settle();
+        QCOMPARE(table()->currentLine(), 0);
+        f.card.stepMatch(1);
+        QCOMPARE(table()->currentLine(), 1);
+        QVERIFY(!table()->isCurrentLine(0));
+        f.session.setQuery(QString());
+        QVERIFY(QTest::qWaitFor([&] { return table() && table()->shownIndices().size() == 3; }, 2000));
+        f.settle();
+        QCOMPARE(table()->currentLine(), -1);
     }
 
     void logSectionShowsTheTable()

@@ -1,5 +1,7 @@
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 
+#include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
+
 #include "AppContracts/ClipboardService.h"
 #include "HostPlatform/PlatformWords.h"
 
@@ -62,15 +64,7 @@ void PasteSession::setInput(const QString &text)
 
 LogClassification PasteSession::logClassification(const QList<LogFeature::LogSummaryRow> &entries) const
 {
-    const QList<LogFeature::LogSummaryRow> *reported = nullptr;
-    if (m_report) {
-        for (const PasteSection &section : m_report->sections) {
-            if (const auto *logs = std::get_if<PasteSection::Logs>(&section.content)) {
-                reported = &logs->entries;
-                break;
-            }
-        }
-    }
+    const QList<LogFeature::LogSummaryRow> *reported = m_report ? PasteAnalysisWorker::logEntries(*m_report) : nullptr;
     // The report's list is alive while the session holds it, so its storage names it.
     if (!reported || reported->constData() != entries.constData() || reported->size() != entries.size())
         return LogClassification(entries);

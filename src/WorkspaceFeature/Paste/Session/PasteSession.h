@@ -207,6 +207,7 @@ private:
     static std::optional<QString> decodeUTF8(const QByteArray &bytes);
     void applyPastedText(std::optional<QString> text, const AppContracts::ClipboardService &clipboard);
     void cancelRecognition();
+    void findLogServices(const QList<LogFeature::LogSummaryRow> &entries);
 
     Services m_services;
 

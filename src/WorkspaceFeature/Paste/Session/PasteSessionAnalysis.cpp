@@ -4,6 +4,9 @@
 
 #include "HostPlatform/TextPieces.h"
 
+#include <QPromise>
+#include <QThreadPool>
+
 using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature {
@@ -76,11 +79,37 @@ void PasteSession::applyAnalysis(const QString &text, std::optional<PasteKind> k
             m_cssColorSelection.reset();
             releaseInBackground(std::exchange(m_structuredData, output ? output->structured : std::nullopt));
             ++m_analysisRevision;
+            // The worker classified the log it found; the memo takes it for this analysis.
+            if (output && output->report && output->logClasses) {
+                if (const auto *entries = PasteAnalysisWorker::logEntries(*m_report)) {
+                    m_logClasses = LogClassMemo{m_analysisRevision, entries->constData(), entries->size(), *output->logClasses};
+                    findLogServices(*entries);
+                }
+            }
             if (output && output->report && output->report->label == u"YAML" && !output->structured)
                 m_structuredUnavailableAnalysis = m_analysisRevision;
             Q_EMIT analysisRevisionChanged();
             notify();
         });
+}
+
+// "Only <service>" needs every entry's service; they are found on a pool thread while
+// the card shows, and taken by the memo's classification (and its copies in the views) if
+// it still belongs to the same list.
+void PasteSession::findLogServices(const QList<LogFeature::LogSummaryRow> &entries)
+{
+    auto promise = std::make_shared<QPromise<LogClassification::Services>>();
+    QFuture<LogClassification::Services> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, entries] {
+        promise->addResult(LogClassification::servicesOf(entries));
+        promise->finish();
+    });
+    future.then(this, [this, analysis = m_analysisRevision, data = entries.constData()](LogClassification::Services services) {
+        if (m_logClasses.analysis == analysis && m_logClasses.entries == data)
+            m_logClasses.classes.adoptServices(std::move(services));
+        releaseInBackground(std::move(services));
+    });
 }
 
 bool PasteSession::canShowStructuredData() const

@@ -4,7 +4,10 @@
 //   log_table_window [--dark] [--large] [--out=DIR]
 //
 // The default log is 300 mixed JSON and text entries with one Java stack trace; --large is a
-// 20 MB log of about 150,000 entries. Each step prints the longest gap of a 1 ms timer.
+// 20 MB log of about 150,000 entries. Each step prints the longest gap of a 1 ms timer and
+// the main thread's processor time within it.
+
+#include "MainThreadProbe.h"
 
 #include "WorkspaceFeature/Paste/LogFilterBar.h"
 #include "WorkspaceFeature/Paste/LogTable.h"
@@ -111,27 +114,16 @@ int main(int argc, char **argv)
     layout->addStretch(1);
     window.show();
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer probe;
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
+    Probe probe;
     int shot = 0;
     const auto step = [&](const char *what, const std::function<void()> &action, int settleMs = 300) {
         QTest::qWait(60);
-        last = clock.elapsed();
-        longest = 0;
         probe.start();
         action();
         QTest::qWait(settleMs);
-        probe.stop();
-        std::printf("%s: longest main-thread gap %lld ms\n", what, static_cast<long long>(longest));
+        const double longest = probe.stop();
+        std::printf("%s: longest main-thread gap %.1f ms (%.1f ms of it on the processor)\n", what, longest,
+                    probe.worstCpuMs());
         if (!out.isEmpty())
             window.grab().save(u"%1/%2-%3.png"_s.arg(out).arg(++shot, 2, 10, QChar(u'0')).arg(dark ? u"dark"_s : u"light"_s));
     };
@@ -181,5 +173,25 @@ int main(int argc, char **argv)
         click(u"logs.onlyService"_s);
     });
     step("Clear", [&] { click(u"logs.filter.clear"_s); });
+    step("collapse, then Shift-click lines 2 and 4", [&] {
+        LogTable *lines = table();
+        if (!lines)
+            return;
+        if (lines->expanded())
+            lines->toggle(*lines->expanded());
+        if (auto *area = card->findChild<QScrollArea *>(u"paste.scroll"_s))
+            area->ensureWidgetVisible(lines->view(), 0, 0);
+        lines->view()->verticalScrollBar()->setValue(0);
+        QTest::qWait(30);
+        for (const int line : {2, 4})
+            QTest::mouseClick(lines->view()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                              lines->view()->lineRect(line).center());
+    });
+    step("search \"/api/items/1\", next match", [&] {
+        session.setSearchVisible(true);
+        session.setQuery(u"/api/items/1"_s);
+        QTest::qWaitFor([&] { return table() && table()->currentLine() >= 0; }, 5000);
+        card->stepMatch(1);
+    }, 600);
     return 0;
 }
