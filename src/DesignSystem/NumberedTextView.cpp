@@ -321,6 +321,10 @@ void NumberedTextView::replaceText(const QString& text, QList<qsizetype> starts)
     // at the width the text gets beside the new strip.
     m_replacingText = true;
     updateGutter();
+    // A text of more lines than the view has rows needs the scroll bar: it comes before the
+    // rows are counted, so that they are counted once, beside it.
+    if (lineCount() > visibleRowCount())
+        verticalScrollBar()->setRange(0, lineCount() - visibleRowCount());
     m_replacingText = false;
     resetRows();
     updateScrollBars();
@@ -673,7 +677,9 @@ QList<int> NumberedTextView::estimatedRows(int first, int last) const
         if (!wrapped && !spaced)
             continue;
         int count = 1;
-        if (wrapped) {
+        // A line whose start and terminator fit in one row takes one; only longer lines read
+        // their terminator, so the text itself is hardly touched.
+        if (wrapped && bound - (lastLine ? 0 : 1) > columns) {
             qsizetype length = bound;
             if (!lastLine)
                 length -= next - 2 >= starts[line] && text[next - 1] == lineFeed && text[next - 2] == carriageReturn ? 2 : 1;
@@ -1947,7 +1953,9 @@ void NumberedTextView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     layoutGutter();
-    if (wraps() && textWidth() != m_laidOutWidth && !m_replacingText)
+    if (m_replacingText)
+        return; // the new text's rows and scroll range follow at the final width
+    if (wraps() && textWidth() != m_laidOutWidth)
         relayout();
     else
         updateScrollBars();

@@ -89,7 +89,6 @@ int main(int argc, char **argv)
         const qint64 reported = total.elapsed();
         const double worst = settled(card, probe);
         double textLayout = 0;
-        std::printf("%s: %lld result text views\n", kind, qlonglong(resultViews(card).size()));
         for (SelectableResultTextView *view : resultViews(card)) {
             SelectableResultTextView fresh;
             fresh.resize(view->size());
@@ -108,8 +107,11 @@ int main(int argc, char **argv)
                     textLayout);
         if (qstrcmp(kind, "json") == 0) {
             // The layout menu of the code view: minified, then tabs.
+            probe.start();
             card.setDataView(PasteDataView::code);
-            settled(card, probe);
+            const double codeGap = settled(card, probe);
+            std::printf("json: code view, longest main-thread gap %.1f ms (CPU %.1f ms, from %.3f s)\n", codeGap,
+                        probe.worstCpu, probe.worstBegan);
             for (const PasteJSONLayout layout : {PasteJSONLayout::minified, PasteJSONLayout::tabs}) {
                 probe.start();
                 card.setJSONLayout(layout);
