@@ -46,11 +46,18 @@ public:
     }
     double worst() const { return m_worst; }
     double worstCpu() const { return m_worstCpu; }
+    // When the longest gap began, in CLOCK_MONOTONIC seconds, to find it in a profile.
+    double worstBegan() const { return m_worstBegan; }
     void tick()
     {
         const qint64 now = m_clock.nsecsElapsed();
         const double cpu = threadCpuMs();
-        m_worst = std::max(m_worst, (now - m_last) / 1e6);
+        if ((now - m_last) / 1e6 > m_worst) {
+            m_worst = (now - m_last) / 1e6;
+            timespec wall{};
+            clock_gettime(CLOCK_MONOTONIC, &wall);
+            m_worstBegan = wall.tv_sec + wall.tv_nsec / 1e9 - m_worst / 1e3;
+        }
         m_worstCpu = std::max(m_worstCpu, cpu - m_lastCpu);
         m_last = now;
         m_lastCpu = cpu;
@@ -63,6 +70,7 @@ private:
     double m_lastCpu = 0;
     double m_worst = 0;
     double m_worstCpu = 0;
+    double m_worstBegan = 0;
 };
 
 // Runs the event loop until `done`, returning the longest gap of a probe over that time.

@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <cstdio>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -75,6 +77,7 @@ void BM_TwentyMegabyteDocument(benchmark::State &bench)
             probe.tick();
             bench.counters["typing_stall_ms"] = probe.worst();
             bench.counters["typing_stall_cpu_ms"] = probe.worstCpu();
+            std::fprintf(stderr, "typing stall began at %.4f s\n", probe.worstBegan());
         }
         JSONFeature::JSONTreeList *tree = view.outputPane()->tree();
         {

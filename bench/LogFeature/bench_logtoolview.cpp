@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <cstdio>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -60,6 +62,7 @@ void BM_TwentyMegabyteLog(benchmark::State &bench)
             probe.tick();
             bench.counters["typing_stall_ms"] = probe.worst();
             bench.counters["typing_stall_cpu_ms"] = probe.worstCpu();
+            std::fprintf(stderr, "typing stall began at %.4f s\n", probe.worstBegan());
         }
         LogFeature::LogEntryTable *table = view.table();
         {

@@ -306,19 +306,27 @@ void NumberedTextView::setTextWithLineStarts(const QString& text, QList<qsizetyp
 
 void NumberedTextView::replaceText(const QString& text, QList<qsizetype> starts)
 {
-    const QString old = m_text;
-    m_text = text;
+    QString old = std::exchange(m_text, text);
     prepareSpare();
-    m_lineStarts = std::move(starts);
-    m_formats.clear();
+    // A text of millions of lines leaves tables of megabytes behind; they are freed on the pool.
+    HostPlatform::releaseOnPool(std::exchange(m_lineStarts, std::move(starts)));
+    HostPlatform::releaseOnPool(std::exchange(m_formats, {}));
     m_layouts.clear();
     m_preedit.clear();
     m_anchor = 0;
     m_position = 0;
     m_preferredX.reset();
     m_history.clear();
-    resetRows();
+    // The number strip widens with the line count, and the rows of every line are counted once,
+    // at the width the text gets beside the new strip.
+    m_replacingText = true;
     updateGutter();
+    // A text of more lines than the view has rows needs the scroll bar: it comes before the
+    // rows are counted, so that they are counted once, beside it.
+    if (lineCount() > visibleRowCount())
+        verticalScrollBar()->setRange(0, lineCount() - visibleRowCount());
+    m_replacingText = false;
+    resetRows();
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -327,6 +335,7 @@ void NumberedTextView::replaceText(const QString& text, QList<qsizetype> starts)
         QAccessibleTextUpdateEvent update(this, 0, old, m_text);
         QAccessible::updateAccessibility(&update);
     }
+    HostPlatform::releaseOnPool(std::move(old));
     Q_EMIT modelTextChanged();
 }
 
@@ -643,15 +652,41 @@ int NumberedTextView::estimatedRows(int line) const
     return int(std::min<qsizetype>(rows, std::numeric_limits<int>::max() / 4)) + spacersBefore(line);
 }
 
+// The estimate of every line of a text of hundreds of thousands of lines is made on each new
+// text and each new width, so lines of one piece are counted here in one pass over the line
+// table; a longer line is counted piece by piece as above.
 QList<int> NumberedTextView::estimatedRows(int first, int last) const
 {
     QList<int> rows(std::max(0, last - first + 1), 1);
-    const bool everyLine = wraps() || !m_spacers.isEmpty();
+    const bool wrapped = wraps();
+    const bool spaced = !m_spacers.isEmpty();
+    const qsizetype columns = std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth));
+    const qsizetype* starts = m_lineStarts.constData();
+    const QChar* text = m_text.constData();
+    const int lines = lineCount();
+    int* out = rows.data();
     for (int line = first; line <= last; ++line) {
         // The distance to the next start bounds the length, and spares looking at terminators.
-        const qsizetype bound = (line + 1 < lineCount() ? m_lineStarts[line + 1] : m_text.size()) - m_lineStarts[line];
-        if (everyLine || bound > pieceLength)
-            rows[line - first] = estimatedRows(line);
+        const bool lastLine = line + 1 >= lines;
+        const qsizetype next = lastLine ? m_text.size() : starts[line + 1];
+        const qsizetype bound = next - starts[line];
+        if (bound > pieceLength) {
+            out[line - first] = estimatedRows(line);
+            continue;
+        }
+        if (!wrapped && !spaced)
+            continue;
+        int count = 1;
+        // A line whose start and terminator fit in one row takes one; only longer lines read
+        // their terminator, so the text itself is hardly touched.
+        if (wrapped && bound - (lastLine ? 0 : 1) > columns) {
+            qsizetype length = bound;
+            if (!lastLine)
+                length -= next - 2 >= starts[line] && text[next - 1] == lineFeed && text[next - 2] == carriageReturn ? 2 : 1;
+            if (length > columns)
+                count = int((length + columns - 1) / columns);
+        }
+        out[line - first] = count + (spaced ? spacersBefore(line) : 0);
     }
     return rows;
 }
@@ -1918,6 +1953,8 @@ void NumberedTextView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     layoutGutter();
+    if (m_replacingText)
+        return; // the new text's rows and scroll range follow at the final width
     if (wraps() && textWidth() != m_laidOutWidth)
         relayout();
     else

@@ -361,6 +361,7 @@ private:
     mutable TextRows m_rows;
     mutable QHash<int, std::shared_ptr<LineLayout>> m_layouts;
     mutable bool m_rowsCorrected = false;
+    bool m_replacingText = false; // rows are counted once the new text's strip has its width
     mutable qreal m_widestLine = 0;
 
     qsizetype m_anchor = 0;

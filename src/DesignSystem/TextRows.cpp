@@ -27,7 +27,7 @@ void TextRows::replace(int first, int removed, const QList<int>& inserted)
 void TextRows::rebuild()
 {
     const int n = int(m_rows.size());
-    m_tree = m_rows;
+    m_tree = QList<int>(m_rows.cbegin(), m_rows.cend()); // one copy, not a share and a detach
     int* tree = m_tree.data();
     qint64 total = 0;
     for (int i = 0; i < n; ++i) {

@@ -65,22 +65,30 @@ void releaseIterator(UBreakIterator *iterator)
 
 } // namespace
 
-qsizetype utf8Length(QStringView text)
+namespace {
+
+#if defined(__SSE2__)
+bool allASCII(const char16_t *p, int blocks)
+{
+    const auto *block = reinterpret_cast<const __m128i *>(p);
+    __m128i any = _mm_loadu_si128(block);
+    for (int i = 1; i < blocks; ++i)
+        any = _mm_or_si128(any, _mm_loadu_si128(block + i));
+    const __m128i high = _mm_and_si128(any, _mm_set1_epi16(short(0xFF80)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+
+// Bytes of the units in [p, stop), and where a surrogate pair across `stop` leaves off.
+qsizetype unitBytes(const char16_t *&p, const char16_t *stop, const char16_t *end)
 {
     qsizetype bytes = 0;
-    const char16_t *p = text.utf16();
-    const char16_t *end = p + text.size();
-    while (p < end) {
+    while (p < stop) {
 #if defined(__SSE2__)
-        // Eight ASCII units at a time: most text of megabytes is mostly ASCII.
-        if (end - p >= 8) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(short(0xFF80)));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
-                bytes += 8;
-                p += 8;
-                continue;
-            }
+        if (stop - p >= 8 && allASCII(p, 1)) {
+            bytes += 8;
+            p += 8;
+            continue;
         }
 #endif
         const char16_t unit = *p++;
@@ -96,6 +104,29 @@ qsizetype utf8Length(QStringView text)
         }
     }
     return bytes;
+}
+
+} // namespace
+
+qsizetype utf8Length(QStringView text)
+{
+    qsizetype bytes = 0;
+    const char16_t *p = text.utf16();
+    const char16_t *end = p + text.size();
+    // Most text of megabytes is mostly ASCII, and the screens measure it on every edit: blocks
+    // of thirty-two ASCII units are counted at once, others by eights and units.
+    constexpr qsizetype block = 32;
+    while (end - p >= block) {
+#if defined(__SSE2__)
+        if (allASCII(p, 4)) {
+            bytes += block;
+            p += block;
+            continue;
+        }
+#endif
+        bytes += unitBytes(p, p + block, end);
+    }
+    return bytes + unitBytes(p, end, end);
 }
 
 GraphemeIterator::GraphemeIterator(QStringView text)

@@ -4,6 +4,7 @@
 #include "NativeEditor/SyntaxColors.h"
 #include "NativeEditor/SyntaxTokens.h"
 
+#include <QElapsedTimer>
 #include <QTextCharFormat>
 #include <QTimer>
 
@@ -146,8 +147,14 @@ void SyntaxHighlighter::backgroundStep(QPointer<View> view, int generation, Edit
         return;
     const qsizetype size = view->text().size();
     if (m_cursor < size) {
-        const Range done = colorize(view, language, {m_cursor, std::min(size - m_cursor, chunkLength)});
+        QElapsedTimer spent;
+        spent.start();
+        const Range done = colorize(view, language, {m_cursor, std::min(size - m_cursor, m_stepLength)});
         m_cursor = done.start + done.length;
+        // The next chunk is sized by what this one cost per unit.
+        const qint64 cost = std::max<qint64>(spent.nsecsElapsed(), 1);
+        const double perUnit = double(cost) / double(std::max<qsizetype>(done.length, 1));
+        m_stepLength = std::clamp<qsizetype>(qsizetype(double(chunkBudget.count()) / perUnit), shortestChunk, chunkLength);
         scheduleBackgroundStep(view, generation, language);
         return;
     }

@@ -46,17 +46,20 @@ void TestText::measures_data()
     QTest::addRow("unpaired surrogate") << QString(QChar(0xDC00)) << qsizetype(3) << qsizetype(1);
 }
 
-// Texts longer than a block of eight units, with the non-ASCII unit (or a surrogate pair
-// straddling two blocks) at every place of a block; a lone surrogate counts as U+FFFD would.
+// Texts longer than a block of thirty-two units, with the non-ASCII unit (or a surrogate pair
+// straddling two blocks) at every place of a block and of the eights inside it; a lone
+// surrogate counts as U+FFFD would.
 void TestText::utf8LengthOverBlocks()
 {
     const QList<std::pair<QString, qsizetype>> odd = {
         {u"\u007f"_qs, 1}, {u"\u0080"_qs, 2}, {u"\u07ff"_qs, 2}, {u"\u0800"_qs, 3}, {u"\uffff"_qs, 3},
         {u"😀"_qs, 4}, {QString(QChar(0xD800)), 3}, {QString(QChar(0xDC00)), 3}};
     for (const auto &[unit, bytes] : odd) {
-        for (int at = 0; at < 24; ++at) {
-            const QString text = QString(at, u'a') + unit + QString(17, u'b');
-            QCOMPARE(Text::utf8Length(text), at + bytes + 17);
+        for (int at = 0; at < 72; ++at) {
+            for (const int after : {17, 40}) {
+                const QString text = QString(at, u'a') + unit + QString(after, u'b');
+                QCOMPARE(Text::utf8Length(text), at + bytes + after);
+            }
         }
     }
     QCOMPARE(Text::utf8Length(QString(1'000'003, u'x')), qsizetype(1'000'003));

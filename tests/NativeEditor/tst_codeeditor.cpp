@@ -2,6 +2,7 @@
 #include "NativeEditor/LineNumberGutter.h"
 #include "NativeEditor/SyntaxColors.h"
 #include "NativeEditor/SyntaxHighlighter.h"
+#include "NativeEditor/TypedTextRelay.h"
 
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/NumberedTextView.h"
@@ -55,6 +56,34 @@ class CodeEditorTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A short text reaches the screen with each key; a text of megabytes once for the keys of
+    // one turn, a moment later, as it stands then.
+    void typedTextIsRelayed_data()
+    {
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<int>("atOnce");
+        QTest::addRow("short") << qsizetype(100) << 3;
+        QTest::addRow("megabytes") << relayedLaterLength << 0;
+    }
+    void typedTextIsRelayed()
+    {
+        QFETCH(qsizetype, length);
+        QFETCH(int, atOnce);
+        CodeEditor editor(QString(length, u'x'), jsonConfiguration());
+        editor.resize(500, 300);
+        editor.show();
+        QCoreApplication::processEvents();
+        QStringList relayed;
+        relayTypedText(&editor, &editor, [&](const QString& text) { relayed.append(text.left(3)); });
+        editor.textView()->setSelectedRange(0, 0);
+        QTest::keyClicks(editor.textView(), QStringLiteral("abc"));
+        QCOMPARE(relayed.size(), atOnce);
+        QTRY_VERIFY(!relayed.isEmpty());
+        QTest::qWait(20);
+        QCOMPARE(relayed.last(), QStringLiteral("abc"));
+        QCOMPARE(relayed.size(), atOnce ? atOnce : 1);
+    }
+
     // Typing writes the whole text back at once; the screen handing it back changes nothing,
     // so the caret, the selection and the undo history stay.
     void bindingRoundTripKeepsCaretSelectionAndUndo()

@@ -18,6 +18,7 @@
 #include "DesignSystem/ToolText.h"
 #include "HostPlatform/PlatformWords.h"
 #include "NativeEditor/CodeEditor.h"
+#include "NativeEditor/TypedTextRelay.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -143,7 +144,7 @@ JSONToolView::JSONToolView(JSONToolState &state, AppContracts::ClipboardService 
                         &JSONToolState::isParsingChanged, &JSONToolState::lineCountChanged,
                         &JSONToolState::wrapsLinesChanged})
         connect(&state, signal, this, &JSONToolView::refresh);
-    connect(m_editor, &NativeEditor::CodeEditor::textChanged, this, &JSONToolView::setInput);
+    NativeEditor::relayTypedText(m_editor, this, [this](const QString &text) { setInput(text); });
     refresh();
 }
 

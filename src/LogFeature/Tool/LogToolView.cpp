@@ -16,6 +16,7 @@
 #include "DesignSystem/ToolText.h"
 #include "HostPlatform/SerialJobs.h"
 #include "NativeEditor/CodeEditor.h"
+#include "NativeEditor/TypedTextRelay.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -96,7 +97,7 @@ LogToolView::LogToolView(LogToolState &state, AppContracts::ClipboardService &cl
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
 
-    connect(m_editor, &NativeEditor::CodeEditor::textChanged, this, &LogToolView::setInput);
+    NativeEditor::relayTypedText(m_editor, this, [this](const QString &text) { setInput(text); });
     connect(&state, &LogToolState::formatChanged, this, &LogToolView::requestParse);
     connect(&state, &LogToolState::snapshotChanged, this, &LogToolView::refresh);
     connect(&state, &LogToolState::visibleRowsChanged, this, &LogToolView::refresh);

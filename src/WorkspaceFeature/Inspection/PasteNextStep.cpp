@@ -1,18 +1,30 @@
 #include "WorkspaceFeature/Inspection/PasteNextStep.h"
 
 #include "HostPlatform/JsonSerialization.h"
+#include "HostPlatform/SerialJobs.h"
 #include "HostPlatform/Text.h"
 #include "WorkspaceFeature/Inspection/InspectionText.h"
 #include "WorkspaceFeature/Inspection/PasteJSONMinify.h"
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
 #include "WorkspaceFeature/Inspection/PasteLogLevel.h"
 
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature {
 
 namespace {
+
+// A step outlives its report in the card's chips, and what its text is made from may be a
+// paste or a report of megabytes: the last chip to let it go frees it on the pool.
+template<typename T>
+std::shared_ptr<const T> releasedOnPool(T value)
+{
+    return std::shared_ptr<const T>(new T(std::move(value)),
+                                    [](const T *held) { HostPlatform::releaseOnPool(std::unique_ptr<const T>(held)); });
+}
 
 const PasteSection *firstSection(const PasteReport &report, auto &&matches)
 {
@@ -205,14 +217,14 @@ QList<PasteNextStep> PasteNextStep::steps(const PasteReport &report, const Sessi
         if (data && *data && (*data)->table.rows.size() >= 2 && (*data)->table.columns.size() >= 2
             && isJSONRecordArray(report)) {
             add(u"csv"_s, u"Copy as CSV"_s, u"tablecells"_s,
-                Copy{Text(std::function<QString()>([report, table = (*data)->table] {
-                    return jsonRecordsCSV(report, table.columns, table.rows);
+                Copy{Text(std::function<QString()>([held = releasedOnPool(std::pair(report, (*data)->table))] {
+                    return jsonRecordsCSV(held->first, held->second.columns, held->second.rows);
                 }))});
         }
         const QString source = report.formattedJSON.value_or(session.input);
         if (!minifiesToNothing(source) && !minifiesTo(source, session.input))
             add(u"minified"_s, u"Copy minified"_s, u"arrow.right.and.line.vertical.and.arrow.left"_s,
-                Copy{Text(std::function<QString()>([source] { return minifyJSONText(source); }))});
+                Copy{Text(std::function<QString()>([held = releasedOnPool(source)] { return minifyJSONText(*held); }))});
     }
     if (label == u"CSV") {
         if (const PasteSection *markdown = titled(u"Markdown"))

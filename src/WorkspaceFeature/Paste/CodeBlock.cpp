@@ -92,11 +92,14 @@ QString CodeBlock::annotationKey(const QString &line)
     return close < 0 ? QString() : trimmed.mid(1, close - 1);
 }
 
-CodeBlock::Rendered CodeBlock::render(const Source &source)
+CodeBlock::Rendered CodeBlock::render(const Source &source, bool withLineStarts)
 {
     const std::shared_ptr<PasteCodeDocument> document =
         source.lines ? PasteCodeDocument::shared(*source.lines) : PasteCodeDocument::shared(source.text);
-    return {document, document->render(document->lineCount(), source.syntax, source.prose, {})};
+    Rendered rendered{document, document->render(document->lineCount(), source.syntax, source.prose, {}), {}};
+    if (withLineStarts)
+        rendered.lineStarts = DesignSystem::NumberedTextView::lineStarts(rendered.rendering.text);
+    return rendered;
 }
 
 void CodeBlock::rebuild()
@@ -114,12 +117,12 @@ void CodeBlock::rebuild()
     for (const PasteLine &line : source.lines.value_or(QList<PasteLine>()))
         length += line.text.size();
     if (length <= renderedInPlaceLimit) {
-        show(render(source));
+        show(render(source, false));
         return;
     }
     // A long text's line table and colours take long enough to be felt: they are made on the
     // pool, and only the newest rendering is shown.
-    QtConcurrent::run([source] { return render(source); }).then(this, [this, revision](const Rendered &rendered) {
+    QtConcurrent::run([source] { return render(source, true); }).then(this, [this, revision](const Rendered &rendered) {
         if (revision != m_renderRevision)
             return;
         show(rendered);
@@ -142,7 +145,9 @@ void CodeBlock::show(const Rendered &rendered)
     view.monospaced = !m_value.prose;
     view.wraps = m_value.wraps || m_value.prose;
     view.showsLineNumbers = true;
+    view.lineStarts = rendered.lineStarts;
     m_text->apply(view);
+    view.lineStarts.reset(); // the table now lives in the view
     rebuildAnnotations();
 }
 

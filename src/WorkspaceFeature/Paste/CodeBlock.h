@@ -84,8 +84,9 @@ private:
     {
         std::shared_ptr<PasteCodeDocument> document;
         PasteCodeDocument::Rendering rendering;
+        std::optional<QList<qsizetype>> lineStarts; // the shown text's, when made on the pool
     };
-    static Rendered render(const Source &source);
+    static Rendered render(const Source &source, bool withLineStarts);
 
     void rebuild();
     void show(const Rendered &rendered);

@@ -135,7 +135,10 @@ void SelectableResultTextView::resetText(const Value &value)
     setMinimumRowHeight(QFontMetricsF(font).lineSpacing() + (value.monospaced ? 3 : 5));
     if (m_appliedText != value.text || m_resets == 1) {
         m_appliedText = value.text;
-        setText(value.text);
+        if (value.lineStarts)
+            setTextWithLineStarts(value.text, *value.lineStarts);
+        else
+            setText(value.text);
     }
     refreshLineNumbers();
     setLineNumberColor(CraftelColor::tertiaryText);

@@ -34,6 +34,9 @@ public:
         bool wraps = true;
         bool showsLineNumbers = true;
         std::function<void(const QUrl &)> onOpenURL;
+        // The text's line table made beforehand (off the main thread, for a text of megabytes);
+        // taken only with a new text, and never compared.
+        std::optional<QList<qsizetype>> lineStarts;
     };
 
     static constexpr qsizetype matchLimit = 10'000;

@@ -1,8 +1,9 @@
 #pragma once
 
 // The longest gap between the ticks of a 1 ms timer: how long the main thread was kept from
-// its event loop while a probe ran. On a shared machine a gap also holds time the thread
-// waited for a processor, so the thread's own processor time in that gap is kept beside it.
+// its event loop while a probe ran. On a loaded machine a gap also holds time the thread
+// waited for a processor, so the probe also keeps the longest stretch of the main thread's
+// own CPU time between two ticks.
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -15,15 +16,16 @@ struct Probe
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 worst = 0;
-    qint64 lastCpu = 0;
-    qint64 worstCpu = 0; // the main thread's processor time within the longest gap
+    double lastCpu = 0;
+    double worstCpu = 0;
+    double worstBegan = 0; // CLOCK_MONOTONIC seconds when the longest gap began, to find it in a profile
     QTimer timer;
 
-    static qint64 threadCpu()
+    static double threadCpuMs()
     {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+        return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
     }
 
     Probe()
@@ -32,11 +34,14 @@ struct Probe
         timer.setInterval(1);
         QObject::connect(&timer, &QTimer::timeout, [this] {
             const qint64 now = clock.nsecsElapsed();
-            const qint64 cpu = threadCpu();
+            const double cpu = threadCpuMs();
             if (now - last > worst) {
                 worst = now - last;
-                worstCpu = cpu - lastCpu;
+                timespec wall{};
+                clock_gettime(CLOCK_MONOTONIC, &wall);
+                worstBegan = wall.tv_sec + wall.tv_nsec / 1e9 - double(worst) / 1e9;
             }
+            worstCpu = std::max(worstCpu, cpu - lastCpu);
             last = now;
             lastCpu = cpu;
         });
@@ -46,7 +51,7 @@ struct Probe
         clock.start();
         last = 0;
         worst = 0;
-        lastCpu = threadCpu();
+        lastCpu = threadCpuMs();
         worstCpu = 0;
         timer.start();
     }
@@ -55,5 +60,4 @@ struct Probe
         timer.stop();
         return double(worst) / 1e6;
     }
-    double worstCpuMs() const { return double(worstCpu) / 1e6; }
 };

@@ -101,18 +101,23 @@ int main(int argc, char **argv)
             fresh.heightForWidth(view->width());
             textLayout = std::max(textLayout, double(layout.nsecsElapsed()) / 1e6);
         }
-        std::printf("%s: %.1f MB, %s report after %lld ms, longest main-thread gap %.1f ms, of which result text layout %.1f ms\n",
+        std::printf("%s: %.1f MB, %s report after %lld ms, longest main-thread gap %.1f ms (CPU %.1f ms, from %.3f s), of which result text layout %.1f ms\n",
                     kind, double(clipboard.data.value(u"text/plain"_s).size()) / 1e6,
-                    session.report() ? qPrintable(session.report()->label) : "no", reported, worst, textLayout);
+                    session.report() ? qPrintable(session.report()->label) : "no", reported, worst, probe.worstCpu, probe.worstBegan,
+                    textLayout);
         if (qstrcmp(kind, "json") == 0) {
             // The layout menu of the code view: minified, then tabs.
+            probe.start();
             card.setDataView(PasteDataView::code);
-            settled(card, probe);
+            const double codeGap = settled(card, probe);
+            std::printf("json: code view, longest main-thread gap %.1f ms (CPU %.1f ms, from %.3f s)\n", codeGap,
+                        probe.worstCpu, probe.worstBegan);
             for (const PasteJSONLayout layout : {PasteJSONLayout::minified, PasteJSONLayout::tabs}) {
                 probe.start();
                 card.setJSONLayout(layout);
-                std::printf("json: layout %s, longest main-thread gap %.1f ms\n",
-                            qPrintable(PasteJSONLayouts::title(layout)), settled(card, probe));
+                const double gap = settled(card, probe);
+                std::printf("json: layout %s, longest main-thread gap %.1f ms (CPU %.1f ms, from %.3f s)\n",
+                            qPrintable(PasteJSONLayouts::title(layout)), gap, probe.worstCpu, probe.worstBegan);
             }
             card.setJSONLayout(PasteJSONLayout::twoSpaces);
         }
@@ -138,7 +143,8 @@ int main(int argc, char **argv)
     }
     QTest::qWait(600);
     QCoreApplication::processEvents();
-    std::printf("typing: longest main-thread gap %.1f ms\n", probe.stop());
+    const double typingGap = probe.stop();
+    std::printf("typing: longest main-thread gap %.1f ms (CPU %.1f ms)\n", typingGap, probe.worstCpu);
     std::printf("typing 20 keys into 60,000 bytes: %d analyses applied\n", session.analysisRevision() - before);
     return 0;
 }
