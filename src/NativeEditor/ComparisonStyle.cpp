@@ -111,7 +111,13 @@ std::optional<QList<qsizetype>> plainRowStarts(QStringView text, qreal width)
             while (next < size && text[next] == u' ')
                 ++next;
         } else if (const qsizetype space = text.first(end).lastIndexOf(u' '); space > start) {
-            next = space + 1;
+            // A row of nothing but indentation cannot be laid out (the text layout puts a
+            // glyph on every row), so an indented word longer than a row breaks inside it.
+            qsizetype glyph = start;
+            while (glyph < space && text[glyph] == u' ')
+                ++glyph;
+            if (glyph < space)
+                next = space + 1;
         }
         if (next >= size)
             break;
