@@ -7,8 +7,8 @@
 //   REQUESTS.json: [{"instructions", "prompt", "schema"}, ...]
 
 import fs from "node:fs";
-import { getLlama, LlamaChatSession, LlamaLogLevel, resolveChatWrapper, ChatMLChatWrapper } from "node-llama-cpp";
-import { threadsFor } from "../../src/HostPlatform/LocalModel/worker-threads.mjs";
+import { LlamaChatSession } from "node-llama-cpp";
+import { loadBareModel } from "../HostPlatform/LocalModel/bare-model.mjs";
 
 const [modelPath, requestsPath] = process.argv.slice(2);
 const requests = JSON.parse(fs.readFileSync(requestsPath, "utf8"));
@@ -16,16 +16,10 @@ let failRunning = null;
 process.on("unhandledRejection", (error) => failRunning?.(error));
 
 const started = performance.now();
-const llama = await getLlama({ gpu: false, build: "never", logLevel: LlamaLogLevel.error, logger: () => {} });
-const model = await llama.loadModel({ modelPath, gpuLayers: 0 });
-const contextOptions = {
-    contextSize: { min: 512, max: Math.min(model.trainContextSize, 8192) },
-    threads: threadsFor(fs.statSync(modelPath).size),
-    sequences: 1,
-};
-let context = await model.createContext(contextOptions);
+const loaded = await loadBareModel(modelPath);
+const { llama, model, wrapper, contextOptions } = loaded;
+let { context } = loaded;
 const loadMs = performance.now() - started;
-const wrapper = resolveChatWrapper({ bosString: model.tokens.bosString, filename: model.filename, fileInfo: model.fileInfo, tokenizer: model.tokenizer }) ?? new ChatMLChatWrapper();
 let sequence = context.getSequence();
 const warm = new LlamaChatSession({ contextSequence: sequence, systemPrompt: "", chatWrapper: wrapper, autoDisposeSequence: false });
 await warm.prompt("Hi", { maxTokens: 1 });

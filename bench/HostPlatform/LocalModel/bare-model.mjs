@@ -9,11 +9,13 @@ import { threadsFor } from "../../../src/HostPlatform/LocalModel/worker-threads.
 export async function loadBareModel(modelPath) {
     const llama = await getLlama({ gpu: false, build: "never", logLevel: LlamaLogLevel.error, logger: () => {} });
     const model = await llama.loadModel({ modelPath, gpuLayers: 0 });
-    const context = await model.createContext({
+    const contextOptions = {
         contextSize: { min: 512, max: Math.min(model.trainContextSize, 8192) },
         threads: threadsFor(fs.statSync(modelPath).size),
         sequences: 1,
-    });
+    };
+    const context = await model.createContext(contextOptions);
     const wrapper = resolveChatWrapper({ bosString: model.tokens.bosString, filename: model.filename, fileInfo: model.fileInfo, tokenizer: model.tokenizer }) ?? new ChatMLChatWrapper();
-    return { llama, model, context, wrapper };
+    // The options come along so that a script can replace a broken context as the worker does.
+    return { llama, model, context, wrapper, contextOptions };
 }
