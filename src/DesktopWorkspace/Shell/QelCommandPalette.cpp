@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Shell/QelCommandPalette.h"
 
+#include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
@@ -43,8 +44,13 @@ QelCommandPalette::QelCommandPalette(Run run, std::function<void()> dismiss, QWi
     m_list->setIconSize({16, 16});
     m_list->setFont(DesignSystem::CraftelFont::system(13));
     m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->setStyleSheet(QStringLiteral("QListWidget::item { height: 28px; padding-left: 6px; border-radius: 6px; color: palette(text); }"
-                                         "QListWidget::item:selected { background: rgba(10, 122, 255, 0.16); color: palette(text); }"));
+    // The sheet's palette(text) is taken when it is set, so each look sets it again.
+    const auto applyListSheet = [list = m_list] {
+        list->setStyleSheet(QStringLiteral("QListWidget::item { height: 28px; padding-left: 6px; border-radius: 6px; color: palette(text); }"
+                                           "QListWidget::item:selected { background: rgba(10, 122, 255, 0.16); color: palette(text); }"));
+    };
+    applyListSheet();
+    connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, m_list, applyListSheet);
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(12, 8, 12, 12);
     layout->setSpacing(6);

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Shell/QelShellSidebar.h"
 
+#include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
@@ -40,10 +41,13 @@ QelShellSidebar::QelShellSidebar(QelvarWorkspace &workspace, QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFont(DesignSystem::CraftelFont::system(12.5));
-    setStyleSheet(QStringLiteral("QListWidget { background: transparent; padding: 6px 8px; }"
-                                 "QListWidget::item { height: 26px; padding-left: 6px; border-radius: 6px; color: palette(text); }"
-                                 "QListWidget::item:selected { background: rgba(10, 122, 255, 0.16); color: palette(text); }"
-                                 "QListWidget::item:hover:!selected { background: rgba(128, 128, 128, 0.10); }"));
+    applyStyleSheet();
+    // The sheet's palette(text) and the titles' ink are taken when they are set, so a new
+    // light or dark look sets them again.
+    connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, this, [this] {
+        applyStyleSheet();
+        rebuild();
+    });
 
     connect(this, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *current) {
         if (!m_syncing && current)
@@ -85,6 +89,14 @@ QList<QListWidgetItem *> QelShellSidebar::rows(const QString &group) const
             found.append(row);
     }
     return found;
+}
+
+void QelShellSidebar::applyStyleSheet()
+{
+    setStyleSheet(QStringLiteral("QListWidget { background: transparent; padding: 6px 8px; }"
+                                 "QListWidget::item { height: 26px; padding-left: 6px; border-radius: 6px; color: palette(text); }"
+                                 "QListWidget::item:selected { background: rgba(10, 122, 255, 0.16); color: palette(text); }"
+                                 "QListWidget::item:hover:!selected { background: rgba(128, 128, 128, 0.10); }"));
 }
 
 void QelShellSidebar::addTitle(const QString &title)

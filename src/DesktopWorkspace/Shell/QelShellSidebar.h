@@ -37,6 +37,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void applyStyleSheet();
     void addTitle(const QString &title);
     void addRow(const QString &group, QelPage page);
     void selectPage();

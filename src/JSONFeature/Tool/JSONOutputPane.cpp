@@ -6,6 +6,7 @@
 #include "JSONFeature/Tool/JSONTreeList.h"
 
 #include "AppContracts/ClipboardService.h"
+#include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/Divider.h"
@@ -78,11 +79,16 @@ QPushButton *textButton(const QString &title, QWidget *parent)
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(CraftelFont::system(11));
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 2px; color: palette(text); }"));
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, CraftelColor::tertiaryText);
-    palette.setColor(QPalette::Text, CraftelColor::tertiaryText);
-    button->setPalette(palette);
+    // The ink and the sheet's palette(text) are taken when set, so each look sets them again.
+    const auto applyLook = [button] {
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, CraftelColor::tertiaryText);
+        palette.setColor(QPalette::Text, CraftelColor::tertiaryText);
+        button->setPalette(palette);
+        button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 2px; color: palette(text); }"));
+    };
+    applyLook();
+    QObject::connect(&CraftelAppearance::instance(), &CraftelAppearance::changed, button, applyLook);
     return button;
 }
 

@@ -3,6 +3,8 @@
 #include "DesktopWorkspace/AskAI/QelAskAISplit.h"
 #include "WorkspaceFeature/InspectionAI/InspectionAIWorkspace.h"
 #include "AppContracts/ClipboardService.h"
+#include "DesignSystem/CraftelAppearance.h"
+#include "DesignSystem/CraftelColor.h"
 #include "DesktopWorkspace/InputRepair/QelInputIssue.h"
 #include "DesktopWorkspace/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
@@ -46,6 +48,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QToolButton>
@@ -106,6 +109,7 @@ private Q_SLOTS:
     void cleanup();
     void sidebarListsHomeFavouritesRecentAndTheSections();
     void sidebarRowsAndArrowKeysOpenTheirPage();
+    void sidebarTextFollowsTheChosenLook();
     void homeRecognisesAPasteAndReturnOpensIt_data();
     void homeRecognisesAPasteAndReturnOpensIt();
     void pickedTargetWinsOverTheDetectedOne();
@@ -203,6 +207,40 @@ void TestQelvarShellView::sidebarListsHomeFavouritesRecentAndTheSections()
     // A new favourite list rebuilds the rows.
     QelToolInfo::saveFavorites({ToolKind::xml}, *m_defaults);
     QCOMPARE(kinds(u"favorites"_qs), QList<ToolKind>{ToolKind::xml});
+}
+
+void TestQelvarShellView::sidebarTextFollowsTheChosenLook()
+{
+    auto &appearance = DesignSystem::CraftelAppearance::instance();
+    const auto restore = qScopeGuard([&appearance] { appearance.setChoice(DesignSystem::CraftelAppearanceChoice::light); });
+    appearance.setChoice(DesignSystem::CraftelAppearanceChoice::light);
+    QelShellSidebar *sidebar = makeView().sidebar();
+    // The lightness of the brightest and darkest pixel of a row that is not selected.
+    const auto inkRange = [sidebar](int row) {
+        const QImage image = sidebar->viewport()->grab(sidebar->visualItemRect(sidebar->item(row))).toImage();
+        int lightest = 0;
+        int darkest = 255;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const int lightness = image.pixelColor(x, y).lightness();
+                lightest = std::max(lightest, lightness);
+                darkest = std::min(darkest, lightness);
+            }
+        }
+        return std::pair(darkest, lightest);
+    };
+    const int title = 1; // "Data", or "Favorites"
+    const int tool = 2;
+    QVERIFY(inkRange(tool).first < 80);
+
+    appearance.setChoice(DesignSystem::CraftelAppearanceChoice::dark);
+    QVERIFY2(inkRange(tool).second > 180, "a tool's name is light ink on the dark sidebar");
+    QVERIFY2(inkRange(title).second > 100, "a section title is readable on the dark sidebar");
+    QCOMPARE(sidebar->item(title)->foreground().color(),
+             QColor(DesignSystem::CraftelColor::captionText.resolve(DesignSystem::CraftelAppearanceName::dark)));
+
+    appearance.setChoice(DesignSystem::CraftelAppearanceChoice::light);
+    QVERIFY(inkRange(tool).first < 80);
 }
 
 void TestQelvarShellView::sidebarRowsAndArrowKeysOpenTheirPage()
