@@ -56,19 +56,20 @@ public:
     PoolHold()
     {
         const int threads = QThreadPool::globalInstance()->maxThreadCount();
+        // The tasks may start after the hold is gone, so they share the semaphore.
         for (int i = 0; i < threads; ++i)
-            QThreadPool::globalInstance()->start([this] { m_release.acquire(); });
+            QThreadPool::globalInstance()->start([released = m_released] { released->acquire(); });
         m_threads = threads;
     }
     ~PoolHold() { release(); }
     void release()
     {
-        m_release.release(m_threads);
+        m_released->release(m_threads);
         m_threads = 0;
     }
 
 private:
-    QSemaphore m_release;
+    std::shared_ptr<QSemaphore> m_released = std::make_shared<QSemaphore>();
     int m_threads = 0;
 };
 
