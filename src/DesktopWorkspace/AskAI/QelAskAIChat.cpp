@@ -121,6 +121,7 @@ bool QelAskAIChat::isCurrent(const Task &task) const
 
 void QelAskAIChat::cancel()
 {
+    showUnshownPartialNow();
     ++m_revision;
     m_work.cancel();
     m_work = CancellationToken();
@@ -307,6 +308,9 @@ void QelAskAIChat::streamAnswer(const Task &task, const QelAIChatRequest &reques
                 return onFailure(completion.error());
             if (!isCurrent(task))
                 return;
+            // The whole answer replaces whatever partial is still being masked.
+            ++m_answersEnded;
+            m_unshownPartial.reset();
             QelAskAIChatMessage *target = message(id);
             if (!target)
                 return;
@@ -335,12 +339,44 @@ void QelAskAIChat::applyPartialText(const QString &text, const QUuid &id, const 
 {
     if (revision != m_revision || !m_busy)
         return;
-    QelAskAIChatMessage *target = message(id);
-    if (!target)
+    m_unshownPartial = Partial{text, id, continuation, ++m_partialsReceived};
+    if (!m_maskingPartial)
+        maskUnshownPartial();
+}
+
+// Masking a long answer takes milliseconds and a partial comes with every token, so it runs
+// beside the main thread, one at a time; partials that come meanwhile collapse into the newest.
+void QelAskAIChat::maskUnshownPartial()
+{
+    if (!m_unshownPartial)
         return;
-    const QString masked = redactForAI(text, u"Text");
-    target->text = continuation ? mergeContinuation(*continuation, masked) : masked;
-    Q_EMIT messagesChanged();
+    m_maskingPartial = true;
+    QtConcurrent::run(QThreadPool::globalInstance(), [text = m_unshownPartial->text] { return redactForAI(text, u"Text"); })
+        .then(this, [this, partial = *m_unshownPartial, answer = m_answersEnded](const QString &masked) {
+            m_maskingPartial = false;
+            if (answer != m_answersEnded)
+                return maskUnshownPartial();
+            if (m_unshownPartial && m_unshownPartial->sequence == partial.sequence)
+                m_unshownPartial.reset();
+            showPartial(partial, masked);
+            maskUnshownPartial();
+        });
+}
+
+void QelAskAIChat::showPartial(const Partial &partial, const QString &masked)
+{
+    if (QelAskAIChatMessage *target = message(partial.id)) {
+        target->text = partial.continuation ? mergeContinuation(*partial.continuation, masked) : masked;
+        Q_EMIT messagesChanged();
+    }
+}
+
+// Stop and a failure keep what had streamed, so the newest partial shows at once.
+void QelAskAIChat::showUnshownPartialNow()
+{
+    ++m_answersEnded;
+    if (const std::optional<Partial> partial = std::exchange(m_unshownPartial, std::nullopt))
+        showPartial(*partial, redactForAI(partial->text, u"Text"));
 }
 
 void QelAskAIChat::continueAnswer(const QUuid &id)
@@ -391,6 +427,7 @@ QString QelAskAIChat::errorText(const QelAIChatError &error, bool direct)
 
 void QelAskAIChat::appendError(const QelAIChatError &error, bool direct)
 {
+    showUnshownPartialNow();
     if (!m_messages.isEmpty() && m_messages.back().role == QelAskAIChatMessage::Role::assistant
         && m_messages.back().text.isEmpty())
         m_messages.removeLast();

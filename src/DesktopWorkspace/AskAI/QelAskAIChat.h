@@ -100,6 +100,13 @@ Q_SIGNALS:
 
 private:
     struct Task;
+    struct Partial
+    {
+        QString text;
+        QUuid id;
+        std::optional<QString> continuation;
+        quint64 sequence = 0;
+    };
 
     bool isCurrent(const Task &task) const;
     void setBusy(bool busy);
@@ -114,6 +121,9 @@ private:
                       const std::optional<QString> &continuation, std::function<void(QelAIChatError)> onFailure);
     void applyPartialText(const QString &text, const QUuid &id, const std::optional<QString> &continuation,
                           quint64 revision);
+    void maskUnshownPartial();
+    void showPartial(const Partial &partial, const QString &masked);
+    void showUnshownPartialNow();
     void appendError(const QelAIChatError &error, bool direct);
 
     QString m_question;
@@ -127,6 +137,10 @@ private:
     HostPlatform::CancellationToken m_work;
     quint64 m_revision = 0;
     QHash<QUuid, QelAIChatRequest> m_continuationRequests;
+    std::optional<Partial> m_unshownPartial;
+    bool m_maskingPartial = false;
+    quint64 m_partialsReceived = 0;
+    quint64 m_answersEnded = 0;
     QelAIChatStream m_stream;
     QelAICompletion m_complete;
     QelLocalChat *m_engine;

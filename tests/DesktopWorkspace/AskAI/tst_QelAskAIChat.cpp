@@ -95,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(m_chat->messages().last().role, Role::assistant);
         QCOMPARE(m_chat->messages().last().text, QString());
         m_stream.calls.last().onPartial(QStringLiteral("row 1\nrow"));
-        QCOMPARE(m_chat->messages().last().text, QStringLiteral("row 1\nrow"));
+        QTRY_COMPARE(m_chat->messages().last().text, QStringLiteral("row 1\nrow"));
         m_stream.finish(QStringLiteral("row 1\nrow 2\nrow"), true);
         const QelAskAIChatMessage cut = m_chat->messages().last();
         QCOMPARE(cut.text, QStringLiteral("row 1\nrow 2\n"));
@@ -107,12 +107,27 @@ private Q_SLOTS:
         QVERIFY(m_chat->isBusy());
         QCOMPARE(m_stream.calls.last().request.continuation, QStringLiteral("row 1\nrow 2\n"));
         m_stream.calls.last().onPartial(QStringLiteral("row 3"));
-        QCOMPARE(m_chat->messages().last().text, QStringLiteral("row 1\nrow 2\nrow 3"));
+        QTRY_COMPARE(m_chat->messages().last().text, QStringLiteral("row 1\nrow 2\nrow 3"));
         m_stream.finish(QStringLiteral("row 3\nrow 4"));
         QCOMPARE(m_chat->messages().size(), 2);
         QCOMPARE(m_chat->messages().last().text, QStringLiteral("row 1\nrow 2\nrow 3\nrow 4"));
         QVERIFY(!m_chat->messages().last().reachedLimit);
         QVERIFY(!m_chat->canContinue(cut.id));
+    }
+
+    void partialsAreMaskedAndTheNewestShows()
+    {
+        ask(*m_chat, QStringLiteral("go"));
+        for (int i = 1; i <= 50; ++i)
+            m_stream.calls.last().onPartial(QStringLiteral("Authorization: Bearer abc123\nline %1").arg(i));
+        QTRY_COMPARE(m_chat->messages().last().text, QStringLiteral("Authorization: [REDACTED]\nline 50"));
+        QVERIFY(!m_chat->messages().last().text.contains(u"abc123"));
+
+        // The whole answer is not overwritten by a partial still being masked.
+        m_stream.calls.last().onPartial(QStringLiteral("line"));
+        m_stream.finish(QStringLiteral("line 51"));
+        QTest::qWait(50);
+        QCOMPARE(m_chat->messages().last().text, QStringLiteral("line 51"));
     }
 
     void answerWithoutLineBreakStaysWholeAndAContinuationAddingNothingEndsTheChain()
