@@ -97,17 +97,20 @@ public:
     }
     LocalModelResult<LocalModelResponse> respond(const Session &session, const QString &prompt,
                                                  const LocalModelOptions &options,
-                                                 const std::optional<LocalModelSchema> &schema) override
+                                                 const std::optional<LocalModelSchema> &schema,
+                                                 CancellationToken cancellation) override
     {
         if (!schema) {
             QFuture<LocalModelResult<LocalModelResponse>> answer =
-                onMain([session = handle(session), prompt, options] { return session->respond(prompt, options); });
+                onMain([session = handle(session), prompt, options, cancellation] {
+                    return session->respond(prompt, options, cancellation);
+                });
             answer.waitForFinished();
             return answer.result();
         }
         QFuture<LocalModelResult<LocalModelStructuredResponse>> answer =
-            onMain([session = handle(session), prompt, options, schema] {
-                return session->respond(prompt, *schema, true, options);
+            onMain([session = handle(session), prompt, options, schema, cancellation] {
+                return session->respond(prompt, *schema, true, options, cancellation);
             });
         answer.waitForFinished();
         const auto result = answer.result();

@@ -68,7 +68,7 @@ public:
     // One answer, not streamed, held to `schema` when one is given.
     virtual HostPlatform::LocalModelResult<HostPlatform::LocalModelResponse>
     respond(const Session &session, const QString &prompt, const HostPlatform::LocalModelOptions &options,
-            const std::optional<HostPlatform::LocalModelSchema> &schema) = 0;
+            const std::optional<HostPlatform::LocalModelSchema> &schema, HostPlatform::CancellationToken cancellation) = 0;
 
     // The application's local model layer.
     static std::shared_ptr<QelLocalChatModel> layer(HostPlatform::LocalModel &model = HostPlatform::LocalModel::shared());

@@ -111,18 +111,18 @@ QelLocalChatModel::Session QelRepairModel::takeSession()
 }
 
 QFuture<QelAIChatResult<QelRepairFix>> QelRepairModel::fix(const QString &formatName, const QString &input,
-                                                           const QString &errorText)
+                                                           const QString &errorText, CancellationToken cancellation)
 {
     auto promise = std::make_shared<QPromise<QelAIChatResult<QelRepairFix>>>();
     promise->start();
     QFuture<QelAIChatResult<QelRepairFix>> future = promise->future();
     // Off the serial queue, so a preparation waiting on it never holds up the answer.
-    QtConcurrent::run([this, promise, text = prompt(formatName, input, errorText)] {
+    QtConcurrent::run([this, promise, text = prompt(formatName, input, errorText), cancellation] {
         const auto result = [&]() -> QelAIChatResult<QelRepairFix> {
             if (const auto refused = refusal(*m_model, "Fix with AI requires macOS 27 or later."))
                 return std::unexpected(*refused);
             const QelLocalChatModel::Session session = takeSession();
-            const auto answer = m_model->respond(session, text, LocalModelOptions(), std::nullopt);
+            const auto answer = m_model->respond(session, text, LocalModelOptions(), std::nullopt, cancellation);
             if (!answer)
                 return std::unexpected(chatError(answer.error(), QStringLiteral("Fix with AI requires macOS 27 or later."),
                                                  m_model->dataFolder()));
@@ -168,7 +168,7 @@ QFuture<QelAIChatResult<QString>> completeLocalAnalysis(const QelAskAIConfigurat
         if (const auto refused = refusal(*model, "Local AI requires macOS 27 or later."))
             return std::unexpected(*refused);
         const QelLocalChatModel::Session session = model->makeSession(localAnalysisInstructions());
-        const auto answer = model->respond(session, prompt, LocalModelOptions(), QelAIGeneratedAnalysis::schema());
+        const auto answer = model->respond(session, prompt, LocalModelOptions(), QelAIGeneratedAnalysis::schema(), {});
         if (!answer)
             return std::unexpected(
                 chatError(answer.error(), QStringLiteral("Local AI requires macOS 27 or later."), model->dataFolder()));

@@ -34,7 +34,9 @@ public:
 
     // Makes and warms a session when none waits; returns at once.
     void prepare();
-    QFuture<QelAIChatResult<QelRepairFix>> fix(const QString &formatName, const QString &input, const QString &errorText);
+    // A cancelled `cancellation` stops the model's answer, which frees the model for the next request.
+    QFuture<QelAIChatResult<QelRepairFix>> fix(const QString &formatName, const QString &input, const QString &errorText,
+                                               HostPlatform::CancellationToken cancellation = {});
 
     bool hasPreparedSession() const;
     std::optional<quint64> preparedSessionID() const;

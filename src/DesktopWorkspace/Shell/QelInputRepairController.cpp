@@ -14,13 +14,15 @@ namespace {
 constexpr int cancellationPollMilliseconds = 20;
 
 // One request to the shared repair model, waited for here on the repair's own thread. A
-// cancelled repair stops waiting at once; the model's answer then goes nowhere.
+// cancelled repair stops waiting at once and stops the model's answer.
 std::expected<QelRepairAnswer, QelInputRepairError> askRepairModel(QelRepairModel &model, const QString &format,
                                                                    const QString &text, const QString &error)
 {
-    QFuture<QelAIChatResult<QelRepairFix>> future = model.fix(format, text, error);
+    HostPlatform::CancellationToken answer;
+    QFuture<QelAIChatResult<QelRepairFix>> future = model.fix(format, text, error, answer);
     while (!future.isFinished()) {
         if (HostPlatform::isCancelled()) {
+            answer.cancel();
             future.cancel();
             throw HostPlatform::Cancelled();
         }

@@ -30,6 +30,7 @@
 
 namespace JSONFeature {
 
+using DesignSystem::CraftelAppearance;
 using DesignSystem::CraftelColor;
 using DesignSystem::CraftelFont;
 

@@ -26,6 +26,7 @@ public:
     int outputTokens = 10;
     std::optional<HostPlatform::LocalModelError> failure;
     QString answer; // what respond() gives
+    std::optional<HostPlatform::CancellationToken> lastCancellation; // the one respond() was given
 
     std::mutex mutex; // guards the records below
     QList<quint64> streamedSessions;
@@ -75,12 +76,13 @@ public:
     }
     HostPlatform::LocalModelResult<HostPlatform::LocalModelResponse>
     respond(const Session &session, const QString &prompt, const HostPlatform::LocalModelOptions &options,
-            const std::optional<HostPlatform::LocalModelSchema> &) override
+            const std::optional<HostPlatform::LocalModelSchema> &, HostPlatform::CancellationToken cancellation) override
     {
         std::lock_guard lock(mutex);
         streamedSessions.append(session.id);
         prompts.append(prompt);
         lastOptions = options;
+        lastCancellation = cancellation;
         if (failure)
             return std::unexpected(*failure);
         return HostPlatform::LocalModelResponse{answer, 0, outputTokens, false};

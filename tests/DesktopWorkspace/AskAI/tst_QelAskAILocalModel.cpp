@@ -39,9 +39,9 @@ public:
     }
     HostPlatform::LocalModelResult<HostPlatform::LocalModelResponse>
     respond(const Session &session, const QString &prompt, const HostPlatform::LocalModelOptions &options,
-            const std::optional<HostPlatform::LocalModelSchema> &schema) override
+            const std::optional<HostPlatform::LocalModelSchema> &schema, HostPlatform::CancellationToken cancellation) override
     {
-        return m_layer->respond(session, prompt, options, schema);
+        return m_layer->respond(session, prompt, options, schema, cancellation);
     }
 
 private:

@@ -57,6 +57,13 @@ private Q_SLOTS:
         QVERIFY(await(repair.fix(QStringLiteral("JSON"), QStringLiteral("{b:2}"), QString())));
         QVERIFY(model->streamedSessions.at(1) != prepared);
         QCOMPARE(model->prewarmedSessions.size() >= 2, true);
+
+        // The caller's cancellation reaches the model's answer.
+        HostPlatform::CancellationToken cancellation;
+        QVERIFY(await(repair.fix(QStringLiteral("JSON"), QStringLiteral("{c:3}"), QString(), cancellation)));
+        QVERIFY(model->lastCancellation && !model->lastCancellation->isCancelled());
+        cancellation.cancel();
+        QVERIFY(model->lastCancellation->isCancelled());
     }
 
     void refusals_data()
