@@ -19,6 +19,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -85,6 +87,7 @@ QelCardHeader::QelCardHeader(const QString &title, qreal verticalPadding, QWidge
         m_rowLayout->addWidget(m_trailing);
     }
     QelTitleBarDoubleClick::install(m_row);
+    m_row->installEventFilter(this);
     applyRowMetrics();
     refresh();
 }
@@ -165,6 +168,54 @@ void QelCardHeader::applyRowMetrics()
     const int vertical = int(std::round(verticalPadding()));
     m_rowLayout->setContentsMargins(horizontal, vertical, horizontal, vertical);
     m_row->setMinimumHeight(minimumRowHeight());
+    fitRibbon();
+}
+
+// A ribbon wider than its header shows its buttons as glyphs alone, so none is cut off; their
+// names stay in the tooltips. It shows its labels again once they fit.
+void QelCardHeader::fitRibbon()
+{
+    if (!m_isRibbon || m_fittingRibbon)
+        return;
+    const QScopedValueRollback fitting(m_fittingRibbon, true);
+    const int glyphsOnly = rowWidthAs(false);
+    if (glyphsOnly != m_glyphRowWidth) {
+        m_glyphRowWidth = glyphsOnly;
+        updateGeometry();
+    }
+    // The labels may take the row's side margins.
+    const QMargins margins = m_rowLayout->contentsMargins();
+    if (rowWidthAs(true) - margins.left() - margins.right() > width())
+        rowWidthAs(false);
+    m_fittedRowWidth = m_rowLayout->minimumSize().width();
+}
+
+bool QelCardHeader::eventFilter(QObject *watched, QEvent *event)
+{
+    // Buttons come and go in the row (the shell's actions arrive after the header is made):
+    // the fit is redone when the row's width changed by something other than the fit itself.
+    if (watched == m_row && event->type() == QEvent::LayoutRequest && m_isRibbon && !m_fittingRibbon
+        && m_rowLayout->minimumSize().width() != m_fittedRowWidth)
+        fitRibbon();
+    return QWidget::eventFilter(watched, event);
+}
+
+QSize QelCardHeader::minimumSizeHint() const
+{
+    QSize size = QWidget::minimumSizeHint();
+    if (m_isRibbon && m_glyphRowWidth > 0)
+        size.setWidth(std::min(size.width(), m_glyphRowWidth));
+    return size;
+}
+
+int QelCardHeader::rowWidthAs(bool ribbon)
+{
+    QelEnvironment::set<QelRibbonKey>(m_row, ribbon);
+    // The buttons take their size from the flag.
+    for (QWidget *child : m_row->findChildren<QWidget *>())
+        child->updateGeometry();
+    m_rowLayout->invalidate();
+    return m_rowLayout->minimumSize().width();
 }
 
 void QelCardHeader::setTitle(const QString &title)
@@ -217,6 +268,7 @@ void QelCardHeader::refresh()
         m_findBar = nullptr;
     }
 
+    fitRibbon();
     if (isVisible())
         countIn(true);
 }
@@ -266,6 +318,8 @@ void QelCardHeader::hideEvent(QHideEvent *event)
 void QelCardHeader::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        fitRibbon();
     if (m_pane)
         m_pane->setHeaderHeight(height()); // an equal height is stored silently
 }

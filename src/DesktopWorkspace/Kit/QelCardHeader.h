@@ -54,6 +54,8 @@ public:
     void setHasShellSlot(bool hasSlot);
 
     qreal verticalPadding() const;
+    // A ribbon header can narrow down to its buttons without labels.
+    QSize minimumSizeHint() const override;
     int minimumRowHeight() const { return m_isRibbon ? 61 : 44; }
 
     QLabel *titleLabel() const { return m_titleLabel; }
@@ -73,10 +75,13 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
     void applyRowMetrics();
+    void fitRibbon();
+    int rowWidthAs(bool ribbon);
     void attachPane();
     void countIn(bool onScreen);
 
@@ -84,6 +89,9 @@ private:
     qreal m_verticalPadding;
     bool m_isInput = false;
     bool m_isRibbon = false;
+    bool m_fittingRibbon = false;
+    int m_glyphRowWidth = 0; // the ribbon's row with glyphs alone
+    int m_fittedRowWidth = 0; // the row as the last fit left it
     bool m_hasShellSlot = false;
 
     QVBoxLayout *m_column;

@@ -368,6 +368,26 @@ QList<qreal> QelFlexColumns::columnWidths(const QList<qreal> &weights, const QLi
     return widths;
 }
 
+QList<qreal> QelFlexColumns::raisedToMinimums(QList<qreal> widths, const QList<qreal> &minimums)
+{
+    qreal deficit = 0;
+    qreal spare = 0;
+    for (int i = 0; i < widths.size(); ++i) {
+        const qreal difference = widths[i] - minimums.value(i);
+        (difference < 0 ? deficit : spare) += std::abs(difference);
+    }
+    if (deficit <= 0 || spare <= 0)
+        return widths;
+    // What the narrow columns lack comes from the others, each in proportion to its room.
+    const qreal share = std::min(deficit, spare) / spare;
+    const qreal raised = std::min(deficit, spare) / deficit;
+    for (int i = 0; i < widths.size(); ++i) {
+        const qreal difference = widths[i] - minimums.value(i);
+        widths[i] -= difference * (difference < 0 ? raised : share);
+    }
+    return widths;
+}
+
 void QelFlexColumns::addItem(QLayoutItem *item)
 {
     m_items.append(item);
@@ -385,8 +405,11 @@ QLayoutItem *QelFlexColumns::takeAt(int index)
 void QelFlexColumns::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
-    const QList<qreal> widths =
-        columnWidths(m_weights, m_fixed, m_fractions, m_spacing, int(m_items.size()), rect.width());
+    QList<qreal> minimums;
+    for (const QLayoutItem *item : std::as_const(m_items))
+        minimums.append(item->minimumSize().width());
+    const QList<qreal> widths = raisedToMinimums(
+        columnWidths(m_weights, m_fixed, m_fractions, m_spacing, int(m_items.size()), rect.width()), minimums);
     qreal x = rect.left();
     for (int i = 0; i < m_items.size(); ++i) {
         m_items[i]->setGeometry(pixelRect(x, rect.top(), widths[i], rect.height()));

@@ -168,6 +168,9 @@ public:
     static QList<qreal> columnWidths(const QList<qreal> &weights, const QList<std::optional<qreal>> &fixed,
                                      const QList<std::optional<qreal>> &fractions, qreal spacing, int count,
                                      qreal width);
+    // No column narrower than its minimum while the others have room above theirs: they give
+    // up the difference.
+    static QList<qreal> raisedToMinimums(QList<qreal> widths, const QList<qreal> &minimums);
 
     void addItem(QLayoutItem *item) override;
     int count() const override { return int(m_items.size()); }

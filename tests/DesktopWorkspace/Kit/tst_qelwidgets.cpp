@@ -152,6 +152,30 @@ private Q_SLOTS:
                  (QList<qreal>{300, 120, 164}));
     }
 
+    void flexColumnsKeepTheirMinimums_data()
+    {
+        QTest::addColumn<QList<qreal>>("widths");
+        QTest::addColumn<QList<qreal>>("minimums");
+        QTest::addColumn<QList<qreal>>("raised");
+        QTest::addRow("all above") << QList<qreal>{300, 400} << QList<qreal>{100, 200} << QList<qreal>{300, 400};
+        QTest::addRow("one below, room beside") << QList<qreal>{330, 365} << QList<qreal>{150, 460}
+                                                << QList<qreal>{235, 460};
+        QTest::addRow("taken in proportion to the room") << QList<qreal>{100, 300, 300} << QList<qreal>{200, 100, 200}
+                                                         << QList<qreal>{200, 233.33, 266.67};
+        QTest::addRow("not enough room") << QList<qreal>{300, 300} << QList<qreal>{250, 400}
+                                         << QList<qreal>{250, 350};
+    }
+    void flexColumnsKeepTheirMinimums()
+    {
+        QFETCH(QList<qreal>, widths);
+        QFETCH(QList<qreal>, minimums);
+        QFETCH(QList<qreal>, raised);
+        const QList<qreal> result = QelFlexColumns::raisedToMinimums(widths, minimums);
+        QCOMPARE(result.size(), raised.size());
+        for (int i = 0; i < result.size(); ++i)
+            QVERIFY2(std::abs(result[i] - raised[i]) < 0.01, qPrintable(QString::number(result[i])));
+    }
+
     void kvListCopiesWholeValue()
     {
         FakeClipboard clipboard;
