@@ -1,5 +1,6 @@
 #include "DesignSystem/CraftelAppearance.h"
 #include "DesktopWorkspace/Kit/QelBarIcon.h"
+#include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelFindBar.h"
@@ -117,6 +118,7 @@ private Q_SLOTS:
     void titleBarActionFollowsThePreference_data();
     void titleBarActionFollowsThePreference();
     void barIconsTakeTheRibbonFaceInsideARibbon();
+    void aNarrowRibbonHeaderShowsGlyphsAlone();
     void doubleClickOnTheBarZoomsTheWindow();
     void rendersInLightAndDark();
 };
@@ -348,6 +350,39 @@ void TestQelPaneCard::titleBarActionFollowsThePreference()
     QFETCH(std::optional<QString>, preference);
     QFETCH(QelTitleBarDoubleClick::Action, action);
     QCOMPARE(QelTitleBarDoubleClick::actionForPreference(preference), action);
+}
+
+void TestQelPaneCard::aNarrowRibbonHeaderShowsGlyphsAlone()
+{
+    auto *buttons = new QWidget;
+    auto *row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    QList<QelBarIcon *> icons;
+    for (const QString &name : {u"Format"_qs, u"Minify"_qs, u"Sort"_qs, u"Search"_qs, u"Wrap"_qs, u"Copy"_qs}) {
+        icons.append(new QelBarIcon(u"wrap"_qs, name, name));
+        row->addWidget(icons.last());
+    }
+    QWidget window;
+    window.resize(700, 80);
+    auto *header = new QelCardHeader(QString(), 9, buttons);
+    header->setParent(&window);
+    header->setRibbon(true);
+    header->setGeometry(0, 0, 600, 61);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(icons.first()->isRibbon());
+    const int labelled = header->sizeHint().width();
+
+    header->setGeometry(0, 0, 220, 61);
+    QTRY_VERIFY(!icons.first()->isRibbon());
+    QCOMPARE(icons.first()->sizeHint(), QSize(28, 26));
+    QCOMPARE(icons.first()->toolTip(), u"Format"); // the name stays in the tooltip
+    // Its minimum is the row of glyphs, so side-by-side columns leave it that much.
+    QVERIFY(header->minimumSizeHint().width() < labelled);
+    QVERIFY(header->minimumSizeHint().width() >= 6 * 28);
+
+    header->setGeometry(0, 0, 600, 61);
+    QTRY_VERIFY(icons.first()->isRibbon());
 }
 
 void TestQelPaneCard::barIconsTakeTheRibbonFaceInsideARibbon()
