@@ -104,6 +104,216 @@ Parsed parse(QByteArrayView utf8)
     return parsed;
 }
 
+// The offset of the first ">" (or with `bracket` "[") at or after `from` outside quotes,
+// or the end of the text.
+qsizetype unquotedEnd(QByteArrayView bytes, qsizetype from, bool bracket)
+{
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    for (qsizetype i = from; i < size; ++i) {
+        const char c = data[i];
+        if (c == '"' || c == '\'') {
+            const void *close = std::memchr(data + i + 1, c, size_t(size - i - 1));
+            if (!close)
+                return size;
+            i = static_cast<const char *>(close) - data;
+        } else if (c == '>' || (bracket && c == '[')) {
+            return i;
+        }
+    }
+    return size;
+}
+
+// Just after the next `close` searched from `from`; the end of the text when there is none.
+qsizetype after(QByteArrayView bytes, qsizetype from, QByteArrayView close)
+{
+    const qsizetype found = bytes.indexOf(close, from);
+    return found < 0 ? bytes.size() : found + close.size();
+}
+
+bool startsName(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u == ':' || u >= 0x80;
+}
+
+bool endsName(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '>' || c == '/';
+}
+
+// Where a large document is cut so that its pieces parse apart: each cut just before an
+// element start tag among the root's children. Piece k is read as `head` (the declaration
+// and the root's start tag, so every piece has the same version and namespaces), the
+// bytes from starts[k] to starts[k + 1], and `tail` (the root's end tag); the first piece
+// begins with the document itself and the last ends with it.
+struct Cuts
+{
+    QByteArray head;
+    QByteArray tail;
+    std::vector<qsizetype> starts; // from 0, followed by the document's size
+};
+
+// The cuts are found by the bytes that lead to the root's first child element: its line's
+// indentation and its name, or its name alone when it shares a line. That can also
+// match inside a comment, a CDATA section or a deeper element; a piece cut there is not
+// well-formed, and the document is then parsed whole. None for a document with a
+// doctype (its declarations hold for the whole document) or too few children to cut.
+std::optional<Cuts> rootChildCuts(QByteArrayView bytes, qsizetype count)
+{
+    const qsizetype size = bytes.size();
+    auto startsAt = [&](qsizetype at, QByteArrayView word) { return bytes.sliced(at).startsWith(word); };
+    qsizetype at = 0;
+    QByteArrayView declaration;
+    if (bytes.startsWith("<?xml") && size > 5 && !startsName(bytes[5])) {
+        at = after(bytes, 0, "?>");
+        declaration = bytes.first(at);
+    }
+    // Past comments and instructions to the root, then to its first child element.
+    auto nextElement = [&](qsizetype from) -> qsizetype {
+        while (true) {
+            const qsizetype open = bytes.indexOf('<', from);
+            if (open < 0 || open + 1 >= size)
+                return -1;
+            if (startsAt(open, "<!--"))
+                from = after(bytes, open, "-->");
+            else if (startsAt(open, "<![CDATA["))
+                from = after(bytes, open, "]]>");
+            else if (startsAt(open, "<?"))
+                from = after(bytes, open, "?>");
+            else
+                return startsName(bytes[open + 1]) ? open : -1;
+        }
+    };
+    auto nameEnd = [&](qsizetype open) {
+        qsizetype end = open + 1;
+        while (end < size && !endsName(bytes[end]))
+            ++end;
+        return end;
+    };
+    const qsizetype root = nextElement(at);
+    if (root < 0)
+        return std::nullopt;
+    const qsizetype rootNameEnd = nameEnd(root);
+    const qsizetype rootClose = unquotedEnd(bytes, rootNameEnd, false);
+    if (rootClose >= size || bytes[rootClose - 1] == '/')
+        return std::nullopt;
+    const qsizetype child = nextElement(rootClose + 1);
+    if (child < 0)
+        return std::nullopt;
+    const qsizetype childNameEnd = nameEnd(child);
+    qsizetype lead = 0;
+    const qsizetype lineFeed = bytes.first(child).lastIndexOf('\n');
+    if (lineFeed > rootClose
+        && std::all_of(bytes.begin() + lineFeed + 1, bytes.begin() + child, [](char c) { return c == ' ' || c == '\t'; }))
+        lead = child - lineFeed;
+    const QByteArrayView signature = bytes.sliced(child - lead, childNameEnd - child + lead);
+
+    Cuts cuts;
+    cuts.starts.push_back(0);
+    for (qsizetype k = 1; k < count; ++k) {
+        qsizetype from = std::max({size * k / count, cuts.starts.back() + 1, child + 1});
+        qsizetype found = -1;
+        while ((found = bytes.indexOf(signature, from)) >= 0) {
+            const qsizetype end = found + signature.size();
+            if (end < size && endsName(bytes[end]))
+                break;
+            from = found + 1;
+        }
+        if (found < 0)
+            break;
+        cuts.starts.push_back(found + lead);
+    }
+    if (cuts.starts.size() < 2)
+        return std::nullopt;
+    cuts.starts.push_back(size);
+    cuts.head = declaration.toByteArray() + bytes.sliced(root, rootClose + 1 - root).toByteArray();
+    cuts.tail = "</" + bytes.sliced(root + 1, rootNameEnd - root - 1).toByteArray() + ">";
+    return cuts;
+}
+
+// Documents parsed in pieces, read as one: each piece's root children follow the previous
+// piece's on the first piece's root. Each piece's names belong to a dictionary of its own,
+// so the links are undone before the pieces are freed, each with its own nodes.
+class JoinedPieces
+{
+public:
+    // Every piece has a root element.
+    explicit JoinedPieces(std::vector<Document> pieces) : m_pieces(std::move(pieces))
+    {
+        xmlNode *root = xmlDocGetRootElement(m_pieces.front().get());
+        xmlNode *last = nullptr;
+        for (const Document &piece : m_pieces) {
+            xmlNode *own = xmlDocGetRootElement(piece.get());
+            m_children.emplace_back(own->children, own->last);
+            if (!own->children)
+                continue;
+            if (last) {
+                last->next = own->children;
+                own->children->prev = last;
+            } else {
+                root->children = own->children;
+            }
+            last = own->last;
+        }
+        root->last = last;
+    }
+
+    ~JoinedPieces()
+    {
+        for (const auto &[first, last] : m_children) {
+            if (first)
+                first->prev = nullptr;
+            if (last)
+                last->next = nullptr;
+        }
+        xmlNode *root = xmlDocGetRootElement(m_pieces.front().get());
+        root->children = m_children.front().first;
+        root->last = m_children.front().second;
+    }
+
+    JoinedPieces(const JoinedPieces &) = delete;
+    JoinedPieces &operator=(const JoinedPieces &) = delete;
+
+    const xmlNode *root() const { return xmlDocGetRootElement(m_pieces.front().get()); }
+
+private:
+    std::vector<Document> m_pieces;
+    std::vector<std::pair<xmlNode *, xmlNode *>> m_children; // each piece's own first and last
+};
+
+// The pieces parsed at once, or none when one is not well-formed (the whole document
+// then tells where it goes wrong). `beside` runs on a thread of its own meanwhile.
+template <typename Beside>
+std::unique_ptr<JoinedPieces> parseInPieces(QByteArrayView utf8, const Cuts &cuts, const Beside &beside)
+{
+    const qsizetype count = qsizetype(cuts.starts.size()) - 1;
+    std::vector<Parsed> parsed(static_cast<size_t>(count));
+    HostPlatform::runPieces(count + 1, [&](qsizetype k) {
+        if (k == count) {
+            beside();
+            return;
+        }
+        const qsizetype from = cuts.starts[size_t(k)];
+        const qsizetype to = cuts.starts[size_t(k) + 1];
+        QByteArray piece;
+        piece.reserve(cuts.head.size() + (to - from) + cuts.tail.size());
+        if (k > 0)
+            piece.append(cuts.head);
+        piece.append(utf8.sliced(from, to - from));
+        if (k + 1 < count)
+            piece.append(cuts.tail);
+        parsed[size_t(k)] = parse(piece);
+    });
+    std::vector<Document> pieces;
+    for (Parsed &piece : parsed) {
+        if (piece.problem || !piece.document || !xmlDocGetRootElement(piece.document.get()))
+            return nullptr;
+        pieces.push_back(std::move(piece.document));
+    }
+    return std::make_unique<JoinedPieces>(std::move(pieces));
+}
+
 QString qualifiedName(const xmlChar *name, const xmlNs *ns)
 {
     QString local = QString::fromUtf8(reinterpret_cast<const char *>(name ? name : BAD_CAST ""));
@@ -764,27 +974,7 @@ std::optional<Problem> precheck(QByteArrayView bytes)
 {
     const qsizetype size = bytes.size();
     auto startsAt = [&](qsizetype at, QByteArrayView word) { return bytes.sliced(at).startsWith(word); };
-    // After the next `close` searched from `from`; the end of the text when there is none.
-    auto after = [&](qsizetype from, QByteArrayView close) {
-        const qsizetype found = bytes.indexOf(close, from);
-        return found < 0 ? size : found + close.size();
-    };
-    // The offset of the first ">" (or with `bracket` "[") outside quotes, or the end.
-    const char *data = bytes.data();
-    auto unquoted = [&](qsizetype from, bool bracket) {
-        for (qsizetype i = from; i < size; ++i) {
-            const char c = data[i];
-            if (c == '"' || c == '\'') {
-                const void *close = std::memchr(data + i + 1, c, size_t(size - i - 1));
-                if (!close)
-                    return size;
-                i = static_cast<const char *>(close) - data;
-            } else if (c == '>' || (bracket && c == '[')) {
-                return i;
-            }
-        }
-        return size;
-    };
+    auto unquoted = [&](qsizetype from, bool bracket) { return unquotedEnd(bytes, from, bracket); };
 
     int depth = 0;
     qsizetype i = 0;
@@ -793,11 +983,11 @@ std::optional<Problem> precheck(QByteArrayView bytes)
         if (open < 0)
             return std::nullopt;
         if (startsAt(open, "<!--")) {
-            i = after(open, "-->");
+            i = after(bytes, open, "-->");
         } else if (startsAt(open, "<![CDATA[")) {
-            i = after(open, "]]>");
+            i = after(bytes, open, "]]>");
         } else if (startsAt(open, "<?")) {
-            i = after(open, "?>");
+            i = after(bytes, open, "?>");
         } else if (startsAt(open, "<!ENTITY")) {
             return problemAt(bytes, open, u"The document declares entities (<!ENTITY>), which preview does not expand"_s);
         } else if (startsAt(open, "<!DOCTYPE")) {
@@ -853,7 +1043,17 @@ std::optional<PasteReport> report(const QString &text)
     // large document it need not wait for the precheck, whose problem still comes first.
     std::optional<Problem> problem;
     Parsed parsed;
-    if (utf8.size() > parallelLimit) {
+    // A document too long to format is parsed in pieces at once, its root's children
+    // joined again into one tree; the parse is most of a large report's time.
+    std::unique_ptr<JoinedPieces> joined;
+    const std::optional<Cuts> cuts =
+        utf8.size() > formattingLimit ? rootChildCuts(utf8, HostPlatform::pieceCount(utf8.size(), 2'000'000))
+                                      : std::nullopt;
+    if (cuts) {
+        joined = parseInPieces(utf8, *cuts, [&] { problem = precheck(utf8); });
+        if (!joined && !problem)
+            parsed = parse(utf8);
+    } else if (utf8.size() > parallelLimit) {
         HostPlatform::runPieces(2, [&](qsizetype piece) {
             // The tree is made on the calling thread, in the memory the writing will use.
             if (piece == 0)
@@ -868,7 +1068,9 @@ std::optional<PasteReport> report(const QString &text)
         return invalidReport(text, *problem);
     if (parsed.problem)
         return invalidReport(text, *parsed.problem);
-    const xmlNode *root = parsed.document ? xmlDocGetRootElement(parsed.document.get()) : nullptr;
+    const xmlNode *root = joined            ? joined->root()
+                          : parsed.document ? xmlDocGetRootElement(parsed.document.get())
+                                            : nullptr;
     if (!root)
         return invalidReport(text, Problem{1, 1, u"The document has no root element."_s});
 
@@ -911,7 +1113,9 @@ std::optional<PasteReport> report(const QString &text)
     report.sections = {PasteSection{u"Formatted"_s, PasteSection::Xml{pretty}, pretty, false, std::nullopt}};
     report.conversion = std::move(conversion);
     // Freeing a large tree takes a while and nothing waits for it.
-    if (utf8.size() > parallelLimit)
+    if (joined)
+        HostPlatform::releaseInBackground(std::move(joined));
+    else if (utf8.size() > parallelLimit)
         QThreadPool::globalInstance()->start([document = parsed.document.release()] { DocumentFree()(document); });
     parsed.document.reset();
     return report;
