@@ -142,178 +142,6 @@ bool endsName(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '>' || c == '/';
 }
 
-// Where a large document is cut so that its pieces parse apart: each cut just before an
-// element start tag among the root's children. Piece k is read as `head` (the declaration
-// and the root's start tag, so every piece has the same version and namespaces), the
-// bytes from starts[k] to starts[k + 1], and `tail` (the root's end tag); the first piece
-// begins with the document itself and the last ends with it.
-struct Cuts
-{
-    QByteArray head;
-    QByteArray tail;
-    std::vector<qsizetype> starts; // from 0, followed by the document's size
-};
-
-// The cuts are found by the bytes that lead to the root's first child element: its line's
-// indentation and its name, or its name alone when it shares a line. That can also
-// match inside a comment, a CDATA section or a deeper element; a piece cut there is not
-// well-formed, and the document is then parsed whole. None for a document with a
-// doctype (its declarations hold for the whole document) or too few children to cut.
-std::optional<Cuts> rootChildCuts(QByteArrayView bytes, qsizetype count)
-{
-    const qsizetype size = bytes.size();
-    auto startsAt = [&](qsizetype at, QByteArrayView word) { return bytes.sliced(at).startsWith(word); };
-    qsizetype at = 0;
-    QByteArrayView declaration;
-    if (bytes.startsWith("<?xml") && size > 5 && !startsName(bytes[5])) {
-        at = after(bytes, 0, "?>");
-        declaration = bytes.first(at);
-    }
-    // Past comments and instructions to the root, then to its first child element.
-    auto nextElement = [&](qsizetype from) -> qsizetype {
-        while (true) {
-            const qsizetype open = bytes.indexOf('<', from);
-            if (open < 0 || open + 1 >= size)
-                return -1;
-            if (startsAt(open, "<!--"))
-                from = after(bytes, open, "-->");
-            else if (startsAt(open, "<![CDATA["))
-                from = after(bytes, open, "]]>");
-            else if (startsAt(open, "<?"))
-                from = after(bytes, open, "?>");
-            else
-                return startsName(bytes[open + 1]) ? open : -1;
-        }
-    };
-    auto nameEnd = [&](qsizetype open) {
-        qsizetype end = open + 1;
-        while (end < size && !endsName(bytes[end]))
-            ++end;
-        return end;
-    };
-    const qsizetype root = nextElement(at);
-    if (root < 0)
-        return std::nullopt;
-    const qsizetype rootNameEnd = nameEnd(root);
-    const qsizetype rootClose = unquotedEnd(bytes, rootNameEnd, false);
-    if (rootClose >= size || bytes[rootClose - 1] == '/')
-        return std::nullopt;
-    const qsizetype child = nextElement(rootClose + 1);
-    if (child < 0)
-        return std::nullopt;
-    const qsizetype childNameEnd = nameEnd(child);
-    qsizetype lead = 0;
-    const qsizetype lineFeed = bytes.first(child).lastIndexOf('\n');
-    if (lineFeed > rootClose
-        && std::all_of(bytes.begin() + lineFeed + 1, bytes.begin() + child, [](char c) { return c == ' ' || c == '\t'; }))
-        lead = child - lineFeed;
-    const QByteArrayView signature = bytes.sliced(child - lead, childNameEnd - child + lead);
-
-    Cuts cuts;
-    cuts.starts.push_back(0);
-    for (qsizetype k = 1; k < count; ++k) {
-        qsizetype from = std::max({size * k / count, cuts.starts.back() + 1, child + 1});
-        qsizetype found = -1;
-        while ((found = bytes.indexOf(signature, from)) >= 0) {
-            const qsizetype end = found + signature.size();
-            if (end < size && endsName(bytes[end]))
-                break;
-            from = found + 1;
-        }
-        if (found < 0)
-            break;
-        cuts.starts.push_back(found + lead);
-    }
-    if (cuts.starts.size() < 2)
-        return std::nullopt;
-    cuts.starts.push_back(size);
-    cuts.head = declaration.toByteArray() + bytes.sliced(root, rootClose + 1 - root).toByteArray();
-    cuts.tail = "</" + bytes.sliced(root + 1, rootNameEnd - root - 1).toByteArray() + ">";
-    return cuts;
-}
-
-// Documents parsed in pieces, read as one: each piece's root children follow the previous
-// piece's on the first piece's root. Each piece's names belong to a dictionary of its own,
-// so the links are undone before the pieces are freed, each with its own nodes.
-class JoinedPieces
-{
-public:
-    // Every piece has a root element.
-    explicit JoinedPieces(std::vector<Document> pieces) : m_pieces(std::move(pieces))
-    {
-        xmlNode *root = xmlDocGetRootElement(m_pieces.front().get());
-        xmlNode *last = nullptr;
-        for (const Document &piece : m_pieces) {
-            xmlNode *own = xmlDocGetRootElement(piece.get());
-            m_children.emplace_back(own->children, own->last);
-            if (!own->children)
-                continue;
-            if (last) {
-                last->next = own->children;
-                own->children->prev = last;
-            } else {
-                root->children = own->children;
-            }
-            last = own->last;
-        }
-        root->last = last;
-    }
-
-    ~JoinedPieces()
-    {
-        for (const auto &[first, last] : m_children) {
-            if (first)
-                first->prev = nullptr;
-            if (last)
-                last->next = nullptr;
-        }
-        xmlNode *root = xmlDocGetRootElement(m_pieces.front().get());
-        root->children = m_children.front().first;
-        root->last = m_children.front().second;
-    }
-
-    JoinedPieces(const JoinedPieces &) = delete;
-    JoinedPieces &operator=(const JoinedPieces &) = delete;
-
-    const xmlNode *root() const { return xmlDocGetRootElement(m_pieces.front().get()); }
-
-private:
-    std::vector<Document> m_pieces;
-    std::vector<std::pair<xmlNode *, xmlNode *>> m_children; // each piece's own first and last
-};
-
-// The pieces parsed at once, or none when one is not well-formed (the whole document
-// then tells where it goes wrong). `beside` runs on a thread of its own meanwhile.
-template <typename Beside>
-std::unique_ptr<JoinedPieces> parseInPieces(QByteArrayView utf8, const Cuts &cuts, const Beside &beside)
-{
-    const qsizetype count = qsizetype(cuts.starts.size()) - 1;
-    std::vector<Parsed> parsed(static_cast<size_t>(count));
-    HostPlatform::runPieces(count + 1, [&](qsizetype k) {
-        if (k == count) {
-            beside();
-            return;
-        }
-        const qsizetype from = cuts.starts[size_t(k)];
-        const qsizetype to = cuts.starts[size_t(k) + 1];
-        QByteArray piece;
-        piece.reserve(cuts.head.size() + (to - from) + cuts.tail.size());
-        if (k > 0)
-            piece.append(cuts.head);
-        piece.append(utf8.sliced(from, to - from));
-        if (k + 1 < count)
-            piece.append(cuts.tail);
-        parsed[size_t(k)] = parse(piece);
-    });
-    std::vector<Document> pieces;
-    for (Parsed &piece : parsed) {
-        if (piece.problem || !piece.document || !xmlDocGetRootElement(piece.document.get()))
-            return nullptr;
-        pieces.push_back(std::move(piece.document));
-    }
-    return std::make_unique<JoinedPieces>(std::move(pieces));
-}
-
 QString qualifiedName(const xmlChar *name, const xmlNs *ns)
 {
     QString local = QString::fromUtf8(reinterpret_cast<const char *>(name ? name : BAD_CAST ""));
@@ -875,6 +703,183 @@ Statistics statistics(const xmlNode *root)
     return result;
 }
 
+// Where a large document is cut so that its pieces parse apart: each cut just before an
+// element start tag among the root's children. Piece k is read as `head` (the declaration
+// and the root's start tag, so every piece has the same version and namespaces), the
+// bytes from starts[k] to starts[k + 1], and `tail` (the root's end tag); the first piece
+// begins with the document itself and the last ends with it.
+struct Cuts
+{
+    QByteArray head;
+    QByteArray tail;
+    std::vector<qsizetype> starts; // from 0, followed by the document's size
+};
+
+// The cuts are found by the bytes that lead to the root's first child element: its line's
+// indentation and its name, or its name alone when it shares a line. That can also
+// match inside a comment, a CDATA section or a deeper element; a piece cut there is not
+// well-formed, and the document is then parsed whole. None for a document with a
+// doctype (its declarations hold for the whole document) or too few children to cut.
+std::optional<Cuts> rootChildCuts(QByteArrayView bytes, qsizetype count)
+{
+    const qsizetype size = bytes.size();
+    auto startsAt = [&](qsizetype at, QByteArrayView word) { return bytes.sliced(at).startsWith(word); };
+    qsizetype at = 0;
+    QByteArrayView declaration;
+    if (bytes.startsWith("<?xml") && size > 5 && !startsName(bytes[5])) {
+        at = after(bytes, 0, "?>");
+        declaration = bytes.first(at);
+    }
+    // Past comments and instructions to the root, then to its first child element.
+    auto nextElement = [&](qsizetype from) -> qsizetype {
+        while (true) {
+            const qsizetype open = bytes.indexOf('<', from);
+            if (open < 0 || open + 1 >= size)
+                return -1;
+            if (startsAt(open, "<!--"))
+                from = after(bytes, open, "-->");
+            else if (startsAt(open, "<![CDATA["))
+                from = after(bytes, open, "]]>");
+            else if (startsAt(open, "<?"))
+                from = after(bytes, open, "?>");
+            else
+                return startsName(bytes[open + 1]) ? open : -1;
+        }
+    };
+    auto nameEnd = [&](qsizetype open) {
+        qsizetype end = open + 1;
+        while (end < size && !endsName(bytes[end]))
+            ++end;
+        return end;
+    };
+    const qsizetype root = nextElement(at);
+    if (root < 0)
+        return std::nullopt;
+    const qsizetype rootNameEnd = nameEnd(root);
+    const qsizetype rootClose = unquotedEnd(bytes, rootNameEnd, false);
+    if (rootClose >= size || bytes[rootClose - 1] == '/')
+        return std::nullopt;
+    const qsizetype child = nextElement(rootClose + 1);
+    if (child < 0)
+        return std::nullopt;
+    const qsizetype childNameEnd = nameEnd(child);
+    qsizetype lead = 0;
+    const qsizetype lineFeed = bytes.first(child).lastIndexOf('\n');
+    if (lineFeed > rootClose
+        && std::all_of(bytes.begin() + lineFeed + 1, bytes.begin() + child, [](char c) { return c == ' ' || c == '\t'; }))
+        lead = child - lineFeed;
+    const QByteArrayView signature = bytes.sliced(child - lead, childNameEnd - child + lead);
+
+    Cuts cuts;
+    cuts.starts.push_back(0);
+    for (qsizetype k = 1; k < count; ++k) {
+        qsizetype from = std::max({size * k / count, cuts.starts.back() + 1, child + 1});
+        qsizetype found = -1;
+        while ((found = bytes.indexOf(signature, from)) >= 0) {
+            const qsizetype end = found + signature.size();
+            if (end < size && endsName(bytes[end]))
+                break;
+            from = found + 1;
+        }
+        if (found < 0)
+            break;
+        cuts.starts.push_back(found + lead);
+    }
+    if (cuts.starts.size() < 2)
+        return std::nullopt;
+    cuts.starts.push_back(size);
+    cuts.head = declaration.toByteArray() + bytes.sliced(root, rootClose + 1 - root).toByteArray();
+    cuts.tail = "</" + bytes.sliced(root + 1, rootNameEnd - root - 1).toByteArray() + ">";
+    return cuts;
+}
+
+// Documents parsed in pieces, read as one: each piece's root children follow the previous
+// piece's on the first piece's root. Each piece's names belong to a dictionary of its own,
+// so the links are undone before the pieces are freed, each with its own nodes.
+class JoinedPieces
+{
+public:
+    // Every piece has a root element; `counts` are the joined tree's.
+    JoinedPieces(std::vector<Document> pieces, Statistics counts) : m_pieces(std::move(pieces)), m_counts(counts)
+    {
+        xmlNode *root = xmlDocGetRootElement(m_pieces.front().get());
+        xmlNode *last = nullptr;
+        for (const Document &piece : m_pieces) {
+            xmlNode *own = xmlDocGetRootElement(piece.get());
+            m_children.emplace_back(own->children, own->last);
+            if (!own->children)
+                continue;
+            if (last) {
+                last->next = own->children;
+                own->children->prev = last;
+            } else {
+                root->children = own->children;
+            }
+            last = own->last;
+        }
+        root->last = last;
+    }
+
+    ~JoinedPieces()
+    {
+        for (const auto &[first, last] : m_children) {
+            if (first)
+                first->prev = nullptr;
+            if (last)
+                last->next = nullptr;
+        }
+        xmlNode *root = xmlDocGetRootElement(m_pieces.front().get());
+        root->children = m_children.front().first;
+        root->last = m_children.front().second;
+    }
+
+    JoinedPieces(const JoinedPieces &) = delete;
+    JoinedPieces &operator=(const JoinedPieces &) = delete;
+
+    const xmlNode *root() const { return xmlDocGetRootElement(m_pieces.front().get()); }
+    const Statistics &counts() const { return m_counts; }
+
+private:
+    std::vector<Document> m_pieces;
+    Statistics m_counts;
+    std::vector<std::pair<xmlNode *, xmlNode *>> m_children; // each piece's own first and last
+};
+
+// The pieces parsed and counted at once, or none when one is not well-formed (the whole
+// document then tells where it goes wrong).
+std::unique_ptr<JoinedPieces> parseInPieces(QByteArrayView utf8, const Cuts &cuts)
+{
+    const qsizetype count = qsizetype(cuts.starts.size()) - 1;
+    std::vector<Parsed> parsed(static_cast<size_t>(count));
+    std::vector<Statistics> counted(static_cast<size_t>(count));
+    HostPlatform::runPieces(count, [&](qsizetype k) {
+        const qsizetype from = cuts.starts[size_t(k)];
+        const qsizetype to = cuts.starts[size_t(k) + 1];
+        QByteArray piece;
+        piece.reserve(cuts.head.size() + (to - from) + cuts.tail.size());
+        if (k > 0)
+            piece.append(cuts.head);
+        piece.append(utf8.sliced(from, to - from));
+        if (k + 1 < count)
+            piece.append(cuts.tail);
+        Parsed &own = parsed[size_t(k)];
+        own = parse(piece);
+        if (const xmlNode *root = own.document ? xmlDocGetRootElement(own.document.get()) : nullptr)
+            counted[size_t(k)] = statistics(root);
+    });
+    std::vector<Document> pieces;
+    Statistics counts;
+    for (size_t k = 0; k < parsed.size(); ++k) {
+        if (parsed[k].problem || !parsed[k].document || !xmlDocGetRootElement(parsed[k].document.get()))
+            return nullptr;
+        pieces.push_back(std::move(parsed[k].document));
+        // Each piece after the first holds a root of its own.
+        counts.elements += counted[k].elements - (k > 0 ? 1 : 0);
+        counts.depth = std::max(counts.depth, counted[k].depth);
+    }
+    return std::make_unique<JoinedPieces>(std::move(pieces), counts);
+}
+
 // ---- Report ------------------------------------------------------------------------
 
 // Past this many bytes a document is worth a second thread for the precheck and the
@@ -1049,10 +1054,15 @@ std::optional<PasteReport> report(const QString &text)
     const std::optional<Cuts> cuts =
         utf8.size() > formattingLimit ? rootChildCuts(utf8, HostPlatform::pieceCount(utf8.size(), 2'000'000))
                                       : std::nullopt;
-    if (cuts) {
-        joined = parseInPieces(utf8, *cuts, [&] { problem = precheck(utf8); });
-        if (!joined && !problem)
-            parsed = parse(utf8);
+    // Well-formed pieces without a doctype declare no entities, so of the precheck's
+    // problems only nesting too deep is left; the pieces' counts tell it, and only then is
+    // the document scanned for where. Should a piece not be well-formed, the document is
+    // read whole, as any other.
+    if (cuts)
+        joined = parseInPieces(utf8, *cuts);
+    if (joined) {
+        if (joined->counts().depth > maximumDepth)
+            problem = precheck(utf8);
     } else if (utf8.size() > parallelLimit) {
         HostPlatform::runPieces(2, [&](qsizetype piece) {
             // The tree is made on the calling thread, in the memory the writing will use.
@@ -1090,8 +1100,8 @@ std::optional<PasteReport> report(const QString &text)
     // The conversion and the counts read the document apart.
     NameCache names;
     QString conversion;
-    Statistics counts;
-    HostPlatform::runPieces(2, [&](qsizetype piece) {
+    Statistics counts = joined ? joined->counts() : Statistics{};
+    HostPlatform::runPieces(joined ? 1 : 2, [&](qsizetype piece) {
         if (piece == 0)
             conversion = ConversionWriter(names).write(root, 2 * utf8.size());
         else

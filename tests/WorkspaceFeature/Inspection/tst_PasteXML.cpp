@@ -96,6 +96,8 @@ private Q_SLOTS:
     void conversion();
     void conversionMatchesTheValue_data();
     void conversionMatchesTheValue();
+    void longDocumentSummary_data();
+    void longDocumentSummary();
     void longDocumentProblems_data();
     void longDocumentProblems();
     void highlightMatchesTheExpression_data();
@@ -344,6 +346,26 @@ void tst_PasteXML::conversionMatchesTheValue()
     QCOMPARE(*report->conversion, PasteFormat::orderedJSON(converted->value, converted->keyRanks));
 }
 
+void tst_PasteXML::longDocumentSummary_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("indented") << longCatalogue(u"\n"_s);
+    QTest::addRow("one line") << longCatalogue(QString());
+}
+
+// Counted in pieces, the root is counted once.
+void tst_PasteXML::longDocumentSummary()
+{
+    QFETCH(QString, text);
+    const auto report = PasteXML::report(text);
+    QVERIFY(report);
+    qsizetype elements = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        elements += text[i] == u'<' && text[i + 1].isLower();
+    QCOMPARE(report->summary, u"<c:catalog> · %1 elements · depth 3"_s.arg(elements));
+}
+
 void tst_PasteXML::longDocumentProblems_data()
 {
     QTest::addColumn<QString>("text");
@@ -359,15 +381,26 @@ void tst_PasteXML::longDocumentProblems_data()
     QTest::addRow("unclosed child at the end") << broken(u"</c:catalog>"_s, u"<open></c:catalog>"_s);
     QTest::addRow("second root") << catalogue + u"<again/>"_s;
     QTest::addRow("undefined prefix") << broken(u"<p:book id=\"b30000\">"_s, u"<q:book id=\"b30000\">"_s);
+    QTest::addRow("entity declared in the content") << broken(u"  loose 20000"_s, u"<!ENTITY x \"y\">"_s);
+    QString deep;
+    for (int i = 0; i < PasteXML::maximumDepth + 1; ++i)
+        deep += u"<d>"_s;
+    for (int i = 0; i < PasteXML::maximumDepth + 1; ++i)
+        deep += u"</d>"_s;
+    QTest::addRow("nesting too deep late") << broken(u"  loose 35000"_s, deep);
 }
 
-// Parsed in pieces or not, a problem is told at its place in the whole document.
+// Parsed in pieces or not, a problem is told at its place in the whole document, the
+// precheck's first.
 void tst_PasteXML::longDocumentProblems()
 {
     QFETCH(QString, text);
     const auto report = PasteXML::report(text);
     QVERIFY(report);
-    const auto problem = PasteXML::parseProblem(text.toUtf8());
+    const QByteArray utf8 = text.toUtf8();
+    auto problem = PasteXML::precheck(utf8);
+    if (!problem)
+        problem = PasteXML::parseProblem(utf8);
     QVERIFY(problem);
     QCOMPARE(report->label, u"XML · invalid"_s);
     QCOMPARE(report->summary, u"line %1, column %2 · %3"_s.arg(problem->line).arg(problem->column).arg(problem->message));
