@@ -533,7 +533,7 @@ private:
         HostPlatform::runPieces(pieces, [&](qsizetype k) {
             const qsizetype from = values.size() * k / pieces;
             const qsizetype to = values.size() * (k + 1) / pieces;
-            written[size_t(k)].reserve((out.capacity() / 2 + 4096) / pieces);
+            written[size_t(k)].reserve(out.capacity() / pieces + 4096);
             writeValues(std::span(values.constData() + from, size_t(to - from)), from, level, written[size_t(k)]);
         });
         // Each piece is copied into its place at once as well.
