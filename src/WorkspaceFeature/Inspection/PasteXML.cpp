@@ -202,6 +202,11 @@ private:
 
 // ---- Conversion and statistics -----------------------------------------------------
 
+// Work done at once is cut into more pieces than threads, each thread taking the next
+// piece left: on a busy machine a thread that gets less of its core takes fewer pieces,
+// rather than holding up the others at the end.
+constexpr qsizetype piecesPerThread = 4;
+
 void registerKey(QHash<QString, int> &ranks, const QString &key)
 {
     if (!ranks.contains(key))
@@ -524,13 +529,14 @@ private:
     // met on the way down only, so that pieces never start pieces of their own.
     void writeArray(const QList<const xmlNode *> &values, int level, bool split, QString &out) const
     {
-        const qsizetype pieces = split ? HostPlatform::pieceCount(values.size(), 4096) : 1;
-        if (pieces <= 1) {
+        const qsizetype threads = split ? HostPlatform::pieceCount(values.size(), 4096) : 1;
+        if (threads <= 1) {
             writeValues(std::span(values.constData(), size_t(values.size())), 0, level, out);
             return;
         }
+        const qsizetype pieces = threads * piecesPerThread;
         std::vector<QString> written(static_cast<size_t>(pieces));
-        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        HostPlatform::runPiecesOn(pieces, threads, [&](qsizetype k) {
             const qsizetype from = values.size() * k / pieces;
             const qsizetype to = values.size() * (k + 1) / pieces;
             written[size_t(k)].reserve(out.capacity() / pieces + 4096);
@@ -542,7 +548,7 @@ private:
             offsets.push_back(offsets.back() + piece.size());
         out.resize(offsets.back());
         QChar *target = out.data();
-        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        HostPlatform::runPiecesOn(pieces, threads, [&](qsizetype k) {
             std::copy(written[size_t(k)].cbegin(), written[size_t(k)].cend(), target + offsets[size_t(k)]);
         });
     }
@@ -845,14 +851,14 @@ private:
     std::vector<std::pair<xmlNode *, xmlNode *>> m_children; // each piece's own first and last
 };
 
-// The pieces parsed and counted at once, or none when one is not well-formed (the whole
-// document then tells where it goes wrong).
-std::unique_ptr<JoinedPieces> parseInPieces(QByteArrayView utf8, const Cuts &cuts)
+// The pieces parsed and counted on `threads` threads at once, or none when one is not
+// well-formed (the whole document then tells where it goes wrong).
+std::unique_ptr<JoinedPieces> parseInPieces(QByteArrayView utf8, const Cuts &cuts, qsizetype threads)
 {
     const qsizetype count = qsizetype(cuts.starts.size()) - 1;
     std::vector<Parsed> parsed(static_cast<size_t>(count));
     std::vector<Statistics> counted(static_cast<size_t>(count));
-    HostPlatform::runPieces(count, [&](qsizetype k) {
+    HostPlatform::runPiecesOn(count, threads, [&](qsizetype k) {
         const qsizetype from = cuts.starts[size_t(k)];
         const qsizetype to = cuts.starts[size_t(k) + 1];
         QByteArray piece;
@@ -1051,15 +1057,15 @@ std::optional<PasteReport> report(const QString &text)
     // A document too long to format is parsed in pieces at once, its root's children
     // joined again into one tree; the parse is most of a large report's time.
     std::unique_ptr<JoinedPieces> joined;
+    const qsizetype threads = HostPlatform::pieceCount(utf8.size(), 2'000'000);
     const std::optional<Cuts> cuts =
-        utf8.size() > formattingLimit ? rootChildCuts(utf8, HostPlatform::pieceCount(utf8.size(), 2'000'000))
-                                      : std::nullopt;
+        utf8.size() > formattingLimit ? rootChildCuts(utf8, threads * piecesPerThread) : std::nullopt;
     // Well-formed pieces without a doctype declare no entities, so of the precheck's
     // problems only nesting too deep is left; the pieces' counts tell it, and only then is
     // the document scanned for where. Should a piece not be well-formed, the document is
     // read whole, as any other.
     if (cuts)
-        joined = parseInPieces(utf8, *cuts);
+        joined = parseInPieces(utf8, *cuts, threads);
     if (joined) {
         if (joined->counts().depth > maximumDepth)
             problem = precheck(utf8);
