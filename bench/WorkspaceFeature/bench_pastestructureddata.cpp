@@ -103,11 +103,15 @@ void BM_StructuredData_JSON100kRecords(benchmark::State &state)
     }
 }
 
+// xmllint runs once after each of our reports, so that on a shared machine both see the
+// same load; the ratio compares the totals.
 void BM_XMLReport_15MB(benchmark::State &state)
 {
     static const QuillboxBench::SampleFile sample = QuillboxBench::saveSample(catalogueXML(), u"catalog.xml"_qs);
     QElapsedTimer timer;
     qint64 total = 0;
+    double xmllintSeconds = 0;
+    bool xmllintRan = true;
     for (auto _ : state) {
         timer.start();
         const auto report = PasteXML::report(sample.text);
@@ -117,20 +121,24 @@ void BM_XMLReport_15MB(benchmark::State &state)
         }
         benchmark::DoNotOptimize(report->conversion->size());
         total += timer.nsecsElapsed();
+        state.PauseTiming();
         // The tree is freed in the background; each report starts as a single paste's would.
         QThreadPool::globalInstance()->waitForDone();
+        const PeerRun xmllint = runPeer(u"xmllint"_qs, {u"--format"_qs, sample.path});
+        xmllintRan = xmllintRan && xmllint.seconds > 0;
+        xmllintSeconds += xmllint.seconds;
+        state.ResumeTiming();
     }
     state.counters["MB"] = double(sample.bytes) / 1e6;
-    static const PeerRun xmllint = runPeer(u"xmllint"_qs, {u"--format"_qs, sample.path});
-    if (xmllint.seconds > 0) {
-        state.counters["xmllint s"] = xmllint.seconds;
-        state.counters["xmllint ratio"] = xmllint.seconds / (double(total) / 1e9 / double(state.iterations()));
+    if (xmllintRan) {
+        state.counters["xmllint s"] = xmllintSeconds / double(state.iterations());
+        state.counters["xmllint ratio"] = xmllintSeconds / (double(total) / 1e9);
     }
 }
 
 } // namespace
 
 BENCHMARK(BM_StructuredData_JSON100kRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_XMLReport_15MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_XMLReport_15MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();
