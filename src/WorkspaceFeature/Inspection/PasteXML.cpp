@@ -289,6 +289,12 @@ JsonValue elementValue(const xmlNode *root, QHash<QString, int> &ranks)
     }
 }
 
+struct Statistics
+{
+    qint64 elements = 0;
+    qint64 depth = 0;
+};
+
 // The conversion written straight from the parsed document: the same text as the
 // element value written by orderedJSON, without building the value. A first walk ranks
 // the keys in the order the value would register them.
@@ -297,12 +303,48 @@ class ConversionWriter
 public:
     explicit ConversionWriter(NameCache &names) : m_names(names) {}
 
-    // `sizeHint`: about how long the text will be, so that it is not copied as it grows.
-    QString write(const xmlNode *root, qsizetype sizeHint)
+    // The keys ranked in the order the value would register them, and the elements counted
+    // on the way. Every name is in the cache after this: the writing only reads, so pieces
+    // of it may run at once.
+    Statistics rank(const xmlNode *root)
     {
-        // Every name is in the cache and every key ranked after this: the writing only
-        // reads, so pieces of it may run at once.
-        rank(root);
+        for (const xmlAttr *a = root->properties; a; a = a->next)
+            registerKey(m_names.name(a->name, a->ns, true));
+        std::vector<const xmlNode *> children;
+        for (const xmlNode *child = root->children; child; child = child->next)
+            children.push_back(child);
+        // The root's children are walked in pieces at once; joined in order, with each key
+        // where it first appears, they rank keys as one walk would.
+        const qsizetype pieces = HostPlatform::pieceCount(qsizetype(children.size()), 4096);
+        std::vector<Walked> walked(static_cast<size_t>(pieces));
+        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+            const size_t from = children.size() * size_t(k) / size_t(pieces);
+            const size_t to = children.size() * size_t(k + 1) / size_t(pieces);
+            walked[size_t(k)] = walk(std::span(children).subspan(from, to - from));
+        });
+        std::vector<NameRef> childNames;
+        bool text = false;
+        Statistics counts{1, 1};
+        for (const Walked &piece : walked) {
+            for (const NameRef &ref : piece.keys)
+                registerKey(key(ref));
+            for (const NameRef &name : piece.childNames)
+                addDistinct(childNames, name);
+            text = text || piece.text;
+            counts.elements += piece.elements;
+            counts.depth = std::max(counts.depth, 1 + piece.depth);
+        }
+        for (const NameRef &name : childNames)
+            registerKey(key(name));
+        if (text && (root->properties || !childNames.empty()))
+            registerKey(textKey());
+        return counts;
+    }
+
+    // Once ranked. `sizeHint`: about how long the text will be, so that it is not copied
+    // as it grows.
+    QString write(const xmlNode *root, qsizetype sizeHint) const
+    {
         QString out;
         out.reserve(sizeHint);
         out.append(u"{\n  "_s);
@@ -415,6 +457,8 @@ private:
         std::unordered_set<NameRef, NameRefHash> seen;
         std::vector<NameRef> childNames; // distinct, in order of first appearance
         bool text = false;
+        qint64 elements = 0;
+        qint64 depth = 0; // of the deepest element, the walked ones being 1
 
         void add(const NameRef &ref)
         {
@@ -440,6 +484,8 @@ private:
             for (const xmlAttr *a = element->properties; a; a = a->next)
                 walked.add({a->name, a->ns, NameRef::Kind::attribute});
             stack.push_back(Frame{element, element->children, {}, false});
+            ++walked.elements;
+            walked.depth = std::max(walked.depth, qint64(stack.size()));
         };
         for (const xmlNode *child : children) {
             if (child->type != XML_ELEMENT_NODE) {
@@ -468,37 +514,6 @@ private:
             }
         }
         return walked;
-    }
-
-    // The root's children are walked in pieces at once; joined in order, with each key
-    // where it first appears, they rank keys as one walk would.
-    void rank(const xmlNode *root)
-    {
-        for (const xmlAttr *a = root->properties; a; a = a->next)
-            registerKey(m_names.name(a->name, a->ns, true));
-        std::vector<const xmlNode *> children;
-        for (const xmlNode *child = root->children; child; child = child->next)
-            children.push_back(child);
-        const qsizetype pieces = HostPlatform::pieceCount(qsizetype(children.size()), 4096);
-        std::vector<Walked> walked(static_cast<size_t>(pieces));
-        HostPlatform::runPieces(pieces, [&](qsizetype k) {
-            const size_t from = children.size() * size_t(k) / size_t(pieces);
-            const size_t to = children.size() * size_t(k + 1) / size_t(pieces);
-            walked[size_t(k)] = walk(std::span(children).subspan(from, to - from));
-        });
-        std::vector<NameRef> childNames;
-        bool text = false;
-        for (const Walked &piece : walked) {
-            for (const NameRef &ref : piece.keys)
-                registerKey(key(ref));
-            for (const NameRef &name : piece.childNames)
-                addDistinct(childNames, name);
-            text = text || piece.text;
-        }
-        for (const NameRef &name : childNames)
-            registerKey(key(name));
-        if (text && (root->properties || !childNames.empty()))
-            registerKey(textKey());
     }
 
     static void indent(int level, QString &out)
@@ -688,27 +703,6 @@ private:
     QHash<const QString *, int> m_rankByName;
 };
 
-struct Statistics
-{
-    qint64 elements = 0;
-    qint64 depth = 0;
-};
-
-Statistics statistics(const xmlNode *root)
-{
-    Statistics result;
-    QList<std::pair<const xmlNode *, qint64>> stack{{root, 1}};
-    while (!stack.isEmpty()) {
-        const auto [element, level] = stack.takeLast();
-        ++result.elements;
-        result.depth = std::max(result.depth, level);
-        for (const xmlNode *child = element->children; child; child = child->next)
-            if (child->type == XML_ELEMENT_NODE)
-                stack.append({child, level + 1});
-    }
-    return result;
-}
-
 // Where a large document is cut so that its pieces parse apart: each cut just before an
 // element start tag among the root's children. Piece k is read as `head` (the declaration
 // and the root's start tag, so every piece has the same version and namespaces), the
@@ -805,8 +799,8 @@ std::optional<Cuts> rootChildCuts(QByteArrayView bytes, qsizetype count)
 class JoinedPieces
 {
 public:
-    // Every piece has a root element; `counts` are the joined tree's.
-    JoinedPieces(std::vector<Document> pieces, Statistics counts) : m_pieces(std::move(pieces)), m_counts(counts)
+    // Every piece has a root element.
+    explicit JoinedPieces(std::vector<Document> pieces) : m_pieces(std::move(pieces))
     {
         xmlNode *root = xmlDocGetRootElement(m_pieces.front().get());
         xmlNode *last = nullptr;
@@ -843,21 +837,18 @@ public:
     JoinedPieces &operator=(const JoinedPieces &) = delete;
 
     const xmlNode *root() const { return xmlDocGetRootElement(m_pieces.front().get()); }
-    const Statistics &counts() const { return m_counts; }
 
 private:
     std::vector<Document> m_pieces;
-    Statistics m_counts;
     std::vector<std::pair<xmlNode *, xmlNode *>> m_children; // each piece's own first and last
 };
 
-// The pieces parsed and counted on `threads` threads at once, or none when one is not
-// well-formed (the whole document then tells where it goes wrong).
+// The pieces parsed on `threads` threads at once, or none when one is not well-formed
+// (the whole document then tells where it goes wrong).
 std::unique_ptr<JoinedPieces> parseInPieces(QByteArrayView utf8, const Cuts &cuts, qsizetype threads)
 {
     const qsizetype count = qsizetype(cuts.starts.size()) - 1;
     std::vector<Parsed> parsed(static_cast<size_t>(count));
-    std::vector<Statistics> counted(static_cast<size_t>(count));
     HostPlatform::runPiecesOn(count, threads, [&](qsizetype k) {
         const qsizetype from = cuts.starts[size_t(k)];
         const qsizetype to = cuts.starts[size_t(k) + 1];
@@ -868,22 +859,15 @@ std::unique_ptr<JoinedPieces> parseInPieces(QByteArrayView utf8, const Cuts &cut
         piece.append(utf8.sliced(from, to - from));
         if (k + 1 < count)
             piece.append(cuts.tail);
-        Parsed &own = parsed[size_t(k)];
-        own = parse(piece);
-        if (const xmlNode *root = own.document ? xmlDocGetRootElement(own.document.get()) : nullptr)
-            counted[size_t(k)] = statistics(root);
+        parsed[size_t(k)] = parse(piece);
     });
     std::vector<Document> pieces;
-    Statistics counts;
-    for (size_t k = 0; k < parsed.size(); ++k) {
-        if (parsed[k].problem || !parsed[k].document || !xmlDocGetRootElement(parsed[k].document.get()))
+    for (Parsed &piece : parsed) {
+        if (piece.problem || !piece.document || !xmlDocGetRootElement(piece.document.get()))
             return nullptr;
-        pieces.push_back(std::move(parsed[k].document));
-        // Each piece after the first holds a root of its own.
-        counts.elements += counted[k].elements - (k > 0 ? 1 : 0);
-        counts.depth = std::max(counts.depth, counted[k].depth);
+        pieces.push_back(std::move(piece.document));
     }
-    return std::make_unique<JoinedPieces>(std::move(pieces), counts);
+    return std::make_unique<JoinedPieces>(std::move(pieces));
 }
 
 // ---- Report ------------------------------------------------------------------------
@@ -1061,15 +1045,11 @@ std::optional<PasteReport> report(const QString &text)
     const std::optional<Cuts> cuts =
         utf8.size() > formattingLimit ? rootChildCuts(utf8, threads * piecesPerThread) : std::nullopt;
     // Well-formed pieces without a doctype declare no entities, so of the precheck's
-    // problems only nesting too deep is left; the pieces' counts tell it, and only then is
-    // the document scanned for where. Should a piece not be well-formed, the document is
-    // read whole, as any other.
+    // problems only nesting too deep is left; the ranking's counts tell it below. Should a
+    // piece not be well-formed, the document is read whole, as any other.
     if (cuts)
         joined = parseInPieces(utf8, *cuts, threads);
-    if (joined) {
-        if (joined->counts().depth > maximumDepth)
-            problem = precheck(utf8);
-    } else if (utf8.size() > parallelLimit) {
+    if (!joined && utf8.size() > parallelLimit) {
         HostPlatform::runPieces(2, [&](qsizetype piece) {
             // The tree is made on the calling thread, in the memory the writing will use.
             if (piece == 0)
@@ -1077,7 +1057,7 @@ std::optional<PasteReport> report(const QString &text)
             else
                 problem = precheck(utf8);
         });
-    } else if (problem = precheck(utf8); !problem) {
+    } else if (!joined && !(problem = precheck(utf8))) {
         parsed = parse(utf8);
     }
     if (problem)
@@ -1103,16 +1083,15 @@ std::optional<PasteReport> report(const QString &text)
     }
 
     const QString rootName = root->name ? qualifiedName(root->name, root->ns) : u"root"_s;
-    // The conversion and the counts read the document apart.
     NameCache names;
-    QString conversion;
-    Statistics counts = joined ? joined->counts() : Statistics{};
-    HostPlatform::runPieces(joined ? 1 : 2, [&](qsizetype piece) {
-        if (piece == 0)
-            conversion = ConversionWriter(names).write(root, 2 * utf8.size());
-        else
-            counts = statistics(root);
-    });
+    ConversionWriter writer(names);
+    const Statistics counts = writer.rank(root);
+    // Only then is a document parsed in pieces scanned for where it nests too deep.
+    if (joined && counts.depth > maximumDepth) {
+        if (const std::optional<Problem> deep = precheck(utf8))
+            return invalidReport(text, *deep);
+    }
+    QString conversion = writer.write(root, 2 * utf8.size());
 
     PasteReport report;
     report.label = u"XML"_s;
