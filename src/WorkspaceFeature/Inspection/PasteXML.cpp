@@ -137,9 +137,14 @@ bool startsName(char c)
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u == ':' || u >= 0x80;
 }
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 bool endsName(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '>' || c == '/';
+    return isBlank(c) || c == '>' || c == '/';
 }
 
 QString qualifiedName(const xmlChar *name, const xmlNs *ns)
@@ -726,7 +731,7 @@ std::optional<Cuts> rootChildCuts(QByteArrayView bytes, qsizetype count)
     auto startsAt = [&](qsizetype at, QByteArrayView word) { return bytes.sliced(at).startsWith(word); };
     qsizetype at = 0;
     QByteArrayView declaration;
-    if (bytes.startsWith("<?xml") && size > 5 && !startsName(bytes[5])) {
+    if (bytes.startsWith("<?xml") && size > 5 && isBlank(bytes[5])) {
         at = after(bytes, 0, "?>");
         declaration = bytes.first(at);
     }
