@@ -325,6 +325,8 @@ void tst_PasteXML::conversionMatchesTheValue_data()
     QTest::addRow("a long indented list") << longCatalogue(u"\n"_s);
     QTest::addRow("a long list with CRLF") << longCatalogue(u"\r\n"_s);
     QTest::addRow("a long list on one line") << longCatalogue(QString());
+    QTest::addRow("a long list with comments, CDATA and instructions between")
+        << longCatalogue(u"\n"_s).replace(u"  loose"_s, u"<!-- c --><![CDATA[ data ]]><?pi x?> loose"_s);
     // Where the cuts would fall inside a comment or a deeper element, the document is read whole.
     QString commented = u"<r>\n  <a/>\n  <!--"_s;
     while (commented.size() <= PasteXML::formattingLimit + 100'000)
