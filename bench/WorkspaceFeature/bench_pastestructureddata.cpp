@@ -68,6 +68,16 @@ PeerRun runPeer(const QString &program, const QStringList &arguments)
     return run;
 }
 
+// Processor time, user and system, of this process's threads (`who` RUSAGE_SELF) or of its
+// finished children (RUSAGE_CHILDREN), in seconds.
+double processorSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 double ownPeakMB()
 {
     rusage usage{};
@@ -103,12 +113,20 @@ void BM_StructuredData_JSON100kRecords(benchmark::State &state)
     }
 }
 
+// xmllint runs once after each of our reports, so that on a shared machine both see the
+// same load; the ratio compares the totals. The processor time of ours counts every thread
+// and the freeing of the tree; once no core is free, it is what wall time tends to.
 void BM_XMLReport_15MB(benchmark::State &state)
 {
     static const QuillboxBench::SampleFile sample = QuillboxBench::saveSample(catalogueXML(), u"catalog.xml"_qs);
     QElapsedTimer timer;
     qint64 total = 0;
+    double xmllintSeconds = 0;
+    double ownCPU = 0;
+    double xmllintCPU = 0;
+    bool xmllintRan = true;
     for (auto _ : state) {
+        const double cpuBefore = processorSeconds(RUSAGE_SELF);
         timer.start();
         const auto report = PasteXML::report(sample.text);
         if (!report || report->label != u"XML"_qs || !report->conversion) {
@@ -117,20 +135,29 @@ void BM_XMLReport_15MB(benchmark::State &state)
         }
         benchmark::DoNotOptimize(report->conversion->size());
         total += timer.nsecsElapsed();
+        state.PauseTiming();
         // The tree is freed in the background; each report starts as a single paste's would.
         QThreadPool::globalInstance()->waitForDone();
+        ownCPU += processorSeconds(RUSAGE_SELF) - cpuBefore;
+        const double childrenBefore = processorSeconds(RUSAGE_CHILDREN);
+        const PeerRun xmllint = runPeer(u"xmllint"_qs, {u"--format"_qs, sample.path});
+        xmllintRan = xmllintRan && xmllint.seconds > 0;
+        xmllintSeconds += xmllint.seconds;
+        xmllintCPU += processorSeconds(RUSAGE_CHILDREN) - childrenBefore;
+        state.ResumeTiming();
     }
     state.counters["MB"] = double(sample.bytes) / 1e6;
-    static const PeerRun xmllint = runPeer(u"xmllint"_qs, {u"--format"_qs, sample.path});
-    if (xmllint.seconds > 0) {
-        state.counters["xmllint s"] = xmllint.seconds;
-        state.counters["xmllint ratio"] = xmllint.seconds / (double(total) / 1e9 / double(state.iterations()));
+    if (xmllintRan) {
+        state.counters["xmllint s"] = xmllintSeconds / double(state.iterations());
+        state.counters["xmllint ratio"] = xmllintSeconds / (double(total) / 1e9);
+        state.counters["CPU s"] = ownCPU / double(state.iterations());
+        state.counters["xmllint CPU s"] = xmllintCPU / double(state.iterations());
     }
 }
 
 } // namespace
 
 BENCHMARK(BM_StructuredData_JSON100kRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_XMLReport_15MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_XMLReport_15MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -104,6 +104,49 @@ Parsed parse(QByteArrayView utf8)
     return parsed;
 }
 
+// The offset of the first ">" (or with `bracket` "[") at or after `from` outside quotes,
+// or the end of the text.
+qsizetype unquotedEnd(QByteArrayView bytes, qsizetype from, bool bracket)
+{
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    for (qsizetype i = from; i < size; ++i) {
+        const char c = data[i];
+        if (c == '"' || c == '\'') {
+            const void *close = std::memchr(data + i + 1, c, size_t(size - i - 1));
+            if (!close)
+                return size;
+            i = static_cast<const char *>(close) - data;
+        } else if (c == '>' || (bracket && c == '[')) {
+            return i;
+        }
+    }
+    return size;
+}
+
+// Just after the next `close` searched from `from`; the end of the text when there is none.
+qsizetype after(QByteArrayView bytes, qsizetype from, QByteArrayView close)
+{
+    const qsizetype found = bytes.indexOf(close, from);
+    return found < 0 ? bytes.size() : found + close.size();
+}
+
+bool startsName(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u == ':' || u >= 0x80;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool endsName(char c)
+{
+    return isBlank(c) || c == '>' || c == '/';
+}
+
 QString qualifiedName(const xmlChar *name, const xmlNs *ns)
 {
     QString local = QString::fromUtf8(reinterpret_cast<const char *>(name ? name : BAD_CAST ""));
@@ -163,6 +206,11 @@ private:
 };
 
 // ---- Conversion and statistics -----------------------------------------------------
+
+// Work done at once is cut into more pieces than threads, each thread taking the next
+// piece left: on a busy machine a thread that gets less of its core takes fewer pieces,
+// rather than holding up the others at the end.
+constexpr qsizetype piecesPerThread = 4;
 
 void registerKey(QHash<QString, int> &ranks, const QString &key)
 {
@@ -246,6 +294,12 @@ JsonValue elementValue(const xmlNode *root, QHash<QString, int> &ranks)
     }
 }
 
+struct Statistics
+{
+    qint64 elements = 0;
+    qint64 depth = 0;
+};
+
 // The conversion written straight from the parsed document: the same text as the
 // element value written by orderedJSON, without building the value. A first walk ranks
 // the keys in the order the value would register them.
@@ -254,12 +308,48 @@ class ConversionWriter
 public:
     explicit ConversionWriter(NameCache &names) : m_names(names) {}
 
-    // `sizeHint`: about how long the text will be, so that it is not copied as it grows.
-    QString write(const xmlNode *root, qsizetype sizeHint)
+    // The keys ranked in the order the value would register them, and the elements counted
+    // on the way. Every name is in the cache after this: the writing only reads, so pieces
+    // of it may run at once.
+    Statistics rank(const xmlNode *root)
     {
-        // Every name is in the cache and every key ranked after this: the writing only
-        // reads, so pieces of it may run at once.
-        rank(root);
+        for (const xmlAttr *a = root->properties; a; a = a->next)
+            registerKey(m_names.name(a->name, a->ns, true));
+        std::vector<const xmlNode *> children;
+        for (const xmlNode *child = root->children; child; child = child->next)
+            children.push_back(child);
+        // The root's children are walked in pieces at once; joined in order, with each key
+        // where it first appears, they rank keys as one walk would.
+        const qsizetype pieces = HostPlatform::pieceCount(qsizetype(children.size()), 4096);
+        std::vector<Walked> walked(static_cast<size_t>(pieces));
+        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+            const size_t from = children.size() * size_t(k) / size_t(pieces);
+            const size_t to = children.size() * size_t(k + 1) / size_t(pieces);
+            walked[size_t(k)] = walk(std::span(children).subspan(from, to - from));
+        });
+        std::vector<NameRef> childNames;
+        bool text = false;
+        Statistics counts{1, 1};
+        for (const Walked &piece : walked) {
+            for (const NameRef &ref : piece.keys)
+                registerKey(key(ref));
+            for (const NameRef &name : piece.childNames)
+                addDistinct(childNames, name);
+            text = text || piece.text;
+            counts.elements += piece.elements;
+            counts.depth = std::max(counts.depth, 1 + piece.depth);
+        }
+        for (const NameRef &name : childNames)
+            registerKey(key(name));
+        if (text && (root->properties || !childNames.empty()))
+            registerKey(textKey());
+        return counts;
+    }
+
+    // Once ranked. `sizeHint`: about how long the text will be, so that it is not copied
+    // as it grows.
+    QString write(const xmlNode *root, qsizetype sizeHint) const
+    {
         QString out;
         out.reserve(sizeHint);
         out.append(u"{\n  "_s);
@@ -372,6 +462,8 @@ private:
         std::unordered_set<NameRef, NameRefHash> seen;
         std::vector<NameRef> childNames; // distinct, in order of first appearance
         bool text = false;
+        qint64 elements = 0;
+        qint64 depth = 0; // of the deepest element, the walked ones being 1
 
         void add(const NameRef &ref)
         {
@@ -397,6 +489,8 @@ private:
             for (const xmlAttr *a = element->properties; a; a = a->next)
                 walked.add({a->name, a->ns, NameRef::Kind::attribute});
             stack.push_back(Frame{element, element->children, {}, false});
+            ++walked.elements;
+            walked.depth = std::max(walked.depth, qint64(stack.size()));
         };
         for (const xmlNode *child : children) {
             if (child->type != XML_ELEMENT_NODE) {
@@ -427,37 +521,6 @@ private:
         return walked;
     }
 
-    // The root's children are walked in pieces at once; joined in order, with each key
-    // where it first appears, they rank keys as one walk would.
-    void rank(const xmlNode *root)
-    {
-        for (const xmlAttr *a = root->properties; a; a = a->next)
-            registerKey(m_names.name(a->name, a->ns, true));
-        std::vector<const xmlNode *> children;
-        for (const xmlNode *child = root->children; child; child = child->next)
-            children.push_back(child);
-        const qsizetype pieces = HostPlatform::pieceCount(qsizetype(children.size()), 4096);
-        std::vector<Walked> walked(static_cast<size_t>(pieces));
-        HostPlatform::runPieces(pieces, [&](qsizetype k) {
-            const size_t from = children.size() * size_t(k) / size_t(pieces);
-            const size_t to = children.size() * size_t(k + 1) / size_t(pieces);
-            walked[size_t(k)] = walk(std::span(children).subspan(from, to - from));
-        });
-        std::vector<NameRef> childNames;
-        bool text = false;
-        for (const Walked &piece : walked) {
-            for (const NameRef &ref : piece.keys)
-                registerKey(key(ref));
-            for (const NameRef &name : piece.childNames)
-                addDistinct(childNames, name);
-            text = text || piece.text;
-        }
-        for (const NameRef &name : childNames)
-            registerKey(key(name));
-        if (text && (root->properties || !childNames.empty()))
-            registerKey(textKey());
-    }
-
     static void indent(int level, QString &out)
     {
         static const QString spaces(2 * (maximumDepth + 2), u' ');
@@ -486,16 +549,17 @@ private:
     // met on the way down only, so that pieces never start pieces of their own.
     void writeArray(const QList<const xmlNode *> &values, int level, bool split, QString &out) const
     {
-        const qsizetype pieces = split ? HostPlatform::pieceCount(values.size(), 4096) : 1;
-        if (pieces <= 1) {
+        const qsizetype threads = split ? HostPlatform::pieceCount(values.size(), 4096) : 1;
+        if (threads <= 1) {
             writeValues(std::span(values.constData(), size_t(values.size())), 0, level, out);
             return;
         }
+        const qsizetype pieces = threads * piecesPerThread;
         std::vector<QString> written(static_cast<size_t>(pieces));
-        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        HostPlatform::runPiecesOn(pieces, threads, [&](qsizetype k) {
             const qsizetype from = values.size() * k / pieces;
             const qsizetype to = values.size() * (k + 1) / pieces;
-            written[size_t(k)].reserve((out.capacity() / 2 + 4096) / pieces);
+            written[size_t(k)].reserve(out.capacity() / pieces + 4096);
             writeValues(std::span(values.constData() + from, size_t(to - from)), from, level, written[size_t(k)]);
         });
         // Each piece is copied into its place at once as well.
@@ -504,7 +568,7 @@ private:
             offsets.push_back(offsets.back() + piece.size());
         out.resize(offsets.back());
         QChar *target = out.data();
-        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        HostPlatform::runPiecesOn(pieces, threads, [&](qsizetype k) {
             std::copy(written[size_t(k)].cbegin(), written[size_t(k)].cend(), target + offsets[size_t(k)]);
         });
     }
@@ -644,25 +708,171 @@ private:
     QHash<const QString *, int> m_rankByName;
 };
 
-struct Statistics
+// Where a large document is cut so that its pieces parse apart: each cut just before an
+// element start tag among the root's children. Piece k is read as `head` (the declaration
+// and the root's start tag, so every piece has the same version and namespaces), the
+// bytes from starts[k] to starts[k + 1], and `tail` (the root's end tag); the first piece
+// begins with the document itself and the last ends with it.
+struct Cuts
 {
-    qint64 elements = 0;
-    qint64 depth = 0;
+    QByteArray head;
+    QByteArray tail;
+    std::vector<qsizetype> starts; // from 0, followed by the document's size
 };
 
-Statistics statistics(const xmlNode *root)
+// The cuts are found by the bytes that lead to the root's first child element: its line's
+// indentation and its name, or its name alone when it shares a line. That can also
+// match inside a comment, a CDATA section or a deeper element; a piece cut there is not
+// well-formed, and the document is then parsed whole. None for a document with a
+// doctype (its declarations hold for the whole document) or too few children to cut.
+std::optional<Cuts> rootChildCuts(QByteArrayView bytes, qsizetype count)
 {
-    Statistics result;
-    QList<std::pair<const xmlNode *, qint64>> stack{{root, 1}};
-    while (!stack.isEmpty()) {
-        const auto [element, level] = stack.takeLast();
-        ++result.elements;
-        result.depth = std::max(result.depth, level);
-        for (const xmlNode *child = element->children; child; child = child->next)
-            if (child->type == XML_ELEMENT_NODE)
-                stack.append({child, level + 1});
+    const qsizetype size = bytes.size();
+    auto startsAt = [&](qsizetype at, QByteArrayView word) { return bytes.sliced(at).startsWith(word); };
+    qsizetype at = 0;
+    QByteArrayView declaration;
+    if (bytes.startsWith("<?xml") && size > 5 && isBlank(bytes[5])) {
+        at = after(bytes, 0, "?>");
+        declaration = bytes.first(at);
     }
-    return result;
+    // Past comments and instructions to the root, then to its first child element.
+    auto nextElement = [&](qsizetype from) -> qsizetype {
+        while (true) {
+            const qsizetype open = bytes.indexOf('<', from);
+            if (open < 0 || open + 1 >= size)
+                return -1;
+            if (startsAt(open, "<!--"))
+                from = after(bytes, open, "-->");
+            else if (startsAt(open, "<![CDATA["))
+                from = after(bytes, open, "]]>");
+            else if (startsAt(open, "<?"))
+                from = after(bytes, open, "?>");
+            else
+                return startsName(bytes[open + 1]) ? open : -1;
+        }
+    };
+    auto nameEnd = [&](qsizetype open) {
+        qsizetype end = open + 1;
+        while (end < size && !endsName(bytes[end]))
+            ++end;
+        return end;
+    };
+    const qsizetype root = nextElement(at);
+    if (root < 0)
+        return std::nullopt;
+    const qsizetype rootNameEnd = nameEnd(root);
+    const qsizetype rootClose = unquotedEnd(bytes, rootNameEnd, false);
+    if (rootClose >= size || bytes[rootClose - 1] == '/')
+        return std::nullopt;
+    const qsizetype child = nextElement(rootClose + 1);
+    if (child < 0)
+        return std::nullopt;
+    const qsizetype childNameEnd = nameEnd(child);
+    qsizetype lead = 0;
+    const qsizetype lineFeed = bytes.first(child).lastIndexOf('\n');
+    if (lineFeed > rootClose
+        && std::all_of(bytes.begin() + lineFeed + 1, bytes.begin() + child, [](char c) { return c == ' ' || c == '\t'; }))
+        lead = child - lineFeed;
+    const QByteArrayView signature = bytes.sliced(child - lead, childNameEnd - child + lead);
+
+    Cuts cuts;
+    cuts.starts.push_back(0);
+    for (qsizetype k = 1; k < count; ++k) {
+        qsizetype from = std::max({size * k / count, cuts.starts.back() + 1, child + 1});
+        qsizetype found = -1;
+        while ((found = bytes.indexOf(signature, from)) >= 0) {
+            const qsizetype end = found + signature.size();
+            if (end < size && endsName(bytes[end]))
+                break;
+            from = found + 1;
+        }
+        if (found < 0)
+            break;
+        cuts.starts.push_back(found + lead);
+    }
+    if (cuts.starts.size() < 2)
+        return std::nullopt;
+    cuts.starts.push_back(size);
+    cuts.head = declaration.toByteArray() + bytes.sliced(root, rootClose + 1 - root).toByteArray();
+    cuts.tail = "</" + bytes.sliced(root + 1, rootNameEnd - root - 1).toByteArray() + ">";
+    return cuts;
+}
+
+// Documents parsed in pieces, read as one: each piece's root children follow the previous
+// piece's on the first piece's root. Each piece's names belong to a dictionary of its own,
+// so the links are undone before the pieces are freed, each with its own nodes.
+class JoinedPieces
+{
+public:
+    // Every piece has a root element.
+    explicit JoinedPieces(std::vector<Document> pieces) : m_pieces(std::move(pieces))
+    {
+        xmlNode *root = xmlDocGetRootElement(m_pieces.front().get());
+        xmlNode *last = nullptr;
+        for (const Document &piece : m_pieces) {
+            xmlNode *own = xmlDocGetRootElement(piece.get());
+            m_children.emplace_back(own->children, own->last);
+            if (!own->children)
+                continue;
+            if (last) {
+                last->next = own->children;
+                own->children->prev = last;
+            } else {
+                root->children = own->children;
+            }
+            last = own->last;
+        }
+        root->last = last;
+    }
+
+    ~JoinedPieces()
+    {
+        for (const auto &[first, last] : m_children) {
+            if (first)
+                first->prev = nullptr;
+            if (last)
+                last->next = nullptr;
+        }
+        xmlNode *root = xmlDocGetRootElement(m_pieces.front().get());
+        root->children = m_children.front().first;
+        root->last = m_children.front().second;
+    }
+
+    JoinedPieces(const JoinedPieces &) = delete;
+    JoinedPieces &operator=(const JoinedPieces &) = delete;
+
+    const xmlNode *root() const { return xmlDocGetRootElement(m_pieces.front().get()); }
+
+private:
+    std::vector<Document> m_pieces;
+    std::vector<std::pair<xmlNode *, xmlNode *>> m_children; // each piece's own first and last
+};
+
+// The pieces parsed on `threads` threads at once, or none when one is not well-formed
+// (the whole document then tells where it goes wrong).
+std::unique_ptr<JoinedPieces> parseInPieces(QByteArrayView utf8, const Cuts &cuts, qsizetype threads)
+{
+    const qsizetype count = qsizetype(cuts.starts.size()) - 1;
+    std::vector<Parsed> parsed(static_cast<size_t>(count));
+    HostPlatform::runPiecesOn(count, threads, [&](qsizetype k) {
+        const qsizetype from = cuts.starts[size_t(k)];
+        const qsizetype to = cuts.starts[size_t(k) + 1];
+        QByteArray piece;
+        piece.reserve(cuts.head.size() + (to - from) + cuts.tail.size());
+        if (k > 0)
+            piece.append(cuts.head);
+        piece.append(utf8.sliced(from, to - from));
+        if (k + 1 < count)
+            piece.append(cuts.tail);
+        parsed[size_t(k)] = parse(piece);
+    });
+    std::vector<Document> pieces;
+    for (Parsed &piece : parsed) {
+        if (piece.problem || !piece.document || !xmlDocGetRootElement(piece.document.get()))
+            return nullptr;
+        pieces.push_back(std::move(piece.document));
+    }
+    return std::make_unique<JoinedPieces>(std::move(pieces));
 }
 
 // ---- Report ------------------------------------------------------------------------
@@ -764,27 +974,7 @@ std::optional<Problem> precheck(QByteArrayView bytes)
 {
     const qsizetype size = bytes.size();
     auto startsAt = [&](qsizetype at, QByteArrayView word) { return bytes.sliced(at).startsWith(word); };
-    // After the next `close` searched from `from`; the end of the text when there is none.
-    auto after = [&](qsizetype from, QByteArrayView close) {
-        const qsizetype found = bytes.indexOf(close, from);
-        return found < 0 ? size : found + close.size();
-    };
-    // The offset of the first ">" (or with `bracket` "[") outside quotes, or the end.
-    const char *data = bytes.data();
-    auto unquoted = [&](qsizetype from, bool bracket) {
-        for (qsizetype i = from; i < size; ++i) {
-            const char c = data[i];
-            if (c == '"' || c == '\'') {
-                const void *close = std::memchr(data + i + 1, c, size_t(size - i - 1));
-                if (!close)
-                    return size;
-                i = static_cast<const char *>(close) - data;
-            } else if (c == '>' || (bracket && c == '[')) {
-                return i;
-            }
-        }
-        return size;
-    };
+    auto unquoted = [&](qsizetype from, bool bracket) { return unquotedEnd(bytes, from, bracket); };
 
     int depth = 0;
     qsizetype i = 0;
@@ -793,11 +983,11 @@ std::optional<Problem> precheck(QByteArrayView bytes)
         if (open < 0)
             return std::nullopt;
         if (startsAt(open, "<!--")) {
-            i = after(open, "-->");
+            i = after(bytes, open, "-->");
         } else if (startsAt(open, "<![CDATA[")) {
-            i = after(open, "]]>");
+            i = after(bytes, open, "]]>");
         } else if (startsAt(open, "<?")) {
-            i = after(open, "?>");
+            i = after(bytes, open, "?>");
         } else if (startsAt(open, "<!ENTITY")) {
             return problemAt(bytes, open, u"The document declares entities (<!ENTITY>), which preview does not expand"_s);
         } else if (startsAt(open, "<!DOCTYPE")) {
@@ -853,7 +1043,18 @@ std::optional<PasteReport> report(const QString &text)
     // large document it need not wait for the precheck, whose problem still comes first.
     std::optional<Problem> problem;
     Parsed parsed;
-    if (utf8.size() > parallelLimit) {
+    // A document too long to format is parsed in pieces at once, its root's children
+    // joined again into one tree; the parse is most of a large report's time.
+    std::unique_ptr<JoinedPieces> joined;
+    const qsizetype threads = HostPlatform::pieceCount(utf8.size(), 2'000'000);
+    const std::optional<Cuts> cuts =
+        utf8.size() > formattingLimit ? rootChildCuts(utf8, threads * piecesPerThread) : std::nullopt;
+    // Well-formed pieces without a doctype declare no entities, so of the precheck's
+    // problems only nesting too deep is left; the ranking's counts tell it below. Should a
+    // piece not be well-formed, the document is read whole, as any other.
+    if (cuts)
+        joined = parseInPieces(utf8, *cuts, threads);
+    if (!joined && utf8.size() > parallelLimit) {
         HostPlatform::runPieces(2, [&](qsizetype piece) {
             // The tree is made on the calling thread, in the memory the writing will use.
             if (piece == 0)
@@ -861,14 +1062,16 @@ std::optional<PasteReport> report(const QString &text)
             else
                 problem = precheck(utf8);
         });
-    } else if (problem = precheck(utf8); !problem) {
+    } else if (!joined && !(problem = precheck(utf8))) {
         parsed = parse(utf8);
     }
     if (problem)
         return invalidReport(text, *problem);
     if (parsed.problem)
         return invalidReport(text, *parsed.problem);
-    const xmlNode *root = parsed.document ? xmlDocGetRootElement(parsed.document.get()) : nullptr;
+    const xmlNode *root = joined            ? joined->root()
+                          : parsed.document ? xmlDocGetRootElement(parsed.document.get())
+                                            : nullptr;
     if (!root)
         return invalidReport(text, Problem{1, 1, u"The document has no root element."_s});
 
@@ -885,16 +1088,15 @@ std::optional<PasteReport> report(const QString &text)
     }
 
     const QString rootName = root->name ? qualifiedName(root->name, root->ns) : u"root"_s;
-    // The conversion and the counts read the document apart.
     NameCache names;
-    QString conversion;
-    Statistics counts;
-    HostPlatform::runPieces(2, [&](qsizetype piece) {
-        if (piece == 0)
-            conversion = ConversionWriter(names).write(root, 2 * utf8.size());
-        else
-            counts = statistics(root);
-    });
+    ConversionWriter writer(names);
+    const Statistics counts = writer.rank(root);
+    // Only then is a document parsed in pieces scanned for where it nests too deep.
+    if (joined && counts.depth > maximumDepth) {
+        if (const std::optional<Problem> deep = precheck(utf8))
+            return invalidReport(text, *deep);
+    }
+    QString conversion = writer.write(root, 2 * utf8.size());
 
     PasteReport report;
     report.label = u"XML"_s;
@@ -911,7 +1113,9 @@ std::optional<PasteReport> report(const QString &text)
     report.sections = {PasteSection{u"Formatted"_s, PasteSection::Xml{pretty}, pretty, false, std::nullopt}};
     report.conversion = std::move(conversion);
     // Freeing a large tree takes a while and nothing waits for it.
-    if (utf8.size() > parallelLimit)
+    if (joined)
+        HostPlatform::releaseInBackground(std::move(joined));
+    else if (utf8.size() > parallelLimit)
         QThreadPool::globalInstance()->start([document = parsed.document.release()] { DocumentFree()(document); });
     parsed.document.reset();
     return report;

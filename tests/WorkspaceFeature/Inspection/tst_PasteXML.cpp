@@ -22,6 +22,22 @@ QString nested(int depth)
     return text;
 }
 
+// Too long to format, so parsed in pieces; `line` leads each of the root's children. A
+// key first met late, root text and prefixes declared on the root.
+QString longCatalogue(const QString &line)
+{
+    QString text = u"<?xml version=\"1.0\"?>"_s + line + u"<c:catalog xmlns:c=\"urn:c\" xmlns:p=\"urn:p\" c:v=\"1\">"_s;
+    for (int i = 0; text.size() <= PasteXML::formattingLimit + 100'000; ++i) {
+        text += line + u"  <p:book id=\"b%1\"><p:title>Title %1 \u00E9</p:title><c:price>%2.50</c:price>"_s.arg(i).arg(i % 90);
+        if (i == 40'000)
+            text += u"<late/>"_s;
+        text += u"</p:book>"_s;
+        if (i % 5000 == 0)
+            text += line + u"  loose %1"_s.arg(i);
+    }
+    return text + line + u"</c:catalog>"_s + line;
+}
+
 QString formattedText(const PasteReport &report)
 {
     return std::get<PasteSection::Xml>(report.sections.first().content).text;
@@ -80,6 +96,10 @@ private Q_SLOTS:
     void conversion();
     void conversionMatchesTheValue_data();
     void conversionMatchesTheValue();
+    void longDocumentSummary_data();
+    void longDocumentSummary();
+    void longDocumentProblems_data();
+    void longDocumentProblems();
     void highlightMatchesTheExpression_data();
     void highlightMatchesTheExpression();
     void highlightIsLinear();
@@ -301,6 +321,21 @@ void tst_PasteXML::conversionMatchesTheValue_data()
     }
     records += u"</catalog>"_s;
     QTest::addRow("a large list of records") << records;
+
+    QTest::addRow("a long indented list") << longCatalogue(u"\n"_s);
+    QTest::addRow("a long list with CRLF") << longCatalogue(u"\r\n"_s);
+    QTest::addRow("a long list on one line") << longCatalogue(QString());
+    QTest::addRow("a long list with comments, CDATA and instructions between")
+        << longCatalogue(u"\n"_s).replace(u"  loose"_s, u"<!-- c --><![CDATA[ data ]]><?pi x?> loose"_s);
+    // Where the cuts would fall inside a comment or a deeper element, the document is read whole.
+    QString commented = u"<r>\n  <a/>\n  <!--"_s;
+    while (commented.size() <= PasteXML::formattingLimit + 100'000)
+        commented += u"\n  <a>"_s;
+    QTest::addRow("a long comment of child tags") << commented + u"-->\n  <a>x</a>\n</r>"_s;
+    QString nesting = u"<r><a/>"_s;
+    while (nesting.size() <= PasteXML::formattingLimit + 100'000)
+        nesting += u"<b><a/>x</b>"_s;
+    QTest::addRow("a long list whose child name nests") << nesting + u"</r>"_s;
 }
 
 void tst_PasteXML::conversionMatchesTheValue()
@@ -311,6 +346,66 @@ void tst_PasteXML::conversionMatchesTheValue()
     const auto converted = PasteXML::converted(text);
     QVERIFY(converted);
     QCOMPARE(*report->conversion, PasteFormat::orderedJSON(converted->value, converted->keyRanks));
+}
+
+void tst_PasteXML::longDocumentSummary_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("indented") << longCatalogue(u"\n"_s);
+    QTest::addRow("one line") << longCatalogue(QString());
+}
+
+// Counted in pieces, the root is counted once.
+void tst_PasteXML::longDocumentSummary()
+{
+    QFETCH(QString, text);
+    const auto report = PasteXML::report(text);
+    QVERIFY(report);
+    qsizetype elements = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        elements += text[i] == u'<' && text[i + 1].isLower();
+    QCOMPARE(report->summary, u"<c:catalog> · %1 elements · depth 3"_s.arg(elements));
+}
+
+void tst_PasteXML::longDocumentProblems_data()
+{
+    QTest::addColumn<QString>("text");
+
+    const QString catalogue = longCatalogue(u"\n"_s);
+    auto broken = [&](const QString &from, const QString &to) {
+        QString text = catalogue;
+        const qsizetype at = text.indexOf(from);
+        return text.replace(at, from.size(), to);
+    };
+    QTest::addRow("mismatched tag late") << broken(u"Title 45000 \u00E9</p:title>"_s, u"Title 45000</p:titel>"_s);
+    QTest::addRow("bare ampersand early") << broken(u"Title 100 "_s, u"Title & 100 "_s);
+    QTest::addRow("unclosed child at the end") << broken(u"</c:catalog>"_s, u"<open></c:catalog>"_s);
+    QTest::addRow("second root") << catalogue + u"<again/>"_s;
+    QTest::addRow("undefined prefix") << broken(u"<p:book id=\"b30000\">"_s, u"<q:book id=\"b30000\">"_s);
+    QTest::addRow("entity declared in the content") << broken(u"  loose 20000"_s, u"<!ENTITY x \"y\">"_s);
+    QString deep;
+    for (int i = 0; i < PasteXML::maximumDepth + 1; ++i)
+        deep += u"<d>"_s;
+    for (int i = 0; i < PasteXML::maximumDepth + 1; ++i)
+        deep += u"</d>"_s;
+    QTest::addRow("nesting too deep late") << broken(u"  loose 35000"_s, deep);
+}
+
+// Parsed in pieces or not, a problem is told at its place in the whole document, the
+// precheck's first.
+void tst_PasteXML::longDocumentProblems()
+{
+    QFETCH(QString, text);
+    const auto report = PasteXML::report(text);
+    QVERIFY(report);
+    const QByteArray utf8 = text.toUtf8();
+    auto problem = PasteXML::precheck(utf8);
+    if (!problem)
+        problem = PasteXML::parseProblem(utf8);
+    QVERIFY(problem);
+    QCOMPARE(report->label, u"XML · invalid"_s);
+    QCOMPARE(report->summary, u"line %1, column %2 · %3"_s.arg(problem->line).arg(problem->column).arg(problem->message));
 }
 
 void tst_PasteXML::highlightMatchesTheExpression_data()
