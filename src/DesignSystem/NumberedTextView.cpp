@@ -1585,7 +1585,8 @@ bool NumberedTextView::handleEditKey(QKeyEvent* event)
         const int line = lineOfOffset(m_position);
         if (m_position > m_lineStarts[line]) {
             from = m_position - 1;
-            if (from > m_lineStarts[line] && m_text[from].isLowSurrogate() && m_text[from - 1].isHighSurrogate())
+            // at(): a writable [] would copy a text shared with its owner, megabytes per key.
+            if (from > m_lineStarts[line] && m_text.at(from).isLowSurrogate() && m_text.at(from - 1).isHighSurrogate())
                 --from;
         }
         removeSelectionOr(from, m_position, true);

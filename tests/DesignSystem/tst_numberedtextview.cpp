@@ -165,6 +165,47 @@ private Q_SLOTS:
         QVERIFY2(buffers.size() < 12, "older strings were never written over");
     }
 
+    // Keys typed into a long text that a binding holds a copy of, as a screen does: once the
+    // binding takes each new text, the view writes every edit over the string the one before
+    // left, so two strings take turns and no key copies the text into fresh memory.
+    void keysInALongBoundTextReuseTheLastString_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addRow("letter") << int(Qt::Key_X) << QStringLiteral("x");
+        QTest::addRow("backspace") << int(Qt::Key_Backspace) << QString();
+        QTest::addRow("delete") << int(Qt::Key_Delete) << QString();
+        QTest::addRow("return") << int(Qt::Key_Return) << QString();
+    }
+    void keysInALongBoundTextReuseTheLastString()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, typed);
+        NumberedTextView view;
+        view.resize(400, 300);
+        view.show();
+        QString bound;
+        for (int i = 0; bound.size() < (1 << 20) + 100; ++i)
+            bound += QStringLiteral("line %1 of a long document\n").arg(i);
+        const QString original = bound;
+        view.setText(bound);
+        connect(&view, &NumberedTextView::modelTextChanged, &view, [&] { bound = view.text(); });
+        view.setSelectedRange(500'000, 0);
+        QList<const QChar*> strings;
+        for (int k = 0; k < 4; ++k) {
+            QTest::keyClick(&view, Qt::Key(key), Qt::NoModifier);
+            if (!typed.isEmpty() || key == Qt::Key_Return)
+                QTest::keyClick(&view, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(&view, QStringLiteral("z")); // puts one unit back
+            strings.append(view.text().constData());
+        }
+        QCOMPARE(bound, view.text());
+        QCOMPARE(view.text().size(), original.size());
+        QCOMPARE(strings[2], strings[0]);
+        QCOMPARE(strings[3], strings[1]);
+    }
+
     // Typing, deleting and line breaks through the keyboard change only what they touch.
     void keyboardEditsKeepTheRest()
     {

@@ -8,6 +8,8 @@
 // first row's value, --steps steps through the matches. With --out the window is saved once it
 // settles and the tool quits; it also prints the longest gap of a 1 ms timer meanwhile.
 
+#include "MainThreadProbe.h"
+
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/PasteRowView.h"
@@ -20,7 +22,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -89,27 +90,17 @@ int main(int argc, char **argv)
     layout->addStretch(1);
     window.show();
 
-    // The longest wait of a 1 ms timer: how long the main thread was busy at a stretch.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer probe;
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
+    // The longest gap of a 1 ms timer: how long the main thread was busy at a stretch, with the
+    // main thread's own CPU time, since on a shared machine a gap also holds waiting for a processor.
+    Probe probe;
     auto measure = [&](const char *what, const std::function<void()> &step, int settleMs) {
         QTest::qWait(50);
-        last = clock.elapsed();
-        longest = 0;
         probe.start();
         step();
         QTest::qWait(settleMs);
-        probe.stop();
-        std::printf("%s: longest main-thread gap %lld ms\n", what, static_cast<long long>(longest));
+        const double gap = probe.stop();
+        std::printf("%s: longest main-thread gap %.1f ms (CPU %.1f ms, from %.3f s)\n", what, gap, probe.worstCpu,
+                    probe.worstBegan);
     };
 
     const QString name = arguments.size() > 1 && !arguments[1].startsWith(u"--") ? arguments[1] : u"json"_s;
