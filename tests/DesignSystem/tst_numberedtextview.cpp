@@ -206,6 +206,41 @@ private Q_SLOTS:
         QCOMPARE(strings[3], strings[1]);
     }
 
+    // A long text's rows are counted for its long lines only, and a new width recounts the
+    // lines the last count listed: whatever widths come one after another, and whatever edits
+    // come between, every line takes the rows a view made at that width gives it.
+    void rowsAtEveryWidthMatchAFreshCount()
+    {
+        QString text;
+        const QList<int> lengths{5, 60, 120, 250, 30, 5000, 45, 0, 90};
+        for (int i = 0; i < 3000; ++i)
+            text += QString(lengths[i % lengths.size()], QChar(u'a' + i % 26)) + QStringLiteral("\n").prepend(i % 5 == 0 ? QStringLiteral("\r") : QString());
+        NumberedTextView view;
+        view.resize(700, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setText(text);
+        for (const int width : {400, 200, 900, 300, 1200, 150}) {
+            if (width == 300) { // a longer line, a joined one and a new short one, then the width
+                view.replaceRange(view.lineStarts()[700], 0, QString(400, u'x'));
+                view.replaceRange(view.lineStarts()[801] - 1, 1, QString());
+                view.replaceRange(view.lineStarts()[1500], 0, QStringLiteral("new\n"));
+            }
+            view.resize(width, 300);
+            QTest::qWait(10); // painted, and the scroll range follows the rows painting corrected
+            NumberedTextView fresh;
+            fresh.resize(width, 300);
+            fresh.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+            fresh.setText(view.text());
+            QTest::qWait(10);
+            QTest::qWait(10); // the edited view too
+            QCOMPARE(view.verticalScrollBar()->maximum(), fresh.verticalScrollBar()->maximum());
+            for (int line = 1; line <= view.lineCount(); line += 7)
+                QCOMPARE(view.rectForLine(line)->height(), fresh.rectForLine(line)->height());
+        }
+    }
+
     // Typing, deleting and line breaks through the keyboard change only what they touch.
     void keyboardEditsKeepTheRest()
     {
