@@ -227,15 +227,13 @@ private Q_SLOTS:
                 view.replaceRange(view.lineStarts()[1500], 0, QStringLiteral("new\n"));
             }
             view.resize(width, 300);
-            QTest::qWait(10); // painted, and the scroll range follows the rows painting corrected
             NumberedTextView fresh;
             fresh.resize(width, 300);
             fresh.show();
             QVERIFY(QTest::qWaitForWindowExposed(&fresh));
             fresh.setText(view.text());
-            QTest::qWait(10);
-            QTest::qWait(10); // the edited view too
-            QCOMPARE(view.verticalScrollBar()->maximum(), fresh.verticalScrollBar()->maximum());
+            // Both painted, and their scroll ranges follow the rows painting corrected.
+            QTRY_COMPARE(view.verticalScrollBar()->maximum(), fresh.verticalScrollBar()->maximum());
             for (int line = 1; line <= view.lineCount(); line += 7)
                 QCOMPARE(view.rectForLine(line)->height(), fresh.rectForLine(line)->height());
         }
