@@ -17,6 +17,7 @@ void TextRows::reset(const QList<int>& rows)
 
 void TextRows::reset(int lines, QList<Entry> listed)
 {
+    m_pending.clear();
     m_lines = std::max(lines, 0);
     m_listed.resize(listed.size());
     m_rows.resize(listed.size());
@@ -29,6 +30,7 @@ void TextRows::reset(int lines, QList<Entry> listed)
 
 void TextRows::replace(int first, int removed, int inserted, const QList<Entry>& listed)
 {
+    merge();
     if (removed == inserted) {
         // Lines kept in number are corrected in place.
         auto entry = listed.cbegin();
@@ -63,7 +65,43 @@ void TextRows::replace(int first, int removed, int inserted, const QList<Entry>&
     rebuild();
 }
 
-void TextRows::rebuild()
+const QList<int>& TextRows::listedLines() const
+{
+    merge();
+    return m_listed;
+}
+
+void TextRows::merge() const
+{
+    if (m_pending.isEmpty())
+        return;
+    QList<Entry> added;
+    added.reserve(m_pending.size());
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        added.append({it.key(), it.value()});
+    m_pending.clear();
+    std::sort(added.begin(), added.end(), [](const Entry& a, const Entry& b) { return a.line < b.line; });
+    QList<int> lines;
+    QList<int> rows;
+    lines.reserve(m_listed.size() + added.size());
+    rows.reserve(lines.capacity());
+    qsizetype i = 0;
+    for (const Entry& entry : std::as_const(added)) {
+        for (; i < m_listed.size() && m_listed[i] < entry.line; ++i) {
+            lines.append(m_listed[i]);
+            rows.append(m_rows[i]);
+        }
+        lines.append(entry.line);
+        rows.append(entry.rows);
+    }
+    lines.append(m_listed.sliced(i));
+    rows.append(m_rows.sliced(i));
+    m_listed = std::move(lines);
+    m_rows = std::move(rows);
+    rebuild();
+}
+
+void TextRows::rebuild() const
 {
     const qsizetype n = m_listed.size();
     m_tree.resize(n);
@@ -98,6 +136,8 @@ int TextRows::rowsThrough(qsizetype count) const
 
 int TextRows::rows(int line) const
 {
+    if (const auto pending = m_pending.constFind(line); pending != m_pending.cend())
+        return *pending;
     const qsizetype index = listedIndex(line);
     return index < m_listed.size() && m_listed[index] == line ? m_rows[index] : 1;
 }
@@ -105,6 +145,11 @@ int TextRows::rows(int line) const
 void TextRows::setRows(int line, int rows, bool keepListed)
 {
     rows = std::max(rows, 1);
+    if (const auto pending = m_pending.find(line); pending != m_pending.end()) {
+        m_total += rows - *pending;
+        *pending = rows;
+        return;
+    }
     const qsizetype index = listedIndex(line);
     if (index < m_listed.size() && m_listed[index] == line) {
         const int delta = rows - m_rows[index];
@@ -118,13 +163,13 @@ void TextRows::setRows(int line, int rows, bool keepListed)
     }
     if (rows == 1 && !keepListed)
         return;
-    m_listed.insert(index, line);
-    m_rows.insert(index, rows);
-    rebuild();
+    m_pending.insert(line, rows);
+    m_total += rows - 1;
 }
 
 int TextRows::rowOf(int line) const
 {
+    merge();
     line = std::clamp(line, 0, m_lines);
     const qsizetype index = listedIndex(line);
     const int after = index > 0 ? m_listed[index - 1] + 1 : 0;
@@ -135,6 +180,7 @@ int TextRows::lineAtRow(int row) const
 {
     if (m_lines == 0 || row <= 0)
         return 0;
+    merge();
     // The most listed lines whose rows all end at or before `row`.
     const qsizetype n = m_listed.size();
     qsizetype count = 0;

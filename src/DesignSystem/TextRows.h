@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 
 namespace DesignSystem {
@@ -36,21 +37,25 @@ public:
     // The line that holds `row`, clamped to the text's lines.
     int lineAtRow(int row) const;
     // The listed lines, ascending.
-    const QList<int>& listedLines() const { return m_listed; }
+    const QList<int>& listedLines() const;
 
 private:
+    // Lines listed since the last query join the list in one merge, so that listing many lines
+    // one at a time (a comparison's spacer rows) costs one pass over the list, not one each.
+    void merge() const;
     qsizetype listedIndex(int line) const; // of the first listed line at or after `line`
     // The rows from the top to the end of the first `count` listed lines.
     int rowsThrough(qsizetype count) const;
-    void rebuild();
+    void rebuild() const;
 
     int m_lines = 0;
-    QList<int> m_listed;
-    QList<int> m_rows; // of each listed line
+    mutable QList<int> m_listed;
+    mutable QList<int> m_rows; // of each listed line
     // Fenwick sums over the listed lines of the rows each ends: the one-row lines since the
     // listed line before it, then its own.
-    QList<int> m_tree;
-    int m_total = 0;
+    mutable QList<int> m_tree;
+    mutable QHash<int, int> m_pending; // lines to list, with their rows
+    mutable int m_total = 0;
 };
 
 } // namespace DesignSystem
