@@ -661,7 +661,17 @@ QList<TextRows::Entry> NumberedTextView::estimatedRows(int first, int last, qsiz
     const qsizetype* starts = m_lineStarts.constData();
     const QChar* text = m_text.constData();
     const int lines = lineCount();
+    // Lines that are neither listed nor wrap are passed over eight at a time.
+    const qsizetype passed = wrapped ? std::min(listedFrom, columns + 1) : listedFrom;
     for (int line = first; line <= last; ++line) {
+        while (line + 8 <= last && line + 8 < lines) {
+            qsizetype widest = 0;
+            for (int k = 0; k < 8; ++k)
+                widest = std::max(widest, starts[line + k + 1] - starts[line + k]);
+            if (widest > passed)
+                break;
+            line += 8;
+        }
         // The distance to the next start bounds the length, and spares looking at terminators.
         const bool lastLine = line + 1 >= lines;
         const qsizetype next = lastLine ? m_text.size() : starts[line + 1];
@@ -707,9 +717,9 @@ QList<TextRows::Entry> NumberedTextView::estimatedRows(int first, int last, qsiz
     return listed;
 }
 
-// The lines longer than half a row's columns are listed, so that a later width (a wider one
-// than this, or up to twice as narrow) recounts only them; a line of one piece cannot wrap
-// when lines do not.
+// The lines longer than half a row's columns are listed, so that a later width (any wider
+// one, or one down to half this) recounts only them; a line of one piece cannot wrap when
+// lines do not.
 qsizetype NumberedTextView::listingThreshold() const
 {
     if (!wraps())
@@ -720,10 +730,10 @@ qsizetype NumberedTextView::listingThreshold() const
 void NumberedTextView::resetRows()
 {
     m_laidOutWidth = textWidth();
-    const qsizetype threshold = listingThreshold();
-    if (m_rows.lineCount() == lineCount() && threshold >= m_listedFrom) {
-        // Every line not listed is shorter than the threshold of the count that listed them,
-        // and still takes one row at this width.
+    const qsizetype rowSpan = wraps() ? std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth)) + 1 : pieceLength;
+    if (m_rows.lineCount() == lineCount() && m_listedFrom <= rowSpan) {
+        // Every line not listed is no longer than the threshold of the count that listed them,
+        // so it still takes one row at this width.
         const QList<int> lines = m_rows.listedLines();
         QList<TextRows::Entry> listed;
         listed.reserve(lines.size());
@@ -731,7 +741,7 @@ void NumberedTextView::resetRows()
             listed.append({line, estimatedRows(line)});
         m_rows.reset(lineCount(), std::move(listed));
     } else {
-        m_listedFrom = threshold;
+        m_listedFrom = listingThreshold();
         m_rows.reset(lineCount(), estimatedRows(0, lineCount() - 1, m_listedFrom));
     }
     m_widestLine = 0;
