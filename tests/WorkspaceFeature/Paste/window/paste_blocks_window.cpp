@@ -20,6 +20,7 @@
 #include "DesignSystem/CraftelAppearance.h"
 #include "FilePlatform/SystemClipboardService.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDateTime>
 #include <QTest>
@@ -101,6 +102,7 @@ int main(int argc, char **argv)
         const double gap = probe.stop();
         std::printf("%s: longest main-thread gap %.1f ms (CPU %.1f ms, from %.3f s)\n", what, gap, probe.worstCpu,
                     probe.worstBegan);
+        std::fflush(stdout);
     };
 
     const QString name = arguments.size() > 1 && !arguments[1].startsWith(u"--") ? arguments[1] : u"json"_s;
@@ -131,12 +133,15 @@ int main(int argc, char **argv)
             QTest::mouseClick(row->valueColumn(), Qt::LeftButton);
         QTest::qWait(200);
     }
-    if (auto *view = card->findChild<QWidget *>(u"paste.selectableText"_s))
+    // The card may rebuild its result meanwhile, so the text view is found again for each turn.
+    if (card->findChild<QAbstractScrollArea *>(u"paste.selectableText"_s))
         measure("scroll", [&] {
             for (int k = 0; k < 20; ++k) {
-                QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -240),
-                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-                QApplication::sendEvent(static_cast<QAbstractScrollArea *>(view)->viewport(), &wheel);
+                if (auto *view = card->findChild<QAbstractScrollArea *>(u"paste.selectableText"_s)) {
+                    QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -240),
+                                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(view->viewport(), &wheel);
+                }
                 QTest::qWait(16);
             }
         }, 100);
