@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 using namespace NativeEditor;
 
@@ -53,6 +54,15 @@ EditorConfiguration configuration(bool wraps)
 double milliseconds(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The main thread's own CPU time: on a shared machine the wall time of a step also holds
+// waiting for a processor.
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // An editor inside a screen that hands every edit back. A screen that keeps a copy of the
@@ -156,20 +166,24 @@ void BM_Keystroke(benchmark::State& state)
     s.repaint();
     bool type = true;
     double worst = 0;
+    double worstCpu = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        const double cpu = threadCpuMilliseconds();
         if (type)
             s.key(Qt::Key_X, QStringLiteral("x"));
         else
             s.key(Qt::Key_Backspace);
         s.repaint();
         worst = std::max(worst, milliseconds(timer));
+        worstCpu = std::max(worstCpu, threadCpuMilliseconds() - cpu);
         type = !type;
     }
     if (!type)
         s.key(Qt::Key_Backspace);
     state.counters["worst_ms"] = worst;
+    state.counters["worst_cpu_ms"] = worstCpu;
     if (s.editor.text() != document() || s.length != document().size()
         || s.editor.gutter()->lineStarts().size() != lineCount)
         state.SkipWithError("the text or the gutter drifted");
@@ -208,14 +222,18 @@ void BM_ReadOnlyScroll(benchmark::State& state)
     QScrollBar* bar = view->verticalScrollBar();
     int step = 0;
     double worst = 0;
+    double worstCpu = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        const double cpu = threadCpuMilliseconds();
         bar->setValue(int((qint64(bar->maximum()) * (step++ * 7919 % 1000)) / 1000));
         QCoreApplication::processEvents(); // the paint the jump asked for
         worst = std::max(worst, milliseconds(timer));
+        worstCpu = std::max(worstCpu, threadCpuMilliseconds() - cpu);
     }
     state.counters["worst_ms"] = worst;
+    state.counters["worst_cpu_ms"] = worstCpu;
 }
 BENCHMARK(BM_ReadOnlyScroll)->Unit(benchmark::kMillisecond)->UseRealTime();
 

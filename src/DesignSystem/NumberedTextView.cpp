@@ -312,6 +312,7 @@ void NumberedTextView::replaceText(const QString& text, QList<qsizetype> starts)
     HostPlatform::releaseOnPool(std::exchange(m_lineStarts, std::move(starts)));
     HostPlatform::releaseOnPool(std::exchange(m_formats, {}));
     m_layouts.clear();
+    m_listedFrom = std::numeric_limits<qsizetype>::max(); // every line is counted anew
     m_preedit.clear();
     m_anchor = 0;
     m_position = 0;
@@ -375,15 +376,10 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
     const int insertedLines = window.newLast - window.first + 1;
 
     if (!m_formats.isEmpty()) {
-        if (removedLines != insertedLines) {
-            m_formats.remove(window.first, removedLines);
-            m_formats.insert(window.first, insertedLines, {});
-        } else if (singleLine && lineCount() == oldLines) { // a CR and an LF may have come to meet
+        if (singleLine && removedLines == insertedLines && lineCount() == oldLines) // a CR and an LF may have come to meet
             shiftLineFormats(editLine, start - m_lineStarts[editLine], length, inserted.size());
-        } else {
-            for (int line = window.first; line <= window.newLast; ++line)
-                m_formats[line].clear();
-        }
+        else
+            m_formats.replaceLines(window.first, removedLines, insertedLines);
     }
     if (!m_spacers.isEmpty()) {
         // Spacers go with their lines; those of lines the edit joined into the first go away.
@@ -396,7 +392,7 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
         }
         m_spacers = std::move(moved);
     }
-    m_rows.replace(window.first, removedLines, estimatedRows(window.first, window.newLast));
+    m_rows.replace(window.first, removedLines, insertedLines, estimatedRows(window.first, window.newLast, m_listedFrom));
     const std::shared_ptr<LineLayout> keptPieces =
         singleLine && removedLines == 1 && insertedLines == 1 ? piecesBefore(window.first, start - m_lineStarts[window.first])
                                                               : nullptr;
@@ -553,9 +549,10 @@ NumberedTextView::LineWindow NumberedTextView::updateLineStarts(qsizetype start,
 // so typing inside a coloured word keeps the word coloured until it is coloured again.
 void NumberedTextView::shiftLineFormats(int line, qsizetype column, qsizetype removed, qsizetype inserted)
 {
-    QList<QTextLayout::FormatRange>& formats = m_formats[line];
-    if (formats.isEmpty())
+    QList<QTextLayout::FormatRange>* coloured = m_formats.find(line);
+    if (!coloured || coloured->isEmpty())
         return;
+    QList<QTextLayout::FormatRange>& formats = *coloured;
     const qsizetype delta = inserted - removed;
     const qsizetype editEnd = column + removed;
     QList<QTextLayout::FormatRange> shifted;
@@ -653,32 +650,40 @@ int NumberedTextView::estimatedRows(int line) const
 }
 
 // The estimate of every line of a text of hundreds of thousands of lines is made on each new
-// text and each new width, so lines of one piece are counted here in one pass over the line
-// table; a longer line is counted piece by piece as above.
-QList<int> NumberedTextView::estimatedRows(int first, int last) const
+// text, so lines of one piece are counted here in one pass over the line table, and only the
+// lines that are listed come out: those longer than `listedFrom` units (with their terminator)
+// and those taking other than one row. A longer line is counted piece by piece as above.
+QList<TextRows::Entry> NumberedTextView::estimatedRows(int first, int last, qsizetype listedFrom) const
 {
-    QList<int> rows(std::max(0, last - first + 1), 1);
+    QList<TextRows::Entry> listed;
     const bool wrapped = wraps();
-    const bool spaced = !m_spacers.isEmpty();
     const qsizetype columns = std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth));
     const qsizetype* starts = m_lineStarts.constData();
     const QChar* text = m_text.constData();
     const int lines = lineCount();
-    int* out = rows.data();
+    // Lines that are neither listed nor wrap are passed over eight at a time.
+    const qsizetype passed = wrapped ? std::min(listedFrom, columns + 1) : listedFrom;
     for (int line = first; line <= last; ++line) {
+        while (line + 8 <= last && line + 8 < lines) {
+            qsizetype widest = 0;
+            for (int k = 0; k < 8; ++k)
+                widest = std::max(widest, starts[line + k + 1] - starts[line + k]);
+            if (widest > passed)
+                break;
+            line += 8;
+        }
         // The distance to the next start bounds the length, and spares looking at terminators.
         const bool lastLine = line + 1 >= lines;
         const qsizetype next = lastLine ? m_text.size() : starts[line + 1];
         const qsizetype bound = next - starts[line];
+        if (bound <= listedFrom && (!wrapped || bound - (lastLine ? 0 : 1) <= columns))
+            continue;
         if (bound > pieceLength) {
-            out[line - first] = estimatedRows(line);
+            listed.append({line, estimatedRows(line) - spacersBefore(line)});
             continue;
         }
-        if (!wrapped && !spaced)
-            continue;
         int count = 1;
-        // A line whose start and terminator fit in one row takes one; only longer lines read
-        // their terminator, so the text itself is hardly touched.
+        // Only lines longer than a row read their terminator, so the text is hardly touched.
         if (wrapped && bound - (lastLine ? 0 : 1) > columns) {
             qsizetype length = bound;
             if (!lastLine)
@@ -686,15 +691,59 @@ QList<int> NumberedTextView::estimatedRows(int first, int last) const
             if (length > columns)
                 count = int((length + columns - 1) / columns);
         }
-        out[line - first] = count + (spaced ? spacersBefore(line) : 0);
+        listed.append({line, count});
     }
-    return rows;
+    if (!m_spacers.isEmpty()) {
+        // Spacer rows come on top, and list their lines.
+        QList<TextRows::Entry> spaced;
+        spaced.reserve(listed.size() + m_spacers.size());
+        auto entry = listed.cbegin();
+        QList<int> keys = m_spacers.keys();
+        std::sort(keys.begin(), keys.end());
+        for (int line : std::as_const(keys)) {
+            if (line < first || line > last)
+                continue;
+            for (; entry != listed.cend() && entry->line < line; ++entry)
+                spaced.append(*entry);
+            const bool known = entry != listed.cend() && entry->line == line;
+            spaced.append({line, (known ? entry->rows : estimatedRows(line) - spacersBefore(line)) + spacersBefore(line)});
+            if (known)
+                ++entry;
+        }
+        for (; entry != listed.cend(); ++entry)
+            spaced.append(*entry);
+        listed = std::move(spaced);
+    }
+    return listed;
+}
+
+// The lines longer than half a row's columns are listed, so that a later width (any wider
+// one, or one down to half this) recounts only them; a line of one piece cannot wrap when
+// lines do not.
+qsizetype NumberedTextView::listingThreshold() const
+{
+    if (!wraps())
+        return pieceLength;
+    return std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth)) / 2;
 }
 
 void NumberedTextView::resetRows()
 {
     m_laidOutWidth = textWidth();
-    m_rows.reset(estimatedRows(0, lineCount() - 1));
+    const qsizetype rowSpan = wraps() ? std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth)) + 1 : pieceLength;
+    if (m_rows.lineCount() == lineCount() && m_listedFrom <= rowSpan) {
+        // Every line not listed is no longer than the threshold of the count that listed them,
+        // so it still takes one row at this width.
+        const QList<int> lines = m_rows.listedLines();
+        QList<TextRows::Entry> listed;
+        listed.reserve(lines.size());
+        for (int line : lines)
+            listed.append({line, estimatedRows(line)});
+        m_rows.reset(lineCount(), std::move(listed));
+    } else {
+        m_listedFrom = listingThreshold();
+        m_rows.reset(lineCount(), estimatedRows(0, lineCount() - 1, m_listedFrom));
+    }
     m_widestLine = 0;
     if (!wraps())
         updateWidestLine(0, lineCount() - 1);
@@ -1355,16 +1404,15 @@ void NumberedTextView::setFormatRuns(qsizetype start, qsizetype length, const QL
     const qsizetype end = std::clamp<qsizetype>(start + std::max<qsizetype>(length, 0), start, m_text.size());
     const int firstLine = lineOfOffset(start);
     const int lastLine = lineOfOffset(std::max(start, end - 1));
-    if (m_formats.isEmpty()) {
-        if (runs.isEmpty())
-            return;
-        m_formats.resize(lineCount());
-    }
+    if (m_formats.isEmpty() && runs.isEmpty())
+        return;
 
     QList<FormatRun> sorted = runs;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const FormatRun& a, const FormatRun& b) { return a.start < b.start; });
     qsizetype next = 0; // first run that may still reach the current line
+    QList<int> colouredLines;
+    QList<QList<QTextLayout::FormatRange>> colourings;
     for (int line = firstLine; line <= lastLine; ++line) {
         const qsizetype lineStart = m_lineStarts[line];
         const qsizetype lineEnd = contentEnd(line);
@@ -1383,8 +1431,12 @@ void NumberedTextView::setFormatRuns(qsizetype start, qsizetype length, const QL
             range.format = sorted[r].format;
             formats.append(range);
         }
-        m_formats[line] = formats;
+        if (!formats.isEmpty()) {
+            colouredLines.append(line);
+            colourings.append(std::move(formats));
+        }
     }
+    m_formats.assign(firstLine, lastLine, std::move(colouredLines), std::move(colourings));
     forgetLayouts(firstLine, lastLine);
     // A long text is coloured a chunk at a time, mostly off screen: those chunks repaint nothing.
     if (showsAnyLine(firstLine, lastLine))
@@ -1585,7 +1637,8 @@ bool NumberedTextView::handleEditKey(QKeyEvent* event)
         const int line = lineOfOffset(m_position);
         if (m_position > m_lineStarts[line]) {
             from = m_position - 1;
-            if (from > m_lineStarts[line] && m_text[from].isLowSurrogate() && m_text[from - 1].isHighSurrogate())
+            // at(): a writable [] would copy a text shared with its owner, megabytes per key.
+            if (from > m_lineStarts[line] && m_text.at(from).isLowSurrogate() && m_text.at(from - 1).isHighSurrogate())
                 --from;
         }
         removeSelectionOr(from, m_position, true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignSystem/LineFormatTable.h"
 #include "DesignSystem/TextEditHistory.h"
 #include "DesignSystem/TextRows.h"
 
@@ -17,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
+#include <limits>
 #include <memory>
 #include <functional>
 #include <optional>
@@ -288,7 +290,8 @@ private:
     qreal textWidth() const;
     bool wraps() const { return m_wrapMode != QPlainTextEdit::NoWrap; }
     int estimatedRows(int line) const;
-    QList<int> estimatedRows(int first, int last) const;
+    QList<TextRows::Entry> estimatedRows(int first, int last, qsizetype listedFrom) const;
+    qsizetype listingThreshold() const;
     int estimatedPieceRows(qsizetype length, bool longLine) const;
     void resetRows();
     void relayout();
@@ -356,9 +359,12 @@ private:
     QString m_spare; // the text before the last edit of a long shared text, to be written over
     quint64 m_spareGeneration = 0;
     QList<qsizetype> m_lineStarts{0};
-    QList<QList<QTextLayout::FormatRange>> m_formats; // per line, or empty for no colouring
+    LineFormatTable m_formats;
     LineFormatter m_lineFormatter;
     mutable TextRows m_rows;
+    // Lines longer than this (with their terminator) are listed in m_rows; none are for a text
+    // not counted yet.
+    qsizetype m_listedFrom = std::numeric_limits<qsizetype>::max();
     mutable QHash<int, std::shared_ptr<LineLayout>> m_layouts;
     mutable bool m_rowsCorrected = false;
     bool m_replacingText = false; // rows are counted once the new text's strip has its width

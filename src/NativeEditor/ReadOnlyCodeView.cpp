@@ -185,6 +185,7 @@ void ReadOnlyCodeView::ensureRows() const
     m_rowsBuilt = true;
     m_laidOutWidth = textWidth();
     m_layouts.clear();
+    m_layoutOrder.clear();
     const int segments = segmentCount();
     QList<int> rows(segments, 1);
     if (m_configuration.wrapsLines) {
@@ -250,8 +251,10 @@ std::shared_ptr<const QTextLayout> ReadOnlyCodeView::layoutOf(int index) const
 {
     if (const auto hit = m_layouts.constFind(index); hit != m_layouts.cend())
         return *hit;
-    if (m_layouts.size() >= layoutCacheLimit)
-        m_layouts.clear();
+    // The oldest layout goes as each new one comes: letting them all go at once, when the
+    // cache was full, held a scroll for the time of freeing two thousand layouts.
+    while (m_layouts.size() >= layoutCacheLimit && !m_layoutOrder.isEmpty())
+        m_layouts.remove(m_layoutOrder.takeFirst());
     const QStringView content = QStringView(m_text).sliced(segmentStart(index), segmentLength(index));
     // An empty line shows a space, so it keeps its height.
     auto layout = std::make_shared<QTextLayout>(content.isEmpty() ? QStringLiteral(" ") : content.toString(), font());
@@ -287,6 +290,7 @@ std::shared_ptr<const QTextLayout> ReadOnlyCodeView::layoutOf(int index) const
         m_rowsCorrected = true;
     }
     m_layouts.insert(index, layout);
+    m_layoutOrder.append(index);
     return layout;
 }
 

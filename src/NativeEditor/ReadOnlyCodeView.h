@@ -87,6 +87,7 @@ private:
     qsizetype m_longestSegment = 0;
     mutable DesignSystem::TextRows m_rows; // wrapped rows per segment
     mutable QHash<int, std::shared_ptr<const QTextLayout>> m_layouts;
+    mutable QList<int> m_layoutOrder; // segments in m_layouts, oldest first
     mutable bool m_rowsCorrected = false;
     mutable bool m_rowsBuilt = false;
     mutable qreal m_widest = 0;

@@ -165,6 +165,80 @@ private Q_SLOTS:
         QVERIFY2(buffers.size() < 12, "older strings were never written over");
     }
 
+    // Keys typed into a long text that a binding holds a copy of, as a screen does: once the
+    // binding takes each new text, the view writes every edit over the string the one before
+    // left, so two strings take turns and no key copies the text into fresh memory.
+    void keysInALongBoundTextReuseTheLastString_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addRow("letter") << int(Qt::Key_X) << QStringLiteral("x");
+        QTest::addRow("backspace") << int(Qt::Key_Backspace) << QString();
+        QTest::addRow("delete") << int(Qt::Key_Delete) << QString();
+        QTest::addRow("return") << int(Qt::Key_Return) << QString();
+    }
+    void keysInALongBoundTextReuseTheLastString()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, typed);
+        NumberedTextView view;
+        view.resize(400, 300);
+        view.show();
+        QString bound;
+        for (int i = 0; bound.size() < (1 << 20) + 100; ++i)
+            bound += QStringLiteral("line %1 of a long document\n").arg(i);
+        const QString original = bound;
+        view.setText(bound);
+        connect(&view, &NumberedTextView::modelTextChanged, &view, [&] { bound = view.text(); });
+        view.setSelectedRange(500'000, 0);
+        QList<const QChar*> strings;
+        for (int k = 0; k < 4; ++k) {
+            QTest::keyClick(&view, Qt::Key(key), Qt::NoModifier);
+            if (!typed.isEmpty() || key == Qt::Key_Return)
+                QTest::keyClick(&view, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(&view, QStringLiteral("z")); // puts one unit back
+            strings.append(view.text().constData());
+        }
+        QCOMPARE(bound, view.text());
+        QCOMPARE(view.text().size(), original.size());
+        QCOMPARE(strings[2], strings[0]);
+        QCOMPARE(strings[3], strings[1]);
+    }
+
+    // A long text's rows are counted for its long lines only, and a new width recounts the
+    // lines the last count listed: whatever widths come one after another, and whatever edits
+    // come between, every line takes the rows a view made at that width gives it.
+    void rowsAtEveryWidthMatchAFreshCount()
+    {
+        QString text;
+        const QList<int> lengths{5, 60, 120, 250, 30, 5000, 45, 0, 90};
+        for (int i = 0; i < 3000; ++i)
+            text += QString(lengths[i % lengths.size()], QChar(u'a' + i % 26)) + QStringLiteral("\n").prepend(i % 5 == 0 ? QStringLiteral("\r") : QString());
+        NumberedTextView view;
+        view.resize(700, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setText(text);
+        for (const int width : {400, 200, 900, 300, 1200, 150}) {
+            if (width == 300) { // a longer line, a joined one and a new short one, then the width
+                view.replaceRange(view.lineStarts()[700], 0, QString(400, u'x'));
+                view.replaceRange(view.lineStarts()[801] - 1, 1, QString());
+                view.replaceRange(view.lineStarts()[1500], 0, QStringLiteral("new\n"));
+            }
+            view.resize(width, 300);
+            NumberedTextView fresh;
+            fresh.resize(width, 300);
+            fresh.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+            fresh.setText(view.text());
+            // Both painted, and their scroll ranges follow the rows painting corrected.
+            QTRY_COMPARE(view.verticalScrollBar()->maximum(), fresh.verticalScrollBar()->maximum());
+            for (int line = 1; line <= view.lineCount(); line += 7)
+                QCOMPARE(view.rectForLine(line)->height(), fresh.rectForLine(line)->height());
+        }
+    }
+
     // Typing, deleting and line breaks through the keyboard change only what they touch.
     void keyboardEditsKeepTheRest()
     {

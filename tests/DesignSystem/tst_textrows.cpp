@@ -70,10 +70,43 @@ private Q_SLOTS:
                 counts.remove(first, removed);
                 for (int i = 0; i < inserted.size(); ++i)
                     counts.insert(first + i, inserted[i]);
-                rows.replace(first, removed, inserted);
+                QList<TextRows::Entry> listed;
+                for (int i = 0; i < inserted.size(); ++i) {
+                    if (inserted[i] != 1 || random.bounded(4) == 0) // listed at one row now and then
+                        listed.append({first + i, inserted[i]});
+                }
+                rows.replace(first, removed, int(inserted.size()), listed);
             }
             verifyAgainstSums(rows, counts);
         }
+    }
+
+    // Only the listed lines are stored: a text of a million one-row lines with a few long ones
+    // places them all, and a line listed at one row stays listed for its owner's recount.
+    void onlyListedLinesAreStored()
+    {
+        TextRows rows;
+        rows.reset(1'000'000, {{3, 4}, {500'000, 1}, {999'999, 2}});
+        QCOMPARE(rows.total(), 1'000'000 + 3 + 1);
+        QCOMPARE(rows.rowOf(3), 3);
+        QCOMPARE(rows.rowOf(4), 7);
+        QCOMPARE(rows.lineAtRow(6), 3);
+        QCOMPARE(rows.lineAtRow(7), 4);
+        QCOMPARE(rows.lineAtRow(500'003), 500'000);
+        QCOMPARE(rows.rowOf(999'999), 999'999 + 3);
+        QCOMPARE(rows.lineAtRow(rows.total() - 1), 999'999);
+        QCOMPARE(rows.listedLines(), (QList<int>{3, 500'000, 999'999}));
+        rows.setRows(10, 1);
+        QCOMPARE(rows.listedLines().size(), 3);
+        rows.setRows(10, 1, true);
+        rows.setRows(20, 3);
+        QCOMPARE(rows.listedLines(), (QList<int>{3, 10, 20, 500'000, 999'999}));
+        QCOMPARE(rows.lineAtRow(20 + 3), 20);
+        QCOMPARE(rows.lineAtRow(20 + 3 + 3), 21);
+        rows.replace(0, 5, 1, {});
+        QCOMPARE(rows.listedLines(), (QList<int>{6, 16, 499'996, 999'995}));
+        QCOMPARE(rows.lineCount(), 999'996);
+        QCOMPARE(rows.rowOf(17), 17 + 2);
     }
 
     void aLineTakesAtLeastOneRow()

@@ -8,6 +8,8 @@
 // first row's value, --steps steps through the matches. With --out the window is saved once it
 // settles and the tool quits; it also prints the longest gap of a 1 ms timer meanwhile.
 
+#include "MainThreadProbe.h"
+
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/PasteRowView.h"
@@ -18,9 +20,9 @@
 #include "DesignSystem/CraftelAppearance.h"
 #include "FilePlatform/SystemClipboardService.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -89,27 +91,18 @@ int main(int argc, char **argv)
     layout->addStretch(1);
     window.show();
 
-    // The longest wait of a 1 ms timer: how long the main thread was busy at a stretch.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer probe;
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
+    // The longest gap of a 1 ms timer: how long the main thread was busy at a stretch, with the
+    // main thread's own CPU time, since on a shared machine a gap also holds waiting for a processor.
+    Probe probe;
     auto measure = [&](const char *what, const std::function<void()> &step, int settleMs) {
         QTest::qWait(50);
-        last = clock.elapsed();
-        longest = 0;
         probe.start();
         step();
         QTest::qWait(settleMs);
-        probe.stop();
-        std::printf("%s: longest main-thread gap %lld ms\n", what, static_cast<long long>(longest));
+        const double gap = probe.stop();
+        std::printf("%s: longest main-thread gap %.1f ms (CPU %.1f ms, from %.3f s)\n", what, gap, probe.worstCpu,
+                    probe.worstBegan);
+        std::fflush(stdout);
     };
 
     const QString name = arguments.size() > 1 && !arguments[1].startsWith(u"--") ? arguments[1] : u"json"_s;
@@ -140,12 +133,15 @@ int main(int argc, char **argv)
             QTest::mouseClick(row->valueColumn(), Qt::LeftButton);
         QTest::qWait(200);
     }
-    if (auto *view = card->findChild<QWidget *>(u"paste.selectableText"_s))
+    // The card may rebuild its result meanwhile, so the text view is found again for each turn.
+    if (card->findChild<QAbstractScrollArea *>(u"paste.selectableText"_s))
         measure("scroll", [&] {
             for (int k = 0; k < 20; ++k) {
-                QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -240),
-                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-                QApplication::sendEvent(static_cast<QAbstractScrollArea *>(view)->viewport(), &wheel);
+                if (auto *view = card->findChild<QAbstractScrollArea *>(u"paste.selectableText"_s)) {
+                    QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -240),
+                                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(view->viewport(), &wheel);
+                }
                 QTest::qWait(16);
             }
         }, 100);
