@@ -11,6 +11,7 @@
 #include "DesktopWorkspace/Kit/QelTextColor.h"
 #include "DesktopWorkspace/Kit/QelThinkingDots.h"
 #include "DesktopWorkspace/Settings/SettingsControls.h"
+#include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/PlatformWords.h"
 
 #include <QAbstractButton>
@@ -505,9 +506,18 @@ HelpView::HelpView(Action onOpenSettings, QWidget *parent)
     grid->setSpacing(12);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
-    const QList<Card> shown = cards(askAIEnabled());
-    for (qsizetype i = 0; i < shown.size(); ++i)
-        grid->addWidget(stepCard(shown.at(i)), int(i / 2), int(i % 2));
+    const auto fillGuide = [grid] {
+        while (QLayoutItem *item = grid->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        const QList<Card> shown = cards(askAIEnabled());
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            grid->addWidget(stepCard(shown.at(i)), int(i / 2), int(i % 2));
+    };
+    fillGuide();
+    // A model set up or removed while Help is open adds or takes away the Ask AI card.
+    connect(&HostPlatform::LocalModel::shared(), &HostPlatform::LocalModel::availabilityChanged, guide, fillGuide);
     layout->addWidget(guide);
 
     layout->addWidget(stack({new DesignSystem::CraftelSectionLabel(QStringLiteral("Keyboard shortcuts")),

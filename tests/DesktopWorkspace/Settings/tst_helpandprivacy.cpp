@@ -1,4 +1,5 @@
 #include "DesktopWorkspace/AI/QelAskAI.h"
+#include "HostPlatform/LocalModel/LocalModel.h"
 #include "DesktopWorkspace/Kit/QelThinkingDots.h"
 #include "DesktopWorkspace/Settings/HelpView.h"
 #include "DesktopWorkspace/Settings/PrivacyView.h"
@@ -44,6 +45,11 @@ void TestHelpAndPrivacy::guideCards()
     HelpView help;
     QCOMPARE(help.cardNumbers(), numbers);
     QCOMPARE(help.findChild<QWidget *>(u"help.card.6"_qs)->accessibleName().left(25), u"6 Settings and going back"_qs);
+
+    // A model set up or removed while Help is open changes the guide.
+    setAskAIEnabledOverride(!askAI);
+    Q_EMIT HostPlatform::LocalModel::shared().availabilityChanged();
+    QCOMPARE(help.cardNumbers().contains(5), !askAI);
 }
 
 // There are at most three favourites, so the guide offers no fourth shortcut.
