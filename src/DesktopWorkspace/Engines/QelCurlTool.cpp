@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Engines/QelDates.h"
 
 #include "CurlFeature/Engine/CurlBodyFormatter.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 #include "HostPlatform/URLComponents.h"
@@ -331,6 +332,9 @@ QString curlOutputCode(const QelCurlRequest &request, const QelURLParts &url, co
     }
 }
 
+// From this many UTF-16 units a body's passes run on threads of their own.
+constexpr qsizetype largeBody = 1 << 20;
+
 QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds)
 {
     QelCurlParsed parsed;
@@ -353,16 +357,33 @@ QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds)
     parsed.query = QelCurlRows::makeRows(parsed.url->query, nowSeconds);
     parsed.headers = QelCurlRows::makeRows(parsed.request.headers, nowSeconds);
     const QString body = parsed.request.body();
+    // The preview, the body's value and the two programs written from it each take a
+    // pass over a large body of their own, so they are written side by side.
+    const bool large = body.size() >= largeBody;
+    HostPlatform::BackgroundPiece preview(
+        [&] {
+            if (!body.isEmpty())
+                parsed.bodyPreviewJSON = CurlFeature::CurlBodyFormatter::format(body);
+        },
+        large);
     if (!body.isEmpty()) {
         if (auto json = QelJSON::parse(body))
             parsed.bodyJSON = std::move(*json);
-        parsed.bodyPreviewJSON = CurlFeature::CurlBodyFormatter::format(body);
     }
+    HostPlatform::BackgroundPiece fetchCode(
+        [&] { parsed.fetchCode = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, fetchFormat); },
+        large && format != fetchFormat);
     parsed.cookies = cookieRows(parsed.request, nowSeconds);
-    parsed.form = formRows(parsed, nowSeconds);
     parsed.auth = QelCurlInspection::authRows(parsed.query, parsed.headers, parsed.cookies);
-    parsed.fetchCode = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, fetchFormat);
-    parsed.code = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, format);
+    if (format == fetchFormat) {
+        fetchCode.wait();
+        parsed.code = parsed.fetchCode;
+    } else {
+        parsed.code = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, format);
+        fetchCode.wait();
+    }
+    preview.wait();
+    parsed.form = formRows(parsed, nowSeconds);
     return parsed;
 }
 
