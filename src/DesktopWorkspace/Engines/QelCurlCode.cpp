@@ -87,7 +87,6 @@ private:
 void put(QString &out, QStringView text) { out += text; }
 void put(QString &out, char16_t c) { out += QChar(c); }
 void put(QString &out, const char16_t *units, qsizetype size) { out += QStringView(units, size); }
-void put(QString &out, const char *units, qsizetype size) { out += QLatin1StringView(units, size); }
 void put(LiteralSink &out, QStringView text) { out.put(text.utf16(), text.size()); }
 void put(LiteralSink &out, char16_t c) { out.put(c); }
 void put(LiteralSink &out, const char16_t *units, qsizetype size) { out.put(units, size); }
@@ -196,24 +195,49 @@ QString valueExpression(const Header &header, Style style)
     return operands.join(u" + "_s);
 }
 
-// Raw literals cannot carry every control character (Go drops carriage returns, a
-// compiler refuses NUL, Swift and Rust refuse a bare carriage return), so a body
-// holding one is written as a quoted literal.
-bool hasControlOtherThan(QStringView text, QStringView allowed)
+// What decides how a body is written as a literal, found in one pass over it. Raw
+// literals cannot carry every control character (Go drops carriage returns, a compiler
+// refuses NUL, Swift and Rust refuse a bare carriage return), so a body holding one is
+// written as a quoted literal.
+struct BodyTraits
 {
-    return std::any_of(text.begin(), text.end(), [allowed](QChar c) {
-        return (c.unicode() < 0x20 || c.unicode() == 0x7F) && !allowed.contains(c);
-    });
-}
+    bool control = false;   // a control character other than tab and line feed
+    bool lineFeed = false;
+    bool backslash = false;
+    bool backtick = false;
+    qsizetype hashRun = 0;  // the most number signs right after a double quote
 
-// The number signs that, after a double quote, do not occur in the text.
-QString rawDelimiter(QStringView text)
-{
-    QString hashes = u"#"_s;
-    while (text.contains(u'"' + hashes))
-        hashes += u'#';
-    return hashes;
-}
+    explicit BodyTraits(QStringView text)
+    {
+        const char16_t *at = text.utf16();
+        const char16_t *const end = at + text.size();
+        for (; at < end; ++at) {
+            const char16_t unit = *at;
+            if (unit > u'`' && unit != 0x7F)
+                continue;
+            switch (unit) {
+            case u'\t': break;
+            case u'\n': lineFeed = true; break;
+            case u'\\': backslash = true; break;
+            case u'`': backtick = true; break;
+            case u'"': {
+                const char16_t *hash = at + 1;
+                while (hash < end && *hash == u'#')
+                    ++hash;
+                hashRun = std::max(hashRun, qsizetype(hash - at - 1));
+                break;
+            }
+            default:
+                if (unit < 0x20 || unit == 0x7F)
+                    control = true;
+                break;
+            }
+        }
+    }
+
+    // The number signs that, after a double quote, do not occur in the text.
+    QString rawDelimiter() const { return QString(hashRun + 1, u'#'); }
+};
 
 std::optional<double> timeout(const QelCurlRequest &request)
 {
@@ -483,12 +507,14 @@ QString go(const QelCurlRequest &request, const QList<Header> &headers)
     lines.add(QString());
     lines.add(u"func main() {"_s);
     if (!body.isEmpty()) {
-        const bool raw = !body.contains(u'`') && !hasControlOtherThan(body, u"\t\n");
+        const BodyTraits traits(body);
         QString &line = lines.line();
         line += u"\tbody := strings.NewReader("_s;
-        if (raw)
-            line += u'`' + body + u'`';
-        else
+        if (!traits.backtick && !traits.control) {
+            line += u'`';
+            line += body;
+            line += u'`';
+        } else
             appendQuoted(body, style, line);
         line += u')';
     }
@@ -528,13 +554,14 @@ QString swift(const QelCurlRequest &request, const QList<Header> &headers)
                      + quote(header.name, style) + u')');
     const QString body = request.body();
     if (!body.isEmpty()) {
-        const bool quoted = body.contains(u'\n') || body.contains(u'\\') || hasControlOtherThan(body, u"\t");
+        const BodyTraits traits(body);
+        const bool quoted = traits.lineFeed || traits.backslash || traits.control;
         QString &line = lines.line();
         line += u"request.httpBody = Data("_s;
         if (quoted) {
             appendQuoted(body, style, line);
         } else {
-            const QString hashes = rawDelimiter(body);
+            const QString hashes = traits.rawDelimiter();
             line += hashes + u'"';
             line += body;
             line += u'"' + hashes;
@@ -586,10 +613,11 @@ QString rust(const QelCurlRequest &request, const QList<Header> &headers)
     if (!body.isEmpty()) {
         QString &line = lines.line();
         line += u"        .body("_s;
-        if (hasControlOtherThan(body, u"\t\n")) {
+        const BodyTraits traits(body);
+        if (traits.control) {
             appendQuoted(body, style, line);
         } else {
-            const QString hashes = rawDelimiter(body);
+            const QString hashes = traits.rawDelimiter();
             line += u'r' + hashes + u'"';
             line += body;
             line += u'"' + hashes;
