@@ -6,6 +6,7 @@
 #include "HostPlatform/Text.h"
 
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -209,14 +210,22 @@ struct BodyTraits
 
     explicit BodyTraits(QStringView text)
     {
+        // Most units of a body decide nothing; a table tells them apart in one step.
+        static constexpr std::array<bool, 0x80> decides = [] {
+            std::array<bool, 0x80> table{};
+            for (char16_t unit = 0; unit < 0x20; ++unit)
+                table[unit] = unit != u'\t';
+            for (char16_t unit : {u'"', u'\\', u'`', char16_t(0x7F)})
+                table[unit] = true;
+            return table;
+        }();
         const char16_t *at = text.utf16();
         const char16_t *const end = at + text.size();
         for (; at < end; ++at) {
             const char16_t unit = *at;
-            if (unit > u'`' && unit != 0x7F)
+            if (unit >= 0x80 || !decides[unit])
                 continue;
             switch (unit) {
-            case u'\t': break;
             case u'\n': lineFeed = true; break;
             case u'\\': backslash = true; break;
             case u'`': backtick = true; break;
