@@ -375,7 +375,8 @@ QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds)
     }
     HostPlatform::BackgroundPiece fetchCode(
         [&] { parsed.fetchCode = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, fetchFormat); },
-        large && format != fetchFormat);
+        // The parsed view writes no program of its own to go beside the fetch text.
+        large && format != fetchFormat && format != parsedFormat);
     parsed.cookies = cookieRows(parsed.request, nowSeconds);
     parsed.auth = QelCurlInspection::authRows(parsed.query, parsed.headers, parsed.cookies);
     if (format == fetchFormat) {
