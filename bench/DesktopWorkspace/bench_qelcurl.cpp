@@ -2,17 +2,22 @@
 // curl tool's view and written as code for all seven targets, or as Python alone; and
 // one keystroke's rebuild of a 100 KB command, which runs on the main thread.
 //
-// `bench_qelcurl --write-command=PATH` also writes the 10 MB command to PATH, so a peer
-// converter can be timed on the same text.
+// `besideCurlconverter` times both against npm curlconverter converting the same command
+// to Python in the same run (run with NODE_PATH set when the package lives elsewhere).
+// `bench_qelcurl --write-command=PATH` also writes the 10 MB command to PATH.
 
 #include "DesktopWorkspace/Engines/QelCurlCode.h"
 #include "DesktopWorkspace/Engines/QelCurlInspection.h"
 
 #include <benchmark/benchmark.h>
 
+#include "NodePeer.h"
+
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
+#include <chrono>
 #include <cstring>
 
 using namespace DesktopWorkspace;
@@ -40,17 +45,22 @@ const QString &largeCommand()
     return text;
 }
 
+// The whole pipeline: the parsed view and all seven programs.
+void runPipeline(const QString &text)
+{
+    const QelCurlParsed parsed = buildCurlParsed(text, 0, 1.7e9);
+    for (int target = 0; target < QelCurlCode::targetCount; ++target) {
+        QString code = QelCurlCode::generate(QelCurlCode::Target(target), parsed.request, *parsed.url,
+                                             parsed.bodyJSON, true);
+        benchmark::DoNotOptimize(code);
+    }
+}
+
 void parseAndGenerate(benchmark::State &state)
 {
     const QString &text = largeCommand();
-    for (auto _ : state) {
-        const QelCurlParsed parsed = buildCurlParsed(text, 0, 1.7e9);
-        for (int target = 0; target < QelCurlCode::targetCount; ++target) {
-            QString code = QelCurlCode::generate(QelCurlCode::Target(target), parsed.request, *parsed.url,
-                                                 parsed.bodyJSON, true);
-            benchmark::DoNotOptimize(code);
-        }
-    }
+    for (auto _ : state)
+        runPipeline(text);
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(parseAndGenerate)->Unit(benchmark::kMillisecond);
@@ -67,6 +77,64 @@ void parseToPython(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(parseToPython)->Unit(benchmark::kMillisecond);
+
+template<typename Work>
+double meanMilliseconds(int runs, const Work &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i)
+        work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / runs;
+}
+
+// Ours and curlconverter's toPython on the same file, each the mean of the same number
+// of runs after a warm-up. tree-sitter's binding parses a text no longer than its buffer,
+// so the script sizes the buffer to the command.
+void besideCurlconverter(benchmark::State &state)
+{
+    const QString &text = largeCommand();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("command.sh"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+            std::abort();
+    }
+    constexpr int runs = 5;
+    double pipeline = 0;
+    double python = 0;
+    for (auto _ : state) {
+        runPipeline(text);
+        pipeline = meanMilliseconds(runs, [&] { runPipeline(text); });
+        python = meanMilliseconds(runs, [&] { benchmark::DoNotOptimize(buildCurlParsed(text, 2, 1.7e9).code); });
+    }
+    const auto theirs = QuillboxBench::nodePeerMilliseconds(
+        QStringLiteral("const path = require('path');"
+                       "const {toPython} = require('curlconverter');"
+                       "const Parser = require(require.resolve('tree-sitter',"
+                       "  {paths: [path.dirname(require.resolve('curlconverter'))]}));"
+                       "const parse = Parser.prototype.parse;"
+                       "Parser.prototype.parse = function (input, old, options = {}) {"
+                       "  return parse.call(this, input, old, {...options, bufferSize: 2 * input.length + 1024});"
+                       "};"
+                       "const text = require('fs').readFileSync(process.argv[1], 'utf8');"
+                       "toPython(text);"
+                       "const runs = Number(process.argv[2]);"
+                       "const start = process.hrtime.bigint();"
+                       "for (let i = 0; i < runs; ++i) toPython(text);"
+                       "console.log(Number(process.hrtime.bigint() - start) / 1e6 / runs);"),
+        path, runs);
+    state.counters["pipeline_ms"] = pipeline;
+    state.counters["python_ms"] = python;
+    if (!theirs) {
+        state.SkipWithError("node or npm curlconverter not found");
+        return;
+    }
+    state.counters["curlconverter_ms"] = *theirs;
+    state.counters["pipeline_ratio"] = *theirs / pipeline;
+    state.counters["python_ratio"] = *theirs / python;
+}
+BENCHMARK(besideCurlconverter)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // What one keystroke costs below the background threshold: the view and the reads the
 // screen makes of it.

@@ -1,6 +1,7 @@
 #include "CurlFeature/Engine/CurlBodyFormatter.h"
 
 #include "HostPlatform/JsonSerialization.h"
+#include "HostPlatform/ParallelPieces.h"
 
 #include <QStringList>
 
@@ -11,126 +12,139 @@ namespace CurlFeature {
 using HostPlatform::JsonReadingOption;
 using HostPlatform::JsonSerialization;
 
-std::optional<QString> CurlBodyFormatter::prettyJSON(QByteArrayView utf8)
+namespace {
+
+// The layout of valid JSON text, in one pass over its UTF-16 units written straight into
+// the result: going through UTF-8 costs two conversions of a body of many megabytes.
+QString layout(QStringView text)
 {
-    // The reader only decides validity; the layout comes from one pass over the bytes.
-    if (!JsonSerialization::isValid(utf8, JsonReadingOption::fragmentsAllowed))
-        return std::nullopt;
-    // Written through a pointer into a buffer grown ahead of need: appending byte by
-    // byte costs several times the pass itself on a body of many megabytes.
-    QByteArray out(utf8.size() + utf8.size() / 2 + 64, Qt::Uninitialized);
-    char *at = out.data();
-    int depth = 0;
-    bool inString = false;
-    bool escape = false;
-    bool justOpened = false;
+    // Room the pass is unlikely to outgrow; pages never written are never touched.
+    QString out(3 * text.size() + 64, Qt::Uninitialized);
+    char16_t *at = reinterpret_cast<char16_t *>(out.data());
+    char16_t *limit = at + out.size();
     const auto reserve = [&](qsizetype more) {
-        const qsizetype used = at - out.data();
-        if (used + more <= out.size())
+        if (limit - at >= more)
             return;
-        out.resize(qMax(out.size() * 2, used + more));
-        at = out.data() + used;
+        const qsizetype used = at - reinterpret_cast<char16_t *>(out.data());
+        out.resize(qMax(2 * out.size(), used + more));
+        at = reinterpret_cast<char16_t *>(out.data()) + used;
+        limit = reinterpret_cast<char16_t *>(out.data()) + out.size();
     };
-    auto lineBreak = [&] {
-        reserve(1 + 2 * qsizetype(qMax(depth, 0)));
-        *at++ = '\n';
+    int depth = 0;
+    bool justOpened = false;
+    const auto lineBreak = [&] {
+        reserve(2 + 2 * qsizetype(qMax(depth, 0)));
+        *at++ = u'\n';
         for (int level = 0; level < depth; ++level) {
-            *at++ = ' ';
-            *at++ = ' ';
+            *at++ = u' ';
+            *at++ = u' ';
         }
     };
-    const char *const end = utf8.data() + utf8.size();
-    for (const char *next = utf8.data(); next < end; ++next) {
-        const char byte = *next;
-        reserve(2);
-        if (inString && !escape && byte != '"' && byte != '\\') {
-            // The rest of a string up to its next quote or backslash, in one copy.
-            const char *stop = next;
-            while (stop < end && *stop != '"' && *stop != '\\')
-                ++stop;
-            reserve(stop - next);
-            std::memcpy(at, next, size_t(stop - next));
-            at += stop - next;
-            next = stop - 1;
-            continue;
-        }
-        if (inString) {
-            *at++ = byte;
-            if (escape)
-                escape = false;
-            else if (byte == '"')
-                inString = false;
-            else if (byte == '\\')
-                escape = true;
-            continue;
-        }
-        if (byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r')
+    const char16_t *next = text.utf16();
+    const char16_t *const end = next + text.size();
+    while (next < end) {
+        const char16_t unit = *next++;
+        if (unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r')
             continue;
         if (justOpened) {
             justOpened = false;
-            if (byte == '}' || byte == ']') {
+            if (unit == u'}' || unit == u']') {
                 --depth;
-                *at++ = byte;
+                reserve(1);
+                *at++ = unit;
                 continue;
             }
             lineBreak();
-            reserve(2);
         }
-        switch (byte) {
-        case '"':
-            *at++ = byte;
-            inString = true;
+        reserve(2);
+        switch (unit) {
+        case u'"': {
+            // The whole string, escapes included, as written.
+            const char16_t *stop = next;
+            while (stop < end && *stop != u'"') {
+                if (*stop == u'\\' && stop + 1 < end)
+                    ++stop;
+                ++stop;
+            }
+            if (stop < end)
+                ++stop;
+            reserve(1 + (stop - next));
+            *at++ = unit;
+            std::memcpy(at, next, size_t(stop - next) * sizeof(char16_t));
+            at += stop - next;
+            next = stop;
             break;
-        case ',':
-            *at++ = byte;
+        }
+        case u',':
+            *at++ = unit;
             lineBreak();
             break;
-        case ':':
-            *at++ = ':';
-            *at++ = ' ';
+        case u':':
+            *at++ = u':';
+            *at++ = u' ';
             break;
-        case '{':
-        case '[':
-            *at++ = byte;
-            ++depth;
+        case u'{':
+        case u'[':
+            *at++ = unit;
+            // Text nested deeper than the reader allows is not JSON; its layout, which
+            // would grow with the square of the depth, is not worth writing.
+            if (++depth > JsonSerialization::maximumDepth)
+                return {};
             justOpened = true;
             break;
-        case '}':
-        case ']':
+        case u'}':
+        case u']':
             --depth;
             lineBreak();
-            reserve(1);
-            *at++ = byte;
+            *at++ = unit;
             break;
         default:
-            *at++ = byte;
+            *at++ = unit;
             break;
         }
     }
-    out.truncate(at - out.data());
-    return QString::fromUtf8(out);
+    out.truncate(at - reinterpret_cast<char16_t *>(out.data()));
+    return out;
 }
 
-std::optional<QString> CurlBodyFormatter::prettyJSON(const QString &text)
+// From here a second thread pays for itself.
+constexpr qsizetype largeBody = 1 << 20;
+
+bool isValidJSON(QStringView text)
 {
-    return prettyJSON(QByteArrayView(text.toUtf8()));
+    return JsonSerialization::isValid(text, JsonReadingOption::fragmentsAllowed);
 }
 
-std::optional<QString> CurlBodyFormatter::formatSequence(QByteArrayView bytes)
+} // namespace
+
+std::optional<QString> CurlBodyFormatter::prettyJSON(QStringView text)
+{
+    // On a large body the layout is written while the reader checks the text, and
+    // dropped if the text is not JSON after all.
+    QString laidOut;
+    HostPlatform::BackgroundPiece writing([&] { laidOut = layout(text); }, text.size() >= largeBody);
+    const bool valid = isValidJSON(text);
+    writing.wait();
+    if (!valid)
+        return std::nullopt;
+    return laidOut;
+}
+
+std::optional<QString> CurlBodyFormatter::formatSequence(QStringView text)
 {
     QStringList values;
     qsizetype pos = 0;
-    const qsizetype size = bytes.size();
+    const qsizetype size = text.size();
     while (pos < size) {
         bool sawBreak = false;
         while (pos < size) {
-            const char c = bytes[pos];
-            if (c == ' ' || c == '\t') {
+            const char16_t c = text[pos].unicode();
+            if (c == u' ' || c == u'\t') {
                 ++pos;
             } else if (c == '\n' || c == '\r') {
                 sawBreak = true;
                 ++pos;
-            } else if (c == '\\' && pos + 1 < size && (bytes[pos + 1] == 'n' || bytes[pos + 1] == 'r')) {
+            } else if (c == '\\' && pos + 1 < size && (text[pos + 1] == 'n' || text[pos + 1] == 'r')) {
                 // a shell-quoted body carries its line breaks as the two characters
                 sawBreak = true;
                 pos += 2;
@@ -142,7 +156,7 @@ std::optional<QString> CurlBodyFormatter::formatSequence(QByteArrayView bytes)
             break;
         if (!values.isEmpty() && !sawBreak)
             return std::nullopt;
-        if (bytes[pos] != '{' && bytes[pos] != '[')
+        if (text[pos] != '{' && text[pos] != '[')
             return std::nullopt;
         const qsizetype start = pos;
         int counter = 0;
@@ -150,7 +164,7 @@ std::optional<QString> CurlBodyFormatter::formatSequence(QByteArrayView bytes)
         bool escape = false;
         qsizetype end = -1;
         for (; pos < size; ++pos) {
-            const char c = bytes[pos];
+            const char16_t c = text[pos].unicode();
             if (escape) {
                 escape = false;
             } else if (c == '\\') {
@@ -172,7 +186,7 @@ std::optional<QString> CurlBodyFormatter::formatSequence(QByteArrayView bytes)
         if (end < 0)
             return std::nullopt;
         pos = end;
-        const std::optional<QString> pretty = prettyJSON(bytes.sliced(start, end - start));
+        const std::optional<QString> pretty = prettyJSON(text.sliced(start, end - start));
         if (!pretty)
             return std::nullopt;
         values.append(*pretty);
@@ -184,10 +198,9 @@ std::optional<QString> CurlBodyFormatter::formatSequence(QByteArrayView bytes)
 
 std::optional<QString> CurlBodyFormatter::format(const QString &body)
 {
-    const QByteArray bytes = body.toUtf8();
-    if (auto pretty = prettyJSON(QByteArrayView(bytes)))
+    if (auto pretty = prettyJSON(body))
         return pretty;
-    return formatSequence(bytes);
+    return formatSequence(body);
 }
 
 } // namespace CurlFeature

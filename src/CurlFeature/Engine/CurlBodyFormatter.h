@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArrayView>
+#include <QStringView>
 #include <QString>
 
 #include <optional>
@@ -12,9 +12,8 @@ namespace CurlFeature {
 namespace CurlBodyFormatter {
 
 std::optional<QString> format(const QString &body);
-std::optional<QString> prettyJSON(QByteArrayView utf8);
-std::optional<QString> prettyJSON(const QString &text);
-std::optional<QString> formatSequence(QByteArrayView utf8);
+std::optional<QString> prettyJSON(QStringView text);
+std::optional<QString> formatSequence(QStringView text);
 
 } // namespace CurlBodyFormatter
 

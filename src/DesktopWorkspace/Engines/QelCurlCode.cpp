@@ -6,6 +6,7 @@
 #include "HostPlatform/Text.h"
 
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -25,28 +26,91 @@ bool isPlain(char16_t unit)
 }
 
 // Appending to a QString goes through an out-of-line call for every piece; the Python
-// literal of a large body is built in a standard string instead.
+// literal of a large body is written through a pointer into the end of the program text.
+class LiteralSink
+{
+public:
+    LiteralSink(QString &text, qsizetype expected)
+        : m_text(text)
+    {
+        const qsizetype used = text.size();
+        text.resize(used + expected);
+        m_at = begin() + used;
+        m_end = begin() + text.size();
+    }
+    ~LiteralSink() { m_text.truncate(m_at - begin()); }
+    LiteralSink(const LiteralSink &) = delete;
+    LiteralSink &operator=(const LiteralSink &) = delete;
+
+    void put(char16_t unit)
+    {
+        reserve(1);
+        *m_at++ = unit;
+    }
+    void put(const char16_t *units, qsizetype size)
+    {
+        reserve(size);
+        std::copy_n(units, size, m_at);
+        m_at += size;
+    }
+    void put(const char *units, qsizetype size)
+    {
+        reserve(size);
+        for (qsizetype i = 0; i < size; ++i)
+            *m_at++ = uchar(units[i]);
+    }
+    void fill(qsizetype count, char16_t unit)
+    {
+        reserve(count);
+        m_at = std::fill_n(m_at, count, unit);
+    }
+
+private:
+    char16_t *begin() { return reinterpret_cast<char16_t *>(m_text.data()); }
+    void reserve(qsizetype more)
+    {
+        if (m_end - m_at < more) [[unlikely]]
+            grow(more);
+    }
+    Q_NEVER_INLINE void grow(qsizetype more)
+    {
+        const qsizetype used = m_at - begin();
+        m_text.resize(std::max(2 * m_text.size(), used + more));
+        m_at = begin() + used;
+        m_end = begin() + m_text.size();
+    }
+
+    QString &m_text;
+    char16_t *m_at = nullptr;
+    char16_t *m_end = nullptr;
+};
+
 void put(QString &out, QStringView text) { out += text; }
 void put(QString &out, char16_t c) { out += QChar(c); }
-void put(std::u16string &out, QStringView text) { out.append(text.utf16(), size_t(text.size())); }
-void put(std::u16string &out, char16_t c) { out.push_back(c); }
+void put(QString &out, const char16_t *units, qsizetype size) { out += QStringView(units, size); }
+void put(LiteralSink &out, QStringView text) { out.put(text.utf16(), text.size()); }
+void put(LiteralSink &out, char16_t c) { out.put(c); }
+void put(LiteralSink &out, const char16_t *units, qsizetype size) { out.put(units, size); }
+void put(LiteralSink &out, const char *units, qsizetype size) { out.put(units, size); }
 
-template<typename Out>
-void appendQuoted(QStringView text, Style style, Out &out)
+// UTF-16 or Latin-1 units (a string value keeps its text either way) as a literal.
+template<typename Unit, typename Out>
+void appendQuotedUnits(const Unit *units, qsizetype size, Style style, Out &out)
 {
+    const auto unitAt = [units](qsizetype i) { return char16_t(std::make_unsigned_t<Unit>(units[i])); };
     put(out, u'"');
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < size; ++i) {
         qsizetype run = i;
-        while (run < text.size() && isPlain(text[run].unicode()))
+        while (run < size && isPlain(unitAt(run)))
             ++run;
         if (run > i) {
-            put(out, text.sliced(i, run - i));
+            put(out, units + i, run - i);
             i = run - 1;
             continue;
         }
-        char32_t scalar = text[i].unicode();
-        if (QChar::isHighSurrogate(scalar) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            scalar = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+        char32_t scalar = unitAt(i);
+        if (QChar::isHighSurrogate(scalar) && i + 1 < size && QChar::isLowSurrogate(unitAt(i + 1))) {
+            scalar = QChar::surrogateToUcs4(char16_t(scalar), unitAt(i + 1));
             ++i;
         } else if (QChar::isSurrogate(scalar))
             scalar = 0xFFFD;
@@ -73,6 +137,12 @@ void appendQuoted(QStringView text, Style style, Out &out)
         }
     }
     put(out, u'"');
+}
+
+template<typename Out>
+void appendQuoted(QStringView text, Style style, Out &out)
+{
+    appendQuotedUnits(text.utf16(), text.size(), style, out);
 }
 
 QString quote(QStringView text, Style style)
@@ -126,24 +196,57 @@ QString valueExpression(const Header &header, Style style)
     return operands.join(u" + "_s);
 }
 
-// Raw literals cannot carry every control character (Go drops carriage returns, a
-// compiler refuses NUL, Swift and Rust refuse a bare carriage return), so a body
-// holding one is written as a quoted literal.
-bool hasControlOtherThan(QStringView text, QStringView allowed)
+// What decides how a body is written as a literal, found in one pass over it. Raw
+// literals cannot carry every control character (Go drops carriage returns, a compiler
+// refuses NUL, Swift and Rust refuse a bare carriage return), so a body holding one is
+// written as a quoted literal.
+struct BodyTraits
 {
-    return std::any_of(text.begin(), text.end(), [allowed](QChar c) {
-        return (c.unicode() < 0x20 || c.unicode() == 0x7F) && !allowed.contains(c);
-    });
-}
+    bool control = false;   // a control character other than tab and line feed
+    bool lineFeed = false;
+    bool backslash = false;
+    bool backtick = false;
+    qsizetype hashRun = 0;  // the most number signs right after a double quote
 
-// The number signs that, after a double quote, do not occur in the text.
-QString rawDelimiter(QStringView text)
-{
-    QString hashes = u"#"_s;
-    while (text.contains(u'"' + hashes))
-        hashes += u'#';
-    return hashes;
-}
+    explicit BodyTraits(QStringView text)
+    {
+        // Most units of a body decide nothing; a table tells them apart in one step.
+        static constexpr std::array<bool, 0x80> decides = [] {
+            std::array<bool, 0x80> table{};
+            for (char16_t unit = 0; unit < 0x20; ++unit)
+                table[unit] = unit != u'\t';
+            for (char16_t unit : {u'"', u'\\', u'`', char16_t(0x7F)})
+                table[unit] = true;
+            return table;
+        }();
+        const char16_t *at = text.utf16();
+        const char16_t *const end = at + text.size();
+        for (; at < end; ++at) {
+            const char16_t unit = *at;
+            if (unit >= 0x80 || !decides[unit])
+                continue;
+            switch (unit) {
+            case u'\n': lineFeed = true; break;
+            case u'\\': backslash = true; break;
+            case u'`': backtick = true; break;
+            case u'"': {
+                const char16_t *hash = at + 1;
+                while (hash < end && *hash == u'#')
+                    ++hash;
+                hashRun = std::max(hashRun, qsizetype(hash - at - 1));
+                break;
+            }
+            default:
+                if (unit < 0x20 || unit == 0x7F)
+                    control = true;
+                break;
+            }
+        }
+    }
+
+    // The number signs that, after a double quote, do not occur in the text.
+    QString rawDelimiter() const { return QString(hashRun + 1, u'#'); }
+};
 
 std::optional<double> timeout(const QelCurlRequest &request)
 {
@@ -182,13 +285,29 @@ QString secondsText(double seconds)
     return QelJSON::formatNumber(seconds);
 }
 
-void appendPythonLiteral(const QelJSON &value, int indent, std::u16string &out)
+// `number` is the writer's scratch space for number texts, so a body of many numbers
+// costs no allocation for each.
+void appendPythonLiteral(const QelJSON &value, int indent, LiteralSink &out, QByteArray &number)
 {
     switch (value.kind()) {
     case QelJSON::Kind::Bool: put(out, value.toBool() ? u"True"_s : u"False"_s); return;
     case QelJSON::Kind::Null: put(out, u"None"_s); return;
-    case QelJSON::Kind::Number: put(out, QelJSON::formatNumber(value.toNumber())); return;
-    case QelJSON::Kind::String: appendQuoted(value.toString(), Style::python, out); return;
+    case QelJSON::Kind::Number:
+        number.clear();
+        QelJSON::appendNumberUtf8(value.toNumber(), number);
+        put(out, number.constData(), number.size());
+        return;
+    case QelJSON::Kind::String: {
+        value.stringView().visit([&](auto text) {
+            if constexpr (std::is_same_v<decltype(text), QLatin1StringView>)
+                appendQuotedUnits(text.data(), text.size(), Style::python, out);
+            else if constexpr (std::is_same_v<decltype(text), QStringView>)
+                appendQuotedUnits(text.utf16(), text.size(), Style::python, out);
+            else
+                appendQuoted(value.toString(), Style::python, out);
+        });
+        return;
+    }
     case QelJSON::Kind::Array:
     case QelJSON::Kind::Object: break;
     }
@@ -202,22 +321,22 @@ void appendPythonLiteral(const QelJSON &value, int indent, std::u16string &out)
     if (isArray) {
         for (const QelJSON &item : value.items()) {
             put(out, u'\n');
-            out.append(size_t(indent + 4), u' ');
-            appendPythonLiteral(item, indent + 4, out);
+            out.fill(indent + 4, u' ');
+            appendPythonLiteral(item, indent + 4, out, number);
             put(out, u',');
         }
     } else {
         for (const QelJSON::Member &member : value.members()) {
             put(out, u'\n');
-            out.append(size_t(indent + 4), u' ');
+            out.fill(indent + 4, u' ');
             appendQuoted(member.key, Style::python, out);
             put(out, u": "_s);
-            appendPythonLiteral(member.value, indent + 4, out);
+            appendPythonLiteral(member.value, indent + 4, out, number);
             put(out, u',');
         }
     }
     put(out, u'\n');
-    out.append(size_t(indent), u' ');
+    out.fill(indent, u' ');
     put(out, isArray ? u']' : u'}');
 }
 
@@ -359,10 +478,9 @@ QString python(const QelCurlRequest &request, const QelURLParts &url, const QLis
         QString &line = lines.line();
         line += bodyJSON ? u"    json="_s : u"    data="_s;
         if (bodyJSON) {
-            std::u16string literal;
-            literal.reserve(size_t(body.size()) * 2);
-            appendPythonLiteral(*bodyJSON, 4, literal);
-            line += QStringView(literal.data(), qsizetype(literal.size()));
+            LiteralSink literal(line, 3 * body.size());
+            QByteArray number;
+            appendPythonLiteral(*bodyJSON, 4, literal, number);
         } else
             appendQuoted(body, style, line);
         line += u',';
@@ -398,12 +516,14 @@ QString go(const QelCurlRequest &request, const QList<Header> &headers)
     lines.add(QString());
     lines.add(u"func main() {"_s);
     if (!body.isEmpty()) {
-        const bool raw = !body.contains(u'`') && !hasControlOtherThan(body, u"\t\n");
+        const BodyTraits traits(body);
         QString &line = lines.line();
         line += u"\tbody := strings.NewReader("_s;
-        if (raw)
-            line += u'`' + body + u'`';
-        else
+        if (!traits.backtick && !traits.control) {
+            line += u'`';
+            line += body;
+            line += u'`';
+        } else
             appendQuoted(body, style, line);
         line += u')';
     }
@@ -443,13 +563,14 @@ QString swift(const QelCurlRequest &request, const QList<Header> &headers)
                      + quote(header.name, style) + u')');
     const QString body = request.body();
     if (!body.isEmpty()) {
-        const bool quoted = body.contains(u'\n') || body.contains(u'\\') || hasControlOtherThan(body, u"\t");
+        const BodyTraits traits(body);
+        const bool quoted = traits.lineFeed || traits.backslash || traits.control;
         QString &line = lines.line();
         line += u"request.httpBody = Data("_s;
         if (quoted) {
             appendQuoted(body, style, line);
         } else {
-            const QString hashes = rawDelimiter(body);
+            const QString hashes = traits.rawDelimiter();
             line += hashes + u'"';
             line += body;
             line += u'"' + hashes;
@@ -501,10 +622,11 @@ QString rust(const QelCurlRequest &request, const QList<Header> &headers)
     if (!body.isEmpty()) {
         QString &line = lines.line();
         line += u"        .body("_s;
-        if (hasControlOtherThan(body, u"\t\n")) {
+        const BodyTraits traits(body);
+        if (traits.control) {
             appendQuoted(body, style, line);
         } else {
-            const QString hashes = rawDelimiter(body);
+            const QString hashes = traits.rawDelimiter();
             line += u'r' + hashes + u'"';
             line += body;
             line += u'"' + hashes;

@@ -455,10 +455,18 @@ std::expected<void, Failure> validate(QStringView text)
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         switch (quote) {
-        case Quote::single:
+        case Quote::single: {
+            // Only a quote ends a single-quoted run: a long body is searched, not stepped.
+            const qsizetype close = text.indexOf(u'\'', i);
+            if (close < 0) {
+                i = text.size();
+                continue;
+            }
+            i = close;
             if (is(i, u'\''))
                 quote = Quote::none;
             continue;
+        }
         case Quote::ansi:
             if (is(i, u'\\'))
                 ++i;

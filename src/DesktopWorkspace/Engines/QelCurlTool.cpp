@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Engines/QelDates.h"
 
 #include "CurlFeature/Engine/CurlBodyFormatter.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 #include "HostPlatform/URLComponents.h"
@@ -217,39 +218,42 @@ QelJSON pairObject(const QList<QelCurlPair> &pairs)
     return QelJSON(QelJSON::orderMembers(std::move(members)));
 }
 
-// JSON text as a Python literal: null, true and false outside strings become None,
-// True and False.
-void appendPythonLiteral(QStringView json, QString &out)
+// JSON text from `from` on made a Python literal: null, true and false outside strings
+// become None, True and False. Each keeps its length, so the text is rewritten where it
+// stands instead of being copied.
+void makePythonLiteral(QString &text, qsizetype from)
 {
-    // Unchanged stretches are copied whole; only the three literals are rewritten.
-    qsizetype copied = 0;
-    bool inString = false;
-    const auto replace = [&](qsizetype at, qsizetype length, QStringView with) {
-        out += json.sliced(copied, at - copied);
-        out += with;
-        copied = at + length;
+    char16_t *at = reinterpret_cast<char16_t *>(text.data()) + from;
+    char16_t *const end = reinterpret_cast<char16_t *>(text.data()) + text.size();
+    const auto rewrite = [&](QStringView json, QStringView python) {
+        if (end - at < json.size() || QStringView(at, json.size()) != json)
+            return false;
+        std::copy_n(python.utf16(), python.size(), at);
+        at += json.size() - 1;
+        return true;
     };
-    for (qsizetype i = 0; i < json.size(); ++i) {
-        const QChar c = json[i];
-        if (inString) {
-            if (c == u'\\')
-                ++i;
-            else if (c == u'"')
-                inString = false;
-        } else if (c == u'"') {
-            inString = true;
-        } else if (c == u'n' && json.sliced(i).startsWith(u"null")) {
-            replace(i, 4, u"None");
-            i += 3;
-        } else if (c == u't' && json.sliced(i).startsWith(u"true")) {
-            replace(i, 4, u"True");
-            i += 3;
-        } else if (c == u'f' && json.sliced(i).startsWith(u"false")) {
-            replace(i, 5, u"False");
-            i += 4;
+    for (; at < end; ++at) {
+        switch (*at) {
+        case u'"':
+            for (++at; at < end && *at != u'"'; ++at) {
+                if (*at == u'\\')
+                    ++at;
+            }
+            break;
+        case u'n': rewrite(u"null", u"None"); break;
+        case u't': rewrite(u"true", u"True"); break;
+        case u'f': rewrite(u"false", u"False"); break;
+        default: break;
         }
     }
-    out += json.sliced(qMin(copied, json.size()));
+}
+
+// `value` as a Python literal whose lines after the first start with `blanks` blanks.
+void appendPythonLiteral(const QelJSON &value, int blanks, QString &out)
+{
+    const qsizetype from = out.size();
+    appendIndentedJSON(value, blanks, out);
+    makePythonLiteral(out, from);
 }
 
 QString fetchOutput(const QelCurlRequest &request, const std::optional<QelJSON> &bodyJSON)
@@ -278,7 +282,7 @@ QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url, cons
     if (!url.query.isEmpty()) {
         QString &line = lines.line();
         line += u"    params="_s;
-        appendPythonLiteral(indentedJSONText(pairObject(url.query), 4), line);
+        appendPythonLiteral(pairObject(url.query), 4, line);
         line += u',';
     }
     lines.add(u"    headers="_s + indentedJSONText(pairObject(request.headers), 4) + u',');
@@ -287,7 +291,7 @@ QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url, cons
         QString &line = lines.line();
         if (bodyJSON) {
             line += u"    json="_s;
-            appendPythonLiteral(indentedJSONText(*bodyJSON, 4), line);
+            appendPythonLiteral(*bodyJSON, 4, line);
         } else {
             line += u"    data="_s;
             QelJSON::appendQuoted(body, line);
@@ -331,6 +335,9 @@ QString curlOutputCode(const QelCurlRequest &request, const QelURLParts &url, co
     }
 }
 
+// From this many UTF-16 units a body's passes run on threads of their own.
+constexpr qsizetype largeBody = 1 << 20;
+
 QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds)
 {
     QelCurlParsed parsed;
@@ -353,16 +360,34 @@ QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds)
     parsed.query = QelCurlRows::makeRows(parsed.url->query, nowSeconds);
     parsed.headers = QelCurlRows::makeRows(parsed.request.headers, nowSeconds);
     const QString body = parsed.request.body();
+    // The preview, the body's value and the two programs written from it each take a
+    // pass over a large body of their own, so they are written side by side.
+    const bool large = body.size() >= largeBody;
+    HostPlatform::BackgroundPiece preview(
+        [&] {
+            if (!body.isEmpty())
+                parsed.bodyPreviewJSON = CurlFeature::CurlBodyFormatter::format(body);
+        },
+        large);
     if (!body.isEmpty()) {
         if (auto json = QelJSON::parse(body))
             parsed.bodyJSON = std::move(*json);
-        parsed.bodyPreviewJSON = CurlFeature::CurlBodyFormatter::format(body);
     }
+    HostPlatform::BackgroundPiece fetchCode(
+        [&] { parsed.fetchCode = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, fetchFormat); },
+        // The parsed view writes no program of its own to go beside the fetch text.
+        large && format != fetchFormat && format != parsedFormat);
     parsed.cookies = cookieRows(parsed.request, nowSeconds);
-    parsed.form = formRows(parsed, nowSeconds);
     parsed.auth = QelCurlInspection::authRows(parsed.query, parsed.headers, parsed.cookies);
-    parsed.fetchCode = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, fetchFormat);
-    parsed.code = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, format);
+    if (format == fetchFormat) {
+        fetchCode.wait();
+        parsed.code = parsed.fetchCode;
+    } else {
+        parsed.code = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, format);
+        fetchCode.wait();
+    }
+    preview.wait();
+    parsed.form = formRows(parsed, nowSeconds);
     return parsed;
 }
 

@@ -306,6 +306,11 @@ void TestCurlParser::bodyFormatter_data()
     QTest::addRow("empty") << QString() << QString() << false;
     QTest::addRow("blank") << u"  \n "_qs << QString() << false;
     QTest::addRow("unclosed") << u"{\"a\":1"_qs << QString() << false;
+    // Large enough for the layout to be written beside the check, and nested too deep to
+    // be JSON: its layout would grow with the square of the depth.
+    QTest::addRow("large and too deep") << QString(1 << 21, u'[') << QString() << false;
+    const QString large = u"[1,\""_qs + QString(1 << 20, u'a') + u"\"]"_qs;
+    QTest::addRow("large") << large << u"[\n  1,\n  \""_qs + QString(1 << 20, u'a') + u"\"\n]"_qs << true;
     QTest::addRow("strings untouched") << u"{\"k\":\"a, b: {c}\\\"\"}"_qs << u"{\n  \"k\": \"a, b: {c}\\\"\"\n}"_qs
                                        << true;
 }

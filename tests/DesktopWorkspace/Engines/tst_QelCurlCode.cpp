@@ -94,6 +94,8 @@ private Q_SLOTS:
                                          << "Data(##\"a\"#b\"##.utf8)";
         QTest::addRow("rust two signs") << "curl u://h -d 'a\"#b'" << int(Target::rust) << false
                                         << ".body(r##\"a\"#b\"##)";
+        QTest::addRow("rust longest run") << "curl u://h -d 'a\"##b\"#c#'" << int(Target::rust) << false
+                                          << ".body(r###\"a\"##b\"#c#\"###)";
         QTest::addRow("rust carriage return") << "curl u://h -d $'a\\rb'" << int(Target::rust) << false
                                               << ".body(\"a\\rb\")";
         QTest::addRow("escape in js") << "curl u://h -H $'X: a\\eb'" << int(Target::fetch) << false << "\"a\\u001Bb\"";

@@ -1,10 +1,13 @@
 #include "DesktopWorkspace/Engines/QelCurlTool.h"
 
+#include "CurlFeature/Engine/CurlBodyFormatter.h"
+
 #include <QDateTime>
 
 #include <QTest>
 
 using namespace DesktopWorkspace;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -287,6 +290,25 @@ private Q_SLOTS:
         const QelCurlParsed json = buildCurlParsed(u"curl u://h -d '{\"a\":\"b=c\"}'", 0, now);
         QVERIFY(json.bodyPreviewJSON && json.bodyJSON && json.form.isEmpty());
         QVERIFY(buildCurlParsed(u"curl u://h -d plain", 0, now).form.isEmpty());
+    }
+
+    // A body of megabytes is previewed, read and written on several threads: the view
+    // is the one its parts give, and the form rows still wait for the preview.
+    void largeBody()
+    {
+        const QString filler(1 << 20, u'x');
+        const QString json = u"[\""_s + filler + u"\",true]"_s;
+        const QelCurlParsed parsed = buildCurlParsed(u"curl u://h -d '"_s + json + u'\'', pythonFormat, now);
+        QCOMPARE(parsed.bodyPreviewJSON, CurlFeature::CurlBodyFormatter::format(json));
+        QVERIFY(parsed.bodyJSON && parsed.form.isEmpty());
+        QCOMPARE(parsed.code, curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, pythonFormat));
+        QCOMPARE(parsed.fetchCode, curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, fetchFormat));
+        QCOMPARE(buildCurlParsed(u"curl u://h -d '"_s + json + u'\'', fetchFormat, now).code, parsed.fetchCode);
+
+        const QelCurlParsed form = buildCurlParsed(u"curl u://h -d 'a="_s + filler + u"&b=2'"_s, 0, now);
+        QVERIFY(!form.bodyPreviewJSON);
+        QCOMPARE(form.form.size(), 2);
+        QCOMPARE(form.form[1].value, u"2"_s);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/Curl/QelCurlModel.h"
 
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
 #include <QDateTime>
@@ -96,7 +97,9 @@ void QelCurlModel::adopt()
     if (!built || built->key != currentKey())
         return;
     m_cacheKey = built->key;
-    m_cached = built->parsed;
+    // The view this one replaces may hold a large body's value and programs; freeing
+    // them here would hold the main thread for tens of milliseconds.
+    HostPlatform::releaseInBackground(std::exchange(m_cached, built->parsed));
     m_linesKey = built->key;
     m_lines = built->lines;
     m_code = {built->codeKey, built->code};
