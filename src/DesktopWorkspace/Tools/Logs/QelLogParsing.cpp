@@ -8,6 +8,7 @@
 #include "LogFeature/Engine/LogLines.h"
 #include "LogFeature/Engine/LogText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -71,6 +72,8 @@ QString cut(QStringView part)
 
 QString firstClock(const QString &text)
 {
+    if (const auto at = QelLogScanners::findClock(text))
+        return *at < 0 ? QString() : cut(QStringView(text).sliced(*at, 8));
     if (auto match = clockPattern().firstMatch(text))
         return match->captured(text).toString();
     return {};
@@ -79,6 +82,26 @@ QString firstClock(const QString &text)
 bool startsWithPanic(QStringView text)
 {
     return text.startsWith(u"panic:") || text.startsWith(u"http: panic serving");
+}
+
+// The canonical level of a level text as written. The usual words, in ASCII, come out as
+// one shared string each rather than a new upper-cased copy per entry.
+QString levelWord(QStringView written)
+{
+    static const std::pair<QStringView, QString> known[] = {
+        {u"trace", u"TRACE"_qs},  {u"debug", u"DEBUG"_qs}, {u"info", u"INFO"_qs},     {u"notice", u"INFO"_qs},
+        {u"warn", u"WARN"_qs},    {u"warning", u"WARN"_qs}, {u"error", u"ERROR"_qs}, {u"err", u"ERROR"_qs},
+        {u"critical", u"ERROR"_qs}, {u"fatal", u"ERROR"_qs},
+    };
+    for (const auto &[word, canonical] : known) {
+        if (written.size() == word.size() && written.compare(word, Qt::CaseInsensitive) == 0) {
+            // a non-ASCII letter (the dotless i, the Kelvin sign) upper-cases to ASCII too
+            const bool ascii = std::all_of(written.begin(), written.end(), [](QChar c) { return c.unicode() < 0x80; });
+            if (ascii)
+                return canonical;
+        }
+    }
+    return canonicalLevelWord(written.toString().toUpper());
 }
 
 QelJSON::Member loggerMember(QStringView name)
@@ -123,7 +146,7 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
         line.time = kNoTime;
     }
     if (auto level = takeLogField({u"level", u"severity", u"lvl"}, members))
-        line.level = canonicalLevelWord(jsonIsTruthy(*level) ? jsonPlainText(*level).toUpper() : QStringLiteral("INFO"));
+        line.level = jsonIsTruthy(*level) ? levelWord(jsonPlainText(*level)) : QStringLiteral("INFO");
     else
         line.level = QStringLiteral("INFO");
     if (auto message = takeLogField({u"msg", u"message", u"event"}, members))
@@ -144,12 +167,12 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
 
 std::optional<QelLogLine> isoLine(QStringView text, int id)
 {
-    if (text.isEmpty() || (text.front() != u'[' && !text.front().isDigit()))
+    if (!QelLogScanners::mayStartWithDate(text, u'-'))
         return std::nullopt;
     const auto match = isoPattern().firstMatch(text);
     if (!match)
         return std::nullopt;
-    const QString level = match->hasGroup(4) ? canonicalLevelWord(match->captured(text, 4).toString().toUpper())
+    const QString level = match->hasGroup(4) ? levelWord(match->captured(text, 4))
                                              : QStringLiteral("INFO");
     QelLogLine line = plainLine(text, id, level, cut(match->captured(text, 5)));
     setPlainTime(line, cut(match->captured(text, 1)));
@@ -168,7 +191,7 @@ std::optional<QelLogLine> colonLine(QStringView text, int id)
     const auto match = colonPattern().firstMatch(text);
     if (!match)
         return std::nullopt;
-    QelLogLine line = plainLine(text, id, canonicalLevelWord(match->captured(text, 1).toString().toUpper()),
+    QelLogLine line = plainLine(text, id, levelWord(match->captured(text, 1)),
                                 cut(match->captured(text, 3)));
     line.time = kNoTime;
     line.extra.append(loggerMember(match->captured(text, 2)));
@@ -182,7 +205,7 @@ std::optional<QelLogLine> levelWordLine(QStringView text, int id)
     const auto match = levelWordPattern().firstMatch(text);
     if (!match)
         return std::nullopt;
-    QelLogLine line = plainLine(text, id, canonicalLevelWord(match->captured(text, 2).toString().toUpper()),
+    QelLogLine line = plainLine(text, id, levelWord(match->captured(text, 2)),
                                 cut(match->captured(text, 3)));
     setPlainTime(line, match->hasGroup(1) ? cut(match->captured(text, 1)) : QString());
     return line;
@@ -269,8 +292,16 @@ void readPart(const QString &text, const QList<QStringView> &physical, const QLi
         const bool startsFile = passed && passed->line == p;
         if (!startsFile && !part.lines.isEmpty() && isLogContinuationLine(raw, trimmed, part.lines.back())) {
             QelLogLine &previous = part.lines.back();
-            previous.raw += u'\n';
-            previous.raw += trimTrailingWhitespace(raw);
+            const QStringView added = trimTrailingWhitespace(raw);
+            // a continuation right below its entry widens the entry's share of the log
+            const QChar *end = previous.raw.constData() + previous.raw.size();
+            if (end + 1 == added.data() && sharing.holds(QStringView(previous.raw.constData(), end + 1))
+                && *end == u'\n') {
+                previous.raw = cut(QStringView(previous.raw.constData(), added.data() + added.size()));
+            } else {
+                previous.raw += u'\n';
+                previous.raw += added;
+            }
             continue;
         }
         QelLogLine line = parseLogLine(trimmed, id);
@@ -367,7 +398,7 @@ QelLogLine parseLogLine(QStringView line, int id)
 std::optional<QelLogLine> parseGoLogLine(QStringView text, int id)
 {
     std::optional<QelLogLine> line;
-    if (!text.isEmpty() && text.front().isDigit()) {
+    if (QelLogScanners::mayStartWithDate(text, u'/')) {
         if (const auto match = goPattern().firstMatch(text)) {
             const QStringView message = match->captured(text, 2);
             line = plainLine(text, id, startsWithPanic(message) ? u"ERROR"_qs : u"INFO"_qs, cut(message));
