@@ -70,10 +70,23 @@ QString cut(QStringView part)
     return LogText::text(part);
 }
 
+// `text` as a string sharing the buffer of `whole`, which holds it.
+QString sharedPart(const QString &whole, QStringView text)
+{
+    if (text.size() == whole.size())
+        return whole;
+    QString part = whole;
+    if (part.data_ptr().d_ptr() == nullptr)
+        return text.toString();
+    part.data_ptr().ptr = const_cast<char16_t *>(text.utf16());
+    part.data_ptr().size = text.size();
+    return part;
+}
+
 QString firstClock(const QString &text)
 {
     if (const auto at = QelLogScanners::findClock(text))
-        return *at < 0 ? QString() : cut(QStringView(text).sliced(*at, 8));
+        return *at < 0 ? QString() : sharedPart(text, QStringView(text).sliced(*at, 8));
     if (auto match = clockPattern().firstMatch(text))
         return match->captured(text).toString();
     return {};
@@ -131,6 +144,38 @@ QelLogLine plainLine(QStringView raw, int id, QString level, QString message)
     return line;
 }
 
+// The fields an entry takes out of a structured line, each with the keys it reads in the
+// order it tries them.
+enum Field { timeField, levelField, messageField, methodField, pathField, statusField, durationField,
+             traceField, fieldCount };
+
+constexpr std::pair<QStringView, Field> kFieldKeys[] = {
+    {u"ts", timeField},         {u"time", timeField},        {u"timestamp", timeField},   {u"@timestamp", timeField},
+    {u"level", levelField},     {u"severity", levelField},   {u"lvl", levelField},         {u"msg", messageField},
+    {u"message", messageField}, {u"event", messageField},    {u"method", methodField},     {u"path", pathField},
+    {u"url", pathField},        {u"route", pathField},       {u"status", statusField},     {u"status_code", statusField},
+    {u"duration_ms", durationField}, {u"latency_ms", durationField}, {u"duration", durationField},
+    {u"trace_id", traceField},  {u"traceId", traceField},    {u"trace", traceField},
+};
+constexpr int kFieldKeyCount = int(std::size(kFieldKeys));
+
+// Status codes and durations repeat a few small whole numbers: each thread keeps their texts.
+QString plainNumberText(const QelJSON &value, bool withUnit)
+{
+    if (value.kind() == QelJSON::Kind::Number) {
+        const double number = value.toNumber();
+        constexpr int kKept = 1024;
+        if (number >= 0 && !std::signbit(number) && number < kKept && number == std::floor(number)) {
+            thread_local QString texts[2][kKept];
+            QString &text = texts[withUnit][int(number)];
+            if (text.isNull())
+                text = withUnit ? QelJSON::formatNumber(number) + QStringLiteral("ms") : QelJSON::formatNumber(number);
+            return text;
+        }
+    }
+    return withUnit ? jsonPlainText(value) + QStringLiteral("ms") : jsonPlainText(value);
+}
+
 QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
 {
     QelLogLine line;
@@ -138,29 +183,63 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
     line.raw = cut(raw);
     line.isJSON = true;
     line.recognized = true;
-    if (auto time = takeLogField({u"ts", u"time", u"timestamp", u"@timestamp"}, members)) {
+    // One walk finds the first member of every key; a field then takes the first of its keys
+    // whose member is not null, and the members no field took stay, in line order.
+    int firstOfKey[kFieldKeyCount];
+    std::fill(std::begin(firstOfKey), std::end(firstOfKey), -1);
+    for (int m = 0; m < int(members.size()); ++m) {
+        const QStringView key = members[m].key.view();
+        for (int k = 0; k < kFieldKeyCount; ++k) {
+            if (firstOfKey[k] < 0 && kFieldKeys[k].first == key) {
+                firstOfKey[k] = m;
+                break;
+            }
+        }
+    }
+    int taken[fieldCount];
+    std::fill(std::begin(taken), std::end(taken), -1);
+    for (int k = 0; k < kFieldKeyCount; ++k) {
+        const int m = firstOfKey[k];
+        int &field = taken[kFieldKeys[k].second];
+        if (field < 0 && m >= 0 && !members[m].value.isNull())
+            field = m;
+    }
+    const auto value = [&](Field field) -> const QelJSON * {
+        return taken[field] < 0 ? nullptr : &members[taken[field]].value;
+    };
+    if (const QelJSON *time = value(timeField)) {
         line.timestamp = jsonPlainText(*time);
         const QString clock = firstClock(line.timestamp);
         line.time = clock.isEmpty() ? line.timestamp : clock;
     } else {
         line.time = kNoTime;
     }
-    if (auto level = takeLogField({u"level", u"severity", u"lvl"}, members))
+    if (const QelJSON *level = value(levelField))
         line.level = jsonIsTruthy(*level) ? levelWord(jsonPlainText(*level)) : QStringLiteral("INFO");
     else
         line.level = QStringLiteral("INFO");
-    if (auto message = takeLogField({u"msg", u"message", u"event"}, members))
+    if (const QelJSON *message = value(messageField))
         line.message = jsonPlainText(*message);
-    const auto truthyText = [](const std::optional<QelJSON> &value) {
-        return value && jsonIsTruthy(*value) ? jsonPlainText(*value) : QString();
+    const auto truthyText = [&](Field field) {
+        const QelJSON *found = value(field);
+        return found && jsonIsTruthy(*found) ? jsonPlainText(*found) : QString();
     };
-    line.method = truthyText(takeLogField({u"method"}, members));
-    line.path = truthyText(takeLogField({u"path", u"url", u"route"}, members));
-    if (auto status = takeLogField({u"status", u"status_code"}, members))
-        line.status = jsonPlainText(*status);
-    if (auto duration = takeLogField({u"duration_ms", u"latency_ms", u"duration"}, members))
-        line.duration = jsonPlainText(*duration) + QStringLiteral("ms");
-    line.trace = truthyText(takeLogField({u"trace_id", u"traceId", u"trace"}, members));
+    line.method = truthyText(methodField);
+    line.path = truthyText(pathField);
+    if (const QelJSON *status = value(statusField))
+        line.status = plainNumberText(*status, false);
+    if (const QelJSON *duration = value(durationField))
+        line.duration = plainNumberText(*duration, true);
+    line.trace = truthyText(traceField);
+    if (std::any_of(std::begin(taken), std::end(taken), [](int m) { return m >= 0; })) {
+        QelJSON::Object rest;
+        rest.reserve(members.size());
+        for (int m = 0; m < int(members.size()); ++m) {
+            if (std::find(std::begin(taken), std::end(taken), m) == std::end(taken))
+                rest.append(std::move(members[m]));
+        }
+        members = std::move(rest);
+    }
     line.extra = std::move(members);
     return line;
 }
