@@ -190,7 +190,7 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
     for (int m = 0; m < int(members.size()); ++m) {
         const QStringView key = members[m].key.view();
         for (int k = 0; k < kFieldKeyCount; ++k) {
-            if (firstOfKey[k] < 0 && kFieldKeys[k].first == key) {
+            if (firstOfKey[k] < 0 && LogText::sameUnits(kFieldKeys[k].first, key)) {
                 firstOfKey[k] = m;
                 break;
             }
@@ -231,9 +231,12 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
     if (const QelJSON *duration = value(durationField))
         line.duration = plainNumberText(*duration, true);
     line.trace = truthyText(traceField);
-    if (std::any_of(std::begin(taken), std::end(taken), [](int m) { return m >= 0; })) {
+    const qsizetype takenCount = std::count_if(std::begin(taken), std::end(taken), [](int m) { return m >= 0; });
+    if (takenCount == members.size()) {
+        members = {};
+    } else if (takenCount > 0) {
         QelJSON::Object rest;
-        rest.reserve(members.size());
+        rest.reserve(members.size() - takenCount);
         for (int m = 0; m < int(members.size()); ++m) {
             if (std::find(std::begin(taken), std::end(taken), m) == std::end(taken))
                 rest.append(std::move(members[m]));
@@ -433,17 +436,21 @@ QList<QelLogLine> parseLogLines(const QString &text, const QList<QelLogSourceMar
         }
         if (parts.size() == 1)
             return std::move(parts.front().lines);
-        QList<QelLogLine> lines;
-        lines.reserve(total);
-        for (Part &part : parts) {
-            const int first = int(lines.size());
-            for (QelLogLine &line : part.lines) {
-                line.id += first;
-                lines.append(std::move(line));
+        // the parts move their entries into place at once, each from where its entries start
+        QArrayDataPointer<QelLogLine> joined(QTypedArrayData<QelLogLine>::allocate(total));
+        std::vector<qsizetype> firsts(parts.size(), 0);
+        for (size_t k = 1; k < parts.size(); ++k)
+            firsts[k] = firsts[k - 1] + parts[k - 1].lines.size();
+        HostPlatform::runPiecesOn(qsizetype(parts.size()), threadCount, [&](qsizetype k) {
+            QelLogLine *at = joined.data() + firsts[size_t(k)];
+            for (QelLogLine &line : parts[size_t(k)].lines) {
+                line.id += int(firsts[size_t(k)]);
+                new (at++) QelLogLine(std::move(line));
             }
-            part.lines = {};
-        }
-        return lines;
+            parts[size_t(k)].lines = {};
+        });
+        joined.size = total;
+        return QList<QelLogLine>(std::move(joined));
     } catch (const HostPlatform::Cancelled &) {
         return {};
     }
@@ -521,7 +528,8 @@ std::optional<QelJSON> logfmtLogFields(QStringView line)
         return std::nullopt;
     static const QStringView known[] = {u"level", u"lvl", u"severity", u"msg", u"message", u"ts", u"time", u"timestamp"};
     const bool hasKnownKey = std::any_of(members.begin(), members.end(), [](const QelJSON::Member &member) {
-        return std::find(std::begin(known), std::end(known), member.key.view()) != std::end(known);
+        return std::any_of(std::begin(known), std::end(known),
+                           [&](QStringView key) { return LogText::sameUnits(key, member.key.view()); });
     });
     if (!hasKnownKey)
         return std::nullopt;
