@@ -102,21 +102,36 @@ bool QelLogEngine::parse(const QelLogRequest &request)
     m_unruledCount = 0;
     m_matchedCount = 0;
     m_jsonCount = 0;
-    m_searchText.clear();
-    m_searchText.reserve(lines.size());
-    for (const QelLogLine &line : lines) {
+    m_lines = std::move(lines);
+    m_orders.clear();
+    // The insights and the field summaries each read every entry once: they run beside the
+    // counts and the lower-cased search texts, which are made in stretches at once.
+    HostPlatform::BackgroundPiece insights(
+        [&] { m_insights = withSignpostInterval("Logs insights", [&] { return QelLogInsights::make(m_lines); }); });
+    QelLogFieldSummary::Summaries summaries;
+    HostPlatform::BackgroundPiece fields(
+        [&] { summaries = withSignpostInterval("Logs fields", [&] { return QelLogFieldSummary::summarize(m_lines); }); });
+    for (const QelLogLine &line : m_lines) {
         if (line.ruleID)
             ++m_ruleCounts[*line.ruleID];
         else
             ++m_unruledCount;
         m_matchedCount += line.recognized ? 1 : 0;
         m_jsonCount += line.isJSON ? 1 : 0;
-        m_searchText.append(line.raw.toLower());
     }
-    m_lines = std::move(lines);
-    m_orders.clear();
-    m_insights = withSignpostInterval("Logs insights", [&] { return QelLogInsights::make(m_lines); });
-    auto summaries = withSignpostInterval("Logs fields", [&] { return QelLogFieldSummary::summarize(m_lines); });
+    m_searchText = QStringList(m_lines.size());
+    QString *const searchTexts = m_searchText.data();
+    const qsizetype n = m_lines.size();
+    const qsizetype pieces = HostPlatform::pieceCount(n, kRowsPerPiece);
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        for (qsizetype i = n * k / pieces; i < n * (k + 1) / pieces; ++i) {
+            if (i % 256 == 0 && HostPlatform::isCancelled())
+                return;
+            searchTexts[i] = m_lines[i].raw.toLower();
+        }
+    });
+    insights.wait();
+    fields.wait();
     m_fieldNames = std::move(summaries.knownNames);
     m_fields = std::move(summaries.fields);
     QSet<QString> names;
