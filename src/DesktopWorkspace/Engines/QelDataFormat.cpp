@@ -252,6 +252,8 @@ std::expected<QString, QelDataFormat::Failure> QelDataFormat::render(const QelJS
 QelJSON::Object QelDataFormat::parseLogfmtLine(QStringView line)
 {
     QelJSON::Object members;
+    // a log line's few pairs fit without growing the list
+    members.reserve(8);
     qsizetype i = 0;
     const qsizetype size = line.size();
     while (i < size) {

@@ -117,6 +117,25 @@ QString levelWord(QStringView written)
     return canonicalLevelWord(written.toString().toUpper());
 }
 
+// The same for a JSON level; a short string is read in place, without a copy to throw away.
+QString jsonLevelWord(const QelJSON &value)
+{
+    if (value.kind() == QelJSON::Kind::String) {
+        const QAnyStringView text = value.stringView();
+        constexpr qsizetype kLongestWord = 8;
+        if (text.size() <= kLongestWord) {
+            char16_t units[kLongestWord];
+            qsizetype size = 0;
+            text.visit([&](auto view) {
+                for (const auto c : view)
+                    units[size++] = char16_t(QChar(c).unicode());
+            });
+            return levelWord(QStringView(units, size));
+        }
+    }
+    return levelWord(jsonPlainText(value));
+}
+
 QelJSON::Member loggerMember(QStringView name)
 {
     return {QelJSON::Key(QStringLiteral("logger")), QelJSON(name.toString())};
@@ -215,7 +234,7 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
         line.time = kNoTime;
     }
     if (const QelJSON *level = value(levelField))
-        line.level = jsonIsTruthy(*level) ? levelWord(jsonPlainText(*level)) : QStringLiteral("INFO");
+        line.level = jsonIsTruthy(*level) ? jsonLevelWord(*level) : QStringLiteral("INFO");
     else
         line.level = QStringLiteral("INFO");
     if (const QelJSON *message = value(messageField))
