@@ -63,6 +63,18 @@ void BM_ParseLogLines(benchmark::State &state)
     state.counters["threads"] = double(state.range(0));
 }
 
+// One kind of line at a time (0 JSON, 1 logfmt, 2 access log, 3 error entry), 100,000
+// lines on one thread, to see what each costs.
+void BM_ParseLogLinesOneKind(benchmark::State &state)
+{
+    const QByteArray bytes = generate(100'000, int(state.range(0)));
+    const QString text = QString::fromUtf8(bytes);
+    const qsizetype lines = bytes.count('\n');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseLogLines(text, {}, {}, 1));
+    state.counters["lines_per_s"] = benchmark::Counter(double(lines) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 // The parse step alone of the logfmt log, on as many threads as the machine offers.
 void BM_ParseLogfmtLog(benchmark::State &state)
 {
@@ -138,6 +150,7 @@ void BM_LnavFilterCount(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ParseLogLines)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ParseLogLinesOneKind)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ParseLogfmtLog)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReplaceInputToProjection)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_QueryChangeOnParsedLog)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();

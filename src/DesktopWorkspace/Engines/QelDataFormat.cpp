@@ -48,6 +48,23 @@ std::optional<bool> isAsciiDecimal(QStringView text)
     return false;
 }
 
+// The value of a text of at most 15 ASCII digits, optionally signed, which a double holds
+// exactly (as the correctly rounded reading would give); none for other text.
+std::optional<double> smallWholeNumber(QStringView text)
+{
+    const bool negative = !text.isEmpty() && text.front() == u'-';
+    const QStringView digits = negative ? text.sliced(1) : text;
+    if (digits.isEmpty() || digits.size() > 15)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return negative ? -double(value) : double(value);
+}
+
 // Log lines repeat the same few keys: each thread keeps the last ones it made, so that a
 // line's keys share their buffers with those of the lines before it.
 QelJSON::Key logfmtKey(QStringView text)
@@ -56,7 +73,7 @@ QelJSON::Key logfmtKey(QStringView text)
     thread_local QelJSON::Key kept[kKept];
     thread_local int next = 0;
     for (const QelJSON::Key &key : kept) {
-        if (key.size() == text.size() && key.view() == text)
+        if (key.size() == text.size() && std::equal(text.begin(), text.end(), key.view().begin()))
             return key;
     }
     QelJSON::Key key(text);
@@ -302,8 +319,9 @@ QelJSON::Object QelDataFormat::parseLogfmtLine(QStringView line)
 
 QelJSON QelDataFormat::logfmtValue(QStringView text, bool quoted)
 {
+    // a short text is kept in the value itself, without a string made on the way
     if (quoted)
-        return QelJSON(text.toString());
+        return QelJSON(text);
     if (text == u"true")
         return QelJSON(true);
     if (text == u"false")
@@ -311,9 +329,11 @@ QelJSON QelDataFormat::logfmtValue(QStringView text, bool quoted)
     bool ok = false;
     if (const std::optional<bool> decimal = isAsciiDecimal(text)) {
         if (!*decimal)
-            return QelJSON(text.toString());
+            return QelJSON(text);
+        if (const std::optional<double> whole = smallWholeNumber(text))
+            return QelJSON(*whole);
         const double number = text.toDouble(&ok);
-        return ok ? QelJSON(number) : QelJSON(text.toString());
+        return ok ? QelJSON(number) : QelJSON(text);
     }
     static const Regex decimal(u"^-?\\d+(\\.\\d+)?$");
     const double number = text.toDouble(&ok);
