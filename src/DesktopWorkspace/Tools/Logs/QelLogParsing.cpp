@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace DesktopWorkspace {
@@ -353,8 +354,13 @@ struct Part
 {
     qsizetype begin = 0;
     qsizetype end = 0;
-    QList<QelLogLine> lines;
+    // sized for one entry per line, which it never outgrows; a block rather than a list so
+    // that the join can take the entries' bytes and free it without them
+    QArrayDataPointer<QelLogLine> lines;
     bool complete = false;
+
+    QelLogLine &last() { return lines.data()[lines.size - 1]; }
+    void append(QelLogLine &&line) { new (lines.data() + lines.size++) QelLogLine(std::move(line)); }
 };
 
 void readPart(const QString &text, const QList<QStringView> &physical, const QList<QelLogSourceMark> &sources,
@@ -364,7 +370,7 @@ void readPart(const QString &text, const QList<QStringView> &physical, const QLi
     qsizetype mark = 0;
     const QelLogSourceMark *passed = nullptr;
     QString sourceName;
-    part.lines.reserve(part.end - part.begin);
+    part.lines = QArrayDataPointer<QelLogLine>(QTypedArrayData<QelLogLine>::allocate(part.end - part.begin));
     for (qsizetype p = part.begin; p < part.end; ++p) {
         if ((p - part.begin) % 256 == 0 && HostPlatform::isCancelled())
             return;
@@ -377,13 +383,13 @@ void readPart(const QString &text, const QList<QStringView> &physical, const QLi
         const QStringView trimmed = LogText::trimWhitespaceAndNewlines(raw);
         if (trimmed.isEmpty())
             continue;
-        const int id = int(part.lines.size());
+        const int id = int(part.lines.size);
         bool claimed = false;
         for (const QelLogRule::Compiled &rule : rules) {
             if (auto captures = rule.captures(trimmed)) {
                 QelLogLine line = rule.makeLine(*captures, cut(trimmed), id);
                 line.source = sourceName;
-                part.lines.append(std::move(line));
+                part.append(std::move(line));
                 claimed = true;
                 break;
             }
@@ -391,8 +397,8 @@ void readPart(const QString &text, const QList<QStringView> &physical, const QLi
         if (claimed)
             continue;
         const bool startsFile = passed && passed->line == p;
-        if (!startsFile && !part.lines.isEmpty() && isLogContinuationLine(raw, trimmed, part.lines.back())) {
-            QelLogLine &previous = part.lines.back();
+        if (!startsFile && part.lines.size > 0 && isLogContinuationLine(raw, trimmed, part.last())) {
+            QelLogLine &previous = part.last();
             const QStringView added = trimTrailingWhitespace(raw);
             // a continuation right below its entry widens the entry's share of the log
             const QChar *end = previous.raw.constData() + previous.raw.size();
@@ -407,7 +413,7 @@ void readPart(const QString &text, const QList<QStringView> &physical, const QLi
         }
         QelLogLine line = parseLogLine(trimmed, id);
         line.source = sourceName;
-        part.lines.append(std::move(line));
+        part.append(std::move(line));
     }
     part.complete = true;
 }
@@ -451,22 +457,24 @@ QList<QelLogLine> parseLogLines(const QString &text, const QList<QelLogSourceMar
         for (const Part &part : parts) {
             if (!part.complete)
                 return {};
-            total += part.lines.size();
+            total += part.lines.size;
         }
         if (parts.size() == 1)
-            return std::move(parts.front().lines);
+            return QList<QelLogLine>(std::move(parts.front().lines));
         // the parts move their entries into place at once, each from where its entries start
         QArrayDataPointer<QelLogLine> joined(QTypedArrayData<QelLogLine>::allocate(total));
         std::vector<qsizetype> firsts(parts.size(), 0);
         for (size_t k = 1; k < parts.size(); ++k)
-            firsts[k] = firsts[k - 1] + parts[k - 1].lines.size();
+            firsts[k] = firsts[k - 1] + parts[k - 1].lines.size;
         HostPlatform::runPiecesOn(qsizetype(parts.size()), threadCount, [&](qsizetype k) {
-            QelLogLine *at = joined.data() + firsts[size_t(k)];
-            for (QelLogLine &line : parts[size_t(k)].lines) {
-                line.id += int(firsts[size_t(k)]);
-                new (at++) QelLogLine(std::move(line));
-            }
-            parts[size_t(k)].lines = {};
+            QArrayDataPointer<QelLogLine> &lines = parts[size_t(k)].lines;
+            for (qsizetype i = 0; i < lines.size; ++i)
+                lines.data()[i].id += int(firsts[size_t(k)]);
+            std::memcpy(static_cast<void *>(joined.data() + firsts[size_t(k)]), static_cast<const void *>(lines.data()),
+                        size_t(lines.size) * sizeof(QelLogLine));
+            // the entries now live in the joined list: the part's block is freed without them
+            lines.size = 0;
+            lines = {};
         });
         joined.size = total;
         return QList<QelLogLine>(std::move(joined));
