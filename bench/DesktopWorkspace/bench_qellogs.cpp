@@ -1,10 +1,9 @@
 // The Logs tool over large logs: parseLogLines on the log engine's generated 1,000,000-line
 // mixed log (lines per second and the peak memory the parse adds) and on each of its kinds
-// of line alone, and a 1,000,000-line
-// logfmt log of about 50 MB: its parse step alone, a new input with a search term to the
-// first published projection, and a query change on the parsed log. With lnav on the PATH
-// the same search runs through `lnav -n` (a :filter-in and a count of the log lines it
-// leaves) in the same run; lnav is in tools/debian-packages.txt.
+// of line alone, and a 1,000,000-line logfmt log of about 50 MB: its parse step alone, a new
+// input with a search term to the first published projection, and a query change on the
+// parsed log. With lnav on the PATH the same search runs through `lnav -n` (a :filter-in and
+// a count of the log lines it leaves) in the same run; lnav is in tools/debian-packages.txt.
 
 #include "../CoreBenchmarkMain.h"
 #include "../LogFeature/LogBenchLog.h"
