@@ -1,9 +1,9 @@
 // The Logs tool over large logs: parseLogLines on the log engine's generated 1,000,000-line
-// mixed log (lines per second and the peak memory the parse adds), and a 1,000,000-line
-// logfmt log of about 50 MB: its parse step alone, a new input with a search term to the
-// first published projection, and a query change on the parsed log. With lnav on the PATH
-// the same search runs through `lnav -n` (a :filter-in and a count of the log lines it
-// leaves) in the same run; lnav is in tools/debian-packages.txt.
+// mixed log (lines per second and the peak memory the parse adds) and on each of its kinds
+// of line alone, and a 1,000,000-line logfmt log of about 50 MB: its parse step alone, a new
+// input with a search term to the first published projection, and a query change on the
+// parsed log. With lnav on the PATH the same search runs through `lnav -n` (a :filter-in and
+// a count of the log lines it leaves) in the same run; lnav is in tools/debian-packages.txt.
 
 #include "../CoreBenchmarkMain.h"
 #include "../LogFeature/LogBenchLog.h"
@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <memory>
 
 using namespace DesktopWorkspace;
 using namespace LogBench;
@@ -61,6 +63,18 @@ void BM_ParseLogLines(benchmark::State &state)
     state.counters["threads"] = double(state.range(0));
 }
 
+// One kind of line at a time (0 JSON, 1 logfmt, 2 access log, 3 error entry), 100,000
+// lines on one thread, to see what each costs.
+void BM_ParseLogLinesOneKind(benchmark::State &state)
+{
+    const QByteArray bytes = generate(100'000, int(state.range(0)));
+    const QString text = QString::fromUtf8(bytes);
+    const qsizetype lines = bytes.count('\n');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseLogLines(text, {}, {}, 1));
+    state.counters["lines_per_s"] = benchmark::Counter(double(lines) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 // The parse step alone of the logfmt log, on as many threads as the machine offers.
 void BM_ParseLogfmtLog(benchmark::State &state)
 {
@@ -81,11 +95,15 @@ void BM_ReplaceInputToProjection(benchmark::State &state)
     const QString text = QString::fromUtf8(logfmtLog());
     qint64 shown = 0;
     for (auto _ : state) {
-        QelLogModel model(QList<QelLogRule>{}, false);
-        model.replaceInput(text);
-        model.setQuery(kSearch);
-        settle(model);
-        shown = model.projection().shown.size();
+        auto model = std::make_unique<QelLogModel>(QList<QelLogRule>{}, false);
+        model->replaceInput(text);
+        model->setQuery(kSearch);
+        settle(*model);
+        shown = model->projection().shown.size();
+        // the figure ends at the publication; dropping the million entries is not part of it
+        state.PauseTiming();
+        model.reset();
+        state.ResumeTiming();
     }
     state.counters["shown"] = double(shown);
     state.counters["input_MB"] = double(logfmtLog().size()) / 1e6;
@@ -132,6 +150,7 @@ void BM_LnavFilterCount(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ParseLogLines)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ParseLogLinesOneKind)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ParseLogfmtLog)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReplaceInputToProjection)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_QueryChangeOnParsedLog)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();

@@ -20,6 +20,68 @@ using HostPlatform::Regex;
 using HostPlatform::Text::isWhitespace;
 using HostPlatform::Text::trimmedWhitespace;
 
+// Whether ASCII text reads as -?\d+(\.\d+)?; no answer for other text, whose digits may be
+// any script's.
+std::optional<bool> isAsciiDecimal(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    if (i < size && text[i] == u'-')
+        ++i;
+    const auto digits = [&] {
+        const qsizetype start = i;
+        while (i < size && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+        return i > start;
+    };
+    bool matches = digits();
+    if (matches && i < size && text[i] == u'.') {
+        ++i;
+        matches = digits();
+    }
+    if (matches && i == size)
+        return true;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return std::nullopt;
+    }
+    return false;
+}
+
+// The value of a text of at most 15 ASCII digits, optionally signed, which a double holds
+// exactly (as the correctly rounded reading would give); none for other text.
+std::optional<double> smallWholeNumber(QStringView text)
+{
+    const bool negative = !text.isEmpty() && text.front() == u'-';
+    const QStringView digits = negative ? text.sliced(1) : text;
+    if (digits.isEmpty() || digits.size() > 15)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return negative ? -double(value) : double(value);
+}
+
+// Log lines repeat the same few keys: each thread keeps the last ones it made, so that a
+// line's keys share their buffers with those of the lines before it.
+QelJSON::Key logfmtKey(QStringView text)
+{
+    static constexpr int kKept = 32;
+    thread_local QelJSON::Key kept[kKept];
+    thread_local int next = 0;
+    for (const QelJSON::Key &key : kept) {
+        if (key.size() == text.size() && std::equal(text.begin(), text.end(), key.view().begin()))
+            return key;
+    }
+    QelJSON::Key key(text);
+    kept[next] = key;
+    next = (next + 1) % kKept;
+    return key;
+}
+
 QList<QStringView> linesOf(QStringView text)
 {
     QList<QStringView> lines;
@@ -207,6 +269,8 @@ std::expected<QString, QelDataFormat::Failure> QelDataFormat::render(const QelJS
 QelJSON::Object QelDataFormat::parseLogfmtLine(QStringView line)
 {
     QelJSON::Object members;
+    // a log line's few pairs fit without growing the list
+    members.reserve(8);
     qsizetype i = 0;
     const qsizetype size = line.size();
     while (i < size) {
@@ -215,14 +279,18 @@ QelJSON::Object QelDataFormat::parseLogfmtLine(QStringView line)
         const qsizetype keyStart = i;
         while (i < size && line[i] != u'=' && line[i] != u' ')
             ++i;
-        const QString key = line.sliced(keyStart, i - keyStart).toString();
+        const QStringView key = line.sliced(keyStart, i - keyStart);
         if (key.isEmpty())
             break;
         if (i < size && line[i] == u'=') {
             ++i;
             if (i < size && line[i] == u'"') {
                 ++i;
-                QString value;
+                // most quoted values hold no escape and are taken in one piece
+                const qsizetype valueStart = i;
+                while (i < size && line[i] != u'"' && line[i] != u'\\')
+                    ++i;
+                QString value = line.sliced(valueStart, i - valueStart).toString();
                 while (i < size && line[i] != u'"') {
                     if (line[i] == u'\\' && i + 1 < size) {
                         const QChar next = line[i + 1];
@@ -235,15 +303,15 @@ QelJSON::Object QelDataFormat::parseLogfmtLine(QStringView line)
                 }
                 if (i < size)
                     ++i; // the closing quote
-                members.append({key, logfmtValue(value, true)});
+                members.append({logfmtKey(key), QelJSON(std::move(value))});
             } else {
                 const qsizetype valueStart = i;
                 while (i < size && line[i] != u' ')
                     ++i;
-                members.append({key, logfmtValue(line.sliced(valueStart, i - valueStart), false)});
+                members.append({logfmtKey(key), logfmtValue(line.sliced(valueStart, i - valueStart), false)});
             }
         } else {
-            members.append({key, QelJSON(true)});
+            members.append({logfmtKey(key), QelJSON(true)});
         }
     }
     return members;
@@ -251,14 +319,23 @@ QelJSON::Object QelDataFormat::parseLogfmtLine(QStringView line)
 
 QelJSON QelDataFormat::logfmtValue(QStringView text, bool quoted)
 {
+    // a short text is kept in the value itself, without a string made on the way
     if (quoted)
-        return QelJSON(text.toString());
+        return QelJSON(text);
     if (text == u"true")
         return QelJSON(true);
     if (text == u"false")
         return QelJSON(false);
-    static const Regex decimal(u"^-?\\d+(\\.\\d+)?$");
     bool ok = false;
+    if (const std::optional<bool> decimal = isAsciiDecimal(text)) {
+        if (!*decimal)
+            return QelJSON(text);
+        if (const std::optional<double> whole = smallWholeNumber(text))
+            return QelJSON(*whole);
+        const double number = text.toDouble(&ok);
+        return ok ? QelJSON(number) : QelJSON(text);
+    }
+    static const Regex decimal(u"^-?\\d+(\\.\\d+)?$");
     const double number = text.toDouble(&ok);
     if (ok && decimal.matchesWhole(text))
         return QelJSON(number);

@@ -51,6 +51,9 @@ private Q_SLOTS:
         QTest::addRow("logfmt strings that look like numbers")
             << "a=1e5 b=+1 c=.5 d=null e=\"7\"" << int(QelDataFormat::logfmt)
             << R"([{"a":"1e5","b":"+1","c":".5","d":"null","e":"7"}])";
+        QTest::addRow("logfmt signed and cut-short decimals")
+            << "a=-1.5 b=1. c=- d=-0 e=1.2.3" << int(QelDataFormat::logfmt)
+            << R"([{"a":-1.5,"b":"1.","c":"-","d":0,"e":"1.2.3"}])";
         QTest::addRow("logfmt leading =") << "a=1 =b c=2" << int(QelDataFormat::logfmt) << R"([{"a":1}])";
         QTest::addRow("logfmt escapes") << "a=\"x\\ny\\tz\\q\" b=\"open" << int(QelDataFormat::logfmt)
                                         << "[{\"a\":\"x\\ny\\tzq\",\"b\":\"open\"}]";

@@ -3,9 +3,22 @@
 #include "DesktopWorkspace/Kit/QelPerformance.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "LogFeature/Engine/LogText.h"
 
+#include <QStringMatcher>
+
+#include <algorithm>
+#include <vector>
+
 namespace DesktopWorkspace {
+
+namespace {
+
+// below this many rows a stretch costs less than starting a thread for it
+constexpr qsizetype kRowsPerPiece = 50000;
+
+} // namespace
 
 int QelLogEngine::parseCount() const
 {
@@ -43,17 +56,31 @@ QelLogProjection QelLogEngine::project(const QelLogRequest &request)
 
 QString QelLogEngine::copyText(const QList<int> &shown) const
 {
-    // sized once, so that a large log's copy text is not grown again and again
-    qsizetype length = shown.size();
-    for (const int index : shown)
-        length += m_lines[index].raw.size();
-    QString text;
-    text.reserve(length);
-    for (const int index : shown) {
-        if (!text.isEmpty())
-            text += u'\n';
-        text += m_lines[index].raw;
-    }
+    if (shown.isEmpty())
+        return {};
+    // sized once and filled in pieces at once, each from where its rows start
+    const qsizetype pieces = HostPlatform::pieceCount(shown.size(), kRowsPerPiece);
+    std::vector<qsizetype> starts(size_t(pieces) + 1, 0);
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        qsizetype length = 0;
+        for (qsizetype row = shown.size() * k / pieces; row < shown.size() * (k + 1) / pieces; ++row)
+            length += m_lines[shown[row]].raw.size() + 1;
+        starts[size_t(k) + 1] = length;
+    });
+    for (size_t k = 1; k < starts.size(); ++k)
+        starts[k] += starts[k - 1];
+    QString text(starts.back() - 1, Qt::Uninitialized);
+    QChar *data = text.data();
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        QChar *at = data + starts[size_t(k)];
+        for (qsizetype row = shown.size() * k / pieces; row < shown.size() * (k + 1) / pieces; ++row) {
+            if (row > 0)
+                at[-1] = u'\n';
+            const QString &raw = m_lines[shown[row]].raw;
+            std::copy_n(raw.constData(), raw.size(), at);
+            at += raw.size() + 1;
+        }
+    });
     return text;
 }
 
@@ -75,21 +102,36 @@ bool QelLogEngine::parse(const QelLogRequest &request)
     m_unruledCount = 0;
     m_matchedCount = 0;
     m_jsonCount = 0;
-    m_searchText.clear();
-    m_searchText.reserve(lines.size());
-    for (const QelLogLine &line : lines) {
+    m_lines = std::move(lines);
+    m_orders.clear();
+    // The insights and the field summaries each read every entry once: they run beside the
+    // counts and the lower-cased search texts, which are made in stretches at once.
+    HostPlatform::BackgroundPiece insights(
+        [&] { m_insights = withSignpostInterval("Logs insights", [&] { return QelLogInsights::make(m_lines); }); });
+    QelLogFieldSummary::Summaries summaries;
+    HostPlatform::BackgroundPiece fields(
+        [&] { summaries = withSignpostInterval("Logs fields", [&] { return QelLogFieldSummary::summarize(m_lines); }); });
+    for (const QelLogLine &line : m_lines) {
         if (line.ruleID)
             ++m_ruleCounts[*line.ruleID];
         else
             ++m_unruledCount;
         m_matchedCount += line.recognized ? 1 : 0;
         m_jsonCount += line.isJSON ? 1 : 0;
-        m_searchText.append(line.raw.toLower());
     }
-    m_lines = std::move(lines);
-    m_orders.clear();
-    m_insights = withSignpostInterval("Logs insights", [&] { return QelLogInsights::make(m_lines); });
-    auto summaries = withSignpostInterval("Logs fields", [&] { return QelLogFieldSummary::summarize(m_lines); });
+    m_searchText = QStringList(m_lines.size());
+    QString *const searchTexts = m_searchText.data();
+    const qsizetype n = m_lines.size();
+    const qsizetype pieces = HostPlatform::pieceCount(n, kRowsPerPiece);
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        for (qsizetype i = n * k / pieces; i < n * (k + 1) / pieces; ++i) {
+            if (i % 256 == 0 && HostPlatform::isCancelled())
+                return;
+            searchTexts[i] = m_lines[i].raw.toLower();
+        }
+    });
+    insights.wait();
+    fields.wait();
     m_fieldNames = std::move(summaries.knownNames);
     m_fields = std::move(summaries.fields);
     QSet<QString> names;
@@ -113,31 +155,68 @@ QelLogProjection QelLogEngine::filter(const QelLogRequest &request, const QList<
     for (const QelLogFieldFilter &filter : request.filters + typed.filters)
         filters.emplace_back(filter);
     const QString needle = LogFeature::LogText::trimWhitespaceAndNewlines(typed.freeText).toString().toLower();
+    const QStringMatcher matcher(needle);
     const bool allLevels = request.level == u"All";
     const QString chip = request.level.toUpper();
     const qsizetype n = m_lines.size();
-    // most entries share their level's text with an entry before them
-    QString lastLevel;
-    int *lastCount = nullptr;
-    for (qsizetype position = 0; position < n; ++position) {
-        if (position % 256 == 0 && HostPlatform::isCancelled())
-            return {};
-        const int index = order ? (*order)[position] : int(position);
-        const QelLogLine &line = m_lines[index];
-        if (request.trace && line.trace != *request.trace)
-            continue;
-        if (!needle.isEmpty() && !m_searchText[index].contains(needle))
-            continue;
-        if (!std::all_of(filters.begin(), filters.end(), [&](const QelLogFieldFilter::Test &test) { return test(line); }))
-            continue;
-        projection.base.append(index);
-        if (!lastCount || !line.level.isSharedWith(lastLevel)) {
-            lastLevel = line.level;
-            lastCount = &projection.counts[line.level];
+    // the entries are tested in stretches at once; each stretch keeps its own rows and counts
+    struct Stretch
+    {
+        QList<int> base;
+        QList<int> shown;
+        QHash<QString, int> counts;
+    };
+    const qsizetype pieces = HostPlatform::pieceCount(n, kRowsPerPiece);
+    std::vector<Stretch> stretches(static_cast<size_t>(pieces));
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        Stretch &stretch = stretches[size_t(k)];
+        // most entries share their level's text with an entry before them
+        QString lastLevel;
+        int *lastCount = nullptr;
+        const qsizetype end = n * (k + 1) / pieces;
+        for (qsizetype position = n * k / pieces; position < end; ++position) {
+            if (position % 256 == 0 && HostPlatform::isCancelled())
+                return;
+            const int index = order ? (*order)[position] : int(position);
+            const QelLogLine &line = m_lines[index];
+            if (request.trace && line.trace != *request.trace)
+                continue;
+            if (!needle.isEmpty() && matcher.indexIn(m_searchText[index]) < 0)
+                continue;
+            if (!std::all_of(filters.begin(), filters.end(),
+                             [&](const QelLogFieldFilter::Test &test) { return test(line); }))
+                continue;
+            stretch.base.append(index);
+            if (!lastCount || !line.level.isSharedWith(lastLevel)) {
+                lastLevel = line.level;
+                lastCount = &stretch.counts[line.level];
+            }
+            ++*lastCount;
+            if (allLevels || line.level == chip)
+                stretch.shown.append(index);
         }
-        ++*lastCount;
-        if (allLevels || line.level == chip)
-            projection.shown.append(index);
+    });
+    if (HostPlatform::isCancelled())
+        return {};
+    if (stretches.size() == 1) {
+        projection.base = std::move(stretches.front().base);
+        projection.shown = std::move(stretches.front().shown);
+        projection.counts = std::move(stretches.front().counts);
+    } else {
+        qsizetype baseSize = 0;
+        qsizetype shownSize = 0;
+        for (const Stretch &stretch : stretches) {
+            baseSize += stretch.base.size();
+            shownSize += stretch.shown.size();
+        }
+        projection.base.reserve(baseSize);
+        projection.shown.reserve(shownSize);
+        for (const Stretch &stretch : stretches) {
+            projection.base.append(stretch.base);
+            projection.shown.append(stretch.shown);
+            for (auto it = stretch.counts.begin(); it != stretch.counts.end(); ++it)
+                projection.counts[it.key()] += it.value();
+        }
     }
     projection.ruleCounts = m_ruleCounts;
     projection.unruledCount = m_unruledCount;

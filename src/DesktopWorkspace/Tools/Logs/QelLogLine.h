@@ -54,3 +54,6 @@ struct QelLogSourceMark
 };
 
 } // namespace DesktopWorkspace
+
+// Every member is relocatable, so lists of entries grow and join by moving bytes.
+Q_DECLARE_TYPEINFO(DesktopWorkspace::QelLogLine, Q_RELOCATABLE_TYPE);

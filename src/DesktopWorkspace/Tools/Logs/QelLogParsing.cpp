@@ -8,7 +8,9 @@
 #include "LogFeature/Engine/LogLines.h"
 #include "LogFeature/Engine/LogText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace DesktopWorkspace {
@@ -69,8 +71,23 @@ QString cut(QStringView part)
     return LogText::text(part);
 }
 
+// `text` as a string sharing the buffer of `whole`, which holds it.
+QString sharedPart(const QString &whole, QStringView text)
+{
+    if (text.size() == whole.size())
+        return whole;
+    QString part = whole;
+    if (part.data_ptr().d_ptr() == nullptr)
+        return text.toString();
+    part.data_ptr().ptr = const_cast<char16_t *>(text.utf16());
+    part.data_ptr().size = text.size();
+    return part;
+}
+
 QString firstClock(const QString &text)
 {
+    if (const auto at = QelLogScanners::findClock(text))
+        return *at < 0 ? QString() : sharedPart(text, QStringView(text).sliced(*at, 8));
     if (auto match = clockPattern().firstMatch(text))
         return match->captured(text).toString();
     return {};
@@ -79,6 +96,45 @@ QString firstClock(const QString &text)
 bool startsWithPanic(QStringView text)
 {
     return text.startsWith(u"panic:") || text.startsWith(u"http: panic serving");
+}
+
+// The canonical level of a level text as written. The usual words, in ASCII, come out as
+// one shared string each rather than a new upper-cased copy per entry.
+QString levelWord(QStringView written)
+{
+    static const std::pair<QStringView, QString> known[] = {
+        {u"trace", u"TRACE"_qs},  {u"debug", u"DEBUG"_qs}, {u"info", u"INFO"_qs},     {u"notice", u"INFO"_qs},
+        {u"warn", u"WARN"_qs},    {u"warning", u"WARN"_qs}, {u"error", u"ERROR"_qs}, {u"err", u"ERROR"_qs},
+        {u"critical", u"ERROR"_qs}, {u"fatal", u"ERROR"_qs},
+    };
+    for (const auto &[word, canonical] : known) {
+        if (written.size() == word.size() && written.compare(word, Qt::CaseInsensitive) == 0) {
+            // a non-ASCII letter (the dotless i, the Kelvin sign) upper-cases to ASCII too
+            const bool ascii = std::all_of(written.begin(), written.end(), [](QChar c) { return c.unicode() < 0x80; });
+            if (ascii)
+                return canonical;
+        }
+    }
+    return canonicalLevelWord(written.toString().toUpper());
+}
+
+// The same for a JSON level; a short string is read in place, without a copy to throw away.
+QString jsonLevelWord(const QelJSON &value)
+{
+    if (value.kind() == QelJSON::Kind::String) {
+        const QAnyStringView text = value.stringView();
+        constexpr qsizetype kLongestWord = 8;
+        if (text.size() <= kLongestWord) {
+            char16_t units[kLongestWord];
+            qsizetype size = 0;
+            text.visit([&](auto view) {
+                for (const auto c : view)
+                    units[size++] = char16_t(QChar(c).unicode());
+            });
+            return levelWord(QStringView(units, size));
+        }
+    }
+    return levelWord(jsonPlainText(value));
 }
 
 QelJSON::Member loggerMember(QStringView name)
@@ -108,6 +164,38 @@ QelLogLine plainLine(QStringView raw, int id, QString level, QString message)
     return line;
 }
 
+// The fields an entry takes out of a structured line, each with the keys it reads in the
+// order it tries them.
+enum Field { timeField, levelField, messageField, methodField, pathField, statusField, durationField,
+             traceField, fieldCount };
+
+constexpr std::pair<QStringView, Field> kFieldKeys[] = {
+    {u"ts", timeField},         {u"time", timeField},        {u"timestamp", timeField},   {u"@timestamp", timeField},
+    {u"level", levelField},     {u"severity", levelField},   {u"lvl", levelField},         {u"msg", messageField},
+    {u"message", messageField}, {u"event", messageField},    {u"method", methodField},     {u"path", pathField},
+    {u"url", pathField},        {u"route", pathField},       {u"status", statusField},     {u"status_code", statusField},
+    {u"duration_ms", durationField}, {u"latency_ms", durationField}, {u"duration", durationField},
+    {u"trace_id", traceField},  {u"traceId", traceField},    {u"trace", traceField},
+};
+constexpr int kFieldKeyCount = int(std::size(kFieldKeys));
+
+// Status codes and durations repeat a few small whole numbers: each thread keeps their texts.
+QString plainNumberText(const QelJSON &value, bool withUnit)
+{
+    if (value.kind() == QelJSON::Kind::Number) {
+        const double number = value.toNumber();
+        constexpr int kKept = 1024;
+        if (number >= 0 && !std::signbit(number) && number < kKept && number == std::floor(number)) {
+            thread_local QString texts[2][kKept];
+            QString &text = texts[withUnit][int(number)];
+            if (text.isNull())
+                text = withUnit ? QelJSON::formatNumber(number) + QStringLiteral("ms") : QelJSON::formatNumber(number);
+            return text;
+        }
+    }
+    return withUnit ? jsonPlainText(value) + QStringLiteral("ms") : jsonPlainText(value);
+}
+
 QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
 {
     QelLogLine line;
@@ -115,41 +203,78 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
     line.raw = cut(raw);
     line.isJSON = true;
     line.recognized = true;
-    if (auto time = takeLogField({u"ts", u"time", u"timestamp", u"@timestamp"}, members)) {
+    // One walk finds the first member of every key; a field then takes the first of its keys
+    // whose member is not null, and the members no field took stay, in line order.
+    int firstOfKey[kFieldKeyCount];
+    std::fill(std::begin(firstOfKey), std::end(firstOfKey), -1);
+    for (int m = 0; m < int(members.size()); ++m) {
+        const QStringView key = members[m].key.view();
+        for (int k = 0; k < kFieldKeyCount; ++k) {
+            if (firstOfKey[k] < 0 && LogText::sameUnits(kFieldKeys[k].first, key)) {
+                firstOfKey[k] = m;
+                break;
+            }
+        }
+    }
+    int taken[fieldCount];
+    std::fill(std::begin(taken), std::end(taken), -1);
+    for (int k = 0; k < kFieldKeyCount; ++k) {
+        const int m = firstOfKey[k];
+        int &field = taken[kFieldKeys[k].second];
+        if (field < 0 && m >= 0 && !members[m].value.isNull())
+            field = m;
+    }
+    const auto value = [&](Field field) -> const QelJSON * {
+        return taken[field] < 0 ? nullptr : &members[taken[field]].value;
+    };
+    if (const QelJSON *time = value(timeField)) {
         line.timestamp = jsonPlainText(*time);
         const QString clock = firstClock(line.timestamp);
         line.time = clock.isEmpty() ? line.timestamp : clock;
     } else {
         line.time = kNoTime;
     }
-    if (auto level = takeLogField({u"level", u"severity", u"lvl"}, members))
-        line.level = canonicalLevelWord(jsonIsTruthy(*level) ? jsonPlainText(*level).toUpper() : QStringLiteral("INFO"));
+    if (const QelJSON *level = value(levelField))
+        line.level = jsonIsTruthy(*level) ? jsonLevelWord(*level) : QStringLiteral("INFO");
     else
         line.level = QStringLiteral("INFO");
-    if (auto message = takeLogField({u"msg", u"message", u"event"}, members))
+    if (const QelJSON *message = value(messageField))
         line.message = jsonPlainText(*message);
-    const auto truthyText = [](const std::optional<QelJSON> &value) {
-        return value && jsonIsTruthy(*value) ? jsonPlainText(*value) : QString();
+    const auto truthyText = [&](Field field) {
+        const QelJSON *found = value(field);
+        return found && jsonIsTruthy(*found) ? jsonPlainText(*found) : QString();
     };
-    line.method = truthyText(takeLogField({u"method"}, members));
-    line.path = truthyText(takeLogField({u"path", u"url", u"route"}, members));
-    if (auto status = takeLogField({u"status", u"status_code"}, members))
-        line.status = jsonPlainText(*status);
-    if (auto duration = takeLogField({u"duration_ms", u"latency_ms", u"duration"}, members))
-        line.duration = jsonPlainText(*duration) + QStringLiteral("ms");
-    line.trace = truthyText(takeLogField({u"trace_id", u"traceId", u"trace"}, members));
+    line.method = truthyText(methodField);
+    line.path = truthyText(pathField);
+    if (const QelJSON *status = value(statusField))
+        line.status = plainNumberText(*status, false);
+    if (const QelJSON *duration = value(durationField))
+        line.duration = plainNumberText(*duration, true);
+    line.trace = truthyText(traceField);
+    const qsizetype takenCount = std::count_if(std::begin(taken), std::end(taken), [](int m) { return m >= 0; });
+    if (takenCount == members.size()) {
+        members = {};
+    } else if (takenCount > 0) {
+        QelJSON::Object rest;
+        rest.reserve(members.size() - takenCount);
+        for (int m = 0; m < int(members.size()); ++m) {
+            if (std::find(std::begin(taken), std::end(taken), m) == std::end(taken))
+                rest.append(std::move(members[m]));
+        }
+        members = std::move(rest);
+    }
     line.extra = std::move(members);
     return line;
 }
 
 std::optional<QelLogLine> isoLine(QStringView text, int id)
 {
-    if (text.isEmpty() || (text.front() != u'[' && !text.front().isDigit()))
+    if (!QelLogScanners::mayStartWithDate(text, u'-'))
         return std::nullopt;
     const auto match = isoPattern().firstMatch(text);
     if (!match)
         return std::nullopt;
-    const QString level = match->hasGroup(4) ? canonicalLevelWord(match->captured(text, 4).toString().toUpper())
+    const QString level = match->hasGroup(4) ? levelWord(match->captured(text, 4))
                                              : QStringLiteral("INFO");
     QelLogLine line = plainLine(text, id, level, cut(match->captured(text, 5)));
     setPlainTime(line, cut(match->captured(text, 1)));
@@ -168,7 +293,7 @@ std::optional<QelLogLine> colonLine(QStringView text, int id)
     const auto match = colonPattern().firstMatch(text);
     if (!match)
         return std::nullopt;
-    QelLogLine line = plainLine(text, id, canonicalLevelWord(match->captured(text, 1).toString().toUpper()),
+    QelLogLine line = plainLine(text, id, levelWord(match->captured(text, 1)),
                                 cut(match->captured(text, 3)));
     line.time = kNoTime;
     line.extra.append(loggerMember(match->captured(text, 2)));
@@ -182,7 +307,7 @@ std::optional<QelLogLine> levelWordLine(QStringView text, int id)
     const auto match = levelWordPattern().firstMatch(text);
     if (!match)
         return std::nullopt;
-    QelLogLine line = plainLine(text, id, canonicalLevelWord(match->captured(text, 2).toString().toUpper()),
+    QelLogLine line = plainLine(text, id, levelWord(match->captured(text, 2)),
                                 cut(match->captured(text, 3)));
     setPlainTime(line, match->hasGroup(1) ? cut(match->captured(text, 1)) : QString());
     return line;
@@ -229,8 +354,13 @@ struct Part
 {
     qsizetype begin = 0;
     qsizetype end = 0;
-    QList<QelLogLine> lines;
+    // sized for one entry per line, which it never outgrows; a block rather than a list so
+    // that the join can take the entries' bytes and free it without them
+    QArrayDataPointer<QelLogLine> lines;
     bool complete = false;
+
+    QelLogLine &last() { return lines.data()[lines.size - 1]; }
+    void append(QelLogLine &&line) { new (lines.data() + lines.size++) QelLogLine(std::move(line)); }
 };
 
 void readPart(const QString &text, const QList<QStringView> &physical, const QList<QelLogSourceMark> &sources,
@@ -240,7 +370,7 @@ void readPart(const QString &text, const QList<QStringView> &physical, const QLi
     qsizetype mark = 0;
     const QelLogSourceMark *passed = nullptr;
     QString sourceName;
-    part.lines.reserve(part.end - part.begin);
+    part.lines = QArrayDataPointer<QelLogLine>(QTypedArrayData<QelLogLine>::allocate(part.end - part.begin));
     for (qsizetype p = part.begin; p < part.end; ++p) {
         if ((p - part.begin) % 256 == 0 && HostPlatform::isCancelled())
             return;
@@ -253,13 +383,13 @@ void readPart(const QString &text, const QList<QStringView> &physical, const QLi
         const QStringView trimmed = LogText::trimWhitespaceAndNewlines(raw);
         if (trimmed.isEmpty())
             continue;
-        const int id = int(part.lines.size());
+        const int id = int(part.lines.size);
         bool claimed = false;
         for (const QelLogRule::Compiled &rule : rules) {
             if (auto captures = rule.captures(trimmed)) {
                 QelLogLine line = rule.makeLine(*captures, cut(trimmed), id);
                 line.source = sourceName;
-                part.lines.append(std::move(line));
+                part.append(std::move(line));
                 claimed = true;
                 break;
             }
@@ -267,15 +397,23 @@ void readPart(const QString &text, const QList<QStringView> &physical, const QLi
         if (claimed)
             continue;
         const bool startsFile = passed && passed->line == p;
-        if (!startsFile && !part.lines.isEmpty() && isLogContinuationLine(raw, trimmed, part.lines.back())) {
-            QelLogLine &previous = part.lines.back();
-            previous.raw += u'\n';
-            previous.raw += trimTrailingWhitespace(raw);
+        if (!startsFile && part.lines.size > 0 && isLogContinuationLine(raw, trimmed, part.last())) {
+            QelLogLine &previous = part.last();
+            const QStringView added = trimTrailingWhitespace(raw);
+            // a continuation right below its entry widens the entry's share of the log
+            const QChar *end = previous.raw.constData() + previous.raw.size();
+            if (end + 1 == added.data() && sharing.holds(QStringView(previous.raw.constData(), end + 1))
+                && *end == u'\n') {
+                previous.raw = cut(QStringView(previous.raw.constData(), added.data() + added.size()));
+            } else {
+                previous.raw += u'\n';
+                previous.raw += added;
+            }
             continue;
         }
         QelLogLine line = parseLogLine(trimmed, id);
         line.source = sourceName;
-        part.lines.append(std::move(line));
+        part.append(std::move(line));
     }
     part.complete = true;
 }
@@ -319,21 +457,27 @@ QList<QelLogLine> parseLogLines(const QString &text, const QList<QelLogSourceMar
         for (const Part &part : parts) {
             if (!part.complete)
                 return {};
-            total += part.lines.size();
+            total += part.lines.size;
         }
         if (parts.size() == 1)
-            return std::move(parts.front().lines);
-        QList<QelLogLine> lines;
-        lines.reserve(total);
-        for (Part &part : parts) {
-            const int first = int(lines.size());
-            for (QelLogLine &line : part.lines) {
-                line.id += first;
-                lines.append(std::move(line));
-            }
-            part.lines = {};
-        }
-        return lines;
+            return QList<QelLogLine>(std::move(parts.front().lines));
+        // the parts move their entries into place at once, each from where its entries start
+        QArrayDataPointer<QelLogLine> joined(QTypedArrayData<QelLogLine>::allocate(total));
+        std::vector<qsizetype> firsts(parts.size(), 0);
+        for (size_t k = 1; k < parts.size(); ++k)
+            firsts[k] = firsts[k - 1] + parts[k - 1].lines.size;
+        HostPlatform::runPiecesOn(qsizetype(parts.size()), threadCount, [&](qsizetype k) {
+            QArrayDataPointer<QelLogLine> &lines = parts[size_t(k)].lines;
+            for (qsizetype i = 0; i < lines.size; ++i)
+                lines.data()[i].id += int(firsts[size_t(k)]);
+            std::memcpy(static_cast<void *>(joined.data() + firsts[size_t(k)]), static_cast<const void *>(lines.data()),
+                        size_t(lines.size) * sizeof(QelLogLine));
+            // the entries now live in the joined list: the part's block is freed without them
+            lines.size = 0;
+            lines = {};
+        });
+        joined.size = total;
+        return QList<QelLogLine>(std::move(joined));
     } catch (const HostPlatform::Cancelled &) {
         return {};
     }
@@ -367,7 +511,7 @@ QelLogLine parseLogLine(QStringView line, int id)
 std::optional<QelLogLine> parseGoLogLine(QStringView text, int id)
 {
     std::optional<QelLogLine> line;
-    if (!text.isEmpty() && text.front().isDigit()) {
+    if (QelLogScanners::mayStartWithDate(text, u'/')) {
         if (const auto match = goPattern().firstMatch(text)) {
             const QStringView message = match->captured(text, 2);
             line = plainLine(text, id, startsWithPanic(message) ? u"ERROR"_qs : u"INFO"_qs, cut(message));
@@ -411,7 +555,8 @@ std::optional<QelJSON> logfmtLogFields(QStringView line)
         return std::nullopt;
     static const QStringView known[] = {u"level", u"lvl", u"severity", u"msg", u"message", u"ts", u"time", u"timestamp"};
     const bool hasKnownKey = std::any_of(members.begin(), members.end(), [](const QelJSON::Member &member) {
-        return std::find(std::begin(known), std::end(known), member.key.view()) != std::end(known);
+        return std::any_of(std::begin(known), std::end(known),
+                           [&](QStringView key) { return LogText::sameUnits(key, member.key.view()); });
     });
     if (!hasKnownKey)
         return std::nullopt;

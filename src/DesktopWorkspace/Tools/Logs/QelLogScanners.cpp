@@ -198,4 +198,35 @@ std::optional<bool> isLogfmtLine(QStringView line)
     return pairsMatchFrom(line, 0, failed);
 }
 
+std::optional<qsizetype> findClock(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return std::nullopt;
+    }
+    for (qsizetype at = 0; at + 8 <= text.size(); ++at) {
+        if (clockAt(text, at))
+            return at;
+    }
+    return -1;
+}
+
+bool mayStartWithDate(QStringView text, char16_t separator)
+{
+    const auto rejects = [&](qsizetype at) {
+        if (at + 5 > text.size())
+            return true;
+        for (qsizetype i = at; i < at + 5; ++i) {
+            // a digit of another script may take two units
+            if (text[i].unicode() >= 0x80)
+                return false;
+        }
+        const char16_t *d = text.utf16() + at;
+        return !(isDigit(d[0]) && isDigit(d[1]) && isDigit(d[2]) && isDigit(d[3]) && d[4] == separator);
+    };
+    if (!rejects(0))
+        return true;
+    return !text.isEmpty() && text.front() == u'[' && !rejects(1);
+}
+
 } // namespace DesktopWorkspace::QelLogScanners

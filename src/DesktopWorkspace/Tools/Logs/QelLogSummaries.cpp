@@ -13,7 +13,8 @@ namespace DesktopWorkspace {
 
 namespace {
 
-const QStringList kStandardNames{u"level"_qs, u"source"_qs, u"method"_qs, u"path"_qs,   u"status"_qs,
+// the listed ones first
+const QStringList kStandardNames{u"level"_qs,    u"source"_qs,   u"method"_qs,  u"path"_qs, u"status"_qs,
                                  u"duration"_qs, u"trace_id"_qs, u"message"_qs, u"time"_qs};
 constexpr qsizetype kLongestTallied = 120;
 constexpr qsizetype kMostDistinct = 500;
@@ -30,42 +31,60 @@ struct Tally
 
 QelLogFieldSummary::Summaries QelLogFieldSummary::summarize(const QList<QelLogLine> &lines)
 {
+    // The standard fields have a tally each; other names are looked up. The message, the
+    // time and the trace are never listed, so only whether they occur is kept of them.
+    constexpr qsizetype kListed = 6;
+    Tally standard[9];
     QStringList order;
     QHash<QString, Tally> tallies;
-    const auto record = [&](const QString &name, const QString &value) {
-        if (value.isEmpty())
-            return;
-        auto found = tallies.find(name);
-        if (found == tallies.end()) {
-            order.append(name);
-            found = tallies.insert(name, {});
-        }
-        ++found->entries;
+    const auto count = [](Tally &tally, const QString &value) {
+        ++tally.entries;
         if (value.size() > kLongestTallied)
             return;
-        auto count = found->counts.find(value);
-        if (count != found->counts.end())
-            ++*count;
-        else if (found->counts.size() < kMostDistinct)
-            found->counts.insert(value, 1);
+        auto found = tally.counts.find(value);
+        if (found != tally.counts.end())
+            ++*found;
+        else if (tally.counts.size() < kMostDistinct)
+            tally.counts.insert(value, 1);
+    };
+    const auto recordStandard = [&](qsizetype slot, const QString &value) {
+        if (value.isEmpty())
+            return;
+        if (slot < kListed)
+            count(standard[slot], value);
+        else
+            ++standard[slot].entries;
     };
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i % 256 == 0 && HostPlatform::isCancelled())
             return {};
         const QelLogLine &line = lines[i];
-        record(kStandardNames[0], line.level);
-        record(kStandardNames[1], line.source);
-        record(kStandardNames[2], line.method);
-        record(kStandardNames[3], line.path);
-        record(kStandardNames[4], line.status);
-        record(kStandardNames[5], line.duration);
-        record(kStandardNames[6], line.trace);
-        record(kStandardNames[7], line.message);
-        record(kStandardNames[8], line.timestamp);
+        recordStandard(0, line.level);
+        recordStandard(1, line.source);
+        recordStandard(2, line.method);
+        recordStandard(3, line.path);
+        recordStandard(4, line.status);
+        recordStandard(5, line.duration);
+        recordStandard(6, line.trace);
+        recordStandard(7, line.message);
+        recordStandard(8, line.timestamp);
         for (const QelJSON::Member &member : line.extra) {
-            record(member.key.toString(), member.value.isArray() || member.value.isObject()
-                                              ? member.value.toJSONText()
-                                              : jsonPlainText(member.value));
+            const QString value = member.value.isArray() || member.value.isObject() ? member.value.toJSONText()
+                                                                                   : jsonPlainText(member.value);
+            if (value.isEmpty())
+                continue;
+            const QString name = member.key.toString();
+            const qsizetype slot = kStandardNames.indexOf(name);
+            if (slot >= 0) {
+                recordStandard(slot, value);
+                continue;
+            }
+            auto found = tallies.find(name);
+            if (found == tallies.end()) {
+                order.append(name);
+                found = tallies.insert(name, {});
+            }
+            count(*found, value);
         }
     }
     Summaries result;
@@ -73,21 +92,9 @@ QelLogFieldSummary::Summaries QelLogFieldSummary::summarize(const QList<QelLogLi
         result.knownNames.insert(name.toLower());
     for (const QString &name : kStandardNames)
         result.knownNames.insert(name);
-    QStringList shown;
-    for (const QString &name : kStandardNames) {
-        if (tallies.contains(name))
-            shown.append(name);
-    }
-    for (const QString &name : order) {
-        if (!kStandardNames.contains(name))
-            shown.append(name);
-    }
-    for (const QString &name : shown) {
-        if (name == u"message" || name == u"time" || name == u"trace_id")
-            continue;
-        const Tally &tally = tallies[name];
+    const auto add = [&](const QString &name, const Tally &tally) {
         if (tally.counts.isEmpty())
-            continue;
+            return;
         QList<Value> values;
         values.reserve(tally.counts.size());
         for (auto it = tally.counts.begin(); it != tally.counts.end(); ++it)
@@ -98,7 +105,11 @@ QelLogFieldSummary::Summaries QelLogFieldSummary::summarize(const QList<QelLogLi
         const int distinct = int(values.size());
         values.resize(std::min<qsizetype>(values.size(), kListedValues));
         result.fields.append({name, tally.entries, values, distinct - int(values.size())});
-    }
+    };
+    for (qsizetype slot = 0; slot < kListed; ++slot)
+        add(kStandardNames[slot], standard[slot]);
+    for (const QString &name : order)
+        add(name, tallies[name]);
     return result;
 }
 

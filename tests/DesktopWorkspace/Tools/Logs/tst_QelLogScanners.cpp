@@ -74,8 +74,19 @@ private Q_SLOTS:
         const Regex levelWord(u"^(\\S+[ T]\\d{2}:\\d{2}:\\d{2}\\S*|\\d{2}:\\d{2}:\\d{2}\\S*)?\\s*\\[?"
                               u"(TRACE|DEBUG|INFO|NOTICE|WARN|WARNING|ERROR|ERR|CRITICAL|FATAL)\\b\\]?\\s*(.*)$",
                               Regex::CaseInsensitive | Regex::DotMatchesAll);
+        const Regex isoDate(u"^\\[?\\d{4}-");
+        const Regex goDate(u"^\\d{4}/");
+        const Regex clock(u"\\d{2}:\\d{2}:\\d{2}");
         int logfmtAnswers = 0;
         for (const QString &line : corpus()) {
+            if (!QelLogScanners::mayStartWithDate(line, u'-'))
+                QVERIFY2(!isoDate.firstMatch(line), qPrintable(line));
+            if (!QelLogScanners::mayStartWithDate(line, u'/'))
+                QVERIFY2(!goDate.firstMatch(line), qPrintable(line));
+            if (const auto at = QelLogScanners::findClock(line)) {
+                const auto match = clock.firstMatch(line);
+                QVERIFY2(*at == (match ? match->captured(line).data() - line.data() : -1), qPrintable(line));
+            }
             if (const auto starts = QelLogScanners::startsEntry(line))
                 QVERIFY2(*starts == lineStart.firstMatch(line).has_value(), qPrintable(line));
             if (!QelLogScanners::mayBeLevelLine(line))
@@ -94,6 +105,8 @@ private Q_SLOTS:
         QVERIFY(!QelLogScanners::isLogfmtLine(u"a=é"_qs));
         QVERIFY(QelLogScanners::mayBeLevelLine(u"é x"_qs));
         QVERIFY(!QelLogScanners::startsEntry(u"١٢:00:00"_qs));
+        QVERIFY(!QelLogScanners::findClock(u"١٢:00:00"_qs));
+        QVERIFY(QelLogScanners::mayStartWithDate(u"٢٠٢٤-01"_qs, u'-'));
     }
 };
 

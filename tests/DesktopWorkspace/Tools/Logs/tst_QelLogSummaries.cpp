@@ -50,6 +50,18 @@ private Q_SLOTS:
         QVERIFY(summaries.knownNames.contains(u"level"_qs));
     }
 
+    void leftoverStandardNamesJoinTheirField()
+    {
+        // the second "level" and "status" stay among the members and count with the first
+        const auto summaries = QelLogFieldSummary::summarize(parseLogLines(
+            u"level=warn level=debug status=200 status=500 msg=m"_qs, {}, {}));
+        QCOMPARE(names(summaries.fields), (QStringList{u"level"_qs, u"status"_qs}));
+        const QelLogFieldSummary &level = summaries.fields.front();
+        QCOMPARE(level.entries, 2);
+        QCOMPARE(level.values, (QList<QelLogFieldSummary::Value>{{u"WARN"_qs, 1}, {u"debug"_qs, 1}}));
+        QCOMPARE(summaries.fields.back().entries, 2);
+    }
+
     void listsFifteenValues()
     {
         QList<QelLogLine> lines;
