@@ -168,17 +168,6 @@ QString compactJSON(const HostPlatform::JsonValue &value)
     return text ? *text : QString();
 }
 
-bool rankedKeyOrder(const QString &a, const QString &b, const QHash<QString, int> &keyRanks)
-{
-    if (!keyRanks.isEmpty()) {
-        const int rankA = keyRanks.value(a, std::numeric_limits<int>::max());
-        const int rankB = keyRanks.value(b, std::numeric_limits<int>::max());
-        if (rankA != rankB)
-            return rankA < rankB;
-    }
-    return a < b;
-}
-
 void appendJSONString(QStringView text, QString &out)
 {
     static const char16_t hex[] = u"0123456789abcdef";

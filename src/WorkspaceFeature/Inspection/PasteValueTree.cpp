@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using HostPlatform::JsonValue;
@@ -82,10 +83,17 @@ QList<qsizetype> memberOrder(const JsonValue::Object &members, const QHash<QStri
             return order;
         order.clear();
     }
-    for (qsizetype i = 0; i < members.size(); ++i)
+    // Each key's rank is looked up once, not at every comparison of a large mapping.
+    QList<int> ranks(members.size(), 0);
+    for (qsizetype i = 0; i < members.size(); ++i) {
         order.append(i);
+        if (!keyRanks.isEmpty())
+            ranks[i] = keyRanks.value(members[i].key, std::numeric_limits<int>::max());
+    }
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return PasteFormat::rankedKeyOrder(members[a].key, members[b].key, keyRanks);
+        if (ranks[a] != ranks[b])
+            return ranks[a] < ranks[b];
+        return members[a].key < members[b].key;
     });
     // A key repeated in a mapping (YAML allows reading one) shows its first value, as a
     // look-up by name would.
