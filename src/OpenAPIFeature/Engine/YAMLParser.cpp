@@ -24,6 +24,9 @@ bool isIgnorableLine(QStringView line)
 // two separators stay one break apart, so the reader sees the lines it would see in a copy.
 std::vector<QStringView> splitDocuments(QStringView text)
 {
+    // Every separator line holds "---": without one the text is one document.
+    if (!text.contains(u"---"))
+        return {text};
     std::vector<QStringView> documents;
     const QChar *first = nullptr;
     const QChar *last = nullptr;
@@ -60,9 +63,13 @@ bool hasContent(QStringView document)
 
 std::expected<JsonValue, Failure> parseDocument(QStringView document)
 {
-    const std::vector<QStringView> lines = splitYAMLLines(document);
     bool sequenceRoot = false;
-    for (const QStringView line : lines) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= document.size(); ++i) {
+        if (i < document.size() && !HostPlatform::Text::isNewline(document[i]))
+            continue;
+        const QStringView line = document.sliced(start, i - start);
+        start = i + 1;
         if (isIgnorableLine(line))
             continue;
         const QStringView text = trimmed(line);
@@ -79,7 +86,7 @@ std::expected<JsonValue, Failure> parseDocument(QStringView document)
         return std::move(*object);
     }
     QString wrapped = QStringLiteral("root:");
-    for (const QStringView line : lines) {
+    for (const QStringView line : splitYAMLLines(document)) {
         wrapped += u"\n  ";
         wrapped += line;
     }

@@ -5,6 +5,7 @@
 
 
 #include <QMutex>
+#include <QVarLengthArray>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -84,12 +85,17 @@ QList<qsizetype> memberOrder(const JsonValue::Object &members, const QHash<QStri
         order.clear();
     }
     // Each key's rank is looked up once, not at every comparison of a large mapping.
-    QList<int> ranks(members.size(), 0);
+    QVarLengthArray<int, 16> ranks(members.size(), 0);
+    bool rising = !keyRanks.isEmpty();
     for (qsizetype i = 0; i < members.size(); ++i) {
         order.append(i);
         if (!keyRanks.isEmpty())
             ranks[i] = keyRanks.value(members[i].key, std::numeric_limits<int>::max());
+        rising = rising && (i == 0 || ranks[i - 1] < ranks[i]);
     }
+    // Keys already in rank order, each rank once (so each key once), stay as they are.
+    if (rising)
+        return order;
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         if (ranks[a] != ranks[b])
             return ranks[a] < ranks[b];
@@ -101,6 +107,25 @@ QList<qsizetype> memberOrder(const JsonValue::Object &members, const QHash<QStri
                             [&](qsizetype a, qsizetype b) { return members[a].key == members[b].key; }),
                 order.end());
     return order;
+}
+
+// Rows the tree will hold: one a value, members repeated in a mapping counted too.
+qsizetype nodeCount(const JsonValue &root)
+{
+    qsizetype count = 0;
+    QList<const JsonValue *> pending{&root};
+    while (!pending.isEmpty()) {
+        const JsonValue *value = pending.takeLast();
+        ++count;
+        if (value->isArray()) {
+            for (const JsonValue &element : value->toArray())
+                pending.append(&element);
+        } else if (value->isObject()) {
+            for (const HostPlatform::JsonMember &member : value->toObject())
+                pending.append(&member.value);
+        }
+    }
+    return count;
 }
 
 } // namespace
@@ -123,6 +148,7 @@ PasteValueTree::PasteValueTree(const JsonValue &value, const QHash<QString, int>
     };
     qsizetype objectCount = 0;
     QList<Frame> stack;
+    rows.reserve(nodeCount(value));
 
     auto append = [&](const JsonValue &node, QString key, std::optional<int> parent, int depth) {
         Row row;
