@@ -3,13 +3,15 @@
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
 #include "WorkspaceFeature/Inspection/PasteSearch.h"
 
+#include "HostPlatform/ParallelPieces.h"
 
 #include <QMutex>
-#include <QVarLengthArray>
 #include <QMutexLocker>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using HostPlatform::JsonValue;
@@ -128,16 +130,57 @@ qsizetype nodeCount(const JsonValue &root)
     return count;
 }
 
-} // namespace
+using Row = PasteValueTree::Row;
 
-PasteValueTree::PasteValueTree()
-    : m_search(std::make_shared<SearchCache>())
+// From this many children a container's subtrees are built in pieces on several threads.
+constexpr qsizetype kChildrenInPieces = 4096;
+// A piece's rows name the container they hang from by this parent until they are joined.
+constexpr int kOutsideParent = -1;
+
+void appendSubtree(QList<Row> &rows, const JsonValue &root, QString rootKey, std::optional<int> rootParent,
+                   int rootDepth, const QHash<QString, int> &keyRanks,
+                   const std::optional<QList<QStringList>> &objectKeys, qsizetype &objectCount, bool inPieces);
+
+// The children of a long container, built in pieces and joined in order after the rows
+// already there, their ids, parents and ends moved to where they land.
+void appendChildrenInPieces(QList<Row> &rows, const JsonValue &node, const QList<qsizetype> &order, int id,
+                            const QHash<QString, int> &keyRanks)
 {
+    const bool isArray = node.isArray();
+    const qsizetype count = isArray ? node.toArray().size() : order.size();
+    const int depth = rows[id].depth + 1;
+    const qsizetype pieceTotal = HostPlatform::pieceCount(count, kChildrenInPieces / 4);
+    std::vector<QList<Row>> pieces(static_cast<size_t>(pieceTotal));
+    HostPlatform::runPieces(pieceTotal, [&](qsizetype k) {
+        const std::optional<QList<QStringList>> noKeys;
+        qsizetype objects = 0;
+        for (qsizetype i = count * k / pieceTotal; i < count * (k + 1) / pieceTotal; ++i) {
+            if (isArray) {
+                appendSubtree(pieces[size_t(k)], node.toArray().at(i), QString::number(i), kOutsideParent, depth,
+                              keyRanks, noKeys, objects, false);
+            } else {
+                const HostPlatform::JsonMember &member = node.toObject().at(order.at(i));
+                appendSubtree(pieces[size_t(k)], member.value, member.key, kOutsideParent, depth, keyRanks, noKeys,
+                              objects, false);
+            }
+        }
+    });
+    for (QList<Row> &piece : pieces) {
+        const int base = int(rows.size());
+        for (Row &row : piece) {
+            row.id += base;
+            row.end += base;
+            row.parent = *row.parent == kOutsideParent ? id : *row.parent + base;
+            rows.append(std::move(row));
+        }
+    }
 }
 
-PasteValueTree::PasteValueTree(const JsonValue &value, const QHash<QString, int> &keyRanks,
-                               const std::optional<QList<QStringList>> &objectKeys)
-    : PasteValueTree()
+// Appends the rows of `root`'s subtree in display order, without recursion. With
+// `inPieces`, and no key lists, the first long container met is built in pieces.
+void appendSubtree(QList<Row> &rows, const JsonValue &root, QString rootKey, std::optional<int> rootParent,
+                   int rootDepth, const QHash<QString, int> &keyRanks,
+                   const std::optional<QList<QStringList>> &objectKeys, qsizetype &objectCount, bool inPieces)
 {
     struct Frame
     {
@@ -146,9 +189,7 @@ PasteValueTree::PasteValueTree(const JsonValue &value, const QHash<QString, int>
         QList<qsizetype> order; // objects: member positions in display order
         qsizetype next = 0;
     };
-    qsizetype objectCount = 0;
     QList<Frame> stack;
-    rows.reserve(nodeCount(value));
 
     auto append = [&](const JsonValue &node, QString key, std::optional<int> parent, int depth) {
         Row row;
@@ -174,10 +215,17 @@ PasteValueTree::PasteValueTree(const JsonValue &value, const QHash<QString, int>
             const QStringList *listed = objectKeys && n < objectKeys->size() ? &objectKeys->at(n) : nullptr;
             frame.order = memberOrder(node.toObject(), keyRanks, listed);
         }
+        const qsizetype children = node.isArray() ? node.toArray().size() : frame.order.size();
+        if (inPieces && !objectKeys && children >= kChildrenInPieces) {
+            inPieces = false;
+            appendChildrenInPieces(rows, node, frame.order, frame.id, keyRanks);
+            rows[frame.id].end = int(rows.size());
+            return;
+        }
         stack.append(std::move(frame));
     };
 
-    append(value, value.isArray() ? u"array"_s : value.isObject() ? u"object"_s : u"value"_s, std::nullopt, 0);
+    append(root, std::move(rootKey), rootParent, rootDepth);
     while (!stack.isEmpty()) {
         Frame &top = stack.last();
         const bool isArray = top.value->isArray();
@@ -197,6 +245,23 @@ PasteValueTree::PasteValueTree(const JsonValue &value, const QHash<QString, int>
             append(member.value, member.key, parent, depth);
         }
     }
+}
+
+} // namespace
+
+PasteValueTree::PasteValueTree()
+    : m_search(std::make_shared<SearchCache>())
+{
+}
+
+PasteValueTree::PasteValueTree(const JsonValue &value, const QHash<QString, int> &keyRanks,
+                               const std::optional<QList<QStringList>> &objectKeys)
+    : PasteValueTree()
+{
+    rows.reserve(nodeCount(value));
+    qsizetype objectCount = 0;
+    appendSubtree(rows, value, value.isArray() ? u"array"_s : value.isObject() ? u"object"_s : u"value"_s,
+                  std::nullopt, 0, keyRanks, objectKeys, objectCount, true);
 }
 
 QList<int> PasteValueTree::matchingIDs(const QString &query) const
