@@ -205,7 +205,7 @@ void BM_GeoJSONToFile(benchmark::State &state)
         if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size())
             std::abort();
     }
-    long peak = 0, baseKiB = 0;
+    long peak = 0, baseKiB = 0, readKiB = 0, treeKiB = 0;
     double ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -218,7 +218,13 @@ void BM_GeoJSONToFile(benchmark::State &state)
         if (!in.open(QIODevice::ReadOnly))
             std::abort();
         const QByteArray bytes = in.readAll();
+        state.PauseTiming();
+        readKiB = std::max(readKiB, residentKiB("VmHWM:") - baseKiB);
+        state.ResumeTiming();
         const auto value = QelJSON::parseUtf8(bytes);
+        state.PauseTiming();
+        treeKiB = std::max(treeKiB, residentKiB("VmHWM:") - baseKiB);
+        state.ResumeTiming();
         QFile out(outputPath);
         if (!value || !out.open(QIODevice::WriteOnly) || !QelJSON::writeUtf8(*value, out, QByteArrayView("  ")))
             std::abort();
@@ -241,6 +247,9 @@ void BM_GeoJSONToFile(benchmark::State &state)
     }
     state.counters["input_MB"] = double(input.size()) / 1e6;
     state.counters["peak_added_per_input"] = double(peak) * 1024 / double(input.size());
+    // The same high-water mark once the file is read, and once its tree is built.
+    state.counters["read_per_input"] = double(readKiB) * 1024 / double(input.size());
+    state.counters["parsed_per_input"] = double(treeKiB) * 1024 / double(input.size());
 }
 
 } // namespace

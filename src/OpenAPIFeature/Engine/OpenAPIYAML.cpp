@@ -1,10 +1,12 @@
 #include "OpenAPIFeature/Engine/OpenAPIYAML.h"
 
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 #include "OpenAPIFeature/Engine/YAMLText.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
@@ -157,17 +159,88 @@ std::optional<qint64> readInteger(QStringView text)
     return HostPlatform::Text::readDecimalInteger(text);
 }
 
+// The lines of a document with, for a long one, its long mappings: runs of lines at one
+// indent with only deeper lines between them, found in one pass.
+struct Document
+{
+    std::vector<Line> lines;
+    // For each line, the run of same-indent lines it belongs to (-1: none recorded).
+    std::vector<qsizetype> runOfLine;
+    struct Run
+    {
+        qsizetype indent = 0;
+        std::vector<qsizetype> starts; // its lines at that indent
+        qsizetype end = 0;             // the first later line less indented
+    };
+    std::vector<Run> runs;
+};
+
+// From this many lines a document's long mappings are read in pieces on several threads.
+constexpr qsizetype kPiecesFromLines = 65'536;
+// A piece holds at least this many lines.
+constexpr qsizetype kLinesPerPiece = 16'384;
+
+// HostPlatform::Text::isNewline, inline: it is asked of every unit of a long document.
+bool endsLine(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+Document documentOf(QStringView text)
+{
+    Document document;
+    // The lines as splitYAMLLines cuts them, read in the same pass.
+    document.lines.reserve(size_t(std::count_if(text.begin(), text.end(), endsLine)) + 1);
+    const auto addLine = [&](QStringView raw) {
+        qsizetype indent = 0;
+        while (indent < raw.size() && raw[indent] == u' ')
+            ++indent;
+        document.lines.push_back(Line{indent, trimmed(raw), raw});
+    };
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (endsLine(text[i])) {
+            addLine(text.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    addLine(text.sliced(start));
+    const qsizetype count = qsizetype(document.lines.size());
+    if (count < kPiecesFromLines)
+        return document;
+    document.runOfLine.assign(size_t(count), -1);
+    std::vector<qsizetype> open; // runs, each more indented than the one below it
+    const auto close = [&](qsizetype indent, qsizetype at) {
+        while (!open.empty() && document.runs[size_t(open.back())].indent > indent) {
+            document.runs[size_t(open.back())].end = at;
+            open.pop_back();
+        }
+    };
+    for (qsizetype i = 0; i < count; ++i) {
+        const Line &line = document.lines[size_t(i)];
+        if (isIgnorable(line))
+            continue;
+        close(line.indent, i);
+        if (open.empty() || document.runs[size_t(open.back())].indent < line.indent) {
+            open.push_back(qsizetype(document.runs.size()));
+            document.runs.push_back(Document::Run{line.indent, {}, 0});
+        }
+        document.runs[size_t(open.back())].starts.push_back(i);
+        document.runOfLine[size_t(i)] = open.back();
+    }
+    close(-1, count);
+    return document;
+}
+
 class Reader
 {
 public:
-    explicit Reader(QStringView text)
+    explicit Reader(const Document &document)
+        : m_document(document)
+        , m_lines(document.lines)
+        , m_end(qsizetype(document.lines.size()))
     {
-        for (const QStringView raw : splitYAMLLines(text)) {
-            qsizetype indent = 0;
-            while (indent < raw.size() && raw[indent] == u' ')
-                ++indent;
-            m_lines.push_back(Line{indent, trimmed(raw), raw});
-        }
     }
 
     JsonValue parseDocument()
@@ -185,7 +258,7 @@ public:
     }
 
 private:
-    bool atEnd() const { return m_index >= qsizetype(m_lines.size()); }
+    bool atEnd() const { return m_index >= m_end; }
     const Line &current() const { return m_lines[m_index]; }
 
     void skipIgnorable()
@@ -202,9 +275,25 @@ private:
         return parseMapping(indent);
     }
 
-    JsonValue parseMapping(qsizetype indent)
+    struct Entry
     {
-        ObjectBuilder object;
+        bool merges = false; // a "<<" key
+        QString key;
+        JsonValue value;
+    };
+
+    void add(ObjectBuilder &object, Entry &&entry)
+    {
+        if (entry.merges)
+            merge(object, entry.value);
+        else
+            object.set(entry.key, std::move(entry.value));
+    }
+
+    // Reads the entries of the mapping at `indent` from the current line on, in order.
+    template <typename Take>
+    void readEntries(qsizetype indent, const Take &take)
+    {
         for (;;) {
             skipIgnorable();
             if (atEnd())
@@ -217,12 +306,77 @@ private:
                 refuse(QStringLiteral("Invalid YAML mapping near line %1.").arg(m_index + 1));
             ++m_index;
             JsonValue value = parseValue(split->value, indent);
-            if (split->key == u"<<")
-                merge(object, value);
-            else
-                object.set(unquote(split->key), std::move(value));
+            const bool merges = split->key == u"<<";
+            take(Entry{merges, merges ? QString() : unquote(split->key), std::move(value)});
         }
+    }
+
+    JsonValue parseMapping(qsizetype indent)
+    {
+        ObjectBuilder object;
+        if (!readInPieces(indent, object))
+            readEntries(indent, [&](Entry &&entry) { add(object, std::move(entry)); });
         return object.take();
+    }
+
+    // A long mapping's entries, read in pieces on several threads, each piece by a reader
+    // of its own that starts at the same depth. The pieces are cut only before lines at
+    // the mapping's indent, where the one reader would start an entry too; the entries
+    // are then added in order, so repeated and merge keys come out as they would. A
+    // piece that does not end exactly where it was cut, that defines an anchor (a later
+    // piece could not see it) or that fails sends the whole mapping back to the one
+    // reader, which also words any error. Returns whether the mapping was read.
+    bool readInPieces(qsizetype indent, ObjectBuilder &object)
+    {
+        if (m_inPiece || m_document.runOfLine.empty() || !m_anchors.isEmpty())
+            return false;
+        skipIgnorable();
+        if (atEnd() || current().indent != indent)
+            return false;
+        const qsizetype runIndex = m_document.runOfLine[size_t(m_index)];
+        if (runIndex < 0)
+            return false;
+        const Document::Run &run = m_document.runs[size_t(runIndex)];
+        const auto first = std::lower_bound(run.starts.begin(), run.starts.end(), m_index);
+        const qsizetype end = run.end;
+        const qsizetype pieces = HostPlatform::pieceCount(end - m_index, kLinesPerPiece);
+        if (pieces < 2 || first == run.starts.end() || *first != m_index)
+            return false;
+        // Cut where each piece would hold its share of the lines.
+        std::vector<qsizetype> cuts{m_index};
+        for (auto at = first; at != run.starts.end(); ++at) {
+            const qsizetype share = m_index + (end - m_index) * qsizetype(cuts.size()) / pieces;
+            if (*at >= share && *at > cuts.back() && !m_lines[size_t(*at)].text.startsWith(u"- "))
+                cuts.push_back(*at);
+            if (qsizetype(cuts.size()) == pieces)
+                break;
+        }
+        if (cuts.size() < 2)
+            return false;
+        cuts.push_back(end);
+        std::vector<std::vector<Entry>> entries(cuts.size() - 1);
+        std::vector<char> read(cuts.size() - 1, 0);
+        HostPlatform::runPieces(qsizetype(entries.size()), [&](qsizetype k) {
+            Reader piece(m_document);
+            piece.m_inPiece = true;
+            piece.m_index = cuts[size_t(k)];
+            piece.m_end = cuts[size_t(k) + 1];
+            piece.m_depth = m_depth;
+            try {
+                piece.readEntries(indent, [&](Entry &&entry) { entries[size_t(k)].push_back(std::move(entry)); });
+                piece.skipIgnorable();
+                read[size_t(k)] = piece.atEnd() && piece.m_anchors.isEmpty();
+            } catch (const Refusal &) {
+            }
+        });
+        if (std::find(read.begin(), read.end(), 0) != read.end())
+            return false;
+        for (std::vector<Entry> &piece : entries) {
+            for (Entry &entry : piece)
+                add(object, std::move(entry));
+        }
+        m_index = end;
+        return true;
     }
 
     JsonValue parseSequence(qsizetype indent)
@@ -339,7 +493,7 @@ private:
         const bool quoted = value.startsWith(u'"') || value.startsWith(u'\'');
         QString joined = value.toString();
         qsizetype pendingBlank = 0;
-        for (qsizetype i = m_index; i < qsizetype(m_lines.size()); ++i) {
+        for (qsizetype i = m_index; i < m_end; ++i) {
             const Line &line = m_lines[i];
             if (line.text.isEmpty()) {
                 ++pendingBlank;
@@ -362,7 +516,7 @@ private:
     {
         const qsizetype start = m_index;
         qsizetype end = start;
-        while (end < qsizetype(m_lines.size())
+        while (end < m_end
                && (m_lines[end].text.isEmpty() || m_lines[end].indent > parentIndent))
             ++end;
         m_index = end;
@@ -447,8 +601,11 @@ private:
         refuse(QStringLiteral("Invalid or multiline YAML flow collection.") + importAdvice);
     }
 
-    std::vector<Line> m_lines;
+    const Document &m_document;
+    const std::vector<Line> &m_lines;
+    qsizetype m_end;
     qsizetype m_index = 0;
+    bool m_inPiece = false; // a piece's reader reads no pieces of its own
     QHash<QString, JsonValue> m_anchors;
     qint64 m_aliasBudget = aliasNodeBudget;
     qsizetype m_depth = 0;
@@ -459,7 +616,8 @@ private:
 std::expected<JsonValue, OpenAPIParseError> parse(QStringView text)
 {
     try {
-        Reader reader(text);
+        const Document document = documentOf(text);
+        Reader reader(document);
         return reader.parseDocument();
     } catch (const Refusal &refusal) {
         return std::unexpected(OpenAPIParseError::invalidDocument(refusal.message));

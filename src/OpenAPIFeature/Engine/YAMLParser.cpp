@@ -3,7 +3,9 @@
 #include "OpenAPIFeature/Engine/OpenAPIYAML.h"
 #include "OpenAPIFeature/Engine/YAMLText.h"
 
-#include <QStringList>
+#include "HostPlatform/Text.h"
+
+#include <vector>
 
 namespace OpenAPIFeature::YAMLParser {
 
@@ -18,36 +20,56 @@ bool isIgnorableLine(QStringView line)
     return text.isEmpty() || text.startsWith(u'#') || text == u"...";
 }
 
-QStringList splitDocuments(QStringView text)
+// Each document as a view of `text` from its first line to its last: the lines between
+// two separators stay one break apart, so the reader sees the lines it would see in a copy.
+std::vector<QStringView> splitDocuments(QStringView text)
 {
-    QStringList documents;
-    QStringList current;
+    // Every separator line holds "---": without one the text is one document.
+    if (!text.contains(u"---"))
+        return {text};
+    std::vector<QStringView> documents;
+    const QChar *first = nullptr;
+    const QChar *last = nullptr;
+    const auto close = [&] {
+        documents.push_back(first ? QStringView(first, last) : QStringView());
+        first = last = nullptr;
+    };
     for (const QStringView line : splitYAMLLines(text)) {
         if (trimmed(line) == u"---" || line.startsWith(u"--- ")) {
-            documents.append(current.join(u'\n'));
-            current.clear();
+            close();
             continue;
         }
-        current.append(line.toString());
+        if (!first)
+            first = line.data();
+        last = line.data() + line.size();
     }
-    documents.append(current.join(u'\n'));
+    close();
     return documents;
 }
 
+// Stops at the first line that is not blank, a comment or "...".
 bool hasContent(QStringView document)
 {
-    for (const QStringView line : splitYAMLLines(document)) {
-        if (!isIgnorableLine(line))
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= document.size(); ++i) {
+        if (i < document.size() && !HostPlatform::Text::isNewline(document[i]))
+            continue;
+        if (!isIgnorableLine(document.sliced(start, i - start)))
             return true;
+        start = i + 1;
     }
     return false;
 }
 
-std::expected<JsonValue, Failure> parseDocument(const QString &document)
+std::expected<JsonValue, Failure> parseDocument(QStringView document)
 {
-    const std::vector<QStringView> lines = splitYAMLLines(document);
     bool sequenceRoot = false;
-    for (const QStringView line : lines) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= document.size(); ++i) {
+        if (i < document.size() && !HostPlatform::Text::isNewline(document[i]))
+            continue;
+        const QStringView line = document.sliced(start, i - start);
+        start = i + 1;
         if (isIgnorableLine(line))
             continue;
         const QStringView text = trimmed(line);
@@ -64,7 +86,7 @@ std::expected<JsonValue, Failure> parseDocument(const QString &document)
         return std::move(*object);
     }
     QString wrapped = QStringLiteral("root:");
-    for (const QStringView line : lines) {
+    for (const QStringView line : splitYAMLLines(document)) {
         wrapped += u"\n  ";
         wrapped += line;
     }
@@ -81,7 +103,7 @@ std::expected<JsonValue, Failure> parseDocument(const QString &document)
 std::expected<JsonValue, Failure> parseDocuments(QStringView text)
 {
     JsonValue::Array values;
-    for (const QString &document : splitDocuments(text)) {
+    for (const QStringView document : splitDocuments(text)) {
         if (!hasContent(document))
             continue;
         auto value = parseDocument(document);

@@ -27,7 +27,8 @@ bool isCronMacro(const QString &lowered)
 
 bool passesGuard(const QString &text)
 {
-    if (isCronMacro(text.toLower()))
+    // No macro is longer than "@annually"; a long paste is not lowered whole to learn that.
+    if (text.size() <= 9 && isCronMacro(text.toLower()))
         return true;
     QList<QStringView> pieces;
     qsizetype start = -1;

@@ -222,7 +222,10 @@ PasteReport detect(const QString &text, const QString &t, const QDateTime &now)
     if (auto xml = PasteXML::report(t))
         return std::move(*xml);
     // 14. OpenAPI
-    if (matches(t, uR"((?m)^(openapi|swagger):)"_s) && matches(t, uR"((?m)^paths:)"_s)) {
+    // A long paste of another kind holds neither key, and the search for them is far
+    // faster than the expressions.
+    if ((t.contains(u"openapi:") || t.contains(u"swagger:")) && t.contains(u"paths:")
+        && matches(t, uR"((?m)^(openapi|swagger):)"_s) && matches(t, uR"((?m)^paths:)"_s)) {
         if (auto openAPI = openAPIReport(t))
             return std::move(*openAPI);
     }

@@ -50,11 +50,52 @@ PasteReport makeReport(const QString &label, PasteTone tone, const QString &summ
     return report;
 }
 
-// Key lines of YAML: an optional list dash, an optionally quoted key, a colon.
-const QString &yamlKeyLinePattern()
+// The key of a YAML key line: an optional list dash, an optionally quoted key, a colon
+// that ends the line or is followed by a blank. Read by hand, as the expression
+// `^\s*(?:- )?(["']?)([^"'#:\s][^"'#:]*?)\1\s*:(\s|$)` reads it: a key line is on
+// every line of a large YAML paste. Within a line the expression's blanks are the
+// characters QChar::isSpace takes.
+std::optional<QStringView> keyAfter(QStringView line, qsizetype from)
 {
-    static const QString pattern = uR"(^\s*(?:- )?(["']?)([^"'#:\s][^"'#:]*?)\1\s*:(\s|$))"_s;
-    return pattern;
+    const auto excluded = [](QChar c) { return c == u'"' || c == u'\'' || c == u'#' || c == u':'; };
+    if (from >= line.size() || line[from].isSpace())
+        return std::nullopt;
+    const QChar quote = line[from];
+    const bool quoted = quote == u'"' || quote == u'\'';
+    const qsizetype start = quoted ? from + 1 : from;
+    if (start >= line.size() || excluded(line[start]) || line[start].isSpace())
+        return std::nullopt;
+    qsizetype end = start + 1;
+    while (end < line.size() && !excluded(line[end]))
+        ++end;
+    if (end == line.size())
+        return std::nullopt;
+    qsizetype colon = end;
+    if (quoted) {
+        if (line[end] != quote)
+            return std::nullopt;
+        colon = end + 1;
+        while (colon < line.size() && line[colon].isSpace())
+            ++colon;
+    } else {
+        while (end > start + 1 && line[end - 1].isSpace())
+            --end;
+    }
+    if (colon >= line.size() || line[colon] != u':' || (colon + 1 < line.size() && !line[colon + 1].isSpace()))
+        return std::nullopt;
+    return line.sliced(start, end - start);
+}
+
+std::optional<QStringView> yamlLineKey(QStringView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && line[i].isSpace())
+        ++i;
+    if (line.sliced(i).startsWith(u"- ")) {
+        if (const auto key = keyAfter(line, i + 2))
+            return key;
+    }
+    return keyAfter(line, i);
 }
 
 QStringView trimmedBlanks(QStringView text)
@@ -68,18 +109,19 @@ QStringView trimmedBlanks(QStringView text)
     return text;
 }
 
-QList<QStringView> lineBreakPieces(QStringView text)
+// Calls `visit` with each piece between line breaks, empty ones too, until it returns false.
+template <typename Visit>
+void forEachLineBreakPiece(QStringView text, Visit visit)
 {
-    QList<QStringView> pieces;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         const char16_t u = i < text.size() ? text.at(i).unicode() : 0;
         if (i < text.size() && !((u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029))
             continue;
-        pieces.append(text.sliced(start, i - start));
+        if (!visit(text.sliced(start, i - start)))
+            return;
         start = i + 1;
     }
-    return pieces;
 }
 
 } // namespace
@@ -87,22 +129,19 @@ QList<QStringView> lineBreakPieces(QStringView text)
 std::optional<PasteReport> yamlLooksLike(const QString &text)
 {
     QList<QStringView> content;
-    for (QStringView piece : lineBreakPieces(text)) {
-        if (piece.isEmpty())
-            continue;
+    forEachLineBreakPiece(text, [&](QStringView piece) {
         const QStringView blankTrimmed = trimmedBlanks(piece);
         if (blankTrimmed.isEmpty() || blankTrimmed.startsWith(u'#') || blankTrimmed == u"---")
-            continue;
+            return true;
         content.append(piece);
-        if (content.size() == 500)
-            break;
-    }
+        return content.size() < 500;
+    });
     if (content.size() < 2)
         return std::nullopt;
-    if (!matches(content.first(), yamlKeyLinePattern()) && !trimmedBlanks(content.first()).startsWith(u"- "))
+    if (!yamlLineKey(content.first()) && !trimmedBlanks(content.first()).startsWith(u"- "))
         return std::nullopt;
     const auto yamlish = std::count_if(content.begin(), content.end(), [](QStringView line) {
-        return matches(line, yamlKeyLinePattern()) || matches(line, uR"(^\s*- )"_s) || line.startsWith(u' ');
+        return yamlLineKey(line) || matches(line, uR"(^\s*- )"_s) || line.startsWith(u' ');
     });
     if (double(yamlish) / double(content.size()) < 0.6)
         return std::nullopt;
@@ -118,19 +157,17 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     QHash<QString, int> ranks;
     qint64 separators = 0;
     const auto readKeyOrder = [&] {
-        const auto keyLine = PasteFormat::regex(yamlKeyLinePattern(), false);
-        for (QStringView line : lineBreakPieces(text)) {
-            if (keyLine) {
-                if (const auto match = keyLine->firstMatch(line)) {
-                    const QString key = trimmedBlanks(match->captured(line, 2)).toString();
-                    if (!ranks.contains(key))
-                        ranks.insert(key, int(ranks.size()));
-                }
+        forEachLineBreakPiece(text, [&](QStringView line) {
+            if (const auto lineKey = yamlLineKey(line)) {
+                const QString key = trimmedBlanks(*lineKey).toString();
+                if (!ranks.contains(key))
+                    ranks.insert(key, int(ranks.size()));
             }
             const QStringView blankTrimmed = trimmedBlanks(line);
             if (blankTrimmed == u"---" || blankTrimmed.startsWith(u"--- "))
                 ++separators;
-        }
+            return true;
+        });
     };
     std::expected<JsonValue, OpenAPIFeature::YAMLParser::Failure> value =
         std::unexpected(OpenAPIFeature::YAMLParser::Failure{});

@@ -4,12 +4,15 @@
 
 #include "WorkspaceFeature/Inspection/InspectionText.h"
 
+#include "HostPlatform/ParallelPieces.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace WorkspaceFeature::PasteFormat {
 
@@ -168,17 +171,6 @@ QString compactJSON(const HostPlatform::JsonValue &value)
     return text ? *text : QString();
 }
 
-bool rankedKeyOrder(const QString &a, const QString &b, const QHash<QString, int> &keyRanks)
-{
-    if (!keyRanks.isEmpty()) {
-        const int rankA = keyRanks.value(a, std::numeric_limits<int>::max());
-        const int rankB = keyRanks.value(b, std::numeric_limits<int>::max());
-        if (rankA != rankB)
-            return rankA < rankB;
-    }
-    return a < b;
-}
-
 void appendJSONString(QStringView text, QString &out)
 {
     static const char16_t hex[] = u"0123456789abcdef";
@@ -219,12 +211,50 @@ void appendJSONString(QStringView text, QString &out)
 
 namespace {
 
-// Writes into one text, so that a deep document is not copied once for every level
-// above each of its lines.
-void appendOrderedJSON(const HostPlatform::JsonValue &value, const QHash<QString, int> &keyRanks, int level,
-                       QString &out)
+// From this many members or elements a container's items are written in pieces on
+// several threads, each into a text of its own, and joined in order.
+constexpr qsizetype kItemsInPieces = 4096;
+
+void appendIndent(QString &out, int depth)
 {
-    const auto indent = [&out](int depth) { out.append(QString(2 * depth, u' ')); };
+    out.resize(out.size() + 2 * qsizetype(depth), u' ');
+}
+
+// Writes items 0 .. count - 1, each after ",\n" but the first, and after its indent.
+template <typename WriteItem>
+void appendItems(qsizetype count, int depth, bool inPieces, QString &out, const WriteItem &writeItem)
+{
+    const auto writeRange = [&](qsizetype begin, qsizetype end, QString &into, bool itemsInPieces) {
+        for (qsizetype i = begin; i < end; ++i) {
+            if (i > 0)
+                into.append(QStringLiteral(",\n"));
+            appendIndent(into, depth);
+            writeItem(i, into, itemsInPieces);
+        }
+    };
+    const qsizetype pieces = inPieces && count >= kItemsInPieces ? HostPlatform::pieceCount(count, kItemsInPieces / 4) : 1;
+    if (pieces < 2) {
+        writeRange(0, count, out, inPieces);
+        return;
+    }
+    std::vector<QString> texts(static_cast<size_t>(pieces));
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        writeRange(count * k / pieces, count * (k + 1) / pieces, texts[size_t(k)], false);
+    });
+    qsizetype size = out.size();
+    for (const QString &text : texts)
+        size += text.size();
+    out.reserve(size);
+    for (const QString &text : texts)
+        out.append(text);
+}
+
+// Writes into one text, so that a deep document is not copied once for every level
+// above each of its lines. Only the outermost long container is written in pieces.
+void appendOrderedJSON(const HostPlatform::JsonValue &value, const QHash<QString, int> &keyRanks, int level,
+                       QString &out, bool inPieces)
+{
+    const auto indent = [&out](int depth) { appendIndent(out, depth); };
     if (value.isObject()) {
         const HostPlatform::JsonValue::Object &object = value.toObject();
         if (object.isEmpty()) {
@@ -251,14 +281,11 @@ void appendOrderedJSON(const HostPlatform::JsonValue &value, const QHash<QString
         for (const Ranked &entry : ranked)
             members.append(entry.member);
         out.append(QStringLiteral("{\n"));
-        for (qsizetype i = 0; i < members.size(); ++i) {
-            if (i > 0)
-                out.append(QStringLiteral(",\n"));
-            indent(level + 1);
-            appendJSONString(members[i]->key, out);
-            out.append(QStringLiteral(": "));
-            appendOrderedJSON(members[i]->value, keyRanks, level + 1, out);
-        }
+        appendItems(members.size(), level + 1, inPieces, out, [&](qsizetype i, QString &into, bool itemsInPieces) {
+            appendJSONString(members[i]->key, into);
+            into.append(QStringLiteral(": "));
+            appendOrderedJSON(members[i]->value, keyRanks, level + 1, into, itemsInPieces);
+        });
         out.append(u'\n');
         indent(level);
         out.append(u'}');
@@ -271,12 +298,9 @@ void appendOrderedJSON(const HostPlatform::JsonValue &value, const QHash<QString
             return;
         }
         out.append(QStringLiteral("[\n"));
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            if (i > 0)
-                out.append(QStringLiteral(",\n"));
-            indent(level + 1);
-            appendOrderedJSON(array[i], keyRanks, level + 1, out);
-        }
+        appendItems(array.size(), level + 1, inPieces, out, [&](qsizetype i, QString &into, bool itemsInPieces) {
+            appendOrderedJSON(array[i], keyRanks, level + 1, into, itemsInPieces);
+        });
         out.append(u'\n');
         indent(level);
         out.append(u']');
@@ -293,7 +317,7 @@ void appendOrderedJSON(const HostPlatform::JsonValue &value, const QHash<QString
 QString orderedJSON(const HostPlatform::JsonValue &value, const QHash<QString, int> &keyRanks, int level)
 {
     QString out;
-    appendOrderedJSON(value, keyRanks, level, out);
+    appendOrderedJSON(value, keyRanks, level, out, true);
     return out;
 }
 

@@ -33,9 +33,6 @@ QString compactJSON(const HostPlatform::JsonValue &value);
 void appendJSONString(QStringView text, QString &out);
 // Indented JSON (two spaces a level) whose object keys come in rank order.
 QString orderedJSON(const HostPlatform::JsonValue &value, const QHash<QString, int> &keyRanks, int level = 0);
-// Whether key a goes before key b: lower rank first (no rank is the largest), then
-// plain string order.
-bool rankedKeyOrder(const QString &a, const QString &b, const QHash<QString, int> &keyRanks);
 
 // "in 1h 1m", "2d 3h ago", "in the far future".
 QString relativeTime(const QDateTime &date, const QDateTime &now);

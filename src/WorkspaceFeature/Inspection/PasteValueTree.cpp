@@ -3,11 +3,15 @@
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
 #include "WorkspaceFeature/Inspection/PasteSearch.h"
 
+#include "HostPlatform/ParallelPieces.h"
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using HostPlatform::JsonValue;
@@ -82,10 +86,22 @@ QList<qsizetype> memberOrder(const JsonValue::Object &members, const QHash<QStri
             return order;
         order.clear();
     }
-    for (qsizetype i = 0; i < members.size(); ++i)
+    // Each key's rank is looked up once, not at every comparison of a large mapping.
+    QVarLengthArray<int, 16> ranks(members.size(), 0);
+    bool rising = !keyRanks.isEmpty();
+    for (qsizetype i = 0; i < members.size(); ++i) {
         order.append(i);
+        if (!keyRanks.isEmpty())
+            ranks[i] = keyRanks.value(members[i].key, std::numeric_limits<int>::max());
+        rising = rising && (i == 0 || ranks[i - 1] < ranks[i]);
+    }
+    // Keys already in rank order, each rank once (so each key once), stay as they are.
+    if (rising)
+        return order;
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return PasteFormat::rankedKeyOrder(members[a].key, members[b].key, keyRanks);
+        if (ranks[a] != ranks[b])
+            return ranks[a] < ranks[b];
+        return members[a].key < members[b].key;
     });
     // A key repeated in a mapping (YAML allows reading one) shows its first value, as a
     // look-up by name would.
@@ -95,16 +111,76 @@ QList<qsizetype> memberOrder(const JsonValue::Object &members, const QHash<QStri
     return order;
 }
 
-} // namespace
-
-PasteValueTree::PasteValueTree()
-    : m_search(std::make_shared<SearchCache>())
+// Rows the tree will hold: one a value, members repeated in a mapping counted too.
+qsizetype nodeCount(const JsonValue &root)
 {
+    qsizetype count = 0;
+    QList<const JsonValue *> pending{&root};
+    while (!pending.isEmpty()) {
+        const JsonValue *value = pending.takeLast();
+        ++count;
+        if (value->isArray()) {
+            for (const JsonValue &element : value->toArray())
+                pending.append(&element);
+        } else if (value->isObject()) {
+            for (const HostPlatform::JsonMember &member : value->toObject())
+                pending.append(&member.value);
+        }
+    }
+    return count;
 }
 
-PasteValueTree::PasteValueTree(const JsonValue &value, const QHash<QString, int> &keyRanks,
-                               const std::optional<QList<QStringList>> &objectKeys)
-    : PasteValueTree()
+using Row = PasteValueTree::Row;
+
+// From this many children a container's subtrees are built in pieces on several threads.
+constexpr qsizetype kChildrenInPieces = 4096;
+// A piece's rows name the container they hang from by this parent until they are joined.
+constexpr int kOutsideParent = -1;
+
+void appendSubtree(QList<Row> &rows, const JsonValue &root, QString rootKey, std::optional<int> rootParent,
+                   int rootDepth, const QHash<QString, int> &keyRanks,
+                   const std::optional<QList<QStringList>> &objectKeys, qsizetype &objectCount, bool inPieces);
+
+// The children of a long container, built in pieces and joined in order after the rows
+// already there, their ids, parents and ends moved to where they land.
+void appendChildrenInPieces(QList<Row> &rows, const JsonValue &node, const QList<qsizetype> &order, int id,
+                            const QHash<QString, int> &keyRanks)
+{
+    const bool isArray = node.isArray();
+    const qsizetype count = isArray ? node.toArray().size() : order.size();
+    const int depth = rows[id].depth + 1;
+    const qsizetype pieceTotal = HostPlatform::pieceCount(count, kChildrenInPieces / 4);
+    std::vector<QList<Row>> pieces(static_cast<size_t>(pieceTotal));
+    HostPlatform::runPieces(pieceTotal, [&](qsizetype k) {
+        const std::optional<QList<QStringList>> noKeys;
+        qsizetype objects = 0;
+        for (qsizetype i = count * k / pieceTotal; i < count * (k + 1) / pieceTotal; ++i) {
+            if (isArray) {
+                appendSubtree(pieces[size_t(k)], node.toArray().at(i), QString::number(i), kOutsideParent, depth,
+                              keyRanks, noKeys, objects, false);
+            } else {
+                const HostPlatform::JsonMember &member = node.toObject().at(order.at(i));
+                appendSubtree(pieces[size_t(k)], member.value, member.key, kOutsideParent, depth, keyRanks, noKeys,
+                              objects, false);
+            }
+        }
+    });
+    for (QList<Row> &piece : pieces) {
+        const int base = int(rows.size());
+        for (Row &row : piece) {
+            row.id += base;
+            row.end += base;
+            row.parent = *row.parent == kOutsideParent ? id : *row.parent + base;
+            rows.append(std::move(row));
+        }
+    }
+}
+
+// Appends the rows of `root`'s subtree in display order, without recursion. With
+// `inPieces`, and no key lists, the first long container met is built in pieces.
+void appendSubtree(QList<Row> &rows, const JsonValue &root, QString rootKey, std::optional<int> rootParent,
+                   int rootDepth, const QHash<QString, int> &keyRanks,
+                   const std::optional<QList<QStringList>> &objectKeys, qsizetype &objectCount, bool inPieces)
 {
     struct Frame
     {
@@ -113,7 +189,6 @@ PasteValueTree::PasteValueTree(const JsonValue &value, const QHash<QString, int>
         QList<qsizetype> order; // objects: member positions in display order
         qsizetype next = 0;
     };
-    qsizetype objectCount = 0;
     QList<Frame> stack;
 
     auto append = [&](const JsonValue &node, QString key, std::optional<int> parent, int depth) {
@@ -140,10 +215,17 @@ PasteValueTree::PasteValueTree(const JsonValue &value, const QHash<QString, int>
             const QStringList *listed = objectKeys && n < objectKeys->size() ? &objectKeys->at(n) : nullptr;
             frame.order = memberOrder(node.toObject(), keyRanks, listed);
         }
+        const qsizetype children = node.isArray() ? node.toArray().size() : frame.order.size();
+        if (inPieces && !objectKeys && children >= kChildrenInPieces) {
+            inPieces = false;
+            appendChildrenInPieces(rows, node, frame.order, frame.id, keyRanks);
+            rows[frame.id].end = int(rows.size());
+            return;
+        }
         stack.append(std::move(frame));
     };
 
-    append(value, value.isArray() ? u"array"_s : value.isObject() ? u"object"_s : u"value"_s, std::nullopt, 0);
+    append(root, std::move(rootKey), rootParent, rootDepth);
     while (!stack.isEmpty()) {
         Frame &top = stack.last();
         const bool isArray = top.value->isArray();
@@ -163,6 +245,23 @@ PasteValueTree::PasteValueTree(const JsonValue &value, const QHash<QString, int>
             append(member.value, member.key, parent, depth);
         }
     }
+}
+
+} // namespace
+
+PasteValueTree::PasteValueTree()
+    : m_search(std::make_shared<SearchCache>())
+{
+}
+
+PasteValueTree::PasteValueTree(const JsonValue &value, const QHash<QString, int> &keyRanks,
+                               const std::optional<QList<QStringList>> &objectKeys)
+    : PasteValueTree()
+{
+    rows.reserve(nodeCount(value));
+    qsizetype objectCount = 0;
+    appendSubtree(rows, value, value.isArray() ? u"array"_s : value.isObject() ? u"object"_s : u"value"_s,
+                  std::nullopt, 0, keyRanks, objectKeys, objectCount, true);
 }
 
 QList<int> PasteValueTree::matchingIDs(const QString &query) const
