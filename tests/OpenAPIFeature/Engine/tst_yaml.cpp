@@ -42,6 +42,22 @@ QString nestedMappings(int depth)
     return text;
 }
 
+// A mapping of `count` keys at `indent`, each with a small mapping under it, as YAML and as
+// the JSON it reads as. Long enough, it is read in pieces.
+std::pair<QString, QString> longMapping(int count, int indent)
+{
+    const QString pad(indent, u' ');
+    QString yaml;
+    QString json = u"{"_qs;
+    for (int i = 0; i < count; ++i) {
+        const QString key = u"k"_qs + QString::number(i);
+        yaml += pad + key + u":\n"_qs + pad + u"  n: "_qs + QString::number(i) + u"\n"_qs + pad + u"  s: 'x y'\n"_qs;
+        json += (i ? u","_qs : QString()) + u"\""_qs + key + u"\":{\"n\":"_qs + QString::number(i)
+                + u",\"s\":\"x y\"}"_qs;
+    }
+    return {yaml, json + u"}"_qs};
+}
+
 } // namespace
 
 class TestYAML : public QObject
@@ -94,6 +110,39 @@ private Q_SLOTS:
         const auto value = OpenAPIYAML::parse(yaml);
         QVERIFY2(value.has_value(), qPrintable(value ? QString() : value.error().message));
         QCOMPARE(canonical(*value), canonicalJSON(json));
+    }
+
+    // Long mappings are read in pieces at once; the value and the errors are those of one reading.
+    void longMappingsReadAsAWhole_data()
+    {
+        QTest::addColumn<QString>("yaml");
+        QTest::addColumn<QString>("json");
+        const auto [top, topJSON] = longMapping(30'000, 0);
+        QTest::addRow("at the root") << top << topJSON;
+        const auto [inner, innerJSON] = longMapping(30'000, 2);
+        QTest::addRow("under a key") << u"root:\n"_qs + inner + u"last: 1\n"_qs
+                                     << u"{\"root\":"_qs + innerJSON + u",\"last\":1}"_qs;
+        QTest::addRow("a later key replaces an earlier piece's")
+            << top + u"k5:\n  n: -1\n"_qs << QString(topJSON).replace(u"\"k5\":{\"n\":5,\"s\":\"x y\"}"_qs, u"\"k5\":{\"n\":-1}"_qs);
+        QTest::addRow("an anchor early, its alias late")
+            << u"a: &base\n  n: 7\n"_qs + top + u"z: *base\n"_qs
+            << u"{\"a\":{\"n\":7},"_qs + topJSON.mid(1).chopped(1) + u",\"z\":{\"n\":7}}"_qs;
+    }
+    void longMappingsReadAsAWhole()
+    {
+        QFETCH(QString, yaml);
+        QFETCH(QString, json);
+        const auto value = OpenAPIYAML::parse(yaml);
+        QVERIFY2(value.has_value(), qPrintable(value ? QString() : value.error().message));
+        QCOMPARE(canonical(*value), canonicalJSON(json));
+    }
+    void longMappingFailureNamesItsLine()
+    {
+        QString yaml = longMapping(30'000, 0).first;
+        yaml += u"it's: x\n"_qs + longMapping(100, 0).first; // line 90,001
+        const auto value = OpenAPIYAML::parse(yaml);
+        QVERIFY(!value.has_value());
+        QCOMPARE(value.error().message, u"Invalid YAML mapping near line 90001."_qs);
     }
 
     void scalarTypes()
