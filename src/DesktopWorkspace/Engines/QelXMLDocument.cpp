@@ -10,8 +10,15 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <QHash>
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace DesktopWorkspace {
@@ -171,6 +178,533 @@ bool isBlank(const xmlChar *content)
     return true;
 }
 
+// One run of the parser over a text, with the document it made.
+struct Parsed
+{
+    xmlDocPtr doc = nullptr;
+    bool wellFormed = false;
+    bool cancelled = false;
+    std::optional<QelXMLDocument::LoadError> error;
+};
+
+// From UTF-8 whatever the declaration says, nothing from the network, no DTD loaded and no
+// entity substituted (no NOENT, DTDLOAD or DTDATTR). With `names`, the parser interns its
+// names in a dictionary of its own that first looks them up in `names`, which it only reads.
+Parsed parseMemory(QByteArrayView utf8, xmlDictPtr names)
+{
+    Parsed parsed;
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (!context)
+        return parsed;
+    if (names) {
+        xmlDictPtr own = xmlDictCreateSub(names);
+        if (!own) {
+            xmlFreeParserCtxt(context);
+            return parsed;
+        }
+        xmlDictFree(context->dict);
+        context->dict = own;
+        // The parser keeps these three names from its dictionary and compares by address.
+        context->str_xml = xmlDictLookup(own, BAD_CAST "xml", 3);
+        context->str_xmlns = xmlDictLookup(own, BAD_CAST "xmlns", 5);
+        context->str_xml_ns = xmlDictLookup(own, XML_XML_NAMESPACE, 36);
+    }
+    LoadState state;
+    state.startElement = context->sax->startElementNs;
+    context->sax->startElementNs = &startElement;
+    context->sax->serror = &recordError;
+    context->_private = &state;
+    const int options = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+    parsed.doc = xmlCtxtReadMemory(context, utf8.data(), int(utf8.size()), nullptr, "UTF-8", options);
+    parsed.wellFormed = context->wellFormed != 0;
+    xmlFreeParserCtxt(context);
+    parsed.cancelled = state.cancelled;
+    parsed.error = state.error;
+    return parsed;
+}
+
+bool isNameDelimiter(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '>' || c == '/';
+}
+
+// A large text is read in pieces on several threads: the root's children are cut into runs
+// at start tags of its first child's name and indentation, each run is parsed inside a copy
+// of the root's start tag, and the runs' children are then moved under the root of the
+// prolog and epilog, parsed with the first run. Names are interned in the first run's
+// dictionary, which the other runs read, so a name seen there is one address everywhere.
+// Whenever anything is unusual (no children, a cut that lands inside markup, a piece that is
+// not well-formed, xml:id) the text is parsed whole instead: errors are always the whole
+// parse's own, and a text read in pieces gives the tree the whole parse gives. The one
+// difference is the line the library keeps per node, which nothing here reads.
+class PieceParse
+{
+public:
+    struct Result
+    {
+        xmlDocPtr doc = nullptr;
+        std::vector<xmlDocPtr> pieces;
+    };
+    static std::optional<Result> parse(QByteArrayView utf8);
+
+private:
+    static constexpr qsizetype minimumSize = 4 * 1024 * 1024;
+    static constexpr qsizetype minimumPiece = 1024 * 1024;
+    static constexpr qsizetype firstRun = 256 * 1024;
+};
+
+// Where the start tag that begins at `open` ends (after its ">"), or -1.
+qsizetype startTagEnd(QByteArrayView text, qsizetype open)
+{
+    char quote = 0;
+    for (qsizetype at = open + 1; at < text.size(); ++at) {
+        const char c = text[at];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return at + 1;
+        } else if (c == '<') {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+// Where the root element's start tag begins, after the declaration, comments, processing
+// instructions and blanks of the prolog; -1 when the prolog holds anything else.
+qsizetype rootStart(QByteArrayView text)
+{
+    qsizetype at = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            ++at;
+            continue;
+        }
+        if (c != '<' || at + 1 >= text.size())
+            return -1;
+        const QByteArrayView rest = text.sliced(at);
+        qsizetype end = -1;
+        if (rest.startsWith("<?"))
+            end = text.indexOf("?>", at + 2) + 2;
+        else if (rest.startsWith("<!--"))
+            end = text.indexOf("-->", at + 4) + 3;
+        else if (rest.startsWith("<!"))
+            return -1;
+        else
+            return at;
+        if (end < 2)
+            return -1;
+        at = end;
+    }
+    return -1;
+}
+
+// Moves the children of `from`'s root to the end of `to`'s, in order.
+void appendChildren(xmlNodePtr to, xmlNodePtr from)
+{
+    xmlNodePtr first = from->children;
+    if (!first)
+        return;
+    for (xmlNodePtr child = first; child; child = child->next)
+        child->parent = to;
+    if (to->last) {
+        to->last->next = first;
+        first->prev = to->last;
+    } else {
+        to->children = first;
+    }
+    to->last = from->last;
+    from->children = nullptr;
+    from->last = nullptr;
+}
+
+// The names of elements and attributes below `root` that the piece's dictionary owns rather
+// than the shared one, and the prefixes the shared one lacks, so that they can be given the
+// shared one's address. Reads the shared dictionary only.
+void collectOwnNames(xmlNodePtr root, xmlDictPtr shared, QSet<const xmlChar *> &names, QSet<QByteArray> &prefixes)
+{
+    const auto prefixOf = [&](xmlNsPtr ns) {
+        if (ns && ns->prefix && !xmlDictExists(shared, ns->prefix, -1))
+            prefixes.insert(QByteArray(reinterpret_cast<const char *>(ns->prefix)));
+    };
+    xmlNodePtr node = root->children;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            if (node->name && !xmlDictOwns(shared, node->name))
+                names.insert(node->name);
+            prefixOf(node->ns);
+            for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+                if (attribute->name && !xmlDictOwns(shared, attribute->name))
+                    names.insert(attribute->name);
+                prefixOf(attribute->ns);
+            }
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+        }
+        while (node && !node->next) {
+            node = node->parent;
+            if (node == root)
+                node = nullptr;
+        }
+        if (node)
+            node = node->next;
+    }
+}
+
+void renameOwnNames(xmlNodePtr root, const QHash<const xmlChar *, const xmlChar *> &renamed)
+{
+    xmlNodePtr node = root->children;
+    const auto shared = [&](const xmlChar *name) { return renamed.value(name, name); };
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            node->name = shared(node->name);
+            for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next)
+                attribute->name = shared(attribute->name);
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+        }
+        while (node && !node->next) {
+            node = node->parent;
+            if (node == root)
+                node = nullptr;
+        }
+        if (node)
+            node = node->next;
+    }
+}
+
+std::optional<PieceParse::Result> PieceParse::parse(QByteArrayView utf8)
+{
+    const int threads = std::min(8, QThread::idealThreadCount());
+    if (utf8.size() < minimumSize || threads < 2)
+        return std::nullopt;
+    const qsizetype open = rootStart(utf8);
+    if (open < 0)
+        return std::nullopt;
+    const qsizetype contentStart = startTagEnd(utf8, open);
+    if (contentStart < 0 || utf8[contentStart - 2] == '/')
+        return std::nullopt;
+    qsizetype nameEnd = open + 1;
+    while (nameEnd < contentStart && !isNameDelimiter(utf8[nameEnd]))
+        ++nameEnd;
+    const QByteArrayView rootName = utf8.sliced(open + 1, nameEnd - open - 1);
+    // The root's end tag is the text's last one, followed by blanks only.
+    const qsizetype contentEnd = utf8.lastIndexOf("</");
+    if (contentEnd <= contentStart)
+        return std::nullopt;
+    {
+        qsizetype at = contentEnd + 2;
+        if (!utf8.sliced(at).startsWith(rootName))
+            return std::nullopt;
+        at += rootName.size();
+        while (at < utf8.size() && (utf8[at] == ' ' || utf8[at] == '\t' || utf8[at] == '\n' || utf8[at] == '\r'))
+            ++at;
+        if (at >= utf8.size() || utf8[at] != '>')
+            return std::nullopt;
+        for (++at; at < utf8.size(); ++at) {
+            if (utf8[at] != ' ' && utf8[at] != '\t' && utf8[at] != '\n' && utf8[at] != '\r')
+                return std::nullopt;
+        }
+    }
+    // The cut pattern: the first child's line break, indentation and start tag name.
+    qsizetype child = contentStart;
+    while (child < contentEnd && (utf8[child] == ' ' || utf8[child] == '\t' || utf8[child] == '\n' || utf8[child] == '\r'))
+        ++child;
+    if (child + 1 >= contentEnd || utf8[child] != '<' || !(std::isalpha(uchar(utf8[child + 1])) || utf8[child + 1] == '_'))
+        return std::nullopt;
+    qsizetype childNameEnd = child + 1;
+    while (childNameEnd < contentEnd && !isNameDelimiter(utf8[childNameEnd]))
+        ++childNameEnd;
+    qsizetype lineStart = child;
+    while (lineStart > contentStart && utf8[lineStart - 1] != '\n')
+        --lineStart;
+    if (lineStart > contentStart)
+        --lineStart; // the line break itself
+    const QByteArrayView pattern = utf8.sliced(lineStart, childNameEnd - lineStart);
+    const qsizetype lead = child - lineStart;
+    const auto cutAfter = [&](qsizetype from) -> qsizetype {
+        for (qsizetype at = utf8.indexOf(pattern, from); at >= 0 && at < contentEnd; at = utf8.indexOf(pattern, at + 1)) {
+            const qsizetype after = at + pattern.size();
+            if (after < contentEnd && isNameDelimiter(utf8[after]))
+                return at + lead;
+        }
+        return -1;
+    };
+
+    std::vector<qsizetype> cuts{contentStart};
+    const qsizetype first = cutAfter(std::min(contentStart + firstRun, contentEnd));
+    if (first < 0)
+        return std::nullopt;
+    cuts.push_back(first);
+    const qsizetype rest = contentEnd - first;
+    const int pieces = int(std::clamp<qsizetype>(rest / minimumPiece, 1, threads));
+    for (int i = 1; i < pieces; ++i) {
+        const qsizetype cut = cutAfter(std::max(cuts.back() + 1, first + rest * i / pieces));
+        if (cut < 0)
+            break;
+        cuts.push_back(cut);
+    }
+    cuts.push_back(contentEnd);
+
+    const QByteArrayView rootTag = utf8.sliced(open, contentStart - open);
+    QByteArray endTag = QByteArray("</") + rootName.toByteArray() + '>';
+    // The prolog, the root with the first run, and the epilog: its dictionary is the shared one.
+    QByteArray head;
+    head.reserve(cuts[1] + (utf8.size() - contentEnd));
+    head.append(utf8.first(cuts[1]));
+    head.append(utf8.sliced(contentEnd));
+    Parsed main = parseMemory(head, nullptr);
+    const auto discard = [](Parsed &parsed) {
+        if (parsed.doc)
+            xmlFreeDoc(parsed.doc);
+        parsed.doc = nullptr;
+    };
+    if (!main.doc || !main.wellFormed || main.error || main.cancelled || main.doc->ids || !main.doc->dict) {
+        discard(main);
+        return std::nullopt;
+    }
+    xmlDictPtr shared = main.doc->dict;
+
+    const HostPlatform::CancellationToken token = HostPlatform::currentCancellationToken();
+    const qsizetype runs = qsizetype(cuts.size()) - 2;
+    std::vector<Parsed> parsed(runs);
+    std::vector<QSet<const xmlChar *>> ownNames(runs);
+    std::vector<QSet<QByteArray>> ownPrefixes(runs);
+    {
+        std::vector<std::thread> workers;
+        workers.reserve(runs);
+        for (qsizetype i = 0; i < runs; ++i) {
+            workers.emplace_back([&, i] {
+                const HostPlatform::CancellationScope scope(token);
+                QByteArray piece;
+                piece.reserve(rootTag.size() + (cuts[i + 2] - cuts[i + 1]) + endTag.size());
+                piece.append(rootTag);
+                piece.append(utf8.sliced(cuts[i + 1], cuts[i + 2] - cuts[i + 1]));
+                piece.append(endTag);
+                parsed[i] = parseMemory(piece, shared);
+                // The size counts the shared dictionary's names too: equal, the piece added none.
+                if (parsed[i].doc && xmlDictSize(parsed[i].doc->dict) > xmlDictSize(shared)
+                    && xmlDocGetRootElement(parsed[i].doc))
+                    collectOwnNames(xmlDocGetRootElement(parsed[i].doc), shared, ownNames[i], ownPrefixes[i]);
+            });
+        }
+        for (std::thread &worker : workers)
+            worker.join();
+    }
+    bool usable = true;
+    for (const Parsed &piece : parsed) {
+        if (piece.cancelled) {
+            for (Parsed &each : parsed)
+                discard(each);
+            discard(main);
+            throw HostPlatform::Cancelled{};
+        }
+        usable = usable && piece.doc && piece.wellFormed && !piece.error && !piece.doc->ids
+            && xmlDocGetRootElement(piece.doc);
+    }
+    if (!usable) {
+        for (Parsed &each : parsed)
+            discard(each);
+        discard(main);
+        return std::nullopt;
+    }
+    // Names first met after the first run get one address each, from the shared dictionary;
+    // so do namespace prefixes, which names are compared by too.
+    QHash<const xmlChar *, const xmlChar *> renamed;
+    for (qsizetype i = 0; i < runs; ++i) {
+        for (const xmlChar *name : std::as_const(ownNames[i]))
+            renamed.insert(name, xmlDictLookup(shared, name, -1));
+        for (const QByteArray &prefix : std::as_const(ownPrefixes[i]))
+            xmlDictLookup(shared, BAD_CAST prefix.constData(), int(prefix.size()));
+    }
+    if (!renamed.isEmpty()) {
+        for (const Parsed &piece : parsed)
+            renameOwnNames(xmlDocGetRootElement(piece.doc), renamed);
+    }
+    xmlNodePtr root = xmlDocGetRootElement(main.doc);
+    Result result;
+    result.doc = main.doc;
+    for (Parsed &piece : parsed) {
+        appendChildren(root, xmlDocGetRootElement(piece.doc));
+        piece.doc->_private = main.doc;
+        result.pieces.push_back(piece.doc);
+    }
+    return result;
+}
+
+// Writes a document laid out for reading straight from the library's nodes into one output
+// buffer: tags, indentation and line breaks by hand, and whatever is written as it stands
+// (text, comments, attributes, elements that hold text) by the library's own serialiser, so
+// the bytes are the ones a node's xmlText gives.
+class Layout
+{
+public:
+    explicit Layout(const std::optional<QString> &unit)
+        : m_lines(unit.has_value())
+        , m_unit(unit.value_or(QString()).toUtf8())
+    {
+        m_sink.bytes.reserve(1 << 20);
+        m_output = xmlOutputBufferCreateIO(&TextSink::write, &TextSink::close, &m_sink, nullptr);
+    }
+
+    QString text()
+    {
+        if (!m_output)
+            return {};
+        xmlOutputBufferClose(m_output);
+        m_output = nullptr;
+        return QString::fromUtf8(m_sink.bytes);
+    }
+
+    void children(xmlNodePtr parent, int depth)
+    {
+        if (m_output) {
+            for (xmlNodePtr child = parent->children; child; child = child->next)
+                node(child, depth);
+        }
+    }
+
+private:
+    void write(const char *bytes, int length) { xmlOutputBufferWrite(m_output, length, bytes); }
+    void write(const xmlChar *text) { xmlOutputBufferWriteString(m_output, reinterpret_cast<const char *>(text)); }
+    void indent(int depth)
+    {
+        for (int i = 0; i < depth; ++i)
+            write(m_unit.constData(), int(m_unit.size()));
+    }
+    void endLine()
+    {
+        if (m_lines)
+            write("\n", 1);
+    }
+    void asWritten(xmlNodePtr node) { xmlNodeDumpOutput(m_output, node->doc, node, 0, 0, "UTF-8"); }
+    void name(xmlNodePtr node)
+    {
+        if (node->ns && node->ns->prefix && *node->ns->prefix) {
+            write(node->ns->prefix);
+            write(":", 1);
+        }
+        write(node->name);
+    }
+
+    // Blank as QString::trimmed sees it; text of plain ASCII needs no conversion.
+    static bool isBlankText(xmlNodePtr node)
+    {
+        if (!isTextNode(node))
+            return false;
+        if (!node->content)
+            return true;
+        for (const xmlChar *at = node->content; *at; ++at) {
+            if (*at >= 0x80)
+                return QString::fromUtf8(reinterpret_cast<const char *>(node->content)).trimmed().isEmpty();
+            if (*at != ' ' && *at != '\t' && *at != '\n' && *at != '\r')
+                return false;
+        }
+        return true;
+    }
+
+    static bool preservesSpace(xmlNodePtr element)
+    {
+        for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
+            if (attribute->ns && attribute->ns->prefix && xmlStrEqual(attribute->ns->prefix, BAD_CAST "xml")
+                && xmlStrEqual(attribute->name, BAD_CAST "space")) {
+                xmlChar *value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute));
+                const bool preserve = value && xmlStrEqual(value, BAD_CAST "preserve");
+                xmlFree(value);
+                return preserve;
+            }
+        }
+        return false;
+    }
+
+    void openTag(xmlNodePtr element)
+    {
+        write("<", 1);
+        name(element);
+        for (xmlNsPtr ns = element->nsDef; ns; ns = ns->next) {
+            if (ns->prefix) {
+                write(" xmlns:", 7);
+                write(ns->prefix);
+            } else {
+                write(" xmlns", 6);
+            }
+            write("=\"", 2);
+            if (ns->href)
+                write(ns->href);
+            write("\"", 1);
+        }
+        for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next)
+            asWritten(reinterpret_cast<xmlNodePtr>(attribute)); // with its leading blank
+    }
+
+    void node(xmlNodePtr node, int depth)
+    {
+        if (node->type == XML_ELEMENT_NODE) {
+            bool significant = false;
+            bool hasText = false;
+            for (xmlNodePtr child = node->children; child; child = child->next) {
+                if (isBlankText(child))
+                    continue;
+                significant = true;
+                hasText = hasText || isTextNode(child);
+            }
+            indent(depth);
+            if (!significant) {
+                openTag(node);
+                write("/>", 2);
+            } else if (hasText || preservesSpace(node)) {
+                asWritten(node);
+            } else {
+                openTag(node);
+                write(">", 1);
+                endLine();
+                for (xmlNodePtr child = node->children; child; child = child->next) {
+                    if (!isBlankText(child))
+                        this->node(child, depth + 1);
+                }
+                indent(depth);
+                write("</", 2);
+                name(node);
+                write(">", 1);
+            }
+            endLine();
+            return;
+        }
+        if (isTextNode(node)) {
+            if (isBlankText(node))
+                return;
+            // Text beside elements only at the top, where the library's writing is trimmed.
+            TextSink sink;
+            xmlOutputBufferPtr own = xmlOutputBufferCreateIO(&TextSink::write, &TextSink::close, &sink, nullptr);
+            if (!own)
+                return;
+            xmlNodeDumpOutput(own, node->doc, node, 0, 0, "UTF-8");
+            xmlOutputBufferClose(own);
+            const QByteArray trimmed = QString::fromUtf8(sink.bytes).trimmed().toUtf8();
+            indent(depth);
+            write(trimmed.constData(), int(trimmed.size()));
+            endLine();
+            return;
+        }
+        indent(depth);
+        asWritten(node);
+        endLine();
+    }
+
+    bool m_lines;
+    QByteArray m_unit;
+    TextSink m_sink;
+    xmlOutputBufferPtr m_output = nullptr;
+};
+
 } // namespace
 
 struct QelXMLDocument::Data
@@ -181,13 +715,32 @@ struct QelXMLDocument::Data
     // Copies of the namespace nodes XPath results hand out (the library frees its own with
     // the result), kept so their QelXMLNode handles stay valid.
     mutable std::vector<xmlNsPtr> namespaceNodes;
+    // The documents the root's children were parsed in when the text was read in pieces:
+    // the children keep them as their owner (their names and short texts live in those
+    // documents' dictionaries, their namespaces on those roots), so they go last.
+    std::vector<xmlDocPtr> pieces;
 
     ~Data()
     {
         for (xmlNsPtr ns : namespaceNodes)
             xmlFreeNs(ns);
+        if (doc && !pieces.empty()) {
+            // A child parsed in a piece is freed with its own document's dictionary.
+            if (xmlNodePtr root = xmlDocGetRootElement(doc)) {
+                for (xmlNodePtr child = root->children; child;) {
+                    const xmlNodePtr next = child->next;
+                    if (child->doc != doc) {
+                        xmlUnlinkNode(child);
+                        xmlFreeNode(child);
+                    }
+                    child = next;
+                }
+            }
+        }
         if (doc)
             xmlFreeDoc(doc);
+        for (xmlDocPtr piece : pieces)
+            xmlFreeDoc(piece);
     }
 };
 
@@ -245,7 +798,10 @@ QelXMLNode::NameKey QelXMLNode::nameKey() const
     // is compared by its text's storage too (the parser keeps it there as well), not by the
     // namespace it stands for.
     // Only looked up, never added, so readers on several threads may share the dictionary.
-    return NameKey{node->ns && node->ns->prefix ? xmlDictExists(node->doc->dict, node->ns->prefix, -1) : nullptr,
+    // A node read in a piece of a large text looks its prefix up where the whole document's
+    // names are (its own document keeps that one in its application field).
+    const xmlDocPtr owner = node->doc->_private ? static_cast<xmlDocPtr>(node->doc->_private) : node->doc;
+    return NameKey{node->ns && node->ns->prefix ? xmlDictExists(owner->dict, node->ns->prefix, -1) : nullptr,
                    node->name};
 }
 
@@ -441,32 +997,24 @@ std::expected<QelXMLDocument, QelXMLDocument::LoadError> QelXMLDocument::parseUt
     if (utf8.size() > INT_MAX)
         return std::unexpected(LoadError{1, std::nullopt, QStringLiteral("The document is too large")});
 
-    xmlParserCtxtPtr context = xmlNewParserCtxt();
-    if (!context)
-        return std::unexpected(LoadError{1, std::nullopt, notWellFormedMessage()});
-    LoadState state;
-    state.startElement = context->sax->startElementNs;
-    context->sax->startElementNs = &startElement;
-    context->sax->serror = &recordError;
-    context->_private = &state;
-    // From UTF-8 whatever the declaration says, nothing from the network, no DTD loaded and
-    // no entity substituted (no NOENT, DTDLOAD or DTDATTR).
-    const int options = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
-    xmlDocPtr doc = xmlCtxtReadMemory(context, utf8.data(), int(utf8.size()), nullptr, "UTF-8", options);
-    const bool wellFormed = context->wellFormed != 0;
-    xmlFreeParserCtxt(context);
-    if (state.cancelled) {
-        if (doc)
-            xmlFreeDoc(doc);
-        throw HostPlatform::Cancelled{};
-    }
-    if (!doc || !wellFormed || state.error) {
-        if (doc)
-            xmlFreeDoc(doc);
-        return std::unexpected(state.error.value_or(LoadError{1, std::nullopt, notWellFormedMessage()}));
-    }
     auto data = std::make_unique<Data>();
-    data->doc = doc;
+    if (auto pieces = PieceParse::parse(utf8)) {
+        data->doc = pieces->doc;
+        data->pieces = std::move(pieces->pieces);
+    } else {
+        Parsed parsed = parseMemory(utf8, nullptr);
+        if (parsed.cancelled) {
+            if (parsed.doc)
+                xmlFreeDoc(parsed.doc);
+            throw HostPlatform::Cancelled{};
+        }
+        if (!parsed.doc || !parsed.wellFormed || parsed.error) {
+            if (parsed.doc)
+                xmlFreeDoc(parsed.doc);
+            return std::unexpected(parsed.error.value_or(LoadError{1, std::nullopt, notWellFormedMessage()}));
+        }
+        data->doc = parsed.doc;
+    }
     data->byteSize = utf8.size();
     qsizetype start = 0;
     if (utf8.startsWith("\xEF\xBB\xBF"))
@@ -526,6 +1074,14 @@ QString QelXMLDocument::serialized(bool pretty) const
     return text;
 }
 
+QString QelXMLDocument::laidOut(const std::optional<QString> &unit) const
+{
+    const QuietErrors quiet;
+    Layout layout(unit);
+    layout.children(reinterpret_cast<xmlNodePtr>(d->doc), 0);
+    return layout.text();
+}
+
 unsigned long QelXMLDocument::operationBudget() const
 {
     // A handful of steps per byte covers any expression that visits each node a few times
@@ -540,6 +1096,9 @@ std::expected<QelXPathValue, QelXPathFailure> QelXMLDocument::evaluate(QStringVi
         return std::unexpected(QelXPathFailure{QStringLiteral("XPath could not start")});
     context->error = &ignoreXPathError;
     context->opLimit = operationBudget();
+    // A predicate makes and drops a few small values per node it tests: kept for reuse
+    // rather than allocated anew each time.
+    xmlXPathContextSetCache(context, 1, -1, 0);
     if (xmlNodePtr root = xmlDocGetRootElement(d->doc)) {
         if (xmlNsPtr *spaces = xmlGetNsList(d->doc, root)) {
             for (xmlNsPtr *ns = spaces; *ns; ++ns) {
