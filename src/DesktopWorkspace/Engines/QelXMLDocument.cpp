@@ -4,6 +4,7 @@
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
@@ -551,18 +552,15 @@ public:
         : m_lines(unit.has_value())
         , m_unit(unit.value_or(QString()).toUtf8())
     {
-        m_sink.bytes.reserve(1 << 20);
         m_output = xmlOutputBufferCreateIO(&TextSink::write, &TextSink::close, &m_sink, nullptr);
     }
-
-    QString text()
+    ~Layout()
     {
-        if (!m_output)
-            return {};
-        xmlOutputBufferClose(m_output);
-        m_output = nullptr;
-        return QString::fromUtf8(m_sink.bytes);
+        if (m_output)
+            xmlOutputBufferClose(m_output);
     }
+
+    QString text() const { return QString::fromUtf8(m_sink.bytes); }
 
     void children(xmlNodePtr parent, int depth)
     {
@@ -573,19 +571,25 @@ public:
     }
 
 private:
-    void write(const char *bytes, int length) { xmlOutputBufferWrite(m_output, length, bytes); }
-    void write(const xmlChar *text) { xmlOutputBufferWriteString(m_output, reinterpret_cast<const char *>(text)); }
+    // Straight into the text; only the library's own writing goes through its buffer, which
+    // is flushed at once so that everything stays in order.
+    void write(const char *bytes, qsizetype length) { m_sink.bytes.append(bytes, length); }
+    void write(const xmlChar *text) { m_sink.bytes.append(reinterpret_cast<const char *>(text)); }
     void indent(int depth)
     {
         for (int i = 0; i < depth; ++i)
-            write(m_unit.constData(), int(m_unit.size()));
+            m_sink.bytes.append(m_unit);
     }
     void endLine()
     {
         if (m_lines)
             write("\n", 1);
     }
-    void asWritten(xmlNodePtr node) { xmlNodeDumpOutput(m_output, node->doc, node, 0, 0, "UTF-8"); }
+    void asWritten(xmlNodePtr node)
+    {
+        xmlNodeDumpOutput(m_output, node->doc, node, 0, 0, "UTF-8");
+        xmlOutputBufferFlush(m_output);
+    }
     void name(xmlNodePtr node)
     {
         if (node->ns && node->ns->prefix && *node->ns->prefix) {
@@ -625,6 +629,91 @@ private:
         return false;
     }
 
+    // An attribute as the library writes it (with its leading blank); the library's own
+    // writer is called only for values with other than ASCII in them.
+    void attribute(xmlAttrPtr attribute)
+    {
+        const xmlNodePtr value = attribute->children;
+        const bool plain = !value || (!value->next && value->type == XML_TEXT_NODE && isAscii(value->content));
+        if (!plain) {
+            asWritten(reinterpret_cast<xmlNodePtr>(attribute));
+            return;
+        }
+        write(" ", 1);
+        if (attribute->ns && attribute->ns->prefix) {
+            write(attribute->ns->prefix);
+            write(":", 1);
+        }
+        write(attribute->name);
+        write("=\"", 2);
+        if (value)
+            escaped(value->content, true);
+        write("\"", 1);
+    }
+
+    static bool isAscii(const xmlChar *text)
+    {
+        if (!text)
+            return true;
+        for (; *text; ++text) {
+            if (*text >= 0x80)
+                return false;
+        }
+        return true;
+    }
+
+    // The library's escaping: of text, "<", ">", "&" and carriage returns; of attribute
+    // values also quotes, line feeds and tabs.
+    void escaped(const xmlChar *text, bool attribute)
+    {
+        if (!text)
+            return;
+        const xmlChar *run = text;
+        for (const xmlChar *at = text;; ++at) {
+            const char *replacement = nullptr;
+            switch (*at) {
+            case 0:
+                write(reinterpret_cast<const char *>(run), at - run);
+                return;
+            case '<': replacement = "&lt;"; break;
+            case '>': replacement = "&gt;"; break;
+            case '&': replacement = "&amp;"; break;
+            case '\r': replacement = "&#13;"; break;
+            case '"': replacement = attribute ? "&quot;" : nullptr; break;
+            case '\n': replacement = attribute ? "&#10;" : nullptr; break;
+            case '\t': replacement = attribute ? "&#9;" : nullptr; break;
+            default: break;
+            }
+            if (!replacement)
+                continue;
+            write(reinterpret_cast<const char *>(run), at - run);
+            m_sink.bytes.append(replacement);
+            run = at + 1;
+        }
+    }
+
+    // An element whose children are all plain text, written as the library writes it.
+    bool writeTextElement(xmlNodePtr element)
+    {
+        if (element->nsDef)
+            return false;
+        for (xmlNodePtr child = element->children; child; child = child->next) {
+            if (child->type != XML_TEXT_NODE || child->name == xmlStringTextNoenc)
+                return false;
+        }
+        write("<", 1);
+        name(element);
+        for (xmlAttrPtr each = element->properties; each; each = each->next)
+            attribute(each);
+        write(">", 1);
+        for (xmlNodePtr child = element->children; child; child = child->next)
+            escaped(child->content, false);
+        write("</", 2);
+        name(element);
+        write(">", 1);
+        return true;
+    }
+
     void openTag(xmlNodePtr element)
     {
         write("<", 1);
@@ -641,8 +730,8 @@ private:
                 write(ns->href);
             write("\"", 1);
         }
-        for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next)
-            asWritten(reinterpret_cast<xmlNodePtr>(attribute)); // with its leading blank
+        for (xmlAttrPtr each = element->properties; each; each = each->next)
+            attribute(each);
     }
 
     void node(xmlNodePtr node, int depth)
@@ -661,7 +750,8 @@ private:
                 openTag(node);
                 write("/>", 2);
             } else if (hasText || preservesSpace(node)) {
-                asWritten(node);
+                if (!writeTextElement(node))
+                    asWritten(node);
             } else {
                 openTag(node);
                 write(">", 1);
@@ -690,7 +780,7 @@ private:
             xmlOutputBufferClose(own);
             const QByteArray trimmed = QString::fromUtf8(sink.bytes).trimmed().toUtf8();
             indent(depth);
-            write(trimmed.constData(), int(trimmed.size()));
+            m_sink.bytes.append(trimmed);
             endLine();
             return;
         }

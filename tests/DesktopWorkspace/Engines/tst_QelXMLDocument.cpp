@@ -22,6 +22,7 @@ private Q_SLOTS:
     void nodes();
     void quadraticExpressionRunsOutOfBudget();
     void boundedSerialisation();
+    void laidOutWritesAsTheLibrary();
     void largeTextReadInPieces_data();
     void largeTextReadInPieces();
     void largeTextErrorIsTheWholeParse();
@@ -235,6 +236,31 @@ void TestQelXMLDocument::boundedSerialisation()
     QVERIFY(whole.startsWith(cut));
     QVERIFY(cut.count(u'\n') >= 12);
     QVERIFY(cut.size() < 4096);
+}
+
+// The layout writes plain elements and attributes itself: byte for byte as the library.
+void TestQelXMLDocument::laidOutWritesAsTheLibrary()
+{
+    const QString text = QStringLiteral(
+        "<r xmlns:p=\"urn:p\">"
+        "<a k=\"x &amp; &quot;y&quot; &lt; &gt; '\" t=\"tab&#9;line&#10;cr&#13;end\">a &amp; b &lt; c &gt; d &#13; \"q\" 'q'</a>"
+        "<b p:k=\"v\" w=\"caf\u00e9\">caf\u00e9 \U0001F600</b>"
+        "<c><![CDATA[<k>]]> and text</c>"
+        "<p:d xmlns:e=\"urn:e\" e:f=\"1\">x</p:d>"
+        "<e k=\"\"></e>"
+        "</r>");
+    auto document = QelXMLDocument::load(text);
+    QVERIFY(document);
+    const QStringList lines = document->laidOut(QStringLiteral("  ")).split(u'\n');
+    QStringList expected{QStringLiteral("<r xmlns:p=\"urn:p\">")};
+    for (QelXMLNode child = document->rootElement().firstChild(); child; child = child.nextSibling()) {
+        if (child.name() == u"e")
+            expected.append(QStringLiteral("  <e k=\"\"/>"));
+        else
+            expected.append(u"  "_qs + child.xmlText(false));
+    }
+    expected << QStringLiteral("</r>") << QString();
+    QCOMPARE(lines, expected);
 }
 
 namespace {

@@ -247,14 +247,19 @@ QelFormatterTarget::Result QelFormatterTarget::convert(const QelJSON &value, con
 QString QelFormatterTarget::prettyXML(const QelXMLDocument &document, const std::optional<QString> &indent,
                                       const std::optional<QString> &declaration)
 {
-    QString out;
-    if (declaration) {
-        out += *declaration;
-        if (indent)
-            out += u'\n';
-    }
-    out += document.laidOut(indent);
-    return trimmedLineBreaks(out).toString();
+    // Trimmed in place: the text of a large document is not copied again.
+    QString out = document.laidOut(indent);
+    if (declaration)
+        out.prepend(indent ? *declaration + u'\n' : *declaration);
+    qsizetype end = out.size();
+    while (end > 0 && isLineBreak(out[end - 1]))
+        --end;
+    out.truncate(end);
+    qsizetype start = 0;
+    while (start < out.size() && isLineBreak(out[start]))
+        ++start;
+    out.remove(0, start);
+    return out;
 }
 
 std::optional<QString> QelFormatterTarget::xmlDeclaration(QStringView text)
@@ -310,7 +315,7 @@ int QelFormatterTarget::xmlElementStats(const QelXMLNode &node, int level, int &
         return level - 1;
     ++count;
     int deepest = level;
-    for (const QelXMLNode &child : node.children())
+    for (QelXMLNode child = node.firstChild(); child; child = child.nextSibling())
         deepest = std::max(deepest, xmlElementStats(child, level + 1, count));
     return deepest;
 }
