@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Engines/QelXMLDocument.h"
 
+#include "DesktopWorkspace/Engines/QelXMLPieces.h"
 #include "HostPlatform/Cancellation.h"
 
 #include <libxml/SAX2.h>
@@ -13,10 +14,8 @@
 
 #include <QHash>
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstring>
 #include <thread>
@@ -224,15 +223,9 @@ Parsed parseMemory(QByteArrayView utf8, xmlDictPtr names)
     return parsed;
 }
 
-bool isNameDelimiter(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '>' || c == '/';
-}
-
-// A large text is read in pieces on several threads: the root's children are cut into runs
-// at start tags of its first child's name and indentation, each run is parsed inside a copy
-// of the root's start tag, and the runs' children are then moved under the root of the
-// prolog and epilog, parsed with the first run. Names are interned in the first run's
+// A large text is read in pieces on several threads (where QelXMLPieces cuts it): the
+// runs' children are moved under the root of the prolog and epilog, parsed with the first
+// run. Names are interned in the first run's
 // dictionary, which the other runs read, so a name seen there is one address everywhere.
 // Whenever anything is unusual (no children, a cut that lands inside markup, a piece that is
 // not well-formed, xml:id) the text is parsed whole instead: errors are always the whole
@@ -247,62 +240,7 @@ public:
         std::vector<xmlDocPtr> pieces;
     };
     static std::optional<Result> parse(QByteArrayView utf8);
-
-private:
-    static constexpr qsizetype minimumSize = 4 * 1024 * 1024;
-    static constexpr qsizetype minimumPiece = 1024 * 1024;
-    static constexpr qsizetype firstRun = 256 * 1024;
 };
-
-// Where the start tag that begins at `open` ends (after its ">"), or -1.
-qsizetype startTagEnd(QByteArrayView text, qsizetype open)
-{
-    char quote = 0;
-    for (qsizetype at = open + 1; at < text.size(); ++at) {
-        const char c = text[at];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return at + 1;
-        } else if (c == '<') {
-            return -1;
-        }
-    }
-    return -1;
-}
-
-// Where the root element's start tag begins, after the declaration, comments, processing
-// instructions and blanks of the prolog; -1 when the prolog holds anything else.
-qsizetype rootStart(QByteArrayView text)
-{
-    qsizetype at = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (at < text.size()) {
-        const char c = text[at];
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            ++at;
-            continue;
-        }
-        if (c != '<' || at + 1 >= text.size())
-            return -1;
-        const QByteArrayView rest = text.sliced(at);
-        qsizetype end = -1;
-        if (rest.startsWith("<?"))
-            end = text.indexOf("?>", at + 2) + 2;
-        else if (rest.startsWith("<!--"))
-            end = text.indexOf("-->", at + 4) + 3;
-        else if (rest.startsWith("<!"))
-            return -1;
-        else
-            return at;
-        if (end < 2)
-            return -1;
-        at = end;
-    }
-    return -1;
-}
 
 // Moves the children of `from`'s root to the end of `to`'s, in order.
 void appendChildren(xmlNodePtr to, xmlNodePtr from)
@@ -384,85 +322,11 @@ void renameOwnNames(xmlNodePtr root, const QHash<const xmlChar *, const xmlChar 
 
 std::optional<PieceParse::Result> PieceParse::parse(QByteArrayView utf8)
 {
-    const int threads = std::min(8, QThread::idealThreadCount());
-    if (utf8.size() < minimumSize || threads < 2)
+    const auto cuts = QelXMLPieces::find(utf8);
+    if (!cuts)
         return std::nullopt;
-    const qsizetype open = rootStart(utf8);
-    if (open < 0)
-        return std::nullopt;
-    const qsizetype contentStart = startTagEnd(utf8, open);
-    if (contentStart < 0 || utf8[contentStart - 2] == '/')
-        return std::nullopt;
-    qsizetype nameEnd = open + 1;
-    while (nameEnd < contentStart && !isNameDelimiter(utf8[nameEnd]))
-        ++nameEnd;
-    const QByteArrayView rootName = utf8.sliced(open + 1, nameEnd - open - 1);
-    // The root's end tag is the text's last one, followed by blanks only.
-    const qsizetype contentEnd = utf8.lastIndexOf("</");
-    if (contentEnd <= contentStart)
-        return std::nullopt;
-    {
-        qsizetype at = contentEnd + 2;
-        if (!utf8.sliced(at).startsWith(rootName))
-            return std::nullopt;
-        at += rootName.size();
-        while (at < utf8.size() && (utf8[at] == ' ' || utf8[at] == '\t' || utf8[at] == '\n' || utf8[at] == '\r'))
-            ++at;
-        if (at >= utf8.size() || utf8[at] != '>')
-            return std::nullopt;
-        for (++at; at < utf8.size(); ++at) {
-            if (utf8[at] != ' ' && utf8[at] != '\t' && utf8[at] != '\n' && utf8[at] != '\r')
-                return std::nullopt;
-        }
-    }
-    // The cut pattern: the first child's line break, indentation and start tag name.
-    qsizetype child = contentStart;
-    while (child < contentEnd && (utf8[child] == ' ' || utf8[child] == '\t' || utf8[child] == '\n' || utf8[child] == '\r'))
-        ++child;
-    if (child + 1 >= contentEnd || utf8[child] != '<' || !(std::isalpha(uchar(utf8[child + 1])) || utf8[child + 1] == '_'))
-        return std::nullopt;
-    qsizetype childNameEnd = child + 1;
-    while (childNameEnd < contentEnd && !isNameDelimiter(utf8[childNameEnd]))
-        ++childNameEnd;
-    qsizetype lineStart = child;
-    while (lineStart > contentStart && utf8[lineStart - 1] != '\n')
-        --lineStart;
-    if (lineStart > contentStart)
-        --lineStart; // the line break itself
-    const QByteArrayView pattern = utf8.sliced(lineStart, childNameEnd - lineStart);
-    const qsizetype lead = child - lineStart;
-    const auto cutAfter = [&](qsizetype from) -> qsizetype {
-        for (qsizetype at = utf8.indexOf(pattern, from); at >= 0 && at < contentEnd; at = utf8.indexOf(pattern, at + 1)) {
-            const qsizetype after = at + pattern.size();
-            if (after < contentEnd && isNameDelimiter(utf8[after]))
-                return at + lead;
-        }
-        return -1;
-    };
-
-    std::vector<qsizetype> cuts{contentStart};
-    const qsizetype first = cutAfter(std::min(contentStart + firstRun, contentEnd));
-    if (first < 0)
-        return std::nullopt;
-    cuts.push_back(first);
-    const qsizetype rest = contentEnd - first;
-    const int pieces = int(std::clamp<qsizetype>(rest / minimumPiece, 1, threads));
-    for (int i = 1; i < pieces; ++i) {
-        const qsizetype cut = cutAfter(std::max(cuts.back() + 1, first + rest * i / pieces));
-        if (cut < 0)
-            break;
-        cuts.push_back(cut);
-    }
-    cuts.push_back(contentEnd);
-
-    const QByteArrayView rootTag = utf8.sliced(open, contentStart - open);
-    QByteArray endTag = QByteArray("</") + rootName.toByteArray() + '>';
     // The prolog, the root with the first run, and the epilog: its dictionary is the shared one.
-    QByteArray head;
-    head.reserve(cuts[1] + (utf8.size() - contentEnd));
-    head.append(utf8.first(cuts[1]));
-    head.append(utf8.sliced(contentEnd));
-    Parsed main = parseMemory(head, nullptr);
+    Parsed main = parseMemory(cuts->head(utf8), nullptr);
     const auto discard = [](Parsed &parsed) {
         if (parsed.doc)
             xmlFreeDoc(parsed.doc);
@@ -475,7 +339,7 @@ std::optional<PieceParse::Result> PieceParse::parse(QByteArrayView utf8)
     xmlDictPtr shared = main.doc->dict;
 
     const HostPlatform::CancellationToken token = HostPlatform::currentCancellationToken();
-    const qsizetype runs = qsizetype(cuts.size()) - 2;
+    const qsizetype runs = cuts->laterRuns();
     std::vector<Parsed> parsed(runs);
     std::vector<QSet<const xmlChar *>> ownNames(runs);
     std::vector<QSet<QByteArray>> ownPrefixes(runs);
@@ -485,12 +349,7 @@ std::optional<PieceParse::Result> PieceParse::parse(QByteArrayView utf8)
         for (qsizetype i = 0; i < runs; ++i) {
             workers.emplace_back([&, i] {
                 const HostPlatform::CancellationScope scope(token);
-                QByteArray piece;
-                piece.reserve(rootTag.size() + (cuts[i + 2] - cuts[i + 1]) + endTag.size());
-                piece.append(rootTag);
-                piece.append(utf8.sliced(cuts[i + 1], cuts[i + 2] - cuts[i + 1]));
-                piece.append(endTag);
-                parsed[i] = parseMemory(piece, shared);
+                parsed[i] = parseMemory(cuts->laterRun(utf8, i), shared);
                 // The size counts the shared dictionary's names too: equal, the piece added none.
                 if (parsed[i].doc && xmlDictSize(parsed[i].doc->dict) > xmlDictSize(shared)
                     && xmlDocGetRootElement(parsed[i].doc))
