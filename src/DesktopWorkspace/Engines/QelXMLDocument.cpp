@@ -242,6 +242,32 @@ public:
     static std::optional<Result> parse(QByteArrayView utf8);
 };
 
+// Every element below `top` in document order, until `visit` returns false. Without
+// recursion: down to the first child, else along to the next sibling of the nearest ancestor
+// that has one.
+template <typename Visit>
+void walkElements(xmlNodePtr top, Visit visit)
+{
+    xmlNodePtr node = top->children;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            if (!visit(node))
+                return;
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+        }
+        while (node && !node->next) {
+            node = node->parent;
+            if (node == top)
+                node = nullptr;
+        }
+        if (node)
+            node = node->next;
+    }
+}
+
 // Moves the children of `from`'s root to the end of `to`'s, in order.
 void appendChildren(xmlNodePtr to, xmlNodePtr from)
 {
@@ -270,54 +296,28 @@ void collectOwnNames(xmlNodePtr root, xmlDictPtr shared, QSet<const xmlChar *> &
         if (ns && ns->prefix && !xmlDictExists(shared, ns->prefix, -1))
             prefixes.insert(QByteArray(reinterpret_cast<const char *>(ns->prefix)));
     };
-    xmlNodePtr node = root->children;
-    while (node) {
-        if (node->type == XML_ELEMENT_NODE) {
-            if (node->name && !xmlDictOwns(shared, node->name))
-                names.insert(node->name);
-            prefixOf(node->ns);
-            for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
-                if (attribute->name && !xmlDictOwns(shared, attribute->name))
-                    names.insert(attribute->name);
-                prefixOf(attribute->ns);
-            }
-            if (node->children) {
-                node = node->children;
-                continue;
-            }
+    walkElements(root, [&](xmlNodePtr node) {
+        if (node->name && !xmlDictOwns(shared, node->name))
+            names.insert(node->name);
+        prefixOf(node->ns);
+        for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+            if (attribute->name && !xmlDictOwns(shared, attribute->name))
+                names.insert(attribute->name);
+            prefixOf(attribute->ns);
         }
-        while (node && !node->next) {
-            node = node->parent;
-            if (node == root)
-                node = nullptr;
-        }
-        if (node)
-            node = node->next;
-    }
+        return true;
+    });
 }
 
 void renameOwnNames(xmlNodePtr root, const QHash<const xmlChar *, const xmlChar *> &renamed)
 {
-    xmlNodePtr node = root->children;
     const auto shared = [&](const xmlChar *name) { return renamed.value(name, name); };
-    while (node) {
-        if (node->type == XML_ELEMENT_NODE) {
-            node->name = shared(node->name);
-            for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next)
-                attribute->name = shared(attribute->name);
-            if (node->children) {
-                node = node->children;
-                continue;
-            }
-        }
-        while (node && !node->next) {
-            node = node->parent;
-            if (node == root)
-                node = nullptr;
-        }
-        if (node)
-            node = node->next;
-    }
+    walkElements(root, [&](xmlNodePtr node) {
+        node->name = shared(node->name);
+        for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next)
+            attribute->name = shared(attribute->name);
+        return true;
+    });
 }
 
 std::optional<PieceParse::Result> PieceParse::parse(QByteArrayView utf8)
@@ -984,27 +984,7 @@ QelXMLNode QelXMLDocument::rootElement() const
 
 void QelXMLDocument::forEachElement(const std::function<bool(QelXMLNode)> &visit) const
 {
-    // Document order without recursion: down to the first child, else along to the next
-    // sibling of the nearest ancestor that has one.
-    xmlNodePtr top = reinterpret_cast<xmlNodePtr>(d->doc);
-    xmlNodePtr node = top->children;
-    while (node) {
-        if (node->type == XML_ELEMENT_NODE) {
-            if (!visit(QelXMLNode(node)))
-                return;
-            if (node->children) {
-                node = node->children;
-                continue;
-            }
-        }
-        while (node && !node->next) {
-            node = node->parent;
-            if (node == top)
-                node = nullptr;
-        }
-        if (node)
-            node = node->next;
-    }
+    walkElements(reinterpret_cast<xmlNodePtr>(d->doc), [&](xmlNodePtr node) { return visit(QelXMLNode(node)); });
 }
 
 QString QelXMLDocument::serialized(bool pretty) const
