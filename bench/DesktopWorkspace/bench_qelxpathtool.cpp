@@ -3,6 +3,7 @@
 // ours includes loading the text, as the tester does at every evaluation; xmllint's includes
 // starting the process and reading the file.
 
+#include "DesktopWorkspace/Engines/QelXMLDocument.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathTool.h"
 
 #include <benchmark/benchmark.h>
@@ -67,6 +68,28 @@ void evaluate(benchmark::State &state, const QString &query)
     state.SetBytesProcessed(state.iterations() * c.bytes);
 }
 
+// Where the tester's time goes: the load alone, and the load with the evaluation.
+void BM_XMLLoad(benchmark::State &state)
+{
+    const Catalogue &c = catalogue();
+    for (auto _ : state) {
+        auto document = QelXMLDocument::load(c.text);
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(state.iterations() * c.bytes);
+}
+
+void BM_XMLEvaluate(benchmark::State &state)
+{
+    const Catalogue &c = catalogue();
+    const auto document = QelXMLDocument::load(c.text);
+    for (auto _ : state) {
+        auto value = document->evaluate(QStringLiteral("//item[price > 20]/@id"));
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(state.iterations() * c.bytes);
+}
+
 void xmllint(benchmark::State &state, const QString &query)
 {
     const Catalogue &c = catalogue();
@@ -95,6 +118,8 @@ void BM_Xmllint_NodeSet(benchmark::State &state) { xmllint(state, nodeSetQuery);
 
 } // namespace
 
+BENCHMARK(BM_XMLLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_XMLEvaluate)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_XPathTool_Count)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_Xmllint_Count)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_XPathTool_NodeSet)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Engines/QelXML.h"
 
+#include "DesktopWorkspace/Engines/QelXMLPieces.h"
 #include "HostPlatform/Cancellation.h"
 
 #include <libxml/parser.h>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <thread>
 #include <climits>
 #include <vector>
 
@@ -61,10 +63,15 @@ QelJSON nodeValue(Node &node)
 class Builder
 {
 public:
-    explicit Builder(xmlParserCtxtPtr context)
-        : m_context(context)
+    // With `keepRoot`, the root element's attributes, children and text are kept as they are
+    // (rootParts()) rather than made into the value.
+    explicit Builder(bool keepRoot = false)
+        : m_keepRoot(keepRoot)
     {
     }
+    void setContext(xmlParserCtxtPtr context) { m_context = context; }
+    bool failed() const { return m_error.has_value(); }
+    std::optional<Node> &rootParts() { return m_root; }
 
     static void startElement(void *self, const xmlChar *localName, const xmlChar *prefix, const xmlChar *,
                              int namespaceCount, const xmlChar **namespaces, int attributeCount, int,
@@ -169,6 +176,10 @@ private:
             return;
         Node node = std::move(m_stack.back());
         m_stack.pop_back();
+        if (m_stack.empty() && m_keepRoot) {
+            m_root = std::move(node);
+            return;
+        }
         QelJSON value = nodeValue(node);
         if (!m_stack.empty()) {
             m_stack.back().children.append({std::move(node.name), std::move(value)});
@@ -182,7 +193,9 @@ public:
     bool m_cancelled = false;
 
 private:
-    xmlParserCtxtPtr m_context;
+    xmlParserCtxtPtr m_context = nullptr;
+    bool m_keepRoot = false;
+    std::optional<Node> m_root;
     std::vector<Node> m_stack;
     std::optional<QelJSON> m_result;
     QString m_rootName;
@@ -270,25 +283,13 @@ void appendElementLines(const QString &rootName, const QelJSON &rootValue, QStri
     }
 }
 
-} // namespace
-
-std::expected<QelJSON, QelDataFormat::Failure> QelXML::parse(QStringView text)
+// One run of the parser over `utf8` into `builder`; whether the text was well-formed.
+bool readWith(Builder &builder, QByteArrayView utf8)
 {
-    const QByteArray utf8 = text.toUtf8();
-    if (utf8.size() > INT_MAX)
-        return std::unexpected(QelDataFormat::Failure{QStringLiteral("XML line 1: The document is too large")});
-
-    if (utf8.isEmpty())
-        return std::unexpected(QelDataFormat::Failure{QStringLiteral("XML line 1: Document is empty")});
-    // The library's one-time set-up is not thread-safe on its own; a local static is.
-    static const bool initialised = (xmlInitParser(), true);
-    Q_UNUSED(initialised)
-
-    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(utf8.constData(), int(utf8.size()));
+    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(utf8.data(), int(utf8.size()));
     if (!context)
-        return std::unexpected(QelDataFormat::Failure{QStringLiteral("invalid XML")});
-
-    Builder builder(context);
+        return false;
+    builder.setContext(context);
     xmlSAXHandler handler{};
     handler.startElementNs = &Builder::startElement;
     handler.endElementNs = &Builder::endElement;
@@ -314,6 +315,81 @@ std::expected<QelJSON, QelDataFormat::Failure> QelXML::parse(QStringView text)
     context->sax = previous;
     xmlFreeParserCtxt(context);
 
+    return wellFormed;
+}
+
+// A large text read in pieces on several threads (where QelXMLPieces cuts it): the root's
+// parts from each piece are joined in order and made into the value once, so the value is
+// the one a whole reading gives. None whenever a piece fails; the whole reading then gives
+// the error.
+std::optional<QelJSON> readInPieces(QByteArrayView utf8, const QelXMLPieces::Cuts &cuts)
+{
+    Builder head(true);
+    const bool headWellFormed = readWith(head, cuts.head(utf8));
+    if (head.m_cancelled)
+        throw HostPlatform::Cancelled{};
+    if (!headWellFormed || head.failed() || !head.rootParts())
+        return std::nullopt;
+    const qsizetype runs = cuts.laterRuns();
+    std::vector<Builder> builders;
+    builders.reserve(runs);
+    for (qsizetype i = 0; i < runs; ++i)
+        builders.emplace_back(true);
+    std::vector<char> wellFormed(runs, 0);
+    const HostPlatform::CancellationToken token = HostPlatform::currentCancellationToken();
+    {
+        std::vector<std::thread> workers;
+        workers.reserve(runs);
+        for (qsizetype i = 0; i < runs; ++i) {
+            workers.emplace_back([&, i] {
+                const HostPlatform::CancellationScope scope(token);
+                wellFormed[i] = readWith(builders[i], cuts.laterRun(utf8, i));
+            });
+        }
+        for (std::thread &worker : workers)
+            worker.join();
+    }
+    bool usable = true;
+    for (qsizetype i = 0; i < runs; ++i) {
+        if (builders[i].m_cancelled)
+            throw HostPlatform::Cancelled{};
+        usable = usable && wellFormed[i] && !builders[i].failed() && builders[i].rootParts();
+    }
+    if (!usable)
+        return std::nullopt;
+    Node root = std::move(*head.rootParts());
+    for (Builder &piece : builders) {
+        Node &parts = *piece.rootParts();
+        root.children.reserve(root.children.size() + parts.children.size());
+        for (auto &child : parts.children)
+            root.children.append(std::move(child));
+        root.text.append(parts.text);
+    }
+    QString name = root.name;
+    QelJSON value = nodeValue(root);
+    return QelJSON(QelJSON::Object{{std::move(name), std::move(value)}});
+}
+
+} // namespace
+
+std::expected<QelJSON, QelDataFormat::Failure> QelXML::parse(QStringView text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() > INT_MAX)
+        return std::unexpected(QelDataFormat::Failure{QStringLiteral("XML line 1: The document is too large")});
+
+    if (utf8.isEmpty())
+        return std::unexpected(QelDataFormat::Failure{QStringLiteral("XML line 1: Document is empty")});
+    // The library's one-time set-up is not thread-safe on its own; a local static is.
+    static const bool initialised = (xmlInitParser(), true);
+    Q_UNUSED(initialised)
+
+    if (const auto cuts = QelXMLPieces::find(utf8)) {
+        if (auto value = readInPieces(utf8, *cuts))
+            return std::move(*value);
+    }
+    Builder builder;
+    const bool wellFormed = readWith(builder, utf8);
     if (builder.m_cancelled)
         throw HostPlatform::Cancelled{};
     return builder.finish(wellFormed);

@@ -1,17 +1,24 @@
 #include "DesktopWorkspace/Engines/QelXMLDocument.h"
 
+#include "DesktopWorkspace/Engines/QelXMLPieces.h"
 #include "HostPlatform/Cancellation.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace DesktopWorkspace {
@@ -171,6 +178,482 @@ bool isBlank(const xmlChar *content)
     return true;
 }
 
+// One run of the parser over a text, with the document it made.
+struct Parsed
+{
+    xmlDocPtr doc = nullptr;
+    bool wellFormed = false;
+    bool cancelled = false;
+    std::optional<QelXMLDocument::LoadError> error;
+};
+
+// From UTF-8 whatever the declaration says, nothing from the network, no DTD loaded and no
+// entity substituted (no NOENT, DTDLOAD or DTDATTR). With `names`, the parser interns its
+// names in a dictionary of its own that first looks them up in `names`, which it only reads.
+Parsed parseMemory(QByteArrayView utf8, xmlDictPtr names)
+{
+    Parsed parsed;
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (!context)
+        return parsed;
+    if (names) {
+        xmlDictPtr own = xmlDictCreateSub(names);
+        if (!own) {
+            xmlFreeParserCtxt(context);
+            return parsed;
+        }
+        xmlDictFree(context->dict);
+        context->dict = own;
+        // The parser keeps these three names from its dictionary and compares by address.
+        context->str_xml = xmlDictLookup(own, BAD_CAST "xml", 3);
+        context->str_xmlns = xmlDictLookup(own, BAD_CAST "xmlns", 5);
+        context->str_xml_ns = xmlDictLookup(own, XML_XML_NAMESPACE, 36);
+    }
+    LoadState state;
+    state.startElement = context->sax->startElementNs;
+    context->sax->startElementNs = &startElement;
+    context->sax->serror = &recordError;
+    context->_private = &state;
+    const int options = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+    parsed.doc = xmlCtxtReadMemory(context, utf8.data(), int(utf8.size()), nullptr, "UTF-8", options);
+    parsed.wellFormed = context->wellFormed != 0;
+    xmlFreeParserCtxt(context);
+    parsed.cancelled = state.cancelled;
+    parsed.error = state.error;
+    return parsed;
+}
+
+// A large text is read in pieces on several threads (where QelXMLPieces cuts it): the
+// runs' children are moved under the root of the prolog and epilog, parsed with the first
+// run. Names are interned in the first run's
+// dictionary, which the other runs read, so a name seen there is one address everywhere.
+// Whenever anything is unusual (no children, a cut that lands inside markup, a piece that is
+// not well-formed, xml:id) the text is parsed whole instead: errors are always the whole
+// parse's own, and a text read in pieces gives the tree the whole parse gives. The one
+// difference is the line the library keeps per node, which nothing here reads.
+class PieceParse
+{
+public:
+    struct Result
+    {
+        xmlDocPtr doc = nullptr;
+        std::vector<xmlDocPtr> pieces;
+    };
+    static std::optional<Result> parse(QByteArrayView utf8);
+};
+
+// Every element below `top` in document order, until `visit` returns false. Without
+// recursion: down to the first child, else along to the next sibling of the nearest ancestor
+// that has one.
+template <typename Visit>
+void walkElements(xmlNodePtr top, Visit visit)
+{
+    xmlNodePtr node = top->children;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            if (!visit(node))
+                return;
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+        }
+        while (node && !node->next) {
+            node = node->parent;
+            if (node == top)
+                node = nullptr;
+        }
+        if (node)
+            node = node->next;
+    }
+}
+
+// Moves the children of `from`'s root to the end of `to`'s, in order.
+void appendChildren(xmlNodePtr to, xmlNodePtr from)
+{
+    xmlNodePtr first = from->children;
+    if (!first)
+        return;
+    for (xmlNodePtr child = first; child; child = child->next)
+        child->parent = to;
+    if (to->last) {
+        to->last->next = first;
+        first->prev = to->last;
+    } else {
+        to->children = first;
+    }
+    to->last = from->last;
+    from->children = nullptr;
+    from->last = nullptr;
+}
+
+// The names of elements and attributes below `root` that the piece's dictionary owns rather
+// than the shared one, and the prefixes the shared one lacks, so that they can be given the
+// shared one's address. Reads the shared dictionary only.
+void collectOwnNames(xmlNodePtr root, xmlDictPtr shared, QSet<const xmlChar *> &names, QSet<QByteArray> &prefixes)
+{
+    const auto prefixOf = [&](xmlNsPtr ns) {
+        if (ns && ns->prefix && !xmlDictExists(shared, ns->prefix, -1))
+            prefixes.insert(QByteArray(reinterpret_cast<const char *>(ns->prefix)));
+    };
+    walkElements(root, [&](xmlNodePtr node) {
+        if (node->name && !xmlDictOwns(shared, node->name))
+            names.insert(node->name);
+        prefixOf(node->ns);
+        for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+            if (attribute->name && !xmlDictOwns(shared, attribute->name))
+                names.insert(attribute->name);
+            prefixOf(attribute->ns);
+        }
+        return true;
+    });
+}
+
+void renameOwnNames(xmlNodePtr root, const QHash<const xmlChar *, const xmlChar *> &renamed)
+{
+    const auto shared = [&](const xmlChar *name) { return renamed.value(name, name); };
+    walkElements(root, [&](xmlNodePtr node) {
+        node->name = shared(node->name);
+        for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next)
+            attribute->name = shared(attribute->name);
+        return true;
+    });
+}
+
+std::optional<PieceParse::Result> PieceParse::parse(QByteArrayView utf8)
+{
+    const auto cuts = QelXMLPieces::find(utf8);
+    if (!cuts)
+        return std::nullopt;
+    // The prolog, the root with the first run, and the epilog: its dictionary is the shared one.
+    Parsed main = parseMemory(cuts->head(utf8), nullptr);
+    const auto discard = [](Parsed &parsed) {
+        if (parsed.doc)
+            xmlFreeDoc(parsed.doc);
+        parsed.doc = nullptr;
+    };
+    if (!main.doc || !main.wellFormed || main.error || main.cancelled || main.doc->ids || !main.doc->dict) {
+        discard(main);
+        return std::nullopt;
+    }
+    xmlDictPtr shared = main.doc->dict;
+
+    const HostPlatform::CancellationToken token = HostPlatform::currentCancellationToken();
+    const qsizetype runs = cuts->laterRuns();
+    std::vector<Parsed> parsed(runs);
+    std::vector<QSet<const xmlChar *>> ownNames(runs);
+    std::vector<QSet<QByteArray>> ownPrefixes(runs);
+    {
+        std::vector<std::thread> workers;
+        workers.reserve(runs);
+        for (qsizetype i = 0; i < runs; ++i) {
+            workers.emplace_back([&, i] {
+                const HostPlatform::CancellationScope scope(token);
+                parsed[i] = parseMemory(cuts->laterRun(utf8, i), shared);
+                // The size counts the shared dictionary's names too: equal, the piece added none.
+                if (parsed[i].doc && xmlDictSize(parsed[i].doc->dict) > xmlDictSize(shared)
+                    && xmlDocGetRootElement(parsed[i].doc))
+                    collectOwnNames(xmlDocGetRootElement(parsed[i].doc), shared, ownNames[i], ownPrefixes[i]);
+            });
+        }
+        for (std::thread &worker : workers)
+            worker.join();
+    }
+    bool usable = true;
+    for (const Parsed &piece : parsed) {
+        if (piece.cancelled) {
+            for (Parsed &each : parsed)
+                discard(each);
+            discard(main);
+            throw HostPlatform::Cancelled{};
+        }
+        usable = usable && piece.doc && piece.wellFormed && !piece.error && !piece.doc->ids
+            && xmlDocGetRootElement(piece.doc);
+    }
+    if (!usable) {
+        for (Parsed &each : parsed)
+            discard(each);
+        discard(main);
+        return std::nullopt;
+    }
+    // Names first met after the first run get one address each, from the shared dictionary;
+    // so do namespace prefixes, which names are compared by too.
+    QHash<const xmlChar *, const xmlChar *> renamed;
+    for (qsizetype i = 0; i < runs; ++i) {
+        for (const xmlChar *name : std::as_const(ownNames[i]))
+            renamed.insert(name, xmlDictLookup(shared, name, -1));
+        for (const QByteArray &prefix : std::as_const(ownPrefixes[i]))
+            xmlDictLookup(shared, BAD_CAST prefix.constData(), int(prefix.size()));
+    }
+    if (!renamed.isEmpty()) {
+        for (const Parsed &piece : parsed)
+            renameOwnNames(xmlDocGetRootElement(piece.doc), renamed);
+    }
+    xmlNodePtr root = xmlDocGetRootElement(main.doc);
+    Result result;
+    result.doc = main.doc;
+    for (Parsed &piece : parsed) {
+        appendChildren(root, xmlDocGetRootElement(piece.doc));
+        piece.doc->_private = main.doc;
+        result.pieces.push_back(piece.doc);
+    }
+    return result;
+}
+
+// Writes a document laid out for reading straight from the library's nodes into one output
+// buffer: tags, indentation and line breaks by hand, and whatever is written as it stands
+// (text, comments, attributes, elements that hold text) by the library's own serialiser, so
+// the bytes are the ones a node's xmlText gives.
+class Layout
+{
+public:
+    explicit Layout(const std::optional<QString> &unit)
+        : m_lines(unit.has_value())
+        , m_unit(unit.value_or(QString()).toUtf8())
+    {
+        m_output = xmlOutputBufferCreateIO(&TextSink::write, &TextSink::close, &m_sink, nullptr);
+    }
+    ~Layout()
+    {
+        if (m_output)
+            xmlOutputBufferClose(m_output);
+    }
+
+    QString text() const { return QString::fromUtf8(m_sink.bytes); }
+
+    void children(xmlNodePtr parent, int depth)
+    {
+        if (m_output) {
+            for (xmlNodePtr child = parent->children; child; child = child->next)
+                node(child, depth);
+        }
+    }
+
+private:
+    // Straight into the text; only the library's own writing goes through its buffer, which
+    // is flushed at once so that everything stays in order.
+    void write(const char *bytes, qsizetype length) { m_sink.bytes.append(bytes, length); }
+    void write(const xmlChar *text) { m_sink.bytes.append(reinterpret_cast<const char *>(text)); }
+    void indent(int depth)
+    {
+        for (int i = 0; i < depth; ++i)
+            m_sink.bytes.append(m_unit);
+    }
+    void endLine()
+    {
+        if (m_lines)
+            write("\n", 1);
+    }
+    void asWritten(xmlNodePtr node)
+    {
+        xmlNodeDumpOutput(m_output, node->doc, node, 0, 0, "UTF-8");
+        xmlOutputBufferFlush(m_output);
+    }
+    void name(xmlNodePtr node)
+    {
+        if (node->ns && node->ns->prefix && *node->ns->prefix) {
+            write(node->ns->prefix);
+            write(":", 1);
+        }
+        write(node->name);
+    }
+
+    // Blank as QString::trimmed sees it; text of plain ASCII needs no conversion.
+    static bool isBlankText(xmlNodePtr node)
+    {
+        if (!isTextNode(node))
+            return false;
+        if (!node->content)
+            return true;
+        for (const xmlChar *at = node->content; *at; ++at) {
+            if (*at >= 0x80)
+                return QString::fromUtf8(reinterpret_cast<const char *>(node->content)).trimmed().isEmpty();
+            if (*at != ' ' && *at != '\t' && *at != '\n' && *at != '\r')
+                return false;
+        }
+        return true;
+    }
+
+    static bool preservesSpace(xmlNodePtr element)
+    {
+        for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
+            if (attribute->ns && attribute->ns->prefix && xmlStrEqual(attribute->ns->prefix, BAD_CAST "xml")
+                && xmlStrEqual(attribute->name, BAD_CAST "space")) {
+                xmlChar *value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute));
+                const bool preserve = value && xmlStrEqual(value, BAD_CAST "preserve");
+                xmlFree(value);
+                return preserve;
+            }
+        }
+        return false;
+    }
+
+    // An attribute as the library writes it (with its leading blank); the library's own
+    // writer is called only for values with other than ASCII in them.
+    void attribute(xmlAttrPtr attribute)
+    {
+        const xmlNodePtr value = attribute->children;
+        const bool plain = !value || (!value->next && value->type == XML_TEXT_NODE && isAscii(value->content));
+        if (!plain) {
+            asWritten(reinterpret_cast<xmlNodePtr>(attribute));
+            return;
+        }
+        write(" ", 1);
+        if (attribute->ns && attribute->ns->prefix) {
+            write(attribute->ns->prefix);
+            write(":", 1);
+        }
+        write(attribute->name);
+        write("=\"", 2);
+        if (value)
+            escaped(value->content, true);
+        write("\"", 1);
+    }
+
+    static bool isAscii(const xmlChar *text)
+    {
+        if (!text)
+            return true;
+        for (; *text; ++text) {
+            if (*text >= 0x80)
+                return false;
+        }
+        return true;
+    }
+
+    // The library's escaping: of text, "<", ">", "&" and carriage returns; of attribute
+    // values also quotes, line feeds and tabs.
+    void escaped(const xmlChar *text, bool attribute)
+    {
+        if (!text)
+            return;
+        const xmlChar *run = text;
+        for (const xmlChar *at = text;; ++at) {
+            const char *replacement = nullptr;
+            switch (*at) {
+            case 0:
+                write(reinterpret_cast<const char *>(run), at - run);
+                return;
+            case '<': replacement = "&lt;"; break;
+            case '>': replacement = "&gt;"; break;
+            case '&': replacement = "&amp;"; break;
+            case '\r': replacement = "&#13;"; break;
+            case '"': replacement = attribute ? "&quot;" : nullptr; break;
+            case '\n': replacement = attribute ? "&#10;" : nullptr; break;
+            case '\t': replacement = attribute ? "&#9;" : nullptr; break;
+            default: break;
+            }
+            if (!replacement)
+                continue;
+            write(reinterpret_cast<const char *>(run), at - run);
+            m_sink.bytes.append(replacement);
+            run = at + 1;
+        }
+    }
+
+    // An element whose children are all plain text, written as the library writes it.
+    bool writeTextElement(xmlNodePtr element)
+    {
+        if (element->nsDef)
+            return false;
+        for (xmlNodePtr child = element->children; child; child = child->next) {
+            if (child->type != XML_TEXT_NODE || child->name == xmlStringTextNoenc)
+                return false;
+        }
+        write("<", 1);
+        name(element);
+        for (xmlAttrPtr each = element->properties; each; each = each->next)
+            attribute(each);
+        write(">", 1);
+        for (xmlNodePtr child = element->children; child; child = child->next)
+            escaped(child->content, false);
+        write("</", 2);
+        name(element);
+        write(">", 1);
+        return true;
+    }
+
+    void openTag(xmlNodePtr element)
+    {
+        write("<", 1);
+        name(element);
+        for (xmlNsPtr ns = element->nsDef; ns; ns = ns->next) {
+            if (ns->prefix) {
+                write(" xmlns:", 7);
+                write(ns->prefix);
+            } else {
+                write(" xmlns", 6);
+            }
+            write("=\"", 2);
+            if (ns->href)
+                write(ns->href);
+            write("\"", 1);
+        }
+        for (xmlAttrPtr each = element->properties; each; each = each->next)
+            attribute(each);
+    }
+
+    void node(xmlNodePtr node, int depth)
+    {
+        if (node->type == XML_ELEMENT_NODE) {
+            bool significant = false;
+            bool hasText = false;
+            for (xmlNodePtr child = node->children; child; child = child->next) {
+                if (isBlankText(child))
+                    continue;
+                significant = true;
+                hasText = hasText || isTextNode(child);
+            }
+            indent(depth);
+            if (!significant) {
+                openTag(node);
+                write("/>", 2);
+            } else if (hasText || preservesSpace(node)) {
+                if (!writeTextElement(node))
+                    asWritten(node);
+            } else {
+                openTag(node);
+                write(">", 1);
+                endLine();
+                for (xmlNodePtr child = node->children; child; child = child->next) {
+                    if (!isBlankText(child))
+                        this->node(child, depth + 1);
+                }
+                indent(depth);
+                write("</", 2);
+                name(node);
+                write(">", 1);
+            }
+            endLine();
+            return;
+        }
+        if (isTextNode(node)) {
+            if (isBlankText(node))
+                return;
+            // Text beside elements only at the top, where the library's writing is trimmed.
+            TextSink sink;
+            xmlOutputBufferPtr own = xmlOutputBufferCreateIO(&TextSink::write, &TextSink::close, &sink, nullptr);
+            if (!own)
+                return;
+            xmlNodeDumpOutput(own, node->doc, node, 0, 0, "UTF-8");
+            xmlOutputBufferClose(own);
+            const QByteArray trimmed = QString::fromUtf8(sink.bytes).trimmed().toUtf8();
+            indent(depth);
+            m_sink.bytes.append(trimmed);
+            endLine();
+            return;
+        }
+        indent(depth);
+        asWritten(node);
+        endLine();
+    }
+
+    bool m_lines;
+    QByteArray m_unit;
+    TextSink m_sink;
+    xmlOutputBufferPtr m_output = nullptr;
+};
+
 } // namespace
 
 struct QelXMLDocument::Data
@@ -181,13 +664,32 @@ struct QelXMLDocument::Data
     // Copies of the namespace nodes XPath results hand out (the library frees its own with
     // the result), kept so their QelXMLNode handles stay valid.
     mutable std::vector<xmlNsPtr> namespaceNodes;
+    // The documents the root's children were parsed in when the text was read in pieces:
+    // the children keep them as their owner (their names and short texts live in those
+    // documents' dictionaries, their namespaces on those roots), so they go last.
+    std::vector<xmlDocPtr> pieces;
 
     ~Data()
     {
         for (xmlNsPtr ns : namespaceNodes)
             xmlFreeNs(ns);
+        if (doc && !pieces.empty()) {
+            // A child parsed in a piece is freed with its own document's dictionary.
+            if (xmlNodePtr root = xmlDocGetRootElement(doc)) {
+                for (xmlNodePtr child = root->children; child;) {
+                    const xmlNodePtr next = child->next;
+                    if (child->doc != doc) {
+                        xmlUnlinkNode(child);
+                        xmlFreeNode(child);
+                    }
+                    child = next;
+                }
+            }
+        }
         if (doc)
             xmlFreeDoc(doc);
+        for (xmlDocPtr piece : pieces)
+            xmlFreeDoc(piece);
     }
 };
 
@@ -245,7 +747,10 @@ QelXMLNode::NameKey QelXMLNode::nameKey() const
     // is compared by its text's storage too (the parser keeps it there as well), not by the
     // namespace it stands for.
     // Only looked up, never added, so readers on several threads may share the dictionary.
-    return NameKey{node->ns && node->ns->prefix ? xmlDictExists(node->doc->dict, node->ns->prefix, -1) : nullptr,
+    // A node read in a piece of a large text looks its prefix up where the whole document's
+    // names are (its own document keeps that one in its application field).
+    const xmlDocPtr owner = node->doc->_private ? static_cast<xmlDocPtr>(node->doc->_private) : node->doc;
+    return NameKey{node->ns && node->ns->prefix ? xmlDictExists(owner->dict, node->ns->prefix, -1) : nullptr,
                    node->name};
 }
 
@@ -441,32 +946,24 @@ std::expected<QelXMLDocument, QelXMLDocument::LoadError> QelXMLDocument::parseUt
     if (utf8.size() > INT_MAX)
         return std::unexpected(LoadError{1, std::nullopt, QStringLiteral("The document is too large")});
 
-    xmlParserCtxtPtr context = xmlNewParserCtxt();
-    if (!context)
-        return std::unexpected(LoadError{1, std::nullopt, notWellFormedMessage()});
-    LoadState state;
-    state.startElement = context->sax->startElementNs;
-    context->sax->startElementNs = &startElement;
-    context->sax->serror = &recordError;
-    context->_private = &state;
-    // From UTF-8 whatever the declaration says, nothing from the network, no DTD loaded and
-    // no entity substituted (no NOENT, DTDLOAD or DTDATTR).
-    const int options = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
-    xmlDocPtr doc = xmlCtxtReadMemory(context, utf8.data(), int(utf8.size()), nullptr, "UTF-8", options);
-    const bool wellFormed = context->wellFormed != 0;
-    xmlFreeParserCtxt(context);
-    if (state.cancelled) {
-        if (doc)
-            xmlFreeDoc(doc);
-        throw HostPlatform::Cancelled{};
-    }
-    if (!doc || !wellFormed || state.error) {
-        if (doc)
-            xmlFreeDoc(doc);
-        return std::unexpected(state.error.value_or(LoadError{1, std::nullopt, notWellFormedMessage()}));
-    }
     auto data = std::make_unique<Data>();
-    data->doc = doc;
+    if (auto pieces = PieceParse::parse(utf8)) {
+        data->doc = pieces->doc;
+        data->pieces = std::move(pieces->pieces);
+    } else {
+        Parsed parsed = parseMemory(utf8, nullptr);
+        if (parsed.cancelled) {
+            if (parsed.doc)
+                xmlFreeDoc(parsed.doc);
+            throw HostPlatform::Cancelled{};
+        }
+        if (!parsed.doc || !parsed.wellFormed || parsed.error) {
+            if (parsed.doc)
+                xmlFreeDoc(parsed.doc);
+            return std::unexpected(parsed.error.value_or(LoadError{1, std::nullopt, notWellFormedMessage()}));
+        }
+        data->doc = parsed.doc;
+    }
     data->byteSize = utf8.size();
     qsizetype start = 0;
     if (utf8.startsWith("\xEF\xBB\xBF"))
@@ -487,27 +984,7 @@ QelXMLNode QelXMLDocument::rootElement() const
 
 void QelXMLDocument::forEachElement(const std::function<bool(QelXMLNode)> &visit) const
 {
-    // Document order without recursion: down to the first child, else along to the next
-    // sibling of the nearest ancestor that has one.
-    xmlNodePtr top = reinterpret_cast<xmlNodePtr>(d->doc);
-    xmlNodePtr node = top->children;
-    while (node) {
-        if (node->type == XML_ELEMENT_NODE) {
-            if (!visit(QelXMLNode(node)))
-                return;
-            if (node->children) {
-                node = node->children;
-                continue;
-            }
-        }
-        while (node && !node->next) {
-            node = node->parent;
-            if (node == top)
-                node = nullptr;
-        }
-        if (node)
-            node = node->next;
-    }
+    walkElements(reinterpret_cast<xmlNodePtr>(d->doc), [&](xmlNodePtr node) { return visit(QelXMLNode(node)); });
 }
 
 QString QelXMLDocument::serialized(bool pretty) const
@@ -526,6 +1003,14 @@ QString QelXMLDocument::serialized(bool pretty) const
     return text;
 }
 
+QString QelXMLDocument::laidOut(const std::optional<QString> &unit) const
+{
+    const QuietErrors quiet;
+    Layout layout(unit);
+    layout.children(reinterpret_cast<xmlNodePtr>(d->doc), 0);
+    return layout.text();
+}
+
 unsigned long QelXMLDocument::operationBudget() const
 {
     // A handful of steps per byte covers any expression that visits each node a few times
@@ -540,6 +1025,9 @@ std::expected<QelXPathValue, QelXPathFailure> QelXMLDocument::evaluate(QStringVi
         return std::unexpected(QelXPathFailure{QStringLiteral("XPath could not start")});
     context->error = &ignoreXPathError;
     context->opLimit = operationBudget();
+    // A predicate makes and drops a few small values per node it tests: kept for reuse
+    // rather than allocated anew each time.
+    xmlXPathContextSetCache(context, 1, -1, 0);
     if (xmlNodePtr root = xmlDocGetRootElement(d->doc)) {
         if (xmlNsPtr *spaces = xmlGetNsList(d->doc, root)) {
             for (xmlNsPtr *ns = spaces; *ns; ++ns) {

@@ -130,6 +130,13 @@ public:
     // indented where the content is element-only.
     QString serialized(bool pretty) const;
 
+    // The document laid out for reading, after no declaration: blank text between elements
+    // dropped, an element with nothing else left written "<name …/>", an element that holds
+    // text (or says xml:space="preserve") written as it is, and any other element's children
+    // one level deeper. With `unit`, each node on a line of its own indented by `unit` per
+    // level; without it, everything on one line. Ends with the last line's break, if any.
+    QString laidOut(const std::optional<QString> &unit) const;
+
     // XPath 1.0 over the document, with the namespaces declared on the root element bound
     // to their prefixes. The work is bounded by an operation budget that grows with the
     // document's size, so a quadratic expression fails fast instead of running for minutes.

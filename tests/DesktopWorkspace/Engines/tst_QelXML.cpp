@@ -20,6 +20,11 @@ QString compact(const QelJSON &value)
     return value.toJSONText();
 }
 
+QString withDocumentType(QString text)
+{
+    return text.replace(u"?>\n"_qs, u"?>\n<!DOCTYPE r>\n"_qs);
+}
+
 } // namespace
 
 class TestQelXML : public QObject
@@ -103,6 +108,34 @@ private Q_SLOTS:
         QVERIFY(!tooDeep);
         QCOMPARE(tooDeep.error().message, QStringLiteral("XML line 257: Elements are nested deeper than 256 levels"));
         QVERIFY(!QelXML::parse(nested(100'000)));
+    }
+
+    // A large text is read in pieces; with a document type in front it is read whole (the
+    // pieces need a plain prolog): both readings give the same value.
+    void largeTextReadInPiecesGivesTheWholeValue()
+    {
+        QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<r a=\"1\" xmlns:p=\"urn:p\">\n");
+        for (int i = 0; i < 100'000; ++i) {
+            text += QStringLiteral("  <item id=\"%1\"><name>Item %1</name><p:price>%2</p:price></item>\n").arg(i).arg(i % 40);
+            if (i == 60'000)
+                text += QStringLiteral("  root text <late k=\"v\">x</late> more\n");
+            if (i == 90'000)
+                text += QStringLiteral("  <late>y</late><![CDATA[ cdata ]]>\n");
+        }
+        text += QStringLiteral("</r>\n");
+        QVERIFY(text.size() > 5'000'000);
+        const auto pieces = QelXML::parse(text);
+        const auto whole = QelXML::parse(withDocumentType(text));
+        QVERIFY(pieces && whole);
+        QCOMPARE(pieces->find(u"r")->find(u"item")->size(), 100'000);
+        QVERIFY(compact(*pieces) == compact(*whole));
+        // A piece that is not well-formed: the whole reading's error.
+        const QString broken = QString(text).replace(u"<name>Item 80000</name>"_qs, u"<name>Item 80000</nam>"_qs);
+        const auto failed = QelXML::parse(broken);
+        QVERIFY(!failed);
+        const int line = int(broken.first(broken.indexOf(u"Item 80000")).count(u'\n')) + 1;
+        QCOMPARE(failed.error().message,
+                 u"XML line %1: Opening and ending tag mismatch: name line %1 and nam"_qs.arg(line));
     }
 
     void cancelledReadStops()

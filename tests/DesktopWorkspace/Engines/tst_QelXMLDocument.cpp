@@ -22,6 +22,10 @@ private Q_SLOTS:
     void nodes();
     void quadraticExpressionRunsOutOfBudget();
     void boundedSerialisation();
+    void laidOutWritesAsTheLibrary();
+    void largeTextReadInPieces_data();
+    void largeTextReadInPieces();
+    void largeTextErrorIsTheWholeParse();
 };
 
 void TestQelXMLDocument::refusal_data()
@@ -232,6 +236,111 @@ void TestQelXMLDocument::boundedSerialisation()
     QVERIFY(whole.startsWith(cut));
     QVERIFY(cut.count(u'\n') >= 12);
     QVERIFY(cut.size() < 4096);
+}
+
+// The layout writes plain elements and attributes itself: byte for byte as the library.
+void TestQelXMLDocument::laidOutWritesAsTheLibrary()
+{
+    const QString text = QStringLiteral(
+        "<r xmlns:p=\"urn:p\">"
+        "<a k=\"x &amp; &quot;y&quot; &lt; &gt; '\" t=\"tab&#9;line&#10;cr&#13;end\">a &amp; b &lt; c &gt; d &#13; \"q\" 'q'</a>"
+        "<b p:k=\"v\" w=\"caf\u00e9\">caf\u00e9 \U0001F600</b>"
+        "<c><![CDATA[<k>]]> and text</c>"
+        "<p:d xmlns:e=\"urn:e\" e:f=\"1\">x</p:d>"
+        "<e k=\"\"></e>"
+        "</r>");
+    auto document = QelXMLDocument::load(text);
+    QVERIFY(document);
+    const QStringList lines = document->laidOut(QStringLiteral("  ")).split(u'\n');
+    QStringList expected{QStringLiteral("<r xmlns:p=\"urn:p\">")};
+    for (QelXMLNode child = document->rootElement().firstChild(); child; child = child.nextSibling()) {
+        if (child.name() == u"e")
+            expected.append(QStringLiteral("  <e k=\"\"/>"));
+        else
+            expected.append(u"  "_qs + child.xmlText(false));
+    }
+    expected << QStringLiteral("</r>") << QString();
+    QCOMPARE(lines, expected);
+}
+
+namespace {
+
+// About 6 MB of items under a root that declares a prefix, with `late` placed at the given
+// fractions of the items: large enough to be read in pieces.
+QString largeText(const QString &item, const QList<QPair<double, QString>> &late)
+{
+    constexpr int items = 120'000;
+    QString text = QStringLiteral("<r xmlns:p=\"urn:p\">\n");
+    text.reserve(items * (item.size() + 16));
+    qsizetype next = 0;
+    for (int i = 0; i < items; ++i) {
+        while (next < late.size() && i == int(late[next].first * items))
+            text += late[next++].second;
+        text += QString(item).replace(u"#"_qs, QString::number(i));
+    }
+    text += QStringLiteral("</r>");
+    return text;
+}
+
+} // namespace
+
+void TestQelXMLDocument::largeTextReadInPieces_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("items");
+    const QList<QPair<double, QString>> late{
+        {0.5, QStringLiteral("  <w a=\"1\">late &amp; <q:z xmlns:q=\"urn:q\" p:b=\"2\"/></w>\n")},
+        {0.7, QStringLiteral("  <!-- a comment --><?pi data?><c><![CDATA[<kept>]]></c>\n")},
+        {0.9, QStringLiteral("  <w a=\"3\"><q:z xmlns:q=\"urn:q\"/><p:y>text</p:y></w>\n")},
+    };
+    QTest::newRow("items and late names") << largeText(QStringLiteral("  <i n=\"#\"><v>Item #</v><p:t/></i>\n"), late) << 120'000;
+    // Every line looks like the start of a child of the root, so cuts land inside elements.
+    QTest::newRow("nested like the root's children")
+        << largeText(QStringLiteral("  <i>\n  <i n=\"#\"/>\n  </i>\n"), late) << 240'000;
+    // An identifier met in a piece must still be found by id().
+    auto withIdentifier = late;
+    withIdentifier.insert(1, {0.6, QStringLiteral("  <e xml:id=\"x7\"/>\n")});
+    QTest::newRow("xml:id in a piece") << largeText(QStringLiteral("  <i n=\"#\"><v>Item #</v></i>\n"), withIdentifier)
+                                       << 120'000;
+}
+
+void TestQelXMLDocument::largeTextReadInPieces()
+{
+    QFETCH(QString, text);
+    QFETCH(int, items);
+    auto document = QelXMLDocument::load(text);
+    QVERIFY(document);
+    QCOMPARE(document->serialized(false), text);
+    QCOMPARE(document->evaluate(u"count(//i)")->number, double(items));
+    QCOMPARE(document->evaluate(u"count(//w)")->number, 2.0);
+    QCOMPARE(document->evaluate(u"string(//w[2]/@a)")->string, QStringLiteral("3"));
+    QCOMPARE(document->evaluate(u"count(//p:y)")->number, 1.0);
+    QCOMPARE(document->evaluate(u"string(//comment())")->string, QStringLiteral(" a comment "));
+    if (text.contains(u"xml:id"))
+        QCOMPARE(document->evaluate(u"name(id('x7'))")->string, QStringLiteral("e"));
+    // Names read in different pieces compare equal, prefixes included.
+    const auto w = document->evaluate(u"//w");
+    const auto z = document->evaluate(u"//*[local-name() = 'z']");
+    const auto i = document->evaluate(u"//i");
+    QCOMPARE(w->nodes.size(), 2);
+    QCOMPARE(z->nodes.size(), 2);
+    QCOMPARE(w->nodes[0].nameKey(), w->nodes[1].nameKey());
+    QCOMPARE(z->nodes[0].nameKey(), z->nodes[1].nameKey());
+    QCOMPARE(i->nodes.first().nameKey(), i->nodes.last().nameKey());
+    QCOMPARE(z->nodes[1].name(), QStringLiteral("q:z"));
+    // Whitespace removed across pieces, then the document freed.
+    minifyXMLWhitespace(document->documentNode());
+    QVERIFY(!document->serialized(false).contains(u"\n  <i"));
+}
+
+void TestQelXMLDocument::largeTextErrorIsTheWholeParse()
+{
+    QString text = largeText(QStringLiteral("  <i n=\"#\"><v>Item #</v></i>\n"), {{0.8, QStringLiteral("  <i><v>bad</i>\n")}});
+    const int line = int(text.first(text.indexOf(u"bad")).count(u'\n')) + 1;
+    const auto document = QelXMLDocument::load(text);
+    QVERIFY(!document);
+    QCOMPARE(document.error().line, line);
+    QVERIFY2(document.error().message.contains(u"mismatch"), qPrintable(document.error().message));
 }
 
 QTEST_GUILESS_MAIN(TestQelXMLDocument)

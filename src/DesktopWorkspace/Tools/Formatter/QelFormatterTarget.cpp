@@ -21,73 +21,6 @@ namespace {
 
 using namespace QelFormatterText;
 
-bool isBlankText(const QelXMLNode &node)
-{
-    return node.kind() == QelXMLNode::Kind::text && node.stringValue().value_or(QString()).trimmed().isEmpty();
-}
-
-QString openTag(const QelXMLNode &element)
-{
-    QString tag = u'<' + element.name().value_or(QString());
-    for (const QString &declaration : element.namespaceDeclarations())
-        tag += u' ' + declaration;
-    for (const QelXMLNode &attribute : element.attributes())
-        tag += u' ' + attribute.xmlText(false);
-    return tag + u'>';
-}
-
-bool preservesSpace(const QelXMLNode &element)
-{
-    for (const QelXMLNode &attribute : element.attributes()) {
-        if (attribute.name() == u"xml:space")
-            return attribute.stringValue() == u"preserve";
-    }
-    return false;
-}
-
-void printXMLNode(const QelXMLNode &node, int depth, const std::optional<QString> &unit, QString &out)
-{
-    const QString prefix = unit ? unit->repeated(depth) : QString();
-    const QString end = unit ? QStringLiteral("\n") : QString();
-    switch (node.kind()) {
-    case QelXMLNode::Kind::text: {
-        if (isBlankText(node))
-            return;
-        out += prefix + node.xmlText(false).trimmed() + end;
-        return;
-    }
-    case QelXMLNode::Kind::element: {
-        const QList<QelXMLNode> children = node.children();
-        QList<QelXMLNode> significant;
-        bool hasText = false;
-        for (const QelXMLNode &child : children) {
-            if (isBlankText(child))
-                continue;
-            significant.append(child);
-            hasText = hasText || child.kind() == QelXMLNode::Kind::text;
-        }
-        const QString name = node.name().value_or(QString());
-        const QString tag = openTag(node);
-        if (significant.isEmpty()) {
-            out += prefix + tag.chopped(1) + u"/>"_qs + end;
-        } else if (hasText || preservesSpace(node)) {
-            // The start tag, every child as written and the end tag: the element's own
-            // serialisation, in one piece.
-            out += prefix + node.xmlText(false) + end;
-        } else {
-            out += prefix + tag + end;
-            for (const QelXMLNode &child : significant)
-                printXMLNode(child, depth + 1, unit, out);
-            out += prefix + u"</"_qs + name + u'>' + end;
-        }
-        return;
-    }
-    default:
-        out += prefix + node.xmlText(false) + end;
-        return;
-    }
-}
-
 QString scalarText(const QelJSON &value)
 {
     return QelXML::textValue(value);
@@ -314,15 +247,19 @@ QelFormatterTarget::Result QelFormatterTarget::convert(const QelJSON &value, con
 QString QelFormatterTarget::prettyXML(const QelXMLDocument &document, const std::optional<QString> &indent,
                                       const std::optional<QString> &declaration)
 {
-    QString out;
-    if (declaration) {
-        out += *declaration;
-        if (indent)
-            out += u'\n';
-    }
-    for (const QelXMLNode &child : document.documentNode().children())
-        printXMLNode(child, 0, indent, out);
-    return trimmedLineBreaks(out).toString();
+    // Trimmed in place: the text of a large document is not copied again.
+    QString out = document.laidOut(indent);
+    if (declaration)
+        out.prepend(indent ? *declaration + u'\n' : *declaration);
+    qsizetype end = out.size();
+    while (end > 0 && isLineBreak(out[end - 1]))
+        --end;
+    out.truncate(end);
+    qsizetype start = 0;
+    while (start < out.size() && isLineBreak(out[start]))
+        ++start;
+    out.remove(0, start);
+    return out;
 }
 
 std::optional<QString> QelFormatterTarget::xmlDeclaration(QStringView text)
@@ -378,7 +315,7 @@ int QelFormatterTarget::xmlElementStats(const QelXMLNode &node, int level, int &
         return level - 1;
     ++count;
     int deepest = level;
-    for (const QelXMLNode &child : node.children())
+    for (QelXMLNode child = node.firstChild(); child; child = child.nextSibling())
         deepest = std::max(deepest, xmlElementStats(child, level + 1, count));
     return deepest;
 }

@@ -403,6 +403,11 @@ void LineIndex::prepare(const QList<QelXMLNode> &nodes)
             names.insert(key, name);
         }
         wanted.insert(element.identity());
+        for (QelXMLNode at = element; at && at.kind() == QelXMLNode::Kind::element; at = at.parent()) {
+            if (m_onPaths.contains(at.identity()))
+                break;
+            m_onPaths.insert(at.identity());
+        }
     }
     if (wanted.isEmpty())
         return;
@@ -480,13 +485,46 @@ const LineIndex::Siblings &LineIndex::siblingsOf(QelXMLNode parent)
     if (found != m_siblings.cend())
         return *found;
     Siblings siblings;
-    for (const QelXMLNode &child : parent.children()) {
+    // Children mostly share a few names, often one after another: the count of the last
+    // name is kept at hand rather than looked up per child.
+    QelXMLNode::NameKey lastKey;
+    int lastCount = 0;
+    bool haveLast = false;
+    for (QelXMLNode child = parent.firstChild(); child; child = child.nextSibling()) {
         if (child.kind() != QelXMLNode::Kind::element)
             continue;
-        const int position = ++siblings.count[child.nameKey()];
-        siblings.position.insert(child.identity(), position);
+        const QelXMLNode::NameKey key = child.nameKey();
+        if (!haveLast || !(key == lastKey)) {
+            if (haveLast)
+                siblings.count.insert(lastKey, lastCount);
+            lastKey = key;
+            lastCount = siblings.count.value(key);
+            haveLast = true;
+        }
+        ++lastCount;
+        if (m_onPaths.contains(child.identity()))
+            siblings.position.insert(child.identity(), lastCount);
     }
+    if (haveLast)
+        siblings.count.insert(lastKey, lastCount);
     return *m_siblings.insert(parent.identity(), std::move(siblings));
+}
+
+int LineIndex::positionOf(QelXMLNode element, const Siblings &siblings) const
+{
+    const auto found = siblings.position.constFind(element.identity());
+    if (found != siblings.position.cend())
+        return *found;
+    // Not on a prepared path: counted on the spot.
+    int position = 0;
+    const QelXMLNode::NameKey key = element.nameKey();
+    for (QelXMLNode child = element.parent().firstChild(); child; child = child.nextSibling()) {
+        if (child.kind() == QelXMLNode::Kind::element && child.nameKey() == key)
+            ++position;
+        if (child == element)
+            break;
+    }
+    return position;
 }
 
 QString LineIndex::nodePath(QelXMLNode node)
@@ -510,7 +548,7 @@ QString LineIndex::nodePath(QelXMLNode node)
             if (parent && at.kind() == QelXMLNode::Kind::element) {
                 const Siblings &siblings = siblingsOf(parent);
                 if (siblings.count.value(at.nameKey()) >= 2)
-                    step += u'[' + QString::number(siblings.position.value(at.identity())) + u']';
+                    step += u'[' + QString::number(positionOf(at, siblings)) + u']';
             }
             steps.append(step);
             break;

@@ -103,15 +103,19 @@ public:
 private:
     struct Siblings
     {
-        QHash<const void *, int> position; // among the same-named element children, from 1
+        // Among the same-named element children, from 1; kept only for the elements on the
+        // prepared nodes' paths, so a parent of many children costs a walk and no more.
+        QHash<const void *, int> position;
         QHash<QelXMLNode::NameKey, int> count;
     };
     const Siblings &siblingsOf(QelXMLNode parent);
+    int positionOf(QelXMLNode element, const Siblings &siblings) const;
 
     const QelXMLDocument &m_document;
     QStringView m_text;
     QHash<const void *, int> m_lines;
     QHash<const void *, Siblings> m_siblings;
+    QSet<const void *> m_onPaths; // the prepared nodes' elements and their ancestors
 };
 
 } // namespace QelXPathTool

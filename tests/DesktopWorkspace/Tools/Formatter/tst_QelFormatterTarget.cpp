@@ -172,6 +172,12 @@ void tst_QelFormatterTarget::prettyXML_data()
                                    << u"<!-- c -->\n<r>\n\t<!-- in -->\n\t<a/>\n</r>"_qs;
     QTest::addRow("space preserved") << u"<r xml:space=\"preserve\"><a/> </r>"_qs << std::optional<QString>(u"  "_qs)
                                      << u"<r xml:space=\"preserve\"><a/> </r>"_qs;
+    QTest::addRow("escapes, default namespace, instructions, CDATA, wide blanks")
+        << u"<r xmlns=\"urn:d\" a=\"x &amp; &quot;y&quot; &lt;\" xml:space=\"default\"><?pi data?><c><![CDATA[<k>]]></c><s>\u00a0</s>"
+           "<t>caf\u00e9 &lt;</t></r>"_qs
+        << std::optional<QString>(u"  "_qs)
+        << u"<r xmlns=\"urn:d\" a=\"x &amp; &quot;y&quot; &lt;\" xml:space=\"default\">\n  <?pi data?>\n"
+           "  <c><![CDATA[<k>]]></c>\n  <s/>\n  <t>caf\u00e9 &lt;</t>\n</r>"_qs;
 }
 
 void tst_QelFormatterTarget::prettyXML()
