@@ -59,6 +59,37 @@ bool sameToken(QStringView a, QStringView b)
     return a.front() == b.front() && a == b;
 }
 
+// Word tokens of an ASCII line, where every unit is a character: classified by unit, with
+// no cluster views to build.
+void asciiWordTokens(QStringView line, QList<QStringView> &tokens)
+{
+    enum Kind : char { other, space, separator };
+    const auto kindOf = [](char16_t u) {
+        switch (u) {
+        case u',': case u';': case u':': case u'(': case u')': case u'[':
+        case u']': case u'{': case u'}': case u'<': case u'>': case u'=':
+            return separator;
+        case u' ': case u'\t': case u'\n': case u'\v': case u'\f': case u'\r':
+            return space;
+        default:
+            return other;
+        }
+    };
+    const char16_t *units = line.utf16();
+    const qsizetype size = line.size();
+    qsizetype start = 0;
+    while (start < size) {
+        const Kind kind = kindOf(units[start]);
+        qsizetype end = start + 1;
+        if (kind != separator) {
+            while (end < size && kindOf(units[end]) == kind)
+                ++end;
+        }
+        tokens.append(line.sliced(start, end - start));
+        start = end;
+    }
+}
+
 TokenBag bagOf(QStringView line)
 {
     TokenBag bag;
@@ -79,11 +110,11 @@ QList<PairingEntry> pairByPosition(qsizetype h, qsizetype l)
     return pairing;
 }
 
-Part wholeLine(QStringView line, std::optional<quint32> highlight = std::nullopt)
+Part wholeLine(QStringView line, const QString &owner, std::optional<quint32> highlight = std::nullopt)
 {
     if (line.isEmpty())
         return Part{QStringLiteral(" "), std::nullopt};
-    return Part{line.toString(), highlight};
+    return Part{HostPlatform::Text::sharedSlice(owner, line), highlight};
 }
 
 // Scratch lists of one thread, reused for every pair it refines.
@@ -101,15 +132,16 @@ Scratch &scratch()
     return lists;
 }
 
-std::pair<QList<Part>, QList<Part>> refinedTokens(Scratch &lists, bool widen)
+std::pair<QList<Part>, QList<Part>> refinedTokens(Scratch &lists, bool widen, const QString &ownerX,
+                                                  const QString &ownerY)
 {
     markTokens(lists.x, lists.y, lists.marksX, lists.marksY);
     if (widen) {
         widenWhitespaceMarks(lists.marksX, lists.x);
         widenWhitespaceMarks(lists.marksY, lists.y);
     }
-    return {partsFromTokens(lists.x, lists.marksX, QelDiffResult::removedHighlight),
-            partsFromTokens(lists.y, lists.marksY, QelDiffResult::addedHighlight)};
+    return {partsFromTokens(lists.x, lists.marksX, QelDiffResult::removedHighlight, ownerX),
+            partsFromTokens(lists.y, lists.marksY, QelDiffResult::addedHighlight, ownerY)};
 }
 
 } // namespace
@@ -194,6 +226,10 @@ QList<QStringView> wordTokens(QStringView line)
 void wordTokensInto(QStringView line, QList<QStringView> &tokens)
 {
     tokens.clear();
+    if (HostPlatform::Text::isAscii(line)) {
+        asciiWordTokens(line, tokens);
+        return;
+    }
     qsizetype start = 0;
     qsizetype length = 0;
     bool previousWasWhitespace = false;
@@ -294,7 +330,8 @@ void widenWhitespaceMarks(QList<bool> &marks, const QList<QStringView> &tokens)
     }
 }
 
-QList<Part> partsFromTokens(const QList<QStringView> &tokens, const QList<bool> &marks, quint32 highlight)
+QList<Part> partsFromTokens(const QList<QStringView> &tokens, const QList<bool> &marks, quint32 highlight,
+                            const QString &owner)
 {
     QList<Part> parts;
     parts.reserve(4);
@@ -311,7 +348,7 @@ QList<Part> partsFromTokens(const QList<QStringView> &tokens, const QList<bool> 
         // Tokens of one line are consecutive slices of it, so a run is one piece of the line.
         QString text;
         if (contiguous) {
-            text = QStringView(tokens[first].data(), length).toString();
+            text = HostPlatform::Text::sharedSlice(owner, QStringView(tokens[first].data(), length));
         } else {
             text.reserve(length);
             for (qsizetype at = first; at < t; ++at)
@@ -324,32 +361,34 @@ QList<Part> partsFromTokens(const QList<QStringView> &tokens, const QList<bool> 
     return parts;
 }
 
-std::pair<QList<Part>, QList<Part>> refinePair(QStringView removed, QStringView added, QelDiffGranularity granularity)
+std::pair<QList<Part>, QList<Part>> refinePair(QStringView removed, QStringView added, QelDiffGranularity granularity,
+                                               const QString &removedOwner, const QString &addedOwner)
 {
     switch (granularity) {
     case QelDiffGranularity::line:
-        return {{wholeLine(removed)}, {wholeLine(added)}};
+        return {{wholeLine(removed, removedOwner)}, {wholeLine(added, addedOwner)}};
     case QelDiffGranularity::word: {
         Scratch &lists = scratch();
         wordTokensInto(removed, lists.x);
         wordTokensInto(added, lists.y);
-        return refinedTokens(lists, true);
+        return refinedTokens(lists, true, removedOwner, addedOwner);
     }
     case QelDiffGranularity::character: {
         Scratch &lists = scratch();
         characterTokensInto(removed, lists.x);
         characterTokensInto(added, lists.y);
-        return refinedTokens(lists, false);
+        return refinedTokens(lists, false, removedOwner, addedOwner);
     }
     }
     return {};
 }
 
-QList<Part> singleLineParts(QStringView line, QelDiffGranularity granularity, quint32 highlight)
+QList<Part> singleLineParts(QStringView line, QelDiffGranularity granularity, quint32 highlight,
+                            const QString &owner)
 {
     if (granularity != QelDiffGranularity::line && !line.isEmpty())
-        return {wholeLine(line, highlight)};
-    return {wholeLine(line)};
+        return {wholeLine(line, owner, highlight)};
+    return {wholeLine(line, owner)};
 }
 
 } // namespace DesktopWorkspace::QelDiffRefinement

@@ -40,13 +40,17 @@ std::pair<QList<bool>, QList<bool>> tokenLCS(const QList<QStringView> &x, const 
 void markTokens(const QList<QStringView> &x, const QList<QStringView> &y, QList<bool> &marksX, QList<bool> &marksY);
 // Marks an unmarked whitespace token between two marked ones.
 void widenWhitespaceMarks(QList<bool> &marks, const QList<QStringView> &tokens);
+// The `owner` arguments below are the texts the lines are views into, if any: parts cut from
+// them share their buffer instead of copying it (a comparison makes thousands of parts).
 QList<QelDiffResult::Part> partsFromTokens(const QList<QStringView> &tokens, const QList<bool> &marks,
-                                           quint32 highlight);
+                                           quint32 highlight, const QString &owner = QString());
 // Left and right parts of a pair with a line on both sides.
-std::pair<QList<QelDiffResult::Part>, QList<QelDiffResult::Part>> refinePair(QStringView removed, QStringView added,
-                                                                             QelDiffGranularity granularity);
+std::pair<QList<QelDiffResult::Part>, QList<QelDiffResult::Part>> refinePair(
+    QStringView removed, QStringView added, QelDiffGranularity granularity,
+    const QString &removedOwner = QString(), const QString &addedOwner = QString());
 // The parts of a line without a partner.
-QList<QelDiffResult::Part> singleLineParts(QStringView line, QelDiffGranularity granularity, quint32 highlight);
+QList<QelDiffResult::Part> singleLineParts(QStringView line, QelDiffGranularity granularity, quint32 highlight,
+                                           const QString &owner = QString());
 
 } // namespace QelDiffRefinement
 

@@ -177,6 +177,23 @@ MiddleIds middleIds(const Lines &lines, qint64 p, qint64 n, qint64 m)
     return ids;
 }
 
+// The set bits among the first `columns` of `bits`. The table's walk counts whole rows at each
+// step, so the processor's population count is used where it has one (the baseline x86-64 build
+// would otherwise call a library routine per word).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+qint64 onesBelow(const quint64 *bits, qint64 columns)
+{
+    qint64 ones = 0;
+    const qint64 full = columns / 64;
+    for (qint64 w = 0; w < full; ++w)
+        ones += std::popcount(bits[w]);
+    if (const qint64 rest = columns % 64)
+        ones += std::popcount(bits[full] & ((quint64(1) << rest) - 1));
+    return ones;
+}
+
 // The longest-common-subsequence table of two number sequences, T(i, j) = LCS(a[i..], b[j..]),
 // kept as the rows of the bit-parallel computation over the reversed sequences: each word holds
 // 64 cells as the steps between neighbours, so the table costs n × m / 64 words and operations.
@@ -223,14 +240,7 @@ public:
     qint64 at(qint64 i, qint64 j) const
     {
         const qint64 columns = m_m - j;
-        const quint64 *bits = row(m_n - i);
-        qint64 ones = 0;
-        const qint64 full = columns / 64;
-        for (qint64 w = 0; w < full; ++w)
-            ones += std::popcount(bits[w]);
-        if (const qint64 rest = columns % 64)
-            ones += std::popcount(bits[full] & ((quint64(1) << rest) - 1));
-        return columns - ones;
+        return columns - onesBelow(row(m_n - i), columns);
     }
 
 private:
@@ -511,17 +521,20 @@ private:
         QList<QList<Part>> rightParts(added.size());
         for (const auto &[r, a] : pairing) {
             if (r && a) {
-                auto [left, right] = QelDiffRefinement::refinePair(removedLines[*r], addedLines[*a], m_granularity);
+                auto [left, right] = QelDiffRefinement::refinePair(removedLines[*r], addedLines[*a], m_granularity,
+                                                                   m_result.sourceOriginal, m_result.sourceModified);
                 leftParts[*r] = std::move(left);
                 rightParts[*a] = std::move(right);
                 ++m_result.changedLines;
             } else if (r) {
                 leftParts[*r] = QelDiffRefinement::singleLineParts(removedLines[*r], m_granularity,
-                                                                   QelDiffResult::removedHighlight);
+                                                                   QelDiffResult::removedHighlight,
+                                                                   m_result.sourceOriginal);
                 ++m_result.removedOnly;
             } else {
                 rightParts[*a] = QelDiffRefinement::singleLineParts(addedLines[*a], m_granularity,
-                                                                    QelDiffResult::addedHighlight);
+                                                                    QelDiffResult::addedHighlight,
+                                                                    m_result.sourceModified);
                 ++m_result.addedOnly;
             }
         }
@@ -661,15 +674,20 @@ QelDiffSide QelDiffResult::buildSide(const QelDiffResult &result, bool leftPane)
         }
         if (leftPane ? pair.left.has_value() : pair.right.has_value())
             side.tinted.insert(number);
+        const QList<Part> &parts = leftPane ? pair.leftParts : pair.rightParts;
+        const qsizetype marked =
+            std::count_if(parts.begin(), parts.end(), [](const Part &part) { return part.highlight.has_value(); });
+        if (marked == 0)
+            continue;
         QList<QelDiffRange> ranges;
+        ranges.reserve(marked);
         qsizetype offset = 0;
-        for (const Part &part : leftPane ? pair.leftParts : pair.rightParts) {
+        for (const Part &part : parts) {
             if (part.highlight)
                 ranges.append({offset, offset + part.text.size()});
             offset += part.text.size();
         }
-        if (!ranges.isEmpty())
-            side.spans.insert(number, std::move(ranges));
+        side.spans.insert(number, std::move(ranges));
     }
     side.trailingFillers = pending;
     return side;

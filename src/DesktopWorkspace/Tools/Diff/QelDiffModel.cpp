@@ -147,20 +147,33 @@ void QelDiffModel::setViewMode(int mode)
 
 void QelDiffModel::scheduleCompute(bool keepValue)
 {
-    m_work.submit(keepValue, [original = m_original, modified = m_modified, ignoreWhitespace = m_ignoreWhitespace,
-                              ignoreCase = m_ignoreCase, granularity = m_granularity, compare = m_compareAs,
-                              ignoreKeyOrder = m_ignoreKeyOrder] {
+    m_inputs = std::make_shared<const Inputs>(Inputs{m_original, m_modified, m_ignoreWhitespace, m_ignoreCase,
+                                                     m_granularity, m_compareAs, m_ignoreKeyOrder});
+    m_work.submit(keepValue, [waiting = std::weak_ptr<const Inputs>(m_inputs)] {
         // A text has at least as many UTF-8 bytes as UTF-16 units, so long texts need no count.
-        const bool large = original.size() + modified.size() > settleThresholdBytes
-                           || HostPlatform::Text::utf8Length(original) + HostPlatform::Text::utf8Length(modified)
-                                  > settleThresholdBytes;
-        if (large && !settled())
+        const auto large = [](const Inputs &inputs) {
+            return inputs.original.size() + inputs.modified.size() > settleThresholdBytes
+                   || HostPlatform::Text::utf8Length(inputs.original) + HostPlatform::Text::utf8Length(inputs.modified)
+                          > settleThresholdBytes;
+        };
+        const std::optional<bool> waits = [&]() -> std::optional<bool> {
+            if (const std::shared_ptr<const Inputs> inputs = waiting.lock())
+                return large(*inputs);
+            return std::nullopt;
+        }();
+        if (!waits || (*waits && !settled()))
+            return QelDiffResult::empty();
+        // Gone only when a newer submission replaced them, which also stopped this job.
+        const std::shared_ptr<const Inputs> inputs = waiting.lock();
+        if (!inputs)
             return QelDiffResult::empty();
         QelDiffResult result = withSignpostInterval("Diff compute", [&] {
-            return QelDiffResult::compute(original, modified, ignoreWhitespace, ignoreCase, granularity);
+            return QelDiffResult::compute(inputs->original, inputs->modified, inputs->ignoreWhitespace,
+                                          inputs->ignoreCase, inputs->granularity);
         });
-        if (compare != QelDiffCompare::text && !HostPlatform::isCancelled()) {
-            auto changes = compareStructured(original, modified, ignoreKeyOrder, compare);
+        if (inputs->compare != QelDiffCompare::text && !HostPlatform::isCancelled()) {
+            auto changes =
+                compareStructured(inputs->original, inputs->modified, inputs->ignoreKeyOrder, inputs->compare);
             if (changes)
                 result.structured = std::move(*changes);
             else

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <expected>
+#include <memory>
 #include <optional>
 
 namespace DesktopWorkspace {
@@ -114,6 +115,18 @@ public:
                                                                    bool ignoreKeyOrder, QelDiffCompare compare);
 
 private:
+    // The texts and options of one submission.
+    struct Inputs
+    {
+        QString original;
+        QString modified;
+        bool ignoreWhitespace = false;
+        bool ignoreCase = false;
+        QelDiffGranularity granularity = QelDiffGranularity::word;
+        QelDiffCompare compare = QelDiffCompare::text;
+        bool ignoreKeyOrder = true;
+    };
+
     bool structuredMode() const { return m_compareAs != QelDiffCompare::text; }
 
     QString m_original;
@@ -130,6 +143,10 @@ private:
     std::optional<qsizetype> m_change;
     std::optional<qsizetype> m_selection;
     int m_scrollRequest = 0;
+    // The newest submission's inputs. Its job holds them weakly while it waits out the settle
+    // time, so the texts of replaced submissions are freed at once: a pane whose text nobody
+    // else holds edits it in place instead of copying megabytes on every keystroke.
+    std::shared_ptr<const Inputs> m_inputs;
     Work m_work;
 };
 

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace DesktopWorkspace {
@@ -41,6 +42,29 @@ qreal digitWidth()
 {
     static const qreal width = QFontMetricsF(editorFont()).horizontalAdvance(QStringLiteral("0"));
     return width;
+}
+
+// A gutter label's advance. Numbers are measured by their digit count when the font gives every
+// digit string that advance (it is monospaced), which spares shaping every label of every frame.
+qreal labelWidth(const QString &label)
+{
+    static const bool digitsUniform = [] {
+        const QFontMetricsF metrics(editorFont());
+        return std::abs(metrics.horizontalAdvance(QStringLiteral("1234567890")) - 10 * digitWidth()) < 0.01
+               && std::abs(metrics.horizontalAdvance(QStringLiteral("8")) - digitWidth()) < 0.01;
+    }();
+    static const QString minus = QStringLiteral("\u2212");
+    static const QString plus = QStringLiteral("+");
+    static const qreal minusWidth = QFontMetricsF(editorFont()).horizontalAdvance(minus);
+    static const qreal plusWidth = QFontMetricsF(editorFont()).horizontalAdvance(plus);
+    if (label == minus)
+        return minusWidth;
+    if (label == plus)
+        return plusWidth;
+    const bool digits = std::all_of(label.begin(), label.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (digitsUniform && digits)
+        return label.size() * digitWidth();
+    return QFontMetricsF(editorFont()).horizontalAdvance(label);
 }
 
 // 45-degree stripes along lines of constant x + y.
@@ -202,7 +226,7 @@ void QelDiffTextView::paintGutterArea(QPainter &painter, const QRectF &area)
     painter.setFont(editorFont());
     const QFontMetricsF metrics(editorFont());
     const auto drawLabel = [&](const QString &label, qreal edge, qreal top) {
-        painter.drawText(QPointF(edge - metrics.horizontalAdvance(label), top + (rowHeight - metrics.height()) / 2
+        painter.drawText(QPointF(edge - labelWidth(label), top + (rowHeight - metrics.height()) / 2
                                                                              + metrics.ascent()),
                          label);
     };

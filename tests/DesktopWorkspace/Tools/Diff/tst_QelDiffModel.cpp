@@ -192,6 +192,24 @@ private Q_SLOTS:
         QCOMPARE(model.result().sourceOriginal, QStringLiteral("B"));
         QCOMPARE(model.outputText(), QStringLiteral("--- original\n+++ modified\n-B\n+A"));
     }
+
+    // A pane edits a text that nobody else holds in place; a comparison still waiting out its
+    // settle time must not keep a replaced long text alive.
+    void replacedLongTextIsReleasedAtOnce()
+    {
+        QelDiffModel model;
+        model.setOriginal(QString(30'000, u'a'));
+        QString typed(30'000, u'b');
+        model.setModified(typed);
+        QTest::qWait(20); // the job has started and is waiting
+        QVERIFY(model.work().isWorking());
+        QVERIFY(!typed.isDetached());
+        model.setModified(typed + u'c');
+        QVERIFY(typed.isDetached());
+        QVERIFY(settle(model));
+        QCOMPARE(model.result().added, 1);
+        QCOMPARE(model.result().removed, 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQelDiffModel)
