@@ -20,11 +20,12 @@ namespace {
 
 struct Sample
 {
+    QString name;
     QString text;
     QImage image;
 };
 
-Sample drawn(const QStringList &lines, QSize size, int pixelSize, bool dark)
+Sample drawn(const QString &name, const QStringList &lines, QSize size, int pixelSize, bool dark)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(dark ? QColor(0x1e, 0x1e, 0x1e) : Qt::white);
@@ -36,7 +37,7 @@ Sample drawn(const QStringList &lines, QSize size, int pixelSize, bool dark)
     const int pitch = int(pixelSize * 1.35);
     for (qsizetype i = 0; i < lines.size(); ++i)
         painter.drawText(30, 40 + int(i) * pitch, lines[i]);
-    return {lines.join(u'\n'), image};
+    return {name, lines.join(u'\n'), image};
 }
 
 QStringList jsonLines()
@@ -77,7 +78,7 @@ QString folded(const QString &text)
     return lines.join(u'\n');
 }
 
-double charactersRight(const QString &expected, const QString &read)
+int characterErrors(const QString &expected, const QString &read)
 {
     const QString a = folded(expected);
     const QString b = folded(read);
@@ -91,7 +92,12 @@ double charactersRight(const QString &expected, const QString &read)
             current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
         std::swap(previous, current);
     }
-    return 1 - double(previous[b.size()]) / double(a.size());
+    return previous[b.size()];
+}
+
+double charactersRight(const QString &expected, const QString &read)
+{
+    return 1 - double(characterErrors(expected, read)) / double(folded(expected).size());
 }
 
 void compare(benchmark::State &state, const Sample &sample)
@@ -122,7 +128,21 @@ void compare(benchmark::State &state, const Sample &sample)
         state.SetIterationTime(ours);
         state.counters["ours_right"] = outcome ? charactersRight(sample.text, outcome->text) : 0;
         state.counters["cli_right"] = charactersRight(sample.text, cliText);
+        state.counters["ours_errors"] = outcome ? characterErrors(sample.text, outcome->text) : folded(sample.text).size();
+        state.counters["cli_errors"] = characterErrors(sample.text, cliText);
+        state.counters["error_ratio"] = state.counters["ours_errors"] / std::max(1.0, double(state.counters["cli_errors"]));
         state.counters["ours_s"] = ours;
+        if (const QString dump = qEnvironmentVariable("QUILLBOX_BENCH_DUMP"); !dump.isEmpty()) {
+            QFile ours(dump + u'/' + sample.name + QStringLiteral(".ours.txt"));
+            if (ours.open(QIODevice::WriteOnly))
+                ours.write((outcome ? outcome->text : QString()).toUtf8());
+            QFile theirs(dump + u'/' + sample.name + QStringLiteral(".cli.txt"));
+            if (theirs.open(QIODevice::WriteOnly))
+                theirs.write(cliText.toUtf8());
+            QFile expected(dump + u'/' + sample.name + QStringLiteral(".expected.txt"));
+            if (expected.open(QIODevice::WriteOnly))
+                expected.write(sample.text.toUtf8());
+        }
         state.counters["cli_s"] = theirs;
         state.counters["time_ratio"] = ours / theirs;
         state.counters["caller_ms"] = stall;
@@ -136,9 +156,9 @@ int main(int argc, char **argv)
     // Both readers get the same OpenMP allowance; several readers share the machine.
     qputenv("OMP_THREAD_LIMIT", "4");
     QGuiApplication app(argc, argv);
-    const Sample light = drawn(jsonLines(), QSize(1500, 1150), 20, false);
-    const Sample dark = drawn(jsonLines(), QSize(1500, 1150), 20, true);
-    const Sample config = drawn(indentedConfig(), QSize(2400, 1400), 28, false);
+    const Sample light = drawn(QStringLiteral("JSONLinesLight"), jsonLines(), QSize(1500, 1150), 20, false);
+    const Sample dark = drawn(QStringLiteral("JSONLinesDark"), jsonLines(), QSize(1500, 1150), 20, true);
+    const Sample config = drawn(QStringLiteral("IndentedConfig"), indentedConfig(), QSize(2400, 1400), 28, false);
     benchmark::RegisterBenchmark("JSONLinesLight", compare, light)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("JSONLinesDark", compare, dark)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("IndentedConfig", compare, config)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
