@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 using namespace WorkspaceFeature;
 
 namespace {
@@ -153,8 +155,16 @@ void compare(benchmark::State &state, const Sample &sample)
 
 int main(int argc, char **argv)
 {
-    // Both readers get the same OpenMP allowance; several readers share the machine.
-    qputenv("OMP_THREAD_LIMIT", "4");
+    // Both readers get the same OpenMP allowance; several readers share the machine. The
+    // OpenMP runtime reads its settings when it is loaded, before main, so the benchmark starts
+    // itself again with them set. Passive waiting keeps idle OpenMP threads from spinning on a
+    // machine with more runnable threads than cores.
+    if (qEnvironmentVariable("OMP_THREAD_LIMIT") != u"4" || qEnvironmentVariable("OMP_WAIT_POLICY") != u"PASSIVE") {
+        qputenv("OMP_THREAD_LIMIT", "4");
+        qputenv("OMP_WAIT_POLICY", "PASSIVE");
+        execv("/proc/self/exe", argv);
+        return 1;
+    }
     QGuiApplication app(argc, argv);
     const Sample light = drawn(QStringLiteral("JSONLinesLight"), jsonLines(), QSize(1500, 1150), 20, false);
     const Sample dark = drawn(QStringLiteral("JSONLinesDark"), jsonLines(), QSize(1500, 1150), 20, true);
