@@ -2,6 +2,7 @@
 
 #include "WorkspaceFeature/Inspection/OCRRepair.h"
 #include "WorkspaceFeature/Recognition/OCRFusion.h"
+#include "WorkspaceFeature/Recognition/OCRFusionKeys.h"
 #include "WorkspaceFeature/Recognition/OCRPipelineJobs.h"
 #include "WorkspaceFeature/Recognition/OCRPipelineMeasurements.h"
 #include "WorkspaceFeature/Recognition/OCRPipelineVariants.h"
@@ -150,6 +151,7 @@ OCROutcome<VisionImageOCR::Recognition> run(Recognizer &recognizer, const QImage
     QList<Reading> readings{*base};
     const JobRunner runner{recognizer, cancelled};
     QImage tableImage = working;
+    QList<VisionImageOCR::Line> regionReads;
     if (looksStructured(*base)) {
         QImage source = working;
         if (traits.isDark)
@@ -160,6 +162,11 @@ OCROutcome<VisionImageOCR::Recognition> run(Recognizer &recognizer, const QImage
         if (!more)
             return std::unexpected(more.error());
         readings += *more;
+        if (stopped())
+            return std::unexpected(OCRError::cancellation());
+        regionReads = OCRFusion::fastRead(recognizer, source);
+        if (const std::optional<QImage> reduced = VisionImageOCR::scaled(source, 0.75))
+            regionReads += OCRFusion::fastRead(recognizer, *reduced);
     } else {
         if (textHeight && *textHeight < 25.6) {
             const double s = std::min({32 / *textHeight, 3.0, pixelBudget / longestSide(working)});
@@ -179,7 +186,8 @@ OCROutcome<VisionImageOCR::Recognition> run(Recognizer &recognizer, const QImage
     }
 
     QSet<QString> flaggedKeys;
-    const QList<VisionImageOCR::Line> fused = OCRFusion::fuse(readings, flaggedKeys);
+    const QList<VisionImageOCR::Line> fused =
+        OCRFusion::completeQuotedKeys(OCRFusion::fuse(readings, flaggedKeys), regionReads, flaggedKeys);
     if (stopped())
         return std::unexpected(OCRError::cancellation());
 
