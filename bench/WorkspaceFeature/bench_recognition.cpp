@@ -60,7 +60,8 @@ QStringList jsonLines()
 QStringList indentedConfig()
 {
     QStringList lines;
-    for (int s = 0; s < 8; ++s) {
+    // Seven services (35 lines at a pitch of 37.8 px) fit the 1400-pixel height whole.
+    for (int s = 0; s < 7; ++s) {
         lines.append(QStringLiteral("service_%1:").arg(s));
         lines.append(QStringLiteral("  image: registry.example.com/team/app-%1:1.%2.0").arg(s).arg(s * 3));
         lines.append(QStringLiteral("  replicas: %1").arg(2 + s % 3));

@@ -2,6 +2,8 @@
 
 #include "WorkspaceFeature/Recognition/VisionImageOCRPaths.h"
 
+#include "HostPlatform/Text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,17 +38,6 @@ bool agreesWithBest(const QRectF &best, const QRectF &box)
         return false;
     return common.height() > 0.5 * std::min(best.height(), box.height()) && common.width() >= 0.85 * box.width()
            && box.width() >= 0.85 * best.width();
-}
-
-QString trimmedSpacesAndTabs(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && (text[begin] == u' ' || text[begin] == u'\t'))
-        ++begin;
-    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // Whether line `other` makes line `line` go: a wider line of the row holding it, or a duplicate
@@ -104,7 +95,7 @@ QList<VisionImageOCR::Line> fuse(QList<OCRPipeline::Reading> readings, QSet<QStr
     QList<QList<Candidate>> groups;
     for (const OCRPipeline::Reading &reading : readings) {
         for (const OCRPipeline::Observation &observation : reading.observations) {
-            if (trimmedSpacesAndTabs(observation.text).isEmpty())
+            if (HostPlatform::Text::trimmedSpacesAndTabs(observation.text).isEmpty())
                 continue;
             QStringList texts{observation.text};
             texts += observation.alternatives;

@@ -5,21 +5,13 @@
 #include "WorkspaceFeature/Recognition/VisionImageOCRPaths.h"
 
 #include "HostPlatform/JsonSerialization.h"
+#include "HostPlatform/Text.h"
 
 #include <algorithm>
 
 namespace WorkspaceFeature::OCRFusion {
 
 namespace {
-
-QStringView trimmedSpacesAndTabs(QStringView text)
-{
-    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
-        text = text.sliced(1);
-    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
-        text.chop(1);
-    return text;
-}
 
 std::optional<HostPlatform::JsonValue::Object> strictObject(QStringView text)
 {
@@ -35,7 +27,7 @@ std::optional<HostPlatform::JsonValue::Object> strictObject(QStringView text)
 int score(const QString &text)
 {
     const int likeness = VisionImageOCR::jsonLikeness(text);
-    const QString t = OCRRepair::fixRecordLines(OCRRepair::fixRecordBrackets(trimmedSpacesAndTabs(text)));
+    const QString t = OCRRepair::fixRecordLines(OCRRepair::fixRecordBrackets(HostPlatform::Text::trimmedSpacesAndTabs(text)));
     if (!t.startsWith(u'{'))
         return likeness;
     if (const std::optional<HostPlatform::JsonValue::Object> object = strictObject(t))
@@ -58,7 +50,7 @@ bool acceptsRecords(const QList<VisionImageOCR::Line> &lines)
 
     QList<QSet<QString>> names;
     for (QStringView piece : QStringView(across.text).split(u'\n')) {
-        const QStringView line = trimmedSpacesAndTabs(piece);
+        const QStringView line = HostPlatform::Text::trimmedSpacesAndTabs(piece);
         if (!line.startsWith(u'{'))
             continue;
         const std::optional<HostPlatform::JsonValue::Object> object = strictObject(line);

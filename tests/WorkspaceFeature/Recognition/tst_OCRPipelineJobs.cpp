@@ -41,6 +41,31 @@ public:
     void warmUp() override {}
 };
 
+// The base reading (the image at its own size, newest revision) misreads a digit; every
+// other reading gets it right.
+class MisreadingRecognizer final : public Recognizer
+{
+public:
+    QSize baseSize;
+    std::atomic<int> requests = 0;
+
+    QSet<int> supportedRevisions() const override { return {2, 3}; }
+    int defaultRevision() const override { return 3; }
+    std::optional<QList<RecognizedLine>> perform(const QImage &image, const TextRequest &request, const CancelProbe &) override
+    {
+        ++requests;
+        RecognizedLine line;
+        const bool base = image.size() == baseSize && request.revision == 3 && !request.fast && requests == 1;
+        line.candidates = {base ? QStringLiteral("{\"id\": 1O}") : QStringLiteral("{\"id\": 10}")};
+        line.bounds = QRectF(0.1, 0.5, 0.5, 0.05);
+        line.bottomLeft = {0.1, 0.5};
+        line.bottomRight = {0.6, 0.5};
+        return QList<RecognizedLine>{line};
+    }
+    std::optional<QString> transcript(const QImage &, const CancelProbe &) override { return std::nullopt; }
+    void warmUp() override {}
+};
+
 QImage page(int width, int height = 10)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -190,6 +215,19 @@ private Q_SLOTS:
         const qsizetype ladderJobs = 2 * ladderScales(32.0, width, false).size();
         QCOMPARE(jobs.size(), ladderJobs + 1 + stretches + thickenings);
         QCOMPARE(jobs[ladderJobs].revision, 2);
+    }
+
+    void structuredRunFusesTheLaterReadings()
+    {
+        MisreadingRecognizer recognizer;
+        const QImage image = page(1000, 300);
+        recognizer.baseSize = image.size();
+        const OCROutcome<VisionImageOCR::Recognition> result = run(recognizer, image, 1, {});
+        QVERIFY(result);
+        QCOMPARE(result->text, QStringLiteral("{\"id\": 10}"));
+        QVERIFY(!result->isTable);
+        // The base reading, at least one batch of three, and the two quick re-reads.
+        QVERIFY(recognizer.requests >= 6);
     }
 
     void variants()
