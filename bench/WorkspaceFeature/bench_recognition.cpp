@@ -158,11 +158,9 @@ int main(int argc, char **argv)
 {
     // Both readers get the same OpenMP allowance; several readers share the machine. The
     // OpenMP runtime reads its settings when it is loaded, before main, so the benchmark starts
-    // itself again with them set. Passive waiting keeps idle OpenMP threads from spinning on a
-    // machine with more runnable threads than cores.
-    if (qEnvironmentVariable("OMP_THREAD_LIMIT") != u"4" || qEnvironmentVariable("OMP_WAIT_POLICY") != u"PASSIVE") {
+    // itself again with the limit set.
+    if (qEnvironmentVariable("OMP_THREAD_LIMIT") != u"4") {
         qputenv("OMP_THREAD_LIMIT", "4");
-        qputenv("OMP_WAIT_POLICY", "PASSIVE");
         execv("/proc/self/exe", argv);
         return 1;
     }
