@@ -14,17 +14,20 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 using namespace WorkspaceFeature;
 
 namespace {
 
 struct Sample
 {
+    QString name;
     QString text;
     QImage image;
 };
 
-Sample drawn(const QStringList &lines, QSize size, int pixelSize, bool dark)
+Sample drawn(const QString &name, const QStringList &lines, QSize size, int pixelSize, bool dark)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(dark ? QColor(0x1e, 0x1e, 0x1e) : Qt::white);
@@ -36,7 +39,7 @@ Sample drawn(const QStringList &lines, QSize size, int pixelSize, bool dark)
     const int pitch = int(pixelSize * 1.35);
     for (qsizetype i = 0; i < lines.size(); ++i)
         painter.drawText(30, 40 + int(i) * pitch, lines[i]);
-    return {lines.join(u'\n'), image};
+    return {name, lines.join(u'\n'), image};
 }
 
 QStringList jsonLines()
@@ -57,7 +60,8 @@ QStringList jsonLines()
 QStringList indentedConfig()
 {
     QStringList lines;
-    for (int s = 0; s < 8; ++s) {
+    // Seven services (35 lines at a pitch of 37.8 px) fit the 1400-pixel height whole.
+    for (int s = 0; s < 7; ++s) {
         lines.append(QStringLiteral("service_%1:").arg(s));
         lines.append(QStringLiteral("  image: registry.example.com/team/app-%1:1.%2.0").arg(s).arg(s * 3));
         lines.append(QStringLiteral("  replicas: %1").arg(2 + s % 3));
@@ -77,7 +81,7 @@ QString folded(const QString &text)
     return lines.join(u'\n');
 }
 
-double charactersRight(const QString &expected, const QString &read)
+int characterErrors(const QString &expected, const QString &read)
 {
     const QString a = folded(expected);
     const QString b = folded(read);
@@ -91,7 +95,12 @@ double charactersRight(const QString &expected, const QString &read)
             current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
         std::swap(previous, current);
     }
-    return 1 - double(previous[b.size()]) / double(a.size());
+    return previous[b.size()];
+}
+
+double charactersRight(const QString &expected, const QString &read)
+{
+    return 1 - double(characterErrors(expected, read)) / double(folded(expected).size());
 }
 
 void compare(benchmark::State &state, const Sample &sample)
@@ -122,7 +131,21 @@ void compare(benchmark::State &state, const Sample &sample)
         state.SetIterationTime(ours);
         state.counters["ours_right"] = outcome ? charactersRight(sample.text, outcome->text) : 0;
         state.counters["cli_right"] = charactersRight(sample.text, cliText);
+        state.counters["ours_errors"] = outcome ? characterErrors(sample.text, outcome->text) : folded(sample.text).size();
+        state.counters["cli_errors"] = characterErrors(sample.text, cliText);
+        state.counters["error_ratio"] = state.counters["ours_errors"] / std::max(1.0, double(state.counters["cli_errors"]));
         state.counters["ours_s"] = ours;
+        if (const QString dump = qEnvironmentVariable("QUILLBOX_BENCH_DUMP"); !dump.isEmpty()) {
+            QFile ours(dump + u'/' + sample.name + QStringLiteral(".ours.txt"));
+            if (ours.open(QIODevice::WriteOnly))
+                ours.write((outcome ? outcome->text : QString()).toUtf8());
+            QFile theirs(dump + u'/' + sample.name + QStringLiteral(".cli.txt"));
+            if (theirs.open(QIODevice::WriteOnly))
+                theirs.write(cliText.toUtf8());
+            QFile expected(dump + u'/' + sample.name + QStringLiteral(".expected.txt"));
+            if (expected.open(QIODevice::WriteOnly))
+                expected.write(sample.text.toUtf8());
+        }
         state.counters["cli_s"] = theirs;
         state.counters["time_ratio"] = ours / theirs;
         state.counters["caller_ms"] = stall;
@@ -133,12 +156,18 @@ void compare(benchmark::State &state, const Sample &sample)
 
 int main(int argc, char **argv)
 {
-    // Both readers get the same OpenMP allowance; several readers share the machine.
-    qputenv("OMP_THREAD_LIMIT", "4");
+    // Both readers get the same OpenMP allowance; several readers share the machine. The
+    // OpenMP runtime reads its settings when it is loaded, before main, so the benchmark starts
+    // itself again with the limit set.
+    if (qEnvironmentVariable("OMP_THREAD_LIMIT") != u"4") {
+        qputenv("OMP_THREAD_LIMIT", "4");
+        execv("/proc/self/exe", argv);
+        return 1;
+    }
     QGuiApplication app(argc, argv);
-    const Sample light = drawn(jsonLines(), QSize(1500, 1150), 20, false);
-    const Sample dark = drawn(jsonLines(), QSize(1500, 1150), 20, true);
-    const Sample config = drawn(indentedConfig(), QSize(2400, 1400), 28, false);
+    const Sample light = drawn(QStringLiteral("JSONLinesLight"), jsonLines(), QSize(1500, 1150), 20, false);
+    const Sample dark = drawn(QStringLiteral("JSONLinesDark"), jsonLines(), QSize(1500, 1150), 20, true);
+    const Sample config = drawn(QStringLiteral("IndentedConfig"), indentedConfig(), QSize(2400, 1400), 28, false);
     benchmark::RegisterBenchmark("JSONLinesLight", compare, light)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("JSONLinesDark", compare, dark)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("IndentedConfig", compare, config)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);

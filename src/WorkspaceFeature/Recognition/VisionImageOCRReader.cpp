@@ -1,6 +1,7 @@
 #include "WorkspaceFeature/Recognition/VisionImageOCRReader.h"
 
 #include "WorkspaceFeature/Recognition/OCRPipelineRun.h"
+#include "WorkspaceFeature/Recognition/VisionImageOCRPaths.h"
 #include "WorkspaceFeature/Recognition/VisionImageOCRLoading.h"
 
 #include <QCoreApplication>
@@ -118,8 +119,13 @@ private:
         if (isCancelled())
             return std::unexpected(OCRError::cancellation());
         Outcome outcome = OCRPipeline::run(m_recognizer, loaded->image, loaded->factor, probe);
-        if (outcome)
-            outcome->image = displayCopy(outcome->image);
+        if (!outcome)
+            return outcome;
+        // The analyser reads the full recognised image, so this comes before the display copy.
+        VisionImageOCR::SecondReading second = VisionImageOCR::secondReading(m_recognizer, *outcome, probe);
+        outcome->text = std::move(second.text);
+        outcome->notes = std::move(second.notes);
+        outcome->image = displayCopy(outcome->image);
         return outcome;
     }
 

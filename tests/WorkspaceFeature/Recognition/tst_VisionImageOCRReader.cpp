@@ -33,7 +33,10 @@ public:
     int defaultRevision() const override { return 3; }
     std::optional<QList<RecognizedLine>> perform(const QImage &, const TextRequest &, const CancelProbe &) override
     {
-        ++requests;
+        // The base reading is the first request; later ones run on the pipeline's job threads
+        // and never block.
+        if (++requests > 1)
+            return lines;
         threadName = QThread::currentThread()->objectName();
         if (entered)
             entered->release();
