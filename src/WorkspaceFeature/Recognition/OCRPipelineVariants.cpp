@@ -135,13 +135,19 @@ std::optional<QImage> stretchedImage(const QImage &image, double widthFactor, do
     const double height = std::trunc(image.height() * heightFactor);
     if (width < 1 || height < 1 || width * height > double(HostPlatform::OCRImageLimits::maxPixels))
         return std::nullopt;
-    QImage result(int(width), int(height), QImage::Format_RGB32);
+    return drawnOnWhite(image, QSize(int(width), int(height)), QImage::Format_RGB32);
+}
+
+std::optional<QImage> drawnOnWhite(const QImage &image, QSize size, QImage::Format format)
+{
+    QImage result(size, format);
     if (result.isNull())
         return std::nullopt;
     result.fill(Qt::white);
     QPainter painter(&result);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, width, height), image);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), image);
+    painter.end();
     return result;
 }
 

@@ -15,6 +15,9 @@ std::optional<QImage> invertedVariant(const QImage &image);
 std::optional<QImage> highContrastVariant(const QImage &image);
 // Small noise smoothed away, then the edges sharpened with an unsharp mask.
 std::optional<QImage> denoisedVariant(const QImage &image);
+// Drawn smoothly at `size` in `format` over white, so transparent parts read as paper; none
+// when the image cannot be made.
+std::optional<QImage> drawnOnWhite(const QImage &image, QSize size, QImage::Format format);
 // Resampled by separate width and height factors; none when a side truncates to 0.
 std::optional<QImage> stretchedImage(const QImage &image, double widthFactor, double heightFactor);
 // Light areas grown by `radius` pixels (a morphology maximum), which thins dark strokes.

@@ -1,6 +1,5 @@
 #include "WorkspaceFeature/Recognition/OCRTable.h"
-
-#include <QPainter>
+#include "WorkspaceFeature/Recognition/OCRPipelineVariants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,16 +25,10 @@ std::optional<LuminanceMap> luminanceMap(const QImage &image)
     if (w < smallestSide || h < smallestSide)
         return std::nullopt;
 
-    QImage working(w, h, QImage::Format_RGBA8888_Premultiplied);
-    if (working.isNull())
+    const std::optional<QImage> drawn = OCRPipeline::drawnOnWhite(image, QSize(w, h), QImage::Format_RGBA8888_Premultiplied);
+    if (!drawn)
         return std::nullopt;
-    // Transparent parts of the image read as white paper.
-    working.fill(Qt::white);
-    {
-        QPainter painter(&working);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(0, 0, w, h), image);
-    }
+    const QImage &working = *drawn;
 
     LuminanceMap map;
     map.width = w;
