@@ -70,6 +70,8 @@ function(quillbox_tests)
         target_compile_definitions(${target} PRIVATE
             QUILLBOX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
             QUILLBOX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+        # Test doubles shared across the tree are included as "Support/…".
+        target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
         target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LINKS})
         add_test(NAME ${prefix}.${name} COMMAND ${target})
         set_tests_properties(${prefix}.${name} PROPERTIES TIMEOUT 300 ENVIRONMENT
