@@ -7,6 +7,7 @@
 #include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelMarkdown.h"
 #include "HostPlatform/ByteCountFormatter.h"
+#include "Support/FakeClipboard.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -15,16 +16,6 @@
 using namespace DesktopWorkspace;
 
 namespace {
-
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> text;
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &value) override { text = value; }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-};
 
 QelAskAIReplyPart prose(int id, const QString &text)
 {

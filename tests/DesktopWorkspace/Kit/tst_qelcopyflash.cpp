@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Kit/QelCopyFlash.h"
 
 #include "AppContracts/ClipboardService.h"
+#include "Support/FakeClipboard.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -11,20 +12,6 @@
 using namespace DesktopWorkspace;
 
 namespace {
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> text;
-    int writes = 0;
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &value) override
-    {
-        text = value;
-        ++writes;
-    }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-};
 } // namespace
 
 class TestQelCopyFlash : public QObject

@@ -12,6 +12,7 @@
 #include "DesktopWorkspace/Kit/QelRibbon.h"
 #include "DesktopWorkspace/Kit/QelTitleBarDoubleClick.h"
 #include "HostPlatform/NotificationCenter.h"
+#include "Support/FakeClipboard.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -24,22 +25,6 @@
 using namespace DesktopWorkspace;
 
 namespace {
-
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &written) override
-    {
-        text = written;
-        ++writes;
-    }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-
-    std::optional<QString> text;
-    int writes = 0;
-};
 
 // A tool page with a pane context and a clipboard, holding cards.
 struct Page

@@ -8,6 +8,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "HostPlatform/UserDefaults.h"
+#include "Support/FakeClipboard.h"
 
 #include <QImage>
 #include <QLabel>
@@ -20,16 +21,6 @@
 using namespace DesktopWorkspace;
 
 namespace {
-
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> text;
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &value) override { text = value; }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-};
 
 // Lets queued restyles and pane registrations run.
 void settle()

@@ -22,6 +22,7 @@
 #include "DesktopWorkspace/Kit/QelShellEnvironment.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Kit/QelToolPage.h"
+#include "Support/FakeClipboard.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -37,16 +38,6 @@ using Block = QelMarkdownBlocks::Block;
 Q_DECLARE_METATYPE(QelMarkdownBlocks::Block)
 
 namespace {
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> text;
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &value) override { text = value; }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-};
-
 QList<QelCodeLine> jsonLines(const QString &text)
 {
     return QelCodeLine::lines(text, QelCodeLine::Json{});

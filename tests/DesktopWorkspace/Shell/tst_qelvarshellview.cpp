@@ -40,6 +40,7 @@
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Tools/DevOps/QelCronToolView.h"
 #include "HostPlatform/UserDefaults.h"
+#include "Support/FakeClipboard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -57,16 +58,6 @@
 using namespace DesktopWorkspace;
 
 namespace {
-
-class FakeClipboard : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> text;
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &value) override { text = value; }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-};
 
 QString fixture(const QString &name)
 {

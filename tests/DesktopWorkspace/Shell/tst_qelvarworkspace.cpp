@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/InputRepair/QelInputNotice.h"
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "HostPlatform/UserDefaults.h"
+#include "Support/FakeClipboard.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,20 +13,6 @@
 #include <QTest>
 
 using namespace DesktopWorkspace;
-
-namespace {
-
-class FakeClipboard : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> text;
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &value) override { text = value; }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-};
-
-} // namespace
 
 class TestQelvarWorkspace : public QObject
 {

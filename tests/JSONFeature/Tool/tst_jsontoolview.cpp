@@ -6,6 +6,7 @@
 
 #include "AppContracts/ClipboardService.h"
 #include "DesignSystem/CraftelColor.h"
+#include "Support/FakeClipboard.h"
 
 #include <QAccessible>
 #include <QImage>
@@ -15,22 +16,6 @@
 using namespace JSONFeature;
 
 namespace {
-
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &value) override
-    {
-        text = value;
-        ++writes;
-    }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-
-    std::optional<QString> text;
-    int writes = 0;
-};
 
 struct Screen
 {

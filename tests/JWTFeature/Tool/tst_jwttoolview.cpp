@@ -18,6 +18,7 @@
 #include "JWTFeature/Tool/JWTToolView.h"
 #include "NativeEditor/EditableCodeView.h"
 #include "NativeEditor/ReadOnlyCodeView.h"
+#include "Support/FakeClipboard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,16 +36,6 @@ using JWTTestTokens::signedToken;
 using Tone = DesignSystem::ToolBadge::Tone;
 
 namespace {
-
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> text;
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &value) override { text = value; }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-};
 
 // The host's part: the state, the token text and the clipboard, and the screen over them.
 struct Fixture

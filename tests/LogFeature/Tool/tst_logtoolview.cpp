@@ -10,6 +10,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "LogFeature/Engine/LogParser.h"
 #include "LogFeature/Engine/LogSummaryRow.h"
+#include "Support/FakeClipboard.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -19,16 +20,6 @@
 using namespace LogFeature;
 
 namespace {
-
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &value) override { text = value; }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-    std::optional<QString> text;
-};
 
 const QString javaTrace = QStringLiteral(
     "2024-05-01 10:00:05 ERROR Request failed\n"

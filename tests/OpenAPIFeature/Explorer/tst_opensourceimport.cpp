@@ -5,6 +5,7 @@
 #include "HostPlatform/Cancellation.h"
 
 #include "ExplorerFixtures.h"
+#include "Support/FakeClipboard.h"
 
 #include <QImage>
 #include <QTest>
@@ -16,17 +17,6 @@ using namespace OpenAPIFeature;
 namespace Import = OpenAPIFeature::OpenAPISourceImport;
 
 namespace {
-
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> text;
-    QList<QUrl> urls;
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &value) override { text = value; }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return urls; }
-};
 
 QStringList fileIDs(const OpenAPIFolder &folder)
 {

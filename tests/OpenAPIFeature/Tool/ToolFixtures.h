@@ -2,6 +2,7 @@
 
 #include "AppContracts/ClipboardService.h"
 #include "FilePlatform/PanelFileAccessService.h"
+#include "Support/FakeClipboard.h"
 
 #include <QCoreApplication>
 #include <QFuture>
@@ -10,18 +11,6 @@
 #include <QUrl>
 
 // A clipboard in memory: plain text, copied files, or only an image.
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> text;
-    QList<QUrl> urls;
-    QImage image;
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &value) override { text = value; }
-    QImage readImage() const override { return image; }
-    QList<QUrl> readFileURLs() const override { return urls; }
-};
-
 // Reads real files; the open panel answers with `chosen` and remembers what it was asked.
 class FakeFiles final : public AppContracts::FileAccessService
 {

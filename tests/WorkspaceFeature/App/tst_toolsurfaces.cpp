@@ -3,6 +3,7 @@
 #include "DesignSystem/LibraryButton.h"
 #include "DesignSystem/ToolCard.h"
 #include "WorkspaceFeature/App/ToolSurfaces.h"
+#include "Support/FakeClipboard.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -15,17 +16,6 @@
 using namespace WorkspaceFeature;
 
 namespace {
-
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &written) override { text = written; }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-
-    std::optional<QString> text;
-};
 
 void hover(QWidget &widget, bool inside)
 {

@@ -3,6 +3,7 @@
 #include "AppContracts/ClipboardService.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
+#include "Support/FakeClipboard.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -14,17 +15,6 @@ using namespace WorkspaceFeature;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &written) override { text = written; }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-
-    std::optional<QString> text;
-};
 
 void settle(RegexTesterView &view)
 {

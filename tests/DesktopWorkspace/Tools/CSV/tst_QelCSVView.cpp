@@ -13,6 +13,7 @@
 #include "DesktopWorkspace/Tools/CSV/QelCSVFiltersBar.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSVView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+#include "Support/FakeClipboard.h"
 
 #include <QImage>
 #include <QMenu>
@@ -26,16 +27,6 @@ namespace {
 
 constexpr ToolKind csv = ToolKind::csv;
 const QString sample = QStringLiteral("id,name,amount\n1,Ann,200\n2,Bob,1e3\n3,Cy\n4,Dee,5\n");
-
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> text;
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &value) override { text = value; }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-};
 
 // The screen on show over its own model.
 struct Screen

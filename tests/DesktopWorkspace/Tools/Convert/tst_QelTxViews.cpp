@@ -2,6 +2,7 @@
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Tools/Convert/QelTxViews.h"
+#include "Support/FakeClipboard.h"
 
 #include <QImage>
 #include <QLabel>
@@ -10,21 +11,6 @@
 
 using namespace DesktopWorkspace;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &written) override { text = written; }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-
-    std::optional<QString> text;
-};
-
-} // namespace
 
 class tst_QelTxViews : public QObject
 {
@@ -80,3 +66,4 @@ void tst_QelTxViews::cardCopiesItsValue()
 
 QTEST_MAIN(tst_QelTxViews)
 #include "tst_QelTxViews.moc"
+

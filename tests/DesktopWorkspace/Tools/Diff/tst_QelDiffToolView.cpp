@@ -10,6 +10,7 @@
 #include "DesktopWorkspace/Tools/Diff/QelDiffSidePane.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffTextView.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffToolView.h"
+#include "Support/FakeClipboard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,16 +22,6 @@
 using namespace DesktopWorkspace;
 
 namespace {
-
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &written) override { text = written; }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-    std::optional<QString> text;
-};
 
 QString lines(int count)
 {

@@ -13,6 +13,7 @@
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQuerySuggestionsView.h"
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+#include "Support/FakeClipboard.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -46,17 +47,6 @@ const QString shop = QStringLiteral(R"({
   ],
   "order_count": 3
 })");
-
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &written) override { text = written; }
-    QImage readImage() const override { return {}; }
-    QList<QUrl> readFileURLs() const override { return {}; }
-
-    std::optional<QString> text;
-};
 
 QString statusLine(const QelJSONQueryScreen::Status &status)
 {

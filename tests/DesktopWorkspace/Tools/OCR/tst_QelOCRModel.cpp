@@ -2,6 +2,7 @@
 #include "DesktopWorkspace/Tools/OCR/QelOCRModel.h"
 #include "HostPlatform/PlatformWords.h"
 #include "HostPlatform/TextRecognition/OCRImageLimits.h"
+#include "Support/FakeClipboard.h"
 
 #include <QBuffer>
 #include <QSemaphore>
@@ -59,19 +60,6 @@ public:
 private:
     std::mutex mutex;
     QStringList languagesAsked;
-};
-
-class FakeClipboard final : public AppContracts::ClipboardService
-{
-public:
-    std::optional<QString> readString() const override { return text; }
-    void writeString(const QString &value) override { text = value; }
-    QImage readImage() const override { return image; }
-    QList<QUrl> readFileURLs() const override { return urls; }
-
-    std::optional<QString> text;
-    QImage image;
-    QList<QUrl> urls;
 };
 
 QImage blank(int width, int height = 620)
