@@ -1,4 +1,5 @@
 #include "HostPlatform/TextRecognition/TesseractLineReader.h"
+#include "HostPlatform/TextRecognition/TesseractThreads_p.h"
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
@@ -81,6 +82,7 @@ bool recognise(tesseract::TessBaseAPI &api, const QImage &gray, tesseract::PageS
     monitor.cancelled = &cancelled;
     monitor.cancel = shouldCancel;
     monitor.cancel_this = &monitor;
+    useOneEngineThread();
     const bool done = api.Recognize(&monitor) == 0;
     return done && !(cancelled && cancelled());
 }

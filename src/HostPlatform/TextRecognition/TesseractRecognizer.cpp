@@ -1,4 +1,5 @@
 #include "HostPlatform/TextRecognition/TesseractRecognizer.h"
+#include "HostPlatform/TextRecognition/TesseractThreads_p.h"
 
 #include <QLocale>
 
@@ -100,6 +101,7 @@ std::expected<QList<TextObservation>, QString> TesseractRecognizer::recognize(co
     monitor.progress_callback2 = reportProgress;
     monitor.cancel = shouldCancel;
     monitor.cancel_this = &monitor;
+    useOneEngineThread();
     if (api.Recognize(&monitor) != 0)
         return std::unexpected(QStringLiteral("Text recognition failed."));
     if (cancelled && cancelled())
