@@ -370,7 +370,8 @@ std::expected<QelJSON, QelDataFormat::Failure> QelXML::parse(QStringView text)
 
     // Texts this long are worth reading in pieces.
     constexpr qsizetype piecesFrom = 4 * 1024 * 1024;
-    if (const auto plan = WorkspaceFeature::XMLPieces::plan(utf8, piecesFrom)) {
+    constexpr qsizetype bytesPerThread = 1024 * 1024;
+    if (const auto plan = WorkspaceFeature::XMLPieces::plan(utf8, piecesFrom, bytesPerThread)) {
         if (auto value = readInPieces(utf8, *plan))
             return std::move(*value);
     }

@@ -221,32 +221,6 @@ Parsed parseMemory(QByteArrayView utf8, xmlDictPtr names)
     return parsed;
 }
 
-// Every element below `top` in document order, until `visit` returns false. Without
-// recursion: down to the first child, else along to the next sibling of the nearest ancestor
-// that has one.
-template <typename Visit>
-void walkElements(xmlNodePtr top, Visit visit)
-{
-    xmlNodePtr node = top->children;
-    while (node) {
-        if (node->type == XML_ELEMENT_NODE) {
-            if (!visit(node))
-                return;
-            if (node->children) {
-                node = node->children;
-                continue;
-            }
-        }
-        while (node && !node->next) {
-            node = node->parent;
-            if (node == top)
-                node = nullptr;
-        }
-        if (node)
-            node = node->next;
-    }
-}
-
 // A large text is read in pieces on several threads, its root's children joined under the
 // first piece's root, with every name interned where the first piece's are, so a name is one
 // address everywhere. Whenever anything is unusual (a cut inside markup, a piece that is not
@@ -258,7 +232,10 @@ std::unique_ptr<WorkspaceFeature::XMLPieces::Joined> parseInPieces(QByteArrayVie
 {
     namespace Pieces = WorkspaceFeature::XMLPieces;
     constexpr qsizetype piecesFrom = 4 * 1024 * 1024;
-    const auto plan = Pieces::plan(utf8, piecesFrom);
+    constexpr qsizetype bytesPerThread = 1024 * 1024;
+    // The first piece is parsed alone, for its dictionary: kept short.
+    constexpr qsizetype firstPiece = 256 * 1024;
+    const auto plan = Pieces::plan(utf8, piecesFrom, bytesPerThread, firstPiece);
     if (!plan)
         return nullptr;
     std::atomic<bool> cancelled = false;
@@ -846,7 +823,8 @@ QelXMLNode QelXMLDocument::rootElement() const
 
 void QelXMLDocument::forEachElement(const std::function<bool(QelXMLNode)> &visit) const
 {
-    walkElements(reinterpret_cast<xmlNodePtr>(d->doc), [&](xmlNodePtr node) { return visit(QelXMLNode(node)); });
+    WorkspaceFeature::XMLPieces::walkElements(reinterpret_cast<xmlNodePtr>(d->doc),
+                                              [&](xmlNodePtr node) { return visit(QelXMLNode(node)); });
 }
 
 QString QelXMLDocument::serialized(bool pretty) const

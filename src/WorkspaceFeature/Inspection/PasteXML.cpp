@@ -852,7 +852,7 @@ std::optional<PasteReport> report(const QString &text)
     // Well-formed pieces without a doctype declare no entities, so of the precheck's
     // problems only nesting too deep is left; the ranking's counts tell it below. Should a
     // piece not be well-formed, the document is read whole, as any other.
-    if (const auto pieces = XMLPieces::plan(utf8, formattingLimit + 1))
+    if (const auto pieces = XMLPieces::plan(utf8, formattingLimit + 1, 2'000'000))
         joined = parseInPieces(utf8, pieces->cuts, pieces->threads);
     if (!joined && utf8.size() > parallelLimit) {
         HostPlatform::runPieces(2, [&](qsizetype piece) {

@@ -10,6 +10,7 @@
 #include <libxml/dict.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace WorkspaceFeature::XMLPieces {
 
@@ -29,7 +30,7 @@ QByteArray Cuts::piece(QByteArrayView utf8, qsizetype k) const
     return text;
 }
 
-std::optional<Cuts> rootChildCuts(QByteArrayView bytes, qsizetype count)
+std::optional<Cuts> rootChildCuts(QByteArrayView bytes, qsizetype count, qsizetype firstPiece)
 {
     const qsizetype size = bytes.size();
     auto startsAt = [&](qsizetype at, QByteArrayView word) { return bytes.sliced(at).startsWith(word); };
@@ -82,8 +83,13 @@ std::optional<Cuts> rootChildCuts(QByteArrayView bytes, qsizetype count)
 
     Cuts cuts;
     cuts.starts.push_back(0);
+    const auto target = [&](qsizetype k) {
+        if (firstPiece <= 0 || count < 2 || firstPiece >= size)
+            return size * k / count;
+        return firstPiece + (size - firstPiece) * (k - 1) / (count - 1);
+    };
     for (qsizetype k = 1; k < count; ++k) {
-        qsizetype from = std::max({size * k / count, cuts.starts.back() + 1, child + 1});
+        qsizetype from = std::max({target(k), cuts.starts.back() + 1, child + 1});
         qsizetype found = -1;
         while ((found = bytes.indexOf(signature, from)) >= 0) {
             const qsizetype end = found + signature.size();
@@ -103,13 +109,13 @@ std::optional<Cuts> rootChildCuts(QByteArrayView bytes, qsizetype count)
     return cuts;
 }
 
-std::optional<Plan> plan(QByteArrayView utf8, qsizetype from)
+std::optional<Plan> plan(QByteArrayView utf8, qsizetype from, qsizetype bytesPerThread, qsizetype firstPiece)
 {
     constexpr qsizetype piecesPerThread = 4;
-    const qsizetype threads = HostPlatform::pieceCount(utf8.size(), 2'000'000);
+    const qsizetype threads = HostPlatform::pieceCount(utf8.size(), bytesPerThread);
     if (utf8.size() < from || threads < 2)
         return std::nullopt;
-    std::optional<Cuts> cuts = rootChildCuts(utf8, threads * piecesPerThread);
+    std::optional<Cuts> cuts = rootChildCuts(utf8, threads * piecesPerThread + (firstPiece > 0 ? 1 : 0), firstPiece);
     if (!cuts)
         return std::nullopt;
     return Plan{threads, std::move(*cuts)};
@@ -202,30 +208,6 @@ Joined::~Joined()
 
 namespace {
 
-// Every element below `top` in document order. Without recursion: down to the first child,
-// else along to the next sibling of the nearest ancestor that has one.
-template <typename Visit>
-void walkElements(xmlNodePtr top, Visit visit)
-{
-    xmlNodePtr node = top->children;
-    while (node) {
-        if (node->type == XML_ELEMENT_NODE) {
-            visit(node);
-            if (node->children) {
-                node = node->children;
-                continue;
-            }
-        }
-        while (node && !node->next) {
-            node = node->parent;
-            if (node == top)
-                node = nullptr;
-        }
-        if (node)
-            node = node->next;
-    }
-}
-
 // The names of elements and attributes below `root` that the piece's dictionary owns rather
 // than the shared one, and the prefixes the shared one lacks, so that they can be given the
 // shared one's address. Reads the shared dictionary only.
@@ -244,6 +226,7 @@ void collectOwnNames(xmlNodePtr root, xmlDictPtr shared, QSet<const xmlChar *> &
                 names.insert(attribute->name);
             prefixOf(attribute->ns);
         }
+        return true;
     });
 }
 
@@ -254,6 +237,7 @@ void renameOwnNames(xmlNodePtr root, const QHash<const xmlChar *, const xmlChar 
         node->name = shared(node->name);
         for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next)
             attribute->name = shared(attribute->name);
+        return true;
     });
 }
 
@@ -289,13 +273,26 @@ std::unique_ptr<Joined> parseInPieces(QByteArrayView utf8, const Cuts &cuts, qsi
     std::vector<QSet<QByteArray>> ownPrefixes(sharing ? size_t(count) : 0);
     const qsizetype first = sharing ? 1 : 0;
     try {
-        HostPlatform::runPiecesOn(count - first, threads, [&](qsizetype i) {
+        const auto parsePiece = [&](qsizetype i) {
             const size_t k = size_t(i + first);
             docs[k] = parse(cuts.piece(utf8, qsizetype(k)), shared);
             // The size counts the shared dictionary's names too: equal, the piece added none.
             if (sharing && usable(docs[k]) && xmlDictSize(docs[k]->dict) > xmlDictSize(shared))
                 collectOwnNames(xmlDocGetRootElement(docs[k]), shared, ownNames[k], ownPrefixes[k]);
-        });
+        };
+        if (sharing) {
+            // The calling thread made the first piece and leaves the others to threads of
+            // their own, so that its heap does not hold the nodes of a later piece as well.
+            std::atomic<qsizetype> next = 0;
+            HostPlatform::runPieces(threads + 1, [&](qsizetype worker) {
+                if (worker == 0)
+                    return;
+                for (qsizetype i = next++; i < count - first; i = next++)
+                    parsePiece(i);
+            });
+        } else {
+            HostPlatform::runPiecesOn(count, threads, parsePiece);
+        }
     } catch (...) {
         freeAll();
         throw;

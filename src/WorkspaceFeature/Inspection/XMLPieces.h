@@ -32,21 +32,23 @@ struct Cuts
     QByteArray piece(QByteArrayView utf8, qsizetype k) const;
 };
 
-// Up to `count` pieces, cut where the bytes that lead to the root's first child element
+// Up to `count` pieces of about even size (after a first one of about `firstPiece` bytes
+// when that is given), cut where the bytes that lead to the root's first child element
 // come again: that line's indentation and the child's name, or the name alone when the
 // child shares a line with the root. None for a text with a doctype (its declarations hold
 // for the whole text), a root without children, or too few places to cut.
-std::optional<Cuts> rootChildCuts(QByteArrayView utf8, qsizetype count);
+std::optional<Cuts> rootChildCuts(QByteArrayView utf8, qsizetype count, qsizetype firstPiece = 0);
 
-// The threads a text is worth and its cuts, a few pieces a thread so that a thread another
-// program slows down takes fewer; none for a text shorter than `from` bytes or too small
-// for two threads.
+// The threads a text is worth, one per `bytesPerThread` (up to the cores), and its cuts, a
+// few pieces a thread so that a thread another program slows down takes fewer; none for a
+// text shorter than `from` bytes or too small for two threads. A small `firstPiece` suits
+// Names::shared, whose first piece is parsed before the others start.
 struct Plan
 {
     qsizetype threads = 1;
     Cuts cuts;
 };
-std::optional<Plan> plan(QByteArrayView utf8, qsizetype from);
+std::optional<Plan> plan(QByteArrayView utf8, qsizetype from, qsizetype bytesPerThread, qsizetype firstPiece = 0);
 
 // Parses one piece into a document the caller hands over, or null when the piece is not
 // well-formed or must not be joined. With `names`, the piece's dictionary looks names up
@@ -83,5 +85,31 @@ private:
 // first, for its dictionary), or null when one is not usable.
 std::unique_ptr<Joined> parseInPieces(QByteArrayView utf8, const Cuts &cuts, qsizetype threads,
                                       const PieceParser &parse, Names names = Names::ownPerPiece);
+
+// Every element below `top` in document order, until `visit` returns false. Without
+// recursion: down to the first child, else along to the next sibling of the nearest
+// ancestor that has one.
+template <typename Visit>
+void walkElements(xmlNodePtr top, Visit visit)
+{
+    xmlNodePtr node = top->children;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            if (!visit(node))
+                return;
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+        }
+        while (node && !node->next) {
+            node = node->parent;
+            if (node == top)
+                node = nullptr;
+        }
+        if (node)
+            node = node->next;
+    }
+}
 
 } // namespace WorkspaceFeature::XMLPieces
