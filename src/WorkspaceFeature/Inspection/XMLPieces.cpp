@@ -181,27 +181,20 @@ Joined::~Joined()
 {
     xmlDocPtr whole = m_pieces.front();
     xmlNodePtr root = xmlDocGetRootElement(whole);
-    // Freeing climbs from a node to its parent, and frees its names with its document's
-    // dictionary: each node goes back to its own.
-    QHash<xmlDocPtr, xmlNodePtr> roots;
-    for (xmlDocPtr piece : m_pieces)
-        roots.insert(piece, xmlDocGetRootElement(piece));
-    const auto ownerOf = [&](xmlNodePtr node) { return roots.contains(node->doc) ? node->doc : whole; };
-    xmlNodePtr child = root->children;
-    root->children = root->last = nullptr;
-    for (xmlNodePtr next = nullptr; child; child = next) {
-        next = child->next;
-        xmlNodePtr own = roots.value(ownerOf(child));
-        append(child, own, own->children, own->last);
-    }
-    xmlNodePtr node = root->next;
-    root->next = nullptr;
-    whole->last = root;
-    for (xmlNodePtr next = nullptr; node; node = next) {
-        next = node->next;
-        xmlDocPtr owner = ownerOf(node);
-        append(node, reinterpret_cast<xmlNodePtr>(owner), owner->children, owner->last);
-    }
+    // A node is freed with its own document's dictionary, and freeing a list climbs from a
+    // node to its parent: a node of a later piece is freed on its own, in the same pass.
+    const auto keepOwn = [&](xmlNodePtr node, xmlNodePtr parent, xmlNodePtr &first, xmlNodePtr &last) {
+        first = last = nullptr;
+        for (xmlNodePtr next = nullptr; node; node = next) {
+            next = node->next;
+            if (node->doc == whole || node == root)
+                append(node, parent, first, last);
+            else
+                xmlFreeNode(node);
+        }
+    };
+    keepOwn(root->children, root, root->children, root->last);
+    keepOwn(whole->children, reinterpret_cast<xmlNodePtr>(whole), whole->children, whole->last);
     for (xmlDocPtr piece : m_pieces)
         xmlFreeDoc(piece);
 }

@@ -64,8 +64,8 @@ enum class Names {
 // children and whose top level ends with the last piece's epilogue. Each later piece's
 // document keeps the first one in its application field (`_private`), so whoever meets a
 // node's own document finds the whole one. Nodes may be taken out or added meanwhile: when
-// the pieces are freed, each of the root's children and each node of the top level goes
-// back to the document that owns it (by its `doc`), to be freed with its dictionary.
+// the pieces are freed, each of the root's children and each node of the top level that a
+// later piece owns (by its `doc`) is freed with that piece's dictionary.
 class Joined
 {
 public:
