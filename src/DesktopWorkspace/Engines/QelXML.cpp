@@ -1,7 +1,8 @@
 #include "DesktopWorkspace/Engines/QelXML.h"
 
-#include "DesktopWorkspace/Engines/QelXMLPieces.h"
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
+#include "WorkspaceFeature/Inspection/XMLPieces.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -12,7 +13,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <thread>
 #include <climits>
 #include <vector>
 
@@ -318,48 +318,32 @@ bool readWith(Builder &builder, QByteArrayView utf8)
     return wellFormed;
 }
 
-// A large text read in pieces on several threads (where QelXMLPieces cuts it): the root's
+// A large text read in pieces on several threads (where XMLPieces cuts it): the root's
 // parts from each piece are joined in order and made into the value once, so the value is
 // the one a whole reading gives. None whenever a piece fails; the whole reading then gives
 // the error.
-std::optional<QelJSON> readInPieces(QByteArrayView utf8, const QelXMLPieces::Cuts &cuts)
+std::optional<QelJSON> readInPieces(QByteArrayView utf8, const WorkspaceFeature::XMLPieces::Plan &plan)
 {
-    Builder head(true);
-    const bool headWellFormed = readWith(head, cuts.head(utf8));
-    if (head.m_cancelled)
-        throw HostPlatform::Cancelled{};
-    if (!headWellFormed || head.failed() || !head.rootParts())
-        return std::nullopt;
-    const qsizetype runs = cuts.laterRuns();
+    const qsizetype count = plan.cuts.count();
     std::vector<Builder> builders;
-    builders.reserve(runs);
-    for (qsizetype i = 0; i < runs; ++i)
+    builders.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
         builders.emplace_back(true);
-    std::vector<char> wellFormed(runs, 0);
-    const HostPlatform::CancellationToken token = HostPlatform::currentCancellationToken();
-    {
-        std::vector<std::thread> workers;
-        workers.reserve(runs);
-        for (qsizetype i = 0; i < runs; ++i) {
-            workers.emplace_back([&, i] {
-                const HostPlatform::CancellationScope scope(token);
-                wellFormed[i] = readWith(builders[i], cuts.laterRun(utf8, i));
-            });
-        }
-        for (std::thread &worker : workers)
-            worker.join();
-    }
+    std::vector<char> wellFormed(size_t(count), 0);
+    HostPlatform::runPiecesOn(count, plan.threads, [&](qsizetype i) {
+        wellFormed[size_t(i)] = readWith(builders[size_t(i)], plan.cuts.piece(utf8, i));
+    });
     bool usable = true;
-    for (qsizetype i = 0; i < runs; ++i) {
-        if (builders[i].m_cancelled)
+    for (qsizetype i = 0; i < count; ++i) {
+        if (builders[size_t(i)].m_cancelled)
             throw HostPlatform::Cancelled{};
-        usable = usable && wellFormed[i] && !builders[i].failed() && builders[i].rootParts();
+        usable = usable && wellFormed[size_t(i)] && !builders[size_t(i)].failed() && builders[size_t(i)].rootParts();
     }
     if (!usable)
         return std::nullopt;
-    Node root = std::move(*head.rootParts());
-    for (Builder &piece : builders) {
-        Node &parts = *piece.rootParts();
+    Node root = std::move(*builders.front().rootParts());
+    for (size_t i = 1; i < builders.size(); ++i) {
+        Node &parts = *builders[i].rootParts();
         root.children.reserve(root.children.size() + parts.children.size());
         for (auto &child : parts.children)
             root.children.append(std::move(child));
@@ -384,8 +368,11 @@ std::expected<QelJSON, QelDataFormat::Failure> QelXML::parse(QStringView text)
     static const bool initialised = (xmlInitParser(), true);
     Q_UNUSED(initialised)
 
-    if (const auto cuts = QelXMLPieces::find(utf8)) {
-        if (auto value = readInPieces(utf8, *cuts))
+    // Texts this long are worth reading in pieces.
+    constexpr qsizetype piecesFrom = 4 * 1024 * 1024;
+    constexpr qsizetype bytesPerThread = 1024 * 1024;
+    if (const auto plan = WorkspaceFeature::XMLPieces::plan(utf8, piecesFrom, bytesPerThread)) {
+        if (auto value = readInPieces(utf8, *plan))
             return std::move(*value);
     }
     Builder builder;

@@ -1,7 +1,7 @@
 #include "DesktopWorkspace/Engines/QelXMLDocument.h"
 
-#include "DesktopWorkspace/Engines/QelXMLPieces.h"
 #include "HostPlatform/Cancellation.h"
+#include "WorkspaceFeature/Inspection/XMLPieces.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -12,13 +12,11 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
-#include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <thread>
+#include <atomic>
 #include <vector>
 
 namespace DesktopWorkspace {
@@ -223,181 +221,40 @@ Parsed parseMemory(QByteArrayView utf8, xmlDictPtr names)
     return parsed;
 }
 
-// A large text is read in pieces on several threads (where QelXMLPieces cuts it): the
-// runs' children are moved under the root of the prolog and epilog, parsed with the first
-// run. Names are interned in the first run's
-// dictionary, which the other runs read, so a name seen there is one address everywhere.
-// Whenever anything is unusual (no children, a cut that lands inside markup, a piece that is
-// not well-formed, xml:id) the text is parsed whole instead: errors are always the whole
-// parse's own, and a text read in pieces gives the tree the whole parse gives. The one
-// difference is the line the library keeps per node, which nothing here reads.
-class PieceParse
+// A large text is read in pieces on several threads, its root's children joined under the
+// first piece's root, with every name interned where the first piece's are, so a name is one
+// address everywhere. Whenever anything is unusual (a cut inside markup, a piece that is not
+// well-formed, xml:id, whose table would only cover one piece) the text is parsed whole
+// instead: errors are always the whole parse's own, and a text read in pieces gives the tree
+// the whole parse gives. The one difference is the line the library keeps per node, which
+// nothing here reads.
+std::unique_ptr<WorkspaceFeature::XMLPieces::Joined> parseInPieces(QByteArrayView utf8)
 {
-public:
-    struct Result
-    {
-        xmlDocPtr doc = nullptr;
-        std::vector<xmlDocPtr> pieces;
-    };
-    static std::optional<Result> parse(QByteArrayView utf8);
-};
-
-// Every element below `top` in document order, until `visit` returns false. Without
-// recursion: down to the first child, else along to the next sibling of the nearest ancestor
-// that has one.
-template <typename Visit>
-void walkElements(xmlNodePtr top, Visit visit)
-{
-    xmlNodePtr node = top->children;
-    while (node) {
-        if (node->type == XML_ELEMENT_NODE) {
-            if (!visit(node))
-                return;
-            if (node->children) {
-                node = node->children;
-                continue;
+    namespace Pieces = WorkspaceFeature::XMLPieces;
+    constexpr qsizetype piecesFrom = 4 * 1024 * 1024;
+    constexpr qsizetype bytesPerThread = 1024 * 1024;
+    // The first piece is parsed alone, for its dictionary: kept short.
+    constexpr qsizetype firstPiece = 256 * 1024;
+    const auto plan = Pieces::plan(utf8, piecesFrom, bytesPerThread, firstPiece);
+    if (!plan)
+        return nullptr;
+    std::atomic<bool> cancelled = false;
+    auto joined = Pieces::parseInPieces(
+        utf8, plan->cuts, plan->threads,
+        [&](QByteArrayView piece, xmlDictPtr names) -> xmlDocPtr {
+            Parsed parsed = parseMemory(piece, names);
+            if (parsed.cancelled)
+                cancelled = true;
+            if (parsed.doc && (!parsed.wellFormed || parsed.error || parsed.cancelled || parsed.doc->ids)) {
+                xmlFreeDoc(parsed.doc);
+                parsed.doc = nullptr;
             }
-        }
-        while (node && !node->next) {
-            node = node->parent;
-            if (node == top)
-                node = nullptr;
-        }
-        if (node)
-            node = node->next;
-    }
-}
-
-// Moves the children of `from`'s root to the end of `to`'s, in order.
-void appendChildren(xmlNodePtr to, xmlNodePtr from)
-{
-    xmlNodePtr first = from->children;
-    if (!first)
-        return;
-    for (xmlNodePtr child = first; child; child = child->next)
-        child->parent = to;
-    if (to->last) {
-        to->last->next = first;
-        first->prev = to->last;
-    } else {
-        to->children = first;
-    }
-    to->last = from->last;
-    from->children = nullptr;
-    from->last = nullptr;
-}
-
-// The names of elements and attributes below `root` that the piece's dictionary owns rather
-// than the shared one, and the prefixes the shared one lacks, so that they can be given the
-// shared one's address. Reads the shared dictionary only.
-void collectOwnNames(xmlNodePtr root, xmlDictPtr shared, QSet<const xmlChar *> &names, QSet<QByteArray> &prefixes)
-{
-    const auto prefixOf = [&](xmlNsPtr ns) {
-        if (ns && ns->prefix && !xmlDictExists(shared, ns->prefix, -1))
-            prefixes.insert(QByteArray(reinterpret_cast<const char *>(ns->prefix)));
-    };
-    walkElements(root, [&](xmlNodePtr node) {
-        if (node->name && !xmlDictOwns(shared, node->name))
-            names.insert(node->name);
-        prefixOf(node->ns);
-        for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
-            if (attribute->name && !xmlDictOwns(shared, attribute->name))
-                names.insert(attribute->name);
-            prefixOf(attribute->ns);
-        }
-        return true;
-    });
-}
-
-void renameOwnNames(xmlNodePtr root, const QHash<const xmlChar *, const xmlChar *> &renamed)
-{
-    const auto shared = [&](const xmlChar *name) { return renamed.value(name, name); };
-    walkElements(root, [&](xmlNodePtr node) {
-        node->name = shared(node->name);
-        for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next)
-            attribute->name = shared(attribute->name);
-        return true;
-    });
-}
-
-std::optional<PieceParse::Result> PieceParse::parse(QByteArrayView utf8)
-{
-    const auto cuts = QelXMLPieces::find(utf8);
-    if (!cuts)
-        return std::nullopt;
-    // The prolog, the root with the first run, and the epilog: its dictionary is the shared one.
-    Parsed main = parseMemory(cuts->head(utf8), nullptr);
-    const auto discard = [](Parsed &parsed) {
-        if (parsed.doc)
-            xmlFreeDoc(parsed.doc);
-        parsed.doc = nullptr;
-    };
-    if (!main.doc || !main.wellFormed || main.error || main.cancelled || main.doc->ids || !main.doc->dict) {
-        discard(main);
-        return std::nullopt;
-    }
-    xmlDictPtr shared = main.doc->dict;
-
-    const HostPlatform::CancellationToken token = HostPlatform::currentCancellationToken();
-    const qsizetype runs = cuts->laterRuns();
-    std::vector<Parsed> parsed(runs);
-    std::vector<QSet<const xmlChar *>> ownNames(runs);
-    std::vector<QSet<QByteArray>> ownPrefixes(runs);
-    {
-        std::vector<std::thread> workers;
-        workers.reserve(runs);
-        for (qsizetype i = 0; i < runs; ++i) {
-            workers.emplace_back([&, i] {
-                const HostPlatform::CancellationScope scope(token);
-                parsed[i] = parseMemory(cuts->laterRun(utf8, i), shared);
-                // The size counts the shared dictionary's names too: equal, the piece added none.
-                if (parsed[i].doc && xmlDictSize(parsed[i].doc->dict) > xmlDictSize(shared)
-                    && xmlDocGetRootElement(parsed[i].doc))
-                    collectOwnNames(xmlDocGetRootElement(parsed[i].doc), shared, ownNames[i], ownPrefixes[i]);
-            });
-        }
-        for (std::thread &worker : workers)
-            worker.join();
-    }
-    bool usable = true;
-    for (const Parsed &piece : parsed) {
-        if (piece.cancelled) {
-            for (Parsed &each : parsed)
-                discard(each);
-            discard(main);
-            throw HostPlatform::Cancelled{};
-        }
-        usable = usable && piece.doc && piece.wellFormed && !piece.error && !piece.doc->ids
-            && xmlDocGetRootElement(piece.doc);
-    }
-    if (!usable) {
-        for (Parsed &each : parsed)
-            discard(each);
-        discard(main);
-        return std::nullopt;
-    }
-    // Names first met after the first run get one address each, from the shared dictionary;
-    // so do namespace prefixes, which names are compared by too.
-    QHash<const xmlChar *, const xmlChar *> renamed;
-    for (qsizetype i = 0; i < runs; ++i) {
-        for (const xmlChar *name : std::as_const(ownNames[i]))
-            renamed.insert(name, xmlDictLookup(shared, name, -1));
-        for (const QByteArray &prefix : std::as_const(ownPrefixes[i]))
-            xmlDictLookup(shared, BAD_CAST prefix.constData(), int(prefix.size()));
-    }
-    if (!renamed.isEmpty()) {
-        for (const Parsed &piece : parsed)
-            renameOwnNames(xmlDocGetRootElement(piece.doc), renamed);
-    }
-    xmlNodePtr root = xmlDocGetRootElement(main.doc);
-    Result result;
-    result.doc = main.doc;
-    for (Parsed &piece : parsed) {
-        appendChildren(root, xmlDocGetRootElement(piece.doc));
-        piece.doc->_private = main.doc;
-        result.pieces.push_back(piece.doc);
-    }
-    return result;
+            return parsed.doc;
+        },
+        Pieces::Names::shared);
+    if (cancelled)
+        throw HostPlatform::Cancelled{};
+    return joined;
 }
 
 // Writes a document laid out for reading straight from the library's nodes into one output
@@ -664,32 +521,15 @@ struct QelXMLDocument::Data
     // Copies of the namespace nodes XPath results hand out (the library frees its own with
     // the result), kept so their QelXMLNode handles stay valid.
     mutable std::vector<xmlNsPtr> namespaceNodes;
-    // The documents the root's children were parsed in when the text was read in pieces:
-    // the children keep them as their owner (their names and short texts live in those
-    // documents' dictionaries, their namespaces on those roots), so they go last.
-    std::vector<xmlDocPtr> pieces;
+    // The pieces a large text was read in, joined; they own `doc`.
+    std::unique_ptr<WorkspaceFeature::XMLPieces::Joined> joined;
 
     ~Data()
     {
         for (xmlNsPtr ns : namespaceNodes)
             xmlFreeNs(ns);
-        if (doc && !pieces.empty()) {
-            // A child parsed in a piece is freed with its own document's dictionary.
-            if (xmlNodePtr root = xmlDocGetRootElement(doc)) {
-                for (xmlNodePtr child = root->children; child;) {
-                    const xmlNodePtr next = child->next;
-                    if (child->doc != doc) {
-                        xmlUnlinkNode(child);
-                        xmlFreeNode(child);
-                    }
-                    child = next;
-                }
-            }
-        }
-        if (doc)
+        if (doc && !joined)
             xmlFreeDoc(doc);
-        for (xmlDocPtr piece : pieces)
-            xmlFreeDoc(piece);
     }
 };
 
@@ -947,9 +787,8 @@ std::expected<QelXMLDocument, QelXMLDocument::LoadError> QelXMLDocument::parseUt
         return std::unexpected(LoadError{1, std::nullopt, QStringLiteral("The document is too large")});
 
     auto data = std::make_unique<Data>();
-    if (auto pieces = PieceParse::parse(utf8)) {
-        data->doc = pieces->doc;
-        data->pieces = std::move(pieces->pieces);
+    if ((data->joined = parseInPieces(utf8))) {
+        data->doc = data->joined->document();
     } else {
         Parsed parsed = parseMemory(utf8, nullptr);
         if (parsed.cancelled) {
@@ -984,7 +823,8 @@ QelXMLNode QelXMLDocument::rootElement() const
 
 void QelXMLDocument::forEachElement(const std::function<bool(QelXMLNode)> &visit) const
 {
-    walkElements(reinterpret_cast<xmlNodePtr>(d->doc), [&](xmlNodePtr node) { return visit(QelXMLNode(node)); });
+    WorkspaceFeature::XMLPieces::walkElements(reinterpret_cast<xmlNodePtr>(d->doc),
+                                              [&](xmlNodePtr node) { return visit(QelXMLNode(node)); });
 }
 
 QString QelXMLDocument::serialized(bool pretty) const

@@ -1,6 +1,8 @@
 #include "WorkspaceFeature/Inspection/PasteXML.h"
 
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
+#include "WorkspaceFeature/Inspection/XMLBytes.h"
+#include "WorkspaceFeature/Inspection/XMLPieces.h"
 
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
@@ -26,6 +28,7 @@
 using namespace Qt::StringLiterals;
 using HostPlatform::JsonMember;
 using HostPlatform::JsonValue;
+using namespace WorkspaceFeature::XMLBytes;
 
 namespace WorkspaceFeature::PasteXML {
 
@@ -102,49 +105,6 @@ Parsed parse(QByteArrayView utf8)
         problem.message = u"The XML is not well formed."_s;
     parsed.problem = std::move(problem);
     return parsed;
-}
-
-// The offset of the first ">" (or with `bracket` "[") at or after `from` outside quotes,
-// or the end of the text.
-qsizetype unquotedEnd(QByteArrayView bytes, qsizetype from, bool bracket)
-{
-    const char *data = bytes.data();
-    const qsizetype size = bytes.size();
-    for (qsizetype i = from; i < size; ++i) {
-        const char c = data[i];
-        if (c == '"' || c == '\'') {
-            const void *close = std::memchr(data + i + 1, c, size_t(size - i - 1));
-            if (!close)
-                return size;
-            i = static_cast<const char *>(close) - data;
-        } else if (c == '>' || (bracket && c == '[')) {
-            return i;
-        }
-    }
-    return size;
-}
-
-// Just after the next `close` searched from `from`; the end of the text when there is none.
-qsizetype after(QByteArrayView bytes, qsizetype from, QByteArrayView close)
-{
-    const qsizetype found = bytes.indexOf(close, from);
-    return found < 0 ? bytes.size() : found + close.size();
-}
-
-bool startsName(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u == ':' || u >= 0x80;
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-bool endsName(char c)
-{
-    return isBlank(c) || c == '>' || c == '/';
 }
 
 QString qualifiedName(const xmlChar *name, const xmlNs *ns)
@@ -708,171 +668,14 @@ private:
     QHash<const QString *, int> m_rankByName;
 };
 
-// Where a large document is cut so that its pieces parse apart: each cut just before an
-// element start tag among the root's children. Piece k is read as `head` (the declaration
-// and the root's start tag, so every piece has the same version and namespaces), the
-// bytes from starts[k] to starts[k + 1], and `tail` (the root's end tag); the first piece
-// begins with the document itself and the last ends with it.
-struct Cuts
-{
-    QByteArray head;
-    QByteArray tail;
-    std::vector<qsizetype> starts; // from 0, followed by the document's size
-};
-
-// The cuts are found by the bytes that lead to the root's first child element: its line's
-// indentation and its name, or its name alone when it shares a line. That can also
-// match inside a comment, a CDATA section or a deeper element; a piece cut there is not
-// well-formed, and the document is then parsed whole. None for a document with a
-// doctype (its declarations hold for the whole document) or too few children to cut.
-std::optional<Cuts> rootChildCuts(QByteArrayView bytes, qsizetype count)
-{
-    const qsizetype size = bytes.size();
-    auto startsAt = [&](qsizetype at, QByteArrayView word) { return bytes.sliced(at).startsWith(word); };
-    qsizetype at = 0;
-    QByteArrayView declaration;
-    if (bytes.startsWith("<?xml") && size > 5 && isBlank(bytes[5])) {
-        at = after(bytes, 0, "?>");
-        declaration = bytes.first(at);
-    }
-    // Past comments and instructions to the root, then to its first child element.
-    auto nextElement = [&](qsizetype from) -> qsizetype {
-        while (true) {
-            const qsizetype open = bytes.indexOf('<', from);
-            if (open < 0 || open + 1 >= size)
-                return -1;
-            if (startsAt(open, "<!--"))
-                from = after(bytes, open, "-->");
-            else if (startsAt(open, "<![CDATA["))
-                from = after(bytes, open, "]]>");
-            else if (startsAt(open, "<?"))
-                from = after(bytes, open, "?>");
-            else
-                return startsName(bytes[open + 1]) ? open : -1;
-        }
-    };
-    auto nameEnd = [&](qsizetype open) {
-        qsizetype end = open + 1;
-        while (end < size && !endsName(bytes[end]))
-            ++end;
-        return end;
-    };
-    const qsizetype root = nextElement(at);
-    if (root < 0)
-        return std::nullopt;
-    const qsizetype rootNameEnd = nameEnd(root);
-    const qsizetype rootClose = unquotedEnd(bytes, rootNameEnd, false);
-    if (rootClose >= size || bytes[rootClose - 1] == '/')
-        return std::nullopt;
-    const qsizetype child = nextElement(rootClose + 1);
-    if (child < 0)
-        return std::nullopt;
-    const qsizetype childNameEnd = nameEnd(child);
-    qsizetype lead = 0;
-    const qsizetype lineFeed = bytes.first(child).lastIndexOf('\n');
-    if (lineFeed > rootClose
-        && std::all_of(bytes.begin() + lineFeed + 1, bytes.begin() + child, [](char c) { return c == ' ' || c == '\t'; }))
-        lead = child - lineFeed;
-    const QByteArrayView signature = bytes.sliced(child - lead, childNameEnd - child + lead);
-
-    Cuts cuts;
-    cuts.starts.push_back(0);
-    for (qsizetype k = 1; k < count; ++k) {
-        qsizetype from = std::max({size * k / count, cuts.starts.back() + 1, child + 1});
-        qsizetype found = -1;
-        while ((found = bytes.indexOf(signature, from)) >= 0) {
-            const qsizetype end = found + signature.size();
-            if (end < size && endsName(bytes[end]))
-                break;
-            from = found + 1;
-        }
-        if (found < 0)
-            break;
-        cuts.starts.push_back(found + lead);
-    }
-    if (cuts.starts.size() < 2)
-        return std::nullopt;
-    cuts.starts.push_back(size);
-    cuts.head = declaration.toByteArray() + bytes.sliced(root, rootClose + 1 - root).toByteArray();
-    cuts.tail = "</" + bytes.sliced(root + 1, rootNameEnd - root - 1).toByteArray() + ">";
-    return cuts;
-}
-
-// Documents parsed in pieces, read as one: each piece's root children follow the previous
-// piece's on the first piece's root. Each piece's names belong to a dictionary of its own,
-// so the links are undone before the pieces are freed, each with its own nodes.
-class JoinedPieces
-{
-public:
-    // Every piece has a root element.
-    explicit JoinedPieces(std::vector<Document> pieces) : m_pieces(std::move(pieces))
-    {
-        xmlNode *root = xmlDocGetRootElement(m_pieces.front().get());
-        xmlNode *last = nullptr;
-        for (const Document &piece : m_pieces) {
-            xmlNode *own = xmlDocGetRootElement(piece.get());
-            m_children.emplace_back(own->children, own->last);
-            if (!own->children)
-                continue;
-            if (last) {
-                last->next = own->children;
-                own->children->prev = last;
-            } else {
-                root->children = own->children;
-            }
-            last = own->last;
-        }
-        root->last = last;
-    }
-
-    ~JoinedPieces()
-    {
-        for (const auto &[first, last] : m_children) {
-            if (first)
-                first->prev = nullptr;
-            if (last)
-                last->next = nullptr;
-        }
-        xmlNode *root = xmlDocGetRootElement(m_pieces.front().get());
-        root->children = m_children.front().first;
-        root->last = m_children.front().second;
-    }
-
-    JoinedPieces(const JoinedPieces &) = delete;
-    JoinedPieces &operator=(const JoinedPieces &) = delete;
-
-    const xmlNode *root() const { return xmlDocGetRootElement(m_pieces.front().get()); }
-
-private:
-    std::vector<Document> m_pieces;
-    std::vector<std::pair<xmlNode *, xmlNode *>> m_children; // each piece's own first and last
-};
-
 // The pieces parsed on `threads` threads at once, or none when one is not well-formed
 // (the whole document then tells where it goes wrong).
-std::unique_ptr<JoinedPieces> parseInPieces(QByteArrayView utf8, const Cuts &cuts, qsizetype threads)
+std::unique_ptr<XMLPieces::Joined> parseInPieces(QByteArrayView utf8, const XMLPieces::Cuts &cuts, qsizetype threads)
 {
-    const qsizetype count = qsizetype(cuts.starts.size()) - 1;
-    std::vector<Parsed> parsed(static_cast<size_t>(count));
-    HostPlatform::runPiecesOn(count, threads, [&](qsizetype k) {
-        const qsizetype from = cuts.starts[size_t(k)];
-        const qsizetype to = cuts.starts[size_t(k) + 1];
-        QByteArray piece;
-        piece.reserve(cuts.head.size() + (to - from) + cuts.tail.size());
-        if (k > 0)
-            piece.append(cuts.head);
-        piece.append(utf8.sliced(from, to - from));
-        if (k + 1 < count)
-            piece.append(cuts.tail);
-        parsed[size_t(k)] = parse(piece);
+    return XMLPieces::parseInPieces(utf8, cuts, threads, [](QByteArrayView piece, xmlDictPtr) -> xmlDocPtr {
+        Parsed parsed = parse(piece);
+        return parsed.problem ? nullptr : parsed.document.release();
     });
-    std::vector<Document> pieces;
-    for (Parsed &piece : parsed) {
-        if (piece.problem || !piece.document || !xmlDocGetRootElement(piece.document.get()))
-            return nullptr;
-        pieces.push_back(std::move(piece.document));
-    }
-    return std::make_unique<JoinedPieces>(std::move(pieces));
 }
 
 // ---- Report ------------------------------------------------------------------------
@@ -1045,15 +848,12 @@ std::optional<PasteReport> report(const QString &text)
     Parsed parsed;
     // A document too long to format is parsed in pieces at once, its root's children
     // joined again into one tree; the parse is most of a large report's time.
-    std::unique_ptr<JoinedPieces> joined;
-    const qsizetype threads = HostPlatform::pieceCount(utf8.size(), 2'000'000);
-    const std::optional<Cuts> cuts =
-        utf8.size() > formattingLimit ? rootChildCuts(utf8, threads * piecesPerThread) : std::nullopt;
+    std::unique_ptr<XMLPieces::Joined> joined;
     // Well-formed pieces without a doctype declare no entities, so of the precheck's
     // problems only nesting too deep is left; the ranking's counts tell it below. Should a
     // piece not be well-formed, the document is read whole, as any other.
-    if (cuts)
-        joined = parseInPieces(utf8, *cuts, threads);
+    if (const auto pieces = XMLPieces::plan(utf8, formattingLimit + 1, 2'000'000))
+        joined = parseInPieces(utf8, pieces->cuts, pieces->threads);
     if (!joined && utf8.size() > parallelLimit) {
         HostPlatform::runPieces(2, [&](qsizetype piece) {
             // The tree is made on the calling thread, in the memory the writing will use.
