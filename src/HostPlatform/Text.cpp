@@ -377,12 +377,6 @@ bool isWhitespace(QChar c)
     return c.category() == QChar::Separator_Space;
 }
 
-bool isNewline(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
 namespace {
 template<typename Predicate>
 QStringView trimmed(QStringView text, Predicate trims)

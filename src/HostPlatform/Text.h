@@ -56,7 +56,12 @@ QString normalizedNFC(QStringView text);
 // The platform's trimming sets: "whitespace" is the tab and the Unicode space
 // separators (Zs); "newlines" are U+000A to U+000D, NEL, LS and PS.
 bool isWhitespace(QChar c);
-bool isNewline(QChar c);
+// Inline: long texts ask it of every unit.
+inline bool isNewline(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
 inline bool isWhitespaceOrNewline(QChar c)
 {
     return isWhitespace(c) || isNewline(c);

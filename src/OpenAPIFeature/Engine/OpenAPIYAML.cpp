@@ -180,18 +180,11 @@ constexpr qsizetype kPiecesFromLines = 65'536;
 // A piece holds at least this many lines.
 constexpr qsizetype kLinesPerPiece = 16'384;
 
-// HostPlatform::Text::isNewline, inline: it is asked of every unit of a long document.
-bool endsLine(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
 Document documentOf(QStringView text)
 {
     Document document;
     // The lines as splitYAMLLines cuts them, read in the same pass.
-    document.lines.reserve(size_t(std::count_if(text.begin(), text.end(), endsLine)) + 1);
+    document.lines.reserve(size_t(std::count_if(text.begin(), text.end(), HostPlatform::Text::isNewline)) + 1);
     const auto addLine = [&](QStringView raw) {
         qsizetype indent = 0;
         while (indent < raw.size() && raw[indent] == u' ')
@@ -200,7 +193,7 @@ Document documentOf(QStringView text)
     };
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (endsLine(text[i])) {
+        if (HostPlatform::Text::isNewline(text[i])) {
             addLine(text.sliced(start, i - start));
             start = i + 1;
         }
