@@ -44,13 +44,9 @@ QelCommandPalette::QelCommandPalette(Run run, std::function<void()> dismiss, QWi
     m_list->setIconSize({16, 16});
     m_list->setFont(DesignSystem::CraftelFont::system(13));
     m_list->setFocusPolicy(Qt::NoFocus);
-    // The sheet's palette(text) is taken when it is set, so each look sets it again.
-    const auto applyListSheet = [list = m_list] {
-        list->setStyleSheet(QStringLiteral("QListWidget::item { height: 28px; padding-left: 6px; border-radius: 6px; color: palette(text); }"
-                                           "QListWidget::item:selected { background: rgba(10, 122, 255, 0.16); color: palette(text); }"));
-    };
-    applyListSheet();
-    connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, m_list, applyListSheet);
+    applyLook();
+    connect(&DesignSystem::CraftelAppearance::instance(), &DesignSystem::CraftelAppearance::changed, this,
+            &QelCommandPalette::applyLook);
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(12, 8, 12, 12);
     layout->setSpacing(6);
@@ -192,9 +188,17 @@ void QelCommandPalette::resizeEvent(QResizeEvent *event)
     const int w = std::min(panelWidth, width() - 40);
     const int h = std::min(440, height() - panelTop - 40);
     m_panel->setGeometry((width() - w) / 2, panelTop, w, std::max(h, 120));
+}
+
+// The panel's fill and the list sheet's palette(text) are taken when they are set, so each
+// light or dark look sets them again.
+void QelCommandPalette::applyLook()
+{
     QPalette palette = m_panel->palette();
     palette.setColor(QPalette::Window, DesignSystem::CraftelColor::floatingPanel.resolve());
     m_panel->setPalette(palette);
+    m_list->setStyleSheet(QStringLiteral("QListWidget::item { height: 28px; padding-left: 6px; border-radius: 6px; color: palette(text); }"
+                                         "QListWidget::item:selected { background: rgba(10, 122, 255, 0.16); color: palette(text); }"));
 }
 
 } // namespace DesktopWorkspace

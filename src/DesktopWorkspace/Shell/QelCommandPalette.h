@@ -60,6 +60,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void applyLook();
     void refilter();
     void runSelected();
 
