@@ -311,27 +311,47 @@ void QelAskAIChat::streamAnswer(const Task &task, const QelAIChatRequest &reques
             // The whole answer replaces whatever partial is still being masked.
             ++m_answersEnded;
             m_unshownPartial.reset();
-            QelAskAIChatMessage *target = message(id);
-            if (!target)
-                return;
-            QString text = redactForAI(completion->text, u"Text");
-            if (completion->reachedLimit)
-                text = throughLastLineBreak(text);
-            if (continuation)
-                text = mergeContinuation(*continuation, text);
-            if (!completion->reachedLimit)
-                text = addDuplicateKeyNote(text);
-            target->text = text;
-            target->analysis.reset();
-            target->reachedLimit = completion->reachedLimit && (!continuation || text != *continuation);
-            if (target->reachedLimit)
-                m_continuationRequests.insert(id, request);
-            else
-                m_continuationRequests.remove(id);
-            Q_EMIT messagesChanged();
-            setLastCompletion(*completion);
-            setBusy(false);
+            const qsizetype length = completion->text.size() + (continuation ? continuation->size() : 0);
+            if (length < finishBesideFrom)
+                return showFinishedAnswer(id, finishedText(*completion, continuation), *completion, request, continuation);
+            // Masking and joining a long answer take milliseconds, so they run beside the main thread.
+            QtConcurrent::run(QThreadPool::globalInstance(),
+                              [done = *completion, continuation] { return finishedText(done, continuation); })
+                .then(this, [this, task, request, id, continuation, done = *completion](const QString &text) {
+                    if (isCurrent(task))
+                        showFinishedAnswer(id, text, done, request, continuation);
+                });
         });
+}
+
+QString QelAskAIChat::finishedText(const QelAIChatCompletion &completion, const std::optional<QString> &continuation)
+{
+    QString text = redactForAI(completion.text, u"Text");
+    if (completion.reachedLimit)
+        text = throughLastLineBreak(text);
+    if (continuation)
+        text = mergeContinuation(*continuation, text);
+    if (!completion.reachedLimit)
+        text = addDuplicateKeyNote(text);
+    return text;
+}
+
+void QelAskAIChat::showFinishedAnswer(const QUuid &id, const QString &text, const QelAIChatCompletion &completion,
+                                      const QelAIChatRequest &request, const std::optional<QString> &continuation)
+{
+    QelAskAIChatMessage *target = message(id);
+    if (!target)
+        return;
+    target->text = text;
+    target->analysis.reset();
+    target->reachedLimit = completion.reachedLimit && (!continuation || text != *continuation);
+    if (target->reachedLimit)
+        m_continuationRequests.insert(id, request);
+    else
+        m_continuationRequests.remove(id);
+    Q_EMIT messagesChanged();
+    setLastCompletion(completion);
+    setBusy(false);
 }
 
 void QelAskAIChat::applyPartialText(const QString &text, const QUuid &id, const std::optional<QString> &continuation,
@@ -344,6 +364,12 @@ void QelAskAIChat::applyPartialText(const QString &text, const QUuid &id, const 
         maskUnshownPartial();
 }
 
+QString QelAskAIChat::Partial::shownText() const
+{
+    const QString masked = redactForAI(text, u"Text");
+    return continuation ? mergeContinuation(*continuation, masked) : masked;
+}
+
 // Masking a long answer takes milliseconds and a partial comes with every token, so it runs
 // beside the main thread, one at a time; partials that come meanwhile collapse into the newest.
 void QelAskAIChat::maskUnshownPartial()
@@ -351,22 +377,23 @@ void QelAskAIChat::maskUnshownPartial()
     if (!m_unshownPartial)
         return;
     m_maskingPartial = true;
-    QtConcurrent::run(QThreadPool::globalInstance(), [text = m_unshownPartial->text] { return redactForAI(text, u"Text"); })
-        .then(this, [this, partial = *m_unshownPartial, answer = m_answersEnded](const QString &masked) {
+    QtConcurrent::run(QThreadPool::globalInstance(), [partial = *m_unshownPartial] { return partial.shownText(); })
+        .then(this, [this, id = m_unshownPartial->id, sequence = m_unshownPartial->sequence,
+                     answer = m_answersEnded](const QString &shown) {
             m_maskingPartial = false;
             if (answer != m_answersEnded)
                 return maskUnshownPartial();
-            if (m_unshownPartial && m_unshownPartial->sequence == partial.sequence)
+            if (m_unshownPartial && m_unshownPartial->sequence == sequence)
                 m_unshownPartial.reset();
-            showPartial(partial, masked);
+            showPartial(id, shown);
             maskUnshownPartial();
         });
 }
 
-void QelAskAIChat::showPartial(const Partial &partial, const QString &masked)
+void QelAskAIChat::showPartial(const QUuid &id, const QString &shown)
 {
-    if (QelAskAIChatMessage *target = message(partial.id)) {
-        target->text = partial.continuation ? mergeContinuation(*partial.continuation, masked) : masked;
+    if (QelAskAIChatMessage *target = message(id)) {
+        target->text = shown;
         Q_EMIT messagesChanged();
     }
 }
@@ -376,7 +403,7 @@ void QelAskAIChat::showUnshownPartialNow()
 {
     ++m_answersEnded;
     if (const std::optional<Partial> partial = std::exchange(m_unshownPartial, std::nullopt))
-        showPartial(*partial, redactForAI(partial->text, u"Text"));
+        showPartial(partial->id, partial->shownText());
 }
 
 void QelAskAIChat::continueAnswer(const QUuid &id)

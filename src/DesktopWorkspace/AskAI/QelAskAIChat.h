@@ -53,6 +53,8 @@ public:
     static constexpr qsizetype questionLimit = 2000;
     static constexpr qsizetype historyCount = 4;
     static constexpr qsizetype historyEntryLimit = 2000;
+    // A finished answer (with what it continues) this long or longer is masked beside the main thread.
+    static constexpr qsizetype finishBesideFrom = 8192;
 
     using Operations = QelAskAIChatOperations;
 
@@ -106,6 +108,9 @@ private:
         QUuid id;
         std::optional<QString> continuation;
         quint64 sequence = 0;
+
+        // The text the message shows: masked, and after what came before a continuation.
+        QString shownText() const;
     };
 
     bool isCurrent(const Task &task) const;
@@ -122,7 +127,10 @@ private:
     void applyPartialText(const QString &text, const QUuid &id, const std::optional<QString> &continuation,
                           quint64 revision);
     void maskUnshownPartial();
-    void showPartial(const Partial &partial, const QString &masked);
+    void showPartial(const QUuid &id, const QString &shown);
+    static QString finishedText(const QelAIChatCompletion &completion, const std::optional<QString> &continuation);
+    void showFinishedAnswer(const QUuid &id, const QString &text, const QelAIChatCompletion &completion,
+                            const QelAIChatRequest &request, const std::optional<QString> &continuation);
     void showUnshownPartialNow();
     void appendError(const QelAIChatError &error, bool direct);
 

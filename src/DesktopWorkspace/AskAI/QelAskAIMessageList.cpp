@@ -62,6 +62,8 @@ QelAskAIMessageRow::QelAskAIMessageRow(const QelAskAIChatMessage &message, QelAs
     , m_chat(chat)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // A growing answer lengthens its row and the column: only what it adds is painted anew.
+    setAttribute(Qt::WA_StaticContents);
     build();
 }
 
@@ -173,6 +175,7 @@ QelAskAIMessageList::QelAskAIMessageList(QelAskAIChat &chat, std::function<bool(
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // As wide as the panel, whatever an unbreakable line of an answer would ask for.
     m_column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_column->setAttribute(Qt::WA_StaticContents);
     m_layout->setContentsMargins(16, 16, 16, 16);
     m_layout->setSpacing(14);
 

@@ -82,6 +82,8 @@ QelAskAIReply::QelAskAIReply(const QString &text, QWidget *parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(8);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Streaming lengthens the reply from its end: the pieces above keep their pixels.
+    setAttribute(Qt::WA_StaticContents);
     setText(text);
 }
 
@@ -117,14 +119,43 @@ void QelAskAIReply::setText(const QString &text)
                 static_cast<QelMarkdownBlocks *>(view)->setSource(part.text);
         }
         views.insert(part.id, view);
-        if (m_layout->indexOf(view) != i) {
-            m_layout->removeWidget(view);
-            m_layout->insertWidget(int(i), view);
-        }
+        place(view, i);
     }
     qDeleteAll(m_views);
     m_views = std::move(views);
     m_parts = parts;
+    const qsizetype shelvesUsed = (parts.size() + shelfSize - 1) / shelfSize;
+    while (m_shelves.size() > shelvesUsed)
+        delete m_shelves.takeLast();
+}
+
+QVBoxLayout *QelAskAIReply::shelf(qsizetype index)
+{
+    while (m_shelves.size() <= index) {
+        auto *shelf = new QWidget(this);
+        shelf->setAttribute(Qt::WA_StaticContents);
+        shelf->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto *column = new QVBoxLayout(shelf);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(m_layout->spacing());
+        m_layout->addWidget(shelf);
+        m_shelves.append(shelf);
+    }
+    return static_cast<QVBoxLayout *>(m_shelves[index]->layout());
+}
+
+// Pieces before this one are in place already, so a piece still on the shelf after them is
+// one that moves on or goes.
+void QelAskAIReply::place(QWidget *view, qsizetype index)
+{
+    QVBoxLayout *column = shelf(index / shelfSize);
+    const int position = int(index % shelfSize);
+    if (column->indexOf(view) == position)
+        return;
+    if (QWidget *from = view->parentWidget(); from && from != this && from->layout())
+        from->layout()->removeWidget(view);
+    // Shown by the layout once this event is done, so a new piece is laid out apart from it.
+    column->insertWidget(position, view);
 }
 
 QelAIResultPanel::QelAIResultPanel(const QelAIAnalysis &result, QWidget *parent)

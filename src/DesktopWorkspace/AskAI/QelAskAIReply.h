@@ -39,7 +39,9 @@ private:
 };
 
 // An answer's text as prose and code cards, one per piece. While an answer streams only the
-// pieces whose text changed are redone, so a long answer costs its growing tail alone.
+// pieces whose text changed are redone, so a long answer costs its growing tail alone. The
+// pieces sit on shelves of a few each, so that the tail's new height lays out its own shelf
+// and the column of shelves, not every piece above it.
 class QelAskAIReply : public QWidget
 {
     Q_OBJECT
@@ -54,12 +56,17 @@ public:
     QWidget *partView(int id) const { return m_views.value(id); }
 
 private:
+    static constexpr qsizetype shelfSize = 16;
+
     QWidget *makeView(const QelAskAIReplyPart &part);
+    QVBoxLayout *shelf(qsizetype index);
+    void place(QWidget *view, qsizetype index);
 
     QString m_text;
     QList<QelAskAIReplyPart> m_parts;
     QHash<int, QWidget *> m_views;
     QVBoxLayout *m_layout;
+    QList<QWidget *> m_shelves;
 };
 
 // A structured analysis: its summary, the titled sections that have entries, then the code

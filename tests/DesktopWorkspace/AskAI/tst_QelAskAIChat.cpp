@@ -130,6 +130,41 @@ private Q_SLOTS:
         QCOMPARE(m_chat->messages().last().text, QStringLiteral("line 51"));
     }
 
+    // A long answer is masked, cut and joined beside the main thread; a stop meanwhile keeps
+    // what had streamed.
+    void longAnswersFinishBesideTheMainThread()
+    {
+        const QString line = QStringLiteral("Authorization: Bearer abc123 and some words to fill the row\n");
+        QString first;
+        while (first.size() < QelAskAIChat::finishBesideFrom)
+            first += line;
+        ask(*m_chat, QStringLiteral("go"));
+        m_stream.finish(first + QStringLiteral("cut"), true);
+        QTRY_VERIFY(!m_chat->isBusy());
+        const QelAskAIChatMessage cut = m_chat->messages().last();
+        QVERIFY(cut.reachedLimit);
+        QVERIFY(!cut.text.contains(u"abc123"));
+        QVERIFY(cut.text.endsWith(u"Authorization: [REDACTED]\n"));
+
+        m_chat->continueAnswer(cut.id);
+        m_stream.finish(line + line + QStringLiteral("Done."));
+        QTRY_VERIFY(!m_chat->isBusy());
+        QCOMPARE(m_chat->messages().last().text, cut.text + QStringLiteral("Done."));
+        QVERIFY(!m_chat->messages().last().reachedLimit);
+
+        ask(*m_chat, QStringLiteral("again"));
+        m_stream.calls.last().onPartial(QStringLiteral("partial"));
+        QTRY_COMPARE(m_chat->messages().last().text, QStringLiteral("partial"));
+        QelAIChatCompletion whole;
+        whole.text = first;
+        m_stream.calls.last().promise->addResult(whole);
+        m_stream.calls.last().promise->finish();
+        m_chat->cancel();
+        QTest::qWait(100);
+        QCOMPARE(m_chat->messages().last().text, QStringLiteral("partial"));
+        QVERIFY(!m_chat->isBusy());
+    }
+
     void answerWithoutLineBreakStaysWholeAndAContinuationAddingNothingEndsTheChain()
     {
         ask(*m_chat, QStringLiteral("go"));
