@@ -113,6 +113,7 @@ void report(benchmark::State &state, const GapProbe &probe)
 {
     state.counters["longest_gap_ms"] = probe.worst();
     state.counters["longest_cpu_ms"] = probe.worstCpu();
+    fprintf(stderr, "worst began %.4f\n", probe.worstBegan());
 }
 
 void BM_StreamLongAnswerContinuedTwice(benchmark::State &state)

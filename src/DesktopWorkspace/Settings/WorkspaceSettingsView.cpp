@@ -328,28 +328,38 @@ QWidget *WorkspaceSettingsView::makeGeneral()
     // The inline explanation of log entries needs the local model whatever Ask AI shows.
     groups.append(new LocalModelSettingsGroup(HostPlatform::LocalModel::shared()));
 
-    if (askAIEnabled()) {
-        QelAskAISettings &ai = QelAskAISettings::shared();
-        const QelLocalResponseMode mode = ai.configuration().localMode.value_or(QelLocalResponseMode::fast);
-        auto *length = new QuillboxSegmentedPicker(QStringLiteral("Answer length"), int(mode),
-                                                   {{int(QelLocalResponseMode::fast), QStringLiteral("Short")},
-                                                    {int(QelLocalResponseMode::balanced), QStringLiteral("Balanced")},
-                                                    {int(QelLocalResponseMode::detailed), QStringLiteral("Detailed")}});
-        length->setObjectName(QStringLiteral("settings.ai.length"));
-        connect(length, &QuillboxSegmentedPicker::chosen, this,
-                [&ai](const QVariant &value) {
-                    // The row keeps the choice on screen; a file that cannot be written changes nothing stored.
-                    QelAskAIConfiguration chosen = ai.configuration();
-                    chosen.localMode = QelLocalResponseMode(value.toInt());
-                    (void)ai.save(chosen);
-                });
-        auto *group = new QuillboxSettingsGroup(
-            QStringLiteral("Ask AI"),
-            {new QuillboxSettingsRow(QStringLiteral("Answer length"), aiAvailabilityMessage(), std::nullopt, length)});
-        group->setObjectName(QStringLiteral("settings.ai"));
-        groups.append(group);
-    }
+    groups.append(makeAskAIGroup());
     return wrapGroups(groups);
+}
+
+// Built whatever the model says and shown while Ask AI can run, so a model set up or removed
+// while the window is open shows or hides the group at once.
+QWidget *WorkspaceSettingsView::makeAskAIGroup()
+{
+    QelAskAISettings &ai = QelAskAISettings::shared();
+    const QelLocalResponseMode mode = ai.configuration().localMode.value_or(QelLocalResponseMode::fast);
+    auto *length = new QuillboxSegmentedPicker(QStringLiteral("Answer length"), int(mode),
+                                               {{int(QelLocalResponseMode::fast), QStringLiteral("Short")},
+                                                {int(QelLocalResponseMode::balanced), QStringLiteral("Balanced")},
+                                                {int(QelLocalResponseMode::detailed), QStringLiteral("Detailed")}});
+    length->setObjectName(QStringLiteral("settings.ai.length"));
+    connect(length, &QuillboxSegmentedPicker::chosen, this, [&ai](const QVariant &value) {
+        // The row keeps the choice on screen; a file that cannot be written changes nothing stored.
+        QelAskAIConfiguration chosen = ai.configuration();
+        chosen.localMode = QelLocalResponseMode(value.toInt());
+        (void)ai.save(chosen);
+    });
+    auto *row = new QuillboxSettingsRow(QStringLiteral("Answer length"), aiAvailabilityMessage(), std::nullopt, length);
+    auto *group = new QuillboxSettingsGroup(QStringLiteral("Ask AI"), {row});
+    group->setObjectName(QStringLiteral("settings.ai"));
+    // Not yet in the window, so only hidden here: shown now it would open a window of its own.
+    if (!askAIEnabled())
+        group->hide();
+    connect(&HostPlatform::LocalModel::shared(), &HostPlatform::LocalModel::availabilityChanged, group, [group, row] {
+        row->setHint(aiAvailabilityMessage());
+        group->setVisible(askAIEnabled());
+    });
+    return group;
 }
 
 QWidget *WorkspaceSettingsView::makeShortcuts()

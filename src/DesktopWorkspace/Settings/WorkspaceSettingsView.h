@@ -76,6 +76,7 @@ public:
 private:
     void showTab();
     QWidget *makeGeneral();
+    QWidget *makeAskAIGroup();
     QWidget *makeShortcuts();
     QWidget *makeAbout();
     QWidget *wrapGroups(const QList<QWidget *> &groups);

@@ -9,6 +9,7 @@
 #include "DesktopWorkspace/Shell/QelvarWorkspace.h"
 #include "DesktopWorkspace/Shell/WorkspaceCoordinator.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
+#include "HostPlatform/LocalModel/LocalModel.h"
 #include "HostPlatform/UserDefaults.h"
 #include "WorkspaceFeature/InspectionAI/InspectionAIAvailability.h"
 
@@ -162,7 +163,8 @@ void TestWorkspaceSettingsView::applicationRowsOnlyWhenGiven()
     QWidget *startup = control<QWidget>(u"settings.startup"_qs);
     QVERIFY(startup && startup->findChild<QWidget *>(u"app.startupRows"_qs));
     QVERIFY(control<QWidget>(u"settings.globalShortcuts"_qs));
-    QVERIFY(!control<QWidget>(u"settings.ai"_qs));
+    // Without a model that can run, the Ask AI group is not shown.
+    QVERIFY(control<QWidget>(u"settings.ai"_qs)->isHidden());
 }
 
 void TestWorkspaceSettingsView::localModelGroupWhateverAskAISays_data()
@@ -205,6 +207,15 @@ void TestWorkspaceSettingsView::askAIGroupWhenEnabled()
     QCOMPARE(QelAskAISettings::shared().configuration().localMode, QelLocalResponseMode::detailed);
     QelAskAISettings reread(HostPlatform::UserDefaults::standard());
     QCOMPARE(reread.configuration(), QelAskAISettings::shared().configuration());
+
+    // The group follows the model while the window is open.
+    setAskAIEnabledOverride(false);
+    Q_EMIT HostPlatform::LocalModel::shared().availabilityChanged();
+    QVERIFY(control<QWidget>(u"settings.ai"_qs)->isHidden());
+    setAskAIEnabledOverride(true);
+    Q_EMIT HostPlatform::LocalModel::shared().availabilityChanged();
+    QVERIFY(!control<QWidget>(u"settings.ai"_qs)->isHidden());
+    QVERIFY(!control<QWidget>(u"settings.ai"_qs)->isWindow());
 }
 
 void TestWorkspaceSettingsView::shortcutsInOrder()
