@@ -101,6 +101,104 @@ qint64 wordCount(QStringView text)
     return words;
 }
 
+// The counts of a stretch of whole lines; the stretch after the last line feed is a line too
+// when `last`.
+struct LineTally
+{
+    qint64 lines = 0;
+    qint64 nonEmpty = 0;
+    qint64 characters = 0;
+    qint64 words = 0;
+
+    LineTally &operator+=(const LineTally &other)
+    {
+        lines += other.lines;
+        nonEmpty += other.nonEmpty;
+        characters += other.characters;
+        words += other.words;
+        return *this;
+    }
+};
+
+// Calls `visit` with each line of `stretch` without its line feed (nor a CR before it), and
+// whether a line feed ended it.
+template<typename Visit>
+void forEachLine(QStringView stretch, bool last, const Visit &visit)
+{
+    qsizetype start = 0;
+    while (start < stretch.size() || (last && start == stretch.size())) {
+        const qsizetype end = stretch.indexOf(u'\n', start);
+        if (end < 0 && !last)
+            return;
+        visit(stretch.sliced(start, (end < 0 ? stretch.size() : end) - start), end >= 0);
+        if (end < 0)
+            return;
+        start = end + 1;
+    }
+}
+
+LineTally tallyStretch(QStringView stretch, bool last)
+{
+    LineTally tally;
+    forEachLine(stretch, last, [&](QStringView line, bool ended) {
+        tally.characters += HostPlatform::Text::isAscii(line) ? line.size() : Text::graphemeCount(line);
+        if (ended && !line.endsWith(u'\r'))
+            ++tally.characters; // the line feed; after a carriage return the pair is one character
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        ++tally.lines;
+        if (!Text::trimmedWhitespace(line).isEmpty())
+            ++tally.nonEmpty;
+    });
+    tally.words = wordCount(stretch);
+    return tally;
+}
+
+constexpr qsizetype unitsPerPiece = 1 << 20;
+
+// Stretches of whole lines counted side by side: a line feed ends a word, so no word
+// crosses from one stretch into the next.
+LineTally tallyLines(QStringView text)
+{
+    const qsizetype count = HostPlatform::pieceCount(text.size(), unitsPerPiece);
+    std::vector<qsizetype> starts{0};
+    for (qsizetype k = 1; k < count; ++k) {
+        const qsizetype feed = text.indexOf(u'\n', std::max(starts.back(), text.size() * k / count));
+        if (feed < 0)
+            break;
+        starts.push_back(feed + 1);
+    }
+    starts.push_back(text.size());
+    std::vector<LineTally> tallies(starts.size() - 1);
+    HostPlatform::runPieces(qsizetype(tallies.size()), [&](qsizetype k) {
+        const bool last = size_t(k) + 2 == starts.size();
+        tallies[size_t(k)] = tallyStretch(text.sliced(starts[size_t(k)], starts[size_t(k) + 1] - starts[size_t(k)]), last);
+    });
+    return std::accumulate(tallies.begin(), tallies.end(), LineTally(), [](LineTally sum, const LineTally &tally) {
+        return sum += tally;
+    });
+}
+
+// Distinct non-empty lines, a CR before a line feed left out. Each piece reads every line
+// but keeps only those of its share of hashes, so no two pieces keep the same line and their
+// counts add up.
+qsizetype distinctLines(QStringView text)
+{
+    const qsizetype count = HostPlatform::pieceCount(text.size(), unitsPerPiece);
+    std::vector<qsizetype> distinct(size_t(count), 0);
+    HostPlatform::runPieces(count, [&](qsizetype k) {
+        QSet<QStringView> seen;
+        forEachLine(text, true, [&](QStringView line, bool) {
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+            if (!line.isEmpty() && (count == 1 || qsizetype(qHash(line, 0) % size_t(count)) == k))
+                seen.insert(line);
+        });
+        distinct[size_t(k)] = seen.size();
+    });
+    return std::accumulate(distinct.begin(), distinct.end(), qsizetype(0));
+}
+
 } // namespace
 
 QString rawValue(Step step)
@@ -217,35 +315,14 @@ Result compute(const QString &text, const QSet<Step> &steps, View view)
         return result;
     }
     case View::count: {
-        // One pass over views of the lines: a million lines count without a million copies.
-        const QStringView all(text);
-        qint64 lineCount = 0, nonEmpty = 0, characters = 0;
-        QSet<QStringView> unique;
-        qsizetype start = 0;
-        while (true) {
-            const qsizetype end = all.indexOf(u'\n', start);
-            QStringView line = all.sliced(start, (end < 0 ? all.size() : end) - start);
-            characters += HostPlatform::Text::isAscii(line) ? line.size() : Text::graphemeCount(line);
-            if (end >= 0 && !line.endsWith(u'\r'))
-                ++characters; // the line feed; after a carriage return the pair is one character
-            if (end >= 0 && line.endsWith(u'\r'))
-                line.chop(1);
-            ++lineCount;
-            if (!Text::trimmedWhitespace(line).isEmpty())
-                ++nonEmpty;
-            if (!line.isEmpty())
-                unique.insert(line);
-            if (end < 0)
-                break;
-            start = end + 1;
-        }
+        const LineTally tally = tallyLines(text);
         result.counts = {
-            {QStringLiteral("Characters"), grouped(characters)},
-            {QStringLiteral("Lines"), grouped(lineCount)},
-            {QStringLiteral("Non-empty lines"), grouped(nonEmpty)},
+            {QStringLiteral("Characters"), grouped(tally.characters)},
+            {QStringLiteral("Lines"), grouped(tally.lines)},
+            {QStringLiteral("Non-empty lines"), grouped(tally.nonEmpty)},
             {QStringLiteral("Bytes \u00b7 UTF-8"), grouped(HostPlatform::TextPieces::utf8Length(text))},
-            {QStringLiteral("Unique lines"), grouped(unique.size())},
-            {QStringLiteral("Words"), grouped(wordCount(text))},
+            {QStringLiteral("Unique lines"), grouped(distinctLines(text))},
+            {QStringLiteral("Words"), grouped(tally.words)},
         };
         result.status = QStringLiteral("Counted");
         result.facts = {QStringLiteral("UTF-8")};

@@ -65,6 +65,32 @@ private Q_SLOTS:
         QCOMPARE(TextTools::compute("a\r\nb\n", {}, View::count).counts[0].second, "4");
     }
 
+    // A long text is counted in stretches side by side: the counts must be those of the
+    // whole, wherever a stretch ends.
+    void longTextCountsAsAWhole_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addRow("words and blank lines") << "alpha beta\n\n  gamma\t delta  \n";
+        QTest::addRow("CR LF and marks") << "caf\u0065\u0301 one\r\n\r\n\U0001F600 two three\r\n";
+        QTest::addRow("one long line per block") << QString(70'000, u'x') + "\n";
+    }
+    void longTextCountsAsAWhole()
+    {
+        QFETCH(QString, block);
+        const TextTools::Result one = TextTools::compute(block, {}, View::count);
+        const int repeats = int(3'000'000 / block.size()) + 1;
+        const TextTools::Result whole = TextTools::compute(block.repeated(repeats) + "end", {}, View::count);
+        const auto number = [](const TextTools::Result &result, qsizetype row) {
+            return QLocale().toLongLong(result.counts[row].second);
+        };
+        // The block ends in a line feed, so alone it counts an empty last line, and "end" takes its place.
+        QCOMPARE(number(whole, 0), repeats * number(one, 0) + 3);
+        QCOMPARE(number(whole, 1), repeats * (number(one, 1) - 1) + 1);
+        QCOMPARE(number(whole, 2), repeats * number(one, 2) + 1);
+        QCOMPARE(number(whole, 4), number(one, 4) + 1);
+        QCOMPARE(number(whole, 5), repeats * number(one, 5) + 1);
+    }
+
     void cases()
     {
         const TextTools::Result result = TextTools::compute("hello\nworld", {}, View::cases);
