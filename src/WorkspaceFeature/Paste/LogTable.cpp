@@ -341,7 +341,7 @@ void LogTable::setRows(const QList<LogFeature::LogSummaryRow> &rows, std::option
 {
     m_rows = rows;
     m_classes = classes ? std::move(*classes) : LogClassification(m_rows);
-    m_columns = LogTableColumns::of(m_rows);
+    m_columns = LogTableColumns::of(m_classes);
     refilter();
 }
 

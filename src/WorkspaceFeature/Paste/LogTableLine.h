@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WorkspaceFeature/Inspection/LogFilter.h"
 #include "WorkspaceFeature/Inspection/PasteTone.h"
 #include "WorkspaceFeature/Paste/PasteLogPalette.h"
 
@@ -21,7 +22,7 @@ struct LogTableColumns
     bool status = false;
     bool duration = false;
 
-    static LogTableColumns of(const QList<LogFeature::LogSummaryRow> &rows);
+    static LogTableColumns of(const LogClassification &classes);
     // Where the lines under the main line start: aligned with the message column.
     int indent() const;
 
