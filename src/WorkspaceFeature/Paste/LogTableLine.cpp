@@ -22,8 +22,7 @@ namespace WorkspaceFeature {
 
 LogTableColumns LogTableColumns::of(const LogClassification &classes)
 {
-    const LogClassification::Filled &filled = classes.filled();
-    return {filled.time, filled.level, filled.method, filled.status, filled.duration};
+    return {classes.filled()};
 }
 
 int LogTableColumns::indent() const
