@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace DesignSystem {
 
@@ -225,7 +226,14 @@ NumberedTextView::NumberedTextView(QWidget* parent) : QAbstractScrollArea(parent
     NumberedTextAccessible::install();
 }
 
-NumberedTextView::~NumberedTextView() = default;
+NumberedTextView::~NumberedTextView()
+{
+    // A long text and its tables take milliseconds to unmap, and a replaced result view is
+    // often their last holder: they go on the pool.
+    HostPlatform::releaseOnPool(std::make_tuple(std::exchange(m_text, QString()), std::exchange(m_spare, QString()),
+                                                std::exchange(m_lineStarts, QList<qsizetype>{0}),
+                                                std::exchange(m_formats, {})));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Lines

@@ -2,8 +2,11 @@
 #include "HostPlatform/ParallelPieces.h"
 
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -15,6 +18,7 @@ private Q_SLOTS:
     void sharedPiecesRunOnce_data();
     void sharedPiecesRunOnce();
     void sharedPiecesCarryTokenAndErrors();
+    void releasedValuesAreFreedOnThePool();
 };
 
 void TestParallelPieces::sharedPiecesRunOnce_data()
@@ -61,6 +65,45 @@ void TestParallelPieces::sharedPiecesCarryTokenAndErrors()
     // only the thread that threw stops taking pieces
     QVERIFY(runs >= 37);
     QCOMPARE(cancelledRuns.load(), runs.load());
+}
+
+namespace {
+
+// Counts where it is destroyed: on the thread that made it, or elsewhere.
+struct Tracked
+{
+    struct Counts
+    {
+        std::atomic<int> onCaller = 0;
+        std::atomic<int> elsewhere = 0;
+    };
+    std::shared_ptr<Counts> counts; // empty once moved from
+    Qt::HANDLE caller = QThread::currentThreadId();
+
+    explicit Tracked(std::shared_ptr<Counts> counts) : counts(std::move(counts)) {}
+    Tracked(Tracked &&) = default;
+    Tracked(const Tracked &) = delete;
+
+    ~Tracked()
+    {
+        if (counts)
+            ++(QThread::currentThreadId() == caller ? counts->onCaller : counts->elsewhere);
+    }
+};
+
+} // namespace
+
+void TestParallelPieces::releasedValuesAreFreedOnThePool()
+{
+    // The caller's own copy must not outlive the pool's task, or a task that ends first
+    // leaves the caller to free the value.
+    const auto counts = std::make_shared<Tracked::Counts>();
+    constexpr int releases = 500;
+    for (int i = 0; i < releases; ++i)
+        HostPlatform::releaseInBackground(Tracked{counts});
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10'000));
+    QCOMPARE(counts->onCaller.load(), 0);
+    QCOMPARE(counts->elsewhere.load(), releases);
 }
 
 QTEST_APPLESS_MAIN(TestParallelPieces)

@@ -145,11 +145,13 @@ LogClassification::LogClassification(const QList<LogFeature::LogSummaryRow> &row
     Code *const codes = m_classes.data(); // detached once, before the pieces
     const qsizetype pieces = HostPlatform::pieceCount(rows.size(), rowsPerPiece);
     std::vector<std::array<qsizetype, 128>> pieceCounts(size_t(pieces), std::array<qsizetype, 128>{});
+    std::vector<Filled> pieceFilled(static_cast<size_t>(pieces));
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
         // Logs repeat a handful of level words and statuses: each distinct text is read once.
         QHash<QString, qint8> levels;
         QHash<QString, qint8> statuses;
         std::array<qsizetype, 128> &counts = pieceCounts[size_t(k)];
+        Filled &filled = pieceFilled[size_t(k)];
         for (qsizetype i = rows.size() * k / pieces; i < rows.size() * (k + 1) / pieces; ++i) {
             const LogFeature::LogSummaryRow &row = rows[i];
             auto status = statuses.constFind(row.status);
@@ -162,6 +164,11 @@ LogClassification::LogClassification(const QList<LogFeature::LogSummaryRow> &row
                 const auto name = normalizedLogLevel(row.level);
                 level = levels.insert(row.level, name ? indexIn(levelNames, *name) : qint8(-1));
             }
+            filled.time |= !row.time.isEmpty();
+            filled.level |= !row.level.isEmpty();
+            filled.method |= !row.method.isEmpty();
+            filled.status |= !row.status.isEmpty();
+            filled.duration |= !row.duration.isEmpty();
             const bool trace = row.stackTrace.has_value();
             const Code code = Code((*status + 1) | ((*level + 1) << 3) | (trace << 6));
             ++counts[code];
@@ -171,6 +178,13 @@ LogClassification::LogClassification(const QList<LogFeature::LogSummaryRow> &row
     for (const std::array<qsizetype, 128> &counts : pieceCounts) {
         for (size_t code = 0; code < counts.size(); ++code)
             m_codeCounts[code] += counts[code];
+    }
+    for (const Filled &filled : pieceFilled) {
+        m_filled.time |= filled.time;
+        m_filled.level |= filled.level;
+        m_filled.method |= filled.method;
+        m_filled.status |= filled.status;
+        m_filled.duration |= filled.duration;
     }
     for (size_t code = 0; code < m_codeCounts.size(); ++code) {
         const int status = int(code & 7) - 1;

@@ -62,6 +62,19 @@ public:
     const std::array<qsizetype, 5> &statusCounts() const { return m_statusCounts; }
     const std::array<qsizetype, 4> &levelCounts() const { return m_levelCounts; }
     qsizetype traceCount() const { return m_traceCount; }
+    // Which of the column texts some entry of the list fills, found in the same pass, so a
+    // table of the list need not read every entry again for its columns.
+    struct Filled
+    {
+        bool time = false;
+        bool level = false;
+        bool method = false;
+        bool status = false;
+        bool duration = false;
+
+        friend bool operator==(const Filled &, const Filled &) = default;
+    };
+    const Filled &filled() const { return m_filled; }
 
     // `rows` is the list the classification was made from.
     qsizetype matchCount(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter) const;
@@ -105,6 +118,7 @@ private:
     std::array<qsizetype, 5> m_statusCounts{};
     std::array<qsizetype, 4> m_levelCounts{};
     qsizetype m_traceCount = 0;
+    Filled m_filled;
 };
 
 } // namespace WorkspaceFeature

@@ -1,6 +1,7 @@
 #include "WorkspaceFeature/Paste/LogFilterBar.h"
 
 #include "WorkspaceFeature/Paste/FlowLayout.h"
+#include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
@@ -136,14 +137,23 @@ LogFilterBar::LogFilterBar(const PasteLogPalette &palette, QWidget *parent)
     rebuild();
 }
 
+LogFilterBar::~LogFilterBar()
+{
+    releaseInBackground(std::move(m_rows)); // a long log's entries are slow to free
+}
+
 void LogFilterBar::setRows(const QList<LogFeature::LogSummaryRow> &rows, std::optional<LogClassification> classes)
 {
-    m_rows = rows;
-    const size_t key = rowsKey(rows);
-    if (!m_counted || key != m_countKey) {
+    releaseInBackground(std::exchange(m_rows, rows));
+    if (classes) {
+        // The owner's classes are those of this list: hashing every raw text would only
+        // confirm it. The key is left unknown, so a list given without classes is counted.
+        m_counts = std::move(*classes);
+        m_counted = false;
+    } else if (const size_t key = rowsKey(rows); !m_counted || key != m_countKey) {
         m_countKey = key;
         m_counted = true;
-        m_counts = classes ? std::move(*classes) : LogClassification(rows);
+        m_counts = LogClassification(rows);
     }
     rebuild();
 }

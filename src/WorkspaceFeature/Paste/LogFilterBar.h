@@ -54,6 +54,7 @@ class LogFilterBar : public QWidget
 
 public:
     explicit LogFilterBar(const PasteLogPalette &palette, QWidget *parent = nullptr);
+    ~LogFilterBar() override;
 
     // Every entry of the log section, unfiltered. The chips are counted again only for
     // a list of other raw texts.

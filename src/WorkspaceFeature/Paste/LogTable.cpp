@@ -2,6 +2,7 @@
 
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
 #include "WorkspaceFeature/Paste/PasteRowSelection.h"
+#include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
@@ -337,11 +338,19 @@ int LogTable::currentLine() const
     return found != m_shown.cend() && *found == *m_current ? int(found - m_shown.cbegin()) : -1;
 }
 
+LogTable::~LogTable()
+{
+    // A 20 MB log's entries take tens of milliseconds to free, and the table is often the
+    // last to hold them once the report has been freed on the pool. The detail shares them.
+    delete std::exchange(m_detail, nullptr);
+    releaseInBackground(std::move(m_rows));
+}
+
 void LogTable::setRows(const QList<LogFeature::LogSummaryRow> &rows, std::optional<LogClassification> classes)
 {
-    m_rows = rows;
+    releaseInBackground(std::exchange(m_rows, rows));
     m_classes = classes ? std::move(*classes) : LogClassification(m_rows);
-    m_columns = LogTableColumns::of(m_rows);
+    m_columns = LogTableColumns::of(m_classes);
     refilter();
 }
 

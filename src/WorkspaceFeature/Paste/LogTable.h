@@ -95,6 +95,7 @@ public:
     using DetailFactory = std::function<QWidget *(const LogFeature::LogSummaryRow &row, QWidget *parent)>;
 
     LogTable(const PasteLogPalette &palette, QWidget *parent = nullptr);
+    ~LogTable() override;
 
     // `classes`, when given, are those of `rows`, worked out by their owner.
     void setRows(const QList<LogFeature::LogSummaryRow> &rows, std::optional<LogClassification> classes = std::nullopt);

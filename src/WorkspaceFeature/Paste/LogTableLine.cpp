@@ -20,17 +20,9 @@ using namespace DesignSystem;
 
 namespace WorkspaceFeature {
 
-LogTableColumns LogTableColumns::of(const QList<LogFeature::LogSummaryRow> &rows)
+LogTableColumns LogTableColumns::of(const LogClassification &classes)
 {
-    LogTableColumns columns;
-    for (const LogFeature::LogSummaryRow &row : rows) {
-        columns.time |= !row.time.isEmpty();
-        columns.level |= !row.level.isEmpty();
-        columns.method |= !row.method.isEmpty();
-        columns.status |= !row.status.isEmpty();
-        columns.duration |= !row.duration.isEmpty();
-    }
-    return columns;
+    return {classes.filled()};
 }
 
 int LogTableColumns::indent() const

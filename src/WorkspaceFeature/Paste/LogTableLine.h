@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WorkspaceFeature/Inspection/LogFilter.h"
 #include "WorkspaceFeature/Inspection/PasteTone.h"
 #include "WorkspaceFeature/Paste/PasteLogPalette.h"
 
@@ -13,15 +14,9 @@ class QPainter;
 namespace WorkspaceFeature {
 
 // Which optional columns a log table shows: those some entry of the unfiltered list fills.
-struct LogTableColumns
+struct LogTableColumns : LogClassification::Filled
 {
-    bool time = false;
-    bool level = false;
-    bool method = false;
-    bool status = false;
-    bool duration = false;
-
-    static LogTableColumns of(const QList<LogFeature::LogSummaryRow> &rows);
+    static LogTableColumns of(const LogClassification &classes);
     // Where the lines under the main line start: aligned with the message column.
     int indent() const;
 

@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -268,9 +269,11 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     list->addStretch(1);
     m_reusable = nullptr;
     m_reusableColor = nullptr;
-    qDeleteAll(previous);
+    for (CodeBlock *block : std::as_const(previous))
+        deleteNextTurn(block);
     if (m_regexTester && !m_regexTester->parent())
         delete m_regexTester;
+    deleteNextTurn(m_scroll->takeWidget());
     m_scroll->setWidget(m_content);
     m_toolbar->rebuild(presentation.report, presentation.reportRevision, presentation.steps);
     rebuildCurlRequestLine(presentation.report);
@@ -279,6 +282,20 @@ void PasteExpandedResult::rebuild(const PasteCardPresentation::Memo::Presentatio
     fitScroll();
     m_scroll->verticalScrollBar()->setValue(scrollPosition);
     showCurrentMatch();
+}
+
+void PasteExpandedResult::deleteNextTurn(QWidget *replaced)
+{
+    if (!replaced)
+        return;
+    replaced->hide();
+    replaced->setParent(nullptr);
+    m_replaced.emplace_back(replaced);
+    // A timer, not a posted event: posted deletions run in the same turn as the rebuild.
+    QTimer::singleShot(1, this, [this] {
+        if (!m_replaced.empty())
+            m_replaced.pop_front();
+    });
 }
 
 void PasteExpandedResult::showCurrentMatch()

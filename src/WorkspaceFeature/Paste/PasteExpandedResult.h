@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <deque>
 #include <memory>
 
 class QLabel;
@@ -69,6 +70,10 @@ private:
     void showSQLStatements(const PasteReport &analysed);
     QWidget *regexTester();
     void refreshSearchBar();
+    // A replaced result can hold megabytes (a long code block's text): it is deleted in a
+    // later turn of the event loop, so building the new result and freeing the old one
+    // are two short stalls instead of one long one.
+    void deleteNextTurn(QWidget *replaced);
 
     PasteCard &m_card;
     QVBoxLayout *m_layout = nullptr;
@@ -94,6 +99,7 @@ private:
     QPointer<CSSColorPreview> m_colorPreview;
     PasteSQLStatements *m_sqlStatements = nullptr;
     QPointer<PasteRegexTesting> m_regexTester;
+    std::deque<std::unique_ptr<QWidget>> m_replaced; // oldest first, each deleted by its own timer
     int m_regexLoad = -1;
     QString m_colorInput; // the input the colour panel was made for
     std::unique_ptr<CSSColorPreview> *m_reusableColor = nullptr; // while rebuilding

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature {
@@ -75,8 +77,10 @@ void PasteResultToolbar::rebuild(const PasteReport &presented, int reportRevisio
     // The report shown before may hold the last share of a large tree: it is freed on the pool.
     releaseInBackground(std::exchange(m_presented, presented));
     // Conversions read the report as analysed: the presentation leaves out sections they need.
-    m_conversions = session.report() ? PasteConversion::conversions(*session.report(), session.input())
-                                     : QList<PasteConversion>();
+    // The conversions hold the whole input: the replaced ones are freed on the pool, and
+    // the menu's controls name theirs by id so the controls' late deletion frees nothing.
+    releaseInBackground(std::exchange(m_conversions, session.report() ? PasteConversion::conversions(*session.report(), session.input())
+                                                                      : QList<PasteConversion>()));
     releaseInBackground(std::exchange(m_steps, std::move(steps)));
     populate();
 }
@@ -252,12 +256,12 @@ QToolButton *PasteResultToolbar::convertMenu()
     button->setObjectName(u"paste.convert"_s);
     button->setAccessibleName(u"Convert to "_s + first.title);
     button->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(button, &QToolButton::clicked, this, [this, first] { runConversion(first); });
+    connect(button, &QToolButton::clicked, this, [this, id = first.id] { runConversion(id); });
     auto *menu = new QMenu(button);
     const auto addButton = [&](const PasteConversion &conversion) {
         QAction *action = menu->addAction(LibraryIcon(conversion.symbol, 14).icon(), conversion.title);
         action->setObjectName(u"paste.convert."_s + conversion.id);
-        connect(action, &QAction::triggered, this, [this, conversion] { runConversion(conversion); });
+        connect(action, &QAction::triggered, this, [this, id = conversion.id] { runConversion(id); });
     };
     menu->addSection(u"Suggested"_s);
     addButton(first);
@@ -400,6 +404,13 @@ QList<PasteResultToolbar::CopyTarget> PasteResultToolbar::copyTargets(const Past
     }
     add(u"Original text"_s, session.originalText().isEmpty() ? session.input() : session.originalText());
     return targets;
+}
+
+void PasteResultToolbar::runConversion(const QString &id)
+{
+    const auto found = std::ranges::find(m_conversions, id, &PasteConversion::id);
+    if (found != m_conversions.cend())
+        runConversion(*found);
 }
 
 void PasteResultToolbar::runConversion(const PasteConversion &conversion)

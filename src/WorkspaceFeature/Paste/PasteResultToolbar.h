@@ -47,6 +47,7 @@ public:
     // Runs a conversion off the main thread, one at a time; its output becomes the new
     // input when nothing changed meanwhile, and a failure, an empty output or one over the
     // paste limit only beeps.
+    void runConversion(const QString &id);
     void runConversion(const PasteConversion &conversion);
     bool isConverting() const { return m_converting; }
 

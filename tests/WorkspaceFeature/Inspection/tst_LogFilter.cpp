@@ -229,6 +229,11 @@ void tst_LogFilter::classificationAgreesWithMatches()
         QCOMPARE(classes.matchCount(rows, filter), expected.size());
         QCOMPARE(classes.matchingIndices(rows, filter), expected);
     }
+    // The columns a table shows: filled by some entry, here only the last one of the last piece.
+    QCOMPARE(classes.filled(), (LogClassification::Filled{false, true, false, true, false}));
+    rows.last().time = u"12:00"_s;
+    rows.last().duration = u"3ms"_s;
+    QCOMPARE(LogClassification(rows).filled(), (LogClassification::Filled{true, true, false, true, true}));
 }
 
 void tst_LogFilter::workerClassifiesTheReportsLog()

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -351,8 +352,15 @@ private Q_SLOTS:
         QVERIFY(f.load(PasteSamples::text(PasteSample::logs, QDateTime::currentDateTimeUtc())));
         QVERIFY(f.shows(u"logs.header"_s));
         QVERIFY(f.shows(u"logs.table"_s));
+        // The columns come with the worker's classification of the log.
+        QPointer<LogTable> table = f.find<LogTable>(u"logs.table"_s);
+        QVERIFY(table->columns().time && table->columns().level);
+        QCOMPARE(table->columns(), LogTableColumns::of(LogClassification(table->rows())));
         QVERIFY(f.load(u"{\"a\": 1}"_s));
         QVERIFY(!f.shows(u"logs.table"_s));
+        // The replaced result leaves the card at once and is deleted in a later turn.
+        QVERIFY(!table || !f.card.isAncestorOf(table));
+        QVERIFY(QTest::qWaitFor([&] { return table.isNull(); }, 2000));
     }
 
     void rowListLimits_data()

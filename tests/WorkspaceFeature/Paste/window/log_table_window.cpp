@@ -122,7 +122,8 @@ int main(int argc, char **argv)
         action();
         QTest::qWait(settleMs);
         const double longest = probe.stop();
-        std::printf("%s: longest main-thread gap %.1f ms (CPU %.1f ms)\n", what, longest, probe.worstCpu);
+        std::printf("%s: longest main-thread gap %.1f ms (CPU %.1f ms, from %.3f s)\n", what, longest, probe.worstCpu,
+                    probe.worstBegan);
         if (!out.isEmpty())
             window.grab().save(u"%1/%2-%3.png"_s.arg(out).arg(++shot, 2, 10, QChar(u'0')).arg(dark ? u"dark"_s : u"light"_s));
     };
