@@ -1,6 +1,7 @@
 #include "DesignSystem/FlatScrollBar.h"
 
 #include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/OpaqueColor.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -12,14 +13,6 @@
 namespace DesignSystem {
 
 namespace {
-
-// `top` laid over `bottom`, as one opaque colour.
-QColor flattened(const QColor& top, const QColor& bottom)
-{
-    const float a = top.alphaF();
-    return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
-                            top.blueF() * a + bottom.blueF() * (1 - a));
-}
 
 // The space around the thumb inside the bar's breadth.
 constexpr int thumbInset = 3;
@@ -98,9 +91,9 @@ bool FlatScrollBar::event(QEvent* event)
 FlatScrollBar::Colors FlatScrollBar::colors() const
 {
     const QColor base = palette().color(QPalette::Base);
-    const QColor track = base.alpha() == 255 ? base : flattened(base, palette().color(QPalette::Window));
-    return {track, flattened(CraftelColor::markFill, track), flattened(CraftelColor::markFill.withOpacity(1.8), track),
-            flattened(CraftelColor::captionText, track)};
+    const QColor track = base.alpha() == 255 ? base : opaqueOver(base, palette().color(QPalette::Window));
+    return {track, opaqueOver(CraftelColor::markFill, track), opaqueOver(CraftelColor::markFill.withOpacity(1.8), track),
+            opaqueOver(CraftelColor::captionText, track)};
 }
 
 void FlatScrollBar::paintEvent(QPaintEvent*)

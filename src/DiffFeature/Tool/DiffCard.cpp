@@ -1,6 +1,7 @@
 #include "DiffFeature/Tool/DiffCard.h"
 
 #include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/OpaqueColor.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -9,18 +10,6 @@
 
 namespace DiffFeature {
 
-namespace {
-
-// `top` laid over `bottom`, as one opaque colour.
-QColor over(const QColor &top, const QColor &bottom)
-{
-    const float a = top.alphaF();
-    return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
-                            top.blueF() * a + bottom.blueF() * (1 - a));
-}
-
-} // namespace
-
 // The raster engine hands any blended fill taller than a few dozen rows to the thread pool and
 // waits for every piece, which on a busy computer is where a frame's time went. So only the
 // card's rounded ends are drawn antialiased; its long middle and side edges are opaque
@@ -28,7 +17,7 @@ QColor over(const QColor &top, const QColor &bottom)
 void paintDiffCard(QPainter &painter, const QRectF &rect, qreal radius)
 {
     const QColor fill = DesignSystem::CraftelColor::surface.resolve();
-    const QColor edge = over(DesignSystem::CraftelColor::hairline.resolve(), fill);
+    const QColor edge = DesignSystem::opaqueOver(DesignSystem::CraftelColor::hairline.resolve(), fill);
     const qreal r = std::clamp<qreal>(radius, 0, std::min(rect.width(), rect.height()) / 2);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
