@@ -1,13 +1,16 @@
 // The Text Diff screen with two 100,000-line sides (every 1,000th line changed), shown in a
 // window (run under Xvfb, or offscreen without a display): the longest time the main thread is
 // busy for one keystroke in a pane, for one scroll step of three rows, and for any one turn of
-// the event loop while a new comparison is computed and applied.
+// the event loop while a new comparison is computed and applied. The worst key and scroll step
+// are also given in the main thread's own CPU time, which leaves out the time it waited for a
+// processor on a busy computer.
 
 #include "DesktopWorkspace/Tools/Diff/QelDiffEditor.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffModel.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffSidePane.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffTextView.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffToolView.h"
+#include "QelGapProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,6 +62,8 @@ void BM_DiffScreen100k(benchmark::State &state)
     double worstApply = 0;
     double keyTotal = 0;
     double scrollTotal = 0;
+    double worstKeyCpu = 0;
+    double worstScrollCpu = 0;
     for (auto _ : state) {
         QelDiffModel model;
         QelDiffToolView screen(model);
@@ -73,26 +78,32 @@ void BM_DiffScreen100k(benchmark::State &state)
         QElapsedTimer timer;
         for (int i = 0; i < 50; ++i) {
             timer.start();
+            const double keyCpu = QuillboxBench::threadCpuMs();
             QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
             QCoreApplication::sendEvent(view, &press);
             view->viewport()->repaint();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             worstKey = std::max(worstKey, timer.nsecsElapsed() / 1e6);
+            worstKeyCpu = std::max(worstKeyCpu, QuillboxBench::threadCpuMs() - keyCpu);
             keyTotal += timer.nsecsElapsed() / 1e6;
         }
         worstApply = std::max(worstApply, worstTurnUntilPublished(model));
         for (int i = 0; i < 100; ++i) {
             timer.start();
+            const double scrollCpu = QuillboxBench::threadCpuMs();
             view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + 3);
             view->viewport()->repaint();
             screen.pane(0)->editor()->textView()->viewport()->repaint();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             worstScroll = std::max(worstScroll, timer.nsecsElapsed() / 1e6);
+            worstScrollCpu = std::max(worstScrollCpu, QuillboxBench::threadCpuMs() - scrollCpu);
             scrollTotal += timer.nsecsElapsed() / 1e6;
         }
     }
     state.counters["worst_key_ms"] = worstKey;
     state.counters["worst_scroll_ms"] = worstScroll;
+    state.counters["worst_key_cpu_ms"] = worstKeyCpu;
+    state.counters["worst_scroll_cpu_ms"] = worstScrollCpu;
     state.counters["worst_apply_turn_ms"] = worstApply;
     state.counters["mean_key_ms"] = keyTotal / 50;
     state.counters["mean_scroll_ms"] = scrollTotal / 100;

@@ -1,5 +1,7 @@
 #include "DesignSystem/NumberedTextView.h"
 
+#include "DesignSystem/FlatScrollBar.h"
+
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/NumberedTextAccessible.h"
@@ -213,6 +215,10 @@ private:
 
 NumberedTextView::NumberedTextView(QWidget* parent) : QAbstractScrollArea(parent)
 {
+    // Flat bars: the standard ones' tall gradients made every scroll step of a long text wait
+    // on the raster engine's thread pool.
+    setVerticalScrollBar(new FlatScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new FlatScrollBar(Qt::Horizontal));
     QFont numbers = CraftelFont::monospaced(10);
     numbers.setStyleHint(QFont::Monospace);
     m_lineNumberFont = numbers;

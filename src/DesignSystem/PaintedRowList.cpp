@@ -1,5 +1,7 @@
 #include "DesignSystem/PaintedRowList.h"
 
+#include "DesignSystem/FlatScrollBar.h"
+
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAccessibleWidget>
@@ -110,6 +112,8 @@ PaintedRowList::PaintedRowList(QWidget* parent) : QAbstractScrollArea(parent)
     Q_UNUSED(installed);
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
+    setVerticalScrollBar(new FlatScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new FlatScrollBar(Qt::Horizontal));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }

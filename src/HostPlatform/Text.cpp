@@ -357,7 +357,8 @@ QList<QStringView> splitAtEachNewline(QStringView text)
 
 QString sharedSlice(const QString &owner, QStringView piece)
 {
-    QString::DataPointer data = owner.data_ptr();
+    // A reference, not a copy: a copy would count the owner up and down again for every slice.
+    QString::DataPointer &data = const_cast<QString &>(owner).data_ptr();
     if (!data.d_ptr() || piece.isEmpty())
         return piece.toString();
     const char16_t *begin = data.data();

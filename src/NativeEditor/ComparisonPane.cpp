@@ -5,6 +5,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/FlatScrollBar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -83,6 +84,8 @@ ComparisonTable::ComparisonTable(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBar(new DesignSystem::FlatScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new DesignSystem::FlatScrollBar(Qt::Horizontal));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setBackgroundRole(QPalette::Base);

@@ -2,6 +2,7 @@
 
 #include "DesktopWorkspace/Engines/QelDiffRefinement.h"
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
 #include <algorithm>
@@ -85,20 +86,24 @@ struct Lines
 {
     QList<QStringView> a;
     QList<QStringView> b;
-    std::vector<QStringView> keyA;
+    std::vector<QStringView> keyA; // empty while every key is its line
     std::vector<QStringView> keyB;
     std::vector<quint64> hashA;
     std::vector<quint64> hashB;
-    std::deque<QString> derived;
+    std::deque<QString> derivedA; // one per side: the sides are keyed on two threads
+    std::deque<QString> derivedB;
 
-    bool same(qint64 i, qint64 j) const { return hashA[i] == hashB[j] && keyA[i] == keyB[j]; }
+    QStringView keyOfA(qint64 i) const { return keyA.empty() ? a[i] : keyA[i]; }
+    QStringView keyOfB(qint64 j) const { return keyB.empty() ? b[j] : keyB[j]; }
+    bool same(qint64 i, qint64 j) const { return hashA[i] == hashB[j] && keyOfA(i) == keyOfB(j); }
 };
 
-void addKeys(Lines &lines, const QList<QStringView> &source, std::vector<QStringView> &keys,
+void addKeys(std::deque<QString> &kept, const QList<QStringView> &source, std::vector<QStringView> &keys,
              std::vector<quint64> &hashes, bool ignoreWhitespace, bool ignoreCase)
 {
-    keys.reserve(source.size());
+    // Keys are listed from the first line whose key is not the line itself.
     hashes.reserve(source.size());
+    bool listed = false;
     for (QStringView line : source) {
         QStringView key = line;
         bool wide = false;
@@ -110,23 +115,41 @@ void addKeys(Lines &lines, const QList<QStringView> &source, std::vector<QString
             if (needsNormalizing(derived))
                 derived = HostPlatform::Text::normalizedNFC(derived);
             if (derived != line) {
-                lines.derived.push_back(std::move(derived));
-                key = lines.derived.back();
+                kept.push_back(std::move(derived));
+                key = kept.back();
                 hash = keyHash(key);
+                if (!listed) {
+                    keys.reserve(source.size());
+                    keys.assign(source.begin(), source.begin() + qsizetype(hashes.size()));
+                    listed = true;
+                }
             }
         }
-        keys.push_back(key);
+        if (listed)
+            keys.push_back(key);
         hashes.push_back(hash);
     }
 }
 
+// Above this many pairs the change runs and the panes' decorations are built on four threads.
+constexpr qsizetype decorationsApartAbove = 50'000;
+
+// Below this many UTF-16 units in all, a thread costs more than keying a side takes.
+constexpr qsizetype sidesApartAbove = 256 * 1024;
+
 Lines splitAndKey(const QString &original, const QString &modified, bool ignoreWhitespace, bool ignoreCase)
 {
     Lines lines;
-    lines.a = HostPlatform::Text::splitLines(original);
+    // Each side is split and keyed apart; a long original is done beside the modified text.
+    HostPlatform::BackgroundPiece originalSide(
+        [&] {
+            lines.a = HostPlatform::Text::splitLines(original);
+            addKeys(lines.derivedA, lines.a, lines.keyA, lines.hashA, ignoreWhitespace, ignoreCase);
+        },
+        original.size() + modified.size() > sidesApartAbove);
     lines.b = HostPlatform::Text::splitLines(modified);
-    addKeys(lines, lines.a, lines.keyA, lines.hashA, ignoreWhitespace, ignoreCase);
-    addKeys(lines, lines.b, lines.keyB, lines.hashB, ignoreWhitespace, ignoreCase);
+    addKeys(lines.derivedB, lines.b, lines.keyB, lines.hashB, ignoreWhitespace, ignoreCase);
+    originalSide.wait();
     return lines;
 }
 
@@ -168,10 +191,10 @@ MiddleIds middleIds(const Lines &lines, qint64 p, qint64 n, qint64 m)
     };
     MiddleIds ids{std::vector<int>(n), std::vector<int>(m)};
     for (qint64 i = 0; i < n; ++i)
-        ids.a[i] = idOf(lines.hashA[p + i], lines.keyA[p + i]);
+        ids.a[i] = idOf(lines.hashA[p + i], lines.keyOfA(p + i));
     const int originalIds = next;
     for (qint64 j = 0; j < m; ++j) {
-        ids.b[j] = idOf(lines.hashB[p + j], lines.keyB[p + j]);
+        ids.b[j] = idOf(lines.hashB[p + j], lines.keyOfB(p + j));
         ids.shared = ids.shared || ids.b[j] < originalIds;
     }
     return ids;
@@ -453,7 +476,6 @@ public:
     bool build(const QList<Edit> &script)
     {
         m_result.unified.reserve(script.size());
-        m_result.display.reserve(script.size());
         m_result.pairs.reserve(script.size());
         qsizetype at = 0;
         while (at < script.size()) {
@@ -477,6 +499,7 @@ public:
             }
             addBlock(removed, added);
         }
+        buildDisplay();
         return true;
     }
 
@@ -494,13 +517,11 @@ private:
         const QStringView lineB = m_lines.b[j];
         const QList<Part> left = lineParts(m_result.sourceOriginal, lineA);
         // Matched lines whose keys are the lines themselves are the same text.
-        const bool sameText = (m_lines.keyA[i].data() == lineA.data() && m_lines.keyB[j].data() == lineB.data())
+        const bool sameText = (m_lines.keyOfA(i).data() == lineA.data() && m_lines.keyOfB(j).data() == lineB.data())
                               || lineA == lineB;
         const QList<Part> right = sameText ? left : lineParts(m_result.sourceModified, lineB);
         const qint64 id = m_result.unified.size();
-        QelDiffResult::UnifiedRow row{id, i + 1, j + 1, spaceSign, std::nullopt, left};
-        m_result.unified.append(row);
-        m_result.display.append(std::move(row));
+        m_result.unified.append(QelDiffResult::UnifiedRow{id, i + 1, j + 1, spaceSign, std::nullopt, left});
         m_result.pairs.append(QelDiffResult::Pair{qint64(m_result.pairs.size()), i + 1, j + 1, std::nullopt,
                                                   std::nullopt, left, right});
         ++m_result.unchanged;
@@ -545,30 +566,78 @@ private:
         const auto addedRow = [&](qsizetype a, qint64 id) {
             return QelDiffResult::UnifiedRow{id, 0, added[a] + 1, plusSign, QelDiffResult::addedFill, rightParts[a]};
         };
+        const qsizetype unifiedStart = m_result.unified.size();
         for (qsizetype r = 0; r < removed.size(); ++r)
             m_result.unified.append(removedRow(r, m_result.unified.size()));
         for (qsizetype a = 0; a < added.size(); ++a)
             m_result.unified.append(addedRow(a, m_result.unified.size()));
 
         const QList<Part> emptyHalf{Part{spaceSign, std::nullopt}};
+        qsizetype nextRemoved = 0;
+        qsizetype nextAdded = 0;
+        bool unifiedOrder = true;
         for (const auto &[r, a] : pairing) {
             if (r)
-                m_result.display.append(removedRow(*r, m_result.display.size()));
+                unifiedOrder = unifiedOrder && nextAdded == 0 && *r == nextRemoved++;
             if (a)
-                m_result.display.append(addedRow(*a, m_result.display.size()));
+                unifiedOrder = unifiedOrder && *a == nextAdded++;
             m_result.pairs.append(QelDiffResult::Pair{
                 qint64(m_result.pairs.size()), r ? removed[*r] + 1 : 0, a ? added[*a] + 1 : 0,
                 r ? QelDiffResult::removedFill : QelDiffResult::emptyHalfFill,
                 a ? QelDiffResult::addedFill : QelDiffResult::emptyHalfFill, r ? leftParts[*r] : emptyHalf,
                 a ? rightParts[*a] : emptyHalf});
         }
+        m_displayDiffers = m_displayDiffers || !unifiedOrder;
+        m_blocks.push_back({unifiedStart, removed.size(), added.size(), pairing});
         m_result.removed += removed.size();
         m_result.added += added.size();
     }
 
+    // The display rows are the unified rows with each change block in the order of its pairs.
+    // Where every block's pairs already run removed then added (single-line edits, lines only
+    // removed or only added), both lists are the same and share one array.
+    void buildDisplay()
+    {
+        if (!m_displayDiffers) {
+            m_result.display = m_result.unified;
+            return;
+        }
+        QList<QelDiffResult::UnifiedRow> &display = m_result.display;
+        const QList<QelDiffResult::UnifiedRow> &unified = m_result.unified;
+        display.reserve(unified.size());
+        const auto take = [&](qsizetype index) {
+            display.append(unified[index]);
+            display.back().id = display.size() - 1;
+        };
+        qsizetype at = 0;
+        for (const Block &block : m_blocks) {
+            for (; at < block.unifiedStart; ++at)
+                take(at);
+            for (const auto &[r, a] : block.pairing) {
+                if (r)
+                    take(block.unifiedStart + *r);
+                if (a)
+                    take(block.unifiedStart + block.removedCount + *a);
+            }
+            at = block.unifiedStart + block.removedCount + block.addedCount;
+        }
+        for (; at < unified.size(); ++at)
+            take(at);
+    }
+
+    struct Block
+    {
+        qsizetype unifiedStart = 0;
+        qsizetype removedCount = 0;
+        qsizetype addedCount = 0;
+        QList<QelDiffRefinement::PairingEntry> pairing;
+    };
+
     QelDiffResult &m_result;
     const Lines &m_lines;
     QelDiffGranularity m_granularity;
+    std::vector<Block> m_blocks;
+    bool m_displayDiffers = false;
 };
 
 QelDiffResult cancelledResult(const QString &original, const QString &modified, qint64 lineDigits)
@@ -612,17 +681,31 @@ QelDiffResult QelDiffResult::compute(const QString &original, const QString &mod
     if (!RowBuilder(result, lines, granularity).build(alignment.script))
         return cancelledResult(original, modified, lineDigits);
 
-    QList<bool> flags;
-    flags.reserve(result.unified.size());
-    for (const UnifiedRow &row : std::as_const(result.unified))
-        flags.append(row.fill.has_value());
-    result.unifiedChanges = changeRuns(flags);
-    flags.clear();
-    for (const Pair &pair : std::as_const(result.pairs))
-        flags.append(pair.left.has_value() || pair.right.has_value());
-    result.pairChanges = changeRuns(flags);
-    result.left = buildSide(result, true);
-    result.right = buildSide(result, false);
+    // The change runs and the two panes' decorations each read the finished rows only.
+    const auto piece = [&result](qsizetype k) {
+        QList<bool> flags;
+        switch (k) {
+        case 0:
+            flags.reserve(result.unified.size());
+            for (const UnifiedRow &row : std::as_const(result.unified))
+                flags.append(row.fill.has_value());
+            result.unifiedChanges = changeRuns(flags);
+            break;
+        case 1:
+            flags.reserve(result.pairs.size());
+            for (const Pair &pair : std::as_const(result.pairs))
+                flags.append(pair.left.has_value() || pair.right.has_value());
+            result.pairChanges = changeRuns(flags);
+            break;
+        case 2: result.left = buildSide(result, true); break;
+        default: result.right = buildSide(result, false); break;
+        }
+    };
+    const qsizetype pieces = result.pairs.size() > decorationsApartAbove ? 4 : 1;
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        for (qsizetype part = k; part < 4; part += pieces)
+            piece(part);
+    });
     return result;
 }
 

@@ -68,11 +68,17 @@ QString DiffUnifiedList::rowText(int row) const
     return DiffPalette::unifiedMarker(l.kind) + l.text;
 }
 
+int DiffUnifiedList::uniformRowHeight() const
+{
+    if (!m_wraps)
+        return int(minimumRowHeight);
+    const qsizetype longest = m_result ? m_result->longestLine : 0;
+    return qreal(longest) * m_charWidth <= wrapWidth(viewport()->width()) ? heightOfLines(1) : 0;
+}
+
 int DiffUnifiedList::rowHeight(int row, int width) const
 {
-    const qreal textWidth = std::max<qreal>(m_charWidth, width - textLeft() - trailingSpace);
-    const qreal lines = std::max<qreal>(1, std::ceil(qreal(line(row).text.size()) * m_charWidth / textWidth));
-    return int(std::ceil(std::max(minimumRowHeight, lines * m_lineSpacing + 6)));
+    return heightOfLines(std::max<qreal>(1, std::ceil(qreal(line(row).text.size()) * m_charWidth / wrapWidth(width))));
 }
 
 int DiffUnifiedList::contentWidth() const

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace DiffFeature {
@@ -25,7 +27,9 @@ public:
     int rowCount() const override;
     QString rowText(int row) const override;
     QString rowAccessibleName(int row) const override { return rowText(row); }
-    int uniformRowHeight() const override { return m_wraps ? 0 : int(minimumRowHeight); }
+    // Wrapped rows are all one line high while the longest line fits the width, so they list no
+    // heights then.
+    int uniformRowHeight() const override;
     // The row's wrapped height: its text's lines, measured by the fixed pitch.
     int rowHeight(int row, int width) const override;
     int contentWidth() const override;
@@ -44,6 +48,8 @@ protected:
 
 private:
     qreal textLeft() const { return 2 * (numberWidth + numberInset) + markerWidth; }
+    qreal wrapWidth(int width) const { return std::max<qreal>(m_charWidth, width - textLeft() - trailingSpace); }
+    int heightOfLines(qreal lines) const { return int(std::ceil(std::max(minimumRowHeight, lines * m_lineSpacing + 6))); }
 
     std::shared_ptr<const DiffResult> m_result;
     bool m_wraps = false;

@@ -182,6 +182,11 @@ private Q_SLOTS:
                                            << "+0 -0 =1 ~0 +only0 -only0";
         QTest::addRow("ignore case") << "Foo" << "foo" << false << true << Granularity::word << "1 1  |Foo"
                                      << "1 1  |Foo" << "1 1 none none|Foo|foo" << "+0 -0 =1 ~0 +only0 -only0";
+        // Keys differ from their lines only from the second line on, on each side at another line.
+        QTest::addRow("ignore case past plain lines")
+            << "x\nFoo\ny" << "x\nfoo\nY" << false << true << Granularity::word << "1 1  |x\n2 2  |Foo\n3 3  |y"
+            << "1 1  |x\n2 2  |Foo\n3 3  |y" << "1 1 none none|x|x\n2 2 none none|Foo|foo\n3 3 none none|y|Y"
+            << "+0 -0 =3 ~0 +only0 -only0";
         QTest::addRow("case counts") << "Foo" << "foo" << false << false << Granularity::word
                                      << "1 - −|{Foo}\n- 1 +|{foo}" << "1 - −|{Foo}\n- 1 +|{foo}"
                                      << "1 1 FCE8E6 E6F4EA|{Foo}|{foo}" << "+1 -1 =0 ~1 +only0 -only0";

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void wrapReachesEveryView();
     void changesViewCountersAndEmptyState();
     void changeRowsFollowWrap();
+    void unifiedRowsFollowWrap();
     void unifiedRowsAndCopy();
     void unifiedHighlights();
     void splitColumnWidth_data();
@@ -274,6 +275,32 @@ void tst_DiffToolView::changeRowsFollowWrap()
     QVERIFY(table->rowRect(1).height() > 100); // 600 characters wrap over several lines
     f.state.setWrapsLines(false);
     QCOMPARE(table->rowRect(1).height(), 46);
+}
+
+// Wrapped rows list heights only when some line is wider than the list; then a long row grows
+// and the rows below it move down, and narrowing the list makes a line that fitted wrap.
+void tst_DiffToolView::unifiedRowsFollowWrap()
+{
+    Fixture f(u"a\nshort"_qs, u"a\nshort\n"_qs + QString(60, u'x'));
+    f.state.setDisplayMode(DisplayMode::unified);
+    f.compareAndWait();
+    DiffUnifiedList *list = f.view.unifiedView()->list();
+    QCOMPARE(list->rowCount(), 3);
+    f.state.setWrapsLines(true);
+    const int single = list->rowRect(0).height();
+    QVERIFY(list->uniformRowHeight() > 0); // 60 characters fit 1,100 pixels
+    QCOMPARE(list->rowRect(2).height(), single);
+    QCOMPARE(list->rowRect(2).top() - list->rowRect(0).top(), 2 * single);
+
+    list->resize(320, list->height());
+    QCOMPARE(list->uniformRowHeight(), 0);
+    QVERIFY(list->rowRect(2).height() > single);
+    QCOMPARE(list->rowRect(1).height(), single);
+    QCOMPARE(list->rowRect(2).height(), list->rowHeight(2, list->viewport()->width()));
+
+    list->resize(1000, list->height());
+    QVERIFY(list->uniformRowHeight() > 0);
+    QCOMPARE(list->rowRect(2).height(), single);
 }
 
 void tst_DiffToolView::unifiedRowsAndCopy()
