@@ -2,6 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/LibraryIconView.h"
 #include "DesktopWorkspace/AskAI/QelAskAIBox.h"
 #include "DesktopWorkspace/AskAI/QelAskAIReply.h"
@@ -173,6 +174,8 @@ QelAskAIMessageList::QelAskAIMessageList(QelAskAIChat &chat, std::function<bool(
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A streaming answer moves the bar on every update: the flat bar paints without blending.
+    setVerticalScrollBar(new DesignSystem::FlatScrollBar(Qt::Vertical));
     // As wide as the panel, whatever an unbreakable line of an answer would ask for.
     m_column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_column->setAttribute(Qt::WA_StaticContents);
