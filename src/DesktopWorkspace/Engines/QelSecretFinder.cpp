@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -1204,9 +1205,10 @@ constexpr qsizetype parallelScanUnits = 256 * 1024;
 // What one rule reported, in its own order, before the overlap rule is applied.
 struct RuleRun
 {
-    enum class Outcome { complete, stopped, cancelled, skipped };
+    enum class Outcome { complete, stopped, cancelled, failed, skipped };
     QList<Range> values;
     Outcome outcome = Outcome::skipped;
+    std::exception_ptr failure; // what a failed rule threw, for the caller to see
 };
 
 // Runs every rule on its own over the whole text, taking them in turn on a few threads,
@@ -1253,6 +1255,11 @@ QList<RuleRun> runRulesInParallel(QStringView text, std::optional<QelSecretFinde
             } catch (const HostPlatform::Cancelled &) {
                 run.outcome = RuleRun::Outcome::cancelled;
                 halted = true;
+            } catch (...) {
+                // Out of memory, say: it must reach the caller, not end the program on a helper.
+                run.outcome = RuleRun::Outcome::failed;
+                run.failure = std::current_exception();
+                halted = true;
             }
         }
     };
@@ -1293,6 +1300,10 @@ QelSecretFinder::Scan findWith(QStringView text, std::optional<QelSecretFinder::
     const QList<QelSecretFinder::Rule> &rules = QelSecretFinder::rules();
     if (text.size() >= parallelScanUnits) {
         const QList<RuleRun> runs = runRulesInParallel(text, deadline);
+        for (const RuleRun &run : runs) {
+            if (run.failure)
+                std::rethrow_exception(run.failure);
+        }
         if (std::ranges::any_of(runs, [](const RuleRun &run) { return run.outcome == RuleRun::Outcome::cancelled; }))
             throw HostPlatform::Cancelled{};
         for (qsizetype k = 0; k < rules.size(); ++k) {
