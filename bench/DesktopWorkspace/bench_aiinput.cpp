@@ -1,9 +1,12 @@
 // The AI input of a page and its context, with 20 MB in the page: the JSON formatter, both
 // sides of the diff, Encode & Escape unescaping with its format detected, and a 20 MB token
-// on the JWT decoder. "after edit" times the first aiInput after a keystroke (the edit itself
-// and the tool's own work paused), "again" a repeated evaluation as the other listeners of the
-// same change make it, "context" QelAIContext from that input. Targets: under 1 ms per
-// evaluation and under 5 ms per context.
+// on the JWT decoder, edited in its signature or in its payload. "after edit" times the first
+// aiInput after a keystroke (the edit itself and the tool's own work paused; on the JWT pages
+// also the pool writing the token's text ahead, until the page says its input may have
+// changed, reported as written_ahead_ms); "JWT payload, asked at once" asks before that
+// notification, as a caller not listening to it would. "again" is a repeated evaluation as the
+// other listeners of the same change make it, "context" QelAIContext from that input.
+// Targets: under 1 ms per evaluation and under 5 ms per context.
 
 #include "../CoreBenchmarkMain.h"
 #include "DesktopWorkspace/AI/QelAIContext.h"
@@ -13,7 +16,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
 
 #include <functional>
 #include <memory>
@@ -59,7 +66,28 @@ struct Page
 {
     std::function<void(QelvarWorkspace &)> open;  // shows the page with its 20 MB
     std::function<void(QelvarWorkspace &, int)> edit; // one keystroke, and the tool's own reading of it
+    bool writtenAhead = false; // the keystroke's notification comes once the pool is done
 };
+
+// The token with one group of its payload's characters changed: "xxx" and "yyy" by turns.
+QString tokenWithPayloadEdit(const QString &token, int n)
+{
+    QString edited = token;
+    const qsizetype payload = token.indexOf(u'.') + 1;
+    const qsizetype at = payload + (token.lastIndexOf(u'.') - payload) / 2 / 4 * 4;
+    edited.replace(at, 4, n % 2 ? QStringLiteral("eXl5") : QStringLiteral("eHh4"));
+    return edited;
+}
+
+// Runs the event loop until the page says its AI input may have changed.
+double waitForNotification(QelvarWorkspace &w, std::chrono::steady_clock::time_point since)
+{
+    QEventLoop loop;
+    QObject::connect(&w, &QelvarWorkspace::aiInputMayHaveChanged, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
 
 struct Fixture
 {
@@ -101,33 +129,50 @@ Page pageFor(int index)
     }
     default: {
         static const QString token = longToken();
-        return {[](QelvarWorkspace &w) {
-                    w.selectTool(ToolKind::jwt);
-                    w.jwt().setMode(0);
-                    w.jwt().setToken(token);
-                },
+        const auto open = [](QelvarWorkspace &w) {
+            w.selectTool(ToolKind::jwt);
+            w.jwt().setMode(0);
+            w.jwt().setToken(token);
+        };
+        if (index == 3)
+            return {open,
+                    [](QelvarWorkspace &w, int n) {
+                        w.jwt().setToken(token + QString::number(n % 10));
+                        benchmark::DoNotOptimize(w.jwt().decoded()); // the decoder's own view decodes it
+                    },
+                    true};
+        return {open,
                 [](QelvarWorkspace &w, int n) {
-                    w.jwt().setToken(token + QString::number(n % 10));
-                    benchmark::DoNotOptimize(w.jwt().decoded()); // the decoder's own view decodes it
-                }};
+                    w.jwt().setToken(tokenWithPayloadEdit(token, n));
+                    benchmark::DoNotOptimize(w.jwt().decoded());
+                },
+                index == 4};
     }
     }
 }
 
-const char *const pageNames[] = {"JSON", "Diff", "Unescape", "JWT"};
+const char *const pageNames[] = {"JSON", "Diff", "Unescape", "JWT signature", "JWT payload", "JWT payload, asked at once"};
 
 void afterEdit(benchmark::State &state)
 {
     Fixture fixture;
     const Page page = pageFor(int(state.range(0)));
     page.open(fixture.workspace);
+    if (page.writtenAhead)
+        waitForNotification(fixture.workspace, std::chrono::steady_clock::now());
     int n = 0;
+    double ahead = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const auto edited = std::chrono::steady_clock::now();
         page.edit(fixture.workspace, ++n);
+        if (page.writtenAhead)
+            ahead += waitForNotification(fixture.workspace, edited);
         state.ResumeTiming();
         benchmark::DoNotOptimize(fixture.workspace.aiInput());
     }
+    if (page.writtenAhead)
+        state.counters["written_ahead_ms"] = ahead / double(state.iterations());
     state.SetLabel(pageNames[state.range(0)]);
 }
 
@@ -155,7 +200,7 @@ void context(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(afterEdit)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(afterEdit)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(again)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(context)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 

@@ -86,6 +86,16 @@ void BM_FindAndRedactSeededLog(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * log.bytes);
 }
 
+// Each rule alone over the seeded log, to show which of them the finder's time goes to.
+void BM_EachRuleOnSeededLog(benchmark::State &state)
+{
+    const QuillboxBench::SampleFile &log = seededLog();
+    const QelSecretFinder::Rule &rule = QelSecretFinder::rules()[state.range(0)];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QelSecretFinder::matches(log.text, rule));
+    state.SetLabel(rule.type.toStdString());
+}
+
 // Secretlint reads the same file through its core with the recommended preset, values masked.
 void BM_SeededLogBesideSecretlint(benchmark::State &state)
 {
@@ -145,6 +155,7 @@ void BM_PathologicalInputs(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_FindAndRedactSeededLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EachRuleOnSeededLog)->DenseRange(0, 25)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeededLogBesideSecretlint)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PathologicalInputs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

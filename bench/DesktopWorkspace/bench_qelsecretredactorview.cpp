@@ -1,6 +1,7 @@
 // The main thread while 20 MB of log land in the secret scanner: from the paste until the
 // page shows the findings (or the redacted text) worked out in the background, the longest
-// time the main thread was busy ("stall_ms"). With the input pane open and closed, which tells
+// time the main thread was busy ("stall_ms", and "stall_cpu_ms" its own CPU time in the
+// longest stretch, as on a loaded machine a gap also holds waiting for a processor). With the input pane open and closed, which tells
 // the page's own share from the editor's.
 
 #include "DesktopWorkspace/Tools/Security/QelSecretRedactorView.h"
@@ -35,6 +36,7 @@ void BM_SecretScanner_Paste20MB(benchmark::State &state)
 {
     const QString input = seededLog();
     double stall = 0;
+    double stallCpu = 0; // the main thread's own CPU time in its longest stretch between probes
     for (auto _ : state) {
         QelWorkbenchModel model;
         QelWorkbenchDraft draft;
@@ -50,10 +52,15 @@ void BM_SecretScanner_Paste20MB(benchmark::State &state)
             model.setText(input, ToolKind::secretScanner);
             pasted = true;
         });
-        stall = std::max(stall, QuillboxBench::longestStall(
-                                    [&] { return pasted && !view.isWorking() && view.shown().text.isSharedWith(input); }));
+        QuillboxBench::GapProbe probe;
+        while (!(pasted && !view.isWorking() && view.shown().text.isSharedWith(input)))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        probe.tick();
+        stall = std::max(stall, probe.worst());
+        stallCpu = std::max(stallCpu, probe.worstCpu());
     }
     state.counters["stall_ms"] = stall;
+    state.counters["stall_cpu_ms"] = stallCpu;
 }
 
 } // namespace

@@ -8,8 +8,18 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -94,10 +104,9 @@ bool isAlnumCI(char16_t c)
 class QelSecretFinder::Scanner
 {
 public:
-    Scanner(QStringView text, std::optional<Clock::time_point> deadline)
-        : s(text.utf16()), n(text.size()), m_deadline(deadline)
-    {
-    }
+    struct Shared;
+    // Scanners of one text on several threads share what is found once per scan.
+    Scanner(QStringView text, std::optional<Clock::time_point> deadline, std::shared_ptr<Shared> shared = {});
 
     const char16_t *s;
     qsizetype n;
@@ -280,8 +289,14 @@ public:
     };
     const QList<Assignment> &assignments();
 
+    struct Shared
+    {
+        std::once_flag assignmentsFound;
+        QList<Assignment> assignments;
+    };
+
 private:
-    std::optional<QList<Assignment>> m_assignments;
+    std::shared_ptr<Shared> m_shared;
     std::optional<Clock::time_point> m_deadline;
     quint32 m_ticks = 0;
 };
@@ -327,26 +342,64 @@ private:
 
 } // namespace
 
+Scanner::Scanner(QStringView text, std::optional<Clock::time_point> deadline, std::shared_ptr<Shared> shared)
+    : s(text.utf16())
+    , n(text.size())
+    , m_shared(shared ? std::move(shared) : std::make_shared<Shared>())
+    , m_deadline(deadline)
+{
+}
+
+namespace {
+
+// Calls `visit` with every offset holding "=" or ":", in order. Logs and configuration hold
+// one every few characters, too often for a character search per operator to pay off.
+template<typename Visit>
+void forEachOperator(const char16_t *s, qsizetype n, Visit visit)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i equals = _mm_set1_epi16(u'=');
+    const __m128i colon = _mm_set1_epi16(u':');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        auto mask = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, equals), _mm_cmpeq_epi16(units, colon))));
+        while (mask) {
+            const int bit = std::countr_zero(mask);
+            visit(i + bit / 2);
+            mask &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (s[i] == u'=' || s[i] == u':')
+            visit(i);
+    }
+}
+
+} // namespace
+
 const QList<Scanner::Assignment> &Scanner::assignments()
 {
-    if (m_assignments)
-        return *m_assignments;
-    m_assignments.emplace();
-    CharStreams operators(*this, {u'=', u':'});
-    for (qsizetype q = operators.next(0); q < n; q = operators.next(q + 1)) {
-        tick();
-        qsizetype nameEnd = q;
-        while (nameEnd > 0) {
-            int length = 0;
-            if (!isSpaceCodePoint(codePointBefore(nameEnd, &length)))
-                break;
-            nameEnd -= length;
-        }
-        if (nameEnd > 0 && (s[nameEnd - 1] == u'"' || s[nameEnd - 1] == u'\''))
-            --nameEnd;
-        m_assignments->append({q, nameEnd});
-    }
-    return *m_assignments;
+    // A scan stopped inside leaves the flag unset, so another thread's scanner starts over.
+    std::call_once(m_shared->assignmentsFound, [this] {
+        QList<Assignment> &found = m_shared->assignments;
+        found.clear();
+        forEachOperator(s, n, [&](qsizetype q) {
+            tick();
+            qsizetype nameEnd = q;
+            while (nameEnd > 0) {
+                int length = 0;
+                if (!isSpaceCodePoint(codePointBefore(nameEnd, &length)))
+                    break;
+                nameEnd -= length;
+            }
+            if (nameEnd > 0 && (s[nameEnd - 1] == u'"' || s[nameEnd - 1] == u'\''))
+                --nameEnd;
+            found.append({q, nameEnd});
+        });
+    });
+    return m_shared->assignments;
 }
 
 namespace {
@@ -1145,6 +1198,82 @@ const QList<QelSecretFinder::Rule> &QelSecretFinder::rules()
 
 namespace {
 
+// From this size a scan runs its rules on several threads: a 20 MB log takes a third of a
+// second on one.
+constexpr qsizetype parallelScanUnits = 256 * 1024;
+
+// What one rule reported, in its own order, before the overlap rule is applied.
+struct RuleRun
+{
+    enum class Outcome { complete, stopped, cancelled, failed, skipped };
+    QList<Range> values;
+    Outcome outcome = Outcome::skipped;
+    std::exception_ptr failure; // what a failed rule threw, for the caller to see
+};
+
+// Runs every rule on its own over the whole text, taking them in turn on a few threads,
+// the slowest first. The reports are merged afterwards in the table's order, so the
+// overlap rule sees them exactly as a single pass would. A deadline or a cancellation met
+// on any thread stops the rules not yet begun.
+QList<RuleRun> runRulesInParallel(QStringView text, std::optional<QelSecretFinder::Clock::time_point> deadline)
+{
+    const QList<QelSecretFinder::Rule> &rules = QelSecretFinder::rules();
+    // The rules reading assignments or digits are by far the slowest on logs and settings.
+    static const QList<qsizetype> order = [&] {
+        QList<qsizetype> first;
+        for (QStringView type : {u"Secret", u"IP address", u"Password", u"AWS secret key", u"GitHub token"}) {
+            const auto at = std::ranges::find(rules, type, &QelSecretFinder::Rule::type);
+            if (at != rules.end())
+                first.append(at - rules.begin());
+        }
+        for (qsizetype k = 0; k < rules.size(); ++k) {
+            if (!first.contains(k))
+                first.append(k);
+        }
+        return first;
+    }();
+    QList<RuleRun> runs(rules.size());
+    std::atomic<qsizetype> next{0};
+    std::atomic<bool> halted{false};
+    const auto shared = std::make_shared<Scanner::Shared>();
+    const HostPlatform::CancellationToken token = HostPlatform::currentCancellationToken();
+    const auto work = [&] {
+        const HostPlatform::CancellationScope scope(token);
+        Scanner scanner(text, deadline, shared);
+        for (qsizetype taken = next++; taken < order.size(); taken = next++) {
+            RuleRun &run = runs[order[taken]];
+            if (halted)
+                continue;
+            try {
+                rules[order[taken]].scan(scanner, [&](Range, Range value) { run.values.append(value); });
+                if (deadline && QelSecretFinder::Clock::now() > *deadline)
+                    throw Stopped{};
+                run.outcome = RuleRun::Outcome::complete;
+            } catch (const Stopped &) {
+                run.outcome = RuleRun::Outcome::stopped;
+                halted = true;
+            } catch (const HostPlatform::Cancelled &) {
+                run.outcome = RuleRun::Outcome::cancelled;
+                halted = true;
+            } catch (...) {
+                // Out of memory, say: it must reach the caller, not end the program on a helper.
+                run.outcome = RuleRun::Outcome::failed;
+                run.failure = std::current_exception();
+                halted = true;
+            }
+        }
+    };
+    const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1;
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(helpers);
+        for (unsigned i = 0; i < helpers; ++i)
+            threads.emplace_back(work);
+        work();
+    }
+    return runs;
+}
+
 QelSecretFinder::Scan findWith(QStringView text, std::optional<QelSecretFinder::Clock::time_point> deadline)
 {
     struct Candidate
@@ -1155,7 +1284,6 @@ QelSecretFinder::Scan findWith(QStringView text, std::optional<QelSecretFinder::
     QelSecretFinder::Scan scan;
     std::map<qsizetype, qsizetype> accepted; // start → end, never overlapping
     QList<Candidate> candidates;
-    Scanner scanner(text, deadline);
     const auto overlaps = [&](Range r) {
         auto next = accepted.lower_bound(r.end);
         if (next == accepted.begin())
@@ -1163,28 +1291,47 @@ QelSecretFinder::Scan findWith(QStringView text, std::optional<QelSecretFinder::
         --next; // the last accepted range starting before r ends
         return next->second > r.start;
     };
-    try {
-        for (const QelSecretFinder::Rule &rule : QelSecretFinder::rules()) {
-            rule.scan(scanner, [&](Range, Range value) {
-                if (value.end <= value.start || overlaps(value))
-                    return;
-                accepted.emplace(value.start, value.end);
-                candidates.append({&rule, value});
-            });
-            if (deadline && QelSecretFinder::Clock::now() > *deadline)
-                throw Stopped{};
+    const auto accept = [&](const QelSecretFinder::Rule &rule, Range value) {
+        if (value.end <= value.start || overlaps(value))
+            return;
+        accepted.emplace(value.start, value.end);
+        candidates.append({&rule, value});
+    };
+    const QList<QelSecretFinder::Rule> &rules = QelSecretFinder::rules();
+    if (text.size() >= parallelScanUnits) {
+        const QList<RuleRun> runs = runRulesInParallel(text, deadline);
+        for (const RuleRun &run : runs) {
+            if (run.failure)
+                std::rethrow_exception(run.failure);
         }
-    } catch (const Stopped &) {
-        scan.complete = false;
+        if (std::ranges::any_of(runs, [](const RuleRun &run) { return run.outcome == RuleRun::Outcome::cancelled; }))
+            throw HostPlatform::Cancelled{};
+        for (qsizetype k = 0; k < rules.size(); ++k) {
+            for (Range value : runs[k].values)
+                accept(rules[k], value);
+            if (runs[k].outcome != RuleRun::Outcome::complete) {
+                scan.complete = false;
+                break;
+            }
+        }
+    } else {
+        Scanner scanner(text, deadline);
+        try {
+            for (const QelSecretFinder::Rule &rule : rules) {
+                rule.scan(scanner, [&](Range, Range value) { accept(rule, value); });
+                if (deadline && QelSecretFinder::Clock::now() > *deadline)
+                    throw Stopped{};
+            }
+        } catch (const Stopped &) {
+            scan.complete = false;
+        }
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate &a, const Candidate &b) { return a.range.start < b.range.start; });
 
     QList<qsizetype> lineStarts{0};
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n')
-            lineStarts.append(i + 1);
-    }
+    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1))
+        lineStarts.append(i + 1);
     scan.findings.reserve(candidates.size());
     for (const Candidate &candidate : candidates) {
         QelSecretFinder::Finding finding;

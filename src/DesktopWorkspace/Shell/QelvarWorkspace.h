@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/AI/QelAIInput.h"
 #include "DesktopWorkspace/Engines/QelFileHandoffTarget.h"
 #include "DesktopWorkspace/InputRepair/QelInputRepairProposal.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Kit/QelPage.h"
 #include "DesktopWorkspace/Shell/QelPasteModel.h"
 #include "DesktopWorkspace/Tools/Crypto/QelCertificateModel.h"
@@ -205,8 +206,18 @@ private:
     QMetaObject::Connection m_pendingDetection;
     // The decoded header and claims as written for the AI, with the decoding's revision.
     mutable std::optional<std::pair<quint64, QString>> m_aiTokenMemo;
+    // The same text written ahead on the pool for each new token, and the token it is for: a
+    // 20 MB token's claims take longer to write than a frame lasts.
+    struct TokenForAI
+    {
+        QString token;
+        QString text;
+    };
+    QelLatestWork<std::optional<TokenForAI>> m_aiTokenWork;
+    QString m_aiTokenSubmitted;
 
     void connectAIInputSignals();
+    bool writeTokenAheadForAI();
     QString decodedTokenForAI() const;
 };
 

@@ -56,19 +56,54 @@ QString cronZoneIdentifier(int index)
 
 } // namespace
 
+namespace {
+
+// Only the header and the claims: the signature is never handed over.
+QString tokenTextForAI(const QelJWTModel::Decoded &decoded)
+{
+    return decoded.error.isEmpty() ? QelJSON(QelJSON::Object{{QStringLiteral("header"), decoded.header},
+                                                            {QStringLiteral("claims"), decoded.payload}})
+                                         .toJSONText()
+                                   : QStringLiteral("JWT could not be decoded. No token, signature or key supplied.");
+}
+
+bool sameBuffer(const QString &a, const QString &b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+} // namespace
+
+bool QelvarWorkspace::writeTokenAheadForAI()
+{
+    const QString &token = m_jwt.token();
+    if (sameBuffer(token, m_aiTokenSubmitted))
+        return false;
+    m_aiTokenSubmitted = token;
+    if (token.isEmpty())
+        return false;
+    // A new signature alone keeps the text written for the token before it; the pool tells.
+    m_aiTokenWork.submit(true, [token, previous = m_aiTokenWork.value()]() -> std::optional<TokenForAI> {
+        if (previous && QelJWTModel::decodesAlike(previous->token, token))
+            return TokenForAI{token, previous->text};
+        return TokenForAI{token, tokenTextForAI(QelJWTModel::decode(token))};
+    });
+    return true;
+}
+
 QString QelvarWorkspace::decodedTokenForAI() const
 {
+    const std::optional<TokenForAI> &ahead = m_aiTokenWork.value();
+    if (ahead && sameBuffer(ahead->token, m_jwt.token()))
+        return ahead->text;
+    // Asked before the pool is done: written here, with the same result.
     // Kept while the header and claims stay: a new signature alone writes nothing again.
     const quint64 revision = m_jwt.decodedRevision();
     if (m_aiTokenMemo && m_aiTokenMemo->first == revision)
         return m_aiTokenMemo->second;
-    const QelJWTModel::Decoded decoded = m_jwt.decoded();
-    // Only the header and the claims: the signature is never handed over.
-    const QString text = decoded.error.isEmpty()
-                             ? QelJSON(QelJSON::Object{{QStringLiteral("header"), decoded.header},
-                                                       {QStringLiteral("claims"), decoded.payload}})
-                                   .toJSONText()
-                             : QStringLiteral("JWT could not be decoded. No token, signature or key supplied.");
+    const QString text = tokenTextForAI(m_jwt.decoded());
+    if (m_aiTokenMemo)
+        qelReleaseOnPool(std::exchange(m_aiTokenMemo->second, QString()));
     m_aiTokenMemo.emplace(revision, text);
     return text;
 }
@@ -193,8 +228,14 @@ void QelvarWorkspace::connectAIInputSignals()
 {
     const auto notify = [this] { Q_EMIT aiInputMayHaveChanged(); };
     connect(this, &QelvarWorkspace::pageChanged, this, notify);
+    // A new token's text for the AI is written on the pool; the page is told once it is there.
+    connect(&m_jwt, &QelModel::changed, this, [this] {
+        if (!writeTokenAheadForAI())
+            Q_EMIT aiInputMayHaveChanged();
+    });
+    connect(&m_aiTokenWork, &QelLatestWorkBase::valueChanged, this, notify);
     for (QelModel *model : std::initializer_list<QelModel *>{
-             &m_paste, &m_json, &m_yaml, &m_xml, &m_jwt, &m_api, &m_curl, &m_logs, &m_diff, &m_generators, &m_regex,
+             &m_paste, &m_json, &m_yaml, &m_xml, &m_api, &m_curl, &m_logs, &m_diff, &m_generators, &m_regex,
              &m_utility, &m_workbench, &m_ocr, &m_crypto, &m_certificate, &m_escape, &m_base64Inspector,
              m_utility.textConvert()})
         connect(model, &QelModel::changed, this, notify);

@@ -125,6 +125,7 @@ JWTToolView::JWTToolView(JWTToolState &state, AppContracts::ClipboardService &cl
     connect(&m_state, &JWTToolState::secretChanged, this, &JWTToolView::refresh);
     connect(&m_state, &JWTToolState::payloadViewChanged, this, &JWTToolView::refresh);
     connect(&m_state, &JWTToolState::decodeRequestedChanged, this, &JWTToolView::refresh);
+    connect(&m_state, &JWTToolState::decodingChanged, this, &JWTToolView::refresh);
     refresh();
 }
 
@@ -306,8 +307,11 @@ void JWTToolView::refresh()
     m_payloadCard->setTrailing(QString::number(decoded.payloadFields.size()) + u" claims"_qs);
     m_payloadPicker->setSelection(m_state.payloadView());
     refreshPayload(decoded.payload.has_value(), decoded.prettyPayload);
-    if (decoded.payload && m_state.payloadView() == u"Table")
+    // Sorting a large token's claims takes a millisecond: the table gets them once.
+    if (decoded.payload && m_state.payloadView() == u"Table" && m_claimsSerial != m_state.decodingSerial()) {
         m_claims->list()->setClaims(decoded.payloadFields);
+        m_claimsSerial = m_state.decodingSerial();
+    }
 
     const std::optional<QString> alg = JWTDecoded::algorithm(decoded.headerFields);
     const JWTDecoded::SignatureStatus signature =

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -35,9 +36,9 @@ class JWTSegmentBar;
 class JWTToolState;
 
 // The JWT screen: the token editor with its segment bar and lifetime on the left; the header
-// members, the claims as a table or indented JSON and the HS256 check on the right. It decodes
-// on the main thread whenever the token or the secret changes, keeping the last decoding in
-// the state. The host owns the state and the token text, bound through the token property.
+// members, the claims as a table or indented JSON and the HS256 check on the right. It asks the
+// state for a decoding whenever the token or the secret changes (a large token's arrives from
+// the pool, and the screen is drawn again then). The host owns the state and the token text, bound through the token property.
 class JWTToolView : public QWidget
 {
     Q_OBJECT
@@ -110,6 +111,7 @@ private:
     JWTClaimsTable *m_claims = nullptr;
     NativeEditor::ReadOnlyCodeView *m_payloadCode = nullptr;
     QString m_shownPayload;
+    std::optional<quint64> m_claimsSerial; // the decoding whose claims the table holds
     DesignSystem::ToolCard *m_signatureCard = nullptr;
     DesignSystem::ToolBadge *m_signatureBadge = nullptr;
     QLineEdit *m_secret = nullptr;

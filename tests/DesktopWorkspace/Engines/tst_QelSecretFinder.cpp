@@ -1,7 +1,9 @@
 #include "DesktopWorkspace/Engines/QelSecretFinder.h"
+#include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -332,11 +334,73 @@ private Q_SLOTS:
         QVERIFY(scan.findings.isEmpty());
     }
 
+    void scanPastItsDeadlineFailsClosed_data()
+    {
+        QTest::addColumn<int>("times");
+        QTest::addRow("one thread") << 100;
+        QTest::addRow("rules on several threads") << 20'000;
+    }
     void scanPastItsDeadlineFailsClosed()
     {
-        const QString text = repeated(u"password=hunter22 ", 100);
+        QFETCH(int, times);
+        const QString text = repeated(u"password=hunter22 ", times);
         const QelSecretFinder::Scan scan = QelSecretFinder::find(text, QelSecretFinder::Clock::now() - std::chrono::seconds(1));
         QVERIFY(!scan.complete);
+    }
+
+    // A large text runs its rules on several threads: it must find exactly what one pass finds
+    // in each of its pieces, with the earlier rule winning wherever two kinds overlap.
+    void largeTextFindsWhatItsPiecesFind()
+    {
+        const QString piece =
+            u"x\n-----BEGIN RSA PRIVATE KEY-----\nMIIBOgIBAAJBAK\n-----END RSA PRIVATE KEY-----\n"
+            "DATABASE_URL=postgres://admin:hunter2pw@db.example.com:5432/app see https://bob:s3cretpass@example.com/x\n"
+            "key sk_live_4eC39HqLyjWDarjtT1zdp7dc rk_test_4eC39HqLyjWD whsec_0123456789abcdefXYZ id=AKIAIOSFODNN7EXAMPLE;\n"
+            "aws_secret_access_key = wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY GH_TOKEN=ghp_a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P6q7R8\n"
+            "glpat-xxxxxxxxxxxxxxxxxxxx1 xoxb-1234567890-abcdefghij hook https://hooks.slack.com/services/T000/B000/XXXX done\n"
+            "sk-ant-api03-abcdefghijklmnopqrstuv sk-proj-abcdefghijklmnopqrstuvwx AIzaSyA1234567890abcdefghijklmnopqrstuv\n"
+            "SG.abcdefghijklmnop.qrstuvwxyz0123456789 SK0123456789abcdef0123456789abcdef npm_a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P6q7R8\n"
+            "Authorization: Bearer eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0In0.dozjgNryP4J3jVmNHl0w5N\nAuthorization: Bearer abcdefghijklmnop1234\n"
+            "Authorization: Basic dXNlcjpwYXNzd29yZA== password=hunter22 client_secret: abcdefgh12345\n"
+            "mail jane.doe@example.com. call +1 (555) 123-4567 now from 10.0.0.1 port 2026-12-19T18:00:05.123Z\n"
+            "password: \"abc\" pw: ab postgres://u:pw12@h/db mongodb+srv://me:x@cluster token=ghp_abc\n#\n"_s;
+        const QList<Finding> once = QelSecretFinder::find(piece);
+        QSet<QString> kinds;
+        for (const Finding &finding : once)
+            kinds.insert(finding.type);
+        QCOMPARE(kinds.size(), QelSecretFinder::rules().size());
+        const int copies = 300'000 / int(piece.size()) + 1;
+        const QString text = repeated(piece, copies);
+        QList<Finding> expected;
+        for (int copy = 0; copy < copies; ++copy) {
+            for (Finding finding : once) {
+                finding.id = int(expected.size());
+                finding.start += copy * piece.size();
+                finding.line += copy * int(piece.count(u'\n'));
+                expected.append(finding);
+            }
+        }
+        const QelSecretFinder::Scan scan = QelSecretFinder::find(text, QelSecretFinder::Clock::now() + std::chrono::minutes(1));
+        QVERIFY(scan.complete);
+        QCOMPARE(scan.findings.size(), expected.size());
+        QVERIFY(scan.findings == expected);
+    }
+
+    // A background scan whose text was replaced stops on every thread it uses.
+    void cancelledScanStops_data()
+    {
+        QTest::addColumn<int>("times");
+        QTest::addRow("one thread") << 5'000;
+        QTest::addRow("rules on several threads") << 20'000;
+    }
+    void cancelledScanStops()
+    {
+        QFETCH(int, times);
+        const QString text = repeated(u"password=hunter22 a@b.co ", times);
+        const HostPlatform::CancellationToken token;
+        token.cancel();
+        const HostPlatform::CancellationScope scope(token);
+        QVERIFY_THROWS_EXCEPTION(HostPlatform::Cancelled, QelSecretFinder::find(text));
     }
 };
 

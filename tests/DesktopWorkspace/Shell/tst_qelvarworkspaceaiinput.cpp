@@ -338,6 +338,49 @@ private Q_SLOTS:
         QVERIFY(spy.size() > afterFlags);
     }
 
+    // A new token's text for the AI is written on the pool: the page says its input may have
+    // changed once it is there, never with a text other than the one written on the spot.
+    void tokenTextIsWrittenAhead_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("claims");
+        QTest::addRow("new claims") << base64URL(R"({"alg":"HS256"})") + u'.' + base64URL(R"({"sub":"bob"})") + u".c2ln"_qs
+                                    << uR"({"header":{"alg":"HS256"},"claims":{"sub":"bob"}})"_qs;
+        QTest::addRow("new signature alone") << token.chopped(3) + u"xyz"_qs
+                                             << uR"({"header":{"alg":"HS256","typ":"JWT"},"claims":{"sub":"ada","exp":4102444800}})"_qs;
+        QTest::addRow("undecodable") << u"abc.def"_qs
+                                     << u"JWT could not be decoded. No token, signature or key supplied."_qs;
+    }
+    void tokenTextIsWrittenAhead()
+    {
+        QFETCH(QString, next);
+        QFETCH(QString, claims);
+        w().selectTool(ToolKind::jwt);
+        w().jwt().setMode(0);
+        QSignalSpy spy(&w(), &QelvarWorkspace::aiInputMayHaveChanged);
+        w().jwt().setToken(token);
+        QTRY_VERIFY(spy.size() > 0);
+        spy.clear();
+        // Asked before the pool is done, the input is written on the spot, alike.
+        w().jwt().setToken(next);
+        QCOMPARE(spy.size(), 0);
+        const QelAIInput asked = *w().aiInput();
+        QCOMPARE(asked.sources.front().text, claims);
+        QTRY_COMPARE(spy.size(), 1);
+        QCOMPARE(*w().aiInput(), asked);
+        // Another edit before the first is written: an older text is never handed over.
+        w().jwt().setToken(token);
+        w().jwt().setToken(next);
+        QTRY_VERIFY(spy.size() > 1);
+        QCOMPARE(w().aiInput()->sources.front().text, claims);
+        // Anything else on the page is told at once.
+        spy.clear();
+        w().jwt().setSecret(u"secret"_qs);
+        QCOMPARE(spy.size(), 1);
+        w().jwt().setToken(QString());
+        QCOMPARE(spy.size(), 2);
+    }
+
 private:
     QelvarWorkspace &w() { return *m_workspace; }
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -92,6 +92,7 @@ private Q_SLOTS:
     void otherAlgorithmDisablesSecret();
     void payloadViewSwitchSurvivesTokens();
     void claimsAndCounts();
+    void largeTokenDecodesOnThePool();
     void lifetimeBar_data();
     void lifetimeBar();
     void screenshots();
@@ -277,6 +278,54 @@ void tst_JWTToolView::claimsAndCounts()
     QCOMPARE(f.view.headerGrid()->cells()[0].second->text(), u"HS256"_qs);
     f.view.claimsTable()->list()->setSelectedRows({0});
     QCOMPARE(f.view.claimsTable()->list()->selectedText(), u"A\tnumber\t1"_qs);
+}
+
+// Claims enough for a token past the size decoded on the spot.
+QByteArray manyClaims(const QByteArray &tag)
+{
+    QByteArray payload = R"({"sub":")" + tag + '"';
+    for (int i = 0; payload.size() < JWTToolState::poolDecodeUnits; ++i)
+        payload += ",\"claim" + QByteArray::number(i) + "\":\"value " + QByteArray::number(i) + '"';
+    return payload + '}';
+}
+
+// A large token is decoded on the pool: the screen is drawn again when it arrives, a secret
+// typed meanwhile is the one checked, and of tokens pasted one after another only the last
+// is shown.
+void tst_JWTToolView::largeTokenDecodesOnThePool()
+{
+    const QString first = signedToken(JWTTestTokens::hs256Header, manyClaims("first"), "right");
+    const QString last = signedToken(JWTTestTokens::hs256Header, manyClaims("last"), "right");
+    QVERIFY(!first.isEmpty() && !last.isEmpty());
+    Fixture f;
+    QSignalSpy arrived(&f.state, &JWTToolState::decodingChanged);
+    f.view.setToken(first);
+    QVERIFY(f.state.isDecoding());
+    QVERIFY(f.state.decoded()->token.isEmpty()); // the empty editor's, until the token's arrives
+    f.typeSecret(u"right"_qs);
+    QTRY_VERIFY(!f.state.isDecoding());
+    QCOMPARE(arrived.size(), 1);
+    QCOMPARE(f.state.decoded()->token, first);
+    QCOMPARE(f.view.signatureBadge()->text(), u"Verified"_qs);
+    const qsizetype claims = JWTDecoded::sortedKeys(f.state.decoded()->payloadFields).size();
+    QCOMPARE(f.view.payloadCard()->trailing(), QString::number(claims) + u" claims"_qs);
+    QCOMPARE(f.view.claimsTable()->list()->rows().size(), claims);
+
+    f.view.setToken(tokenOf(JWTTestTokens::hs256Header, manyClaims("between")));
+    f.view.setToken(last);
+    QTRY_VERIFY(!f.state.isDecoding());
+    QTest::qWait(20);
+    QCOMPARE(f.state.decoded()->token, last);
+    QCOMPARE(JWTDecoded::claimValueText(JWTDecoded::field(f.state.decoded()->payloadFields, u"sub"), u"sub"_qs),
+             u"last"_qs);
+    QCOMPARE(f.view.signatureBadge()->text(), u"Verified"_qs);
+
+    // Back to a small token before the large one arrives: the small one is shown, for good.
+    f.view.setToken(first);
+    f.view.setToken(tokenOf(JWTTestTokens::hs256Header, R"({"c":3})"));
+    QVERIFY(!f.state.isDecoding());
+    QTest::qWait(50);
+    QCOMPARE(f.view.payloadCard()->trailing(), u"1 claims"_qs);
 }
 
 void tst_JWTToolView::lifetimeBar_data()

@@ -51,32 +51,36 @@ QStringView signedPart(QStringView token)
 
 } // namespace
 
+bool QelJWTModel::decodesAlike(const QString &a, const QString &b)
+{
+    if (a.constData() == b.constData() && a.size() == b.size())
+        return true;
+    const bool dotted = a.contains(u'.') && b.contains(u'.');
+    return dotted ? signedPart(a) == signedPart(b) : a == b;
+}
+
+QelJWTModel::Decoded QelJWTModel::decode(const QString &token)
+{
+    if (token.isEmpty())
+        return {};
+    const QList<QStringView> parts = JWTText::segments(token);
+    if (parts.size() != 3)
+        return {.error = u"A JWT has three parts separated by dots."_s};
+    auto header = decodeBase64URLJSON(parts[0]);
+    auto payload = header ? decodeBase64URLJSON(parts[1]) : std::nullopt;
+    if (!payload)
+        return {.error = u"Couldn’t decode header or payload."_s};
+    return {std::move(*header), std::move(*payload), {}};
+}
+
 QelJWTModel::Decoded QelJWTModel::decoded() const
 {
-    if (m_decodedCache) {
-        const QString &cached = m_decodedCache->first;
-        if (cached.constData() == m_token.constData() && cached.size() == m_token.size())
-            return m_decodedCache->second;
-        const bool dotted = cached.contains(u'.') && m_token.contains(u'.');
-        if (dotted ? signedPart(cached) == signedPart(m_token) : cached == m_token) {
-            m_decodedCache->first = m_token;
-            return m_decodedCache->second;
-        }
+    if (m_decodedCache && decodesAlike(m_decodedCache->first, m_token)) {
+        m_decodedCache->first = m_token;
+        return m_decodedCache->second;
     }
     ++m_decodedRevision;
-    const auto decode = [this]() -> Decoded {
-        if (m_token.isEmpty())
-            return {};
-        const QList<QStringView> parts = JWTText::segments(m_token);
-        if (parts.size() != 3)
-            return {.error = u"A JWT has three parts separated by dots."_s};
-        auto header = decodeBase64URLJSON(parts[0]);
-        auto payload = header ? decodeBase64URLJSON(parts[1]) : std::nullopt;
-        if (!payload)
-            return {.error = u"Couldn’t decode header or payload."_s};
-        return {std::move(*header), std::move(*payload), {}};
-    };
-    m_decodedCache.emplace(m_token, decode());
+    m_decodedCache.emplace(m_token, decode(m_token));
     return m_decodedCache->second;
 }
 

@@ -66,6 +66,10 @@ public:
         QString error; // empty when there is nothing to report
     };
     Decoded decoded() const;
+    // The decoding of any token text; pure, safe on any thread.
+    static Decoded decode(const QString &token);
+    // Whether two token texts decode alike: they differ at most in the signature.
+    static bool decodesAlike(const QString &a, const QString &b);
     // Moves on whenever decoded() gives another header or payload: a token whose signature
     // alone changed keeps its decoding and its revision.
     quint64 decodedRevision() const;

@@ -99,7 +99,6 @@ QelSecretScanOutcome secretScanOutcome(const QString &text, qint64 mode, int sty
     if (!outcome.scan.complete)
         return outcome;
     for (const Finding &finding : outcome.scan.findings) {
-        outcome.hitLines.insert(finding.line - 1, QelLineTint::hit);
         if (finding.risk == Finder::Risk::high)
             outcome.highRiskLines.insert(finding.line - 1, QelLineTint::error);
     }
@@ -118,6 +117,17 @@ QelSecretScanOutcome secretScanOutcome(const QString &text, qint64 mode, int sty
         outcome.redactedLines = QelCodeLine::lines(
             truncatedForDisplay(Finder::redact(text, outcome.scan.findings, style), QelSecretRedactorView::highlightLimit),
             QelCodeLine::Tinted{tokenizeRedacted, used});
+        // The findings' lines in the redacted text, as far as the view shows it: a value over
+        // several lines (a private key) leaves one line, and a log may hold a finding on each
+        // of its million lines.
+        qsizetype joined = 0;
+        for (const Finding &finding : outcome.scan.findings) {
+            const qsizetype line = finding.line - 1 - joined;
+            if (line >= outcome.redactedLines.size())
+                break;
+            outcome.hitLines.insert(int(line), QelLineTint::hit);
+            joined += QStringView(finding.value).count(u'\n');
+        }
     }
     return outcome;
 }

@@ -28,7 +28,7 @@ struct QelSecretScanOutcome
     int style = 0;
     QelSecretFinder::Scan scan;
     QList<QelCodeLine> redactedLines; // Redacted mode only
-    QelLineTints hitLines;            // the findings' lines, 0-based
+    QelLineTints hitLines;            // Redacted mode: the findings' lines shown, 0-based
     QelLineTints highRiskLines;       // the editor's tints
     qsizetype lineCount = 0;
     QList<QelTableRow> tableRows;     // Findings mode: every finding in table order, values masked

@@ -90,6 +90,26 @@ private Q_SLOTS:
         QVERIFY(redactedLineTokens(u"", {u"[IP]"_s}).isEmpty());
     }
 
+    // The redacted view tints the lines its findings are on in the redacted text, where a
+    // private key over several lines has become one, and only the lines it shows.
+    void redactedViewTintsItsFindingsLines()
+    {
+        const QString text = u"-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\nok\npassword=hunter22\n"_s;
+        const QelSecretScanOutcome outcome = secretScanOutcome(text, 1, 0);
+        QCOMPARE(outcome.redactedLines.size(), 4);
+        QCOMPARE(outcome.hitLines, (QelLineTints{{0, QelLineTint::hit}, {2, QelLineTint::hit}}));
+        QCOMPARE(outcome.highRiskLines, (QelLineTints{{0, QelLineTint::error}, {4, QelLineTint::error}}));
+
+        QString log;
+        while (log.size() < 4 * QelSecretRedactorView::highlightLimit)
+            log += u"GET /health 200 from 10.0.0.1\n"_s;
+        const QelSecretScanOutcome large = secretScanOutcome(log, 1, 0);
+        for (auto it = large.hitLines.cbegin(); it != large.hitLines.cend(); ++it)
+            QVERIFY(it.key() < large.redactedLines.size());
+        QVERIFY(large.hitLines.size() >= large.redactedLines.size() - 1); // all but the line saying what is cut
+        QVERIFY(large.scan.findings.size() > 2 * large.hitLines.size());
+    }
+
     // The table keeps high risk before low and never filters on the value.
     void findingsTableOrderAndFilter()
     {
