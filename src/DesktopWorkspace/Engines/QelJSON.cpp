@@ -219,6 +219,31 @@ public:
         m_held.push_back(std::move(taken));
     }
 
+    // An array or object of `elements` (at most largestContainer bytes), moved in.
+    template <typename T>
+    QelJSON container(Kind kind, std::span<T> elements)
+    {
+        T *const data = static_cast<T *>(allocate(elements.size_bytes()));
+        T *d = data;
+        for (T &element : elements) {
+            std::memcpy(static_cast<void *>(d++), &element, sizeof element);
+            adopt(std::move(element));
+        }
+        QelJSON value;
+        value.m_kind = kind;
+        value.m_inlineLength = pooled;
+        value.setPayloadData(data);
+        value.setPayloadSize(quint32(elements.size()));
+        ref();
+        return value;
+    }
+
+    void adopt(Member &&member)
+    {
+        adopt(std::move(member.key));
+        adopt(std::move(member.value));
+    }
+
     void adopt(Key &&key)
     {
         Key taken(std::move(key));
@@ -423,43 +448,16 @@ QelJSON QelJSON::movingObject(std::span<Member> members)
 
 QelJSON QelJSON::movingArray(std::span<QelJSON> items, Pool &pool)
 {
-    const size_t bytes = items.size() * sizeof(QelJSON);
-    if (items.empty() || bytes > Pool::largestContainer)
+    if (items.empty() || items.size_bytes() > Pool::largestContainer)
         return movingArray(items);
-    auto *const data = static_cast<QelJSON *>(pool.allocate(bytes));
-    QelJSON *d = data;
-    for (QelJSON &item : items) {
-        std::memcpy(static_cast<void *>(d++), &item, sizeof item);
-        pool.adopt(std::move(item));
-    }
-    QelJSON value;
-    value.m_kind = Kind::Array;
-    value.m_inlineLength = pooled;
-    value.setPayloadData(data);
-    value.setPayloadSize(quint32(items.size()));
-    pool.ref();
-    return value;
+    return pool.container(Kind::Array, items);
 }
 
 QelJSON QelJSON::movingObject(std::span<Member> members, Pool &pool)
 {
-    const size_t bytes = members.size() * sizeof(Member);
-    if (members.empty() || bytes > Pool::largestContainer)
+    if (members.empty() || members.size_bytes() > Pool::largestContainer)
         return movingObject(members);
-    auto *const data = static_cast<Member *>(pool.allocate(bytes));
-    Member *d = data;
-    for (Member &member : members) {
-        std::memcpy(static_cast<void *>(d++), &member, sizeof member);
-        pool.adopt(std::move(member.key));
-        pool.adopt(std::move(member.value));
-    }
-    QelJSON value;
-    value.m_kind = Kind::Object;
-    value.m_inlineLength = pooled;
-    value.setPayloadData(data);
-    value.setPayloadSize(quint32(members.size()));
-    pool.ref();
-    return value;
+    return pool.container(Kind::Object, members);
 }
 
 QelJSON QelJSON::fromUtf16(QStringView text)
