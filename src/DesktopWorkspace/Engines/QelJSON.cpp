@@ -11,10 +11,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -108,13 +111,17 @@ struct QelJSON::Storage
         value.setPayloadSize(quint32(count));
     }
 
-    // A container sharing the value's data (one more reference).
+    // A container sharing the value's data (one more reference); a copy of a pooled one.
     template <typename Container, typename T = typename Container::value_type>
     static Container share(const QelJSON &value)
     {
         void *const header = value.payloadData();
         if (!header)
             return Container();
+        if (value.isPooled()) {
+            const T *first = static_cast<const T *>(header);
+            return Container(first, first + value.payloadSize());
+        }
         static_cast<QArrayData *>(header)->ref();
         return Container(QArrayDataPointer<T>(static_cast<QTypedArrayData<T> *>(header),
                                               dataStart<T>(header), value.payloadSize()));
@@ -144,6 +151,137 @@ struct QelJSON::Storage
                                dataStart<T>(value.payloadData()), value.payloadSize());
         Q_UNUSED(p)
     }
+};
+
+// --- Pool ------------------------------------------------------------------------------
+//
+// A GeoJSON feature is ten small containers; with an allocation and a Qt array header
+// each they took three times the text they came from. Blocks are aligned to their size,
+// so an element's pool is found from its address alone. An element moved into the pool
+// hands its reference over: one to a container of the same pool is dropped (the pool
+// lives while any value outside it points in, and frees everything at once), any other
+// the pool keeps until it goes, once per string block and key buffer where it can tell.
+
+class QelJSON::Pool
+{
+public:
+    static constexpr size_t blockSize = size_t(256) << 10;
+    // Larger containers get storage of their own.
+    static constexpr size_t largestContainer = 4096;
+
+    // With one reference, the creator's.
+    static Pool *create() { return new Pool; }
+
+    static Pool *of(const void *element) noexcept
+    {
+        return reinterpret_cast<const Block *>(quintptr(element) & ~quintptr(blockSize - 1))->pool;
+    }
+
+    void ref() noexcept { m_refs.fetch_add(1, std::memory_order_relaxed); }
+    void deref() noexcept
+    {
+        if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+    // Room for `bytes`, a multiple of 8 and at most largestContainer.
+    void *allocate(size_t bytes)
+    {
+        if (size_t(m_end - m_next) < bytes) {
+            if (m_blocks.size() == m_blocks.capacity())
+                m_blocks.reserve(std::max<size_t>(16, 2 * m_blocks.size()));
+            auto *const block = static_cast<Block *>(std::aligned_alloc(blockSize, blockSize));
+            if (!block)
+                throw std::bad_alloc();
+            block->pool = this;
+            m_blocks.push_back(block);
+            m_next = reinterpret_cast<char *>(block + 1);
+            m_end = reinterpret_cast<char *>(block) + blockSize;
+        }
+        void *const room = m_next;
+        m_next += bytes;
+        return room;
+    }
+
+    // Takes over the reference of `value`, whose bytes were copied into the pool.
+    void adopt(QelJSON &&value)
+    {
+        QelJSON taken(std::move(value));
+        if (!taken.hasSharedStorage() || !taken.payloadData())
+            return;
+        void *const data = taken.payloadData();
+        const bool string = taken.m_kind == Kind::String;
+        // Leaving `taken` to its destructor drops a reference the pool holds otherwise.
+        if (taken.isPooled() ? of(data) == this : string && (data == m_heldBlocks[0] || data == m_heldBlocks[1]))
+            return;
+        if (string)
+            m_heldBlocks[taken.isLatin1String() ? 1 : 0] = data;
+        m_held.push_back(std::move(taken));
+    }
+
+    // An array or object of `elements` (at most largestContainer bytes), moved in.
+    template <typename T>
+    QelJSON container(Kind kind, std::span<T> elements)
+    {
+        T *const data = static_cast<T *>(allocate(elements.size_bytes()));
+        T *d = data;
+        for (T &element : elements) {
+            std::memcpy(static_cast<void *>(d++), &element, sizeof element);
+            adopt(std::move(element));
+        }
+        QelJSON value;
+        value.m_kind = kind;
+        value.m_inlineLength = pooled;
+        value.setPayloadData(data);
+        value.setPayloadSize(quint32(elements.size()));
+        ref();
+        return value;
+    }
+
+    void adopt(Member &&member)
+    {
+        adopt(std::move(member.key));
+        adopt(std::move(member.value));
+    }
+
+    void adopt(Key &&key)
+    {
+        Key taken(std::move(key));
+        if (taken.isEmpty())
+            return;
+        const void *const data = taken.view().data();
+        const void *&slot = m_heldKeys[(quintptr(data) >> 4) % m_heldKeys.size()];
+        if (slot == data)
+            return;
+        slot = data;
+        m_keys.push_back(std::move(taken));
+    }
+
+private:
+    struct alignas(16) Block
+    {
+        Pool *pool;
+    };
+
+    Pool() = default;
+    ~Pool()
+    {
+        // Nothing held lives in the blocks, so it can go first.
+        m_held.clear();
+        m_keys.clear();
+        for (Block *block : m_blocks)
+            std::free(block);
+    }
+
+    std::atomic<qsizetype> m_refs{1};
+    std::vector<Block *> m_blocks;
+    char *m_next = nullptr;
+    char *m_end = nullptr;
+    std::vector<QelJSON> m_held;
+    std::vector<Key> m_keys;
+    // The last string blocks, UTF-16 and Latin-1, and a few key buffers, held.
+    std::array<void *, 2> m_heldBlocks{};
+    std::array<const void *, 64> m_heldKeys{};
 };
 
 // Fix the parts of Qt's string/array layout the storage relies on.
@@ -308,6 +446,20 @@ QelJSON QelJSON::movingObject(std::span<Member> members)
     return value;
 }
 
+QelJSON QelJSON::movingArray(std::span<QelJSON> items, Pool &pool)
+{
+    if (items.empty() || items.size_bytes() > Pool::largestContainer)
+        return movingArray(items);
+    return pool.container(Kind::Array, items);
+}
+
+QelJSON QelJSON::movingObject(std::span<Member> members, Pool &pool)
+{
+    if (members.empty() || members.size_bytes() > Pool::largestContainer)
+        return movingObject(members);
+    return pool.container(Kind::Object, members);
+}
+
 QelJSON QelJSON::fromUtf16(QStringView text)
 {
     QelJSON value;
@@ -351,8 +503,12 @@ QelJSON::QelJSON(const QelJSON &other) noexcept
 {
     std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
     if (hasSharedStorage()) {
-        if (void *header = payloadData())
-            static_cast<QArrayData *>(header)->ref();
+        if (void *header = payloadData()) {
+            if (isPooled())
+                Pool::of(header)->ref();
+            else
+                static_cast<QArrayData *>(header)->ref();
+        }
     }
 }
 
@@ -408,6 +564,15 @@ void QelJSON::release() noexcept
         setPayloadSize(0);
         return;
     }
+    if (isPooled()) {
+        Pool *const pool = Pool::of(payloadData());
+        m_kind = Kind::Null;
+        m_inlineLength = 0;
+        setPayloadData(nullptr);
+        setPayloadSize(0);
+        pool->deref();
+        return;
+    }
     // Freeing the last reference to a container would free its nested containers
     // from inside its own destructor, one stack frame per level. Take them out first
     // and free them from a work list instead, so any depth frees in constant stack.
@@ -430,7 +595,7 @@ void QelJSON::takeNestedContainers(std::vector<QelJSON> &pending) noexcept
 {
     const auto take = [&pending](QelJSON &child) {
         if ((child.m_kind == Kind::Array || child.m_kind == Kind::Object) && child.payloadData()
-            && !static_cast<QArrayData *>(child.payloadData())->isShared())
+            && !child.isPooled() && !static_cast<QArrayData *>(child.payloadData())->isShared())
             pending.push_back(std::move(child));
     };
     if (m_kind == Kind::Array) {
@@ -508,6 +673,8 @@ std::span<const QelJSON> QelJSON::items() const noexcept
 {
     if (m_kind != Kind::Array || !payloadData())
         return {};
+    if (isPooled())
+        return {static_cast<const QelJSON *>(payloadData()), size_t(payloadSize())};
     return {Storage::dataStart<QelJSON>(payloadData()), size_t(payloadSize())};
 }
 
@@ -515,6 +682,8 @@ std::span<const QelJSON::Member> QelJSON::members() const noexcept
 {
     if (m_kind != Kind::Object || !payloadData())
         return {};
+    if (isPooled())
+        return {static_cast<const Member *>(payloadData()), size_t(payloadSize())};
     return {Storage::dataStart<Member>(payloadData()), size_t(payloadSize())};
 }
 
@@ -679,6 +848,7 @@ public:
         , m_p(m_begin)
         , m_bytes(bytes)
         , m_text(text)
+        , m_pool(bytes.size() >= poolThreshold ? QelJSON::Pool::create() : nullptr)
     {
     }
 
@@ -869,7 +1039,8 @@ private:
             }
             fail(u"Expected ',' or ']' after array element", true, m_p);
         }
-        QelJSON array = QelJSON::movingArray(std::span(m_values).subspan(mark));
+        const auto items = std::span(m_values).subspan(mark);
+        QelJSON array = m_pool ? QelJSON::movingArray(items, *m_pool) : QelJSON::movingArray(items);
         m_values.resize(mark);
         --m_depth;
         return array;
@@ -925,7 +1096,7 @@ private:
         const auto members = std::span(m_members).subspan(mark);
         if (anyDigitKey)
             QelJSON::orderMembersInPlace(members);
-        QelJSON object = QelJSON::movingObject(members);
+        QelJSON object = m_pool ? QelJSON::movingObject(members, *m_pool) : QelJSON::movingObject(members);
         m_members.resize(mark);
         m_memberAscii.resize(mark);
         --m_depth;
@@ -1177,7 +1348,11 @@ public:
     {
         releaseBlock();
         releaseLatin1Block();
+        if (m_pool)
+            m_pool->deref();
     }
+    Parser(const Parser &) = delete;
+    Parser &operator=(const Parser &) = delete;
 
 private:
     QString readString(bool packed)
@@ -1437,6 +1612,10 @@ private:
     char *m_latin1BlockData = nullptr;
     qsizetype m_latin1BlockUsed = 0;
     qsizetype m_latin1BlockCapacity = 0;
+    // Small documents (a log line, a request body) keep an allocation per container:
+    // a pool's first block would cost them more than it saves.
+    static constexpr qsizetype poolThreshold = qsizetype(64) << 10;
+    QelJSON::Pool *m_pool;
 };
 
 } // namespace

@@ -33,6 +33,8 @@ struct QelJSONError
 // A value is 16 bytes. Strings, arrays and objects live in Qt's implicitly shared
 // storage, so copying a value is a reference-count bump and never deep, and toString()
 // of a UTF-16 string, toArray() and toObject() hand out that same storage without copying.
+// The exception is a large document's small arrays and objects: the parser packs them
+// into one Pool (see below), and toArray() and toObject() copy their elements.
 // A string is kept as UTF-16 or, when every character is below U+0100, as Latin-1 (one
 // byte per character: the parser keeps its ASCII strings so). Strings of up to seven
 // UTF-16 units or fourteen Latin-1 characters are kept inside the value. The parser
@@ -88,6 +90,14 @@ public:
     // without an intermediate list.
     static QelJSON movingArray(std::span<QelJSON> items);
     static QelJSON movingObject(std::span<Member> members);
+
+    // Storage for the many small arrays and objects of one large document, packed one
+    // after another in big blocks instead of one allocation (and header) each. The pool
+    // keeps the references its elements hold; a value in it keeps the whole pool alive.
+    class Pool;
+    // The same as above, with the storage taken from `pool` when the container is small.
+    static QelJSON movingArray(std::span<QelJSON> items, Pool &pool);
+    static QelJSON movingObject(std::span<Member> members, Pool &pool);
 
     QelJSON(const QelJSON &other) noexcept;
     QelJSON(QelJSON &&other) noexcept;
@@ -203,6 +213,12 @@ private:
     QLatin1StringView latin1View() const noexcept;
     QStringView utf16View() const noexcept;
 
+    // An array or object whose elements live in a Pool.
+    bool isPooled() const noexcept
+    {
+        return (m_kind == Kind::Array || m_kind == Kind::Object) && m_inlineLength == pooled;
+    }
+
     bool hasSharedStorage() const noexcept
     {
         return m_kind == Kind::Array || m_kind == Kind::Object
@@ -242,8 +258,10 @@ private:
     // bytes 0-13 instead.
     alignas(8) char16_t m_bytes[inlineCapacity] = {};
     // For a string: 0 when it is shared UTF-16, 1 + n when it is n UTF-16 units inline,
-    // sharedLatin1, or inlineLatin1 | (1 + n) for n Latin-1 characters inline; else 0.
+    // sharedLatin1, or inlineLatin1 | (1 + n) for n Latin-1 characters inline. For an
+    // array or object: pooled when its elements live in a Pool. Else 0.
     quint8 m_inlineLength = 0;
+    static constexpr quint8 pooled = 0x01;
     static constexpr quint8 sharedLatin1 = 0x40;
     static constexpr quint8 inlineLatin1 = 0x80;
     Kind m_kind = Kind::Null;
