@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -95,35 +96,67 @@ void SelectableResultTextView::apply(const Value &value)
     setLineWrapMode(m_wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 
     m_query = value.query;
+    m_currentOccurrence = value.currentOccurrence;
     if (queryChanged) {
-        m_matchRanges = PasteCodeDocument::caselessOccurrences(m_appliedText, m_query, matchLimit);
-        m_currentOccurrence = value.currentOccurrence;
-        clearFormatRuns();
-        markAllMatches();
+        findMatches();
     } else if (reset) {
-        m_currentOccurrence = value.currentOccurrence;
         clearFormatRuns();
         markAllMatches();
-    } else {
-        m_currentOccurrence = value.currentOccurrence;
-        if (oldCurrent && *oldCurrent >= 0 && *oldCurrent < m_matchRanges.size())
-            markMatch(*oldCurrent, false);
+    } else if (oldCurrent && *oldCurrent >= 0 && *oldCurrent < m_matchRanges.size()) {
+        markMatch(*oldCurrent, false);
     }
-    if (m_currentOccurrence && *m_currentOccurrence >= 0 && *m_currentOccurrence < m_matchRanges.size()) {
-        const int index = *m_currentOccurrence;
-        markMatch(index, true);
-        // Revealed once the new layout exists, and only if nothing changed meanwhile.
-        const int resets = m_resets;
-        const QString query = m_query;
-        QTimer::singleShot(0, this, [this, resets, query, index] {
-            if (m_resets == resets && m_query == query && m_currentOccurrence == index && index < m_matchRanges.size())
-                reveal(m_matchRanges[index]);
-        });
-    }
+    if (!queryChanged || !m_searching)
+        markCurrentMatch();
     if (textUnchanged && !firstUpdate)
         setSelectedRange(saved.start, saved.length);
     if (oldWraps != m_wraps || reset)
         updateGeometry();
+}
+
+void SelectableResultTextView::findMatches()
+{
+    const quint64 search = ++m_searches;
+    if (m_query.isEmpty() || m_appliedText.size() < backgroundSearchMinimum) {
+        m_searching = false;
+        takeMatches(PasteCodeDocument::caselessOccurrences(m_appliedText, m_query, matchLimit));
+        return;
+    }
+    // The marks of the query before go at once; the new ones come when the search lands.
+    m_searching = true;
+    takeMatches({});
+    QtConcurrent::run([text = m_appliedText, query = m_query] {
+        return PasteCodeDocument::caselessOccurrences(text, query, matchLimit);
+    }).then(this, [this, search](QList<PasteCodeDocument::Range> ranges) {
+        if (search != m_searches)
+            return;
+        m_searching = false;
+        takeMatches(std::move(ranges));
+        markCurrentMatch();
+    });
+}
+
+void SelectableResultTextView::takeMatches(QList<PasteCodeDocument::Range> ranges)
+{
+    const bool hadMarks = !m_matchRanges.isEmpty();
+    m_matchRanges = std::move(ranges);
+    if (hadMarks)
+        clearFormatRuns();
+    markAllMatches();
+}
+
+void SelectableResultTextView::markCurrentMatch()
+{
+    if (!m_currentOccurrence || *m_currentOccurrence < 0 || *m_currentOccurrence >= m_matchRanges.size())
+        return;
+    const int index = *m_currentOccurrence;
+    markMatch(index, true);
+    // Revealed once the new layout exists, and only if nothing changed meanwhile.
+    const int resets = m_resets;
+    const QString query = m_query;
+    QTimer::singleShot(0, this, [this, resets, query, index] {
+        if (m_resets == resets && m_query == query && m_currentOccurrence == index && index < m_matchRanges.size())
+            reveal(m_matchRanges[index]);
+    });
 }
 
 void SelectableResultTextView::resetText(const Value &value)

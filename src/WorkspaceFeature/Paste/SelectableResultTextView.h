@@ -40,6 +40,8 @@ public:
     };
 
     static constexpr qsizetype matchLimit = 10'000;
+    // Texts from this long are searched on the pool: the marks come when the search lands.
+    static constexpr qsizetype backgroundSearchMinimum = 256 * 1024;
     static constexpr qsizetype nonContiguousLength = 200'000;
     static constexpr int measuredSizeLimit = 8;
     static constexpr qsizetype shortTextLimit = 1'000'000;
@@ -53,6 +55,8 @@ public:
     const QString &query() const { return m_query; }
     std::optional<int> currentOccurrence() const { return m_currentOccurrence; }
     const QList<PasteCodeDocument::Range> &matchRanges() const { return m_matchRanges; }
+    // Whether the marks of the current query are still being found.
+    bool isSearching() const { return m_searching; }
     // Updates that did work, and text resets among them.
     int updateCount() const { return m_updates; }
     int resetCount() const { return m_resets; }
@@ -87,6 +91,11 @@ private:
     void resetText(const Value &value);
     void applyStyledRuns();
     void prepareMeasurement();
+    // Finds the query's occurrences: at once in a short text, on the pool in a long one,
+    // keyed by a search count so that a search overtaken by a newer one is dropped.
+    void findMatches();
+    void takeMatches(QList<PasteCodeDocument::Range> ranges);
+    void markCurrentMatch();
     void markAllMatches();
     void markMatch(int index, bool current);
     void reveal(const PasteCodeDocument::Range &range);
@@ -94,6 +103,8 @@ private:
 
     QString m_appliedText;
     QList<PasteCodeDocument::Range> m_matchRanges;
+    quint64 m_searches = 0;
+    bool m_searching = false;
     QString m_query;
     std::optional<int> m_currentOccurrence;
     std::function<void()> m_onEscape;

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void queryChangeKeepsTextAndSelection();
     void fontChangeResetsButKeepsSelection();
     void matchesAreCaselessAndCapped();
+    void longTextIsSearchedOffTheMainThread();
     void currentMatchIsRevealed();
     void escapeAndPasteGoToTheOwner();
     void measuring();
@@ -120,6 +121,33 @@ void tst_SelectableResultTextView::matchesAreCaselessAndCapped()
     QCOMPARE(view.matchRanges(), (QList<PasteCodeDocument::Range>{{0, 1}, {7, 2}, {10, 1}}));
     view.apply(valueOf(QString(12'000, u'x'), u"X"_s));
     QCOMPARE(view.matchRanges().size(), SelectableResultTextView::matchLimit);
+}
+
+void tst_SelectableResultTextView::longTextIsSearchedOffTheMainThread()
+{
+    QStringList lines;
+    for (int i = 0; i < 40'000; ++i)
+        lines.append(i % 1'000 == 7 ? u"  needle Other %1"_s.arg(i) : u"  line %1"_s.arg(i));
+    const QString text = lines.join(u'\n');
+    QVERIFY(text.size() >= SelectableResultTextView::backgroundSearchMinimum);
+    SelectableResultTextView view;
+    view.apply(valueOf(text, u"needle"_s, 2));
+    QVERIFY(view.isSearching());
+    QVERIFY(view.matchRanges().isEmpty());
+    // A newer query overtakes the search in flight: only its own occurrences land.
+    view.apply(valueOf(text, u"oTHER"_s, 3));
+    QTRY_VERIFY(!view.isSearching());
+    const QList<PasteCodeDocument::Range> expected = PasteCodeDocument::caselessOccurrences(text, u"oTHER", SelectableResultTextView::matchLimit);
+    QCOMPARE(expected.size(), 40);
+    QCOMPARE(view.matchRanges(), expected);
+    QCOMPARE(backgroundAt(view, expected[3].start), QColor(0xFF9500));
+    QCOMPARE(backgroundAt(view, expected[2].start), QColor(0xFFCC00));
+    QVERIFY(!backgroundAt(view, text.indexOf(u"needle")).isValid());
+    // Stepping while nothing is searched marks at once.
+    view.apply(valueOf(text, u"oTHER"_s, 2));
+    QVERIFY(!view.isSearching());
+    QCOMPARE(backgroundAt(view, expected[2].start), QColor(0xFF9500));
+    QCOMPARE(backgroundAt(view, expected[3].start), QColor(0xFFCC00));
 }
 
 void tst_SelectableResultTextView::currentMatchIsRevealed()
