@@ -148,6 +148,19 @@ void tst_SelectableResultTextView::longTextIsSearchedOffTheMainThread()
     QVERIFY(!view.isSearching());
     QCOMPARE(backgroundAt(view, expected[2].start), QColor(0xFF9500));
     QCOMPARE(backgroundAt(view, expected[3].start), QColor(0xFFCC00));
+
+    // Thousands of marks are set a share per turn; in the end every match is marked and
+    // nothing else.
+    view.apply(valueOf(text, u"LINE"_s, 7'000));
+    QTRY_VERIFY(!view.matchRanges().isEmpty());
+    const QList<PasteCodeDocument::Range> many = view.matchRanges();
+    QCOMPARE(many.size(), SelectableResultTextView::matchLimit);
+    QTRY_VERIFY(!view.isSearching());
+    QCOMPARE(backgroundAt(view, many[7'000].start), QColor(0xFF9500));
+    for (const qsizetype at : {qsizetype(0), qsizetype(1), qsizetype(5'499), qsizetype(8'200), many.size() - 1})
+        QCOMPARE(backgroundAt(view, many[at].start), QColor(0xFFCC00));
+    QVERIFY(!backgroundAt(view, many.back().start + many.back().length + 1).isValid());
+    QVERIFY(!backgroundAt(view, expected[3].start).isValid());
 }
 
 void tst_SelectableResultTextView::currentMatchIsRevealed()
