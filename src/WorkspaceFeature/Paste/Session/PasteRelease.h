@@ -13,8 +13,10 @@ namespace WorkspaceFeature {
 template<typename T>
 void releaseInBackground(T &&value)
 {
+    // The task holds the only reference: had this frame kept one, a task run before start()
+    // returned would leave the last reference, and the freeing, to the main thread.
     auto holder = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
-    QThreadPool::globalInstance()->start([holder]() mutable { holder.reset(); });
+    QThreadPool::globalInstance()->start([holder = std::move(holder)]() mutable { holder.reset(); });
 }
 
 } // namespace WorkspaceFeature
