@@ -11,6 +11,19 @@ using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature {
 
+namespace {
+
+// The result of a finished future that has this one reader, moved out of the future's store
+// instead of copied. takeResult() would do it but resets the future while its continuation
+// still runs, which crashes the continuation machinery.
+template<typename T>
+T movedResult(const QFuture<T> &future)
+{
+    return std::move(const_cast<T &>(*future.constBegin()));
+}
+
+} // namespace
+
 HostPlatform::CancellationToken PasteSession::analyze()
 {
     HostPlatform::assertMainThread();
@@ -55,9 +68,9 @@ void PasteSession::applyAnalysis(const QString &text, std::optional<PasteKind> k
     PasteAnalysisWorker::shared()
         .analyze(text, kind, dialect, token)
         .then(this, [this, text, kind, dialect, load, token](QFuture<PasteAnalysisWorker::Result> future) {
-            // Taken out of the future rather than copied: a YAML report comes with its whole
+            // Moved out of the future rather than copied: a YAML report comes with its whole
             // structured model, and the future's own copy would be freed here, on the main thread.
-            PasteAnalysisWorker::Result result = future.takeResult();
+            PasteAnalysisWorker::Result result = movedResult(future);
             if (token.isCancelled() || m_loadRevision != load || m_input != text || m_kind != kind
                 || m_sqlDialect != dialect) {
                 releaseInBackground(std::move(result));
@@ -141,8 +154,8 @@ HostPlatform::CancellationToken PasteSession::loadStructuredData()
     PasteAnalysisWorker::shared()
         .structuredModel(*m_report, token)
         .then(this, [this, token, text, kind, dialect, load, analysis](QFuture<std::optional<PasteStructuredData>> future) {
-            // Taken, not copied: the future's copy of a large model would be freed on the main thread.
-            std::optional<PasteStructuredData> data = future.takeResult();
+            // Moved, not copied: the future's copy of a large model would be freed on the main thread.
+            std::optional<PasteStructuredData> data = movedResult(future);
             if (token.isCancelled() || m_loadRevision != load || m_input != text || m_kind != kind
                 || m_sqlDialect != dialect || m_analysisRevision != analysis) {
                 releaseInBackground(std::move(data));
