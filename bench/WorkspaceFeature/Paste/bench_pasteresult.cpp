@@ -22,11 +22,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace WorkspaceFeature;
 
@@ -48,12 +51,28 @@ QByteArray logLines(int entries)
     return text;
 }
 
+// Waits with the event loop running throughout: QTest::qWaitFor sleeps 10 ms between rounds
+// of events, and the stall meter would count each sleep as a stall.
+bool settleUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(1, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
 // The longest gap between the ticks of a 1 ms timer while it runs.
 class StallMeter : public QObject
 {
 public:
     StallMeter()
     {
+        m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
             m_worst = std::max(m_worst, double(m_clock.nsecsElapsed()) / 1e6);
@@ -95,7 +114,7 @@ struct ShownCard
     {
         const int before = session.analysisRevision();
         action();
-        return QTest::qWaitFor([&] { return session.analysisRevision() > before; }, 600'000);
+        return settleUntil([&] { return session.analysisRevision() > before; }, 600'000);
     }
 };
 

@@ -34,9 +34,14 @@ protected:
 
 bool CodeBlock::Value::operator==(const Value &other) const
 {
+    return rendersAs(other) && query == other.query && anchorPrefix == other.anchorPrefix
+           && currentOccurrence == other.currentOccurrence;
+}
+
+bool CodeBlock::Value::rendersAs(const Value &other) const
+{
     return text == other.text && lines == other.lines && json == other.json && sql == other.sql && xml == other.xml
-           && prose == other.prose && wraps == other.wraps && annotations == other.annotations && query == other.query
-           && anchorPrefix == other.anchorPrefix && currentOccurrence == other.currentOccurrence;
+           && prose == other.prose && wraps == other.wraps && annotations == other.annotations;
 }
 
 CodeBlock::CodeBlock(QWidget *parent) : QWidget(parent)
@@ -60,20 +65,26 @@ CodeBlock::CodeBlock(QWidget *parent) : QWidget(parent)
 
 void CodeBlock::setValue(const Value &value)
 {
-    const bool same = m_built && value == m_value;
+    // Only the query, the current match or the actions are new: the rendering stays. Made
+    // again, a long text's would be compared and freed on the main thread at every keystroke.
+    const bool sameRendering = m_built && value.rendersAs(m_value);
     const bool opens = bool(m_value.onOpen);
     m_value = value;
-    if (same) {
-        // Whether annotations open at all decides whether their rows show.
-        if (opens != bool(m_value.onOpen))
-            rebuildAnnotations();
-        // Only the actions are new: the text view takes them without any other work.
-        m_viewValue.onEscape = m_value.onEscape;
-        m_viewValue.onPaste = m_value.onPaste;
-        m_text->apply(m_viewValue);
+    if (!sameRendering) {
+        rebuild();
         return;
     }
-    rebuild();
+    // Whether annotations open at all decides whether their rows show.
+    if (opens != bool(m_value.onOpen))
+        rebuildAnnotations();
+    // A rendering still on its way takes the query and match when it lands.
+    if (m_shownRevision != m_renderRevision)
+        return;
+    m_viewValue.query = m_value.query;
+    m_viewValue.currentOccurrence = m_value.currentOccurrence;
+    m_viewValue.onEscape = m_value.onEscape;
+    m_viewValue.onPaste = m_value.onPaste;
+    m_text->apply(m_viewValue);
 }
 
 void CodeBlock::setDecodedDetail(DecodedDetail detail)
@@ -117,6 +128,7 @@ void CodeBlock::rebuild()
     for (const PasteLine &line : source.lines.value_or(QList<PasteLine>()))
         length += line.text.size();
     if (length <= renderedInPlaceLimit) {
+        m_shownRevision = revision;
         show(render(source, false));
         return;
     }
@@ -125,6 +137,7 @@ void CodeBlock::rebuild()
     QtConcurrent::run([source] { return render(source, true); }).then(this, [this, revision](const Rendered &rendered) {
         if (revision != m_renderRevision)
             return;
+        m_shownRevision = revision;
         show(rendered);
         Q_EMIT renderedLater();
     });

@@ -43,6 +43,8 @@ public:
 
         // The actions take no part: blocks that differ only in them are the same block.
         bool operator==(const Value &other) const;
+        // Whether the two show the same rendering, whatever their query and current match.
+        bool rendersAs(const Value &other) const;
     };
     // Makes the decoded view of a token shown under an open annotation row.
     using DecodedDetail = std::function<QWidget *(const QString &token, bool wraps, QWidget *parent)>;
@@ -102,6 +104,7 @@ private:
     QWidget *m_textFrame = nullptr;
     SelectableResultTextView *m_text = nullptr;
     int m_builds = 0;
+    quint64 m_shownRevision = 0; // the rendering the view shows
     quint64 m_renderRevision = 0;
 };
 

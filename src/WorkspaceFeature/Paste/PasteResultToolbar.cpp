@@ -57,7 +57,7 @@ PasteResultToolbar::PasteResultToolbar(PasteCard &card, QWidget *parent)
     m_row->setContentsMargins(13, 0, 0, 0); // room for the hairline before the controls
     m_row->setSpacing(2);
     // The copy chip names the filtered rows it copies.
-    connect(&card.session(), &PasteSession::logFilterChanged, this, &PasteResultToolbar::populate);
+    connect(&card.session(), &PasteSession::logFilterChanged, this, &PasteResultToolbar::refreshRow);
 }
 
 void PasteResultToolbar::paintEvent(QPaintEvent *)
@@ -70,7 +70,7 @@ void PasteResultToolbar::rebuild(const PasteReport &presented, int reportRevisio
 {
     const PasteSession &session = m_card.session();
     if (m_builtFor == reportRevision) {
-        populate();
+        refreshRow();
         return;
     }
     m_builtFor = reportRevision;
@@ -82,11 +82,46 @@ void PasteResultToolbar::rebuild(const PasteReport &presented, int reportRevisio
     releaseInBackground(std::exchange(m_conversions, session.report() ? PasteConversion::conversions(*session.report(), session.input())
                                                                       : QList<PasteConversion>()));
     releaseInBackground(std::exchange(m_steps, std::move(steps)));
-    populate();
+    refreshRow();
 }
 
 void PasteResultToolbar::updateCopied()
 {
+    refreshRow();
+}
+
+PasteResultToolbar::Look PasteResultToolbar::look() const
+{
+    const PasteSession &session = m_card.session();
+    Look look;
+    look.builtFor = m_builtFor;
+    look.dataView = m_card.effectiveDataView();
+    look.jsonLayout = m_card.effectiveJSONLayout();
+    look.structuredData = session.canShowStructuredData();
+    look.collapsed = m_card.isResultCollapsed();
+    look.copied = session.copied();
+    look.copyLabel = resultCopyLabel(m_card);
+    look.hidesSecrets = session.hidesSecrets();
+    look.showsOriginalText = session.showsOriginalText();
+    look.fixesWithAI = session.canFixWithAI();
+    look.fixingWithAI = session.isFixingWithAI();
+    look.fixedWithAI = session.aiFix().has_value();
+    look.ocrResult = session.isOCRResult();
+    look.ocrImage = !session.ocrImage().isNull();
+    look.showsOCRText = session.showsOCRText();
+    look.showsOCRImage = session.showsOCRImage();
+    look.wraps = session.wraps();
+    look.inputVisible = session.isInputVisible();
+    look.editingResult = session.isEditingResult();
+    return look;
+}
+
+void PasteResultToolbar::refreshRow()
+{
+    Look now = look();
+    if (m_shownLook == now)
+        return;
+    m_shownLook = std::move(now);
     populate();
 }
 

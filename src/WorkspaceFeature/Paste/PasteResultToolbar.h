@@ -1,6 +1,8 @@
 #pragma once
 
 #include "WorkspaceFeature/Inspection/PasteConversion.h"
+#include "WorkspaceFeature/Inspection/PasteDataView.h"
+#include "WorkspaceFeature/Inspection/PasteJSONLayout.h"
 #include "WorkspaceFeature/Inspection/PasteNextStep.h"
 #include "WorkspaceFeature/Inspection/PasteReport.h"
 
@@ -58,6 +60,35 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Everything the row's controls show. Each control added to the shown row is shown on
+    // its own, and under the pointer every show asks the display server where the pointer
+    // is: a keystroke in the search rebuilt the whole row for nothing.
+    struct Look
+    {
+        std::optional<int> builtFor;
+        PasteDataView dataView{};
+        PasteJSONLayout jsonLayout{};
+        bool structuredData = false;
+        bool collapsed = false;
+        std::optional<QString> copied;
+        QString copyLabel;
+        bool hidesSecrets = false;
+        bool showsOriginalText = false;
+        bool fixesWithAI = false;
+        bool fixingWithAI = false;
+        bool fixedWithAI = false;
+        bool ocrResult = false;
+        bool ocrImage = false;
+        bool showsOCRText = false;
+        bool showsOCRImage = false;
+        bool wraps = false;
+        bool inputVisible = false;
+        bool editingResult = false;
+        bool operator==(const Look &) const = default;
+    };
+    Look look() const;
+    // Builds the row again only when its look changed.
+    void refreshRow();
     void populate();
     QWidget *dataViewPicker();
     QToolButton *jsonLayoutMenu();
@@ -84,6 +115,7 @@ private:
     QList<PasteConversion> m_conversions;
     bool m_converting = false;
     std::optional<int> m_builtFor; // the report revision the steps and conversions are of
+    std::optional<Look> m_shownLook;
 };
 
 } // namespace WorkspaceFeature

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -95,35 +96,67 @@ void SelectableResultTextView::apply(const Value &value)
     setLineWrapMode(m_wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 
     m_query = value.query;
+    m_currentOccurrence = value.currentOccurrence;
     if (queryChanged) {
-        m_matchRanges = PasteCodeDocument::caselessOccurrences(m_appliedText, m_query, matchLimit);
-        m_currentOccurrence = value.currentOccurrence;
-        clearFormatRuns();
-        markAllMatches();
+        findMatches();
     } else if (reset) {
-        m_currentOccurrence = value.currentOccurrence;
         clearFormatRuns();
         markAllMatches();
-    } else {
-        m_currentOccurrence = value.currentOccurrence;
-        if (oldCurrent && *oldCurrent >= 0 && *oldCurrent < m_matchRanges.size())
-            markMatch(*oldCurrent, false);
+    } else if (oldCurrent && *oldCurrent >= 0 && *oldCurrent < m_matchRanges.size()) {
+        markMatch(*oldCurrent, false);
     }
-    if (m_currentOccurrence && *m_currentOccurrence >= 0 && *m_currentOccurrence < m_matchRanges.size()) {
-        const int index = *m_currentOccurrence;
-        markMatch(index, true);
-        // Revealed once the new layout exists, and only if nothing changed meanwhile.
-        const int resets = m_resets;
-        const QString query = m_query;
-        QTimer::singleShot(0, this, [this, resets, query, index] {
-            if (m_resets == resets && m_query == query && m_currentOccurrence == index && index < m_matchRanges.size())
-                reveal(m_matchRanges[index]);
-        });
-    }
+    if (!queryChanged || !m_searching)
+        markCurrentMatch();
     if (textUnchanged && !firstUpdate)
         setSelectedRange(saved.start, saved.length);
     if (oldWraps != m_wraps || reset)
         updateGeometry();
+}
+
+void SelectableResultTextView::findMatches()
+{
+    const quint64 search = ++m_searches;
+    if (m_query.isEmpty() || m_appliedText.size() < backgroundSearchMinimum) {
+        m_searching = false;
+        takeMatches(PasteCodeDocument::caselessOccurrences(m_appliedText, m_query, matchLimit));
+        return;
+    }
+    // The marks of the query before go at once; the new ones come when the search lands.
+    m_searching = true;
+    takeMatches({});
+    QtConcurrent::run([text = m_appliedText, query = m_query] {
+        return PasteCodeDocument::caselessOccurrences(text, query, matchLimit);
+    }).then(this, [this, search](QList<PasteCodeDocument::Range> ranges) {
+        if (search != m_searches)
+            return;
+        m_searching = false;
+        takeMatches(std::move(ranges));
+        markCurrentMatch();
+    });
+}
+
+void SelectableResultTextView::takeMatches(QList<PasteCodeDocument::Range> ranges)
+{
+    const bool hadMarks = !m_matchRanges.isEmpty();
+    m_matchRanges = std::move(ranges);
+    if (hadMarks)
+        clearFormatRuns();
+    markAllMatches();
+}
+
+void SelectableResultTextView::markCurrentMatch()
+{
+    if (!m_currentOccurrence || *m_currentOccurrence < 0 || *m_currentOccurrence >= m_matchRanges.size())
+        return;
+    const int index = *m_currentOccurrence;
+    markMatch(index, true);
+    // Revealed once the new layout exists, and only if nothing changed meanwhile.
+    const int resets = m_resets;
+    const QString query = m_query;
+    QTimer::singleShot(0, this, [this, resets, query, index] {
+        if (m_resets == resets && m_query == query && m_currentOccurrence == index && index < m_matchRanges.size())
+            reveal(m_matchRanges[index]);
+    });
 }
 
 void SelectableResultTextView::resetText(const Value &value)
@@ -294,7 +327,44 @@ QTextCharFormat SelectableResultTextView::matchFormat(bool current) const
 
 void SelectableResultTextView::markAllMatches()
 {
-    if (m_matchRanges.isEmpty())
+    const quint64 pass = ++m_markPasses;
+    const qsizetype count = m_matchRanges.size();
+    if (count <= marksPerTurn) {
+        m_marking = false;
+        markMatches(0, count);
+        return;
+    }
+    // Thousands of marks take milliseconds: a share at a time, each in a turn of its own,
+    // those around the current match first.
+    const qsizetype centre = m_currentOccurrence ? std::clamp<qsizetype>(*m_currentOccurrence, 0, count - 1) : 0;
+    const qsizetype first = std::clamp<qsizetype>(centre - marksPerTurn / 2, 0, count - marksPerTurn);
+    markMatches(first, first + marksPerTurn);
+    QList<std::pair<qsizetype, qsizetype>> left;
+    for (qsizetype from = 0; from < first; from += marksPerTurn)
+        left.append({from, std::min(from + marksPerTurn, first)});
+    for (qsizetype from = first + marksPerTurn; from < count; from += marksPerTurn)
+        left.append({from, std::min(from + marksPerTurn, count)});
+    markLater(pass, std::move(left));
+}
+
+void SelectableResultTextView::markLater(quint64 pass, QList<std::pair<qsizetype, qsizetype>> left)
+{
+    m_marking = !left.isEmpty();
+    if (left.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this, pass, left = std::move(left)]() mutable {
+        // A newer pass (a new query, text or look) has taken over.
+        if (pass != m_markPasses)
+            return;
+        const auto [from, to] = left.takeFirst();
+        markMatches(from, to);
+        markLater(pass, std::move(left));
+    });
+}
+
+void SelectableResultTextView::markMatches(qsizetype from, qsizetype to)
+{
+    if (from >= to)
         return;
     // Line by line, so that the colouring of lines without a match is left alone: a text of
     // millions of lines costs what its marked lines cost.
@@ -309,9 +379,18 @@ void SelectableResultTextView::markAllMatches()
             setFormatRuns(lineStart, lineEnd - lineStart, runs);
         runs.clear();
     };
-    for (qsizetype i = 0; i < m_matchRanges.size(); ++i) {
+    // A line shared with the matches before `from` is marked whole, with those matches.
+    {
+        const qsizetype at = m_matchRanges[from].start;
+        const qsizetype line = qsizetype(std::upper_bound(starts.cbegin(), starts.cend(), at) - starts.cbegin()) - 1;
+        while (from > 0 && m_matchRanges[from - 1].start + m_matchRanges[from - 1].length > starts[line])
+            --from;
+    }
+    for (qsizetype i = from; i < m_matchRanges.size(); ++i) {
         const PasteCodeDocument::Range &range = m_matchRanges[i];
         if (range.start >= lineEnd) {
+            if (i >= to)
+                break;
             flush();
             const qsizetype line = qsizetype(std::upper_bound(starts.cbegin(), starts.cend(), range.start) - starts.cbegin()) - 1;
             lineStart = starts[line];

@@ -40,6 +40,8 @@ public:
     };
 
     static constexpr qsizetype matchLimit = 10'000;
+    // Texts from this long are searched on the pool: the marks come when the search lands.
+    static constexpr qsizetype backgroundSearchMinimum = 256 * 1024;
     static constexpr qsizetype nonContiguousLength = 200'000;
     static constexpr int measuredSizeLimit = 8;
     static constexpr qsizetype shortTextLimit = 1'000'000;
@@ -53,6 +55,10 @@ public:
     const QString &query() const { return m_query; }
     std::optional<int> currentOccurrence() const { return m_currentOccurrence; }
     const QList<PasteCodeDocument::Range> &matchRanges() const { return m_matchRanges; }
+    // Whether the marks of the current query are still being found, or still being set.
+    bool isSearching() const { return m_searching || m_marking; }
+    // Marks set in one turn of the event loop; more wait for the turns after.
+    static constexpr qsizetype marksPerTurn = 1'500;
     // Updates that did work, and text resets among them.
     int updateCount() const { return m_updates; }
     int resetCount() const { return m_resets; }
@@ -87,13 +93,25 @@ private:
     void resetText(const Value &value);
     void applyStyledRuns();
     void prepareMeasurement();
+    // Finds the query's occurrences: at once in a short text, on the pool in a long one,
+    // keyed by a search count so that a search overtaken by a newer one is dropped.
+    void findMatches();
+    void takeMatches(QList<PasteCodeDocument::Range> ranges);
+    void markCurrentMatch();
     void markAllMatches();
+    void markLater(quint64 pass, QList<std::pair<qsizetype, qsizetype>> left);
+    // Marks the matches from `from` up to `to`, with the whole of the lines they are on.
+    void markMatches(qsizetype from, qsizetype to);
     void markMatch(int index, bool current);
     void reveal(const PasteCodeDocument::Range &range);
     QTextCharFormat matchFormat(bool current) const;
 
     QString m_appliedText;
     QList<PasteCodeDocument::Range> m_matchRanges;
+    quint64 m_searches = 0;
+    bool m_searching = false;
+    quint64 m_markPasses = 0;
+    bool m_marking = false;
     QString m_query;
     std::optional<int> m_currentOccurrence;
     std::function<void()> m_onEscape;

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void sqlWinsOverJSON();
     void prose();
     void actionsAloneDoNotRebuild();
+    void queryDuringALongRenderingIsTakenWhenItLands();
     void longTextIsShownPlain();
     void veryLongTextIsRenderedOnThePool();
 };
@@ -158,9 +159,34 @@ void tst_CodeBlock::actionsAloneDoNotRebuild()
     QCOMPARE(block.buildCount(), builds);
     QTest::keyClick(block.textView(), Qt::Key_Escape);
     QCOMPARE(escapes, 1);
+    // A new query or current match keeps the rendering: the text view marks them.
     value.query = u"a"_s;
+    value.currentOccurrence = 0;
+    block.setValue(value);
+    QCOMPARE(block.buildCount(), builds);
+    QCOMPARE(block.textView()->query(), u"a"_s);
+    QCOMPARE(block.textView()->currentOccurrence(), std::optional<int>(0));
+    value.wraps = !value.wraps;
     block.setValue(value);
     QCOMPARE(block.buildCount(), builds + 1);
+}
+
+void tst_CodeBlock::queryDuringALongRenderingIsTakenWhenItLands()
+{
+    CodeBlock block;
+    CodeBlock::Value value;
+    value.json = true;
+    QStringList lines(120'000, u"  \"name\": \"value\","_s);
+    value.text = u"{\n"_s + lines.join(u'\n') + u"\n}"_s;
+    block.setValue(value);
+    value.query = u"NAME"_s;
+    value.currentOccurrence = 5;
+    block.setValue(value);
+    QCOMPARE(block.buildCount(), 1);
+    QTRY_COMPARE(block.textView()->appliedText().size(), value.text.size());
+    QCOMPARE(block.textView()->query(), u"NAME"_s);
+    QCOMPARE(block.textView()->currentOccurrence(), std::optional<int>(5));
+    QTRY_COMPARE(block.textView()->matchRanges().size(), 10'000);
 }
 
 void tst_CodeBlock::longTextIsShownPlain()

@@ -250,6 +250,27 @@ private Q_SLOTS:
         QCOMPARE(f.session.wraps(), wraps);
     }
 
+    // Each control put back in the shown row is shown on its own, and under the pointer each
+    // show is a round trip to the display server: a search keystroke must leave the row be.
+    void searchKeepsTheRowAndAChangeRebuildsIt()
+    {
+        Fixture f;
+        QVERIFY(f.load(records));
+        f.session.setQuery(u"Ada"_s);
+        QTRY_VERIFY(f.card.presentation() && f.card.presentation()->matches.size() == 1);
+        QTest::qWait(50);
+        QPointer<PasteChipButton> copy = f.find<PasteChipButton>(u"paste.copy"_s);
+        QVERIFY(copy);
+        f.session.setQuery(u"Li"_s);
+        QTRY_VERIFY(f.card.presentation() && f.card.presentation()->matches.size() == 1
+                    && f.card.presentation()->matches.front().anchor != QString());
+        QTest::qWait(50);
+        QCOMPARE(f.find<PasteChipButton>(u"paste.copy"_s), copy.data());
+        f.session.setWraps(!f.session.wraps());
+        QTRY_VERIFY(!copy || copy->isHidden());
+        QTRY_VERIFY(f.find<PasteChipButton>(u"paste.copy"_s));
+    }
+
     void originalTextPanel()
     {
         Fixture f;

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void queryChangeKeepsTextAndSelection();
     void fontChangeResetsButKeepsSelection();
     void matchesAreCaselessAndCapped();
+    void longTextIsSearchedOffTheMainThread();
     void currentMatchIsRevealed();
     void escapeAndPasteGoToTheOwner();
     void measuring();
@@ -120,6 +121,47 @@ void tst_SelectableResultTextView::matchesAreCaselessAndCapped()
     QCOMPARE(view.matchRanges(), (QList<PasteCodeDocument::Range>{{0, 1}, {7, 2}, {10, 1}}));
     view.apply(valueOf(QString(12'000, u'x'), u"X"_s));
     QCOMPARE(view.matchRanges().size(), SelectableResultTextView::matchLimit);
+}
+
+void tst_SelectableResultTextView::longTextIsSearchedOffTheMainThread()
+{
+    QStringList lines;
+    for (int i = 0; i < 40'000; ++i)
+        lines.append(i % 1'000 == 7 ? u"  needle Other %1"_s.arg(i) : u"  line %1"_s.arg(i));
+    const QString text = lines.join(u'\n');
+    QVERIFY(text.size() >= SelectableResultTextView::backgroundSearchMinimum);
+    SelectableResultTextView view;
+    view.apply(valueOf(text, u"needle"_s, 2));
+    // A search that ends before its continuation is attached lands at once.
+    if (view.isSearching())
+        QVERIFY(view.matchRanges().isEmpty());
+    // A newer query overtakes the search in flight: only its own occurrences land.
+    view.apply(valueOf(text, u"oTHER"_s, 3));
+    QTRY_VERIFY(!view.isSearching());
+    const QList<PasteCodeDocument::Range> expected = PasteCodeDocument::caselessOccurrences(text, u"oTHER", SelectableResultTextView::matchLimit);
+    QCOMPARE(expected.size(), 40);
+    QCOMPARE(view.matchRanges(), expected);
+    QCOMPARE(backgroundAt(view, expected[3].start), QColor(0xFF9500));
+    QCOMPARE(backgroundAt(view, expected[2].start), QColor(0xFFCC00));
+    QVERIFY(!backgroundAt(view, text.indexOf(u"needle")).isValid());
+    // Stepping while nothing is searched marks at once.
+    view.apply(valueOf(text, u"oTHER"_s, 2));
+    QVERIFY(!view.isSearching());
+    QCOMPARE(backgroundAt(view, expected[2].start), QColor(0xFF9500));
+    QCOMPARE(backgroundAt(view, expected[3].start), QColor(0xFFCC00));
+
+    // Thousands of marks are set a share per turn; in the end every match is marked and
+    // nothing else.
+    view.apply(valueOf(text, u"LINE"_s, 7'000));
+    QTRY_VERIFY(!view.matchRanges().isEmpty());
+    const QList<PasteCodeDocument::Range> many = view.matchRanges();
+    QCOMPARE(many.size(), SelectableResultTextView::matchLimit);
+    QTRY_VERIFY(!view.isSearching());
+    QCOMPARE(backgroundAt(view, many[7'000].start), QColor(0xFF9500));
+    for (const qsizetype at : {qsizetype(0), qsizetype(1), qsizetype(5'499), qsizetype(8'200), many.size() - 1})
+        QCOMPARE(backgroundAt(view, many[at].start), QColor(0xFFCC00));
+    QVERIFY(!backgroundAt(view, many.back().start + many.back().length + 1).isValid());
+    QVERIFY(!backgroundAt(view, expected[3].start).isValid());
 }
 
 void tst_SelectableResultTextView::currentMatchIsRevealed()

@@ -11,6 +11,19 @@ using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature {
 
+namespace {
+
+// The result of a finished future that has this one reader, moved out of the future's store
+// instead of copied. takeResult() would do it but resets the future while its continuation
+// still runs, which crashes the continuation machinery.
+template<typename T>
+T movedResult(const QFuture<T> &future)
+{
+    return std::move(const_cast<T &>(*future.constBegin()));
+}
+
+} // namespace
+
 HostPlatform::CancellationToken PasteSession::analyze()
 {
     HostPlatform::assertMainThread();
@@ -54,11 +67,15 @@ void PasteSession::applyAnalysis(const QString &text, std::optional<PasteKind> k
     update(m_analyzedLoad, load);
     PasteAnalysisWorker::shared()
         .analyze(text, kind, dialect, token)
-        .then(this, [this, text, kind, dialect, load, token](PasteAnalysisWorker::Result result) {
-            if (token.isCancelled())
+        .then(this, [this, text, kind, dialect, load, token](QFuture<PasteAnalysisWorker::Result> future) {
+            // Moved out of the future rather than copied: a YAML report comes with its whole
+            // structured model, and the future's own copy would be freed here, on the main thread.
+            PasteAnalysisWorker::Result result = movedResult(future);
+            if (token.isCancelled() || m_loadRevision != load || m_input != text || m_kind != kind
+                || m_sqlDialect != dialect) {
+                releaseInBackground(std::move(result));
                 return;
-            if (m_loadRevision != load || m_input != text || m_kind != kind || m_sqlDialect != dialect)
-                return;
+            }
             if (!result) {
                 // An edited or drilled-in text over the limit: keep it, say why there is no
                 // report, and give the input back so it can be shortened.
@@ -70,23 +87,24 @@ void PasteSession::applyAnalysis(const QString &text, std::optional<PasteKind> k
                 growAnalysisRevision();
                 return;
             }
-            const std::optional<PasteAnalysisWorker::Output> &output = *result;
-            releaseInBackground(std::exchange(m_report, output ? output->report : std::nullopt));
+            std::optional<PasteAnalysisWorker::Output> &output = *result;
+            const bool structuredMissing = output && !output->structured;
+            releaseInBackground(std::exchange(m_report, output ? std::move(output->report) : std::nullopt));
             m_reportedInputRevision = m_inputRevision;
             m_reportedLoadRevision = m_loadRevision;
             m_reportedKind = kind;
             m_reportedDialect = dialect;
             m_cssColorSelection.reset();
-            releaseInBackground(std::exchange(m_structuredData, output ? output->structured : std::nullopt));
+            releaseInBackground(std::exchange(m_structuredData, output ? std::move(output->structured) : std::nullopt));
             ++m_analysisRevision;
             // The worker classified the log it found; the memo takes it for this analysis.
-            if (output && output->report && output->logClasses) {
+            if (output && m_report && output->logClasses) {
                 if (const auto *entries = PasteAnalysisWorker::logEntries(*m_report)) {
                     m_logClasses = LogClassMemo{m_analysisRevision, entries->constData(), entries->size(), *output->logClasses};
                     findLogServices(*entries);
                 }
             }
-            if (output && output->report && output->report->label == u"YAML" && !output->structured)
+            if (m_report && m_report->label == u"YAML" && structuredMissing)
                 m_structuredUnavailableAnalysis = m_analysisRevision;
             Q_EMIT analysisRevisionChanged();
             notify();
@@ -135,10 +153,14 @@ HostPlatform::CancellationToken PasteSession::loadStructuredData()
     const int analysis = m_analysisRevision;
     PasteAnalysisWorker::shared()
         .structuredModel(*m_report, token)
-        .then(this, [this, token, text, kind, dialect, load, analysis](std::optional<PasteStructuredData> data) {
+        .then(this, [this, token, text, kind, dialect, load, analysis](QFuture<std::optional<PasteStructuredData>> future) {
+            // Moved, not copied: the future's copy of a large model would be freed on the main thread.
+            std::optional<PasteStructuredData> data = movedResult(future);
             if (token.isCancelled() || m_loadRevision != load || m_input != text || m_kind != kind
-                || m_sqlDialect != dialect || m_analysisRevision != analysis)
+                || m_sqlDialect != dialect || m_analysisRevision != analysis) {
+                releaseInBackground(std::move(data));
                 return;
+            }
             m_structuredData = std::move(data);
             if (!m_structuredData)
                 m_structuredUnavailableAnalysis = analysis;

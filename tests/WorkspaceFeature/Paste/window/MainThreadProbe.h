@@ -5,11 +5,14 @@
 // waited for a processor, so the probe also keeps the longest stretch of the main thread's
 // own CPU time between two ticks.
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 
 struct Probe
 {
@@ -61,3 +64,23 @@ struct Probe
         return double(worst) / 1e6;
     }
 };
+
+// Waits that keep the event loop running throughout. QTest::qWait and qWaitFor sleep 10 ms
+// between rounds of events, and a probe counts that sleep as a stall of the main thread.
+inline void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+inline bool settleUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        settle(1);
+    }
+    return true;
+}

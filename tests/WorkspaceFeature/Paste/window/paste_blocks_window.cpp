@@ -95,10 +95,10 @@ int main(int argc, char **argv)
     // main thread's own CPU time, since on a shared machine a gap also holds waiting for a processor.
     Probe probe;
     auto measure = [&](const char *what, const std::function<void()> &step, int settleMs) {
-        QTest::qWait(50);
+        settle(50);
         probe.start();
         step();
-        QTest::qWait(settleMs);
+        settle(settleMs);
         const double gap = probe.stop();
         std::printf("%s: longest main-thread gap %.1f ms (CPU %.1f ms, from %.3f s)\n", what, gap, probe.worstCpu,
                     probe.worstBegan);
@@ -110,7 +110,7 @@ int main(int argc, char **argv)
     const QString text = sampleText(name);
     measure("paste until shown", [&] {
         session.replaceContent(text, std::nullopt);
-        QTest::qWaitFor([&] { return session.analysisRevision() > analysis; }, 30000);
+        settleUntil([&] { return session.analysisRevision() > analysis; }, 30000);
     }, 500);
     if (const QString query = option(arguments, u"--query"_s); !query.isEmpty())
         measure("query", [&] { session.setQuery(query); }, 400);
@@ -118,7 +118,7 @@ int main(int argc, char **argv)
         measure("steps", [&] {
             for (int k = 0; k < steps; ++k) {
                 card->stepMatch(1);
-                QTest::qWait(30);
+                settle(30);
             }
         }, 300);
     if (arguments.contains(u"--decode"_s)) {
@@ -126,12 +126,12 @@ int main(int argc, char **argv)
             block->openAnnotation(0);
         else if (auto *open = card->findChild<QToolButton *>(u"paste.rowOpen"_s))
             open->click();
-        QTest::qWait(300);
+        settle(300);
     }
     if (arguments.contains(u"--expand"_s)) {
         if (auto *row = card->findChild<PasteRowView *>())
             QTest::mouseClick(row->valueColumn(), Qt::LeftButton);
-        QTest::qWait(200);
+        settle(200);
     }
     // The card may rebuild its result meanwhile, so the text view is found again for each turn.
     if (card->findChild<QAbstractScrollArea *>(u"paste.selectableText"_s))
@@ -142,11 +142,11 @@ int main(int argc, char **argv)
                                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
                     QApplication::sendEvent(view->viewport(), &wheel);
                 }
-                QTest::qWait(16);
+                settle(16);
             }
         }, 100);
     if (const QString out = option(arguments, u"--out"_s); !out.isEmpty()) {
-        QTest::qWait(300);
+        settle(300);
         window.grab().save(out);
         return 0;
     }
