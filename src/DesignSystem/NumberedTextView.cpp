@@ -63,6 +63,10 @@ constexpr qsizetype singleLineEditLimit = 4096;
 constexpr qsizetype spareBufferMinimum = qsizetype(1) << 20;
 // What an input method is told about the selection, at most.
 constexpr qsizetype inputMethodTextLimit = 1000;
+// A whole new text at least this long has its line table made on the pool; until it comes,
+// the lines found in its first `scannedAhead` units are shown and the rest counts as one line.
+constexpr qsizetype backgroundScanMinimum = qsizetype(1) << 20;
+constexpr qsizetype scannedAhead = qsizetype(1) << 16;
 
 bool isTerminator(char16_t c)
 {
@@ -230,18 +234,36 @@ NumberedTextView::~NumberedTextView() = default;
 // ---------------------------------------------------------------------------------------------
 // Lines
 
-QList<qsizetype> NumberedTextView::lineStarts(QStringView text)
+// The starts after the breaks in [from, to) of `text`. A LF at `from` that ends a CR LF begun
+// before it is the piece before's.
+static void appendLineStarts(QStringView text, qsizetype from, qsizetype to, QList<qsizetype>& starts)
 {
-    QList<qsizetype> starts{0};
     const qsizetype size = text.size();
     const QChar* data = text.data();
-    for (qsizetype i = HostPlatform::Text::nextLineBreak(text, 0); i < size;
-         i = HostPlatform::Text::nextLineBreak(text, i + 1)) {
+    const QStringView scanned(data, to);
+    qsizetype i = HostPlatform::Text::nextLineBreak(scanned, from);
+    if (i == from && from > 0 && i < to && data[i] == lineFeed && data[i - 1] == carriageReturn)
+        i = HostPlatform::Text::nextLineBreak(scanned, i + 1);
+    for (; i < to; i = HostPlatform::Text::nextLineBreak(scanned, i + 1)) {
         const char16_t c = data[i].unicode();
         if (c == carriageReturn && i + 1 < size && data[i + 1] == lineFeed)
             ++i;
         starts.append(i + 1);
     }
+}
+
+QList<qsizetype> NumberedTextView::lineStarts(QStringView text)
+{
+    QList<qsizetype> starts{0};
+    appendLineStarts(text, 0, text.size(), starts);
+    return starts;
+}
+
+// The starts of the lines that begin in the text's first units.
+static QList<qsizetype> leadingLineStarts(QStringView text)
+{
+    QList<qsizetype> starts{0};
+    appendLineStarts(text, 0, std::min(text.size(), scannedAhead), starts);
     return starts;
 }
 
@@ -255,7 +277,7 @@ qsizetype NumberedTextView::terminatorLength(int line) const
     return 1;
 }
 
-qsizetype NumberedTextView::contentLength(int line) const
+qsizetype NumberedTextView::lineLength(int line) const
 {
     const qsizetype end = line + 1 < m_lineStarts.size() ? m_lineStarts[line + 1] - terminatorLength(line)
                                                          : m_text.size();
@@ -294,7 +316,67 @@ void NumberedTextView::setText(const QString& text)
 {
     if (text.size() == m_text.size() && (text.constData() == m_text.constData() || text == m_text))
         return;
-    replaceText(text, lineStarts(text));
+    if (text.size() < backgroundScanMinimum) {
+        replaceText(text, lineStarts(text));
+        return;
+    }
+    replaceText(text, leadingLineStarts(text));
+    scanInBackground();
+}
+
+void NumberedTextView::scanInBackground()
+{
+    m_scanPending = true;
+    const quint64 generation = ++m_scanGeneration;
+    const QPointer<NumberedTextView> self(this);
+    QThreadPool::globalInstance()->start([self, generation, text = m_text]() mutable {
+        QList<qsizetype> starts = lineStarts(text);
+        HostPlatform::releaseOnPool(std::move(text));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, starts = std::move(starts)]() mutable {
+                if (self && self->m_scanPending && self->m_scanGeneration == generation)
+                    self->landLineStarts(std::move(starts));
+                else
+                    HostPlatform::releaseOnPool(std::move(starts));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void NumberedTextView::settle() const
+{
+    if (m_scanPending)
+        const_cast<NumberedTextView*>(this)->landLineStarts(lineStarts(QStringView(m_text)));
+}
+
+void NumberedTextView::landLineStarts(QList<qsizetype> starts)
+{
+    m_scanPending = false;
+    ++m_scanGeneration;
+    // What is on screen stays there: the text at the top left, and the caret if it showed.
+    const qsizetype topOffset = offsetAt(QPointF(0, 0));
+    const bool caretShown = viewport()->rect().intersects(cursorRect());
+    const int knownLast = lines() - 1;
+    HostPlatform::releaseOnPool(std::exchange(m_lineStarts, std::move(starts)));
+    if (!m_formats.isEmpty())
+        m_formats.replaceLines(knownLast, 1, lines() - knownLast);
+    m_layouts.clear();
+    m_listedFrom = std::numeric_limits<qsizetype>::max();
+    m_anchor = snapped(m_anchor);
+    m_position = snapped(m_position);
+    m_replacingText = true;
+    updateGutter();
+    if (lines() > visibleRowCount())
+        verticalScrollBar()->setRange(0, lines() - visibleRowCount());
+    m_replacingText = false;
+    resetRows();
+    updateScrollBars();
+    verticalScrollBar()->setValue(m_rows.rowOf(lineOfOffset(topOffset)));
+    if (caretShown)
+        ensureCursorVisible();
+    viewport()->update();
+    m_gutter->update();
 }
 
 void NumberedTextView::setTextWithLineStarts(const QString& text, QList<qsizetype> starts)
@@ -306,6 +388,8 @@ void NumberedTextView::setTextWithLineStarts(const QString& text, QList<qsizetyp
 
 void NumberedTextView::replaceText(const QString& text, QList<qsizetype> starts)
 {
+    m_scanPending = false; // a table on its way is for the text before
+    ++m_scanGeneration;
     QString old = std::exchange(m_text, text);
     prepareSpare();
     // A text of millions of lines leaves tables of megabytes behind; they are freed on the pool.
@@ -324,8 +408,8 @@ void NumberedTextView::replaceText(const QString& text, QList<qsizetype> starts)
     updateGutter();
     // A text of more lines than the view has rows needs the scroll bar: it comes before the
     // rows are counted, so that they are counted once, beside it.
-    if (lineCount() > visibleRowCount())
-        verticalScrollBar()->setRange(0, lineCount() - visibleRowCount());
+    if (lines() > visibleRowCount())
+        verticalScrollBar()->setRange(0, lines() - visibleRowCount());
     m_replacingText = false;
     resetRows();
     updateScrollBars();
@@ -355,28 +439,36 @@ void NumberedTextView::replaceRange(qsizetype start, qsizetype length, const QSt
 void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QString& inserted, bool recorded,
                                  bool coalescible)
 {
+    settle(); // an edit is made on the whole line table
     const QString removedText = m_text.mid(start, length);
-    const int oldLines = lineCount();
+    const int oldLines = lines();
     const int editLine = lineOfOffset(start);
     // Colouring moves along only with small edits inside one line (typing); anything larger is
     // coloured again by its owner, so a large paste is never scanned twice.
     const bool singleLine = removedText.size() <= singleLineEditLimit && inserted.size() <= singleLineEditLimit
                             && countTerminators(removedText) == 0 && countTerminators(inserted) == 0;
 
+    LineWindow window;
     if (start == 0 && length == m_text.size()) {
         m_text = inserted; // shared, not copied: a paste over everything may be megabytes
         prepareSpare();
-    } else if (!m_text.isDetached() && m_text.size() >= spareBufferMinimum) {
-        replaceShared(start, length, inserted);
+        const bool background = m_text.size() >= backgroundScanMinimum;
+        HostPlatform::releaseOnPool(std::exchange(m_lineStarts, background ? leadingLineStarts(m_text) : lineStarts(m_text)));
+        window = {0, oldLines - 1, lines() - 1};
+        if (background)
+            scanInBackground();
     } else {
-        m_text.replace(start, length, inserted);
+        if (!m_text.isDetached() && m_text.size() >= spareBufferMinimum)
+            replaceShared(start, length, inserted);
+        else
+            m_text.replace(start, length, inserted);
+        window = updateLineStarts(start, length, inserted.size());
     }
-    const LineWindow window = updateLineStarts(start, length, inserted.size());
     const int removedLines = window.oldLast - window.first + 1;
     const int insertedLines = window.newLast - window.first + 1;
 
     if (!m_formats.isEmpty()) {
-        if (singleLine && removedLines == insertedLines && lineCount() == oldLines) // a CR and an LF may have come to meet
+        if (singleLine && removedLines == insertedLines && lines() == oldLines) // a CR and an LF may have come to meet
             shiftLineFormats(editLine, start - m_lineStarts[editLine], length, inserted.size());
         else
             m_formats.replaceLines(window.first, removedLines, insertedLines);
@@ -641,7 +733,7 @@ int NumberedTextView::estimatedPieceRows(qsizetype length, bool longLine) const
 
 int NumberedTextView::estimatedRows(int line) const
 {
-    const qsizetype length = contentLength(line);
+    const qsizetype length = lineLength(line);
     const bool longLine = length > pieceLength;
     const qsizetype fullPieces = (length - 1) / pieceLength;
     const qsizetype rows = fullPieces * estimatedPieceRows(pieceLength, longLine)
@@ -660,11 +752,11 @@ QList<TextRows::Entry> NumberedTextView::estimatedRows(int first, int last, qsiz
     const qsizetype columns = std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth));
     const qsizetype* starts = m_lineStarts.constData();
     const QChar* text = m_text.constData();
-    const int lines = lineCount();
+    const int lineTotal = lines();
     // Lines that are neither listed nor wrap are passed over eight at a time.
     const qsizetype passed = wrapped ? std::min(listedFrom, columns + 1) : listedFrom;
     for (int line = first; line <= last; ++line) {
-        while (line + 8 <= last && line + 8 < lines) {
+        while (line + 8 <= last && line + 8 < lineTotal) {
             qsizetype widest = 0;
             for (int k = 0; k < 8; ++k)
                 widest = std::max(widest, starts[line + k + 1] - starts[line + k]);
@@ -673,7 +765,7 @@ QList<TextRows::Entry> NumberedTextView::estimatedRows(int first, int last, qsiz
             line += 8;
         }
         // The distance to the next start bounds the length, and spares looking at terminators.
-        const bool lastLine = line + 1 >= lines;
+        const bool lastLine = line + 1 >= lineTotal;
         const qsizetype next = lastLine ? m_text.size() : starts[line + 1];
         const qsizetype bound = next - starts[line];
         if (bound <= listedFrom && (!wrapped || bound - (lastLine ? 0 : 1) <= columns))
@@ -731,29 +823,29 @@ void NumberedTextView::resetRows()
 {
     m_laidOutWidth = textWidth();
     const qsizetype rowSpan = wraps() ? std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth)) + 1 : pieceLength;
-    if (m_rows.lineCount() == lineCount() && m_listedFrom <= rowSpan) {
+    if (m_rows.lineCount() == lines() && m_listedFrom <= rowSpan) {
         // Every line not listed is no longer than the threshold of the count that listed them,
         // so it still takes one row at this width.
-        const QList<int> lines = m_rows.listedLines();
+        const QList<int> listedLines = m_rows.listedLines();
         QList<TextRows::Entry> listed;
-        listed.reserve(lines.size());
-        for (int line : lines)
+        listed.reserve(listedLines.size());
+        for (int line : listedLines)
             listed.append({line, estimatedRows(line)});
-        m_rows.reset(lineCount(), std::move(listed));
+        m_rows.reset(lines(), std::move(listed));
     } else {
         m_listedFrom = listingThreshold();
-        m_rows.reset(lineCount(), estimatedRows(0, lineCount() - 1, m_listedFrom));
+        m_rows.reset(lines(), estimatedRows(0, lines() - 1, m_listedFrom));
     }
     m_widestLine = 0;
     if (!wraps())
-        updateWidestLine(0, lineCount() - 1);
+        updateWidestLine(0, lines() - 1);
 }
 
 // The font, the width or the wrapping changed: every line is laid out again, and the line at
 // the top stays at the top.
 void NumberedTextView::relayout()
 {
-    const int topLine = m_rows.lineCount() == lineCount() ? m_rows.lineAtRow(topRow()) : 0;
+    const int topLine = m_rows.lineCount() == lines() ? m_rows.lineAtRow(topRow()) : 0;
     const QFontMetricsF metrics(font());
     m_rowHeight = std::max<qreal>({metrics.lineSpacing(), m_minimumRowHeight, 1});
     m_rowTextOffset = m_minimumRowHeight > metrics.lineSpacing() ? std::floor((m_rowHeight - metrics.lineSpacing()) / 2) : 0;
@@ -768,15 +860,21 @@ void NumberedTextView::relayout()
 
 void NumberedTextView::updateWidestLine(int first, int last)
 {
+    m_widestLine = std::max(m_widestLine, qreal(longestLine(first, last)) * m_charWidth);
+}
+
+// The length of the longest of these lines that is not laid out in pieces.
+qsizetype NumberedTextView::longestLine(int first, int last) const
+{
     qsizetype longest = 0;
     for (int line = first; line <= last; ++line) {
-        const qsizetype bound = (line + 1 < lineCount() ? m_lineStarts[line + 1] : m_text.size()) - m_lineStarts[line];
+        const qsizetype bound = (line + 1 < lines() ? m_lineStarts[line + 1] : m_text.size()) - m_lineStarts[line];
         if (bound > longest) {
-            const qsizetype length = contentLength(line);
+            const qsizetype length = lineLength(line);
             longest = std::max(longest, length > pieceLength ? 0 : length);
         }
     }
-    m_widestLine = std::max(m_widestLine, qreal(longest) * m_charWidth);
+    return longest;
 }
 
 std::shared_ptr<NumberedTextView::LineLayout> NumberedTextView::lineLayout(int line) const
@@ -798,7 +896,7 @@ std::shared_ptr<NumberedTextView::LineLayout> NumberedTextView::lineLayout(int l
 // Continues the line's pieces after the last one it has, with estimated rows.
 void NumberedTextView::appendPieces(int line, LineLayout& layout) const
 {
-    const qsizetype length = contentLength(line);
+    const qsizetype length = lineLength(line);
     const QChar* data = m_text.constData() + m_lineStarts[line];
     qsizetype start = layout.pieces.isEmpty() ? 0 : layout.pieces.last().column + layout.pieces.last().length;
     do {
@@ -845,7 +943,7 @@ std::shared_ptr<const QTextLayout> NumberedTextView::shape(int line, qsizetype c
     QTextOption option;
     // A line too long for a row of its own fills rows to the edge, as a block.
     option.setWrapMode(wraps() ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                       : contentLength(line) > pieceLength ? QTextOption::WrapAnywhere
+                       : lineLength(line) > pieceLength ? QTextOption::WrapAnywhere
                                                            : QTextOption::NoWrap);
     option.setTabStopDistance(m_tabStopDistance);
     layout->setTextOption(option);
@@ -855,7 +953,7 @@ std::shared_ptr<const QTextLayout> NumberedTextView::shape(int line, qsizetype c
     if (m_lineFormatter)
         formats = m_lineFormatter(line, start, length);
     const QList<QTextLayout::FormatRange> runs = m_formats.value(line);
-    if (column == 0 && length == contentLength(line)) {
+    if (column == 0 && length == lineLength(line)) {
         formats += runs;
     } else {
         for (const QTextLayout::FormatRange& run : runs) {
@@ -956,7 +1054,7 @@ void NumberedTextView::forgetLayouts(int first, int last)
 
 void NumberedTextView::forgetAllLayouts()
 {
-    forgetLayouts(0, lineCount() - 1);
+    forgetLayouts(0, lines() - 1);
 }
 
 // A piece's end depends only on the text up to two units past it, so the pieces ending before
@@ -1015,7 +1113,8 @@ void NumberedTextView::updateScrollBars()
 
 qreal NumberedTextView::contentHeight() const
 {
-    for (int line = 0; line < lineCount(); ++line) {
+    settle();
+    for (int line = 0; line < lines(); ++line) {
         const std::shared_ptr<LineLayout> layout = lineLayout(line);
         for (int piece = 0; piece < layout->pieces.size(); ++piece)
             shapedPiece(line, *layout, piece);
@@ -1032,7 +1131,7 @@ QList<NumberedTextView::VisibleLine> NumberedTextView::visibleLines(const QRectF
     const auto widthOf = [&](const QTextLayout& layout) {
         return wraps() ? textWidth() : std::max(textWidth(), layout.maximumWidth());
     };
-    for (; line < lineCount() && y <= rect.bottom(); ++line) {
+    for (; line < lines() && y <= rect.bottom(); ++line) {
         const std::shared_ptr<LineLayout> layout = lineLayout(line);
         const int spacers = spacersBefore(line);
         const qreal above = spacers * m_rowHeight;
@@ -1098,7 +1197,7 @@ qsizetype NumberedTextView::offsetAt(const QPointF& point) const
     const int rowInPiece = std::clamp(rowInLine - piece.firstRow, 0, piece.layout->lineCount() - 1);
     const qreal x = point.x() - documentMargin() + horizontalScrollBar()->value();
     const int column = piece.layout->lineAt(rowInPiece).xToCursor(x, QTextLine::CursorBetweenCharacters);
-    return m_lineStarts[line] + std::clamp<qsizetype>(piece.column + column, 0, contentLength(line));
+    return m_lineStarts[line] + std::clamp<qsizetype>(piece.column + column, 0, lineLength(line));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1108,12 +1207,12 @@ qsizetype NumberedTextView::horizontalMove(qsizetype offset, QTextCursor::MoveOp
 {
     const int line = lineOfOffset(offset);
     const qsizetype start = m_lineStarts[line];
-    const qsizetype length = contentLength(line);
+    const qsizetype length = lineLength(line);
     const int column = int(offset - start);
     const bool forward = operation == QTextCursor::Right || operation == QTextCursor::NextCharacter
                          || operation == QTextCursor::WordRight || operation == QTextCursor::NextWord;
     if (forward && column >= length)
-        return line + 1 < lineCount() ? m_lineStarts[line + 1] : offset;
+        return line + 1 < lines() ? m_lineStarts[line + 1] : offset;
     if (!forward && column == 0)
         return line > 0 ? contentEnd(line - 1) : 0;
     if (operation == QTextCursor::Right || operation == QTextCursor::NextCharacter) {
@@ -1154,7 +1253,7 @@ qsizetype NumberedTextView::verticalMove(qsizetype offset, int rows) const
         return m_lineStarts[line] + piece.column;
     const int rowInPiece = std::clamp(rowInLine - piece.firstRow, 0, piece.layout->lineCount() - 1);
     const int column = piece.layout->lineAt(rowInPiece).xToCursor(x);
-    return m_lineStarts[line] + std::clamp<qsizetype>(piece.column + column, 0, contentLength(line));
+    return m_lineStarts[line] + std::clamp<qsizetype>(piece.column + column, 0, lineLength(line));
 }
 
 // The start or end of the row the offset stands in; a wrapped row ends before its last
@@ -1178,7 +1277,7 @@ NumberedTextView::Range NumberedTextView::unitAround(qsizetype offset, Unit unit
     const int line = lineOfOffset(offset);
     const qsizetype start = m_lineStarts[line];
     if (unit == Unit::line) {
-        const qsizetype end = line + 1 < lineCount() ? m_lineStarts[line + 1] : m_text.size();
+        const qsizetype end = line + 1 < lines() ? m_lineStarts[line + 1] : m_text.size();
         return {start, end - start};
     }
     if (unit == Unit::character)
@@ -1200,7 +1299,7 @@ NumberedTextView::Range NumberedTextView::unitAround(qsizetype offset, Unit unit
 std::pair<QString, qsizetype> NumberedTextView::wordWindow(int line, qsizetype column) const
 {
     const qsizetype from = std::max<qsizetype>(0, column - wordWindowReach);
-    const qsizetype to = std::min(contentLength(line), column + wordWindowReach);
+    const qsizetype to = std::min(lineLength(line), column + wordWindowReach);
     return {m_text.mid(m_lineStarts[line] + from, to - from), from};
 }
 
@@ -1398,6 +1497,7 @@ void NumberedTextView::changeEvent(QEvent* event)
 
 void NumberedTextView::setFormatRuns(qsizetype start, qsizetype length, const QList<FormatRun>& runs)
 {
+    settle();
     if (m_text.isEmpty() && runs.isEmpty())
         return;
     start = std::clamp<qsizetype>(start, 0, m_text.size());
@@ -1445,7 +1545,7 @@ void NumberedTextView::setFormatRuns(qsizetype start, qsizetype length, const QL
 
 bool NumberedTextView::showsAnyLine(int first, int last) const
 {
-    if (m_rows.lineCount() != lineCount())
+    if (m_rows.lineCount() != lines())
         return true;
     const int top = m_rows.lineAtRow(topRow());
     const int bottom = m_rows.lineAtRow(topRow() + visibleRowCount() + 1);
@@ -1461,9 +1561,10 @@ void NumberedTextView::clearFormatRuns()
 
 QList<QTextLayout::FormatRange> NumberedTextView::lineFormats(int line) const
 {
+    settle();
     if (!m_lineFormatter)
         return m_formats.value(line);
-    QList<QTextLayout::FormatRange> formats = m_lineFormatter(line, m_lineStarts[line], contentLength(line));
+    QList<QTextLayout::FormatRange> formats = m_lineFormatter(line, m_lineStarts[line], lineLength(line));
     formats += m_formats.value(line);
     return formats;
 }
@@ -1700,8 +1801,8 @@ QVariant NumberedTextView::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImCursorRectangle: return QRectF(cursorRect().translated(viewport()->pos()));
     case Qt::ImFont: return font();
     case Qt::ImCursorPosition: return int(m_position - start);
-    case Qt::ImAnchorPosition: return int(std::clamp<qsizetype>(m_anchor - start, 0, contentLength(line)));
-    case Qt::ImSurroundingText: return m_text.mid(start, std::min(contentLength(line), inputMethodTextLimit));
+    case Qt::ImAnchorPosition: return int(std::clamp<qsizetype>(m_anchor - start, 0, lineLength(line)));
+    case Qt::ImSurroundingText: return m_text.mid(start, std::min(lineLength(line), inputMethodTextLimit));
     case Qt::ImCurrentSelection: {
         const Range range = selectedRange();
         return m_text.mid(range.start, std::min(range.length, inputMethodTextLimit));
@@ -1983,7 +2084,7 @@ void NumberedTextView::updateGutter()
 qreal NumberedTextView::gutterWidthForLines() const
 {
     int digits = 1;
-    for (qsizetype n = lineCount(); n >= 10; n /= 10)
+    for (qsizetype n = lines(); n >= 10; n /= 10)
         ++digits;
     return std::max(digits * gutterDigitWidth + gutterPadding, gutterMinimum);
 }
@@ -2037,7 +2138,8 @@ QList<std::pair<int, QRectF>> NumberedTextView::lineNumberRects(const QRectF& re
 
 std::optional<QRectF> NumberedTextView::rectForLine(int line) const
 {
-    if (line < 1 || line > lineCount())
+    settle();
+    if (line < 1 || line > lines())
         return std::nullopt;
     const int spacers = spacersBefore(line - 1);
     const qreal top = rowTop(m_rows.rowOf(line - 1) + spacers);
@@ -2060,6 +2162,7 @@ void NumberedTextView::setMinimumRowHeight(qreal height)
 // Rows are counted with their spacers, so only the lines whose spacers change are recounted.
 void NumberedTextView::setSpacerRows(const QHash<int, int>& before, int trailing)
 {
+    settle();
     QHash<int, int> wanted;
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (it.value() > 0 && it.key() >= 0)
@@ -2130,7 +2233,7 @@ void NumberedTextView::paintLine(QPainter& painter, const VisibleLine& visible, 
         if (to > from)
             selections.append({int(from), int(to - from), format});
         // A selected terminator shows as a little box after the line's last row.
-        if (lastPiece && selection.start + selection.length > lineEnd && visible.line + 1 < lineCount()
+        if (lastPiece && selection.start + selection.length > lineEnd && visible.line + 1 < lines()
             && layout->lineCount() > 0) {
             const QTextLine last = layout->lineAt(layout->lineCount() - 1);
             painter.fillRect(QRectF(visible.bounds.left() + last.naturalTextWidth(), visible.bounds.top() + last.y(),
