@@ -116,6 +116,14 @@ constexpr qreal gutterDigitWidth = 7;
 constexpr qreal gutterPadding = 14;
 constexpr qreal gutterMinimum = 28;
 
+qreal stripWidth(qsizetype lines)
+{
+    int digits = 1;
+    for (qsizetype n = lines; n >= 10; n /= 10)
+        ++digits;
+    return std::max(digits * gutterDigitWidth + gutterPadding, gutterMinimum);
+}
+
 bool isPlainCommand(const QKeyEvent* event, int key)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
@@ -267,6 +275,107 @@ static QList<qsizetype> leadingLineStarts(QStringView text)
     return starts;
 }
 
+// Row estimates of lines not laid out yet, from the line table and the text alone, so that the
+// pool counts a new text's rows along with its line table.
+struct NumberedTextView::RowEstimate {
+    const QList<qsizetype>& starts;
+    QStringView text;
+    bool wrapped = true;
+    qsizetype columns = 1;
+
+    qsizetype lineLength(int line) const
+    {
+        if (line + 1 >= starts.size())
+            return text.size() - starts[line];
+        const qsizetype next = starts[line + 1];
+        const bool crlf = next - 2 >= starts[line] && text[next - 1] == lineFeed && text[next - 2] == carriageReturn;
+        return next - (crlf ? 2 : 1) - starts[line];
+    }
+
+    // Before a line is laid out, its rows are guessed from its length at the average advance.
+    int pieceRows(qsizetype length, bool longLine) const
+    {
+        if (!wrapped && !longLine)
+            return 1;
+        return int(std::max<qsizetype>(1, (length + columns - 1) / columns));
+    }
+
+    int lineRows(int line) const
+    {
+        const qsizetype length = lineLength(line);
+        const bool longLine = length > pieceLength;
+        const qsizetype fullPieces = (length - 1) / pieceLength;
+        const qsizetype rows = fullPieces * pieceRows(pieceLength, longLine)
+                               + pieceRows(length - fullPieces * pieceLength, longLine);
+        return int(std::min<qsizetype>(rows, std::numeric_limits<int>::max() / 4));
+    }
+
+    // The lines longer than half a row's columns are listed, so that a later width (any wider
+    // one, or one down to half this) recounts only them; a line of one piece cannot wrap when
+    // lines do not.
+    qsizetype listingThreshold() const { return wrapped ? std::max<qsizetype>(1, columns) / 2 : pieceLength; }
+
+    // The estimate of every line of a text of hundreds of thousands of lines is made on each
+    // new text, so lines of one piece are counted here in one pass over the line table, and
+    // only the lines that are listed come out: those longer than `listedFrom` units (with
+    // their terminator) and those taking other than one row. A longer line is counted piece by
+    // piece as above.
+    QList<TextRows::Entry> listed(int first, int last, qsizetype listedFrom) const
+    {
+        QList<TextRows::Entry> listed;
+        const qsizetype* lineStarts = starts.constData();
+        const QChar* data = text.data();
+        const int lineTotal = int(starts.size());
+        // Lines that are neither listed nor wrap are passed over eight at a time.
+        const qsizetype passed = wrapped ? std::min(listedFrom, columns + 1) : listedFrom;
+        for (int line = first; line <= last; ++line) {
+            while (line + 8 <= last && line + 8 < lineTotal) {
+                qsizetype widest = 0;
+                for (int k = 0; k < 8; ++k)
+                    widest = std::max(widest, lineStarts[line + k + 1] - lineStarts[line + k]);
+                if (widest > passed)
+                    break;
+                line += 8;
+            }
+            // The distance to the next start bounds the length, and spares looking at terminators.
+            const bool lastLine = line + 1 >= lineTotal;
+            const qsizetype next = lastLine ? text.size() : lineStarts[line + 1];
+            const qsizetype bound = next - lineStarts[line];
+            if (bound <= listedFrom && (!wrapped || bound - (lastLine ? 0 : 1) <= columns))
+                continue;
+            if (bound > pieceLength) {
+                listed.append({line, lineRows(line)});
+                continue;
+            }
+            int count = 1;
+            // Only lines longer than a row read their terminator, so the text is hardly touched.
+            if (wrapped && bound - (lastLine ? 0 : 1) > columns) {
+                qsizetype length = bound;
+                if (!lastLine)
+                    length -= next - 2 >= lineStarts[line] && data[next - 1] == lineFeed && data[next - 2] == carriageReturn ? 2 : 1;
+                if (length > columns)
+                    count = int((length + columns - 1) / columns);
+            }
+            listed.append({line, count});
+        }
+        return listed;
+    }
+
+    // The length of the longest of these lines that is not laid out in pieces.
+    qsizetype longest(int first, int last) const
+    {
+        qsizetype longest = 0;
+        for (int line = first; line <= last; ++line) {
+            const qsizetype bound = (line + 1 < starts.size() ? starts[line + 1] : text.size()) - starts[line];
+            if (bound > longest) {
+                const qsizetype length = lineLength(line);
+                longest = std::max(longest, length > pieceLength ? 0 : length);
+            }
+        }
+        return longest;
+    }
+};
+
 qsizetype NumberedTextView::terminatorLength(int line) const
 {
     if (line + 1 >= m_lineStarts.size())
@@ -329,16 +438,33 @@ void NumberedTextView::scanInBackground()
     m_scanPending = true;
     const quint64 generation = ++m_scanGeneration;
     const QPointer<NumberedTextView> self(this);
-    QThreadPool::globalInstance()->start([self, generation, text = m_text]() mutable {
-        QList<qsizetype> starts = lineStarts(text);
+    // The rows are counted at the width the text will have beside a strip as wide as the
+    // default one for the whole count; the view counts them again if that is not so.
+    const qreal besideStrip = viewport()->width() + (m_marginsApplied ? std::ceil(m_gutterWidth) : 0);
+    const bool numbered = m_showsLineNumbers;
+    const bool wrapped = wraps();
+    const qreal margin = documentMargin();
+    const qreal charWidth = m_charWidth;
+    QThreadPool::globalInstance()->start([=, text = m_text]() mutable {
+        CountedLines counted{lineStarts(text)};
+        const qreal strip = numbered ? std::ceil(stripWidth(counted.starts.size())) : 0;
+        const qreal width = std::max<qreal>(besideStrip - strip - 2 * margin, 1);
+        const RowEstimate estimate{counted.starts, text, wrapped, std::max<qsizetype>(1, qsizetype(width / charWidth))};
+        counted.counted = true;
+        counted.wrapped = wrapped;
+        counted.columns = estimate.columns;
+        counted.listedFrom = estimate.listingThreshold();
+        counted.listed = estimate.listed(0, int(counted.starts.size()) - 1, counted.listedFrom);
+        if (!wrapped)
+            counted.longest = estimate.longest(0, int(counted.starts.size()) - 1);
         HostPlatform::releaseOnPool(std::move(text));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, generation, starts = std::move(starts)]() mutable {
+            [self, generation, counted = std::move(counted)]() mutable {
                 if (self && self->m_scanPending && self->m_scanGeneration == generation)
-                    self->landLineStarts(std::move(starts));
+                    self->landLineStarts(std::move(counted));
                 else
-                    HostPlatform::releaseOnPool(std::move(starts));
+                    HostPlatform::releaseOnPool(std::move(counted));
             },
             Qt::QueuedConnection);
     });
@@ -347,10 +473,10 @@ void NumberedTextView::scanInBackground()
 void NumberedTextView::settle() const
 {
     if (m_scanPending)
-        const_cast<NumberedTextView*>(this)->landLineStarts(lineStarts(QStringView(m_text)));
+        const_cast<NumberedTextView*>(this)->landLineStarts({lineStarts(QStringView(m_text))});
 }
 
-void NumberedTextView::landLineStarts(QList<qsizetype> starts)
+void NumberedTextView::landLineStarts(CountedLines counted)
 {
     m_scanPending = false;
     ++m_scanGeneration;
@@ -358,7 +484,7 @@ void NumberedTextView::landLineStarts(QList<qsizetype> starts)
     const qsizetype topOffset = offsetAt(QPointF(0, 0));
     const bool caretShown = viewport()->rect().intersects(cursorRect());
     const int knownLast = lines() - 1;
-    HostPlatform::releaseOnPool(std::exchange(m_lineStarts, std::move(starts)));
+    HostPlatform::releaseOnPool(std::exchange(m_lineStarts, std::move(counted.starts)));
     if (!m_formats.isEmpty())
         m_formats.replaceLines(knownLast, 1, lines() - knownLast);
     m_layouts.clear();
@@ -370,7 +496,15 @@ void NumberedTextView::landLineStarts(QList<qsizetype> starts)
     if (lines() > visibleRowCount())
         verticalScrollBar()->setRange(0, lines() - visibleRowCount());
     m_replacingText = false;
-    resetRows();
+    if (counted.counted && counted.wrapped == wraps() && m_spacers.isEmpty()) {
+        // At another width than expected only the listed lines are counted again, as after a
+        // resize.
+        m_listedFrom = counted.listedFrom;
+        m_rows.reset(lines(), std::move(counted.listed));
+        resetRows(counted.longest);
+    } else {
+        resetRows();
+    }
     updateScrollBars();
     verticalScrollBar()->setValue(m_rows.rowOf(lineOfOffset(topOffset)));
     if (caretShown)
@@ -722,69 +856,24 @@ qreal NumberedTextView::textWidth() const
     return std::max<qreal>(viewport()->width() - 2 * documentMargin(), 1);
 }
 
-// Before a line is laid out, its rows are guessed from its length at the average advance.
+NumberedTextView::RowEstimate NumberedTextView::rowEstimate() const
+{
+    return {m_lineStarts, m_text, wraps(), std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth))};
+}
+
 int NumberedTextView::estimatedPieceRows(qsizetype length, bool longLine) const
 {
-    if (!wraps() && !longLine)
-        return 1;
-    const qsizetype columns = std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth));
-    return int(std::max<qsizetype>(1, (length + columns - 1) / columns));
+    return rowEstimate().pieceRows(length, longLine);
 }
 
 int NumberedTextView::estimatedRows(int line) const
 {
-    const qsizetype length = lineLength(line);
-    const bool longLine = length > pieceLength;
-    const qsizetype fullPieces = (length - 1) / pieceLength;
-    const qsizetype rows = fullPieces * estimatedPieceRows(pieceLength, longLine)
-                           + estimatedPieceRows(length - fullPieces * pieceLength, longLine);
-    return int(std::min<qsizetype>(rows, std::numeric_limits<int>::max() / 4)) + spacersBefore(line);
+    return rowEstimate().lineRows(line) + spacersBefore(line);
 }
 
-// The estimate of every line of a text of hundreds of thousands of lines is made on each new
-// text, so lines of one piece are counted here in one pass over the line table, and only the
-// lines that are listed come out: those longer than `listedFrom` units (with their terminator)
-// and those taking other than one row. A longer line is counted piece by piece as above.
 QList<TextRows::Entry> NumberedTextView::estimatedRows(int first, int last, qsizetype listedFrom) const
 {
-    QList<TextRows::Entry> listed;
-    const bool wrapped = wraps();
-    const qsizetype columns = std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth));
-    const qsizetype* starts = m_lineStarts.constData();
-    const QChar* text = m_text.constData();
-    const int lineTotal = lines();
-    // Lines that are neither listed nor wrap are passed over eight at a time.
-    const qsizetype passed = wrapped ? std::min(listedFrom, columns + 1) : listedFrom;
-    for (int line = first; line <= last; ++line) {
-        while (line + 8 <= last && line + 8 < lineTotal) {
-            qsizetype widest = 0;
-            for (int k = 0; k < 8; ++k)
-                widest = std::max(widest, starts[line + k + 1] - starts[line + k]);
-            if (widest > passed)
-                break;
-            line += 8;
-        }
-        // The distance to the next start bounds the length, and spares looking at terminators.
-        const bool lastLine = line + 1 >= lineTotal;
-        const qsizetype next = lastLine ? m_text.size() : starts[line + 1];
-        const qsizetype bound = next - starts[line];
-        if (bound <= listedFrom && (!wrapped || bound - (lastLine ? 0 : 1) <= columns))
-            continue;
-        if (bound > pieceLength) {
-            listed.append({line, estimatedRows(line) - spacersBefore(line)});
-            continue;
-        }
-        int count = 1;
-        // Only lines longer than a row read their terminator, so the text is hardly touched.
-        if (wrapped && bound - (lastLine ? 0 : 1) > columns) {
-            qsizetype length = bound;
-            if (!lastLine)
-                length -= next - 2 >= starts[line] && text[next - 1] == lineFeed && text[next - 2] == carriageReturn ? 2 : 1;
-            if (length > columns)
-                count = int((length + columns - 1) / columns);
-        }
-        listed.append({line, count});
-    }
+    QList<TextRows::Entry> listed = rowEstimate().listed(first, last, listedFrom);
     if (!m_spacers.isEmpty()) {
         // Spacer rows come on top, and list their lines.
         QList<TextRows::Entry> spaced;
@@ -809,17 +898,12 @@ QList<TextRows::Entry> NumberedTextView::estimatedRows(int first, int last, qsiz
     return listed;
 }
 
-// The lines longer than half a row's columns are listed, so that a later width (any wider
-// one, or one down to half this) recounts only them; a line of one piece cannot wrap when
-// lines do not.
 qsizetype NumberedTextView::listingThreshold() const
 {
-    if (!wraps())
-        return pieceLength;
-    return std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth)) / 2;
+    return rowEstimate().listingThreshold();
 }
 
-void NumberedTextView::resetRows()
+void NumberedTextView::resetRows(std::optional<qsizetype> longest)
 {
     m_laidOutWidth = textWidth();
     const qsizetype rowSpan = wraps() ? std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth)) + 1 : pieceLength;
@@ -837,7 +921,9 @@ void NumberedTextView::resetRows()
         m_rows.reset(lines(), estimatedRows(0, lines() - 1, m_listedFrom));
     }
     m_widestLine = 0;
-    if (!wraps())
+    if (longest)
+        m_widestLine = qreal(*longest) * m_charWidth;
+    else if (!wraps())
         updateWidestLine(0, lines() - 1);
 }
 
@@ -860,21 +946,7 @@ void NumberedTextView::relayout()
 
 void NumberedTextView::updateWidestLine(int first, int last)
 {
-    m_widestLine = std::max(m_widestLine, qreal(longestLine(first, last)) * m_charWidth);
-}
-
-// The length of the longest of these lines that is not laid out in pieces.
-qsizetype NumberedTextView::longestLine(int first, int last) const
-{
-    qsizetype longest = 0;
-    for (int line = first; line <= last; ++line) {
-        const qsizetype bound = (line + 1 < lines() ? m_lineStarts[line + 1] : m_text.size()) - m_lineStarts[line];
-        if (bound > longest) {
-            const qsizetype length = lineLength(line);
-            longest = std::max(longest, length > pieceLength ? 0 : length);
-        }
-    }
-    return longest;
+    m_widestLine = std::max(m_widestLine, qreal(rowEstimate().longest(first, last)) * m_charWidth);
 }
 
 std::shared_ptr<NumberedTextView::LineLayout> NumberedTextView::lineLayout(int line) const
@@ -2083,10 +2155,7 @@ void NumberedTextView::updateGutter()
 
 qreal NumberedTextView::gutterWidthForLines() const
 {
-    int digits = 1;
-    for (qsizetype n = lines(); n >= 10; n /= 10)
-        ++digits;
-    return std::max(digits * gutterDigitWidth + gutterPadding, gutterMinimum);
+    return stripWidth(lines());
 }
 
 QWidget* NumberedTextView::gutterWidget() const

@@ -289,8 +289,19 @@ private:
     qsizetype contentEnd(int line) const { return m_lineStarts[line] + lineLength(line); }
     // Starts the pool on the line table of the whole text, shown meanwhile as far as it is known.
     void scanInBackground();
+    // A new text's line table, with its rows counted at the width the view is expected to
+    // give it once the strip has the width of the whole count.
+    struct CountedLines {
+        QList<qsizetype> starts;
+        bool counted = false;
+        bool wrapped = false;
+        qsizetype columns = 0;
+        qsizetype listedFrom = 0;
+        QList<TextRows::Entry> listed;
+        qsizetype longest = 0;
+    };
     // The line table has come: rows, strip and scroll range follow it, the top line stays.
-    void landLineStarts(QList<qsizetype> starts);
+    void landLineStarts(CountedLines counted);
     // Makes the line table now if the pool has not brought it yet.
     void settle() const;
     int lineOfOffset(qsizetype offset) const;
@@ -312,11 +323,14 @@ private:
     int spacersBefore(int line) const { return m_spacers.isEmpty() ? 0 : m_spacers.value(line, 0); }
     qreal textWidth() const;
     bool wraps() const { return m_wrapMode != QPlainTextEdit::NoWrap; }
+    struct RowEstimate;
+    RowEstimate rowEstimate() const;
     int estimatedRows(int line) const;
     QList<TextRows::Entry> estimatedRows(int first, int last, qsizetype listedFrom) const;
     qsizetype listingThreshold() const;
     int estimatedPieceRows(qsizetype length, bool longLine) const;
-    void resetRows();
+    // Counts every line's rows again; `longest` is the longest line's length when known.
+    void resetRows(std::optional<qsizetype> longest = std::nullopt);
     void relayout();
 
     // How one line is laid out: one piece, or, for a line longer than a piece, pieces that are
@@ -361,7 +375,6 @@ private:
     int topRow() const;
     void updateScrollBars();
     void updateWidestLine(int first, int last);
-    qsizetype longestLine(int first, int last) const;
     QPointF caretPoint(qsizetype offset, int* row = nullptr) const;
     qsizetype verticalMove(qsizetype offset, int rows) const;
     qsizetype horizontalMove(qsizetype offset, QTextCursor::MoveOperation operation) const;
