@@ -421,6 +421,8 @@ QList<QRectF> NumberedTextView::gutterExclusionPaths() const
 // ---------------------------------------------------------------------------------------------
 // Text
 
+// A text of megabytes is shown at once by its first lines; its line table and rows come from
+// the pool a moment later, or at once to whatever needs every line before then.
 void NumberedTextView::setText(const QString& text)
 {
     if (text.size() == m_text.size() && (text.constData() == m_text.constData() || text == m_text))
