@@ -66,6 +66,10 @@ constexpr qsizetype singleLineEditLimit = 4096;
 constexpr qsizetype spareBufferMinimum = qsizetype(1) << 20;
 // What an input method is told about the selection, at most.
 constexpr qsizetype inputMethodTextLimit = 1000;
+// A whole new text at least this long has its line table made on the pool; until it comes,
+// the lines found in its first `scannedAhead` units are shown and the rest counts as one line.
+constexpr qsizetype backgroundScanMinimum = qsizetype(1) << 20;
+constexpr qsizetype scannedAhead = qsizetype(1) << 16;
 
 bool isTerminator(char16_t c)
 {
@@ -114,6 +118,14 @@ qsizetype pieceEnd(const QChar* line, qsizetype length, qsizetype start)
 constexpr qreal gutterDigitWidth = 7;
 constexpr qreal gutterPadding = 14;
 constexpr qreal gutterMinimum = 28;
+
+qreal stripWidth(qsizetype lines)
+{
+    int digits = 1;
+    for (qsizetype n = lines; n >= 10; n /= 10)
+        ++digits;
+    return std::max(digits * gutterDigitWidth + gutterPadding, gutterMinimum);
+}
 
 bool isPlainCommand(const QKeyEvent* event, int key)
 {
@@ -244,20 +256,139 @@ NumberedTextView::~NumberedTextView()
 // ---------------------------------------------------------------------------------------------
 // Lines
 
-QList<qsizetype> NumberedTextView::lineStarts(QStringView text)
+// The starts after the breaks in [from, to) of `text`. A LF at `from` that ends a CR LF begun
+// before it is the piece before's.
+static void appendLineStarts(QStringView text, qsizetype from, qsizetype to, QList<qsizetype>& starts)
 {
-    QList<qsizetype> starts{0};
     const qsizetype size = text.size();
     const QChar* data = text.data();
-    for (qsizetype i = HostPlatform::Text::nextLineBreak(text, 0); i < size;
-         i = HostPlatform::Text::nextLineBreak(text, i + 1)) {
+    const QStringView scanned(data, to);
+    qsizetype i = HostPlatform::Text::nextLineBreak(scanned, from);
+    if (i == from && from > 0 && i < to && data[i] == lineFeed && data[i - 1] == carriageReturn)
+        i = HostPlatform::Text::nextLineBreak(scanned, i + 1);
+    for (; i < to; i = HostPlatform::Text::nextLineBreak(scanned, i + 1)) {
         const char16_t c = data[i].unicode();
         if (c == carriageReturn && i + 1 < size && data[i + 1] == lineFeed)
             ++i;
         starts.append(i + 1);
     }
+}
+
+QList<qsizetype> NumberedTextView::lineStarts(QStringView text)
+{
+    QList<qsizetype> starts{0};
+    appendLineStarts(text, 0, text.size(), starts);
     return starts;
 }
+
+// The starts of the lines that begin in the text's first units.
+static QList<qsizetype> leadingLineStarts(QStringView text)
+{
+    QList<qsizetype> starts{0};
+    appendLineStarts(text, 0, std::min(text.size(), scannedAhead), starts);
+    return starts;
+}
+
+// Row estimates of lines not laid out yet, from the line table and the text alone, so that the
+// pool counts a new text's rows along with its line table.
+struct NumberedTextView::RowEstimate {
+    const QList<qsizetype>& starts;
+    QStringView text;
+    bool wrapped = true;
+    qsizetype columns = 1;
+
+    qsizetype lineLength(int line) const
+    {
+        if (line + 1 >= starts.size())
+            return text.size() - starts[line];
+        const qsizetype next = starts[line + 1];
+        const bool crlf = next - 2 >= starts[line] && text[next - 1] == lineFeed && text[next - 2] == carriageReturn;
+        return next - (crlf ? 2 : 1) - starts[line];
+    }
+
+    // Before a line is laid out, its rows are guessed from its length at the average advance.
+    int pieceRows(qsizetype length, bool longLine) const
+    {
+        if (!wrapped && !longLine)
+            return 1;
+        return int(std::max<qsizetype>(1, (length + columns - 1) / columns));
+    }
+
+    int lineRows(int line) const
+    {
+        const qsizetype length = lineLength(line);
+        const bool longLine = length > pieceLength;
+        const qsizetype fullPieces = (length - 1) / pieceLength;
+        const qsizetype rows = fullPieces * pieceRows(pieceLength, longLine)
+                               + pieceRows(length - fullPieces * pieceLength, longLine);
+        return int(std::min<qsizetype>(rows, std::numeric_limits<int>::max() / 4));
+    }
+
+    // The lines longer than half a row's columns are listed, so that a later width (any wider
+    // one, or one down to half this) recounts only them; a line of one piece cannot wrap when
+    // lines do not.
+    qsizetype listingThreshold() const { return wrapped ? std::max<qsizetype>(1, columns) / 2 : pieceLength; }
+
+    // The estimate of every line of a text of hundreds of thousands of lines is made on each
+    // new text, so lines of one piece are counted here in one pass over the line table, and
+    // only the lines that are listed come out: those longer than `listedFrom` units (with
+    // their terminator) and those taking other than one row. A longer line is counted piece by
+    // piece as above.
+    QList<TextRows::Entry> listed(int first, int last, qsizetype listedFrom) const
+    {
+        QList<TextRows::Entry> listed;
+        const qsizetype* lineStarts = starts.constData();
+        const QChar* data = text.data();
+        const int lineTotal = int(starts.size());
+        // Lines that are neither listed nor wrap are passed over eight at a time.
+        const qsizetype passed = wrapped ? std::min(listedFrom, columns + 1) : listedFrom;
+        for (int line = first; line <= last; ++line) {
+            while (line + 8 <= last && line + 8 < lineTotal) {
+                qsizetype widest = 0;
+                for (int k = 0; k < 8; ++k)
+                    widest = std::max(widest, lineStarts[line + k + 1] - lineStarts[line + k]);
+                if (widest > passed)
+                    break;
+                line += 8;
+            }
+            // The distance to the next start bounds the length, and spares looking at terminators.
+            const bool lastLine = line + 1 >= lineTotal;
+            const qsizetype next = lastLine ? text.size() : lineStarts[line + 1];
+            const qsizetype bound = next - lineStarts[line];
+            if (bound <= listedFrom && (!wrapped || bound - (lastLine ? 0 : 1) <= columns))
+                continue;
+            if (bound > pieceLength) {
+                listed.append({line, lineRows(line)});
+                continue;
+            }
+            int count = 1;
+            // Only lines longer than a row read their terminator, so the text is hardly touched.
+            if (wrapped && bound - (lastLine ? 0 : 1) > columns) {
+                qsizetype length = bound;
+                if (!lastLine)
+                    length -= next - 2 >= lineStarts[line] && data[next - 1] == lineFeed && data[next - 2] == carriageReturn ? 2 : 1;
+                if (length > columns)
+                    count = int((length + columns - 1) / columns);
+            }
+            listed.append({line, count});
+        }
+        return listed;
+    }
+
+    // The length of the longest of these lines that is not laid out in pieces.
+    qsizetype longest(int first, int last) const
+    {
+        qsizetype longest = 0;
+        for (int line = first; line <= last; ++line) {
+            const qsizetype bound = (line + 1 < starts.size() ? starts[line + 1] : text.size()) - starts[line];
+            if (bound > longest) {
+                const qsizetype length = lineLength(line);
+                longest = std::max(longest, length > pieceLength ? 0 : length);
+            }
+        }
+        return longest;
+    }
+};
 
 qsizetype NumberedTextView::terminatorLength(int line) const
 {
@@ -269,7 +400,7 @@ qsizetype NumberedTextView::terminatorLength(int line) const
     return 1;
 }
 
-qsizetype NumberedTextView::contentLength(int line) const
+qsizetype NumberedTextView::lineLength(int line) const
 {
     const qsizetype end = line + 1 < m_lineStarts.size() ? m_lineStarts[line + 1] - terminatorLength(line)
                                                          : m_text.size();
@@ -304,11 +435,98 @@ QList<QRectF> NumberedTextView::gutterExclusionPaths() const
 // ---------------------------------------------------------------------------------------------
 // Text
 
+// A text of megabytes is shown at once by its first lines; its line table and rows come from
+// the pool a moment later, or at once to whatever needs every line before then.
 void NumberedTextView::setText(const QString& text)
 {
     if (text.size() == m_text.size() && (text.constData() == m_text.constData() || text == m_text))
         return;
-    replaceText(text, lineStarts(text));
+    if (text.size() < backgroundScanMinimum) {
+        replaceText(text, lineStarts(text));
+        return;
+    }
+    replaceText(text, leadingLineStarts(text));
+    scanInBackground();
+}
+
+void NumberedTextView::scanInBackground()
+{
+    m_scanPending = true;
+    const quint64 generation = ++m_scanGeneration;
+    const QPointer<NumberedTextView> self(this);
+    // The rows are counted at the width the text will have beside a strip as wide as the
+    // default one for the whole count; the view counts them again if that is not so.
+    const qreal besideStrip = viewport()->width() + (m_marginsApplied ? std::ceil(m_gutterWidth) : 0);
+    const bool numbered = m_showsLineNumbers;
+    const bool wrapped = wraps();
+    const qreal margin = documentMargin();
+    const qreal charWidth = m_charWidth;
+    QThreadPool::globalInstance()->start([=, text = m_text]() mutable {
+        CountedLines counted{lineStarts(text)};
+        const qreal strip = numbered ? std::ceil(stripWidth(counted.starts.size())) : 0;
+        const qreal width = std::max<qreal>(besideStrip - strip - 2 * margin, 1);
+        const RowEstimate estimate{counted.starts, text, wrapped, std::max<qsizetype>(1, qsizetype(width / charWidth))};
+        counted.counted = true;
+        counted.wrapped = wrapped;
+        counted.columns = estimate.columns;
+        counted.listedFrom = estimate.listingThreshold();
+        counted.listed = estimate.listed(0, int(counted.starts.size()) - 1, counted.listedFrom);
+        if (!wrapped)
+            counted.longest = estimate.longest(0, int(counted.starts.size()) - 1);
+        HostPlatform::releaseOnPool(std::move(text));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, counted = std::move(counted)]() mutable {
+                if (self && self->m_scanPending && self->m_scanGeneration == generation)
+                    self->landLineStarts(std::move(counted));
+                else
+                    HostPlatform::releaseOnPool(std::move(counted));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void NumberedTextView::settle() const
+{
+    if (m_scanPending)
+        const_cast<NumberedTextView*>(this)->landLineStarts({lineStarts(QStringView(m_text))});
+}
+
+void NumberedTextView::landLineStarts(CountedLines counted)
+{
+    m_scanPending = false;
+    ++m_scanGeneration;
+    // What is on screen stays there: the text at the top left, and the caret if it showed.
+    const qsizetype topOffset = offsetAt(QPointF(0, 0));
+    const bool caretShown = viewport()->rect().intersects(cursorRect());
+    const int knownLast = lines() - 1;
+    HostPlatform::releaseOnPool(std::exchange(m_lineStarts, std::move(counted.starts)));
+    if (!m_formats.isEmpty())
+        m_formats.replaceLines(knownLast, 1, lines() - knownLast);
+    m_layouts.clear();
+    m_listedFrom = std::numeric_limits<qsizetype>::max();
+    m_anchor = snapped(m_anchor);
+    m_position = snapped(m_position);
+    m_replacingText = true;
+    updateGutter();
+    if (lines() > visibleRowCount())
+        verticalScrollBar()->setRange(0, lines() - visibleRowCount());
+    m_replacingText = false;
+    if (counted.counted && counted.wrapped == wraps() && m_spacers.isEmpty()) {
+        // At another width than expected only the listed lines are counted again, as after a
+        // resize.
+        m_listedFrom = counted.listedFrom;
+        m_rows.reset(lines(), std::move(counted.listed));
+        resetRows(counted.longest);
+    } else {
+        resetRows();
+    }
+    updateScrollBars();
+    verticalScrollBar()->setValue(m_rows.rowOf(lineOfOffset(topOffset)));
+    if (caretShown)
+        ensureCursorVisible();
+    viewport()->update();
+    m_gutter->update();
 }
 
 void NumberedTextView::setTextWithLineStarts(const QString& text, QList<qsizetype> starts)
@@ -320,6 +538,8 @@ void NumberedTextView::setTextWithLineStarts(const QString& text, QList<qsizetyp
 
 void NumberedTextView::replaceText(const QString& text, QList<qsizetype> starts)
 {
+    m_scanPending = false; // a table on its way is for the text before
+    ++m_scanGeneration;
     QString old = std::exchange(m_text, text);
     prepareSpare();
     // A text of millions of lines leaves tables of megabytes behind; they are freed on the pool.
@@ -338,8 +558,8 @@ void NumberedTextView::replaceText(const QString& text, QList<qsizetype> starts)
     updateGutter();
     // A text of more lines than the view has rows needs the scroll bar: it comes before the
     // rows are counted, so that they are counted once, beside it.
-    if (lineCount() > visibleRowCount())
-        verticalScrollBar()->setRange(0, lineCount() - visibleRowCount());
+    if (lines() > visibleRowCount())
+        verticalScrollBar()->setRange(0, lines() - visibleRowCount());
     m_replacingText = false;
     resetRows();
     updateScrollBars();
@@ -369,28 +589,36 @@ void NumberedTextView::replaceRange(qsizetype start, qsizetype length, const QSt
 void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QString& inserted, bool recorded,
                                  bool coalescible)
 {
+    settle(); // an edit is made on the whole line table
     const QString removedText = m_text.mid(start, length);
-    const int oldLines = lineCount();
+    const int oldLines = lines();
     const int editLine = lineOfOffset(start);
     // Colouring moves along only with small edits inside one line (typing); anything larger is
     // coloured again by its owner, so a large paste is never scanned twice.
     const bool singleLine = removedText.size() <= singleLineEditLimit && inserted.size() <= singleLineEditLimit
                             && countTerminators(removedText) == 0 && countTerminators(inserted) == 0;
 
+    LineWindow window;
     if (start == 0 && length == m_text.size()) {
         m_text = inserted; // shared, not copied: a paste over everything may be megabytes
         prepareSpare();
-    } else if (!m_text.isDetached() && m_text.size() >= spareBufferMinimum) {
-        replaceShared(start, length, inserted);
+        const bool background = m_text.size() >= backgroundScanMinimum;
+        HostPlatform::releaseOnPool(std::exchange(m_lineStarts, background ? leadingLineStarts(m_text) : lineStarts(m_text)));
+        window = {0, oldLines - 1, lines() - 1};
+        if (background)
+            scanInBackground();
     } else {
-        m_text.replace(start, length, inserted);
+        if (!m_text.isDetached() && m_text.size() >= spareBufferMinimum)
+            replaceShared(start, length, inserted);
+        else
+            m_text.replace(start, length, inserted);
+        window = updateLineStarts(start, length, inserted.size());
     }
-    const LineWindow window = updateLineStarts(start, length, inserted.size());
     const int removedLines = window.oldLast - window.first + 1;
     const int insertedLines = window.newLast - window.first + 1;
 
     if (!m_formats.isEmpty()) {
-        if (singleLine && removedLines == insertedLines && lineCount() == oldLines) // a CR and an LF may have come to meet
+        if (singleLine && removedLines == insertedLines && lines() == oldLines) // a CR and an LF may have come to meet
             shiftLineFormats(editLine, start - m_lineStarts[editLine], length, inserted.size());
         else
             m_formats.replaceLines(window.first, removedLines, insertedLines);
@@ -644,69 +872,24 @@ qreal NumberedTextView::textWidth() const
     return std::max<qreal>(viewport()->width() - 2 * documentMargin(), 1);
 }
 
-// Before a line is laid out, its rows are guessed from its length at the average advance.
+NumberedTextView::RowEstimate NumberedTextView::rowEstimate() const
+{
+    return {m_lineStarts, m_text, wraps(), std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth))};
+}
+
 int NumberedTextView::estimatedPieceRows(qsizetype length, bool longLine) const
 {
-    if (!wraps() && !longLine)
-        return 1;
-    const qsizetype columns = std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth));
-    return int(std::max<qsizetype>(1, (length + columns - 1) / columns));
+    return rowEstimate().pieceRows(length, longLine);
 }
 
 int NumberedTextView::estimatedRows(int line) const
 {
-    const qsizetype length = contentLength(line);
-    const bool longLine = length > pieceLength;
-    const qsizetype fullPieces = (length - 1) / pieceLength;
-    const qsizetype rows = fullPieces * estimatedPieceRows(pieceLength, longLine)
-                           + estimatedPieceRows(length - fullPieces * pieceLength, longLine);
-    return int(std::min<qsizetype>(rows, std::numeric_limits<int>::max() / 4)) + spacersBefore(line);
+    return rowEstimate().lineRows(line) + spacersBefore(line);
 }
 
-// The estimate of every line of a text of hundreds of thousands of lines is made on each new
-// text, so lines of one piece are counted here in one pass over the line table, and only the
-// lines that are listed come out: those longer than `listedFrom` units (with their terminator)
-// and those taking other than one row. A longer line is counted piece by piece as above.
 QList<TextRows::Entry> NumberedTextView::estimatedRows(int first, int last, qsizetype listedFrom) const
 {
-    QList<TextRows::Entry> listed;
-    const bool wrapped = wraps();
-    const qsizetype columns = std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth));
-    const qsizetype* starts = m_lineStarts.constData();
-    const QChar* text = m_text.constData();
-    const int lines = lineCount();
-    // Lines that are neither listed nor wrap are passed over eight at a time.
-    const qsizetype passed = wrapped ? std::min(listedFrom, columns + 1) : listedFrom;
-    for (int line = first; line <= last; ++line) {
-        while (line + 8 <= last && line + 8 < lines) {
-            qsizetype widest = 0;
-            for (int k = 0; k < 8; ++k)
-                widest = std::max(widest, starts[line + k + 1] - starts[line + k]);
-            if (widest > passed)
-                break;
-            line += 8;
-        }
-        // The distance to the next start bounds the length, and spares looking at terminators.
-        const bool lastLine = line + 1 >= lines;
-        const qsizetype next = lastLine ? m_text.size() : starts[line + 1];
-        const qsizetype bound = next - starts[line];
-        if (bound <= listedFrom && (!wrapped || bound - (lastLine ? 0 : 1) <= columns))
-            continue;
-        if (bound > pieceLength) {
-            listed.append({line, estimatedRows(line) - spacersBefore(line)});
-            continue;
-        }
-        int count = 1;
-        // Only lines longer than a row read their terminator, so the text is hardly touched.
-        if (wrapped && bound - (lastLine ? 0 : 1) > columns) {
-            qsizetype length = bound;
-            if (!lastLine)
-                length -= next - 2 >= starts[line] && text[next - 1] == lineFeed && text[next - 2] == carriageReturn ? 2 : 1;
-            if (length > columns)
-                count = int((length + columns - 1) / columns);
-        }
-        listed.append({line, count});
-    }
+    QList<TextRows::Entry> listed = rowEstimate().listed(first, last, listedFrom);
     if (!m_spacers.isEmpty()) {
         // Spacer rows come on top, and list their lines.
         QList<TextRows::Entry> spaced;
@@ -731,43 +914,40 @@ QList<TextRows::Entry> NumberedTextView::estimatedRows(int first, int last, qsiz
     return listed;
 }
 
-// The lines longer than half a row's columns are listed, so that a later width (any wider
-// one, or one down to half this) recounts only them; a line of one piece cannot wrap when
-// lines do not.
 qsizetype NumberedTextView::listingThreshold() const
 {
-    if (!wraps())
-        return pieceLength;
-    return std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth)) / 2;
+    return rowEstimate().listingThreshold();
 }
 
-void NumberedTextView::resetRows()
+void NumberedTextView::resetRows(std::optional<qsizetype> longest)
 {
     m_laidOutWidth = textWidth();
     const qsizetype rowSpan = wraps() ? std::max<qsizetype>(1, qsizetype(textWidth() / m_charWidth)) + 1 : pieceLength;
-    if (m_rows.lineCount() == lineCount() && m_listedFrom <= rowSpan) {
+    if (m_rows.lineCount() == lines() && m_listedFrom <= rowSpan) {
         // Every line not listed is no longer than the threshold of the count that listed them,
         // so it still takes one row at this width.
-        const QList<int> lines = m_rows.listedLines();
+        const QList<int> listedLines = m_rows.listedLines();
         QList<TextRows::Entry> listed;
-        listed.reserve(lines.size());
-        for (int line : lines)
+        listed.reserve(listedLines.size());
+        for (int line : listedLines)
             listed.append({line, estimatedRows(line)});
-        m_rows.reset(lineCount(), std::move(listed));
+        m_rows.reset(lines(), std::move(listed));
     } else {
         m_listedFrom = listingThreshold();
-        m_rows.reset(lineCount(), estimatedRows(0, lineCount() - 1, m_listedFrom));
+        m_rows.reset(lines(), estimatedRows(0, lines() - 1, m_listedFrom));
     }
     m_widestLine = 0;
-    if (!wraps())
-        updateWidestLine(0, lineCount() - 1);
+    if (longest)
+        m_widestLine = qreal(*longest) * m_charWidth;
+    else if (!wraps())
+        updateWidestLine(0, lines() - 1);
 }
 
 // The font, the width or the wrapping changed: every line is laid out again, and the line at
 // the top stays at the top.
 void NumberedTextView::relayout()
 {
-    const int topLine = m_rows.lineCount() == lineCount() ? m_rows.lineAtRow(topRow()) : 0;
+    const int topLine = m_rows.lineCount() == lines() ? m_rows.lineAtRow(topRow()) : 0;
     const QFontMetricsF metrics(font());
     m_rowHeight = std::max<qreal>({metrics.lineSpacing(), m_minimumRowHeight, 1});
     m_rowTextOffset = m_minimumRowHeight > metrics.lineSpacing() ? std::floor((m_rowHeight - metrics.lineSpacing()) / 2) : 0;
@@ -782,15 +962,7 @@ void NumberedTextView::relayout()
 
 void NumberedTextView::updateWidestLine(int first, int last)
 {
-    qsizetype longest = 0;
-    for (int line = first; line <= last; ++line) {
-        const qsizetype bound = (line + 1 < lineCount() ? m_lineStarts[line + 1] : m_text.size()) - m_lineStarts[line];
-        if (bound > longest) {
-            const qsizetype length = contentLength(line);
-            longest = std::max(longest, length > pieceLength ? 0 : length);
-        }
-    }
-    m_widestLine = std::max(m_widestLine, qreal(longest) * m_charWidth);
+    m_widestLine = std::max(m_widestLine, qreal(rowEstimate().longest(first, last)) * m_charWidth);
 }
 
 std::shared_ptr<NumberedTextView::LineLayout> NumberedTextView::lineLayout(int line) const
@@ -812,7 +984,7 @@ std::shared_ptr<NumberedTextView::LineLayout> NumberedTextView::lineLayout(int l
 // Continues the line's pieces after the last one it has, with estimated rows.
 void NumberedTextView::appendPieces(int line, LineLayout& layout) const
 {
-    const qsizetype length = contentLength(line);
+    const qsizetype length = lineLength(line);
     const QChar* data = m_text.constData() + m_lineStarts[line];
     qsizetype start = layout.pieces.isEmpty() ? 0 : layout.pieces.last().column + layout.pieces.last().length;
     do {
@@ -859,7 +1031,7 @@ std::shared_ptr<const QTextLayout> NumberedTextView::shape(int line, qsizetype c
     QTextOption option;
     // A line too long for a row of its own fills rows to the edge, as a block.
     option.setWrapMode(wraps() ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                       : contentLength(line) > pieceLength ? QTextOption::WrapAnywhere
+                       : lineLength(line) > pieceLength ? QTextOption::WrapAnywhere
                                                            : QTextOption::NoWrap);
     option.setTabStopDistance(m_tabStopDistance);
     layout->setTextOption(option);
@@ -869,7 +1041,7 @@ std::shared_ptr<const QTextLayout> NumberedTextView::shape(int line, qsizetype c
     if (m_lineFormatter)
         formats = m_lineFormatter(line, start, length);
     const QList<QTextLayout::FormatRange> runs = m_formats.value(line);
-    if (column == 0 && length == contentLength(line)) {
+    if (column == 0 && length == lineLength(line)) {
         formats += runs;
     } else {
         for (const QTextLayout::FormatRange& run : runs) {
@@ -970,7 +1142,7 @@ void NumberedTextView::forgetLayouts(int first, int last)
 
 void NumberedTextView::forgetAllLayouts()
 {
-    forgetLayouts(0, lineCount() - 1);
+    forgetLayouts(0, lines() - 1);
 }
 
 // A piece's end depends only on the text up to two units past it, so the pieces ending before
@@ -1029,7 +1201,8 @@ void NumberedTextView::updateScrollBars()
 
 qreal NumberedTextView::contentHeight() const
 {
-    for (int line = 0; line < lineCount(); ++line) {
+    settle();
+    for (int line = 0; line < lines(); ++line) {
         const std::shared_ptr<LineLayout> layout = lineLayout(line);
         for (int piece = 0; piece < layout->pieces.size(); ++piece)
             shapedPiece(line, *layout, piece);
@@ -1046,7 +1219,7 @@ QList<NumberedTextView::VisibleLine> NumberedTextView::visibleLines(const QRectF
     const auto widthOf = [&](const QTextLayout& layout) {
         return wraps() ? textWidth() : std::max(textWidth(), layout.maximumWidth());
     };
-    for (; line < lineCount() && y <= rect.bottom(); ++line) {
+    for (; line < lines() && y <= rect.bottom(); ++line) {
         const std::shared_ptr<LineLayout> layout = lineLayout(line);
         const int spacers = spacersBefore(line);
         const qreal above = spacers * m_rowHeight;
@@ -1112,7 +1285,7 @@ qsizetype NumberedTextView::offsetAt(const QPointF& point) const
     const int rowInPiece = std::clamp(rowInLine - piece.firstRow, 0, piece.layout->lineCount() - 1);
     const qreal x = point.x() - documentMargin() + horizontalScrollBar()->value();
     const int column = piece.layout->lineAt(rowInPiece).xToCursor(x, QTextLine::CursorBetweenCharacters);
-    return m_lineStarts[line] + std::clamp<qsizetype>(piece.column + column, 0, contentLength(line));
+    return m_lineStarts[line] + std::clamp<qsizetype>(piece.column + column, 0, lineLength(line));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1122,12 +1295,12 @@ qsizetype NumberedTextView::horizontalMove(qsizetype offset, QTextCursor::MoveOp
 {
     const int line = lineOfOffset(offset);
     const qsizetype start = m_lineStarts[line];
-    const qsizetype length = contentLength(line);
+    const qsizetype length = lineLength(line);
     const int column = int(offset - start);
     const bool forward = operation == QTextCursor::Right || operation == QTextCursor::NextCharacter
                          || operation == QTextCursor::WordRight || operation == QTextCursor::NextWord;
     if (forward && column >= length)
-        return line + 1 < lineCount() ? m_lineStarts[line + 1] : offset;
+        return line + 1 < lines() ? m_lineStarts[line + 1] : offset;
     if (!forward && column == 0)
         return line > 0 ? contentEnd(line - 1) : 0;
     if (operation == QTextCursor::Right || operation == QTextCursor::NextCharacter) {
@@ -1168,7 +1341,7 @@ qsizetype NumberedTextView::verticalMove(qsizetype offset, int rows) const
         return m_lineStarts[line] + piece.column;
     const int rowInPiece = std::clamp(rowInLine - piece.firstRow, 0, piece.layout->lineCount() - 1);
     const int column = piece.layout->lineAt(rowInPiece).xToCursor(x);
-    return m_lineStarts[line] + std::clamp<qsizetype>(piece.column + column, 0, contentLength(line));
+    return m_lineStarts[line] + std::clamp<qsizetype>(piece.column + column, 0, lineLength(line));
 }
 
 // The start or end of the row the offset stands in; a wrapped row ends before its last
@@ -1192,7 +1365,7 @@ NumberedTextView::Range NumberedTextView::unitAround(qsizetype offset, Unit unit
     const int line = lineOfOffset(offset);
     const qsizetype start = m_lineStarts[line];
     if (unit == Unit::line) {
-        const qsizetype end = line + 1 < lineCount() ? m_lineStarts[line + 1] : m_text.size();
+        const qsizetype end = line + 1 < lines() ? m_lineStarts[line + 1] : m_text.size();
         return {start, end - start};
     }
     if (unit == Unit::character)
@@ -1214,7 +1387,7 @@ NumberedTextView::Range NumberedTextView::unitAround(qsizetype offset, Unit unit
 std::pair<QString, qsizetype> NumberedTextView::wordWindow(int line, qsizetype column) const
 {
     const qsizetype from = std::max<qsizetype>(0, column - wordWindowReach);
-    const qsizetype to = std::min(contentLength(line), column + wordWindowReach);
+    const qsizetype to = std::min(lineLength(line), column + wordWindowReach);
     return {m_text.mid(m_lineStarts[line] + from, to - from), from};
 }
 
@@ -1412,6 +1585,7 @@ void NumberedTextView::changeEvent(QEvent* event)
 
 void NumberedTextView::setFormatRuns(qsizetype start, qsizetype length, const QList<FormatRun>& runs)
 {
+    settle();
     if (m_text.isEmpty() && runs.isEmpty())
         return;
     start = std::clamp<qsizetype>(start, 0, m_text.size());
@@ -1459,7 +1633,7 @@ void NumberedTextView::setFormatRuns(qsizetype start, qsizetype length, const QL
 
 bool NumberedTextView::showsAnyLine(int first, int last) const
 {
-    if (m_rows.lineCount() != lineCount())
+    if (m_rows.lineCount() != lines())
         return true;
     const int top = m_rows.lineAtRow(topRow());
     const int bottom = m_rows.lineAtRow(topRow() + visibleRowCount() + 1);
@@ -1475,9 +1649,10 @@ void NumberedTextView::clearFormatRuns()
 
 QList<QTextLayout::FormatRange> NumberedTextView::lineFormats(int line) const
 {
+    settle();
     if (!m_lineFormatter)
         return m_formats.value(line);
-    QList<QTextLayout::FormatRange> formats = m_lineFormatter(line, m_lineStarts[line], contentLength(line));
+    QList<QTextLayout::FormatRange> formats = m_lineFormatter(line, m_lineStarts[line], lineLength(line));
     formats += m_formats.value(line);
     return formats;
 }
@@ -1714,8 +1889,8 @@ QVariant NumberedTextView::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImCursorRectangle: return QRectF(cursorRect().translated(viewport()->pos()));
     case Qt::ImFont: return font();
     case Qt::ImCursorPosition: return int(m_position - start);
-    case Qt::ImAnchorPosition: return int(std::clamp<qsizetype>(m_anchor - start, 0, contentLength(line)));
-    case Qt::ImSurroundingText: return m_text.mid(start, std::min(contentLength(line), inputMethodTextLimit));
+    case Qt::ImAnchorPosition: return int(std::clamp<qsizetype>(m_anchor - start, 0, lineLength(line)));
+    case Qt::ImSurroundingText: return m_text.mid(start, std::min(lineLength(line), inputMethodTextLimit));
     case Qt::ImCurrentSelection: {
         const Range range = selectedRange();
         return m_text.mid(range.start, std::min(range.length, inputMethodTextLimit));
@@ -1996,10 +2171,7 @@ void NumberedTextView::updateGutter()
 
 qreal NumberedTextView::gutterWidthForLines() const
 {
-    int digits = 1;
-    for (qsizetype n = lineCount(); n >= 10; n /= 10)
-        ++digits;
-    return std::max(digits * gutterDigitWidth + gutterPadding, gutterMinimum);
+    return stripWidth(lines());
 }
 
 QWidget* NumberedTextView::gutterWidget() const
@@ -2051,7 +2223,8 @@ QList<std::pair<int, QRectF>> NumberedTextView::lineNumberRects(const QRectF& re
 
 std::optional<QRectF> NumberedTextView::rectForLine(int line) const
 {
-    if (line < 1 || line > lineCount())
+    settle();
+    if (line < 1 || line > lines())
         return std::nullopt;
     const int spacers = spacersBefore(line - 1);
     const qreal top = rowTop(m_rows.rowOf(line - 1) + spacers);
@@ -2074,6 +2247,7 @@ void NumberedTextView::setMinimumRowHeight(qreal height)
 // Rows are counted with their spacers, so only the lines whose spacers change are recounted.
 void NumberedTextView::setSpacerRows(const QHash<int, int>& before, int trailing)
 {
+    settle();
     QHash<int, int> wanted;
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (it.value() > 0 && it.key() >= 0)
@@ -2144,7 +2318,7 @@ void NumberedTextView::paintLine(QPainter& painter, const VisibleLine& visible, 
         if (to > from)
             selections.append({int(from), int(to - from), format});
         // A selected terminator shows as a little box after the line's last row.
-        if (lastPiece && selection.start + selection.length > lineEnd && visible.line + 1 < lineCount()
+        if (lastPiece && selection.start + selection.length > lineEnd && visible.line + 1 < lines()
             && layout->lineCount() > 0) {
             const QTextLine last = layout->lineAt(layout->lineCount() - 1);
             painter.fillRect(QRectF(visible.bounds.left() + last.naturalTextWidth(), visible.bounds.top() + last.y(),

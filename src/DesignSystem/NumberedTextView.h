@@ -101,11 +101,24 @@ public:
     // after each terminator (LF, CR, CR LF as one, NEL, LS, PS). A text ending with a terminator
     // has a last, empty line starting at its length.
     static QList<qsizetype> lineStarts(QStringView text);
-    // The line starts of the current text; kept up to date on every edit.
-    const QList<qsizetype>& lineStarts() const { return m_lineStarts; }
-    int lineCount() const { return int(m_lineStarts.size()); }
+    // The line starts of the current text; kept up to date on every edit. A whole new text of
+    // megabytes has its table made on the pool; asking for it before it comes makes it here.
+    const QList<qsizetype>& lineStarts() const
+    {
+        settle();
+        return m_lineStarts;
+    }
+    int lineCount() const
+    {
+        settle();
+        return lines();
+    }
     // The length of a 0-based line without its terminator.
-    qsizetype contentLength(int line) const;
+    qsizetype contentLength(int line) const
+    {
+        settle();
+        return lineLength(line);
+    }
     // The width of the number strip: max(digits × 7 + 14, 28) while numbers show, else 0.
     qreal lineNumberGutter() const { return m_gutterWidth; }
     // Resizes the strip to the line count (the line starts are always current).
@@ -268,8 +281,29 @@ private:
     };
     enum class Unit { character, word, line };
 
+    // The lines as far as they are known: while the pool makes a new text's line table, those
+    // of its first units, the rest of the text counting as their last line.
+    int lines() const { return int(m_lineStarts.size()); }
+    qsizetype lineLength(int line) const;
     qsizetype terminatorLength(int line) const;
-    qsizetype contentEnd(int line) const { return m_lineStarts[line] + contentLength(line); }
+    qsizetype contentEnd(int line) const { return m_lineStarts[line] + lineLength(line); }
+    // Starts the pool on the line table of the whole text, shown meanwhile as far as it is known.
+    void scanInBackground();
+    // A new text's line table, with its rows counted at the width the view is expected to
+    // give it once the strip has the width of the whole count.
+    struct CountedLines {
+        QList<qsizetype> starts;
+        bool counted = false;
+        bool wrapped = false;
+        qsizetype columns = 0;
+        qsizetype listedFrom = 0;
+        QList<TextRows::Entry> listed;
+        qsizetype longest = 0;
+    };
+    // The line table has come: rows, strip and scroll range follow it, the top line stays.
+    void landLineStarts(CountedLines counted);
+    // Makes the line table now if the pool has not brought it yet.
+    void settle() const;
     int lineOfOffset(qsizetype offset) const;
     qsizetype snapped(qsizetype offset) const;
 
@@ -289,11 +323,14 @@ private:
     int spacersBefore(int line) const { return m_spacers.isEmpty() ? 0 : m_spacers.value(line, 0); }
     qreal textWidth() const;
     bool wraps() const { return m_wrapMode != QPlainTextEdit::NoWrap; }
+    struct RowEstimate;
+    RowEstimate rowEstimate() const;
     int estimatedRows(int line) const;
     QList<TextRows::Entry> estimatedRows(int first, int last, qsizetype listedFrom) const;
     qsizetype listingThreshold() const;
     int estimatedPieceRows(qsizetype length, bool longLine) const;
-    void resetRows();
+    // Counts every line's rows again; `longest` is the longest line's length when known.
+    void resetRows(std::optional<qsizetype> longest = std::nullopt);
     void relayout();
 
     // How one line is laid out: one piece, or, for a line longer than a piece, pieces that are
@@ -359,6 +396,8 @@ private:
     QString m_spare; // the text before the last edit of a long shared text, to be written over
     quint64 m_spareGeneration = 0;
     QList<qsizetype> m_lineStarts{0};
+    bool m_scanPending = false;
+    quint64 m_scanGeneration = 0;
     LineFormatTable m_formats;
     LineFormatter m_lineFormatter;
     mutable TextRows m_rows;

@@ -861,6 +861,91 @@ private Q_SLOTS:
         QCOMPARE(view.lineCount(), 100'001);
     }
 
+    // A whole new text of megabytes gets its line table from the pool. Until then the view
+    // shows what it has read of its start; whatever asks for lines, edits, undoes or pastes
+    // meanwhile gets the whole table at once, and a table that comes for an older text is
+    // dropped. A CR LF across the first read's end stays one terminator.
+    void longNewTextIsCountedOnThePool_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("waits") << QStringLiteral("wait");
+        QTest::newRow("asks for lines") << QStringLiteral("ask");
+        QTest::newRow("types") << QStringLiteral("type");
+        QTest::newRow("pastes over all") << QStringLiteral("paste");
+        QTest::newRow("is set again") << QStringLiteral("reset");
+        QTest::newRow("unwrapped, caret at the end") << QStringLiteral("end");
+    }
+
+    void longNewTextIsCountedOnThePool()
+    {
+        QFETCH(QString, action);
+        QString text = QStringLiteral("first\n");
+        text += QString(65'535 - text.size(), u'a') + QStringLiteral("\r\n");
+        for (int i = 0; text.size() < 1'600'000; ++i)
+            text += i % 7 == 0 ? QStringLiteral("row %1 \u2028\r").arg(i) : QStringLiteral("row %1\r\n").arg(i);
+        const QString other = QStringLiteral("other\n") + text;
+
+        NumberedTextView view;
+        NumberedTextView reference;
+        for (NumberedTextView* shown : {&view, &reference}) {
+            shown->resize(500, 400);
+            if (action == QLatin1String("end"))
+                shown->setLineWrapMode(QPlainTextEdit::NoWrap);
+            shown->show();
+            QVERIFY(QTest::qWaitForWindowExposed(shown));
+        }
+        view.setFocus();
+        view.setText(QStringLiteral("before"));
+        view.setText(text);
+        QCOMPARE(view.text(), text);
+        QString expected = text;
+        if (action == QLatin1String("ask")) {
+            QCOMPARE(view.lineStarts(), NumberedTextView::lineStarts(text));
+        } else if (action == QLatin1String("type")) {
+            QTest::keyClick(&view, Qt::Key_X);
+            expected = QStringLiteral("x") + text;
+        } else if (action == QLatin1String("paste")) {
+            QApplication::clipboard()->setText(other);
+            view.selectAll();
+            view.paste();
+            expected = other;
+        } else if (action == QLatin1String("reset")) {
+            view.setText(other);
+            expected = other;
+        } else if (action == QLatin1String("end")) {
+            view.setSelectedRange(text.size(), 0);
+            view.ensureCursorVisible();
+        }
+        QCOMPARE(view.text(), expected);
+        reference.setTextWithLineStarts(expected, NumberedTextView::lineStarts(expected));
+        const bool atEnd = action == QLatin1String("end") || action == QLatin1String("paste");
+        // The strip widens for the whole count; at the top the rows are those of a count made
+        // at once.
+        QTRY_COMPARE(view.lineNumberGutter(), reference.lineNumberGutter());
+        if (!atEnd)
+            QTRY_COMPARE(view.verticalScrollBar()->maximum(), reference.verticalScrollBar()->maximum());
+        QTest::qWait(50);
+        QCOMPARE(view.lineStarts(), NumberedTextView::lineStarts(expected));
+        QCOMPARE(view.lineCount(), reference.lineCount());
+        const QRectF screen(view.viewport()->rect());
+        if (atEnd) {
+            QCOMPARE(view.cursorPosition(), expected.size());
+            QVERIFY(screen.intersects(view.cursorRect()));
+        } else {
+            QCOMPARE(view.lineNumberRects(screen).constFirst().first, 1);
+            QCOMPARE(view.visibleLines(screen).constFirst().layout->text(), expected.first(expected.indexOf(u'\n')));
+        }
+        if (action == QLatin1String("paste")) {
+            view.undo();
+            QCOMPARE(view.text(), text);
+            QCOMPARE(view.lineStarts(), NumberedTextView::lineStarts(text));
+        }
+        if (action == QLatin1String("type")) {
+            view.undo();
+            QCOMPARE(view.text(), text);
+        }
+    }
+
     // A line of megabytes is laid out in pieces, only those on screen, and the caret, the keys
     // and the mouse go across a piece's edge as across any other character.
     void longLineIsLaidOutInPieces_data()
