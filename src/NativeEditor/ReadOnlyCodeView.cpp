@@ -7,6 +7,7 @@
 #include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/FlatScrollBar.h"
 
 #include <QEvent>
 #include <QPaintEvent>
@@ -35,6 +36,8 @@ ReadOnlyCodeView::ReadOnlyCodeView(const QString& text, const EditorConfiguratio
     setAccessibleName(tr("Code output"));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBar(new DesignSystem::FlatScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new DesignSystem::FlatScrollBar(Qt::Horizontal));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(configuration.wrapsLines ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     const qreal size = std::isfinite(configuration.fontSize) && configuration.fontSize > 0 ? configuration.fontSize : 13;
