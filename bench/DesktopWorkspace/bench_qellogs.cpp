@@ -75,12 +75,12 @@ void BM_ParseLogLinesOneKind(benchmark::State &state)
     state.counters["lines_per_s"] = benchmark::Counter(double(lines) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// The parse step alone of the logfmt log, on as many threads as the machine offers.
+// The parse step alone of the logfmt log, on as many threads as the machine offers (0) and on one.
 void BM_ParseLogfmtLog(benchmark::State &state)
 {
     const QString text = QString::fromUtf8(logfmtLog());
     for (auto _ : state)
-        benchmark::DoNotOptimize(parseLogLines(text, {}, {}));
+        benchmark::DoNotOptimize(parseLogLines(text, {}, {}, int(state.range(0))));
 }
 
 // Runs the event loop until the model's newest projection is out.
@@ -151,7 +151,7 @@ void BM_LnavFilterCount(benchmark::State &state)
 
 BENCHMARK(BM_ParseLogLines)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ParseLogLinesOneKind)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ParseLogfmtLog)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ParseLogfmtLog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReplaceInputToProjection)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_QueryChangeOnParsedLog)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 BENCHMARK(BM_LnavFilterCount)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -119,17 +119,7 @@ bool QelLogEngine::parse(const QelLogRequest &request)
         m_matchedCount += line.recognized ? 1 : 0;
         m_jsonCount += line.isJSON ? 1 : 0;
     }
-    m_searchText = QStringList(m_lines.size());
-    QString *const searchTexts = m_searchText.data();
-    const qsizetype n = m_lines.size();
-    const qsizetype pieces = HostPlatform::pieceCount(n, kRowsPerPiece);
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        for (qsizetype i = n * k / pieces; i < n * (k + 1) / pieces; ++i) {
-            if (i % 256 == 0 && HostPlatform::isCancelled())
-                return;
-            searchTexts[i] = m_lines[i].raw.toLower();
-        }
-    });
+    makeSearchTexts(request.text);
     insights.wait();
     fields.wait();
     m_fieldNames = std::move(summaries.knownNames);
@@ -145,6 +135,46 @@ bool QelLogEngine::parse(const QelLogRequest &request)
     m_revision = request.revision;
     ++m_parseCount;
     return true;
+}
+
+void QelLogEngine::makeSearchTexts(const QString &text)
+{
+    const qsizetype n = m_lines.size();
+    std::vector<QStringView> views(static_cast<size_t>(n));
+    // only the entries' units are written: the rest of the copy is never touched or read
+    QString lowered(text.size(), Qt::Uninitialized);
+    const auto *const from = reinterpret_cast<const char16_t *>(text.constData());
+    char16_t *const to = reinterpret_cast<char16_t *>(lowered.data());
+    const qsizetype pieces = HostPlatform::pieceCount(n, kRowsPerPiece);
+    std::vector<QStringList> apart(static_cast<size_t>(pieces));
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        for (qsizetype i = n * k / pieces; i < n * (k + 1) / pieces; ++i) {
+            if (i % 256 == 0 && HostPlatform::isCancelled())
+                return;
+            const QString &raw = m_lines[i].raw;
+            const auto *units = reinterpret_cast<const char16_t *>(raw.constData());
+            const qsizetype size = raw.size();
+            if (units >= from && units + size <= from + text.size()) {
+                char16_t *out = to + (units - from);
+                char16_t any = 0;
+                for (qsizetype u = 0; u < size; ++u) {
+                    const char16_t c = units[u];
+                    any |= c;
+                    out[u] = char16_t(c + (char16_t(c - u'A') < 26 ? 32 : 0));
+                }
+                if (any < 0x80) {
+                    views[size_t(i)] = QStringView(out, size);
+                    continue;
+                }
+            }
+            QStringList &own = apart[size_t(k)];
+            own.append(raw.toLower());
+            views[size_t(i)] = own.constLast();
+        }
+    });
+    m_searchText = std::move(views);
+    m_loweredLog = std::move(lowered);
+    m_loweredApart = std::move(apart);
 }
 
 QelLogProjection QelLogEngine::filter(const QelLogRequest &request, const QList<int> *order) const

@@ -354,23 +354,24 @@ struct Part
 {
     qsizetype begin = 0;
     qsizetype end = 0;
-    // sized for one entry per line, which it never outgrows; a block rather than a list so
-    // that the join can take the entries' bytes and free it without them
-    QArrayDataPointer<QelLogLine> lines;
+    // the part's entries, built in the slots of the shared block from the one of its first
+    // line on: one entry per line at most, so parts never reach into each other's slots
+    QelLogLine *lines = nullptr;
+    qsizetype size = 0;
     bool complete = false;
 
-    QelLogLine &last() { return lines.data()[lines.size - 1]; }
-    void append(QelLogLine &&line) { new (lines.data() + lines.size++) QelLogLine(std::move(line)); }
+    QelLogLine &last() { return lines[size - 1]; }
+    void append(QelLogLine &&line) { new (lines + size++) QelLogLine(std::move(line)); }
 };
 
 void readPart(const QString &text, const QList<QStringView> &physical, const QList<QelLogSourceMark> &sources,
-              const QList<QelLogRule::Compiled> &rules, Part &part)
+              const QList<QelLogRule::Compiled> &rules, QelLogLine *slots, Part &part)
 {
     const LogText::SourceScope sharing(text);
     qsizetype mark = 0;
     const QelLogSourceMark *passed = nullptr;
     QString sourceName;
-    part.lines = QArrayDataPointer<QelLogLine>(QTypedArrayData<QelLogLine>::allocate(part.end - part.begin));
+    part.lines = slots + part.begin;
     for (qsizetype p = part.begin; p < part.end; ++p) {
         if ((p - part.begin) % 256 == 0 && HostPlatform::isCancelled())
             return;
@@ -383,7 +384,7 @@ void readPart(const QString &text, const QList<QStringView> &physical, const QLi
         const QStringView trimmed = LogText::trimWhitespaceAndNewlines(raw);
         if (trimmed.isEmpty())
             continue;
-        const int id = int(part.lines.size);
+        const int id = int(part.size);
         bool claimed = false;
         for (const QelLogRule::Compiled &rule : rules) {
             if (auto captures = rule.captures(trimmed)) {
@@ -397,7 +398,7 @@ void readPart(const QString &text, const QList<QStringView> &physical, const QLi
         if (claimed)
             continue;
         const bool startsFile = passed && passed->line == p;
-        if (!startsFile && part.lines.size > 0 && isLogContinuationLine(raw, trimmed, part.last())) {
+        if (!startsFile && part.size > 0 && isLogContinuationLine(raw, trimmed, part.last())) {
             QelLogLine &previous = part.last();
             const QStringView added = trimTrailingWhitespace(raw);
             // a continuation right below its entry widens the entry's share of the log
@@ -450,33 +451,42 @@ QList<QelLogLine> parseLogLines(const QString &text, const QList<QelLogSourceMar
         constexpr int kPiecesPerThread = 4;
         const int threadCount = LogFeature::LogLines::threadCount(physical.size(), kLinesPerThread, threads);
         std::vector<Part> parts = cutParts(physical, threadCount > 1 ? threadCount * kPiecesPerThread : 1);
-        HostPlatform::runPiecesOn(qsizetype(parts.size()), threadCount, [&](qsizetype k) {
-            readPart(text, physical, sources, rules, parts[size_t(k)]);
-        });
-        qsizetype total = 0;
-        for (const Part &part : parts) {
-            if (!part.complete)
-                return {};
-            total += part.lines.size;
+        // One block holds every part's entries from the start: the join then moves them
+        // down within pages already touched instead of copying them into fresh ones.
+        QArrayDataPointer<QelLogLine> joined(QTypedArrayData<QelLogLine>::allocate(std::max<qsizetype>(physical.size(), 1)));
+        QelLogLine *const slots = joined.data();
+        const auto dropEntries = [&] {
+            for (Part &part : parts)
+                std::destroy_n(part.lines, part.size);
+        };
+        try {
+            HostPlatform::runPiecesOn(qsizetype(parts.size()), threadCount, [&](qsizetype k) {
+                readPart(text, physical, sources, rules, slots, parts[size_t(k)]);
+            });
+        } catch (...) {
+            dropEntries();
+            throw;
         }
-        if (parts.size() == 1)
-            return QList<QelLogLine>(std::move(parts.front().lines));
-        // the parts move their entries into place at once, each from where its entries start
-        QArrayDataPointer<QelLogLine> joined(QTypedArrayData<QelLogLine>::allocate(total));
+        if (!std::all_of(parts.begin(), parts.end(), [](const Part &part) { return part.complete; })) {
+            dropEntries();
+            return {};
+        }
         std::vector<qsizetype> firsts(parts.size(), 0);
         for (size_t k = 1; k < parts.size(); ++k)
-            firsts[k] = firsts[k - 1] + parts[k - 1].lines.size;
+            firsts[k] = firsts[k - 1] + parts[k - 1].size;
         HostPlatform::runPiecesOn(qsizetype(parts.size()), threadCount, [&](qsizetype k) {
-            QArrayDataPointer<QelLogLine> &lines = parts[size_t(k)].lines;
-            for (qsizetype i = 0; i < lines.size; ++i)
-                lines.data()[i].id += int(firsts[size_t(k)]);
-            std::memcpy(static_cast<void *>(joined.data() + firsts[size_t(k)]), static_cast<const void *>(lines.data()),
-                        size_t(lines.size) * sizeof(QelLogLine));
-            // the entries now live in the joined list: the part's block is freed without them
-            lines.size = 0;
-            lines = {};
+            const Part &part = parts[size_t(k)];
+            for (qsizetype i = 0; i < part.size; ++i)
+                part.lines[i].id += int(firsts[size_t(k)]);
         });
-        joined.size = total;
+        // in order, each part moving down to just after the one before (the entries are
+        // relocatable); a part whose lines were all entries stays where it is
+        for (size_t k = 1; k < parts.size(); ++k) {
+            if (slots + firsts[k] != parts[k].lines)
+                std::memmove(static_cast<void *>(slots + firsts[k]), static_cast<const void *>(parts[k].lines),
+                             size_t(parts[k].size) * sizeof(QelLogLine));
+        }
+        joined.size = firsts.back() + parts.back().size;
         return QList<QelLogLine>(std::move(joined));
     } catch (const HostPlatform::Cancelled &) {
         return {};
