@@ -8,7 +8,10 @@
 #include "LogFeature/Engine/LogLines.h"
 #include "LogFeature/Engine/LogText.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -196,19 +199,16 @@ QString plainNumberText(const QelJSON &value, bool withUnit)
     return withUnit ? jsonPlainText(value) + QStringLiteral("ms") : jsonPlainText(value);
 }
 
-QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
+// Which member each field takes: the first of its keys, in the order it tries them, whose
+// first member is usable (`usable(m)`). One walk over the keys finds the first member of every
+// key; -1 for a field without one.
+template<typename KeyAt, typename Usable>
+std::array<int, fieldCount> takenMembers(int count, KeyAt keyAt, Usable usable)
 {
-    QelLogLine line;
-    line.id = id;
-    line.raw = cut(raw);
-    line.isJSON = true;
-    line.recognized = true;
-    // One walk finds the first member of every key; a field then takes the first of its keys
-    // whose member is not null, and the members no field took stay, in line order.
     int firstOfKey[kFieldKeyCount];
     std::fill(std::begin(firstOfKey), std::end(firstOfKey), -1);
-    for (int m = 0; m < int(members.size()); ++m) {
-        const QStringView key = members[m].key.view();
+    for (int m = 0; m < count; ++m) {
+        const QStringView key = keyAt(m);
         for (int k = 0; k < kFieldKeyCount; ++k) {
             if (firstOfKey[k] < 0 && LogText::sameUnits(kFieldKeys[k].first, key)) {
                 firstOfKey[k] = m;
@@ -216,14 +216,50 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
             }
         }
     }
-    int taken[fieldCount];
-    std::fill(std::begin(taken), std::end(taken), -1);
+    std::array<int, fieldCount> taken;
+    taken.fill(-1);
     for (int k = 0; k < kFieldKeyCount; ++k) {
         const int m = firstOfKey[k];
         int &field = taken[kFieldKeys[k].second];
-        if (field < 0 && m >= 0 && !members[m].value.isNull())
+        if (field < 0 && m >= 0 && usable(m))
             field = m;
     }
+    return taken;
+}
+
+qsizetype takenCount(const std::array<int, fieldCount> &taken)
+{
+    return std::count_if(taken.begin(), taken.end(), [](int m) { return m >= 0; });
+}
+
+// The members no field took, in line order.
+void keepUntaken(QelJSON::Object &members, const std::array<int, fieldCount> &taken)
+{
+    const qsizetype count = takenCount(taken);
+    if (count == members.size()) {
+        members = {};
+    } else if (count > 0) {
+        QelJSON::Object rest;
+        rest.reserve(members.size() - count);
+        for (int m = 0; m < int(members.size()); ++m) {
+            if (std::find(taken.begin(), taken.end(), m) == taken.end())
+                rest.append(std::move(members[m]));
+        }
+        members = std::move(rest);
+    }
+}
+
+QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
+{
+    QelLogLine line;
+    line.id = id;
+    line.raw = cut(raw);
+    line.isJSON = true;
+    line.recognized = true;
+    // a field takes the first of its keys whose member is not null
+    const std::array<int, fieldCount> taken = takenMembers(
+        int(members.size()), [&](int m) { return members[m].key.view(); },
+        [&](int m) { return !members[m].value.isNull(); });
     const auto value = [&](Field field) -> const QelJSON * {
         return taken[field] < 0 ? nullptr : &members[taken[field]].value;
     };
@@ -251,19 +287,179 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
     if (const QelJSON *duration = value(durationField))
         line.duration = plainNumberText(*duration, true);
     line.trace = truthyText(traceField);
-    const qsizetype takenCount = std::count_if(std::begin(taken), std::end(taken), [](int m) { return m >= 0; });
-    if (takenCount == members.size()) {
-        members = {};
-    } else if (takenCount > 0) {
-        QelJSON::Object rest;
-        rest.reserve(members.size() - takenCount);
-        for (int m = 0; m < int(members.size()); ++m) {
-            if (std::find(std::begin(taken), std::end(taken), m) == std::end(taken))
-                rest.append(std::move(members[m]));
-        }
-        members = std::move(rest);
-    }
+    keepUntaken(members, taken);
     line.extra = std::move(members);
+    return line;
+}
+
+// Whether a line passes the format detection's logfmt test; it says nothing yet of its pairs.
+bool detectedAsLogfmt(QStringView line)
+{
+    // the format detection answers logfmt only for a line that starts with a key
+    if (line.isEmpty() || !line.contains(u'='))
+        return false;
+    const char16_t first = line.front().unicode();
+    if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z') || first == u'_'))
+        return false;
+    const std::optional<bool> scanned = QelLogScanners::isLogfmtLine(line);
+    return scanned ? *scanned : QelDataFormat::detect(line) == QelDataFormat::logfmt;
+}
+
+bool isKnownLogfmtKey(QStringView key)
+{
+    static const QStringView known[] = {u"level", u"lvl", u"severity", u"msg", u"message", u"ts", u"time", u"timestamp"};
+    return std::any_of(std::begin(known), std::end(known), [&](QStringView name) { return LogText::sameUnits(name, key); });
+}
+
+// One pair of a logfmt line, read as QelDataFormat::parseLogfmtLine reads it but kept as
+// views of the line, so that an entry's fields are shares of the log rather than copies.
+struct LogfmtPair
+{
+    enum Kind : quint8 { quoted, escaped, plain, bare };
+    QStringView key;
+    QStringView value; // inside the quotes for a quoted value, escapes still in
+    Kind kind = bare;
+};
+
+using LogfmtPairs = QVarLengthArray<LogfmtPair, 16>;
+
+void readLogfmtPairs(QStringView line, LogfmtPairs &pairs)
+{
+    qsizetype i = 0;
+    const qsizetype size = line.size();
+    while (i < size) {
+        while (i < size && line[i] == u' ')
+            ++i;
+        const qsizetype keyStart = i;
+        while (i < size && line[i] != u'=' && line[i] != u' ')
+            ++i;
+        const QStringView key = line.sliced(keyStart, i - keyStart);
+        if (key.isEmpty())
+            break;
+        if (i < size && line[i] == u'=') {
+            ++i;
+            if (i < size && line[i] == u'"') {
+                ++i;
+                const qsizetype valueStart = i;
+                while (i < size && line[i] != u'"' && line[i] != u'\\')
+                    ++i;
+                LogfmtPair::Kind kind = LogfmtPair::quoted;
+                while (i < size && line[i] != u'"') {
+                    kind = LogfmtPair::escaped;
+                    i += line[i] == u'\\' && i + 1 < size ? 2 : 1;
+                }
+                pairs.append({key, line.sliced(valueStart, i - valueStart), kind});
+                if (i < size)
+                    ++i; // the closing quote
+            } else {
+                const qsizetype valueStart = i;
+                while (i < size && line[i] != u' ')
+                    ++i;
+                pairs.append({key, line.sliced(valueStart, i - valueStart), LogfmtPair::plain});
+            }
+        } else {
+            pairs.append({key, {}, LogfmtPair::bare});
+        }
+    }
+}
+
+QString unescapedLogfmt(QStringView value)
+{
+    QString text;
+    text.reserve(value.size());
+    for (qsizetype i = 0; i < value.size();) {
+        if (value[i] == u'\\' && i + 1 < value.size()) {
+            const QChar next = value[i + 1];
+            text += next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
+            i += 2;
+        } else {
+            text += value[i];
+            ++i;
+        }
+    }
+    return text;
+}
+
+QelJSON logfmtPairValue(const LogfmtPair &pair)
+{
+    switch (pair.kind) {
+    case LogfmtPair::quoted: return QelJSON(cut(pair.value));
+    case LogfmtPair::escaped: return QelJSON(unescapedLogfmt(pair.value));
+    case LogfmtPair::plain: return QelDataFormat::logfmtValue(pair.value, false);
+    case LogfmtPair::bare: break;
+    }
+    return QelJSON(true);
+}
+
+// A logfmt line carrying a known log key, read straight into an entry: the same entry as
+// structuredLine makes of logfmtLogFields, with its texts shared from the log.
+std::optional<QelLogLine> logfmtLine(QStringView text, int id)
+{
+    if (!detectedAsLogfmt(text))
+        return std::nullopt;
+    LogfmtPairs pairs;
+    readLogfmtPairs(text, pairs);
+    if (pairs.size() < 2
+        || std::none_of(pairs.begin(), pairs.end(), [](const LogfmtPair &pair) { return isKnownLogfmtKey(pair.key); }))
+        return std::nullopt;
+    QelLogLine line;
+    line.id = id;
+    line.raw = cut(text);
+    line.isJSON = true;
+    line.recognized = true;
+    // no logfmt value is null, so every field takes the first of its keys present
+    const std::array<int, fieldCount> taken =
+        takenMembers(int(pairs.size()), [&](int m) { return pairs[m].key; }, [](int) { return true; });
+    const auto pairText = [&](const LogfmtPair &pair) -> QString {
+        switch (pair.kind) {
+        case LogfmtPair::quoted: return cut(pair.value);
+        case LogfmtPair::escaped: return unescapedLogfmt(pair.value);
+        case LogfmtPair::bare: return QStringLiteral("true");
+        case LogfmtPair::plain: break;
+        }
+        const QelJSON value = QelDataFormat::logfmtValue(pair.value, false);
+        return value.isString() ? cut(pair.value) : jsonPlainText(value);
+    };
+    const auto truthy = [&](const LogfmtPair &pair) {
+        switch (pair.kind) {
+        case LogfmtPair::quoted:
+        case LogfmtPair::escaped: return !pair.value.isEmpty();
+        case LogfmtPair::bare: return true;
+        case LogfmtPair::plain: break;
+        }
+        return jsonIsTruthy(QelDataFormat::logfmtValue(pair.value, false));
+    };
+    const auto pair = [&](Field field) -> const LogfmtPair * {
+        return taken[field] < 0 ? nullptr : &pairs[taken[field]];
+    };
+    if (const LogfmtPair *time = pair(timeField)) {
+        line.timestamp = pairText(*time);
+        const QString clock = firstClock(line.timestamp);
+        line.time = clock.isEmpty() ? line.timestamp : clock;
+    } else {
+        line.time = kNoTime;
+    }
+    const LogfmtPair *level = pair(levelField);
+    line.level = level && truthy(*level) ? levelWord(pairText(*level)) : QStringLiteral("INFO");
+    if (const LogfmtPair *message = pair(messageField))
+        line.message = pairText(*message);
+    const auto truthyText = [&](Field field) {
+        const LogfmtPair *found = pair(field);
+        return found && truthy(*found) ? pairText(*found) : QString();
+    };
+    line.method = truthyText(methodField);
+    line.path = truthyText(pathField);
+    if (const LogfmtPair *status = pair(statusField))
+        line.status = plainNumberText(logfmtPairValue(*status), false);
+    if (const LogfmtPair *duration = pair(durationField))
+        line.duration = plainNumberText(logfmtPairValue(*duration), true);
+    line.trace = truthyText(traceField);
+    if (takenCount(taken) < pairs.size()) {
+        // the same members, key for key, as the format's own reading of the line
+        QelJSON::Object members = QelDataFormat::parseLogfmtLine(text);
+        keepUntaken(members, taken);
+        line.extra = std::move(members);
+    }
     return line;
 }
 
@@ -504,8 +700,8 @@ QelLogLine parseLogLine(QStringView line, int id)
     if (line.startsWith(u'{')) {
         if (auto value = QelJSON::parse(line); value && value->isObject())
             return structuredLine(value->toObject(), line, id);
-    } else if (auto fields = logfmtLogFields(line)) {
-        return structuredLine(fields->toObject(), line, id);
+    } else if (auto entry = logfmtLine(line, id)) {
+        return std::move(*entry);
     }
     if (auto entry = isoLine(line, id))
         return std::move(*entry);
@@ -551,24 +747,12 @@ bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLin
 
 std::optional<QelJSON> logfmtLogFields(QStringView line)
 {
-    // the format detection answers logfmt only for a line that starts with a key
-    if (line.isEmpty() || !line.contains(u'='))
-        return std::nullopt;
-    const char16_t first = line.front().unicode();
-    if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z') || first == u'_'))
-        return std::nullopt;
-    const std::optional<bool> scanned = QelLogScanners::isLogfmtLine(line);
-    if (!(scanned ? *scanned : QelDataFormat::detect(line) == QelDataFormat::logfmt))
+    if (!detectedAsLogfmt(line))
         return std::nullopt;
     QelJSON::Object members = QelDataFormat::parseLogfmtLine(line);
-    if (members.size() < 2)
-        return std::nullopt;
-    static const QStringView known[] = {u"level", u"lvl", u"severity", u"msg", u"message", u"ts", u"time", u"timestamp"};
-    const bool hasKnownKey = std::any_of(members.begin(), members.end(), [](const QelJSON::Member &member) {
-        return std::any_of(std::begin(known), std::end(known),
-                           [&](QStringView key) { return LogText::sameUnits(key, member.key.view()); });
-    });
-    if (!hasKnownKey)
+    if (members.size() < 2
+        || std::none_of(members.begin(), members.end(),
+                        [](const QelJSON::Member &member) { return isKnownLogfmtKey(member.key.view()); }))
         return std::nullopt;
     return QelJSON::fromObject(std::move(members));
 }
