@@ -65,23 +65,6 @@ std::optional<double> smallWholeNumber(QStringView text)
     return negative ? -double(value) : double(value);
 }
 
-// Log lines repeat the same few keys: each thread keeps the last ones it made, so that a
-// line's keys share their buffers with those of the lines before it.
-QelJSON::Key logfmtKey(QStringView text)
-{
-    static constexpr int kKept = 32;
-    thread_local QelJSON::Key kept[kKept];
-    thread_local int next = 0;
-    for (const QelJSON::Key &key : kept) {
-        if (key.size() == text.size() && std::equal(text.begin(), text.end(), key.view().begin()))
-            return key;
-    }
-    QelJSON::Key key(text);
-    kept[next] = key;
-    next = (next + 1) % kKept;
-    return key;
-}
-
 QList<QStringView> linesOf(QStringView text)
 {
     QList<QStringView> lines;
@@ -264,6 +247,23 @@ std::expected<QString, QelDataFormat::Failure> QelDataFormat::render(const QelJS
         return QelTypeGenerator::jsonSchema(value).toJSONText(u"  ");
     }
     return QString();
+}
+
+// Log lines repeat the same few keys: each thread keeps the last ones it made, so that a
+// line's keys share their buffers with those of the lines before it.
+QelJSON::Key QelDataFormat::logfmtKey(QStringView text)
+{
+    static constexpr int kKept = 32;
+    thread_local QelJSON::Key kept[kKept];
+    thread_local int next = 0;
+    for (const QelJSON::Key &key : kept) {
+        if (key.size() == text.size() && std::equal(text.begin(), text.end(), key.view().begin()))
+            return key;
+    }
+    QelJSON::Key key(text);
+    kept[next] = key;
+    next = (next + 1) % kKept;
+    return key;
 }
 
 QelJSON::Object QelDataFormat::parseLogfmtLine(QStringView line)

@@ -61,6 +61,8 @@ public:
     // The pieces of the logfmt reader and writer.
     static QelJSON::Object parseLogfmtLine(QStringView line);
     static QelJSON logfmtValue(QStringView text, bool quoted);
+    // A logfmt key; the keys a thread met lately share their storage.
+    static QelJSON::Key logfmtKey(QStringView text);
     static QList<std::pair<QString, QString>> flattenPairs(const QelJSON::Object &members,
                                                            const QString &prefix = {});
 
