@@ -380,17 +380,6 @@ QString unescapedLogfmt(QStringView value)
     return text;
 }
 
-QelJSON logfmtPairValue(const LogfmtPair &pair)
-{
-    switch (pair.kind) {
-    case LogfmtPair::quoted: return QelJSON(cut(pair.value));
-    case LogfmtPair::escaped: return QelJSON(unescapedLogfmt(pair.value));
-    case LogfmtPair::plain: return QelDataFormat::logfmtValue(pair.value, false);
-    case LogfmtPair::bare: break;
-    }
-    return QelJSON(true);
-}
-
 // A logfmt line carrying a known log key, read straight into an entry: the same entry as
 // structuredLine makes of logfmtLogFields, with its texts shared from the log.
 std::optional<QelLogLine> logfmtLine(QStringView text, int id)
@@ -402,6 +391,12 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
     if (pairs.size() < 2
         || std::none_of(pairs.begin(), pairs.end(), [](const LogfmtPair &pair) { return isKnownLogfmtKey(pair.key); }))
         return std::nullopt;
+    // a plain value is read once: it may be a number or a flag
+    QVarLengthArray<QelJSON, 16> plainValues(pairs.size());
+    for (qsizetype m = 0; m < pairs.size(); ++m) {
+        if (pairs[m].kind == LogfmtPair::plain)
+            plainValues[m] = QelDataFormat::logfmtValue(pairs[m].value, false);
+    }
     QelLogLine line;
     line.id = id;
     line.raw = cut(text);
@@ -410,55 +405,64 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
     // no logfmt value is null, so every field takes the first of its keys present
     const std::array<int, fieldCount> taken =
         takenMembers(int(pairs.size()), [&](int m) { return pairs[m].key; }, [](int) { return true; });
-    const auto pairText = [&](const LogfmtPair &pair) -> QString {
+    const auto value = [&](int m) {
+        const LogfmtPair &pair = pairs[m];
+        switch (pair.kind) {
+        case LogfmtPair::quoted: return QelJSON(cut(pair.value));
+        case LogfmtPair::escaped: return QelJSON(unescapedLogfmt(pair.value));
+        case LogfmtPair::plain: return plainValues[m];
+        case LogfmtPair::bare: break;
+        }
+        return QelJSON(true);
+    };
+    const auto pairText = [&](int m) -> QString {
+        const LogfmtPair &pair = pairs[m];
         switch (pair.kind) {
         case LogfmtPair::quoted: return cut(pair.value);
         case LogfmtPair::escaped: return unescapedLogfmt(pair.value);
         case LogfmtPair::bare: return QStringLiteral("true");
         case LogfmtPair::plain: break;
         }
-        const QelJSON value = QelDataFormat::logfmtValue(pair.value, false);
-        return value.isString() ? cut(pair.value) : jsonPlainText(value);
+        return plainValues[m].isString() ? cut(pair.value) : jsonPlainText(plainValues[m]);
     };
-    const auto truthy = [&](const LogfmtPair &pair) {
-        switch (pair.kind) {
+    const auto truthy = [&](int m) {
+        switch (pairs[m].kind) {
         case LogfmtPair::quoted:
-        case LogfmtPair::escaped: return !pair.value.isEmpty();
+        case LogfmtPair::escaped: return !pairs[m].value.isEmpty();
         case LogfmtPair::bare: return true;
         case LogfmtPair::plain: break;
         }
-        return jsonIsTruthy(QelDataFormat::logfmtValue(pair.value, false));
+        return jsonIsTruthy(plainValues[m]);
     };
-    const auto pair = [&](Field field) -> const LogfmtPair * {
-        return taken[field] < 0 ? nullptr : &pairs[taken[field]];
-    };
-    if (const LogfmtPair *time = pair(timeField)) {
-        line.timestamp = pairText(*time);
+    if (const int time = taken[timeField]; time >= 0) {
+        line.timestamp = pairText(time);
         const QString clock = firstClock(line.timestamp);
         line.time = clock.isEmpty() ? line.timestamp : clock;
     } else {
         line.time = kNoTime;
     }
-    const LogfmtPair *level = pair(levelField);
-    line.level = level && truthy(*level) ? levelWord(pairText(*level)) : QStringLiteral("INFO");
-    if (const LogfmtPair *message = pair(messageField))
-        line.message = pairText(*message);
+    const int level = taken[levelField];
+    line.level = level >= 0 && truthy(level) ? levelWord(pairText(level)) : QStringLiteral("INFO");
+    if (const int message = taken[messageField]; message >= 0)
+        line.message = pairText(message);
     const auto truthyText = [&](Field field) {
-        const LogfmtPair *found = pair(field);
-        return found && truthy(*found) ? pairText(*found) : QString();
+        const int m = taken[field];
+        return m >= 0 && truthy(m) ? pairText(m) : QString();
     };
     line.method = truthyText(methodField);
     line.path = truthyText(pathField);
-    if (const LogfmtPair *status = pair(statusField))
-        line.status = plainNumberText(logfmtPairValue(*status), false);
-    if (const LogfmtPair *duration = pair(durationField))
-        line.duration = plainNumberText(logfmtPairValue(*duration), true);
+    if (const int status = taken[statusField]; status >= 0)
+        line.status = plainNumberText(value(status), false);
+    if (const int duration = taken[durationField]; duration >= 0)
+        line.duration = plainNumberText(value(duration), true);
     line.trace = truthyText(traceField);
-    if (takenCount(taken) < pairs.size()) {
-        // the same members, key for key, as the format's own reading of the line
-        QelJSON::Object members = QelDataFormat::parseLogfmtLine(text);
-        keepUntaken(members, taken);
-        line.extra = std::move(members);
+    if (const qsizetype count = takenCount(taken); count < pairs.size()) {
+        // the members no field took, as the format's own reading of the line gives them
+        line.extra.reserve(pairs.size() - count);
+        for (int m = 0; m < int(pairs.size()); ++m) {
+            if (std::find(taken.begin(), taken.end(), m) == taken.end())
+                line.extra.append({QelDataFormat::logfmtKey(pairs[m].key), value(m)});
+        }
     }
     return line;
 }
