@@ -111,15 +111,7 @@ bool QelLogEngine::parse(const QelLogRequest &request)
     QelLogFieldSummary::Summaries summaries;
     HostPlatform::BackgroundPiece fields(
         [&] { summaries = withSignpostInterval("Logs fields", [&] { return QelLogFieldSummary::summarize(m_lines); }); });
-    for (const QelLogLine &line : m_lines) {
-        if (line.ruleID)
-            ++m_ruleCounts[*line.ruleID];
-        else
-            ++m_unruledCount;
-        m_matchedCount += line.recognized ? 1 : 0;
-        m_jsonCount += line.isJSON ? 1 : 0;
-    }
-    makeSearchTexts(request.text);
+    countAndLowerEntries(request.text);
     insights.wait();
     fields.wait();
     m_fieldNames = std::move(summaries.knownNames);
@@ -137,7 +129,7 @@ bool QelLogEngine::parse(const QelLogRequest &request)
     return true;
 }
 
-void QelLogEngine::makeSearchTexts(const QString &text)
+void QelLogEngine::countAndLowerEntries(const QString &text)
 {
     const qsizetype n = m_lines.size();
     std::vector<QStringView> views(static_cast<size_t>(n));
@@ -147,11 +139,27 @@ void QelLogEngine::makeSearchTexts(const QString &text)
     char16_t *const to = reinterpret_cast<char16_t *>(lowered.data());
     const qsizetype pieces = HostPlatform::pieceCount(n, kRowsPerPiece);
     std::vector<QStringList> apart(static_cast<size_t>(pieces));
+    struct Counts
+    {
+        QHash<QUuid, int> rules;
+        int unruled = 0;
+        int matched = 0;
+        int json = 0;
+    };
+    std::vector<Counts> counts(static_cast<size_t>(pieces));
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        Counts &count = counts[size_t(k)];
         for (qsizetype i = n * k / pieces; i < n * (k + 1) / pieces; ++i) {
             if (i % 256 == 0 && HostPlatform::isCancelled())
                 return;
-            const QString &raw = m_lines[i].raw;
+            const QelLogLine &line = m_lines[i];
+            if (line.ruleID)
+                ++count.rules[*line.ruleID];
+            else
+                ++count.unruled;
+            count.matched += line.recognized ? 1 : 0;
+            count.json += line.isJSON ? 1 : 0;
+            const QString &raw = line.raw;
             const auto *units = reinterpret_cast<const char16_t *>(raw.constData());
             const qsizetype size = raw.size();
             if (units >= from && units + size <= from + text.size()) {
@@ -175,6 +183,13 @@ void QelLogEngine::makeSearchTexts(const QString &text)
     m_searchText = std::move(views);
     m_loweredLog = std::move(lowered);
     m_loweredApart = std::move(apart);
+    for (const Counts &count : counts) {
+        for (auto it = count.rules.begin(); it != count.rules.end(); ++it)
+            m_ruleCounts[it.key()] += it.value();
+        m_unruledCount += count.unruled;
+        m_matchedCount += count.matched;
+        m_jsonCount += count.json;
+    }
 }
 
 QelLogProjection QelLogEngine::filter(const QelLogRequest &request, const QList<int> *order) const

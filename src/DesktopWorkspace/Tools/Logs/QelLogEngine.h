@@ -68,7 +68,8 @@ private:
     QelLogProjection filter(const QelLogRequest &request, const QList<int> *order) const;
     // The raw texts of `shown`, joined with line feeds.
     QString copyText(const QList<int> &shown) const;
-    void makeSearchTexts(const QString &text);
+    // The rule, layout and JSON counts and the search texts of the entries of `text`.
+    void countAndLowerEntries(const QString &text);
 
     mutable std::mutex m_mutex;
     std::optional<quint64> m_revision;
