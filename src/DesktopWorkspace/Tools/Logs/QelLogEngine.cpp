@@ -139,7 +139,8 @@ void QelLogEngine::countAndLowerEntries(const QString &text)
     char16_t *const to = reinterpret_cast<char16_t *>(lowered.data());
     const qsizetype pieces = HostPlatform::pieceCount(n, kRowsPerPiece);
     std::vector<QStringList> apart(static_cast<size_t>(pieces));
-    struct Counts
+    // on cache lines of their own, as each thread writes its counts per entry
+    struct alignas(64) Counts
     {
         QHash<QUuid, int> rules;
         int unruled = 0;
@@ -204,8 +205,9 @@ QelLogProjection QelLogEngine::filter(const QelLogRequest &request, const QList<
     const bool allLevels = request.level == u"All";
     const QString chip = request.level.toUpper();
     const qsizetype n = m_lines.size();
-    // the entries are tested in stretches at once; each stretch keeps its own rows and counts
-    struct Stretch
+    // the entries are tested in stretches at once; each stretch keeps its own rows and counts,
+    // on cache lines of their own (the threads grow them row by row)
+    struct alignas(64) Stretch
     {
         QList<int> base;
         QList<int> shown;

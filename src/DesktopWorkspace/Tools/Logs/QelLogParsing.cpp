@@ -550,7 +550,8 @@ bool alwaysStartsEntry(QStringView raw, QStringView trimmed)
     return trimmed.front() == u'{' || startsLikeEntry(trimmed) || logfmtLogFields(trimmed).has_value();
 }
 
-struct Part
+// Each part on a cache line of its own: the threads write their part's size per entry.
+struct alignas(64) Part
 {
     qsizetype begin = 0;
     qsizetype end = 0;
