@@ -6,6 +6,7 @@
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "LogFeature/Engine/LogLines.h"
+#include "LogFeature/Engine/LogPlainJSON.h"
 #include "LogFeature/Engine/LogText.h"
 
 #include <QVarLengthArray>
@@ -467,6 +468,55 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
     return line;
 }
 
+// The members QelJSON::parse gives of the usual JSON log line, read by the log engine's
+// plain-object scanner instead (a nested object still by the reader, on its own text);
+// nothing for a line the reader might read otherwise: keys it puts in order or merges
+// (digit-led, repeated, beyond ASCII) and numbers beyond those a double holds exactly.
+std::optional<QelJSON::Object> plainJSONMembers(QStringView line)
+{
+    namespace Plain = LogFeature::LogPlainJSON;
+    using Type = LogFeature::LogField::Type;
+    Plain::Members plain;
+    if (!Plain::read(line, plain))
+        return std::nullopt;
+    QelJSON::Object members;
+    members.reserve(plain.size());
+    for (qsizetype m = 0; m < plain.size(); ++m) {
+        const Plain::Member &member = plain[m];
+        const QStringView key = member.key;
+        if (!key.isEmpty() && (key.front().isDigit() || !QelLogScanners::isPlainAscii(key)))
+            return std::nullopt;
+        for (qsizetype other = 0; other < m; ++other) {
+            if (LogText::sameUnits(plain[other].key, key))
+                return std::nullopt;
+        }
+        QelJSON value;
+        switch (member.type) {
+        case Type::string: value = QelJSON(cut(member.value)); break;
+        case Type::boolean: value = QelJSON(member.value.size() == 4); break; // "true" or "false"
+        case Type::null: break;
+        case Type::number: {
+            constexpr qsizetype kExactDigits = 15;
+            if (member.value.size() - (member.value.front() == u'-' ? 1 : 0) > kExactDigits)
+                return std::nullopt;
+            value = QelJSON(double(member.value.toLongLong()));
+            break;
+        }
+        default: {
+            // a nested value reads the same on its own as inside the line
+            if (member.value.isEmpty())
+                return std::nullopt;
+            auto nested = QelJSON::parse(member.value);
+            if (!nested)
+                return std::nullopt;
+            value = std::move(*nested);
+        }
+        }
+        members.append({QelDataFormat::logfmtKey(key), std::move(value)});
+    }
+    return members;
+}
+
 std::optional<QelLogLine> isoLine(QStringView text, int id)
 {
     if (!QelLogScanners::mayStartWithDate(text, u'-'))
@@ -703,6 +753,8 @@ QelLogLine parseLogLine(const QString &line, int id)
 QelLogLine parseLogLine(QStringView line, int id)
 {
     if (line.startsWith(u'{')) {
+        if (auto members = plainJSONMembers(line))
+            return structuredLine(std::move(*members), line, id);
         if (auto value = QelJSON::parse(line); value && value->isObject())
             return structuredLine(value->toObject(), line, id);
     } else if (auto entry = logfmtLine(line, id)) {
