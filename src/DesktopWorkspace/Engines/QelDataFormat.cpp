@@ -266,11 +266,9 @@ QelJSON::Key QelDataFormat::logfmtKey(QStringView text)
     return key;
 }
 
-QelJSON::Object QelDataFormat::parseLogfmtLine(QStringView line)
+QelDataFormat::LogfmtPairs QelDataFormat::logfmtPairs(QStringView line)
 {
-    QelJSON::Object members;
-    // a log line's few pairs fit without growing the list
-    members.reserve(8);
+    LogfmtPairs pairs;
     qsizetype i = 0;
     const qsizetype size = line.size();
     while (i < size) {
@@ -290,29 +288,58 @@ QelJSON::Object QelDataFormat::parseLogfmtLine(QStringView line)
                 const qsizetype valueStart = i;
                 while (i < size && line[i] != u'"' && line[i] != u'\\')
                     ++i;
-                QString value = line.sliced(valueStart, i - valueStart).toString();
+                LogfmtPair::Kind kind = LogfmtPair::quoted;
                 while (i < size && line[i] != u'"') {
-                    if (line[i] == u'\\' && i + 1 < size) {
-                        const QChar next = line[i + 1];
-                        value += next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
-                        i += 2;
-                    } else {
-                        value += line[i];
-                        ++i;
-                    }
+                    kind = LogfmtPair::escaped;
+                    i += line[i] == u'\\' && i + 1 < size ? 2 : 1;
                 }
+                pairs.append({key, line.sliced(valueStart, i - valueStart), kind});
                 if (i < size)
                     ++i; // the closing quote
-                members.append({logfmtKey(key), QelJSON(std::move(value))});
             } else {
                 const qsizetype valueStart = i;
                 while (i < size && line[i] != u' ')
                     ++i;
-                members.append({logfmtKey(key), logfmtValue(line.sliced(valueStart, i - valueStart), false)});
+                pairs.append({key, line.sliced(valueStart, i - valueStart), LogfmtPair::plain});
             }
         } else {
-            members.append({logfmtKey(key), QelJSON(true)});
+            pairs.append({key, {}, LogfmtPair::bare});
         }
+    }
+    return pairs;
+}
+
+QString QelDataFormat::unescapedLogfmt(QStringView value)
+{
+    QString text;
+    text.reserve(value.size());
+    for (qsizetype i = 0; i < value.size();) {
+        if (value[i] == u'\\' && i + 1 < value.size()) {
+            const QChar next = value[i + 1];
+            text += next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
+            i += 2;
+        } else {
+            text += value[i];
+            ++i;
+        }
+    }
+    return text;
+}
+
+QelJSON::Object QelDataFormat::parseLogfmtLine(QStringView line)
+{
+    const LogfmtPairs pairs = logfmtPairs(line);
+    QelJSON::Object members;
+    members.reserve(pairs.size());
+    for (const LogfmtPair &pair : pairs) {
+        QelJSON value;
+        switch (pair.kind) {
+        case LogfmtPair::quoted: value = QelJSON(pair.value.toString()); break;
+        case LogfmtPair::escaped: value = QelJSON(unescapedLogfmt(pair.value)); break;
+        case LogfmtPair::plain: value = logfmtValue(pair.value, false); break;
+        case LogfmtPair::bare: value = QelJSON(true); break;
+        }
+        members.append({logfmtKey(pair.key), std::move(value)});
     }
     return members;
 }
