@@ -312,74 +312,7 @@ bool isKnownLogfmtKey(QStringView key)
     return std::any_of(std::begin(known), std::end(known), [&](QStringView name) { return LogText::sameUnits(name, key); });
 }
 
-// One pair of a logfmt line, read as QelDataFormat::parseLogfmtLine reads it but kept as
-// views of the line, so that an entry's fields are shares of the log rather than copies.
-struct LogfmtPair
-{
-    enum Kind : quint8 { quoted, escaped, plain, bare };
-    QStringView key;
-    QStringView value; // inside the quotes for a quoted value, escapes still in
-    Kind kind = bare;
-};
-
-using LogfmtPairs = QVarLengthArray<LogfmtPair, 16>;
-
-void readLogfmtPairs(QStringView line, LogfmtPairs &pairs)
-{
-    qsizetype i = 0;
-    const qsizetype size = line.size();
-    while (i < size) {
-        while (i < size && line[i] == u' ')
-            ++i;
-        const qsizetype keyStart = i;
-        while (i < size && line[i] != u'=' && line[i] != u' ')
-            ++i;
-        const QStringView key = line.sliced(keyStart, i - keyStart);
-        if (key.isEmpty())
-            break;
-        if (i < size && line[i] == u'=') {
-            ++i;
-            if (i < size && line[i] == u'"') {
-                ++i;
-                const qsizetype valueStart = i;
-                while (i < size && line[i] != u'"' && line[i] != u'\\')
-                    ++i;
-                LogfmtPair::Kind kind = LogfmtPair::quoted;
-                while (i < size && line[i] != u'"') {
-                    kind = LogfmtPair::escaped;
-                    i += line[i] == u'\\' && i + 1 < size ? 2 : 1;
-                }
-                pairs.append({key, line.sliced(valueStart, i - valueStart), kind});
-                if (i < size)
-                    ++i; // the closing quote
-            } else {
-                const qsizetype valueStart = i;
-                while (i < size && line[i] != u' ')
-                    ++i;
-                pairs.append({key, line.sliced(valueStart, i - valueStart), LogfmtPair::plain});
-            }
-        } else {
-            pairs.append({key, {}, LogfmtPair::bare});
-        }
-    }
-}
-
-QString unescapedLogfmt(QStringView value)
-{
-    QString text;
-    text.reserve(value.size());
-    for (qsizetype i = 0; i < value.size();) {
-        if (value[i] == u'\\' && i + 1 < value.size()) {
-            const QChar next = value[i + 1];
-            text += next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
-            i += 2;
-        } else {
-            text += value[i];
-            ++i;
-        }
-    }
-    return text;
-}
+using LogfmtPair = QelDataFormat::LogfmtPair;
 
 // A logfmt line carrying a known log key, read straight into an entry: the same entry as
 // structuredLine makes of logfmtLogFields, with its texts shared from the log.
@@ -387,8 +320,9 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
 {
     if (!detectedAsLogfmt(text))
         return std::nullopt;
-    LogfmtPairs pairs;
-    readLogfmtPairs(text, pairs);
+    // the same pairs as the format's own reading, but in views of the line, so that the
+    // entry's fields are shares of the log rather than copies
+    const QelDataFormat::LogfmtPairs pairs = QelDataFormat::logfmtPairs(text);
     if (pairs.size() < 2
         || std::none_of(pairs.begin(), pairs.end(), [](const LogfmtPair &pair) { return isKnownLogfmtKey(pair.key); }))
         return std::nullopt;
@@ -410,7 +344,7 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
         const LogfmtPair &pair = pairs[m];
         switch (pair.kind) {
         case LogfmtPair::quoted: return QelJSON(cut(pair.value));
-        case LogfmtPair::escaped: return QelJSON(unescapedLogfmt(pair.value));
+        case LogfmtPair::escaped: return QelJSON(QelDataFormat::unescapedLogfmt(pair.value));
         case LogfmtPair::plain: return plainValues[m];
         case LogfmtPair::bare: break;
         }
@@ -420,7 +354,7 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
         const LogfmtPair &pair = pairs[m];
         switch (pair.kind) {
         case LogfmtPair::quoted: return cut(pair.value);
-        case LogfmtPair::escaped: return unescapedLogfmt(pair.value);
+        case LogfmtPair::escaped: return QelDataFormat::unescapedLogfmt(pair.value);
         case LogfmtPair::bare: return QStringLiteral("true");
         case LogfmtPair::plain: break;
         }
