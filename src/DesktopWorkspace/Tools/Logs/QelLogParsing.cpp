@@ -17,6 +17,11 @@
 #include <cstring>
 #include <vector>
 
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace DesktopWorkspace {
 
 namespace {
@@ -604,6 +609,21 @@ void readPart(const QString &text, const QList<QStringView> &physical, const QLi
     part.complete = true;
 }
 
+// The slots past the last entry were written by parts that have since moved down: their
+// whole pages go back to the system (the list's spare capacity, never read before it is written).
+void releaseUnusedSlots(QArrayDataPointer<QelLogLine> &block)
+{
+#if defined(Q_OS_LINUX)
+    const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    const auto from = (quintptr(block.data() + block.size) + page - 1) & ~(page - 1);
+    const auto to = quintptr(block.data() + block.constAllocatedCapacity()) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+#else
+    Q_UNUSED(block);
+#endif
+}
+
 // Parts of about equal size, each starting at a line no entry above can take in; a long
 // stretch without one stays in one part.
 std::vector<Part> cutParts(const QList<QStringView> &lines, int count)
@@ -672,6 +692,7 @@ QList<QelLogLine> parseLogLines(const QString &text, const QList<QelLogSourceMar
                              size_t(parts[k].size) * sizeof(QelLogLine));
         }
         joined.size = firsts.back() + parts.back().size;
+        releaseUnusedSlots(joined);
         return QList<QelLogLine>(std::move(joined));
     } catch (const HostPlatform::Cancelled &) {
         return {};
