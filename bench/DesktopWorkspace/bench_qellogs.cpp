@@ -1,5 +1,5 @@
 // The Logs tool over large logs: parseLogLines on the log engine's generated 1,000,000-line
-// mixed log (lines per second and the peak memory the parse adds) and on each of its kinds
+// mixed log (lines per second, the peak memory the parse adds and what the entries keep) and on each of its kinds
 // of line alone, and a 1,000,000-line logfmt log of about 50 MB: its parse step alone, a new
 // input with a search term to the first published projection, and a query change on the
 // parsed log. With lnav on the PATH the same search runs through `lnav -n` (a :filter-in and
@@ -55,9 +55,11 @@ void BM_ParseLogLines(benchmark::State &state)
         const long before = rssKilobytes("VmRSS");
         entries = parseLogLines(text, {}, {}, int(state.range(0)));
         const long peak = rssKilobytes("VmHWM");
+        const long kept = rssKilobytes("VmRSS");
         benchmark::DoNotOptimize(entries);
         state.counters["entries"] = double(entries.size());
         state.counters["peak_added_MB"] = double(peak - before) / 1024.0;
+        state.counters["kept_MB"] = double(kept - before) / 1024.0;
     }
     state.counters["lines_per_s"] = benchmark::Counter(double(lines) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["threads"] = double(state.range(0));
@@ -75,12 +77,12 @@ void BM_ParseLogLinesOneKind(benchmark::State &state)
     state.counters["lines_per_s"] = benchmark::Counter(double(lines) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// The parse step alone of the logfmt log, on as many threads as the machine offers.
+// The parse step alone of the logfmt log, on as many threads as the machine offers (0) and on one.
 void BM_ParseLogfmtLog(benchmark::State &state)
 {
     const QString text = QString::fromUtf8(logfmtLog());
     for (auto _ : state)
-        benchmark::DoNotOptimize(parseLogLines(text, {}, {}));
+        benchmark::DoNotOptimize(parseLogLines(text, {}, {}, int(state.range(0))));
 }
 
 // Runs the event loop until the model's newest projection is out.
@@ -151,7 +153,7 @@ void BM_LnavFilterCount(benchmark::State &state)
 
 BENCHMARK(BM_ParseLogLines)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ParseLogLinesOneKind)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ParseLogfmtLog)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ParseLogfmtLog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReplaceInputToProjection)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_QueryChangeOnParsedLog)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 BENCHMARK(BM_LnavFilterCount)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

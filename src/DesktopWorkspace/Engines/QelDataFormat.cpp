@@ -65,23 +65,6 @@ std::optional<double> smallWholeNumber(QStringView text)
     return negative ? -double(value) : double(value);
 }
 
-// Log lines repeat the same few keys: each thread keeps the last ones it made, so that a
-// line's keys share their buffers with those of the lines before it.
-QelJSON::Key logfmtKey(QStringView text)
-{
-    static constexpr int kKept = 32;
-    thread_local QelJSON::Key kept[kKept];
-    thread_local int next = 0;
-    for (const QelJSON::Key &key : kept) {
-        if (key.size() == text.size() && std::equal(text.begin(), text.end(), key.view().begin()))
-            return key;
-    }
-    QelJSON::Key key(text);
-    kept[next] = key;
-    next = (next + 1) % kKept;
-    return key;
-}
-
 QList<QStringView> linesOf(QStringView text)
 {
     QList<QStringView> lines;
@@ -266,11 +249,26 @@ std::expected<QString, QelDataFormat::Failure> QelDataFormat::render(const QelJS
     return QString();
 }
 
-QelJSON::Object QelDataFormat::parseLogfmtLine(QStringView line)
+// Log lines repeat the same few keys: each thread keeps the last ones it made, so that a
+// line's keys share their buffers with those of the lines before it.
+QelJSON::Key QelDataFormat::logfmtKey(QStringView text)
 {
-    QelJSON::Object members;
-    // a log line's few pairs fit without growing the list
-    members.reserve(8);
+    static constexpr int kKept = 32;
+    thread_local QelJSON::Key kept[kKept];
+    thread_local int next = 0;
+    for (const QelJSON::Key &key : kept) {
+        if (key.size() == text.size() && std::equal(text.begin(), text.end(), key.view().begin()))
+            return key;
+    }
+    QelJSON::Key key(text);
+    kept[next] = key;
+    next = (next + 1) % kKept;
+    return key;
+}
+
+QelDataFormat::LogfmtPairs QelDataFormat::logfmtPairs(QStringView line)
+{
+    LogfmtPairs pairs;
     qsizetype i = 0;
     const qsizetype size = line.size();
     while (i < size) {
@@ -290,29 +288,58 @@ QelJSON::Object QelDataFormat::parseLogfmtLine(QStringView line)
                 const qsizetype valueStart = i;
                 while (i < size && line[i] != u'"' && line[i] != u'\\')
                     ++i;
-                QString value = line.sliced(valueStart, i - valueStart).toString();
+                LogfmtPair::Kind kind = LogfmtPair::quoted;
                 while (i < size && line[i] != u'"') {
-                    if (line[i] == u'\\' && i + 1 < size) {
-                        const QChar next = line[i + 1];
-                        value += next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
-                        i += 2;
-                    } else {
-                        value += line[i];
-                        ++i;
-                    }
+                    kind = LogfmtPair::escaped;
+                    i += line[i] == u'\\' && i + 1 < size ? 2 : 1;
                 }
+                pairs.append({key, line.sliced(valueStart, i - valueStart), kind});
                 if (i < size)
                     ++i; // the closing quote
-                members.append({logfmtKey(key), QelJSON(std::move(value))});
             } else {
                 const qsizetype valueStart = i;
                 while (i < size && line[i] != u' ')
                     ++i;
-                members.append({logfmtKey(key), logfmtValue(line.sliced(valueStart, i - valueStart), false)});
+                pairs.append({key, line.sliced(valueStart, i - valueStart), LogfmtPair::plain});
             }
         } else {
-            members.append({logfmtKey(key), QelJSON(true)});
+            pairs.append({key, {}, LogfmtPair::bare});
         }
+    }
+    return pairs;
+}
+
+QString QelDataFormat::unescapedLogfmt(QStringView value)
+{
+    QString text;
+    text.reserve(value.size());
+    for (qsizetype i = 0; i < value.size();) {
+        if (value[i] == u'\\' && i + 1 < value.size()) {
+            const QChar next = value[i + 1];
+            text += next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
+            i += 2;
+        } else {
+            text += value[i];
+            ++i;
+        }
+    }
+    return text;
+}
+
+QelJSON::Object QelDataFormat::parseLogfmtLine(QStringView line)
+{
+    const LogfmtPairs pairs = logfmtPairs(line);
+    QelJSON::Object members;
+    members.reserve(pairs.size());
+    for (const LogfmtPair &pair : pairs) {
+        QelJSON value;
+        switch (pair.kind) {
+        case LogfmtPair::quoted: value = QelJSON(pair.value.toString()); break;
+        case LogfmtPair::escaped: value = QelJSON(unescapedLogfmt(pair.value)); break;
+        case LogfmtPair::plain: value = logfmtValue(pair.value, false); break;
+        case LogfmtPair::bare: value = QelJSON(true); break;
+        }
+        members.append({logfmtKey(pair.key), std::move(value)});
     }
     return members;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <array>
 #include <expected>
@@ -60,7 +61,22 @@ public:
 
     // The pieces of the logfmt reader and writer.
     static QelJSON::Object parseLogfmtLine(QStringView line);
+    // One pair of a logfmt line as written, in views of the line.
+    struct LogfmtPair
+    {
+        enum Kind : quint8 { quoted, escaped, plain, bare };
+        QStringView key;
+        QStringView value; // inside the quotes for a quoted value, escapes still in
+        Kind kind = bare;
+    };
+    using LogfmtPairs = QVarLengthArray<LogfmtPair, 16>;
+    // The pairs parseLogfmtLine reads, in line order.
+    static LogfmtPairs logfmtPairs(QStringView line);
+    // An escaped quoted value's text.
+    static QString unescapedLogfmt(QStringView value);
     static QelJSON logfmtValue(QStringView text, bool quoted);
+    // A logfmt key; the keys a thread met lately share their storage.
+    static QelJSON::Key logfmtKey(QStringView text);
     static QList<std::pair<QString, QString>> flattenPairs(const QelJSON::Object &members,
                                                            const QString &prefix = {});
 

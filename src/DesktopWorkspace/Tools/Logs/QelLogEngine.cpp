@@ -111,25 +111,7 @@ bool QelLogEngine::parse(const QelLogRequest &request)
     QelLogFieldSummary::Summaries summaries;
     HostPlatform::BackgroundPiece fields(
         [&] { summaries = withSignpostInterval("Logs fields", [&] { return QelLogFieldSummary::summarize(m_lines); }); });
-    for (const QelLogLine &line : m_lines) {
-        if (line.ruleID)
-            ++m_ruleCounts[*line.ruleID];
-        else
-            ++m_unruledCount;
-        m_matchedCount += line.recognized ? 1 : 0;
-        m_jsonCount += line.isJSON ? 1 : 0;
-    }
-    m_searchText = QStringList(m_lines.size());
-    QString *const searchTexts = m_searchText.data();
-    const qsizetype n = m_lines.size();
-    const qsizetype pieces = HostPlatform::pieceCount(n, kRowsPerPiece);
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        for (qsizetype i = n * k / pieces; i < n * (k + 1) / pieces; ++i) {
-            if (i % 256 == 0 && HostPlatform::isCancelled())
-                return;
-            searchTexts[i] = m_lines[i].raw.toLower();
-        }
-    });
+    countAndLowerEntries(request.text);
     insights.wait();
     fields.wait();
     m_fieldNames = std::move(summaries.knownNames);
@@ -147,6 +129,70 @@ bool QelLogEngine::parse(const QelLogRequest &request)
     return true;
 }
 
+void QelLogEngine::countAndLowerEntries(const QString &text)
+{
+    const qsizetype n = m_lines.size();
+    std::vector<QStringView> views(static_cast<size_t>(n));
+    // only the entries' units are written: the rest of the copy is never touched or read
+    QString lowered(text.size(), Qt::Uninitialized);
+    const auto *const from = reinterpret_cast<const char16_t *>(text.constData());
+    char16_t *const to = reinterpret_cast<char16_t *>(lowered.data());
+    const qsizetype pieces = HostPlatform::pieceCount(n, kRowsPerPiece);
+    std::vector<QStringList> apart(static_cast<size_t>(pieces));
+    // on cache lines of their own, as each thread writes its counts per entry
+    struct alignas(64) Counts
+    {
+        QHash<QUuid, int> rules;
+        int unruled = 0;
+        int matched = 0;
+        int json = 0;
+    };
+    std::vector<Counts> counts(static_cast<size_t>(pieces));
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        Counts &count = counts[size_t(k)];
+        for (qsizetype i = n * k / pieces; i < n * (k + 1) / pieces; ++i) {
+            if (i % 256 == 0 && HostPlatform::isCancelled())
+                return;
+            const QelLogLine &line = m_lines[i];
+            if (line.ruleID)
+                ++count.rules[*line.ruleID];
+            else
+                ++count.unruled;
+            count.matched += line.recognized ? 1 : 0;
+            count.json += line.isJSON ? 1 : 0;
+            const QString &raw = line.raw;
+            const auto *units = reinterpret_cast<const char16_t *>(raw.constData());
+            const qsizetype size = raw.size();
+            if (units >= from && units + size <= from + text.size()) {
+                char16_t *out = to + (units - from);
+                char16_t any = 0;
+                for (qsizetype u = 0; u < size; ++u) {
+                    const char16_t c = units[u];
+                    any |= c;
+                    out[u] = char16_t(c + (char16_t(c - u'A') < 26 ? 32 : 0));
+                }
+                if (any < 0x80) {
+                    views[size_t(i)] = QStringView(out, size);
+                    continue;
+                }
+            }
+            QStringList &own = apart[size_t(k)];
+            own.append(raw.toLower());
+            views[size_t(i)] = own.constLast();
+        }
+    });
+    m_searchText = std::move(views);
+    m_loweredLog = std::move(lowered);
+    m_loweredApart = std::move(apart);
+    for (const Counts &count : counts) {
+        for (auto it = count.rules.begin(); it != count.rules.end(); ++it)
+            m_ruleCounts[it.key()] += it.value();
+        m_unruledCount += count.unruled;
+        m_matchedCount += count.matched;
+        m_jsonCount += count.json;
+    }
+}
+
 QelLogProjection QelLogEngine::filter(const QelLogRequest &request, const QList<int> *order) const
 {
     QelLogProjection projection;
@@ -159,8 +205,9 @@ QelLogProjection QelLogEngine::filter(const QelLogRequest &request, const QList<
     const bool allLevels = request.level == u"All";
     const QString chip = request.level.toUpper();
     const qsizetype n = m_lines.size();
-    // the entries are tested in stretches at once; each stretch keeps its own rows and counts
-    struct Stretch
+    // the entries are tested in stretches at once; each stretch keeps its own rows and counts,
+    // on cache lines of their own (the threads grow them row by row)
+    struct alignas(64) Stretch
     {
         QList<int> base;
         QList<int> shown;

@@ -14,6 +14,7 @@
 
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace DesktopWorkspace {
 
@@ -67,11 +68,17 @@ private:
     QelLogProjection filter(const QelLogRequest &request, const QList<int> *order) const;
     // The raw texts of `shown`, joined with line feeds.
     QString copyText(const QList<int> &shown) const;
+    // The rule, layout and JSON counts and the search texts of the entries of `text`.
+    void countAndLowerEntries(const QString &text);
 
     mutable std::mutex m_mutex;
     std::optional<quint64> m_revision;
     QList<QelLogLine> m_lines;
-    QStringList m_searchText;
+    // Each entry's text lower-cased for the search: a view into the log lowered in place
+    // where the entry is ASCII text of the log (nearly always), else into a copy of its own.
+    std::vector<QStringView> m_searchText;
+    QString m_loweredLog;
+    std::vector<QStringList> m_loweredApart;
     int m_jsonCount = 0;
     QelLogInsights m_insights;
     QHash<QelLogOrder, QList<int>> m_orders;

@@ -6,12 +6,21 @@
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "LogFeature/Engine/LogLines.h"
+#include "LogFeature/Engine/LogPlainJSON.h"
 #include "LogFeature/Engine/LogText.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace DesktopWorkspace {
 
@@ -196,19 +205,16 @@ QString plainNumberText(const QelJSON &value, bool withUnit)
     return withUnit ? jsonPlainText(value) + QStringLiteral("ms") : jsonPlainText(value);
 }
 
-QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
+// Which member each field takes: the first of its keys, in the order it tries them, whose
+// first member is usable (`usable(m)`). One walk over the keys finds the first member of every
+// key; -1 for a field without one.
+template<typename KeyAt, typename Usable>
+std::array<int, fieldCount> takenMembers(int count, KeyAt keyAt, Usable usable)
 {
-    QelLogLine line;
-    line.id = id;
-    line.raw = cut(raw);
-    line.isJSON = true;
-    line.recognized = true;
-    // One walk finds the first member of every key; a field then takes the first of its keys
-    // whose member is not null, and the members no field took stay, in line order.
     int firstOfKey[kFieldKeyCount];
     std::fill(std::begin(firstOfKey), std::end(firstOfKey), -1);
-    for (int m = 0; m < int(members.size()); ++m) {
-        const QStringView key = members[m].key.view();
+    for (int m = 0; m < count; ++m) {
+        const QStringView key = keyAt(m);
         for (int k = 0; k < kFieldKeyCount; ++k) {
             if (firstOfKey[k] < 0 && LogText::sameUnits(kFieldKeys[k].first, key)) {
                 firstOfKey[k] = m;
@@ -216,14 +222,50 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
             }
         }
     }
-    int taken[fieldCount];
-    std::fill(std::begin(taken), std::end(taken), -1);
+    std::array<int, fieldCount> taken;
+    taken.fill(-1);
     for (int k = 0; k < kFieldKeyCount; ++k) {
         const int m = firstOfKey[k];
         int &field = taken[kFieldKeys[k].second];
-        if (field < 0 && m >= 0 && !members[m].value.isNull())
+        if (field < 0 && m >= 0 && usable(m))
             field = m;
     }
+    return taken;
+}
+
+qsizetype takenCount(const std::array<int, fieldCount> &taken)
+{
+    return std::count_if(taken.begin(), taken.end(), [](int m) { return m >= 0; });
+}
+
+// The members no field took, in line order.
+void keepUntaken(QelJSON::Object &members, const std::array<int, fieldCount> &taken)
+{
+    const qsizetype count = takenCount(taken);
+    if (count == members.size()) {
+        members = {};
+    } else if (count > 0) {
+        QelJSON::Object rest;
+        rest.reserve(members.size() - count);
+        for (int m = 0; m < int(members.size()); ++m) {
+            if (std::find(taken.begin(), taken.end(), m) == taken.end())
+                rest.append(std::move(members[m]));
+        }
+        members = std::move(rest);
+    }
+}
+
+QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
+{
+    QelLogLine line;
+    line.id = id;
+    line.raw = cut(raw);
+    line.isJSON = true;
+    line.recognized = true;
+    // a field takes the first of its keys whose member is not null
+    const std::array<int, fieldCount> taken = takenMembers(
+        int(members.size()), [&](int m) { return members[m].key.view(); },
+        [&](int m) { return !members[m].value.isNull(); });
     const auto value = [&](Field field) -> const QelJSON * {
         return taken[field] < 0 ? nullptr : &members[taken[field]].value;
     };
@@ -251,20 +293,167 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
     if (const QelJSON *duration = value(durationField))
         line.duration = plainNumberText(*duration, true);
     line.trace = truthyText(traceField);
-    const qsizetype takenCount = std::count_if(std::begin(taken), std::end(taken), [](int m) { return m >= 0; });
-    if (takenCount == members.size()) {
-        members = {};
-    } else if (takenCount > 0) {
-        QelJSON::Object rest;
-        rest.reserve(members.size() - takenCount);
-        for (int m = 0; m < int(members.size()); ++m) {
-            if (std::find(std::begin(taken), std::end(taken), m) == std::end(taken))
-                rest.append(std::move(members[m]));
-        }
-        members = std::move(rest);
-    }
+    keepUntaken(members, taken);
     line.extra = std::move(members);
     return line;
+}
+
+// Whether a line passes the format detection's logfmt test; it says nothing yet of its pairs.
+bool detectedAsLogfmt(QStringView line)
+{
+    // the format detection answers logfmt only for a line that starts with a key
+    if (line.isEmpty() || !line.contains(u'='))
+        return false;
+    const char16_t first = line.front().unicode();
+    if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z') || first == u'_'))
+        return false;
+    const std::optional<bool> scanned = QelLogScanners::isLogfmtLine(line);
+    return scanned ? *scanned : QelDataFormat::detect(line) == QelDataFormat::logfmt;
+}
+
+bool isKnownLogfmtKey(QStringView key)
+{
+    static const QStringView known[] = {u"level", u"lvl", u"severity", u"msg", u"message", u"ts", u"time", u"timestamp"};
+    return std::any_of(std::begin(known), std::end(known), [&](QStringView name) { return LogText::sameUnits(name, key); });
+}
+
+using LogfmtPair = QelDataFormat::LogfmtPair;
+
+// A logfmt line carrying a known log key, read straight into an entry: the same entry as
+// structuredLine makes of logfmtLogFields, with its texts shared from the log.
+std::optional<QelLogLine> logfmtLine(QStringView text, int id)
+{
+    if (!detectedAsLogfmt(text))
+        return std::nullopt;
+    // the same pairs as the format's own reading, but in views of the line, so that the
+    // entry's fields are shares of the log rather than copies
+    const QelDataFormat::LogfmtPairs pairs = QelDataFormat::logfmtPairs(text);
+    if (pairs.size() < 2
+        || std::none_of(pairs.begin(), pairs.end(), [](const LogfmtPair &pair) { return isKnownLogfmtKey(pair.key); }))
+        return std::nullopt;
+    // a plain value is read once: it may be a number or a flag
+    QVarLengthArray<QelJSON, 16> plainValues(pairs.size());
+    for (qsizetype m = 0; m < pairs.size(); ++m) {
+        if (pairs[m].kind == LogfmtPair::plain)
+            plainValues[m] = QelDataFormat::logfmtValue(pairs[m].value, false);
+    }
+    QelLogLine line;
+    line.id = id;
+    line.raw = cut(text);
+    line.isJSON = true;
+    line.recognized = true;
+    // no logfmt value is null, so every field takes the first of its keys present
+    const std::array<int, fieldCount> taken =
+        takenMembers(int(pairs.size()), [&](int m) { return pairs[m].key; }, [](int) { return true; });
+    const auto value = [&](int m) {
+        const LogfmtPair &pair = pairs[m];
+        switch (pair.kind) {
+        case LogfmtPair::quoted: return QelJSON(cut(pair.value));
+        case LogfmtPair::escaped: return QelJSON(QelDataFormat::unescapedLogfmt(pair.value));
+        case LogfmtPair::plain: return plainValues[m];
+        case LogfmtPair::bare: break;
+        }
+        return QelJSON(true);
+    };
+    const auto pairText = [&](int m) -> QString {
+        const LogfmtPair &pair = pairs[m];
+        switch (pair.kind) {
+        case LogfmtPair::quoted: return cut(pair.value);
+        case LogfmtPair::escaped: return QelDataFormat::unescapedLogfmt(pair.value);
+        case LogfmtPair::bare: return QStringLiteral("true");
+        case LogfmtPair::plain: break;
+        }
+        return plainValues[m].isString() ? cut(pair.value) : jsonPlainText(plainValues[m]);
+    };
+    const auto truthy = [&](int m) {
+        switch (pairs[m].kind) {
+        case LogfmtPair::quoted:
+        case LogfmtPair::escaped: return !pairs[m].value.isEmpty();
+        case LogfmtPair::bare: return true;
+        case LogfmtPair::plain: break;
+        }
+        return jsonIsTruthy(plainValues[m]);
+    };
+    if (const int time = taken[timeField]; time >= 0) {
+        line.timestamp = pairText(time);
+        const QString clock = firstClock(line.timestamp);
+        line.time = clock.isEmpty() ? line.timestamp : clock;
+    } else {
+        line.time = kNoTime;
+    }
+    const int level = taken[levelField];
+    line.level = level >= 0 && truthy(level) ? levelWord(pairText(level)) : QStringLiteral("INFO");
+    if (const int message = taken[messageField]; message >= 0)
+        line.message = pairText(message);
+    const auto truthyText = [&](Field field) {
+        const int m = taken[field];
+        return m >= 0 && truthy(m) ? pairText(m) : QString();
+    };
+    line.method = truthyText(methodField);
+    line.path = truthyText(pathField);
+    if (const int status = taken[statusField]; status >= 0)
+        line.status = plainNumberText(value(status), false);
+    if (const int duration = taken[durationField]; duration >= 0)
+        line.duration = plainNumberText(value(duration), true);
+    line.trace = truthyText(traceField);
+    if (const qsizetype count = takenCount(taken); count < pairs.size()) {
+        // the members no field took, as the format's own reading of the line gives them
+        line.extra.reserve(pairs.size() - count);
+        for (int m = 0; m < int(pairs.size()); ++m) {
+            if (std::find(taken.begin(), taken.end(), m) == taken.end())
+                line.extra.append({QelDataFormat::logfmtKey(pairs[m].key), value(m)});
+        }
+    }
+    return line;
+}
+
+// The members QelJSON::parse gives of the usual JSON log line, read by the log engine's
+// plain-object scanner instead (a nested object still by the reader, on its own text);
+// nothing for a line the reader might read otherwise: keys it puts in order or merges
+// (digit-led, repeated, beyond ASCII) and numbers beyond those a double holds exactly.
+std::optional<QelJSON::Object> plainJSONMembers(QStringView line)
+{
+    namespace Plain = LogFeature::LogPlainJSON;
+    using Type = LogFeature::LogField::Type;
+    Plain::Members plain;
+    if (!Plain::read(line, plain))
+        return std::nullopt;
+    QelJSON::Object members;
+    members.reserve(plain.size());
+    for (qsizetype m = 0; m < plain.size(); ++m) {
+        const Plain::Member &member = plain[m];
+        const QStringView key = member.key;
+        if (!key.isEmpty() && (key.front().isDigit() || !QelLogScanners::isPlainAscii(key)))
+            return std::nullopt;
+        for (qsizetype other = 0; other < m; ++other) {
+            if (LogText::sameUnits(plain[other].key, key))
+                return std::nullopt;
+        }
+        QelJSON value;
+        switch (member.type) {
+        case Type::string: value = QelJSON(cut(member.value)); break;
+        case Type::boolean: value = QelJSON(member.value.size() == 4); break; // "true" or "false"
+        case Type::null: break;
+        case Type::number: {
+            constexpr qsizetype kExactDigits = 15;
+            if (member.value.size() - (member.value.front() == u'-' ? 1 : 0) > kExactDigits)
+                return std::nullopt;
+            value = QelJSON(double(member.value.toLongLong()));
+            break;
+        }
+        default: {
+            // a nested value reads the same on its own as inside the line
+            if (member.value.isEmpty())
+                return std::nullopt;
+            auto nested = QelJSON::parse(member.value);
+            if (!nested)
+                return std::nullopt;
+            value = std::move(*nested);
+        }
+        }
+        members.append({QelDataFormat::logfmtKey(key), std::move(value)});
+    }
+    return members;
 }
 
 std::optional<QelLogLine> isoLine(QStringView text, int id)
@@ -350,27 +539,29 @@ bool alwaysStartsEntry(QStringView raw, QStringView trimmed)
     return trimmed.front() == u'{' || startsLikeEntry(trimmed) || logfmtLogFields(trimmed).has_value();
 }
 
-struct Part
+// Each part on a cache line of its own: the threads write their part's size per entry.
+struct alignas(64) Part
 {
     qsizetype begin = 0;
     qsizetype end = 0;
-    // sized for one entry per line, which it never outgrows; a block rather than a list so
-    // that the join can take the entries' bytes and free it without them
-    QArrayDataPointer<QelLogLine> lines;
+    // the part's entries, built in the slots of the shared block from the one of its first
+    // line on: one entry per line at most, so parts never reach into each other's slots
+    QelLogLine *lines = nullptr;
+    qsizetype size = 0;
     bool complete = false;
 
-    QelLogLine &last() { return lines.data()[lines.size - 1]; }
-    void append(QelLogLine &&line) { new (lines.data() + lines.size++) QelLogLine(std::move(line)); }
+    QelLogLine &last() { return lines[size - 1]; }
+    void append(QelLogLine &&line) { new (lines + size++) QelLogLine(std::move(line)); }
 };
 
 void readPart(const QString &text, const QList<QStringView> &physical, const QList<QelLogSourceMark> &sources,
-              const QList<QelLogRule::Compiled> &rules, Part &part)
+              const QList<QelLogRule::Compiled> &rules, QelLogLine *slots, Part &part)
 {
     const LogText::SourceScope sharing(text);
     qsizetype mark = 0;
     const QelLogSourceMark *passed = nullptr;
     QString sourceName;
-    part.lines = QArrayDataPointer<QelLogLine>(QTypedArrayData<QelLogLine>::allocate(part.end - part.begin));
+    part.lines = slots + part.begin;
     for (qsizetype p = part.begin; p < part.end; ++p) {
         if ((p - part.begin) % 256 == 0 && HostPlatform::isCancelled())
             return;
@@ -383,7 +574,7 @@ void readPart(const QString &text, const QList<QStringView> &physical, const QLi
         const QStringView trimmed = LogText::trimWhitespaceAndNewlines(raw);
         if (trimmed.isEmpty())
             continue;
-        const int id = int(part.lines.size);
+        const int id = int(part.size);
         bool claimed = false;
         for (const QelLogRule::Compiled &rule : rules) {
             if (auto captures = rule.captures(trimmed)) {
@@ -397,7 +588,7 @@ void readPart(const QString &text, const QList<QStringView> &physical, const QLi
         if (claimed)
             continue;
         const bool startsFile = passed && passed->line == p;
-        if (!startsFile && part.lines.size > 0 && isLogContinuationLine(raw, trimmed, part.last())) {
+        if (!startsFile && part.size > 0 && isLogContinuationLine(raw, trimmed, part.last())) {
             QelLogLine &previous = part.last();
             const QStringView added = trimTrailingWhitespace(raw);
             // a continuation right below its entry widens the entry's share of the log
@@ -416,6 +607,21 @@ void readPart(const QString &text, const QList<QStringView> &physical, const QLi
         part.append(std::move(line));
     }
     part.complete = true;
+}
+
+// The slots past the last entry were written by parts that have since moved down: their
+// whole pages go back to the system (the list's spare capacity, never read before it is written).
+void releaseUnusedSlots(QArrayDataPointer<QelLogLine> &block)
+{
+#if defined(Q_OS_LINUX)
+    const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    const auto from = (quintptr(block.data() + block.size) + page - 1) & ~(page - 1);
+    const auto to = quintptr(block.data() + block.constAllocatedCapacity()) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+#else
+    Q_UNUSED(block);
+#endif
 }
 
 // Parts of about equal size, each starting at a line no entry above can take in; a long
@@ -450,33 +656,43 @@ QList<QelLogLine> parseLogLines(const QString &text, const QList<QelLogSourceMar
         constexpr int kPiecesPerThread = 4;
         const int threadCount = LogFeature::LogLines::threadCount(physical.size(), kLinesPerThread, threads);
         std::vector<Part> parts = cutParts(physical, threadCount > 1 ? threadCount * kPiecesPerThread : 1);
-        HostPlatform::runPiecesOn(qsizetype(parts.size()), threadCount, [&](qsizetype k) {
-            readPart(text, physical, sources, rules, parts[size_t(k)]);
-        });
-        qsizetype total = 0;
-        for (const Part &part : parts) {
-            if (!part.complete)
-                return {};
-            total += part.lines.size;
+        // One block holds every part's entries from the start: the join then moves them
+        // down within pages already touched instead of copying them into fresh ones.
+        QArrayDataPointer<QelLogLine> joined(QTypedArrayData<QelLogLine>::allocate(std::max<qsizetype>(physical.size(), 1)));
+        QelLogLine *const slots = joined.data();
+        const auto dropEntries = [&] {
+            for (Part &part : parts)
+                std::destroy_n(part.lines, part.size);
+        };
+        try {
+            HostPlatform::runPiecesOn(qsizetype(parts.size()), threadCount, [&](qsizetype k) {
+                readPart(text, physical, sources, rules, slots, parts[size_t(k)]);
+            });
+        } catch (...) {
+            dropEntries();
+            throw;
         }
-        if (parts.size() == 1)
-            return QList<QelLogLine>(std::move(parts.front().lines));
-        // the parts move their entries into place at once, each from where its entries start
-        QArrayDataPointer<QelLogLine> joined(QTypedArrayData<QelLogLine>::allocate(total));
+        if (!std::all_of(parts.begin(), parts.end(), [](const Part &part) { return part.complete; })) {
+            dropEntries();
+            return {};
+        }
         std::vector<qsizetype> firsts(parts.size(), 0);
         for (size_t k = 1; k < parts.size(); ++k)
-            firsts[k] = firsts[k - 1] + parts[k - 1].lines.size;
+            firsts[k] = firsts[k - 1] + parts[k - 1].size;
         HostPlatform::runPiecesOn(qsizetype(parts.size()), threadCount, [&](qsizetype k) {
-            QArrayDataPointer<QelLogLine> &lines = parts[size_t(k)].lines;
-            for (qsizetype i = 0; i < lines.size; ++i)
-                lines.data()[i].id += int(firsts[size_t(k)]);
-            std::memcpy(static_cast<void *>(joined.data() + firsts[size_t(k)]), static_cast<const void *>(lines.data()),
-                        size_t(lines.size) * sizeof(QelLogLine));
-            // the entries now live in the joined list: the part's block is freed without them
-            lines.size = 0;
-            lines = {};
+            const Part &part = parts[size_t(k)];
+            for (qsizetype i = 0; i < part.size; ++i)
+                part.lines[i].id += int(firsts[size_t(k)]);
         });
-        joined.size = total;
+        // in order, each part moving down to just after the one before (the entries are
+        // relocatable); a part whose lines were all entries stays where it is
+        for (size_t k = 1; k < parts.size(); ++k) {
+            if (slots + firsts[k] != parts[k].lines)
+                std::memmove(static_cast<void *>(slots + firsts[k]), static_cast<const void *>(parts[k].lines),
+                             size_t(parts[k].size) * sizeof(QelLogLine));
+        }
+        joined.size = firsts.back() + parts.back().size;
+        releaseUnusedSlots(joined);
         return QList<QelLogLine>(std::move(joined));
     } catch (const HostPlatform::Cancelled &) {
         return {};
@@ -492,10 +708,12 @@ QelLogLine parseLogLine(const QString &line, int id)
 QelLogLine parseLogLine(QStringView line, int id)
 {
     if (line.startsWith(u'{')) {
+        if (auto members = plainJSONMembers(line))
+            return structuredLine(std::move(*members), line, id);
         if (auto value = QelJSON::parse(line); value && value->isObject())
             return structuredLine(value->toObject(), line, id);
-    } else if (auto fields = logfmtLogFields(line)) {
-        return structuredLine(fields->toObject(), line, id);
+    } else if (auto entry = logfmtLine(line, id)) {
+        return std::move(*entry);
     }
     if (auto entry = isoLine(line, id))
         return std::move(*entry);
@@ -541,24 +759,12 @@ bool isLogContinuationLine(QStringView raw, QStringView trimmed, const QelLogLin
 
 std::optional<QelJSON> logfmtLogFields(QStringView line)
 {
-    // the format detection answers logfmt only for a line that starts with a key
-    if (line.isEmpty() || !line.contains(u'='))
-        return std::nullopt;
-    const char16_t first = line.front().unicode();
-    if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z') || first == u'_'))
-        return std::nullopt;
-    const std::optional<bool> scanned = QelLogScanners::isLogfmtLine(line);
-    if (!(scanned ? *scanned : QelDataFormat::detect(line) == QelDataFormat::logfmt))
+    if (!detectedAsLogfmt(line))
         return std::nullopt;
     QelJSON::Object members = QelDataFormat::parseLogfmtLine(line);
-    if (members.size() < 2)
-        return std::nullopt;
-    static const QStringView known[] = {u"level", u"lvl", u"severity", u"msg", u"message", u"ts", u"time", u"timestamp"};
-    const bool hasKnownKey = std::any_of(members.begin(), members.end(), [](const QelJSON::Member &member) {
-        return std::any_of(std::begin(known), std::end(known),
-                           [&](QStringView key) { return LogText::sameUnits(key, member.key.view()); });
-    });
-    if (!hasKnownKey)
+    if (members.size() < 2
+        || std::none_of(members.begin(), members.end(),
+                        [](const QelJSON::Member &member) { return isKnownLogfmtKey(member.key.view()); }))
         return std::nullopt;
     return QelJSON::fromObject(std::move(members));
 }

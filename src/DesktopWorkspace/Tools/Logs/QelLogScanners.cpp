@@ -4,6 +4,10 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace DesktopWorkspace::QelLogScanners {
 
 namespace {
@@ -111,7 +115,23 @@ bool pairsMatchFrom(QStringView text, qsizetype at, QVarLengthArray<bool, 256> &
 
 bool isPlainAscii(QStringView text)
 {
-    for (const QChar c : text) {
+    const char16_t *data = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // eight units at a time: a unit passes when u - 0x20 (wrapping) is at most 0x5E, or is a tab
+    const __m128i offset = _mm_set1_epi16(0x20);
+    const __m128i span = _mm_set1_epi16(0x5E);
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(units, offset), span);
+        const __m128i passing = _mm_or_si128(_mm_cmpeq_epi16(beyond, _mm_setzero_si128()), _mm_cmpeq_epi16(units, tab));
+        if (_mm_movemask_epi8(passing) != 0xFFFF)
+            return false;
+    }
+#endif
+    for (const QChar c : text.sliced(i)) {
         const char16_t u = c.unicode();
         if ((u < 0x20 && u != u'\t') || u > 0x7E)
             return false;

@@ -79,6 +79,26 @@ private Q_SLOTS:
                                 << R"(host="a1")" << true << true;
         QTest::newRow("logfmt without known key") << "host=a1 port=80" << "INFO" << "—" << "" << "host=a1 port=80"
                                                   << "" << false << false;
+        // lines the plain readers pass on to the general ones: the answer stays theirs
+        QTest::newRow("json digit-led key goes first")
+            << R"({"msg":"a","b":1,"2":"x"})" << "INFO" << "—" << "" << "a" << R"(2="x" b=1)" << true << true;
+        QTest::newRow("json key written twice keeps its place and the last value")
+            << R"({"msg":"a","k":1,"msg":"b"})" << "INFO" << "—" << "" << "b" << "k=1" << true << true;
+        QTest::newRow("json keys equal once composed")
+            << u"{\"msg\":\"a\",\"\u00e9\":1,\"e\u0301\":2}"_qs << "INFO" << "—" << "" << "a" << u"\u00e9=2"_qs << true
+            << true;
+        QTest::newRow("json whole number beyond a double's digits")
+            << R"({"msg":"a","n":12345678901234567})" << "INFO" << "—" << "" << "a" << "n=12345678901234568"
+            << true << true;
+        QTest::newRow("json nested object and list")
+            << R"({"msg":"a","user":{"id":3},"tags":["x"]})" << "INFO" << "—" << "" << "a"
+            << R"(user={"id":3} tags=["x"])" << true << true;
+        QTest::newRow("logfmt escapes and numbers")
+            << "level=warn msg=\"say \\\"hi\\\"\\nnow\" n=1.50 z=007" << "WARN" << "—" << "" << "say \"hi\"\nnow"
+            << "n=1.5 z=7" << true << true;
+        QTest::newRow("logfmt number level") << "level=30 msg=a" << "30" << "—" << "" << "a" << "" << true << true;
+        QTest::newRow("logfmt empty level and time")
+            << "level= ts= msg=a" << "INFO" << "" << "" << "a" << "" << true << true;
         QTest::newRow("broken json") << "{not json" << "INFO" << "—" << "" << "{not json" << "" << false << false;
         QTest::newRow("broken json with clock and level") << "{oops} 12:00:00 ERROR x" << "ERROR" << "12:00:00"
                                                           << "{oops} 12:00:00" << "x" << "" << false << true;

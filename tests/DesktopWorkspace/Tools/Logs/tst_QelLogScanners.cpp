@@ -99,6 +99,34 @@ private Q_SLOTS:
         QVERIFY(logfmtAnswers > 100);
     }
 
+    void plainAsciiAtEveryPosition_data()
+    {
+        QTest::addColumn<char16_t>("unit");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("space") << char16_t(u' ') << true;
+        QTest::newRow("tilde") << char16_t(u'~') << true;
+        QTest::newRow("tab") << char16_t(u'\t') << true;
+        QTest::newRow("line feed") << char16_t(u'\n') << false;
+        QTest::newRow("unit separator") << char16_t(0x1F) << false;
+        QTest::newRow("delete") << char16_t(0x7F) << false;
+        QTest::newRow("no-break space") << char16_t(0xA0) << false;
+        QTest::newRow("above 0x8000") << char16_t(0x8020) << false;
+    }
+
+    void plainAsciiAtEveryPosition()
+    {
+        QFETCH(char16_t, unit);
+        QFETCH(bool, plain);
+        // the lines are long enough to be read in blocks and leave units after the last one
+        for (qsizetype size = 1; size <= 27; ++size) {
+            for (qsizetype at = 0; at < size; ++at) {
+                QString line(size, u'a');
+                line[at] = QChar(unit);
+                QVERIFY2(QelLogScanners::isPlainAscii(line) == plain, qPrintable(u"%1 at %2"_qs.arg(size).arg(at)));
+            }
+        }
+    }
+
     void leaveOtherTextToThePatterns()
     {
         QVERIFY(!QelLogScanners::isLogfmtLine(u"a=1\tb=2"_qs));
