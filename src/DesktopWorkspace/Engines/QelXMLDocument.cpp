@@ -1,6 +1,8 @@
 #include "DesktopWorkspace/Engines/QelXMLDocument.h"
 
+#include "DesktopWorkspace/Engines/QelXMLXPathSplit.h"
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "WorkspaceFeature/Inspection/XMLPieces.h"
 
 #include <libxml/SAX2.h>
@@ -11,6 +13,8 @@
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
+
+#include <QScopeGuard>
 
 
 #include <algorithm>
@@ -858,18 +862,21 @@ unsigned long QelXMLDocument::operationBudget() const
     return 4'000'000ul + 8ul * static_cast<unsigned long>(d->byteSize);
 }
 
-std::expected<QelXPathValue, QelXPathFailure> QelXMLDocument::evaluate(QStringView expression) const
+namespace {
+
+// A context over `doc` with the root's namespace prefixes bound, within `budget` operations.
+xmlXPathContextPtr newXPathContext(xmlDocPtr doc, unsigned long budget)
 {
-    xmlXPathContextPtr context = xmlXPathNewContext(d->doc);
+    xmlXPathContextPtr context = xmlXPathNewContext(doc);
     if (!context)
-        return std::unexpected(QelXPathFailure{QStringLiteral("XPath could not start")});
+        return nullptr;
     context->error = &ignoreXPathError;
-    context->opLimit = operationBudget();
+    context->opLimit = budget;
     // A predicate makes and drops a few small values per node it tests: kept for reuse
     // rather than allocated anew each time.
     xmlXPathContextSetCache(context, 1, -1, 0);
-    if (xmlNodePtr root = xmlDocGetRootElement(d->doc)) {
-        if (xmlNsPtr *spaces = xmlGetNsList(d->doc, root)) {
+    if (xmlNodePtr root = xmlDocGetRootElement(doc)) {
+        if (xmlNsPtr *spaces = xmlGetNsList(doc, root)) {
             for (xmlNsPtr *ns = spaces; *ns; ++ns) {
                 if ((*ns)->prefix)
                     xmlXPathRegisterNs(context, (*ns)->prefix, (*ns)->href);
@@ -877,6 +884,145 @@ std::expected<QelXPathValue, QelXPathFailure> QelXMLDocument::evaluate(QStringVi
             xmlFree(spaces);
         }
     }
+    return context;
+}
+
+// The nodes of a large document's answer, evaluated over runs of the root's children on
+// several threads and joined in order; none when the expression or the document does not
+// lend itself to it, or when any run fails or the runs together go over the budget (the
+// whole evaluation then gives the answer, or its error). The runs only read the tree.
+std::optional<std::vector<xmlNodePtr>> evaluateInRuns(xmlDocPtr doc, qsizetype byteSize, const QelXMLXPathSplit &split,
+                                                      unsigned long budget)
+{
+    constexpr qsizetype runsFrom = 4 * 1024 * 1024;
+    constexpr qsizetype bytesPerThread = 1024 * 1024;
+    constexpr qsizetype runsPerThread = 4;
+    constexpr qsizetype childrenPerRun = 64;
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    const QByteArray local = split.local.toUtf8();
+    const auto *localName = reinterpret_cast<const xmlChar *>(local.constData());
+    // The first step could select the root itself, whose answer is not among its children's.
+    if (byteSize < runsFrom || !root || xmlStrEqual(root->name, localName))
+        return std::nullopt;
+    const qsizetype threads = HostPlatform::pieceCount(byteSize, bytesPerThread);
+    std::vector<xmlNodePtr> children;
+    for (xmlNodePtr child = root->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE)
+            children.push_back(child);
+    }
+    const qsizetype runs = std::min<qsizetype>(threads * runsPerThread, qsizetype(children.size()) / childrenPerRun);
+    if (threads < 2 || runs < 2)
+        return std::nullopt;
+
+    const QByteArray overRun = split.overRun.toUtf8();
+    const QByteArray fromChild = split.fromChild.toUtf8();
+    std::vector<std::vector<xmlNodePtr>> answers{size_t(runs)};
+    std::atomic<bool> failed = false;
+    std::atomic<unsigned long> used = 0;
+    HostPlatform::runPiecesOn(runs, threads, [&](qsizetype k) {
+        if (failed)
+            return;
+        xmlXPathContextPtr context = newXPathContext(doc, budget);
+        xmlXPathCompExprPtr overRunCompiled =
+            context ? xmlXPathCtxtCompile(context, reinterpret_cast<const xmlChar *>(overRun.constData())) : nullptr;
+        xmlXPathCompExprPtr fromChildCompiled =
+            context ? xmlXPathCtxtCompile(context, reinterpret_cast<const xmlChar *>(fromChild.constData())) : nullptr;
+        const auto release = qScopeGuard([&] {
+            if (overRunCompiled)
+                xmlXPathFreeCompExpr(overRunCompiled);
+            if (fromChildCompiled)
+                xmlXPathFreeCompExpr(fromChildCompiled);
+            if (context)
+                xmlXPathFreeContext(context);
+        });
+        if (!overRunCompiled || !fromChildCompiled) {
+            failed = true;
+            return;
+        }
+        std::vector<xmlNodePtr> &answer = answers[size_t(k)];
+        const auto run = [&](xmlXPathCompExprPtr compiled) {
+            // Each evaluation may use what the runs before it left of the budget.
+            const unsigned long spent = used;
+            if (spent >= budget) {
+                failed = true;
+                return false;
+            }
+            context->opLimit = budget - spent;
+            context->opCount = 0;
+            xmlXPathObjectPtr object = xmlXPathCompiledEval(compiled, context);
+            const bool ok = object && object->type == XPATH_NODESET && (used += context->opCount) <= budget;
+            if (ok && object->nodesetval)
+                answer.insert(answer.end(), object->nodesetval->nodeTab,
+                              object->nodesetval->nodeTab + object->nodesetval->nodeNr);
+            if (object)
+                xmlXPathFreeObject(object);
+            if (!ok)
+                failed = true;
+            return ok;
+        };
+        // Children that hold no element of the first step's name can only be selected
+        // themselves: a run of them is tested at once. One that holds such an element is
+        // evaluated from itself, so that the library orders what its subtree gives.
+        std::vector<xmlNodePtr> flat;
+        const auto flush = [&] {
+            if (flat.empty())
+                return true;
+            xmlNodeSetPtr set = xmlXPathNodeSetCreate(nullptr);
+            for (xmlNodePtr child : flat)
+                xmlXPathNodeSetAddUnique(set, child);
+            flat.clear();
+            xmlXPathRegisterVariable(context, BAD_CAST "chunk", xmlXPathWrapNodeSet(set));
+            return run(overRunCompiled);
+        };
+        const qsizetype begin = qsizetype(children.size()) * k / runs;
+        const qsizetype end = qsizetype(children.size()) * (k + 1) / runs;
+        for (qsizetype i = begin; i < end && !failed; ++i) {
+            xmlNodePtr child = children[size_t(i)];
+            bool holdsName = false;
+            WorkspaceFeature::XMLPieces::walkElements(child, [&](xmlNodePtr element) {
+                holdsName = xmlStrEqual(element->name, localName);
+                return !holdsName;
+            });
+            if (!holdsName) {
+                flat.push_back(child);
+                continue;
+            }
+            if (!flush())
+                return;
+            context->node = child;
+            if (!run(fromChildCompiled))
+                return;
+        }
+        flush();
+    });
+    if (failed)
+        return std::nullopt;
+    std::vector<xmlNodePtr> nodes;
+    size_t total = 0;
+    for (const auto &answer : answers)
+        total += answer.size();
+    nodes.reserve(total);
+    for (const auto &answer : answers)
+        nodes.insert(nodes.end(), answer.begin(), answer.end());
+    return nodes;
+}
+
+} // namespace
+
+std::expected<QelXPathValue, QelXPathFailure> QelXMLDocument::evaluate(QStringView expression) const
+{
+    if (const auto split = QelXMLXPathSplit::of(expression)) {
+        if (auto nodes = evaluateInRuns(d->doc, d->byteSize, *split, operationBudget())) {
+            QelXPathValue value;
+            value.nodes.reserve(qsizetype(nodes->size()));
+            for (xmlNodePtr node : *nodes)
+                value.nodes.append(QelXMLNode(node));
+            return value;
+        }
+    }
+    xmlXPathContextPtr context = newXPathContext(d->doc, operationBudget());
+    if (!context)
+        return std::unexpected(QelXPathFailure{QStringLiteral("XPath could not start")});
     const QByteArray utf8 = expression.toUtf8();
     xmlXPathObjectPtr object = xmlXPathEval(reinterpret_cast<const xmlChar *>(utf8.constData()), context);
     if (!object) {
