@@ -454,39 +454,68 @@ private:
             attribute(each);
     }
 
+public:
+    enum class Form { empty, asWritten, children };
+    // An element with nothing but blank text is written empty, one that holds text (or keeps
+    // its space) as it is, and any other has its children laid out one level deeper.
+    static Form formOf(xmlNodePtr element)
+    {
+        bool significant = false;
+        bool hasText = false;
+        for (xmlNodePtr child = element->children; child; child = child->next) {
+            if (isBlankText(child))
+                continue;
+            significant = true;
+            hasText = hasText || isTextNode(child);
+        }
+        if (!significant)
+            return Form::empty;
+        return hasText || preservesSpace(element) ? Form::asWritten : Form::children;
+    }
+    static bool isLaidOut(xmlNodePtr child) { return !isBlankText(child); }
+
+    // The start and the end of an element of Form::children, around its children's lines.
+    void open(xmlNodePtr element, int depth)
+    {
+        indent(depth);
+        openTag(element);
+        write(">", 1);
+        endLine();
+    }
+    void close(xmlNodePtr element, int depth)
+    {
+        indent(depth);
+        write("</", 2);
+        name(element);
+        write(">", 1);
+        endLine();
+    }
+
     void node(xmlNodePtr node, int depth)
     {
         if (node->type == XML_ELEMENT_NODE) {
-            bool significant = false;
-            bool hasText = false;
-            for (xmlNodePtr child = node->children; child; child = child->next) {
-                if (isBlankText(child))
-                    continue;
-                significant = true;
-                hasText = hasText || isTextNode(child);
-            }
-            indent(depth);
-            if (!significant) {
+            switch (formOf(node)) {
+            case Form::empty:
+                indent(depth);
                 openTag(node);
                 write("/>", 2);
-            } else if (hasText || preservesSpace(node)) {
+                endLine();
+                return;
+            case Form::asWritten:
+                indent(depth);
                 if (!writeTextElement(node))
                     asWritten(node);
-            } else {
-                openTag(node);
-                write(">", 1);
                 endLine();
+                return;
+            case Form::children:
+                open(node, depth);
                 for (xmlNodePtr child = node->children; child; child = child->next) {
-                    if (!isBlankText(child))
+                    if (isLaidOut(child))
                         this->node(child, depth + 1);
                 }
-                indent(depth);
-                write("</", 2);
-                name(node);
-                write(">", 1);
+                close(node, depth);
+                return;
             }
-            endLine();
-            return;
         }
         if (isTextNode(node)) {
             if (isBlankText(node))
@@ -509,6 +538,7 @@ private:
         endLine();
     }
 
+private:
     bool m_lines;
     QByteArray m_unit;
     TextSink m_sink;
@@ -659,6 +689,34 @@ QList<QString> QelXMLNode::namespaceDeclarations() const
                       + QStringLiteral("=\"") + fromXml(ns->href) + QLatin1Char('"'));
     }
     return result;
+}
+
+qsizetype QelXMLNode::attributeCount() const
+{
+    qsizetype count = 0;
+    if (kind() != Kind::element)
+        return count;
+    for (xmlAttrPtr attribute = asNode(m_node)->properties; attribute; attribute = attribute->next)
+        ++count;
+    for (xmlNsPtr ns = asNode(m_node)->nsDef; ns; ns = ns->next)
+        ++count;
+    return count;
+}
+
+bool QelXMLNode::isBlankText() const
+{
+    if (kind() != Kind::text)
+        return false;
+    const xmlChar *content = asNode(m_node)->content;
+    if (!content)
+        return true;
+    for (const xmlChar *at = content; *at; ++at) {
+        if (*at >= 0x80) // white space beyond ASCII (no-break space and the like): read as text
+            return QString::fromUtf8(reinterpret_cast<const char *>(content)).trimmed().isEmpty();
+        if (*at != ' ' && (*at < '\t' || *at > '\r'))
+            return false;
+    }
+    return true;
 }
 
 QList<QelXMLNode> QelXMLNode::childElements(QStringView name) const
@@ -850,9 +908,55 @@ QString QelXMLDocument::serialized(bool pretty) const
 QString QelXMLDocument::laidOut(const std::optional<QString> &unit) const
 {
     const QuietErrors quiet;
-    Layout layout(unit);
-    layout.children(reinterpret_cast<xmlNodePtr>(d->doc), 0);
-    return layout.text();
+    // A large document's root children are laid out in runs on several threads, each at
+    // the depth it has in the whole, and the runs' lines joined in order between the lines
+    // of the root's start and end: each child's lines depend on that child alone.
+    constexpr qsizetype runsFrom = 4 * 1024 * 1024;
+    constexpr qsizetype bytesPerThread = 1024 * 1024;
+    constexpr qsizetype runsPerThread = 4;
+    xmlNodePtr root = xmlDocGetRootElement(d->doc);
+    const qsizetype threads = HostPlatform::pieceCount(d->byteSize, bytesPerThread);
+    std::vector<xmlNodePtr> children;
+    if (d->byteSize >= runsFrom && threads >= 2 && root && Layout::formOf(root) == Layout::Form::children) {
+        for (xmlNodePtr child = root->children; child; child = child->next) {
+            if (Layout::isLaidOut(child))
+                children.push_back(child);
+        }
+    }
+    const qsizetype runs = std::min<qsizetype>(threads * runsPerThread, qsizetype(children.size()) / 64);
+    if (runs < 2) {
+        Layout layout(unit);
+        layout.children(reinterpret_cast<xmlNodePtr>(d->doc), 0);
+        return layout.text();
+    }
+    Layout before(unit);
+    xmlNodePtr top = d->doc->children;
+    for (; top && top != root; top = top->next)
+        before.node(top, 0);
+    before.open(root, 0);
+    std::vector<QString> texts{size_t(runs)};
+    HostPlatform::runPiecesOn(runs, threads, [&](qsizetype k) {
+        const QuietErrors quietHere;
+        Layout layout(unit);
+        const qsizetype end = qsizetype(children.size()) * (k + 1) / runs;
+        for (qsizetype i = qsizetype(children.size()) * k / runs; i < end; ++i)
+            layout.node(children[size_t(i)], 1);
+        texts[size_t(k)] = layout.text();
+    });
+    Layout after(unit);
+    after.close(root, 0);
+    for (top = root->next; top; top = top->next)
+        after.node(top, 0);
+    QString text = before.text();
+    const QString tail = after.text();
+    qsizetype size = text.size() + tail.size();
+    for (const QString &run : texts)
+        size += run.size();
+    text.reserve(size);
+    for (const QString &run : texts)
+        text += run;
+    text += tail;
+    return text;
 }
 
 unsigned long QelXMLDocument::operationBudget() const

@@ -41,6 +41,10 @@ public:
     QList<QelXMLNode> attributes() const;
     // An element's own namespace declarations as its start tag writes them (xmlns:p="…").
     QList<QString> namespaceDeclarations() const;
+    // An element's attributes and namespace declarations, counted without lists.
+    qsizetype attributeCount() const;
+    // Text (or CDATA) of white space alone, as QString::trimmed() sees it.
+    bool isBlankText() const;
     // Child elements with the qualified name `name`, in order.
     QList<QelXMLNode> childElements(QStringView name) const;
     // The node as XML; with `pretty`, indented as the library indents. With `maxLines`, the

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void largeTextReadInPieces_data();
     void largeTextReadInPieces();
     void largeTextErrorIsTheWholeParse();
+    void layoutInRunsIsTheWholeOne();
     void evaluationInRunsIsTheWholeOne_data();
     void evaluationInRunsIsTheWholeOne();
 };
@@ -344,6 +345,37 @@ void TestQelXMLDocument::largeTextErrorIsTheWholeParse()
     QVERIFY(!document);
     QCOMPARE(document.error().line, line);
     QVERIFY2(document.error().message.contains(u"mismatch"), qPrintable(document.error().message));
+}
+
+// A large document's root children are laid out in runs: its layout is the small one's,
+// whose children are laid out in one go, repeated.
+void TestQelXMLDocument::layoutInRunsIsTheWholeOne()
+{
+    const QString block = u"\n  <a k=\"\u00e9 &amp; &quot;\">x<b/>y</a>\n  <!-- note --><?pi data?>"
+                          u"<c xmlns:q=\"urn:q\"><q:d>1</q:d><e>\n</e><![CDATA[<raw>]]></c>"
+                          u"<f xml:space=\"preserve\">  <g/> </f><h><i><j/></i></h>\n"_qs;
+    const QString head = u"<?xml version=\"1.0\"?>\n<!-- before --><r xmlns:p=\"urn:p\" z=\"1\">"_qs;
+    const QString tail = u"</r><?after?>\n"_qs;
+    QString large = head;
+    while (large.size() < 5'000'000)
+        large += block;
+    large += tail;
+    const auto small = QelXMLDocument::load(head + block + tail);
+    const auto whole = QelXMLDocument::load(large);
+    QVERIFY(small && whole);
+    for (const std::optional<QString> &unit : {std::optional<QString>(u"  "_qs), std::optional<QString>()}) {
+        const QString one = small->laidOut(unit);
+        // The lines of the block's nodes, between the root's start and its end.
+        const QString start = unit ? one.first(one.indexOf(u'\n', one.indexOf(u"<r ")) + 1) : one.first(one.indexOf(u'>', one.indexOf(u"<r ")) + 1);
+        const qsizetype end = one.lastIndexOf(unit ? u"</r>\n"_qs : u"</r>"_qs);
+        const QString lines = one.sliced(start.size(), end - start.size());
+        QString expected = start;
+        const qsizetype blocks = (large.size() - head.size() - tail.size()) / block.size();
+        for (qsizetype i = 0; i < blocks; ++i)
+            expected += lines;
+        expected += one.sliced(end);
+        QCOMPARE(whole->laidOut(unit), expected);
+    }
 }
 
 void TestQelXMLDocument::evaluationInRunsIsTheWholeOne_data()
