@@ -905,7 +905,7 @@ QString QelXMLDocument::serialized(bool pretty) const
     return text;
 }
 
-QString QelXMLDocument::laidOut(const std::optional<QString> &unit) const
+QString QelXMLDocument::laidOut(const std::optional<QString> &unit, QStringView first) const
 {
     const QuietErrors quiet;
     // A large document's root children are laid out in runs on several threads, each at
@@ -927,14 +927,17 @@ QString QelXMLDocument::laidOut(const std::optional<QString> &unit) const
     if (runs < 2) {
         Layout layout(unit);
         layout.children(reinterpret_cast<xmlNodePtr>(d->doc), 0);
-        return layout.text();
+        QString text = layout.text();
+        if (!first.isEmpty())
+            text.prepend(first);
+        return text;
     }
     Layout before(unit);
     xmlNodePtr top = d->doc->children;
     for (; top && top != root; top = top->next)
         before.node(top, 0);
     before.open(root, 0);
-    std::vector<QString> texts{size_t(runs)};
+    std::vector<QString> texts(static_cast<size_t>(runs));
     HostPlatform::runPiecesOn(runs, threads, [&](qsizetype k) {
         const QuietErrors quietHere;
         Layout layout(unit);
@@ -947,15 +950,23 @@ QString QelXMLDocument::laidOut(const std::optional<QString> &unit) const
     after.close(root, 0);
     for (top = root->next; top; top = top->next)
         after.node(top, 0);
-    QString text = before.text();
+    const QString head = first.toString() + before.text();
     const QString tail = after.text();
-    qsizetype size = text.size() + tail.size();
-    for (const QString &run : texts)
-        size += run.size();
-    text.reserve(size);
-    for (const QString &run : texts)
-        text += run;
-    text += tail;
+    // The runs are copied into place on the threads as well.
+    std::vector<qsizetype> offsets(size_t(runs), 0);
+    qsizetype size = head.size();
+    for (qsizetype k = 0; k < runs; ++k) {
+        offsets[size_t(k)] = size;
+        size += texts[size_t(k)].size();
+    }
+    QString text(size + tail.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    std::copy(head.cbegin(), head.cend(), out);
+    std::copy(tail.cbegin(), tail.cend(), out + size);
+    HostPlatform::runPiecesOn(runs, threads, [&](qsizetype k) {
+        const QString &run = texts[size_t(k)];
+        std::copy(run.cbegin(), run.cend(), out + offsets[size_t(k)]);
+    });
     return text;
 }
 
@@ -1020,7 +1031,7 @@ std::optional<std::vector<xmlNodePtr>> evaluateInRuns(xmlDocPtr doc, qsizetype b
 
     const QByteArray overRun = split.overRun.toUtf8();
     const QByteArray fromChild = split.fromChild.toUtf8();
-    std::vector<std::vector<xmlNodePtr>> answers{size_t(runs)};
+    std::vector<std::vector<xmlNodePtr>> answers(static_cast<size_t>(runs));
     std::atomic<bool> failed = false;
     std::atomic<unsigned long> used = 0;
     HostPlatform::runPiecesOn(runs, threads, [&](qsizetype k) {
