@@ -415,6 +415,34 @@ private:
     QSet<QelXMLNode::NameKey> m_many;
 };
 
+// The members `element` itself has in what parse() makes of it: its attributes, one per
+// distinct child name and "#text" for text, once it has attributes or child elements (else
+// it is a string); with its first child element.
+qsizetype ownMembers(QelXMLNode element, DistinctNames &names, QelXMLNode &firstChildElement)
+{
+    names.clear();
+    bool text = false;
+    firstChildElement = QelXMLNode();
+    for (QelXMLNode child = element.firstChild(); child; child = child.nextSibling()) {
+        switch (child.kind()) {
+        case QelXMLNode::Kind::element:
+            if (!firstChildElement)
+                firstChildElement = child;
+            names.add(child.nameKey());
+            break;
+        case QelXMLNode::Kind::text:
+            text = text || !child.isBlankText();
+            break;
+        default:
+            break;
+        }
+    }
+    const qsizetype attributes = element.attributeCount();
+    if (attributes == 0 && names.size() == 0)
+        return 0;
+    return attributes + names.size() + (text ? 1 : 0);
+}
+
 // The members what parse() makes of `element` and the elements below it adds (see
 // QelXML::memberCount), with `element` at `depth`; none past the depth parse() takes.
 std::optional<qsizetype> membersBelow(QelXMLNode top, int topDepth)
@@ -426,27 +454,8 @@ std::optional<qsizetype> membersBelow(QelXMLNode top, int topDepth)
     while (element) {
         if (depth > QelXML::maximumDepth)
             return std::nullopt;
-        names.clear();
-        bool text = false;
         QelXMLNode firstChildElement;
-        for (QelXMLNode child = element.firstChild(); child; child = child.nextSibling()) {
-            switch (child.kind()) {
-            case QelXMLNode::Kind::element: {
-                if (!firstChildElement)
-                    firstChildElement = child;
-                names.add(child.nameKey());
-                break;
-            }
-            case QelXMLNode::Kind::text:
-                text = text || !child.isBlankText();
-                break;
-            default:
-                break;
-            }
-        }
-        const qsizetype attributes = element.attributeCount();
-        if (attributes > 0 || names.size() > 0)
-            count += attributes + names.size() + (text ? 1 : 0);
+        count += ownMembers(element, names, firstChildElement);
         // On in document order: down to the first child element, else to the next element
         // along, from the nearest ancestor below `top` that has one.
         if (firstChildElement) {
@@ -507,20 +516,10 @@ std::optional<qsizetype> QelXML::memberCount(const QelXMLDocument &document)
         }
         counts[size_t(k)] = count;
     });
-    // The root's own members, as for any element.
-    qsizetype count = 1;
+    // The root's member, and the root's own members as for any element.
     DistinctNames names;
-    bool text = false;
-    for (QelXMLNode child = root.firstChild(); child; child = child.nextSibling()) {
-        if (child.kind() == QelXMLNode::Kind::element) {
-            names.add(child.nameKey());
-        } else if (child.kind() == QelXMLNode::Kind::text) {
-            text = text || !child.isBlankText();
-        }
-    }
-    const qsizetype attributes = root.attributeCount();
-    if (attributes > 0 || names.size() > 0)
-        count += attributes + names.size() + (text ? 1 : 0);
+    QelXMLNode firstChildElement;
+    qsizetype count = 1 + ownMembers(root, names, firstChildElement);
     for (const std::optional<qsizetype> &run : counts) {
         if (!run)
             return std::nullopt;

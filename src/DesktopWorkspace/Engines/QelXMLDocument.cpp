@@ -180,6 +180,20 @@ bool isBlank(const xmlChar *content)
     return true;
 }
 
+// Blank as QString::trimmed sees it; text of plain ASCII needs no conversion.
+bool isBlankAsTrimmed(const xmlChar *content)
+{
+    if (!content)
+        return true;
+    for (const xmlChar *at = content; *at; ++at) {
+        if (*at >= 0x80)
+            return QString::fromUtf8(reinterpret_cast<const char *>(content)).trimmed().isEmpty();
+        if (*at != ' ' && *at != '\t' && *at != '\n' && *at != '\r')
+            return false;
+    }
+    return true;
+}
+
 // One run of the parser over a text, with the document it made.
 struct Parsed
 {
@@ -319,21 +333,7 @@ private:
         write(node->name);
     }
 
-    // Blank as QString::trimmed sees it; text of plain ASCII needs no conversion.
-    static bool isBlankText(xmlNodePtr node)
-    {
-        if (!isTextNode(node))
-            return false;
-        if (!node->content)
-            return true;
-        for (const xmlChar *at = node->content; *at; ++at) {
-            if (*at >= 0x80)
-                return QString::fromUtf8(reinterpret_cast<const char *>(node->content)).trimmed().isEmpty();
-            if (*at != ' ' && *at != '\t' && *at != '\n' && *at != '\r')
-                return false;
-        }
-        return true;
-    }
+    static bool isBlankText(xmlNodePtr node) { return isTextNode(node) && isBlankAsTrimmed(node->content); }
 
     static bool preservesSpace(xmlNodePtr element)
     {
@@ -705,18 +705,7 @@ qsizetype QelXMLNode::attributeCount() const
 
 bool QelXMLNode::isBlankText() const
 {
-    if (kind() != Kind::text)
-        return false;
-    const xmlChar *content = asNode(m_node)->content;
-    if (!content)
-        return true;
-    for (const xmlChar *at = content; *at; ++at) {
-        if (*at >= 0x80) // white space beyond ASCII (no-break space and the like): read as text
-            return QString::fromUtf8(reinterpret_cast<const char *>(content)).trimmed().isEmpty();
-        if (*at != ' ' && (*at < '\t' || *at > '\r'))
-            return false;
-    }
-    return true;
+    return kind() == Kind::text && isBlankAsTrimmed(asNode(m_node)->content);
 }
 
 QList<QelXMLNode> QelXMLNode::childElements(QStringView name) const
