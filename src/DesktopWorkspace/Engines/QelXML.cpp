@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Engines/QelXML.h"
 
+#include "DesktopWorkspace/Engines/QelXMLDocument.h"
+
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "WorkspaceFeature/Inspection/XMLPieces.h"
@@ -10,6 +12,8 @@
 #include <libxml/xmlerror.h>
 
 #include <QHash>
+#include <QSet>
+#include <QVarLengthArray>
 #include <QStringList>
 
 #include <algorithm>
@@ -380,6 +384,148 @@ std::expected<QelJSON, QelDataFormat::Failure> QelXML::parse(QStringView text)
     if (builder.m_cancelled)
         throw HostPlatform::Cancelled{};
     return builder.finish(wellFormed);
+}
+
+namespace {
+
+// The distinct names among an element's children: mostly a few, looked through; many in a
+// set.
+class DistinctNames
+{
+public:
+    void clear()
+    {
+        m_few.clear();
+        m_many.clear();
+    }
+    void add(const QelXMLNode::NameKey &key)
+    {
+        if (!m_many.isEmpty()) {
+            m_many.insert(key);
+        } else if (std::find(m_few.cbegin(), m_few.cend(), key) == m_few.cend()) {
+            m_few.append(key);
+            if (m_few.size() > 32)
+                m_many = QSet<QelXMLNode::NameKey>(m_few.cbegin(), m_few.cend());
+        }
+    }
+    qsizetype size() const { return m_many.isEmpty() ? m_few.size() : m_many.size(); }
+
+private:
+    QVarLengthArray<QelXMLNode::NameKey, 8> m_few;
+    QSet<QelXMLNode::NameKey> m_many;
+};
+
+// The members `element` itself has in what parse() makes of it: its attributes, one per
+// distinct child name and "#text" for text, once it has attributes or child elements (else
+// it is a string); with its first child element.
+qsizetype ownMembers(QelXMLNode element, DistinctNames &names, QelXMLNode &firstChildElement)
+{
+    names.clear();
+    bool text = false;
+    firstChildElement = QelXMLNode();
+    for (QelXMLNode child = element.firstChild(); child; child = child.nextSibling()) {
+        switch (child.kind()) {
+        case QelXMLNode::Kind::element:
+            if (!firstChildElement)
+                firstChildElement = child;
+            names.add(child.nameKey());
+            break;
+        case QelXMLNode::Kind::text:
+            text = text || !child.isBlankText();
+            break;
+        default:
+            break;
+        }
+    }
+    const qsizetype attributes = element.attributeCount();
+    if (attributes == 0 && names.size() == 0)
+        return 0;
+    return attributes + names.size() + (text ? 1 : 0);
+}
+
+// The members what parse() makes of `element` and the elements below it adds (see
+// QelXML::memberCount), with `element` at `depth`; none past the depth parse() takes.
+std::optional<qsizetype> membersBelow(QelXMLNode top, int topDepth)
+{
+    qsizetype count = 0;
+    DistinctNames names;
+    int depth = topDepth;
+    QelXMLNode element = top;
+    while (element) {
+        if (depth > QelXML::maximumDepth)
+            return std::nullopt;
+        QelXMLNode firstChildElement;
+        count += ownMembers(element, names, firstChildElement);
+        // On in document order: down to the first child element, else to the next element
+        // along, from the nearest ancestor below `top` that has one.
+        if (firstChildElement) {
+            element = firstChildElement;
+            ++depth;
+            continue;
+        }
+        for (;;) {
+            if (element == top) {
+                element = QelXMLNode();
+                break;
+            }
+            QelXMLNode next = element.nextSibling();
+            while (next && next.kind() != QelXMLNode::Kind::element)
+                next = next.nextSibling();
+            if (next) {
+                element = next;
+                break;
+            }
+            element = element.parent();
+            --depth;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+std::optional<qsizetype> QelXML::memberCount(const QelXMLDocument &document)
+{
+    const QelXMLNode root = document.rootElement();
+    if (!root)
+        return std::nullopt;
+    // parse() makes an element with attributes or child elements an object of its
+    // attributes, one member per distinct child name and "#text" when it holds text, and any
+    // other element a string; arrays add no members. So the count is the root's member and,
+    // for each element that becomes an object, its own members: the root's children's
+    // subtrees are counted in runs on several threads.
+    std::vector<QelXMLNode> children;
+    for (QelXMLNode child = root.firstChild(); child; child = child.nextSibling()) {
+        if (child.kind() == QelXMLNode::Kind::element)
+            children.push_back(child);
+    }
+    constexpr qsizetype childrenPerThread = 4'096;
+    const qsizetype threads = HostPlatform::pieceCount(qsizetype(children.size()), childrenPerThread);
+    const qsizetype runs = threads > 1 ? threads * 4 : 1;
+    std::vector<std::optional<qsizetype>> counts(size_t(runs), qsizetype(0));
+    HostPlatform::runPiecesOn(runs, threads, [&](qsizetype k) {
+        qsizetype count = 0;
+        const qsizetype end = qsizetype(children.size()) * (k + 1) / runs;
+        for (qsizetype i = qsizetype(children.size()) * k / runs; i < end; ++i) {
+            const auto below = membersBelow(children[size_t(i)], 2);
+            if (!below) {
+                counts[size_t(k)].reset();
+                return;
+            }
+            count += *below;
+        }
+        counts[size_t(k)] = count;
+    });
+    // The root's member, and the root's own members as for any element.
+    DistinctNames names;
+    QelXMLNode firstChildElement;
+    qsizetype count = 1 + ownMembers(root, names, firstChildElement);
+    for (const std::optional<qsizetype> &run : counts) {
+        if (!run)
+            return std::nullopt;
+        count += *run;
+    }
+    return count;
 }
 
 QString QelXML::render(const QelJSON &value)

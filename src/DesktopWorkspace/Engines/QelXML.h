@@ -7,8 +7,11 @@
 #include <QStringView>
 
 #include <expected>
+#include <optional>
 
 namespace DesktopWorkspace {
+
+class QelXMLDocument;
 
 // XML to QelJSON and back: attributes are "@" members, repeated child elements become
 // arrays, text is "#text" (or the value itself of a plain leaf element).
@@ -19,6 +22,10 @@ public:
     // anything from the network and expands no entity: a document that declares
     // entities is refused. Fails with "XML line N: " and the parser's description.
     static std::expected<QelJSON, QelDataFormat::Failure> parse(QStringView text);
+
+    // QelJSON::memberCount() of what parse() makes of the text `document` was loaded from,
+    // counted on the document; none when parse() would refuse it for its depth.
+    static std::optional<qsizetype> memberCount(const QelXMLDocument &document);
 
     // An indented document with an XML declaration and exactly one root element.
     static QString render(const QelJSON &value);

@@ -1,6 +1,8 @@
 #include "DesktopWorkspace/Engines/QelXMLDocument.h"
 
+#include "DesktopWorkspace/Engines/QelXMLXPathSplit.h"
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "WorkspaceFeature/Inspection/XMLPieces.h"
 
 #include <libxml/SAX2.h>
@@ -11,6 +13,8 @@
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
+
+#include <QScopeGuard>
 
 
 #include <algorithm>
@@ -176,6 +180,20 @@ bool isBlank(const xmlChar *content)
     return true;
 }
 
+// Blank as QString::trimmed sees it; text of plain ASCII needs no conversion.
+bool isBlankAsTrimmed(const xmlChar *content)
+{
+    if (!content)
+        return true;
+    for (const xmlChar *at = content; *at; ++at) {
+        if (*at >= 0x80)
+            return QString::fromUtf8(reinterpret_cast<const char *>(content)).trimmed().isEmpty();
+        if (*at != ' ' && *at != '\t' && *at != '\n' && *at != '\r')
+            return false;
+    }
+    return true;
+}
+
 // One run of the parser over a text, with the document it made.
 struct Parsed
 {
@@ -315,21 +333,7 @@ private:
         write(node->name);
     }
 
-    // Blank as QString::trimmed sees it; text of plain ASCII needs no conversion.
-    static bool isBlankText(xmlNodePtr node)
-    {
-        if (!isTextNode(node))
-            return false;
-        if (!node->content)
-            return true;
-        for (const xmlChar *at = node->content; *at; ++at) {
-            if (*at >= 0x80)
-                return QString::fromUtf8(reinterpret_cast<const char *>(node->content)).trimmed().isEmpty();
-            if (*at != ' ' && *at != '\t' && *at != '\n' && *at != '\r')
-                return false;
-        }
-        return true;
-    }
+    static bool isBlankText(xmlNodePtr node) { return isTextNode(node) && isBlankAsTrimmed(node->content); }
 
     static bool preservesSpace(xmlNodePtr element)
     {
@@ -450,39 +454,68 @@ private:
             attribute(each);
     }
 
+public:
+    enum class Form { empty, asWritten, children };
+    // An element with nothing but blank text is written empty, one that holds text (or keeps
+    // its space) as it is, and any other has its children laid out one level deeper.
+    static Form formOf(xmlNodePtr element)
+    {
+        bool significant = false;
+        bool hasText = false;
+        for (xmlNodePtr child = element->children; child; child = child->next) {
+            if (isBlankText(child))
+                continue;
+            significant = true;
+            hasText = hasText || isTextNode(child);
+        }
+        if (!significant)
+            return Form::empty;
+        return hasText || preservesSpace(element) ? Form::asWritten : Form::children;
+    }
+    static bool isLaidOut(xmlNodePtr child) { return !isBlankText(child); }
+
+    // The start and the end of an element of Form::children, around its children's lines.
+    void open(xmlNodePtr element, int depth)
+    {
+        indent(depth);
+        openTag(element);
+        write(">", 1);
+        endLine();
+    }
+    void close(xmlNodePtr element, int depth)
+    {
+        indent(depth);
+        write("</", 2);
+        name(element);
+        write(">", 1);
+        endLine();
+    }
+
     void node(xmlNodePtr node, int depth)
     {
         if (node->type == XML_ELEMENT_NODE) {
-            bool significant = false;
-            bool hasText = false;
-            for (xmlNodePtr child = node->children; child; child = child->next) {
-                if (isBlankText(child))
-                    continue;
-                significant = true;
-                hasText = hasText || isTextNode(child);
-            }
-            indent(depth);
-            if (!significant) {
+            switch (formOf(node)) {
+            case Form::empty:
+                indent(depth);
                 openTag(node);
                 write("/>", 2);
-            } else if (hasText || preservesSpace(node)) {
+                endLine();
+                return;
+            case Form::asWritten:
+                indent(depth);
                 if (!writeTextElement(node))
                     asWritten(node);
-            } else {
-                openTag(node);
-                write(">", 1);
                 endLine();
+                return;
+            case Form::children:
+                open(node, depth);
                 for (xmlNodePtr child = node->children; child; child = child->next) {
-                    if (!isBlankText(child))
+                    if (isLaidOut(child))
                         this->node(child, depth + 1);
                 }
-                indent(depth);
-                write("</", 2);
-                name(node);
-                write(">", 1);
+                close(node, depth);
+                return;
             }
-            endLine();
-            return;
         }
         if (isTextNode(node)) {
             if (isBlankText(node))
@@ -505,6 +538,7 @@ private:
         endLine();
     }
 
+private:
     bool m_lines;
     QByteArray m_unit;
     TextSink m_sink;
@@ -655,6 +689,23 @@ QList<QString> QelXMLNode::namespaceDeclarations() const
                       + QStringLiteral("=\"") + fromXml(ns->href) + QLatin1Char('"'));
     }
     return result;
+}
+
+qsizetype QelXMLNode::attributeCount() const
+{
+    qsizetype count = 0;
+    if (kind() != Kind::element)
+        return count;
+    for (xmlAttrPtr attribute = asNode(m_node)->properties; attribute; attribute = attribute->next)
+        ++count;
+    for (xmlNsPtr ns = asNode(m_node)->nsDef; ns; ns = ns->next)
+        ++count;
+    return count;
+}
+
+bool QelXMLNode::isBlankText() const
+{
+    return kind() == Kind::text && isBlankAsTrimmed(asNode(m_node)->content);
 }
 
 QList<QelXMLNode> QelXMLNode::childElements(QStringView name) const
@@ -843,12 +894,69 @@ QString QelXMLDocument::serialized(bool pretty) const
     return text;
 }
 
-QString QelXMLDocument::laidOut(const std::optional<QString> &unit) const
+QString QelXMLDocument::laidOut(const std::optional<QString> &unit, QStringView first) const
 {
     const QuietErrors quiet;
-    Layout layout(unit);
-    layout.children(reinterpret_cast<xmlNodePtr>(d->doc), 0);
-    return layout.text();
+    // A large document's root children are laid out in runs on several threads, each at
+    // the depth it has in the whole, and the runs' lines joined in order between the lines
+    // of the root's start and end: each child's lines depend on that child alone.
+    constexpr qsizetype runsFrom = 4 * 1024 * 1024;
+    constexpr qsizetype bytesPerThread = 1024 * 1024;
+    constexpr qsizetype runsPerThread = 4;
+    xmlNodePtr root = xmlDocGetRootElement(d->doc);
+    const qsizetype threads = HostPlatform::pieceCount(d->byteSize, bytesPerThread);
+    std::vector<xmlNodePtr> children;
+    if (d->byteSize >= runsFrom && threads >= 2 && root && Layout::formOf(root) == Layout::Form::children) {
+        for (xmlNodePtr child = root->children; child; child = child->next) {
+            if (Layout::isLaidOut(child))
+                children.push_back(child);
+        }
+    }
+    const qsizetype runs = std::min<qsizetype>(threads * runsPerThread, qsizetype(children.size()) / 64);
+    if (runs < 2) {
+        Layout layout(unit);
+        layout.children(reinterpret_cast<xmlNodePtr>(d->doc), 0);
+        QString text = layout.text();
+        if (!first.isEmpty())
+            text.prepend(first);
+        return text;
+    }
+    Layout before(unit);
+    xmlNodePtr top = d->doc->children;
+    for (; top && top != root; top = top->next)
+        before.node(top, 0);
+    before.open(root, 0);
+    std::vector<QString> texts(static_cast<size_t>(runs));
+    HostPlatform::runPiecesOn(runs, threads, [&](qsizetype k) {
+        const QuietErrors quietHere;
+        Layout layout(unit);
+        const qsizetype end = qsizetype(children.size()) * (k + 1) / runs;
+        for (qsizetype i = qsizetype(children.size()) * k / runs; i < end; ++i)
+            layout.node(children[size_t(i)], 1);
+        texts[size_t(k)] = layout.text();
+    });
+    Layout after(unit);
+    after.close(root, 0);
+    for (top = root->next; top; top = top->next)
+        after.node(top, 0);
+    const QString head = first.toString() + before.text();
+    const QString tail = after.text();
+    // The runs are copied into place on the threads as well.
+    std::vector<qsizetype> offsets(size_t(runs), 0);
+    qsizetype size = head.size();
+    for (qsizetype k = 0; k < runs; ++k) {
+        offsets[size_t(k)] = size;
+        size += texts[size_t(k)].size();
+    }
+    QString text(size + tail.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    std::copy(head.cbegin(), head.cend(), out);
+    std::copy(tail.cbegin(), tail.cend(), out + size);
+    HostPlatform::runPiecesOn(runs, threads, [&](qsizetype k) {
+        const QString &run = texts[size_t(k)];
+        std::copy(run.cbegin(), run.cend(), out + offsets[size_t(k)]);
+    });
+    return text;
 }
 
 unsigned long QelXMLDocument::operationBudget() const
@@ -858,18 +966,21 @@ unsigned long QelXMLDocument::operationBudget() const
     return 4'000'000ul + 8ul * static_cast<unsigned long>(d->byteSize);
 }
 
-std::expected<QelXPathValue, QelXPathFailure> QelXMLDocument::evaluate(QStringView expression) const
+namespace {
+
+// A context over `doc` with the root's namespace prefixes bound, within `budget` operations.
+xmlXPathContextPtr newXPathContext(xmlDocPtr doc, unsigned long budget)
 {
-    xmlXPathContextPtr context = xmlXPathNewContext(d->doc);
+    xmlXPathContextPtr context = xmlXPathNewContext(doc);
     if (!context)
-        return std::unexpected(QelXPathFailure{QStringLiteral("XPath could not start")});
+        return nullptr;
     context->error = &ignoreXPathError;
-    context->opLimit = operationBudget();
+    context->opLimit = budget;
     // A predicate makes and drops a few small values per node it tests: kept for reuse
     // rather than allocated anew each time.
     xmlXPathContextSetCache(context, 1, -1, 0);
-    if (xmlNodePtr root = xmlDocGetRootElement(d->doc)) {
-        if (xmlNsPtr *spaces = xmlGetNsList(d->doc, root)) {
+    if (xmlNodePtr root = xmlDocGetRootElement(doc)) {
+        if (xmlNsPtr *spaces = xmlGetNsList(doc, root)) {
             for (xmlNsPtr *ns = spaces; *ns; ++ns) {
                 if ((*ns)->prefix)
                     xmlXPathRegisterNs(context, (*ns)->prefix, (*ns)->href);
@@ -877,6 +988,145 @@ std::expected<QelXPathValue, QelXPathFailure> QelXMLDocument::evaluate(QStringVi
             xmlFree(spaces);
         }
     }
+    return context;
+}
+
+// The nodes of a large document's answer, evaluated over runs of the root's children on
+// several threads and joined in order; none when the expression or the document does not
+// lend itself to it, or when any run fails or the runs together go over the budget (the
+// whole evaluation then gives the answer, or its error). The runs only read the tree.
+std::optional<std::vector<xmlNodePtr>> evaluateInRuns(xmlDocPtr doc, qsizetype byteSize, const QelXMLXPathSplit &split,
+                                                      unsigned long budget)
+{
+    constexpr qsizetype runsFrom = 4 * 1024 * 1024;
+    constexpr qsizetype bytesPerThread = 1024 * 1024;
+    constexpr qsizetype runsPerThread = 4;
+    constexpr qsizetype childrenPerRun = 64;
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    const QByteArray local = split.local.toUtf8();
+    const auto *localName = reinterpret_cast<const xmlChar *>(local.constData());
+    // The first step could select the root itself, whose answer is not among its children's.
+    if (byteSize < runsFrom || !root || xmlStrEqual(root->name, localName))
+        return std::nullopt;
+    const qsizetype threads = HostPlatform::pieceCount(byteSize, bytesPerThread);
+    std::vector<xmlNodePtr> children;
+    for (xmlNodePtr child = root->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE)
+            children.push_back(child);
+    }
+    const qsizetype runs = std::min<qsizetype>(threads * runsPerThread, qsizetype(children.size()) / childrenPerRun);
+    if (threads < 2 || runs < 2)
+        return std::nullopt;
+
+    const QByteArray overRun = split.overRun.toUtf8();
+    const QByteArray fromChild = split.fromChild.toUtf8();
+    std::vector<std::vector<xmlNodePtr>> answers(static_cast<size_t>(runs));
+    std::atomic<bool> failed = false;
+    std::atomic<unsigned long> used = 0;
+    HostPlatform::runPiecesOn(runs, threads, [&](qsizetype k) {
+        if (failed)
+            return;
+        xmlXPathContextPtr context = newXPathContext(doc, budget);
+        xmlXPathCompExprPtr overRunCompiled =
+            context ? xmlXPathCtxtCompile(context, reinterpret_cast<const xmlChar *>(overRun.constData())) : nullptr;
+        xmlXPathCompExprPtr fromChildCompiled =
+            context ? xmlXPathCtxtCompile(context, reinterpret_cast<const xmlChar *>(fromChild.constData())) : nullptr;
+        const auto release = qScopeGuard([&] {
+            if (overRunCompiled)
+                xmlXPathFreeCompExpr(overRunCompiled);
+            if (fromChildCompiled)
+                xmlXPathFreeCompExpr(fromChildCompiled);
+            if (context)
+                xmlXPathFreeContext(context);
+        });
+        if (!overRunCompiled || !fromChildCompiled) {
+            failed = true;
+            return;
+        }
+        std::vector<xmlNodePtr> &answer = answers[size_t(k)];
+        const auto run = [&](xmlXPathCompExprPtr compiled) {
+            // Each evaluation may use what the runs before it left of the budget.
+            const unsigned long spent = used;
+            if (spent >= budget) {
+                failed = true;
+                return false;
+            }
+            context->opLimit = budget - spent;
+            context->opCount = 0;
+            xmlXPathObjectPtr object = xmlXPathCompiledEval(compiled, context);
+            const bool ok = object && object->type == XPATH_NODESET && (used += context->opCount) <= budget;
+            if (ok && object->nodesetval)
+                answer.insert(answer.end(), object->nodesetval->nodeTab,
+                              object->nodesetval->nodeTab + object->nodesetval->nodeNr);
+            if (object)
+                xmlXPathFreeObject(object);
+            if (!ok)
+                failed = true;
+            return ok;
+        };
+        // Children that hold no element of the first step's name can only be selected
+        // themselves: a run of them is tested at once. One that holds such an element is
+        // evaluated from itself, so that the library orders what its subtree gives.
+        std::vector<xmlNodePtr> flat;
+        const auto flush = [&] {
+            if (flat.empty())
+                return true;
+            xmlNodeSetPtr set = xmlXPathNodeSetCreate(nullptr);
+            for (xmlNodePtr child : flat)
+                xmlXPathNodeSetAddUnique(set, child);
+            flat.clear();
+            xmlXPathRegisterVariable(context, BAD_CAST "chunk", xmlXPathWrapNodeSet(set));
+            return run(overRunCompiled);
+        };
+        const qsizetype begin = qsizetype(children.size()) * k / runs;
+        const qsizetype end = qsizetype(children.size()) * (k + 1) / runs;
+        for (qsizetype i = begin; i < end && !failed; ++i) {
+            xmlNodePtr child = children[size_t(i)];
+            bool holdsName = false;
+            WorkspaceFeature::XMLPieces::walkElements(child, [&](xmlNodePtr element) {
+                holdsName = xmlStrEqual(element->name, localName);
+                return !holdsName;
+            });
+            if (!holdsName) {
+                flat.push_back(child);
+                continue;
+            }
+            if (!flush())
+                return;
+            context->node = child;
+            if (!run(fromChildCompiled))
+                return;
+        }
+        flush();
+    });
+    if (failed)
+        return std::nullopt;
+    std::vector<xmlNodePtr> nodes;
+    size_t total = 0;
+    for (const auto &answer : answers)
+        total += answer.size();
+    nodes.reserve(total);
+    for (const auto &answer : answers)
+        nodes.insert(nodes.end(), answer.begin(), answer.end());
+    return nodes;
+}
+
+} // namespace
+
+std::expected<QelXPathValue, QelXPathFailure> QelXMLDocument::evaluate(QStringView expression) const
+{
+    if (const auto split = QelXMLXPathSplit::of(expression)) {
+        if (auto nodes = evaluateInRuns(d->doc, d->byteSize, *split, operationBudget())) {
+            QelXPathValue value;
+            value.nodes.reserve(qsizetype(nodes->size()));
+            for (xmlNodePtr node : *nodes)
+                value.nodes.append(QelXMLNode(node));
+            return value;
+        }
+    }
+    xmlXPathContextPtr context = newXPathContext(d->doc, operationBudget());
+    if (!context)
+        return std::unexpected(QelXPathFailure{QStringLiteral("XPath could not start")});
     const QByteArray utf8 = expression.toUtf8();
     xmlXPathObjectPtr object = xmlXPathEval(reinterpret_cast<const xmlChar *>(utf8.constData()), context);
     if (!object) {

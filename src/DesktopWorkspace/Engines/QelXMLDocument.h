@@ -41,6 +41,10 @@ public:
     QList<QelXMLNode> attributes() const;
     // An element's own namespace declarations as its start tag writes them (xmlns:p="…").
     QList<QString> namespaceDeclarations() const;
+    // An element's attributes and namespace declarations, counted without lists.
+    qsizetype attributeCount() const;
+    // Text (or CDATA) of white space alone, as QString::trimmed() sees it.
+    bool isBlankText() const;
     // Child elements with the qualified name `name`, in order.
     QList<QelXMLNode> childElements(QStringView name) const;
     // The node as XML; with `pretty`, indented as the library indents. With `maxLines`, the
@@ -135,7 +139,8 @@ public:
     // text (or says xml:space="preserve") written as it is, and any other element's children
     // one level deeper. With `unit`, each node on a line of its own indented by `unit` per
     // level; without it, everything on one line. Ends with the last line's break, if any.
-    QString laidOut(const std::optional<QString> &unit) const;
+    // The text begins with `first` (a declaration, say), put there at no extra copy.
+    QString laidOut(const std::optional<QString> &unit, QStringView first = {}) const;
 
     // XPath 1.0 over the document, with the namespaces declared on the root element bound
     // to their prefixes. The work is bounded by an operation budget that grows with the

@@ -1,4 +1,5 @@
 #include "DesktopWorkspace/Engines/QelXML.h"
+#include "DesktopWorkspace/Engines/QelXMLDocument.h"
 #include "HostPlatform/Cancellation.h"
 
 #include <QTest>
@@ -91,6 +92,47 @@ private Q_SLOTS:
         QVERIFY2(value.error().message.startsWith(prefix), qPrintable(value.error().message));
         QVERIFY(value.error().message.size() >= prefix.size());
         QVERIFY(!value.error().message.endsWith(u": "));
+    }
+
+    // The key count taken on the document is the value's, whatever becomes an object, a
+    // string, an array or "#text"; none where the value is refused for its depth.
+    void memberCountIsTheValues_data()
+    {
+        QTest::addColumn<QString>("text");
+        const auto nested = [](int depth) {
+            return QString(u"<a>"_qs).repeated(depth) + u"<b k=\"v\"/>"_qs + QString(u"</a>"_qs).repeated(depth);
+        };
+        QTest::newRow("empty root") << u"<r/>"_qs;
+        QTest::newRow("root text") << u"<r> text </r>"_qs;
+        QTest::newRow("root attribute") << u"<r a=\"1\"/>"_qs;
+        QTest::newRow("namespaces, prefixes, repeats and text")
+            << u"<r xmlns:p=\"urn:p\" xmlns=\"urn:d\" a=\"1\"><p:x>1</p:x><x/><x>2</x> text <p:x b=\"2\"><y/></p:x></r>"_qs;
+        QTest::newRow("blank and no-break text") << u"<r>\n  <a/>\u00a0\t<b>\u2003</b>\n</r>"_qs;
+        QTest::newRow("text beyond ASCII") << u"<r><a/>\u00e9</r>"_qs;
+        QTest::newRow("CDATA, comments and instructions")
+            << u"<?xml version=\"1.0\"?><!--c--><r><!-- c --><?p d?><a><![CDATA[ x ]]><b/></a><c><![CDATA[  ]]></c></r><!--e-->"_qs;
+        QTest::newRow("deepest the value takes") << nested(QelXML::maximumDepth - 1);
+        QTest::newRow("too deep") << nested(QelXML::maximumDepth);
+        QString large = u"<r xmlns:p=\"urn:p\">\n"_qs;
+        for (int i = 0; i < 100'000; ++i) {
+            large += u"  <item id=\"%1\"><name>Item %1</name><p:price>%2</p:price></item>\n"_qs.arg(i).arg(i % 40);
+            if (i == 70'000)
+                large += u"  <late k=\"v\"><p:late/>x</late><q:z xmlns:q=\"urn:q\"/>\n"_qs;
+        }
+        large += u"</r>\n"_qs;
+        QTest::newRow("large, read in pieces") << large;
+    }
+
+    void memberCountIsTheValues()
+    {
+        QFETCH(QString, text);
+        const auto document = QelXMLDocument::load(text);
+        QVERIFY(document);
+        const auto value = QelXML::parse(text);
+        const std::optional<qsizetype> count = QelXML::memberCount(*document);
+        QCOMPARE(bool(count), bool(value));
+        if (value)
+            QCOMPARE(*count, QelJSON::memberCount(*value));
     }
 
     void nestingIsCapped()

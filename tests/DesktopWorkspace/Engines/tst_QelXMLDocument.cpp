@@ -1,4 +1,5 @@
 #include "DesktopWorkspace/Engines/QelXMLDocument.h"
+#include "DesktopWorkspace/Engines/QelXMLXPathSplit.h"
 
 #include <QTest>
 
@@ -26,6 +27,9 @@ private Q_SLOTS:
     void largeTextReadInPieces_data();
     void largeTextReadInPieces();
     void largeTextErrorIsTheWholeParse();
+    void layoutInRunsIsTheWholeOne();
+    void evaluationInRunsIsTheWholeOne_data();
+    void evaluationInRunsIsTheWholeOne();
 };
 
 void TestQelXMLDocument::refusal_data()
@@ -341,6 +345,93 @@ void TestQelXMLDocument::largeTextErrorIsTheWholeParse()
     QVERIFY(!document);
     QCOMPARE(document.error().line, line);
     QVERIFY2(document.error().message.contains(u"mismatch"), qPrintable(document.error().message));
+}
+
+// A large document's root children are laid out in runs: its layout is the small one's,
+// whose children are laid out in one go, repeated.
+void TestQelXMLDocument::layoutInRunsIsTheWholeOne()
+{
+    const QString block = u"\n  <a k=\"\u00e9 &amp; &quot;\">x<b/>y</a>\n  <!-- note --><?pi data?>"
+                          u"<c xmlns:q=\"urn:q\"><q:d>1</q:d><e>\n</e><![CDATA[<raw>]]></c>"
+                          u"<f xml:space=\"preserve\">  <g/> </f><h><i><j/></i></h>\n"_qs;
+    const QString head = u"<?xml version=\"1.0\"?>\n<!-- before --><r xmlns:p=\"urn:p\" z=\"1\">"_qs;
+    const QString tail = u"</r><?after?>\n"_qs;
+    QString large = head;
+    while (large.size() < 5'000'000)
+        large += block;
+    large += tail;
+    const auto small = QelXMLDocument::load(head + block + tail);
+    const auto whole = QelXMLDocument::load(large);
+    QVERIFY(small && whole);
+    for (const std::optional<QString> &unit : {std::optional<QString>(u"  "_qs), std::optional<QString>()}) {
+        const QString one = small->laidOut(unit);
+        // The lines of the block's nodes, between the root's start and its end.
+        const QString start = unit ? one.first(one.indexOf(u'\n', one.indexOf(u"<r ")) + 1) : one.first(one.indexOf(u'>', one.indexOf(u"<r ")) + 1);
+        const qsizetype end = one.lastIndexOf(unit ? u"</r>\n"_qs : u"</r>"_qs);
+        const QString lines = one.sliced(start.size(), end - start.size());
+        QString expected = start;
+        const qsizetype blocks = (large.size() - head.size() - tail.size()) / block.size();
+        for (qsizetype i = 0; i < blocks; ++i)
+            expected += lines;
+        expected += one.sliced(end);
+        QCOMPARE(whole->laidOut(unit), expected);
+    }
+}
+
+void TestQelXMLDocument::evaluationInRunsIsTheWholeOne_data()
+{
+    QTest::addColumn<QString>("expression");
+    for (const QString &expression : {
+             u"//i[v > 40]/@n"_qs, u"//i[v > 40]"_qs, u"//i[v = 3 or v = 44]/v/text()"_qs,
+             u"//i[@n and v < 2]/p:t/@k"_qs, u"//p:i[v > 0]/@n"_qs, u"//i[contains(@n, 'n')]/@n"_qs,
+             u"//i[not(p:t)]"_qs, u"//i[i]/i[1]/@n"_qs, u"//v[. > 48]"_qs, u"//i[v > 45]/node()"_qs,
+             u"//w[i]/i/@n"_qs, u"//i[v > 1000]"_qs,
+             // Over the budget, and an error inside a predicate: the whole evaluation's.
+             u"//i[count(//i) > 0]"_qs, u"//i[count(//*[count(//*) > 0]) > 0]"_qs, u"//i[v > nosuch:x]"_qs,
+         })
+        QTest::newRow(qPrintable(expression)) << expression;
+}
+
+// Every expression of the split shape gives over runs of the root's children exactly the
+// nodes, in the order, that the whole evaluation gives (brackets keep it whole), in a text
+// where the first step's name also nests inside root children, inside itself and under
+// another namespace.
+void TestQelXMLDocument::evaluationInRunsIsTheWholeOne()
+{
+    QFETCH(QString, expression);
+    QVERIFY(QelXMLXPathSplit::of(expression));
+    // Few, large root children: the whole evaluation orders nested answers by walking
+    // siblings, which over many would take it minutes.
+    static const QString text = [] {
+        constexpr int items = 3'000;
+        const QString filler = QString(2'000, u'x');
+        QString built = u"<r xmlns:p=\"urn:p\">\n"_qs;
+        for (int i = 0; i < items; ++i) {
+            if (i == 600)
+                built += u"  <w><i n=\"wx\"><v>30</v></i><i n=\"wy\"><v>3</v><i n=\"wz\"><v>44</v></i></i></w>\n"_qs;
+            if (i == 1'200)
+                built += u"  <i n=\"nest\"><v>45</v><i n=\"inner\"><v>46</v><p:t k=\"deep\"/></i>mixed</i>\n"_qs;
+            if (i == 1'800)
+                built += u"  <p:i n=\"pp\"><v>33</v></p:i><i n=\"nothing\"/>\n"_qs;
+            if (i == 2'400)
+                built += u"  <w><x><i n=\"far\"><v>47</v></i></x><i n=\"near\"/></w>\n"_qs;
+            built += u"  <i n=\"n%1\"><v>%2</v><p:t k=\"%1\"/><d>%3</d></i>\n"_qs.arg(i).arg(i % 50).arg(filler);
+        }
+        return built + u"</r>"_qs;
+    }();
+    static const auto document = QelXMLDocument::load(text);
+    QVERIFY(document);
+    const auto inRuns = document->evaluate(expression);
+    const auto whole = document->evaluate(u'(' + expression + u')');
+    QCOMPARE(bool(inRuns), bool(whole));
+    if (!whole) {
+        QCOMPARE(inRuns.error().overBudget, whole.error().overBudget);
+        QCOMPARE(inRuns.error().message, whole.error().message);
+        return;
+    }
+    QCOMPARE(inRuns->type, QelXPathValue::Type::nodeSet);
+    QCOMPARE(inRuns->nodes.size(), whole->nodes.size());
+    QVERIFY(inRuns->nodes == whole->nodes);
 }
 
 QTEST_GUILESS_MAIN(TestQelXMLDocument)

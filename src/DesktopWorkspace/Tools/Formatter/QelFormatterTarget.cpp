@@ -248,9 +248,7 @@ QString QelFormatterTarget::prettyXML(const QelXMLDocument &document, const std:
                                       const std::optional<QString> &declaration)
 {
     // Trimmed in place: the text of a large document is not copied again.
-    QString out = document.laidOut(indent);
-    if (declaration)
-        out.prepend(indent ? *declaration + u'\n' : *declaration);
+    QString out = document.laidOut(indent, declaration ? (indent ? *declaration + u'\n' : *declaration) : QString());
     qsizetype end = out.size();
     while (end > 0 && isLineBreak(out[end - 1]))
         --end;

@@ -302,6 +302,7 @@ void QelJSONEngine::resetParse()
     m_issue.reset();
     m_repaired.reset();
     m_xml.reset();
+    m_valueDeferred = false;
     m_documentCount = 0;
     m_formattedKey.reset();
     m_formatted = Output();
@@ -326,18 +327,29 @@ QelJSONEngine::Output QelJSONEngine::derive(const Input &input)
         m_parsedKey.reset();
         return {};
     }
-    if (!m_parsed)
+    if (m_valueDeferred && needsValue(input)) {
+        try {
+            makeDeferredValue(input);
+        } catch (const HostPlatform::Cancelled &) {
+            m_parsedKey.reset();
+            return {};
+        }
+    }
+    if (!m_parsed && !m_valueDeferred)
         return invalidOutput(input);
 
     if (input.sortKeys && !m_sorted)
         m_sorted = QelJSON::sortedKeys(*m_parsed);
-    const QelJSON &value = input.sortKeys ? *m_sorted : *m_parsed;
+    static const QelJSON noValue;
+    const QelJSON &value = input.sortKeys ? *m_sorted : m_parsed ? *m_parsed : noValue;
 
     const FormatKey formatKey{input.revision, document, input.indent, input.sortKeys, input.minify, input.target};
     if (m_formattedKey != formatKey) {
         ++m_formatCount;
         try {
             m_formatted = withSignpostInterval("JSON format", [&] { return format(value, input); });
+            if (!m_parsed && !m_valueDeferred)
+                return invalidOutput(input);
             m_formattedKey = formatKey;
         } catch (const HostPlatform::Cancelled &) {
             m_formattedKey.reset();
@@ -374,6 +386,19 @@ void QelJSONEngine::parseXML(const Input &input)
         m_parseError = message;
         return;
     }
+    if (!needsValue(input)) {
+        auto document = QelXMLDocument::load(input.text);
+        if (!document) {
+            m_issue = QelFormatterIssue::forXML(input.text);
+            m_parseError = m_issue->message;
+            return;
+        }
+        m_xml = std::make_unique<QelXMLDocument>(std::move(*document));
+        // The keys are counted beside the formatting; a document too deep for the value
+        // gets the value's refusal then.
+        m_valueDeferred = true;
+        return;
+    }
     // The document (for XML output and XPath) and the value (for everything else) are read
     // side by side.
     std::optional<std::expected<QelJSON, QelDataFormat::Failure>> value;
@@ -400,6 +425,26 @@ void QelJSONEngine::parseXML(const Input &input)
     }
     m_xml = std::make_unique<QelXMLDocument>(std::move(*document));
     m_parsed = std::move(**value);
+}
+
+bool QelJSONEngine::needsValue(const Input &input)
+{
+    return !(input.source == QelDataFormat::xml && input.target == QelFormatterTarget::xml && !input.sortKeys
+             && input.view == 0);
+}
+
+bool QelJSONEngine::makeDeferredValue(const Input &input)
+{
+    auto value = QelXML::parse(input.text);
+    m_valueDeferred = false;
+    if (!value) {
+        m_xml.reset();
+        m_issue = QelFormatterIssue::forXML(input.text);
+        m_parseError = m_issue->message;
+        return false;
+    }
+    m_parsed = std::move(*value);
+    return true;
 }
 
 void QelJSONEngine::parseYAML(const Input &input)
@@ -514,9 +559,16 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
     qsizetype inputSize = 0;
     int elements = 0;
     int deepestElement = 0;
+    bool tooDeep = false;
     const QelXMLDocument *document = input.source == QelDataFormat::xml ? m_xml.get() : nullptr;
     std::thread statistics([&] {
-        members = QelJSON::memberCount(value);
+        if (m_valueDeferred) {
+            const std::optional<qsizetype> counted = QelXML::memberCount(*document);
+            members = counted.value_or(0);
+            tooDeep = !counted;
+        } else {
+            members = QelJSON::memberCount(value);
+        }
         depth = QelFormatterTarget::jsonDepth(value);
         inputSize = utf8Length(input.text);
         // Only reads the loaded document, as the writing of XML output does meanwhile.
@@ -574,6 +626,12 @@ QelJSONEngine::Output QelJSONEngine::format(const QelJSON &value, const Input &i
 
     const qsizetype outputSize = utf8Length(output.text);
     statistics.join();
+    // Too deep for the value: its refusal (the output is then invalid, see derive()).
+    if (tooDeep) {
+        if (!makeDeferredValue(input))
+            return {};
+        members = QelJSON::memberCount(*m_parsed);
+    }
     output.status = u"Valid \u00b7 "_qs + QString::number(members) + u" keys \u00b7 "_qs + QString::number(outputSize)
         + u" bytes"_qs;
     output.title = u"Valid "_qs + sourceTitle;

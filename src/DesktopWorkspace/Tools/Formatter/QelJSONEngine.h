@@ -85,6 +85,11 @@ private:
     void parseXML(const Input &input);
     void parseYAML(const Input &input);
     void parseJSON(const Input &input);
+    // XML shown as XML text, unsorted, needs no value: the document alone gives the output
+    // and the count of keys.
+    static bool needsValue(const Input &input);
+    // The value of an XML source read without it, made now; false when that fails.
+    bool makeDeferredValue(const Input &input);
     Output invalidOutput(const Input &input) const;
     Output queryOutput(const QelJSON &value, const QString &query, const Input &input) const;
     Output format(const QelJSON &value, const Input &input);
@@ -99,6 +104,8 @@ private:
     std::optional<QelFormatterIssue> m_issue;
     std::optional<QString> m_repaired; // a JSON source's rule-based repair that parses
     std::unique_ptr<QelXMLDocument> m_xml;
+    // An XML source's value not made (yet): the document gives the output and the key count.
+    bool m_valueDeferred = false;
     int m_documentCount = 0;
     std::optional<FormatKey> m_formattedKey;
     Output m_formatted;

@@ -1,4 +1,5 @@
 #include "DesktopWorkspace/Tools/Formatter/QelJSONEngine.h"
+#include "DesktopWorkspace/Engines/QelXML.h"
 
 #include <QTest>
 
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void recomputes();
     void query();
     void xmlOutput();
+    void xmlOutputWithoutValue();
     void splitDocuments_data();
     void splitDocuments();
     void yamlDocuments();
@@ -262,6 +264,38 @@ void tst_QelJSONEngine::xmlOutput()
     in.target = QelFormatterTarget::json;
     // The JSON reading is the XML reader's own; two spaces for an indent below the range.
     QVERIFY(engine.derive(in).text.startsWith(u"{\n  \"r\""));
+}
+
+// XML shown as XML text is written without making the value, which comes once a view or
+// target needs it: the status and facts are the same either way, and a document too deep
+// for the value is still refused.
+void tst_QelJSONEngine::xmlOutputWithoutValue()
+{
+    const QString source = u"<r xmlns:p=\"urn:p\" a=\"1\"><p:x>1</p:x><x/><x>2</x> text <y b=\"2\"><z/></y></r>"_qs;
+    QelJSONEngine deferred;
+    Input in = input(QelDataFormat::xml, source, QelFormatterTarget::xml);
+    const Output text = deferred.derive(in);
+    QCOMPARE(text.status, u"Valid \u00b7 9 keys \u00b7 %1 bytes"_qs.arg(text.text.toUtf8().size()));
+    QVERIFY(text.sources.isEmpty());
+    in.view = 1;
+    const Output tree = deferred.derive(in);
+    QCOMPARE(deferred.parseCount(), 1);
+    QVERIFY(!tree.tree.isEmpty());
+    QCOMPARE(tree.status, text.status);
+    QCOMPARE(tree.facts, text.facts);
+    QelJSONEngine withValue;
+    QCOMPARE(withValue.derive(in).status, text.status);
+
+    QString deep;
+    for (int i = 0; i <= QelXML::maximumDepth; ++i)
+        deep += u"<a>"_qs;
+    for (int i = 0; i <= QelXML::maximumDepth; ++i)
+        deep += u"</a>"_qs;
+    QelJSONEngine refusing;
+    in = input(QelDataFormat::xml, deep, QelFormatterTarget::xml);
+    const Output refused = refusing.derive(in);
+    QCOMPARE(refused.status, u"Invalid XML"_qs);
+    QCOMPARE(refusing.derive(in).status, u"Invalid XML"_qs);
 }
 
 void tst_QelJSONEngine::splitDocuments_data()
