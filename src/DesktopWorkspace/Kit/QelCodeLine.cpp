@@ -121,7 +121,7 @@ QList<QelToken> QelCodeLine::tokens(const QelCodeLine &line)
                 return {{text, QelTone::Dim3}};
             return jsonHighlightTokens(text);
         }
-        QList<QelToken> operator()(const Tokens &stored) const { return stored.tokens; }
+        QList<QelToken> operator()(const Tokens &stored) const { return *stored.tokens; }
         QList<QelToken> operator()(const Tinted &tinted) const
         {
             return tinted.tokenize ? tinted.tokenize(text, tinted.language) : QList<QelToken>{{text, QelTone::Ink}};
@@ -136,7 +136,7 @@ size_t qHash(const QelCodeLine::Kind &kind, size_t seed) noexcept
     if (const auto *plain = std::get_if<QelCodeLine::Plain>(&kind))
         return qHash(plain->tone, seed);
     if (const auto *stored = std::get_if<QelCodeLine::Tokens>(&kind)) {
-        for (const QelToken &token : stored->tokens)
+        for (const QelToken &token : *stored->tokens)
             seed = qHash(token, seed);
     }
     if (const auto *tinted = std::get_if<QelCodeLine::Tinted>(&kind))

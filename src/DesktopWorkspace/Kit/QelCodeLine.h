@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <memory>
 #include <variant>
 
 namespace DesktopWorkspace {
@@ -18,7 +19,14 @@ struct QelCodeLine
     struct Code { friend bool operator==(Code, Code) = default; };
     struct Plain { QelTone tone; friend bool operator==(const Plain &, const Plain &) = default; };
     struct ExampleJson { friend bool operator==(ExampleJson, ExampleJson) = default; }; // "//" lines dimmed
-    struct Tokens { QList<QelToken> tokens; friend bool operator==(const Tokens &, const Tokens &) = default; };
+    // Behind one pointer: a line is as large as its largest kind, and a long document's lines
+    // are nearly all of the other kinds.
+    struct Tokens
+    {
+        Tokens(QList<QelToken> list = {}) : tokens(std::make_shared<const QList<QelToken>>(std::move(list))) {}
+        std::shared_ptr<const QList<QelToken>> tokens;
+        friend bool operator==(const Tokens &a, const Tokens &b) { return *a.tokens == *b.tokens; }
+    };
     // Runs made by `tokenize(text, language)` when the line is drawn, so a long document is
     // tinted only where it is seen.
     struct Tinted

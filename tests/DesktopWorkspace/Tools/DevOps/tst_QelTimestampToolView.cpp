@@ -119,10 +119,10 @@ void TestQelTimestampToolView::replacedLines()
     const Replaced replaced{QStringLiteral("a X b\n\nYY\nc"), {{2, 1}, {7, 2}}};
     const QList<QelCodeLine> lines = QelTimestampToolView::replacedLines(replaced);
     QCOMPARE(lines.size(), 4);
-    QCOMPARE(std::get<QelCodeLine::Tokens>(lines[0].kind).tokens,
+    QCOMPARE(*std::get<QelCodeLine::Tokens>(lines[0].kind).tokens,
              (QList<QelToken>{{"a ", QelTone::Ink}, {"X", QelTone::String}, {" b", QelTone::Ink}}));
-    QVERIFY(std::get<QelCodeLine::Tokens>(lines[1].kind).tokens.isEmpty());
-    QCOMPARE(std::get<QelCodeLine::Tokens>(lines[2].kind).tokens, (QList<QelToken>{{"YY", QelTone::String}}));
+    QVERIFY(std::get<QelCodeLine::Tokens>(lines[1].kind).tokens->isEmpty());
+    QCOMPARE(*std::get<QelCodeLine::Tokens>(lines[2].kind).tokens, (QList<QelToken>{{"YY", QelTone::String}}));
     QCOMPARE(lines[3].id, 4);
 }
 
