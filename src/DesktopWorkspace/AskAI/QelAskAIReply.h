@@ -21,7 +21,7 @@ class QelAskAICodeCard : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr qsizetype shownLength = 2'000; // UTF-16 units of a long text shown
+    static constexpr qsizetype shownLength = 1'000; // UTF-16 units of a long text shown
 
     QelAskAICodeCard(const QString &code, const QString &language, QWidget *parent = nullptr);
 
