@@ -120,8 +120,8 @@ struct LineTally
     }
 };
 
-// Calls `visit` with each line of `stretch` without its line feed (nor a CR before it), and
-// whether a line feed ended it.
+// Calls `visit` with each line of `stretch` without its line feed, and whether a line feed
+// ended it.
 template<typename Visit>
 void forEachLine(QStringView stretch, bool last, const Visit &visit)
 {
@@ -160,15 +160,8 @@ constexpr qsizetype unitsPerPiece = 1 << 20;
 // crosses from one stretch into the next.
 LineTally tallyLines(QStringView text)
 {
-    const qsizetype count = HostPlatform::pieceCount(text.size(), unitsPerPiece);
-    std::vector<qsizetype> starts{0};
-    for (qsizetype k = 1; k < count; ++k) {
-        const qsizetype feed = text.indexOf(u'\n', std::max(starts.back(), text.size() * k / count));
-        if (feed < 0)
-            break;
-        starts.push_back(feed + 1);
-    }
-    starts.push_back(text.size());
+    const std::vector<qsizetype> starts =
+        HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), unitsPerPiece));
     std::vector<LineTally> tallies(starts.size() - 1);
     HostPlatform::runPieces(qsizetype(tallies.size()), [&](qsizetype k) {
         const bool last = size_t(k) + 2 == starts.size();
