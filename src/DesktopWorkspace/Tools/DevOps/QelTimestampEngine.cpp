@@ -20,6 +20,10 @@ namespace {
 using HostPlatform::Regex;
 
 constexpr qsizetype maxMatches = 5000;
+// The editor's marks scan the text on every keystroke, so a text of a few hundred thousand
+// units is matched and read on several threads too.
+constexpr qsizetype scanPiece = 50'000;
+constexpr qsizetype readPiece = 1'000;
 
 // Where a match of a pattern may start: the end of the text the pattern needs to be tried at
 // `at` (its longest match and the character after it, which its guards read), or -1 when the
@@ -312,7 +316,7 @@ Report scan(QStringView text, bool compact)
     // than the cap still allows, so a large log stops early; the pieces are then taken in order.
     const QList<Pattern> &all = patterns();
     const std::vector<qsizetype> starts =
-        HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), 1'000'000));
+        HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), scanPiece));
     const qsizetype pieces = qsizetype(starts.size()) - 1;
     QList<Hit> hits;
     TakenRanges taken;
@@ -367,9 +371,8 @@ Report scan(QStringView text, bool compact)
     const qsizetype lastStart = hits.isEmpty() ? 0 : hits.last().start;
     for (qsizetype feed = text.indexOf(u'\n'); feed >= 0 && feed < lastStart; feed = text.indexOf(u'\n', feed + 1))
         lineStarts.append(feed + 1);
-    // Dates of a long text are read in pieces too, each piece with formatters of its own; a
-    // short one (the editor's marks on every keystroke) is read in one go on its own thread.
-    const qsizetype readers = text.size() < 1'000'000 ? 1 : HostPlatform::pieceCount(hits.size(), 256);
+    // Dates are read in pieces too, each piece with formatters of its own.
+    const qsizetype readers = HostPlatform::pieceCount(hits.size(), readPiece);
     std::vector<QList<Match>> read(static_cast<size_t>(readers));
     HostPlatform::runPieces(readers, [&](qsizetype piece) {
         Reader reader;
