@@ -45,6 +45,7 @@ QelOCRImageCanvas::QelOCRImageCanvas(QelOCRModel &model, QWidget *parent)
         updateGeometry();
         update();
     });
+    connect(&m_scaled, &QelLatestWorkBase::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
 void QelOCRImageCanvas::setCropping(bool on)
@@ -107,12 +108,13 @@ void QelOCRImageCanvas::paintEvent(QPaintEvent *)
     painter.setClipPath(frame);
     painter.setOpacity(m_model.status().kind == QelOCRModel::Status::Kind::running ? 0.55 : 1);
     const QSize pixels = (rect.size() * devicePixelRatioF()).toSize();
-    if (m_scaledKey != image.cacheKey() || m_scaled.size() != pixels) {
-        m_scaled = QPixmap::fromImage(image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        m_scaled.setDevicePixelRatio(devicePixelRatioF());
-        m_scaledKey = image.cacheKey();
+    if (const ScaledImage &scaled = m_scaled.value(); scaled.key == image.cacheKey() && scaled.image.size() == pixels) {
+        painter.drawImage(rect.topLeft(), scaled.image);
+    } else {
+        requestScaled(image, pixels);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(rect, image);
     }
-    painter.drawPixmap(rect.topLeft(), m_scaled);
     painter.setOpacity(1);
     paintBoxes(painter, rect);
     if (m_cropping)
@@ -121,6 +123,19 @@ void QelOCRImageCanvas::paintEvent(QPaintEvent *)
     painter.setPen(QPen(DesignSystem::CraftelColor::hairline.resolve(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+}
+
+void QelOCRImageCanvas::requestScaled(const QImage &image, QSize pixels)
+{
+    const std::pair request{image.cacheKey(), pixels};
+    if (request == m_requested || pixels.isEmpty())
+        return;
+    m_requested = request;
+    m_scaled.submit(true, [image, pixels, ratio = devicePixelRatioF()] {
+        QImage scaled = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
+        return ScaledImage{image.cacheKey(), std::move(scaled)};
+    });
 }
 
 void QelOCRImageCanvas::paintBoxes(QPainter &painter, const QRectF &image) const
@@ -134,9 +149,13 @@ void QelOCRImageCanvas::paintBoxes(QPainter &painter, const QRectF &image) const
         const bool hovered = m_model.hoveredLine() == line.id;
         const QColor color = isUncertain ? uncertain : accent;
         const QRectF box = boxRect(line.box, image);
-        painter.setBrush(withAlpha(color, hovered ? 0.20 : 0.08));
-        painter.setPen(QPen(withAlpha(color, hovered ? 0.90 : 0.55), 1));
-        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        QPainterPath ring;
+        ring.addRoundedRect(box, 3.5, 3.5);
+        QPainterPath inner;
+        inner.addRoundedRect(box.adjusted(1, 1, -1, -1), 2.5, 2.5);
+        painter.fillPath(inner, withAlpha(color, hovered ? 0.20 : 0.08));
+        ring.addPath(inner);
+        painter.fillPath(ring, withAlpha(color, hovered ? 0.90 : 0.55));
     }
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "DesignSystem/CraftelDynamicColor.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 namespace DesktopWorkspace {
 
@@ -49,15 +51,24 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    struct ScaledImage
+    {
+        qint64 key = 0; // the source image's cache key
+        QImage image;
+    };
+
+    // Scales `image` to `pixels` on the pool unless that is already asked for.
+    void requestScaled(const QImage &image, QSize pixels);
     void paintBoxes(QPainter &painter, const QRectF &image) const;
     void paintCropLayer(QPainter &painter, const QRectF &image) const;
     std::optional<int> lineAt(QPointF point) const;
     QSizeF displaySize(qreal width) const;
 
     QelOCRModel &m_model;
-    // The image scaled to its drawn size once, so hovering and cropping repaint cheaply.
-    QPixmap m_scaled;
-    qint64 m_scaledKey = 0;
+    // The image smoothly scaled to its drawn size once, beside the main thread, so loading,
+    // hovering and cropping repaint cheaply; until it arrives the image is drawn unsmoothed.
+    QelLatestWork<ScaledImage> m_scaled{{}, this};
+    std::pair<qint64, QSize> m_requested;
     bool m_cropping = false;
     std::optional<QPointF> m_pressAt;
     std::optional<QPointF> m_cropStart;

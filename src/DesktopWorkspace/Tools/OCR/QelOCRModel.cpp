@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace DesktopWorkspace {
 
@@ -77,12 +78,27 @@ std::optional<QUrl> clipboardImageURL(const AppContracts::ClipboardService &clip
 
 double middleY(const QRectF &box) { return box.top() + box.height() / 2; }
 
+// The installed languages once listed, and the models waiting for them. Main thread only.
+struct LanguageListing
+{
+    std::optional<QList<QelOCRModel::Language>> languages;
+    QList<QPointer<QelOCRModel>> waiting;
+    bool started = false;
+};
+
+LanguageListing &languageListing()
+{
+    static LanguageListing listing;
+    return listing;
+}
+
 } // namespace
 
 QelOCRModel::QelOCRModel(std::shared_ptr<HostPlatform::TextRecognizer> recognizer, QObject *parent)
     : QelModel(parent)
     , m_recognizer(recognizer ? std::move(recognizer) : std::make_shared<HostPlatform::TesseractRecognizer>())
 {
+    listLanguages();
 }
 
 QelOCRModel::~QelOCRModel() { cancelJob(); }
@@ -301,15 +317,34 @@ QList<QelOCRModel::Language> QelOCRModel::labelledLanguages(const QStringList &c
     return languages;
 }
 
-const QList<QelOCRModel::Language> &QelOCRModel::languages()
+void QelOCRModel::listLanguages()
 {
-    static const QList<Language> list = [] {
+    LanguageListing &listing = languageListing();
+    if (listing.languages) {
+        m_languages = *listing.languages;
+        return;
+    }
+    listing.waiting.append(this);
+    if (std::exchange(listing.started, true))
+        return;
+    recognitionQueue().start([] {
         QStringList codes;
         for (const HostPlatform::RecognitionLanguage &language : HostPlatform::TesseractRecognizer().languages())
             codes.append(language.code);
-        return labelledLanguages(codes);
-    }();
-    return list;
+        QCoreApplication *application = QCoreApplication::instance();
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [languages = labelledLanguages(codes)] {
+                LanguageListing &listing = languageListing();
+                listing.languages = languages;
+                for (const QPointer<QelOCRModel> &model : std::exchange(listing.waiting, {}))
+                    if (model)
+                        model->update(model->m_languages, languages);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace DesktopWorkspace

@@ -97,8 +97,10 @@ public:
     // Loads an image file under its file name; false when it gives no image (nothing changes).
     bool loadFile(const QString &path);
 
-    // The installed recognition languages, listed once per process.
-    static const QList<Language> &languages();
+    // The installed recognition languages. They are listed once per process, beside the main
+    // thread since the engine loads a model to list them: empty until then, and `changed`
+    // tells when they arrive.
+    const QList<Language> &languages() const { return m_languages; }
     static QList<Language> labelledLanguages(const QStringList &codes);
 
     // Observation indices top to bottom, rows left to right.
@@ -127,6 +129,7 @@ private:
     void finish(std::expected<QList<QelOCRLine>, QString> result);
     void reportProgress(double value);
     void cancelJob();
+    void listLanguages();
 
     std::shared_ptr<HostPlatform::TextRecognizer> m_recognizer;
     QImage m_image;
@@ -135,6 +138,7 @@ private:
     double m_progress = 0;
     QList<QelOCRLine> m_lines;
     QString m_language = QStringLiteral("en-US");
+    QList<Language> m_languages;
     View m_view = View::text;
     bool m_marksUncertain = true;
     bool m_showsBoxes = true;

@@ -380,7 +380,12 @@ void QelOCRToolView::refreshOutputHeader()
     const bool table = m_model.view() == QelOCRModel::View::table;
     const bool hasImage = !m_model.image().isNull();
     const bool showsLanguage = hasLines ? !table : hasImage;
-    const QString key = QStringLiteral("%1%2%3%4").arg(hasLines).arg(table).arg(showsLanguage).arg(m_model.language());
+    const QString key = QStringLiteral("%1%2%3%4%5")
+                            .arg(hasLines)
+                            .arg(table)
+                            .arg(showsLanguage)
+                            .arg(m_model.language())
+                            .arg(m_model.languages().size());
     if (key == m_headerKey)
         return;
     m_headerKey = key;
@@ -407,7 +412,10 @@ void QelOCRToolView::rebuildOutputHeader(bool hasLines, bool table, bool showsLa
     trailingLayout->setContentsMargins(0, 0, 0, 0);
     trailingLayout->setSpacing(4);
     if (showsLanguage) {
-        const QList<QelOCRModel::Language> &languages = QelOCRModel::languages();
+        // Until the installed languages are listed, the menu holds the current one.
+        const QList<QelOCRModel::Language> languages = m_model.languages().isEmpty()
+            ? QelOCRModel::labelledLanguages({m_model.language()})
+            : m_model.languages();
         const auto current = std::find_if(languages.begin(), languages.end(),
                                           [&](const auto &l) { return l.code == m_model.language(); });
         auto *chip = new QelPopupChip(current == languages.end() ? m_model.language() : current->label,

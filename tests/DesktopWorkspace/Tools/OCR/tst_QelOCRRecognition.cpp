@@ -31,8 +31,12 @@ private Q_SLOTS:
 
     void languagesListEnglish()
     {
-        const QList<QelOCRModel::Language> languages = QelOCRModel::languages();
-        QVERIFY(languages.contains(QelOCRModel::Language{QStringLiteral("en-US"), QStringLiteral("English")}));
+        const QelOCRModel::Language english{QStringLiteral("en-US"), QStringLiteral("English")};
+        const QelOCRModel first;
+        QTRY_VERIFY(first.languages().contains(english));
+        // Listed once: a later model has them from the start.
+        const QelOCRModel later;
+        QCOMPARE(later.languages(), first.languages());
     }
 };
 

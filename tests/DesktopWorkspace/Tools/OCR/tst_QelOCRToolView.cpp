@@ -1,9 +1,11 @@
 #include "DesktopWorkspace/Kit/QelDataTable.h"
+#include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "DesktopWorkspace/Tools/OCR/QelOCRImageCanvas.h"
 #include "DesktopWorkspace/Tools/OCR/QelOCRModel.h"
 #include "DesktopWorkspace/Tools/OCR/QelOCRToolView.h"
 
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -101,6 +103,10 @@ private Q_SLOTS:
         QVERIFY(view->findChild<QWidget *>(QStringLiteral("ocr.crop"))->isVisible());
         QCOMPARE(shown()->objectName(), QStringLiteral("ocr.text"));
         QTRY_VERIFY(view->findChild<QWidget *>(QStringLiteral("ocr.language")));
+        // The menu lists the installed languages once they are known, the current one checked.
+        QTRY_VERIFY(!model->languages().isEmpty());
+        QTRY_COMPARE(view->findChild<QelPopupChip *>(QStringLiteral("ocr.language"))->menu()->actions().size(),
+                     model->languages().size());
         model->setView(QelOCRModel::View::table);
         auto *table = qobject_cast<QelDataTable *>(shown());
         QVERIFY(table);
@@ -179,6 +185,33 @@ private Q_SLOTS:
         QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(canvas, &move);
         QCOMPARE(model->hoveredLine(), std::optional<int>(1));
+    }
+
+    // The smooth scale is made beside the main thread: a one-pixel checkerboard shows grey
+    // once it has arrived, and an earlier image's scale never takes its place.
+    void imageIsShownSmoothlyScaled()
+    {
+        QImage board(2000, 1240, QImage::Format_RGB32);
+        for (int y = 0; y < board.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(board.scanLine(y));
+            for (int x = 0; x < board.width(); ++x)
+                row[x] = (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        }
+        QImage red(2000, 1240, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        model->setShowsBoxes(false);
+        model->load(red, QStringLiteral("red"));
+        model->load(board, QStringLiteral("board"));
+        QTRY_COMPARE(model->status().kind, Kind::done);
+        QelOCRImageCanvas *canvas = view->canvas();
+        const QPoint middle = canvas->imageRect().center().toPoint();
+        const auto shownGrey = [&] {
+            const QColor shown = canvas->grab().toImage().pixelColor(middle);
+            return shown.red() == shown.blue() && qGray(shown.rgb()) > 60 && qGray(shown.rgb()) < 195;
+        };
+        QTRY_VERIFY(shownGrey());
+        QTest::qWait(50);
+        QVERIFY(shownGrey());
     }
 };
 
