@@ -479,6 +479,40 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(), mixed.mid(2, 6));
     }
 
+    // Runs are laid on each line by where they start, in whatever order they come; runs that
+    // start together keep the order they were given in.
+    void runsInAnyOrderColourTheirLines_data()
+    {
+        QTest::addColumn<QList<int>>("starts");
+        QTest::addRow("in order") << QList<int>{0, 2, 2, 6};
+        QTest::addRow("reversed") << QList<int>{6, 2, 2, 0};
+        QTest::addRow("mixed") << QList<int>{2, 6, 0, 2};
+    }
+
+    void runsInAnyOrderColourTheirLines()
+    {
+        QFETCH(QList<int>, starts);
+        NumberedTextView view;
+        view.setText(QStringLiteral("ab,cd\nef,gh"));
+        QList<NumberedTextView::FormatRun> runs;
+        for (int i = 0; i < starts.size(); ++i) {
+            QTextCharFormat format;
+            format.setProperty(QTextFormat::UserProperty, i);
+            runs.append({starts[i], 1, format});
+        }
+        view.setFormatRuns(0, 11, runs);
+        QList<std::pair<int, int>> laid; // (line start + start, given index)
+        for (int line = 0; line < 2; ++line) {
+            for (const QTextLayout::FormatRange &range : view.lineFormats(line))
+                laid.append({line * 6 + range.start, range.format.property(QTextFormat::UserProperty).toInt()});
+        }
+        QList<std::pair<int, int>> expected;
+        for (int i = 0; i < starts.size(); ++i)
+            expected.append({starts[i], i});
+        std::stable_sort(expected.begin(), expected.end(), [](auto a, auto b) { return a.first < b.first; });
+        QCOMPARE(laid, expected);
+    }
+
     void colouringMovesWithTypingInsideALine()
     {
         NumberedTextView view;

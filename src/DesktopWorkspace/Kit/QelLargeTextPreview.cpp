@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "HostPlatform/ByteCountFormatter.h"
 #include "HostPlatform/Text.h"
+#include "HostPlatform/TextPieces.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,7 +38,7 @@ QString QelLargeTextPreview::note(const QString &text)
     using HostPlatform::formatFileByteCount;
     const QString shown = preview(text);
     return QStringLiteral("Showing the first ") + formatFileByteCount(HostPlatform::Text::utf8Length(shown))
-        + QStringLiteral(" of ") + formatFileByteCount(HostPlatform::Text::utf8Length(text))
+        + QStringLiteral(" of ") + formatFileByteCount(HostPlatform::TextPieces::utf8Length(text))
         + QStringLiteral(". The whole text is kept; Clear Input starts over.");
 }
 

@@ -704,16 +704,25 @@ void QelTextArea::applyRestyle(bool styleChanged, bool hadHighlights, const QLis
         return;
 
     QList<DesignSystem::NumberedTextView::FormatRun> runs;
+    runs.reserve(highlights.size());
     qsizetype spanStart = length;
     qsizetype spanEnd = 0;
+    // Highlighters give thousands of runs in a handful of looks (every delimiter of a table):
+    // a run of the same look as the one before shares its format.
+    const QelHighlight *lastLook = nullptr;
+    QTextCharFormat format;
     for (const QelHighlight &highlight : highlights) {
         if (highlight.location < 0 || highlight.length < 0 || highlight.location + highlight.length > length)
             continue;
-        QTextCharFormat format;
-        if (highlight.foreground)
-            format.setForeground(cachedToneColor(*highlight.foreground).resolve());
-        if (highlight.background)
-            format.setBackground(backgroundColor(*highlight.background, highlight.backgroundAlpha));
+        if (!lastLook || lastLook->foreground != highlight.foreground || lastLook->background != highlight.background
+            || lastLook->backgroundAlpha != highlight.backgroundAlpha) {
+            format = QTextCharFormat();
+            if (highlight.foreground)
+                format.setForeground(cachedToneColor(*highlight.foreground).resolve());
+            if (highlight.background)
+                format.setBackground(backgroundColor(*highlight.background, highlight.backgroundAlpha));
+            lastLook = &highlight;
+        }
         runs.append({highlight.location, highlight.length, format});
         spanStart = std::min(spanStart, highlight.location);
         spanEnd = std::max(spanEnd, highlight.location + highlight.length);

@@ -161,6 +161,29 @@ private Q_SLOTS:
         QCOMPARE(formats.constFirst().length, 12);
     }
 
+    void runsOfTheSameLookShareItAndOthersKeepTheirOwn()
+    {
+        QelTextArea *area = makeArea();
+        area->setHighlight([](const QString &) {
+            return QList<QelHighlight>{{0, 1, QelTone::Red, std::nullopt, 0},      {2, 1, QelTone::Red, std::nullopt, 0},
+                                       {4, 1, QelTone::Green, std::nullopt, 0},    {6, 1, QelTone::Red, std::nullopt, 0},
+                                       {8, 1, QelTone::Red, 0xFFCC00u, 0.4},       {10, 1, QelTone::Red, 0xFFCC00u, 0.2}};
+        });
+        area->setText(QStringLiteral("a,b,c,d,e,f"));
+        settle();
+        const auto formats = area->textView()->lineFormats(0);
+        QCOMPARE(formats.size(), 6);
+        const QColor red = cachedToneColor(QelTone::Red).resolve();
+        const QColor green = cachedToneColor(QelTone::Green).resolve();
+        const QList<QColor> inks{red, red, green, red, red, red};
+        for (int i = 0; i < formats.size(); ++i) {
+            QCOMPARE(formats[i].start, 2 * i);
+            QCOMPARE(formats[i].format.foreground().color(), inks[i]);
+        }
+        QVERIFY(!formats[3].format.hasProperty(QTextFormat::BackgroundBrush));
+        QVERIFY(formats[4].format.background().color() != formats[5].format.background().color());
+    }
+
     void settingsChangeTheEditorLive()
     {
         QelTextArea *area = makeArea();

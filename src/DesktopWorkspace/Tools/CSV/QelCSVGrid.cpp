@@ -40,7 +40,7 @@ QelCSVGrid::QelCSVGrid(std::function<void(QelCSVGridAction)> action, QWidget *pa
     setFocusPolicy(Qt::ClickFocus);
     setRowSource({
         [this] { return int(m_shown.size()); },
-        [this](int row) { return m_shown[row]; },
+        [this](int row) { return m_shown.at(row); },
         [this](int row, int column, bool) { return cell(row, column); },
     });
     setHeaderPressHandler([this](int column, const QRect &rect) {
@@ -214,8 +214,8 @@ void QelCSVGrid::mousePressEvent(QMouseEvent *event)
     const int row = rowAt(event->position().toPoint());
     const int column = columnAt(event->position().toPoint());
     if (row >= 0 && column > 0) {
-        m_picked = std::pair(m_shown[row], m_columns[column - 1]);
-        setSelectedId(m_shown[row]);
+        m_picked = std::pair(m_shown.at(row), m_columns.at(column - 1));
+        setSelectedId(m_shown.at(row));
     }
 }
 
@@ -225,8 +225,8 @@ void QelCSVGrid::contextMenuEvent(QContextMenuEvent *event)
     const int column = columnAt(event->pos());
     if (row < 0 || column <= 0)
         return;
-    m_picked = std::pair(m_shown[row], m_columns[column - 1]);
-    setSelectedId(m_shown[row]);
+    m_picked = std::pair(m_shown.at(row), m_columns.at(column - 1));
+    setSelectedId(m_shown.at(row));
     QMenu menu(this);
     const QString text = cellText(row, column - 1);
     connect(menu.addAction(QStringLiteral("Copy")), &QAction::triggered, this, [this, text] { qelClipboard(this).writeString(text); });

@@ -38,6 +38,14 @@ const QString headerFlag = QStringLiteral("csv.header");
 const QString trimFlag = QStringLiteral("csv.trim");
 const QString numbersFlag = QStringLiteral("csv.numbers");
 
+// The text's size as the background threshold sees it, in UTF-8 bytes: a text of that many
+// UTF-16 units has at least as many bytes, so only a shorter one is counted.
+qsizetype thresholdBytes(const QString &text)
+{
+    constexpr qsizetype threshold = QelDerivedTask<QelCSVWork::Key, QelCSVWork::Result>::threshold;
+    return text.size() >= threshold ? text.size() : HostPlatform::Text::utf8Length(text);
+}
+
 } // namespace
 
 QelCSVView::QelCSVView(QelWorkbenchModel &model, QWidget *parent)
@@ -220,7 +228,7 @@ void QelCSVView::evaluate()
     const QelWorkbenchDraft draft = m_model.draft(tool);
     const bool sameText = m_haveKey && (draft.text.isSharedWith(m_key.text) || draft.text == m_key.text);
     if (!sameText)
-        m_size = HostPlatform::Text::utf8Length(draft.text);
+        m_size = thresholdBytes(draft.text);
     if (!draft.text.isSharedWith(m_shownText) && draft.text != m_shownText) {
         m_shownText = draft.text;
         m_large->show(draft.text);

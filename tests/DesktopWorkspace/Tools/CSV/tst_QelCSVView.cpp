@@ -75,6 +75,7 @@ private Q_SLOTS:
     void emptyText();
     void issuesReachTheUser();
     void largeTextsReadInTheBackground();
+    void theThresholdCountsUTF8Bytes();
     void sortHideCopyAndTypes();
     void newHeaderResetsTheScreen();
     void filters();
@@ -135,6 +136,19 @@ void TestQelCSVView::largeTextsReadInTheBackground()
     QCOMPARE(large.view.table(), before);
     QTRY_COMPARE(large.view.table()->header, QStringList{QStringLiteral("m")});
     QVERIFY(!large.view.viewState().sort);
+}
+
+void TestQelCSVView::theThresholdCountsUTF8Bytes()
+{
+    // Two bytes a character: 75,001 UTF-16 units that make 150,000 bytes go to the background,
+    // one byte fewer is read at once.
+    Screen small(QStringLiteral("n\n") + QString(74'998, u'\u00e9') + u'x');
+    QVERIFY(small.view.table());
+    Screen large(QStringLiteral("n\n") + QString(74'999, u'\u00e9'));
+    QVERIFY(!large.view.table());
+    QCOMPARE(large.view.status()->text(), QStringLiteral("Working\u2026"));
+    QTRY_VERIFY(large.view.table());
+    QCOMPARE(large.view.table()->rows.size(), 1);
 }
 
 void TestQelCSVView::sortHideCopyAndTypes()
