@@ -61,6 +61,12 @@ public:
         if (!m_index.contains(key))
             set(key, value);
     }
+    // Room for `count` more members, so a long mapping's index is not rebuilt as it grows.
+    void reserve(qsizetype count)
+    {
+        m_members.reserve(m_members.size() + count);
+        m_index.reserve(m_index.size() + count);
+    }
     JsonValue take() { return JsonValue(std::move(m_members)); }
 
 private:
@@ -180,16 +186,18 @@ constexpr qsizetype kPiecesFromLines = 65'536;
 // A piece holds at least this many lines.
 constexpr qsizetype kLinesPerPiece = 16'384;
 
-Document documentOf(QStringView text)
+// From this many units a document's lines are cut on several threads.
+constexpr qsizetype kUnitsPerLinePiece = 1'000'000;
+
+// Appends the lines of `text` as splitYAMLLines cuts them, the last one included
+// only with `last`: a piece that is not last ends right after a line break.
+void appendLines(QStringView text, bool last, std::vector<Line> &lines)
 {
-    Document document;
-    // The lines as splitYAMLLines cuts them, read in the same pass.
-    document.lines.reserve(size_t(std::count_if(text.begin(), text.end(), HostPlatform::Text::isNewline)) + 1);
     const auto addLine = [&](QStringView raw) {
         qsizetype indent = 0;
         while (indent < raw.size() && raw[indent] == u' ')
             ++indent;
-        document.lines.push_back(Line{indent, trimmed(raw), raw});
+        lines.push_back(Line{indent, trimmed(raw), raw});
     };
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -198,7 +206,52 @@ Document documentOf(QStringView text)
             start = i + 1;
         }
     }
-    addLine(text.sliced(start));
+    if (last)
+        addLine(text.sliced(start));
+}
+
+std::vector<Line> linesOf(QStringView text)
+{
+    // Pieces are cut right after a line break, the first one after each even share of
+    // the text; a share without one joins the piece before.
+    const qsizetype wanted = HostPlatform::pieceCount(text.size(), kUnitsPerLinePiece);
+    std::vector<qsizetype> cuts{0};
+    for (qsizetype k = 1; k < wanted; ++k) {
+        const qsizetype limit = text.size() * (k + 1) / wanted;
+        for (qsizetype at = text.size() * k / wanted; at < limit; ++at) {
+            if (HostPlatform::Text::isNewline(text[at])) {
+                cuts.push_back(at + 1);
+                break;
+            }
+        }
+    }
+    cuts.push_back(text.size());
+    const qsizetype pieces = qsizetype(cuts.size()) - 1;
+    if (pieces == 1) {
+        std::vector<Line> lines;
+        lines.reserve(size_t(std::count_if(text.begin(), text.end(), HostPlatform::Text::isNewline)) + 1);
+        appendLines(text, true, lines);
+        return lines;
+    }
+    std::vector<std::vector<Line>> pieceLines(static_cast<size_t>(pieces));
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        const QStringView piece = text.sliced(cuts[size_t(k)], cuts[size_t(k) + 1] - cuts[size_t(k)]);
+        appendLines(piece, k + 1 == pieces, pieceLines[size_t(k)]);
+    });
+    size_t total = 0;
+    for (const std::vector<Line> &piece : pieceLines)
+        total += piece.size();
+    std::vector<Line> lines;
+    lines.reserve(total);
+    for (const std::vector<Line> &piece : pieceLines)
+        lines.insert(lines.end(), piece.begin(), piece.end());
+    return lines;
+}
+
+Document documentOf(QStringView text)
+{
+    Document document;
+    document.lines = linesOf(text);
     const qsizetype count = qsizetype(document.lines.size());
     if (count < kPiecesFromLines)
         return document;
@@ -364,6 +417,10 @@ private:
         });
         if (std::find(read.begin(), read.end(), 0) != read.end())
             return false;
+        qsizetype total = 0;
+        for (const std::vector<Entry> &piece : entries)
+            total += qsizetype(piece.size());
+        object.reserve(total);
         for (std::vector<Entry> &piece : entries) {
             for (Entry &entry : piece)
                 add(object, std::move(entry));
