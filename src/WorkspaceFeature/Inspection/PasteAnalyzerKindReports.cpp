@@ -200,17 +200,18 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     if (!value->isObject() && !value->isArray())
         return std::unexpected(PasteError{u"not a YAML mapping or list"_s});
 
-    // The tree and the JSON conversion read the same value apart.
+    // The tree, and the counts with the JSON conversion, read the same value apart: the
+    // tree takes longer.
     KeyDepthCounts counts;
     PasteValueTree tree;
     QString conversion;
     HostPlatform::runPieces(large ? 2 : 1, [&](qsizetype piece) {
-        if (piece == 0) {
-            countKeysAndDepth(*value, 0, counts);
+        if (piece == 0)
             tree = PasteValueTree(*value, ranks);
-        }
-        if (piece == 1 || !large)
+        if (piece == 1 || !large) {
+            countKeysAndDepth(*value, 0, counts);
             conversion = PasteFormat::orderedJSON(*value, ranks, 0);
+        }
     });
     const QString root = value->isArray() ? u"array["_s + QString::number(value->toArray().size()) + u"]"_s
                                           : u"object{"_s + QString::number(value->toObject().size()) + u"}"_s;

@@ -111,20 +111,29 @@ QList<qsizetype> memberOrder(const JsonValue::Object &members, const QHash<QStri
     return order;
 }
 
-// Rows the tree will hold: one a value, members repeated in a mapping counted too.
+// Rows the tree will hold: one a value, members repeated in a mapping counted too. A
+// container counts its children as it is met; only those that are containers themselves
+// wait their turn.
 qsizetype nodeCount(const JsonValue &root)
 {
-    qsizetype count = 0;
-    QList<const JsonValue *> pending{&root};
-    while (!pending.isEmpty()) {
-        const JsonValue *value = pending.takeLast();
-        ++count;
+    qsizetype count = 1;
+    std::vector<const JsonValue *> pending;
+    const auto meet = [&](const JsonValue &child) {
+        if (child.isArray() || child.isObject())
+            pending.push_back(&child);
+    };
+    meet(root);
+    while (!pending.empty()) {
+        const JsonValue *value = pending.back();
+        pending.pop_back();
         if (value->isArray()) {
+            count += value->toArray().size();
             for (const JsonValue &element : value->toArray())
-                pending.append(&element);
-        } else if (value->isObject()) {
+                meet(element);
+        } else {
+            count += value->toObject().size();
             for (const HostPlatform::JsonMember &member : value->toObject())
-                pending.append(&member.value);
+                meet(member.value);
         }
     }
     return count;
