@@ -210,22 +210,11 @@ void appendLines(QStringView text, bool last, std::vector<Line> &lines)
         addLine(text.sliced(start));
 }
 
+// The lines of `text`, a long one read in pieces that each begin after a line feed.
 std::vector<Line> linesOf(QStringView text)
 {
-    // Pieces are cut right after a line break, the first one after each even share of
-    // the text; a share without one joins the piece before.
-    const qsizetype wanted = HostPlatform::pieceCount(text.size(), kUnitsPerLinePiece);
-    std::vector<qsizetype> cuts{0};
-    for (qsizetype k = 1; k < wanted; ++k) {
-        const qsizetype limit = text.size() * (k + 1) / wanted;
-        for (qsizetype at = text.size() * k / wanted; at < limit; ++at) {
-            if (HostPlatform::Text::isNewline(text[at])) {
-                cuts.push_back(at + 1);
-                break;
-            }
-        }
-    }
-    cuts.push_back(text.size());
+    const std::vector<qsizetype> cuts =
+        HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), kUnitsPerLinePiece));
     const qsizetype pieces = qsizetype(cuts.size()) - 1;
     if (pieces == 1) {
         std::vector<Line> lines;
@@ -353,7 +342,7 @@ private:
             ++m_index;
             JsonValue value = parseValue(split->value, indent);
             const bool merges = split->key == u"<<";
-            take(Entry{merges, merges ? QString() : unquote(split->key), std::move(value)});
+            take(Entry{merges, merges ? QString() : keyOf(split->key), std::move(value)});
         }
     }
 
@@ -448,7 +437,7 @@ private:
                 if (split->key == u"<<")
                     merge(object, value);
                 else
-                    object.set(unquote(split->key), std::move(value));
+                    object.set(keyOf(split->key), std::move(value));
                 skipIgnorable();
                 if (!atEnd() && current().indent > indent) {
                     const JsonValue rest = parseMapping(current().indent);
@@ -465,6 +454,19 @@ private:
             }
         }
         return JsonValue(std::move(array));
+    }
+
+    // The key written as `written`. The same keys recur in the entries of a long document:
+    // each is made once and shared, which spares as many strings in the value and in
+    // whatever copies its keys.
+    QString keyOf(QStringView written)
+    {
+        const auto found = m_keys.constFind(QString::fromRawData(written.data(), written.size()));
+        if (found != m_keys.constEnd())
+            return found.value();
+        QString key = unquote(written);
+        m_keys.insert(key == written ? key : written.toString(), key);
+        return key;
     }
 
     void merge(ObjectBuilder &object, const JsonValue &value)
@@ -657,6 +659,7 @@ private:
     qsizetype m_index = 0;
     bool m_inPiece = false; // a piece's reader reads no pieces of its own
     QHash<QString, JsonValue> m_anchors;
+    QHash<QString, QString> m_keys; // keys as written, and as read
     qint64 m_aliasBudget = aliasNodeBudget;
     qsizetype m_depth = 0;
 };
