@@ -1,12 +1,14 @@
 #include "WorkspaceFeature/Inspection/MarkdownDocument.h"
 
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 #include "WorkspaceFeature/Inspection/InspectionText.h"
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
 
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace WorkspaceFeature {
 
@@ -228,7 +230,36 @@ struct CueParts
     bool emphasis = false;     // "**" or "__"
     bool hash = false;         // "#"
 
+    // A long text is read in pieces that each begin after a line feed, which a part can
+    // only end with.
     static CueParts of(QStringView text)
+    {
+        const std::vector<qsizetype> starts =
+            HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), kUnitsPerPiece));
+        std::vector<CueParts> pieces(starts.size() - 1);
+        HostPlatform::runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
+            pieces[size_t(k)] = ofPiece(text.sliced(starts[size_t(k)], starts[size_t(k) + 1] - starts[size_t(k)]));
+        });
+        CueParts parts;
+        for (const CueParts &piece : pieces) {
+            parts.fence = parts.fence || piece.fence;
+            parts.quote = parts.quote || piece.quote;
+            parts.numberedMark = parts.numberedMark || piece.numberedMark;
+            parts.taskBox = parts.taskBox || piece.taskBox;
+            parts.dashes = parts.dashes || piece.dashes;
+            parts.pipe = parts.pipe || piece.pipe;
+            parts.equals = parts.equals || piece.equals;
+            parts.link = parts.link || piece.link;
+            parts.emphasis = parts.emphasis || piece.emphasis;
+            parts.hash = parts.hash || piece.hash;
+        }
+        return parts;
+    }
+
+private:
+    static constexpr qsizetype kUnitsPerPiece = 1'000'000;
+
+    static CueParts ofPiece(QStringView text)
     {
         static constexpr auto starts = [] {
             std::array<bool, 128> table{};

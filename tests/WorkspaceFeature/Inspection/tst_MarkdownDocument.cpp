@@ -204,6 +204,11 @@ void tst_MarkdownDocument::detection_data()
     QTest::addRow("underline over CR LF") << u"Title\r\n---\r\n"_s << true;
     QTest::addRow("task box over CR LF") << u"intro\r\n- [X]\r\nnext"_s << true;
     QTest::addRow("digit beyond the BMP") << u"\U0001D7CF) item"_s << true;
+    // Megabytes of text are read in pieces: a cue in a later piece still counts.
+    const QString filler = u"plain words\n"_s.repeated(200'000);
+    QTest::addRow("long text without cues") << filler + u"more words"_s << false;
+    QTest::addRow("strong at the end of a long text") << filler + u"say **this**"_s << true;
+    QTest::addRow("item after a long text") << filler + u"1.\nfirst"_s << true;
 }
 
 void tst_MarkdownDocument::detection()
