@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -139,6 +140,21 @@ qsizetype nodeCount(const JsonValue &root)
     return count;
 }
 
+// "[n]" or "{n}" for a container of `size` children. The small sizes recur in most
+// container rows of a large tree: each thread writes each of those once and shares it.
+QString sizeText(QChar open, qsizetype size, QChar close)
+{
+    constexpr qsizetype kShared = 64;
+    const auto written = [&] { return open + QString::number(size) + close; };
+    if (size >= kShared)
+        return written();
+    thread_local std::array<QString, 2 * kShared> shared;
+    QString &text = shared[size_t(2 * size + (open == u'['))];
+    if (text.isNull())
+        text = written();
+    return text;
+}
+
 using Row = PasteValueTree::Row;
 
 // From this many children a container's subtrees are built in pieces on several threads.
@@ -209,9 +225,9 @@ void appendSubtree(QList<Row> &rows, const JsonValue &root, QString rootKey, std
         row.end = row.id + 1;
         row.container = node.isArray() || node.isObject();
         if (node.isArray())
-            row.value = u"["_s + QString::number(node.toArray().size()) + u"]"_s;
+            row.value = sizeText(u'[', node.toArray().size(), u']');
         else if (node.isObject())
-            row.value = u"{"_s + QString::number(node.toObject().size()) + u"}"_s;
+            row.value = sizeText(u'{', node.toObject().size(), u'}');
         else
             row.value = scalarText(node);
         row.tone = row.container ? PasteTone::dim : scalarTone(node);
