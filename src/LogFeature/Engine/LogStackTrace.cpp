@@ -586,17 +586,18 @@ bool opensPlainly(QStringView text)
     return first < 0x80 && !opensOther[first];
 }
 
-struct ScanList
+// Calls `visit` with each line `detect` reads, in order, until it returns false: the
+// lines of the text, those of a JSON line replaced by the lines of its strings, which
+// `storage` keeps.
+template <typename Visit>
+void forEachScanLine(QStringView text, QList<QString> &storage, Visit visit)
 {
-    QList<QString> storage; // owns the strings taken out of JSON lines
-    LineList lines;
-};
-
-void buildScanList(QStringView text, ScanList &scan)
-{
-    LineList raw;
-    splitLines(text, raw);
-    for (const QStringView line : raw) {
+    for (bool last = false; !last;) {
+        const qsizetype length = LogText::firstLineLength(text);
+        last = length == text.size();
+        const QStringView line = text.first(length);
+        if (!last)
+            text = text.sliced(length + 1);
         if (mayBeJSONContainer(line)) {
             // fragments make no difference: the line opens an object or an array
             auto value = LogParser::readJSONFragment(line);
@@ -606,14 +607,34 @@ void buildScanList(QStringView text, ScanList &scan)
                 // Views point into the strings' shared data, which stays put while the
                 // list of owners grows.
                 for (QString &string : strings) {
-                    scan.storage.append(std::move(string));
-                    splitLines(scan.storage.back(), scan.lines);
+                    storage.append(std::move(string));
+                    LineList lines;
+                    splitLines(storage.back(), lines);
+                    for (const QStringView piece : lines) {
+                        if (!visit(piece))
+                            return;
+                    }
                 }
                 continue;
             }
         }
-        scan.lines.append(line);
+        if (!visit(line))
+            return;
     }
+}
+
+struct ScanList
+{
+    QList<QString> storage; // owns the strings taken out of JSON lines
+    LineList lines;
+};
+
+void buildScanList(QStringView text, ScanList &scan)
+{
+    forEachScanLine(text, scan.storage, [&scan](QStringView line) {
+        scan.lines.append(line);
+        return true;
+    });
 }
 
 bool containsAny(QStringView t, std::initializer_list<QStringView> needles)
@@ -679,6 +700,64 @@ std::optional<RuleMatch> matchRules(QStringView line)
     return lead ? matchRules(line, *lead) : std::nullopt;
 }
 
+// Reads the frames of a trace from its lines in order: the frame rules, Go's function
+// lines with the locations after them, and Rust's locations of the frame before.
+class FrameReader
+{
+public:
+    // `t` is `line` without its blanks, `lead` what the line offers the rules.
+    void read(QStringView line, QStringView t, std::optional<Lead> lead);
+
+    QString language; // set with the first frame
+    // Gathered on the stack, so the trace's own list is allocated once at its final size.
+    QVarLengthArray<LogStackFrame, 16> frames;
+
+private:
+    // A line that may name the function of a Go location to come, a view into the text
+    // or the scan's strings.
+    QStringView m_pending;
+    bool m_hasPending = false;
+};
+
+void FrameReader::read(QStringView line, QStringView t, std::optional<Lead> lead)
+{
+    if (m_hasPending && t.contains(u".go:")) {
+        static const Regex goLocation(uR"re(^.+\.go:\d+(?:\s|$))re");
+        const LogScanners::Decision scanned = LogScanners::goLocation(t);
+        if (scanned ? *scanned : goLocation.containsMatch(t)) {
+            frames.append(LogStackFrame::make(frames.size(), LogText::text(m_pending), LogText::text(t)));
+            language = u"Go"_qs;
+            m_hasPending = false;
+            return;
+        }
+    }
+    if (LogText::startsWithUnits(t, u"at "_view) && LogText::sameUnits(language, u"Rust"_view) && !frames.isEmpty()) {
+        LogStackFrame &last = frames.back();
+        last = LogStackFrame::make(last.id, std::move(last.symbol), LogText::text(t.sliced(3)));
+        m_hasPending = false;
+        return;
+    }
+    if (const auto found = lead ? matchRules(line, *lead) : std::nullopt) {
+        const Rule &rule = *found->rule;
+        QString location;
+        if (rule.location > 0)
+            location = LogText::text(found->match.captured(line, rule.location));
+        if (LogText::sameUnits(rule.language, u"Python"_view))
+            location += u':' + found->match.captured(line, 2).toString();
+        QString symbol = rule.symbol > 0 ? LogText::text(found->match.captured(line, rule.symbol)) : QString();
+        if (symbol.isEmpty())
+            symbol = u"<anonymous>"_qs;
+        if (language.isEmpty())
+            language = rule.language;
+        frames.append(LogStackFrame::make(frames.size(), std::move(symbol), std::move(location)));
+        m_hasPending = false;
+        return;
+    }
+    m_hasPending = LogText::startsWithUnits(t, u"created by "_view) || isGoFunctionLine(t);
+    if (m_hasPending)
+        m_pending = t;
+}
+
 } // namespace
 
 LogStackFrame LogStackFrame::make(qint64 id, QString symbol, QString location)
@@ -725,9 +804,6 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
     if (scan.lines.size() == 1 && !matchRules(scan.lines.front()))
         return std::nullopt;
 
-    LogStackTrace trace;
-    // Gathered on the stack, so the trace's own list is allocated once at its final size.
-    QVarLengthArray<LogStackFrame, 16> frames;
     // Views into the text or the scan list's strings, both alive until the end; copied
     // only when a trace is found.
     std::optional<QStringView> summary;
@@ -737,8 +813,7 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
             break;
         }
     }
-    QStringView pending;
-    bool hasPending = false;
+    FrameReader reader;
     for (const QStringView line : scan.lines) {
         const QStringView t = LogText::trimBlanks(line);
         // A line led as a frame is no summary: its leading word is followed by white space,
@@ -746,50 +821,32 @@ std::optional<LogStackTrace> LogStackTrace::detect(QStringView text)
         const std::optional<Lead> lead = leadOf(line);
         if (!lead && isSummaryLine(t))
             summary = t;
-        if (hasPending && t.contains(u".go:")) {
-            static const Regex goLocation(uR"re(^.+\.go:\d+(?:\s|$))re");
-            const LogScanners::Decision scanned = LogScanners::goLocation(t);
-            if (scanned ? *scanned : goLocation.containsMatch(t)) {
-                frames.append(LogStackFrame::make(frames.size(), LogText::text(pending), LogText::text(t)));
-                trace.language = u"Go"_qs;
-                hasPending = false;
-                continue;
-            }
-        }
-        if (LogText::startsWithUnits(t, u"at "_view) && LogText::sameUnits(trace.language, u"Rust"_view)
-            && !frames.isEmpty()) {
-            LogStackFrame &last = frames.back();
-            last = LogStackFrame::make(last.id, std::move(last.symbol), LogText::text(t.sliced(3)));
-            hasPending = false;
-            continue;
-        }
-        if (const auto found = lead ? matchRules(line, *lead) : std::nullopt) {
-            const Rule &rule = *found->rule;
-            QString location;
-            if (rule.location > 0)
-                location = LogText::text(found->match.captured(line, rule.location));
-            if (LogText::sameUnits(rule.language, u"Python"_view))
-                location += u':' + found->match.captured(line, 2).toString();
-            QString symbol = rule.symbol > 0 ? LogText::text(found->match.captured(line, rule.symbol)) : QString();
-            if (symbol.isEmpty())
-                symbol = u"<anonymous>"_qs;
-            if (trace.language.isEmpty())
-                trace.language = rule.language;
-            frames.append(LogStackFrame::make(frames.size(), std::move(symbol), std::move(location)));
-            hasPending = false;
-            continue;
-        }
-        hasPending = LogText::startsWithUnits(t, u"created by "_view) || isGoFunctionLine(t);
-        if (hasPending)
-            pending = t;
+        reader.read(line, t, lead);
     }
-    if (trace.language.isEmpty() || frames.isEmpty())
+    if (reader.language.isEmpty() || reader.frames.isEmpty())
         return std::nullopt;
-    trace.frames.reserve(frames.size());
-    for (LogStackFrame &frame : frames)
+    LogStackTrace trace;
+    trace.language = std::move(reader.language);
+    trace.frames.reserve(reader.frames.size());
+    for (LogStackFrame &frame : reader.frames)
         trace.frames.append(std::move(frame));
     trace.summary = summary ? LogText::text(*summary) : u"Stack trace"_qs;
     return trace;
+}
+
+bool LogStackTrace::hasFrames(QStringView text, qsizetype count)
+{
+    if (isPlainLine(text) || !mayContainTrace(text))
+        return false;
+    // Frames are only ever added, so the reading stops once there are enough of them.
+    const qsizetype enough = std::max<qsizetype>(count, 1);
+    QList<QString> storage;
+    FrameReader reader;
+    forEachScanLine(text, storage, [&](QStringView line) {
+        reader.read(line, LogText::trimBlanks(line), leadOf(line));
+        return reader.frames.size() < enough;
+    });
+    return reader.frames.size() >= enough;
 }
 
 bool LogStackTrace::isTraceLine(QStringView line)

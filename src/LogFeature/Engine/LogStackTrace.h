@@ -31,6 +31,9 @@ struct LogStackTrace
     static QString headlineText(const QString &language, const QList<LogStackFrame> &frames);
 
     static std::optional<LogStackTrace> detect(QStringView text);
+    // Whether detect finds a trace of at least `count` frames in `text`, read only as far
+    // as those frames.
+    static bool hasFrames(QStringView text, qsizetype count);
     // Whether detect finds nothing in `text` for want of JSON, a frame or a second line.
     // False only means detect must be asked.
     static bool isPlainLine(QStringView text);

@@ -61,6 +61,12 @@ public:
         if (!m_index.contains(key))
             set(key, value);
     }
+    // Room for `count` more members, so a long mapping's index is not rebuilt as it grows.
+    void reserve(qsizetype count)
+    {
+        m_members.reserve(m_members.size() + count);
+        m_index.reserve(m_index.size() + count);
+    }
     JsonValue take() { return JsonValue(std::move(m_members)); }
 
 private:
@@ -180,16 +186,18 @@ constexpr qsizetype kPiecesFromLines = 65'536;
 // A piece holds at least this many lines.
 constexpr qsizetype kLinesPerPiece = 16'384;
 
-Document documentOf(QStringView text)
+// From this many units a document's lines are cut on several threads.
+constexpr qsizetype kUnitsPerLinePiece = 1'000'000;
+
+// Appends the lines of `text` as splitYAMLLines cuts them, the last one included
+// only with `last`: a piece that is not last ends right after a line break.
+void appendLines(QStringView text, bool last, std::vector<Line> &lines)
 {
-    Document document;
-    // The lines as splitYAMLLines cuts them, read in the same pass.
-    document.lines.reserve(size_t(std::count_if(text.begin(), text.end(), HostPlatform::Text::isNewline)) + 1);
     const auto addLine = [&](QStringView raw) {
         qsizetype indent = 0;
         while (indent < raw.size() && raw[indent] == u' ')
             ++indent;
-        document.lines.push_back(Line{indent, trimmed(raw), raw});
+        lines.push_back(Line{indent, trimmed(raw), raw});
     };
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -198,7 +206,41 @@ Document documentOf(QStringView text)
             start = i + 1;
         }
     }
-    addLine(text.sliced(start));
+    if (last)
+        addLine(text.sliced(start));
+}
+
+// The lines of `text`, a long one read in pieces that each begin after a line feed.
+std::vector<Line> linesOf(QStringView text)
+{
+    const std::vector<qsizetype> cuts =
+        HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), kUnitsPerLinePiece));
+    const qsizetype pieces = qsizetype(cuts.size()) - 1;
+    if (pieces == 1) {
+        std::vector<Line> lines;
+        lines.reserve(size_t(std::count_if(text.begin(), text.end(), HostPlatform::Text::isNewline)) + 1);
+        appendLines(text, true, lines);
+        return lines;
+    }
+    std::vector<std::vector<Line>> pieceLines(static_cast<size_t>(pieces));
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        const QStringView piece = text.sliced(cuts[size_t(k)], cuts[size_t(k) + 1] - cuts[size_t(k)]);
+        appendLines(piece, k + 1 == pieces, pieceLines[size_t(k)]);
+    });
+    size_t total = 0;
+    for (const std::vector<Line> &piece : pieceLines)
+        total += piece.size();
+    std::vector<Line> lines;
+    lines.reserve(total);
+    for (const std::vector<Line> &piece : pieceLines)
+        lines.insert(lines.end(), piece.begin(), piece.end());
+    return lines;
+}
+
+Document documentOf(QStringView text)
+{
+    Document document;
+    document.lines = linesOf(text);
     const qsizetype count = qsizetype(document.lines.size());
     if (count < kPiecesFromLines)
         return document;
@@ -300,7 +342,7 @@ private:
             ++m_index;
             JsonValue value = parseValue(split->value, indent);
             const bool merges = split->key == u"<<";
-            take(Entry{merges, merges ? QString() : unquote(split->key), std::move(value)});
+            take(Entry{merges, merges ? QString() : keyOf(split->key), std::move(value)});
         }
     }
 
@@ -364,6 +406,10 @@ private:
         });
         if (std::find(read.begin(), read.end(), 0) != read.end())
             return false;
+        qsizetype total = 0;
+        for (const std::vector<Entry> &piece : entries)
+            total += qsizetype(piece.size());
+        object.reserve(total);
         for (std::vector<Entry> &piece : entries) {
             for (Entry &entry : piece)
                 add(object, std::move(entry));
@@ -391,7 +437,7 @@ private:
                 if (split->key == u"<<")
                     merge(object, value);
                 else
-                    object.set(unquote(split->key), std::move(value));
+                    object.set(keyOf(split->key), std::move(value));
                 skipIgnorable();
                 if (!atEnd() && current().indent > indent) {
                     const JsonValue rest = parseMapping(current().indent);
@@ -408,6 +454,19 @@ private:
             }
         }
         return JsonValue(std::move(array));
+    }
+
+    // The key written as `written`. The same keys recur in the entries of a long document:
+    // each is made once and shared, which spares as many strings in the value and in
+    // whatever copies its keys.
+    QString keyOf(QStringView written)
+    {
+        const auto found = m_keys.constFind(QString::fromRawData(written.data(), written.size()));
+        if (found != m_keys.constEnd())
+            return found.value();
+        QString key = unquote(written);
+        m_keys.insert(key == written ? key : written.toString(), key);
+        return key;
     }
 
     void merge(ObjectBuilder &object, const JsonValue &value)
@@ -600,6 +659,7 @@ private:
     qsizetype m_index = 0;
     bool m_inPiece = false; // a piece's reader reads no pieces of its own
     QHash<QString, JsonValue> m_anchors;
+    QHash<QString, QString> m_keys; // keys as written, and as read
     qint64 m_aliasBudget = aliasNodeBudget;
     qsizetype m_depth = 0;
 };

@@ -1,11 +1,14 @@
 #include "WorkspaceFeature/Inspection/MarkdownDocument.h"
 
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 #include "WorkspaceFeature/Inspection/InspectionText.h"
 #include "WorkspaceFeature/Inspection/PasteFormat.h"
 
-#include <functional>
+#include <array>
+#include <utility>
+#include <vector>
 
 namespace WorkspaceFeature {
 
@@ -212,6 +215,114 @@ bool cueMatches(const QString &pattern, QStringView text)
     return regex && regex->containsMatch(text);
 }
 
+// The parts of text the Markdown cues are made of, each found by its first unit in one
+// pass over the text.
+struct CueParts
+{
+    bool fence = false;        // "```" or "~~~"
+    bool quote = false;        // ">"
+    bool numberedMark = false; // a digit, then "." or ")", then a blank
+    bool taskBox = false;      // "[ ]", "[x]" or "[X]"
+    bool dashes = false;       // "---"
+    bool pipe = false;         // "|"
+    bool equals = false;       // "==="
+    bool link = false;         // "](http"
+    bool emphasis = false;     // "**" or "__"
+    bool hash = false;         // "#"
+
+    // A long text is read in pieces that each begin after a line feed, which a part can
+    // only end with.
+    static CueParts of(QStringView text)
+    {
+        const std::vector<qsizetype> starts =
+            HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), kUnitsPerPiece));
+        std::vector<CueParts> pieces(starts.size() - 1);
+        HostPlatform::runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
+            pieces[size_t(k)] = ofPiece(text.sliced(starts[size_t(k)], starts[size_t(k) + 1] - starts[size_t(k)]));
+        });
+        CueParts parts;
+        for (const CueParts &piece : pieces) {
+            parts.fence = parts.fence || piece.fence;
+            parts.quote = parts.quote || piece.quote;
+            parts.numberedMark = parts.numberedMark || piece.numberedMark;
+            parts.taskBox = parts.taskBox || piece.taskBox;
+            parts.dashes = parts.dashes || piece.dashes;
+            parts.pipe = parts.pipe || piece.pipe;
+            parts.equals = parts.equals || piece.equals;
+            parts.link = parts.link || piece.link;
+            parts.emphasis = parts.emphasis || piece.emphasis;
+            parts.hash = parts.hash || piece.hash;
+        }
+        return parts;
+    }
+
+private:
+    static constexpr qsizetype kUnitsPerPiece = 1'000'000;
+
+    static CueParts ofPiece(QStringView text)
+    {
+        static constexpr auto starts = [] {
+            std::array<bool, 128> table{};
+            for (const char c : {'`', '~', '>', '.', ')', '[', '-', '|', '=', ']', '*', '_', '#'})
+                table[size_t(c)] = true;
+            return table;
+        }();
+        CueParts parts;
+        const qsizetype n = text.size();
+        const auto at = [text, n](qsizetype i, QStringView part) {
+            return n - i >= part.size() && text.sliced(i, part.size()) == part;
+        };
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c >= 128 || !starts[c])
+                continue;
+            switch (c) {
+            case u'`':
+                parts.fence = parts.fence || at(i, u"```");
+                break;
+            case u'~':
+                parts.fence = parts.fence || at(i, u"~~~");
+                break;
+            case u'>':
+                parts.quote = true;
+                break;
+            case u'.':
+            case u')':
+                // A digit written beyond the BMP ends in a low surrogate.
+                parts.numberedMark = parts.numberedMark
+                    || (i > 0 && (text[i - 1].isDigit() || text[i - 1].isLowSurrogate()) && i + 1 < n
+                        && text[i + 1].isSpace());
+                break;
+            case u'[':
+                parts.taskBox = parts.taskBox || at(i, u"[ ]") || at(i, u"[x]") || at(i, u"[X]");
+                break;
+            case u'-':
+                parts.dashes = parts.dashes || at(i, u"---");
+                break;
+            case u'|':
+                parts.pipe = true;
+                break;
+            case u'=':
+                parts.equals = parts.equals || at(i, u"===");
+                break;
+            case u']':
+                parts.link = parts.link || at(i, u"](http");
+                break;
+            case u'*':
+                parts.emphasis = parts.emphasis || at(i, u"**");
+                break;
+            case u'_':
+                parts.emphasis = parts.emphasis || at(i, u"__");
+                break;
+            case u'#':
+                parts.hash = true;
+                break;
+            }
+        }
+        return parts;
+    }
+};
+
 } // namespace
 
 MarkdownDocument::MarkdownDocument(const QString &text)
@@ -245,37 +356,9 @@ bool looksLikeMarkdown(QStringView text)
         return false;
     if (MarkdownTable::containsTable(text))
         return true;
-    // Each cue comes with what any text it matches must contain, so a long paste of
-    // another kind skips the expressions it cannot match. A part is looked for by its
-    // first unit, which the string search finds far faster than the whole part.
-    const auto holds = [text](QStringView part) {
-        for (qsizetype i = text.indexOf(part.front()); i >= 0; i = text.indexOf(part.front(), i + 1)) {
-            if (text.sliced(i).startsWith(part))
-                return true;
-        }
-        return false;
-    };
-    // A digit, "." or ")", then a blank.
-    const auto hasNumberedItemMark = [text] {
-        const auto marks = [text](qsizetype i) {
-            return (text[i - 1].isDigit() || text[i - 1].isLowSurrogate()) && i + 1 < text.size()
-                && text[i + 1].isSpace();
-        };
-        for (qsizetype i = text.indexOf(u'.', 1); i > 0; i = text.indexOf(u'.', i + 1)) {
-            if (marks(i))
-                return true;
-        }
-        for (qsizetype i = text.indexOf(u')', 1); i > 0; i = text.indexOf(u')', i + 1)) {
-            if (marks(i))
-                return true;
-        }
-        return false;
-    };
-    struct Cue
-    {
-        QString pattern;
-        std::function<bool()> mayMatch;
-    };
+    // Each cue comes with the parts any text it matches must contain, so a long paste of
+    // another kind skips the expressions it cannot match.
+    const CueParts parts = CueParts::of(text);
     static const QString fence = QStringLiteral("(?m)^ {0,3}(?:`{3,}|~{3,})");
     static const QString quote = QStringLiteral("(?m)^>\\s+\\S");
     static const QString numbered = QStringLiteral("(?m)^ {0,3}\\d+[.)]\\s+\\S");
@@ -289,21 +372,21 @@ bool looksLikeMarkdown(QStringView text)
     static const QString underlined = QStringLiteral("(?m)^\\S[^\\n]*\\n(?:={3,}|-{3,})\\s*(?:\\n|$)");
     static const QString link = QStringLiteral("\\[[^\\]\\n]+\\]\\(https?://[^\\s)]+\\)");
     static const QString strong = QStringLiteral("\\*\\*[^*\\n]+\\*\\*|__[^_\\n]+__");
-    const Cue cues[] = {
-        {fence, [&] { return holds(u"```") || holds(u"~~~"); }},
-        {quote, [&] { return holds(u">"); }},
-        {numbered, hasNumberedItemMark},
-        {task, [&] { return holds(u"[ ]") || holds(u"[x]") || holds(u"[X]"); }},
-        {delimiterRow, [&] { return holds(u"---") && holds(u"|"); }},
-        {underlined, [&] { return holds(u"===") || holds(u"---"); }},
-        {link, [&] { return holds(u"](http"); }},
-        {strong, [&] { return holds(u"**") || holds(u"__"); }},
+    const std::pair<bool, const QString &> cues[] = {
+        {parts.fence, fence},
+        {parts.quote, quote},
+        {parts.numberedMark, numbered},
+        {parts.taskBox, task},
+        {parts.dashes && parts.pipe, delimiterRow},
+        {parts.equals || parts.dashes, underlined},
+        {parts.link, link},
+        {parts.emphasis, strong},
     };
-    for (const Cue &cue : cues) {
-        if (cue.mayMatch() && cueMatches(cue.pattern, text))
+    for (const auto &[mayMatch, pattern] : cues) {
+        if (mayMatch && cueMatches(pattern, text))
             return true;
     }
-    if (holds(u"#") && cueMatches(QStringLiteral("(?m)^ {0,3}#{1,6}\\s+\\S"), text))
+    if (parts.hash && cueMatches(QStringLiteral("(?m)^ {0,3}#{1,6}\\s+\\S"), text))
         return !looksLikeCodeLines(text);
     return false;
 }

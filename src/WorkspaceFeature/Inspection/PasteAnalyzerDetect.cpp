@@ -18,6 +18,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -279,11 +280,10 @@ PasteReport detect(const QString &text, const QString &t, const QDateTime &now)
         if (levelLines >= 2 && double(levelLines) / n >= 0.5)
             return logsReport(t, now);
 
-        if (lines.size() >= 3) {
-            if (const auto trace = LogFeature::LogStackTrace::detect(t);
-                trace && trace->frames.size() >= 2 && double(trace->frames.size()) / n >= 0.5)
-                return logsReport(t, now);
-        }
+        // A stack trace of two frames at least, and one for every two lines.
+        if (lines.size() >= 3
+            && LogFeature::LogStackTrace::hasFrames(t, std::max<qsizetype>(2, (lines.size() + 1) / 2)))
+            return logsReport(t, now);
     }
     // 21. YAML
     if (auto yaml = yamlLooksLike(t))

@@ -19,9 +19,11 @@
 #include "HostPlatform/Text.h"
 
 #include <QLocale>
+#include <QSet>
 #include <QTimeZone>
 
 #include <numeric>
+#include <vector>
 
 #include <cmath>
 #include <cstdlib>
@@ -153,25 +155,50 @@ std::optional<PasteReport> yamlLooksLike(const QString &text)
 
 std::expected<PasteReport, PasteError> yamlReport(const QString &text)
 {
-    // The key order comes from the text alone, so it is read beside the parse.
+    // The key order comes from the text alone, so it is read beside the parse; a long
+    // text in pieces, each piece's keys in the order they first appear, then joined in
+    // the pieces' order.
+    const bool large = text.size() >= kParallelYAMLReport;
     QHash<QString, int> ranks;
     qint64 separators = 0;
     const auto readKeyOrder = [&] {
-        forEachLineBreakPiece(text, [&](QStringView line) {
-            if (const auto lineKey = yamlLineKey(line)) {
-                const QString key = trimmedBlanks(*lineKey).toString();
+        const std::vector<qsizetype> starts = HostPlatform::lineAlignedPieces(
+            text, large ? HostPlatform::pieceCount(text.size(), kParallelYAMLReport) : 1);
+        struct PieceKeys
+        {
+            QList<QString> firsts; // each key once, in the order of its first line
+            QSet<QString> seen;
+            qint64 separators = 0;
+        };
+        std::vector<PieceKeys> pieces(starts.size() - 1);
+        HostPlatform::runPieces(qsizetype(pieces.size()), [&](qsizetype k) {
+            PieceKeys &piece = pieces[size_t(k)];
+            const QStringView part = QStringView(text).sliced(starts[size_t(k)], starts[size_t(k) + 1] - starts[size_t(k)]);
+            forEachLineBreakPiece(part, [&](QStringView line) {
+                if (const auto lineKey = yamlLineKey(line)) {
+                    // Most keys were met before: they are looked up in place, and copied once.
+                    const QStringView key = trimmedBlanks(*lineKey);
+                    if (!piece.seen.contains(QString::fromRawData(key.data(), key.size()))) {
+                        piece.firsts.append(key.toString());
+                        piece.seen.insert(piece.firsts.back());
+                    }
+                }
+                const QStringView blankTrimmed = trimmedBlanks(line);
+                if (blankTrimmed == u"---" || blankTrimmed.startsWith(u"--- "))
+                    ++piece.separators;
+                return true;
+            });
+        });
+        for (const PieceKeys &piece : pieces) {
+            for (const QString &key : piece.firsts) {
                 if (!ranks.contains(key))
                     ranks.insert(key, int(ranks.size()));
             }
-            const QStringView blankTrimmed = trimmedBlanks(line);
-            if (blankTrimmed == u"---" || blankTrimmed.startsWith(u"--- "))
-                ++separators;
-            return true;
-        });
+            separators += piece.separators;
+        }
     };
     std::expected<JsonValue, OpenAPIFeature::YAMLParser::Failure> value =
         std::unexpected(OpenAPIFeature::YAMLParser::Failure{});
-    const bool large = text.size() >= kParallelYAMLReport;
     if (large) {
         HostPlatform::runPieces(2, [&](qsizetype piece) {
             if (piece == 0)
@@ -200,17 +227,18 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     if (!value->isObject() && !value->isArray())
         return std::unexpected(PasteError{u"not a YAML mapping or list"_s});
 
-    // The tree and the JSON conversion read the same value apart.
+    // The tree, and the counts with the JSON conversion, read the same value apart: the
+    // tree takes longer.
     KeyDepthCounts counts;
     PasteValueTree tree;
     QString conversion;
     HostPlatform::runPieces(large ? 2 : 1, [&](qsizetype piece) {
-        if (piece == 0) {
-            countKeysAndDepth(*value, 0, counts);
+        if (piece == 0)
             tree = PasteValueTree(*value, ranks);
-        }
-        if (piece == 1 || !large)
+        if (piece == 1 || !large) {
+            countKeysAndDepth(*value, 0, counts);
             conversion = PasteFormat::orderedJSON(*value, ranks, 0);
+        }
     });
     const QString root = value->isArray() ? u"array["_s + QString::number(value->toArray().size()) + u"]"_s
                                           : u"object{"_s + QString::number(value->toObject().size()) + u"}"_s;
@@ -230,6 +258,9 @@ std::expected<PasteReport, PasteError> yamlReport(const QString &text)
     }
     report.sections.append(PasteSection{u"YAML"_s, PasteSection::Tree{tree}, text, false, std::nullopt});
     report.conversion = std::move(conversion);
+    // The report holds what it shows of the value; a large value is freed off the way to it.
+    if (large)
+        HostPlatform::releaseInBackground(std::move(*value));
     return report;
 }
 

@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -111,23 +112,47 @@ QList<qsizetype> memberOrder(const JsonValue::Object &members, const QHash<QStri
     return order;
 }
 
-// Rows the tree will hold: one a value, members repeated in a mapping counted too.
+// Rows the tree will hold: one a value, members repeated in a mapping counted too. A
+// container counts its children as it is met; only those that are containers themselves
+// wait their turn.
 qsizetype nodeCount(const JsonValue &root)
 {
-    qsizetype count = 0;
-    QList<const JsonValue *> pending{&root};
-    while (!pending.isEmpty()) {
-        const JsonValue *value = pending.takeLast();
-        ++count;
+    qsizetype count = 1;
+    std::vector<const JsonValue *> pending;
+    const auto meet = [&](const JsonValue &child) {
+        if (child.isArray() || child.isObject())
+            pending.push_back(&child);
+    };
+    meet(root);
+    while (!pending.empty()) {
+        const JsonValue *value = pending.back();
+        pending.pop_back();
         if (value->isArray()) {
+            count += value->toArray().size();
             for (const JsonValue &element : value->toArray())
-                pending.append(&element);
-        } else if (value->isObject()) {
+                meet(element);
+        } else {
+            count += value->toObject().size();
             for (const HostPlatform::JsonMember &member : value->toObject())
-                pending.append(&member.value);
+                meet(member.value);
         }
     }
     return count;
+}
+
+// "[n]" or "{n}" for a container of `size` children. The small sizes recur in most
+// container rows of a large tree: each thread writes each of those once and shares it.
+QString sizeText(QChar open, qsizetype size, QChar close)
+{
+    constexpr qsizetype kShared = 64;
+    const auto written = [&] { return open + QString::number(size) + close; };
+    if (size >= kShared)
+        return written();
+    thread_local std::array<QString, 2 * kShared> shared;
+    QString &text = shared[size_t(2 * size + (open == u'['))];
+    if (text.isNull())
+        text = written();
+    return text;
 }
 
 using Row = PasteValueTree::Row;
@@ -200,9 +225,9 @@ void appendSubtree(QList<Row> &rows, const JsonValue &root, QString rootKey, std
         row.end = row.id + 1;
         row.container = node.isArray() || node.isObject();
         if (node.isArray())
-            row.value = u"["_s + QString::number(node.toArray().size()) + u"]"_s;
+            row.value = sizeText(u'[', node.toArray().size(), u']');
         else if (node.isObject())
-            row.value = u"{"_s + QString::number(node.toObject().size()) + u"}"_s;
+            row.value = sizeText(u'{', node.toObject().size(), u'}');
         else
             row.value = scalarText(node);
         row.tone = row.container ? PasteTone::dim : scalarTone(node);

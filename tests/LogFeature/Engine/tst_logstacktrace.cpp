@@ -15,6 +15,8 @@ private Q_SLOTS:
     void detect();
     void nothingFound_data();
     void nothingFound();
+    void framesCounted_data();
+    void framesCounted();
     void hintAtEveryOffset_data();
     void hintAtEveryOffset();
     void plainRunAtEveryOffset_data();
@@ -141,6 +143,33 @@ void TestLogStackTrace::nothingFound()
 
 // Each text holds a single hint that a trace may follow; the padding moves it across every
 // position of the blocks the quick scan tests at once.
+void TestLogStackTrace::framesCounted_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("frames");
+    QTest::addRow("prose") << u"plain words\nmore words\nand more"_qs << 0;
+    QTest::addRow("one frame line") << u"\tat a.B.c(B.java:1)"_qs << 1;
+    QTest::addRow("frames after prose")
+        << u"one\ntwo\nthree\n\tat a.B.c(B.java:1)\n\tat a.B.d(B.java:2)\n\tat a.B.e(B.java:3)"_qs << 3;
+    QTest::addRow("frames over CR LF") << u"E: x\r\n\tat a.B.c(B.java:1)\r\n\tat a.B.d(B.java:2)\r\n"_qs << 2;
+    QTest::addRow("rust locations") << u"   0: a::b\n             at ./a.rs:1:2\n   1: a::c\n             at ./a.rs:3:4"_qs << 2;
+    QTest::addRow("go pairs") << u"panic: x\nmain.a()\n\t/app/a.go:5 +0x1\nmain.b()\n\t/app/b.go:6 +0x2"_qs << 2;
+    QTest::addRow("go after java") << u"\tat a.B.c(B.java:1)\nmain.main()\n\t/app/main.go:5"_qs << 2;
+    QTest::addRow("json line")
+        << uR"({"msg":"failed","stack":"Error: x\n    at run (/app/a.js:1:2)\n    at /app/b.js:3:4"})"_qs << 2;
+}
+
+// Whether a trace reaches a number of frames, against the frames detect finds.
+void TestLogStackTrace::framesCounted()
+{
+    QFETCH(QString, text);
+    QFETCH(int, frames);
+    const auto trace = LogStackTrace::detect(text);
+    QCOMPARE(trace ? int(trace->frames.size()) : 0, frames);
+    for (int count = 0; count <= frames + 1; ++count)
+        QCOMPARE(LogStackTrace::hasFrames(text, count), frames >= std::max(count, 1));
+}
+
 void TestLogStackTrace::hintAtEveryOffset_data()
 {
     QTest::addColumn<QString>("before");

@@ -127,6 +127,11 @@ private Q_SLOTS:
         QTest::addRow("an anchor early, its alias late")
             << u"a: &base\n  n: 7\n"_qs + top + u"z: *base\n"_qs
             << u"{\"a\":{\"n\":7},"_qs + topJSON.mid(1).chopped(1) + u",\"z\":{\"n\":7}}"_qs;
+        // Past a million units the lines themselves are cut in pieces, each after a break.
+        const auto [longer, longerJSON] = longMapping(100'000, 0);
+        QTest::addRow("lines cut in pieces") << longer << longerJSON;
+        QTest::addRow("lines ending in CR LF cut in pieces") << QString(longer).replace(u"\n"_qs, u"\r\n"_qs)
+                                                              << longerJSON;
     }
     void longMappingsReadAsAWhole()
     {
@@ -143,6 +148,14 @@ private Q_SLOTS:
         const auto value = OpenAPIYAML::parse(yaml);
         QVERIFY(!value.has_value());
         QCOMPARE(value.error().message, u"Invalid YAML mapping near line 90001."_qs);
+    }
+    void failureNamesItsLineInALaterPieceOfLines()
+    {
+        QString yaml = longMapping(100'000, 0).first;
+        yaml += u"it's: x\n"_qs + longMapping(100, 0).first; // line 300,001
+        const auto value = OpenAPIYAML::parse(yaml);
+        QVERIFY(!value.has_value());
+        QCOMPARE(value.error().message, u"Invalid YAML mapping near line 300001."_qs);
     }
 
     void scalarTypes()

@@ -192,6 +192,23 @@ void tst_MarkdownDocument::detection_data()
     QTest::addRow("task after blank lines") << u"intro\n\n \n\t- [x] done"_s << true;
     QTest::addRow("table rule after blank lines") << u"a | b\n\n\n  |---|---|"_s << true;
     QTest::addRow("blank lines between words") << u"first\n\n \n\n\nsecond"_s << false;
+    // Cues whose parts end the text, or whose lines end in CR LF.
+    QTest::addRow("fence at the end") << u"text\n```"_s << true;
+    QTest::addRow("tildes cut short at the end") << u"text\n~~"_s << false;
+    QTest::addRow("underline at the end") << u"Title\n==="_s << true;
+    QTest::addRow("strong at the end") << u"say **this**"_s << true;
+    QTest::addRow("link at the end") << u"see [docs](http://e.com)"_s << true;
+    QTest::addRow("item mark at the end") << u"intro\n1."_s << false;
+    QTest::addRow("item over CR LF") << u"1.\r\nfirst"_s << true;
+    QTest::addRow("quote over CR LF") << u"intro\r\n> quoted"_s << true;
+    QTest::addRow("underline over CR LF") << u"Title\r\n---\r\n"_s << true;
+    QTest::addRow("task box over CR LF") << u"intro\r\n- [X]\r\nnext"_s << true;
+    QTest::addRow("digit beyond the BMP") << u"\U0001D7CF) item"_s << true;
+    // Megabytes of text are read in pieces: a cue in a later piece still counts.
+    const QString filler = u"plain words\n"_s.repeated(200'000);
+    QTest::addRow("long text without cues") << filler + u"more words"_s << false;
+    QTest::addRow("strong at the end of a long text") << filler + u"say **this**"_s << true;
+    QTest::addRow("item after a long text") << filler + u"1.\nfirst"_s << true;
 }
 
 void tst_MarkdownDocument::detection()

@@ -170,6 +170,25 @@ void tst_PasteAnalyzer::classification_data()
     QTest::addRow("regex") << u"^\\d{3}-\\d{4}$"_s << u"Regex"_s << u"^\\d{3}-\\d{4}$"_s;
     QTest::addRow("regex literal") << u"/ab+c/gi"_s << u"Regex"_s << u"ab+c"_s;
     QTest::addRow("code") << u"function add(a, b) {\n  return a + b;\n}"_s << u"Code"_s << u"3 lines"_s;
+    // A stack trace needs a frame for every two lines, whether its frames come first or
+    // last, and counts frames past the lines that set that share.
+    const QString notes = u"Something broke during startup\nThe worker stopped\nNobody noticed\n"_s;
+    const QString frames = u"\tat com.example.App.run(App.java:10)\n\tat com.example.App.main(App.java:5)\n"
+                           "\tat java.lang.Thread.run(Thread.java:829)"_s;
+    QTest::addRow("trace reaching half the lines at its end") << notes + frames << u"Logs"_s << QString();
+    QTest::addRow("trace one frame short") << notes + u"Then it restarted\n"_s + frames << u"Text"_s << QString();
+    QTest::addRow("trace of two frames in three lines")
+        << u"Crash report\n\tat a.B.c(B.java:1)\n\tat a.B.d(B.java:2)"_s << u"Logs"_s << QString();
+    QTest::addRow("trace over CR LF") << QString(notes + frames).replace(u"\n"_s, u"\r\n"_s) << u"Logs"_s << QString();
+    QString longNotes;
+    for (int i = 0; i < 499; ++i)
+        longNotes += u"Note number "_s + QString::number(i) + u" about the outage\n"_s;
+    QString longTrace;
+    for (int i = 0; i < 300; ++i)
+        longTrace += u"\tat com.example.Step.run"_s + QString::number(i) + u"(Step.java:"_s + QString::number(i + 1) + u")\n"_s;
+    QTest::addRow("trace past the counted lines") << longNotes + longTrace << u"Logs"_s << QString();
+    QTest::addRow("trace past the counted lines too short") << longNotes + longTrace.left(longTrace.size() / 2)
+                                                            << u"Text"_s << QString();
     QTest::addRow("arrow function") << u"const add = (a, b) => a + b;"_s << u"Code"_s << u"1 line"_s;
 }
 

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void documents_data();
     void documents();
     void writtenKeyOrder();
+    void writtenKeyOrderOfALongText();
     void scalarAndErrors();
     void openAPIMethods();
     void openAPIEmpty();
@@ -111,6 +112,21 @@ void tst_YAMLOpenAPIReports::writtenKeyOrder()
     QCOMPARE(treeKeys(*report), (QStringList{u"object"_s, u"zeta"_s, u"alpha"_s, u"mid"_s, u"b"_s, u"a"_s}));
     QCOMPARE(report->conversion.value_or(QString()),
              u"{\n  \"zeta\": 1,\n  \"alpha\": 2,\n  \"mid\": {\n    \"b\": 3,\n    \"a\": 4\n  }\n}"_s);
+}
+
+// A text of megabytes has its key order and document separators read in pieces: keys
+// first written in a later piece still keep their order, and its separators count.
+void tst_YAMLOpenAPIReports::writtenKeyOrderOfALongText()
+{
+    QString text;
+    for (int i = 0; i < 120'000; ++i)
+        text += u"k"_s + QString::number(i) + u":\n  n: "_s + QString::number(i) + u"\n"_s;
+    text += u"last:\n  zeta: 1\n  alpha: 2\n---\nz: 1\n"_s;
+    const auto report = PasteAnalyzer::yamlReport(text);
+    QVERIFY(report);
+    QCOMPARE(highlight(*report, u"Documents"_s), u"2"_s);
+    const QString conversion = report->conversion.value_or(QString());
+    QVERIFY(conversion.endsWith(u"\"last\": {\n      \"zeta\": 1,\n      \"alpha\": 2\n    }\n  },\n  {\n    \"z\": 1\n  }\n]"_s));
 }
 
 void tst_YAMLOpenAPIReports::scalarAndErrors()
