@@ -390,14 +390,20 @@ struct NumberedTextView::RowEstimate {
     }
 };
 
-qsizetype NumberedTextView::terminatorLength(int line) const
+// The length of the break that ends a line of a text with line table `starts`.
+static qsizetype terminatorLength(QStringView text, const QList<qsizetype>& starts, int line)
 {
-    if (line + 1 >= m_lineStarts.size())
+    if (line + 1 >= starts.size())
         return 0;
-    const qsizetype next = m_lineStarts[line + 1];
-    if (next - 2 >= m_lineStarts[line] && m_text[next - 1] == lineFeed && m_text[next - 2] == carriageReturn)
+    const qsizetype next = starts[line + 1];
+    if (next - 2 >= starts[line] && text[next - 1] == lineFeed && text[next - 2] == carriageReturn)
         return 2;
     return 1;
+}
+
+qsizetype NumberedTextView::terminatorLength(int line) const
+{
+    return DesignSystem::terminatorLength(m_text, m_lineStarts, line);
 }
 
 qsizetype NumberedTextView::lineLength(int line) const
@@ -1583,29 +1589,23 @@ void NumberedTextView::changeEvent(QEvent* event)
 // ---------------------------------------------------------------------------------------------
 // Colouring
 
-void NumberedTextView::setFormatRuns(qsizetype start, qsizetype length, const QList<FormatRun>& runs)
+// The parts of `runs` on lines [first, last] of a text with line table `starts`, for each line
+// they colour.
+static NumberedTextView::LineColouring cutRuns(QStringView text, const QList<qsizetype>& starts, int first, int last,
+                                               QList<NumberedTextView::FormatRun> sorted)
 {
-    settle();
-    if (m_text.isEmpty() && runs.isEmpty())
-        return;
-    start = std::clamp<qsizetype>(start, 0, m_text.size());
-    const qsizetype end = std::clamp<qsizetype>(start + std::max<qsizetype>(length, 0), start, m_text.size());
-    const int firstLine = lineOfOffset(start);
-    const int lastLine = lineOfOffset(std::max(start, end - 1));
-    if (m_formats.isEmpty() && runs.isEmpty())
-        return;
-
+    using FormatRun = NumberedTextView::FormatRun;
     // Highlighters mostly give their runs in order already; only an unordered list is sorted.
     const auto byStart = [](const FormatRun& a, const FormatRun& b) { return a.start < b.start; };
-    QList<FormatRun> sorted = runs;
     if (!std::is_sorted(sorted.cbegin(), sorted.cend(), byStart))
         std::stable_sort(sorted.begin(), sorted.end(), byStart);
+    NumberedTextView::LineColouring cut;
+    cut.lineCount = int(starts.size());
     qsizetype next = 0; // first run that may still reach the current line
-    QList<int> colouredLines;
-    QList<QList<QTextLayout::FormatRange>> colourings;
-    for (int line = firstLine; line <= lastLine; ++line) {
-        const qsizetype lineStart = m_lineStarts[line];
-        const qsizetype lineEnd = contentEnd(line);
+    for (int line = first; line <= last; ++line) {
+        const qsizetype lineStart = starts[line];
+        const qsizetype lineEnd = line + 1 < starts.size() ? starts[line + 1] - terminatorLength(text, starts, line)
+                                                           : text.size();
         while (next < sorted.size() && sorted[next].start + sorted[next].length <= lineStart
                && sorted[next].length >= 0)
             ++next;
@@ -1622,15 +1622,50 @@ void NumberedTextView::setFormatRuns(qsizetype start, qsizetype length, const QL
             formats.append(range);
         }
         if (!formats.isEmpty()) {
-            colouredLines.append(line);
-            colourings.append(std::move(formats));
+            cut.lines.append(line);
+            cut.formats.append(std::move(formats));
         }
     }
-    m_formats.assign(firstLine, lastLine, std::move(colouredLines), std::move(colourings));
+    return cut;
+}
+
+void NumberedTextView::setFormatRuns(qsizetype start, qsizetype length, const QList<FormatRun>& runs)
+{
+    settle();
+    if (m_text.isEmpty() && runs.isEmpty())
+        return;
+    start = std::clamp<qsizetype>(start, 0, m_text.size());
+    const qsizetype end = std::clamp<qsizetype>(start + std::max<qsizetype>(length, 0), start, m_text.size());
+    const int firstLine = lineOfOffset(start);
+    const int lastLine = lineOfOffset(std::max(start, end - 1));
+    if (m_formats.isEmpty() && runs.isEmpty())
+        return;
+
+    LineColouring cut = cutRuns(m_text, m_lineStarts, firstLine, lastLine, runs);
+    m_formats.assign(firstLine, lastLine, std::move(cut.lines), std::move(cut.formats));
     forgetLayouts(firstLine, lastLine);
     // A long text is coloured a chunk at a time, mostly off screen: those chunks repaint nothing.
     if (showsAnyLine(firstLine, lastLine))
         viewport()->update();
+}
+
+NumberedTextView::LineColouring NumberedTextView::cutFormatRuns(QStringView text, const QList<FormatRun>& runs)
+{
+    const QList<qsizetype> starts = lineStarts(text);
+    return cutRuns(text, starts, 0, int(starts.size()) - 1, runs);
+}
+
+bool NumberedTextView::setLineColouring(LineColouring colouring)
+{
+    settle();
+    if (colouring.lineCount != lines())
+        return false;
+    if (m_formats.isEmpty() && colouring.lines.isEmpty())
+        return true;
+    m_formats.assign(0, lines() - 1, std::move(colouring.lines), std::move(colouring.formats));
+    forgetAllLayouts();
+    viewport()->update();
+    return true;
 }
 
 bool NumberedTextView::showsAnyLine(int first, int last) const

@@ -196,6 +196,19 @@ public:
     // `runs` that fall on those lines. Runs need not be sorted.
     void setFormatRuns(qsizetype start, qsizetype length, const QList<FormatRun>& runs);
     void clearFormatRuns();
+    // The colouring of a whole text cut at its lines ahead of time (on the pool, for a text
+    // whose runs take longer than a frame to cut), to be put in place at once.
+    struct LineColouring {
+        int lineCount = 1; // of the text it was cut for
+        QList<int> lines;  // the coloured lines, ascending
+        QList<QList<QTextLayout::FormatRange>> formats; // theirs, in offsets from each line's start
+    };
+    // `runs` cut at the lines of `text`, as setFormatRuns() over the whole text cuts them. Pure,
+    // safe on any thread.
+    static LineColouring cutFormatRuns(QStringView text, const QList<FormatRun>& runs);
+    // Replaces the colouring of every line by one cut for the current text; false, changing
+    // nothing, when it was cut for a text with another count of lines.
+    bool setLineColouring(LineColouring colouring);
     // The colouring of one 0-based line, in offsets relative to the line's start.
     QList<QTextLayout::FormatRange> lineFormats(int line) const;
     // Colours a line when it is laid out, for a view whose colouring is cheaper made for the

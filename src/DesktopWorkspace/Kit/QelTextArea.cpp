@@ -35,6 +35,10 @@ namespace {
 constexpr qsizetype longText = 100'000;
 constexpr int longTextRestyleDelayMs = 150;
 
+// Texts longer than this are coloured on the pool when their highlight function may run there:
+// finding and cutting their runs takes longer than a frame.
+constexpr qsizetype poolColouredText = 20'000;
+
 struct BackgroundKey
 {
     std::uint32_t hex;
@@ -48,10 +52,11 @@ size_t qHash(const BackgroundKey &key, size_t seed = 0) noexcept
     return qHashMulti(seed, key.hex, alpha);
 }
 
-// Background colours of highlights, made once per colour and opacity; main thread only.
-QColor backgroundColor(std::uint32_t hex, double alpha)
+using BackgroundCache = QHash<BackgroundKey, QColor>;
+
+// Background colours of highlights, made once per colour and opacity.
+QColor backgroundColor(BackgroundCache &cache, std::uint32_t hex, double alpha)
 {
-    static QHash<BackgroundKey, QColor> cache;
     const BackgroundKey key{hex, alpha};
     if (const auto hit = cache.constFind(key); hit != cache.cend())
         return *hit;
@@ -59,6 +64,43 @@ QColor backgroundColor(std::uint32_t hex, double alpha)
     color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
     cache.insert(key, color);
     return color;
+}
+
+// The runs of the highlights that fall inside a text of `length` units, and the span they
+// cover (start past end when there are none).
+struct Runs
+{
+    QList<DesignSystem::NumberedTextView::FormatRun> runs;
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+Runs formatRuns(const QList<QelHighlight> &highlights, qsizetype length, DesignSystem::CraftelAppearanceName appearance,
+                BackgroundCache &backgrounds)
+{
+    Runs made{{}, length, 0};
+    made.runs.reserve(highlights.size());
+    // Highlighters give thousands of runs in a handful of looks (every delimiter of a table):
+    // a run of the same look as the one before shares its format.
+    const QelHighlight *lastLook = nullptr;
+    QTextCharFormat format;
+    for (const QelHighlight &highlight : highlights) {
+        if (highlight.location < 0 || highlight.length < 0 || highlight.location + highlight.length > length)
+            continue;
+        if (!lastLook || lastLook->foreground != highlight.foreground || lastLook->background != highlight.background
+            || lastLook->backgroundAlpha != highlight.backgroundAlpha) {
+            format = QTextCharFormat();
+            if (highlight.foreground)
+                format.setForeground(cachedToneColor(*highlight.foreground).resolve(appearance));
+            if (highlight.background)
+                format.setBackground(backgroundColor(backgrounds, *highlight.background, highlight.backgroundAlpha));
+            lastLook = &highlight;
+        }
+        made.runs.append({highlight.location, highlight.length, format});
+        made.start = std::min(made.start, highlight.location);
+        made.end = std::max(made.end, highlight.location + highlight.length);
+    }
+    return made;
 }
 } // namespace
 
@@ -277,6 +319,7 @@ QelTextArea::QelTextArea(const Options &options, HostPlatform::UserDefaults &def
         if (m_pane)
             m_pane->setValue(m_paneCopy.value());
     });
+    connect(&m_colouring, &QelLatestWorkBase::valueChanged, this, &QelTextArea::landColouring);
 }
 
 QelTextArea::~QelTextArea() = default;
@@ -454,9 +497,11 @@ void QelTextArea::setTextColor(QelTone tone)
     scheduleRestyle();
 }
 
-void QelTextArea::setHighlight(std::function<QList<QelHighlight>(const QString &)> highlight)
+void QelTextArea::setHighlight(std::function<QList<QelHighlight>(const QString &)> highlight, HighlightThread thread)
 {
     m_highlight = std::move(highlight);
+    m_highlightThread = thread;
+    ++m_highlightGeneration;
     scheduleRestyle();
 }
 
@@ -668,6 +713,11 @@ void QelTextArea::restyle()
 {
     if (m_textView->hasMarkedText())
         return;
+    if (coloursOnPool()) {
+        restyleOnPool();
+        return;
+    }
+    m_submittedColouring.reset();
     const QList<QelHighlight> highlights = m_highlight ? m_highlight(m_textView->text()) : QList<QelHighlight>();
     const Style style = currentStyle();
     const bool sameStyle = m_lastStyle && *m_lastStyle == style;
@@ -679,67 +729,109 @@ void QelTextArea::restyle()
     m_lastStyle = style;
     m_lastHighlights = highlights;
     m_styledRevision = m_revision;
+    m_poolColouredAppearance.reset();
     withSignpostInterval("Editor restyle", [&] { applyRestyle(!sameStyle, hadHighlights, highlights); });
+}
+
+void QelTextArea::applyLook()
+{
+    // The look lives on the view and its display, never in the text: no undo step.
+    const QFont font = DesignSystem::CraftelFont::monospaced(effectiveFontSize());
+    if (m_textView->font() != font)
+        m_textView->setFont(font);
+    QPalette palette = m_textView->palette();
+    const QColor ink = cachedToneColor(m_options.textColor).resolve();
+    palette.setColor(QPalette::Text, ink);
+    m_textView->setPalette(palette);
+    m_textView->setCursorWidth(1);
+    const std::optional<double> indent = m_defaults->doubleValue(QString::fromLatin1(QelEditorStyle::indentKey));
+    const int spaces = indent && *indent >= 1 && *indent <= 16 ? int(*indent) : 4;
+    m_textView->setTabStopDistance(QFontMetricsF(font).horizontalAdvance(u' ') * spaces);
+    updatePlaceholder();
 }
 
 void QelTextArea::applyRestyle(bool styleChanged, bool hadHighlights, const QList<QelHighlight> &highlights)
 {
     const qsizetype length = m_textView->text().size();
-    if (styleChanged) {
-        // The look lives on the view and its display, never in the text: no undo step.
-        const QFont font = DesignSystem::CraftelFont::monospaced(effectiveFontSize());
-        if (m_textView->font() != font)
-            m_textView->setFont(font);
-        QPalette palette = m_textView->palette();
-        const QColor ink = cachedToneColor(m_options.textColor).resolve();
-        palette.setColor(QPalette::Text, ink);
-        m_textView->setPalette(palette);
-        m_textView->setCursorWidth(1);
-        const std::optional<double> indent = m_defaults->doubleValue(QString::fromLatin1(QelEditorStyle::indentKey));
-        const int spaces = indent && *indent >= 1 && *indent <= 16 ? int(*indent) : 4;
-        m_textView->setTabStopDistance(QFontMetricsF(font).horizontalAdvance(u' ') * spaces);
-        updatePlaceholder();
-    }
+    if (styleChanged)
+        applyLook();
     if (!styleChanged && !hadHighlights && highlights.isEmpty())
         return;
 
-    QList<DesignSystem::NumberedTextView::FormatRun> runs;
-    runs.reserve(highlights.size());
-    qsizetype spanStart = length;
-    qsizetype spanEnd = 0;
-    // Highlighters give thousands of runs in a handful of looks (every delimiter of a table):
-    // a run of the same look as the one before shares its format.
-    const QelHighlight *lastLook = nullptr;
-    QTextCharFormat format;
-    for (const QelHighlight &highlight : highlights) {
-        if (highlight.location < 0 || highlight.length < 0 || highlight.location + highlight.length > length)
-            continue;
-        if (!lastLook || lastLook->foreground != highlight.foreground || lastLook->background != highlight.background
-            || lastLook->backgroundAlpha != highlight.backgroundAlpha) {
-            format = QTextCharFormat();
-            if (highlight.foreground)
-                format.setForeground(cachedToneColor(*highlight.foreground).resolve());
-            if (highlight.background)
-                format.setBackground(backgroundColor(*highlight.background, highlight.backgroundAlpha));
-            lastLook = &highlight;
-        }
-        runs.append({highlight.location, highlight.length, format});
-        spanStart = std::min(spanStart, highlight.location);
-        spanEnd = std::max(spanEnd, highlight.location + highlight.length);
-    }
+    static BackgroundCache backgrounds; // main thread only
+    const Runs made = formatRuns(highlights, length, DesignSystem::CraftelAppearance::effective(), backgrounds);
     // Only the lines that carried colour before, or carry it now, are touched.
-    qsizetype from = spanStart;
-    qsizetype to = spanEnd;
+    qsizetype from = made.start;
+    qsizetype to = made.end;
     if (m_colouredEnd > m_colouredStart) {
         from = std::min(from, m_colouredStart);
         to = std::max(to, m_colouredEnd);
     }
     from = std::min(from, length);
     to = std::min(to, length);
-    if (to > from || !runs.isEmpty())
-        m_textView->setFormatRuns(from, std::max<qsizetype>(to - from, 0), runs);
-    m_colouredStart = runs.isEmpty() ? 0 : spanStart;
-    m_colouredEnd = runs.isEmpty() ? 0 : spanEnd;
+    if (to > from || !made.runs.isEmpty())
+        m_textView->setFormatRuns(from, std::max<qsizetype>(to - from, 0), made.runs);
+    m_colouredStart = made.runs.isEmpty() ? 0 : made.start;
+    m_colouredEnd = made.runs.isEmpty() ? 0 : made.end;
+}
+
+QelTextArea::ColouringKey QelTextArea::colouringKey() const
+{
+    return {m_revision, m_highlightGeneration, DesignSystem::CraftelAppearance::effective()};
+}
+
+bool QelTextArea::coloursOnPool() const
+{
+    return m_highlight && m_highlightThread == HighlightThread::any && m_textView->text().size() > poolColouredText;
+}
+
+void QelTextArea::restyleOnPool()
+{
+    const Style style = currentStyle();
+    if (!m_lastStyle || *m_lastStyle != style) {
+        m_lastStyle = style;
+        withSignpostInterval("Editor restyle", [&] { applyLook(); });
+    }
+    const ColouringKey key = colouringKey();
+    if (m_submittedColouring == key)
+        return;
+    m_submittedColouring = key;
+    m_colouring.submit(true, [text = m_textView->text(), highlight = m_highlight, key] {
+        PoolColouring made{key, highlight(text), {}, 0, 0};
+        BackgroundCache backgrounds;
+        const Runs runs = formatRuns(made.highlights, text.size(), key.appearance, backgrounds);
+        made.lines = DesignSystem::NumberedTextView::cutFormatRuns(text, runs.runs);
+        made.colouredStart = runs.runs.isEmpty() ? 0 : runs.start;
+        made.colouredEnd = runs.runs.isEmpty() ? 0 : runs.end;
+        return made;
+    });
+}
+
+void QelTextArea::landColouring()
+{
+    const PoolColouring &made = m_colouring.value();
+    // Made for a text, a highlight function or an appearance since replaced: the restyle that
+    // the change scheduled brings its own.
+    if (m_submittedColouring != made.key || made.key != colouringKey())
+        return;
+    if (m_textView->hasMarkedText()) {
+        // Coloured again when the composition ends.
+        m_submittedColouring.reset();
+        return;
+    }
+    // The screen sets its highlight function again at every update; the same colours stay.
+    if (made.highlights == m_lastHighlights && m_styledRevision == m_revision
+        && m_poolColouredAppearance == made.key.appearance)
+        return;
+    withSignpostInterval("Editor restyle", [&] {
+        if (!m_textView->setLineColouring(made.lines))
+            return;
+        m_lastHighlights = made.highlights;
+        m_styledRevision = m_revision;
+        m_poolColouredAppearance = made.key.appearance;
+        m_colouredStart = made.colouredStart;
+        m_colouredEnd = made.colouredEnd;
+    });
 }
 
 } // namespace DesktopWorkspace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/NumberedTextView.h"
 #include "DesktopWorkspace/Engines/QelTone.h"
 #include "DesktopWorkspace/Kit/QelHighlight.h"
@@ -128,8 +129,13 @@ public:
     QelTone textColor() const { return m_options.textColor; }
     void setTextColor(QelTone tone);
 
+    // Where a highlight function may run. One that reads nothing but the text it is given may
+    // run on any thread: a long text is then coloured on the pool, its old colouring (or none,
+    // for a text just set) shown until the new one lands.
+    enum class HighlightThread { main, any };
     // Asked for the current highlights at every restyle.
-    void setHighlight(std::function<QList<QelHighlight>(const QString &)> highlight);
+    void setHighlight(std::function<QList<QelHighlight>(const QString &)> highlight,
+                      HighlightThread thread = HighlightThread::main);
     // Whole-line fills and line-number colours by 0-based line.
     void setLineTints(const QHash<int, QColor> &fills, const QHash<int, QColor> &numberColors = {});
 
@@ -160,6 +166,8 @@ public:
     bool restyleScheduled() const { return m_restyleScheduled; }
     const std::optional<Style> &lastStyle() const { return m_lastStyle; }
     const QList<QelHighlight> &lastHighlights() const { return m_lastHighlights; }
+    // The pool's colouring of a long text.
+    const QelLatestWorkBase &colouring() const { return m_colouring; }
 
     // The card's clear action: empties the text, cursor at 0, placeholder back.
     void clearEditor();
@@ -191,6 +199,27 @@ private:
     void userEdited();
     void scheduleRestyle();
     void applyRestyle(bool styleChanged, bool hadHighlights, const QList<QelHighlight> &highlights);
+    void applyLook();
+    // What a colouring made on the pool was made for; it is shown only while all still hold.
+    struct ColouringKey
+    {
+        quint64 revision = 0;
+        quint64 highlight = 0; // the highlight function's generation
+        DesignSystem::CraftelAppearanceName appearance{};
+        friend bool operator==(const ColouringKey &, const ColouringKey &) = default;
+    };
+    struct PoolColouring
+    {
+        ColouringKey key;
+        QList<QelHighlight> highlights;
+        DesignSystem::NumberedTextView::LineColouring lines;
+        qsizetype colouredStart = 0;
+        qsizetype colouredEnd = 0;
+    };
+    ColouringKey colouringKey() const;
+    bool coloursOnPool() const;
+    void restyleOnPool();
+    void landColouring();
     void updatePlaceholder();
     void registerWithPane();
     void attachPane();
@@ -206,6 +235,8 @@ private:
     QImage m_sourceImage;
     QPointer<QelPaneState> m_pane;
     std::function<QList<QelHighlight>(const QString &)> m_highlight;
+    HighlightThread m_highlightThread = HighlightThread::main;
+    quint64 m_highlightGeneration = 0;
 
     // The text last applied or typed; after a user edit it is the view's own text, which is not
     // copied here so that the next keystroke does not have to copy the whole text.
@@ -224,6 +255,10 @@ private:
     // The span of text the last colouring touched, so the next one clears only that.
     qsizetype m_colouredStart = 0;
     qsizetype m_colouredEnd = 0;
+    // The colouring last asked of the pool, and the appearance of the one it last showed.
+    std::optional<ColouringKey> m_submittedColouring;
+    std::optional<DesignSystem::CraftelAppearanceName> m_poolColouredAppearance;
+    QelLatestWork<PoolColouring> m_colouring;
 };
 
 } // namespace DesktopWorkspace

@@ -10,13 +10,19 @@
 #include "HostPlatform/UserDefaults.h"
 #include "Support/FakeClipboard.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QThread>
+
+#include <atomic>
 
 using namespace DesktopWorkspace;
 
@@ -27,6 +33,36 @@ void settle()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+}
+
+// `lines` lines of `"keyN": N,` joined by `newline`.
+QString keyLines(int lines, const QString &newline)
+{
+    QString text;
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("  \"key%1\": %2,").arg(i).arg(i * 7) + newline;
+    return text;
+}
+
+// Out of order, over line breaks and past the end: every key, the digits of each tenth line
+// on a background, and one fill from the middle of the first line to the middle of the third.
+QList<QelHighlight> keyMarks(const QString &text)
+{
+    QList<QelHighlight> marks{{8, 30, std::nullopt, 0xFFCC00u, 0.4}, {text.size() - 2, 5, QelTone::Red, std::nullopt, 0}};
+    for (qsizetype at = text.indexOf(u"\"key"); at >= 0; at = text.indexOf(u"\"key", at + 1)) {
+        marks.append({at, text.indexOf(u'"', at + 1) + 1 - at, QelTone::Purple, std::nullopt, 0});
+        if (at % 10 == 2)
+            marks.append({text.indexOf(u':', at) + 2, 1, QelTone::Green, 0x00AAFFu, 0.25});
+    }
+    return marks;
+}
+
+QList<QList<QTextLayout::FormatRange>> allLineFormats(const QelTextArea &area)
+{
+    QList<QList<QTextLayout::FormatRange>> formats;
+    for (int line = 0; line < area.textView()->lineCount(); ++line)
+        formats.append(area.textView()->lineFormats(line));
+    return formats;
 }
 
 } // namespace
@@ -182,6 +218,87 @@ private Q_SLOTS:
         }
         QVERIFY(!formats[3].format.hasProperty(QTextFormat::BackgroundBrush));
         QVERIFY(formats[4].format.background().color() != formats[5].format.background().color());
+    }
+
+    void aLongTextIsColouredOnThePoolAsOnTheSpot_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("line feeds") << keyLines(2'000, QStringLiteral("\n"));
+        QTest::addRow("CR LF, restyled after a pause") << keyLines(6'000, QStringLiteral("\r\n"));
+        QTest::addRow("line separators") << keyLines(2'000, QStringLiteral("\u2028"));
+    }
+
+    void aLongTextIsColouredOnThePoolAsOnTheSpot()
+    {
+        QFETCH(QString, text);
+        QelTextArea *onTheSpot = makeArea();
+        onTheSpot->setHighlight(keyMarks);
+        QelTextArea *onThePool = makeArea();
+        std::atomic<bool> offTheMainThread = false;
+        onThePool->setHighlight(
+            [&offTheMainThread](const QString &current) {
+                offTheMainThread = QThread::currentThread() != QCoreApplication::instance()->thread();
+                return keyMarks(current);
+            },
+            QelTextArea::HighlightThread::any);
+        onTheSpot->setText(text);
+        onThePool->setText(text);
+        QTRY_VERIFY(!onTheSpot->restyleScheduled() && !onThePool->restyleScheduled()
+                    && !onThePool->colouring().isWorking());
+        QVERIFY(offTheMainThread);
+        QCOMPARE(onThePool->lastHighlights(), onTheSpot->lastHighlights());
+        QCOMPARE(allLineFormats(*onThePool), allLineFormats(*onTheSpot));
+        QVERIFY(!onThePool->textView()->lineFormats(1).isEmpty());
+
+        // An edit keeps the colouring in step, the old one shown until the new one lands.
+        for (QelTextArea *area : {onTheSpot, onThePool}) {
+            area->textView()->setSelectedRange(0, 0);
+            area->textView()->replaceRange(0, 0, QStringLiteral("\"keyZ\": 0,\n"));
+        }
+        QTRY_VERIFY(!onTheSpot->restyleScheduled() && !onThePool->restyleScheduled()
+                    && !onThePool->colouring().isWorking());
+        QCOMPARE(allLineFormats(*onThePool), allLineFormats(*onTheSpot));
+    }
+
+    void aStaleColouringFromThePoolIsDropped()
+    {
+        // Long enough for the second text's restyle to wait for a timer, and as many lines.
+        const QString first = keyLines(6'000, QStringLiteral("\n"));
+        const QString second = u' ' + first;
+        QelTextArea *area = makeArea();
+        QSemaphore gate;
+        std::atomic<bool> waiting = false;
+        const auto opened = qScopeGuard([&gate] { gate.release(100); });
+        area->setHighlight(
+            [&](const QString &current) {
+                if (current.size() == first.size()) {
+                    waiting = true;
+                    gate.acquire();
+                }
+                return keyMarks(current);
+            },
+            QelTextArea::HighlightThread::any);
+        area->setText(first);
+        area->restyle();
+        QTRY_VERIFY(waiting);
+        area->setText(second);
+        gate.release();
+        // Only posted events are delivered: the first text's colouring lands, the restyle of
+        // the second waits for its timer.
+        QElapsedTimer waited;
+        waited.start();
+        while (area->colouring().isWorking() && waited.elapsed() < 10'000) {
+            QCoreApplication::sendPostedEvents();
+            QThread::msleep(1);
+        }
+        QVERIFY(!area->colouring().isWorking());
+        QVERIFY(area->restyleScheduled());
+        QVERIFY(area->lastHighlights().isEmpty());
+        QCOMPARE(allLineFormats(*area), QList<QList<QTextLayout::FormatRange>>(area->textView()->lineCount()));
+
+        QTRY_VERIFY(!area->restyleScheduled() && !area->colouring().isWorking());
+        QCOMPARE(area->lastHighlights(), keyMarks(second));
+        QVERIFY(!area->textView()->lineFormats(5'999).isEmpty());
     }
 
     void settingsChangeTheEditorLive()

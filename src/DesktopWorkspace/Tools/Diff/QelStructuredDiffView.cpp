@@ -419,12 +419,15 @@ void QelStructuredDiffView::applyMarks()
         applyLineTints(tints, *editor->textView());
         // Past 200,000 units the colouring stops anyway: an unknown format only loses nothing.
         auto colour = QelStructuredDiffMarks::highlighter(detected(side).value_or(QelDataFormat::logfmt), marks.highlights);
-        // A preview shows only the beginning of a long text: marks past it are left out.
-        editor->setHighlight([colour = std::move(colour)](const QString &current) {
-            QList<QelHighlight> all = colour(current);
-            all.removeIf([&current](const QelHighlight &h) { return h.location + h.length > current.size(); });
-            return all;
-        });
+        // A preview shows only the beginning of a long text: marks past it are left out. A long
+        // text is coloured on the pool.
+        editor->setHighlight(
+            [colour = std::move(colour)](const QString &current) {
+                QList<QelHighlight> all = colour(current);
+                all.removeIf([&current](const QelHighlight &h) { return h.location + h.length > current.size(); });
+                return all;
+            },
+            QelTextArea::HighlightThread::any);
         delete m_inlineErrors[size_t(side)];
         m_inlineErrors[size_t(side)] = nullptr;
         if (errorHere) {
