@@ -143,6 +143,13 @@ private Q_SLOTS:
         const char *invalid = "{\"a\":1,}";
         const char *outOfRange = "[1e400]";
         const char *loneSurrogate = "[\"\\ud800x\",\"a\\udc00\"]";
+        const char *duplicateKeys = "{\"a\":1,\"b\":{\"c\":2,\"c\":[3]},\"a\":4}";
+        const char *writtenNumbers = "[1,-2,3.5,-0.25,0.000001,123456789012345]";
+        const char *trailingZero = "[1,1.50]";
+        const char *negativeZero = "[2,-0.0]";
+        const char *smallDecimal = "[3,0.0000001]";
+        const char *sixteenDigits = "[4,1234567890123456.5]";
+        const char *plainUnicode = "{\"ä€\":\"naïve ∑\",\"k\":[\"日本\"]}";
         QTest::addRow("nested empties, fetch") << nestedEmpties << int(Target::fetch)
             << "const res = await fetch(\"https://h.test\", {\n"
                "  method: \"POST\",\n"
@@ -479,6 +486,173 @@ private Q_SLOTS:
                "        \"�x\",\n"
                "        \"a�\",\n"
                "    ],\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("duplicate keys, fetch") << duplicateKeys << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify({\n"
+               "    \"a\": 4,\n"
+               "    \"b\": {\n"
+               "      \"c\": [\n"
+               "        3\n"
+               "      ]\n"
+               "    }\n"
+               "  }),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("duplicate keys, python") << duplicateKeys << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json={\n"
+               "        \"a\": 4,\n"
+               "        \"b\": {\n"
+               "            \"c\": [\n"
+               "                3,\n"
+               "            ],\n"
+               "        },\n"
+               "    },\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("written numbers, fetch") << writtenNumbers << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify([\n"
+               "    1,\n"
+               "    -2,\n"
+               "    3.5,\n"
+               "    -0.25,\n"
+               "    0.000001,\n"
+               "    123456789012345\n"
+               "  ]),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("written numbers, python") << writtenNumbers << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json=[\n"
+               "        1,\n"
+               "        -2,\n"
+               "        3.5,\n"
+               "        -0.25,\n"
+               "        0.000001,\n"
+               "        123456789012345,\n"
+               "    ],\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("trailing zero, fetch") << trailingZero << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify([\n"
+               "    1,\n"
+               "    1.5\n"
+               "  ]),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("trailing zero, python") << trailingZero << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json=[\n"
+               "        1,\n"
+               "        1.5,\n"
+               "    ],\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("negative zero, fetch") << negativeZero << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify([\n"
+               "    2,\n"
+               "    0\n"
+               "  ]),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("negative zero, python") << negativeZero << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json=[\n"
+               "        2,\n"
+               "        0,\n"
+               "    ],\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("small decimal, fetch") << smallDecimal << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify([\n"
+               "    3,\n"
+               "    1e-7\n"
+               "  ]),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("small decimal, python") << smallDecimal << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json=[\n"
+               "        3,\n"
+               "        1e-7,\n"
+               "    ],\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("sixteen digits, fetch") << sixteenDigits << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify([\n"
+               "    4,\n"
+               "    1234567890123456.5\n"
+               "  ]),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("sixteen digits, python") << sixteenDigits << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json=[\n"
+               "        4,\n"
+               "        1234567890123456.5,\n"
+               "    ],\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("plain unicode, fetch") << plainUnicode << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify({\n"
+               "    \"ä€\": \"naïve ∑\",\n"
+               "    \"k\": [\n"
+               "      \"日本\"\n"
+               "    ]\n"
+               "  }),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("plain unicode, python") << plainUnicode << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json={\n"
+               "        \"ä€\": \"naïve ∑\",\n"
+               "        \"k\": [\n"
+               "            \"日本\",\n"
+               "        ],\n"
+               "    },\n"
                ")\n"
                "resp.raise_for_status()\n"
                "print(resp.json())";
