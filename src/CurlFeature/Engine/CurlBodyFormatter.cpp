@@ -1,6 +1,7 @@
 #include "CurlFeature/Engine/CurlBodyFormatter.h"
 
 #include "HostPlatform/JsonSerialization.h"
+#include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/ParallelPieces.h"
 
 #include <QStringList>
@@ -19,7 +20,9 @@ namespace {
 QString layout(QStringView text)
 {
     // Room the pass is unlikely to outgrow; pages never written are never touched.
-    QString out(3 * text.size() + 64, Qt::Uninitialized);
+    QString out;
+    HostPlatform::reserveLarge(out, 3 * text.size() + 64);
+    out.resize(3 * text.size() + 64);
     char16_t *at = reinterpret_cast<char16_t *>(out.data());
     char16_t *limit = at + out.size();
     const auto reserve = [&](qsizetype more) {

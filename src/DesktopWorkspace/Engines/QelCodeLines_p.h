@@ -1,6 +1,9 @@
 #pragma once
 
+#include "DesktopWorkspace/Engines/QelCurlCode.h"
 #include "DesktopWorkspace/Engines/QelJSON.h"
+
+#include "HostPlatform/LargeBuffers.h"
 
 #include <QString>
 #include <QStringView>
@@ -14,6 +17,11 @@ namespace DesktopWorkspace {
 class QelCodeLines
 {
 public:
+    // `room`: the units of the long piece (a body) the program will hold. The text is given
+    // room for it and for the lines around it up front, so a body of megabytes is not moved
+    // as the text grows.
+    explicit QelCodeLines(qsizetype room = 0) { HostPlatform::reserveLarge(m_text, room + room / 8 + 16384); }
+
     // Starts a new line; the caller appends its pieces to the returned text.
     QString &line()
     {
@@ -40,6 +48,13 @@ QString httpieFirstLine(const QString &method, const QString &url);
 // continuation.
 QString finishHTTPie(QelCodeLines &lines, const QString &body);
 
+// The units a program's body takes: the JSON text of a JSON body, else the body itself
+// (a quoted body can outgrow that; its program then grows as it is written).
+inline qsizetype bodyRoom(const QString &body, const std::optional<QelCurlJSONBody> &bodyJSON)
+{
+    return bodyJSON ? bodyJSON->text.size() : body.size();
+}
+
 // indentedJSONText appended to `out`.
 inline void appendIndentedJSON(const QelJSON &value, int blanks, QString &out)
 {
@@ -49,7 +64,7 @@ inline void appendIndentedJSON(const QelJSON &value, int blanks, QString &out)
 // The body line of a fetch() call: JSON.stringify of the pretty JSON, or the text as a
 // literal written by `appendLiteral(text, out)`.
 template<typename AppendLiteral>
-void addFetchBody(QelCodeLines &lines, const QString &body, const std::optional<QelJSON> &bodyJSON,
+void addFetchBody(QelCodeLines &lines, const QString &body, const std::optional<QelCurlJSONBody> &bodyJSON,
                   AppendLiteral appendLiteral)
 {
     if (body.isEmpty())
@@ -58,7 +73,7 @@ void addFetchBody(QelCodeLines &lines, const QString &body, const std::optional<
     line += u"  body: ";
     if (bodyJSON) {
         line += u"JSON.stringify(";
-        appendIndentedJSON(*bodyJSON, 2, line);
+        line += bodyJSON->text;
         line += u')';
     } else {
         appendLiteral(body, line);

@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Engines/QelCodeLines_p.h"
 #include "DesktopWorkspace/Engines/QelCurlTool.h"
 
+#include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/Text.h"
 
 
@@ -34,6 +35,7 @@ public:
         : m_text(text)
     {
         const qsizetype used = text.size();
+        HostPlatform::reserveLarge(text, used + expected);
         text.resize(used + expected);
         m_at = begin() + used;
         m_end = begin() + text.size();
@@ -53,12 +55,6 @@ public:
         std::copy_n(units, size, m_at);
         m_at += size;
     }
-    void put(const char *units, qsizetype size)
-    {
-        reserve(size);
-        for (qsizetype i = 0; i < size; ++i)
-            *m_at++ = uchar(units[i]);
-    }
     void fill(qsizetype count, char16_t unit)
     {
         reserve(count);
@@ -75,7 +71,9 @@ private:
     Q_NEVER_INLINE void grow(qsizetype more)
     {
         const qsizetype used = m_at - begin();
-        m_text.resize(std::max(2 * m_text.size(), used + more));
+        const qsizetype size = std::max(2 * m_text.size(), used + more);
+        HostPlatform::reserveLarge(m_text, size);
+        m_text.resize(size);
         m_at = begin() + used;
         m_end = begin() + m_text.size();
     }
@@ -85,64 +83,44 @@ private:
     char16_t *m_end = nullptr;
 };
 
-void put(QString &out, QStringView text) { out += text; }
-void put(QString &out, char16_t c) { out += QChar(c); }
-void put(QString &out, const char16_t *units, qsizetype size) { out += QStringView(units, size); }
-void put(LiteralSink &out, QStringView text) { out.put(text.utf16(), text.size()); }
-void put(LiteralSink &out, char16_t c) { out.put(c); }
-void put(LiteralSink &out, const char16_t *units, qsizetype size) { out.put(units, size); }
-void put(LiteralSink &out, const char *units, qsizetype size) { out.put(units, size); }
-
-// UTF-16 or Latin-1 units (a string value keeps its text either way) as a literal.
-template<typename Unit, typename Out>
-void appendQuotedUnits(const Unit *units, qsizetype size, Style style, Out &out)
+void appendQuoted(QStringView text, Style style, QString &out)
 {
-    const auto unitAt = [units](qsizetype i) { return char16_t(std::make_unsigned_t<Unit>(units[i])); };
-    put(out, u'"');
+    const char16_t *const units = text.utf16();
+    const qsizetype size = text.size();
+    out += u'"';
     for (qsizetype i = 0; i < size; ++i) {
         qsizetype run = i;
-        while (run < size && isPlain(unitAt(run)))
+        while (run < size && isPlain(units[run]))
             ++run;
         if (run > i) {
-            put(out, units + i, run - i);
+            out += QStringView(units + i, run - i);
             i = run - 1;
             continue;
         }
-        char32_t scalar = unitAt(i);
-        if (QChar::isHighSurrogate(scalar) && i + 1 < size && QChar::isLowSurrogate(unitAt(i + 1))) {
-            scalar = QChar::surrogateToUcs4(char16_t(scalar), unitAt(i + 1));
+        char32_t scalar = units[i];
+        if (QChar::isHighSurrogate(scalar) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            scalar = QChar::surrogateToUcs4(char16_t(scalar), units[i + 1]);
             ++i;
         } else if (QChar::isSurrogate(scalar))
             scalar = 0xFFFD;
         switch (scalar) {
-        case U'\t': put(out, u"\\t"_s); continue;
-        case U'\n': put(out, u"\\n"_s); continue;
-        case U'\r': put(out, u"\\r"_s); continue;
-        case U'"': put(out, u"\\\""_s); continue;
-        case U'\\': put(out, u"\\\\"_s); continue;
+        case U'\t': out += u"\\t"_s; continue;
+        case U'\n': out += u"\\n"_s; continue;
+        case U'\r': out += u"\\r"_s; continue;
+        case U'"': out += u"\\\""_s; continue;
+        case U'\\': out += u"\\\\"_s; continue;
         default: break;
         }
         if (scalar < 0x20 || scalar == 0x7F) {
             if (style == Style::swift || style == Style::rust)
-                put(out, u"\\u{"_s + QString::number(uint(scalar), 16).toUpper() + u'}');
+                out += u"\\u{"_s + QString::number(uint(scalar), 16).toUpper() + u'}';
             else
-                put(out, u"\\u"_s + QString::number(uint(scalar), 16).toUpper().rightJustified(4, u'0'));
+                out += u"\\u"_s + QString::number(uint(scalar), 16).toUpper().rightJustified(4, u'0');
             continue;
         }
-        if (QChar::requiresSurrogates(scalar)) {
-            put(out, QChar::highSurrogate(scalar));
-            put(out, QChar::lowSurrogate(scalar));
-        } else {
-            put(out, char16_t(scalar));
-        }
+        out += QStringView(QChar::fromUcs4(scalar));
     }
-    put(out, u'"');
-}
-
-template<typename Out>
-void appendQuoted(QStringView text, Style style, Out &out)
-{
-    appendQuotedUnits(text.utf16(), text.size(), style, out);
+    out += u'"';
 }
 
 QString quote(QStringView text, Style style)
@@ -285,59 +263,91 @@ QString secondsText(double seconds)
     return QelJSON::formatNumber(seconds);
 }
 
-// `number` is the writer's scratch space for number texts, so a body of many numbers
-// costs no allocation for each.
-void appendPythonLiteral(const QelJSON &value, int indent, LiteralSink &out, QByteArray &number)
+// A string of the body's JSON text, from its opening quote on, as a Python string; returns
+// where the JSON string ends. The JSON writer escapes the quote, the backslash, control
+// characters and an unpaired surrogate; Python's literal also escapes DEL, writes every
+// control character other than tab, line feed and carriage return as \u00XX, and an
+// unpaired surrogate as U+FFFD.
+const char16_t *appendPythonString(const char16_t *at, const char16_t *end, LiteralSink &out)
 {
-    switch (value.kind()) {
-    case QelJSON::Kind::Bool: put(out, value.toBool() ? u"True"_s : u"False"_s); return;
-    case QelJSON::Kind::Null: put(out, u"None"_s); return;
-    case QelJSON::Kind::Number:
-        number.clear();
-        QelJSON::appendNumberUtf8(value.toNumber(), number);
-        put(out, number.constData(), number.size());
-        return;
-    case QelJSON::Kind::String: {
-        value.stringView().visit([&](auto text) {
-            if constexpr (std::is_same_v<decltype(text), QLatin1StringView>)
-                appendQuotedUnits(text.data(), text.size(), Style::python, out);
-            else if constexpr (std::is_same_v<decltype(text), QStringView>)
-                appendQuotedUnits(text.utf16(), text.size(), Style::python, out);
+    const auto controlEscape = [&out](char16_t unit) {
+        const char16_t escape[] = {u'\\', u'u', u'0', u'0', u"0123456789ABCDEF"[unit >> 4], u"0123456789ABCDEF"[unit & 0xF]};
+        out.put(escape, 6);
+    };
+    out.put(u'"');
+    for (++at; at < end;) {
+        const char16_t *run = at;
+        while (run < end && *run != u'"' && *run != u'\\' && *run != 0x7F)
+            ++run;
+        out.put(at, run - at);
+        at = run;
+        if (at == end)
+            break;
+        if (*at == u'"')
+            break;
+        if (*at == 0x7F) {
+            controlEscape(0x7F);
+            ++at;
+            continue;
+        }
+        const char16_t escaped = at + 1 < end ? at[1] : u'\\';
+        switch (escaped) {
+        case u'b': controlEscape(u'\b'); at += 2; continue;
+        case u'f': controlEscape(u'\f'); at += 2; continue;
+        case u'u': {
+            char16_t unit = 0;
+            for (const char16_t *hex = at + 2; hex < at + 6 && hex < end; ++hex)
+                unit = char16_t(unit << 4 | (*hex <= u'9' ? *hex - u'0' : (*hex | 0x20) - u'a' + 10));
+            if (QChar::isSurrogate(unit))
+                out.put(char16_t(0xFFFD));
             else
-                appendQuoted(value.toString(), Style::python, out);
-        });
-        return;
-    }
-    case QelJSON::Kind::Array:
-    case QelJSON::Kind::Object: break;
-    }
-    const bool isArray = value.isArray();
-    if (value.size() == 0) {
-        put(out, isArray ? u"[]"_s : u"{}"_s);
-        return;
-    }
-    // Every element and member, the last one included, ends with a comma.
-    put(out, isArray ? u'[' : u'{');
-    if (isArray) {
-        for (const QelJSON &item : value.items()) {
-            put(out, u'\n');
-            out.fill(indent + 4, u' ');
-            appendPythonLiteral(item, indent + 4, out, number);
-            put(out, u',');
+                controlEscape(unit);
+            at = std::min(at + 6, end);
+            continue;
         }
-    } else {
-        for (const QelJSON::Member &member : value.members()) {
-            put(out, u'\n');
-            out.fill(indent + 4, u' ');
-            appendQuoted(member.key, Style::python, out);
-            put(out, u": "_s);
-            appendPythonLiteral(member.value, indent + 4, out, number);
-            put(out, u',');
+        default: // the quote, the backslash, tab, line feed and carriage return escape alike
+            out.put(at, std::min<qsizetype>(2, end - at));
+            at = std::min(at + 2, end);
+            continue;
         }
     }
-    put(out, u'\n');
-    out.fill(indent, u' ');
-    put(out, isArray ? u']' : u'}');
+    out.put(u'"');
+    return std::min(at + 1, end);
+}
+
+// The body's JSON text (QelCurlJSONBody's) as a Python literal whose lines after the first
+// start with four blanks: every indent doubled, every element and member ending with a
+// comma, true, false and null written as Python's. The writer puts each element and
+// member on a line of its own and keeps line breaks out of strings, so the text is read
+// line by line, and a line that neither opens a container nor ends with a comma is the
+// last of its container.
+void appendPythonLiteral(QStringView json, LiteralSink &out)
+{
+    const char16_t *at = json.utf16();
+    const char16_t *const end = at + json.size();
+    while (at < end) {
+        const char16_t *const lineStart = at;
+        while (at < end && *at == u' ')
+            ++at;
+        out.fill(2 * (at - lineStart), u' ');
+        char16_t last = 0;
+        while (at < end && *at != u'\n') {
+            switch (*at) {
+            case u'"': at = appendPythonString(at, end, out); last = u'"'; continue;
+            case u't': out.put(u"True", 4); at = std::min(at + 4, end); break;
+            case u'f': out.put(u"False", 5); at = std::min(at + 5, end); break;
+            case u'n': out.put(u"None", 4); at = std::min(at + 4, end); break;
+            default: out.put(*at); last = *at++; continue;
+            }
+            last = u'e';
+        }
+        if (at < end) {
+            if (last != u',' && last != u'[' && last != u'{')
+                out.put(u',');
+            out.put(u'\n');
+            ++at;
+        }
+    }
 }
 
 void appendHeaderBlock(QelCodeLines &lines, const QList<Header> &headers, Style style, const QString &open,
@@ -408,10 +418,10 @@ QList<Header> parts(const QelCurlRequest &request, bool envSecrets)
     return headers;
 }
 
-QString fetch(const QelCurlRequest &request, const QList<Header> &headers, const std::optional<QelJSON> &bodyJSON)
+QString fetch(const QelCurlRequest &request, const QList<Header> &headers, const std::optional<QelCurlJSONBody> &bodyJSON)
 {
     const Style style = Style::javaScript;
-    QelCodeLines lines;
+    QelCodeLines lines(bodyRoom(request.body(), bodyJSON));
     lines.add(u"const res = await fetch("_s + quote(request.url, style) + u", {"_s);
     lines.add(u"  method: "_s + quote(request.method, style) + u',');
     appendHeaderBlock(lines, headers, style, u"  headers: {"_s, u"    "_s, u"  },"_s);
@@ -424,10 +434,10 @@ QString fetch(const QelCurlRequest &request, const QList<Header> &headers, const
     return lines.take();
 }
 
-QString axios(const QelCurlRequest &request, const QList<Header> &headers, const std::optional<QelJSON> &bodyJSON)
+QString axios(const QelCurlRequest &request, const QList<Header> &headers, const std::optional<QelCurlJSONBody> &bodyJSON)
 {
     const Style style = Style::javaScript;
-    QelCodeLines lines;
+    QelCodeLines lines(bodyRoom(request.body(), bodyJSON));
     lines.add(u"import axios from \"axios\";"_s);
     lines.add(QString());
     lines.add(u"const res = await axios({"_s);
@@ -439,7 +449,7 @@ QString axios(const QelCurlRequest &request, const QList<Header> &headers, const
         QString &line = lines.line();
         line += u"  data: "_s;
         if (bodyJSON)
-            appendIndentedJSON(*bodyJSON, 2, line);
+            line += bodyJSON->text;
         else
             appendQuoted(body, style, line);
         line += u',';
@@ -452,11 +462,11 @@ QString axios(const QelCurlRequest &request, const QList<Header> &headers, const
 }
 
 QString python(const QelCurlRequest &request, const QelURLParts &url, const QList<Header> &headers,
-               const std::optional<QelJSON> &bodyJSON)
+               const std::optional<QelCurlJSONBody> &bodyJSON)
 {
     const Style style = Style::python;
     static const QStringList shortcuts = {u"get"_s, u"post"_s, u"put"_s, u"patch"_s, u"delete"_s, u"head"_s, u"options"_s};
-    QelCodeLines lines;
+    QelCodeLines lines(2 * bodyRoom(request.body(), bodyJSON));
     if (anyEnv(headers))
         lines.add(u"import os"_s);
     lines.add(u"import requests"_s);
@@ -478,9 +488,8 @@ QString python(const QelCurlRequest &request, const QelURLParts &url, const QLis
         QString &line = lines.line();
         line += bodyJSON ? u"    json="_s : u"    data="_s;
         if (bodyJSON) {
-            LiteralSink literal(line, 3 * body.size());
-            QByteArray number;
-            appendPythonLiteral(*bodyJSON, 4, literal, number);
+            LiteralSink literal(line, 2 * bodyJSON->text.size() + 64);
+            appendPythonLiteral(bodyJSON->text, literal);
         } else
             appendQuoted(body, style, line);
         line += u',';
@@ -506,7 +515,7 @@ QString go(const QelCurlRequest &request, const QList<Header> &headers)
     if (t)
         imports.append(u"time"_s);
     imports.sort();
-    QelCodeLines lines;
+    QelCodeLines lines(body.size());
     lines.add(u"package main"_s);
     lines.add(QString());
     lines.add(u"import ("_s);
@@ -553,7 +562,7 @@ QString go(const QelCurlRequest &request, const QList<Header> &headers)
 QString swift(const QelCurlRequest &request, const QList<Header> &headers)
 {
     const Style style = Style::swift;
-    QelCodeLines lines;
+    QelCodeLines lines(request.body().size());
     lines.add(u"import Foundation"_s);
     lines.add(QString());
     lines.add(u"var request = URLRequest(url: URL(string: "_s + quote(request.url, style) + u")!)"_s);
@@ -593,7 +602,7 @@ QString rust(const QelCurlRequest &request, const QList<Header> &headers)
         ? u"reqwest::Method::"_s + request.method
         : u"reqwest::Method::from_bytes("_s + quote(request.method, style) + u".as_bytes())?"_s;
     const std::optional<double> t = timeout(request);
-    QelCodeLines lines;
+    QelCodeLines lines(request.body().size());
     bool preamble = false;
     if (anyEnv(headers)) {
         lines.add(u"use std::env;"_s);
@@ -643,7 +652,7 @@ QString rust(const QelCurlRequest &request, const QList<Header> &headers)
 
 QString httpie(const QelCurlRequest &request, const QList<Header> &headers)
 {
-    QelCodeLines lines;
+    QelCodeLines lines(request.body().size());
     lines.add(httpieFirstLine(request.method, request.url));
     for (const Header &header : headers) {
         QString line = u"  "_s + shellQuoted(header.name + u':');
@@ -657,7 +666,7 @@ QString httpie(const QelCurlRequest &request, const QList<Header> &headers)
 }
 
 QString generate(Target target, const QelCurlRequest &request, const QelURLParts &url,
-                 const std::optional<QelJSON> &bodyJSON, bool envSecrets)
+                 const std::optional<QelCurlJSONBody> &bodyJSON, bool envSecrets)
 {
     const QList<Header> headers = parts(request, envSecrets);
     switch (target) {
@@ -690,6 +699,12 @@ QList<int> sensitiveLines(const QString &snippet)
 } // namespace DesktopWorkspace::QelCurlCode
 
 namespace DesktopWorkspace {
+
+QelCurlJSONBody::QelCurlJSONBody(QelJSON json)
+    : value(std::move(json))
+{
+    appendIndentedJSON(value, 2, text);
+}
 
 QString shellQuoted(QStringView text)
 {

@@ -11,6 +11,16 @@
 
 namespace DesktopWorkspace {
 
+// A body that is JSON: its value, and its text as the programs that show it write it,
+// written once for all of them (the text can be tens of megabytes).
+struct QelCurlJSONBody
+{
+    QelJSON value;
+    QString text; // two-blank indent; the lines after the first start with two blanks
+
+    explicit QelCurlJSONBody(QelJSON json);
+};
+
 // A parsed request written as a ready-to-run program for one of seven clients. The
 // text is only written, never run; with secrets from the environment the credential
 // of a secret-bearing header is read from a variable instead of being written out.
@@ -40,10 +50,12 @@ struct Header
 
 QList<Header> parts(const QelCurlRequest &request, bool envSecrets);
 
-QString fetch(const QelCurlRequest &request, const QList<Header> &headers, const std::optional<QelJSON> &bodyJSON);
-QString axios(const QelCurlRequest &request, const QList<Header> &headers, const std::optional<QelJSON> &bodyJSON);
+QString fetch(const QelCurlRequest &request, const QList<Header> &headers,
+              const std::optional<QelCurlJSONBody> &bodyJSON);
+QString axios(const QelCurlRequest &request, const QList<Header> &headers,
+              const std::optional<QelCurlJSONBody> &bodyJSON);
 QString python(const QelCurlRequest &request, const QelURLParts &url, const QList<Header> &headers,
-               const std::optional<QelJSON> &bodyJSON);
+               const std::optional<QelCurlJSONBody> &bodyJSON);
 QString go(const QelCurlRequest &request, const QList<Header> &headers);
 QString swift(const QelCurlRequest &request, const QList<Header> &headers);
 QString rust(const QelCurlRequest &request, const QList<Header> &headers);
@@ -51,7 +63,7 @@ QString httpie(const QelCurlRequest &request, const QList<Header> &headers);
 
 // The program for a target, as the Code tab shows it.
 QString generate(Target target, const QelCurlRequest &request, const QelURLParts &url,
-                 const std::optional<QelJSON> &bodyJSON, bool envSecrets);
+                 const std::optional<QelCurlJSONBody> &bodyJSON, bool envSecrets);
 
 // 1-based numbers of the lines that carry credentials.
 QList<int> sensitiveLines(const QString &snippet);

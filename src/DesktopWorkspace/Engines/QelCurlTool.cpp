@@ -256,9 +256,9 @@ void appendPythonLiteral(const QelJSON &value, int blanks, QString &out)
     makePythonLiteral(out, from);
 }
 
-QString fetchOutput(const QelCurlRequest &request, const std::optional<QelJSON> &bodyJSON)
+QString fetchOutput(const QelCurlRequest &request, const std::optional<QelCurlJSONBody> &bodyJSON)
 {
-    QelCodeLines lines;
+    QelCodeLines lines(bodyRoom(request.body(), bodyJSON));
     lines.add(u"const res = await fetch("_s + QelJSON::quote(request.url) + u", {"_s);
     lines.add(u"  method: "_s + QelJSON::quote(request.method) + u',');
     lines.add(u"  headers: "_s + indentedJSONText(pairObject(request.headers), 2) + u',');
@@ -268,11 +268,12 @@ QString fetchOutput(const QelCurlRequest &request, const std::optional<QelJSON> 
     return lines.take();
 }
 
-QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url, const std::optional<QelJSON> &bodyJSON)
+QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url,
+                     const std::optional<QelCurlJSONBody> &bodyJSON)
 {
     static const QStringList shortcuts = {u"get"_s, u"post"_s, u"put"_s, u"patch"_s, u"delete"_s, u"head"_s, u"options"_s};
     const QString lower = request.method.toLower();
-    QelCodeLines lines;
+    QelCodeLines lines(2 * bodyRoom(request.body(), bodyJSON));
     lines.add(u"import requests"_s);
     lines.add(QString());
     lines.add(u"res = "_s
@@ -291,7 +292,7 @@ QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url, cons
         QString &line = lines.line();
         if (bodyJSON) {
             line += u"    json="_s;
-            appendPythonLiteral(*bodyJSON, 4, line);
+            appendPythonLiteral(bodyJSON->value, 4, line);
         } else {
             line += u"    data="_s;
             QelJSON::appendQuoted(body, line);
@@ -305,7 +306,7 @@ QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url, cons
 
 QString httpieOutput(const QelCurlRequest &request)
 {
-    QelCodeLines lines;
+    QelCodeLines lines(request.body().size());
     lines.add(httpieFirstLine(request.method, request.url));
     for (const QelCurlPair &header : request.headers)
         lines.add(u"  "_s + shellQuoted(header.first + u':' + header.second) + u" \\"_s);
@@ -324,8 +325,8 @@ QString curlFormatName(int format)
     }
 }
 
-QString curlOutputCode(const QelCurlRequest &request, const QelURLParts &url, const std::optional<QelJSON> &bodyJSON,
-                       int format)
+QString curlOutputCode(const QelCurlRequest &request, const QelURLParts &url,
+                       const std::optional<QelCurlJSONBody> &bodyJSON, int format)
 {
     switch (format) {
     case fetchFormat: return fetchOutput(request, bodyJSON);
@@ -371,7 +372,7 @@ QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds)
         large);
     if (!body.isEmpty()) {
         if (auto json = QelJSON::parse(body))
-            parsed.bodyJSON = std::move(*json);
+            parsed.bodyJSON.emplace(std::move(*json));
     }
     HostPlatform::BackgroundPiece fetchCode(
         [&] { parsed.fetchCode = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, fetchFormat); },

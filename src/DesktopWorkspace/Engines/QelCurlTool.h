@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopWorkspace/Engines/QelCurlCode.h"
 #include "DesktopWorkspace/Engines/QelCurlParser.h"
 #include "DesktopWorkspace/Engines/QelJSON.h"
 #include "DesktopWorkspace/Engines/QelURLParts.h"
@@ -62,7 +63,7 @@ struct QelCurlParsed
     QList<QelCurlRow> auth;
     std::optional<QString> bodyPreviewJSON;
     QString fetchCode;
-    std::optional<QelJSON> bodyJSON;
+    std::optional<QelCurlJSONBody> bodyJSON;
     std::optional<QString> error;         // "" (present) for a blank text
     std::optional<QelCurlParser::Failure> failure;
     QString code;                         // the chosen format's snippet
@@ -92,7 +93,8 @@ QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds);
 
 // The command as fetch, Python or HTTPie text (empty for any other index); every value
 // exactly as pasted.
-QString curlOutputCode(const QelCurlRequest &request, const QelURLParts &url, const std::optional<QelJSON> &bodyJSON,
+QString curlOutputCode(const QelCurlRequest &request, const QelURLParts &url,
+                       const std::optional<QelCurlJSONBody> &bodyJSON,
                        int format);
 QString curlFormatName(int format);
 

@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Engines/QelJSONUnicode_p.h"
 #include "DesktopWorkspace/Engines/QelNumberText_p.h"
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/ParallelPieces.h"
 
 #include <QHash>
@@ -2735,6 +2736,7 @@ bool writePiecewise(const QelJSON &value, Container &output, const Char *indent,
     const qsizetype body = offsets.back();
     const qsizetype closing = pretty ? 1 + prefixSize : 0;
     const qsizetype base = output.size();
+    HostPlatform::reserveLarge(output, base + 1 + body + closing + 1);
     output.resize(base + 1 + body + closing + 1);
     Char *const out = reinterpret_cast<Char *>(output.data()) + base;
     out[0] = Char('[');

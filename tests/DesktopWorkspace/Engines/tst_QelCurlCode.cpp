@@ -5,6 +5,7 @@
 
 using namespace DesktopWorkspace;
 using QelCurlCode::Target;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -122,6 +123,549 @@ private Q_SLOTS:
         QVERIFY2(code.contains(fragment), qPrintable(code));
     }
 
+    // A JSON body as the JavaScript and Python programs write it, whatever its text looks
+    // like; a body that is not JSON is a string.
+    void jsonBodies_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("expected");
+        const char *nestedEmpties = "{\"a\":[],\"b\":{},\"c\":[{}],\"d\":[[[]]],\"e\":[{\"f\":[]}]}";
+        const char *escapes = "{\"s\":\"q\\\"b\\\\s\\/n\\nt\\tr\\rb\\bf\\fu\\u0001\\u001f\\u007f\",\"\\n\":\"k\"}";
+        const char *unicode = "{\"é\":\"日本\\ud83d\\ude00 \\u00e9 \\u2028\",\"x\":\"ä€😀\"}";
+        const char *numbers = "[0,-0,1.0,1e2,1E-7,123456789012345678901,0.1,-3.25e+5,5e-324,1.7976931348623157e308,100000000000000000000000]";
+        const char *keyOrder = "{\"b\":1,\"2\":2,\"1\":3,\"b\":4,\"01\":5}";
+        const char *whitespace = " { \"a\" :\t[ 1 ,\n 2 ] , \"b\" : null } ";
+        const char *scalars = "[true,false,null,\"\",\"\"]";
+        const char *topLevelString = "\"text\"";
+        const char *topLevelNumber = "42";
+        const char *deep = "{\"a\":{\"b\":{\"c\":[1,[2,{\"d\":true}]]}}}";
+        const char *invalid = "{\"a\":1,}";
+        const char *outOfRange = "[1e400]";
+        const char *loneSurrogate = "[\"\\ud800x\",\"a\\udc00\"]";
+        const char *duplicateKeys = "{\"a\":1,\"b\":{\"c\":2,\"c\":[3]},\"a\":4}";
+        const char *writtenNumbers = "[1,-2,3.5,-0.25,0.000001,123456789012345]";
+        const char *trailingZero = "[1,1.50]";
+        const char *negativeZero = "[2,-0.0]";
+        const char *smallDecimal = "[3,0.0000001]";
+        const char *sixteenDigits = "[4,1234567890123456.5]";
+        const char *plainUnicode = "{\"ä€\":\"naïve ∑\",\"k\":[\"日本\"]}";
+        QTest::addRow("nested empties, fetch") << nestedEmpties << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify({\n"
+               "    \"a\": [],\n"
+               "    \"b\": {},\n"
+               "    \"c\": [\n"
+               "      {}\n"
+               "    ],\n"
+               "    \"d\": [\n"
+               "      [\n"
+               "        []\n"
+               "      ]\n"
+               "    ],\n"
+               "    \"e\": [\n"
+               "      {\n"
+               "        \"f\": []\n"
+               "      }\n"
+               "    ]\n"
+               "  }),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("nested empties, python") << nestedEmpties << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json={\n"
+               "        \"a\": [],\n"
+               "        \"b\": {},\n"
+               "        \"c\": [\n"
+               "            {},\n"
+               "        ],\n"
+               "        \"d\": [\n"
+               "            [\n"
+               "                [],\n"
+               "            ],\n"
+               "        ],\n"
+               "        \"e\": [\n"
+               "            {\n"
+               "                \"f\": [],\n"
+               "            },\n"
+               "        ],\n"
+               "    },\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("escapes, fetch") << escapes << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify({\n"
+               "    \"s\": \"q\\\"b\\\\s/n\\n"
+               "t\\tr\\rb\\bf\\fu\\u0001\\u001f\x7f""\",\n"
+               "    \"\\n"
+               "\": \"k\"\n"
+               "  }),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("escapes, python") << escapes << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json={\n"
+               "        \"s\": \"q\\\"b\\\\s/n\\n"
+               "t\\tr\\rb\\u0008f\\u000Cu\\u0001\\u001F\\u007F\",\n"
+               "        \"\\n"
+               "\": \"k\",\n"
+               "    },\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("unicode, fetch") << unicode << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify({\n"
+               "    \"é\": \"日本😀 é  \",\n"
+               "    \"x\": \"ä€😀\"\n"
+               "  }),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("unicode, python") << unicode << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json={\n"
+               "        \"é\": \"日本😀 é  \",\n"
+               "        \"x\": \"ä€😀\",\n"
+               "    },\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("numbers, fetch") << numbers << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify([\n"
+               "    0,\n"
+               "    0,\n"
+               "    1,\n"
+               "    100,\n"
+               "    1e-7,\n"
+               "    123456789012345680000,\n"
+               "    0.1,\n"
+               "    -325000,\n"
+               "    5e-324,\n"
+               "    1.7976931348623157e+308,\n"
+               "    1e+23\n"
+               "  ]),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("numbers, python") << numbers << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json=[\n"
+               "        0,\n"
+               "        0,\n"
+               "        1,\n"
+               "        100,\n"
+               "        1e-7,\n"
+               "        123456789012345680000,\n"
+               "        0.1,\n"
+               "        -325000,\n"
+               "        5e-324,\n"
+               "        1.7976931348623157e+308,\n"
+               "        1e+23,\n"
+               "    ],\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("key order, fetch") << keyOrder << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify({\n"
+               "    \"1\": 3,\n"
+               "    \"2\": 2,\n"
+               "    \"b\": 4,\n"
+               "    \"01\": 5\n"
+               "  }),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("key order, python") << keyOrder << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json={\n"
+               "        \"1\": 3,\n"
+               "        \"2\": 2,\n"
+               "        \"b\": 4,\n"
+               "        \"01\": 5,\n"
+               "    },\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("whitespace, fetch") << whitespace << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify({\n"
+               "    \"a\": [\n"
+               "      1,\n"
+               "      2\n"
+               "    ],\n"
+               "    \"b\": null\n"
+               "  }),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("whitespace, python") << whitespace << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json={\n"
+               "        \"a\": [\n"
+               "            1,\n"
+               "            2,\n"
+               "        ],\n"
+               "        \"b\": None,\n"
+               "    },\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("scalars, fetch") << scalars << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify([\n"
+               "    true,\n"
+               "    false,\n"
+               "    null,\n"
+               "    \"\",\n"
+               "    \"\"\n"
+               "  ]),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("scalars, python") << scalars << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json=[\n"
+               "        True,\n"
+               "        False,\n"
+               "        None,\n"
+               "        \"\",\n"
+               "        \"\",\n"
+               "    ],\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("top-level string, fetch") << topLevelString << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify(\"text\"),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("top-level string, python") << topLevelString << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json=\"text\",\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("top-level number, fetch") << topLevelNumber << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify(42),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("top-level number, python") << topLevelNumber << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json=42,\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("deep, fetch") << deep << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify({\n"
+               "    \"a\": {\n"
+               "      \"b\": {\n"
+               "        \"c\": [\n"
+               "          1,\n"
+               "          [\n"
+               "            2,\n"
+               "            {\n"
+               "              \"d\": true\n"
+               "            }\n"
+               "          ]\n"
+               "        ]\n"
+               "      }\n"
+               "    }\n"
+               "  }),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("deep, python") << deep << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json={\n"
+               "        \"a\": {\n"
+               "            \"b\": {\n"
+               "                \"c\": [\n"
+               "                    1,\n"
+               "                    [\n"
+               "                        2,\n"
+               "                        {\n"
+               "                            \"d\": True,\n"
+               "                        },\n"
+               "                    ],\n"
+               "                ],\n"
+               "            },\n"
+               "        },\n"
+               "    },\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("invalid, fetch") << invalid << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: \"{\\\"a\\\":1,}\",\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("invalid, python") << invalid << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    data=\"{\\\"a\\\":1,}\",\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("out of range, fetch") << outOfRange << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify([\n"
+               "    null\n"
+               "  ]),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("out of range, python") << outOfRange << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json=[\n"
+               "        None,\n"
+               "    ],\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("lone surrogate, fetch") << loneSurrogate << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify([\n"
+               "    \"�x\",\n"
+               "    \"a�\"\n"
+               "  ]),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("lone surrogate, python") << loneSurrogate << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json=[\n"
+               "        \"�x\",\n"
+               "        \"a�\",\n"
+               "    ],\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("duplicate keys, fetch") << duplicateKeys << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify({\n"
+               "    \"a\": 4,\n"
+               "    \"b\": {\n"
+               "      \"c\": [\n"
+               "        3\n"
+               "      ]\n"
+               "    }\n"
+               "  }),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("duplicate keys, python") << duplicateKeys << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json={\n"
+               "        \"a\": 4,\n"
+               "        \"b\": {\n"
+               "            \"c\": [\n"
+               "                3,\n"
+               "            ],\n"
+               "        },\n"
+               "    },\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("written numbers, fetch") << writtenNumbers << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify([\n"
+               "    1,\n"
+               "    -2,\n"
+               "    3.5,\n"
+               "    -0.25,\n"
+               "    0.000001,\n"
+               "    123456789012345\n"
+               "  ]),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("written numbers, python") << writtenNumbers << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json=[\n"
+               "        1,\n"
+               "        -2,\n"
+               "        3.5,\n"
+               "        -0.25,\n"
+               "        0.000001,\n"
+               "        123456789012345,\n"
+               "    ],\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("trailing zero, fetch") << trailingZero << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify([\n"
+               "    1,\n"
+               "    1.5\n"
+               "  ]),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("trailing zero, python") << trailingZero << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json=[\n"
+               "        1,\n"
+               "        1.5,\n"
+               "    ],\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("negative zero, fetch") << negativeZero << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify([\n"
+               "    2,\n"
+               "    0\n"
+               "  ]),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("negative zero, python") << negativeZero << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json=[\n"
+               "        2,\n"
+               "        0,\n"
+               "    ],\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("small decimal, fetch") << smallDecimal << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify([\n"
+               "    3,\n"
+               "    1e-7\n"
+               "  ]),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("small decimal, python") << smallDecimal << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json=[\n"
+               "        3,\n"
+               "        1e-7,\n"
+               "    ],\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("sixteen digits, fetch") << sixteenDigits << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify([\n"
+               "    4,\n"
+               "    1234567890123456.5\n"
+               "  ]),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("sixteen digits, python") << sixteenDigits << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json=[\n"
+               "        4,\n"
+               "        1234567890123456.5,\n"
+               "    ],\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+        QTest::addRow("plain unicode, fetch") << plainUnicode << int(Target::fetch)
+            << "const res = await fetch(\"https://h.test\", {\n"
+               "  method: \"POST\",\n"
+               "  body: JSON.stringify({\n"
+               "    \"ä€\": \"naïve ∑\",\n"
+               "    \"k\": [\n"
+               "      \"日本\"\n"
+               "    ]\n"
+               "  }),\n"
+               "});\n"
+               "const data = await res.json();";
+        QTest::addRow("plain unicode, python") << plainUnicode << int(Target::python)
+            << "import requests\n"
+               "\n"
+               "resp = requests.post(\n"
+               "    \"https://h.test/\",\n"
+               "    json={\n"
+               "        \"ä€\": \"naïve ∑\",\n"
+               "        \"k\": [\n"
+               "            \"日本\",\n"
+               "        ],\n"
+               "    },\n"
+               ")\n"
+               "resp.raise_for_status()\n"
+               "print(resp.json())";
+    }
+
+    void jsonBodies()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, target);
+        QFETCH(QString, expected);
+        QCOMPARE(generated(u"curl https://h.test --data-raw '"_s + body + u'\'', Target(target)), expected);
+    }
+
     void noTrailingBackslash()
     {
         QVERIFY(!generated("curl u://h -H 'A: b'", Target::httpie).endsWith(u'\\'));
@@ -144,3 +688,4 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestQelCurlCode)
 #include "tst_QelCurlCode.moc"
+

@@ -81,8 +81,9 @@ void QelCurlModel::submitBuild()
         for (const InspectionTab tab : {InspectionTab::params, InspectionTab::auth, InspectionTab::headers,
                                         InspectionTab::body, InspectionTab::options, InspectionTab::code})
             built.lines.insert(tab, QelCurlInspection::highlightedLines(built.parsed, text, tab));
-        built.codeKey = {key, codeSettings.codeTarget, codeSettings.envSecrets};
-        built.code = QelCurlInspection::code(built.parsed, codeSettings);
+        const QString code = QelCurlInspection::code(built.parsed, codeSettings);
+        built.code = {{key, codeSettings.codeTarget, codeSettings.envSecrets}, code,
+                      QelCurlInspection::codeStatus(code, codeSettings.codeTarget)};
         QelCurlSettings inspection = codeSettings;
         inspection.inspectionTab.reset();
         built.status = QelCurlInspection::statusLine(built.parsed, inspection);
@@ -102,7 +103,7 @@ void QelCurlModel::adopt()
     HostPlatform::releaseInBackground(std::exchange(m_cached, built->parsed));
     m_linesKey = built->key;
     m_lines = built->lines;
-    m_code = {built->codeKey, built->code};
+    m_code = built->code;
     m_status = {built->key, built->status};
     m_autoHeaders = {built->key, built->autoHeaders};
     m_submitted.reset();
@@ -175,9 +176,12 @@ QString QelCurlModel::code() const
 {
     const Parsed &view = parsed();
     const CodeKey key{*m_cacheKey, m_codeTarget, m_envSecrets};
-    if (!m_code || m_code->first != key)
-        m_code = {key, QelCurlInspection::code(view, settings())};
-    return m_code->second;
+    if (!m_code || m_code->key != key) {
+        QString text = QelCurlInspection::code(view, settings());
+        QelCurlStatus status = QelCurlInspection::codeStatus(text, m_codeTarget);
+        m_code = {key, std::move(text), std::move(status)};
+    }
+    return m_code->text;
 }
 
 QString QelCurlModel::copyText() const
@@ -235,8 +239,10 @@ QList<QelCurlModel::AutoHeader> QelCurlModel::autoHeaders() const
 QelCurlStatus QelCurlModel::statusLine() const
 {
     const Parsed &view = parsed();
-    if (!view.error && m_inspectionTab == InspectionTab::code)
-        return QelCurlInspection::codeStatus(code(), m_codeTarget);
+    if (!view.error && m_inspectionTab == InspectionTab::code) {
+        code();
+        return m_code->status;
+    }
     // Off the Code tab the status follows the view alone.
     if (!m_status || m_status->first != *m_cacheKey) {
         QelCurlSettings inspection = settings();

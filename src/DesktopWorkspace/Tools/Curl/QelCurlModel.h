@@ -111,6 +111,13 @@ public:
 private:
     using Key = QelCurlViewKey;
     using CodeKey = QelCurlCodeKey;
+    // A program and its status, whose line count takes a pass over a program of megabytes.
+    struct Code
+    {
+        CodeKey key;
+        QString text;
+        QelCurlStatus status;
+    };
     struct Built
     {
         Key key;
@@ -118,8 +125,7 @@ private:
         // What a large command's tabs ask for first, worked out with the view so that
         // switching tabs and reading the code does not hold the main thread.
         QHash<InspectionTab, QList<int>> lines;
-        CodeKey codeKey;
-        QString code;
+        Code code;
         QelCurlStatus status; // off the Code tab
         QList<AutoHeader> autoHeaders;
     };
@@ -146,7 +152,7 @@ private:
     mutable Parsed m_cached;
     mutable std::optional<Key> m_linesKey;
     mutable QHash<InspectionTab, QList<int>> m_lines;
-    mutable std::optional<std::pair<CodeKey, QString>> m_code;
+    mutable std::optional<Code> m_code;
     // Both count the bytes of the body, which for a large command takes milliseconds.
     mutable std::optional<std::pair<Key, QelCurlStatus>> m_status;
     mutable std::optional<std::pair<Key, QList<AutoHeader>>> m_autoHeaders;

@@ -149,6 +149,25 @@ private Q_SLOTS:
         model.setText("curl u://small");
         QCOMPARE(model.parsed().request.url, "u://small");
     }
+
+    // The Code tab's status of a large command is counted with its code off the main thread:
+    // it is the status of the code shown, and follows a new target or text, never an older one.
+    void largeCommandCodeStatus()
+    {
+        QelCurlModel model;
+        model.setInspectionTab(QelCurlModel::InspectionTab::code);
+        model.setText("curl u://h -H 'A: b' -d '" + QString(200'000, u'a') + "'");
+        QTRY_VERIFY(!model.isBuilding());
+        QCOMPARE(model.statusLine(), QelCurlInspection::codeStatus(model.code(), 0));
+        QCOMPARE(model.statusLine().facts, QStringList{"8 lines"});
+        model.setCodeTarget(3);
+        QCOMPARE(model.statusLine(), QelCurlInspection::codeStatus(model.code(), 3));
+        QCOMPARE(model.statusLine().text, "cURL → Go net/http");
+        model.setText("curl u://h -d '" + QString(200'000, u'c') + "'");
+        QTRY_VERIFY(!model.isBuilding());
+        QCOMPARE(model.statusLine(), QelCurlInspection::codeStatus(model.code(), 3));
+        QVERIFY(model.code().contains(QString(200'000, u'c')));
+    }
 };
 
 QTEST_MAIN(TestQelCurlModel)
