@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIBadges.h"
 
 #include <QMouseEvent>
@@ -187,7 +188,9 @@ QelAPIEndpointList::QelAPIEndpointList(const QList<QelAPIGroup> &groups, Open op
 
 void QelAPIEndpointList::setGroups(const QList<QelAPIGroup> &groups)
 {
-    m_groups = groups;
+    // The published result that held the old groups is already gone: the last reference
+    // would free thousands of endpoints here.
+    qelReleaseOnPool(std::exchange(m_groups, groups));
     QList<Row> rows;
     for (const QelAPIGroup &group : std::as_const(m_groups)) {
         rows.append({Row::Kind::header, group.tag, 0, nullptr, 8});
@@ -222,7 +225,7 @@ QelAPIPathTree::QelAPIPathTree(const QList<QelAPIGroup> &groups, Open open, QWid
 
 void QelAPIPathTree::setGroups(const QList<QelAPIGroup> &groups)
 {
-    m_groups = groups;
+    qelReleaseOnPool(std::exchange(m_groups, groups));
     rebuild();
 }
 

@@ -55,6 +55,13 @@ QelAPIDerived QelAPIEngine::filter(const Input &input) const
             }
         }
     }
+    QStringList lines;
+    lines.reserve(result.shownCount);
+    for (const QelAPIGroup &g : std::as_const(result.groups)) {
+        for (const QelAPIEndpoint &e : g.endpoints)
+            lines.append(e.id() + (e.summary.isEmpty() ? QString() : u"  "_qs + e.summary));
+    }
+    result.shownText = lines.join(u'\n');
     if (!result.current && firstShown)
         result.current = *firstShown;
     if (!result.current && !result.endpoints.isEmpty())

@@ -84,31 +84,26 @@ QString QelAPIToolView::paneText(const QelAPIModel &model)
     const QelAPIDerived &d = model.derived();
     if (isEmpty(model) || d.error)
         return {};
+    if (!detailOpen(model))
+        return d.shownText;
+    const QelAPIEndpoint &e = *d.current;
     QStringList lines;
-    if (detailOpen(model)) {
-        const QelAPIEndpoint &e = *d.current;
-        lines.append(e.id() + (e.summary.isEmpty() ? QString() : u" \u2014 "_qs + e.summary));
-        if (!e.parameters.isEmpty()) {
-            lines << QString() << u"Parameters"_qs;
-            for (const QelAPIField &f : e.parameters)
-                lines.append(u"  "_qs + f.name + u" ("_qs + (f.location == u"body" ? QString() : f.location + u" · "_qs)
-                             + f.type + u')' + (f.required ? u" required"_qs : QString()));
-        }
-        if (e.body) {
-            lines << QString() << u"Request body · "_qs + e.bodyMedia;
-            for (const QelAPIField &f : *e.body)
-                lines.append(u"  "_qs + f.name + u" ("_qs + f.type + u')' + (f.required ? u" required"_qs : QString()));
-        }
-        if (!e.responses.isEmpty()) {
-            lines << QString() << u"Responses"_qs;
-            for (const QelAPIResponse &r : e.responses)
-                lines.append(u"  "_qs + r.code + u' ' + r.description + (r.body.isEmpty() ? QString() : u" · "_qs + r.body));
-        }
-        return lines.join(u'\n');
+    lines.append(e.id() + (e.summary.isEmpty() ? QString() : u" \u2014 "_qs + e.summary));
+    if (!e.parameters.isEmpty()) {
+        lines << QString() << u"Parameters"_qs;
+        for (const QelAPIField &f : e.parameters)
+            lines.append(u"  "_qs + f.name + u" ("_qs + (f.location == u"body" ? QString() : f.location + u" · "_qs)
+                         + f.type + u')' + (f.required ? u" required"_qs : QString()));
     }
-    for (const QelAPIGroup &g : d.groups) {
-        for (const QelAPIEndpoint &e : g.endpoints)
-            lines.append(e.id() + (e.summary.isEmpty() ? QString() : u"  "_qs + e.summary));
+    if (e.body) {
+        lines << QString() << u"Request body · "_qs + e.bodyMedia;
+        for (const QelAPIField &f : *e.body)
+            lines.append(u"  "_qs + f.name + u" ("_qs + f.type + u')' + (f.required ? u" required"_qs : QString()));
+    }
+    if (!e.responses.isEmpty()) {
+        lines << QString() << u"Responses"_qs;
+        for (const QelAPIResponse &r : e.responses)
+            lines.append(u"  "_qs + r.code + u' ' + r.description + (r.body.isEmpty() ? QString() : u" · "_qs + r.body));
     }
     return lines.join(u'\n');
 }
@@ -139,8 +134,11 @@ QelAPIToolView::QelAPIToolView(QelAPIModel &model, QWidget *parent)
     options.accessibilityIdentifier = u"openapi.spec"_qs;
     m_editor = new QelTextArea(options);
     m_editor->setObjectName(u"openapi.spec"_qs);
-    m_editor->setHighlight(&QelAPISpecHighlight::specHighlights);
     m_large = new QelLargeTextInput(m_editor, [this](const QString &text) { m_model.setEditorText(text); });
+    // The beginning of a large spec is shown plain: colouring it would hold the main thread.
+    m_editor->setHighlight([this](const QString &text) {
+        return m_large->isPreviewing() ? QList<QelHighlight>() : QelAPISpecHighlight::specHighlights(text);
+    });
     connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
         if (m_large->isShowing())
             return;

@@ -76,6 +76,9 @@ struct QelAPIDerived
     QStringList tags{QStringLiteral("All")};
     QList<QelAPIGroup> groups; // shown endpoints by tag
     int shownCount = 0;
+    // The shown endpoints a line each ("GET /orders  List orders"): the output card's text
+    // while the list or the tree is up. Written with the groups, off the main thread.
+    QString shownText;
     std::optional<QelAPIEndpoint> current; // the open endpoint
     std::optional<QString> error;
     QString server;

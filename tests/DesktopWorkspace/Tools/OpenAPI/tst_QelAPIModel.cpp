@@ -137,6 +137,23 @@ private Q_SLOTS:
             QCOMPARE(model.emptyMessage(), u"No endpoints match"_qs);
     }
 
+    void shownTextFollowsTheNewestFilter()
+    {
+        QelAPIModel model;
+        settle(model);
+        model.setQuery(u"orders"_qs);
+        model.setQuery(u"customer"_qs);
+        settle(model);
+        QCOMPARE(model.derived().shownText, u"GET /customers  List customers\nGET /customers/{id}  Retrieve a customer"_qs);
+        model.setQuery(u"get /orders"_qs);
+        model.setTag(u"Customers"_qs);
+        settle(model);
+        QCOMPARE(model.derived().shownText, QString());
+        model.setTag(u"All"_qs);
+        settle(model);
+        QCOMPARE(model.derived().shownText, u"GET /orders  List orders\nGET /orders/{id}  Retrieve an order"_qs);
+    }
+
     void replaceInput()
     {
         QelAPIModel model;

@@ -2,9 +2,11 @@
 #include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelEmptyMessage.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIEndpointDetail.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIEndpointRows.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIToolView.h"
@@ -137,9 +139,30 @@ private Q_SLOTS:
         settle(model, view);
         QCOMPARE(model.query(), u"customers"_qs);
         QCOMPARE(view.outputCard()->pane()->findCount(), 2);
+        QCOMPARE(view.outputCard()->pane()->value().value_or(QString()),
+                 u"GET /customers  List customers\nGET /customers/{id}  Retrieve a customer"_qs);
         view.outputCard()->pane()->setFindQuery(QString());
         settle(model, view);
         QCOMPARE(view.outputCard()->pane()->findCount(), std::nullopt);
+    }
+
+    // The beginning of a large spec is plain text; a spec that fits is coloured.
+    void largeSpecPreviewIsPlain()
+    {
+        QelAPIModel model;
+        QelAPIToolView view(model);
+        view.show();
+        settle(model, view);
+        QTRY_VERIFY(!view.editor()->restyleScheduled());
+        QVERIFY(!view.editor()->lastHighlights().isEmpty());
+        QString spec = u"openapi: 3.0.0\npaths:\n"_qs;
+        for (int n = 0; spec.size() <= QelLargeTextPreview::threshold; ++n)
+            spec += u"  /r"_qs + QString::number(n) + u":\n    get:\n      summary: Read resource "_qs + QString::number(n) + u'\n';
+        model.replaceInput(spec);
+        settle(model, view);
+        QTRY_VERIFY(!view.editor()->restyleScheduled());
+        QVERIFY(view.editor()->lastHighlights().isEmpty());
+        QCOMPARE(view.status()->text(), u"OpenAPI 3.0.0"_qs);
     }
 };
 
