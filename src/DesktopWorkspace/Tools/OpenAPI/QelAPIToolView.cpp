@@ -334,7 +334,7 @@ void QelAPIToolView::updateContent()
     // The tree keeps its collapsed paths across new results while it stays on screen.
     if (shown == m_shown && (shown == Shown::tree || shown == Shown::list) && m_content) {
         if (shown == Shown::tree)
-            static_cast<QelAPIPathTree *>(m_content)->setGroups(d.groups);
+            static_cast<QelAPIPathTree *>(m_content)->setGroups(d.groups, d.paths);
         else
             static_cast<QelAPIEndpointList *>(m_content)->setGroups(d.groups);
         m_contentRevision = revision;
@@ -354,7 +354,7 @@ void QelAPIToolView::updateContent()
                                            u"error"_qs);
         break;
     case Shown::detail: m_content = new QelAPIEndpointDetail(m_model, *d.current); break;
-    case Shown::tree: m_content = new QelAPIPathTree(d.groups, open); break;
+    case Shown::tree: m_content = new QelAPIPathTree(d.groups, d.paths, open); break;
     case Shown::list: m_content = new QelAPIEndpointList(d.groups, open); break;
     case Shown::message:
     case Shown::none: m_content = new QelEmptyMessage(m_model.emptyMessage(), 24); break;
