@@ -36,9 +36,15 @@ QString counted(qsizetype n, const QString &noun)
     return QString::number(n) + u' ' + noun + (n == 1 ? QString() : u"s"_qs);
 }
 
+// A chosen endpoint shows once it is read, never another endpoint in its place meanwhile.
+bool detailShown(const QelAPIModel &model)
+{
+    return model.showingDetail() && !model.selectionPending();
+}
+
 bool detailOpen(const QelAPIModel &model)
 {
-    return model.showingDetail() && model.derived().current;
+    return detailShown(model) && model.derived().current;
 }
 
 } // namespace
@@ -262,7 +268,7 @@ void QelAPIToolView::updateHeader()
     const QString tag = m_model.activeTag();
     const QString key = empty ? u"empty"_qs
                               : QString::number(m_model.listView()) + u'|' + (d.error ? u"error"_qs : QString())
-                                    + u'|' + (m_model.showingDetail() ? u"detail"_qs : tag + u'|' + d.tags.join(u'\n'));
+                                    + u'|' + (detailShown(m_model) ? u"detail"_qs : tag + u'|' + d.tags.join(u'\n'));
     if (key == m_headerKey && m_outputHeader)
         return;
     m_headerKey = key;
@@ -283,7 +289,7 @@ void QelAPIToolView::updateHeader()
         row->addWidget(views);
         if (!d.error) {
             row->addWidget(new QelBarSeparator);
-            if (m_model.showingDetail()) {
+            if (detailShown(m_model)) {
                 row->addWidget(new QelAPIBackButton([this] {
                     if (m_model.showingDetail())
                         m_model.setShowingDetail(false);

@@ -11,6 +11,7 @@
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIEndpointRows.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIToolView.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 
@@ -144,6 +145,36 @@ private Q_SLOTS:
         view.outputCard()->pane()->setFindQuery(QString());
         settle(model, view);
         QCOMPARE(view.outputCard()->pane()->findCount(), std::nullopt);
+    }
+
+    // The published open endpoint is read off the main thread: until the chosen one is read,
+    // the list stays rather than another endpoint's detail.
+    void openingShowsOnlyTheChosenEndpoint()
+    {
+        QelAPIModel model;
+        QelAPIToolView view(model);
+        view.show();
+        settle(model, view);
+        auto *list = contentAs<QelAPIEndpointList>(view);
+        QVERIFY(list);
+        const auto chosen = std::find_if(list->rows().cbegin(), list->rows().cend(), [](const QelAPIEndpointRows::Row &row) {
+            return row.endpoint && row.endpoint->id() == u"GET /customers";
+        });
+        QVERIFY(chosen != list->rows().cend());
+        list->press(chosen - list->rows().cbegin());
+        QStringList shown;
+        QElapsedTimer clock;
+        clock.start();
+        while ((model.work().isWorking() || !contentAs<QelAPIEndpointDetail>(view)) && clock.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            if (auto *detail = contentAs<QelAPIEndpointDetail>(view); detail && !shown.contains(detail->endpoint().id()))
+                shown.append(detail->endpoint().id());
+            const QStringList facts = view.status()->facts();
+            if (facts.size() == 1 && !shown.contains(facts.front()))
+                shown.append(facts.front());
+        }
+        QCOMPARE(shown, QStringList{u"GET /customers"_qs});
+        QVERIFY(view.outputHeader()->findChild<QWidget *>(u"openapi.back"_qs));
     }
 
     // The beginning of a large spec is plain text; a spec that fits is coloured.
