@@ -188,8 +188,8 @@ QelAPIEndpointList::QelAPIEndpointList(const QList<QelAPIGroup> &groups, Open op
 
 void QelAPIEndpointList::setGroups(const QList<QelAPIGroup> &groups)
 {
-    // The published result that held the old groups is already gone: the last reference
-    // would free thousands of endpoints here.
+    // The replaced result is freed on the pool, so the old groups may be the last reference
+    // to thousands of endpoints.
     qelReleaseOnPool(std::exchange(m_groups, groups));
     QList<Row> rows;
     for (const QelAPIGroup &group : std::as_const(m_groups)) {
