@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIBadges.h"
 
 #include <QMouseEvent>
@@ -187,7 +188,9 @@ QelAPIEndpointList::QelAPIEndpointList(const QList<QelAPIGroup> &groups, Open op
 
 void QelAPIEndpointList::setGroups(const QList<QelAPIGroup> &groups)
 {
-    m_groups = groups;
+    // The replaced result is freed on the pool, so the old groups may be the last reference
+    // to thousands of endpoints.
+    qelReleaseOnPool(std::exchange(m_groups, groups));
     QList<Row> rows;
     for (const QelAPIGroup &group : std::as_const(m_groups)) {
         rows.append({Row::Kind::header, group.tag, 0, nullptr, 8});
@@ -197,44 +200,29 @@ void QelAPIEndpointList::setGroups(const QList<QelAPIGroup> &groups)
     setRows(std::move(rows));
 }
 
-QList<QelAPIPathTree::Node> QelAPIPathTree::nodes(const QList<QelAPIGroup> &groups)
-{
-    QList<Node> nodes;
-    QHash<QString, qsizetype> index;
-    for (const QelAPIGroup &group : groups) {
-        for (const QelAPIEndpoint &endpoint : group.endpoints) {
-            auto it = index.constFind(endpoint.path);
-            if (it == index.cend()) {
-                it = index.insert(endpoint.path, nodes.size());
-                nodes.append({endpoint.path, {}});
-            }
-            nodes[*it].endpoints.append(&endpoint);
-        }
-    }
-    return nodes;
-}
-
-QelAPIPathTree::QelAPIPathTree(const QList<QelAPIGroup> &groups, Open open, QWidget *parent)
+QelAPIPathTree::QelAPIPathTree(const QList<QelAPIGroup> &groups, const QList<QelAPIPathNode> &paths, Open open,
+                               QWidget *parent)
     : QelAPIEndpointRows(std::move(open), parent)
 {
-    setGroups(groups);
+    setGroups(groups, paths);
 }
 
-void QelAPIPathTree::setGroups(const QList<QelAPIGroup> &groups)
+void QelAPIPathTree::setGroups(const QList<QelAPIGroup> &groups, const QList<QelAPIPathNode> &paths)
 {
-    m_groups = groups;
+    qelReleaseOnPool(std::exchange(m_groups, groups));
+    qelReleaseOnPool(std::exchange(m_paths, paths));
     rebuild();
 }
 
 void QelAPIPathTree::rebuild()
 {
     QList<Row> rows;
-    for (const Node &node : nodes(m_groups)) {
+    for (const QelAPIPathNode &node : std::as_const(m_paths)) {
         rows.append({Row::Kind::node, node.path, int(node.endpoints.size()), nullptr, 8});
         if (m_collapsed.contains(node.path))
             continue;
-        for (const QelAPIEndpoint *endpoint : node.endpoints)
-            rows.append({Row::Kind::endpoint, {}, 0, endpoint, 28});
+        for (const auto &[group, position] : node.endpoints)
+            rows.append({Row::Kind::endpoint, {}, 0, &m_groups.at(group).endpoints.at(position), 28});
     }
     setRows(std::move(rows));
 }

@@ -75,15 +75,10 @@ class QelAPIPathTree : public QelAPIEndpointRows
     Q_OBJECT
 
 public:
-    struct Node
-    {
-        QString path;
-        QList<const QelAPIEndpoint *> endpoints;
-    };
-    static QList<Node> nodes(const QList<QelAPIGroup> &groups);
-
-    QelAPIPathTree(const QList<QelAPIGroup> &groups, Open open, QWidget *parent = nullptr);
-    void setGroups(const QList<QelAPIGroup> &groups);
+    QelAPIPathTree(const QList<QelAPIGroup> &groups, const QList<QelAPIPathNode> &paths, Open open,
+                   QWidget *parent = nullptr);
+    // `paths` index into `groups`, as the engine publishes them together.
+    void setGroups(const QList<QelAPIGroup> &groups, const QList<QelAPIPathNode> &paths);
     const QSet<QString> &collapsed() const { return m_collapsed; }
 
 protected:
@@ -93,6 +88,7 @@ private:
     void rebuild();
 
     QList<QelAPIGroup> m_groups;
+    QList<QelAPIPathNode> m_paths;
     QSet<QString> m_collapsed;
 };
 

@@ -55,6 +55,23 @@ QelAPIDerived QelAPIEngine::filter(const Input &input) const
             }
         }
     }
+    QStringList lines;
+    lines.reserve(result.shownCount);
+    QHash<QString, qsizetype> nodeOf;
+    for (qsizetype g = 0; g < result.groups.size(); ++g) {
+        const QList<QelAPIEndpoint> &endpoints = std::as_const(result.groups)[g].endpoints;
+        for (qsizetype i = 0; i < endpoints.size(); ++i) {
+            const QelAPIEndpoint &e = endpoints[i];
+            lines.append(e.id() + (e.summary.isEmpty() ? QString() : u"  "_qs + e.summary));
+            auto node = nodeOf.constFind(e.path);
+            if (node == nodeOf.cend()) {
+                node = nodeOf.insert(e.path, result.paths.size());
+                result.paths.append({e.path, {}});
+            }
+            result.paths[*node].endpoints.append({g, i});
+        }
+    }
+    result.shownText = lines.join(u'\n');
     if (!result.current && firstShown)
         result.current = *firstShown;
     if (!result.current && !result.endpoints.isEmpty())

@@ -45,6 +45,7 @@ void QelAPIModel::setSelected(const std::optional<QString> &selected)
 {
     update(m_selected, selected);
     refresh();
+    m_selectionRevision = m_work->revision();
 }
 
 void QelAPIModel::replaceInput(const QString &text)

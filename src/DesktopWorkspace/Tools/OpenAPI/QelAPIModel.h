@@ -30,6 +30,8 @@ public:
     void setTag(const QString &tag);
     const std::optional<QString> &selected() const { return m_selected; }
     void setSelected(const std::optional<QString> &selected);
+    // A new selection is being read: the published open endpoint is still the one before it.
+    bool selectionPending() const { return m_selectionRevision > m_work->completedRevision(); }
     int responseIndex() const { return m_responseIndex; }
     void setResponseIndex(int index) { update(m_responseIndex, index); }
     bool inputOpen() const { return m_inputOpen; }
@@ -71,6 +73,7 @@ private:
     bool m_showingDetail = false;
     int m_listView = 0;
     quint64 m_sourceRevision = 0;
+    quint64 m_selectionRevision = 0;
     std::shared_ptr<QelAPIEngine> m_engine = std::make_shared<QelAPIEngine>();
     QelLatestWork<QelAPIDerived> *m_work;
 };

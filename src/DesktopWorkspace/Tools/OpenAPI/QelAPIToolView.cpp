@@ -36,9 +36,15 @@ QString counted(qsizetype n, const QString &noun)
     return QString::number(n) + u' ' + noun + (n == 1 ? QString() : u"s"_qs);
 }
 
+// A chosen endpoint shows once it is read, never another endpoint in its place meanwhile.
+bool detailShown(const QelAPIModel &model)
+{
+    return model.showingDetail() && !model.selectionPending();
+}
+
 bool detailOpen(const QelAPIModel &model)
 {
-    return model.showingDetail() && model.derived().current;
+    return detailShown(model) && model.derived().current;
 }
 
 } // namespace
@@ -84,31 +90,26 @@ QString QelAPIToolView::paneText(const QelAPIModel &model)
     const QelAPIDerived &d = model.derived();
     if (isEmpty(model) || d.error)
         return {};
+    if (!detailOpen(model))
+        return d.shownText;
+    const QelAPIEndpoint &e = *d.current;
     QStringList lines;
-    if (detailOpen(model)) {
-        const QelAPIEndpoint &e = *d.current;
-        lines.append(e.id() + (e.summary.isEmpty() ? QString() : u" \u2014 "_qs + e.summary));
-        if (!e.parameters.isEmpty()) {
-            lines << QString() << u"Parameters"_qs;
-            for (const QelAPIField &f : e.parameters)
-                lines.append(u"  "_qs + f.name + u" ("_qs + (f.location == u"body" ? QString() : f.location + u" · "_qs)
-                             + f.type + u')' + (f.required ? u" required"_qs : QString()));
-        }
-        if (e.body) {
-            lines << QString() << u"Request body · "_qs + e.bodyMedia;
-            for (const QelAPIField &f : *e.body)
-                lines.append(u"  "_qs + f.name + u" ("_qs + f.type + u')' + (f.required ? u" required"_qs : QString()));
-        }
-        if (!e.responses.isEmpty()) {
-            lines << QString() << u"Responses"_qs;
-            for (const QelAPIResponse &r : e.responses)
-                lines.append(u"  "_qs + r.code + u' ' + r.description + (r.body.isEmpty() ? QString() : u" · "_qs + r.body));
-        }
-        return lines.join(u'\n');
+    lines.append(e.id() + (e.summary.isEmpty() ? QString() : u" \u2014 "_qs + e.summary));
+    if (!e.parameters.isEmpty()) {
+        lines << QString() << u"Parameters"_qs;
+        for (const QelAPIField &f : e.parameters)
+            lines.append(u"  "_qs + f.name + u" ("_qs + (f.location == u"body" ? QString() : f.location + u" · "_qs)
+                         + f.type + u')' + (f.required ? u" required"_qs : QString()));
     }
-    for (const QelAPIGroup &g : d.groups) {
-        for (const QelAPIEndpoint &e : g.endpoints)
-            lines.append(e.id() + (e.summary.isEmpty() ? QString() : u"  "_qs + e.summary));
+    if (e.body) {
+        lines << QString() << u"Request body · "_qs + e.bodyMedia;
+        for (const QelAPIField &f : *e.body)
+            lines.append(u"  "_qs + f.name + u" ("_qs + f.type + u')' + (f.required ? u" required"_qs : QString()));
+    }
+    if (!e.responses.isEmpty()) {
+        lines << QString() << u"Responses"_qs;
+        for (const QelAPIResponse &r : e.responses)
+            lines.append(u"  "_qs + r.code + u' ' + r.description + (r.body.isEmpty() ? QString() : u" · "_qs + r.body));
     }
     return lines.join(u'\n');
 }
@@ -139,8 +140,11 @@ QelAPIToolView::QelAPIToolView(QelAPIModel &model, QWidget *parent)
     options.accessibilityIdentifier = u"openapi.spec"_qs;
     m_editor = new QelTextArea(options);
     m_editor->setObjectName(u"openapi.spec"_qs);
-    m_editor->setHighlight(&QelAPISpecHighlight::specHighlights);
     m_large = new QelLargeTextInput(m_editor, [this](const QString &text) { m_model.setEditorText(text); });
+    // The beginning of a large spec is shown plain: colouring it would hold the main thread.
+    m_editor->setHighlight([this](const QString &text) {
+        return m_large->isPreviewing() ? QList<QelHighlight>() : QelAPISpecHighlight::specHighlights(text);
+    });
     connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
         if (m_large->isShowing())
             return;
@@ -264,7 +268,7 @@ void QelAPIToolView::updateHeader()
     const QString tag = m_model.activeTag();
     const QString key = empty ? u"empty"_qs
                               : QString::number(m_model.listView()) + u'|' + (d.error ? u"error"_qs : QString())
-                                    + u'|' + (m_model.showingDetail() ? u"detail"_qs : tag + u'|' + d.tags.join(u'\n'));
+                                    + u'|' + (detailShown(m_model) ? u"detail"_qs : tag + u'|' + d.tags.join(u'\n'));
     if (key == m_headerKey && m_outputHeader)
         return;
     m_headerKey = key;
@@ -285,7 +289,7 @@ void QelAPIToolView::updateHeader()
         row->addWidget(views);
         if (!d.error) {
             row->addWidget(new QelBarSeparator);
-            if (m_model.showingDetail()) {
+            if (detailShown(m_model)) {
                 row->addWidget(new QelAPIBackButton([this] {
                     if (m_model.showingDetail())
                         m_model.setShowingDetail(false);
@@ -336,7 +340,7 @@ void QelAPIToolView::updateContent()
     // The tree keeps its collapsed paths across new results while it stays on screen.
     if (shown == m_shown && (shown == Shown::tree || shown == Shown::list) && m_content) {
         if (shown == Shown::tree)
-            static_cast<QelAPIPathTree *>(m_content)->setGroups(d.groups);
+            static_cast<QelAPIPathTree *>(m_content)->setGroups(d.groups, d.paths);
         else
             static_cast<QelAPIEndpointList *>(m_content)->setGroups(d.groups);
         m_contentRevision = revision;
@@ -356,7 +360,7 @@ void QelAPIToolView::updateContent()
                                            u"error"_qs);
         break;
     case Shown::detail: m_content = new QelAPIEndpointDetail(m_model, *d.current); break;
-    case Shown::tree: m_content = new QelAPIPathTree(d.groups, open); break;
+    case Shown::tree: m_content = new QelAPIPathTree(d.groups, d.paths, open); break;
     case Shown::list: m_content = new QelAPIEndpointList(d.groups, open); break;
     case Shown::message:
     case Shown::none: m_content = new QelEmptyMessage(m_model.emptyMessage(), 24); break;

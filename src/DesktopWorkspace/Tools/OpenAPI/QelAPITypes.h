@@ -66,6 +66,15 @@ struct QelAPIGroup
     friend bool operator==(const QelAPIGroup &, const QelAPIGroup &) = default;
 };
 
+// The shown endpoints of one exact path, a node of the path tree.
+struct QelAPIPathNode
+{
+    QString path;
+    QList<std::pair<qsizetype, qsizetype>> endpoints; // group and position in it, in the shown groups
+
+    friend bool operator==(const QelAPIPathNode &, const QelAPIPathNode &) = default;
+};
+
 // First and last editor line (from 1, both included).
 using QelAPILineRange = std::pair<int, int>;
 
@@ -76,6 +85,10 @@ struct QelAPIDerived
     QStringList tags{QStringLiteral("All")};
     QList<QelAPIGroup> groups; // shown endpoints by tag
     int shownCount = 0;
+    // The shown endpoints a line each ("GET /orders  List orders"): the output card's text
+    // while the list or the tree is up. Written with the groups, off the main thread.
+    QString shownText;
+    QList<QelAPIPathNode> paths; // the shown endpoints by path, in the order the groups first show it
     std::optional<QelAPIEndpoint> current; // the open endpoint
     std::optional<QString> error;
     QString server;

@@ -137,6 +137,58 @@ private Q_SLOTS:
             QCOMPARE(model.emptyMessage(), u"No endpoints match"_qs);
     }
 
+    void shownTextFollowsTheNewestFilter()
+    {
+        QelAPIModel model;
+        settle(model);
+        model.setQuery(u"orders"_qs);
+        model.setQuery(u"customer"_qs);
+        settle(model);
+        QCOMPARE(model.derived().shownText, u"GET /customers  List customers\nGET /customers/{id}  Retrieve a customer"_qs);
+        model.setQuery(u"get /orders"_qs);
+        model.setTag(u"Customers"_qs);
+        settle(model);
+        QCOMPARE(model.derived().shownText, QString());
+        model.setTag(u"All"_qs);
+        settle(model);
+        QCOMPARE(model.derived().shownText, u"GET /orders  List orders\nGET /orders/{id}  Retrieve an order"_qs);
+    }
+
+    void paths_data()
+    {
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("nodes");
+        QTest::addRow("sample") << QString() << QString()
+                                << QStringList{u"/orders 2"_qs, u"/orders/{id} 3"_qs, u"/customers 1"_qs,
+                                               u"/customers/{id} 1"_qs, u"/auth/token 1"_qs};
+        QTest::addRow("filtered") << QString() << u"get /"_qs
+                                  << QStringList{u"/orders 1"_qs, u"/orders/{id} 1"_qs, u"/customers 1"_qs,
+                                                 u"/customers/{id} 1"_qs};
+        QTest::addRow("one path across tags, first shown first")
+            << u"paths:\n  /a:\n    get: {tags: [T]}\n  /b:\n    get: {tags: [U]}\n    post: {tags: [T]}"_qs << QString()
+            << QStringList{u"/a 1"_qs, u"/b 2"_qs};
+    }
+    void paths()
+    {
+        QFETCH(QString, spec);
+        QFETCH(QString, query);
+        QFETCH(QStringList, nodes);
+        QelAPIModel model;
+        if (!spec.isEmpty())
+            model.replaceInput(spec);
+        model.setQuery(query);
+        settle(model);
+        const QelAPIDerived &d = model.derived();
+        QStringList shown;
+        for (const QelAPIPathNode &node : d.paths) {
+            shown.append(node.path + u' ' + QString::number(node.endpoints.size()));
+            for (const auto &[group, position] : node.endpoints)
+                QCOMPARE(d.groups.at(group).endpoints.at(position).path, node.path);
+        }
+        QCOMPARE(shown, nodes);
+    }
+
     void replaceInput()
     {
         QelAPIModel model;

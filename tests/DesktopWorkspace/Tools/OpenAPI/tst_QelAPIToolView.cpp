@@ -2,13 +2,16 @@
 #include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelEmptyMessage.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIEndpointDetail.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIEndpointRows.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIToolView.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 
@@ -137,9 +140,60 @@ private Q_SLOTS:
         settle(model, view);
         QCOMPARE(model.query(), u"customers"_qs);
         QCOMPARE(view.outputCard()->pane()->findCount(), 2);
+        QCOMPARE(view.outputCard()->pane()->value().value_or(QString()),
+                 u"GET /customers  List customers\nGET /customers/{id}  Retrieve a customer"_qs);
         view.outputCard()->pane()->setFindQuery(QString());
         settle(model, view);
         QCOMPARE(view.outputCard()->pane()->findCount(), std::nullopt);
+    }
+
+    // The published open endpoint is read off the main thread: until the chosen one is read,
+    // the list stays rather than another endpoint's detail.
+    void openingShowsOnlyTheChosenEndpoint()
+    {
+        QelAPIModel model;
+        QelAPIToolView view(model);
+        view.show();
+        settle(model, view);
+        auto *list = contentAs<QelAPIEndpointList>(view);
+        QVERIFY(list);
+        const auto chosen = std::find_if(list->rows().cbegin(), list->rows().cend(), [](const QelAPIEndpointRows::Row &row) {
+            return row.endpoint && row.endpoint->id() == u"GET /customers";
+        });
+        QVERIFY(chosen != list->rows().cend());
+        list->press(chosen - list->rows().cbegin());
+        QStringList shown;
+        QElapsedTimer clock;
+        clock.start();
+        while ((model.work().isWorking() || !contentAs<QelAPIEndpointDetail>(view)) && clock.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            if (auto *detail = contentAs<QelAPIEndpointDetail>(view); detail && !shown.contains(detail->endpoint().id()))
+                shown.append(detail->endpoint().id());
+            const QStringList facts = view.status()->facts();
+            if (facts.size() == 1 && !shown.contains(facts.front()))
+                shown.append(facts.front());
+        }
+        QCOMPARE(shown, QStringList{u"GET /customers"_qs});
+        QVERIFY(view.outputHeader()->findChild<QWidget *>(u"openapi.back"_qs));
+    }
+
+    // The beginning of a large spec is plain text; a spec that fits is coloured.
+    void largeSpecPreviewIsPlain()
+    {
+        QelAPIModel model;
+        QelAPIToolView view(model);
+        view.show();
+        settle(model, view);
+        QTRY_VERIFY(!view.editor()->restyleScheduled());
+        QVERIFY(!view.editor()->lastHighlights().isEmpty());
+        QString spec = u"openapi: 3.0.0\npaths:\n"_qs;
+        for (int n = 0; spec.size() <= QelLargeTextPreview::threshold; ++n)
+            spec += u"  /r"_qs + QString::number(n) + u":\n    get:\n      summary: Read resource "_qs + QString::number(n) + u'\n';
+        model.replaceInput(spec);
+        settle(model, view);
+        QTRY_VERIFY(!view.editor()->restyleScheduled());
+        QVERIFY(view.editor()->lastHighlights().isEmpty());
+        QCOMPARE(view.status()->text(), u"OpenAPI 3.0.0"_qs);
     }
 };
 
