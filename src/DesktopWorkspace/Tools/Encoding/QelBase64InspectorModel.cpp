@@ -66,9 +66,12 @@ QelBase64Inspection::Decoded base64Decode(QStringView text, bool urlSafe)
 
 void QelBase64InspectorModel::load(const QString &text)
 {
+    // Read before the input changes, so that the work the new input starts (the editor's line
+    // table on the pool) lands after this walk, not straight after it in the same frame.
+    const std::optional<bool> urlSafe = shownAlphabet(QelBase64Inspection::payloadView(text));
     setInput(text);
     setMode(0);
-    if (const std::optional<bool> urlSafe = shownAlphabet(QelBase64Inspection::payloadView(text)))
+    if (urlSafe)
         setUrlSafe(*urlSafe);
 }
 
