@@ -1,8 +1,10 @@
 // The main thread while 20 MB land in the Base64 inspector and in Encode & Escape: from the
 // paste until the page shows the result worked out in the background, a 1 ms timer records
 // the longest gap between its ticks, which is the longest time the main thread was busy.
-// "stall_ms" is that gap; the wall time is paste to result. Each runs with the input pane open
-// and closed, which tells the page's own share from the editor's.
+// "stall_ms" is that gap, "stall_cpu_ms" the longest stretch of the main thread's own CPU time
+// between two ticks (a gap on a loaded machine also holds waiting for a processor); the wall
+// time is paste to result. Each runs with the input pane open and closed, which tells the
+// page's own share from the editor's.
 
 #include "DesktopWorkspace/Kit/QelCopyFlash.h"
 #include "QelGapProbe.h"
@@ -46,6 +48,7 @@ void BM_Base64Inspector_Paste20MB(benchmark::State &state)
 {
     const QString input = pngBase64();
     double stall = 0;
+    double stallCpu = 0;
     for (auto _ : state) {
         QelBase64InspectorModel model;
         QelBase64InspectorView view(model, {});
@@ -58,15 +61,22 @@ void BM_Base64Inspector_Paste20MB(benchmark::State &state)
             model.load(input);
             pasted = true;
         });
-        stall = std::max(stall, QuillboxBench::longestStall([&] { return pasted && view.shown().input.isSharedWith(input); }));
+        QuillboxBench::GapProbe probe;
+        while (!(pasted && view.shown().input.isSharedWith(input)))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        probe.tick();
+        stall = std::max(stall, probe.worst());
+        stallCpu = std::max(stallCpu, probe.worstCpu());
     }
     state.counters["stall_ms"] = stall;
+    state.counters["stall_cpu_ms"] = stallCpu;
 }
 
 void BM_Escape_Paste20MB(benchmark::State &state)
 {
     const QString input = text();
     double stall = 0;
+    double stallCpu = 0;
     for (auto _ : state) {
         QelEscapeModel model;
         QelUtilityModel utility;
@@ -81,9 +91,15 @@ void BM_Escape_Paste20MB(benchmark::State &state)
             utility.setInput(ToolKind::base64, input);
             pasted = true;
         });
-        stall = std::max(stall, QuillboxBench::longestStall([&] { return pasted && view.shown().input.isSharedWith(input); }));
+        QuillboxBench::GapProbe probe;
+        while (!(pasted && view.shown().input.isSharedWith(input)))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        probe.tick();
+        stall = std::max(stall, probe.worst());
+        stallCpu = std::max(stallCpu, probe.worstCpu());
     }
     state.counters["stall_ms"] = stall;
+    state.counters["stall_cpu_ms"] = stallCpu;
 }
 
 } // namespace

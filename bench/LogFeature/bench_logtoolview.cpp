@@ -53,6 +53,7 @@ void BM_TwentyMegabyteLog(benchmark::State &bench)
             probe.tick();
             bench.counters["load_stall_ms"] = probe.worst();
             bench.counters["load_stall_cpu_ms"] = probe.worstCpu();
+            std::fprintf(stderr, "load stall began at %.4f s\n", probe.worstBegan());
         }
         {
             view.editor()->textView()->setFocus();

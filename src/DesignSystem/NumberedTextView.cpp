@@ -506,10 +506,15 @@ void NumberedTextView::landLineStarts(CountedLines counted)
     const qsizetype topOffset = offsetAt(QPointF(0, 0));
     const bool caretShown = viewport()->rect().intersects(cursorRect());
     const int knownLast = lines() - 1;
+    const qreal laidOutWidth = textWidth();
     HostPlatform::releaseOnPool(std::exchange(m_lineStarts, std::move(counted.starts)));
     if (!m_formats.isEmpty())
         m_formats.replaceLines(knownLast, 1, lines() - knownLast);
-    m_layouts.clear();
+    // The lines known so far keep their starts, and so a long line keeps its pieces (cutting a
+    // line of megabytes takes milliseconds); only the last known line, which ran to the end of
+    // the text, is cut by the full table.
+    if (lines() - 1 > knownLast)
+        m_layouts.remove(knownLast);
     m_listedFrom = std::numeric_limits<qsizetype>::max();
     m_anchor = snapped(m_anchor);
     m_position = snapped(m_position);
@@ -518,6 +523,11 @@ void NumberedTextView::landLineStarts(CountedLines counted)
     if (lines() > visibleRowCount())
         verticalScrollBar()->setRange(0, lines() - visibleRowCount());
     m_replacingText = false;
+    // A wider number strip narrows the text: every line is cut and laid out again.
+    if (textWidth() != laidOutWidth)
+        m_layouts.clear();
+    else
+        forgetAllLayouts();
     if (counted.counted && counted.wrapped == wraps() && m_spacers.isEmpty()) {
         // At another width than expected only the listed lines are counted again, as after a
         // resize.
@@ -527,6 +537,9 @@ void NumberedTextView::landLineStarts(CountedLines counted)
     } else {
         resetRows();
     }
+    // The estimates give way to the rows of the pieces kept.
+    for (auto it = m_layouts.cbegin(); it != m_layouts.cend(); ++it)
+        syncRows(it.key(), *it.value());
     updateScrollBars();
     verticalScrollBar()->setValue(m_rows.rowOf(lineOfOffset(topOffset)));
     if (caretShown)

@@ -980,6 +980,60 @@ private Q_SLOTS:
         }
     }
 
+    // The pieces a long line was cut into before the pool's line table came stay in use once it
+    // lands: the rows on screen, the caret and the scroll range are those of a view given the
+    // whole table at once.
+    void longLineKeepsItsPiecesWhenTheTableLands_data()
+    {
+        QTest::addColumn<bool>("wraps");
+        QTest::addColumn<bool>("numbered");
+        QTest::addColumn<QString>("rest");
+        const QString lines = QStringLiteral("\nrow").repeated(300'000);
+        QTest::newRow("one line, wrapped") << true << true << QString();
+        QTest::newRow("one line, unwrapped") << false << true << QString();
+        QTest::newRow("lines after, unnumbered") << true << false << lines;
+        QTest::newRow("lines after, the strip widens") << false << true << lines;
+    }
+
+    void longLineKeepsItsPiecesWhenTheTableLands()
+    {
+        QFETCH(bool, wraps);
+        QFETCH(bool, numbered);
+        QFETCH(QString, rest);
+        const QString chunk = QStringLiteral("QmFzZTY0IGJsb2Ig+/==");
+        const QString text = chunk.repeated(rest.isEmpty() ? 60'000 : 3'000) + rest; // no space
+        NumberedTextView view;
+        NumberedTextView reference;
+        for (NumberedTextView* shown : {&view, &reference}) {
+            shown->setFont(CraftelFont::monospaced(12));
+            shown->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+            shown->setShowsLineNumbers(numbered);
+            // Both keep one width throughout, whatever their rows.
+            shown->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            shown->resize(500, 400);
+            shown->show();
+            QVERIFY(QTest::qWaitForWindowExposed(shown));
+        }
+        view.setText(text);
+        const QRectF screen(view.viewport()->rect());
+        QVERIFY(!view.visibleLines(screen).isEmpty()); // laid out before the table comes
+        reference.setTextWithLineStarts(text, NumberedTextView::lineStarts(text));
+        QTRY_COMPARE(view.lineStarts().size(), reference.lineStarts().size());
+        QTest::qWait(50);
+        const QList<NumberedTextView::VisibleLine> shown = view.visibleLines(screen);
+        const QList<NumberedTextView::VisibleLine> expected = reference.visibleLines(screen);
+        QCOMPARE(shown.size(), expected.size());
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QCOMPARE(shown.at(i).line, expected.at(i).line);
+            QCOMPARE(shown.at(i).column, expected.at(i).column);
+            QCOMPARE(shown.at(i).bounds, expected.at(i).bounds);
+            QCOMPARE(shown.at(i).layout->text(), expected.at(i).layout->text());
+        }
+        QCOMPARE(view.cursorRect(), reference.cursorRect());
+        QCOMPARE(view.verticalScrollBar()->maximum(), reference.verticalScrollBar()->maximum());
+        QCOMPARE(view.horizontalScrollBar()->maximum(), reference.horizontalScrollBar()->maximum());
+    }
+
     // A line of megabytes is laid out in pieces, only those on screen, and the caret, the keys
     // and the mouse go across a piece's edge as across any other character.
     void longLineIsLaidOutInPieces_data()

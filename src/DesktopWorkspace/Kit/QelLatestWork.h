@@ -153,6 +153,8 @@ private:
                 [guard, revision, output] {
                     if (auto *self = static_cast<QelLatestWork *>(guard.data()))
                         self->finish(revision, std::move(*output));
+                    else if (*output)
+                        release(std::move(**output));
                 },
                 Qt::QueuedConnection);
         });
@@ -161,7 +163,8 @@ private:
 
     void dropPending() override { m_pending.reset(); }
 
-    // A replaced output may hold millions of lines: it is freed on the pool, not on the main thread.
+    // A replaced or dropped output may hold millions of lines: it is freed on the pool, not on
+    // the main thread.
     static void release(Output &&replaced) { qelReleaseOnPool(std::move(replaced)); }
 
     void finish(quint64 revision, std::optional<Output> output)
@@ -172,6 +175,8 @@ private:
             Q_EMIT valueChanged();
             endSignpostInterval("Publish", publish);
             didPublish(revision);
+        } else if (output) {
+            release(std::move(*output)); // stale, and as large as any other
         }
         drain();
     }

@@ -28,6 +28,18 @@ QelLatestWork<int>::Job gatedJob(const std::shared_ptr<Gate> &gate, int output)
     };
 }
 
+// An output that notes the thread its last copy is freed on.
+struct Noted
+{
+    struct Note
+    {
+        explicit Note(std::atomic<QThread *> *where) : freedOn(where) {}
+        ~Note() { freedOn->store(QThread::currentThread()); }
+        std::atomic<QThread *> *freedOn;
+    };
+    std::shared_ptr<Note> note;
+};
+
 } // namespace
 
 class TestQelLatestWork : public QObject
@@ -44,6 +56,8 @@ private Q_SLOTS:
     void equalOutputStillNotifiesValue();
     void destructionWithJobRunningReturnsAtOnce();
     void whenIdleWaitsForTheNewestPublication();
+    void droppedOutputIsFreedOffTheMainThread_data();
+    void droppedOutputIsFreedOffTheMainThread();
 };
 
 void TestQelLatestWork::publishesOnlyTheNewestRevision()
@@ -216,4 +230,45 @@ void TestQelLatestWork::whenIdleWaitsForTheNewestPublication()
 }
 
 QTEST_GUILESS_MAIN(TestQelLatestWork)
+
+void TestQelLatestWork::droppedOutputIsFreedOffTheMainThread_data()
+{
+    QTest::addColumn<QString>("drop");
+    QTest::newRow("cancelled") << QStringLiteral("cancel");
+    QTest::newRow("overtaken") << QStringLiteral("overtake");
+    QTest::newRow("owner gone") << QStringLiteral("destroy");
+}
+
+// A dropped output is as large as a published one, and freeing megabytes takes longer than a
+// frame lasts.
+void TestQelLatestWork::droppedOutputIsFreedOffTheMainThread()
+{
+    QFETCH(QString, drop);
+    std::atomic<QThread *> freedOn = nullptr;
+    auto gate = std::make_shared<Gate>();
+    const auto job = [gate, &freedOn] {
+        gate->entered.release();
+        gate->open.acquire();
+        return Noted{std::make_shared<Noted::Note>(&freedOn)};
+    };
+    {
+        QelLatestWork<Noted> work(Noted{});
+        work.submit(true, job);
+        QVERIFY(QTest::qWaitFor([&] { return gate->entered.tryAcquire(); }));
+        if (drop == QLatin1String("cancel"))
+            work.cancel();
+        else if (drop == QLatin1String("overtake"))
+            work.submit(true, [] { return Noted{}; });
+        if (drop != QLatin1String("destroy")) {
+            gate->open.release();
+            QVERIFY(QTest::qWaitFor([&] { return freedOn.load() != nullptr; }));
+        }
+    }
+    if (drop == QLatin1String("destroy")) {
+        gate->open.release();
+        QVERIFY(QTest::qWaitFor([&] { return freedOn.load() != nullptr; }));
+    }
+    QVERIFY(freedOn.load() != QThread::currentThread());
+}
+
 #include "tst_qellatestwork.moc"

@@ -16,6 +16,20 @@ bool withinAllocationLimit(const QSize &size)
     return size.isValid() && (limitBytes <= 0 || qint64(size.width()) * size.height() * 4 <= limitBytes);
 }
 
+// The alphabet the Base64 part shows: URL-safe once it holds "-" or "_" anywhere, else standard
+// once it holds "+" or "/", else none. One walk over a paste of megabytes, eight units at a
+// time: a URL-safe character ends it, and past a standard one only a URL-safe one can change
+// the answer.
+std::optional<bool> shownAlphabet(QStringView payload)
+{
+    const qsizetype first = HostPlatform::Text::indexOfAny(payload, u"-_+/");
+    if (first == payload.size())
+        return std::nullopt;
+    if (payload[first] == u'-' || payload[first] == u'_')
+        return true;
+    return HostPlatform::Text::indexOfAny(payload, u"-_", first + 1) < payload.size();
+}
+
 } // namespace
 
 std::optional<QSize> base64ImagePixels(QByteArrayView bytes)
@@ -52,15 +66,13 @@ QelBase64Inspection::Decoded base64Decode(QStringView text, bool urlSafe)
 
 void QelBase64InspectorModel::load(const QString &text)
 {
+    // Read before the input changes, so that the work the new input starts (the editor's line
+    // table on the pool) lands after this walk, not straight after it in the same frame.
+    const std::optional<bool> urlSafe = shownAlphabet(QelBase64Inspection::payloadView(text));
     setInput(text);
     setMode(0);
-    // Looks at the Base64 part without a copy of it, eight units at a time: pastes run to
-    // megabytes.
-    const QStringView payload = QelBase64Inspection::payloadView(text);
-    if (HostPlatform::Text::indexOfAny(payload, u"-_") < payload.size())
-        setUrlSafe(true);
-    else if (HostPlatform::Text::indexOfAny(payload, u"+/") < payload.size())
-        setUrlSafe(false);
+    if (urlSafe)
+        setUrlSafe(*urlSafe);
 }
 
 QString QelBase64InspectorModel::outputText() const

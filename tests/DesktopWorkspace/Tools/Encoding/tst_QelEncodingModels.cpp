@@ -37,6 +37,15 @@ private Q_SLOTS:
         QTest::addRow("standard") << u"aGk/Pg=="_qs << true << false;
         QTest::addRow("neither keeps it") << u"aGVsbG8="_qs << true << true;
         QTest::addRow("data prefix slash ignored") << u"data:image/png;base64,aGVsbG8="_qs << true << true;
+        // Long payloads, so the deciding character lies past the first blocks of units.
+        const QString plain(4099, u'A');
+        QTest::addRow("URL-safe at the start") << u'_' + plain << false << true;
+        QTest::addRow("URL-safe at the end") << plain + u'-' << false << true;
+        QTest::addRow("standard at the start") << u'/' + plain << true << false;
+        QTest::addRow("standard at the end") << plain + u'+' << true << false;
+        QTest::addRow("standard first, URL-safe at the end") << u'+' + plain + u'_' << false << true;
+        QTest::addRow("URL-safe first, standard at the end") << u'-' + plain + u'/' << false << true;
+        QTest::addRow("none in a long payload") << plain << true << true;
     }
     void loadChoosesTheAlphabet()
     {
