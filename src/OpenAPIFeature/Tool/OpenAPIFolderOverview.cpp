@@ -123,7 +123,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        paintOpenAPICard(painter, rect(), true);
+        paintOpenAPICard(painter, rect());
     }
 };
 

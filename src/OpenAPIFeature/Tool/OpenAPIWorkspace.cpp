@@ -273,6 +273,7 @@ QWidget *OpenAPIWorkspace::makeRequestTab()
     m_readiness = new DesignSystem::LibraryLabel(QString(), u"info.circle"_qs, tab);
     m_readiness->setFont(CraftelFont::system(11));
     m_readiness->setForeground(CraftelColor::tertiaryText);
+    m_readiness->setWordWrap(true);
     m_readiness->setObjectName(u"openapi.readiness"_qs);
     layout->addWidget(m_readiness);
 

@@ -40,6 +40,16 @@ NativeEditor::CodeEditor *workspaceCodeView(const QString &text, qreal fontSize,
     return editor;
 }
 
+QWidget *workspaceCodeCard(NativeEditor::CodeEditor *editor, QWidget *parent)
+{
+    auto *card = new OpenAPIPanel(parent);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 0, 0, 0);
+    editor->setParent(card);
+    layout->addWidget(editor);
+    return card;
+}
+
 WorkspaceOutline::WorkspaceOutline(QWidget *parent)
     : QWidget(parent)
 {
@@ -48,7 +58,7 @@ WorkspaceOutline::WorkspaceOutline(QWidget *parent)
 void WorkspaceOutline::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintOpenAPICard(painter, rect(), false);
+    paintOpenAPICard(painter, rect());
 }
 
 WorkspaceRow::WorkspaceRow(QWidget *parent)
@@ -88,7 +98,7 @@ void WorkspaceSection::addRow(QWidget *row)
 void WorkspaceSection::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintOpenAPICard(painter, rect(), true);
+    paintOpenAPICard(painter, rect());
 }
 
 OpenAPIResponsesTab::OpenAPIResponsesTab(OpenAPIToolState &state, const OpenAPISpec::Endpoint &endpoint,
@@ -166,7 +176,7 @@ void OpenAPIResponsesTab::rebuild()
         m_layout->addWidget(m_empty);
     } else {
         m_view = workspaceCodeView(text, 11, true, this);
-        m_layout->addWidget(m_view);
+        m_layout->addWidget(workspaceCodeCard(m_view, this));
     }
     m_layout->addStretch(1);
 }
@@ -239,7 +249,7 @@ OpenAPICodeTab::OpenAPICodeTab(OpenAPIToolState &state, AppContracts::ClipboardS
     layout->addLayout(toolbar);
 
     m_view = workspaceCodeView(QString(), 11, false, this);
-    layout->addWidget(m_view);
+    layout->addWidget(workspaceCodeCard(m_view, this));
     layout->addStretch(1);
     connect(&m_state, &OpenAPIToolState::languageChanged, this, &OpenAPICodeTab::refresh);
     connect(&m_state, &OpenAPIToolState::draftsChanged, this, &OpenAPICodeTab::refresh);

@@ -36,8 +36,11 @@ class OpenAPIToolState;
 
 // A read-only JSON or plain-text view at `fontSize`, as high as the workspace's height rule gives.
 NativeEditor::CodeEditor *workspaceCodeView(const QString &text, qreal fontSize, bool json, QWidget *parent);
+// `editor` moved onto a card drawn as an explorer pane, as high as the editor.
+QWidget *workspaceCodeCard(NativeEditor::CodeEditor *editor, QWidget *parent);
 
-// A hairline outline of radius 10 over its children.
+// A hairline outline of radius 10 over its children. It stands on the pane's surface, so it is
+// drawn filled with that colour: a card's fill is what keeps its painting quick.
 class WorkspaceOutline : public QWidget
 {
     Q_OBJECT
