@@ -6,6 +6,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/LibraryIcon.h"
 
 #include <QAccessible>
@@ -68,6 +69,7 @@ OpenAPINavigatorList::OpenAPINavigatorList(OpenAPIToolState &state, DesignSystem
     }();
     Q_UNUSED(accessibleRows);
     setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBar(new DesignSystem::FlatScrollBar(Qt::Vertical));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
