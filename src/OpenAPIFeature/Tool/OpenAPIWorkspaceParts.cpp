@@ -40,14 +40,23 @@ NativeEditor::CodeEditor *workspaceCodeView(const QString &text, qreal fontSize,
     return editor;
 }
 
-QWidget *workspaceCodeCard(NativeEditor::CodeEditor *editor, QWidget *parent)
+WorkspaceCodeCard::WorkspaceCodeCard(NativeEditor::CodeEditor *editor, QWidget *parent)
+    : OpenAPIPanel(parent)
+    , m_editor(editor)
 {
-    auto *card = new OpenAPIPanel(parent);
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(0, 0, 0, 0);
-    editor->setParent(card);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    editor->setParent(this);
     layout->addWidget(editor);
-    return card;
+}
+
+// The layout has placed the editor by now.
+void WorkspaceCodeCard::resizeEvent(QResizeEvent *event)
+{
+    OpenAPIPanel::resizeEvent(event);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(m_editor->rect()), 10, 10);
+    m_editor->setMask(QRegion(shape.toFillPolygon().toPolygon()));
 }
 
 WorkspaceOutline::WorkspaceOutline(QWidget *parent)
@@ -176,7 +185,7 @@ void OpenAPIResponsesTab::rebuild()
         m_layout->addWidget(m_empty);
     } else {
         m_view = workspaceCodeView(text, 11, true, this);
-        m_layout->addWidget(workspaceCodeCard(m_view, this));
+        m_layout->addWidget(new WorkspaceCodeCard(m_view, this));
     }
     m_layout->addStretch(1);
 }
@@ -249,7 +258,7 @@ OpenAPICodeTab::OpenAPICodeTab(OpenAPIToolState &state, AppContracts::ClipboardS
     layout->addLayout(toolbar);
 
     m_view = workspaceCodeView(QString(), 11, false, this);
-    layout->addWidget(workspaceCodeCard(m_view, this));
+    layout->addWidget(new WorkspaceCodeCard(m_view, this));
     layout->addStretch(1);
     connect(&m_state, &OpenAPIToolState::languageChanged, this, &OpenAPICodeTab::refresh);
     connect(&m_state, &OpenAPIToolState::draftsChanged, this, &OpenAPICodeTab::refresh);

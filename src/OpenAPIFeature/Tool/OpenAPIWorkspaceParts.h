@@ -2,6 +2,7 @@
 
 #include "OpenAPIFeature/Engine/OpenAPISpec.h"
 #include "OpenAPIFeature/Explorer/OpenAPIRequestPreview.h"
+#include "OpenAPIFeature/Tool/OpenAPIPanel.h"
 
 #include "DesignSystem/CraftelDynamicColor.h"
 #include "DesignSystem/ToolSegmented.h"
@@ -36,8 +37,21 @@ class OpenAPIToolState;
 
 // A read-only JSON or plain-text view at `fontSize`, as high as the workspace's height rule gives.
 NativeEditor::CodeEditor *workspaceCodeView(const QString &text, qreal fontSize, bool json, QWidget *parent);
-// `editor` moved onto a card drawn as an explorer pane, as high as the editor.
-QWidget *workspaceCodeCard(NativeEditor::CodeEditor *editor, QWidget *parent);
+// A code editor on a card drawn as an explorer pane: inside its hairline, clipped to a rounded
+// rectangle of radius 10, so the editor's opaque scroll bar leaves the card's corners alone.
+class WorkspaceCodeCard : public OpenAPIPanel
+{
+    Q_OBJECT
+
+public:
+    WorkspaceCodeCard(NativeEditor::CodeEditor *editor, QWidget *parent);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    NativeEditor::CodeEditor *m_editor;
+};
 
 // A hairline outline of radius 10 over its children. It stands on the pane's surface, so it is
 // drawn filled with that colour: a card's fill is what keeps its painting quick.

@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(pane.state.responseStatus(), u"404"_qs);
         QVERIFY(tab->contentView());
         QVERIFY(tab->contentView()->text().contains(u"\"id\""_qs));
-        QVERIFY(qobject_cast<OpenAPIPanel *>(tab->contentView()->parentWidget()));
+        QVERIFY(qobject_cast<WorkspaceCodeCard *>(tab->contentView()->parentWidget()));
         // An example but no schema.
         pane.state.setResponseTab(u"Schema"_qs);
         QTest::qWait(0);
@@ -255,11 +255,16 @@ private Q_SLOTS:
         QVERIFY(tab);
         QCOMPARE(tab->codeView()->text(), pane.workspace->preview().curlCommand());
         QCOMPARE(tab->codeView()->height(), 180);
-        // The card drawn as a pane around the code is exactly as high as the editor.
-        auto *card = qobject_cast<OpenAPIPanel *>(tab->codeView()->parentWidget());
+        // The card drawn as a pane frames the code within its hairline, its corners clear.
+        auto *card = qobject_cast<WorkspaceCodeCard *>(tab->codeView()->parentWidget());
         QVERIFY(card);
         pane.workspace->show();
-        QTRY_COMPARE(card->height(), 180);
+        QTRY_COMPARE(card->height(), 182);
+        QCOMPARE(tab->codeView()->geometry(), card->rect().adjusted(1, 1, -1, -1));
+        const QRect editor = tab->codeView()->rect();
+        QVERIFY(!tab->codeView()->mask().contains(editor.topRight()));
+        QVERIFY(!tab->codeView()->mask().contains(editor.bottomLeft()));
+        QVERIFY(tab->codeView()->mask().contains(editor.center()));
         pane.state.setLanguage(u"JavaScript"_qs);
         QCOMPARE(tab->codeView()->text(), pane.workspace->preview().fetchCode());
         QCOMPARE(tab->languagePicker()->currentText(), u"JavaScript"_qs);
