@@ -21,6 +21,13 @@ void paintOpenAPICard(QPainter &painter, const QRectF &rect)
     DesignSystem::paintSurfaceCard(painter, rect, 10);
 }
 
+void clipOpenAPICard(QWidget &card)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(card.rect()), 10, 10);
+    card.setMask(QRegion(shape.toFillPolygon().toPolygon()));
+}
+
 OpenAPIPanel::OpenAPIPanel(QWidget *parent)
     : QWidget(parent)
 {

@@ -16,6 +16,8 @@ void paintOpenAPIPanel(QPainter &painter, const QRectF &rect);
 
 // A card inside a pane: surface fill, corner radius 10 and a hairline inside the edge.
 void paintOpenAPICard(QPainter &painter, const QRectF &rect);
+// Clips a card and its children to its rounded shape, for each new size.
+void clipOpenAPICard(QWidget &card);
 
 // A plain container drawn as an explorer pane.
 class OpenAPIPanel : public QWidget

@@ -70,6 +70,12 @@ void WorkspaceOutline::paintEvent(QPaintEvent *)
     paintOpenAPICard(painter, rect());
 }
 
+void WorkspaceOutline::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    clipOpenAPICard(*this);
+}
+
 WorkspaceRow::WorkspaceRow(QWidget *parent)
     : QWidget(parent)
 {
@@ -108,6 +114,12 @@ void WorkspaceSection::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintOpenAPICard(painter, rect());
+}
+
+void WorkspaceSection::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    clipOpenAPICard(*this);
 }
 
 OpenAPIResponsesTab::OpenAPIResponsesTab(OpenAPIToolState &state, const OpenAPISpec::Endpoint &endpoint,

@@ -53,8 +53,9 @@ private:
     NativeEditor::CodeEditor *m_editor;
 };
 
-// A hairline outline of radius 10 over its children. It stands on the pane's surface, so it is
-// drawn filled with that colour: a card's fill is what keeps its painting quick.
+// A hairline outline of radius 10 over its children, which it clips to its corners. It stands
+// on the pane's surface, so it is drawn filled with that colour: a card's fill is what keeps
+// its painting quick.
 class WorkspaceOutline : public QWidget
 {
     Q_OBJECT
@@ -64,6 +65,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 };
 
 // A row with a hairline along its bottom edge.
@@ -78,7 +80,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// A section card: a 36-point title strip over its rows, on the surface, outlined.
+// A section card: a 36-point title strip over its rows, on the surface, outlined, its children
+// clipped to its corners.
 class WorkspaceSection : public QWidget
 {
     Q_OBJECT
@@ -92,6 +95,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QString m_title;
