@@ -37,6 +37,7 @@ class OpenAPIToolState;
 
 // A read-only JSON or plain-text view at `fontSize`, as high as the workspace's height rule gives.
 NativeEditor::CodeEditor *workspaceCodeView(const QString &text, qreal fontSize, bool json, QWidget *parent);
+
 // A code editor on a card drawn as an explorer pane: inside its hairline, clipped to a rounded
 // rectangle of radius 10, so the editor's opaque scroll bar leaves the card's corners alone.
 class WorkspaceCodeCard : public OpenAPIPanel
