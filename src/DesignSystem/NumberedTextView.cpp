@@ -546,6 +546,7 @@ void NumberedTextView::landLineStarts(CountedLines counted)
         ensureCursorVisible();
     viewport()->update();
     m_gutter->update();
+    Q_EMIT linesCounted();
 }
 
 void NumberedTextView::setTextWithLineStarts(const QString& text, QList<qsizetype> starts)
@@ -963,7 +964,8 @@ void NumberedTextView::resetRows(std::optional<qsizetype> longest)
 }
 
 // The font, the width or the wrapping changed: every line is laid out again, and the line at
-// the top stays at the top.
+// the top stays at the top. A line table still on its way counts rows for the old look, which
+// would be counted again here when it lands; one for the new look is asked for instead.
 void NumberedTextView::relayout()
 {
     const int topLine = m_rows.lineCount() == lines() ? m_rows.lineAtRow(topRow()) : 0;
@@ -971,6 +973,8 @@ void NumberedTextView::relayout()
     m_rowHeight = std::max<qreal>({metrics.lineSpacing(), m_minimumRowHeight, 1});
     m_rowTextOffset = m_minimumRowHeight > metrics.lineSpacing() ? std::floor((m_rowHeight - metrics.lineSpacing()) / 2) : 0;
     m_charWidth = std::max<qreal>(metrics.averageCharWidth(), 1);
+    if (m_scanPending)
+        scanInBackground();
     m_layouts.clear();
     resetRows();
     updateScrollBars();

@@ -108,6 +108,11 @@ public:
         settle();
         return m_lineStarts;
     }
+    // Whether that table is still on its way; linesCounted() follows.
+    bool isCountingLines() const { return m_scanPending; }
+    // The line starts known now, never made here: the whole table, or while the lines are
+    // counted those read of the text's start, which hold every line visibleLines() gives.
+    const QList<qsizetype>& knownLineStarts() const { return m_lineStarts; }
     int lineCount() const
     {
         settle();
@@ -251,6 +256,9 @@ Q_SIGNALS:
     void lineNumberTrailingPaddingChanged();
     void lineTintsChanged();
     void lineNumberColorsChanged();
+    // The line table of a whole new text of megabytes is in place: come from the pool, or made
+    // here when something asked for it first.
+    void linesCounted();
 
 protected:
     bool event(QEvent* event) override;

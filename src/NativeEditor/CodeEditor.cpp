@@ -38,8 +38,10 @@ CodeEditor::CodeEditor(const QString& text, const EditorConfiguration& configura
     m_view->viewport()->setAutoFillBackground(false);
     m_view->setAutoFillBackground(false);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_view->setText(text);
+    // The font and the wrapping first: a text of megabytes is counted into rows on the pool by
+    // the look it is given with.
     applyConfiguration();
+    m_view->setText(text);
     m_highlighter->highlight(m_view, m_configuration.language);
     m_gutter->setTextView(m_view);
     applyGutter();
@@ -64,10 +66,12 @@ void CodeEditor::setText(const QString& text)
     if (sameText(text, m_view->text()))
         return;
     const qsizetype caret = m_view->selectedRange().start;
-    m_view->setText(text);
-    m_view->setSelectedRange(std::min(caret, text.size()), 0);
+    // The gutter takes its width for the new count first, so that a text of megabytes is
+    // counted into rows on the pool at the width it is shown at.
     m_gutter->rebuild(text);
     layoutChildren();
+    m_view->setText(text);
+    m_view->setSelectedRange(std::min(caret, text.size()), 0);
     m_highlighter->highlight(m_view, m_configuration.language);
 }
 

@@ -95,7 +95,8 @@ void LineNumberGutter::paintEvent(QPaintEvent*)
     const QList<DesignSystem::NumberedTextView::VisibleLine> visible = m_textView->visibleLines(QRectF(viewport->rect()));
     if (visible.isEmpty())
         return;
-    const QList<qsizetype>& viewStarts = m_textView->lineStarts();
+    // A paint never waits for the table of a text of megabytes: the lines on screen are known.
+    const QList<qsizetype>& viewStarts = m_textView->knownLineStarts();
     const int firstViewLine = visible.front().line;
     const int lastViewLine = visible.back().line;
     const qsizetype location = viewStarts[firstViewLine];

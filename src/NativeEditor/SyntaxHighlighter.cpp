@@ -121,6 +121,19 @@ void SyntaxHighlighter::highlight(View* view, EditorLanguage language)
     m_pending.reset();
     ++m_generation;
     m_isColoringInBackground = false;
+    disconnect(m_awaitedLines);
+    if (view && view->isCountingLines()) {
+        m_longLines->restart(nullptr, language);
+        // Queued: the table may land inside a call that asked for it, halfway through its work.
+        m_awaitedLines = connect(
+            view, &View::linesCounted, this,
+            [this, shown = QPointer<View>(view), generation = m_generation, language] {
+                if (shown && generation == m_generation)
+                    highlight(shown, language);
+            },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
     m_longLines->restart(view, language);
     if (!view)
         return;

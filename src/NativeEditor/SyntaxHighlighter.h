@@ -42,7 +42,9 @@ public:
     explicit SyntaxHighlighter(QObject* parent = nullptr);
 
     // Colours the whole text: at once when short or whole-text, otherwise the visible part now
-    // and the rest in the background. Forgets pending edits and ends a running pass.
+    // and the rest in the background. Forgets pending edits and ends a running pass. A text of
+    // megabytes whose line table the view is still making on the pool is coloured once it has
+    // come, as colouring by lines would make the table here first.
     void highlight(View* view, EditorLanguage language);
     // Records one edit: `edited` is the changed range in the new text, `changeInLength` the net
     // change. Colours nothing.
@@ -79,6 +81,7 @@ private:
     qsizetype m_cursor = 0;
     qsizetype m_stepLength = chunkLength;
     bool m_isColoringInBackground = false;
+    QMetaObject::Connection m_awaitedLines;
 };
 
 } // namespace NativeEditor

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace DesignSystem;
 
@@ -143,6 +144,37 @@ private Q_SLOTS:
         label.setLabelStyle(LibraryLabel::Style::titleOnly);
         QVERIFY(label.sizeHint().width() < both);
         QCOMPARE(label.accessibleName(), QStringLiteral("Open in app"));
+    }
+
+    void wrappingLabelGrowsDownInANarrowSpace()
+    {
+        const QString title = QStringLiteral("Fill required parameters: petId, ownerId, X-Request-ID");
+        LibraryLabel label(title, QStringLiteral("info.circle"));
+        QVERIFY(!label.hasHeightForWidth());
+        const QSize line = label.sizeHint();
+        label.setWordWrap(true);
+        QVERIFY(label.hasHeightForWidth());
+        QCOMPARE(label.sizeHint(), line);
+        QCOMPARE(label.heightForWidth(line.width() + 20), line.height());
+        QVERIFY(label.minimumSizeHint().width() < line.width());
+
+        QWidget holder;
+        auto* layout = new QVBoxLayout(&holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(&label);
+        layout->addStretch(1);
+        holder.resize(line.width() / 3, 200);
+        holder.show();
+        QTRY_COMPARE(label.height(), label.heightForWidth(label.width()));
+        QVERIFY(label.height() >= 3 * QFontMetrics(label.font()).height() - 2);
+        // Ink on the last line: the title is wrapped, not cut.
+        const QImage image = grab(label);
+        bool inkBelow = false;
+        for (int y = label.height() - QFontMetrics(label.font()).height(); y < label.height() && !inkBelow; ++y)
+            for (int x = 20; x < label.width() && !inkBelow; ++x)
+                inkBelow = image.pixel(x, y) != qRgb(255, 255, 255);
+        QVERIFY(inkBelow);
+        label.setParent(nullptr);
     }
 
     void iconViewKeepsItsSquareWhenNothingResolves()

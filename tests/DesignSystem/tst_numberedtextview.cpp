@@ -895,6 +895,37 @@ private Q_SLOTS:
         QCOMPARE(view.lineCount(), 100'001);
     }
 
+    // A view laid out anew while a new text of megabytes is counted (shown at last, or given
+    // its font) asks the pool for rows at its new look; what lands, once, is what a count made
+    // at once at that look gives.
+    void relayoutWhileCountingCountsForTheNewLook()
+    {
+        QString text;
+        for (int i = 0; text.size() < 1'200'000; ++i)
+            text += QStringLiteral("row %1 %2\n").arg(i).arg(QString(i % 97, u'w'));
+        NumberedTextView view;
+        NumberedTextView reference;
+        for (NumberedTextView* shown : {&view, &reference}) {
+            shown->resize(300, 400);
+            shown->show();
+            QVERIFY(QTest::qWaitForWindowExposed(shown));
+        }
+        QSignalSpy counted(&view, &NumberedTextView::linesCounted);
+        view.setText(text);
+        QVERIFY(view.isCountingLines());
+        for (NumberedTextView* shown : {&view, &reference}) {
+            shown->resize(700, 400);
+            shown->setFont(QFont(shown->font().family(), 15));
+        }
+        QVERIFY(view.isCountingLines());
+        reference.setTextWithLineStarts(text, NumberedTextView::lineStarts(text));
+        QVERIFY(counted.wait(10'000));
+        QTest::qWait(100);
+        QCOMPARE(counted.size(), 1);
+        QCOMPARE(view.verticalScrollBar()->maximum(), reference.verticalScrollBar()->maximum());
+        QCOMPARE(view.lineStarts(), reference.lineStarts());
+    }
+
     // A whole new text of megabytes gets its line table from the pool. Until then the view
     // shows what it has read of its start; whatever asks for lines, edits, undoes or pastes
     // meanwhile gets the whole table at once, and a table that comes for an older text is

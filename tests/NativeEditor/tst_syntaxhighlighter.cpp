@@ -133,6 +133,36 @@ private Q_SLOTS:
         QVERIFY(!finished.wait(300));
     }
 
+    // A whole new text of megabytes is coloured once the view has its line table from the
+    // pool, as colouring by lines before would make the table here. The colours are those of a
+    // text whose table was there at once, and an older text replaced meanwhile colours nothing.
+    void textOfMegabytesWaitsForItsLineTable()
+    {
+        const QString older = documentOf(1'200'000);
+        const QString newer = QStringLiteral("[true, \"s\", 7]\n") + documentOf(1'300'000);
+        ShownView shown(QStringLiteral("short"));
+        NumberedTextView& view = shown.view;
+        SyntaxHighlighter highlighter;
+        view.setText(older);
+        highlighter.highlight(&view, EditorLanguage::json);
+        QVERIFY(view.isCountingLines());
+        view.setText(newer);
+        highlighter.highlight(&view, EditorLanguage::json);
+        QVERIFY(view.isCountingLines());
+        QSignalSpy counted(&view, &NumberedTextView::linesCounted);
+        QVERIFY(counted.wait(10'000));
+        QTRY_VERIFY(lineColored(view, 0));
+
+        ShownView reference(QStringLiteral("short"));
+        reference.view.setTextWithLineStarts(newer, NumberedTextView::lineStarts(newer));
+        SyntaxHighlighter referenceHighlighter;
+        referenceHighlighter.highlight(&reference.view, EditorLanguage::json);
+        for (const qsizetype offset : {1, 7, 10, 14, 20, 25})
+            QCOMPARE(colorAt(view, offset), colorAt(reference.view, offset));
+        QVERIFY(colorAt(view, 1).isValid());
+        QVERIFY(colorAt(view, 1) != colorAt(view, 7));
+    }
+
     // Offsets relative to where the pass stands.
     void cursorFollowsEdits_data()
     {

@@ -69,20 +69,25 @@ void OpenAPIToolState::setDraft(const QString &key, const OpenAPIRequestDraft &d
     Q_EMIT draftsChanged();
 }
 
-// A specification or folder is never compared: every assignment notifies and drops the index.
-void OpenAPIToolState::setLoaded(std::optional<OpenAPISpec> spec)
+// A specification or folder is never compared: every assignment notifies. The index is that of
+// the folder while there is one, else that of the specification, so each assignment replaces
+// it only when it was the replaced value's.
+void OpenAPIToolState::setLoaded(std::optional<OpenAPISpec> spec, std::optional<OpenAPINavigatorIndex> index)
 {
     HostPlatform::assertMainThread();
     m_loaded = std::move(spec);
-    m_navigatorIndex.reset();
+    if (!m_folder)
+        m_navigatorIndex = std::move(index);
     Q_EMIT loadedChanged();
 }
 
-void OpenAPIToolState::setFolder(std::optional<OpenAPIFolder> folder)
+void OpenAPIToolState::setFolder(std::optional<OpenAPIFolder> folder, std::optional<OpenAPINavigatorIndex> index)
 {
     HostPlatform::assertMainThread();
+    const bool hadFolder = m_folder.has_value();
     m_folder = std::move(folder);
-    m_navigatorIndex.reset();
+    if (m_folder || hadFolder)
+        m_navigatorIndex = std::move(index);
     Q_EMIT folderChanged();
 }
 
@@ -113,15 +118,20 @@ QFuture<bool> OpenAPIToolState::load(const QString &text)
     QPointer<OpenAPIToolState> self(this);
     QThreadPool::globalInstance()->start([self, text, revision, promise] {
         auto parsed = OpenAPIParser::parse(text);
-        onMainThread(self, [parsed = std::move(parsed), revision, promise](OpenAPIToolState &state) mutable {
-            promise->addResult(state.m_loadRevision == revision && state.apply(std::move(parsed)));
+        std::optional<OpenAPINavigatorIndex> index;
+        if (parsed)
+            index.emplace(*parsed);
+        onMainThread(self, [parsed = std::move(parsed), index = std::move(index), revision,
+                            promise](OpenAPIToolState &state) mutable {
+            promise->addResult(state.m_loadRevision == revision && state.apply(std::move(parsed), std::move(index)));
             promise->finish();
         });
     });
     return future;
 }
 
-bool OpenAPIToolState::apply(std::expected<OpenAPISpec, OpenAPIParser::Error> parsed)
+bool OpenAPIToolState::apply(std::expected<OpenAPISpec, OpenAPIParser::Error> parsed,
+                             std::optional<OpenAPINavigatorIndex> index)
 {
     if (!parsed) {
         setLoaded(std::nullopt);
@@ -133,7 +143,7 @@ bool OpenAPIToolState::apply(std::expected<OpenAPISpec, OpenAPIParser::Error> pa
     const bool keepsSelection = std::any_of(endpoints.cbegin(), endpoints.cend(),
                                             [&](const auto &endpoint) { return endpoint.id() == m_selectedID; });
     const bool hasEndpoints = !endpoints.isEmpty();
-    setLoaded(std::move(*parsed));
+    setLoaded(std::move(*parsed), std::move(index));
     if (!keepsSelection)
         setSelectedID(QString());
     setDrafts({});
@@ -158,12 +168,18 @@ QFuture<void> OpenAPIToolState::loadFolder(const QUrl &folder)
     QPointer<OpenAPIToolState> self(this);
     QThreadPool::globalInstance()->start([self, files = m_files, folder, revision, promise] {
         auto progress = [self, revision](const OpenAPIFolder &partial) {
-            onMainThread(self, [partial, revision](OpenAPIToolState &state) { state.publish(partial, revision); });
+            onMainThread(self, [partial, index = OpenAPINavigatorIndex(partial), revision](OpenAPIToolState &state) {
+                state.publish(partial, index, revision);
+            });
         };
         auto imported = OpenAPISourceImport::importFolder(*files, folder, progress);
-        onMainThread(self, [imported = std::move(imported), revision, promise](OpenAPIToolState &state) {
+        std::optional<OpenAPINavigatorIndex> index;
+        if (imported)
+            index.emplace(*imported);
+        onMainThread(self, [imported = std::move(imported), index = std::move(index), revision,
+                            promise](OpenAPIToolState &state) {
             if (imported)
-                state.publish(*imported, revision);
+                state.publish(*imported, *index, revision);
             else if (state.m_loadRevision == revision) {
                 state.setFolder(std::nullopt);
                 state.setLoaded(std::nullopt);
@@ -175,7 +191,7 @@ QFuture<void> OpenAPIToolState::loadFolder(const QUrl &folder)
     return future;
 }
 
-void OpenAPIToolState::publish(const OpenAPIFolder &folder, int revision)
+void OpenAPIToolState::publish(const OpenAPIFolder &folder, const OpenAPINavigatorIndex &index, int revision)
 {
     if (revision != m_loadRevision)
         return;
@@ -187,7 +203,7 @@ void OpenAPIToolState::publish(const OpenAPIFolder &folder, int revision)
         }
     }
     setCollapsedGroups(collapsed);
-    setFolder(folder);
+    setFolder(folder, index);
     if (m_loaded)
         setLoaded(std::nullopt);
     setErrorMessage(std::nullopt);

@@ -71,8 +71,9 @@ public:
     const QString &responseTab() const { return m_responseTab; }
     void setResponseTab(const QString &tab);
 
-    // The navigator's groups for the current search; the index behind them is built on the
-    // first call after a specification or folder arrives, and kept.
+    // The navigator's groups for the current search. The index behind them comes with each
+    // loaded specification and folder from the pool, which builds it beside the parse; it is
+    // built here only on the first call after one arrives without it, and kept.
     QList<EndpointGroup> navigatorGroups();
     const std::optional<OpenAPINavigatorIndex> &navigatorIndex() const { return m_navigatorIndex; }
 
@@ -104,11 +105,12 @@ Q_SIGNALS:
     void responseTabChanged();
 
 private:
-    void setLoaded(std::optional<OpenAPISpec> spec);
-    void setFolder(std::optional<OpenAPIFolder> folder);
+    // A new specification or folder with its navigator index, when the pool built it already.
+    void setLoaded(std::optional<OpenAPISpec> spec, std::optional<OpenAPINavigatorIndex> index = std::nullopt);
+    void setFolder(std::optional<OpenAPIFolder> folder, std::optional<OpenAPINavigatorIndex> index = std::nullopt);
     // A text load's result, applied: true for a specification.
-    bool apply(std::expected<OpenAPISpec, OpenAPIParser::Error> parsed);
-    void publish(const OpenAPIFolder &folder, int revision);
+    bool apply(std::expected<OpenAPISpec, OpenAPIParser::Error> parsed, std::optional<OpenAPINavigatorIndex> index);
+    void publish(const OpenAPIFolder &folder, const OpenAPINavigatorIndex &index, int revision);
 
     std::shared_ptr<AppContracts::FileAccessService> m_files;
 

@@ -5,6 +5,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/MarkdownInline.h"
 #include "NativeEditor/CodeEditor.h"
 
@@ -253,6 +254,7 @@ OpenAPIOverview::OpenAPIOverview(const OpenAPISpec &spec, const QString &source,
     setObjectName(u"openapi.overviewPage"_qs);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
+    setVerticalScrollBar(new DesignSystem::FlatScrollBar(Qt::Vertical));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     auto *page = new QWidget;

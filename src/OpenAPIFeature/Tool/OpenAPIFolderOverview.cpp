@@ -5,6 +5,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/LibraryIcon.h"
 #include "DesignSystem/LibraryIconView.h"
 
@@ -123,7 +124,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        paintOpenAPICard(painter, rect(), true);
+        paintOpenAPICard(painter, rect());
     }
 };
 
@@ -135,6 +136,7 @@ OpenAPIFolderOverview::OpenAPIFolderOverview(const OpenAPIFolder &folder, Select
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
+    setVerticalScrollBar(new DesignSystem::FlatScrollBar(Qt::Vertical));
     viewport()->setAutoFillBackground(false);
     auto *page = new QWidget;
     page->setAutoFillBackground(false);

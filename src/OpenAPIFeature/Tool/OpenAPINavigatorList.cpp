@@ -6,6 +6,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/LibraryIcon.h"
 
 #include <QAccessible>
@@ -68,6 +69,7 @@ OpenAPINavigatorList::OpenAPINavigatorList(OpenAPIToolState &state, DesignSystem
     }();
     Q_UNUSED(accessibleRows);
     setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBar(new DesignSystem::FlatScrollBar(Qt::Vertical));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
@@ -172,10 +174,10 @@ int OpenAPINavigatorList::endpointHeight(const OpenAPISpec::Endpoint &endpoint, 
     int height = 2 * rowVerticalPadding + pathLine;
     if (!endpoint.summary.isEmpty()) {
         const int textWidth = width - 2 * rowHorizontalPadding - int(OpenAPIMethodBadge::badgeSize(true).width()) - rowSpacing;
-        auto width = m_summaryWidths.constFind(endpoint.summary);
+        auto width = m_summaryWidths.constFind(endpoint.summary.constData());
         if (width == m_summaryWidths.cend()) {
             static const QFontMetrics metrics(summaryFont());
-            width = m_summaryWidths.insert(endpoint.summary, metrics.horizontalAdvance(endpoint.summary));
+            width = m_summaryWidths.insert(endpoint.summary.constData(), metrics.horizontalAdvance(endpoint.summary));
         }
         const int lines = *width > textWidth ? 2 : 1;
         height += textSpacing + lines * summaryLine;

@@ -74,9 +74,11 @@ private:
 
     OpenAPIToolState &m_state;
     DesignSystem::CraftelDynamicColor m_accent;
-    // Summary widths by text, kept while the same specification or folder is shown: measuring
-    // every summary again on each keystroke is what a long list would stall on.
-    mutable QHash<QString, int> m_summaryWidths;
+    // Summary widths by the summary's characters, kept while the same specification or folder
+    // is shown: measuring every summary again on each keystroke is what a long list would stall
+    // on, and so would hashing every summary's text. The groups share the document's strings,
+    // which stay alive, and unchanged, as long as this cache.
+    mutable QHash<const QChar *, int> m_summaryWidths;
     QList<EndpointGroup> m_groups;
     QList<Row> m_rows;
     int m_contentHeight = 0;

@@ -1,6 +1,7 @@
 #include "OpenAPIFeature/Tool/OpenAPIPanel.h"
 
 #include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/SurfaceCardPainter.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -12,30 +13,19 @@ using DesignSystem::CraftelColor;
 
 void paintOpenAPIPanel(QPainter &painter, const QRectF &rect)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(rect, 14, 14);
-    painter.fillPath(shape, QColor(CraftelColor::surface));
-    // A 1-pixel pen centred half a pixel in keeps the whole stroke inside the shape.
-    QPainterPath edge;
-    edge.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 13.5, 13.5);
-    painter.setPen(QPen(QColor(CraftelColor::hairline), 1));
-    painter.drawPath(edge);
-    painter.restore();
+    DesignSystem::paintSurfaceCard(painter, rect, 14);
 }
 
-void paintOpenAPICard(QPainter &painter, const QRectF &rect, bool filled)
+void paintOpenAPICard(QPainter &painter, const QRectF &rect)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
+    DesignSystem::paintSurfaceCard(painter, rect, 10);
+}
+
+void clipOpenAPICard(QWidget &card)
+{
     QPainterPath shape;
-    shape.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    if (filled)
-        painter.fillPath(shape, QColor(CraftelColor::surface));
-    painter.setPen(QPen(QColor(CraftelColor::hairline), 1));
-    painter.drawPath(shape);
-    painter.restore();
+    shape.addRoundedRect(QRectF(card.rect()), 10, 10);
+    card.setMask(QRegion(shape.toFillPolygon().toPolygon()));
 }
 
 OpenAPIPanel::OpenAPIPanel(QWidget *parent)

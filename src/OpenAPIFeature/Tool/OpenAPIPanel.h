@@ -14,8 +14,10 @@ namespace OpenAPIFeature {
 // The explorer's pane look: surface fill, corner radius 14 and a hairline drawn inside the edge.
 void paintOpenAPIPanel(QPainter &painter, const QRectF &rect);
 
-// A card inside a pane: corner radius 10, a hairline inside the edge, on the surface when filled.
-void paintOpenAPICard(QPainter &painter, const QRectF &rect, bool filled);
+// A card inside a pane: surface fill, corner radius 10 and a hairline inside the edge.
+void paintOpenAPICard(QPainter &painter, const QRectF &rect);
+// Clips a card and its children to its rounded shape, for each new size.
+void clipOpenAPICard(QWidget &card);
 
 // A plain container drawn as an explorer pane.
 class OpenAPIPanel : public QWidget

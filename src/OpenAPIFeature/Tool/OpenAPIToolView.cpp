@@ -33,12 +33,21 @@ QString endpointID(const OpenAPISpec::Endpoint &endpoint)
     return endpoint.method + u' ' + endpoint.path;
 }
 
+// Whether `id` is the endpoint's "METHOD /path", read without building that text: a lookup
+// goes through every operation of a specification of thousands on each selection.
+bool hasID(const OpenAPISpec::Endpoint &endpoint, QStringView id)
+{
+    const qsizetype method = endpoint.method.size();
+    return id.size() == method + 1 + endpoint.path.size() && id.at(method) == u' ' && id.startsWith(endpoint.method)
+           && id.endsWith(endpoint.path);
+}
+
 const OpenAPISpec::Endpoint *findEndpoint(const OpenAPISpec &spec, const QString &id)
 {
     if (id.isEmpty())
         return nullptr;
     for (const OpenAPISpec::Endpoint &endpoint : spec.endpoints)
-        if (endpointID(endpoint) == id)
+        if (hasID(endpoint, id))
             return &endpoint;
     return nullptr;
 }

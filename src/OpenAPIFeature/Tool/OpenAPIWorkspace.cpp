@@ -9,6 +9,7 @@
 #include "AppContracts/ClipboardService.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/LibraryButton.h"
 #include "DesignSystem/LibraryIconView.h"
 #include "DesignSystem/LibraryLabel.h"
@@ -107,6 +108,7 @@ OpenAPIWorkspace::OpenAPIWorkspace(OpenAPIToolState &state, AppContracts::Clipbo
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
+    m_scroll->setVerticalScrollBar(new DesignSystem::FlatScrollBar(Qt::Vertical));
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_scroll, 1);
@@ -273,6 +275,7 @@ QWidget *OpenAPIWorkspace::makeRequestTab()
     m_readiness = new DesignSystem::LibraryLabel(QString(), u"info.circle"_qs, tab);
     m_readiness->setFont(CraftelFont::system(11));
     m_readiness->setForeground(CraftelColor::tertiaryText);
+    m_readiness->setWordWrap(true);
     m_readiness->setObjectName(u"openapi.readiness"_qs);
     layout->addWidget(m_readiness);
 

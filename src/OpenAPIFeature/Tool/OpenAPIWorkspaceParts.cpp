@@ -40,6 +40,25 @@ NativeEditor::CodeEditor *workspaceCodeView(const QString &text, qreal fontSize,
     return editor;
 }
 
+WorkspaceCodeCard::WorkspaceCodeCard(NativeEditor::CodeEditor *editor, QWidget *parent)
+    : OpenAPIPanel(parent)
+    , m_editor(editor)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    editor->setParent(this);
+    layout->addWidget(editor);
+}
+
+// The layout has placed the editor by now.
+void WorkspaceCodeCard::resizeEvent(QResizeEvent *event)
+{
+    OpenAPIPanel::resizeEvent(event);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(m_editor->rect()), 10, 10);
+    m_editor->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+}
+
 WorkspaceOutline::WorkspaceOutline(QWidget *parent)
     : QWidget(parent)
 {
@@ -48,7 +67,13 @@ WorkspaceOutline::WorkspaceOutline(QWidget *parent)
 void WorkspaceOutline::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintOpenAPICard(painter, rect(), false);
+    paintOpenAPICard(painter, rect());
+}
+
+void WorkspaceOutline::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    clipOpenAPICard(*this);
 }
 
 WorkspaceRow::WorkspaceRow(QWidget *parent)
@@ -88,7 +113,13 @@ void WorkspaceSection::addRow(QWidget *row)
 void WorkspaceSection::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintOpenAPICard(painter, rect(), true);
+    paintOpenAPICard(painter, rect());
+}
+
+void WorkspaceSection::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    clipOpenAPICard(*this);
 }
 
 OpenAPIResponsesTab::OpenAPIResponsesTab(OpenAPIToolState &state, const OpenAPISpec::Endpoint &endpoint,
@@ -166,7 +197,7 @@ void OpenAPIResponsesTab::rebuild()
         m_layout->addWidget(m_empty);
     } else {
         m_view = workspaceCodeView(text, 11, true, this);
-        m_layout->addWidget(m_view);
+        m_layout->addWidget(new WorkspaceCodeCard(m_view, this));
     }
     m_layout->addStretch(1);
 }
@@ -239,7 +270,7 @@ OpenAPICodeTab::OpenAPICodeTab(OpenAPIToolState &state, AppContracts::ClipboardS
     layout->addLayout(toolbar);
 
     m_view = workspaceCodeView(QString(), 11, false, this);
-    layout->addWidget(m_view);
+    layout->addWidget(new WorkspaceCodeCard(m_view, this));
     layout->addStretch(1);
     connect(&m_state, &OpenAPIToolState::languageChanged, this, &OpenAPICodeTab::refresh);
     connect(&m_state, &OpenAPIToolState::draftsChanged, this, &OpenAPICodeTab::refresh);

@@ -2,6 +2,7 @@
 
 #include "OpenAPIFeature/Engine/OpenAPISpec.h"
 #include "OpenAPIFeature/Explorer/OpenAPIRequestPreview.h"
+#include "OpenAPIFeature/Tool/OpenAPIPanel.h"
 
 #include "DesignSystem/CraftelDynamicColor.h"
 #include "DesignSystem/ToolSegmented.h"
@@ -37,7 +38,25 @@ class OpenAPIToolState;
 // A read-only JSON or plain-text view at `fontSize`, as high as the workspace's height rule gives.
 NativeEditor::CodeEditor *workspaceCodeView(const QString &text, qreal fontSize, bool json, QWidget *parent);
 
-// A hairline outline of radius 10 over its children.
+// A code editor on a card drawn as an explorer pane: inside its hairline, clipped to a rounded
+// rectangle of radius 10, so the editor's opaque scroll bar leaves the card's corners alone.
+class WorkspaceCodeCard : public OpenAPIPanel
+{
+    Q_OBJECT
+
+public:
+    WorkspaceCodeCard(NativeEditor::CodeEditor *editor, QWidget *parent);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    NativeEditor::CodeEditor *m_editor;
+};
+
+// A hairline outline of radius 10 over its children, which it clips to its corners. It stands
+// on the pane's surface, so it is drawn filled with that colour: a card's fill is what keeps
+// its painting quick.
 class WorkspaceOutline : public QWidget
 {
     Q_OBJECT
@@ -47,6 +66,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 };
 
 // A row with a hairline along its bottom edge.
@@ -61,7 +81,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// A section card: a 36-point title strip over its rows, on the surface, outlined.
+// A section card: a 36-point title strip over its rows, on the surface, outlined, its children
+// clipped to its corners.
 class WorkspaceSection : public QWidget
 {
     Q_OBJECT
@@ -75,6 +96,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QString m_title;

@@ -154,19 +154,59 @@ private Q_SLOTS:
         QCOMPARE(state.collapsedGroups(), QSet<QString>{u"Endpoints"_qs});
     }
 
-    void indexBuiltOnFirstReadAndDroppedOnAssignment()
+    // The navigator reads the groups as soon as a document arrives; the index must be there by
+    // then, built on the pool for that very document.
+    void indexArrivesWithEachLoad()
     {
         OpenAPIToolState state(m_files);
-        QVERIFY(finished(state.load(spec("A"))));
-        QVERIFY(!state.navigatorIndex());
-        const QList<EndpointGroup> groups = state.navigatorGroups();
-        QCOMPARE(groups.size(), 1);
-        QVERIFY(state.navigatorIndex());
+        QStringList seen;
+        connect(&state, &OpenAPIToolState::loadedChanged, this, [&] {
+            if (state.loaded()) {
+                QVERIFY(state.navigatorIndex());
+                seen.append(state.navigatorIndex()->groups(u"").value(0).endpoints.value(0).path);
+            }
+        });
+        QVERIFY(finished(state.load(spec("A", "/cats"))));
+        QVERIFY(finished(state.load(spec("B", "/dogs"))));
+        QCOMPARE(seen, (QStringList{u"/cats"_qs, u"/dogs"_qs}));
         state.setSearch(u"zzz"_qs);
         QVERIFY(state.navigatorGroups().isEmpty());
-        QVERIFY(state.navigatorIndex());
-        QVERIFY(finished(state.load(spec("B"))));
+        state.setSearch(u"dog"_qs);
+        QCOMPARE(state.navigatorGroups().size(), 1);
+        state.clear();
         QVERIFY(!state.navigatorIndex());
+        QVERIFY(state.navigatorGroups().isEmpty());
+    }
+
+    void indexArrivesWithEachFolderPublication()
+    {
+        FolderFixture fixture;
+        fixture.write(u"a.yaml"_qs, specText("A"));
+        fixture.write(u"b.yaml"_qs, specText("B"));
+        auto files = std::make_shared<GatedFiles>();
+        files->slowName = u"a.yaml"_qs;
+        files->gatedName = u"b.yaml"_qs;
+        OpenAPIToolState state(files);
+        QVERIFY(finished(state.load(spec("Text"))));
+        QList<qsizetype> groupCounts;
+        connect(&state, &OpenAPIToolState::folderChanged, this, [&] {
+            if (!state.folder())
+                return;
+            QVERIFY(state.navigatorIndex());
+            groupCounts.append(state.navigatorIndex()->groups(u"").size());
+        });
+        // Dropping the text's document leaves the folder's index alone.
+        connect(&state, &OpenAPIToolState::loadedChanged, this, [&] {
+            if (state.folder())
+                QVERIFY(state.navigatorIndex());
+        });
+        const QFuture<void> load = state.loadFolder(QUrl::fromLocalFile(fixture.root()));
+        QTRY_VERIFY(state.folder());
+        files->gate.release();
+        finished(load);
+        QCOMPARE(groupCounts.first(), 1);
+        QCOMPARE(groupCounts.last(), 2);
+        QCOMPARE(state.navigatorGroups().last().name, u"B"_qs);
     }
 
     void folderLoad()

@@ -3,6 +3,7 @@
 #include "OpenAPIFeature/Engine/OpenAPIParser.h"
 #include "OpenAPIFeature/Explorer/OpenAPIToolState.h"
 #include "OpenAPIFeature/Tool/OpenAPIDisclosure.h"
+#include "OpenAPIFeature/Tool/OpenAPIPanel.h"
 #include "OpenAPIFeature/Tool/OpenAPIWorkspace.h"
 #include "OpenAPIFeature/Tool/OpenAPIWorkspaceParts.h"
 
@@ -119,6 +120,20 @@ private Q_SLOTS:
         QCOMPARE(pane.workspace->readiness()->title(), u"Enter a server URL to try this request."_qs);
     }
 
+    void readinessWrapsInANarrowPane()
+    {
+        Pane pane(u"OPTIONS /health"_qs);
+        pane.workspace->serverField()->clear();
+        QTest::keyClicks(pane.workspace->serverField(), u"http://api.example.com"_qs);
+        pane.workspace->resize(220, 900);
+        pane.workspace->show();
+        DesignSystem::LibraryLabel *readiness = pane.workspace->readiness();
+        QCOMPARE(readiness->title(), u"Use an HTTPS server URL to run in curl Converter."_qs);
+        QTRY_VERIFY(readiness->width() > 0 && readiness->width() < readiness->sizeHint().width());
+        QTRY_COMPARE(readiness->height(), readiness->heightForWidth(readiness->width()));
+        QVERIFY(readiness->height() > readiness->sizeHint().height());
+    }
+
     void draftsOutliveThePane()
     {
         Pane pane(u"GET /pets/{petId}"_qs);
@@ -195,6 +210,7 @@ private Q_SLOTS:
         QCOMPARE(pane.state.responseStatus(), u"404"_qs);
         QVERIFY(tab->contentView());
         QVERIFY(tab->contentView()->text().contains(u"\"id\""_qs));
+        QVERIFY(qobject_cast<WorkspaceCodeCard *>(tab->contentView()->parentWidget()));
         // An example but no schema.
         pane.state.setResponseTab(u"Schema"_qs);
         QTest::qWait(0);
@@ -239,6 +255,16 @@ private Q_SLOTS:
         QVERIFY(tab);
         QCOMPARE(tab->codeView()->text(), pane.workspace->preview().curlCommand());
         QCOMPARE(tab->codeView()->height(), 180);
+        // The card drawn as a pane frames the code within its hairline, its corners clear.
+        auto *card = qobject_cast<WorkspaceCodeCard *>(tab->codeView()->parentWidget());
+        QVERIFY(card);
+        pane.workspace->show();
+        QTRY_COMPARE(card->height(), 182);
+        QCOMPARE(tab->codeView()->geometry(), card->rect().adjusted(1, 1, -1, -1));
+        const QRect editor = tab->codeView()->rect();
+        QVERIFY(!tab->codeView()->mask().contains(editor.topRight()));
+        QVERIFY(!tab->codeView()->mask().contains(editor.bottomLeft()));
+        QVERIFY(tab->codeView()->mask().contains(editor.center()));
         pane.state.setLanguage(u"JavaScript"_qs);
         QCOMPARE(tab->codeView()->text(), pane.workspace->preview().fetchCode());
         QCOMPARE(tab->languagePicker()->currentText(), u"JavaScript"_qs);
