@@ -4,9 +4,14 @@
 
 #include <QDeadlineTimer>
 #include <QPromise>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
+
+#include <memory>
+#include <utility>
 
 using namespace DesktopWorkspace;
 using Role = QelAskAIChatMessage::Role;
@@ -23,6 +28,29 @@ void ask(QelAskAIChat &chat, const QString &question)
     chat.setQuestion(question);
     chat.send();
 }
+
+// Keeps every thread of the global pool busy until released, so work started meanwhile waits.
+class HeldPool
+{
+public:
+    HeldPool()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        for (int i = 0; i < pool->maxThreadCount(); ++i)
+            pool->start([started = m_started, release = m_release] {
+                started->release();
+                release->acquire();
+            });
+        m_started->acquire(pool->maxThreadCount());
+    }
+    ~HeldPool() { release(); }
+    void release() { m_release->release(std::exchange(m_held, 0)); }
+
+private:
+    std::shared_ptr<QSemaphore> m_started = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> m_release = std::make_shared<QSemaphore>();
+    int m_held = QThreadPool::globalInstance()->maxThreadCount();
+};
 
 } // namespace
 
@@ -157,10 +185,14 @@ private Q_SLOTS:
         QTRY_COMPARE(m_chat->messages().last().text, QStringLiteral("partial"));
         QelAIChatCompletion whole;
         whole.text = first;
+        // The pool is held so that the stop surely comes while the answer is being finished.
+        HeldPool held;
         m_stream.calls.last().promise->addResult(whole);
         m_stream.calls.last().promise->finish();
         m_chat->cancel();
-        QTest::qWait(100);
+        held.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
         QCOMPARE(m_chat->messages().last().text, QStringLiteral("partial"));
         QVERIFY(!m_chat->isBusy());
     }
