@@ -82,6 +82,7 @@ private Q_SLOTS:
     void shortcutsSwitchTarget();
     void treeSelectsFoldsAndCounts();
     void tableSortsAndFilters();
+    void paintingKeepsTheRowsShared();
     void xpathFollowsTheFindBar();
     void documentChooserForAStream();
     void formatAndMinifyWriteTheModel();
@@ -244,6 +245,25 @@ void tst_QelFormatterView::tableSortsAndFilters()
     // A tap on a cell selects its path.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(int(grid->gutter() + 5), 28 + 28 + 5));
     QVERIFY(page.model.selectedPath().has_value());
+}
+
+void tst_QelFormatterView::paintingKeepsTheRowsShared()
+{
+    // The rows of a large document are the model's own: drawing them must not copy them all.
+    Page page(QelDataFormat::json, records);
+    page.pane()->selectView(1);
+    QVERIFY(page.settle());
+    auto *tree = page.body<QelFormatterTree>();
+    QVERIFY(tree);
+    tree->grab();
+    QVERIFY(tree->rows().isSharedWith(page.model.output().tree));
+
+    page.pane()->selectView(2);
+    QVERIFY(page.settle());
+    auto *table = page.body<QelFormatterTable>();
+    QVERIFY(table);
+    table->grid()->grab();
+    QVERIFY(table->grid()->rows().isSharedWith(page.model.output().rows));
 }
 
 void tst_QelFormatterView::xpathFollowsTheFindBar()
