@@ -256,7 +256,7 @@ void QelFormatterOutputPane::refreshBody()
     m_shownFailure = failure;
     if (m_shownKind == m_bodyKind && m_bodyKind == Screen::Body::text && m_code) {
         if (m_code->lines() != output.lines)
-            m_code->setLines(output.lines);
+            m_code->setLines(output.lines, output.text);
         return;
     }
     m_shownKind = m_bodyKind;
@@ -295,7 +295,8 @@ QWidget *QelFormatterOutputPane::makeBody(Screen::Body kind)
     options.gutterPadding = 14;
     options.top = 10;
     options.bottom = 10;
-    m_code = new QelCodeScroll(output.lines, options);
+    m_code = new QelCodeScroll({}, options);
+    m_code->setLines(output.lines, output.text);
     m_code->setObjectName(QStringLiteral("json.output"));
     return m_code;
 }
