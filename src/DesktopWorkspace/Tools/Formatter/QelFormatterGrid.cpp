@@ -43,12 +43,13 @@ QelFormatterGrid::~QelFormatterGrid()
 }
 
 void QelFormatterGrid::setContent(const QList<QelJSONModel::TableColumn> &columns,
-                                  const QList<QelJSONModel::TableRow> &rows, const QString &query)
+                                  const QList<QelJSONModel::TableRow> &rows, const QString &query,
+                                  const QList<qreal> &widths)
 {
     m_columns = columns;
     qelReleaseOnPool(std::exchange(m_rows, rows));
     m_query = query;
-    m_widths = Screen::columnWidths(m_columns, m_rows);
+    m_widths = widths;
     m_gutter = Screen::gutterWidth(int(m_rows.size()));
     m_contentWidth = std::accumulate(m_widths.begin(), m_widths.end(), m_gutter);
     setMaximumHeight(int(Screen::gridHeight(int(m_rows.size()))));
