@@ -261,8 +261,11 @@ void QelFormatterOutputPane::refreshBody()
     }
     m_shownKind = m_bodyKind;
     QWidget *next = makeBody(m_bodyKind);
-    if (m_body)
+    if (m_body) {
+        // Off screen at once: it is deleted only when control is back in the event loop.
+        m_body->hide();
         m_body->deleteLater();
+    }
     m_body = next;
     m_layout->addWidget(next, 1);
 }
