@@ -1595,9 +1595,11 @@ void NumberedTextView::setFormatRuns(qsizetype start, qsizetype length, const QL
     if (m_formats.isEmpty() && runs.isEmpty())
         return;
 
+    const auto byStart = [](const FormatRun& a, const FormatRun& b) { return a.start < b.start; };
     QList<FormatRun> sorted = runs;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const FormatRun& a, const FormatRun& b) { return a.start < b.start; });
+    // Runs usually come in text order; sorting would only copy them.
+    if (!std::is_sorted(sorted.cbegin(), sorted.cend(), byStart))
+        std::stable_sort(sorted.begin(), sorted.end(), byStart);
     qsizetype next = 0; // first run that may still reach the current line
     QList<int> colouredLines;
     QList<QList<QTextLayout::FormatRange>> colourings;

@@ -704,17 +704,30 @@ void QelTextArea::applyRestyle(bool styleChanged, bool hadHighlights, const QLis
         return;
 
     QList<DesignSystem::NumberedTextView::FormatRun> runs;
+    runs.reserve(highlights.size());
+    // A document's tens of thousands of highlights come in a few looks: each format is made once
+    // and shared by its runs.
+    QList<std::pair<QelHighlight, QTextCharFormat>> looks;
     qsizetype spanStart = length;
     qsizetype spanEnd = 0;
     for (const QelHighlight &highlight : highlights) {
         if (highlight.location < 0 || highlight.length < 0 || highlight.location + highlight.length > length)
             continue;
-        QTextCharFormat format;
-        if (highlight.foreground)
-            format.setForeground(cachedToneColor(*highlight.foreground).resolve());
-        if (highlight.background)
-            format.setBackground(backgroundColor(*highlight.background, highlight.backgroundAlpha));
-        runs.append({highlight.location, highlight.length, format});
+        const auto sameLook = [&](const auto &look) {
+            return look.first.foreground == highlight.foreground && look.first.background == highlight.background
+                && look.first.backgroundAlpha == highlight.backgroundAlpha;
+        };
+        auto look = std::find_if(looks.cbegin(), looks.cend(), sameLook);
+        if (look == looks.cend()) {
+            QTextCharFormat format;
+            if (highlight.foreground)
+                format.setForeground(cachedToneColor(*highlight.foreground).resolve());
+            if (highlight.background)
+                format.setBackground(backgroundColor(*highlight.background, highlight.backgroundAlpha));
+            looks.append({highlight, format});
+            look = looks.cend() - 1;
+        }
+        runs.append({highlight.location, highlight.length, look->second});
         spanStart = std::min(spanStart, highlight.location);
         spanEnd = std::max(spanEnd, highlight.location + highlight.length);
     }
