@@ -77,6 +77,8 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs = 120'000)
         if (clock.elapsed() > timeoutMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // processEvents() alone never runs deferred deletes; the application's event loop does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }

@@ -47,31 +47,47 @@ QelCodeScroll::~QelCodeScroll()
     qelReleaseOnPool(std::move(m_lines));
 }
 
-void QelCodeScroll::setLines(const QList<QelCodeLine> &lines)
+void QelCodeScroll::setLines(const QList<QelCodeLine> &lines, const QString &joined)
 {
     if (lines.size() < backgroundLines) {
         if (m_prepareWork)
             m_prepareWork->cancel();
-        display(prepare(lines));
+        display(prepare(lines, joined));
         return;
     }
     if (!m_prepareWork) {
         m_prepareWork = std::make_unique<QelLatestWork<Prepared>>();
         connect(m_prepareWork.get(), &QelLatestWorkBase::valueChanged, this, [this] { display(m_prepareWork->value()); });
     }
-    m_prepareWork->submit(true, [lines] { return prepare(lines); });
+    m_prepareWork->submit(true, [lines, joined] { return prepare(lines, joined); });
 }
 
-QelCodeScroll::Prepared QelCodeScroll::prepare(const QList<QelCodeLine> &lines)
+QelCodeScroll::Prepared QelCodeScroll::prepare(const QList<QelCodeLine> &lines, const QString &joined)
 {
-    Prepared prepared{lines, {}, QelCodeLines::joinedText(lines), {}};
-    prepared.starts.reserve(lines.size());
+    Prepared prepared{lines, {}, {}, {}};
+    // Lines cut from `joined` share its storage, so the check costs a comparison of addresses.
+    bool isJoined = !lines.isEmpty();
     qsizetype offset = 0;
+    for (const QelCodeLine &line : lines) {
+        const qsizetype end = offset + line.text.size();
+        isJoined = isJoined && end <= joined.size() && (end == joined.size() || joined[end] == u'\n')
+            && (line.text.constData() == joined.constData() + offset
+                || QStringView(joined).sliced(offset, line.text.size()) == line.text);
+        offset = end + 1;
+    }
+    prepared.text = isJoined && offset == joined.size() + 1 ? joined : QelCodeLines::joinedText(lines);
+    prepared.textLineStarts = lineStarts(prepared.text);
+    // Every line feed ends a line of both tables, so tables of one size are the same.
+    if (prepared.textLineStarts.size() == lines.size()) {
+        prepared.starts = prepared.textLineStarts;
+        return prepared;
+    }
+    prepared.starts.reserve(lines.size());
+    offset = 0;
     for (const QelCodeLine &line : lines) {
         prepared.starts.append(offset);
         offset += line.text.size() + 1;
     }
-    prepared.textLineStarts = lineStarts(prepared.text);
     return prepared;
 }
 

@@ -46,7 +46,9 @@ public:
 
     // The lines shown; after setLines() of many lines, the earlier ones until the new are ready.
     const QList<QelCodeLine> &lines() const { return m_lines; }
-    void setLines(const QList<QelCodeLine> &lines);
+    // `joined` is the lines' texts joined by line feeds, where their owner holds it already (a
+    // formatted document): it is shown as it is, not joined again. Any other text is ignored.
+    void setLines(const QList<QelCodeLine> &lines, const QString &joined = {});
     void setTints(const QHash<int, QColor> &fills);
 
     bool effectiveWrap() const;
@@ -74,7 +76,8 @@ private:
         QList<qsizetype> starts; // at most the find limit, in text order
     };
 
-    // The lines with what showing them takes: their joined text and where lines start in it.
+    // The lines with what showing them takes: their joined text, where each starts in it and
+    // where the text's lines start (the same table unless a line holds a CR, NEL, LS or PS).
     struct Prepared
     {
         QList<QelCodeLine> lines;
@@ -82,7 +85,7 @@ private:
         QString text;
         QList<qsizetype> textLineStarts;
     };
-    static Prepared prepare(const QList<QelCodeLine> &lines);
+    static Prepared prepare(const QList<QelCodeLine> &lines, const QString &joined);
     void display(const Prepared &prepared);
     void attachPane();
     void recolour();

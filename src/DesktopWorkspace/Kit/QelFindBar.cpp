@@ -106,7 +106,8 @@ int QelFindBar::matchCount(const QelPaneState &pane)
 {
     if (const std::optional<int> reported = pane.findCount())
         return *reported;
-    return countMatches(pane.value().value_or(QString()), pane.findQuery());
+    const QString recorded = pane.value().value_or(QString());
+    return recorded.size() < ownCountLimit ? countMatches(recorded, pane.findQuery()) : 0;
 }
 
 int QelFindBar::steppedIndex(int findIndex, int delta, int count)

@@ -27,7 +27,10 @@ public:
 
     // Non-overlapping case-insensitive occurrences of `query` in `text`, at most matchLimit.
     static int countMatches(QStringView text, QStringView query);
-    // The output view's reported count, else the bar's own count in the recorded text.
+    // The output view's reported count, else the bar's own count in the recorded text. A
+    // recorded text from this many units on is not counted here: the views that show one find
+    // in the background and report, and meanwhile the count is 0.
+    static constexpr qsizetype ownCountLimit = 1'000'000;
     static int matchCount(const QelPaneState &pane);
     // The index one step from the shown match: a stale index past the end counts as the last
     // match, so the step starts where the label says it is.

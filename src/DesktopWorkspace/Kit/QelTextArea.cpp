@@ -80,23 +80,27 @@ Runs formatRuns(const QList<QelHighlight> &highlights, qsizetype length, DesignS
 {
     Runs made{{}, length, 0};
     made.runs.reserve(highlights.size());
-    // Highlighters give thousands of runs in a handful of looks (every delimiter of a table):
-    // a run of the same look as the one before shares its format.
-    const QelHighlight *lastLook = nullptr;
-    QTextCharFormat format;
+    // Highlighters give tens of thousands of runs in a handful of looks (every delimiter of a
+    // table, every key of a document): each format is made once and shared by its runs.
+    QList<std::pair<const QelHighlight *, QTextCharFormat>> looks;
     for (const QelHighlight &highlight : highlights) {
         if (highlight.location < 0 || highlight.length < 0 || highlight.location + highlight.length > length)
             continue;
-        if (!lastLook || lastLook->foreground != highlight.foreground || lastLook->background != highlight.background
-            || lastLook->backgroundAlpha != highlight.backgroundAlpha) {
-            format = QTextCharFormat();
+        const auto sameLook = [&](const auto &look) {
+            return look.first->foreground == highlight.foreground && look.first->background == highlight.background
+                && look.first->backgroundAlpha == highlight.backgroundAlpha;
+        };
+        auto look = std::find_if(looks.cbegin(), looks.cend(), sameLook);
+        if (look == looks.cend()) {
+            QTextCharFormat format;
             if (highlight.foreground)
                 format.setForeground(cachedToneColor(*highlight.foreground).resolve(appearance));
             if (highlight.background)
                 format.setBackground(backgroundColor(backgrounds, *highlight.background, highlight.backgroundAlpha));
-            lastLook = &highlight;
+            looks.append({&highlight, format});
+            look = looks.cend() - 1;
         }
-        made.runs.append({highlight.location, highlight.length, format});
+        made.runs.append({highlight.location, highlight.length, look->second});
         made.start = std::min(made.start, highlight.location);
         made.end = std::max(made.end, highlight.location + highlight.length);
     }

@@ -431,6 +431,46 @@ private Q_SLOTS:
         QelEnvironment::unset<QelPaneStateKey>(m_window.get());
     }
 
+    void codeScrollShowsTheOwnersText_data()
+    {
+        // On the heap, as a formatter's output is: a literal's text is shared with nothing.
+        const QString source = QString::fromLatin1("{\n  \"a\": 1,\n  \"b\": [\n    2\n  ]\n}");
+        const QList<QelCodeLine> lines = QelCodeLine::lines(source, QelCodeLine::Json{});
+        QString other = source;
+        other[3] = u'x';
+        QTest::addColumn<QList<QelCodeLine>>("lines");
+        QTest::addColumn<QString>("joined");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("taken"); // the owner's text itself, not a copy
+        QTest::addRow("the lines' own text") << lines << source << source << true;
+        QTest::addRow("an equal copy") << lines << QString(source.constData(), source.size()) << source << true;
+        QTest::addRow("another text of the same length") << lines << other << source << false;
+        QTest::addRow("a text one unit short") << lines << source.chopped(1) << source << false;
+        QTest::addRow("a line feed too many") << lines << source + u'\n' << source << false;
+        QTest::addRow("no text") << lines << QString() << source << false;
+        const QString breaks = QString::fromLatin1("a\rb\r\nc");
+        QTest::addRow("carriage returns inside lines")
+            << QelCodeLine::lines(breaks, QelCodeLine::Code{}) << breaks << breaks << true;
+        QTest::addRow("a message over an empty text")
+            << QList<QelCodeLine>{{1, u"Invalid JSON"_qs, QelCodeLine::Plain{QelTone::Red}}} << QString()
+            << u"Invalid JSON"_qs << false;
+    }
+
+    void codeScrollShowsTheOwnersText()
+    {
+        QFETCH(QList<QelCodeLine>, lines);
+        QFETCH(QString, joined);
+        QFETCH(QString, shown);
+        QFETCH(bool, taken);
+        QTemporaryDir dir;
+        HostPlatform::UserDefaults defaults(dir.filePath(u"d.ini"_qs));
+        QelCodeScroll code({}, {}, defaults);
+        code.setLines(lines, joined);
+        QCOMPARE(code.text(), shown);
+        QCOMPARE(code.text().isSharedWith(joined), taken);
+        QCOMPARE(code.lines(), lines);
+    }
+
     void inputIssuePosts()
     {
         QelInputIssue issue;

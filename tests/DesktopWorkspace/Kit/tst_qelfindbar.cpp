@@ -31,6 +31,7 @@ private Q_SLOTS:
     void steps();
     void barCountsAndSteps();
     void barPrefersTheReportedCount();
+    void barLeavesALargeTextToItsView();
     void noMatchesDimsTheArrows();
     void newQueryStartsAtTheFirstMatch();
     void closeEmptiesTheSearch();
@@ -146,6 +147,22 @@ void TestQelFindBar::barPrefersTheReportedCount()
     QCOMPARE(pane.findIndex(), 0);
     pane.setFindCount(0);
     QCOMPARE(countText(bar), u"No matches");
+}
+
+void TestQelFindBar::barLeavesALargeTextToItsView()
+{
+    // Counting a text of megabytes would hold the main thread; the view showing it reports.
+    QelPaneState pane(false, nullptr);
+    pane.setValue(QString(QelFindBar::ownCountLimit - 1, u'a'));
+    pane.setSearching(true);
+    pane.setFindQuery(u"a"_qs);
+    QelFindBar bar(&pane);
+    QCOMPARE(bar.matchCount(), QelFindBar::matchLimit);
+    pane.setValue(QString(QelFindBar::ownCountLimit, u'a'));
+    QCOMPARE(bar.matchCount(), 0);
+    QCOMPARE(countText(bar), u"No matches");
+    pane.setFindCount(7);
+    QCOMPARE(countText(bar), u"1 of 7");
 }
 
 void TestQelFindBar::noMatchesDimsTheArrows()

@@ -301,6 +301,31 @@ private Q_SLOTS:
         QVERIFY(!area->textView()->lineFormats(5'999).isEmpty());
     }
 
+    void eachLookKeepsItsOwnFormat()
+    {
+        // Runs of one look share a format; a look differing in any part gets its own.
+        QelTextArea *area = makeArea();
+        area->setHighlight([](const QString &) {
+            return QList<QelHighlight>{{0, 4, QelTone::Red, std::nullopt, 0},
+                                       {5, 4, QelTone::Red, 0xFFCC00u, 0.4},
+                                       {10, 4, QelTone::Red, 0xFFCC00u, 0.2},
+                                       {15, 4, QelTone::Green, std::nullopt, 0},
+                                       {20, 4, QelTone::Red, std::nullopt, 0}};
+        });
+        area->setText(QStringLiteral("aaaa bbbb cccc dddd eeee"));
+        settle();
+        const auto formats = area->textView()->lineFormats(0);
+        QCOMPARE(formats.size(), 5);
+        const QColor red = cachedToneColor(QelTone::Red).resolve();
+        QCOMPARE(formats[0].format.foreground().color(), red);
+        QVERIFY(!formats[0].format.hasProperty(QTextFormat::BackgroundBrush));
+        QCOMPARE(formats[1].format.foreground().color(), red);
+        QVERIFY(formats[1].format.hasProperty(QTextFormat::BackgroundBrush));
+        QVERIFY(formats[1].format.background() != formats[2].format.background());
+        QCOMPARE(formats[3].format.foreground().color(), cachedToneColor(QelTone::Green).resolve());
+        QCOMPARE(formats[4].format, formats[0].format);
+    }
+
     void settingsChangeTheEditorLive()
     {
         QelTextArea *area = makeArea();

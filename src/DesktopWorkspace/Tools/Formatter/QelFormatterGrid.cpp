@@ -43,12 +43,13 @@ QelFormatterGrid::~QelFormatterGrid()
 }
 
 void QelFormatterGrid::setContent(const QList<QelJSONModel::TableColumn> &columns,
-                                  const QList<QelJSONModel::TableRow> &rows, const QString &query)
+                                  const QList<QelJSONModel::TableRow> &rows, const QString &query,
+                                  const QList<qreal> &widths)
 {
     m_columns = columns;
     qelReleaseOnPool(std::exchange(m_rows, rows));
     m_query = query;
-    m_widths = Screen::columnWidths(m_columns, m_rows);
+    m_widths = widths;
     m_gutter = Screen::gutterWidth(int(m_rows.size()));
     m_contentWidth = std::accumulate(m_widths.begin(), m_widths.end(), m_gutter);
     setMaximumHeight(int(Screen::gridHeight(int(m_rows.size()))));
@@ -126,7 +127,7 @@ void QelFormatterGrid::paintEvent(QPaintEvent *)
     const int last = std::min(int(m_rows.size()) - 1, (offset + viewport()->height()) / rowHeight);
     painter.setFont(cellFont);
     for (int index = first; index <= last; ++index) {
-        const QelJSONModel::TableRow &row = m_rows[index];
+        const QelJSONModel::TableRow &row = m_rows.at(index);
         const qreal top = rowHeight + index * rowHeight - offset;
         if (index == m_hover)
             painter.fillRect(QRectF(dx, top, width, rowHeight), QColor(CraftelColor::hoverFill));
@@ -155,7 +156,7 @@ void QelFormatterGrid::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(dx + 14, 0, m_gutter - 14, rowHeight), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("#"));
     qreal x = dx + m_gutter;
     for (int column = 0; column < m_columns.size() && column < m_widths.size(); ++column) {
-        const QelJSONModel::TableColumn &info = m_columns[column];
+        const QelJSONModel::TableColumn &info = m_columns.at(column);
         const qreal frameWidth = m_widths[column] - 14;
         const QString label = headerMetrics.elidedText(info.label + u' ', Qt::ElideRight,
                                                        frameWidth - headerMetrics.horizontalAdvance(info.arrow));
@@ -181,9 +182,9 @@ void QelFormatterGrid::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         const QPoint point = event->position().toPoint();
         if (const int column = headerColumnAt(point); column >= 0) {
-            m_sort(m_columns[column].label);
-        } else if (const auto [row, cell] = cellAt(point); row >= 0 && cell >= 0 && cell < m_rows[row].cells.size()) {
-            m_select(m_rows[row].cells[cell].path);
+            m_sort(m_columns.at(column).label);
+        } else if (const auto [row, cell] = cellAt(point); row >= 0 && cell >= 0 && cell < m_rows.at(row).cells.size()) {
+            m_select(m_rows.at(row).cells.at(cell).path);
         }
     }
     QAbstractScrollArea::mousePressEvent(event);

@@ -20,8 +20,9 @@ public:
                      QWidget *parent = nullptr);
     ~QelFormatterGrid() override;
 
+    // `widths` are the columns' measured widths (QelFormatterScreen::columnWidths) for these rows.
     void setContent(const QList<QelJSONModel::TableColumn> &columns, const QList<QelJSONModel::TableRow> &rows,
-                    const QString &query);
+                    const QString &query, const QList<qreal> &widths);
     const QList<QelJSONModel::TableRow> &rows() const { return m_rows; }
     const QList<qreal> &widths() const { return m_widths; }
     qreal gutter() const { return m_gutter; }

@@ -256,13 +256,16 @@ void QelFormatterOutputPane::refreshBody()
     m_shownFailure = failure;
     if (m_shownKind == m_bodyKind && m_bodyKind == Screen::Body::text && m_code) {
         if (m_code->lines() != output.lines)
-            m_code->setLines(output.lines);
+            m_code->setLines(output.lines, output.text);
         return;
     }
     m_shownKind = m_bodyKind;
     QWidget *next = makeBody(m_bodyKind);
-    if (m_body)
+    if (m_body) {
+        // Off screen at once: it is deleted only when control is back in the event loop.
+        m_body->hide();
         m_body->deleteLater();
+    }
     m_body = next;
     m_layout->addWidget(next, 1);
 }
@@ -295,7 +298,8 @@ QWidget *QelFormatterOutputPane::makeBody(Screen::Body kind)
     options.gutterPadding = 14;
     options.top = 10;
     options.bottom = 10;
-    m_code = new QelCodeScroll(output.lines, options);
+    m_code = new QelCodeScroll({}, options);
+    m_code->setLines(output.lines, output.text);
     m_code->setObjectName(QStringLiteral("json.output"));
     return m_code;
 }

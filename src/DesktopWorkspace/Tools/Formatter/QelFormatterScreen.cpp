@@ -299,10 +299,11 @@ qreal gutterWidth(int rows)
     return std::max<qreal>(34, QFontMetricsF(gridCellFont()).horizontalAdvance(QString::number(rows)) + 24);
 }
 
-QList<qreal> columnWidths(const QList<QelJSONModel::TableColumn> &columns, const QList<QelJSONModel::TableRow> &rows)
+QList<qreal> columnWidths(const QList<QelJSONModel::TableColumn> &columns, const QList<QelJSONModel::TableRow> &rows,
+                          const QFont &cellFont, const QFont &headerFont)
 {
-    const QFontMetricsF cell(gridCellFont());
-    const QFontMetricsF header(gridHeaderFont());
+    const QFontMetricsF cell(cellFont);
+    const QFontMetricsF header(headerFont);
     const qsizetype measured = std::min<qsizetype>(rows.size(), 400);
     QList<qreal> widths;
     widths.reserve(columns.size());

@@ -110,8 +110,9 @@ QFont gridHeaderFont();
 // The row-number gutter: the count's digits in the cell font and 24 points, at least 34.
 qreal gutterWidth(int rows);
 // One width per column: header label with " ↑", widest of the first 400 cell texts, capped
-// at 280, plus 24.
-QList<qreal> columnWidths(const QList<QelJSONModel::TableColumn> &columns, const QList<QelJSONModel::TableRow> &rows);
+// at 280, plus 24. The fonts are taken on the main thread where the widths are measured off it.
+QList<qreal> columnWidths(const QList<QelJSONModel::TableColumn> &columns, const QList<QelJSONModel::TableRow> &rows,
+                          const QFont &cellFont = gridCellFont(), const QFont &headerFont = gridHeaderFont());
 
 const QStringList &xpathSamples();
 QString xpathFact(qsizetype matches);

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <array>
+#include <memory>
 
 namespace DesktopWorkspace {
 
@@ -395,6 +396,16 @@ QList<QelCodeLine> QelFormatterSyntax::codeLines(const QString &text, Language l
         return tokens(line, Language(language));
     };
     return QelCodeLine::lines(text, QelCodeLine::Tinted{tokenize, int(language)});
+}
+
+std::function<QList<QelHighlight>(const QString &)> QelFormatterSyntax::editorHighlight(Language language)
+{
+    auto last = std::make_shared<std::pair<QString, QList<QelHighlight>>>();
+    return [language, last](const QString &text) {
+        if (!text.isSharedWith(last->first) && text != last->first)
+            *last = {text, highlightRuns(text, language)};
+        return last->second;
+    };
 }
 
 QList<QelHighlight> QelFormatterSyntax::highlightRuns(QStringView text, Language language)

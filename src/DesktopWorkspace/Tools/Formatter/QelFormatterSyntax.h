@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 namespace DesktopWorkspace {
 
 // Tinting of the formatter's output languages and SQL, one line at a time. Tinting never
@@ -23,6 +25,9 @@ public:
     static QList<QelCodeLine> codeLines(const QString &text, Language language);
     // Coloured ranges for an editor; nothing for texts over 200,000 UTF-16 units.
     static QList<QelHighlight> highlightRuns(QStringView text, Language language);
+    // highlightRuns() for an editor, keeping the runs of the text it was last given: an input
+    // editor restyles on every change of its input, and a large input's preview stays the same.
+    static std::function<QList<QelHighlight>(const QString &)> editorHighlight(Language language);
 
     // The pieces, for the tests of each tokenizer.
     static QList<QelToken> yamlTokens(QStringView line);

@@ -71,7 +71,7 @@ QelFormatterTable::QelFormatterTable(QelJSONModel &model, QWidget *parent)
 QelFormatterTable::~QelFormatterTable()
 {
     qelReleaseOnPool(std::move(m_rows));
-    qelReleaseOnPool(std::move(m_kept));
+    qelReleaseOnPool(std::move(m_kept.rows));
 }
 
 void QelFormatterTable::showEvent(QShowEvent *event)
@@ -135,22 +135,34 @@ void QelFormatterTable::fillSourceMenu()
     }
 }
 
+QelFormatterTable::Kept QelFormatterTable::keep(const QList<QelJSONModel::TableColumn> &columns,
+                                                const QList<QelJSONModel::TableRow> &rows, const QString &query,
+                                                const QFont &cellFont, const QFont &headerFont)
+{
+    Kept kept{Screen::filteredRows(rows, query), {}};
+    kept.widths = Screen::columnWidths(columns, kept.rows, cellFont, headerFont);
+    return kept;
+}
+
 void QelFormatterTable::filter()
 {
     const QString find = query();
-    if (find.isEmpty() || m_rows.size() < backgroundRows) {
+    if (m_rows.size() < backgroundRows) {
         m_filterWork.cancel();
-        takeRows(Screen::filteredRows(m_rows, find));
+        takeRows(keep(m_columns, m_rows, find, Screen::gridCellFont(), Screen::gridHeaderFont()));
         return;
     }
-    m_filterWork.submit(true, [rows = m_rows, find] { return Screen::filteredRows(rows, find); });
+    m_filterWork.submit(true, [columns = m_columns, rows = m_rows, find, cellFont = Screen::gridCellFont(),
+                               headerFont = Screen::gridHeaderFont()] {
+        return keep(columns, rows, find, cellFont, headerFont);
+    });
 }
 
-void QelFormatterTable::takeRows(QList<QelJSONModel::TableRow> rows)
+void QelFormatterTable::takeRows(Kept kept)
 {
-    m_kept = std::move(rows);
-    m_counts->setText(Screen::tableCounts(int(m_kept.size()), int(m_columns.size())));
-    m_grid->setContent(m_columns, m_kept, query());
+    qelReleaseOnPool(std::exchange(m_kept, std::move(kept)).rows);
+    m_counts->setText(Screen::tableCounts(int(m_kept.rows.size()), int(m_columns.size())));
+    m_grid->setContent(m_columns, m_kept.rows, query(), m_kept.widths);
     reportCount();
 }
 
@@ -159,7 +171,7 @@ void QelFormatterTable::reportCount()
     if (!m_pane || !m_pane->searching())
         return;
     // An unchanged count notifies no one.
-    m_pane->setFindCount(query().isEmpty() ? std::nullopt : std::optional<int>(int(m_kept.size())));
+    m_pane->setFindCount(query().isEmpty() ? std::nullopt : std::optional<int>(int(m_kept.rows.size())));
 }
 
 } // namespace DesktopWorkspace

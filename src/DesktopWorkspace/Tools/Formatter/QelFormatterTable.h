@@ -16,8 +16,9 @@ class QelFormatterGrid;
 class QelPaneState;
 
 // The table view of the output card: the menu of table sources with the row and column
-// counts over the grid, or "Nothing to tabulate". The card's find query filters the rows
-// (off the main thread for large tables) and its count goes to the find bar.
+// counts over the grid, or "Nothing to tabulate". The card's find query filters the rows and
+// its count goes to the find bar; a large table is filtered and its columns measured off the
+// main thread, the grid keeping what it shows until the newest result comes.
 class QelFormatterTable : public QWidget
 {
     Q_OBJECT
@@ -32,7 +33,7 @@ public:
     QLabel *counts() const { return m_counts; }
     QelFormatterGrid *grid() const { return m_grid; }
     bool showsEmptyState() const;
-    const QList<QelJSONModel::TableRow> &keptRows() const { return m_kept; }
+    const QList<QelJSONModel::TableRow> &keptRows() const { return m_kept.rows; }
     QString query() const;
 
 public Q_SLOTS:
@@ -42,9 +43,18 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The rows the query keeps and the grid's column widths for them.
+    struct Kept
+    {
+        QList<QelJSONModel::TableRow> rows;
+        QList<qreal> widths;
+    };
+    static Kept keep(const QList<QelJSONModel::TableColumn> &columns, const QList<QelJSONModel::TableRow> &rows,
+                     const QString &query, const QFont &cellFont, const QFont &headerFont);
+
     void attachPane();
     void filter();
-    void takeRows(QList<QelJSONModel::TableRow> rows);
+    void takeRows(Kept kept);
     void reportCount();
     void fillSourceMenu();
 
@@ -52,12 +62,12 @@ private:
     QPointer<QelPaneState> m_pane;
     QList<QelJSONModel::TableRow> m_rows;
     QList<QelJSONModel::TableColumn> m_columns;
-    QList<QelJSONModel::TableRow> m_kept;
+    Kept m_kept;
     QStackedLayout *m_stack;
     QToolButton *m_source;
     QLabel *m_counts;
     QelFormatterGrid *m_grid;
-    QelLatestWork<QList<QelJSONModel::TableRow>> m_filterWork;
+    QelLatestWork<Kept> m_filterWork;
 };
 
 } // namespace DesktopWorkspace

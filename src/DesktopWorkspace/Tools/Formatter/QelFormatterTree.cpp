@@ -178,7 +178,7 @@ void QelFormatterTree::paintEvent(QPaintEvent *)
     const QColor muted = Qel::mutedText;
     const qreal width = viewport()->width();
     for (int index = first; index <= last; ++index) {
-        const QelJSONModel::TreeRow &row = m_rows[index];
+        const QelJSONModel::TreeRow &row = m_rows.at(index);
         const QRectF rect(0, verticalPadding + index * rowHeight - offset, width, rowHeight);
         const bool isSelected = hasSelection && row.path == selected;
         if (current && *current == row.id)
@@ -218,7 +218,7 @@ void QelFormatterTree::mousePressEvent(QMouseEvent *event)
 {
     const int index = rowIndexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && index >= 0)
-        m_model.selectTreeRow(m_rows[index]);
+        m_model.selectTreeRow(m_rows.at(index));
     QAbstractScrollArea::mousePressEvent(event);
 }
 

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void runsJoinBackToTheLine_data();
     void runsJoinBackToTheLine();
     void codeLinesAndHighlights();
+    void editorHighlightKeepsTheLastTextsRuns();
 };
 
 void tst_QelFormatterSyntax::runs_data()
@@ -119,6 +120,21 @@ void tst_QelFormatterSyntax::codeLinesAndHighlights()
     QCOMPARE(runs[3].foreground, QelTone(QelTone::Key));
     QCOMPARE(QelFormatterSyntax::highlightRuns(QString(200'001, u'a'), Language::yaml).size(), 0);
     QVERIFY(QelFormatterSyntax::highlightRuns(QString(200'000, u'a'), Language::yaml).size() > 0);
+}
+
+void tst_QelFormatterSyntax::editorHighlightKeepsTheLastTextsRuns()
+{
+    const auto highlight = QelFormatterSyntax::editorHighlight(Language::yaml);
+    const QString text = QString::fromLatin1("a: 1\nb: x");
+    const QList<QelHighlight> first = highlight(text);
+    QCOMPARE(first, QelFormatterSyntax::highlightRuns(text, Language::yaml));
+    // The same text again, even as another copy: the kept runs, not new ones.
+    QVERIFY(highlight(text).isSharedWith(first));
+    QVERIFY(highlight(QString(text.constData(), text.size())).isSharedWith(first));
+    const QString other = QString::fromLatin1("a: 1\nb: 2");
+    QCOMPARE(highlight(other), QelFormatterSyntax::highlightRuns(other, Language::yaml));
+    QVERIFY(!highlight(text).isSharedWith(first));
+    QCOMPARE(highlight(QString()), QList<QelHighlight>());
 }
 
 QTEST_GUILESS_MAIN(tst_QelFormatterSyntax)

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void shortcutsSwitchTarget();
     void treeSelectsFoldsAndCounts();
     void tableSortsAndFilters();
+    void paintingKeepsTheRowsShared();
+    void largeTableFiltersOffTheMainThread();
     void xpathFollowsTheFindBar();
     void documentChooserForAStream();
     void formatAndMinifyWriteTheModel();
@@ -244,6 +246,55 @@ void tst_QelFormatterView::tableSortsAndFilters()
     // A tap on a cell selects its path.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(int(grid->gutter() + 5), 28 + 28 + 5));
     QVERIFY(page.model.selectedPath().has_value());
+}
+
+void tst_QelFormatterView::paintingKeepsTheRowsShared()
+{
+    // The rows of a large document are the model's own: drawing them must not copy them all.
+    Page page(QelDataFormat::json, records);
+    page.pane()->selectView(1);
+    QVERIFY(page.settle());
+    auto *tree = page.body<QelFormatterTree>();
+    QVERIFY(tree);
+    tree->grab();
+    QVERIFY(tree->rows().isSharedWith(page.model.output().tree));
+
+    page.pane()->selectView(2);
+    QVERIFY(page.settle());
+    auto *table = page.body<QelFormatterTable>();
+    QVERIFY(table);
+    table->grid()->grab();
+    QVERIFY(table->grid()->rows().isSharedWith(page.model.output().rows));
+}
+
+void tst_QelFormatterView::largeTableFiltersOffTheMainThread()
+{
+    QStringList items;
+    for (int i = 0; i < QelFormatterTable::backgroundRows; ++i)
+        items << u"{\"name\": \"Ada %1\", \"n\": %1}"_s.arg(i);
+    Page page(QelDataFormat::json, u'[' + items.join(u",\n") + u']');
+    page.pane()->selectView(2);
+    QVERIFY(page.settle());
+    auto *table = page.body<QelFormatterTable>();
+    QVERIFY(table);
+    const QList<QelJSONModel::TableRow> rows = page.model.output().rows;
+    QCOMPARE(rows.size(), QelFormatterTable::backgroundRows);
+    QTRY_COMPARE(table->keptRows().size(), rows.size());
+    QCOMPARE(table->grid()->widths(), QelFormatterScreen::columnWidths(page.model.output().columns, rows));
+
+    // The rows stay until the newest query's come; the query before it is never shown.
+    QelPaneState *state = page.outputState();
+    state->setSearching(true);
+    state->setFindQuery(u"ada 1"_s);
+    state->setFindQuery(u"ADA 19999"_s);
+    QCOMPARE(table->keptRows().size(), rows.size());
+    QTRY_COMPARE(table->keptRows().size(), 1);
+    QCOMPARE(table->keptRows().first().id, 19999);
+    QCOMPARE(state->findCount(), std::optional(1));
+    QCOMPARE(table->counts()->text(), u"\u00b7 1 row \u00b7 2 columns"_s);
+    QCOMPARE(table->grid()->widths(), QelFormatterScreen::columnWidths(page.model.output().columns, table->keptRows()));
+    QTest::qWait(50);
+    QCOMPARE(table->keptRows().size(), 1);
 }
 
 void tst_QelFormatterView::xpathFollowsTheFindBar()
