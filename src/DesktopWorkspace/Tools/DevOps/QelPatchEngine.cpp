@@ -62,6 +62,11 @@ QelDevOpsProblem noChanges()
 class Reader
 {
 public:
+    explicit Reader(const QString &source)
+        : m_source(source)
+    {
+    }
+
     std::optional<QelDevOpsProblem> hunkLine(QStringView line, qint64 number)
     {
         Line read;
@@ -94,7 +99,7 @@ public:
             return failure(QStringLiteral("Malformed hunk"), QStringLiteral("Fix line %1 to see the files."), number,
                            QStringLiteral("lines in a hunk must start with space, + or \u2212."));
         }
-        read.text = line.mid(1).toString();
+        read.text = line.mid(1);
         m_current->hunks.last().lines.append(std::move(read));
         return std::nullopt;
     }
@@ -170,8 +175,10 @@ private:
     void finishCurrent()
     {
         // Mode changes, renames and copies without content never show.
-        if (m_current && (!m_current->hunks.isEmpty() || m_current->binary))
+        if (m_current && (!m_current->hunks.isEmpty() || m_current->binary)) {
+            m_current->source = m_source;
             m_files.append(std::move(*m_current));
+        }
         m_current.reset();
     }
 
@@ -210,6 +217,7 @@ private:
         m_inHunk = m_hunkSeen = true;
     }
 
+    QString m_source;
     QList<File> m_files;
     std::optional<File> m_current;
     std::optional<QString> m_oldPath; // never cleared, not even by a new "diff --git"
@@ -278,12 +286,20 @@ std::optional<Result> parseInPieces(const QString &text)
         return std::nullopt;
     struct Piece
     {
+        explicit Piece(const QString &source)
+            : reader(source)
+        {
+        }
+
         Reader reader;
         std::optional<QelDevOpsProblem> problem;
         qint64 lines = 0;
         bool endsInHunk = false;
     };
-    std::vector<Piece> read(static_cast<size_t>(pieces));
+    std::vector<Piece> read;
+    read.reserve(size_t(pieces));
+    for (qsizetype k = 0; k < pieces; ++k)
+        read.emplace_back(text);
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
         Piece &piece = read[size_t(k)];
         auto [problem, last] = readLines(piece.reader, all, starts[size_t(k)], starts[size_t(k) + 1], 0);
@@ -352,7 +368,7 @@ Result parse(const QString &text)
 {
     if (auto pieces = parseInPieces(text))
         return std::move(*pieces);
-    Reader reader;
+    Reader reader(text);
     auto [problem, last] = readLines(reader, text, 0, text.size(), 0);
     if (problem)
         return *problem;

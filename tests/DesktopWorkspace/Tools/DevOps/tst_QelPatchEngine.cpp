@@ -16,6 +16,7 @@ private Q_SLOTS:
     void problems();
     void lineNumbers();
     void crlfReadsLikeLf();
+    void linesOutliveTheirText();
     void countsSaturate();
     void cleanPath_data();
     void cleanPath();
@@ -175,11 +176,23 @@ void TestQelPatchEngine::lineNumbers()
     using L = Line;
     const Result result = QelPatchEngine::parse(QStringLiteral("@@ -5 +7 @@\n-a\n+b\n@@ -0,0 +1,2 @@\n+x\n+y\n"));
     const File &file = std::get<Report>(result).files.first();
-    QCOMPARE(file.hunks[0].lines, (QList<L>{{Kind::removed, 5, std::nullopt, "a"}, {Kind::added, std::nullopt, 7, "b"}}));
-    QCOMPARE(file.hunks[1].lines, (QList<L>{{Kind::added, std::nullopt, 1, "x"}, {Kind::added, std::nullopt, 2, "y"}}));
+    QCOMPARE(file.hunks[0].lines, (QList<L>{{Kind::removed, 5, std::nullopt, u"a"}, {Kind::added, std::nullopt, 7, u"b"}}));
+    QCOMPARE(file.hunks[1].lines, (QList<L>{{Kind::added, std::nullopt, 1, u"x"}, {Kind::added, std::nullopt, 2, u"y"}}));
     QCOMPARE(file.added, 3);
     const Result blank = QelPatchEngine::parse(QStringLiteral("@@ -1,3 +4,3 @@\n a\n\n c\n"));
-    QCOMPARE(std::get<Report>(blank).files[0].hunks[0].lines[1], (L{Kind::context, 2, 5, ""}));
+    QCOMPARE(std::get<Report>(blank).files[0].hunks[0].lines[1], (L{Kind::context, 2, 5, u""}));
+}
+
+void TestQelPatchEngine::linesOutliveTheirText()
+{
+    // The editor's text is edited in place and the report dropped while a file is still shown.
+    QString text = QString::fromUtf8("@@ -1,2 +1,2 @@\n-old\n+new\n keep\n");
+    std::optional<Result> result = QelPatchEngine::parse(text);
+    const File file = std::get<Report>(*result).files[0];
+    result.reset();
+    text.fill(u'?');
+    text.clear();
+    QCOMPARE(hunkText(file.hunks), QStringLiteral("@@ -1,2 +1,2 @@\n-old\n+new\n keep"));
 }
 
 void TestQelPatchEngine::crlfReadsLikeLf()
