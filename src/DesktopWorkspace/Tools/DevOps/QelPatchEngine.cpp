@@ -3,6 +3,7 @@
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace DesktopWorkspace::QelPatchEngine {
@@ -36,13 +37,87 @@ const HostPlatform::Regex &hunkHeaderPattern()
     return pattern;
 }
 
-qint64 groupNumber(QStringView line, const HostPlatform::RegexMatch &match, int group, qint64 fallback)
+// The four numbers of a hunk header; a count left out is 1 and a number too long for 64 bits
+// reads as 0 for a start and 1 for a count.
+struct HunkStart
 {
-    if (!match.hasGroup(group))
+    qint64 old = 0;
+    qint64 oldCount = 1;
+    qint64 new_ = 0;
+    qint64 newCount = 1;
+};
+
+qint64 number(std::optional<QStringView> digits, qint64 fallback)
+{
+    if (!digits)
         return fallback;
     bool ok = false;
-    const qint64 value = match.captured(line, group).toLongLong(&ok);
+    const qint64 value = digits->toLongLong(&ok);
     return ok ? value : fallback;
+}
+
+bool isLineEnd(QChar c)
+{
+    const char16_t unit = c.unicode();
+    return (unit >= u'\n' && unit <= u'\r') || unit == 0x85 || unit == 0x2028 || unit == 0x2029;
+}
+
+// The pattern's reading of an ASCII line, without the engine, whose matcher costs more than
+// the rest of a hunk header's reading: "\d" is [0-9] there, "." is anything but a line end,
+// and "$" also holds before one line end (or CR LF) at the very end.
+std::optional<HunkStart> asciiHunkStart(QStringView line)
+{
+    qsizetype at = 0;
+    const auto literal = [&](QStringView text) {
+        if (!line.sliced(at).startsWith(text))
+            return false;
+        at += text.size();
+        return true;
+    };
+    const auto digits = [&]() -> std::optional<QStringView> {
+        const qsizetype from = at;
+        while (at < line.size() && line[at] >= u'0' && line[at] <= u'9')
+            ++at;
+        return at > from ? std::optional(line.sliced(from, at - from)) : std::nullopt;
+    };
+    // A number, then perhaps a comma and a count: nothing, or the count's digits.
+    const auto count = [&]() -> std::optional<std::optional<QStringView>> {
+        if (at == line.size() || line[at] != u',')
+            return std::optional<QStringView>();
+        ++at;
+        if (auto read = digits())
+            return read;
+        return std::nullopt;
+    };
+    if (!literal(u"@@ -"))
+        return std::nullopt;
+    const auto old = digits();
+    const auto oldCount = old ? count() : std::nullopt;
+    if (!oldCount || !literal(u" +"))
+        return std::nullopt;
+    const auto new_ = digits();
+    const auto newCount = new_ ? count() : std::nullopt;
+    if (!newCount || !literal(u" @@"))
+        return std::nullopt;
+    QStringView rest = line.sliced(at);
+    if (rest.endsWith(u"\r\n"))
+        rest.chop(2);
+    else if (!rest.isEmpty() && isLineEnd(rest.back()))
+        rest.chop(1);
+    if (std::any_of(rest.begin(), rest.end(), isLineEnd))
+        return std::nullopt;
+    return HunkStart{number(old, 0), number(*oldCount, 1), number(new_, 0), number(*newCount, 1)};
+}
+
+std::optional<HunkStart> hunkStart(QStringView line)
+{
+    if (std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return asciiHunkStart(line);
+    const auto match = hunkHeaderPattern().firstMatch(line);
+    if (!match)
+        return std::nullopt;
+    const auto group = [&](int index) { return match->hasGroup(index) ? std::optional(match->captured(line, index)) : std::nullopt; };
+    return HunkStart{number(group(1), 0), number(group(2), 1), number(group(3), 0), number(group(4), 1)};
 }
 
 QelDevOpsProblem failure(const QString &status, const QString &detail, qint64 line, const QString &message)
@@ -202,15 +277,15 @@ private:
 
     void hunkHeader(QStringView line)
     {
-        const auto match = hunkHeaderPattern().firstMatch(line);
-        if (!match)
+        const auto start = hunkStart(line);
+        if (!start)
             return;
         if (!m_current)
             m_current = File{m_oldPath.value_or(QStringLiteral("patch"))};
-        m_nextOld = groupNumber(line, *match, 1, 0);
-        m_remainingOld = groupNumber(line, *match, 2, 1);
-        m_nextNew = groupNumber(line, *match, 3, 0);
-        m_remainingNew = groupNumber(line, *match, 4, 1);
+        m_nextOld = start->old;
+        m_remainingOld = start->oldCount;
+        m_nextNew = start->new_;
+        m_remainingNew = start->newCount;
         m_current->hunks.append({line.toString(), {}});
         // The header says how many lines follow; a false one only costs a little room.
         m_current->hunks.last().lines.reserve(qsizetype(std::clamp<qint64>(m_remainingOld + m_remainingNew, 0, 4096)));
