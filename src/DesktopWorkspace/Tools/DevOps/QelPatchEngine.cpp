@@ -134,6 +134,32 @@ QelDevOpsProblem noChanges()
             std::nullopt, std::nullopt};
 }
 
+// About how many lines a hunk whose counts are `old` and `new_` takes from `after`, up to 4096:
+// the room it needs, where the two counts summed would also count its context lines twice.
+qsizetype hunkLength(QStringView after, qint64 old, qint64 new_)
+{
+    qsizetype lines = 0;
+    for (qsizetype at = 0; (old > 0 || new_ > 0) && at < after.size() && lines < 4096;) {
+        const char16_t first = after[at].unicode();
+        if (first == u'+') {
+            --new_;
+        } else if (first == u'-') {
+            --old;
+        } else if (first == u' ' || first == u'\n' || first == u'\r') {
+            --old;
+            --new_;
+        } else if (first != u'\\') {
+            break;
+        }
+        lines += first != u'\\';
+        at = after.indexOf(u'\n', at);
+        if (at < 0)
+            break;
+        ++at;
+    }
+    return lines;
+}
+
 class Reader
 {
 public:
@@ -188,7 +214,8 @@ public:
         m_remainingNew = down(m_remainingNew);
     }
 
-    void headerLine(QStringView line)
+    // `after` is the text past the line's feed.
+    void headerLine(QStringView line, QStringView after)
     {
         if (line.startsWith(u'\\'))
             return;
@@ -220,7 +247,7 @@ public:
             return;
         }
         if (line.startsWith(u"@@ -"))
-            hunkHeader(line);
+            hunkHeader(line, after);
     }
 
     bool readsHunkLine() const { return m_inHunk && (m_remainingOld > 0 || m_remainingNew > 0); }
@@ -275,7 +302,7 @@ private:
         m_inHunk = m_hunkSeen = false;
     }
 
-    void hunkHeader(QStringView line)
+    void hunkHeader(QStringView line, QStringView after)
     {
         const auto start = hunkStart(line);
         if (!start)
@@ -287,8 +314,7 @@ private:
         m_nextNew = start->new_;
         m_remainingNew = start->newCount;
         m_current->hunks.append({line.toString(), {}});
-        // The header says how many lines follow; a false one only costs a little room.
-        m_current->hunks.last().lines.reserve(qsizetype(std::clamp<qint64>(m_remainingOld + m_remainingNew, 0, 4096)));
+        m_current->hunks.last().lines.reserve(hunkLength(after, m_remainingOld, m_remainingNew));
         m_inHunk = m_hunkSeen = true;
     }
 
@@ -326,7 +352,7 @@ std::pair<std::optional<QelDevOpsProblem>, qint64> readLines(Reader &reader, QSt
                 return {problem, number};
             }
         } else {
-            reader.headerLine(line);
+            reader.headerLine(line, last ? QStringView() : all.sliced(feed + 1));
         }
         if (last)
             break;
