@@ -84,25 +84,43 @@ qsizetype rfcWindow(QStringView text, qsizetype at)
     return -1;
 }
 
-// Whether the guard "(?<![\w.])" fails for an ASCII reason: a letter, digit, "_" or "." before.
+// An ASCII letter, digit or "_": a unit of \w, so that "\b" fails between two of them.
+bool asciiWord(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+// Whether a unit beside a number makes its guard "(?<![\w.])" or "(?![\w.])" fail for an
+// ASCII reason.
+bool glues(char16_t c)
+{
+    return asciiWord(c) || c == u'.';
+}
+
 bool gluedBefore(QStringView text, qsizetype at)
 {
-    if (at == 0)
-        return false;
-    const char16_t c = text[at - 1].unicode();
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u'.';
+    return at > 0 && glues(text[at - 1].unicode());
+}
+
+// A number of fixed length is no find when it runs on into a word: most digit runs of a log
+// end here, before the engine is asked.
+bool gluedAfter(QStringView text, qsizetype end)
+{
+    return end < text.size() && glues(text[end].unicode());
 }
 
 template<int Digits>
 qsizetype unixWindow(QStringView text, qsizetype at)
 {
-    return text[at] == u'1' && !gluedBefore(text, at) && digitsAt(text, at + 1, Digits - 1) ? capped(text, at + Digits + 1)
-                                                                                            : -1;
+    return text[at] == u'1' && !gluedBefore(text, at) && digitsAt(text, at + 1, Digits - 1) && !gluedAfter(text, at + Digits)
+               ? capped(text, at + Digits + 1)
+               : -1;
 }
 
 qsizetype compactWindow(QStringView text, qsizetype at)
 {
     return (text[at] == u'1' || text[at] == u'2') && !gluedBefore(text, at) && digitsAt(text, at + 1, 7)
+                   && !gluedAfter(text, at + 8)
                ? capped(text, at + 9)
                : -1;
 }
@@ -338,6 +356,10 @@ Report scan(QStringView text, bool compact)
                 const char16_t c = units[at].unicode();
                 if (c < 0x80 && (byWeekday ? !(c == u'M' || c == u'T' || c == u'W' || c == u'F' || c == u'S')
                                            : (c < u'0' || c > u'9')))
+                    continue;
+                // Every pattern opens with "\b" or a guard against a word before, and with a word
+                // unit: none starts inside a number or a word.
+                if (at > 0 && asciiWord(units[at - 1].unicode()))
                     continue;
                 const qsizetype window = pattern.window(part, at);
                 if (window < 0)

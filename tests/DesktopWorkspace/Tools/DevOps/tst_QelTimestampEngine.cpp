@@ -13,6 +13,8 @@ private Q_SLOTS:
     void initTestCase();
     void finds_data();
     void finds();
+    void gluedToAWord_data();
+    void gluedToAWord();
     void instants_data();
     void instants();
     void compactCandidates();
@@ -75,6 +77,46 @@ void TestQelTimestampEngine::finds()
     QFETCH(QString, text);
     QFETCH(QString, finds);
     QCOMPARE(describe(scan(text, false)), finds);
+}
+
+void TestQelTimestampEngine::gluedToAWord_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("finds");
+    QTest::newRow("compact at the end") << "build 20240305" << "COMPACT:20240305";
+    QTest::newRow("compact then dash") << "20240305-rc" << "COMPACT:20240305";
+    QTest::newRow("compact then digit") << "202403051" << "";
+    QTest::newRow("compact then letter") << "20240305b" << "";
+    QTest::newRow("compact then underscore") << "20240305_1" << "";
+    QTest::newRow("compact then dot") << "20240305.1" << "";
+    QTest::newRow("compact then accented letter") << "20240305\u00e9" << "";
+    QTest::newRow("compact then arabic digit") << "20240305\u0661" << "";
+    QTest::newRow("compact then no-break space") << "20240305\u00a0" << "COMPACT:20240305";
+    QTest::newRow("seconds at the end") << "at=1700000000" << "UNIX S:1700000000";
+    QTest::newRow("seconds then colon") << "1700000000:x" << "UNIX S:1700000000";
+    QTest::newRow("seconds then letter") << "1700000000s" << "";
+    QTest::newRow("seconds then underscore") << "1700000000_" << "";
+    QTest::newRow("seconds then accented letter") << "1700000000\u00e9" << "";
+    QTest::newRow("millis then letter") << "1700000000000Z" << "";
+    QTest::newRow("millis then space") << "1700000000000 " << "UNIX MS:1700000000000";
+    QTest::newRow("date after a letter") << "x2024-03-05" << "";
+    QTest::newRow("date after a digit") << "12024-03-05 14:07" << "";
+    QTest::newRow("date after an underscore") << "_2024-03-05" << "";
+    QTest::newRow("date after an accented letter") << "\u00e92024-03-05" << "";
+    QTest::newRow("date after a dash") << "-2024-03-05" << "DATE:2024-03-05";
+    QTest::newRow("iso after a dot") << "v.2024-03-05T14:07Z" << "ISO 8601:2024-03-05T14:07Z";
+    QTest::newRow("rfc after a letter") << "xTue, 5 Mar 2024 14:07:09 GMT" << "";
+    QTest::newRow("rfc after a digit") << "9Tue, 5 Mar 2024 14:07:09 GMT" << "";
+    QTest::newRow("rfc after a bracket") << "[Tue, 5 Mar 2024 14:07:09 GMT]" << "RFC 2822:Tue, 5 Mar 2024 14:07:09 GMT";
+    QTest::newRow("seconds after a letter") << "t1700000000" << "";
+    QTest::newRow("compact after a combining mark") << "a\u030120240305" << "";
+}
+
+void TestQelTimestampEngine::gluedToAWord()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, finds);
+    QCOMPARE(describe(scan(text, true)), finds);
 }
 
 void TestQelTimestampEngine::instants_data()
