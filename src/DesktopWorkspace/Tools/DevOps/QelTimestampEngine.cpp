@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -332,10 +333,13 @@ Report scan(QStringView text, bool compact)
     // so pieces cut after line feeds are matched apart on several threads, one pattern after
     // the other. A piece keeps only the matches clear of the places already taken, and no more
     // than the cap still allows, so a large log stops early; the pieces are then taken in order.
+    // The threads take the pieces in order too, so a piece whose finished predecessors fill the
+    // cap is not read at all.
     const QList<Pattern> &all = patterns();
     const std::vector<qsizetype> starts =
-        HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), scanPiece));
+        HostPlatform::lineAlignedPieces(text, std::max<qsizetype>(1, text.size() / scanPiece));
     const qsizetype pieces = qsizetype(starts.size()) - 1;
+    const qsizetype threads = HostPlatform::pieceCount(text.size(), scanPiece);
     QList<Hit> hits;
     TakenRanges taken;
     Report report;
@@ -345,13 +349,17 @@ Report scan(QStringView text, bool compact)
         if (room <= 0)
             continue;
         std::vector<std::vector<std::pair<qsizetype, qsizetype>>> found(static_cast<size_t>(pieces));
-        HostPlatform::runPieces(pieces, [&](qsizetype piece) {
+        std::vector<std::atomic<qsizetype>> finished(static_cast<size_t>(pieces)); // matches of a finished piece
+        HostPlatform::runPiecesOn(pieces, threads, [&](qsizetype piece) {
+            qsizetype left = room;
+            for (qsizetype before = 0; before < piece && left > 0; ++before)
+                left -= finished[size_t(before)].load(std::memory_order_relaxed);
             const qsizetype offset = starts[size_t(piece)];
             const QStringView part = text.mid(offset, starts[size_t(piece) + 1] - offset);
             auto &out = found[size_t(piece)];
             const bool byWeekday = pattern.format == Format::rfc;
             const QChar *units = part.data();
-            for (qsizetype at = 0; at < part.size() && qsizetype(out.size()) < room; ++at) {
+            for (qsizetype at = 0; at < part.size() && qsizetype(out.size()) < left; ++at) {
                 // Every find starts with a digit, or with a weekday's initial: most places fail here.
                 const char16_t c = units[at].unicode();
                 if (c < 0x80 && (byWeekday ? !(c == u'M' || c == u'T' || c == u'W' || c == u'F' || c == u'S')
@@ -374,6 +382,7 @@ Report scan(QStringView text, bool compact)
                     out.emplace_back(offset + at, offset + match->whole.end);
                 at = match->whole.end - 1;
             }
+            finished[size_t(piece)].store(qsizetype(out.size()), std::memory_order_relaxed);
         });
         for (const auto &piece : found) {
             for (const auto &[start, end] : piece) {

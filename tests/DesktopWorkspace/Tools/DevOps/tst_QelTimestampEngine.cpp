@@ -20,6 +20,7 @@ private Q_SLOTS:
     void compactCandidates();
     void linesAndRanges();
     void capAtFiveThousand();
+    void capAcrossPieces();
     void outputs_data();
     void outputs();
     void replaceRanges();
@@ -174,6 +175,33 @@ void TestQelTimestampEngine::capAtFiveThousand()
     QCOMPARE(report.matches.size(), 5000);
     QCOMPARE(report.matches.first().format, Format::unixSeconds);
     QCOMPARE(report.matches.last().format, Format::date);
+}
+
+void TestQelTimestampEngine::capAcrossPieces()
+{
+    // Long enough for many pieces on several threads: every tenth line holds an ISO time, the
+    // others a Unix time and a compact date. The ISO times take 4,000 places all through the
+    // text, the Unix times the 1,000 left from the top, and every compact date is a candidate.
+    QString text;
+    for (int i = 0; i < 40000; ++i)
+        text += i % 10 == 0 ? QStringLiteral("2024-03-05T14:07:09Z job %1 started\n").arg(i)
+                            : QStringLiteral("at=1700000000 job %1 build=20240305\n").arg(i);
+    QVERIFY(text.size() > 1'000'000);
+    const Report report = scan(text, false);
+    QCOMPARE(report.matches.size(), 5000);
+    QList<int> unixLines;
+    int iso = 0;
+    for (const Match &match : report.matches) {
+        if (match.format == Format::unixSeconds)
+            unixLines << match.line;
+        iso += match.format == Format::iso;
+    }
+    QCOMPARE(iso, 4000);
+    QCOMPARE(unixLines.size(), 1000);
+    QCOMPARE(unixLines.first(), 2);
+    QCOMPARE(unixLines.last(), 1112); // the thousandth line without an ISO time
+    QCOMPARE(report.matches.last().line, 39991);
+    QCOMPARE(report.compactCandidates.size(), 36000);
 }
 
 void TestQelTimestampEngine::outputs_data()
