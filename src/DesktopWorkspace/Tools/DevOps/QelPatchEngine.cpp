@@ -116,7 +116,9 @@ std::optional<HunkStart> hunkStart(QStringView line)
     const auto match = hunkHeaderPattern().firstMatch(line);
     if (!match)
         return std::nullopt;
-    const auto group = [&](int index) { return match->hasGroup(index) ? std::optional(match->captured(line, index)) : std::nullopt; };
+    const auto group = [&](int index) {
+        return match->hasGroup(index) ? std::optional(match->captured(line, index)) : std::nullopt;
+    };
     return HunkStart{number(group(1), 0), number(group(2), 1), number(group(3), 0), number(group(4), 1)};
 }
 
