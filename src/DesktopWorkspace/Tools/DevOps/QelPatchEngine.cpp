@@ -3,6 +3,7 @@
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace DesktopWorkspace::QelPatchEngine {
@@ -36,13 +37,89 @@ const HostPlatform::Regex &hunkHeaderPattern()
     return pattern;
 }
 
-qint64 groupNumber(QStringView line, const HostPlatform::RegexMatch &match, int group, qint64 fallback)
+// The four numbers of a hunk header; a count left out is 1 and a number too long for 64 bits
+// reads as 0 for a start and 1 for a count.
+struct HunkStart
 {
-    if (!match.hasGroup(group))
+    qint64 old = 0;
+    qint64 oldCount = 1;
+    qint64 new_ = 0;
+    qint64 newCount = 1;
+};
+
+qint64 number(std::optional<QStringView> digits, qint64 fallback)
+{
+    if (!digits)
         return fallback;
     bool ok = false;
-    const qint64 value = match.captured(line, group).toLongLong(&ok);
+    const qint64 value = digits->toLongLong(&ok);
     return ok ? value : fallback;
+}
+
+bool isLineEnd(QChar c)
+{
+    const char16_t unit = c.unicode();
+    return (unit >= u'\n' && unit <= u'\r') || unit == 0x85 || unit == 0x2028 || unit == 0x2029;
+}
+
+// The pattern's reading of an ASCII line, without the engine, whose matcher costs more than
+// the rest of a hunk header's reading: "\d" is [0-9] there, "." is anything but a line end,
+// and "$" also holds before one line end (or CR LF) at the very end.
+std::optional<HunkStart> asciiHunkStart(QStringView line)
+{
+    qsizetype at = 0;
+    const auto literal = [&](QStringView text) {
+        if (!line.sliced(at).startsWith(text))
+            return false;
+        at += text.size();
+        return true;
+    };
+    const auto digits = [&]() -> std::optional<QStringView> {
+        const qsizetype from = at;
+        while (at < line.size() && line[at] >= u'0' && line[at] <= u'9')
+            ++at;
+        return at > from ? std::optional(line.sliced(from, at - from)) : std::nullopt;
+    };
+    // A number, then perhaps a comma and a count: nothing, or the count's digits.
+    const auto count = [&]() -> std::optional<std::optional<QStringView>> {
+        if (at == line.size() || line[at] != u',')
+            return std::optional<QStringView>();
+        ++at;
+        if (auto read = digits())
+            return read;
+        return std::nullopt;
+    };
+    if (!literal(u"@@ -"))
+        return std::nullopt;
+    const auto old = digits();
+    const auto oldCount = old ? count() : std::nullopt;
+    if (!oldCount || !literal(u" +"))
+        return std::nullopt;
+    const auto new_ = digits();
+    const auto newCount = new_ ? count() : std::nullopt;
+    if (!newCount || !literal(u" @@"))
+        return std::nullopt;
+    QStringView rest = line.sliced(at);
+    if (rest.endsWith(u"\r\n"))
+        rest.chop(2);
+    else if (!rest.isEmpty() && isLineEnd(rest.back()))
+        rest.chop(1);
+    if (std::any_of(rest.begin(), rest.end(), isLineEnd))
+        return std::nullopt;
+    return HunkStart{number(old, 0), number(*oldCount, 1), number(new_, 0), number(*newCount, 1)};
+}
+
+std::optional<HunkStart> hunkStart(QStringView line)
+{
+    if (std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return asciiHunkStart(line);
+    const auto match = hunkHeaderPattern().firstMatch(line);
+    if (!match)
+        return std::nullopt;
+    const auto group = [&](int index) {
+        return match->hasGroup(index) ? std::optional(match->captured(line, index)) : std::nullopt;
+    };
+    return HunkStart{number(group(1), 0), number(group(2), 1), number(group(3), 0), number(group(4), 1)};
 }
 
 QelDevOpsProblem failure(const QString &status, const QString &detail, qint64 line, const QString &message)
@@ -59,9 +136,40 @@ QelDevOpsProblem noChanges()
             std::nullopt, std::nullopt};
 }
 
+// About how many lines a hunk whose counts are `old` and `new_` takes from `after`, up to 4096:
+// the room it needs, where the two counts summed would also count its context lines twice.
+qsizetype hunkLength(QStringView after, qint64 old, qint64 new_)
+{
+    qsizetype lines = 0;
+    for (qsizetype at = 0; (old > 0 || new_ > 0) && at < after.size() && lines < 4096;) {
+        const char16_t first = after[at].unicode();
+        if (first == u'+') {
+            --new_;
+        } else if (first == u'-') {
+            --old;
+        } else if (first == u' ' || first == u'\n' || first == u'\r') {
+            --old;
+            --new_;
+        } else if (first != u'\\') {
+            break;
+        }
+        lines += first != u'\\';
+        at = after.indexOf(u'\n', at);
+        if (at < 0)
+            break;
+        ++at;
+    }
+    return lines;
+}
+
 class Reader
 {
 public:
+    explicit Reader(const QString &source)
+        : m_source(source)
+    {
+    }
+
     std::optional<QelDevOpsProblem> hunkLine(QStringView line, qint64 number)
     {
         Line read;
@@ -94,7 +202,7 @@ public:
             return failure(QStringLiteral("Malformed hunk"), QStringLiteral("Fix line %1 to see the files."), number,
                            QStringLiteral("lines in a hunk must start with space, + or \u2212."));
         }
-        read.text = line.mid(1).toString();
+        read.text = line.mid(1);
         m_current->hunks.last().lines.append(std::move(read));
         return std::nullopt;
     }
@@ -108,7 +216,8 @@ public:
         m_remainingNew = down(m_remainingNew);
     }
 
-    void headerLine(QStringView line)
+    // `after` is the text past the line's feed.
+    void headerLine(QStringView line, QStringView after)
     {
         if (line.startsWith(u'\\'))
             return;
@@ -140,7 +249,7 @@ public:
             return;
         }
         if (line.startsWith(u"@@ -"))
-            hunkHeader(line);
+            hunkHeader(line, after);
     }
 
     bool readsHunkLine() const { return m_inHunk && (m_remainingOld > 0 || m_remainingNew > 0); }
@@ -170,8 +279,10 @@ private:
     void finishCurrent()
     {
         // Mode changes, renames and copies without content never show.
-        if (m_current && (!m_current->hunks.isEmpty() || m_current->binary))
+        if (m_current && (!m_current->hunks.isEmpty() || m_current->binary)) {
+            m_current->source = m_source;
             m_files.append(std::move(*m_current));
+        }
         m_current.reset();
     }
 
@@ -193,23 +304,23 @@ private:
         m_inHunk = m_hunkSeen = false;
     }
 
-    void hunkHeader(QStringView line)
+    void hunkHeader(QStringView line, QStringView after)
     {
-        const auto match = hunkHeaderPattern().firstMatch(line);
-        if (!match)
+        const auto start = hunkStart(line);
+        if (!start)
             return;
         if (!m_current)
             m_current = File{m_oldPath.value_or(QStringLiteral("patch"))};
-        m_nextOld = groupNumber(line, *match, 1, 0);
-        m_remainingOld = groupNumber(line, *match, 2, 1);
-        m_nextNew = groupNumber(line, *match, 3, 0);
-        m_remainingNew = groupNumber(line, *match, 4, 1);
+        m_nextOld = start->old;
+        m_remainingOld = start->oldCount;
+        m_nextNew = start->new_;
+        m_remainingNew = start->newCount;
         m_current->hunks.append({line.toString(), {}});
-        // The header says how many lines follow; a false one only costs a little room.
-        m_current->hunks.last().lines.reserve(qsizetype(std::clamp<qint64>(m_remainingOld + m_remainingNew, 0, 4096)));
+        m_current->hunks.last().lines.reserve(hunkLength(after, m_remainingOld, m_remainingNew));
         m_inHunk = m_hunkSeen = true;
     }
 
+    QString m_source;
     QList<File> m_files;
     std::optional<File> m_current;
     std::optional<QString> m_oldPath; // never cleared, not even by a new "diff --git"
@@ -243,7 +354,7 @@ std::pair<std::optional<QelDevOpsProblem>, qint64> readLines(Reader &reader, QSt
                 return {problem, number};
             }
         } else {
-            reader.headerLine(line);
+            reader.headerLine(line, last ? QStringView() : all.sliced(feed + 1));
         }
         if (last)
             break;
@@ -278,12 +389,20 @@ std::optional<Result> parseInPieces(const QString &text)
         return std::nullopt;
     struct Piece
     {
+        explicit Piece(const QString &source)
+            : reader(source)
+        {
+        }
+
         Reader reader;
         std::optional<QelDevOpsProblem> problem;
         qint64 lines = 0;
         bool endsInHunk = false;
     };
-    std::vector<Piece> read(static_cast<size_t>(pieces));
+    std::vector<Piece> read;
+    read.reserve(size_t(pieces));
+    for (qsizetype k = 0; k < pieces; ++k)
+        read.emplace_back(text);
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
         Piece &piece = read[size_t(k)];
         auto [problem, last] = readLines(piece.reader, all, starts[size_t(k)], starts[size_t(k) + 1], 0);
@@ -352,7 +471,7 @@ Result parse(const QString &text)
 {
     if (auto pieces = parseInPieces(text))
         return std::move(*pieces);
-    Reader reader;
+    Reader reader(text);
     auto [problem, last] = readLines(reader, text, 0, text.size(), 0);
     if (problem)
         return *problem;

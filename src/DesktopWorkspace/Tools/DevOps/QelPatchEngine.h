@@ -21,7 +21,7 @@ struct Line
     Kind kind = Kind::context;
     std::optional<qint64> old; // absent for added lines
     std::optional<qint64> new_; // "new" in the new file; absent for removed lines
-    QString text; // without its marker
+    QStringView text; // without its marker; points into its file's `source`
 
     friend bool operator==(const Line &, const Line &) = default;
 };
@@ -41,8 +41,15 @@ struct File
     qint64 removed = 0;
     QList<Hunk> hunks;
     bool binary = false;
+    // The text read, shared rather than copied, which the lines' texts point into: a line
+    // stays valid while a copy of its file lives. Two files compare without it.
+    QString source;
 
-    friend bool operator==(const File &, const File &) = default;
+    friend bool operator==(const File &a, const File &b)
+    {
+        return a.path == b.path && a.added == b.added && a.removed == b.removed && a.hunks == b.hunks
+               && a.binary == b.binary;
+    }
 };
 
 // Every file has a hunk or is binary; a report holds at least one file.

@@ -163,6 +163,7 @@ QList<QelPatchDiffView::Row> QelPatchDiffView::rows(const QelPatchEngine::File &
 void QelPatchDiffView::setFile(const QelPatchEngine::File &file)
 {
     m_rows = rows(file);
+    m_source = file.source;
     // The widest line sets the sideways range; measured by character count, the font being fixed.
     qsizetype widest = 0;
     for (const Row &row : m_rows)
@@ -235,7 +236,7 @@ void QelPatchDiffView::paintEvent(QPaintEvent *)
         }
         painter.setPen(QColor(CraftelColor::primaryText));
         painter.drawText(QRect(left + textStart - 12, y, width, diffRowHeight), Qt::AlignVCenter | Qt::TextSingleLine,
-                         line.text.isEmpty() ? QStringLiteral(" ") : line.text);
+                         line.text.isEmpty() ? QStringLiteral(" ") : line.text.toString());
     }
 }
 

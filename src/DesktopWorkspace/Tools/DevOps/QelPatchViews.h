@@ -57,6 +57,7 @@ public:
 
     explicit QelPatchDiffView(QWidget *parent = nullptr);
 
+    // The rows point into the file's source, which must outlive them.
     static QList<Row> rows(const QelPatchEngine::File &file);
     void setFile(const QelPatchEngine::File &file);
     const QList<Row> &shownRows() const { return m_rows; }
@@ -69,6 +70,7 @@ private:
     void updateRange();
 
     QList<Row> m_rows;
+    QString m_source; // what the rows' line texts point into
     int m_widest = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -84,25 +85,43 @@ qsizetype rfcWindow(QStringView text, qsizetype at)
     return -1;
 }
 
-// Whether the guard "(?<![\w.])" fails for an ASCII reason: a letter, digit, "_" or "." before.
+// An ASCII letter, digit or "_": a unit of \w, so that "\b" fails between two of them.
+bool asciiWord(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+// Whether a unit beside a number makes its guard "(?<![\w.])" or "(?![\w.])" fail for an
+// ASCII reason.
+bool glues(char16_t c)
+{
+    return asciiWord(c) || c == u'.';
+}
+
 bool gluedBefore(QStringView text, qsizetype at)
 {
-    if (at == 0)
-        return false;
-    const char16_t c = text[at - 1].unicode();
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u'.';
+    return at > 0 && glues(text[at - 1].unicode());
+}
+
+// A number of fixed length is no find when it runs on into a word: most digit runs of a log
+// end here, before the engine is asked.
+bool gluedAfter(QStringView text, qsizetype end)
+{
+    return end < text.size() && glues(text[end].unicode());
 }
 
 template<int Digits>
 qsizetype unixWindow(QStringView text, qsizetype at)
 {
-    return text[at] == u'1' && !gluedBefore(text, at) && digitsAt(text, at + 1, Digits - 1) ? capped(text, at + Digits + 1)
-                                                                                            : -1;
+    return text[at] == u'1' && !gluedBefore(text, at) && digitsAt(text, at + 1, Digits - 1) && !gluedAfter(text, at + Digits)
+               ? capped(text, at + Digits + 1)
+               : -1;
 }
 
 qsizetype compactWindow(QStringView text, qsizetype at)
 {
     return (text[at] == u'1' || text[at] == u'2') && !gluedBefore(text, at) && digitsAt(text, at + 1, 7)
+                   && !gluedAfter(text, at + 8)
                ? capped(text, at + 9)
                : -1;
 }
@@ -314,10 +333,13 @@ Report scan(QStringView text, bool compact)
     // so pieces cut after line feeds are matched apart on several threads, one pattern after
     // the other. A piece keeps only the matches clear of the places already taken, and no more
     // than the cap still allows, so a large log stops early; the pieces are then taken in order.
+    // The threads take the pieces in order too, so a piece whose finished predecessors fill the
+    // cap is not read at all.
     const QList<Pattern> &all = patterns();
     const std::vector<qsizetype> starts =
-        HostPlatform::lineAlignedPieces(text, HostPlatform::pieceCount(text.size(), scanPiece));
+        HostPlatform::lineAlignedPieces(text, std::max<qsizetype>(1, text.size() / scanPiece));
     const qsizetype pieces = qsizetype(starts.size()) - 1;
+    const qsizetype threads = HostPlatform::pieceCount(text.size(), scanPiece);
     QList<Hit> hits;
     TakenRanges taken;
     Report report;
@@ -327,17 +349,25 @@ Report scan(QStringView text, bool compact)
         if (room <= 0)
             continue;
         std::vector<std::vector<std::pair<qsizetype, qsizetype>>> found(static_cast<size_t>(pieces));
-        HostPlatform::runPieces(pieces, [&](qsizetype piece) {
+        std::vector<std::atomic<qsizetype>> finished(static_cast<size_t>(pieces)); // matches of a finished piece
+        HostPlatform::runPiecesOn(pieces, threads, [&](qsizetype piece) {
+            qsizetype left = room;
+            for (qsizetype before = 0; before < piece && left > 0; ++before)
+                left -= finished[size_t(before)].load(std::memory_order_relaxed);
             const qsizetype offset = starts[size_t(piece)];
             const QStringView part = text.mid(offset, starts[size_t(piece) + 1] - offset);
             auto &out = found[size_t(piece)];
             const bool byWeekday = pattern.format == Format::rfc;
             const QChar *units = part.data();
-            for (qsizetype at = 0; at < part.size() && qsizetype(out.size()) < room; ++at) {
+            for (qsizetype at = 0; at < part.size() && qsizetype(out.size()) < left; ++at) {
                 // Every find starts with a digit, or with a weekday's initial: most places fail here.
                 const char16_t c = units[at].unicode();
                 if (c < 0x80 && (byWeekday ? !(c == u'M' || c == u'T' || c == u'W' || c == u'F' || c == u'S')
                                            : (c < u'0' || c > u'9')))
+                    continue;
+                // Every pattern opens with "\b" or a guard against a word before, and with a word
+                // unit: none starts inside a number or a word.
+                if (at > 0 && asciiWord(units[at - 1].unicode()))
                     continue;
                 const qsizetype window = pattern.window(part, at);
                 if (window < 0)
@@ -352,6 +382,7 @@ Report scan(QStringView text, bool compact)
                     out.emplace_back(offset + at, offset + match->whole.end);
                 at = match->whole.end - 1;
             }
+            finished[size_t(piece)].store(qsizetype(out.size()), std::memory_order_relaxed);
         });
         for (const auto &piece : found) {
             for (const auto &[start, end] : piece) {

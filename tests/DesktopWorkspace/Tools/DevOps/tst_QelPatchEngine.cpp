@@ -15,7 +15,10 @@ private Q_SLOTS:
     void problems_data();
     void problems();
     void lineNumbers();
+    void hunkHeaders_data();
+    void hunkHeaders();
     void crlfReadsLikeLf();
+    void linesOutliveTheirText();
     void countsSaturate();
     void cleanPath_data();
     void cleanPath();
@@ -175,11 +178,61 @@ void TestQelPatchEngine::lineNumbers()
     using L = Line;
     const Result result = QelPatchEngine::parse(QStringLiteral("@@ -5 +7 @@\n-a\n+b\n@@ -0,0 +1,2 @@\n+x\n+y\n"));
     const File &file = std::get<Report>(result).files.first();
-    QCOMPARE(file.hunks[0].lines, (QList<L>{{Kind::removed, 5, std::nullopt, "a"}, {Kind::added, std::nullopt, 7, "b"}}));
-    QCOMPARE(file.hunks[1].lines, (QList<L>{{Kind::added, std::nullopt, 1, "x"}, {Kind::added, std::nullopt, 2, "y"}}));
+    QCOMPARE(file.hunks[0].lines, (QList<L>{{Kind::removed, 5, std::nullopt, u"a"}, {Kind::added, std::nullopt, 7, u"b"}}));
+    QCOMPARE(file.hunks[1].lines, (QList<L>{{Kind::added, std::nullopt, 1, u"x"}, {Kind::added, std::nullopt, 2, u"y"}}));
     QCOMPARE(file.added, 3);
     const Result blank = QelPatchEngine::parse(QStringLiteral("@@ -1,3 +4,3 @@\n a\n\n c\n"));
-    QCOMPARE(std::get<Report>(blank).files[0].hunks[0].lines[1], (L{Kind::context, 2, 5, ""}));
+    QCOMPARE(std::get<Report>(blank).files[0].hunks[0].lines[1], (L{Kind::context, 2, 5, u""}));
+}
+
+void TestQelPatchEngine::linesOutliveTheirText()
+{
+    // The editor's text is edited in place and the report dropped while a file is still shown.
+    QString text = QString::fromUtf8("@@ -1,2 +1,2 @@\n-old\n+new\n keep\n");
+    std::optional<Result> result = QelPatchEngine::parse(text);
+    const File file = std::get<Report>(*result).files[0];
+    result.reset();
+    text.fill(u'?');
+    text.clear();
+    QCOMPARE(hunkText(file.hunks), QStringLiteral("@@ -1,2 +1,2 @@\n-old\n+new\n keep"));
+}
+
+void TestQelPatchEngine::hunkHeaders_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("reading"); // lines of the first hunk, then its first line's numbers
+    QTest::newRow("counts left out") << "@@ -5 +7 @@" << "1 5/7";
+    QTest::newRow("counts and section") << "@@ -5,2 +7,3 @@ int main()" << "3 5/7";
+    QTest::newRow("leading zeros") << "@@ -007,2 +010,2 @@" << "2 7/10";
+    QTest::newRow("start past 64 bits") << "@@ -99999999999999999999,2 +1,2 @@" << "2 0/1";
+    QTest::newRow("count past 64 bits") << "@@ -1,99999999999999999999 +1,2 @@" << "2 1/1";
+    QTest::newRow("comma without count") << "@@ -1, +1 @@" << "none";
+    QTest::newRow("count then letter") << "@@ -1,2x +1 @@" << "none";
+    QTest::newRow("no space before @@") << "@@ -1 +1@@" << "none";
+    QTest::newRow("no digits") << "@@ - +1 @@" << "none";
+    QTest::newRow("tab in section") << "@@ -1 +1 @@\tx" << "1 1/1";
+    QTest::newRow("carriage return inside") << "@@ -1 +1 @@ a\rb" << "none";
+    QTest::newRow("carriage return at the end") << "@@ -1 +1 @@ a\r\r" << "1 1/1";
+    QTest::newRow("form feed inside") << "@@ -1 +1 @@ a\fb" << "none";
+    QTest::newRow("vertical tab at the end") << "@@ -1 +1 @@ a\v" << "1 1/1";
+    QTest::newRow("accented section") << "@@ -3 +4 @@ caf\u00e9" << "1 3/4";
+    QTest::newRow("line separator inside") << "@@ -1 +1 @@ a\u2028b" << "none";
+    QTest::newRow("line separator at the end") << "@@ -1 +1 @@ a\u2028" << "1 1/1";
+    QTest::newRow("next line inside") << "@@ -1 +1 @@ a\u0085b" << "none";
+    QTest::newRow("arabic digit") << "@@ -\u0661,2 +1,2 @@" << "2 0/1";
+}
+
+void TestQelPatchEngine::hunkHeaders()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, reading);
+    const Result result = QelPatchEngine::parse(header + QStringLiteral("\n a\n b\n c\n d\n"));
+    QString read = QStringLiteral("none");
+    if (const auto *report = std::get_if<Report>(&result)) {
+        const Hunk &hunk = report->files[0].hunks[0];
+        read = QStringLiteral("%1 %2/%3").arg(hunk.lines.size()).arg(*hunk.lines[0].old).arg(*hunk.lines[0].new_);
+    }
+    QCOMPARE(read, reading);
 }
 
 void TestQelPatchEngine::crlfReadsLikeLf()

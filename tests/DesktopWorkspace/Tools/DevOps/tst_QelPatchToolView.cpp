@@ -58,6 +58,7 @@ private Q_SLOTS:
     void problemShowsRaw();
     void binaryFile();
     void diffRows();
+    void diffRowsOutliveTheReport();
 };
 
 void TestQelPatchToolView::init()
@@ -146,6 +147,19 @@ void TestQelPatchToolView::diffRows()
     QCOMPARE(rows[3].id, 3);
     QCOMPARE(rows[2].line->new_, 1);
     QCOMPARE(rows[2].line->old, std::nullopt);
+}
+
+void TestQelPatchToolView::diffRowsOutliveTheReport()
+{
+    QString text = QString::fromUtf8("@@ -1 +1 @@\n-a\n+b\n");
+    QelPatchDiffView diff;
+    {
+        const auto result = QelPatchEngine::parse(text);
+        diff.setFile(std::get<QelPatchEngine::Report>(result).files[0]);
+    }
+    text.fill(u'?');
+    QCOMPARE(diff.shownRows()[1].line->text, u"a");
+    QCOMPARE(diff.shownRows()[2].line->text, u"b");
 }
 
 QTEST_MAIN(TestQelPatchToolView)

@@ -13,11 +13,14 @@ private Q_SLOTS:
     void initTestCase();
     void finds_data();
     void finds();
+    void gluedToAWord_data();
+    void gluedToAWord();
     void instants_data();
     void instants();
     void compactCandidates();
     void linesAndRanges();
     void capAtFiveThousand();
+    void capAcrossPieces();
     void outputs_data();
     void outputs();
     void replaceRanges();
@@ -77,6 +80,46 @@ void TestQelTimestampEngine::finds()
     QCOMPARE(describe(scan(text, false)), finds);
 }
 
+void TestQelTimestampEngine::gluedToAWord_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("finds");
+    QTest::newRow("compact at the end") << "build 20240305" << "COMPACT:20240305";
+    QTest::newRow("compact then dash") << "20240305-rc" << "COMPACT:20240305";
+    QTest::newRow("compact then digit") << "202403051" << "";
+    QTest::newRow("compact then letter") << "20240305b" << "";
+    QTest::newRow("compact then underscore") << "20240305_1" << "";
+    QTest::newRow("compact then dot") << "20240305.1" << "";
+    QTest::newRow("compact then accented letter") << "20240305\u00e9" << "";
+    QTest::newRow("compact then arabic digit") << "20240305\u0661" << "";
+    QTest::newRow("compact then no-break space") << "20240305\u00a0" << "COMPACT:20240305";
+    QTest::newRow("seconds at the end") << "at=1700000000" << "UNIX S:1700000000";
+    QTest::newRow("seconds then colon") << "1700000000:x" << "UNIX S:1700000000";
+    QTest::newRow("seconds then letter") << "1700000000s" << "";
+    QTest::newRow("seconds then underscore") << "1700000000_" << "";
+    QTest::newRow("seconds then accented letter") << "1700000000\u00e9" << "";
+    QTest::newRow("millis then letter") << "1700000000000Z" << "";
+    QTest::newRow("millis then space") << "1700000000000 " << "UNIX MS:1700000000000";
+    QTest::newRow("date after a letter") << "x2024-03-05" << "";
+    QTest::newRow("date after a digit") << "12024-03-05 14:07" << "";
+    QTest::newRow("date after an underscore") << "_2024-03-05" << "";
+    QTest::newRow("date after an accented letter") << "\u00e92024-03-05" << "";
+    QTest::newRow("date after a dash") << "-2024-03-05" << "DATE:2024-03-05";
+    QTest::newRow("iso after a dot") << "v.2024-03-05T14:07Z" << "ISO 8601:2024-03-05T14:07Z";
+    QTest::newRow("rfc after a letter") << "xTue, 5 Mar 2024 14:07:09 GMT" << "";
+    QTest::newRow("rfc after a digit") << "9Tue, 5 Mar 2024 14:07:09 GMT" << "";
+    QTest::newRow("rfc after a bracket") << "[Tue, 5 Mar 2024 14:07:09 GMT]" << "RFC 2822:Tue, 5 Mar 2024 14:07:09 GMT";
+    QTest::newRow("seconds after a letter") << "t1700000000" << "";
+    QTest::newRow("compact after a combining mark") << "a\u030120240305" << "";
+}
+
+void TestQelTimestampEngine::gluedToAWord()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, finds);
+    QCOMPARE(describe(scan(text, true)), finds);
+}
+
 void TestQelTimestampEngine::instants_data()
 {
     QTest::addColumn<QString>("text");
@@ -132,6 +175,33 @@ void TestQelTimestampEngine::capAtFiveThousand()
     QCOMPARE(report.matches.size(), 5000);
     QCOMPARE(report.matches.first().format, Format::unixSeconds);
     QCOMPARE(report.matches.last().format, Format::date);
+}
+
+void TestQelTimestampEngine::capAcrossPieces()
+{
+    // Long enough for many pieces on several threads: every tenth line holds an ISO time, the
+    // others a Unix time and a compact date. The ISO times take 4,000 places all through the
+    // text, the Unix times the 1,000 left from the top, and every compact date is a candidate.
+    QString text;
+    for (int i = 0; i < 40000; ++i)
+        text += i % 10 == 0 ? QStringLiteral("2024-03-05T14:07:09Z job %1 started\n").arg(i)
+                            : QStringLiteral("at=1700000000 job %1 build=20240305\n").arg(i);
+    QVERIFY(text.size() > 1'000'000);
+    const Report report = scan(text, false);
+    QCOMPARE(report.matches.size(), 5000);
+    QList<int> unixLines;
+    int iso = 0;
+    for (const Match &match : report.matches) {
+        if (match.format == Format::unixSeconds)
+            unixLines << match.line;
+        iso += match.format == Format::iso;
+    }
+    QCOMPARE(iso, 4000);
+    QCOMPARE(unixLines.size(), 1000);
+    QCOMPARE(unixLines.first(), 2);
+    QCOMPARE(unixLines.last(), 1112); // the thousandth line without an ISO time
+    QCOMPARE(report.matches.last().line, 39991);
+    QCOMPARE(report.compactCandidates.size(), 36000);
 }
 
 void TestQelTimestampEngine::outputs_data()
