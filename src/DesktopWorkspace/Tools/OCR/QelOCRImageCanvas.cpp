@@ -100,7 +100,6 @@ void QelOCRImageCanvas::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF rect = imageRect();
     QPainterPath frame;
     frame.addRoundedRect(rect, 6, 6);
@@ -112,7 +111,6 @@ void QelOCRImageCanvas::paintEvent(QPaintEvent *)
         painter.drawImage(rect.topLeft(), scaled.image);
     } else {
         requestScaled(image, pixels);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(rect, image);
     }
     painter.setOpacity(1);
