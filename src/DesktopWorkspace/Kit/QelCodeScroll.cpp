@@ -8,6 +8,7 @@
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "HostPlatform/UserDefaults.h"
+#include "HostPlatform/WorkPool.h"
 
 #include <QEvent>
 #include <QTextDocument>
@@ -44,7 +45,7 @@ QelCodeScroll::QelCodeScroll(const QList<QelCodeLine> &lines, const Options &opt
 
 QelCodeScroll::~QelCodeScroll()
 {
-    qelReleaseOnPool(std::move(m_lines));
+    HostPlatform::releaseInBackground(std::move(m_lines));
 }
 
 void QelCodeScroll::setLines(const QList<QelCodeLine> &lines, const QString &joined)
@@ -93,7 +94,7 @@ QelCodeScroll::Prepared QelCodeScroll::prepare(const QList<QelCodeLine> &lines, 
 
 void QelCodeScroll::display(const Prepared &prepared)
 {
-    qelReleaseOnPool(std::exchange(m_lines, prepared.lines));
+    HostPlatform::releaseInBackground(std::exchange(m_lines, prepared.lines));
     m_starts = prepared.starts;
     setTextWithLineStarts(prepared.text, prepared.textLineStarts);
     m_matches = {};

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "HostPlatform/WorkPool.h"
+
 #include <QCoreApplication>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -60,7 +61,7 @@ private:
     static void start(const std::shared_ptr<State> &state)
     {
         const quint64 generation = state->generation;
-        QThreadPool::globalInstance()->start([state, generation, key = state->key] {
+        HostPlatform::workPool()->start([state, generation, key = state->key] {
             auto value = std::make_shared<Value>(state->compute(key));
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),

@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Tools/Convert/QelUnitCompute.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorSegments.h"
 #include "HostPlatform/Text.h"
+#include "HostPlatform/WorkPool.h"
 
 #include <QTimeZone>
 
@@ -103,7 +104,7 @@ QString QelvarWorkspace::decodedTokenForAI() const
         return m_aiTokenMemo->second;
     const QString text = tokenTextForAI(m_jwt.decoded());
     if (m_aiTokenMemo)
-        qelReleaseOnPool(std::exchange(m_aiTokenMemo->second, QString()));
+        HostPlatform::releaseInBackground(std::exchange(m_aiTokenMemo->second, QString()));
     m_aiTokenMemo.emplace(revision, text);
     return text;
 }

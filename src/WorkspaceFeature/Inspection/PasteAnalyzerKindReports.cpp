@@ -17,6 +17,7 @@
 
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
+#include "HostPlatform/WorkPool.h"
 
 #include <QLocale>
 #include <QSet>

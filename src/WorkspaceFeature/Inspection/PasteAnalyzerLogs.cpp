@@ -12,6 +12,7 @@
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
+#include "HostPlatform/WorkPool.h"
 
 #include <QHash>
 

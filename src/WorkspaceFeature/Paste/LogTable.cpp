@@ -7,6 +7,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryButton.h"
+#include "HostPlatform/WorkPool.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -2,6 +2,7 @@
 
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
+#include "HostPlatform/WorkPool.h"
 
 #include <QDateTime>
 

@@ -5,6 +5,7 @@
 #include "DesktopWorkspace/Kit/QelPerformance.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Text.h"
+#include "HostPlatform/WorkPool.h"
 
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -357,7 +358,7 @@ std::expected<QList<QelDiffModel::Change>, QString> QelDiffModel::compareStructu
     // follows the caller's cancellation; a cancellation there stops this read too.
     std::optional<QFuture<std::optional<Side>>> early;
     if (original.size() > 1'000'000 && modified.size() > 1'000'000) {
-        early = QtConcurrent::run(QelLatestWorkBase::pool(),
+        early = QtConcurrent::run(HostPlatform::workPool(),
                                   [&original, compare, token = HostPlatform::currentCancellationToken()]() -> std::optional<Side> {
                                       HostPlatform::CancellationScope scope(token);
                                       try {

@@ -18,6 +18,7 @@
 #include "DesktopWorkspace/Tools/Diff/QelStructuredChangeTable.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffSurface.h"
 #include "HostPlatform/Text.h"
+#include "HostPlatform/WorkPool.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -87,7 +88,7 @@ Found findInParallel(const QString &original, const QString &modified, const QLi
                          format};
     };
     QFuture<std::pair<Marks, QelDataFormat>> left =
-        QtConcurrent::run(QelLatestWorkBase::pool(), [&] { return side(original, true); });
+        QtConcurrent::run(HostPlatform::workPool(), [&] { return side(original, true); });
     auto right = side(modified, false);
     auto leftDone = left.result();
     return Found{{std::move(leftDone.first), std::move(right.first)},

@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterScreen.h"
+#include "HostPlatform/WorkPool.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -39,7 +40,7 @@ QelFormatterGrid::QelFormatterGrid(std::function<void(const QString &)> sort,
 
 QelFormatterGrid::~QelFormatterGrid()
 {
-    qelReleaseOnPool(std::move(m_rows));
+    HostPlatform::releaseInBackground(std::move(m_rows));
 }
 
 void QelFormatterGrid::setContent(const QList<QelJSONModel::TableColumn> &columns,
@@ -47,7 +48,7 @@ void QelFormatterGrid::setContent(const QList<QelJSONModel::TableColumn> &column
                                   const QList<qreal> &widths)
 {
     m_columns = columns;
-    qelReleaseOnPool(std::exchange(m_rows, rows));
+    HostPlatform::releaseInBackground(std::exchange(m_rows, rows));
     m_query = query;
     m_widths = widths;
     m_gutter = Screen::gutterWidth(int(m_rows.size()));

@@ -7,6 +7,7 @@
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterScreen.h"
+#include "HostPlatform/WorkPool.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,7 +35,7 @@ QelFormatterTree::QelFormatterTree(QelJSONModel &model, QWidget *parent)
 
 QelFormatterTree::~QelFormatterTree()
 {
-    qelReleaseOnPool(std::move(m_rows));
+    HostPlatform::releaseInBackground(std::move(m_rows));
 }
 
 void QelFormatterTree::showEvent(QShowEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostPlatform/ParallelPieces.h"
+#include "HostPlatform/WorkPool.h"
 
 namespace WorkspaceFeature {
 
