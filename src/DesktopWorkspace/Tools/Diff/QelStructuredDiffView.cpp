@@ -17,8 +17,8 @@
 #include "DesktopWorkspace/Tools/Diff/QelDiffModel.h"
 #include "DesktopWorkspace/Tools/Diff/QelStructuredChangeTable.h"
 #include "DesktopWorkspace/Tools/Diff/QelDiffSurface.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -26,8 +26,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace DesktopWorkspace {
 
@@ -87,13 +88,15 @@ Found findInParallel(const QString &original, const QString &modified, const QLi
                                                              changes, isOriginal),
                          format};
     };
-    QFuture<std::pair<Marks, QelDataFormat>> left =
-        QtConcurrent::run(HostPlatform::workPool(), [&] { return side(original, true); });
+    // A thread of its own, not the pool: a pool task waited for may run on this thread,
+    // and one cancelled there would come back wrapped rather than as Cancelled.
+    std::optional<std::pair<Marks, QelDataFormat>> leftDone;
+    HostPlatform::BackgroundPiece left([&] { leftDone.emplace(side(original, true)); });
     auto right = side(modified, false);
-    auto leftDone = left.result();
-    return Found{{std::move(leftDone.first), std::move(right.first)},
+    left.wait();
+    return Found{{std::move(leftDone->first), std::move(right.first)},
                  {original, modified},
-                 {leftDone.second, right.second}};
+                 {leftDone->second, right.second}};
 }
 
 DesignSystem::CraftelDynamicColor colourOf(QelStructuredDiffView::Status::Colour colour)
