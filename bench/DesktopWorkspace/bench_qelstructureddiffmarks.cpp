@@ -7,7 +7,6 @@
 #include "DesktopWorkspace/Tools/Diff/QelDiffModel.h"
 #include "DesktopWorkspace/Tools/Diff/QelStructuredDiffMarks.h"
 #include "DesktopWorkspace/Tools/Diff/QelStructuredDiffView.h"
-#include "HostPlatform/WorkPool.h"
 #include "QelPeerTime.h"
 
 #include <benchmark/benchmark.h>
@@ -53,9 +52,9 @@ void BM_CompareAndMark5MB(benchmark::State &state)
         timer.start();
         // The path scans need no change list: they run beside the comparison.
         QFuture<std::optional<QelPathLines>> left =
-            QtConcurrent::run(HostPlatform::workPool(), [] { return QelStructuredDiffMarks::pathLines(original); });
+            QtConcurrent::run([] { return QelStructuredDiffMarks::pathLines(original); });
         QFuture<std::optional<QelPathLines>> right =
-            QtConcurrent::run(HostPlatform::workPool(), [] { return QelStructuredDiffMarks::pathLines(modified); });
+            QtConcurrent::run([] { return QelStructuredDiffMarks::pathLines(modified); });
         const auto result = QelDiffModel::compareStructured(original, modified, true, QelDiffCompare::automatic);
         const QList<QelStructuredDiff::Change> list = result.value_or(QList<QelStructuredDiff::Change>{});
         changes = list.size();

@@ -8,11 +8,11 @@
 #include "../OffscreenBenchmarkMain.h"
 #include "DiffFeature/DiffBenchFixtures.h"
 #include "DiffFeature/Tool/DiffToolState.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +43,7 @@ void compareToPublished(benchmark::State &state, const Fixture &fixture)
         rows = diff.result() ? diff.result()->left.lines.size() : 0;
         state.PauseTiming();
         diff.reset(); // the old result is freed off the clock
-        HostPlatform::workPool()->waitForDone();
+        QThreadPool::globalInstance()->waitForDone();
         state.ResumeTiming();
     }
     state.counters["rows"] = double(rows);

@@ -8,13 +8,13 @@
 #include "DiffFeature/Tool/DiffUnifiedView.h"
 #include "DiffFeature/Tool/DiffChangesView.h"
 #include "DiffFeature/Tool/DiffSplitView.h"
-#include "HostPlatform/WorkPool.h"
 #include "NativeEditor/SplitCodeComparison.h"
 #include "NativeEditor/ComparisonPane.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,7 @@ struct Screen
     {
         view.compare();
         while (state.isComparing()) {
-            HostPlatform::workPool()->waitForDone();
+            QThreadPool::globalInstance()->waitForDone();
             QElapsedTimer timer;
             timer.start();
             QCoreApplication::processEvents();
@@ -122,7 +122,7 @@ void compareAgain(benchmark::State &state, DisplayMode mode)
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         while (screen.state.isComparing())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        HostPlatform::workPool()->waitForDone();
+        QThreadPool::globalInstance()->waitForDone();
     }
 }
 

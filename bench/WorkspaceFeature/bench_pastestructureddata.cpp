@@ -8,12 +8,12 @@
 #include "WorkspaceFeature/Inspection/PasteXML.h"
 
 #include "../SampleFile.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThreadPool>
 
 #include <sys/resource.h>
 
@@ -137,7 +137,7 @@ void BM_XMLReport_15MB(benchmark::State &state)
         total += timer.nsecsElapsed();
         state.PauseTiming();
         // The tree is freed in the background; each report starts as a single paste's would.
-        HostPlatform::workPool()->waitForDone();
+        QThreadPool::globalInstance()->waitForDone();
         ownCPU += processorSeconds(RUSAGE_SELF) - cpuBefore;
         const double childrenBefore = processorSeconds(RUSAGE_CHILDREN);
         const PeerRun xmllint = runPeer(u"xmllint"_qs, {u"--format"_qs, sample.path});

@@ -23,7 +23,7 @@ using FileSaveResult = std::expected<void, CoreTypes::CraftelError>;
 // Every operation answers with a QFuture. chooseFile and saveFile must be called on the
 // main thread: they show a panel and their futures finish there, once the user has
 // answered (attach continuations with QFuture::then and a context object). readFile may
-// be called from any thread and does its reading on a background pool.
+// be called from any thread and does its reading on the global thread pool.
 //
 // A cancelled panel is no error: chooseFile gives nothing, saveFile writes nothing and
 // succeeds. Failures carry a CoreTypes::CraftelError: reads "file.tooLarge",

@@ -7,7 +7,6 @@
 #include "DesignSystem/NumberedTextAccessible.h"
 #include "HostPlatform/SerialJobs.h"
 #include "HostPlatform/Text.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -22,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QThreadPool>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -248,7 +248,7 @@ NumberedTextView::~NumberedTextView()
 {
     // A long text and its tables take milliseconds to unmap, and a replaced result view is
     // often their last holder: they go on the pool.
-    HostPlatform::releaseInBackground(std::make_tuple(std::exchange(m_text, QString()), std::exchange(m_spare, QString()),
+    HostPlatform::releaseOnPool(std::make_tuple(std::exchange(m_text, QString()), std::exchange(m_spare, QString()),
                                                 std::exchange(m_lineStarts, QList<qsizetype>{0}),
                                                 std::exchange(m_formats, {})));
 }
@@ -467,7 +467,7 @@ void NumberedTextView::scanInBackground()
     const bool wrapped = wraps();
     const qreal margin = documentMargin();
     const qreal charWidth = m_charWidth;
-    HostPlatform::workPool()->start([=, text = m_text]() mutable {
+    QThreadPool::globalInstance()->start([=, text = m_text]() mutable {
         CountedLines counted{lineStarts(text)};
         const qreal strip = numbered ? std::ceil(stripWidth(counted.starts.size())) : 0;
         const qreal width = std::max<qreal>(besideStrip - strip - 2 * margin, 1);
@@ -479,14 +479,14 @@ void NumberedTextView::scanInBackground()
         counted.listed = estimate.listed(0, int(counted.starts.size()) - 1, counted.listedFrom);
         if (!wrapped)
             counted.longest = estimate.longest(0, int(counted.starts.size()) - 1);
-        HostPlatform::releaseInBackground(std::move(text));
+        HostPlatform::releaseOnPool(std::move(text));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, generation, counted = std::move(counted)]() mutable {
                 if (self && self->m_scanPending && self->m_scanGeneration == generation)
                     self->landLineStarts(std::move(counted));
                 else
-                    HostPlatform::releaseInBackground(std::move(counted));
+                    HostPlatform::releaseOnPool(std::move(counted));
             },
             Qt::QueuedConnection);
     });
@@ -507,7 +507,7 @@ void NumberedTextView::landLineStarts(CountedLines counted)
     const bool caretShown = viewport()->rect().intersects(cursorRect());
     const int knownLast = lines() - 1;
     const qreal laidOutWidth = textWidth();
-    HostPlatform::releaseInBackground(std::exchange(m_lineStarts, std::move(counted.starts)));
+    HostPlatform::releaseOnPool(std::exchange(m_lineStarts, std::move(counted.starts)));
     if (!m_formats.isEmpty())
         m_formats.replaceLines(knownLast, 1, lines() - knownLast);
     // The lines known so far keep their starts, and so a long line keeps its pieces (cutting a
@@ -563,8 +563,8 @@ void NumberedTextView::replaceText(const QString& text, QList<qsizetype> starts)
     QString old = std::exchange(m_text, text);
     prepareSpare();
     // A text of millions of lines leaves tables of megabytes behind; they are freed on the pool.
-    HostPlatform::releaseInBackground(std::exchange(m_lineStarts, std::move(starts)));
-    HostPlatform::releaseInBackground(std::exchange(m_formats, {}));
+    HostPlatform::releaseOnPool(std::exchange(m_lineStarts, std::move(starts)));
+    HostPlatform::releaseOnPool(std::exchange(m_formats, {}));
     m_layouts.clear();
     m_listedFrom = std::numeric_limits<qsizetype>::max(); // every line is counted anew
     m_preedit.clear();
@@ -590,7 +590,7 @@ void NumberedTextView::replaceText(const QString& text, QList<qsizetype> starts)
         QAccessibleTextUpdateEvent update(this, 0, old, m_text);
         QAccessible::updateAccessibility(&update);
     }
-    HostPlatform::releaseInBackground(std::move(old));
+    HostPlatform::releaseOnPool(std::move(old));
     Q_EMIT modelTextChanged();
 }
 
@@ -623,7 +623,7 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
         m_text = inserted; // shared, not copied: a paste over everything may be megabytes
         prepareSpare();
         const bool background = m_text.size() >= backgroundScanMinimum;
-        HostPlatform::releaseInBackground(std::exchange(m_lineStarts, background ? leadingLineStarts(m_text) : lineStarts(m_text)));
+        HostPlatform::releaseOnPool(std::exchange(m_lineStarts, background ? leadingLineStarts(m_text) : lineStarts(m_text)));
         window = {0, oldLines - 1, lines() - 1};
         if (background)
             scanInBackground();
@@ -733,13 +733,13 @@ void NumberedTextView::replaceShared(qsizetype start, qsizetype length, QStringV
 // megabytes; the pool writes one over before the user types.
 void NumberedTextView::prepareSpare()
 {
-    HostPlatform::releaseInBackground(std::exchange(m_spare, QString()));
+    HostPlatform::releaseOnPool(std::exchange(m_spare, QString()));
     const quint64 generation = ++m_spareGeneration;
     if (m_readOnly || m_text.size() < spareBufferMinimum)
         return;
     const qsizetype size = m_text.size() + m_text.size() / 64;
     const QPointer<NumberedTextView> self(this);
-    HostPlatform::workPool()->start([self, size, generation] {
+    QThreadPool::globalInstance()->start([self, size, generation] {
         QString spare(size, QChar());
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -747,7 +747,7 @@ void NumberedTextView::prepareSpare()
                 if (self && self->m_spareGeneration == generation && self->m_spare.isEmpty())
                     self->m_spare = std::move(spare);
                 else
-                    HostPlatform::releaseInBackground(std::move(spare));
+                    HostPlatform::releaseOnPool(std::move(spare));
             },
             Qt::QueuedConnection);
     });

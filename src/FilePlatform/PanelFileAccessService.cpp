@@ -3,7 +3,6 @@
 #include "FilePlatform/DialogFilePanel.h"
 #include "FilePlatform/FileTypeFilters.h"
 #include "HostPlatform/Cancellation.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -67,7 +66,7 @@ QFuture<std::optional<QUrl>> PanelFileAccessService::chooseFile(const QList<AppC
 
 QFuture<FileReadResult> PanelFileAccessService::readFile(const QUrl &url, qint64 byteLimit)
 {
-    return QtConcurrent::run(HostPlatform::workPool(), [url, byteLimit] { return readLimited(url, byteLimit); });
+    return QtConcurrent::run([url, byteLimit] { return readLimited(url, byteLimit); });
 }
 
 QFuture<FileSaveResult> PanelFileAccessService::saveFile(const QString &suggestedName, const QByteArray &bytes)

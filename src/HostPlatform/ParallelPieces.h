@@ -3,6 +3,7 @@
 #include "HostPlatform/Cancellation.h"
 
 #include <QStringView>
+#include <QThreadPool>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -146,6 +147,15 @@ private:
     std::exception_ptr m_error;
     std::thread m_thread;
 };
+
+// Destroys `value` on a thread of the shared pool, so that a caller who is done with a
+// large structure need not wait while it is freed. `value` must own what it refers to.
+template <typename Value>
+void releaseInBackground(Value value)
+{
+    auto held = std::make_shared<Value>(std::move(value));
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+}
 
 // Where `count` pieces of `text` begin, each piece but the first starting just after a line
 // feed, so that a reader whose matches never hold a line feed may read the pieces apart.

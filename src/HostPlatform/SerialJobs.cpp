@@ -1,7 +1,7 @@
 #include "HostPlatform/SerialJobs.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 namespace HostPlatform {
 
@@ -41,7 +41,7 @@ void SerialJobs::launch()
     const CancellationToken token = m_token;
     const quint64 generation = m_generation;
     QPointer<SerialJobs> self(this);
-    HostPlatform::workPool()->start([self, token, generation, job = std::move(job)] {
+    QThreadPool::globalInstance()->start([self, token, generation, job = std::move(job)] {
         Publish publish;
         try {
             CancellationScope scope(token);

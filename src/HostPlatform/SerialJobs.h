@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -17,7 +18,7 @@ namespace HostPlatform {
 // the new one until the old one has really ended, so an owner never computes twice side by
 // side however fast its input changes; of several jobs started meanwhile only the newest runs.
 //
-// A job runs on the work pool under its own CancellationScope and returns the step that
+// A job runs on the global pool under its own CancellationScope and returns the step that
 // publishes its result; that step runs on the owner's thread, only while the job is still
 // the newest one and was not cancelled. A job that throws Cancelled publishes nothing.
 class SerialJobs : public QObject
@@ -46,5 +47,14 @@ private:
     std::optional<Job> m_waiting;
     CancellationToken m_token;
 };
+
+// Lets a replaced result go on the pool: freeing millions of rows takes longer than a frame.
+// Its parts must be safe to release off the main thread (implicitly shared Qt values are).
+template<typename T>
+void releaseOnPool(T &&value)
+{
+    auto held = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+}
 
 } // namespace HostPlatform

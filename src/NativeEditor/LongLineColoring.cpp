@@ -3,7 +3,6 @@
 #include "NativeEditor/SyntaxColors.h"
 
 #include "HostPlatform/SerialJobs.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <algorithm>
 #include <utility>
@@ -46,7 +45,7 @@ bool LongLineColoring::hasLongLine(const View* view)
 
 void LongLineColoring::restart(View* view, EditorLanguage language)
 {
-    HostPlatform::releaseInBackground(std::exchange(m_tokens, {}));
+    HostPlatform::releaseOnPool(std::exchange(m_tokens, {}));
     m_edits.clear();
     m_sinceReading.clear();
     m_pause.stop();
@@ -70,7 +69,7 @@ void LongLineColoring::noteEdit(qsizetype start, qsizetype removedLength, qsizet
     m_edits.append(edit);
     m_sinceReading.append(edit);
     if (m_edits.size() > editLimit) {
-        HostPlatform::releaseInBackground(std::exchange(m_tokens, {}));
+        HostPlatform::releaseOnPool(std::exchange(m_tokens, {}));
         m_edits.clear();
     }
     m_pause.start();
@@ -110,7 +109,7 @@ void LongLineColoring::publish(QList<TokenRun> tokens)
 {
     if (!m_view)
         return;
-    HostPlatform::releaseInBackground(std::exchange(m_tokens, std::move(tokens)));
+    HostPlatform::releaseOnPool(std::exchange(m_tokens, std::move(tokens)));
     m_edits = std::exchange(m_sinceReading, {});
     if (!m_edits.isEmpty())
         m_pause.start();

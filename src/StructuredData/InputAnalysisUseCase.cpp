@@ -1,11 +1,11 @@
 #include "StructuredData/InputAnalysisUseCase.h"
 
 #include "HostPlatform/Cancellation.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QCoreApplication>
 #include <QPromise>
 #include <QThread>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -80,7 +80,7 @@ QFuture<InputAnalysis> InputAnalysisUseCase::analyze(const QString &text) const
     auto promise = std::make_shared<QPromise<InputAnalysis>>();
     QFuture<InputAnalysis> future = promise->future();
     promise->start();
-    HostPlatform::workPool()->start([text, caller, promise] {
+    QThreadPool::globalInstance()->start([text, caller, promise] {
         InputAnalysis analysis;
         analysis.ranOnMainThread = onMainThread();
         const bool finished = count(text, analysis, [&] { return promise->isCanceled() || caller.isCancelled(); });

@@ -11,7 +11,7 @@ namespace StructuredData {
 class InputAnalysisUseCase
 {
 public:
-    // Counts on the work pool, whatever thread calls it. The future ends
+    // Counts on the global thread pool, whatever thread calls it. The future ends
     // cancelled, with no result, when it is cancelled or when the calling task's
     // ambient cancellation token is; both are checked every 4,096 bytes and at the end.
     QFuture<InputAnalysis> analyze(const QString &text) const;

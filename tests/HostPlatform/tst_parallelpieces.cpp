@@ -1,9 +1,9 @@
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -101,7 +101,7 @@ void TestParallelPieces::releasedValuesAreFreedOnThePool()
     constexpr int releases = 500;
     for (int i = 0; i < releases; ++i)
         HostPlatform::releaseInBackground(Tracked{counts});
-    QVERIFY(HostPlatform::workPool()->waitForDone(10'000));
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10'000));
     QCOMPARE(counts->onCaller.load(), 0);
     QCOMPARE(counts->elsewhere.load(), releases);
 }

@@ -5,10 +5,10 @@
 #include "DesktopWorkspace/AskAI/QelAnswerPostProcessing.h"
 #include "DesktopWorkspace/Tools/QelAIToolChecks.h"
 #include "HostPlatform/Text.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QPointer>
 #include <QPromise>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace DesktopWorkspace {
@@ -169,7 +169,7 @@ QFuture<void> QelAskAIChat::load(const std::optional<QelAIInput> &input, const Q
         done.finish();
         return done.future();
     }
-    return QtConcurrent::run(HostPlatform::workPool(), [input = *input] { return QelAIContext(input); })
+    return QtConcurrent::run([input = *input] { return QelAIContext(input); })
         .then(this, [this, recorded, token, prewarm](QelAIContext context) {
             if (token.isCancelled() || recorded != m_revision)
                 return;
@@ -230,7 +230,7 @@ void QelAskAIChat::send(const std::optional<QelAIAction> &action)
     // The answer's text is put together beside the conversion: a converted input of megabytes
     // is not copied again on the main thread.
     using Converted = std::optional<std::pair<InspectionAIDirect::Reply, QString>>;
-    QtConcurrent::run(HostPlatform::workPool(),
+    QtConcurrent::run(QThreadPool::globalInstance(),
                       [question = task.cleanedQuestion, input = task.input]() -> std::expected<Converted, QelWorkbenchError> {
                           auto reply = InspectionAIDirect::reply(question, input);
                           if (!reply)
@@ -315,7 +315,7 @@ void QelAskAIChat::streamAnswer(const Task &task, const QelAIChatRequest &reques
             if (length < finishBesideFrom)
                 return showFinishedAnswer(id, finishedText(*completion, continuation), *completion, request, continuation);
             // Masking and joining a long answer take milliseconds, so they run beside the main thread.
-            QtConcurrent::run(HostPlatform::workPool(),
+            QtConcurrent::run(QThreadPool::globalInstance(),
                               [done = *completion, continuation] { return finishedText(done, continuation); })
                 .then(this, [this, task, request, id, continuation, done = *completion](const QString &text) {
                     if (isCurrent(task))
@@ -377,7 +377,7 @@ void QelAskAIChat::maskUnshownPartial()
     if (!m_unshownPartial)
         return;
     m_maskingPartial = true;
-    QtConcurrent::run(HostPlatform::workPool(), [partial = *m_unshownPartial] { return partial.shownText(); })
+    QtConcurrent::run(QThreadPool::globalInstance(), [partial = *m_unshownPartial] { return partial.shownText(); })
         .then(this, [this, id = m_unshownPartial->id, sequence = m_unshownPartial->sequence,
                      answer = m_answersEnded](const QString &shown) {
             m_maskingPartial = false;

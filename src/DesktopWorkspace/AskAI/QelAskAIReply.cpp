@@ -10,7 +10,6 @@
 #include "DesktopWorkspace/Kit/QelTextColor.h"
 #include "HostPlatform/ByteCountFormatter.h"
 #include "HostPlatform/Text.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QAbstractButton>
 #include <QtConcurrent/QtConcurrentRun>
@@ -69,7 +68,7 @@ void QelAskAICodeCard::setCode(const QString &code)
     // much is shown at once and how much there is once counted.
     m_note->setText(cutNote(shown, std::nullopt));
     const quint64 revision = ++m_revision;
-    QtConcurrent::run(HostPlatform::workPool(), [code] { return HostPlatform::Text::utf8Length(code); })
+    QtConcurrent::run([code] { return HostPlatform::Text::utf8Length(code); })
         .then(this, [this, shown, revision](qsizetype bytes) {
             if (revision == m_revision)
                 m_note->setText(cutNote(shown, bytes));

@@ -1,7 +1,6 @@
 #include "DesktopWorkspace/AskAI/QelRepairModel.h"
 
 #include "DesktopWorkspace/AI/QelAIAnalysis.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -118,7 +117,7 @@ QFuture<QelAIChatResult<QelRepairFix>> QelRepairModel::fix(const QString &format
     promise->start();
     QFuture<QelAIChatResult<QelRepairFix>> future = promise->future();
     // Off the serial queue, so a preparation waiting on it never holds up the answer.
-    QtConcurrent::run(HostPlatform::workPool(), [this, promise, text = prompt(formatName, input, errorText), cancellation] {
+    QtConcurrent::run([this, promise, text = prompt(formatName, input, errorText), cancellation] {
         const auto result = [&]() -> QelAIChatResult<QelRepairFix> {
             if (const auto refused = refusal(*m_model, "Fix with AI requires macOS 27 or later."))
                 return std::unexpected(*refused);
@@ -165,7 +164,7 @@ QFuture<QelAIChatResult<QString>> completeLocalAnalysis(const QelAskAIConfigurat
     for (const QelAskAIMessage &message : messages)
         conversation.append(message.toJson());
     const QString prompt = QString::fromUtf8(QJsonDocument(conversation).toJson(QJsonDocument::Compact));
-    return QtConcurrent::run(HostPlatform::workPool(), [model, prompt]() -> QelAIChatResult<QString> {
+    return QtConcurrent::run([model, prompt]() -> QelAIChatResult<QString> {
         if (const auto refused = refusal(*model, "Local AI requires macOS 27 or later."))
             return std::unexpected(*refused);
         const QelLocalChatModel::Session session = model->makeSession(localAnalysisInstructions());

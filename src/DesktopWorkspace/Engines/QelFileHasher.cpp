@@ -18,7 +18,7 @@ namespace DesktopWorkspace::QelFileHasher {
 namespace {
 
 // The children never wait on anything, so a pool of their own cannot deadlock, even
-// when the caller itself runs on the work pool.
+// when the caller itself runs on the global pool.
 QThreadPool &hashPool()
 {
     static QThreadPool *pool = [] {

@@ -8,7 +8,6 @@
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "HostPlatform/UserDefaults.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QEvent>
 #include <QTextDocument>
@@ -45,7 +44,7 @@ QelCodeScroll::QelCodeScroll(const QList<QelCodeLine> &lines, const Options &opt
 
 QelCodeScroll::~QelCodeScroll()
 {
-    HostPlatform::releaseInBackground(std::move(m_lines));
+    qelReleaseOnPool(std::move(m_lines));
 }
 
 void QelCodeScroll::setLines(const QList<QelCodeLine> &lines, const QString &joined)
@@ -94,7 +93,7 @@ QelCodeScroll::Prepared QelCodeScroll::prepare(const QList<QelCodeLine> &lines, 
 
 void QelCodeScroll::display(const Prepared &prepared)
 {
-    HostPlatform::releaseInBackground(std::exchange(m_lines, prepared.lines));
+    qelReleaseOnPool(std::exchange(m_lines, prepared.lines));
     m_starts = prepared.starts;
     setTextWithLineStarts(prepared.text, prepared.textLineStarts);
     m_matches = {};

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "HostPlatform/WorkPool.h"
-
 #include <QCoreApplication>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -61,7 +60,7 @@ private:
     static void start(const std::shared_ptr<State> &state)
     {
         const quint64 generation = state->generation;
-        HostPlatform::workPool()->start([state, generation, key = state->key] {
+        QThreadPool::globalInstance()->start([state, generation, key = state->key] {
             auto value = std::make_shared<Value>(state->compute(key));
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),

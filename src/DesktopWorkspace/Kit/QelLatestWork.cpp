@@ -18,6 +18,16 @@ QelLatestWorkBase::~QelLatestWorkBase()
     m_workerToken.cancel();
 }
 
+QThreadPool *QelLatestWorkBase::pool()
+{
+    static QThreadPool *const shared = [] {
+        auto *pool = new QThreadPool(QCoreApplication::instance());
+        pool->setObjectName(QStringLiteral("QelLatestWork"));
+        return pool;
+    }();
+    return shared;
+}
+
 quint64 QelLatestWorkBase::registerSubmission()
 {
     HostPlatform::assertMainThread();

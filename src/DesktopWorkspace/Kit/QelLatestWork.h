@@ -2,12 +2,12 @@
 
 #include "DesktopWorkspace/Kit/QelPerformance.h"
 #include "HostPlatform/Cancellation.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QCoreApplication>
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -42,6 +42,8 @@ public:
     // newest submission is published or cancelled. Save Output waits on it before it reads.
     QFuture<void> whenIdle();
 
+    // The pool every runner's jobs share, apart from the global pool.
+    static QThreadPool *pool();
 
 Q_SIGNALS:
     void valueChanged();
@@ -82,6 +84,16 @@ private:
     QelSignpostID m_signpostID;
     std::optional<QelSignpostIntervalState> m_interval;
 };
+
+// Hands a value to the runners' pool to be destroyed there: a result of millions of lines or rows
+// takes longer to free than a frame lasts. Its parts must be safe to release off the main thread
+// (implicitly shared Qt values are).
+template<typename T>
+void qelReleaseOnPool(T &&value)
+{
+    auto held = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
+    QelLatestWorkBase::pool()->start([held = std::move(held)]() mutable { held.reset(); });
+}
 
 // Computes an output off the main thread for the newest input only.
 //
@@ -128,7 +140,7 @@ private:
         m_pending.reset();
         const HostPlatform::CancellationToken token = beginJob();
         QPointer<QelLatestWorkBase> guard(this);
-        HostPlatform::workPool()->start([guard, token, revision, job = std::move(job)] {
+        pool()->start([guard, token, revision, job = std::move(job)] {
             auto output = std::make_shared<std::optional<Output>>();
             try {
                 HostPlatform::CancellationScope scope(token);
@@ -153,7 +165,7 @@ private:
 
     // A replaced or dropped output may hold millions of lines: it is freed on the pool, not on
     // the main thread.
-    static void release(Output &&replaced) { HostPlatform::releaseInBackground(std::move(replaced)); }
+    static void release(Output &&replaced) { qelReleaseOnPool(std::move(replaced)); }
 
     void finish(quint64 revision, std::optional<Output> output)
     {

@@ -6,7 +6,6 @@
 #include "DesktopWorkspace/Tools/Convert/QelUnitCompute.h"
 #include "DesktopWorkspace/Tools/Generators/QelGeneratorSegments.h"
 #include "HostPlatform/Text.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QTimeZone>
 
@@ -104,7 +103,7 @@ QString QelvarWorkspace::decodedTokenForAI() const
         return m_aiTokenMemo->second;
     const QString text = tokenTextForAI(m_jwt.decoded());
     if (m_aiTokenMemo)
-        HostPlatform::releaseInBackground(std::exchange(m_aiTokenMemo->second, QString()));
+        qelReleaseOnPool(std::exchange(m_aiTokenMemo->second, QString()));
     m_aiTokenMemo.emplace(revision, text);
     return text;
 }

@@ -1,8 +1,8 @@
 #include "DiffFeature/Tool/DiffToolState.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <exception>
 #include <utility>
@@ -22,7 +22,7 @@ namespace {
 void releaseOffMainThread(std::shared_ptr<const DiffResult> result)
 {
     if (result)
-        HostPlatform::workPool()->start([result = std::move(result)]() mutable { result.reset(); });
+        QThreadPool::globalInstance()->start([result = std::move(result)]() mutable { result.reset(); });
 }
 
 } // namespace
@@ -101,7 +101,7 @@ void DiffToolState::compare(const QString &left, const QString &right)
 
     const qint64 revision = m_revision;
     QPointer<DiffToolState> state(this);
-    HostPlatform::workPool()->start([worker, task, revision, state, left, right] {
+    QThreadPool::globalInstance()->start([worker, task, revision, state, left, right] {
         Outcome outcome;
         {
             HostPlatform::CancellationScope scope(worker);

@@ -3,7 +3,6 @@
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/SerialJobs.h"
 #include "HostPlatform/Text.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QElapsedTimer>
 
@@ -227,7 +226,7 @@ void JSONToolState::publish(quint64 revision, const QString &text, qsizetype len
         setExpanded(laidOut ? std::move(loaded.expanded) : defaultExpansion(snapshot));
         setSelectedID(std::nullopt);
     }
-    HostPlatform::releaseInBackground(std::exchange(m_containers, std::move(loaded.containers)));
+    HostPlatform::releaseOnPool(std::exchange(m_containers, std::move(loaded.containers)));
     setSnapshot(std::move(snapshot));
     setErrorMessage(std::nullopt);
     setVisibleRows(laidOut ? std::move(loaded.visibleRows) : m_snapshot->visibleRows(m_expanded, m_search, true));
@@ -343,13 +342,13 @@ void JSONToolState::setSelectedID(std::optional<qsizetype> id)
 
 void JSONToolState::setSnapshot(std::optional<JSONTreeSnapshot> snapshot)
 {
-    HostPlatform::releaseInBackground(std::exchange(m_snapshot, std::move(snapshot)));
+    HostPlatform::releaseOnPool(std::exchange(m_snapshot, std::move(snapshot)));
     Q_EMIT snapshotChanged();
 }
 
 void JSONToolState::setVisibleRows(QList<JSONTreeRow> rows)
 {
-    HostPlatform::releaseInBackground(std::exchange(m_visibleRows, std::move(rows)));
+    HostPlatform::releaseOnPool(std::exchange(m_visibleRows, std::move(rows)));
     Q_EMIT visibleRowsChanged();
 }
 
@@ -357,7 +356,7 @@ void JSONToolState::setExpanded(QSet<qsizetype> expanded)
 {
     if (m_expanded == expanded)
         return;
-    HostPlatform::releaseInBackground(std::exchange(m_expanded, std::move(expanded)));
+    HostPlatform::releaseOnPool(std::exchange(m_expanded, std::move(expanded)));
     ++m_expansionRevision;
     Q_EMIT expandedChanged();
 }

@@ -4,7 +4,6 @@
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/SerialJobs.h"
 #include "HostPlatform/Text.h"
-#include "HostPlatform/WorkPool.h"
 #include "LogFeature/Engine/LogParser.h"
 #include "LogFeature/Engine/LogSummaryRow.h"
 
@@ -175,7 +174,7 @@ void LogToolState::commit(quint64 revision, const QString &text, qsizetype lengt
     m_source = text;
     m_sourceLength = length;
     m_parsedFormat = format;
-    HostPlatform::releaseInBackground(std::exchange(m_snapshot, std::move(snapshot)));
+    HostPlatform::releaseOnPool(std::exchange(m_snapshot, std::move(snapshot)));
     Q_EMIT snapshotChanged();
     const QStringList defaults = LogSnapshot::defaultColumns(m_snapshot.columns);
     setSelectedColumns(QSet<QString>(defaults.cbegin(), defaults.cend()));
@@ -296,14 +295,14 @@ QList<LogRow> LogToolState::filterRows(const QList<LogRow> &rows, const QString 
     joined.reserve(total);
     for (QList<LogRow> &part : kept) {
         joined.append(part);
-        HostPlatform::releaseInBackground(std::move(part));
+        HostPlatform::releaseOnPool(std::move(part));
     }
     return joined;
 }
 
 void LogToolState::setVisibleRows(QList<LogRow> rows)
 {
-    HostPlatform::releaseInBackground(std::exchange(m_visibleRows, std::move(rows)));
+    HostPlatform::releaseOnPool(std::exchange(m_visibleRows, std::move(rows)));
     Q_EMIT visibleRowsChanged();
     revalidateSelection();
 }

@@ -5,11 +5,11 @@
 
 #include "AppContracts/FileAccessService.h"
 #include "HostPlatform/ObservedValue.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPromise>
+#include <QThreadPool>
 
 namespace OpenAPIFeature {
 
@@ -116,7 +116,7 @@ QFuture<bool> OpenAPIToolState::load(const QString &text)
     promise->start();
     QFuture<bool> future = promise->future();
     QPointer<OpenAPIToolState> self(this);
-    HostPlatform::workPool()->start([self, text, revision, promise] {
+    QThreadPool::globalInstance()->start([self, text, revision, promise] {
         auto parsed = OpenAPIParser::parse(text);
         std::optional<OpenAPINavigatorIndex> index;
         if (parsed)
@@ -166,7 +166,7 @@ QFuture<void> OpenAPIToolState::loadFolder(const QUrl &folder)
     promise->start();
     QFuture<void> future = promise->future();
     QPointer<OpenAPIToolState> self(this);
-    HostPlatform::workPool()->start([self, files = m_files, folder, revision, promise] {
+    QThreadPool::globalInstance()->start([self, files = m_files, folder, revision, promise] {
         auto progress = [self, revision](const OpenAPIFolder &partial) {
             onMainThread(self, [partial, index = OpenAPINavigatorIndex(partial), revision](OpenAPIToolState &state) {
                 state.publish(partial, index, revision);

@@ -1,7 +1,6 @@
 #include "WorkspaceFeature/App/WorkspaceCoordinator.h"
 
 #include "HostPlatform/MainThreadClock.h"
-#include "HostPlatform/WorkPool.h"
 #include "WorkspaceFeature/InspectionAI/InspectionAIWorkspace.h"
 
 #include <QFileInfo>
@@ -471,7 +470,7 @@ void WorkspaceCoordinator::runDetector(const std::shared_ptr<DetectionCall> &cal
         return;
     }
     const HostPlatform::MainThreadClock::TimePoint start = m_clock.now();
-    QtConcurrent::run(HostPlatform::workPool(), [detect = m_services.detect, text = call->text, token = call->token] {
+    QtConcurrent::run([detect = m_services.detect, text = call->text, token = call->token] {
         HostPlatform::CancellationScope scope(token);
         try {
             return detect(text);
@@ -520,7 +519,7 @@ void WorkspaceCoordinator::runInspector(const std::shared_ptr<DetectionCall> &ca
 {
     m_isInspectingHome = true;
     Q_EMIT homeInspectionChanged();
-    QtConcurrent::run(HostPlatform::workPool(), [inspect = m_services.inspect, detected = *m_detectedInput, text = call->text,
+    QtConcurrent::run([inspect = m_services.inspect, detected = *m_detectedInput, text = call->text,
                        token = call->token, now = QDateTime::currentDateTime()] {
         HostPlatform::CancellationScope scope(token);
         HomeInspection stopped;

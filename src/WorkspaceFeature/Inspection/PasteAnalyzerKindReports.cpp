@@ -17,7 +17,6 @@
 
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QLocale>
 #include <QSet>

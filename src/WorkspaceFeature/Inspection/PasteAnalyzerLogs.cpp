@@ -12,7 +12,6 @@
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QHash>
 

@@ -6,9 +6,9 @@
 
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QLocale>
+#include <QThreadPool>
 #include <QVarLengthArray>
 
 #include <libxml/parser.h>
@@ -916,7 +916,7 @@ std::optional<PasteReport> report(const QString &text)
     if (joined)
         HostPlatform::releaseInBackground(std::move(joined));
     else if (utf8.size() > parallelLimit)
-        HostPlatform::workPool()->start([document = parsed.document.release()] { DocumentFree()(document); });
+        QThreadPool::globalInstance()->start([document = parsed.document.release()] { DocumentFree()(document); });
     parsed.document.reset();
     return report;
 }

@@ -1,7 +1,6 @@
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 
 #include "DesignSystem/CraftelColor.h"
-#include "HostPlatform/WorkPool.h"
 #include "WorkspaceFeature/Inspection/PasteCodeDocument.h"
 #include "WorkspaceFeature/Paste/PasteAnnotationRow.h"
 #include "WorkspaceFeature/Paste/Controls/PastePanelFill.h"
@@ -135,7 +134,7 @@ void CodeBlock::rebuild()
     }
     // A long text's line table and colours take long enough to be felt: they are made on the
     // pool, and only the newest rendering is shown.
-    QtConcurrent::run(HostPlatform::workPool(), [source] { return render(source, true); }).then(this, [this, revision](const Rendered &rendered) {
+    QtConcurrent::run([source] { return render(source, true); }).then(this, [this, revision](const Rendered &rendered) {
         if (revision != m_renderRevision)
             return;
         m_shownRevision = revision;

@@ -7,7 +7,6 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryButton.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QEvent>
 #include <QLabel>

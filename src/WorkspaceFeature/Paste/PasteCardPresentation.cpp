@@ -1,5 +1,4 @@
 #include "WorkspaceFeature/Paste/PasteCardPresentation.h"
-#include "HostPlatform/WorkPool.h"
 #include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
 
@@ -252,7 +251,7 @@ void Memo::adopt(const Key &key, Presentation presentation)
 {
     m_key = key;
     ++m_computations;
-    HostPlatform::releaseInBackground(std::exchange(m_presentation, std::move(presentation)));
+    releaseInBackground(std::exchange(m_presentation, std::move(presentation)));
 }
 
 const Memo::Presentation &Memo::presentation(const Key &key, const PasteReport &report,
@@ -291,14 +290,14 @@ const Memo::Presentation *Memo::presentation(const Key &key, const PasteReport &
     std::optional<Presentation> lent;
     if (sameReport)
         lent = Presentation{m_presentation.report, {}, {}, m_presentation.steps, m_presentation.reportRevision};
-    QtConcurrent::run(HostPlatform::workPool(), [key, report, session, data, lent = std::move(lent), reportRevision] {
+    QtConcurrent::run([key, report, session, data, lent = std::move(lent), reportRevision] {
         PasteNextStep::Session own = session;
         own.structuredData = data.get();
         return compute(key, report, own, lent ? &*lent : nullptr, reportRevision);
     })
         .then(m_context, [this, key, revision](Presentation presentation) {
             if (revision != m_revision) {
-                HostPlatform::releaseInBackground(std::move(presentation));
+                releaseInBackground(std::move(presentation));
                 return;
             }
             m_pending.reset();

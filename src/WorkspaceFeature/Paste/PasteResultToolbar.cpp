@@ -4,7 +4,6 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/LibraryIcon.h"
 #include "HostPlatform/PlatformWords.h"
-#include "HostPlatform/WorkPool.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 #include "WorkspaceFeature/Paste/PasteChipButton.h"
@@ -76,13 +75,13 @@ void PasteResultToolbar::rebuild(const PasteReport &presented, int reportRevisio
     }
     m_builtFor = reportRevision;
     // The report shown before may hold the last share of a large tree: it is freed on the pool.
-    HostPlatform::releaseInBackground(std::exchange(m_presented, presented));
+    releaseInBackground(std::exchange(m_presented, presented));
     // Conversions read the report as analysed: the presentation leaves out sections they need.
     // The conversions hold the whole input: the replaced ones are freed on the pool, and
     // the menu's controls name theirs by id so the controls' late deletion frees nothing.
-    HostPlatform::releaseInBackground(std::exchange(m_conversions, session.report() ? PasteConversion::conversions(*session.report(), session.input())
+    releaseInBackground(std::exchange(m_conversions, session.report() ? PasteConversion::conversions(*session.report(), session.input())
                                                                       : QList<PasteConversion>()));
-    HostPlatform::releaseInBackground(std::exchange(m_steps, std::move(steps)));
+    releaseInBackground(std::exchange(m_steps, std::move(steps)));
     refreshRow();
 }
 
@@ -474,7 +473,7 @@ void PasteResultToolbar::runConversion(const PasteConversion &conversion)
             session.drillDown(*result, conversion.kind);
         Q_EMIT conversionFinished();
     });
-    watcher->setFuture(QtConcurrent::run(HostPlatform::workPool(), [make = conversion.make] { return make(); }));
+    watcher->setFuture(QtConcurrent::run([make = conversion.make] { return make(); }));
 }
 
 } // namespace WorkspaceFeature

@@ -4,7 +4,6 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
-#include "HostPlatform/WorkPool.h"
 #include "WorkspaceFeature/Inspection/PasteSignposts.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 
@@ -125,7 +124,7 @@ void SelectableResultTextView::findMatches()
     // The marks of the query before go at once; the new ones come when the search lands.
     m_searching = true;
     takeMatches({});
-    QtConcurrent::run(HostPlatform::workPool(), [text = m_appliedText, query = m_query] {
+    QtConcurrent::run([text = m_appliedText, query = m_query] {
         return PasteCodeDocument::caselessOccurrences(text, query, matchLimit);
     }).then(this, [this, search](QList<PasteCodeDocument::Range> ranges) {
         if (search != m_searches)

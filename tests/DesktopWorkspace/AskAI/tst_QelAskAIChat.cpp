@@ -1,6 +1,5 @@
 #include "DesktopWorkspace/AI/QelAISourceChecks.h"
 #include "DesktopWorkspace/AskAI/QelAskAIChat.h"
-#include "HostPlatform/WorkPool.h"
 #include "ManualChatStream.h"
 
 #include <QDeadlineTimer>
@@ -30,13 +29,13 @@ void ask(QelAskAIChat &chat, const QString &question)
     chat.send();
 }
 
-// Keeps every thread of the work pool busy until released, so work started meanwhile waits.
+// Keeps every thread of the global pool busy until released, so work started meanwhile waits.
 class HeldPool
 {
 public:
     HeldPool()
     {
-        QThreadPool *pool = HostPlatform::workPool();
+        QThreadPool *pool = QThreadPool::globalInstance();
         for (int i = 0; i < pool->maxThreadCount(); ++i)
             pool->start([started = m_started, release = m_release] {
                 started->release();
@@ -50,7 +49,7 @@ public:
 private:
     std::shared_ptr<QSemaphore> m_started = std::make_shared<QSemaphore>();
     std::shared_ptr<QSemaphore> m_release = std::make_shared<QSemaphore>();
-    int m_held = HostPlatform::workPool()->maxThreadCount();
+    int m_held = QThreadPool::globalInstance()->maxThreadCount();
 };
 
 } // namespace
@@ -192,7 +191,7 @@ private Q_SLOTS:
         m_stream.calls.last().promise->finish();
         m_chat->cancel();
         held.release();
-        HostPlatform::workPool()->waitForDone();
+        QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(m_chat->messages().last().text, QStringLiteral("partial"));
         QVERIFY(!m_chat->isBusy());

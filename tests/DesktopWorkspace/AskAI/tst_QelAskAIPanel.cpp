@@ -5,7 +5,6 @@
 #include "DesktopWorkspace/AskAI/QelAskAISettingsView.h"
 #include "DesktopWorkspace/Kit/QelSegmented.h"
 #include "HostPlatform/UserDefaults.h"
-#include "HostPlatform/WorkPool.h"
 #include "ManualChatStream.h"
 
 #include <QAbstractButton>
@@ -15,6 +14,7 @@
 #include <QSignalSpy>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -48,17 +48,17 @@ QelAIInput json(const QString &text = u"{\"a\": 1}"_qs)
     return QelAIInput{u"JSON"_qs, {{QelAISource::Role::input, text}}, {}};
 }
 
-// Queues a waiting task for every thread of the work pool, so that a context handed to the
+// Queues a waiting task for every thread of the global pool, so that a context handed to the
 // pool after them is not built until released: the panel is then certainly still loading.
 class PoolHold
 {
 public:
     PoolHold()
     {
-        const int threads = HostPlatform::workPool()->maxThreadCount();
+        const int threads = QThreadPool::globalInstance()->maxThreadCount();
         // The tasks may start after the hold is gone, so they share the semaphore.
         for (int i = 0; i < threads; ++i)
-            HostPlatform::workPool()->start([released = m_released] { released->acquire(); });
+            QThreadPool::globalInstance()->start([released = m_released] { released->acquire(); });
         m_threads = threads;
     }
     ~PoolHold() { release(); }

@@ -1,8 +1,8 @@
 #include "DiffFeature/Tool/DiffToolState.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace DiffFeature;
 
@@ -20,7 +20,7 @@ QString manyLines(int count, const QString &tag)
 // Lets every pool job end and every queued publisher run.
 void settle()
 {
-    HostPlatform::workPool()->waitForDone();
+    QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }

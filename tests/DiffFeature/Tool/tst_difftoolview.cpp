@@ -15,7 +15,6 @@
 #include "DiffFeature/Tool/DiffToolView.h"
 #include "DiffFeature/Tool/DiffUnifiedView.h"
 #include "DesignSystem/NumberedTextView.h"
-#include "HostPlatform/WorkPool.h"
 #include "NativeEditor/CodeEditor.h"
 #include "NativeEditor/SplitCodeComparison.h"
 
@@ -28,6 +27,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace DiffFeature;
 
@@ -166,7 +166,7 @@ void tst_DiffToolView::typingCancelsComparison()
     QVERIFY(!f.state.isComparing());
     QVERIFY(f.view.compareAction()->isEnabled());
     QCOMPARE(f.view.primaryTitle(), u"Compare"_qs);
-    HostPlatform::workPool()->waitForDone();
+    QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     QVERIFY(!f.view.hasResult());
     QCOMPARE(errors.size(), 0);

@@ -10,11 +10,11 @@
 
 #include "AppContracts/FileAccessService.h"
 #include "FilePlatform/PanelFileAccessService.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QFileInfo>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QThreadPool>
 
 namespace DesktopWorkspace {
 
@@ -253,7 +253,7 @@ void QelCryptoModel::showPage(const Inputs &inputs, QelUtilityContent page) cons
     page.controls = const_cast<QelCryptoModel *>(this)->controls();
     // The page replaced may hold a 27 MB ciphertext: it is freed off the main thread.
     if (m_memo && computesInBackground(m_memo->first))
-        HostPlatform::releaseInBackground(std::move(*m_memo));
+        qelReleaseOnPool(std::move(*m_memo));
     m_memo = std::pair{inputs, std::move(page)};
 }
 
@@ -335,7 +335,7 @@ void QelCryptoModel::hashFile(const QUrl &url)
             Qt::QueuedConnection);
     };
     const HostPlatform::CancellationToken token = m_fileTask;
-    HostPlatform::workPool()->start([path, token, post] {
+    QThreadPool::globalInstance()->start([path, token, post] {
         HostPlatform::CancellationScope scope(token);
         try {
             auto digests = QelFileHasher::digests(path, [post](double progress) {

@@ -2,7 +2,6 @@
 
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QDateTime>
 

@@ -17,7 +17,6 @@
 #include "DesktopWorkspace/Tools/DevOps/QelJSONLogsScreen.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "HostPlatform/Text.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -320,7 +319,7 @@ void QelJSONLogsToolView::applyFiltered(const Filtered &filtered)
 {
     if (filtered.reading != m_reading)
         return;
-    HostPlatform::releaseInBackground(std::exchange(m_filtered, filtered));
+    qelReleaseOnPool(std::exchange(m_filtered, filtered));
     m_table->rowSourceChanged();
     refresh();
     refreshSelection();

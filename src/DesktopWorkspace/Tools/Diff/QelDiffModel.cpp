@@ -5,7 +5,6 @@
 #include "DesktopWorkspace/Kit/QelPerformance.h"
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Text.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -358,7 +357,7 @@ std::expected<QList<QelDiffModel::Change>, QString> QelDiffModel::compareStructu
     // follows the caller's cancellation; a cancellation there stops this read too.
     std::optional<QFuture<std::optional<Side>>> early;
     if (original.size() > 1'000'000 && modified.size() > 1'000'000) {
-        early = QtConcurrent::run(HostPlatform::workPool(),
+        early = QtConcurrent::run(QelLatestWorkBase::pool(),
                                   [&original, compare, token = HostPlatform::currentCancellationToken()]() -> std::optional<Side> {
                                       HostPlatform::CancellationScope scope(token);
                                       try {

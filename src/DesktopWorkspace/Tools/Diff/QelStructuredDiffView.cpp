@@ -78,7 +78,7 @@ QelStructuredDiffView::SideMarks computeMarks(const QString &original, const QSt
             QelStructuredDiffMarks::sourceMarks(modified, changes, false)};
 }
 
-// The same for long texts, with their formats, one side on another pool thread.
+// The same for long texts, with their formats, one side read beside the other.
 template<typename Found>
 Found findInParallel(const QString &original, const QString &modified, const QList<QelStructuredDiff::Change> &changes)
 {

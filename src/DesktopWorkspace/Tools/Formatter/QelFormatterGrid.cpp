@@ -4,7 +4,6 @@
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterScreen.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -40,7 +39,7 @@ QelFormatterGrid::QelFormatterGrid(std::function<void(const QString &)> sort,
 
 QelFormatterGrid::~QelFormatterGrid()
 {
-    HostPlatform::releaseInBackground(std::move(m_rows));
+    qelReleaseOnPool(std::move(m_rows));
 }
 
 void QelFormatterGrid::setContent(const QList<QelJSONModel::TableColumn> &columns,
@@ -48,7 +47,7 @@ void QelFormatterGrid::setContent(const QList<QelJSONModel::TableColumn> &column
                                   const QList<qreal> &widths)
 {
     m_columns = columns;
-    HostPlatform::releaseInBackground(std::exchange(m_rows, rows));
+    qelReleaseOnPool(std::exchange(m_rows, rows));
     m_query = query;
     m_widths = widths;
     m_gutter = Screen::gutterWidth(int(m_rows.size()));

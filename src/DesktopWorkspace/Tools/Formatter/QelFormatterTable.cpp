@@ -8,7 +8,6 @@
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterGrid.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterScreen.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,8 +70,8 @@ QelFormatterTable::QelFormatterTable(QelJSONModel &model, QWidget *parent)
 
 QelFormatterTable::~QelFormatterTable()
 {
-    HostPlatform::releaseInBackground(std::move(m_rows));
-    HostPlatform::releaseInBackground(std::move(m_kept.rows));
+    qelReleaseOnPool(std::move(m_rows));
+    qelReleaseOnPool(std::move(m_kept.rows));
 }
 
 void QelFormatterTable::showEvent(QShowEvent *event)
@@ -161,7 +160,7 @@ void QelFormatterTable::filter()
 
 void QelFormatterTable::takeRows(Kept kept)
 {
-    HostPlatform::releaseInBackground(std::exchange(m_kept, std::move(kept)).rows);
+    qelReleaseOnPool(std::exchange(m_kept, std::move(kept)).rows);
     m_counts->setText(Screen::tableCounts(int(m_kept.rows.size()), int(m_columns.size())));
     m_grid->setContent(m_columns, m_kept.rows, query(), m_kept.widths);
     reportCount();

@@ -7,7 +7,6 @@
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterScreen.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,7 +34,7 @@ QelFormatterTree::QelFormatterTree(QelJSONModel &model, QWidget *parent)
 
 QelFormatterTree::~QelFormatterTree()
 {
-    HostPlatform::releaseInBackground(std::move(m_rows));
+    qelReleaseOnPool(std::move(m_rows));
 }
 
 void QelFormatterTree::showEvent(QShowEvent *event)

@@ -20,12 +20,12 @@
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQuerySuggestionsView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "HostPlatform/Text.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace DesktopWorkspace {
@@ -44,6 +44,13 @@ QString placeholder(bool jmes)
     return jmes ? QStringLiteral("orders[*].id") : QStringLiteral("$.orders[*].id");
 }
 
+// Freeing the tree of a document of many megabytes takes tens of milliseconds: a replaced
+// evaluation is let go on the thread pool, never on the main thread.
+void releaseInBackground(QelJSONQueryScreen::Evaluation evaluation)
+{
+    QThreadPool::globalInstance()->start([evaluation = std::move(evaluation)] {});
+}
+
 } // namespace
 
 QelJSONQueryView::QelJSONQueryView(QelWorkbenchModel &model, QWidget *parent)
@@ -55,7 +62,7 @@ QelJSONQueryView::QelJSONQueryView(QelWorkbenchModel &model, QWidget *parent)
                  if (m_size >= decltype(m_task)::threshold)
                      present(*m_cached);
                  if (previous)
-                     HostPlatform::releaseInBackground(std::move(*previous));
+                     releaseInBackground(std::move(*previous));
              })
 {
     setObjectName(QStringLiteral("jsonQuery.page"));
@@ -238,7 +245,7 @@ void QelJSONQueryView::present(QelJSONQueryScreen::Evaluation evaluation)
         m_badge->setObjectName(badge->isCount ? QStringLiteral("jsonQuery.count") : QString());
     }
     m_copy->setDimmed(result.text.isEmpty());
-    HostPlatform::releaseInBackground(std::exchange(m_shown, std::move(evaluation)));
+    releaseInBackground(std::exchange(m_shown, std::move(evaluation)));
     if (changed)
         rebuildResults();
     updatePopup();

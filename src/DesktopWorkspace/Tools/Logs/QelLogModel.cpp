@@ -3,11 +3,11 @@
 #include "DesktopWorkspace/InputRepair/QelInputNotice.h"
 #include "HostPlatform/ByteCountFormatter.h"
 #include "HostPlatform/UserDefaults.h"
-#include "HostPlatform/WorkPool.h"
 #include "LogFeature/Engine/LogText.h"
 
 #include <QLocale>
 #include <QPointer>
+#include <QThreadPool>
 
 namespace DesktopWorkspace {
 
@@ -137,7 +137,7 @@ void QelLogModel::addFiles(const QStringList &paths)
     // Everything that reads the whole log (its UTF-8 size for the budget, the merge) runs
     // with the load, on a snapshot; the main thread only takes the result over.
     QPointer<QelLogModel> self(this);
-    HostPlatform::workPool()->start([self, paths, base = m_text, sources = m_sources] {
+    QThreadPool::globalInstance()->start([self, paths, base = m_text, sources = m_sources] {
         const qint64 budget = QelLogFiles::kByteBudget - base.toUtf8().size();
         auto loaded = std::make_shared<QelLogFiles::Loaded>(QelLogFiles::load(paths, budget));
         auto merge = std::make_shared<Merged>(merged(base, sources, loaded->files));

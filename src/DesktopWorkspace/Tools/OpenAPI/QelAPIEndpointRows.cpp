@@ -5,7 +5,6 @@
 #include "DesignSystem/LibraryIcon.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Tools/OpenAPI/QelAPIBadges.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -191,7 +190,7 @@ void QelAPIEndpointList::setGroups(const QList<QelAPIGroup> &groups)
 {
     // The replaced result is freed on the pool, so the old groups may be the last reference
     // to thousands of endpoints.
-    HostPlatform::releaseInBackground(std::exchange(m_groups, groups));
+    qelReleaseOnPool(std::exchange(m_groups, groups));
     QList<Row> rows;
     for (const QelAPIGroup &group : std::as_const(m_groups)) {
         rows.append({Row::Kind::header, group.tag, 0, nullptr, 8});
@@ -210,8 +209,8 @@ QelAPIPathTree::QelAPIPathTree(const QList<QelAPIGroup> &groups, const QList<Qel
 
 void QelAPIPathTree::setGroups(const QList<QelAPIGroup> &groups, const QList<QelAPIPathNode> &paths)
 {
-    HostPlatform::releaseInBackground(std::exchange(m_groups, groups));
-    HostPlatform::releaseInBackground(std::exchange(m_paths, paths));
+    qelReleaseOnPool(std::exchange(m_groups, groups));
+    qelReleaseOnPool(std::exchange(m_paths, paths));
     rebuild();
 }
 

@@ -1,10 +1,10 @@
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThreadPool>
 
 namespace DesktopWorkspace {
 
@@ -170,7 +170,7 @@ void QelWorkbenchModel::startInspection(ToolKind kind, const QUuid &token, const
     auto engine = std::make_shared<Engine>();
     m_engines.insert(kind, engine);
     QPointer<QelWorkbenchModel> self(this);
-    HostPlatform::workPool()->start([self, engine, kind, token, request, caller, inspector = m_inspector] {
+    QThreadPool::globalInstance()->start([self, engine, kind, token, request, caller, inspector = m_inspector] {
         QelWorkbenchOutput output = inspector(kind, request);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -3,10 +3,10 @@
 #include "DesktopWorkspace/Engines/QelCLocaleNumber.h"
 
 #include "DesktopWorkspace/Engines/QelJSON.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QThreadPool>
 
 #include <clocale>
 #include <future>
@@ -155,7 +155,7 @@ Result evaluate(const Input &input)
     auto owned = std::make_shared<QelXMLDocument>(std::move(*loaded));
     const QelXMLDocument &document = *owned;
     const auto release = qScopeGuard([&owned] {
-        HostPlatform::workPool()->start([document = std::move(owned)] { Q_UNUSED(document) });
+        QThreadPool::globalInstance()->start([document = std::move(owned)] { Q_UNUSED(document) });
     });
     const QString expression = input.query.trimmed();
     if (expression.isEmpty()) {

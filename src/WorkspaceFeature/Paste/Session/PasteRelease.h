@@ -1,7 +1,6 @@
 #pragma once
 
 #include "HostPlatform/ParallelPieces.h"
-#include "HostPlatform/WorkPool.h"
 
 namespace WorkspaceFeature {
 

@@ -3,9 +3,9 @@
 #include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
 
 #include "HostPlatform/TextPieces.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QPromise>
+#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -38,9 +38,9 @@ HostPlatform::CancellationToken PasteSession::analyze()
         m_debounce.reset();
     }
     if (!hasContent()) {
-        HostPlatform::releaseInBackground(std::exchange(m_report, std::nullopt));
+        releaseInBackground(std::exchange(m_report, std::nullopt));
         notify();
-        HostPlatform::releaseInBackground(std::exchange(m_structuredData, std::nullopt));
+        releaseInBackground(std::exchange(m_structuredData, std::nullopt));
         notify();
         return token;
     }
@@ -73,14 +73,14 @@ void PasteSession::applyAnalysis(const QString &text, std::optional<PasteKind> k
             PasteAnalysisWorker::Result result = movedResult(future);
             if (token.isCancelled() || m_loadRevision != load || m_input != text || m_kind != kind
                 || m_sqlDialect != dialect) {
-                HostPlatform::releaseInBackground(std::move(result));
+                releaseInBackground(std::move(result));
                 return;
             }
             if (!result) {
                 // An edited or drilled-in text over the limit: keep it, say why there is no
                 // report, and give the input back so it can be shortened.
-                HostPlatform::releaseInBackground(std::exchange(m_report, std::nullopt));
-                HostPlatform::releaseInBackground(std::exchange(m_structuredData, std::nullopt));
+                releaseInBackground(std::exchange(m_report, std::nullopt));
+                releaseInBackground(std::exchange(m_structuredData, std::nullopt));
                 update(m_ocrError, tooLargeMessage());
                 if (update(m_isInputVisible, true))
                     Q_EMIT inputVisibleChanged();
@@ -89,13 +89,13 @@ void PasteSession::applyAnalysis(const QString &text, std::optional<PasteKind> k
             }
             std::optional<PasteAnalysisWorker::Output> &output = *result;
             const bool structuredMissing = output && !output->structured;
-            HostPlatform::releaseInBackground(std::exchange(m_report, output ? std::move(output->report) : std::nullopt));
+            releaseInBackground(std::exchange(m_report, output ? std::move(output->report) : std::nullopt));
             m_reportedInputRevision = m_inputRevision;
             m_reportedLoadRevision = m_loadRevision;
             m_reportedKind = kind;
             m_reportedDialect = dialect;
             m_cssColorSelection.reset();
-            HostPlatform::releaseInBackground(std::exchange(m_structuredData, output ? std::move(output->structured) : std::nullopt));
+            releaseInBackground(std::exchange(m_structuredData, output ? std::move(output->structured) : std::nullopt));
             ++m_analysisRevision;
             // The worker classified the log it found; the memo takes it for this analysis.
             if (output && m_report && output->logClasses) {
@@ -119,14 +119,14 @@ void PasteSession::findLogServices(const QList<LogFeature::LogSummaryRow> &entri
     auto promise = std::make_shared<QPromise<LogClassification::Services>>();
     QFuture<LogClassification::Services> future = promise->future();
     promise->start();
-    HostPlatform::workPool()->start([promise, entries] {
+    QThreadPool::globalInstance()->start([promise, entries] {
         promise->addResult(LogClassification::servicesOf(entries));
         promise->finish();
     });
     future.then(this, [this, analysis = m_analysisRevision, data = entries.constData()](LogClassification::Services services) {
         if (m_logClasses.analysis == analysis && m_logClasses.entries == data)
             m_logClasses.classes.adoptServices(std::move(services));
-        HostPlatform::releaseInBackground(std::move(services));
+        releaseInBackground(std::move(services));
     });
 }
 
@@ -158,7 +158,7 @@ HostPlatform::CancellationToken PasteSession::loadStructuredData()
             std::optional<PasteStructuredData> data = movedResult(future);
             if (token.isCancelled() || m_loadRevision != load || m_input != text || m_kind != kind
                 || m_sqlDialect != dialect || m_analysisRevision != analysis) {
-                HostPlatform::releaseInBackground(std::move(data));
+                releaseInBackground(std::move(data));
                 return;
             }
             m_structuredData = std::move(data);

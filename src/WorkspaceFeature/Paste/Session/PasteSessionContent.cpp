@@ -5,10 +5,10 @@
 #include "WorkspaceFeature/Inspection/PasteCodeDocument.h"
 
 #include "AppContracts/ClipboardService.h"
-#include "HostPlatform/WorkPool.h"
 
 #include <QPromise>
 #include <QStringDecoder>
+#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -48,9 +48,9 @@ void PasteSession::replaceContent(const QString &text, std::optional<PasteKind> 
     cancelFileLoad();
     ++m_loadRevision;
     PasteCodeDocument::clearStore();
-    HostPlatform::releaseInBackground(std::exchange(m_report, std::nullopt));
+    releaseInBackground(std::exchange(m_report, std::nullopt));
     update(m_cssColorSelection, std::nullopt);
-    HostPlatform::releaseInBackground(std::exchange(m_structuredData, std::nullopt));
+    releaseInBackground(std::exchange(m_structuredData, std::nullopt));
     update(m_copied, std::nullopt);
     setInput(text);
     if (update(m_isInputVisible, isBlank(text)))
@@ -110,7 +110,7 @@ void PasteSession::loadPasteboard(const AppContracts::ClipboardService &clipboar
     auto promise = std::make_shared<QPromise<std::optional<QString>>>();
     QFuture<std::optional<QString>> future = promise->future();
     promise->start();
-    HostPlatform::workPool()->start([promise, bytes = *data] {
+    QThreadPool::globalInstance()->start([promise, bytes = *data] {
         promise->addResult(decodeUTF8(bytes));
         promise->finish();
     });
@@ -155,7 +155,7 @@ void PasteSession::loadFile(const QString &path)
     auto promise = std::make_shared<QPromise<Read>>();
     QFuture<Read> future = promise->future();
     promise->start();
-    HostPlatform::workPool()->start([promise, path, token] {
+    QThreadPool::globalInstance()->start([promise, path, token] {
         if (token.isCancelled())
             promise->addResult(std::unexpected(MarkdownFile::ReadFailure{}));
         else
