@@ -16,7 +16,11 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
+
+#include <memory>
 
 using namespace DesktopWorkspace;
 using View = QelStructuredDiffView;
@@ -216,6 +220,34 @@ private Q_SLOTS:
     }
 
     // Leaving mid-comparison cancels it; coming back makes it up.
+    // With every pool thread but one held, the marks of two long texts cannot hand a side to
+    // the pool: a side waited for there would run on the marks job's own thread, and a
+    // cancellation in it, from the screen going away, used to end the program.
+    void longMarksCancelledWithThePoolFull()
+    {
+        QString original = QStringLiteral("[");
+        for (int i = 0; i < 60'000; ++i)
+            original += QStringLiteral("%1{\"id\": %2, \"name\": \"item %2\"}").arg(i ? "," : "").arg(i);
+        original += u']';
+        const QString modified = QString(original).replace(QStringLiteral("item 7"), QStringLiteral("part 7"));
+
+        QThreadPool *pool = QelLatestWorkBase::pool();
+        const int held = pool->maxThreadCount() - 1;
+        auto release = std::make_shared<QSemaphore>();
+        for (int i = 0; i < held; ++i)
+            pool->start([release] { release->acquire(); });
+        for (int wait : {0, 5, 20, 60}) {
+            auto s = std::make_unique<Screen>();
+            s->model.setOriginal(original);
+            s->model.setModified(modified);
+            QVERIFY(settle(s->model));
+            QTest::qWait(wait);
+            s.reset();
+        }
+        release->release(held);
+        QVERIFY(pool->waitForDone(30'000));
+    }
+
     void leavingCancelsAndReturnResubmits()
     {
         Screen s;
