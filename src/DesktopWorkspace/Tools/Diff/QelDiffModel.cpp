@@ -4,10 +4,10 @@
 #include "DesktopWorkspace/Engines/QelDataFormat.h"
 #include "DesktopWorkspace/Kit/QelPerformance.h"
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -353,36 +353,18 @@ std::expected<QList<QelDiffModel::Change>, QString> QelDiffModel::compareStructu
                                                                                    QelDiffCompare compare)
 {
     using Side = std::expected<QelJSON, QString>;
-    // Two long documents are read at the same time, the original on a pool thread that
-    // follows the caller's cancellation; a cancellation there stops this read too.
-    std::optional<QFuture<std::optional<Side>>> early;
-    if (original.size() > 1'000'000 && modified.size() > 1'000'000) {
-        early = QtConcurrent::run(QelLatestWorkBase::pool(),
-                                  [&original, compare, token = HostPlatform::currentCancellationToken()]() -> std::optional<Side> {
-                                      HostPlatform::CancellationScope scope(token);
-                                      try {
-                                          return readSide(original, QStringLiteral("Original"), compare);
-                                      } catch (const HostPlatform::Cancelled &) {
-                                          return std::nullopt;
-                                      }
-                                  });
-    }
-    std::optional<Side> after;
-    try {
-        after = readSide(modified, QStringLiteral("Changed"), compare);
-    } catch (const HostPlatform::Cancelled &) {
-        if (early)
-            early->waitForFinished();
-        throw;
-    }
-    const std::optional<Side> before = early ? early->result() : readSide(original, QStringLiteral("Original"), compare);
-    if (!before)
-        throw HostPlatform::Cancelled();
+    // Two long documents are read at the same time, the original on a thread of its own
+    // under the caller's cancellation.
+    std::optional<Side> before;
+    HostPlatform::BackgroundPiece early([&] { before = readSide(original, QStringLiteral("Original"), compare); },
+                                        original.size() > 1'000'000 && modified.size() > 1'000'000);
+    const Side after = readSide(modified, QStringLiteral("Changed"), compare);
+    early.wait();
     if (!*before)
         return std::unexpected(before->error());
-    if (!*after)
-        return std::unexpected(after->error());
-    return QelStructuredDiff::changes(**before, **after, QStringLiteral("$"), !ignoreKeyOrder);
+    if (!after)
+        return std::unexpected(after.error());
+    return QelStructuredDiff::changes(**before, *after, QStringLiteral("$"), !ignoreKeyOrder);
 }
 
 } // namespace DesktopWorkspace
