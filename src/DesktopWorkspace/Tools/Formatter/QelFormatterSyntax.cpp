@@ -5,6 +5,7 @@
 #include "DesktopWorkspace/Engines/QelHighlighting.h"
 #include "HostPlatform/Regex.h"
 
+#include <QMutex>
 #include <QSet>
 
 #include <array>
@@ -400,11 +401,27 @@ QList<QelCodeLine> QelFormatterSyntax::codeLines(const QString &text, Language l
 
 std::function<QList<QelHighlight>(const QString &)> QelFormatterSyntax::editorHighlight(Language language)
 {
-    auto last = std::make_shared<std::pair<QString, QList<QelHighlight>>>();
+    // The kept runs are those of the text, whatever thread asks: the editor colours a long text
+    // on the pool, and its stale jobs may still run beside the current one. The runs are made
+    // outside the lock, so that a job never waits for another's tokenizing.
+    struct Last
+    {
+        QMutex mutex;
+        QString text;
+        QList<QelHighlight> runs;
+    };
+    auto last = std::make_shared<Last>();
     return [language, last](const QString &text) {
-        if (!text.isSharedWith(last->first) && text != last->first)
-            *last = {text, highlightRuns(text, language)};
-        return last->second;
+        {
+            const QMutexLocker lock(&last->mutex);
+            if (text.isSharedWith(last->text) || text == last->text)
+                return last->runs;
+        }
+        QList<QelHighlight> runs = highlightRuns(text, language);
+        const QMutexLocker lock(&last->mutex);
+        last->text = text;
+        last->runs = runs;
+        return runs;
     };
 }
 

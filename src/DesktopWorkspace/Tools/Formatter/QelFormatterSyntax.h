@@ -27,6 +27,7 @@ public:
     static QList<QelHighlight> highlightRuns(QStringView text, Language language);
     // highlightRuns() for an editor, keeping the runs of the text it was last given: an input
     // editor restyles on every change of its input, and a large input's preview stays the same.
+    // It reads nothing but its text and may run on any thread (QelTextArea::HighlightThread::any).
     static std::function<QList<QelHighlight>(const QString &)> editorHighlight(Language language);
 
     // The pieces, for the tests of each tokenizer.

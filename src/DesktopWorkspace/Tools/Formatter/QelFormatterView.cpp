@@ -43,7 +43,7 @@ QelFormatterView::QelFormatterView(QelJSONModel &model, const QString &inputID, 
     options.accessibilityIdentifier = inputID;
     m_editor = new QelTextArea(options);
     const QelFormatterSyntax::Language language = Screen::inputLanguage(m_model.source());
-    m_editor->setHighlight(QelFormatterSyntax::editorHighlight(language));
+    m_editor->setHighlight(QelFormatterSyntax::editorHighlight(language), QelTextArea::HighlightThread::any);
     m_large = new QelLargeTextInput(m_editor, [this](const QString &text) { m_model.setText(text); });
     auto *editorHost = new QWidget;
     m_editorColumn = new QVBoxLayout(editorHost);

@@ -59,7 +59,8 @@ QelSQLFormatterView::QelSQLFormatterView(QelUtilityModel &model, QWidget *parent
     options.placeholder = QStringLiteral("Paste SQL\u2026");
     options.accessibilityIdentifier = QStringLiteral("sql.input");
     m_editor = new QelTextArea(options);
-    m_editor->setHighlight(QelFormatterSyntax::editorHighlight(QelFormatterSyntax::Language::sql));
+    m_editor->setHighlight(QelFormatterSyntax::editorHighlight(QelFormatterSyntax::Language::sql),
+                           QelTextArea::HighlightThread::any);
     m_large = new QelLargeTextInput(m_editor, [this](const QString &text) { m_model.setInput(tool, text); });
     auto *editorHost = new QWidget;
     m_editorColumn = new QVBoxLayout(editorHost);

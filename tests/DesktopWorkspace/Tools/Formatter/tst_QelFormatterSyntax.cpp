@@ -3,6 +3,10 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace DesktopWorkspace;
 using Language = QelFormatterSyntax::Language;
 
@@ -34,6 +38,7 @@ private Q_SLOTS:
     void runsJoinBackToTheLine();
     void codeLinesAndHighlights();
     void editorHighlightKeepsTheLastTextsRuns();
+    void editorHighlightServesThreadsAtOnce();
 };
 
 void tst_QelFormatterSyntax::runs_data()
@@ -135,6 +140,33 @@ void tst_QelFormatterSyntax::editorHighlightKeepsTheLastTextsRuns()
     QCOMPARE(highlight(other), QelFormatterSyntax::highlightRuns(other, Language::yaml));
     QVERIFY(!highlight(text).isSharedWith(first));
     QCOMPARE(highlight(QString()), QList<QelHighlight>());
+}
+
+void tst_QelFormatterSyntax::editorHighlightServesThreadsAtOnce()
+{
+    // An editor colouring on the pool may have a stale job running beside the current one,
+    // each asking for its own text: every answer is that of the text asked about.
+    const auto highlight = QelFormatterSyntax::editorHighlight(Language::json);
+    QList<QString> texts;
+    QList<QList<QelHighlight>> expected;
+    for (int i = 0; i < 4; ++i) {
+        texts.append(QStringLiteral("{\"k%1\": %2, \"s\": \"x\"}\n").arg(i).arg(i * 10).repeated(50 + 30 * i));
+        expected.append(QelFormatterSyntax::highlightRuns(texts.last(), Language::json));
+    }
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 300; ++round) {
+                const qsizetype which = (t + round) % texts.size();
+                if (highlight(texts[which]) != expected[which])
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QCOMPARE(wrong.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_QelFormatterSyntax)

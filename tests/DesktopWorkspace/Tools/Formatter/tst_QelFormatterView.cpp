@@ -8,6 +8,8 @@
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterGrid.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterOutputPane.h"
+#include "DesktopWorkspace/Tools/Formatter/QelFormatterScreen.h"
+#include "DesktopWorkspace/Tools/Formatter/QelFormatterSyntax.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterTable.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterTree.h"
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
@@ -17,7 +19,9 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 
 using namespace DesktopWorkspace;
@@ -58,6 +62,32 @@ struct Page
     QelJSONToolView view;
 };
 
+// `count` records of a JSON array, one a line, or of a YAML list.
+QString longInput(QelDataFormat source, int count)
+{
+    QString text = source == QelDataFormat::json ? u"[\n"_s : QString();
+    for (int i = 0; i < count; ++i) {
+        text += source == QelDataFormat::json ? u"  {\"id\": %1, \"name\": \"Ada\", \"ok\": true},\n"_s.arg(i)
+                                              : u"- id: %1\n  name: Ada # first\n  ok: true\n"_s.arg(i);
+    }
+    if (source == QelDataFormat::json)
+        text += u"  {}\n]"_s;
+    return text;
+}
+
+QList<QList<QTextLayout::FormatRange>> allLineFormats(const QelTextArea &area)
+{
+    QList<QList<QTextLayout::FormatRange>> formats;
+    for (int line = 0; line < area.textView()->lineCount(); ++line)
+        formats.append(area.textView()->lineFormats(line));
+    return formats;
+}
+
+bool coloured(const QelTextArea &editor)
+{
+    return !editor.restyleScheduled() && !editor.colouring().isWorking();
+}
+
 QStringList actionTexts(const QMenu *menu, bool enabledOnly = false)
 {
     QStringList texts;
@@ -87,6 +117,9 @@ private Q_SLOTS:
     void xpathFollowsTheFindBar();
     void documentChooserForAStream();
     void formatAndMinifyWriteTheModel();
+    void longInputIsColouredOnThePoolAsOnTheSpot_data();
+    void longInputIsColouredOnThePoolAsOnTheSpot();
+    void staleInputColouringIsDropped();
 };
 
 void tst_QelFormatterView::blankInputNamesTheSource_data()
@@ -365,6 +398,63 @@ void tst_QelFormatterView::formatAndMinifyWriteTheModel()
     page.pane()->selectTarget(QelFormatterTarget::toml);
     page.pane()->minify();
     QVERIFY(!page.model.minify());
+}
+
+void tst_QelFormatterView::longInputIsColouredOnThePoolAsOnTheSpot_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("count");
+    QTest::addRow("json") << int(QelDataFormat::json) << 2'000;
+    QTest::addRow("yaml") << int(QelDataFormat::yaml) << 2'000;
+    // Too long to lay out: the editor colours its preview.
+    QTest::addRow("json preview") << int(QelDataFormat::json) << 15'000;
+}
+
+void tst_QelFormatterView::longInputIsColouredOnThePoolAsOnTheSpot()
+{
+    QFETCH(int, source);
+    QFETCH(int, count);
+    const QelDataFormat format = QelDataFormat::Value(source);
+    Page page(format, longInput(format, count));
+    QelTextArea *editor = page.view.editor();
+    QTRY_VERIFY(coloured(*editor));
+    QVERIFY(editor->colouring().completedRevision() > 0);
+
+    QelTextArea onTheSpot({});
+    onTheSpot.setHighlight(QelFormatterSyntax::editorHighlight(QelFormatterScreen::inputLanguage(format)));
+    onTheSpot.setText(editor->text());
+    onTheSpot.restyle();
+    QVERIFY(!onTheSpot.lastHighlights().isEmpty());
+    QCOMPARE(editor->lastHighlights(), onTheSpot.lastHighlights());
+    QCOMPARE(allLineFormats(*editor), allLineFormats(onTheSpot));
+}
+
+void tst_QelFormatterView::staleInputColouringIsDropped()
+{
+    // Long enough for the second text's restyle to wait for its pause.
+    const QString first = longInput(QelDataFormat::json, 3'000);
+    const QString second = u' ' + first;
+    Page page(QelDataFormat::json, QString());
+    QelTextArea *editor = page.view.editor();
+    editor->setText(first);
+    editor->restyle();
+    QVERIFY(editor->colouring().isWorking());
+    editor->setText(second);
+    // Only posted events are delivered: the first text's colouring lands, one character off
+    // the text now shown, and is dropped.
+    QElapsedTimer waited;
+    waited.start();
+    while (editor->colouring().isWorking() && waited.elapsed() < 10'000) {
+        QCoreApplication::sendPostedEvents();
+        QThread::msleep(1);
+    }
+    QVERIFY(!editor->colouring().isWorking());
+    QVERIFY(editor->restyleScheduled());
+    QVERIFY(editor->lastHighlights().isEmpty());
+    QCOMPARE(allLineFormats(*editor), QList<QList<QTextLayout::FormatRange>>(editor->textView()->lineCount()));
+
+    QTRY_VERIFY(coloured(*editor));
+    QCOMPARE(editor->lastHighlights(), QelFormatterSyntax::highlightRuns(second, QelFormatterSyntax::Language::json));
 }
 
 QTEST_MAIN(tst_QelFormatterView)
