@@ -1,6 +1,6 @@
-// The log screen with a 20 MB log: the longest main-thread stall (timer probe) while it
-// loads, while a character is typed, while the table scrolls and on selecting a row. Run
-// under a display (Xvfb) for a real window; offscreen works too.
+// The log screen with a 20 MB log: the longest main-thread stall (timer probe) from its paste
+// until it has loaded, while a character is typed, while the table scrolls and on selecting a
+// row. Run under a display (Xvfb) for a real window; offscreen works too.
 
 #include "LogFeature/Tool/LogEntryTable.h"
 #include "LogFeature/Tool/LogToolState.h"
@@ -43,11 +43,11 @@ void BM_TwentyMegabyteLog(benchmark::State &bench)
         view.resize(1200, 800);
         view.show();
         QuillboxBench::runUntil([] { return true; });
-        view.setInput(text);
         {
-            // The gap, and the longest stretch of the main thread's own CPU time (a gap on a
-            // loaded machine also holds time spent waiting for a processor).
+            // The gap from the paste itself, and the longest stretch of the main thread's own
+            // CPU time (a gap on a loaded machine also holds time spent waiting for a processor).
             QuillboxBench::GapProbe probe;
+            view.setInput(text);
             while (state.isParsing() || state.isFiltering())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             probe.tick();
