@@ -1,6 +1,7 @@
 // The log screen with a 20 MB log: the longest main-thread stall (timer probe) from its paste
-// until it has loaded, while a character is typed, while the table scrolls and on selecting a
-// row. Run under a display (Xvfb) for a real window; offscreen works too.
+// until it has loaded (and the paste call alone), while a character is typed, while the table
+// scrolls and on selecting a row. Run under a display (Xvfb) for a real window; offscreen works
+// too.
 
 #include "LogFeature/Tool/LogEntryTable.h"
 #include "LogFeature/Tool/LogToolState.h"
@@ -14,6 +15,7 @@
 #include "NativeEditor/CodeEditor.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
@@ -47,7 +49,10 @@ void BM_TwentyMegabyteLog(benchmark::State &bench)
             // The gap from the paste itself, and the longest stretch of the main thread's own
             // CPU time (a gap on a loaded machine also holds time spent waiting for a processor).
             QuillboxBench::GapProbe probe;
+            QElapsedTimer paste;
+            paste.start();
             view.setInput(text);
+            bench.counters["paste_ms"] = double(paste.nsecsElapsed()) / 1e6; // the paste call alone
             while (state.isParsing() || state.isFiltering())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             probe.tick();
