@@ -53,8 +53,9 @@ void BM_TwentyMegabyteLog(benchmark::State &bench)
             paste.start();
             view.setInput(text);
             bench.counters["paste_ms"] = double(paste.nsecsElapsed()) / 1e6; // the paste call alone
-            while (state.isParsing() || state.isFiltering())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            // Until the published rows are laid out and painted too, which would otherwise fall
+            // to the typing below.
+            QuillboxBench::runUntil([&] { return !state.isParsing() && !state.isFiltering(); });
             probe.tick();
             bench.counters["load_stall_ms"] = probe.worst();
             bench.counters["load_stall_cpu_ms"] = probe.worstCpu();
