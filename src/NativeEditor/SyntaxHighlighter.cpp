@@ -160,14 +160,15 @@ void SyntaxHighlighter::backgroundStep(QPointer<View> view, int generation, Edit
         return;
     const qsizetype size = view->text().size();
     if (m_cursor < size) {
+        // Piece by piece until the budget is spent: what a unit costs changes several times over
+        // along a mixed log, so a step sized by the one before overran it up to threefold.
         QElapsedTimer spent;
         spent.start();
-        const Range done = colorize(view, language, {m_cursor, std::min(size - m_cursor, m_stepLength)});
-        m_cursor = done.start + done.length;
-        // The next chunk is sized by what this one cost per unit.
-        const qint64 cost = std::max<qint64>(spent.nsecsElapsed(), 1);
-        const double perUnit = double(cost) / double(std::max<qsizetype>(done.length, 1));
-        m_stepLength = std::clamp<qsizetype>(qsizetype(double(chunkBudget.count()) / perUnit), shortestChunk, chunkLength);
+        const qsizetype stepEnd = m_cursor + std::min(size - m_cursor, chunkLength);
+        do {
+            const Range done = colorize(view, language, {m_cursor, std::min(stepEnd - m_cursor, pieceLength)});
+            m_cursor = done.start + done.length;
+        } while (m_cursor < stepEnd && spent.nsecsElapsed() < chunkBudget.count());
         scheduleBackgroundStep(view, generation, language);
         return;
     }

@@ -189,7 +189,7 @@ private Q_SLOTS:
         while (highlighter.cursor() == 0)
             QCoreApplication::processEvents();
         const qsizetype at = highlighter.cursor();
-        QVERIFY(at >= SyntaxHighlighter::chunkLength);
+        QVERIFY(at >= SyntaxHighlighter::pieceLength); // a step colours a piece at least, past every edit above
         highlighter.noteEdit({at + start, inserted}, change);
         QCOMPARE(highlighter.cursor(), at + expected);
     }
