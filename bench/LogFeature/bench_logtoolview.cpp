@@ -51,8 +51,11 @@ void BM_TwentyMegabyteLog(benchmark::State &bench)
             QuillboxBench::GapProbe probe;
             QElapsedTimer paste;
             paste.start();
+            const double pasteCpu = QuillboxBench::threadCpuMs();
             view.setInput(text);
-            bench.counters["paste_ms"] = double(paste.nsecsElapsed()) / 1e6; // the paste call alone
+            // The paste call alone.
+            bench.counters["paste_ms"] = double(paste.nsecsElapsed()) / 1e6;
+            bench.counters["paste_cpu_ms"] = QuillboxBench::threadCpuMs() - pasteCpu;
             // Until the published rows are laid out and painted too, which would otherwise fall
             // to the typing below.
             QuillboxBench::runUntil([&] { return !state.isParsing() && !state.isFiltering(); });
