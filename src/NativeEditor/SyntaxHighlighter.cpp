@@ -35,6 +35,10 @@ SyntaxHighlighter::Range wholeLines(const SyntaxHighlighter::View* view, qsizety
 SyntaxHighlighter::SyntaxHighlighter(QObject* parent)
     : QObject(parent), m_longLines(new LongLineColoring(this))
 {
+    m_nextStep.setSingleShot(true);
+    m_nextStep.setInterval(0);
+    connect(&m_nextStep, &QTimer::timeout, this,
+            [this] { backgroundStep(m_stepView, m_stepGeneration, m_stepLanguage); });
 }
 
 SyntaxHighlighter::Range SyntaxHighlighter::colorize(View* view, EditorLanguage language, Range requested)
@@ -150,8 +154,13 @@ void SyntaxHighlighter::highlight(View* view, EditorLanguage language)
 
 void SyntaxHighlighter::scheduleBackgroundStep(QPointer<View> view, int generation, EditorLanguage language)
 {
-    // A zero-time timer lets typing, layout and painting run between two chunks.
-    QTimer::singleShot(0, this, [this, view, generation, language] { backgroundStep(view, generation, language); });
+    // A zero-time timer lets typing, layout and painting run between two chunks. A queued call
+    // would hold back the application's timers instead: once a timer has fired, the event loop
+    // runs timers again only when no posted event waits, and each chunk posted the next.
+    m_stepView = view;
+    m_stepGeneration = generation;
+    m_stepLanguage = language;
+    m_nextStep.start();
 }
 
 void SyntaxHighlighter::backgroundStep(QPointer<View> view, int generation, EditorLanguage language)

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <chrono>
 
@@ -82,6 +83,10 @@ private:
     qsizetype m_cursor = 0;
     bool m_isColoringInBackground = false;
     QMetaObject::Connection m_awaitedLines;
+    QTimer m_nextStep;
+    QPointer<View> m_stepView;
+    int m_stepGeneration = 0;
+    EditorLanguage m_stepLanguage = EditorLanguage::plainText;
 };
 
 } // namespace NativeEditor
