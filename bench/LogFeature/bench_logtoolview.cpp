@@ -1,6 +1,7 @@
-// The log screen with a 20 MB log: the longest main-thread stall (timer probe) while it
-// loads, while a character is typed, while the table scrolls and on selecting a row. Run
-// under a display (Xvfb) for a real window; offscreen works too.
+// The log screen with a 20 MB log: the longest main-thread stall (timer probe) from its paste
+// until it has loaded (and the paste call alone), while a character is typed, while the table
+// scrolls and on selecting a row. Run under a display (Xvfb) for a real window; offscreen works
+// too.
 
 #include "LogFeature/Tool/LogEntryTable.h"
 #include "LogFeature/Tool/LogToolState.h"
@@ -14,6 +15,7 @@
 #include "NativeEditor/CodeEditor.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
@@ -43,13 +45,20 @@ void BM_TwentyMegabyteLog(benchmark::State &bench)
         view.resize(1200, 800);
         view.show();
         QuillboxBench::runUntil([] { return true; });
-        view.setInput(text);
         {
-            // The gap, and the longest stretch of the main thread's own CPU time (a gap on a
-            // loaded machine also holds time spent waiting for a processor).
+            // The gap from the paste itself, and the longest stretch of the main thread's own
+            // CPU time (a gap on a loaded machine also holds time spent waiting for a processor).
             QuillboxBench::GapProbe probe;
-            while (state.isParsing() || state.isFiltering())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QElapsedTimer paste;
+            paste.start();
+            const double pasteCpu = QuillboxBench::threadCpuMs();
+            view.setInput(text);
+            // The paste call alone.
+            bench.counters["paste_ms"] = double(paste.nsecsElapsed()) / 1e6;
+            bench.counters["paste_cpu_ms"] = QuillboxBench::threadCpuMs() - pasteCpu;
+            // Until the published rows are laid out and painted too, which would otherwise fall
+            // to the typing below.
+            QuillboxBench::runUntil([&] { return !state.isParsing() && !state.isFiltering(); });
             probe.tick();
             bench.counters["load_stall_ms"] = probe.worst();
             bench.counters["load_stall_cpu_ms"] = probe.worstCpu();

@@ -50,6 +50,7 @@ CodeEditor::CodeEditor(const QString& text, const EditorConfiguration& configura
     // the lines under it).
     m_view->viewport()->installEventFilter(this);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_gutter, qOverload<>(&QWidget::update));
+    connect(m_gutter, &LineNumberGutter::counted, this, &CodeEditor::layoutChildren);
     // Connected last, so the initial text never passes through the edit handling.
     connect(m_view, &DesignSystem::NumberedTextView::modelEdited, this, &CodeEditor::handleEdit);
 }
@@ -66,8 +67,9 @@ void CodeEditor::setText(const QString& text)
     if (sameText(text, m_view->text()))
         return;
     const qsizetype caret = m_view->selectedRange().start;
-    // The gutter takes its width for the new count first, so that a text of megabytes is
-    // counted into rows on the pool at the width it is shown at.
+    // The gutter takes its width for the new count first (for a text of megabytes, an
+    // estimate until its own count lands), so that the text is counted into rows on the pool
+    // at the width it is shown at.
     m_gutter->rebuild(text);
     layoutChildren();
     m_view->setText(text);

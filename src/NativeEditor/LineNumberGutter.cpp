@@ -5,6 +5,8 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 
+#include "HostPlatform/SerialJobs.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -14,6 +16,10 @@ namespace NativeEditor {
 
 namespace {
 
+// Texts at least this long are counted on the pool; their first units at once.
+constexpr qsizetype countedOnPool = qsizetype(1) << 20;
+constexpr qsizetype countedAtOnce = qsizetype(1) << 16;
+
 qsizetype upperBound(const QList<qsizetype>& starts, qsizetype value)
 {
     return std::upper_bound(starts.cbegin(), starts.cend(), value) - starts.cbegin();
@@ -21,7 +27,7 @@ qsizetype upperBound(const QList<qsizetype>& starts, qsizetype value)
 
 } // namespace
 
-LineNumberGutter::LineNumberGutter(QWidget* parent) : QWidget(parent)
+LineNumberGutter::LineNumberGutter(QWidget* parent) : QWidget(parent), m_counts(new HostPlatform::SerialJobs(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -32,20 +38,45 @@ void LineNumberGutter::setTextView(DesignSystem::NumberedTextView* view)
     update();
 }
 
-void LineNumberGutter::rebuild(QStringView text)
+void LineNumberGutter::rebuild(const QString& text)
 {
+    m_counts->cancel();
     m_textLength = text.size();
     m_lineStarts = {0};
-    appendLineFeedStarts(m_lineStarts, text, 0);
+    m_counting = text.size() >= countedOnPool;
+    if (!m_counting) {
+        appendLineFeedStarts(m_lineStarts, text, 0);
+        update();
+        return;
+    }
+    appendLineFeedStarts(m_lineStarts, QStringView(text).first(countedAtOnce), 0);
+    m_estimatedLines = qsizetype(double(m_lineStarts.size()) * double(text.size()) / double(countedAtOnce)) + 1;
+    const QPointer<LineNumberGutter> self(this);
+    m_counts->start([self, text]() -> HostPlatform::SerialJobs::Publish {
+        QList<qsizetype> starts{0};
+        appendLineFeedStarts(starts, text, 0);
+        return [self, starts = std::move(starts)]() mutable {
+            if (self)
+                self->landLineStarts(std::move(starts));
+        };
+    });
     update();
+}
+
+void LineNumberGutter::landLineStarts(QList<qsizetype> starts)
+{
+    m_counting = false;
+    m_lineStarts = std::move(starts);
+    update();
+    Q_EMIT counted();
 }
 
 void LineNumberGutter::applyEdit(qsizetype location, qsizetype oldLength, QStringView inserted,
                                  qsizetype newTotalLength)
 {
     const qsizetype change = inserted.size() - oldLength;
-    if (m_textLength + change != newTotalLength) {
-        rebuild(m_textView ? QStringView(m_textView->text()) : QStringView());
+    if (m_counting || m_textLength + change != newTotalLength) {
+        rebuild(m_textView ? m_textView->text() : QString());
         return;
     }
     // The starts that followed a line feed inside the replaced text; a start equal to the
@@ -82,7 +113,8 @@ QFont LineNumberGutter::numberFont() const
 qreal LineNumberGutter::requiredWidth() const
 {
     const QFontMetricsF metrics(numberFont());
-    return std::max(metrics.horizontalAdvance(QString::number(m_lineStarts.size())) + 20, minimumWidth);
+    const qsizetype lines = m_counting ? m_estimatedLines : m_lineStarts.size();
+    return std::max(metrics.horizontalAdvance(QString::number(lines)) + 20, minimumWidth);
 }
 
 // Numbers from the line holding the first visible character to one past the line holding the

@@ -35,6 +35,10 @@ SyntaxHighlighter::Range wholeLines(const SyntaxHighlighter::View* view, qsizety
 SyntaxHighlighter::SyntaxHighlighter(QObject* parent)
     : QObject(parent), m_longLines(new LongLineColoring(this))
 {
+    m_nextStep.setSingleShot(true);
+    m_nextStep.setInterval(0);
+    connect(&m_nextStep, &QTimer::timeout, this,
+            [this] { backgroundStep(m_stepView, m_stepGeneration, m_stepLanguage); });
 }
 
 SyntaxHighlighter::Range SyntaxHighlighter::colorize(View* view, EditorLanguage language, Range requested)
@@ -150,8 +154,13 @@ void SyntaxHighlighter::highlight(View* view, EditorLanguage language)
 
 void SyntaxHighlighter::scheduleBackgroundStep(QPointer<View> view, int generation, EditorLanguage language)
 {
-    // A zero-time timer lets typing, layout and painting run between two chunks.
-    QTimer::singleShot(0, this, [this, view, generation, language] { backgroundStep(view, generation, language); });
+    // A zero-time timer lets typing, layout and painting run between two chunks. A queued call
+    // would hold back the application's timers instead: once a timer has fired, the event loop
+    // runs timers again only when no posted event waits, and each chunk posted the next.
+    m_stepView = view;
+    m_stepGeneration = generation;
+    m_stepLanguage = language;
+    m_nextStep.start();
 }
 
 void SyntaxHighlighter::backgroundStep(QPointer<View> view, int generation, EditorLanguage language)
@@ -160,14 +169,15 @@ void SyntaxHighlighter::backgroundStep(QPointer<View> view, int generation, Edit
         return;
     const qsizetype size = view->text().size();
     if (m_cursor < size) {
+        // Piece by piece until the budget is spent: what a unit costs changes several times over
+        // along a mixed log, so a step sized by the one before overran it up to threefold.
         QElapsedTimer spent;
         spent.start();
-        const Range done = colorize(view, language, {m_cursor, std::min(size - m_cursor, m_stepLength)});
-        m_cursor = done.start + done.length;
-        // The next chunk is sized by what this one cost per unit.
-        const qint64 cost = std::max<qint64>(spent.nsecsElapsed(), 1);
-        const double perUnit = double(cost) / double(std::max<qsizetype>(done.length, 1));
-        m_stepLength = std::clamp<qsizetype>(qsizetype(double(chunkBudget.count()) / perUnit), shortestChunk, chunkLength);
+        const qsizetype stepEnd = m_cursor + std::min(size - m_cursor, chunkLength);
+        do {
+            const Range done = colorize(view, language, {m_cursor, std::min(stepEnd - m_cursor, pieceLength)});
+            m_cursor = done.start + done.length;
+        } while (m_cursor < stepEnd && spent.nsecsElapsed() < chunkBudget.count());
         scheduleBackgroundStep(view, generation, language);
         return;
     }

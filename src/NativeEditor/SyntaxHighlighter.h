@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <chrono>
 
@@ -32,11 +33,12 @@ public:
     using View = DesignSystem::NumberedTextView;
 
     // Texts up to this length are coloured in one step; longer ones in chunks of at most
-    // `chunkLength`, shortened to about `chunkBudget` each when the text is dense with tokens
-    // (a log line costs several times a JSON line of the same length).
+    // `chunkLength`, each coloured in pieces of `pieceLength` and ended after the piece that
+    // spends `chunkBudget` when the text is dense with tokens (a log line costs several times a
+    // JSON line of the same length).
     static constexpr qsizetype oneStepLimit = 131'072;
     static constexpr qsizetype chunkLength = 32'768;
-    static constexpr qsizetype shortestChunk = 2'048;
+    static constexpr qsizetype pieceLength = 2'048;
     static constexpr std::chrono::nanoseconds chunkBudget = std::chrono::milliseconds(4);
 
     explicit SyntaxHighlighter(QObject* parent = nullptr);
@@ -79,9 +81,12 @@ private:
     std::optional<Range> m_pending;
     int m_generation = 0;
     qsizetype m_cursor = 0;
-    qsizetype m_stepLength = chunkLength;
     bool m_isColoringInBackground = false;
     QMetaObject::Connection m_awaitedLines;
+    QTimer m_nextStep;
+    QPointer<View> m_stepView;
+    int m_stepGeneration = 0;
+    EditorLanguage m_stepLanguage = EditorLanguage::plainText;
 };
 
 } // namespace NativeEditor

@@ -160,6 +160,19 @@ private Q_SLOTS:
         QCOMPARE(screen.view().geometry(), QRect(42, 0, 458, 300));
     }
 
+    // A text of megabytes whose first lines misjudge its count: the gutter widens when its own
+    // count lands, and the text gives it the room.
+    void gutterCountedOnThePoolTakesItsWidth()
+    {
+        Screen screen(QStringLiteral("a"));
+        screen.editor.setText(QString(70'000, u'x') + QString(1'200'000, u'\n'));
+        QCOMPARE(screen.editor.gutter()->width(), 42);
+        QTRY_VERIFY(!screen.editor.gutter()->isCounting());
+        QCOMPARE(screen.editor.gutter()->lineStarts().size(), 1'200'001);
+        QVERIFY(screen.editor.gutter()->width() > 42);
+        QCOMPARE(screen.view().geometry().x(), screen.editor.gutter()->width());
+    }
+
     // The gutter follows every edit, and the edited line is coloured before the next paint.
     void editsReachTheGutterAndTheColouring()
     {

@@ -4,6 +4,7 @@
 #include "DesignSystem/NumberedTextView.h"
 
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace NativeEditor;
@@ -99,6 +100,41 @@ private Q_SLOTS:
         QCOMPARE(gutter.textLength(), 5);
     }
 
+    // A text of megabytes is counted on the pool: its first lines are known at once, and the
+    // table that lands is the one a count on the spot gives.
+    void textOfMegabytesIsCountedOnThePool()
+    {
+        const QString text = megabytes(u'a');
+        LineNumberGutter gutter;
+        QSignalSpy counted(&gutter, &LineNumberGutter::counted);
+        gutter.rebuild(text);
+        QVERIFY(gutter.isCounting());
+        const QList<qsizetype> expected = lineFeedStarts(text);
+        QCOMPARE(gutter.textLength(), text.size());
+        QVERIFY(gutter.lineStarts().size() > 1);
+        QCOMPARE(gutter.lineStarts(), expected.first(gutter.lineStarts().size()));
+        QTRY_COMPARE(counted.size(), 1);
+        QVERIFY(!gutter.isCounting());
+        QCOMPARE(gutter.lineStarts(), expected);
+    }
+
+    // What the pool counts for a text that has been replaced or edited since never lands.
+    void staleCountIsDropped()
+    {
+        DesignSystem::NumberedTextView view;
+        view.setText(megabytes(u'b'));
+        LineNumberGutter gutter;
+        gutter.setTextView(&view);
+        gutter.rebuild(megabytes(u'a'));
+        gutter.rebuild(view.text());
+        view.replaceRange(3, 0, QStringLiteral("\n\n"));
+        gutter.applyEdit(3, 0, QStringLiteral("\n\n"), view.text().size());
+        QTRY_VERIFY(!gutter.isCounting());
+        QTest::qWait(50);
+        QCOMPARE(gutter.lineStarts(), lineFeedStarts(view.text()));
+        QCOMPARE(gutter.textLength(), view.text().size());
+    }
+
     void widthIsAtLeast42()
     {
         DesignSystem::NumberedTextView view;
@@ -116,6 +152,25 @@ private Q_SLOTS:
             previous = gutter.requiredWidth();
         }
         QVERIFY(previous > LineNumberGutter::minimumWidth);
+    }
+
+private:
+    // Two megabytes of lines of varying length, with a lone carriage return now and then.
+    static QString megabytes(QChar letter)
+    {
+        QString text;
+        for (int line = 0; text.size() < (2 << 20); ++line)
+            text += QString(line % 97, letter) + (line % 13 == 0 ? u'\r' : u'\n');
+        return text;
+    }
+    static QList<qsizetype> lineFeedStarts(const QString& text)
+    {
+        QList<qsizetype> starts{0};
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == u'\n')
+                starts.append(i + 1);
+        }
+        return starts;
     }
 };
 

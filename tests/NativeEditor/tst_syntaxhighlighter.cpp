@@ -4,8 +4,10 @@
 
 #include "DesignSystem/NumberedTextView.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace NativeEditor;
 using DesignSystem::NumberedTextView;
@@ -133,6 +135,32 @@ private Q_SLOTS:
         QVERIFY(!finished.wait(300));
     }
 
+    // The application's timers keep firing while a long text is coloured in the event loop:
+    // chunks that queued one another held a 1 ms timer back for two chunks and more at a time,
+    // while two whole chunks within one millisecond would be several times faster than
+    // colouring runs.
+    void timersFireBetweenChunks()
+    {
+        ShownView shown(documentOf(1'000'000));
+        SyntaxHighlighter highlighter;
+        QEventLoop loop;
+        QObject::connect(&highlighter, &SyntaxHighlighter::backgroundFinished, &loop, &QEventLoop::quit);
+        qsizetype last = 0;
+        qsizetype widest = 0;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            widest = std::max(widest, highlighter.cursor() - last);
+            last = highlighter.cursor();
+        });
+        timer.start(1);
+        highlighter.highlight(&shown.view, EditorLanguage::json);
+        QVERIFY(highlighter.isColoringInBackground());
+        loop.exec();
+        QCOMPARE(highlighter.cursor(), shown.view.text().size());
+        QVERIFY2(widest < 2 * SyntaxHighlighter::chunkLength, qPrintable(QString::number(widest)));
+    }
+
     // A whole new text of megabytes is coloured once the view has its line table from the
     // pool, as colouring by lines before would make the table here. The colours are those of a
     // text whose table was there at once, and an older text replaced meanwhile colours nothing.
@@ -189,7 +217,7 @@ private Q_SLOTS:
         while (highlighter.cursor() == 0)
             QCoreApplication::processEvents();
         const qsizetype at = highlighter.cursor();
-        QVERIFY(at >= SyntaxHighlighter::chunkLength);
+        QVERIFY(at >= SyntaxHighlighter::pieceLength); // a step colours a piece at least, past every edit above
         highlighter.noteEdit({at + start, inserted}, change);
         QCOMPARE(highlighter.cursor(), at + expected);
     }

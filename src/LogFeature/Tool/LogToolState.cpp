@@ -132,11 +132,13 @@ void LogToolState::update(const QString &text, bool debounced)
     m_pendingText = text;
     m_pendingFormat = format;
     LiveSchedule::Duration delay = LiveSchedule::Duration::zero();
-    if (debounced) {
-        const std::optional<qint64> previous =
-            m_source ? std::optional<qint64>(m_sourceLength) : std::nullopt;
-        delay = m_parseSchedule.delay(previous, HostPlatform::Text::utf8Length(text));
-    }
+    // A UTF-16 unit is one to three UTF-8 bytes, so a text whose units alone put it far from
+    // the last length is a large edit, parsed at once; only a length that may be close is
+    // measured (a paste of megabytes would take milliseconds).
+    const qint64 units = text.size();
+    constexpr qint64 edit = LiveSchedule::editSizeLimit;
+    if (debounced && m_source && units - m_sourceLength <= edit && 3 * units >= m_sourceLength - edit)
+        delay = m_parseSchedule.delay(m_sourceLength, HostPlatform::Text::utf8Length(text));
     if (delay <= LiveSchedule::Duration::zero())
         startParse();
     else
