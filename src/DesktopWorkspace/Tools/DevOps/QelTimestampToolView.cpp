@@ -69,15 +69,7 @@ QelTimestampToolView::QelTimestampToolView(QelWorkbenchModel &model, QelDevOpsVi
     page->addToolbarItem(m_status);
 
     m_editor = devOpsEditor(QStringLiteral("Paste text with dates or Unix times\u2026"), QStringLiteral("timestamps.input"));
-    m_editor->setHighlight([this](const QString &text) -> QList<QelHighlight> {
-        // Finds are marked as the user types, before the table catches up.
-        if (text.size() > devOpsColouredLength)
-            return {};
-        QList<std::pair<qsizetype, qsizetype>> marked;
-        for (const Engine::Match &match : Engine::scan(text, m_state.stampCompact()).matches)
-            marked.append({match.range.location, match.range.length});
-        return devOpsHighlights(text, marked, inkLine);
-    });
+    markFinds();
     connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
         if (text != m_model.draft(tool).text)
             m_model.setText(text, tool);
@@ -98,11 +90,15 @@ QelTimestampToolView::QelTimestampToolView(QelWorkbenchModel &model, QelDevOpsVi
                          &QelDevOpsViewState::stampFormatChanged})
         connect(&m_state, changed, this, &QelTimestampToolView::refresh);
     connect(&m_state, &QelDevOpsViewState::stampCompactChanged, this, [this] {
+        markFinds();
         m_taskText = m_model.draft(tool).text;
         m_task->restart();
         refresh();
     });
-    connect(m_result.notifier(), &QelLatestWorkBase::valueChanged, this, &QelTimestampToolView::refresh);
+    connect(m_result.notifier(), &QelLatestWorkBase::valueChanged, this, [this] {
+        ++m_reportRevision;
+        refresh();
+    });
     m_editor->setText(m_model.draft(tool).text);
     m_taskText = m_model.draft(tool).text;
     m_task->restart();
@@ -173,6 +169,24 @@ QWidget *QelTimestampToolView::makeOutputCard()
         m_content->addWidget(state);
     card->setContent(m_content);
     return card;
+}
+
+QList<QelHighlight> QelTimestampToolView::editorMarks(const QString &text, bool compact)
+{
+    if (text.size() > devOpsColouredLength)
+        return {};
+    QList<std::pair<qsizetype, qsizetype>> marked;
+    for (const Engine::Match &match : Engine::scan(text, compact).matches)
+        marked.append({match.range.location, match.range.length});
+    return devOpsHighlights(text, marked, inkLine);
+}
+
+void QelTimestampToolView::markFinds()
+{
+    // Finds are marked as the user types, before the table catches up; a long text is matched
+    // beside the main thread, its previous marks shown until the new ones land.
+    m_editor->setHighlight([compact = m_state.stampCompact()](const QString &text) { return editorMarks(text, compact); },
+                           QelTextArea::HighlightThread::any);
 }
 
 QTimeZone QelTimestampToolView::zone() const
@@ -275,19 +289,30 @@ void QelTimestampToolView::refresh()
         if (format == 0 || format == 1)
             fact += QStringLiteral(" \u00b7 ") + zoneLabel(shownZone);
         m_status->setStatus(QLocale().toString(count) + QStringLiteral(" replaced"), CraftelColor::success, {fact});
-        // Built from the text the report was read from, so that no find cuts a newer, shorter text.
-        const Engine::Replaced replaced = Engine::replace(m_result.input()->text, report->matches, format, shownZone);
-        m_replaced->setLines(replacedLines(replaced));
+        const Shown shown{m_reportRevision, view, format, shownZone};
+        if (m_shown != shown) {
+            // Built from the text the report was read from, so that no find cuts a newer, shorter text.
+            const Engine::Replaced replaced = Engine::replace(m_result.input()->text, report->matches, format, shownZone);
+            m_replaced->setLines(replacedLines(replaced));
+            m_shown = shown;
+            m_shownText = replaced.text;
+        }
         m_content->setCurrentWidget(m_replaced);
-        cardText = replaced.text;
+        cardText = m_shownText;
     } else {
         m_status->setStatus(pluralCount(report->matches.size(), QStringLiteral("timestamp")), CraftelColor::success,
                             {pluralCount(Engine::formatCount(report->matches), QStringLiteral("format"))});
-        m_rows = report->matches;
-        m_localTimes = Engine::displayTexts(m_rows, shownZone);
-        m_table->rowSourceChanged();
+        // A keystroke refreshes the screen while the report it shows stays the same.
+        const Shown shown{m_reportRevision, view, 0, shownZone};
+        if (m_shown != shown) {
+            m_rows = report->matches;
+            m_localTimes = Engine::displayTexts(m_rows, shownZone);
+            m_table->rowSourceChanged();
+            m_shown = shown;
+            m_shownText = Engine::reportText(report->matches, shownZone);
+        }
         m_content->setCurrentWidget(m_table);
-        cardText = Engine::reportText(report->matches, shownZone);
+        cardText = m_shownText;
     }
     reportsPaneText(m_content, cardText);
 }

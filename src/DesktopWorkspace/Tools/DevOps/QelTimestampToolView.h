@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/Kit/QelCodeLine.h"
+#include "DesktopWorkspace/Kit/QelHighlight.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
 #include "DesktopWorkspace/Tools/DevOps/QelTimestampEngine.h"
 
@@ -48,10 +49,13 @@ public:
     QelPushButton *compactButton() const { return m_compactButton; }
     Result &result() { return m_result; }
     QTimeZone zone() const;
+    // The editor's marks of a text: every find tinted, as the highlight scan finds them.
+    static QList<QelHighlight> editorMarks(const QString &text, bool compact);
     // The lines of the Replaced view: each rewritten find in the string tone.
     static QList<QelCodeLine> replacedLines(const QelTimestampEngine::Replaced &replaced);
 
 private:
+    void markFinds();
     void draftChanged();
     void refresh();
     QWidget *makeOutputCard();
@@ -62,6 +66,18 @@ private:
     Result m_result;
     QelDevOpsTask *m_task;
     QString m_taskText; // the text the waiting task was started with
+    quint64 m_reportRevision = 0; // of the report last published
+    // What the output card was last built for: the same again is shown as it is.
+    struct Shown
+    {
+        quint64 report = 0;
+        int view = 0;
+        int format = 0;
+        QTimeZone zone;
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+    std::optional<Shown> m_shown;
+    QString m_shownText; // the card's copy text of what is shown
     QList<QelTimestampEngine::Match> m_rows;
     QStringList m_localTimes;
 

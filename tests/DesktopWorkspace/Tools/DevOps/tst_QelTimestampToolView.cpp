@@ -35,6 +35,20 @@ QelDevOpsViewState &state()
 const QString sampleLog = QStringLiteral("a 2024-03-05T10:00:00Z\nb 2024-03-05T11:00:00Z\nc 2024-03-05T12:00:00Z\n"
                                    "d 2024-03-05T13:00:00Z\ne 2024-03-05T14:00:00Z\nt=1700000000 u=1700000001\n");
 
+// Long enough for the editor to mark it beside the main thread.
+QString longLog(const QString &tail)
+{
+    QString text;
+    for (int i = 0; text.size() < 30'000; ++i)
+        text += QStringLiteral("job %1 at 2024-03-05T14:07:09Z, retry %2\n").arg(i).arg(1700000000 + i);
+    return text + tail;
+}
+
+bool marksSettled(QelTextArea &editor)
+{
+    return !editor.restyleScheduled() && !editor.colouring().isWorking();
+}
+
 } // namespace
 
 class TestQelTimestampToolView : public QObject
@@ -46,6 +60,8 @@ private Q_SLOTS:
     void tableAndReplaced();
     void compactDates();
     void replacedLines();
+    void longTextMarksLandFromThePool();
+    void staleMarksAreDropped();
 };
 
 void TestQelTimestampToolView::init()
@@ -124,6 +140,48 @@ void TestQelTimestampToolView::replacedLines()
     QVERIFY(std::get<QelCodeLine::Tokens>(lines[1].kind).tokens->isEmpty());
     QCOMPARE(*std::get<QelCodeLine::Tokens>(lines[2].kind).tokens, (QList<QelToken>{{"YY", QelTone::String}}));
     QCOMPARE(lines[3].id, 4);
+}
+
+void TestQelTimestampToolView::longTextMarksLandFromThePool()
+{
+    QelWorkbenchModel model;
+    QelTimestampToolView view(model, state());
+    QelTextArea &editor = *view.editor();
+    QSignalSpy landed(const_cast<QelLatestWorkBase *>(&editor.colouring()), &QelLatestWorkBase::valueChanged);
+    const QString text = longLog(QStringLiteral("built 20240305\n"));
+    model.setText(text, tool);
+    QTRY_VERIFY_WITH_TIMEOUT(marksSettled(editor) && !editor.lastHighlights().isEmpty(), 10'000);
+    QVERIFY(!landed.isEmpty());
+    // The same marks as the scan on the main thread gives, the first on the first find.
+    QCOMPARE(editor.lastHighlights(), QelTimestampToolView::editorMarks(text, false));
+    QCOMPARE(editor.lastHighlights().first().location, text.indexOf(u"2024-03-05T14:07:09Z"));
+    QCOMPARE(editor.lastHighlights().first().length, 20);
+    const qsizetype compactAt = text.indexOf(u"20240305");
+    const auto marksCompact = [&] {
+        return std::ranges::any_of(editor.lastHighlights(), [&](const QelHighlight &h) { return h.location == compactAt; });
+    };
+    QVERIFY(!marksCompact());
+
+    // Compact dates on: the editor marks them without another keystroke.
+    state().setStampCompact(true);
+    QTRY_VERIFY_WITH_TIMEOUT(marksSettled(editor) && marksCompact(), 10'000);
+    QCOMPARE(editor.lastHighlights(), QelTimestampToolView::editorMarks(text, true));
+}
+
+void TestQelTimestampToolView::staleMarksAreDropped()
+{
+    QelWorkbenchModel model;
+    QelTimestampToolView view(model, state());
+    QelTextArea &editor = *view.editor();
+    const QString first = longLog(QStringLiteral("first 1600000000\n"));
+    const QString second = QStringLiteral("  ") + longLog(QString());
+    model.setText(first, tool);
+    editor.restyle(); // the first text's marks are on their way
+    QVERIFY(editor.colouring().isWorking());
+    model.setText(second, tool);
+    QTRY_VERIFY_WITH_TIMEOUT(marksSettled(editor) && !editor.lastHighlights().isEmpty(), 10'000);
+    QCOMPARE(editor.lastHighlights(), QelTimestampToolView::editorMarks(second, false));
+    QCOMPARE(editor.lastHighlights().first().location, second.indexOf(u"2024-03-05T14:07:09Z"));
 }
 
 QTEST_MAIN(TestQelTimestampToolView)
