@@ -81,6 +81,10 @@ void BM_TimestampHighlightKeystroke(benchmark::State &state)
         waited.start();
         while ((!settled() || firstMark() == before) && waited.elapsed() < 10'000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The table's texts of the new report may land a little after the marks.
+        waited.start();
+        while (waited.elapsed() < 50)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         probe.tick();
         worst = std::max({worst, worstKey, probe.worst()});
         worstCpu = std::max(worstCpu, probe.worstCpu());

@@ -36,6 +36,8 @@ namespace Engine = QelTimestampEngine;
 
 constexpr int tableView = 0;
 constexpr int utcZone = 1;
+// Past this many finds the table's texts take longer than a frame to format.
+constexpr qsizetype tableTextsOnTheSpot = 500;
 
 QList<QelToken> inkLine(QStringView line)
 {
@@ -94,6 +96,13 @@ QelTimestampToolView::QelTimestampToolView(QelWorkbenchModel &model, QelDevOpsVi
         m_taskText = m_model.draft(tool).text;
         m_task->restart();
         refresh();
+    });
+    connect(&m_tableTexts, &QelLatestWorkBase::valueChanged, this, [this] {
+        // Made for a report, view or zone since replaced: the refresh that replaced it asked anew.
+        if (m_shown != m_tableTexts.value().shown)
+            return;
+        showTable(m_tableTexts.value());
+        reportsPaneText(m_content, m_tableCopy);
     });
     connect(m_result.notifier(), &QelLatestWorkBase::valueChanged, this, [this] {
         ++m_reportRevision;
@@ -187,6 +196,21 @@ void QelTimestampToolView::markFinds()
     // beside the main thread, its previous marks shown until the new ones land.
     m_editor->setHighlight([compact = m_state.stampCompact()](const QString &text) { return editorMarks(text, compact); },
                            QelTextArea::HighlightThread::any);
+}
+
+QelTimestampToolView::TableTexts QelTimestampToolView::tableTexts(const Shown &shown, const QList<Engine::Match> &matches)
+{
+    TableTexts texts{shown, matches, Engine::displayTexts(matches, shown.zone), {}};
+    texts.copyText = Engine::reportText(matches, texts.localTimes);
+    return texts;
+}
+
+void QelTimestampToolView::showTable(const TableTexts &texts)
+{
+    m_rows = texts.rows;
+    m_localTimes = texts.localTimes;
+    m_table->rowSourceChanged();
+    m_tableCopy = texts.copyText;
 }
 
 QTimeZone QelTimestampToolView::zone() const
@@ -295,24 +319,27 @@ void QelTimestampToolView::refresh()
             const Engine::Replaced replaced = Engine::replace(m_result.input()->text, report->matches, format, shownZone);
             m_replaced->setLines(replacedLines(replaced));
             m_shown = shown;
-            m_shownText = replaced.text;
+            m_replacedCopy = replaced.text;
         }
         m_content->setCurrentWidget(m_replaced);
-        cardText = m_shownText;
+        cardText = m_replacedCopy;
     } else {
         m_status->setStatus(pluralCount(report->matches.size(), QStringLiteral("timestamp")), CraftelColor::success,
                             {pluralCount(Engine::formatCount(report->matches), QStringLiteral("format"))});
-        // A keystroke refreshes the screen while the report it shows stays the same.
+        // A keystroke refreshes the screen while the report it shows stays the same. The texts
+        // of a large report are made on the pool, the table shown before staying meanwhile.
         const Shown shown{m_reportRevision, view, 0, shownZone};
         if (m_shown != shown) {
-            m_rows = report->matches;
-            m_localTimes = Engine::displayTexts(m_rows, shownZone);
-            m_table->rowSourceChanged();
             m_shown = shown;
-            m_shownText = Engine::reportText(report->matches, shownZone);
+            if (report->matches.size() > tableTextsOnTheSpot) {
+                m_tableTexts.submit(true, [shown, matches = report->matches] { return tableTexts(shown, matches); });
+            } else {
+                m_tableTexts.cancel();
+                showTable(tableTexts(shown, report->matches));
+            }
         }
         m_content->setCurrentWidget(m_table);
-        cardText = m_shownText;
+        cardText = m_tableCopy;
     }
     reportsPaneText(m_content, cardText);
 }

@@ -76,10 +76,23 @@ private:
         QTimeZone zone;
         friend bool operator==(const Shown &, const Shown &) = default;
     };
+    // The table's texts of a report, made on the pool for thousands of finds.
+    struct TableTexts
+    {
+        Shown shown; // what they were made for
+        QList<QelTimestampEngine::Match> rows;
+        QStringList localTimes;
+        QString copyText;
+    };
+    static TableTexts tableTexts(const Shown &shown, const QList<QelTimestampEngine::Match> &matches);
+    void showTable(const TableTexts &texts);
+
     std::optional<Shown> m_shown;
-    QString m_shownText; // the card's copy text of what is shown
+    QString m_replacedCopy; // the card's copy text of the Replaced view
+    QelLatestWork<TableTexts> m_tableTexts;
     QList<QelTimestampEngine::Match> m_rows;
     QStringList m_localTimes;
+    QString m_tableCopy; // of the rows
 
     QelStatus *m_status;
     QelTextArea *m_editor;

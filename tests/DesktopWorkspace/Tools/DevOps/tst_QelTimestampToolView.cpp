@@ -62,6 +62,7 @@ private Q_SLOTS:
     void replacedLines();
     void longTextMarksLandFromThePool();
     void staleMarksAreDropped();
+    void largeReportTableTextsLandFromThePool();
 };
 
 void TestQelTimestampToolView::init()
@@ -182,6 +183,46 @@ void TestQelTimestampToolView::staleMarksAreDropped()
     QTRY_VERIFY_WITH_TIMEOUT(marksSettled(editor) && !editor.lastHighlights().isEmpty(), 10'000);
     QCOMPARE(editor.lastHighlights(), QelTimestampToolView::editorMarks(second, false));
     QCOMPARE(editor.lastHighlights().first().location, second.indexOf(u"2024-03-05T14:07:09Z"));
+}
+
+void TestQelTimestampToolView::largeReportTableTextsLandFromThePool()
+{
+    QelWorkbenchModel model;
+    QelTimestampToolView view(model, state());
+    QelPaneState *pane = QelEnvironment::find<QelPaneStateKey>(view.content());
+    const auto log = [](int base) {
+        QString text;
+        for (int i = 0; i < 3'000; ++i)
+            text += QStringLiteral("job %1 done %2\n").arg(i).arg(base + i * 3600);
+        return text;
+    };
+    const auto tableShows = [&](const QString &text) {
+        const Report report = scan(text, false);
+        const QStringList localTimes = displayTexts(report.matches, QTimeZone::utc());
+        return view.content()->currentWidget() == view.table() && view.table()->rowCount() == 3'000
+               && view.table()->cellAt(0, 0).text == report.matches.first().text
+               && view.table()->cellAt(2'999, 2).text == localTimes.last()
+               && pane->value() == reportText(report.matches, QTimeZone::utc());
+    };
+    const QString first = log(1700000000);
+    model.setText(first, tool);
+    QVERIFY(waitForResult(view));
+    QTRY_VERIFY_WITH_TIMEOUT(tableShows(first), 10'000);
+
+    // The Replaced view chosen while the table's texts of a new report are on their way: they
+    // are dropped when they land, and the card keeps the replaced text.
+    const QString second = log(1600000000);
+    model.setText(second, tool);
+    QVERIFY(waitForResult(view));
+    QCOMPARE(view.status()->text(), QStringLiteral("3,000 timestamps"));
+    state().setStampView(1);
+    const std::optional<QString> replaced = pane->value();
+    QVERIFY(replaced && replaced->startsWith(QStringLiteral("job 0 done 2020-09-13T12:26:40Z\n")));
+    QTest::qWait(300);
+    QCOMPARE(pane->value(), replaced);
+
+    state().setStampView(0);
+    QTRY_VERIFY_WITH_TIMEOUT(tableShows(second), 10'000);
 }
 
 QTEST_MAIN(TestQelTimestampToolView)
