@@ -299,6 +299,11 @@ void QelTimestampToolView::refresh()
     const bool blank = isBlank(text);
     const std::optional<Engine::Report> &report = m_result.output();
     QString cardText;
+    if (blank || !report || report->matches.isEmpty()) {
+        // Nothing built for the card: table texts on their way are for a report no longer shown.
+        m_shown.reset();
+        m_tableTexts.cancel();
+    }
     if (blank || !report) {
         m_status->setStatus(QString(), CraftelColor::tertiaryText);
         m_content->setCurrentWidget(blank ? static_cast<QWidget *>(m_empty) : m_waiting);

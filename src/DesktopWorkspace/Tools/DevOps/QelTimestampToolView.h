@@ -24,7 +24,8 @@ class QelWorkbenchModel;
 
 // The timestamp finder: every date and Unix time in the pasted text, found 80 ms after the
 // last change off the main thread and listed with its local time ("Table"), or the text with
-// each rewritten in one format ("Replaced"). Finds are marked in the editor at once.
+// each rewritten in one format ("Replaced"). Finds are marked in the editor as the user types,
+// those of a long text beside the main thread.
 class QelTimestampToolView : public QWidget
 {
     Q_OBJECT

@@ -223,6 +223,15 @@ void TestQelTimestampToolView::largeReportTableTextsLandFromThePool()
 
     state().setStampView(0);
     QTRY_VERIFY_WITH_TIMEOUT(tableShows(second), 10'000);
+
+    // Nor do they land on a text cleared meanwhile.
+    model.setText(first, tool);
+    QVERIFY(waitForResult(view));
+    model.setText(QStringLiteral("   "), tool);
+    QTest::qWait(300);
+    QCOMPARE(pane->value().value_or(QStringLiteral("x")), QString());
+    QCOMPARE(qobject_cast<QelEmptyState *>(view.content()->currentWidget())->titleLabel()->text(),
+             QStringLiteral("Paste text with timestamps"));
 }
 
 QTEST_MAIN(TestQelTimestampToolView)
