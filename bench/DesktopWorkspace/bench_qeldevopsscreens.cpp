@@ -1,5 +1,6 @@
-// The dev-ops screens' main-thread work: the timestamp finder's highlight scan of a
-// 200,000-unit text for one keystroke (target under 16 ms), and the git patch screen showing
+// The dev-ops screens' main-thread work: the timestamp finder's keystroke in a 200,000-unit
+// text, from the key to its marks in the editor (the longest main-thread turn, target under
+// 16 ms), the engine's scan of that text on its own, and the git patch screen showing
 // the Files view of a 20 MB patch of 2,000 files: the paste into the editor, the longest turn
 // of the event loop until the report is on screen, and the turn that shows it (target under
 // 16 ms, the reading being off the main thread).
@@ -10,11 +11,13 @@
 #include "DesktopWorkspace/Tools/DevOps/QelTimestampToolView.h"
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+#include "QelGapProbe.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
 
 using namespace DesktopWorkspace;
 
@@ -44,7 +47,54 @@ QString patchText()
     return out;
 }
 
+// One character typed at the start of the text, so that every mark moves: the turn of the key
+// itself, and every turn of the event loop until the editor shows the new marks.
 void BM_TimestampHighlightKeystroke(benchmark::State &state)
+{
+    QelDevOpsViewState::shared().setStampView(0);
+    QelDevOpsViewState::shared().setStampCompact(false);
+    QelWorkbenchModel model;
+    // Short of the 200,000 units past which the editor marks nothing by the keys typed.
+    model.setText(timestampText(200'000 - 40), ToolKind::timestamps);
+    QelTimestampToolView view(model, QelDevOpsViewState::shared());
+    view.resize(1400, 900);
+    view.show();
+    QelTextArea *editor = view.editor();
+    const auto settled = [&] {
+        return view.result().output() && !view.result().isWorking() && !editor->restyleScheduled()
+               && !editor->colouring().isWorking() && !editor->lastHighlights().isEmpty();
+    };
+    QuillboxBench::runUntil(settled);
+    double worst = 0, worstKey = 0, worstCpu = 0;
+    for (auto _ : state) {
+        editor->textView()->setSelectedRange(0, 0);
+        const auto firstMark = [editor] {
+            return editor->lastHighlights().isEmpty() ? -1 : editor->lastHighlights().constFirst().location;
+        };
+        const qsizetype before = firstMark();
+        QuillboxBench::GapProbe probe;
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(editor->textView(), Qt::Key_X);
+        worstKey = std::max(worstKey, timer.nsecsElapsed() / 1e6);
+        QElapsedTimer waited;
+        waited.start();
+        while ((!settled() || firstMark() == before) && waited.elapsed() < 10'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The table's texts of the new report may land a little after the marks.
+        waited.start();
+        while (waited.elapsed() < 50)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        probe.tick();
+        worst = std::max({worst, worstKey, probe.worst()});
+        worstCpu = std::max(worstCpu, probe.worstCpu());
+    }
+    state.counters["worst_ms"] = worst;
+    state.counters["key_turn_ms"] = worstKey;
+    state.counters["worst_cpu_ms"] = worstCpu;
+}
+
+void BM_TimestampScan(benchmark::State &state)
 {
     const QString text = timestampText(200'000);
     double worst = 0;
@@ -95,6 +145,7 @@ void BM_PatchFilesViewStall(benchmark::State &state)
 }
 
 BENCHMARK(BM_TimestampHighlightKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TimestampScan)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PatchFilesViewStall)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

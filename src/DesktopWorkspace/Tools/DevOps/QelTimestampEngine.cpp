@@ -472,11 +472,17 @@ Replaced replace(QStringView text, const QList<Match> &matches, int outputFormat
 
 QString reportText(const QList<Match> &matches, const QTimeZone &zone)
 {
-    Texts texts(zone);
+    return reportText(matches, displayTexts(matches, zone));
+}
+
+QString reportText(const QList<Match> &matches, const QStringList &localTimes)
+{
     QStringList lines{QStringLiteral("Found\tFormat\tLocal time\tLine")};
-    for (const Match &match : matches)
-        lines << QStringLiteral("%1\t%2\t%3\t%4").arg(match.text, rawValue(match.format), texts.display(match),
+    for (qsizetype i = 0; i < matches.size(); ++i) {
+        const Match &match = matches[i];
+        lines << QStringLiteral("%1\t%2\t%3\t%4").arg(match.text, rawValue(match.format), localTimes.value(i),
                                                       QString::number(match.line));
+    }
     return lines.join(u'\n');
 }
 

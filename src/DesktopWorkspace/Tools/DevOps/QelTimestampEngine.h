@@ -67,5 +67,7 @@ QString outputText(const Match &match, int outputFormat, const QTimeZone &zone);
 // Finds whose range does not fit the text (a report of an older text) are left as they are.
 Replaced replace(QStringView text, const QList<Match> &matches, int outputFormat, const QTimeZone &zone);
 QString reportText(const QList<Match> &matches, const QTimeZone &zone);
+// The same, from the local times already made for the finds (one per find, in order).
+QString reportText(const QList<Match> &matches, const QStringList &localTimes);
 
 } // namespace DesktopWorkspace::QelTimestampEngine

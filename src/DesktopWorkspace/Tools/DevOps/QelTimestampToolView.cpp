@@ -36,6 +36,8 @@ namespace Engine = QelTimestampEngine;
 
 constexpr int tableView = 0;
 constexpr int utcZone = 1;
+// Past this many finds the table's texts take longer than a frame to format.
+constexpr qsizetype tableTextsOnTheSpot = 500;
 
 QList<QelToken> inkLine(QStringView line)
 {
@@ -69,15 +71,7 @@ QelTimestampToolView::QelTimestampToolView(QelWorkbenchModel &model, QelDevOpsVi
     page->addToolbarItem(m_status);
 
     m_editor = devOpsEditor(QStringLiteral("Paste text with dates or Unix times\u2026"), QStringLiteral("timestamps.input"));
-    m_editor->setHighlight([this](const QString &text) -> QList<QelHighlight> {
-        // Finds are marked as the user types, before the table catches up.
-        if (text.size() > devOpsColouredLength)
-            return {};
-        QList<std::pair<qsizetype, qsizetype>> marked;
-        for (const Engine::Match &match : Engine::scan(text, m_state.stampCompact()).matches)
-            marked.append({match.range.location, match.range.length});
-        return devOpsHighlights(text, marked, inkLine);
-    });
+    markFinds();
     connect(m_editor, &QelTextArea::textChanged, this, [this](const QString &text) {
         if (text != m_model.draft(tool).text)
             m_model.setText(text, tool);
@@ -98,11 +92,22 @@ QelTimestampToolView::QelTimestampToolView(QelWorkbenchModel &model, QelDevOpsVi
                          &QelDevOpsViewState::stampFormatChanged})
         connect(&m_state, changed, this, &QelTimestampToolView::refresh);
     connect(&m_state, &QelDevOpsViewState::stampCompactChanged, this, [this] {
+        markFinds();
         m_taskText = m_model.draft(tool).text;
         m_task->restart();
         refresh();
     });
-    connect(m_result.notifier(), &QelLatestWorkBase::valueChanged, this, &QelTimestampToolView::refresh);
+    connect(&m_tableTexts, &QelLatestWorkBase::valueChanged, this, [this] {
+        // Made for a report, view or zone since replaced: the refresh that replaced it asked anew.
+        if (m_shown != m_tableTexts.value().shown)
+            return;
+        showTable(m_tableTexts.value());
+        reportsPaneText(m_content, m_tableCopy);
+    });
+    connect(m_result.notifier(), &QelLatestWorkBase::valueChanged, this, [this] {
+        ++m_reportRevision;
+        refresh();
+    });
     m_editor->setText(m_model.draft(tool).text);
     m_taskText = m_model.draft(tool).text;
     m_task->restart();
@@ -173,6 +178,39 @@ QWidget *QelTimestampToolView::makeOutputCard()
         m_content->addWidget(state);
     card->setContent(m_content);
     return card;
+}
+
+QList<QelHighlight> QelTimestampToolView::editorMarks(const QString &text, bool compact)
+{
+    if (text.size() > devOpsColouredLength)
+        return {};
+    QList<std::pair<qsizetype, qsizetype>> marked;
+    for (const Engine::Match &match : Engine::scan(text, compact).matches)
+        marked.append({match.range.location, match.range.length});
+    return devOpsHighlights(text, marked, inkLine);
+}
+
+void QelTimestampToolView::markFinds()
+{
+    // Finds are marked as the user types, before the table catches up; a long text is matched
+    // beside the main thread, its previous marks shown until the new ones land.
+    m_editor->setHighlight([compact = m_state.stampCompact()](const QString &text) { return editorMarks(text, compact); },
+                           QelTextArea::HighlightThread::any);
+}
+
+QelTimestampToolView::TableTexts QelTimestampToolView::tableTexts(const Shown &shown, const QList<Engine::Match> &matches)
+{
+    TableTexts texts{shown, matches, Engine::displayTexts(matches, shown.zone), {}};
+    texts.copyText = Engine::reportText(matches, texts.localTimes);
+    return texts;
+}
+
+void QelTimestampToolView::showTable(const TableTexts &texts)
+{
+    m_rows = texts.rows;
+    m_localTimes = texts.localTimes;
+    m_table->rowSourceChanged();
+    m_tableCopy = texts.copyText;
 }
 
 QTimeZone QelTimestampToolView::zone() const
@@ -261,6 +299,11 @@ void QelTimestampToolView::refresh()
     const bool blank = isBlank(text);
     const std::optional<Engine::Report> &report = m_result.output();
     QString cardText;
+    if (blank || !report || report->matches.isEmpty()) {
+        // Nothing built for the card: table texts on their way are for a report no longer shown.
+        m_shown.reset();
+        m_tableTexts.cancel();
+    }
     if (blank || !report) {
         m_status->setStatus(QString(), CraftelColor::tertiaryText);
         m_content->setCurrentWidget(blank ? static_cast<QWidget *>(m_empty) : m_waiting);
@@ -275,19 +318,33 @@ void QelTimestampToolView::refresh()
         if (format == 0 || format == 1)
             fact += QStringLiteral(" \u00b7 ") + zoneLabel(shownZone);
         m_status->setStatus(QLocale().toString(count) + QStringLiteral(" replaced"), CraftelColor::success, {fact});
-        // Built from the text the report was read from, so that no find cuts a newer, shorter text.
-        const Engine::Replaced replaced = Engine::replace(m_result.input()->text, report->matches, format, shownZone);
-        m_replaced->setLines(replacedLines(replaced));
+        const Shown shown{m_reportRevision, view, format, shownZone};
+        if (m_shown != shown) {
+            // Built from the text the report was read from, so that no find cuts a newer, shorter text.
+            const Engine::Replaced replaced = Engine::replace(m_result.input()->text, report->matches, format, shownZone);
+            m_replaced->setLines(replacedLines(replaced));
+            m_shown = shown;
+            m_replacedCopy = replaced.text;
+        }
         m_content->setCurrentWidget(m_replaced);
-        cardText = replaced.text;
+        cardText = m_replacedCopy;
     } else {
         m_status->setStatus(pluralCount(report->matches.size(), QStringLiteral("timestamp")), CraftelColor::success,
                             {pluralCount(Engine::formatCount(report->matches), QStringLiteral("format"))});
-        m_rows = report->matches;
-        m_localTimes = Engine::displayTexts(m_rows, shownZone);
-        m_table->rowSourceChanged();
+        // A keystroke refreshes the screen while the report it shows stays the same. The texts
+        // of a large report are made on the pool, the table shown before staying meanwhile.
+        const Shown shown{m_reportRevision, view, 0, shownZone};
+        if (m_shown != shown) {
+            m_shown = shown;
+            if (report->matches.size() > tableTextsOnTheSpot) {
+                m_tableTexts.submit(true, [shown, matches = report->matches] { return tableTexts(shown, matches); });
+            } else {
+                m_tableTexts.cancel();
+                showTable(tableTexts(shown, report->matches));
+            }
+        }
         m_content->setCurrentWidget(m_table);
-        cardText = Engine::reportText(report->matches, shownZone);
+        cardText = m_tableCopy;
     }
     reportsPaneText(m_content, cardText);
 }

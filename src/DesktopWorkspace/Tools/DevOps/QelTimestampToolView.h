@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopWorkspace/Kit/QelCodeLine.h"
+#include "DesktopWorkspace/Kit/QelHighlight.h"
 #include "DesktopWorkspace/Tools/DevOps/QelDevOpsState.h"
 #include "DesktopWorkspace/Tools/DevOps/QelTimestampEngine.h"
 
@@ -23,7 +24,8 @@ class QelWorkbenchModel;
 
 // The timestamp finder: every date and Unix time in the pasted text, found 80 ms after the
 // last change off the main thread and listed with its local time ("Table"), or the text with
-// each rewritten in one format ("Replaced"). Finds are marked in the editor at once.
+// each rewritten in one format ("Replaced"). Finds are marked in the editor as the user types,
+// those of a long text beside the main thread.
 class QelTimestampToolView : public QWidget
 {
     Q_OBJECT
@@ -48,10 +50,13 @@ public:
     QelPushButton *compactButton() const { return m_compactButton; }
     Result &result() { return m_result; }
     QTimeZone zone() const;
+    // The editor's marks of a text: every find tinted, as the highlight scan finds them.
+    static QList<QelHighlight> editorMarks(const QString &text, bool compact);
     // The lines of the Replaced view: each rewritten find in the string tone.
     static QList<QelCodeLine> replacedLines(const QelTimestampEngine::Replaced &replaced);
 
 private:
+    void markFinds();
     void draftChanged();
     void refresh();
     QWidget *makeOutputCard();
@@ -62,8 +67,33 @@ private:
     Result m_result;
     QelDevOpsTask *m_task;
     QString m_taskText; // the text the waiting task was started with
+    quint64 m_reportRevision = 0; // of the report last published
+    // What the output card was last built for: the same again is shown as it is.
+    struct Shown
+    {
+        quint64 report = 0;
+        int view = 0;
+        int format = 0;
+        QTimeZone zone;
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+    // The table's texts of a report, made on the pool for thousands of finds.
+    struct TableTexts
+    {
+        Shown shown; // what they were made for
+        QList<QelTimestampEngine::Match> rows;
+        QStringList localTimes;
+        QString copyText;
+    };
+    static TableTexts tableTexts(const Shown &shown, const QList<QelTimestampEngine::Match> &matches);
+    void showTable(const TableTexts &texts);
+
+    std::optional<Shown> m_shown;
+    QString m_replacedCopy; // the card's copy text of the Replaced view
+    QelLatestWork<TableTexts> m_tableTexts;
     QList<QelTimestampEngine::Match> m_rows;
     QStringList m_localTimes;
+    QString m_tableCopy; // of the rows
 
     QelStatus *m_status;
     QelTextArea *m_editor;
