@@ -7,6 +7,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/MarkdownInline.h"
+#include "HostPlatform/SerialJobs.h"
 #include "NativeEditor/CodeEditor.h"
 
 #include <QDesktopServices>
@@ -312,6 +313,13 @@ OpenAPIOverview::OpenAPIOverview(const OpenAPISpec &spec, const QString &source,
     layout->addStretch(1);
     setWidget(page);
     page->setAutoFillBackground(false); // setWidget() turns it on; the pane draws the panel itself
+}
+
+// The pane may hold the last copy of a document of thousands of operations, which takes longer
+// than a frame to free.
+OpenAPIOverview::~OpenAPIOverview()
+{
+    HostPlatform::releaseOnPool(std::move(m_spec));
 }
 
 void OpenAPIOverview::paintEvent(QPaintEvent *)

@@ -14,6 +14,7 @@
 #include "DesignSystem/LibraryIconView.h"
 #include "DesignSystem/LibraryLabel.h"
 #include "DesignSystem/ToolSegmented.h"
+#include "HostPlatform/SerialJobs.h"
 #include "NativeEditor/CodeEditor.h"
 
 #include <QHBoxLayout>
@@ -117,6 +118,13 @@ OpenAPIWorkspace::OpenAPIWorkspace(OpenAPIToolState &state, AppContracts::Clipbo
     connect(&m_state, &OpenAPIToolState::draftsChanged, this, &OpenAPIWorkspace::updateReadiness);
     updateTab();
     updateReadiness();
+}
+
+// The pane may hold the last copy of a document of thousands of operations, which takes longer
+// than a frame to free.
+OpenAPIWorkspace::~OpenAPIWorkspace()
+{
+    HostPlatform::releaseOnPool(std::move(m_spec));
 }
 
 OpenAPIRequestDraft OpenAPIWorkspace::draft() const
