@@ -265,10 +265,9 @@ OpenAPIOverview::OpenAPIOverview(const OpenAPISpec &spec, const QString &source,
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    QLabel *title = openAPILabel(spec.title, CraftelFont::system(24, QFont::DemiBold), CraftelColor::primaryText, page);
-    title->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    title->setWordWrap(true);
-    header->addWidget(title, 0, Qt::AlignBaseline);
+    header->addWidget(new OpenAPISelectableLabel(spec.title, CraftelFont::system(24, QFont::DemiBold),
+                                                 CraftelColor::primaryText, page),
+                      0, Qt::AlignBaseline);
     if (!spec.apiVersion.isEmpty())
         header->addWidget(new VersionBadge(spec.apiVersion, page), 0, Qt::AlignVCenter);
     header->addWidget(new VersionBadge(tr("OAS %1").arg(spec.version), page), 0, Qt::AlignVCenter);
