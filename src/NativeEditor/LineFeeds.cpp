@@ -34,11 +34,17 @@ void forEachLineFeed(const char16_t* units, qsizetype length, Found found)
 
 } // namespace
 
-// Counted first, so that the table grows once.
-void appendLineFeedStarts(QList<qsizetype>& starts, QStringView text, qsizetype base)
+qsizetype countLineFeeds(QStringView text)
 {
     qsizetype feeds = 0;
     forEachLineFeed(text.utf16(), text.size(), [&](qsizetype) { ++feeds; });
+    return feeds;
+}
+
+// Counted first, so that the table grows once.
+void appendLineFeedStarts(QList<qsizetype>& starts, QStringView text, qsizetype base)
+{
+    const qsizetype feeds = countLineFeeds(text);
     if (feeds == 0)
         return;
     qsizetype at = starts.size();
