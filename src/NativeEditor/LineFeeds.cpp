@@ -34,17 +34,11 @@ void forEachLineFeed(const char16_t* units, qsizetype length, Found found)
 
 } // namespace
 
-qsizetype countLineFeeds(QStringView text)
-{
-    qsizetype feeds = 0;
-    forEachLineFeed(text.utf16(), text.size(), [&](qsizetype) { ++feeds; });
-    return feeds;
-}
-
 // Counted first, so that the table grows once.
 void appendLineFeedStarts(QList<qsizetype>& starts, QStringView text, qsizetype base)
 {
-    const qsizetype feeds = countLineFeeds(text);
+    qsizetype feeds = 0;
+    forEachLineFeed(text.utf16(), text.size(), [&](qsizetype) { ++feeds; });
     if (feeds == 0)
         return;
     qsizetype at = starts.size();

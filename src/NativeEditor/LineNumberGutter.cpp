@@ -5,9 +5,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 
-#include <QCoreApplication>
 #include <QPainter>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +13,6 @@
 namespace NativeEditor {
 
 namespace {
-
-// Units of a text counted on the pool whose lines are numbered before its table comes: more
-// than the text view reads of a text's start for the same wait.
-constexpr qsizetype shownAhead = qsizetype(1) << 18;
 
 qsizetype upperBound(const QList<qsizetype>& starts, qsizetype value)
 {
@@ -38,59 +32,12 @@ void LineNumberGutter::setTextView(DesignSystem::NumberedTextView* view)
     update();
 }
 
-void LineNumberGutter::rebuild(const QString& text)
+void LineNumberGutter::rebuild(QStringView text)
 {
-    ++m_generation;
-    m_pendingText.reset();
     m_textLength = text.size();
     m_lineStarts = {0};
-    if (text.size() < backgroundMinimum) {
-        appendLineFeedStarts(m_lineStarts, text, 0);
-        m_lineCount = m_lineStarts.size();
-    } else {
-        countInBackground(text);
-    }
+    appendLineFeedStarts(m_lineStarts, text, 0);
     update();
-}
-
-// The count is read here, so the gutter takes its final width at once; the lines of the first
-// units are enough for what shows until the table comes.
-void LineNumberGutter::countInBackground(const QString& text)
-{
-    m_lineCount = countLineFeeds(text) + 1;
-    appendLineFeedStarts(m_lineStarts, QStringView(text).first(shownAhead), 0);
-    m_pendingText = text;
-    const quint64 generation = m_generation;
-    const QPointer<LineNumberGutter> self(this);
-    QThreadPool::globalInstance()->start([self, generation, text] {
-        QList<qsizetype> starts{0};
-        appendLineFeedStarts(starts, text, 0);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, generation, starts = std::move(starts)]() mutable {
-                if (!self || self->m_generation != generation || !self->m_pendingText)
-                    return;
-                self->m_pendingText.reset();
-                self->m_lineStarts = std::move(starts);
-                self->update();
-                Q_EMIT self->linesCounted();
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void LineNumberGutter::settle() const
-{
-    if (!m_pendingText)
-        return;
-    auto* self = const_cast<LineNumberGutter*>(this);
-    ++self->m_generation;
-    QList<qsizetype> starts{0};
-    appendLineFeedStarts(starts, *m_pendingText, 0);
-    self->m_pendingText.reset();
-    self->m_lineStarts = std::move(starts);
-    self->update();
-    Q_EMIT self->linesCounted();
 }
 
 void LineNumberGutter::applyEdit(qsizetype location, qsizetype oldLength, QStringView inserted,
@@ -98,10 +45,9 @@ void LineNumberGutter::applyEdit(qsizetype location, qsizetype oldLength, QStrin
 {
     const qsizetype change = inserted.size() - oldLength;
     if (m_textLength + change != newTotalLength) {
-        rebuild(m_textView ? m_textView->text() : QString());
+        rebuild(m_textView ? QStringView(m_textView->text()) : QStringView());
         return;
     }
-    settle();
     // The starts that followed a line feed inside the replaced text; a start equal to the
     // location stays, since the search is an upper bound.
     const qsizetype first = upperBound(m_lineStarts, location);
@@ -121,7 +67,6 @@ void LineNumberGutter::applyEdit(qsizetype location, qsizetype oldLength, QStrin
             starts[i] += change;
     }
     m_textLength = newTotalLength;
-    m_lineCount = m_lineStarts.size();
     update();
 }
 
@@ -137,7 +82,7 @@ QFont LineNumberGutter::numberFont() const
 qreal LineNumberGutter::requiredWidth() const
 {
     const QFontMetricsF metrics(numberFont());
-    return std::max(metrics.horizontalAdvance(QString::number(m_lineCount)) + 20, minimumWidth);
+    return std::max(metrics.horizontalAdvance(QString::number(m_lineStarts.size())) + 20, minimumWidth);
 }
 
 // Numbers from the line holding the first visible character to one past the line holding the

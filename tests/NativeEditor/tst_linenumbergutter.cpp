@@ -4,30 +4,9 @@
 #include "DesignSystem/NumberedTextView.h"
 
 #include <QRandomGenerator>
-#include <QSignalSpy>
-#include <QThreadPool>
 #include <QTest>
 
 using namespace NativeEditor;
-
-namespace {
-
-// `piece` repeated past the length counted on the pool.
-QString longText(const QString &piece)
-{
-    return piece.repeated(LineNumberGutter::backgroundMinimum / piece.size() + 1);
-}
-
-// What the gutter keeps, found one line feed at a time.
-QList<qsizetype> lineFeedStarts(const QString &text)
-{
-    QList<qsizetype> starts{0};
-    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1))
-        starts.append(i + 1);
-    return starts;
-}
-
-} // namespace
 
 class LineNumberGutterTest : public QObject {
     Q_OBJECT
@@ -119,57 +98,6 @@ private Q_SLOTS:
         gutter.applyEdit(0, 0, QStringLiteral("z"), 99);
         QCOMPARE(gutter.lineStarts(), (QList<qsizetype>{0, 2, 4}));
         QCOMPARE(gutter.textLength(), 5);
-    }
-
-    // A text of megabytes: its count (and so the width) at once, its table from the pool, and
-    // the same table a short text would get.
-    void longTextCountedOnThePool()
-    {
-        const QString text = longText(u"a\r\nbc\rd\u2028\n"_qs);
-        LineNumberGutter gutter;
-        QSignalSpy counted(&gutter, &LineNumberGutter::linesCounted);
-        gutter.rebuild(text);
-        QVERIFY(gutter.isCountingLines());
-        const qreal width = gutter.requiredWidth();
-        QVERIFY(counted.wait(20'000));
-        QVERIFY(!gutter.isCountingLines());
-        QCOMPARE(gutter.lineStarts(), lineFeedStarts(text));
-        QCOMPARE(gutter.requiredWidth(), width);
-        QCOMPARE(gutter.textLength(), text.size());
-    }
-
-    // The table of a text replaced before it came is dropped, whenever it comes.
-    void olderTableIsDropped()
-    {
-        const QString first = longText(u"a\n"_qs);
-        const QString second = longText(u"bcd\n"_qs);
-        LineNumberGutter gutter;
-        QSignalSpy counted(&gutter, &LineNumberGutter::linesCounted);
-        gutter.rebuild(first);
-        gutter.rebuild(second);
-        QThreadPool::globalInstance()->waitForDone();
-        QTRY_COMPARE(counted.size(), 1);
-        QTest::qWait(20);
-        QCOMPARE(counted.size(), 1);
-        QCOMPARE(gutter.lineStarts(), lineFeedStarts(second));
-    }
-
-    // Asking for the table before it comes makes it at once; the pool's copy is then dropped,
-    // and an edit made meanwhile counts from the whole table.
-    void askingFirstMakesTheTableHere()
-    {
-        QString text = longText(u"xy\n"_qs);
-        LineNumberGutter gutter;
-        QSignalSpy counted(&gutter, &LineNumberGutter::linesCounted);
-        gutter.rebuild(text);
-        gutter.applyEdit(1, 0, u"\n"_qs, text.size() + 1);
-        text.insert(1, u'\n');
-        QVERIFY(!gutter.isCountingLines());
-        QCOMPARE(gutter.lineStarts(), lineFeedStarts(text));
-        QThreadPool::globalInstance()->waitForDone();
-        QTest::qWait(20);
-        QCOMPARE(counted.size(), 1);
-        QCOMPARE(gutter.lineStarts(), lineFeedStarts(text));
     }
 
     void widthIsAtLeast42()
