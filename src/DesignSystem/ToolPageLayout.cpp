@@ -16,6 +16,8 @@ ToolPageLayout::ToolPageLayout(CoreTypes::ToolKind tool, const QString& subtitle
                                QWidget* parent)
     : QWidget(parent), m_subtitle(subtitle)
 {
+    // The page fills every pixel with its opaque canvas: nothing under it needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(16, 0, 16, 16);
     m_layout->setSpacing(0);

@@ -252,17 +252,21 @@ struct SearchBudget
 {
     std::chrono::steady_clock::time_point deadline;
     bool stopped = false;
+    unsigned positions = 0;
 
     bool goOn()
     {
         stopped = stopped || isCancelled() || std::chrono::steady_clock::now() > deadline;
         return !stopped;
     }
+    // ICU asks at every position a match is tried from, and reading the clock there took more
+    // time than the search: it is read at the first and then every 256th position.
+    bool goOnFromPosition() { return positions++ % 256 == 0 ? goOn() : !stopped; }
 };
 
 UBool U_CALLCONV searchProgress(const void *context, int64_t)
 {
-    return static_cast<SearchBudget *>(const_cast<void *>(context))->goOn();
+    return static_cast<SearchBudget *>(const_cast<void *>(context))->goOnFromPosition();
 }
 
 UBool U_CALLCONV matchProgress(const void *context, int32_t)

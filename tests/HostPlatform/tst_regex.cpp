@@ -17,6 +17,7 @@ private Q_SLOTS:
     void allMatchesAndReplace();
     void invalidPatternIsTyped();
     void timeLimitEndsCatastrophicBacktracking();
+    void searchDeadline();
 };
 
 void TestRegex::unicodeClasses_data()
@@ -83,6 +84,24 @@ void TestRegex::timeLimitEndsCatastrophicBacktracking()
     const auto result = evil.firstMatch(text, 0, 50);
     QVERIFY(!result);
     QCOMPARE(result.error().error, RegexError::timeLimitExceeded);
+}
+
+// A search past its deadline stops before its first match, even where the clock is read only
+// now and then; one within it visits every match.
+void TestRegex::searchDeadline()
+{
+    const Regex digits(u"[0-9]+");
+    const QString text = QString(100'000, u'x') + u"12 x 34"_qs;
+    int visited = 0;
+    const auto late = digits.forEachMatch(text, std::chrono::steady_clock::now() - std::chrono::seconds(1),
+                                          [&](const HostPlatform::RegexMatch &) { return ++visited, true; });
+    QVERIFY(!late);
+    QCOMPARE(late.error().error, RegexError::timeLimitExceeded);
+    QCOMPARE(visited, 0);
+    const auto inTime = digits.forEachMatch(text, std::chrono::steady_clock::now() + std::chrono::seconds(60),
+                                            [&](const HostPlatform::RegexMatch &) { return ++visited, true; });
+    QVERIFY(inTime);
+    QCOMPARE(visited, 2);
 }
 
 QTEST_APPLESS_MAIN(TestRegex)

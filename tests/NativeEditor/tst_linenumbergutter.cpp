@@ -19,6 +19,7 @@ private Q_SLOTS:
         QTest::addColumn<QList<qsizetype>>("starts");
         QTest::addRow("empty") << QString() << QList<qsizetype>{0};
         QTest::addRow("final line feed") << QStringLiteral("a\n") << QList<qsizetype>{0, 2};
+        QTest::addRow("line feeds only") << QStringLiteral("\n\n\n") << QList<qsizetype>{0, 1, 2, 3};
         QTest::addRow("lone carriage return") << QStringLiteral("a\rb") << QList<qsizetype>{0};
         QTest::addRow("CR LF") << QStringLiteral("a\r\nb\nc") << QList<qsizetype>{0, 3, 5};
         QTest::addRow("line separator") << QStringLiteral("a\u2028b") << QList<qsizetype>{0};

@@ -5,6 +5,7 @@
 
 #include "AppContracts/FileAccessService.h"
 #include "HostPlatform/ObservedValue.h"
+#include "HostPlatform/SerialJobs.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -71,13 +72,14 @@ void OpenAPIToolState::setDraft(const QString &key, const OpenAPIRequestDraft &d
 
 // A specification or folder is never compared: every assignment notifies. The index is that of
 // the folder while there is one, else that of the specification, so each assignment replaces
-// it only when it was the replaced value's.
+// it only when it was the replaced value's. A replaced document is freed on the pool: its
+// thousands of operations take longer than a frame to free.
 void OpenAPIToolState::setLoaded(std::optional<OpenAPISpec> spec, std::optional<OpenAPINavigatorIndex> index)
 {
     HostPlatform::assertMainThread();
-    m_loaded = std::move(spec);
+    HostPlatform::releaseOnPool(std::exchange(m_loaded, std::move(spec)));
     if (!m_folder)
-        m_navigatorIndex = std::move(index);
+        HostPlatform::releaseOnPool(std::exchange(m_navigatorIndex, std::move(index)));
     Q_EMIT loadedChanged();
 }
 
@@ -85,9 +87,9 @@ void OpenAPIToolState::setFolder(std::optional<OpenAPIFolder> folder, std::optio
 {
     HostPlatform::assertMainThread();
     const bool hadFolder = m_folder.has_value();
-    m_folder = std::move(folder);
+    HostPlatform::releaseOnPool(std::exchange(m_folder, std::move(folder)));
     if (m_folder || hadFolder)
-        m_navigatorIndex = std::move(index);
+        HostPlatform::releaseOnPool(std::exchange(m_navigatorIndex, std::move(index)));
     Q_EMIT folderChanged();
 }
 

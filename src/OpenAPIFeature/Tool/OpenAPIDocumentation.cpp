@@ -7,6 +7,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/MarkdownInline.h"
+#include "HostPlatform/SerialJobs.h"
 #include "NativeEditor/CodeEditor.h"
 
 #include <QDesktopServices>
@@ -264,10 +265,9 @@ OpenAPIOverview::OpenAPIOverview(const OpenAPISpec &spec, const QString &source,
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    QLabel *title = openAPILabel(spec.title, CraftelFont::system(24, QFont::DemiBold), CraftelColor::primaryText, page);
-    title->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    title->setWordWrap(true);
-    header->addWidget(title, 0, Qt::AlignBaseline);
+    header->addWidget(new OpenAPISelectableLabel(spec.title, CraftelFont::system(24, QFont::DemiBold),
+                                                 CraftelColor::primaryText, page),
+                      0, Qt::AlignBaseline);
     if (!spec.apiVersion.isEmpty())
         header->addWidget(new VersionBadge(spec.apiVersion, page), 0, Qt::AlignVCenter);
     header->addWidget(new VersionBadge(tr("OAS %1").arg(spec.version), page), 0, Qt::AlignVCenter);
@@ -312,6 +312,13 @@ OpenAPIOverview::OpenAPIOverview(const OpenAPISpec &spec, const QString &source,
     layout->addStretch(1);
     setWidget(page);
     page->setAutoFillBackground(false); // setWidget() turns it on; the pane draws the panel itself
+}
+
+// The pane may hold the last copy of a document of thousands of operations, which takes longer
+// than a frame to free.
+OpenAPIOverview::~OpenAPIOverview()
+{
+    HostPlatform::releaseOnPool(std::move(m_spec));
 }
 
 void OpenAPIOverview::paintEvent(QPaintEvent *)

@@ -69,6 +69,7 @@ class OpenAPIOverview : public QScrollArea
 
 public:
     OpenAPIOverview(const OpenAPISpec &spec, const QString &source, QWidget *parent = nullptr);
+    ~OpenAPIOverview() override;
 
     OpenAPIDisclosure *metadataGroup() const { return m_metadata; }
     // Its editor exists only while "Full specification" is open.

@@ -8,6 +8,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/LibraryIcon.h"
+#include "HostPlatform/SerialJobs.h"
 
 #include <QAccessible>
 #include <QHelpEvent>
@@ -163,7 +164,8 @@ void OpenAPINavigatorList::pressEndpoint(qsizetype groupIndex, qsizetype endpoin
 
 void OpenAPINavigatorList::rebuild()
 {
-    m_groups = m_state.navigatorGroups();
+    // The groups replaced may be the last copy of a dropped document's operations.
+    HostPlatform::releaseOnPool(std::exchange(m_groups, m_state.navigatorGroups()));
     layoutRows();
 }
 

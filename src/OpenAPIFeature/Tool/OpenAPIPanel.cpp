@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/SurfaceCardPainter.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -49,6 +50,44 @@ QLabel *openAPILabel(const QString &text, const QFont &font, const DesignSystem:
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
     return label;
+}
+
+OpenAPISelectableLabel::OpenAPISelectableLabel(const QString &text, const QFont &font,
+                                               const DesignSystem::CraftelDynamicColor &color, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, color);
+    setPalette(palette);
+    setWordWrap(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
+
+int OpenAPISelectableLabel::heightForWidth(int width) const
+{
+    if (text() != m_measured) {
+        m_heights.clear();
+        m_measured = text();
+    }
+    const auto known = m_heights.constFind(width);
+    if (known != m_heights.cend())
+        return *known;
+    const int height = QLabel::heightForWidth(width);
+    // A window resized by dragging asks at every width on the way.
+    if (m_heights.size() >= 16)
+        m_heights.clear();
+    m_heights.insert(width, height);
+    return height;
+}
+
+void OpenAPISelectableLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::ContentsRectChange)
+        m_heights.clear();
+    QLabel::changeEvent(event);
 }
 
 OpenAPIDivider::OpenAPIDivider(QWidget *parent)

@@ -2,11 +2,12 @@
 
 #include "DesignSystem/CraftelDynamicColor.h"
 
+#include <QHash>
+#include <QLabel>
 #include <QRectF>
 #include <QWidget>
 
 class QFont;
-class QLabel;
 class QPainter;
 
 namespace OpenAPIFeature {
@@ -34,6 +35,27 @@ protected:
 // A label of text shown exactly as given, never read as rich text.
 QLabel *openAPILabel(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color,
                      QWidget *parent);
+
+// A plain-text label that wraps and whose text the mouse selects. A selectable label lays its
+// whole text out for every height asked of it, and a layout pass asks more than once for each
+// width, so the height at each width is kept until the text or the look changes.
+class OpenAPISelectableLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    OpenAPISelectableLabel(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color,
+                           QWidget *parent);
+
+    int heightForWidth(int width) const override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    mutable QString m_measured; // the text the heights are of
+    mutable QHash<int, int> m_heights;
+};
 
 // A 1-point hairline across its width.
 class OpenAPIDivider : public QWidget

@@ -256,40 +256,45 @@ void OpenAPIToolView::updateEditButton()
     m_edit->setTitle(m_state.loaded() && !m_state.folder() ? tr("Edit spec") : tr("Paste spec"));
 }
 
-QString OpenAPIToolView::detailKey() const
+struct OpenAPIToolView::DetailChoice
 {
-    if (const std::optional<OpenAPIFolder> &folder = m_state.folder()) {
-        const OpenAPIFolder::File *file = findFile(*folder, m_state.selectedFileID());
-        if (!file)
-            return u"folder"_qs;
-        if (findEndpoint(file->spec, m_state.selectedID()))
-            return u"endpoint:"_qs + file->id + u'\n' + m_state.selectedID();
-        return u"file:"_qs + file->id;
-    }
-    if (const std::optional<OpenAPISpec> &spec = m_state.loaded())
-        return findEndpoint(*spec, m_state.selectedID()) ? u"endpoint:"_qs + m_state.selectedID() : u"overview"_qs;
-    return u"import"_qs;
-}
+    QString key;
+    const OpenAPIFolder::File *file = nullptr;    // the folder's file chosen
+    const OpenAPISpec *spec = nullptr;            // the document shown, when one is
+    const OpenAPISpec::Endpoint *endpoint = nullptr;
+};
 
-QWidget *OpenAPIToolView::makeDetail()
+OpenAPIToolView::DetailChoice OpenAPIToolView::chooseDetail() const
 {
     if (const std::optional<OpenAPIFolder> &folder = m_state.folder()) {
         const OpenAPIFolder::File *file = findFile(*folder, m_state.selectedFileID());
         if (!file)
-            return new OpenAPIFolderOverview(*folder, [this](const QString &id) {
-                m_state.setSelectedFileID(id);
-                m_state.setSelectedID(QString());
-            }, m_accent);
+            return {u"folder"_qs};
         if (const OpenAPISpec::Endpoint *endpoint = findEndpoint(file->spec, m_state.selectedID()))
-            return new OpenAPIWorkspace(m_state, m_clipboard, file->spec, *endpoint, file->id + u'\n' + endpointID(*endpoint),
-                                        m_onTryRequest, m_accent);
-        return new OpenAPIOverview(file->spec, file->source);
+            return {u"endpoint:"_qs + file->id + u'\n' + m_state.selectedID(), file, &file->spec, endpoint};
+        return {u"file:"_qs + file->id, file, &file->spec};
     }
     if (const std::optional<OpenAPISpec> &spec = m_state.loaded()) {
         if (const OpenAPISpec::Endpoint *endpoint = findEndpoint(*spec, m_state.selectedID()))
-            return new OpenAPIWorkspace(m_state, m_clipboard, *spec, *endpoint, endpointID(*endpoint), m_onTryRequest, m_accent);
-        return new OpenAPIOverview(*spec, m_specification);
+            return {u"endpoint:"_qs + m_state.selectedID(), nullptr, &*spec, endpoint};
+        return {u"overview"_qs, nullptr, &*spec};
     }
+    return {u"import"_qs};
+}
+
+QWidget *OpenAPIToolView::makeDetail(const DetailChoice &choice)
+{
+    if (const std::optional<OpenAPIFolder> &folder = m_state.folder(); folder && !choice.file)
+        return new OpenAPIFolderOverview(*folder, [this](const QString &id) {
+            m_state.setSelectedFileID(id);
+            m_state.setSelectedID(QString());
+        }, m_accent);
+    if (choice.endpoint) {
+        const QString draftKey = choice.file ? choice.file->id + u'\n' + endpointID(*choice.endpoint) : endpointID(*choice.endpoint);
+        return new OpenAPIWorkspace(m_state, m_clipboard, *choice.spec, *choice.endpoint, draftKey, m_onTryRequest, m_accent);
+    }
+    if (choice.spec)
+        return new OpenAPIOverview(*choice.spec, choice.file ? choice.file->source : m_specification);
     auto *target = new OpenAPIImportTarget([this] { openPanel(false); }, [this] { paste(); });
     m_importTarget = target;
     return target;
@@ -297,16 +302,16 @@ QWidget *OpenAPIToolView::makeDetail()
 
 void OpenAPIToolView::updateDetail()
 {
-    const QString key = detailKey();
-    if (key != m_detailKey || !m_detail) {
+    const DetailChoice choice = chooseDetail();
+    if (choice.key != m_detailKey || !m_detail) {
         // The old pane may be the one whose click brought this change: it goes once the click is over.
         if (m_detail) {
             m_detail->hide();
             m_detail->deleteLater();
         }
-        m_detailKey = key;
+        m_detailKey = choice.key;
         m_importTarget = nullptr;
-        m_detail = makeDetail();
+        m_detail = makeDetail(choice);
         m_detailHolder->layout()->addWidget(m_detail);
     }
     if (m_importTarget)

@@ -91,8 +91,10 @@ private:
     void updateSheet();
     void updateColumnWidth();
     void setFileTargeted(bool targeted);
-    QWidget *makeDetail();
-    QString detailKey() const;
+    // What the detail pane shows for the state, found once for both its key and its building.
+    struct DetailChoice;
+    DetailChoice chooseDetail() const;
+    QWidget *makeDetail(const DetailChoice &choice);
 
     OpenAPIToolState &m_state;
     AppContracts::FileAccessService &m_files;

@@ -14,6 +14,7 @@
 #include "DesignSystem/LibraryIconView.h"
 #include "DesignSystem/LibraryLabel.h"
 #include "DesignSystem/ToolSegmented.h"
+#include "HostPlatform/SerialJobs.h"
 #include "NativeEditor/CodeEditor.h"
 
 #include <QHBoxLayout>
@@ -52,9 +53,8 @@ OpenAPIWorkspace::OpenAPIWorkspace(OpenAPIToolState &state, AppContracts::Clipbo
     auto *first = new QHBoxLayout;
     first->setSpacing(10);
     first->addWidget(new OpenAPIMethodBadge(endpoint.method, false, header), 0, Qt::AlignVCenter);
-    QLabel *path = openAPILabel(endpoint.path, CraftelFont::monospaced(15, QFont::DemiBold), CraftelColor::primaryText, header);
-    path->setWordWrap(true);
-    path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *path = new OpenAPISelectableLabel(endpoint.path, CraftelFont::monospaced(15, QFont::DemiBold),
+                                            CraftelColor::primaryText, header);
     first->addWidget(path, 1);
     auto *copyPath = new DesignSystem::LibraryButton(QString(), u"doc.on.doc"_qs, [this] {
         m_clipboard.writeString(m_endpoint.path);
@@ -86,10 +86,8 @@ OpenAPIWorkspace::OpenAPIWorkspace(OpenAPIToolState &state, AppContracts::Clipbo
         headerLayout->addLayout(second);
     }
     if (!endpoint.summary.isEmpty()) {
-        QLabel *summary = openAPILabel(endpoint.summary, CraftelFont::system(12), CraftelColor::tertiaryText, header);
-        summary->setWordWrap(true);
-        summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        headerLayout->addWidget(summary);
+        headerLayout->addWidget(
+            new OpenAPISelectableLabel(endpoint.summary, CraftelFont::system(12), CraftelColor::tertiaryText, header));
     }
     layout->addWidget(header);
 
@@ -117,6 +115,13 @@ OpenAPIWorkspace::OpenAPIWorkspace(OpenAPIToolState &state, AppContracts::Clipbo
     connect(&m_state, &OpenAPIToolState::draftsChanged, this, &OpenAPIWorkspace::updateReadiness);
     updateTab();
     updateReadiness();
+}
+
+// The pane may hold the last copy of a document of thousands of operations, which takes longer
+// than a frame to free.
+OpenAPIWorkspace::~OpenAPIWorkspace()
+{
+    HostPlatform::releaseOnPool(std::move(m_spec));
 }
 
 OpenAPIRequestDraft OpenAPIWorkspace::draft() const

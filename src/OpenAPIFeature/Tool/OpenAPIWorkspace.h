@@ -50,6 +50,7 @@ public:
     OpenAPIWorkspace(OpenAPIToolState &state, AppContracts::ClipboardService &clipboard, const OpenAPISpec &spec,
                      const OpenAPISpec::Endpoint &endpoint, const QString &draftKey, TryRequest onTryRequest,
                      DesignSystem::CraftelDynamicColor accent, QWidget *parent = nullptr);
+    ~OpenAPIWorkspace() override;
 
     // The stored draft, else the defaults of the document and the operation (never stored by reading).
     OpenAPIRequestDraft draft() const;

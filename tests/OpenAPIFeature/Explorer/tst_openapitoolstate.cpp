@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 using namespace OpenAPIFeature;
 
@@ -135,6 +136,30 @@ private Q_SLOTS:
         state.clear();
         QVERIFY(state.drafts().isEmpty());
         QVERIFY(!state.loaded() && !state.errorMessage() && !state.loadedSource());
+    }
+
+    // A dropped document (and the index made of it) is freed on the pool, not kept: once the
+    // pool is done, a string read from it has no other owner.
+    void droppedDocumentsAreFreed_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::addRow("cleared") << false;
+        QTest::addRow("replaced by another") << true;
+    }
+    void droppedDocumentsAreFreed()
+    {
+        QFETCH(bool, replaced);
+        OpenAPIToolState state(m_files);
+        QVERIFY(finished(state.load(spec("A", "/cats"))));
+        QString path = state.loaded()->endpoints.value(0).path;
+        QVERIFY(!path.isDetached());
+        if (replaced)
+            QVERIFY(finished(state.load(spec("B", "/dogs"))));
+        else
+            state.clear();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(path.isDetached());
+        QCOMPARE(path, u"/cats"_qs);
     }
 
     void clearDropsARunningLoad()

@@ -274,6 +274,33 @@ private Q_SLOTS:
         QCOMPARE(tab->codeText(), pane.workspace->preview().fetchCode());
     }
 
+    // The kept heights are a plain selectable label's, for each width and after the text or the
+    // font changed.
+    void selectableLabelHeights()
+    {
+        const QString longText = u"/resources/{id}/attachments/{attachmentId}/versions/{version}/download"_qs;
+        OpenAPISelectableLabel label(longText, QFont(u"Monospace"_qs, 15), DesignSystem::CraftelColor::primaryText, nullptr);
+        QLabel oracle(longText);
+        oracle.setTextFormat(Qt::PlainText);
+        oracle.setFont(label.font());
+        oracle.setWordWrap(true);
+        oracle.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        const auto same = [&] {
+            for (int width : {60, 120, 400, 120, 60, 2000})
+                if (label.heightForWidth(width) != oracle.heightForWidth(width))
+                    return false;
+            return true;
+        };
+        QVERIFY(label.heightForWidth(60) > label.heightForWidth(2000));
+        QVERIFY(same());
+        label.setText(u"/pets"_qs);
+        oracle.setText(u"/pets"_qs);
+        QVERIFY(same());
+        label.setFont(QFont(u"Monospace"_qs, 30));
+        oracle.setFont(label.font());
+        QVERIFY(same());
+    }
+
     void copyPath()
     {
         Pane pane(u"GET /pets/{petId}"_qs);
