@@ -35,10 +35,14 @@ QString QelLargeTextPreview::beginning(const QString &text, qsizetype length)
 
 QString QelLargeTextPreview::note(const QString &text)
 {
+    return note(HostPlatform::Text::utf8Length(preview(text)), HostPlatform::TextPieces::utf8Length(text));
+}
+
+QString QelLargeTextPreview::note(qsizetype shownBytes, std::optional<qsizetype> wholeBytes)
+{
     using HostPlatform::formatFileByteCount;
-    const QString shown = preview(text);
-    return QStringLiteral("Showing the first ") + formatFileByteCount(HostPlatform::Text::utf8Length(shown))
-        + QStringLiteral(" of ") + formatFileByteCount(HostPlatform::TextPieces::utf8Length(text))
+    return QStringLiteral("Showing the first ") + formatFileByteCount(shownBytes)
+        + (wholeBytes ? QStringLiteral(" of ") + formatFileByteCount(*wholeBytes) : QString())
         + QStringLiteral(". The whole text is kept; Clear Input starts over.");
 }
 
@@ -80,18 +84,26 @@ QelLargeTextInput::QelLargeTextInput(QelTextArea *editor, std::function<void(con
     m_note->hide();
     m_editor->onPaste = QelLargeTextPreview::largePasteHook([this](const QString &text) { m_replace(text); });
     m_editor->textView()->installEventFilter(this);
+    connect(&m_wholeBytes, &QelLatestWorkBase::valueChanged, this, [this] {
+        m_note->setText(QelLargeTextPreview::note(m_shownBytes, m_wholeBytes.value()));
+    });
 }
 
 void QelLargeTextInput::show(const QString &text)
 {
     m_previewing = QelLargeTextPreview::isLarge(text);
+    const QString shown = m_previewing ? QelLargeTextPreview::preview(text) : text;
     m_showing = true;
-    m_editor->setText(m_previewing ? QelLargeTextPreview::preview(text) : text);
+    m_editor->setText(shown);
     m_showing = false;
     m_editor->textView()->setReadOnly(m_previewing);
+    m_wholeBytes.cancel();
+    if (m_previewing) {
+        m_shownBytes = HostPlatform::Text::utf8Length(shown);
+        m_note->setText(QelLargeTextPreview::note(m_shownBytes, std::nullopt));
+        m_wholeBytes.submit(true, [text] { return HostPlatform::Text::utf8Length(text); });
+    }
     m_note->setVisible(m_previewing);
-    if (m_previewing)
-        m_note->setText(QelLargeTextPreview::note(text));
 }
 
 bool QelLargeTextInput::eventFilter(QObject *watched, QEvent *event)

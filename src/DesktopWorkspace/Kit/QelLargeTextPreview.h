@@ -1,9 +1,12 @@
 #pragma once
 
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QEvent;
 class QLabel;
@@ -26,6 +29,9 @@ struct QelLargeTextPreview
     static QString beginning(const QString &text, qsizetype length);
     // "Showing the first 98 KB of 20 MB. …"
     static QString note(const QString &text);
+    // The same for a preview of `shownBytes` UTF-8 bytes; without the whole size while it is
+    // being counted.
+    static QString note(qsizetype shownBytes, std::optional<qsizetype> wholeBytes);
 
     // An editor's paste hook: a paste too long to lay out goes whole to `receive`.
     static std::function<bool(const QString &)> largePasteHook(std::function<void(const QString &)> receive);
@@ -40,7 +46,9 @@ class QelTextArea;
 
 // An input editor that shows a large text as its read-only preview with the note under it. A
 // paste into the preview, or a paste too long to lay out, hands the whole text to `replace`
-// (within the paste limit); the owner keeps the text and shows it again through show().
+// (within the paste limit); the owner keeps the text and shows it again through show(). The
+// whole text's size is counted on the pool: counting megabytes would hold the paste's first
+// frame.
 class QelLargeTextInput : public QObject
 {
     Q_OBJECT
@@ -62,6 +70,8 @@ private:
     QelTextArea *m_editor;
     QLabel *m_note;
     std::function<void(const QString &)> m_replace;
+    QelLatestWork<qsizetype> m_wholeBytes;
+    qsizetype m_shownBytes = 0; // of the preview on show
     bool m_previewing = false;
     bool m_showing = false;
 };

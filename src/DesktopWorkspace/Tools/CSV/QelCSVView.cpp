@@ -72,7 +72,8 @@ QelCSVView::QelCSVView(QelWorkbenchModel &model, QWidget *parent)
     options.placeholder = QStringLiteral("Paste CSV or TSV\u2026");
     options.accessibilityIdentifier = QStringLiteral("csv.input");
     m_editor = new QelTextArea(options);
-    m_editor->setHighlight([](const QString &text) { return QelCSV::inputHighlights(text); });
+    m_editor->setHighlight([](const QString &text) { return QelCSV::inputHighlights(text); },
+                           QelTextArea::HighlightThread::any);
     m_large = new QelLargeTextInput(m_editor, [this](const QString &text) { m_model.setText(text, tool); });
     auto *editorHost = new QWidget;
     m_editorColumn = new QVBoxLayout(editorHost);

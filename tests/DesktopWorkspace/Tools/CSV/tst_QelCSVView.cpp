@@ -9,6 +9,7 @@
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelQueryField.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
+#include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSVFilterEditor.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSVFiltersBar.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSVView.h"
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void issuesReachTheUser();
     void largeTextsReadInTheBackground();
     void theThresholdCountsUTF8Bytes();
+    void longInputIsTintedOnThePool();
     void sortHideCopyAndTypes();
     void newHeaderResetsTheScreen();
     void filters();
@@ -149,6 +151,26 @@ void TestQelCSVView::theThresholdCountsUTF8Bytes()
     QCOMPARE(large.view.status()->text(), QStringLiteral("Working\u2026"));
     QTRY_VERIFY(large.view.table());
     QCOMPARE(large.view.table()->rows.size(), 1);
+}
+
+void TestQelCSVView::longInputIsTintedOnThePool()
+{
+    // Past 20,000 units the editor's tints are found on the pool: the same tints, and those of
+    // a text replaced meanwhile never land.
+    QString first = QStringLiteral("a,b;c\n");
+    while (first.size() <= 30'000)
+        first += QStringLiteral("1,2;3\n");
+    QString second = QStringLiteral("x|y\n");
+    while (second.size() <= 40'000)
+        second += QStringLiteral("7|8\n");
+    Screen screen(first);
+    QelTextArea *editor = screen.view.editor();
+    QTRY_VERIFY(editor->colouring().revision() > 0);
+    screen.model.setText(second, csv);
+    QTRY_VERIFY(editor->lastHighlights() == QelCSV::inputHighlights(second));
+    QTest::qWait(100);
+    QVERIFY(editor->lastHighlights() == QelCSV::inputHighlights(second));
+    QVERIFY(!editor->lastHighlights().isEmpty());
 }
 
 void TestQelCSVView::sortHideCopyAndTypes()
