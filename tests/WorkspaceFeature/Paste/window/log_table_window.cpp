@@ -117,10 +117,10 @@ int main(int argc, char **argv)
     Probe probe;
     int shot = 0;
     const auto step = [&](const char *what, const std::function<void()> &action, int settleMs = 300) {
-        QTest::qWait(60);
+        settle(60);
         probe.start();
         action();
-        QTest::qWait(settleMs);
+        settle(settleMs);
         const double longest = probe.stop();
         std::printf("%s: longest main-thread gap %.1f ms (CPU %.1f ms, from %.3f s)\n", what, longest, probe.worstCpu,
                     probe.worstBegan);
@@ -139,7 +139,7 @@ int main(int argc, char **argv)
     const QString text = arguments.contains(u"--large"_s) ? largeLog() : mixedLog(300);
     step("paste until shown", [&] {
         session.replaceContent(text, std::nullopt);
-        QTest::qWaitFor([&] { return session.analysisRevision() > analysis && card->findChild<LogTable *>(); }, 60000);
+        settleUntil([&] { return session.analysisRevision() > analysis && card->findChild<LogTable *>(); }, 60000);
     }, 800);
     step("chip 4xx", [&] { click(u"logs.filter.4xx"_s); });
     step("chip Error", [&] { click(u"logs.filter.Error"_s); });
@@ -157,7 +157,7 @@ int main(int argc, char **argv)
                 // The card's own scrolling may have the table's top out of sight after "Show all".
                 if (auto *area = card->findChild<QScrollArea *>(u"paste.scroll"_s))
                     area->ensureWidgetVisible(lines->view(), 0, 0);
-                QTest::qWait(30);
+                settle(30);
                 const QRect rect = lines->view()->lineRect(int(i));
                 QTest::mouseClick(lines->view()->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 300, rect.top() + 12));
 
@@ -169,7 +169,7 @@ int main(int argc, char **argv)
     step("Raw", [&] { click(u"logs.view.raw"_s); });
     step("Parsed, then Only <service>", [&] {
         click(u"logs.view.parsed"_s);
-        QTest::qWait(50);
+        settle(50);
         click(u"logs.onlyService"_s);
     });
     step("Clear", [&] { click(u"logs.filter.clear"_s); });
@@ -182,7 +182,7 @@ int main(int argc, char **argv)
         if (auto *area = card->findChild<QScrollArea *>(u"paste.scroll"_s))
             area->ensureWidgetVisible(lines->view(), 0, 0);
         lines->view()->verticalScrollBar()->setValue(0);
-        QTest::qWait(30);
+        settle(30);
         for (const int line : {2, 4})
             QTest::mouseClick(lines->view()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                               lines->view()->lineRect(line).center());
@@ -190,7 +190,7 @@ int main(int argc, char **argv)
     step("search \"/api/items/1\", next match", [&] {
         session.setSearchVisible(true);
         session.setQuery(u"/api/items/1"_s);
-        QTest::qWaitFor([&] { return table() && table()->currentLine() >= 0; }, 5000);
+        settleUntil([&] { return table() && table()->currentLine() >= 0; }, 5000);
         card->stepMatch(1);
     }, 600);
     return 0;

@@ -54,11 +54,11 @@ QList<SelectableResultTextView *> resultViews(const PasteCard &card)
 // shown, and gives the longest gap the probe saw until then.
 double settled(PasteCard &card, Probe &probe)
 {
-    QTest::qWaitFor([&] {
+    settleUntil([&] {
         return !card.memo().isComputing()
                && std::ranges::all_of(resultViews(card), [](auto *view) { return !view->appliedText().isEmpty(); });
     }, 60'000);
-    QTest::qWait(300);
+    settle(300);
     QCoreApplication::processEvents(); // a gap ends with the probe's next tick
     return probe.stop();
 }
@@ -75,7 +75,7 @@ int main(int argc, char **argv)
     PasteCard card(session, clipboard, options);
     card.resize(720, 640);
     card.show();
-    QTest::qWait(200);
+    settle(200);
     Probe probe;
 
     for (const char *kind : {"json", "log", "csv"}) {
@@ -85,7 +85,7 @@ int main(int argc, char **argv)
         QElapsedTimer total;
         total.start();
         card.pasteFromClipboard();
-        QTest::qWaitFor([&] { return session.analysisRevision() > analysis; }, 60'000);
+        settleUntil([&] { return session.analysisRevision() > analysis; }, 60'000);
         const qint64 reported = total.elapsed();
         const double worst = settled(card, probe);
         double textLayout = 0;
@@ -122,7 +122,7 @@ int main(int argc, char **argv)
             card.setJSONLayout(PasteJSONLayout::twoSpaces);
         }
         session.clear();
-        QTest::qWait(200);
+        settle(200);
     }
 
     // Typing into a 60,000-byte input: one analysis after the pause.
@@ -130,18 +130,18 @@ int main(int argc, char **argv)
     while (typed.size() < 60'000)
         typed += u"line of typed text with some words in it\n"_s;
     session.replaceContent(typed, PasteKind::text);
-    QTest::qWaitFor([&] { return session.report().has_value(); }, 10'000);
+    settleUntil([&] { return session.report().has_value(); }, 10'000);
     session.editInput();
-    QTest::qWait(100);
+    settle(100);
     const int before = session.analysisRevision();
     probe.start();
     QWidget *field = card.findChild<QWidget *>(u"home.minimal.input"_s);
     field->setFocus();
     for (int key = 0; key < 20; ++key) {
         QTest::keyClick(field, Qt::Key_B);
-        QTest::qWait(30);
+        settle(30);
     }
-    QTest::qWait(600);
+    settle(600);
     QCoreApplication::processEvents();
     const double typingGap = probe.stop();
     std::printf("typing: longest main-thread gap %.1f ms (CPU %.1f ms)\n", typingGap, probe.worstCpu);
