@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <cstring>
+#include <utility>
 
 namespace DesktopWorkspace {
 
@@ -18,32 +19,39 @@ void QelPathLines::reserve(qsizetype paths, qsizetype characters)
     size_t slots = 16;
     while (slots < size_t(paths) * 2)
         slots *= 2;
-    if (slots > m_slots.size()) {
-        m_slots.assign(slots, -1);
-        for (qint32 i = 0; i < qint32(m_entries.size()); ++i)
-            m_slots[size_t(find(pathOf(m_entries[size_t(i)]), m_entries[size_t(i)].hash))] = i;
+    if (slots > m_slots.size())
+        rehash(slots);
+}
+
+void QelPathLines::rehash(size_t slots)
+{
+    m_slots.assign(slots, Slot{});
+    for (qint32 i = 0; i < qint32(m_entries.size()); ++i) {
+        const Entry &entry = m_entries[size_t(i)];
+        m_slots[size_t(find(pathOf(entry), entry.hash))] = Slot{i, tagOf(entry.hash)};
     }
 }
 
 qsizetype QelPathLines::find(QStringView path, size_t hash) const
 {
     const size_t mask = m_slots.size() - 1;
+    const quint32 tag = tagOf(hash);
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const qint32 index = m_slots[slot];
-        if (index < 0)
+        const Slot &candidate = m_slots[slot];
+        if (candidate.index < 0)
             return qsizetype(slot);
-        const Entry &entry = m_entries[size_t(index)];
-        if (entry.hash == hash && pathOf(entry) == path)
-            return qsizetype(slot);
+        // The tag settles most misses without reading the entry, a second cache miss.
+        if (candidate.tag == tag) {
+            const Entry &entry = m_entries[size_t(candidate.index)];
+            if (entry.hash == hash && pathOf(entry) == path)
+                return qsizetype(slot);
+        }
     }
 }
 
 void QelPathLines::grow()
 {
-    std::vector<qint32> larger(std::max<size_t>(16, m_slots.size() * 2), -1);
-    m_slots.swap(larger);
-    for (qint32 i = 0; i < qint32(m_entries.size()); ++i)
-        m_slots[size_t(find(pathOf(m_entries[size_t(i)]), m_entries[size_t(i)].hash))] = i;
+    rehash(std::max<size_t>(16, m_slots.size() * 2));
 }
 
 void QelPathLines::insert(QStringView path, int line)
@@ -52,9 +60,9 @@ void QelPathLines::insert(QStringView path, int line)
         grow();
     const size_t hash = qHash(path);
     const qsizetype slot = find(path, hash);
-    if (m_slots[size_t(slot)] >= 0)
+    if (m_slots[size_t(slot)].index >= 0)
         return;
-    m_slots[size_t(slot)] = qint32(m_entries.size());
+    m_slots[size_t(slot)] = Slot{qint32(m_entries.size()), tagOf(hash)};
     m_entries.push_back(Entry{m_text.size(), path.size(), hash, line});
     m_text.append(path);
 }
@@ -63,7 +71,7 @@ std::optional<int> QelPathLines::line(QStringView path) const
 {
     if (m_entries.empty())
         return std::nullopt;
-    const qint32 index = m_slots[size_t(find(path, qHash(path)))];
+    const qint32 index = m_slots[size_t(find(path, qHash(path)))].index;
     if (index < 0)
         return std::nullopt;
     return m_entries[size_t(index)].line;
@@ -92,16 +100,18 @@ namespace {
 class JSONScanner
 {
 public:
-    explicit JSONScanner(QStringView text)
+    JSONScanner(QStringView text, const QelPathLines *wanted)
         : m_bytes(text.toUtf8())
         , m_data(m_bytes.constData())
         , m_size(m_bytes.size())
+        , m_wanted(wanted)
     {
         m_path.reserve(256);
         m_path.append(u'$');
         // About one value per 24 bytes of pretty-printed JSON, with a path about as long:
         // spares most growing.
-        m_lines.reserve(m_size / 24, m_size);
+        if (!m_wanted)
+            m_lines.reserve(m_size / 24, m_size);
     }
 
     QelPathLines run()
@@ -132,22 +142,42 @@ private:
         return false;
     }
 
-    void record(int line) { m_lines.insert(m_path, line); }
+    // Records the path at `line` (the first line stays); with a wanted set only a wanted
+    // path, which also tells whether paths under it can be wanted.
+    bool record(int line)
+    {
+        if (m_wanted && !(m_underWanted && m_wanted->contains(m_path)))
+            return false;
+        m_lines.insert(m_path, line);
+        return true;
+    }
 
-    void scanValue(int depth)
+    // Scans a container's content with `wanted` telling whether paths inside it can be: a
+    // wanted set holds every wanted path's parents, so under an unwanted value nothing is
+    // looked up and no path is written.
+    template<typename Scan>
+    void scanInside(bool wanted, Scan scan)
+    {
+        const bool outer = std::exchange(m_underWanted, wanted);
+        scan();
+        m_underWanted = outer;
+    }
+
+    // `recorded` is what recording the member's key gave, when it was.
+    void scanValue(int depth, std::optional<bool> recorded = std::nullopt)
     {
         if (!skipBlanks() || depth > maximumDepth)
             return;
-        record(m_line);
+        const bool wanted = recorded ? *recorded : record(m_line);
         switch (byte()) {
         case '"':
             readString(false);
             return;
         case '[':
-            scanArray(depth);
+            scanInside(wanted, [&] { scanArray(depth); });
             return;
         case '{':
-            scanObject(depth);
+            scanInside(wanted, [&] { scanObject(depth); });
             return;
         default:
             while (m_index < m_size) {
@@ -170,7 +200,8 @@ private:
                 ++m_index;
                 return;
             }
-            appendIndex(k);
+            if (m_underWanted)
+                appendIndex(k);
             const qsizetype before = m_index;
             scanValue(depth + 1);
             m_path.truncate(base);
@@ -198,16 +229,19 @@ private:
             if (c != '"')
                 return;
             const int keyLine = m_line;
-            const std::optional<QString> key = readString(true);
+            const std::optional<QString> key = readString(m_underWanted);
             if (!key || !skipBlanks() || byte() != ':')
                 return;
             ++m_index;
+            if (!m_underWanted) {
+                scanValue(depth + 1, false);
+                continue;
+            }
             if (QelStructuredDiff::isPlainPathKey(*key))
                 m_path.append(QLatin1Char('.')).append(*key);
             else
                 m_path.append(QLatin1Char('[')).append(QelJSON::quote(*key)).append(QLatin1Char(']'));
-            record(keyLine);
-            scanValue(depth + 1);
+            scanValue(depth + 1, record(keyLine));
             m_path.truncate(base);
         }
     }
@@ -268,6 +302,8 @@ private:
     QByteArray m_bytes;
     const char *m_data;
     qsizetype m_size;
+    const QelPathLines *m_wanted;
+    bool m_underWanted = true;
     qsizetype m_index = 0;
     int m_line = 1;
     QString m_path;
@@ -308,7 +344,12 @@ QStringView parentValuePath(QStringView path)
 
 QelPathLines scanJSONPathLines(QStringView text)
 {
-    return JSONScanner(text).run();
+    return JSONScanner(text, nullptr).run();
+}
+
+QelPathLines scanJSONPathLines(QStringView text, const QelPathLines &wanted)
+{
+    return JSONScanner(text, &wanted).run();
 }
 
 QelPathLines QelStructYAMLLines::scan(QStringView text)

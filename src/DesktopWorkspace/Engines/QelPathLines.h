@@ -38,13 +38,20 @@ private:
         size_t hash;
         int line;
     };
+    struct Slot
+    {
+        qint32 index = -1; // into m_entries, -1 when free
+        quint32 tag = 0;   // part of the entry's hash
+    };
+    static quint32 tagOf(size_t hash) { return quint32(hash >> 32); } // the bits the slot does not use
     QStringView pathOf(const Entry &entry) const { return QStringView(m_text).sliced(entry.start, entry.length); }
     qsizetype find(QStringView path, size_t hash) const; // the slot holding it or the free slot
     void grow();
+    void rehash(size_t slots);
 
     QString m_text;
     std::vector<Entry> m_entries;
-    std::vector<qint32> m_slots; // index into m_entries, -1 when free; a power of two long
+    std::vector<Slot> m_slots; // a power of two long
 };
 
 // The path one level up: "$.items[2].price" gives "$.items[2]", then "$.items", then "$".
@@ -56,6 +63,9 @@ QStringView parentValuePath(QStringView path);
 // begins, a member at the line of its key, each path at its first occurrence. Stops
 // quietly where the text stops being JSON and below 255 levels; builds no tree.
 QelPathLines scanJSONPathLines(QStringView text);
+// The same pass recording only the paths `wanted` holds: far less to keep when a few values
+// of a large document are looked up.
+QelPathLines scanJSONPathLines(QStringView text, const QelPathLines &wanted);
 
 // The same for YAML, read line by line by indentation.
 struct QelStructYAMLLines

@@ -50,7 +50,21 @@ void TestQelPathLines::json()
 {
     QFETCH(QString, text);
     QFETCH(Lines, lines);
-    QCOMPARE(scanJSONPathLines(text).toHash(), lines);
+    const QelPathLines whole = scanJSONPathLines(text);
+    QCOMPARE(whole.toHash(), lines);
+
+    // Asked for one path and its parents (and one the text lacks), the scan gives their lines
+    // as the whole scan does, whatever it skips under the others.
+    for (const QString &path : whole.paths()) {
+        QelPathLines wanted;
+        Lines expected;
+        for (QStringView step = path; !step.isEmpty(); step = parentValuePath(step)) {
+            wanted.insert(step, 0);
+            expected.insert(step.toString(), lines.value(step.toString()));
+        }
+        wanted.insert(path + QStringLiteral(".absent"), 0);
+        QCOMPARE(scanJSONPathLines(text, wanted).toHash(), expected);
+    }
 }
 
 void TestQelPathLines::jsonDepthLimit()

@@ -42,7 +42,12 @@ std::optional<int> errorColumn(const QString &message, const QString &trimmed)
 // One line per match: its own, or that of the nearest enclosing value the scan recorded.
 QList<int> matchLines(QStringView text, const QList<QelJSONPath::Match> &matches)
 {
-    const QelPathLines lines = scanJSONPathLines(text);
+    QelPathLines wanted;
+    for (const QelJSONPath::Match &match : matches) {
+        for (QStringView path = match.path; !path.isEmpty() && !wanted.contains(path); path = parentValuePath(path))
+            wanted.insert(path, 0);
+    }
+    const QelPathLines lines = scanJSONPathLines(text, wanted);
     QList<int> found;
     found.reserve(matches.size());
     for (const QelJSONPath::Match &match : matches) {
