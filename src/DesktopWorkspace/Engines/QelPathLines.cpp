@@ -8,7 +8,7 @@
 #include <QList>
 
 #include <cstring>
-#include <utility>
+#include <span>
 
 namespace DesktopWorkspace {
 
@@ -100,18 +100,16 @@ namespace {
 class JSONScanner
 {
 public:
-    JSONScanner(QStringView text, const QelPathLines *wanted)
+    explicit JSONScanner(QStringView text)
         : m_bytes(text.toUtf8())
         , m_data(m_bytes.constData())
         , m_size(m_bytes.size())
-        , m_wanted(wanted)
     {
         m_path.reserve(256);
         m_path.append(u'$');
         // About one value per 24 bytes of pretty-printed JSON, with a path about as long:
         // spares most growing.
-        if (!m_wanted)
-            m_lines.reserve(m_size / 24, m_size);
+        m_lines.reserve(m_size / 24, m_size);
     }
 
     QelPathLines run()
@@ -142,42 +140,22 @@ private:
         return false;
     }
 
-    // Records the path at `line` (the first line stays); with a wanted set only a wanted
-    // path, which also tells whether paths under it can be wanted.
-    bool record(int line)
-    {
-        if (m_wanted && !(m_underWanted && m_wanted->contains(m_path)))
-            return false;
-        m_lines.insert(m_path, line);
-        return true;
-    }
+    void record(int line) { m_lines.insert(m_path, line); }
 
-    // Scans a container's content with `wanted` telling whether paths inside it can be: a
-    // wanted set holds every wanted path's parents, so under an unwanted value nothing is
-    // looked up and no path is written.
-    template<typename Scan>
-    void scanInside(bool wanted, Scan scan)
-    {
-        const bool outer = std::exchange(m_underWanted, wanted);
-        scan();
-        m_underWanted = outer;
-    }
-
-    // `recorded` is what recording the member's key gave, when it was.
-    void scanValue(int depth, std::optional<bool> recorded = std::nullopt)
+    void scanValue(int depth)
     {
         if (!skipBlanks() || depth > maximumDepth)
             return;
-        const bool wanted = recorded ? *recorded : record(m_line);
+        record(m_line);
         switch (byte()) {
         case '"':
             readString(false);
             return;
         case '[':
-            scanInside(wanted, [&] { scanArray(depth); });
+            scanArray(depth);
             return;
         case '{':
-            scanInside(wanted, [&] { scanObject(depth); });
+            scanObject(depth);
             return;
         default:
             while (m_index < m_size) {
@@ -200,8 +178,7 @@ private:
                 ++m_index;
                 return;
             }
-            if (m_underWanted)
-                appendIndex(k);
+            appendIndex(k);
             const qsizetype before = m_index;
             scanValue(depth + 1);
             m_path.truncate(base);
@@ -229,19 +206,16 @@ private:
             if (c != '"')
                 return;
             const int keyLine = m_line;
-            const std::optional<QString> key = readString(m_underWanted);
+            const std::optional<QString> key = readString(true);
             if (!key || !skipBlanks() || byte() != ':')
                 return;
             ++m_index;
-            if (!m_underWanted) {
-                scanValue(depth + 1, false);
-                continue;
-            }
             if (QelStructuredDiff::isPlainPathKey(*key))
                 m_path.append(QLatin1Char('.')).append(*key);
             else
                 m_path.append(QLatin1Char('[')).append(QelJSON::quote(*key)).append(QLatin1Char(']'));
-            scanValue(depth + 1, record(keyLine));
+            record(keyLine);
+            scanValue(depth + 1);
             m_path.truncate(base);
         }
     }
@@ -302,8 +276,6 @@ private:
     QByteArray m_bytes;
     const char *m_data;
     qsizetype m_size;
-    const QelPathLines *m_wanted;
-    bool m_underWanted = true;
     qsizetype m_index = 0;
     int m_line = 1;
     QString m_path;
@@ -344,12 +316,330 @@ QStringView parentValuePath(QStringView path)
 
 QelPathLines scanJSONPathLines(QStringView text)
 {
-    return JSONScanner(text, nullptr).run();
+    return JSONScanner(text).run();
 }
 
-QelPathLines scanJSONPathLines(QStringView text, const QelPathLines &wanted)
+// The path scan's pass, making a node wherever the path scan records a path.
+class QelJSONLineIndex::Builder
 {
-    return JSONScanner(text, &wanted).run();
+public:
+    explicit Builder(QStringView text)
+        : m_scratch(size_t(maximumDepth) + 2)
+    {
+        m_built.m_bytes = text.toUtf8();
+        m_data = m_built.m_bytes.constData();
+        m_size = m_built.m_bytes.size();
+    }
+
+    QelJSONLineIndex run()
+    {
+        scanValue(0, -1, nullptr);
+        return std::move(m_built);
+    }
+
+private:
+    static constexpr int maximumDepth = 255;
+
+    // Gathers a container's children while it is scanned and files them however the scan
+    // of it ends.
+    class Children
+    {
+    public:
+        Children(Builder &builder, int depth, qint32 node)
+            : m_builder(builder)
+            , list(builder.m_scratch[size_t(depth)])
+            , m_node(node)
+        {
+            list.clear();
+        }
+        ~Children()
+        {
+            Node &node = m_builder.m_built.m_nodes[size_t(m_node)];
+            node.firstChild = qint32(m_builder.m_built.m_children.size());
+            node.childCount = qint32(list.size());
+            m_builder.m_built.m_children.insert(m_builder.m_built.m_children.end(), list.begin(), list.end());
+        }
+        Children(const Children &) = delete;
+        Children &operator=(const Children &) = delete;
+
+    private:
+        Builder &m_builder;
+
+    public:
+        std::vector<qint32> &list;
+
+    private:
+        qint32 m_node;
+    };
+
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    char byte() const { return m_data[m_index]; }
+
+    bool skipBlanks(bool commasToo = false)
+    {
+        while (m_index < m_size) {
+            const char c = m_data[m_index];
+            if (c == '\n')
+                ++m_line;
+            else if (!isBlank(c) && !(commasToo && c == ','))
+                return true;
+            ++m_index;
+        }
+        return false;
+    }
+
+    qint32 newNode(int line)
+    {
+        m_built.m_nodes.push_back(Node{line});
+        return qint32(m_built.m_nodes.size() - 1);
+    }
+
+    // `member` is the node a member's key made; an element (or the root) gets its node here,
+    // at its value's line, added to `siblings`.
+    void scanValue(int depth, qint32 member, std::vector<qint32> *siblings)
+    {
+        if (!skipBlanks() || depth > maximumDepth)
+            return;
+        qint32 node = member;
+        if (node < 0) {
+            node = newNode(m_line);
+            if (siblings)
+                siblings->push_back(node);
+        }
+        switch (byte()) {
+        case '"':
+            readString(nullptr);
+            return;
+        case '[':
+            m_built.m_nodes[size_t(node)].kind = Kind::array;
+            scanArray(depth, node);
+            return;
+        case '{':
+            m_built.m_nodes[size_t(node)].kind = Kind::object;
+            scanObject(depth, node);
+            return;
+        default:
+            while (m_index < m_size) {
+                const char c = m_data[m_index];
+                if (isBlank(c) || c == ',' || c == ']' || c == '}')
+                    break;
+                ++m_index;
+            }
+        }
+    }
+
+    void scanArray(int depth, qint32 node)
+    {
+        Children children(*this, depth, node);
+        ++m_index;
+        for (;;) {
+            if (!skipBlanks(true))
+                return;
+            if (byte() == ']') {
+                ++m_index;
+                return;
+            }
+            const qsizetype before = m_index;
+            scanValue(depth + 1, -1, &children.list);
+            if (m_index == before)
+                return;
+        }
+    }
+
+    void scanObject(int depth, qint32 node)
+    {
+        Children children(*this, depth, node);
+        ++m_index;
+        for (;;) {
+            if (!skipBlanks())
+                return;
+            const char c = byte();
+            if (c == ',') {
+                ++m_index;
+                continue;
+            }
+            if (c == '}') {
+                ++m_index;
+                return;
+            }
+            if (c != '"')
+                return;
+            const int keyLine = m_line;
+            const qsizetype open = m_index;
+            bool escaped = false;
+            if (!readString(&escaped) || !skipBlanks() || byte() != ':')
+                return;
+            const qsizetype close = m_index;
+            ++m_index;
+            const qint32 member = newNode(keyLine);
+            Node &key = m_built.m_nodes[size_t(member)];
+            key.escapedKey = escaped;
+            key.keyStart = qint32(open + 1);
+            key.keyLength = qint32(close - open - 2);
+            children.list.push_back(member);
+            scanValue(depth + 1, member, nullptr);
+        }
+    }
+
+    // With the index on the opening quote; false when the text ends first.
+    bool readString(bool *escaped)
+    {
+        ++m_index;
+        while (m_index < m_size) {
+            const char c = m_data[m_index];
+            if (c == '\\') {
+                if (escaped)
+                    *escaped = true;
+                ++m_index;
+                if (m_index < m_size && m_data[m_index] == '\n')
+                    ++m_line;
+            } else if (c == '"') {
+                ++m_index;
+                return true;
+            } else if (c == '\n') {
+                ++m_line;
+            }
+            ++m_index;
+        }
+        m_index = m_size;
+        return false;
+    }
+
+    QelJSONLineIndex m_built;
+    const char *m_data = nullptr;
+    qsizetype m_size = 0;
+    qsizetype m_index = 0;
+    int m_line = 1;
+    std::vector<std::vector<qint32>> m_scratch; // one list per depth, reused
+};
+
+QelJSONLineIndex QelJSONLineIndex::scan(QStringView text)
+{
+    return Builder(text).run();
+}
+
+// A path as the path scan writes it: "$", then ".key" for a plain key, "[\"key\"]" for any
+// other (quoted as QelJSON::quote does) and "[3]" for an element. Any other spelling names
+// no value the scan records.
+bool QelJSONLineIndex::readSteps(QStringView path, std::vector<Step> &steps)
+{
+    if (!path.startsWith(u'$'))
+        return false;
+    QStringView rest = path.sliced(1);
+    while (!rest.isEmpty()) {
+        Step step;
+        if (rest.front() == u'.') {
+            qsizetype end = 1;
+            while (end < rest.size() && rest[end] != u'.' && rest[end] != u'[')
+                ++end;
+            step.key = rest.sliced(1, end - 1).toString();
+            if (!QelStructuredDiff::isPlainPathKey(step.key))
+                return false;
+            rest = rest.sliced(end);
+        } else if (rest.startsWith(u"[\"")) {
+            qsizetype close = 2;
+            while (close < rest.size() && rest[close] != u'"')
+                close += rest[close] == u'\\' ? 2 : 1;
+            if (close + 1 >= rest.size() || rest[close + 1] != u']')
+                return false;
+            const QStringView literal = rest.sliced(1, close);
+            const auto key = QelJSON::parse(literal);
+            if (!key || key->kind() != QelJSON::Kind::String)
+                return false;
+            step.key = key->toString();
+            if (QelStructuredDiff::isPlainPathKey(step.key) || QelJSON::quote(step.key) != literal)
+                return false;
+            rest = rest.sliced(close + 2);
+        } else if (rest.front() == u'[') {
+            qsizetype close = 1;
+            while (close < rest.size() && rest[close].isDigit() && rest[close].unicode() < 0x80)
+                ++close;
+            const QStringView digits = rest.sliced(1, close - 1);
+            if (close >= rest.size() || rest[close] != u']' || digits.isEmpty() || (digits.size() > 1 && digits.front() == u'0'))
+                return false;
+            bool ok = false;
+            step.index = digits.toLongLong(&ok);
+            if (!ok)
+                return false;
+            rest = rest.sliced(close + 1);
+        } else {
+            return false;
+        }
+        if (step.index < 0)
+            step.keyUtf8 = step.key.toUtf8();
+        steps.push_back(std::move(step));
+    }
+    return true;
+}
+
+std::optional<int> QelJSONLineIndex::line(QStringView path) const
+{
+    std::vector<Step> steps;
+    if (m_nodes.empty() || !readSteps(path, steps))
+        return std::nullopt;
+    return find(0, steps, 0);
+}
+
+// Depth first in the text's order, so a path under a repeated key is found where the scan
+// first met it.
+std::optional<int> QelJSONLineIndex::find(qint32 node, const std::vector<Step> &steps, size_t at) const
+{
+    const Node &here = m_nodes[size_t(node)];
+    if (at == steps.size())
+        return here.line;
+    const Step &step = steps[at];
+    const auto children = std::span(m_children).subspan(size_t(here.firstChild), size_t(here.childCount));
+    if (step.index >= 0) {
+        if (here.kind != Kind::array || step.index >= here.childCount)
+            return std::nullopt;
+        return find(children[size_t(step.index)], steps, at + 1);
+    }
+    if (here.kind != Kind::object)
+        return std::nullopt;
+    if (children.size() <= 32) {
+        for (const qint32 child : children) {
+            if (keyIs(m_nodes[size_t(child)], step)) {
+                if (const auto found = find(child, steps, at + 1))
+                    return found;
+            }
+        }
+        return std::nullopt;
+    }
+    // A large object's members by key, made when first asked, so that looking up each of
+    // its members stays linear.
+    auto table = m_keyTables.find(node);
+    if (table == m_keyTables.end()) {
+        QHash<QString, QList<qint32>> byKey;
+        byKey.reserve(qsizetype(children.size()));
+        for (const qint32 child : children)
+            byKey[keyOf(m_nodes[size_t(child)])].append(child);
+        table = m_keyTables.emplace(node, std::move(byKey)).first;
+    }
+    for (const qint32 child : table->second.value(step.key)) {
+        if (const auto found = find(child, steps, at + 1))
+            return found;
+    }
+    return std::nullopt;
+}
+
+// As the path scan reads a key: decoded as JSON when it parses as a string, else the bytes
+// between the quotes as they stand.
+QString QelJSONLineIndex::keyOf(const Node &member) const
+{
+    const QByteArrayView inner(m_bytes.constData() + member.keyStart, member.keyLength);
+    if (member.escapedKey) {
+        const auto parsed = QelJSON::parseUtf8(QByteArrayView(inner.data() - 1, inner.size() + 2));
+        if (parsed && parsed->kind() == QelJSON::Kind::String)
+            return parsed->toString();
+    }
+    return QString::fromUtf8(inner);
+}
+
+bool QelJSONLineIndex::keyIs(const Node &member, const Step &step) const
+{
+    if (!member.escapedKey)
+        return QByteArrayView(m_bytes.constData() + member.keyStart, member.keyLength) == step.keyUtf8;
+    return keyOf(member) == step.key;
 }
 
 QelPathLines QelStructYAMLLines::scan(QStringView text)

@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace DesktopWorkspace {
@@ -63,9 +64,47 @@ QStringView parentValuePath(QStringView path);
 // begins, a member at the line of its key, each path at its first occurrence. Stops
 // quietly where the text stops being JSON and below 255 levels; builds no tree.
 QelPathLines scanJSONPathLines(QStringView text);
-// The same pass recording only the paths `wanted` holds: far less to keep when a few values
-// of a large document are looked up.
-QelPathLines scanJSONPathLines(QStringView text, const QelPathLines &wanted);
+
+// The same lines kept by place instead of by path: each container's children in order, a
+// member with its key as the text spells it. Building it writes no path and hashes nothing,
+// so a large text is indexed in a fraction of a path scan (and beside a parse, on another
+// thread); a path is then found step by step. It answers exactly as scanJSONPathLines does.
+class QelJSONLineIndex
+{
+public:
+    static QelJSONLineIndex scan(QStringView text);
+    // One thread at a time: a large object's members are tabled by key when first asked.
+    std::optional<int> line(QStringView path) const;
+
+private:
+    class Builder;
+    enum class Kind : quint8 { scalar, array, object };
+    struct Node
+    {
+        int line = 0;
+        Kind kind = Kind::scalar;
+        bool escapedKey = false;
+        qint32 keyStart = -1; // a member's key in the text's UTF-8, inside its quotes
+        qint32 keyLength = 0;
+        qint32 firstChild = 0; // into m_children
+        qint32 childCount = 0;
+    };
+    struct Step
+    {
+        qsizetype index = -1; // an element's, or -1 for a member's key
+        QString key;
+        QByteArray keyUtf8;
+    };
+    static bool readSteps(QStringView path, std::vector<Step> &steps);
+    std::optional<int> find(qint32 node, const std::vector<Step> &steps, size_t at) const;
+    QString keyOf(const Node &member) const;
+    bool keyIs(const Node &member, const Step &step) const;
+
+    QByteArray m_bytes;
+    std::vector<Node> m_nodes; // the root first
+    std::vector<qint32> m_children;
+    mutable std::unordered_map<qint32, QHash<QString, QList<qint32>>> m_keyTables;
+};
 
 // The same for YAML, read line by line by indentation.
 struct QelStructYAMLLines

@@ -13,6 +13,7 @@ class TestQelPathLines : public QObject
 private Q_SLOTS:
     void json_data();
     void json();
+    void indexFindsLargeObjectsMembers();
     void jsonDepthLimit();
     void yaml_data();
     void yaml();
@@ -53,18 +54,31 @@ void TestQelPathLines::json()
     const QelPathLines whole = scanJSONPathLines(text);
     QCOMPARE(whole.toHash(), lines);
 
-    // Asked for one path and its parents (and one the text lacks), the scan gives their lines
-    // as the whole scan does, whatever it skips under the others.
-    for (const QString &path : whole.paths()) {
-        QelPathLines wanted;
-        Lines expected;
-        for (QStringView step = path; !step.isEmpty(); step = parentValuePath(step)) {
-            wanted.insert(step, 0);
-            expected.insert(step.toString(), lines.value(step.toString()));
-        }
-        wanted.insert(path + QStringLiteral(".absent"), 0);
-        QCOMPARE(scanJSONPathLines(text, wanted).toHash(), expected);
+    // The index answers as the scan for every path it recorded, and for none it did not.
+    const QelJSONLineIndex index = QelJSONLineIndex::scan(text);
+    for (const QString &path : whole.paths())
+        QCOMPARE(index.line(path), std::optional<int>(lines.value(path)));
+    for (const QString &path : whole.paths() + QStringList{QStringLiteral("$")}) {
+        for (const QString &absent : {path + QStringLiteral(".absent"), path + QStringLiteral("[7]"),
+                                      path + QStringLiteral("[\"a\"]"), path + QStringLiteral("[01]")})
+            QCOMPARE(index.line(absent), std::nullopt);
     }
+}
+
+void TestQelPathLines::indexFindsLargeObjectsMembers()
+{
+    QString text = QStringLiteral("{");
+    for (int i = 0; i < 100; ++i)
+        text += QStringLiteral("\n\"k%1\": {\"v\": %1},").arg(i);
+    text += QStringLiteral("\n\"k5\": {\"w\": 0}}");
+    const QelJSONLineIndex index = QelJSONLineIndex::scan(text);
+    const QelPathLines whole = scanJSONPathLines(text);
+    QCOMPARE(index.line(u"$.k42"), std::optional<int>(44));
+    // A repeated key: the key's first line, a path only under the later one at that one's.
+    for (const char16_t *path : {u"$.k42.v", u"$.k5", u"$.k5.v", u"$.k5.w"})
+        QCOMPARE(index.line(path), whole.line(path));
+    QCOMPARE(index.line(u"$.k5.w"), std::optional<int>(102));
+    QCOMPARE(index.line(u"$.k100"), std::nullopt);
 }
 
 void TestQelPathLines::jsonDepthLimit()
@@ -74,6 +88,9 @@ void TestQelPathLines::jsonDepthLimit()
     QVERIFY(lines.contains(QStringLiteral("$") + QStringLiteral("[0]").repeated(255)));
     for (const QString &path : lines.paths())
         QVERIFY2(path.count(u'[') <= 255, qPrintable(path.right(20)));
+    const QelJSONLineIndex index = QelJSONLineIndex::scan(deep);
+    QCOMPARE(index.line(QStringLiteral("$") + QStringLiteral("[0]").repeated(255)), std::optional<int>(1));
+    QCOMPARE(index.line(QStringLiteral("$") + QStringLiteral("[0]").repeated(256)), std::nullopt);
 }
 
 void TestQelPathLines::yaml_data()

@@ -3,10 +3,12 @@
 #include "DesktopWorkspace/Engines/QelJMESPath.h"
 #include "DesktopWorkspace/Engines/QelJSONPath.h"
 #include "DesktopWorkspace/Engines/QelPathLines.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Regex.h"
 #include "HostPlatform/Text.h"
 
 #include <algorithm>
+#include <functional>
 #include <span>
 
 namespace DesktopWorkspace::QelJSONQueryTool {
@@ -40,14 +42,8 @@ std::optional<int> errorColumn(const QString &message, const QString &trimmed)
 }
 
 // One line per match: its own, or that of the nearest enclosing value the scan recorded.
-QList<int> matchLines(QStringView text, const QList<QelJSONPath::Match> &matches)
+QList<int> matchLines(const QelJSONLineIndex &lines, const QList<QelJSONPath::Match> &matches)
 {
-    QelPathLines wanted;
-    for (const QelJSONPath::Match &match : matches) {
-        for (QStringView path = match.path; !path.isEmpty() && !wanted.contains(path); path = parentValuePath(path))
-            wanted.insert(path, 0);
-    }
-    const QelPathLines lines = scanJSONPathLines(text, wanted);
     QList<int> found;
     found.reserve(matches.size());
     for (const QelJSONPath::Match &match : matches) {
@@ -85,18 +81,31 @@ void runJMESPath(Result &result, const QString &trimmed)
     result.isFunction = value->isString() || value->isNumber() || value->isBool();
 }
 
-void runJSONPath(Result &result, const QString &trimmed, QStringView text)
+// A JSONPath with a trailing aggregate ("$.a[*].n.sum()") split into the path and the
+// aggregate's name.
+struct JSONPathQuery
 {
-    static const Regex trailing(uR"(^(.*?)\.(length|min|max|sum|avg)\(\)\s*$)");
-    QString base = trimmed;
+    QString base;
     QString function;
-    if (const auto found = trailing.firstMatch(trimmed)) {
-        base = found->captured(trimmed, 1).toString();
-        function = found->captured(trimmed, 2).toString();
+
+    explicit JSONPathQuery(const QString &trimmed)
+        : base(trimmed)
+    {
+        static const Regex trailing(uR"(^(.*?)\.(length|min|max|sum|avg)\(\)\s*$)");
+        if (const auto found = trailing.firstMatch(trimmed)) {
+            base = found->captured(trimmed, 1).toString();
+            function = found->captured(trimmed, 2).toString();
+        }
+        if (base.isEmpty())
+            base = QStringLiteral("$");
     }
-    if (base.isEmpty())
-        base = QStringLiteral("$");
-    const auto matches = QelJSONPath::matches(base, *result.root);
+};
+
+// `lines` is waited for only when the matches need their lines.
+void runJSONPath(Result &result, const QString &trimmed, const JSONPathQuery &query,
+                 const std::function<const QelJSONLineIndex &()> &lines)
+{
+    const auto matches = QelJSONPath::matches(query.base, *result.root);
     if (!matches) {
         fillQueryError(result, matches.error().message, trimmed);
         return;
@@ -105,15 +114,15 @@ void runJSONPath(Result &result, const QString &trimmed, QStringView text)
     values.reserve(matches->size());
     for (const QelJSONPath::Match &match : *matches)
         values.append(match.value);
-    if (!function.isEmpty()) {
-        result.text = pretty(aggregate(function, values));
+    if (!query.function.isEmpty()) {
+        result.text = pretty(aggregate(query.function, values));
         result.count = 1;
         result.isFunction = true;
         return;
     }
     result.count = values.size();
     result.text = pretty(QelJSON(std::move(values)));
-    result.lines = matchLines(text, *matches);
+    result.lines = matchLines(lines(), *matches);
 }
 
 } // namespace
@@ -137,6 +146,15 @@ Result evaluate(const Input &input)
     Result result;
     if (input.text.isEmpty())
         return result;
+    const QString trimmed = trimmedQuery(input.query);
+    const std::optional<JSONPathQuery> jsonPath =
+        input.jmes || trimmed.isEmpty() ? std::nullopt : std::optional<JSONPathQuery>(trimmed);
+    // A plain JSONPath's matches get their source lines: a large text is indexed for them
+    // beside the parse.
+    std::optional<QelJSONLineIndex> lineIndex;
+    const bool wantsLines = jsonPath && jsonPath->function.isEmpty();
+    HostPlatform::BackgroundPiece indexing([&] { lineIndex = QelJSONLineIndex::scan(input.text); },
+                                           wantsLines && input.text.size() >= 256 * 1024);
     auto document = QelJSON::parse(input.text);
     if (!document) {
         const QString description = document.error().message;
@@ -146,7 +164,6 @@ Result evaluate(const Input &input)
     }
     result.root = std::move(*document);
     result.rootFact = summarizeRoot(*result.root);
-    const QString trimmed = trimmedQuery(input.query);
     if (trimmed.isEmpty()) {
         result.examples = examples(*result.root, input.jmes);
         return result;
@@ -154,7 +171,10 @@ Result evaluate(const Input &input)
     if (input.jmes)
         runJMESPath(result, trimmed);
     else
-        runJSONPath(result, trimmed, input.text);
+        runJSONPath(result, trimmed, *jsonPath, [&]() -> const QelJSONLineIndex & {
+            indexing.wait();
+            return *lineIndex;
+        });
     return result;
 }
 
