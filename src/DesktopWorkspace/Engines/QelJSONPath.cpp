@@ -112,23 +112,6 @@ QStringList graphemes(const QString &text)
     return out;
 }
 
-bool isPlainPathKey(const QString &key)
-{
-    return QelStructuredDiff::isPlainPathKey(key);
-}
-
-QString memberPath(const QString &parent, const QString &key)
-{
-    if (isPlainPathKey(key))
-        return parent + u'.' + key;
-    return parent + u'[' + QelJSON::quote(key) + u']';
-}
-
-QString elementPath(const QString &parent, qsizetype index)
-{
-    return parent + u'[' + QString::number(index) + u']';
-}
-
 class QueryReader
 {
 public:
@@ -260,28 +243,6 @@ private:
     QStringList m_chars;
 };
 
-void children(const Match &match, QList<Match> &out)
-{
-    const QelJSON &value = match.value;
-    if (value.isObject()) {
-        for (const QelJSON::Member &member : value.members())
-            out.append(Match{memberPath(match.path, member.key), member.value});
-    } else if (value.isArray()) {
-        const auto items = value.items();
-        for (size_t i = 0; i < items.size(); ++i)
-            out.append(Match{elementPath(match.path, qsizetype(i)), items[i]});
-    }
-}
-
-void descendants(const Match &match, QList<Match> &out)
-{
-    out.append(match);
-    QList<Match> direct;
-    children(match, direct);
-    for (const Match &child : std::as_const(direct))
-        descendants(child, out);
-}
-
 bool passesFilter(const FilterStep &filter, const QelJSON &child)
 {
     const QelJSON *current = &child;
@@ -324,66 +285,173 @@ bool passesFilter(const FilterStep &filter, const QelJSON &child)
     return order >= 0;
 }
 
-void apply(const Step &step, const Match &match, QList<Match> &out)
+// A value reached by the query, with the way to it kept as a link to its parent's: the
+// path is written only for the values the query ends on, and not at all when only the
+// values are asked for (a recursive descent reaches every value of the document).
+struct Reached
 {
-    const QelJSON &value = match.value;
-    std::visit(
-        [&](const auto &kind) {
-            using T = std::decay_t<decltype(kind)>;
-            if constexpr (std::is_same_v<T, KeyStep>) {
-                if (const QelJSON *found = value.isObject() ? value.find(kind.key) : nullptr)
-                    out.append(Match{memberPath(match.path, kind.key), *found});
-            } else if constexpr (std::is_same_v<T, IndexStep>) {
-                if (!value.isArray())
-                    return;
-                const qint64 count = value.size();
-                for (qint64 index : kind.indices) {
-                    if (index < 0)
-                        index += count;
-                    if (index < 0 || index >= count)
-                        continue;
-                    out.append(Match{elementPath(match.path, index), value.items()[size_t(index)]});
-                }
-            } else if constexpr (std::is_same_v<T, SliceStep>) {
-                if (!value.isArray())
-                    return;
-                const qint64 count = value.size();
-                qint64 start = kind.start.value_or(0);
-                if (start < 0)
-                    start += count;
-                start = std::clamp<qint64>(start, 0, count);
-                qint64 end = count;
-                if (kind.end) {
-                    end = *kind.end < 0 ? *kind.end + count : *kind.end;
-                    if (end <= 0)
+    const QelJSON *value;
+    qint32 link; // -1 for the root
+};
+
+struct Link
+{
+    qint32 parent;
+    QStringView key;       // a member's, valid while the document and the query live
+    qsizetype index = -1;  // an element's
+};
+
+class Evaluation
+{
+public:
+    explicit Evaluation(const QelJSON &root) : m_current{Reached{&root, -1}} {}
+
+    void run(const QList<Step> &steps)
+    {
+        for (const Step &step : steps) {
+            QList<Reached> next;
+            for (const Reached &reached : std::as_const(m_current))
+                apply(step, reached, next);
+            m_current = std::move(next);
+            if (m_current.isEmpty())
+                break;
+        }
+    }
+
+    QList<Match> matches() const
+    {
+        QList<Match> out;
+        out.reserve(m_current.size());
+        for (const Reached &reached : m_current)
+            out.append(Match{path(reached.link), *reached.value});
+        return out;
+    }
+
+    QList<QelJSON> values() const
+    {
+        QList<QelJSON> out;
+        out.reserve(m_current.size());
+        for (const Reached &reached : m_current)
+            out.append(*reached.value);
+        return out;
+    }
+
+private:
+    Reached member(const Reached &parent, QStringView key, const QelJSON &value)
+    {
+        m_links.push_back(Link{parent.link, key});
+        return Reached{&value, qint32(m_links.size() - 1)};
+    }
+
+    Reached element(const Reached &parent, qsizetype index, const QelJSON &value)
+    {
+        m_links.push_back(Link{parent.link, {}, index});
+        return Reached{&value, qint32(m_links.size() - 1)};
+    }
+
+    // Canonical, from "$": ".key" for a plain key, "[\"key\"]" for any other, "[3]".
+    QString path(qint32 link) const
+    {
+        QList<qint32> way;
+        for (; link >= 0; link = m_links[size_t(link)].parent)
+            way.append(link);
+        QString text = QStringLiteral("$");
+        for (auto step = way.crbegin(); step != way.crend(); ++step) {
+            const Link &each = m_links[size_t(*step)];
+            if (each.index >= 0)
+                text.append(u'[').append(QString::number(each.index)).append(u']');
+            else if (QelStructuredDiff::isPlainPathKey(each.key))
+                text.append(u'.').append(each.key);
+            else
+                text.append(u'[').append(QelJSON::quote(each.key)).append(u']');
+        }
+        return text;
+    }
+
+    void children(const Reached &reached, QList<Reached> &out)
+    {
+        const QelJSON &value = *reached.value;
+        if (value.isObject()) {
+            for (const QelJSON::Member &each : value.members())
+                out.append(member(reached, each.key.view(), each.value));
+        } else if (value.isArray()) {
+            const auto items = value.items();
+            for (size_t i = 0; i < items.size(); ++i)
+                out.append(element(reached, qsizetype(i), items[i]));
+        }
+    }
+
+    // The value itself, then everything under it, in document order.
+    void descendants(const Reached &reached, QList<Reached> &out)
+    {
+        out.append(reached);
+        QList<Reached> direct;
+        children(reached, direct);
+        for (const Reached &child : std::as_const(direct))
+            descendants(child, out);
+    }
+
+    void apply(const Step &step, const Reached &reached, QList<Reached> &out)
+    {
+        const QelJSON &value = *reached.value;
+        std::visit(
+            [&](const auto &kind) {
+                using T = std::decay_t<decltype(kind)>;
+                if constexpr (std::is_same_v<T, KeyStep>) {
+                    if (const QelJSON *found = value.isObject() ? value.find(kind.key) : nullptr)
+                        out.append(member(reached, kind.key, *found));
+                } else if constexpr (std::is_same_v<T, IndexStep>) {
+                    if (!value.isArray())
                         return;
-                    end = std::min(end, count);
+                    const qint64 count = value.size();
+                    for (qint64 index : kind.indices) {
+                        if (index < 0)
+                            index += count;
+                        if (index < 0 || index >= count)
+                            continue;
+                        out.append(element(reached, index, value.items()[size_t(index)]));
+                    }
+                } else if constexpr (std::is_same_v<T, SliceStep>) {
+                    if (!value.isArray())
+                        return;
+                    const qint64 count = value.size();
+                    qint64 start = kind.start.value_or(0);
+                    if (start < 0)
+                        start += count;
+                    start = std::clamp<qint64>(start, 0, count);
+                    qint64 end = count;
+                    if (kind.end) {
+                        end = *kind.end < 0 ? *kind.end + count : *kind.end;
+                        if (end <= 0)
+                            return;
+                        end = std::min(end, count);
+                    }
+                    for (qint64 i = start; i < end; ++i)
+                        out.append(element(reached, i, value.items()[size_t(i)]));
+                } else if constexpr (std::is_same_v<T, RecursiveStep>) {
+                    QList<Reached> all;
+                    descendants(reached, all);
+                    for (const Reached &each : std::as_const(all))
+                        apply(*kind.inner, each, out);
+                } else if constexpr (std::is_same_v<T, FilterStep>) {
+                    QList<Reached> direct;
+                    children(reached, direct);
+                    for (const Reached &child : std::as_const(direct)) {
+                        if (passesFilter(kind, *child.value))
+                            out.append(child);
+                    }
+                } else {
+                    children(reached, out);
                 }
-                for (qint64 i = start; i < end; ++i)
-                    out.append(Match{elementPath(match.path, i), value.items()[size_t(i)]});
-            } else if constexpr (std::is_same_v<T, RecursiveStep>) {
-                QList<Match> all;
-                descendants(match, all);
-                for (const Match &each : std::as_const(all))
-                    apply(*kind.inner, each, out);
-            } else if constexpr (std::is_same_v<T, FilterStep>) {
-                QList<Match> direct;
-                children(match, direct);
-                for (Match &child : direct) {
-                    if (passesFilter(kind, child.value))
-                        out.append(std::move(child));
-                }
-            } else {
-                children(match, out);
-            }
-        },
-        step.kind);
-}
+            },
+            step.kind);
+    }
 
-} // namespace
+    QList<Reached> m_current;
+    std::vector<Link> m_links;
+};
 
-std::expected<QList<QelJSONPath::Match>, QelJSONPath::Failure>
-QelJSONPath::matches(QStringView query, const QelJSON &root)
+std::expected<QList<Step>, Failure> readQuery(QStringView query)
 {
     QString text = trimHorizontal(query);
     if (text.startsWith(u'.') || text.startsWith(u'['))
@@ -391,37 +459,35 @@ QelJSONPath::matches(QStringView query, const QelJSON &root)
     else if (!text.startsWith(u'$'))
         text.prepend(u"$.");
     text.replace(u"[]"_qs, u"[*]"_qs);
-
-    QList<Step> steps;
     try {
-        steps = QueryReader(text).read();
+        return QueryReader(text).read();
     } catch (QueryFailure &failure) {
         return std::unexpected(Failure{std::move(failure.message)});
     }
+}
 
-    QList<Match> current{Match{QStringLiteral("$"), root}};
-    for (const Step &step : std::as_const(steps)) {
-        QList<Match> next;
-        for (const Match &match : std::as_const(current))
-            apply(step, match, next);
-        current = std::move(next);
-        if (current.isEmpty())
-            break;
-    }
-    return current;
+} // namespace
+
+std::expected<QList<QelJSONPath::Match>, QelJSONPath::Failure>
+QelJSONPath::matches(QStringView query, const QelJSON &root)
+{
+    const auto steps = readQuery(query);
+    if (!steps)
+        return std::unexpected(steps.error());
+    Evaluation evaluation(root);
+    evaluation.run(*steps);
+    return evaluation.matches();
 }
 
 std::expected<QList<QelJSON>, QelJSONPath::Failure> QelJSONPath::values(QStringView query,
                                                                         const QelJSON &root)
 {
-    auto found = matches(query, root);
-    if (!found)
-        return std::unexpected(found.error());
-    QList<QelJSON> out;
-    out.reserve(found->size());
-    for (const Match &match : std::as_const(*found))
-        out.append(match.value);
-    return out;
+    const auto steps = readQuery(query);
+    if (!steps)
+        return std::unexpected(steps.error());
+    Evaluation evaluation(root);
+    evaluation.run(*steps);
+    return evaluation.values();
 }
 
 } // namespace DesktopWorkspace

@@ -105,6 +105,17 @@ struct JSONPathQuery
 void runJSONPath(Result &result, const QString &trimmed, const JSONPathQuery &query,
                  const std::function<const QelJSONLineIndex &()> &lines)
 {
+    if (!query.function.isEmpty()) {
+        const auto values = QelJSONPath::values(query.base, *result.root);
+        if (!values) {
+            fillQueryError(result, values.error().message, trimmed);
+            return;
+        }
+        result.text = pretty(aggregate(query.function, *values));
+        result.count = 1;
+        result.isFunction = true;
+        return;
+    }
     const auto matches = QelJSONPath::matches(query.base, *result.root);
     if (!matches) {
         fillQueryError(result, matches.error().message, trimmed);
@@ -114,12 +125,6 @@ void runJSONPath(Result &result, const QString &trimmed, const JSONPathQuery &qu
     values.reserve(matches->size());
     for (const QelJSONPath::Match &match : *matches)
         values.append(match.value);
-    if (!query.function.isEmpty()) {
-        result.text = pretty(aggregate(query.function, values));
-        result.count = 1;
-        result.isFunction = true;
-        return;
-    }
     result.count = values.size();
     result.text = pretty(QelJSON(std::move(values)));
     result.lines = matchLines(lines(), *matches);
