@@ -59,20 +59,28 @@ bool strokeBefore(const QImage &gray, const RecognizedLine &line, const QRectF &
     std::ranges::nth_element(levels, levels.begin() + levels.size() / 2);
     const int background = levels[levels.size() / 2];
 
-    // A row belongs to the stroke when one unbroken run of ink covers about half the cell or
-    // more (the cell is measured from the narrowest word, and resampling softens the stroke's
-    // ends); a stroke is a few rows thick, where a filled area or a glyph would be more.
-    int strokeRows = 0;
-    for (int y = top; y < bottom; ++y) {
+    const auto longestInk = [&](int y, int from, int to) {
         const uchar *row = gray.constScanLine(y);
         int run = 0;
         int longest = 0;
-        for (int x = left; x < right; ++x) {
+        for (int x = std::max(from, 0); x < to; ++x) {
             run = std::abs(int(row[x]) - background) >= inkContrast ? run + 1 : 0;
             longest = std::max(longest, run);
         }
-        if (longest >= 0.45 * (right - left) && longest >= 3)
-            ++strokeRows;
+        return longest;
+    };
+    // A row belongs to the stroke when one unbroken run of ink covers about half the cell or
+    // more (the cell is measured from the narrowest word, and resampling softens the stroke's
+    // ends); a stroke is a few rows thick, where a filled area or a glyph would be more. An
+    // underline under the letters of the word before as well is no underscore.
+    const int span = right - left;
+    int strokeRows = 0;
+    for (int y = top; y < bottom; ++y) {
+        if (const int longest = longestInk(y, left, right); longest < 0.45 * span || longest < 3)
+            continue;
+        if (longestInk(y, left - span, left) >= 0.45 * span)
+            return false;
+        ++strokeRows;
     }
     return strokeRows > 0 && strokeRows <= std::max(2.0, 0.2 * lineHeight);
 }

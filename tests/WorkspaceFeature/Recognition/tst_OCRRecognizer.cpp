@@ -36,7 +36,7 @@ QImage page(int width, int height)
     return image;
 }
 
-QImage drawnLine(const QString &text, double degrees = 0, bool dark = false)
+QImage drawnLine(const QString &text, double degrees = 0, bool dark = false, bool underlined = false)
 {
     QImage image = page(1400, 240);
     if (dark)
@@ -44,6 +44,7 @@ QImage drawnLine(const QString &text, double degrees = 0, bool dark = false)
     QPainter painter(&image);
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(28);
+    font.setUnderline(underlined);
     painter.setFont(font);
     painter.setPen(dark ? QColor(0xd4, 0xd4, 0xd4) : Qt::black);
     painter.translate(60, 140);
@@ -209,12 +210,14 @@ void TestOCRRecognizer::tesseractKeepsUnderscoresAndSpaces_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("dark");
     QTest::addColumn<int>("revision");
-    QTest::addRow("underscore") << QStringLiteral("max_connections = 10") << false << 3;
-    QTest::addRow("spaces") << QStringLiteral("max connections = 10") << false << 3;
-    QTest::addRow("read as a space") << QStringLiteral("LOG_LEVEL: debug") << false << 3;
-    QTest::addRow("descenders beside spaces") << QStringLiteral("big query copy paste") << false << 3;
-    QTest::addRow("both") << QStringLiteral("service_2: slow query") << false << 3;
-    QTest::addRow("light on dark") << QStringLiteral("service_4:") << true << 2;
+    QTest::addColumn<bool>("underlined");
+    QTest::addRow("underscore") << QStringLiteral("max_connections = 10") << false << 3 << false;
+    QTest::addRow("spaces") << QStringLiteral("max connections = 10") << false << 3 << false;
+    QTest::addRow("read as a space") << QStringLiteral("LOG_LEVEL: debug") << false << 3 << false;
+    QTest::addRow("descenders beside spaces") << QStringLiteral("big query copy paste") << false << 3 << false;
+    QTest::addRow("both") << QStringLiteral("service_2: slow query") << false << 3 << false;
+    QTest::addRow("underlined words") << QStringLiteral("see release notes") << false << 3 << true;
+    QTest::addRow("light on dark") << QStringLiteral("service_4:") << true << 2 << false;
 }
 
 void TestOCRRecognizer::tesseractKeepsUnderscoresAndSpaces()
@@ -222,7 +225,8 @@ void TestOCRRecognizer::tesseractKeepsUnderscoresAndSpaces()
     QFETCH(QString, text);
     QFETCH(bool, dark);
     QFETCH(int, revision);
-    const auto reading = readImage(systemRecognizer(), drawnLine(text, 0, dark), revision, true, 3);
+    QFETCH(bool, underlined);
+    const auto reading = readImage(systemRecognizer(), drawnLine(text, 0, dark, underlined), revision, true, 3);
     QVERIFY(reading);
     QCOMPARE(reading->observations.size(), 1);
     QCOMPARE(reading->observations.first().text, text);
