@@ -117,9 +117,11 @@ OCROutcome<void> readPlainPath(const JobRunner &runner, std::optional<double> te
                                int revision, QImage &image, QList<Reading> &readings)
 {
     std::optional<QImage> enlarged;
-    if (textHeight && *textHeight < 25.6)
-        if (const double s = std::min({32 / *textHeight, 3.0, pixelBudget / longestSide(image)}); s > enlargementNoticed)
+    if (textHeight && *textHeight < 25.6) {
+        const double s = std::min({32 / *textHeight, 3.0, pixelBudget / longestSide(image)});
+        if (s > enlargementNoticed)
             enlarged = VisionImageOCR::scaled(image, s);
+    }
     OCROutcome<QList<Reading>> jobs = QList<Reading>();
     if (enlarged) {
         // The jobs read the enlarged image whenever its own reading comes back, so they start
@@ -217,7 +219,8 @@ OCROutcome<VisionImageOCR::Recognition> run(Recognizer &recognizer, const QImage
         if (stopped())
             return std::unexpected(OCRError::cancellation());
     } else {
-        if (const OCROutcome<void> read = readPlainPath(runner, textHeight, traits, revision, tableImage, readings); !read)
+        const OCROutcome<void> read = readPlainPath(runner, textHeight, traits, revision, tableImage, readings);
+        if (!read)
             return std::unexpected(read.error());
     }
 
