@@ -56,10 +56,11 @@ QList<WholeWord> wholeWords(const QList<VisionImageOCR::Line> &regionLines)
 
 } // namespace
 
-QList<VisionImageOCR::Line> fastRead(OCRPipeline::Recognizer &recognizer, const QImage &image)
+QList<VisionImageOCR::Line> fastRead(OCRPipeline::Recognizer &recognizer, const QImage &image,
+                                     const OCRPipeline::CancelProbe &cancelled)
 {
     const std::optional<QList<OCRPipeline::RecognizedLine>> lines =
-        recognizer.perform(image, {OCRPipeline::newestRevision(recognizer), true, std::nullopt}, {});
+        recognizer.perform(image, {OCRPipeline::newestRevision(recognizer), true, std::nullopt}, cancelled);
     QList<VisionImageOCR::Line> result;
     if (!lines)
         return result;

@@ -28,8 +28,10 @@ struct Completion
     bool isKey = false;
 };
 
-// The lines of one quick reading of the image at the recogniser's fast level; none on failure.
-QList<VisionImageOCR::Line> fastRead(OCRPipeline::Recognizer &recognizer, const QImage &image);
+// The lines of one quick reading of the image at the recogniser's fast level; none on failure
+// or when the pass was stopped.
+QList<VisionImageOCR::Line> fastRead(OCRPipeline::Recognizer &recognizer, const QImage &image,
+                                     const OCRPipeline::CancelProbe &cancelled = {});
 
 // The fused lines with their clipped keys completed from `regionReads` on the same line; a
 // completed key leaves `flaggedKeys`. Same lines in the same order, bounds unchanged.

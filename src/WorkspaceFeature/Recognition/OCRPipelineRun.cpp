@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace WorkspaceFeature::OCRPipeline {
 
@@ -108,6 +109,48 @@ QList<Job> plainJobs(const QImage &working, ImageTraits traits, int revision)
     return jobs;
 }
 
+namespace {
+
+// The plain path's readings after the base one: the enlarged reading of small text goes first,
+// the jobs' readings last. `image` becomes the enlarged image when its reading comes back.
+OCROutcome<void> readPlainPath(const JobRunner &runner, std::optional<double> textHeight, ImageTraits traits,
+                               int revision, QImage &image, QList<Reading> &readings)
+{
+    std::optional<QImage> enlarged;
+    if (textHeight && *textHeight < 25.6) {
+        const double s = std::min({32 / *textHeight, 3.0, pixelBudget / longestSide(image)});
+        if (s > enlargementNoticed)
+            enlarged = VisionImageOCR::scaled(image, s);
+    }
+    OCROutcome<QList<Reading>> jobs = QList<Reading>();
+    if (enlarged) {
+        // The jobs read the enlarged image whenever its own reading comes back, so they start
+        // on it beside that reading, and are made again on the image as it was only when that
+        // reading gives nothing.
+        std::optional<Reading> reading;
+        {
+            const std::jthread batches([&] { jobs = runner.runJobs(plainJobs(*enlarged, traits, revision), true); });
+            reading = readImage(runner.recognizer, *enlarged, revision, true, 4, runner.cancelled);
+        }
+        if (runner.cancelled && runner.cancelled())
+            return std::unexpected(OCRError::cancellation());
+        if (reading) {
+            readings.prepend(std::move(*reading));
+            image = std::move(*enlarged);
+        } else {
+            jobs = runner.runJobs(plainJobs(image, traits, revision), true);
+        }
+    } else {
+        jobs = runner.runJobs(plainJobs(image, traits, revision), true);
+    }
+    if (!jobs)
+        return std::unexpected(jobs.error());
+    readings += *jobs;
+    return {};
+}
+
+} // namespace
+
 OCROutcome<VisionImageOCR::Recognition> run(Recognizer &recognizer, const QImage &image, double scale,
                                             const CancelProbe &cancelled)
 {
@@ -157,32 +200,28 @@ OCROutcome<VisionImageOCR::Recognition> run(Recognizer &recognizer, const QImage
         if (traits.isDark)
             if (std::optional<QImage> inverted = invertedVariant(working))
                 source = std::move(*inverted);
-        OCROutcome<QList<Reading>> more = runner.runJobsUntilSettled(
-            structuredJobs(source, working, textHeight, traits, revision, usedFallbackRevision), false, {*base});
+        // The region re-reads need only the source: this thread makes them while the job
+        // threads read the batches, so the two take the time of the longer.
+        OCROutcome<QList<Reading>> more = QList<Reading>();
+        {
+            const std::jthread batches([&] {
+                more = runner.runJobsUntilSettled(
+                    structuredJobs(source, working, textHeight, traits, revision, usedFallbackRevision), false,
+                    {*base});
+            });
+            regionReads = OCRFusion::fastRead(recognizer, source, cancelled);
+            if (const std::optional<QImage> reduced = VisionImageOCR::scaled(source, 0.75))
+                regionReads += OCRFusion::fastRead(recognizer, *reduced, cancelled);
+        }
         if (!more)
             return std::unexpected(more.error());
         readings += *more;
         if (stopped())
             return std::unexpected(OCRError::cancellation());
-        regionReads = OCRFusion::fastRead(recognizer, source);
-        if (const std::optional<QImage> reduced = VisionImageOCR::scaled(source, 0.75))
-            regionReads += OCRFusion::fastRead(recognizer, *reduced);
     } else {
-        if (textHeight && *textHeight < 25.6) {
-            const double s = std::min({32 / *textHeight, 3.0, pixelBudget / longestSide(working)});
-            if (s > enlargementNoticed)
-                if (std::optional<QImage> enlarged = VisionImageOCR::scaled(working, s))
-                    if (std::optional<Reading> reading = readImage(recognizer, *enlarged, revision, true, 4, cancelled)) {
-                        readings.prepend(std::move(*reading));
-                        tableImage = std::move(*enlarged);
-                    }
-            if (stopped())
-                return std::unexpected(OCRError::cancellation());
-        }
-        OCROutcome<QList<Reading>> more = runner.runJobs(plainJobs(tableImage, traits, revision), true);
-        if (!more)
-            return std::unexpected(more.error());
-        readings += *more;
+        const OCROutcome<void> read = readPlainPath(runner, textHeight, traits, revision, tableImage, readings);
+        if (!read)
+            return std::unexpected(read.error());
     }
 
     QSet<QString> flaggedKeys;

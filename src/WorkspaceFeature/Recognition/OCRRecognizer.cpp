@@ -1,6 +1,7 @@
 #include "WorkspaceFeature/Recognition/OCRRecognizer.h"
 
 #include "HostPlatform/TextRecognition/TesseractLineReader.h"
+#include "WorkspaceFeature/Recognition/OCRUnderscores.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,9 +73,14 @@ std::optional<Reading> readImage(Recognizer &recognizer, const QImage &image, in
 {
     if (!recognizer.supportedRevisions().contains(revision))
         return std::nullopt;
-    const std::optional<QList<RecognizedLine>> lines = recognizer.perform(image, {revision, false, {}}, cancelled);
+    std::optional<QList<RecognizedLine>> lines = recognizer.perform(image, {revision, false, {}}, cancelled);
     if (!lines)
         return std::nullopt;
+    if (std::ranges::any_of(*lines, [](const RecognizedLine &line) { return line.words.size() > 1; })) {
+        const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+        for (RecognizedLine &line : *lines)
+            restoreUnderscores(line, gray);
+    }
     Reading reading;
     reading.priority = priority;
     const QSizeF pixels = image.size();

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 using namespace WorkspaceFeature;
@@ -57,6 +58,42 @@ public:
         RecognizedLine line;
         const bool base = image.size() == baseSize && request.revision == 3 && !request.fast && requests == 1;
         line.candidates = {base ? QStringLiteral("{\"id\": 1O}") : QStringLiteral("{\"id\": 10}")};
+        line.bounds = QRectF(0.1, 0.5, 0.5, 0.05);
+        line.bottomLeft = {0.1, 0.5};
+        line.bottomRight = {0.6, 0.5};
+        return QList<RecognizedLine>{line};
+    }
+    std::optional<QString> transcript(const QImage &, const CancelProbe &) override { return std::nullopt; }
+    void warmUp() override {}
+};
+
+using Requests = QList<QPair<int, int>>; // width and revision
+
+// Reads plain text of a small height naming the image's width, keeping every request; the
+// enlarged image's reading at the newest revision fails when told to, after the other jobs
+// have had time to start.
+class PlainRecognizer final : public Recognizer
+{
+public:
+    int baseWidth = 0;
+    bool failEnlarged = false;
+    std::mutex lock;
+    Requests requests;
+
+    QSet<int> supportedRevisions() const override { return {2, 3}; }
+    int defaultRevision() const override { return 3; }
+    std::optional<QList<RecognizedLine>> perform(const QImage &image, const TextRequest &request, const CancelProbe &) override
+    {
+        {
+            const std::lock_guard guard(lock);
+            requests.append({image.width(), request.revision});
+        }
+        if (failEnlarged && image.width() != baseWidth && request.revision == 3) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return std::nullopt;
+        }
+        RecognizedLine line;
+        line.candidates = {QStringLiteral("width %1").arg(image.width())};
         line.bounds = QRectF(0.1, 0.5, 0.5, 0.05);
         line.bottomLeft = {0.1, 0.5};
         line.bottomRight = {0.6, 0.5};
@@ -228,6 +265,49 @@ private Q_SLOTS:
         QVERIFY(!result->isTable);
         // The base reading, at least one batch of three, and the two quick re-reads.
         QVERIFY(recognizer.requests >= 6);
+    }
+
+    // Text measured 12 pixels high on a plain path: the image is read enlarged by 32 / 12, and
+    // the job reads the enlarged image beside that reading. When the enlarged reading gives
+    // nothing, the job's reading of the enlarged image is dropped and the job made again on
+    // the image.
+    void plainRunReadsTheEnlargedImage_data()
+    {
+        QTest::addColumn<bool>("failEnlarged");
+        QTest::addColumn<Requests>("later");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("enlarged read") << false << Requests{{2666, 2}, {2666, 3}} << QStringLiteral("width 2666");
+        QTest::addRow("enlarged failed")
+            << true << Requests{{1000, 2}, {2666, 2}, {2666, 3}} << QStringLiteral("width 1000");
+    }
+
+    void plainRunReadsTheEnlargedImage()
+    {
+        QFETCH(bool, failEnlarged);
+        QFETCH(Requests, later);
+        QFETCH(QString, text);
+        PlainRecognizer recognizer;
+        recognizer.baseWidth = 1000;
+        recognizer.failEnlarged = failEnlarged;
+        const OCROutcome<VisionImageOCR::Recognition> result = run(recognizer, page(1000, 300), 1, {});
+        QVERIFY(result);
+        QCOMPARE(result->text, text);
+        QCOMPARE(recognizer.requests.first(), qMakePair(1000, 3));
+        Requests rest = recognizer.requests.mid(1);
+        std::ranges::sort(rest);
+        QCOMPARE(rest, later);
+    }
+
+    void plainRunCancelledBesideTheEnlargedReading()
+    {
+        PlainRecognizer recognizer;
+        recognizer.baseWidth = 1000;
+        const OCROutcome<VisionImageOCR::Recognition> result = run(recognizer, page(1000, 300), 1, [&] {
+            const std::lock_guard guard(recognizer.lock);
+            return recognizer.requests.size() > 1;
+        });
+        QVERIFY(!result);
+        QCOMPARE(result.error().kind, OCRError::Kind::cancelled);
     }
 
     void variants()

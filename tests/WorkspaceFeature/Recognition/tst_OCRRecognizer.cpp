@@ -36,14 +36,17 @@ QImage page(int width, int height)
     return image;
 }
 
-QImage drawnLine(const QString &text, double degrees = 0)
+QImage drawnLine(const QString &text, double degrees = 0, bool dark = false, bool underlined = false)
 {
     QImage image = page(1400, 240);
+    if (dark)
+        image.fill(QColor(0x1e, 0x1e, 0x1e));
     QPainter painter(&image);
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(28);
+    font.setUnderline(underlined);
     painter.setFont(font);
-    painter.setPen(Qt::black);
+    painter.setPen(dark ? QColor(0xd4, 0xd4, 0xd4) : Qt::black);
     painter.translate(60, 140);
     painter.rotate(-degrees); // the painter's y grows downwards: a negative turn rises to the right
     painter.drawText(0, 0, text);
@@ -68,6 +71,8 @@ private Q_SLOTS:
 
     void tesseractReadsAJSONLine();
     void tesseractFindsNothingOnABlankImage();
+    void tesseractKeepsUnderscoresAndSpaces_data();
+    void tesseractKeepsUnderscoresAndSpaces();
     void tesseractMeasuresTheSkew();
     void analyserGivesThePageText();
     void cancelledPassGivesNoReading();
@@ -198,6 +203,34 @@ void TestOCRRecognizer::tesseractFindsNothingOnABlankImage()
         QVERIFY(reading);
         QVERIFY(reading->observations.isEmpty());
     }
+}
+
+void TestOCRRecognizer::tesseractKeepsUnderscoresAndSpaces_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("revision");
+    QTest::addColumn<bool>("underlined");
+    QTest::addRow("underscore") << QStringLiteral("max_connections = 10") << false << 3 << false;
+    QTest::addRow("spaces") << QStringLiteral("max connections = 10") << false << 3 << false;
+    QTest::addRow("read as a space") << QStringLiteral("LOG_LEVEL: debug") << false << 3 << false;
+    QTest::addRow("descenders beside spaces") << QStringLiteral("big query copy paste") << false << 3 << false;
+    QTest::addRow("both") << QStringLiteral("service_2: slow query") << false << 3 << false;
+    QTest::addRow("underlined words") << QStringLiteral("see release notes") << false << 3 << true;
+    QTest::addRow("light on dark") << QStringLiteral("service_4:") << true << 2 << false;
+}
+
+void TestOCRRecognizer::tesseractKeepsUnderscoresAndSpaces()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, dark);
+    QFETCH(int, revision);
+    QFETCH(bool, underlined);
+    const auto reading = readImage(systemRecognizer(), drawnLine(text, 0, dark, underlined), revision, true, 3);
+    QVERIFY(reading);
+    QCOMPARE(reading->observations.size(), 1);
+    QCOMPARE(reading->observations.first().text, text);
+    QCOMPARE(reading->words.size(), text.count(u' ') + 1);
 }
 
 void TestOCRRecognizer::tesseractMeasuresTheSkew()
