@@ -391,13 +391,21 @@ private:
                 break;
             advance();
         }
-        const QString token = text(begin, m_i);
+        // The token is read in place; only a date keeps a copy.
+        QString copied;
+        QStringView token;
+        if constexpr (std::is_same_v<Char, char16_t>) {
+            token = QStringView(m_chars.data() + begin, m_i - begin);
+        } else {
+            copied = text(begin, m_i);
+            token = copied;
+        }
         qsizetype start = 0, end = token.size();
         while (start < end && (token[start] == u' ' || token[start] == u'\t'))
             ++start;
         while (end > start && (token[end - 1] == u' ' || token[end - 1] == u'\t'))
             --end;
-        const QString trimmed = token.mid(start, end - start);
+        const QStringView trimmed = token.sliced(start, end - start);
 
         if (trimmed == u"true")
             return QelJSON(true);
@@ -412,18 +420,22 @@ private:
 
         if (const auto number = plainInteger(trimmed))
             return QelJSON(double(*number));
-        QString plain = trimmed;
-        if (plain.contains(u'_'))
-            plain.remove(u'_');
+        QString withoutUnderscores;
+        QStringView plain = trimmed;
+        if (plain.contains(u'_')) {
+            withoutUnderscores = plain.toString();
+            withoutUnderscores.remove(u'_');
+            plain = withoutUnderscores;
+        }
         static const struct
         {
             const char16_t *prefix;
             int base;
         } prefixes[] = {{u"0x", 16}, {u"0o", 8}, {u"0b", 2}};
         for (const auto &candidate : prefixes) {
-            if (!plain.startsWith(candidate.prefix))
+            if (!plain.startsWith(QStringView(candidate.prefix)))
                 continue;
-            const QStringView digits = QStringView(plain).sliced(2);
+            const QStringView digits = plain.sliced(2);
             if (auto value = readBaseInteger(digits, candidate.base))
                 return QelJSON(double(*value));
         }
@@ -434,10 +446,10 @@ private:
             return QelJSON(number);
         }
         if (dateOrTime.containsMatch(trimmed))
-            return QelJSON(trimmed);
+            return QelJSON(trimmed.toString());
         if (trimmed.isEmpty())
             fail(QStringLiteral("missing value"));
-        fail(u"unknown value "_qs + quoted(trimmed));
+        fail(u"unknown value "_qs + quoted(trimmed.toString()));
     }
 
     // An optional sign and at most 15 ASCII digits: exact as a double, and read without the
