@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace DesktopWorkspace {
@@ -197,34 +198,47 @@ private:
     void leave() { --m_depth; }
 
     // Where the value being read will live, for the whole-float fact: the base table's
-    // location and the key parts and array indices below it.
+    // location and the key parts and array indices below it. The path is spelled only for
+    // a whole float, so reading other values builds no text.
+    struct Step
+    {
+        const QStringList *keys = nullptr; // a dotted key, or null for an array index
+        qsizetype index = 0;
+    };
     struct Where
     {
-        Where(Reader &reader, const QStringList &keys) : reader(reader), count(keys.size())
-        {
-            if (reader.m_wholeFloats) {
-                for (const QString &key : keys)
-                    reader.m_where.append(QelTOMLReader::keySegment(key));
-            }
-        }
-        Where(Reader &reader, qsizetype index) : reader(reader), count(1)
+        Where(Reader &reader, const QStringList &keys) : reader(reader)
         {
             if (reader.m_wholeFloats)
-                reader.m_where.append(QelTOMLReader::indexSegment(index));
+                reader.m_where.append(Step{&keys, 0});
+        }
+        Where(Reader &reader, qsizetype index) : reader(reader)
+        {
+            if (reader.m_wholeFloats)
+                reader.m_where.append(Step{nullptr, index});
         }
         ~Where()
         {
             if (reader.m_wholeFloats)
-                reader.m_where.resize(reader.m_where.size() - count);
+                reader.m_where.removeLast();
         }
         Reader &reader;
-        qsizetype count;
     };
 
     void noteWholeFloat()
     {
-        if (m_wholeFloats)
-            m_wholeFloats->insert(m_base + m_where.join(QString()));
+        if (!m_wholeFloats)
+            return;
+        QString path = m_base;
+        for (const Step &step : std::as_const(m_where)) {
+            if (!step.keys) {
+                path += QelTOMLReader::indexSegment(step.index);
+                continue;
+            }
+            for (const QString &key : *step.keys)
+                path += QelTOMLReader::keySegment(key);
+        }
+        m_wholeFloats->insert(path);
     }
 
     QStringList readDottedKey()
@@ -280,8 +294,23 @@ private:
             advance();
         if (m_i == start)
             fail(QStringLiteral("expected a key"));
-        key = text(start, m_i);
+        key = bareKey(start, m_i);
         return key;
+    }
+
+    // The tables of a long document repeat a few key names: each bare name is made once and
+    // shared, so the thousands of tables that hold it neither allocate nor free a copy.
+    QString bareKey(qsizetype begin, qsizetype end)
+    {
+        if constexpr (std::is_same_v<Char, char16_t>) {
+            const QString probe = QString::fromRawData(reinterpret_cast<const QChar *>(m_chars.data() + begin), end - begin);
+            const auto found = m_names.constFind(probe);
+            if (found != m_names.constEnd())
+                return *found;
+            return *m_names.insert(text(begin, end));
+        } else {
+            return text(begin, end);
+        }
     }
 
     QelJSON readValue()
@@ -362,13 +391,21 @@ private:
                 break;
             advance();
         }
-        const QString token = text(begin, m_i);
+        // The token is read in place; only a date keeps a copy.
+        QString copied;
+        QStringView token;
+        if constexpr (std::is_same_v<Char, char16_t>) {
+            token = QStringView(m_chars.data() + begin, m_i - begin);
+        } else {
+            copied = text(begin, m_i);
+            token = copied;
+        }
         qsizetype start = 0, end = token.size();
         while (start < end && (token[start] == u' ' || token[start] == u'\t'))
             ++start;
         while (end > start && (token[end - 1] == u' ' || token[end - 1] == u'\t'))
             --end;
-        const QString trimmed = token.mid(start, end - start);
+        const QStringView trimmed = token.sliced(start, end - start);
 
         if (trimmed == u"true")
             return QelJSON(true);
@@ -383,18 +420,22 @@ private:
 
         if (const auto number = plainInteger(trimmed))
             return QelJSON(double(*number));
-        QString plain = trimmed;
-        if (plain.contains(u'_'))
-            plain.remove(u'_');
+        QString withoutUnderscores;
+        QStringView plain = trimmed;
+        if (plain.contains(u'_')) {
+            withoutUnderscores = plain.toString();
+            withoutUnderscores.remove(u'_');
+            plain = withoutUnderscores;
+        }
         static const struct
         {
             const char16_t *prefix;
             int base;
         } prefixes[] = {{u"0x", 16}, {u"0o", 8}, {u"0b", 2}};
         for (const auto &candidate : prefixes) {
-            if (!plain.startsWith(candidate.prefix))
+            if (!plain.startsWith(QStringView(candidate.prefix)))
                 continue;
-            const QStringView digits = QStringView(plain).sliced(2);
+            const QStringView digits = plain.sliced(2);
             if (auto value = readBaseInteger(digits, candidate.base))
                 return QelJSON(double(*value));
         }
@@ -405,10 +446,10 @@ private:
             return QelJSON(number);
         }
         if (dateOrTime.containsMatch(trimmed))
-            return QelJSON(trimmed);
+            return QelJSON(trimmed.toString());
         if (trimmed.isEmpty())
             fail(QStringLiteral("missing value"));
-        fail(u"unknown value "_qs + quoted(trimmed));
+        fail(u"unknown value "_qs + quoted(trimmed.toString()));
     }
 
     // An optional sign and at most 15 ASCII digits: exact as a double, and read without the
@@ -717,15 +758,16 @@ private:
         return *found;
     }
 
-    QelJSON tableValue(const Table &table, int depth)
+    // Moves the values out: the table is read once, and released at the end of the reading.
+    QelJSON tableValue(Table &table, int depth)
     {
         QelJSON::Object members;
         members.reserve(table.keys.size());
         for (qsizetype i = 0; i < table.keys.size(); ++i) {
             const QelJSON::Key key = internedKey(table.keys[i]);
-            const Entry &entry = table.entries[i];
-            if (const auto *value = std::get_if<QelJSON>(&entry.payload)) {
-                members.append({key, *value});
+            Entry &entry = table.entries[i];
+            if (auto *value = std::get_if<QelJSON>(&entry.payload)) {
+                members.append({key, std::move(*value)});
             } else if (const auto *sub = std::get_if<TableRef>(&entry.payload)) {
                 members.append({key, tableValue(**sub, depth + 1)});
             } else {
@@ -741,8 +783,9 @@ private:
     std::span<const Char> m_chars;
     QSet<QString> *m_wholeFloats;
     QHash<QString, QelJSON::Key> m_keys;
+    QSet<QString> m_names;
     QString m_base;
-    QStringList m_where;
+    QList<Step> m_where;
     qsizetype m_i = 0;
     int m_line = 1;
     int m_depth = 0;

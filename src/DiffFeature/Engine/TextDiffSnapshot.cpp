@@ -108,7 +108,7 @@ TextDiffSnapshot TextDiffSnapshot::make(const QString &oldText, const QString &n
         checkCancellation();
         const TextDiff::Line &line = lines[index];
         if (line.kind == TextDiff::Kind::equal) {
-            snapshot.rows.append(Row{qint64(snapshot.rows.size()), line, line});
+            snapshot.rows.append(Row{qint64(snapshot.rows.size()), &line, &line});
             ++index;
             continue;
         }
@@ -118,14 +118,11 @@ TextDiffSnapshot TextDiffSnapshot::make(const QString &oldText, const QString &n
             (lines[index].kind == TextDiff::Kind::removed ? removed : added).push_back(&lines[index]);
         const size_t count = std::max(removed.size(), added.size());
         for (size_t i = 0; i < count; ++i) {
-            Row row{qint64(snapshot.rows.size()), std::nullopt, std::nullopt};
-            if (i < removed.size())
-                row.oldLine = *removed[i];
-            if (i < added.size())
-                row.newLine = *added[i];
+            const Row row{qint64(snapshot.rows.size()), i < removed.size() ? removed[i] : nullptr,
+                          i < added.size() ? added[i] : nullptr};
             if (row.oldLine && row.newLine)
                 highlightPair(*row.oldLine, *row.newLine);
-            snapshot.rows.append(std::move(row));
+            snapshot.rows.append(row);
         }
     }
     return snapshot;

@@ -15,17 +15,22 @@ namespace DiffFeature {
 // Everything a comparison view needs about two texts, computed once off the main
 // thread: the line diff, the structural diff when both texts are JSON, side-by-side
 // rows, in-line highlights of changed line pairs within a work budget, and the number
-// of leaves of the new text read as JSON.
+// of leaves of the new text read as JSON. Rows point into the line diff, so a snapshot
+// moves but is never copied.
 struct TextDiffSnapshot
 {
     struct Row
     {
-        qint64 id = 0;                         // index in `rows`
-        std::optional<TextDiff::Line> oldLine; // absent when the row only adds
-        std::optional<TextDiff::Line> newLine; // absent when the row only removes
-
-        friend bool operator==(const Row &, const Row &) = default;
+        qint64 id = 0;                            // index in `rows`
+        const TextDiff::Line *oldLine = nullptr;  // in `comparison.lines`; null when the row only adds
+        const TextDiff::Line *newLine = nullptr;  // in `comparison.lines`; null when the row only removes
     };
+
+    TextDiffSnapshot() = default;
+    TextDiffSnapshot(TextDiffSnapshot &&) = default;
+    TextDiffSnapshot &operator=(TextDiffSnapshot &&) = default;
+    TextDiffSnapshot(const TextDiffSnapshot &) = delete;
+    TextDiffSnapshot &operator=(const TextDiffSnapshot &) = delete;
 
     TextDiff comparison; // whitespace significant
     std::optional<JSONSemanticDiff> semantic;

@@ -31,7 +31,7 @@ NativeEditor::ComparisonCodeLine::Change comparisonChange(TextDiff::Kind kind)
 }
 
 NativeEditor::ComparisonCodeLine comparisonLine(const TextDiffSnapshot &snapshot,
-                                                const std::optional<TextDiff::Line> &line, bool oldSide)
+                                                const TextDiff::Line *line, bool oldSide)
 {
     if (!line)
         return {};
@@ -41,6 +41,9 @@ NativeEditor::ComparisonCodeLine comparisonLine(const TextDiffSnapshot &snapshot
         result.number = int(std::min<qint64>(*number, std::numeric_limits<int>::max()));
     result.text = line->text;
     result.change = comparisonChange(line->kind);
+    // Only the lines of a changed pair are highlighted.
+    if (line->kind == TextDiff::Kind::equal)
+        return result;
     const auto entry = snapshot.highlights.constFind(line->id);
     if (entry != snapshot.highlights.cend()) {
         QList<NativeEditor::ComparisonCodeLine::Range> ranges;

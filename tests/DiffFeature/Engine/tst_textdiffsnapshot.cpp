@@ -101,7 +101,7 @@ private Q_SLOTS:
     {
         const TextDiffSnapshot snapshot = TextDiffSnapshot::make(u"a\nb\nc", u"a\nx\ny\nc");
         QCOMPARE(snapshot.rows.size(), 4);
-        const auto text = [](const std::optional<TextDiff::Line> &line) { return line ? line->text : u"none"_qs; };
+        const auto text = [](const TextDiff::Line *line) { return line ? line->text : u"none"_qs; };
         const QStringList expected{"a|a", "b|x", "none|y", "c|c"};
         for (qsizetype i = 0; i < 4; ++i) {
             QCOMPARE(snapshot.rows[i].id, i);

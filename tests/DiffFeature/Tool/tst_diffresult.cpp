@@ -119,7 +119,8 @@ void tst_DiffResult::splitHighlightsKeepNoEntryApartFromEmpty()
     const TextDiff::Line added{1, TextDiff::Kind::added, u"new"_qs, {}, 1};
     const TextDiff::Line other{2, TextDiff::Kind::added, u"more"_qs, {}, 2};
     snapshot.comparison.lines = {removed, added, other};
-    snapshot.rows = {{0, removed, added}, {1, {}, other}};
+    const TextDiff::Line *lines = snapshot.comparison.lines.constData();
+    snapshot.rows = {{0, &lines[0], &lines[1]}, {1, nullptr, &lines[2]}};
     snapshot.highlights.insert(0, {{1, 3}});
     snapshot.highlights.insert(1, {});
     const auto [left, right] = splitLists(snapshot);

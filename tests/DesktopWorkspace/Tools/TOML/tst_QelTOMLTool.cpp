@@ -39,6 +39,7 @@ private Q_SLOTS:
     void conversionFailures();
 
     void wholeFloatsStayFloats();
+    void wholeFloatsBelowDottedKeysAndNestedArrays();
     void deleteCharacterIsEscaped();
     void readsBack_data();
     void readsBack();
@@ -218,6 +219,17 @@ void tst_QelTOMLTool::wholeFloatsStayFloats()
     QCOMPARE(rows.last().type, u"integer"_qs);
     QCOMPARE(rows[rows.size() - 3].value, u"4.0"_qs);
     QCOMPARE(rows[rows.size() - 3].type, u"float"_qs);
+}
+
+// A whole float is found by its full path: dotted keys inside a table, indices of arrays
+// within arrays, and an inline table inside an array.
+void tst_QelTOMLTool::wholeFloatsBelowDottedKeysAndNestedArrays()
+{
+    const QString input = u"[s]\nd.e = 5.0\nd.f = 5\ngrid = [[6.0, 6], [7, 7.0]]\npts = [{ x = 8.0 }, { x = 8 }]\n"_qs;
+    const Result result = run(draftOf(input));
+    QVERIFY(!result.error);
+    QCOMPARE(result.text, u"[s]\nd = { e = 5.0, f = 5 }\ngrid = [[6.0, 6], [7, 7.0]]\n\n"
+                          u"[[s.pts]]\nx = 8.0\n\n[[s.pts]]\nx = 8"_qs);
 }
 
 void tst_QelTOMLTool::deleteCharacterIsEscaped()
