@@ -13,8 +13,12 @@ namespace DesignSystem {
 // laid over the surface.
 void paintSurfaceCard(QPainter& painter, const QRectF& rect, qreal radius)
 {
-    const QColor fill = CraftelColor::surface.resolve();
-    const QColor edge = opaqueOver(CraftelColor::hairline.resolve(), fill);
+    paintSurfaceCard(painter, rect, radius, CraftelColor::surface.resolve(), CraftelColor::hairline.resolve());
+}
+
+void paintSurfaceCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, const QColor& seeThroughEdge)
+{
+    const QColor edge = opaqueOver(seeThroughEdge, fill);
     const qreal r = std::clamp<qreal>(radius, 0, std::min(rect.width(), rect.height()) / 2);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -2,8 +2,10 @@
 
 #if defined(Q_OS_LINUX)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 
 namespace HostPlatform {
@@ -41,6 +43,9 @@ void reserve(Buffer &buffer, qsizetype capacity)
         adviseLargePages(buffer.constData(), buffer.size() * qsizetype(sizeof(Unit)), bytes);
 }
 
+// Below this a buffer unmaps in well under a millisecond.
+constexpr qsizetype droppedAtLeast = qsizetype(4) << 20;
+
 } // namespace
 
 void reserveLarge(QString &text, qsizetype capacity)
@@ -51,6 +56,39 @@ void reserveLarge(QString &text, qsizetype capacity)
 void reserveLarge(QByteArray &bytes, qsizetype capacity)
 {
     reserve<QByteArray, char>(bytes, capacity);
+}
+
+// Pieces of one large page each, on large-page boundaries, so a buffer backed by large pages
+// drops whole ones rather than splitting them.
+void dropPagesBeforeFree(const void *data, qsizetype bytes)
+{
+#if defined(Q_OS_LINUX)
+    if (bytes < droppedAtLeast)
+        return;
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(bytes)) & ~(page - 1);
+    for (std::uintptr_t piece = from; piece < to;) {
+        const std::uintptr_t end = std::min(to, (piece + largePage) & ~(largePage - 1));
+        madvise(reinterpret_cast<void *>(piece), end - piece, MADV_DONTNEED);
+        piece = end;
+    }
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
+void dropPagesBeforeFree(const QString &text)
+{
+    if (text.isDetached())
+        dropPagesBeforeFree(text.constData(), text.size() * qsizetype(sizeof(char16_t)));
+}
+
+void dropPagesBeforeFree(const QByteArray &bytes)
+{
+    if (bytes.isDetached())
+        dropPagesBeforeFree(bytes.constData(), bytes.size());
 }
 
 } // namespace HostPlatform

@@ -1,7 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <type_traits>
 
 namespace HostPlatform {
 
@@ -11,5 +17,59 @@ namespace HostPlatform {
 // cost as much as the writing. Call it before the room is written.
 void reserveLarge(QString &text, qsizetype capacity);
 void reserveLarge(QByteArray &bytes, qsizetype capacity);
+
+// Gives the pages of a value's large buffers back to the system a piece at a time, just before
+// the value is freed: its texts, byte arrays and lists of plain values that nothing else shares,
+// also inside tuples, optionals and owning pointers. Freeing a buffer of tens of megabytes
+// unmaps it in one call that holds the process's memory map until every page is dropped, and a
+// thread that maps memory meanwhile (the main thread opening a font face, say) waits for all of
+// it; a piece dropped here holds the map only briefly, and the unmapping finds little left.
+// What the value holds reads as zeros afterwards: call it only on a value about to be freed.
+void dropPagesBeforeFree(const QString &text);
+void dropPagesBeforeFree(const QByteArray &bytes);
+void dropPagesBeforeFree(const void *data, qsizetype bytes);
+
+template<typename T>
+    requires std::is_trivially_destructible_v<T>
+void dropPagesBeforeFree(const QList<T> &list)
+{
+    if (list.isDetached())
+        dropPagesBeforeFree(list.constData(), list.size() * qsizetype(sizeof(T)));
+}
+
+template<typename... Parts>
+void dropPagesBeforeFree(const std::tuple<Parts...> &parts);
+
+template<typename T>
+void dropPagesBeforeFree(const std::optional<T> &value);
+
+template<typename T>
+void dropPagesBeforeFree(const std::unique_ptr<T> &value);
+
+// Values of other kinds are freed as they are.
+template<typename Value>
+void dropPagesBeforeFree(const Value &)
+{
+}
+
+template<typename... Parts>
+void dropPagesBeforeFree(const std::tuple<Parts...> &parts)
+{
+    std::apply([](const auto &...part) { (dropPagesBeforeFree(part), ...); }, parts);
+}
+
+template<typename T>
+void dropPagesBeforeFree(const std::optional<T> &value)
+{
+    if (value)
+        dropPagesBeforeFree(*value);
+}
+
+template<typename T>
+void dropPagesBeforeFree(const std::unique_ptr<T> &value)
+{
+    if (value)
+        dropPagesBeforeFree(*value);
+}
 
 } // namespace HostPlatform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/LargeBuffers.h"
 
 #include <QStringView>
 #include <QThreadPool>
@@ -154,7 +155,10 @@ template <typename Value>
 void releaseInBackground(Value value)
 {
     auto held = std::make_shared<Value>(std::move(value));
-    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable {
+        dropPagesBeforeFree(*held);
+        held.reset();
+    });
 }
 
 // Where `count` pieces of `text` begin, each piece but the first starting just after a line

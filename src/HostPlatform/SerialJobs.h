@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/LargeBuffers.h"
 
 #include <QObject>
 #include <QPointer>
@@ -54,7 +55,10 @@ template<typename T>
 void releaseOnPool(T &&value)
 {
     auto held = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
-    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable {
+        dropPagesBeforeFree(*held);
+        held.reset();
+    });
 }
 
 } // namespace HostPlatform

@@ -4,6 +4,8 @@
 
 #include "WorkspaceFeature/Inspection/PasteSignposts.h"
 
+#include "HostPlatform/ParallelPieces.h"
+
 #include <QMutexLocker>
 #include <QSet>
 #include <QVarLengthArray>
@@ -193,7 +195,8 @@ void PasteCodeDocument::clearStore()
         QMutexLocker lock(&store().lock);
         dropped.swap(store().documents);
     }
-    // The documents are released here, outside the lock.
+    // Outside the lock, and on the pool: a document of a long text takes milliseconds to unmap.
+    HostPlatform::releaseInBackground(std::move(dropped));
 }
 
 // --- Lines and rendering ----------------------------------------------------------------

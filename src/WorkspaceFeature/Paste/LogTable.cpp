@@ -6,6 +6,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/LibraryButton.h"
 
 #include <QEvent>
@@ -102,6 +103,7 @@ LogLinesView::LogLinesView(LogTable &table)
     setObjectName(u"logs.lines"_s);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new DesignSystem::FlatScrollBar(Qt::Vertical));
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);

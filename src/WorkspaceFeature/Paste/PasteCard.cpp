@@ -15,6 +15,7 @@
 #include "WorkspaceFeature/Inspection/PasteAnalyzer.h"
 
 #include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/SurfaceCardPainter.h"
 #include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
 
 #include <QDateTime>
@@ -514,14 +515,12 @@ void PasteCard::paintEvent(QPaintEvent *)
     if (m_options.embedded)
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // The border's 1-pixel line is centred half a pixel inside the edge, so its outline is half
+    // a pixel wider in radius than the line itself.
     const qreal radius = isEmptyScene() ? 16 : 12;
-    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QColor border = CraftelColor::primaryText;
     border.setAlphaF(0.12f);
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(QColor(CraftelColor::surface));
-    painter.drawRoundedRect(bounds, radius, radius);
+    DesignSystem::paintSurfaceCard(painter, QRectF(rect()), radius + 0.5, CraftelColor::surface, border);
 }
 
 } // namespace WorkspaceFeature

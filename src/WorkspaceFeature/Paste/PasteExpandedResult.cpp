@@ -2,6 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/LibraryIcon.h"
 #include "DesignSystem/LibraryIconView.h"
 #include "WorkspaceFeature/OCRAIFix/Views/OCRAIFixPanel.h"
@@ -144,6 +145,7 @@ PasteExpandedResult::PasteExpandedResult(PasteCard &card, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBar(new DesignSystem::FlatScrollBar(Qt::Vertical));
     m_layout->addWidget(m_scroll);
 }
 

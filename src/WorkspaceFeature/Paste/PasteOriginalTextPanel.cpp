@@ -2,6 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/FlatScrollBar.h"
 #include "WorkspaceFeature/Inspection/PasteReport.h"
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
@@ -49,6 +50,8 @@ PasteOriginalTextPanel::PasteOriginalTextPanel(PasteSession &session, QWidget *p
     m_text->setFont(CraftelFont::monospaced(12));
     m_text->setFixedHeight(90);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text->setVerticalScrollBar(new DesignSystem::FlatScrollBar(Qt::Vertical));
+    m_text->setHorizontalScrollBar(new DesignSystem::FlatScrollBar(Qt::Horizontal));
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     stack->addWidget(m_text);
     hide();

@@ -6,6 +6,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/LibraryIcon.h"
 
 #include <QMouseEvent>
@@ -48,6 +49,8 @@ PasteValueTableView::PasteValueTableView(const PasteValueTable &table, const QSt
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBar(new DesignSystem::FlatScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new DesignSystem::FlatScrollBar(Qt::Horizontal));
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     setFont(CraftelFont::monospaced(12));

@@ -1,6 +1,7 @@
 #include "WorkspaceFeature/Paste/Controls/PastePanelFill.h"
 
 #include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/SurfaceCardPainter.h"
 #include "DesktopWorkspace/Kit/QelPasteEnvironment.h"
 
 #include <QPainter>
@@ -32,6 +33,15 @@ void PastePanelFill::paint(QPainter &painter, const QRectF &rect, qreal cornerRa
 
 void PastePanelFill::paintPanel(QPainter &painter, const QRectF &rect, const QWidget *reader)
 {
+    const QColor fill = fillColor(reader);
+    if (fill.alpha() == 255) {
+        // The half-point stroke covers half of the outermost pixel: as a 1-pixel edge at half
+        // its opacity, laid over the fill, only the rounded ends need antialiasing.
+        QColor edge = DesignSystem::CraftelColor::panelStroke;
+        edge.setAlphaF(edge.alphaF() / 2);
+        DesignSystem::paintSurfaceCard(painter, rect, 8, fill, edge);
+        return;
+    }
     paint(painter, rect, 8, reader);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

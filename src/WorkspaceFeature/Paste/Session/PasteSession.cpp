@@ -1,4 +1,5 @@
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
+#include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 
 #include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
 
@@ -55,7 +56,8 @@ void PasteSession::setInput(const QString &text)
     HostPlatform::assertMainThread();
     if (m_input == text)
         return;
-    m_input = text;
+    // The text replaced is often the last holder of megabytes, which take milliseconds to unmap.
+    releaseInBackground(std::exchange(m_input, text));
     ++m_inputRevision;
     setLogFilter(LogFilter{});
     Q_EMIT inputChanged();
