@@ -129,17 +129,24 @@ void QelOCRImageCanvas::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF rect = imageRect();
     const QPainterPath frame = framePath(rect);
+    const qreal opacity = m_model.status().kind == QelOCRModel::Status::Kind::running ? 0.55 : 1;
+    const ScaledImage &scaled = m_scaled.value();
+    const bool scaledShown = scaled.key == image.cacheKey() && scaled.rect == rect
+        && scaled.image.devicePixelRatio() == devicePixelRatioF();
     painter.save();
-    painter.setClipPath(frame);
-    painter.setOpacity(m_model.status().kind == QelOCRModel::Status::Kind::running ? 0.55 : 1);
-    const QSize pixels = (rect.size() * devicePixelRatioF()).toSize();
-    if (const ScaledImage &scaled = m_scaled.value(); scaled.key == image.cacheKey() && scaled.image.size() == pixels) {
-        painter.drawImage(rect.topLeft(), scaled.image);
+    if (scaledShown) {
+        // Unclipped and unscaled, the image is a plain blend rather than a fill of Qt's shared pool.
+        painter.setOpacity(opacity);
+        painter.drawImage(scaled.origin, scaled.image);
+        painter.setOpacity(1);
+        painter.setClipPath(frame);
     } else {
-        requestScaled(image, pixels);
+        requestScaled(image, rect);
+        painter.setClipPath(frame);
+        painter.setOpacity(opacity);
         painter.drawImage(rect, image);
+        painter.setOpacity(1);
     }
-    painter.setOpacity(1);
     const std::optional<Boxes> boxes = currentBoxes(rect);
     const BoxLayer &layer = m_boxLayer.value();
     const bool layerShown = boxes && layer.boxes == *boxes;
@@ -163,16 +170,29 @@ void QelOCRImageCanvas::paintEvent(QPaintEvent *)
     qelPaintInBands(painter, rect.toAlignedRect(), [&] { painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6); });
 }
 
-void QelOCRImageCanvas::requestScaled(const QImage &image, QSize pixels)
+void QelOCRImageCanvas::requestScaled(const QImage &image, const QRectF &rect)
 {
-    const std::pair request{image.cacheKey(), pixels};
+    const qreal ratio = devicePixelRatioF();
+    const std::tuple request{image.cacheKey(), rect, ratio};
+    const QSize pixels = (rect.size() * ratio).toSize();
     if (request == m_requested || pixels.isEmpty())
         return;
     m_requested = request;
-    m_scaled.submit(true, [image, pixels, ratio = devicePixelRatioF()] {
-        QImage scaled = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        scaled.setDevicePixelRatio(ratio);
-        return ScaledImage{image.cacheKey(), std::move(scaled)};
+    m_scaled.submit(true, [image, rect, pixels, ratio] {
+        ScaledImage scaled{image.cacheKey(), rect,
+                           image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                           QPointF((rect.topLeft() * ratio).toPoint()) / ratio};
+        scaled.image.setDevicePixelRatio(ratio);
+        // What lies outside the rounded frame is cleared, as the frame's clip would.
+        QPainterPath outside;
+        outside.addRect(QRectF(QPointF(), QSizeF(pixels) / ratio));
+        outside.addPath(framePath(rect.translated(-scaled.origin)));
+        QPainter painter(&scaled.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        painter.fillPath(outside, Qt::black);
+        return scaled;
     });
 }
 

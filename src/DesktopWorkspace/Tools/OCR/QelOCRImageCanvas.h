@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace DesktopWorkspace {
@@ -56,7 +57,9 @@ private:
     struct ScaledImage
     {
         qint64 key = 0; // the source image's cache key
-        QImage image;
+        QRectF rect; // where it is drawn
+        QImage image; // its corners cut to the frame, so it is drawn unclipped
+        QPointF origin; // where the image is drawn, on a whole device pixel
     };
 
     // Everything the line boxes' look depends on.
@@ -79,8 +82,8 @@ private:
         QPointF origin; // where the layer is drawn, on a whole device pixel
     };
 
-    // Scales `image` to `pixels` on the pool unless that is already asked for.
-    void requestScaled(const QImage &image, QSize pixels);
+    // Scales `image` to fill `rect` on the pool unless that is already asked for.
+    void requestScaled(const QImage &image, const QRectF &rect);
     // What the boxes show now, or nothing while they are hidden.
     std::optional<Boxes> currentBoxes(const QRectF &image) const;
     // Draws the layer of `boxes` on the pool unless that is already asked for.
@@ -93,7 +96,7 @@ private:
     // The image smoothly scaled to its drawn size once, beside the main thread, so loading,
     // hovering and cropping repaint cheaply; until it arrives the image is drawn unsmoothed.
     QelLatestWork<ScaledImage> m_scaled{{}, this};
-    std::pair<qint64, QSize> m_requested;
+    std::tuple<qint64, QRectF, qreal> m_requested;
     // Three hundred antialiased boxes take milliseconds to fill, so they are drawn into a layer
     // beside the main thread and the canvas draws the layer. A hover or size change paints them
     // directly until its layer comes; a new result shows its boxes once their layer is drawn.

@@ -282,6 +282,9 @@ private Q_SLOTS:
         QTRY_VERIFY(shownGrey());
         QTest::qWait(50);
         QVERIFY(shownGrey());
+        // The scaled copy's corners are cut to the frame's rounding.
+        const QPoint corner = canvas->imageRect().topLeft().toPoint();
+        QCOMPARE(canvas->grab().toImage().pixelColor(corner), canvas->grab().toImage().pixelColor(corner - QPoint(2, 2)));
     }
 };
 
