@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 
+#include "DesktopWorkspace/Kit/QelBandedPaint.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelPaneContext.h"
@@ -41,7 +42,8 @@ protected:
         const QColor line = Qel::hairline.resolve();
         // Half a point, but never thinner than a device pixel.
         const qreal thickness = std::max(0.5, 1 / devicePixelRatioF());
-        painter.fillRect(QRectF(width() - thickness, 0, thickness, height()), line);
+        const QRectF trailing(width() - thickness, 0, thickness, height());
+        qelPaintInBands(painter, trailing.toAlignedRect(), [&] { painter.fillRect(trailing, line); });
         painter.fillRect(QRectF(0, height() - thickness, width(), thickness), line);
     }
 };

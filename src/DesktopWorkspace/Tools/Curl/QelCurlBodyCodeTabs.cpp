@@ -14,6 +14,7 @@
 #include "DesktopWorkspace/Tools/Curl/QelCurlLink.h"
 #include "DesktopWorkspace/Tools/Curl/QelCurlModel.h"
 #include "DesktopWorkspace/Tools/Network/QelNetworkKitViews.h"
+#include "HostPlatform/Text.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -124,8 +125,12 @@ QWidget *codeOf(const QString &text, const QelCodeLine::Kind &kind, const QStrin
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(view, 1);
-    auto *note = new QelNetSmall(QelLargeTextPreview::note(text));
+    // The whole size is counted on the pool: counting megabytes would hold the tab's first frame.
+    auto *note = new QelNetSmall(QelLargeTextPreview::note(HostPlatform::Text::utf8Length(shown), std::nullopt));
     note->setObjectName(u"curl.largeNote"_s);
+    auto *counted = new QelLatestWork<QString>(QString(), note);
+    QObject::connect(counted, &QelLatestWorkBase::valueChanged, note, [note, counted] { note->setText(counted->value()); });
+    counted->submit(true, [text] { return QelLargeTextPreview::note(text); });
     note->setContentsMargins(16, 4, 16, 6);
     layout->addWidget(note);
     return box;

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesktopWorkspace/Engines/QelHighlighting.h"
 #include "DesktopWorkspace/Kit/QelBarIcon.h"
 #include "DesktopWorkspace/Kit/QelCardHeader.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
@@ -9,6 +10,7 @@
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Kit/QelEnvironment.h"
 #include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Kit/QelLayout.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelRibbon.h"
@@ -256,6 +258,13 @@ QelCurlToolView::QelCurlToolView(QelCurlModel &model, QWidget *parent)
 
     connect(&m_model, &QelModel::changed, this, &QelCurlToolView::refresh);
     refresh();
+    // The Body and Code tabs' highlighting patterns are compiled beside the main thread while a
+    // command is pasted and read: the process's first pattern also sets up the regex engine,
+    // which took a few milliseconds of the Body tab's first paint.
+    QelLatestWorkBase::pool()->start([] {
+        QelHighlightPatterns::json();
+        QelHighlightPatterns::snippet();
+    });
 }
 
 QelCurlToolView::~QelCurlToolView()

@@ -3,6 +3,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
 #include "DesignSystem/LibraryIconView.h"
+#include "DesktopWorkspace/Kit/QelBandedPaint.h"
 #include "DesktopWorkspace/Kit/QelBarIcon.h"
 #include "DesktopWorkspace/Kit/QelClipboard.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
@@ -277,7 +278,7 @@ void QelNetBordered::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(Qel::hairline), 0.5));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);
+    qelPaintInBands(painter, rect(), [&] { painter.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8, 8); });
 }
 
 QelNetWrappedText::QelNetWrappedText(const QString &text, const QFont &font, const DesignSystem::CraftelDynamicColor &color,

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Tools/OCR/QelOCRImageCanvas.h"
 
 #include "DesignSystem/CraftelColor.h"
+#include "DesktopWorkspace/Kit/QelBandedPaint.h"
 #include "DesktopWorkspace/Kit/QelColors.h"
 #include "DesktopWorkspace/Tools/OCR/QelOCRModel.h"
 
@@ -30,6 +31,31 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
+QPainterPath framePath(const QRectF &image)
+{
+    QPainterPath frame;
+    frame.addRoundedRect(image, 6, 6);
+    return frame;
+}
+
+void paintBoxes(QPainter &painter, const QRectF &image, const QList<QelOCRLine> &lines, std::optional<int> hovered,
+                bool marksUncertain, const QColor &accent, const QColor &uncertain)
+{
+    for (const QelOCRLine &line : lines) {
+        const bool isUncertain = marksUncertain && line.confidence < QelOCRModel::lowConfidence;
+        const bool isHovered = hovered == line.id;
+        const QColor color = isUncertain ? uncertain : accent;
+        const QRectF box = boxRect(line.box, image);
+        QPainterPath ring;
+        ring.addRoundedRect(box, 3.5, 3.5);
+        QPainterPath inner;
+        inner.addRoundedRect(box.adjusted(1, 1, -1, -1), 2.5, 2.5);
+        painter.fillPath(inner, withAlpha(color, isHovered ? 0.20 : 0.08));
+        ring.addPath(inner);
+        painter.fillPath(ring, withAlpha(color, isHovered ? 0.90 : 0.55));
+    }
+}
+
 } // namespace
 
 QelOCRImageCanvas::QelOCRImageCanvas(QelOCRModel &model, QWidget *parent)
@@ -46,6 +72,7 @@ QelOCRImageCanvas::QelOCRImageCanvas(QelOCRModel &model, QWidget *parent)
         update();
     });
     connect(&m_scaled, &QelLatestWorkBase::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_boxLayer, &QelLatestWorkBase::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
 void QelOCRImageCanvas::setCropping(bool on)
@@ -101,60 +128,107 @@ void QelOCRImageCanvas::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF rect = imageRect();
-    QPainterPath frame;
-    frame.addRoundedRect(rect, 6, 6);
+    const QPainterPath frame = framePath(rect);
+    const qreal opacity = m_model.status().kind == QelOCRModel::Status::Kind::running ? 0.55 : 1;
+    const ScaledImage &scaled = m_scaled.value();
+    const bool scaledShown = scaled.key == image.cacheKey() && scaled.rect == rect
+        && scaled.image.devicePixelRatio() == devicePixelRatioF();
     painter.save();
-    painter.setClipPath(frame);
-    painter.setOpacity(m_model.status().kind == QelOCRModel::Status::Kind::running ? 0.55 : 1);
-    const QSize pixels = (rect.size() * devicePixelRatioF()).toSize();
-    if (const ScaledImage &scaled = m_scaled.value(); scaled.key == image.cacheKey() && scaled.image.size() == pixels) {
-        painter.drawImage(rect.topLeft(), scaled.image);
+    if (scaledShown) {
+        // Unclipped and unscaled, the image is a plain blend rather than a fill of Qt's shared pool.
+        painter.setOpacity(opacity);
+        painter.drawImage(scaled.origin, scaled.image);
+        painter.setOpacity(1);
+        painter.setClipPath(frame);
     } else {
-        requestScaled(image, pixels);
+        requestScaled(image, rect);
+        painter.setClipPath(frame);
+        painter.setOpacity(opacity);
         painter.drawImage(rect, image);
+        painter.setOpacity(1);
     }
-    painter.setOpacity(1);
-    paintBoxes(painter, rect);
-    if (m_cropping)
-        paintCropLayer(painter, rect);
+    const std::optional<Boxes> boxes = currentBoxes(rect);
+    const BoxLayer &layer = m_boxLayer.value();
+    const bool layerShown = boxes && layer.boxes == *boxes;
+    if (boxes && !layerShown) {
+        requestBoxLayer(*boxes);
+        if (layer.boxes.image == boxes->image && layer.boxes.lines == boxes->lines)
+            paintBoxes(painter, rect, boxes->lines, boxes->hovered, boxes->marksUncertain, boxes->accent, boxes->uncertain);
+    }
     painter.restore();
+    // The layer is clipped already; drawn unclipped and unscaled it is a plain blend.
+    if (layerShown)
+        painter.drawImage(layer.origin, layer.image);
+    if (m_cropping) {
+        painter.save();
+        painter.setClipPath(frame);
+        paintCropLayer(painter, rect);
+        painter.restore();
+    }
     painter.setPen(QPen(DesignSystem::CraftelColor::hairline.resolve(), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    qelPaintInBands(painter, rect.toAlignedRect(), [&] { painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6); });
 }
 
-void QelOCRImageCanvas::requestScaled(const QImage &image, QSize pixels)
+void QelOCRImageCanvas::requestScaled(const QImage &image, const QRectF &rect)
 {
-    const std::pair request{image.cacheKey(), pixels};
+    const qreal ratio = devicePixelRatioF();
+    const std::tuple request{image.cacheKey(), rect, ratio};
+    const QSize pixels = (rect.size() * ratio).toSize();
     if (request == m_requested || pixels.isEmpty())
         return;
     m_requested = request;
-    m_scaled.submit(true, [image, pixels, ratio = devicePixelRatioF()] {
-        QImage scaled = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        scaled.setDevicePixelRatio(ratio);
-        return ScaledImage{image.cacheKey(), std::move(scaled)};
+    m_scaled.submit(true, [image, rect, pixels, ratio] {
+        ScaledImage scaled{image.cacheKey(), rect,
+                           image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                           QPointF((rect.topLeft() * ratio).toPoint()) / ratio};
+        scaled.image.setDevicePixelRatio(ratio);
+        // What lies outside the rounded frame is cleared, as the frame's clip would.
+        QPainterPath outside;
+        outside.addRect(QRectF(QPointF(), QSizeF(pixels) / ratio));
+        outside.addPath(framePath(rect.translated(-scaled.origin)));
+        QPainter painter(&scaled.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        painter.fillPath(outside, Qt::black);
+        return scaled;
     });
 }
 
-void QelOCRImageCanvas::paintBoxes(QPainter &painter, const QRectF &image) const
+std::optional<QelOCRImageCanvas::Boxes> QelOCRImageCanvas::currentBoxes(const QRectF &image) const
 {
-    if (!m_model.showsBoxes() || m_model.status().kind != QelOCRModel::Status::Kind::done)
+    if (!m_model.showsBoxes() || m_model.status().kind != QelOCRModel::Status::Kind::done || m_model.lines().isEmpty())
+        return std::nullopt;
+    return Boxes{m_model.image().cacheKey(),
+                 m_model.lines(),
+                 m_model.hoveredLine(),
+                 m_model.marksUncertain(),
+                 QelChromeColors::currentAccent().resolve(),
+                 qelOCRUncertainColor.resolve(),
+                 image,
+                 devicePixelRatioF()};
+}
+
+void QelOCRImageCanvas::requestBoxLayer(const Boxes &boxes)
+{
+    if (m_requestedBoxes == boxes)
         return;
-    const QColor accent = QelChromeColors::currentAccent().resolve();
-    const QColor uncertain = qelOCRUncertainColor.resolve();
-    for (const QelOCRLine &line : m_model.lines()) {
-        const bool isUncertain = m_model.marksUncertain() && line.confidence < QelOCRModel::lowConfidence;
-        const bool hovered = m_model.hoveredLine() == line.id;
-        const QColor color = isUncertain ? uncertain : accent;
-        const QRectF box = boxRect(line.box, image);
-        QPainterPath ring;
-        ring.addRoundedRect(box, 3.5, 3.5);
-        QPainterPath inner;
-        inner.addRoundedRect(box.adjusted(1, 1, -1, -1), 2.5, 2.5);
-        painter.fillPath(inner, withAlpha(color, hovered ? 0.20 : 0.08));
-        ring.addPath(inner);
-        painter.fillPath(ring, withAlpha(color, hovered ? 0.90 : 0.55));
-    }
+    m_requestedBoxes = boxes;
+    m_boxLayer.submit(true, [boxes] {
+        // The layer covers the image's frame out to whole device pixels, so it lands on the
+        // pixels the boxes would have been filled on.
+        const QRect pixels = QRectF(boxes.rect.topLeft() * boxes.ratio, boxes.rect.size() * boxes.ratio).toAlignedRect();
+        BoxLayer layer{boxes, QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied), QPointF(pixels.topLeft()) / boxes.ratio};
+        layer.image.setDevicePixelRatio(boxes.ratio);
+        layer.image.fill(Qt::transparent);
+        QPainter painter(&layer.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-layer.origin);
+        painter.setClipPath(framePath(boxes.rect));
+        paintBoxes(painter, boxes.rect, boxes.lines, boxes.hovered, boxes.marksUncertain, boxes.accent, boxes.uncertain);
+        return layer;
+    });
 }
 
 void QelOCRImageCanvas::paintCropLayer(QPainter &painter, const QRectF &image) const

@@ -2,13 +2,16 @@
 
 #include "DesignSystem/CraftelDynamicColor.h"
 #include "DesktopWorkspace/Kit/QelLatestWork.h"
+#include "DesktopWorkspace/Tools/OCR/QelOCRLine.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
 
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace DesktopWorkspace {
@@ -54,12 +57,37 @@ private:
     struct ScaledImage
     {
         qint64 key = 0; // the source image's cache key
-        QImage image;
+        QRectF rect; // where it is drawn
+        QImage image; // its corners cut to the frame, so it is drawn unclipped
+        QPointF origin; // where the image is drawn, on a whole device pixel
     };
 
-    // Scales `image` to `pixels` on the pool unless that is already asked for.
-    void requestScaled(const QImage &image, QSize pixels);
-    void paintBoxes(QPainter &painter, const QRectF &image) const;
+    // Everything the line boxes' look depends on.
+    struct Boxes
+    {
+        qint64 image = 0; // the image's cache key
+        QList<QelOCRLine> lines;
+        std::optional<int> hovered;
+        bool marksUncertain = false;
+        QColor accent;
+        QColor uncertain;
+        QRectF rect; // where the image is drawn
+        qreal ratio = 1;
+        friend bool operator==(const Boxes &, const Boxes &) = default;
+    };
+    struct BoxLayer
+    {
+        Boxes boxes;
+        QImage image; // the boxes alone, clipped to the image's frame, on a transparent ground
+        QPointF origin; // where the layer is drawn, on a whole device pixel
+    };
+
+    // Scales `image` to fill `rect` on the pool unless that is already asked for.
+    void requestScaled(const QImage &image, const QRectF &rect);
+    // What the boxes show now, or nothing while they are hidden.
+    std::optional<Boxes> currentBoxes(const QRectF &image) const;
+    // Draws the layer of `boxes` on the pool unless that is already asked for.
+    void requestBoxLayer(const Boxes &boxes);
     void paintCropLayer(QPainter &painter, const QRectF &image) const;
     std::optional<int> lineAt(QPointF point) const;
     QSizeF displaySize(qreal width) const;
@@ -68,7 +96,12 @@ private:
     // The image smoothly scaled to its drawn size once, beside the main thread, so loading,
     // hovering and cropping repaint cheaply; until it arrives the image is drawn unsmoothed.
     QelLatestWork<ScaledImage> m_scaled{{}, this};
-    std::pair<qint64, QSize> m_requested;
+    std::tuple<qint64, QRectF, qreal> m_requested;
+    // Three hundred antialiased boxes take milliseconds to fill, so they are drawn into a layer
+    // beside the main thread and the canvas draws the layer. A hover or size change paints them
+    // directly until its layer comes; a new result shows its boxes once their layer is drawn.
+    QelLatestWork<BoxLayer> m_boxLayer{{}, this};
+    std::optional<Boxes> m_requestedBoxes;
     bool m_cropping = false;
     std::optional<QPointF> m_pressAt;
     std::optional<QPointF> m_cropStart;

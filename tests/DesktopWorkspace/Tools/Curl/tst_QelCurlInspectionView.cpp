@@ -6,6 +6,7 @@
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelKVList.h"
+#include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
 #include "DesktopWorkspace/Kit/QelPopupChip.h"
 #include "DesktopWorkspace/Kit/QelPushButton.h"
 #include "DesktopWorkspace/Kit/QelSecretField.h"
@@ -302,6 +303,25 @@ private Q_SLOTS:
         Inspection text(u"curl https://x.test/ -d 'hello'"_s, Tab::body);
         QCOMPARE(text.view->contentWidget()->findChild<QelPopupChip *>(u"curl.body.format"_s)->title(), u"Text"_s);
         QVERIFY(!text.view->contentWidget()->findChild<QAbstractButton *>(u"curl.body.raw"_s));
+    }
+
+    // A body too long to lay out shows its beginning over a note whose whole size is counted
+    // on the pool; a tab left before the count lands drops it.
+    void largeBodyNote()
+    {
+        const QString body = QString(600'000, u'a');
+        Inspection inspection(u"curl https://x.test/ -d '"_s + body + u"'"_s, Tab::body);
+        QTRY_VERIFY(!inspection.model.isBuilding());
+        const auto note = [&] { return inspection.view->contentWidget()->findChild<QLabel *>(u"curl.largeNote"_s); };
+        QVERIFY(note());
+        QTRY_COMPARE(note()->text(), QelLargeTextPreview::note(inspection.model.bodyText()));
+
+        inspection.model.setInspectionTab(Tab::code);
+        inspection.view->refresh();
+        inspection.model.setInspectionTab(Tab::headers);
+        inspection.view->refresh();
+        QTest::qWait(50);
+        QVERIFY(!note());
     }
 
     void formRows()

@@ -34,6 +34,34 @@ public:
     QList<HostPlatform::RecognitionLanguage> languages() override { return {}; }
 };
 
+// One line, on the left of a narrow image and on the right of a wide one.
+class SidedRecognizer final : public HostPlatform::TextRecognizer
+{
+public:
+    std::expected<QList<TextObservation>, QString> recognize(const QImage &image, const QString &, const Progress &,
+                                                            const Cancelled &) override
+    {
+        const qreal left = image.width() > 1500 ? 0.55 : 0.05;
+        return QList<TextObservation>{{{left, 0.40, 0.4, 0.1}, TextCandidate{QStringLiteral("Total"), 0.95, {}}}};
+    }
+    QList<HostPlatform::RecognitionLanguage> languages() override { return {}; }
+};
+
+// The largest difference of any channel of any pixel; images of different sizes differ by 255.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 255;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
 QImage blank(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -187,6 +215,48 @@ private Q_SLOTS:
         QCOMPARE(model->hoveredLine(), std::optional<int>(1));
     }
 
+    // The boxes are drawn into a layer beside the main thread: drawn from it they look as when
+    // painted directly (a hover paints them directly until its layer comes).
+    void boxLayerLooksAsDirectPainting()
+    {
+        model->load(blank(1000, 620), QStringLiteral("Invoice"));
+        QTRY_COMPARE(model->status().kind, Kind::done);
+        QelOCRImageCanvas *canvas = view->canvas();
+        canvas->grab();
+        QTest::qWait(200);
+        model->setHoveredLine(1);
+        const QImage direct = canvas->grab().toImage();
+        QTest::qWait(200);
+        const QImage layered = canvas->grab().toImage();
+        QVERIFY(largestDifference(direct, layered) <= 2);
+        QVERIFY(largestDifference(direct, blank(direct.width(), direct.height())) > 2);
+    }
+
+    // A result replaced before its boxes' layer lands never shows them.
+    void replacedResultsBoxesNeverShow()
+    {
+        QelOCRModel sided(std::make_shared<SidedRecognizer>());
+        QelOCRToolView page(sided);
+        page.resize(1100, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QelOCRImageCanvas *canvas = page.canvas();
+        const auto tinted = [&](qreal x) {
+            const QRectF image = canvas->imageRect();
+            const QPoint at = (image.topLeft() + QPointF(image.width() * x, image.height() * 0.45)).toPoint();
+            return canvas->grab().toImage().pixelColor(at) != QColor(Qt::white);
+        };
+        sided.load(blank(1000, 620), QStringLiteral("left"));
+        QTRY_COMPARE(sided.status().kind, Kind::done);
+        canvas->grab(); // asks for the left box's layer
+        sided.load(blank(2000, 1240), QStringLiteral("right"));
+        QTRY_COMPARE(sided.status().kind, Kind::done);
+        QTRY_VERIFY(tinted(0.75));
+        QVERIFY(!tinted(0.25));
+        QTest::qWait(50);
+        QVERIFY(!tinted(0.25));
+    }
+
     // The smooth scale is made beside the main thread: a one-pixel checkerboard shows grey
     // once it has arrived, and an earlier image's scale never takes its place.
     void imageIsShownSmoothlyScaled()
@@ -212,6 +282,9 @@ private Q_SLOTS:
         QTRY_VERIFY(shownGrey());
         QTest::qWait(50);
         QVERIFY(shownGrey());
+        // The scaled copy's corners are cut to the frame's rounding.
+        const QPoint corner = canvas->imageRect().topLeft().toPoint();
+        QCOMPARE(canvas->grab().toImage().pixelColor(corner), canvas->grab().toImage().pixelColor(corner - QPoint(2, 2)));
     }
 };
 
