@@ -6,6 +6,7 @@
 // worst gap of each step and exits.
 
 #include "../DesktopWorkspace/QelAPIBenchSpec.h"
+#include "../DesktopWorkspace/QelGapProbe.h"
 
 #include "OpenAPIFeature/Explorer/OpenAPIToolState.h"
 #include "OpenAPIFeature/Tool/OpenAPIDisclosure.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -30,50 +32,37 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 using namespace OpenAPIFeature;
 
 namespace {
 
-// The longest wait between ticks of a 1 ms timer since the last reset.
-class GapProbe : public QObject
+void report(const char *step, const QuillboxBench::GapProbe &probe)
 {
-public:
-    GapProbe()
-    {
-        m_timer.setInterval(1);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_worst = std::max(m_worst, now - m_last);
-            m_last = now;
-        });
-        m_clock.start();
-        m_timer.start();
-    }
-    void reset()
-    {
-        m_last = m_clock.nsecsElapsed();
-        m_worst = 0;
-    }
-    double worstMs() const { return double(m_worst) / 1e6; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_worst = 0;
-};
-
-void report(const char *step, const GapProbe &probe)
-{
-    std::printf("%-36s worst gap %7.1f ms\n", step, probe.worstMs());
+    std::printf("%-38s worst gap %7.1f ms  (CPU %5.1f ms)\n", step, probe.worst(), probe.worstCpu());
     std::fflush(stdout);
 }
 
+// Waits with the event loop running throughout: QTest::qWait sleeps 10 ms between rounds of
+// events, and the probe counted that sleep as a stall.
 void idle(int ms)
 {
-    QTest::qWait(ms);
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool idleUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        idle(1);
+    }
+    return true;
 }
 
 } // namespace
@@ -87,12 +76,12 @@ int main(int argc, char **argv)
     OpenAPIToolView view(state, *files, clipboard, QString());
     view.resize(1280, 800);
     view.show();
-    GapProbe probe;
+    QuillboxBench::GapProbe probe;
     idle(300);
 
     const QString text = DesktopWorkspace::QelAPIBenchSpec::yamlSpec();
     view.setSpecification(text);
-    if (!QTest::qWaitFor([&] { return state.loaded().has_value(); }, 120000))
+    if (!idleUntil([&] { return state.loaded().has_value(); }, 120000))
         return 1;
     idle(500);
     std::printf("specification: %.1f MB, %lld endpoints\n", double(text.toUtf8().size()) / 1e6,
@@ -168,7 +157,7 @@ int main(int argc, char **argv)
     report("emptying the text (drops the document)", probe);
     probe.reset();
     view.importURL(QUrl::fromLocalFile(dir.filePath(u"specs"_qs)));
-    QTest::qWaitFor([&] { return state.folder() && state.folder()->files.size() == 200; }, 120000);
+    idleUntil([&] { return state.folder() && state.folder()->files.size() == 200; }, 120000);
     idle(300);
     report("200-file folder import", probe);
 

@@ -82,7 +82,7 @@ OpenAPINavigatorList::OpenAPINavigatorList(OpenAPIToolState &state, DesignSystem
             rebuild();
         });
     for (auto signal : {&OpenAPIToolState::selectedIDChanged, &OpenAPIToolState::selectedFileIDChanged})
-        connect(&m_state, signal, viewport(), qOverload<>(&QWidget::update));
+        connect(&m_state, signal, this, &OpenAPINavigatorList::updateMarkedRows);
     rebuild();
 }
 
@@ -100,12 +100,52 @@ bool OpenAPINavigatorList::isExpanded(const EndpointGroup &group) const
 
 bool OpenAPINavigatorList::isSelected(const EndpointGroup &group, const OpenAPISpec::Endpoint &endpoint) const
 {
-    return m_state.selectedFileID() == group.fileID.value_or(QString()) && m_state.selectedID() == endpointID(endpoint);
+    return isSelected(group, endpoint, currentMark());
 }
 
 bool OpenAPINavigatorList::isCurrentFileGroup(const EndpointGroup &group) const
 {
-    return group.fileID && *group.fileID == m_state.selectedFileID() && m_state.selectedID().isEmpty();
+    return isCurrentFileGroup(group, currentMark());
+}
+
+bool OpenAPINavigatorList::isSelected(const EndpointGroup &group, const OpenAPISpec::Endpoint &endpoint, const Mark &mark)
+{
+    return mark.fileID == group.fileID.value_or(QString()) && mark.id == endpointID(endpoint);
+}
+
+bool OpenAPINavigatorList::isCurrentFileGroup(const EndpointGroup &group, const Mark &mark)
+{
+    return group.fileID && *group.fileID == mark.fileID && mark.id.isEmpty();
+}
+
+OpenAPINavigatorList::Mark OpenAPINavigatorList::currentMark() const
+{
+    return {m_state.selectedFileID(), m_state.selectedID()};
+}
+
+bool OpenAPINavigatorList::isMarked(const Row &row, const Mark &mark) const
+{
+    const EndpointGroup &group = m_groups.at(row.group);
+    return row.endpoint < 0 ? isCurrentFileGroup(group, mark) : isSelected(group, group.endpoints.at(row.endpoint), mark);
+}
+
+void OpenAPINavigatorList::updateMarkedRows()
+{
+    // Only the rows whose highlight changed are painted again: repainting every visible row
+    // was a good part of what a selection cost.
+    const Mark now = currentMark();
+    const int scroll = verticalScrollBar()->value();
+    const int width = viewport()->width() - 2 * padding;
+    for (auto it = firstRowAt(scroll); it != m_rows.cend() && it->top < scroll + viewport()->height(); ++it)
+        if (isMarked(*it, m_painted) != isMarked(*it, now))
+            viewport()->update(QRect(padding, it->top - scroll, width, it->height));
+    m_painted = now;
+}
+
+QList<OpenAPINavigatorList::Row>::const_iterator OpenAPINavigatorList::firstRowAt(int y) const
+{
+    auto it = std::upper_bound(m_rows.cbegin(), m_rows.cend(), y, [](int value, const Row &row) { return value < row.top; });
+    return it == m_rows.cbegin() ? it : it - 1;
 }
 
 QString OpenAPINavigatorList::identifier(const Row &row) const
@@ -207,6 +247,7 @@ void OpenAPINavigatorList::layoutRows()
     m_contentHeight = m_rows.isEmpty() ? 0 : top - spacing + padding;
     updateScroll();
     viewport()->update();
+    m_painted = currentMark();
     if (QAccessible::isActive()) {
         if (auto *accessible = dynamic_cast<OpenAPINavigatorAccessible *>(QAccessible::queryAccessibleInterface(this)))
             accessible->rowsChanged();
@@ -273,7 +314,7 @@ bool OpenAPINavigatorList::viewportEvent(QEvent *event)
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void OpenAPINavigatorList::paintEvent(QPaintEvent *)
+void OpenAPINavigatorList::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     const int scroll = verticalScrollBar()->value();
@@ -285,11 +326,8 @@ void OpenAPINavigatorList::paintEvent(QPaintEvent *)
                          emptyText());
         return;
     }
-    auto it = std::upper_bound(m_rows.cbegin(), m_rows.cend(), scroll, [](int value, const Row &row) { return value < row.top; });
-    if (it != m_rows.cbegin())
-        --it;
-    const int bottom = scroll + viewport()->height();
-    for (; it != m_rows.cend() && it->top < bottom; ++it) {
+    const int bottom = scroll + event->rect().bottom() + 1;
+    for (auto it = firstRowAt(scroll + event->rect().top()); it != m_rows.cend() && it->top < bottom; ++it) {
         const QRect rect(padding, it->top - scroll, width, it->height);
         const EndpointGroup &group = m_groups.at(it->group);
         if (it->endpoint < 0)

@@ -65,6 +65,19 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
+    // The selection that rows are highlighted for: a file's id and an endpoint's "METHOD /path".
+    struct Mark
+    {
+        QString fileID;
+        QString id;
+    };
+    static bool isSelected(const EndpointGroup &group, const OpenAPISpec::Endpoint &endpoint, const Mark &mark);
+    static bool isCurrentFileGroup(const EndpointGroup &group, const Mark &mark);
+    Mark currentMark() const;
+    bool isMarked(const Row &row, const Mark &mark) const;
+    void updateMarkedRows();
+    // The row that `y` falls in or follows, else the first: where painting from `y` starts.
+    QList<Row>::const_iterator firstRowAt(int y) const;
     void layoutRows();
     void updateScroll();
     int endpointHeight(const OpenAPISpec::Endpoint &endpoint, int width) const;
@@ -82,6 +95,7 @@ private:
     QList<EndpointGroup> m_groups;
     QList<Row> m_rows;
     int m_contentHeight = 0;
+    Mark m_painted; // the selection the viewport was last asked to show
 };
 
 } // namespace OpenAPIFeature

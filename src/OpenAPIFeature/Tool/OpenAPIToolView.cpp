@@ -111,8 +111,8 @@ OpenAPIToolView::OpenAPIToolView(OpenAPIToolState &state, AppContracts::FileAcce
         connect(&m_state, signal, this, &OpenAPIToolView::updateBadge);
         connect(&m_state, signal, this, &OpenAPIToolView::updateEditButton);
     }
-    // A new specification or folder always builds its pane anew; a selection only when it
-    // changes what is shown.
+    // A new specification or folder always builds its pane anew; a selection changes it only
+    // when it changes what is shown, and keeps an endpoint's pane for another endpoint.
     for (auto signal : {&OpenAPIToolState::loadedChanged, &OpenAPIToolState::folderChanged})
         connect(&m_state, signal, this, [this] {
             m_detailKey.clear();
@@ -282,6 +282,11 @@ OpenAPIToolView::DetailChoice OpenAPIToolView::chooseDetail() const
     return {u"import"_qs};
 }
 
+QString OpenAPIToolView::draftKey(const DetailChoice &choice)
+{
+    return choice.file ? choice.file->id + u'\n' + endpointID(*choice.endpoint) : endpointID(*choice.endpoint);
+}
+
 QWidget *OpenAPIToolView::makeDetail(const DetailChoice &choice)
 {
     if (const std::optional<OpenAPIFolder> &folder = m_state.folder(); folder && !choice.file)
@@ -289,10 +294,9 @@ QWidget *OpenAPIToolView::makeDetail(const DetailChoice &choice)
             m_state.setSelectedFileID(id);
             m_state.setSelectedID(QString());
         }, m_accent);
-    if (choice.endpoint) {
-        const QString draftKey = choice.file ? choice.file->id + u'\n' + endpointID(*choice.endpoint) : endpointID(*choice.endpoint);
-        return new OpenAPIWorkspace(m_state, m_clipboard, *choice.spec, *choice.endpoint, draftKey, m_onTryRequest, m_accent);
-    }
+    if (choice.endpoint)
+        return new OpenAPIWorkspace(m_state, m_clipboard, *choice.spec, *choice.endpoint, draftKey(choice), m_onTryRequest,
+                                    m_accent);
     if (choice.spec)
         return new OpenAPIOverview(*choice.spec, choice.file ? choice.file->source : m_specification);
     auto *target = new OpenAPIImportTarget([this] { openPanel(false); }, [this] { paste(); });
@@ -303,7 +307,13 @@ QWidget *OpenAPIToolView::makeDetail(const DetailChoice &choice)
 void OpenAPIToolView::updateDetail()
 {
     const DetailChoice choice = chooseDetail();
-    if (choice.key != m_detailKey || !m_detail) {
+    auto *workspace = qobject_cast<OpenAPIWorkspace *>(m_detail.data());
+    if (choice.key != m_detailKey && choice.endpoint && workspace && !m_detailKey.isEmpty()) {
+        // Another operation keeps the pane and its header: building, laying out and showing
+        // them again was most of what a selection cost.
+        m_detailKey = choice.key;
+        workspace->showEndpoint(*choice.spec, *choice.endpoint, draftKey(choice));
+    } else if (choice.key != m_detailKey || !m_detail) {
         // The old pane may be the one whose click brought this change: it goes once the click is over.
         if (m_detail) {
             m_detail->hide();

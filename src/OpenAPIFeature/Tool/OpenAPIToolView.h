@@ -95,6 +95,7 @@ private:
     struct DetailChoice;
     DetailChoice chooseDetail() const;
     QWidget *makeDetail(const DetailChoice &choice);
+    static QString draftKey(const DetailChoice &choice);
 
     OpenAPIToolState &m_state;
     AppContracts::FileAccessService &m_files;

@@ -52,10 +52,10 @@ OpenAPIWorkspace::OpenAPIWorkspace(OpenAPIToolState &state, AppContracts::Clipbo
     headerLayout->setSpacing(8);
     auto *first = new QHBoxLayout;
     first->setSpacing(10);
-    first->addWidget(new OpenAPIMethodBadge(endpoint.method, false, header), 0, Qt::AlignVCenter);
-    auto *path = new OpenAPISelectableLabel(endpoint.path, CraftelFont::monospaced(15, QFont::DemiBold),
-                                            CraftelColor::primaryText, header);
-    first->addWidget(path, 1);
+    m_method = new OpenAPIMethodBadge(endpoint.method, false, header);
+    first->addWidget(m_method, 0, Qt::AlignVCenter);
+    m_path = new OpenAPISelectableLabel(QString(), CraftelFont::monospaced(15, QFont::DemiBold), CraftelColor::primaryText, header);
+    first->addWidget(m_path, 1);
     auto *copyPath = new DesignSystem::LibraryButton(QString(), u"doc.on.doc"_qs, [this] {
         m_clipboard.writeString(m_endpoint.path);
     }, header);
@@ -74,21 +74,18 @@ OpenAPIWorkspace::OpenAPIWorkspace(OpenAPIToolState &state, AppContracts::Clipbo
         first->addWidget(m_try, 0, Qt::AlignVCenter);
     }
     headerLayout->addLayout(first);
-    const bool hasTags = !endpoint.tags.isEmpty();
-    if (hasTags || endpoint.deprecated) {
-        auto *second = new QHBoxLayout;
-        second->setSpacing(8);
-        if (hasTags)
-            second->addWidget(openAPILabel(endpoint.tags.join(u" · "_qs), CraftelFont::system(11, QFont::Medium), m_accent, header));
-        if (endpoint.deprecated)
-            second->addWidget(openAPILabel(tr("Deprecated"), CraftelFont::system(10, QFont::DemiBold), CraftelColor::danger, header));
-        second->addStretch(1);
-        headerLayout->addLayout(second);
-    }
-    if (!endpoint.summary.isEmpty()) {
-        headerLayout->addWidget(
-            new OpenAPISelectableLabel(endpoint.summary, CraftelFont::system(12), CraftelColor::tertiaryText, header));
-    }
+    m_labels = new QWidget(header);
+    auto *second = new QHBoxLayout(m_labels);
+    second->setContentsMargins(0, 0, 0, 0);
+    second->setSpacing(8);
+    m_tags = openAPILabel(QString(), CraftelFont::system(11, QFont::Medium), m_accent, m_labels);
+    second->addWidget(m_tags);
+    m_deprecated = openAPILabel(tr("Deprecated"), CraftelFont::system(10, QFont::DemiBold), CraftelColor::danger, m_labels);
+    second->addWidget(m_deprecated);
+    second->addStretch(1);
+    headerLayout->addWidget(m_labels);
+    m_summary = new OpenAPISelectableLabel(QString(), CraftelFont::system(12), CraftelColor::tertiaryText, header);
+    headerLayout->addWidget(m_summary);
     layout->addWidget(header);
 
     auto *tabRow = new QHBoxLayout;
@@ -113,6 +110,7 @@ OpenAPIWorkspace::OpenAPIWorkspace(OpenAPIToolState &state, AppContracts::Clipbo
 
     connect(&m_state, &OpenAPIToolState::detailTabChanged, this, &OpenAPIWorkspace::updateTab);
     connect(&m_state, &OpenAPIToolState::draftsChanged, this, &OpenAPIWorkspace::updateReadiness);
+    updateHeader();
     updateTab();
     updateReadiness();
 }
@@ -122,6 +120,30 @@ OpenAPIWorkspace::OpenAPIWorkspace(OpenAPIToolState &state, AppContracts::Clipbo
 OpenAPIWorkspace::~OpenAPIWorkspace()
 {
     HostPlatform::releaseOnPool(std::move(m_spec));
+}
+
+void OpenAPIWorkspace::showEndpoint(const OpenAPISpec &spec, const OpenAPISpec::Endpoint &endpoint, const QString &draftKey)
+{
+    // Another file's document may be the last copy of thousands of operations.
+    if (spec.endpoints.constData() != m_spec.endpoints.constData())
+        HostPlatform::releaseOnPool(std::exchange(m_spec, spec));
+    m_endpoint = endpoint;
+    m_draftKey = draftKey;
+    updateHeader();
+    m_shownTab.clear();
+    updateTab();
+}
+
+void OpenAPIWorkspace::updateHeader()
+{
+    m_method->setMethod(m_endpoint.method);
+    m_path->setText(m_endpoint.path);
+    m_tags->setText(m_endpoint.tags.join(u" · "_qs));
+    m_tags->setVisible(!m_endpoint.tags.isEmpty());
+    m_deprecated->setVisible(m_endpoint.deprecated);
+    m_labels->setVisible(!m_endpoint.tags.isEmpty() || m_endpoint.deprecated);
+    m_summary->setText(m_endpoint.summary);
+    m_summary->setVisible(!m_endpoint.summary.isEmpty());
 }
 
 OpenAPIRequestDraft OpenAPIWorkspace::draft() const

@@ -35,11 +35,13 @@ class CodeEditor;
 
 namespace OpenAPIFeature {
 
+class OpenAPIMethodBadge;
+class OpenAPISelectableLabel;
 class OpenAPIToolState;
 
 // One operation's pane: its header with "Copy path" and "Try in cURL", the tab row and the
 // chosen tab. What the user fills in and chooses lives in the explorer state, so nothing is
-// lost when the pane is built anew for another selection.
+// lost when the pane shows another operation or is built anew.
 class OpenAPIWorkspace : public QWidget
 {
     Q_OBJECT
@@ -51,6 +53,9 @@ public:
                      const OpenAPISpec::Endpoint &endpoint, const QString &draftKey, TryRequest onTryRequest,
                      DesignSystem::CraftelDynamicColor accent, QWidget *parent = nullptr);
     ~OpenAPIWorkspace() override;
+
+    // Another operation in the same pane: its header is filled in again and its tab built anew.
+    void showEndpoint(const OpenAPISpec &spec, const OpenAPISpec::Endpoint &endpoint, const QString &draftKey);
 
     // The stored draft, else the defaults of the document and the operation (never stored by reading).
     OpenAPIRequestDraft draft() const;
@@ -79,6 +84,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void updateHeader();
     void updateTab();
     void updateReadiness();
     QWidget *makeRequestTab();
@@ -92,6 +98,12 @@ private:
     TryRequest m_onTryRequest;
     DesignSystem::CraftelDynamicColor m_accent;
 
+    OpenAPIMethodBadge *m_method = nullptr;
+    OpenAPISelectableLabel *m_path = nullptr;
+    QWidget *m_labels = nullptr; // the tags and "Deprecated"
+    QLabel *m_tags = nullptr;
+    QLabel *m_deprecated = nullptr;
+    OpenAPISelectableLabel *m_summary = nullptr;
     DesignSystem::LibraryButton *m_try = nullptr;
     QWidget *m_copyPath = nullptr;
     DesignSystem::ToolSegmented *m_tabs = nullptr;

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,6 +59,26 @@ QByteArray twoOperations(const QByteArray &title)
            "          description: gone\n";
 }
 
+// Collects the regions a widget is asked to paint.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QRegion &painted)
+        : m_painted(painted)
+    {
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion &m_painted;
+};
+
 } // namespace
 
 class TestOpenAPINavigator : public QObject
@@ -75,6 +96,33 @@ private Q_SLOTS:
         QCOMPARE(navigator.list.emptyText(), u"No matches."_qs);
         navigator.state.setSearch(QString());
         QCOMPARE(navigator.list.emptyText(), QString());
+    }
+
+    // A new selection repaints the rows it takes the highlight from and gives it to, and no other.
+    void selectionRepaintsTheRowsWhoseHighlightChanged()
+    {
+        Navigator navigator;
+        navigator.load(petStoreSpec());
+        navigator.list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator.list));
+        const auto rowRect = [&](const QString &shown) {
+            const OpenAPINavigatorList::Row &row = navigator.list.rows().at(navigator.shown().indexOf(shown));
+            return QRect(OpenAPINavigatorList::padding, row.top, navigator.list.viewport()->width() - 2 * OpenAPINavigatorList::padding,
+                         row.height);
+        };
+        QRegion painted;
+        PaintRecorder recorder(painted);
+        navigator.list.viewport()->installEventFilter(&recorder);
+        const auto repaintFor = [&](const QString &id) {
+            QCoreApplication::processEvents();
+            painted = QRegion();
+            navigator.state.setSelectedID(id);
+            QCoreApplication::processEvents();
+            return painted;
+        };
+        QCOMPARE(repaintFor(u"GET /pets"_qs), QRegion(rowRect(u"e:GET /pets"_qs)));
+        QCOMPARE(repaintFor(u"POST /pets"_qs), QRegion(rowRect(u"e:GET /pets"_qs)) + rowRect(u"e:POST /pets"_qs));
+        QCOMPARE(repaintFor(u"GET /nowhere"_qs), QRegion(rowRect(u"e:POST /pets"_qs)));
     }
 
     void searchShowsCollapsedGroupsWithoutChangingThem()

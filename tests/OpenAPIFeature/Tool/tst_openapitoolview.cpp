@@ -20,7 +20,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -141,6 +144,50 @@ private Q_SLOTS:
         QTest::mouseClick(screen.view->sidebar()->overviewButton(), Qt::LeftButton);
         QCOMPARE(screen.state.selectedID(), QString());
         QVERIFY(qobject_cast<OpenAPIOverview *>(screen.view->detail()));
+    }
+
+    // Selecting another endpoint fills the same pane in again; nothing of the last one may stay.
+    void anotherEndpointKeepsThePaneAndShowsOnlyItsOwnParts()
+    {
+        Screen screen;
+        screen.view->setSpecification(petStoreSpec());
+        QVERIFY(settle([&] { return screen.state.loaded().has_value(); }));
+        const auto headerTexts = [&] {
+            QStringList texts;
+            auto *workspace = qobject_cast<OpenAPIWorkspace *>(screen.view->detail());
+            for (const QLabel *label : workspace->findChildren<QLabel *>())
+                if (!workspace->tabBody()->isAncestorOf(label) && label->isVisibleTo(workspace))
+                    texts.append(label->text());
+            return texts;
+        };
+        screen.state.setSelectedID(u"GET /pets/{petId}"_qs);
+        QPointer<OpenAPIWorkspace> pane = qobject_cast<OpenAPIWorkspace *>(screen.view->detail());
+        QVERIFY(pane);
+        QCOMPARE(headerTexts(), (QStringList{u"/pets/{petId}"_qs, u"pets · extra"_qs, u"Show one pet"_qs}));
+        QLineEdit *petID = pane->parameterFields().value(0);
+        QVERIFY(petID);
+        petID->setText(u"7"_qs);
+        Q_EMIT petID->textEdited(petID->text());
+
+        screen.state.setSelectedID(u"PATCH /orders"_qs);
+        QCOMPARE(screen.view->detail(), pane.data());
+        QCOMPARE(headerTexts(), (QStringList{u"/orders"_qs, u"store"_qs}));
+        QVERIFY(pane->parameterFields().isEmpty());
+        QVERIFY(pane->tryButton()->isEnabled());
+        pane->tryButton()->click();
+        QCOMPARE(screen.tried.size(), 1);
+        QVERIFY2(screen.tried.front().contains(u"-X PATCH"_qs) && screen.tried.front().contains(u"/orders"_qs),
+                 qPrintable(screen.tried.front()));
+
+        screen.state.setSelectedID(u"GET /pets/{petId}"_qs);
+        QCOMPARE(screen.view->detail(), pane.data());
+        QCOMPARE(headerTexts(), (QStringList{u"/pets/{petId}"_qs, u"pets · extra"_qs, u"Show one pet"_qs}));
+        QCOMPARE(pane->parameterFields().value(0)->text(), u"7"_qs);
+
+        // Another document builds its pane anew.
+        screen.view->setSpecification(petStoreSpec() + u"\n"_qs);
+        QVERIFY(settle([&] { return !pane; }));
+        QVERIFY(qobject_cast<OpenAPIWorkspace *>(screen.view->detail()));
     }
 
     void folderBadgeRowsAndFileOverview()

@@ -186,6 +186,13 @@ QelAPIEndpointList::QelAPIEndpointList(const QList<QelAPIGroup> &groups, Open op
     setGroups(groups);
 }
 
+// Opening an endpoint replaces the list, which may hold the last reference to a result of
+// thousands of endpoints.
+QelAPIEndpointList::~QelAPIEndpointList()
+{
+    qelReleaseOnPool(std::move(m_groups));
+}
+
 void QelAPIEndpointList::setGroups(const QList<QelAPIGroup> &groups)
 {
     // The replaced result is freed on the pool, so the old groups may be the last reference
@@ -205,6 +212,12 @@ QelAPIPathTree::QelAPIPathTree(const QList<QelAPIGroup> &groups, const QList<Qel
     : QelAPIEndpointRows(std::move(open), parent)
 {
     setGroups(groups, paths);
+}
+
+QelAPIPathTree::~QelAPIPathTree()
+{
+    qelReleaseOnPool(std::move(m_groups));
+    qelReleaseOnPool(std::move(m_paths));
 }
 
 void QelAPIPathTree::setGroups(const QList<QelAPIGroup> &groups, const QList<QelAPIPathNode> &paths)

@@ -60,6 +60,7 @@ class QelAPIEndpointList : public QelAPIEndpointRows
 
 public:
     QelAPIEndpointList(const QList<QelAPIGroup> &groups, Open open, QWidget *parent = nullptr);
+    ~QelAPIEndpointList() override;
     void setGroups(const QList<QelAPIGroup> &groups);
 
 protected:
@@ -77,6 +78,7 @@ class QelAPIPathTree : public QelAPIEndpointRows
 public:
     QelAPIPathTree(const QList<QelAPIGroup> &groups, const QList<QelAPIPathNode> &paths, Open open,
                    QWidget *parent = nullptr);
+    ~QelAPIPathTree() override;
     // `paths` index into `groups`, as the engine publishes them together.
     void setGroups(const QList<QelAPIGroup> &groups, const QList<QelAPIPathNode> &paths);
     const QSet<QString> &collapsed() const { return m_collapsed; }

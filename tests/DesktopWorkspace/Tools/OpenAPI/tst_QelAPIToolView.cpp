@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelEmptyMessage.h"
 #include "DesktopWorkspace/Kit/QelLargeTextPreview.h"
+#include "DesktopWorkspace/Kit/QelLatestWork.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
 #include "DesktopWorkspace/Kit/QelPaneState.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
@@ -175,6 +176,21 @@ private Q_SLOTS:
         }
         QCOMPARE(shown, QStringList{u"GET /customers"_qs});
         QVERIFY(view.outputHeader()->findChild<QWidget *>(u"openapi.back"_qs));
+    }
+
+    // A replaced list or tree lets its endpoints go on the pool, and lets them go for good.
+    void replacedRowsReleaseTheirEndpoints()
+    {
+        QelAPIEndpoint endpoint;
+        endpoint.method = u"GET"_qs;
+        endpoint.path = u"/pets"_qs;
+        QList<QelAPIGroup> groups{{u"pets"_qs, {endpoint}}};
+        const QList<QelAPIPathNode> paths{{u"/pets"_qs, {{0, 0}}}};
+        delete new QelAPIEndpointList(groups, [](const QelAPIEndpoint &) {});
+        delete new QelAPIPathTree(groups, paths, [](const QelAPIEndpoint &) {});
+        QVERIFY(QelLatestWorkBase::pool()->waitForDone(5000));
+        QVERIFY(groups.isDetached());
+        QVERIFY(std::as_const(groups).front().endpoints.isDetached());
     }
 
     // The beginning of a large spec is plain text; a spec that fits is coloured.
