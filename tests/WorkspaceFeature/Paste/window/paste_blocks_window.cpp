@@ -150,8 +150,12 @@ int main(int argc, char **argv)
             }
         }, 100);
     if (arguments.contains(u"--edit"_s)) {
-        measure("edit input", [&] { QTest::keyClick(card, Qt::Key_E, Qt::ControlModifier); }, 500);
-        if (auto *field = card->findChild<PasteBarField *>(); field && field->isVisible()) {
+        measure("edit input", [&] { session.editInput(); }, 500); // what Ctrl+E does
+        const QList<PasteBarField *> fields = card->findChildren<PasteBarField *>();
+        const auto shown = std::ranges::find_if(fields, &QWidget::isVisible);
+        std::printf("input %s\n", shown != fields.cend() ? "shown" : "not shown");
+        if (shown != fields.cend()) {
+            PasteBarField *field = *shown;
             measure("keystroke in input", [&] {
                 field->moveCursor(QTextCursor::End);
                 QTest::keyClick(field, Qt::Key_X);
