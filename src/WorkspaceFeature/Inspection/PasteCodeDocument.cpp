@@ -171,21 +171,28 @@ std::shared_ptr<PasteCodeDocument> PasteCodeDocument::shared(const QString &text
 
 void PasteCodeDocument::remember(const std::shared_ptr<PasteCodeDocument> &document)
 {
-    QMutexLocker lock(&store().lock);
-    QList<std::shared_ptr<PasteCodeDocument>> &documents = store().documents;
-    documents.prepend(document);
-    while (documents.size() > 1) {
-        if (documents.size() > storeLimit) {
-            documents.removeLast();
-            continue;
+    QList<std::shared_ptr<PasteCodeDocument>> dropped;
+    {
+        QMutexLocker lock(&store().lock);
+        QList<std::shared_ptr<PasteCodeDocument>> &documents = store().documents;
+        documents.prepend(document);
+        while (documents.size() > 1) {
+            if (documents.size() > storeLimit) {
+                dropped.append(documents.takeLast());
+                continue;
+            }
+            qint64 total = 0;
+            for (const auto &held : std::as_const(documents))
+                total += held->weight();
+            if (total <= storeWeightLimit)
+                break;
+            dropped.append(documents.takeLast());
         }
-        qint64 total = 0;
-        for (const auto &held : std::as_const(documents))
-            total += held->weight();
-        if (total <= storeWeightLimit)
-            break;
-        documents.removeLast();
     }
+    // The store is often the last to hold a 20 MB document, which takes milliseconds to free;
+    // a short one coloured on the main thread must not wait for that.
+    if (!dropped.isEmpty())
+        HostPlatform::releaseInBackground(std::move(dropped));
 }
 
 void PasteCodeDocument::clearStore()

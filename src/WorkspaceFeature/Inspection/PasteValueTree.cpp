@@ -315,9 +315,29 @@ QList<PasteValueTree::Row> PasteValueTree::matchingRows(const QString &query) co
     return result;
 }
 
-QList<int> PasteValueTree::visibleIDs(const QSet<int> &collapsed, const QString &query) const
+QList<int> PasteValueTree::visibleIDs(const QSet<int> &collapsed, const QString &query, qsizetype limit) const
 {
     QList<int> ids;
+    if (limit >= 0) {
+        if (query.isEmpty()) {
+            for (int i = 0; i < rows.size() && ids.size() < limit;)
+                ids.append(std::exchange(i, collapsed.contains(i) ? rows.at(i).end : i + 1));
+            return ids;
+        }
+        // In pre-order the ancestors of a match not shown yet all follow the match before it,
+        // so each match adds its unseen ancestors, nearest last, after every id taken so far.
+        QList<int> chain;
+        for (int id : matchingIDs(query)) {
+            chain.clear();
+            for (std::optional<int> at = id; at && (ids.isEmpty() || *at > ids.last()); at = rows.at(*at).parent)
+                chain.append(*at);
+            for (auto at = chain.crbegin(); at != chain.crend() && ids.size() < limit; ++at)
+                ids.append(*at);
+            if (ids.size() >= limit)
+                break;
+        }
+        return ids;
+    }
     if (!query.isEmpty()) {
         const QList<int> matches = matchingIDs(query);
         if (matches.isEmpty())

@@ -48,8 +48,9 @@ struct PasteValueTree
     QList<int> matchingIDs(const QString &query) const;
     QList<Row> matchingRows(const QString &query) const;
     // The ids the tree view shows: with a query, the matches and their ancestors (the
-    // collapsed set ignored); without one, every row not inside a collapsed row.
-    QList<int> visibleIDs(const QSet<int> &collapsed, const QString &query) const;
+    // collapsed set ignored); without one, every row not inside a collapsed row. With a
+    // limit, only the first `limit` of them, found without walking the whole tree.
+    QList<int> visibleIDs(const QSet<int> &collapsed, const QString &query, qsizetype limit = -1) const;
     QList<Row> visibleRows(const QSet<int> &collapsed, const QString &query) const;
 
     // The value of a row's subtree rebuilt.

@@ -4,6 +4,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/LibraryIcon.h"
 #include "HostPlatform/PlatformWords.h"
+#include "HostPlatform/Text.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 #include "WorkspaceFeature/Paste/PasteChipButton.h"
@@ -456,24 +457,32 @@ void PasteResultToolbar::runConversion(const PasteConversion &conversion)
     const PasteSession &session = m_card.session();
     const int load = session.loadRevision();
     const QString input = session.input();
-    auto *watcher = new QFutureWatcher<PasteConversion::Result>(this);
-    connect(watcher, &QFutureWatcher<PasteConversion::Result>::finished, this, [this, watcher, load, input, conversion] {
+    // None for a failed, empty or too large output. Measuring a 20 MB output in UTF-8 takes
+    // milliseconds, so that is done on the pool too.
+    using Output = std::optional<QString>;
+    auto *watcher = new QFutureWatcher<Output>(this);
+    connect(watcher, &QFutureWatcher<Output>::finished, this, [this, watcher, load, input, conversion] {
         watcher->deleteLater();
         m_converting = false;
-        const PasteConversion::Result result = watcher->result();
+        const Output output = watcher->result();
         PasteSession &session = m_card.session();
         const bool current = session.loadRevision() == load && session.input() == input;
         if (!current) {
             Q_EMIT conversionFinished();
             return;
         }
-        if (!result || result->isEmpty() || result->toUtf8().size() > PasteSession::pasteByteLimit)
+        if (!output)
             QApplication::beep();
         else
-            session.drillDown(*result, conversion.kind);
+            session.drillDown(*output, conversion.kind);
         Q_EMIT conversionFinished();
     });
-    watcher->setFuture(QtConcurrent::run([make = conversion.make] { return make(); }));
+    watcher->setFuture(QtConcurrent::run([make = conversion.make]() -> Output {
+        PasteConversion::Result result = make();
+        if (!result || result->isEmpty() || HostPlatform::Text::utf8Length(*result) > PasteSession::pasteByteLimit)
+            return std::nullopt;
+        return std::move(*result);
+    }));
 }
 
 } // namespace WorkspaceFeature

@@ -3,6 +3,7 @@
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
 #include "WorkspaceFeature/Paste/PasteRowSelection.h"
+#include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
@@ -69,6 +70,13 @@ PasteValueTableView::PasteValueTableView(const PasteValueTable &table, const QSt
     });
     connect(m_selection, &PasteRowSelection::changed, viewport(), qOverload<>(&QWidget::update));
     relayout();
+}
+
+PasteValueTableView::~PasteValueTableView()
+{
+    // A replaced result is often the last to hold a 20 MB array's table, whose rows take
+    // tens of milliseconds to free.
+    releaseInBackground(std::move(m_table));
 }
 
 QString PasteValueTableView::headerAnchor(const QString &sectionID)

@@ -27,6 +27,7 @@ public:
     static constexpr int limitStep = 50;
 
     PasteValueTableView(const PasteValueTable &table, const QString &sectionID, QWidget *parent = nullptr);
+    ~PasteValueTableView() override;
 
     void setCurrent(const std::optional<QString> &anchor);
     void setShowsAll(bool showsAll);

@@ -3,10 +3,12 @@
 #include "WorkspaceFeature/Paste/PasteToneColor.h"
 #include "WorkspaceFeature/Paste/PasteRowCopyButton.h"
 #include "WorkspaceFeature/Paste/PasteRowSelection.h"
+#include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/LibraryIcon.h"
+#include "HostPlatform/SerialJobs.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,6 +31,18 @@ int leadingInset(int depth)
     return indentStep * depth + 8;
 }
 
+// The width the widest of the rows needs, guessed from their text lengths.
+int widthFor(const PasteValueTree &tree, const QList<int> &ids)
+{
+    int widest = 0;
+    for (int id : ids) {
+        const PasteValueTree::Row &row = tree.rows.at(id);
+        const double estimate = 18.0 * row.depth + 7.7 * (row.key.size() + row.value.size() + (row.container ? 1 : 3)) + 102;
+        widest = std::max(widest, int(std::min<double>(estimate, PasteValueTreeView::widthCap)));
+    }
+    return widest;
+}
+
 } // namespace
 
 PasteValueTreeView::PasteValueTreeView(const PasteValueTree &tree, const QString &sectionID, QWidget *parent)
@@ -36,6 +50,7 @@ PasteValueTreeView::PasteValueTreeView(const PasteValueTree &tree, const QString
     , m_tree(tree)
     , m_sectionID(sectionID)
     , m_selection(new PasteRowSelection(this))
+    , m_jobs(new HostPlatform::SerialJobs(this))
 {
     setObjectName(u"paste.tree:"_s + sectionID);
     setFrameShape(QFrame::NoFrame);
@@ -46,6 +61,13 @@ PasteValueTreeView::PasteValueTreeView(const PasteValueTree &tree, const QString
     });
     connect(m_selection, &PasteRowSelection::changed, viewport(), qOverload<>(&QWidget::update));
     refresh();
+}
+
+PasteValueTreeView::~PasteValueTreeView()
+{
+    // As with a table, the view may be the last to hold a large tree's rows.
+    releaseInBackground(std::move(m_tree));
+    releaseInBackground(std::move(m_visible));
 }
 
 QString PasteValueTreeView::rowAnchor(const QString &sectionID, int id)
@@ -104,14 +126,33 @@ void PasteValueTreeView::toggle(int id)
 
 void PasteValueTreeView::refresh()
 {
-    m_visible = m_tree.visibleIDs(m_collapsed, m_query);
-    int widest = 0;
-    for (int id : std::as_const(m_visible)) {
-        const PasteValueTree::Row &row = m_tree.rows.at(id);
-        const double estimate = 18.0 * row.depth + 7.7 * (row.key.size() + row.value.size() + (row.container ? 1 : 3)) + 102;
-        widest = std::max(widest, int(std::min<double>(estimate, widthCap)));
+    // Walking two million rows takes tens of milliseconds: a large tree is walked on the pool,
+    // and the rows that fill the view meanwhile are found from its top.
+    m_layingOut = m_tree.rows.size() > laidOutInPlaceRows;
+    if (!m_layingOut) {
+        m_jobs->cancel();
+        QList<int> visible = m_tree.visibleIDs(m_collapsed, m_query);
+        const int width = widthFor(m_tree, visible);
+        showRows(std::move(visible), width);
+        return;
     }
-    m_estimatedWidth = m_visible.isEmpty() ? 0 : widest;
+    QList<int> first = m_tree.visibleIDs(m_collapsed, m_query, firstRows);
+    const int firstWidth = widthFor(m_tree, first);
+    showRows(std::move(first), firstWidth);
+    m_jobs->start([this, tree = m_tree, collapsed = m_collapsed, query = m_query]() -> HostPlatform::SerialJobs::Publish {
+        QList<int> visible = tree.visibleIDs(collapsed, query);
+        const int width = widthFor(tree, visible);
+        return [this, visible = std::move(visible), width]() mutable {
+            m_layingOut = false;
+            showRows(std::move(visible), width);
+        };
+    });
+}
+
+void PasteValueTreeView::showRows(QList<int> visible, int estimatedWidth)
+{
+    releaseInBackground(std::exchange(m_visible, std::move(visible)));
+    m_estimatedWidth = m_visible.isEmpty() ? 0 : estimatedWidth;
     ++m_generation;
     m_selection->setRowSource(
         m_visible.size(),

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void treeSearchFoldsCaseAndDiacritics();
     void treeSearchIsCachedAcrossCopies();
     void visibleRows();
+    void firstVisibleRowsArePrefix_data();
+    void firstVisibleRowsArePrefix();
     void copyText();
     void tableFromTree_data();
     void tableFromTree();
@@ -243,6 +245,34 @@ void tst_PasteStructuredData::visibleRows()
     QCOMPARE(tree.visibleIDs({1}, u"needle"_s), (QList<int>{0, 1, 3, 4}));
     QCOMPARE(tree.visibleIDs({}, u"nothing"_s), QList<int>{});
     QCOMPARE(tree.visibleRows({3}, QString()).size(), 5);
+}
+
+void tst_PasteStructuredData::firstVisibleRowsArePrefix_data()
+{
+    QTest::addColumn<QList<int>>("collapsed");
+    QTest::addColumn<QString>("query");
+    // 0 array, then per element k: 1+4k {2}, 2+4k id, 3+4k tags[1], 4+4k tags.0
+    QTest::addRow("all rows") << QList<int>{} << QString();
+    QTest::addRow("collapsed rows jumped over") << QList<int>{1, 9, 14} << QString();
+    QTest::addRow("root collapsed") << QList<int>{0} << QString();
+    QTest::addRow("matches with their ancestors") << QList<int>{1} << u"needle"_s;
+    QTest::addRow("a match in every element") << QList<int>{} << u"id"_s;
+    QTest::addRow("no match") << QList<int>{} << u"absent"_s;
+}
+
+void tst_PasteStructuredData::firstVisibleRowsArePrefix()
+{
+    QFETCH(QList<int>, collapsed);
+    QFETCH(QString, query);
+    QString json = u"["_s;
+    for (int k = 0; k < 12; ++k)
+        json += u"%1{\"id\":%2,\"tags\":[\"%3\"]}"_s.arg(k ? u"," : u"").arg(k).arg(k % 5 == 2 ? u"needle" : u"x");
+    const PasteValueTree tree = treeOf(json + u"]"_s);
+    const QSet<int> folded(collapsed.cbegin(), collapsed.cend());
+    const QList<int> all = tree.visibleIDs(folded, query);
+    // The walk that stops early gives the opening of the whole answer, at every length.
+    for (qsizetype limit : {qsizetype(0), qsizetype(1), qsizetype(3), qsizetype(7), all.size(), all.size() + 5})
+        QCOMPARE(tree.visibleIDs(folded, query, limit), all.first(std::min(limit, all.size())));
 }
 
 void tst_PasteStructuredData::copyText()

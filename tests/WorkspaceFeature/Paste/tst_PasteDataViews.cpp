@@ -91,6 +91,7 @@ private Q_SLOTS:
     void tableHoverCopy();
     void treeChevronsSearchAndCopy();
     void treeOfAMillionRows();
+    void largeTreeLaidOutOnPool();
     void jwtDetail();
     void curlBars();
 };
@@ -361,11 +362,43 @@ void tst_PasteDataViews::treeOfAMillionRows()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setQuery(u"find"_s);
+    QTRY_VERIFY(!view.isLayingOut());
     QCOMPARE(view.visibleIDs().size(), 1001);
     view.setQuery(QString());
+    QTRY_VERIFY(!view.isLayingOut());
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
     view.viewport()->repaint();
     QCOMPARE(view.visibleIDs().size(), 1'000'001);
+}
+
+void tst_PasteDataViews::largeTreeLaidOutOnPool()
+{
+    // 0 array, then per element k: 1+2k [1], 2+2k its string
+    HostPlatform::JsonValue::Array elements;
+    for (int i = 0; i < 60'000; ++i)
+        elements.append(HostPlatform::JsonValue(HostPlatform::JsonValue::Array{HostPlatform::JsonValue(u"v%1"_s.arg(i))}));
+    const PasteValueTree tree(HostPlatform::JsonValue(std::move(elements)), {});
+    QVERIFY(tree.rows.size() > PasteValueTreeView::laidOutInPlaceRows);
+    PasteValueTreeView view(tree, u"L"_s);
+    view.resize(600, 400);
+    // The rows that fill the view show at once, the rest follow from the pool.
+    QVERIFY(view.isLayingOut());
+    QCOMPARE(view.visibleIDs(), tree.visibleIDs({}, QString(), PasteValueTreeView::firstRows));
+    QTRY_VERIFY(!view.isLayingOut());
+    QCOMPARE(view.visibleIDs(), tree.visibleIDs({}, QString()));
+    QVERIFY(view.estimatedWidth() > 0);
+
+    // Of two changes in a row only the later one's rows arrive.
+    view.setCollapsed({3, 5});
+    view.setQuery(u"v59999"_s);
+    QCOMPARE(view.visibleIDs(), (QList<int>{0, 119'999, 120'000}));
+    view.setQuery(QString());
+    QTRY_VERIFY(!view.isLayingOut());
+    const QList<int> expected = tree.visibleIDs({3, 5}, QString());
+    QCOMPARE(view.visibleIDs(), expected);
+    QTest::qWait(50);
+    QCOMPARE(view.visibleIDs(), expected);
+    QCOMPARE(view.verticalScrollBar()->maximum(), int(expected.size()) * PasteValueTreeView::rowHeight - view.viewport()->height());
 }
 
 void tst_PasteDataViews::jwtDetail()

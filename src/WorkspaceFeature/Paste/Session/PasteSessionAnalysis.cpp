@@ -2,7 +2,7 @@
 #include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 #include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
 
-#include "HostPlatform/TextPieces.h"
+#include "HostPlatform/Text.h"
 
 #include <QPromise>
 #include <QThreadPool>
@@ -45,9 +45,11 @@ HostPlatform::CancellationToken PasteSession::analyze()
         return token;
     }
     // Only an edit of content already analysed waits, so a burst of keystrokes on a large
-    // text reaches the analyser once; a new load is analysed at once.
+    // text reaches the analyser once; a new load is analysed at once. Every UTF-16 unit takes
+    // at least one byte in UTF-8, so only a short text is measured: counting a 20 MB one on
+    // each keystroke kept the main thread waiting for the counting threads.
     if (m_analyzedLoad == load && text.size() * 3 > debouncedEditBytes
-        && HostPlatform::TextPieces::utf8Length(text) > debouncedEditBytes) {
+        && (text.size() > debouncedEditBytes || HostPlatform::Text::utf8Length(text) > debouncedEditBytes)) {
         m_debounce = m_services.timers->after(editDebounceMilliseconds, this,
                                               [this, text, kind, dialect, load, token](bool cancelled) {
                                                   // A restarted wait belongs to a run already replaced.

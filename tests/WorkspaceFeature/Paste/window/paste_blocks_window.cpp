@@ -1,16 +1,18 @@
 // The card over real reports of a sample, driven as a user would and photographed: for looking
 // at the code block, the rows, the search marks and the input under a display (not a test).
 //
-//   paste_blocks_window json|sql|env|large [--dark] [--query=e] [--steps=N] [--decode] [--expand]
-//                       [--nowrap] [--out=shot.png]
+//   paste_blocks_window json|sql|env|large [--dark] [--code] [--query=e] [--steps=N] [--decode]
+//                       [--expand] [--edit] [--nowrap] [--out=shot.png]
 //
-// --decode opens the first annotation (or the first row with an action), --expand clicks the
-// first row's value, --steps steps through the matches. With --out the window is saved once it
+// --code shows the code view, --decode opens the first annotation (or the first row with an
+// action), --expand clicks the first row's value, --steps steps through the matches, --edit
+// opens the input again with Ctrl+E and types a letter at its end. With --out the window is saved once it
 // settles and the tool quits; it also prints the longest gap of a 1 ms timer meanwhile.
 
 #include "MainThreadProbe.h"
 
 #include "WorkspaceFeature/Paste/CodeBlock.h"
+#include "WorkspaceFeature/Paste/PasteBarField.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/PasteRowView.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
@@ -112,6 +114,8 @@ int main(int argc, char **argv)
         session.replaceContent(text, std::nullopt);
         settleUntil([&] { return session.analysisRevision() > analysis; }, 30000);
     }, 500);
+    if (arguments.contains(u"--code"_s))
+        measure("code view", [&] { card->setDataView(PasteDataView::code); }, 500);
     if (const QString query = option(arguments, u"--query"_s); !query.isEmpty())
         measure("query", [&] { session.setQuery(query); }, 400);
     if (const int steps = option(arguments, u"--steps"_s).toInt(); steps > 0)
@@ -145,6 +149,19 @@ int main(int argc, char **argv)
                 settle(16);
             }
         }, 100);
+    if (arguments.contains(u"--edit"_s)) {
+        measure("edit input", [&] { session.editInput(); }, 500); // what Ctrl+E does
+        const QList<PasteBarField *> fields = card->findChildren<PasteBarField *>();
+        const auto shown = std::ranges::find_if(fields, &QWidget::isVisible);
+        std::printf("input %s\n", shown != fields.cend() ? "shown" : "not shown");
+        if (shown != fields.cend()) {
+            PasteBarField *field = *shown;
+            measure("keystroke in input", [&] {
+                field->moveCursor(QTextCursor::End);
+                QTest::keyClick(field, Qt::Key_X);
+            }, 1500);
+        }
+    }
     if (const QString out = option(arguments, u"--out"_s); !out.isEmpty()) {
         settle(300);
         window.grab().save(out);
