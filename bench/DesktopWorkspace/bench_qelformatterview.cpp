@@ -11,6 +11,7 @@
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
 
+#include "QelGapProbe.h"
 #include "QelPeerTime.h"
 #include "QelSampleRecords.h"
 
@@ -21,53 +22,17 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <chrono>
 #include <map>
 #include <string>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace DesktopWorkspace;
 using Body = QelFormatterScreen::Body;
 
 namespace {
-
-// Records the longest wait between two ticks of a 1 ms timer.
-class GapProbe
-{
-public:
-    GapProbe()
-    {
-        m_timer.setInterval(1);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_worst = std::max(m_worst, now - m_last);
-            m_last = now;
-        });
-        m_clock.start();
-        m_last = m_clock.nsecsElapsed();
-        m_timer.start();
-    }
-    double worstMilliseconds() const { return double(m_worst) / 1e6; }
-    // The worst gap since the last call, for one step of the walk.
-    double take()
-    {
-        const double worst = double(m_worst) / 1e6;
-        m_overall = std::max(m_overall, worst);
-        m_worst = 0;
-        return worst;
-    }
-    double overall() const { return std::max(m_overall, worstMilliseconds()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_worst = 0;
-    double m_overall = 0;
-};
 
 bool waitFor(const std::function<bool()> &done, int timeoutMs = 120'000)
 {
@@ -98,15 +63,28 @@ void BM_JSONToolOpensRecords(benchmark::State &state)
         file.write(bytes);
     file.close();
     const QString text = QString::fromUtf8(bytes);
-    double openMs = 0, jqMs = 0, worst = 0;
+    double openMs = 0, jqMs = 0, worst = 0, worstCpu = 0;
     std::map<std::string, double> steps;
+    QuillboxBench::GapProbe probe;
+    // The worst gap since the last step, kept with its main-thread CPU; QELBENCH_GAPS=1 prints
+    // when each began (CLOCK_MONOTONIC) to find it in a profile.
+    const auto take = [&](const std::string &step) {
+        probe.tick();
+        steps["gap_" + step + "_ms"] = probe.worst();
+        steps["cpu_" + step + "_ms"] = probe.worstCpu();
+        worst = std::max(worst, probe.worst());
+        worstCpu = std::max(worstCpu, probe.worstCpu());
+        if (qEnvironmentVariableIsSet("QELBENCH_GAPS"))
+            std::fprintf(stderr, "%s: %.2f ms gap began at %.6f\n", step.c_str(), probe.worst(), probe.worstBegan());
+        probe.reset();
+    };
     for (auto _ : state) {
         QelJSONModel model(QelDataFormat::json);
         QelJSONToolView view(model);
         view.resize(1400, 900);
         view.show();
         waitFor([&] { return !model.work().isWorking(); });
-        GapProbe probe;
+        probe.reset();
         QElapsedTimer clock;
         clock.start();
         model.setText(text);
@@ -114,21 +92,21 @@ void BM_JSONToolOpensRecords(benchmark::State &state)
         waitFor([&] { return !model.work().isWorking() && code() && !code()->lines().isEmpty() && code()->lines().size() > 1; });
         QCoreApplication::processEvents();
         openMs = double(clock.nsecsElapsed()) / 1e6;
-        steps["gap_open_ms"] = probe.take();
+        take("open");
 
         code()->verticalScrollBar()->setValue(code()->verticalScrollBar()->maximum());
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        steps["gap_scroll_ms"] = probe.take();
+        take("scroll");
         view.outputPane()->selectView(1);
         waitFor([&] { return !model.work().isWorking() && view.outputPane()->bodyKind() == Body::tree; });
-        steps["gap_tree_ms"] = probe.take();
+        take("tree");
         view.outputPane()->selectView(2);
         waitFor([&] { return !model.work().isWorking() && view.outputPane()->bodyKind() == Body::table; });
-        steps["gap_table_ms"] = probe.take();
+        take("table");
         model.toggleSort(QStringLiteral("balance"));
         waitFor([&] { return !model.work().isWorking(); });
-        steps["gap_sort_ms"] = probe.take();
+        take("sort");
         QelPaneState *pane = view.outputCard()->pane();
         pane->setSearching(true);
         for (const QString &query : {u"C"_qs, u"Cu"_qs, u"Cus"_qs, u"Customer 19"_qs})
@@ -139,8 +117,7 @@ void BM_JSONToolOpensRecords(benchmark::State &state)
         waitFor([&] { return pane->findCount().has_value(); });
         for (int i = 0; i < 50; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        steps["gap_find_ms"] = probe.take();
-        worst = probe.overall();
+        take("find");
         state.PauseTiming();
         jqMs = jqMilliseconds(path);
         state.ResumeTiming();
@@ -150,6 +127,7 @@ void BM_JSONToolOpensRecords(benchmark::State &state)
     state.counters["jq_ms"] = jqMs;
     state.counters["ratio"] = jqMs > 0 ? jqMs / openMs : 0;
     state.counters["worst_gap_ms"] = worst;
+    state.counters["worst_cpu_ms"] = worstCpu;
     for (const auto &[name, gap] : steps)
         state.counters[name] = gap;
 }

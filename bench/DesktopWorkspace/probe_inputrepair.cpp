@@ -93,6 +93,9 @@ int main(int argc, char **argv)
     probe.tick();
     std::printf("1 MB rules fix: banner after %lld ms; longest gap from the press %.1f ms (main-thread CPU %.1f ms)\n",
                 bannerMs, probe.worst(), probe.worstCpu());
+    // QELBENCH_GAPS=1: when the longest gap began (CLOCK_MONOTONIC), to find it in a profile.
+    if (qEnvironmentVariableIsSet("QELBENCH_GAPS"))
+        std::printf("  the gap from the press began at %.6f\n", probe.worstBegan());
 
     // Typing with the banner shown: each keystroke hands the tool its whole text again, as the
     // editor does; the first one clears the banner.
@@ -106,5 +109,7 @@ int main(int argc, char **argv)
     probe.tick();
     std::printf("10 keystrokes after the fix: longest gap %.1f ms (main-thread CPU %.1f ms); banner %s\n",
                 probe.worst(), probe.worstCpu(), repair.state() ? "still shown" : "cleared");
+    if (qEnvironmentVariableIsSet("QELBENCH_GAPS"))
+        std::printf("  the typing gap began at %.6f\n", probe.worstBegan());
     return 0;
 }

@@ -375,17 +375,35 @@ struct NumberedTextView::RowEstimate {
         return listed;
     }
 
-    // The length of the longest of these lines that is not laid out in pieces.
+    // The length of the longest of these lines that is not laid out in pieces. A text of
+    // millions of lines is passed over in blocks whose widest distance between starts is found
+    // without branches; only a block with a line that may be longer than the longest so far is
+    // looked at line by line.
     qsizetype longest(int first, int last) const
     {
+        constexpr int block = 64;
+        const qsizetype* lineStarts = starts.constData();
         qsizetype longest = 0;
-        for (int line = first; line <= last; ++line) {
-            const qsizetype bound = (line + 1 < starts.size() ? starts[line + 1] : text.size()) - starts[line];
-            if (bound > longest) {
-                const qsizetype length = lineLength(line);
-                longest = std::max(longest, length > pieceLength ? 0 : length);
+        const auto lookAt = [&](int from, int to) {
+            for (int line = from; line <= to; ++line) {
+                const qsizetype bound = (line + 1 < starts.size() ? lineStarts[line + 1] : text.size()) - lineStarts[line];
+                if (bound > longest) {
+                    const qsizetype length = lineLength(line);
+                    longest = std::max(longest, length > pieceLength ? 0 : length);
+                }
             }
+        };
+        const int lastFollowed = std::min(last, int(starts.size()) - 2); // the last line with a start after it
+        int line = first;
+        for (; line + block - 1 <= lastFollowed; line += block) {
+            qsizetype widest = 0;
+            for (int k = line; k < line + block; ++k)
+                widest = std::max(widest, lineStarts[k + 1] - lineStarts[k]);
+            // Each of these lines ends in a terminator, so none is longer than `widest - 1`.
+            if (widest - 1 > longest)
+                lookAt(line, line + block - 1);
         }
+        lookAt(line, last);
         return longest;
     }
 };

@@ -1065,6 +1065,58 @@ private Q_SLOTS:
         QCOMPARE(view.horizontalScrollBar()->maximum(), reference.horizontalScrollBar()->maximum());
     }
 
+    // An unwrapped text scrolls sideways as far as its longest line not laid out in pieces,
+    // wherever that line stands among thousands of short ones and however it ends.
+    void longestLineSetsTheWidth_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("terminator");
+        QTest::addColumn<bool>("withPieces");
+        QTest::newRow("near the top") << 40 << u"\n"_qs << false;
+        QTest::newRow("ending a block") << 127 << u"\n"_qs << false;
+        QTest::newRow("starting a block") << 128 << u"\n"_qs << false;
+        QTest::newRow("deep down") << 2001 << u"\n"_qs << false;
+        QTest::newRow("ended by CR LF") << 700 << u"\r\n"_qs << false;
+        QTest::newRow("beside a line in pieces") << 1500 << u"\n"_qs << true;
+    }
+
+    void longestLineSetsTheWidth()
+    {
+        QFETCH(int, line);
+        QFETCH(QString, terminator);
+        QFETCH(bool, withPieces);
+        constexpr int lineTotal = 3000;
+        const QString shortLine = QStringLiteral("0123456789");
+        const QString longLine(300, u'x');
+        const auto textWith = [&](int at, const QString& ending, bool pieces) {
+            QString text;
+            for (int i = 0; i < lineTotal; ++i) {
+                text += i == at ? longLine : pieces && i == 900 ? QString(5000, u'y') : shortLine;
+                if (i + 1 < lineTotal)
+                    text += i == at ? ending : u"\n"_qs;
+            }
+            return text;
+        };
+        NumberedTextView view;
+        NumberedTextView reference;
+        NumberedTextView shortOnly;
+        for (NumberedTextView* shown : {&view, &reference, &shortOnly}) {
+            shown->setFont(CraftelFont::monospaced(12));
+            shown->setLineWrapMode(QPlainTextEdit::NoWrap);
+            shown->setShowsLineNumbers(false);
+            shown->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            shown->resize(500, 400);
+            shown->show();
+            QVERIFY(QTest::qWaitForWindowExposed(shown));
+        }
+        view.setText(textWith(line, terminator, withPieces));
+        reference.setText(textWith(lineTotal - 1, {}, false)); // the last line, no terminator
+        shortOnly.setText(textWith(-1, {}, false));
+        QCOMPARE(shortOnly.horizontalScrollBar()->maximum(), 0);
+        QVERIFY(reference.horizontalScrollBar()->maximum() > 0);
+        QCOMPARE(view.horizontalScrollBar()->maximum(), reference.horizontalScrollBar()->maximum());
+    }
+
     // A line of megabytes is laid out in pieces, only those on screen, and the caret, the keys
     // and the mouse go across a piece's edge as across any other character.
     void longLineIsLaidOutInPieces_data()

@@ -13,8 +13,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStackedLayout>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <future>
 
 namespace DesktopWorkspace {
 
@@ -135,12 +138,37 @@ void QelFormatterTable::fillSourceMenu()
     }
 }
 
+namespace {
+
+// Measuring text takes Qt's font lock, and a thread's first measure loads its fonts under it. A
+// runner thread that has just freed a table of rows can spend hundreds of milliseconds in its
+// first allocation there, folding the freed chunks together, while the main thread's paint
+// waits for the lock. Widths are measured on one thread that frees no tables and keeps its
+// fonts loaded.
+QList<qreal> measuredApart(const std::function<QList<qreal>()> &measure)
+{
+    static QThreadPool *const thread = [] {
+        auto *pool = new QThreadPool(QCoreApplication::instance());
+        pool->setObjectName(QStringLiteral("QelTextMeasure"));
+        pool->setMaxThreadCount(1);
+        pool->setExpiryTimeout(-1);
+        return pool;
+    }();
+    auto task = std::make_shared<std::packaged_task<QList<qreal>()>>(measure);
+    std::future<QList<qreal>> widths = task->get_future();
+    thread->start([task] { (*task)(); });
+    return widths.get();
+}
+
+} // namespace
+
 QelFormatterTable::Kept QelFormatterTable::keep(const QList<QelJSONModel::TableColumn> &columns,
                                                 const QList<QelJSONModel::TableRow> &rows, const QString &query,
-                                                const QFont &cellFont, const QFont &headerFont)
+                                                const QFont &cellFont, const QFont &headerFont, bool inBackground)
 {
     Kept kept{Screen::filteredRows(rows, query), {}};
-    kept.widths = Screen::columnWidths(columns, kept.rows, cellFont, headerFont);
+    const auto measure = [&] { return Screen::columnWidths(columns, kept.rows, cellFont, headerFont); };
+    kept.widths = inBackground ? measuredApart(measure) : measure();
     return kept;
 }
 
@@ -149,12 +177,12 @@ void QelFormatterTable::filter()
     const QString find = query();
     if (m_rows.size() < backgroundRows) {
         m_filterWork.cancel();
-        takeRows(keep(m_columns, m_rows, find, Screen::gridCellFont(), Screen::gridHeaderFont()));
+        takeRows(keep(m_columns, m_rows, find, Screen::gridCellFont(), Screen::gridHeaderFont(), false));
         return;
     }
     m_filterWork.submit(true, [columns = m_columns, rows = m_rows, find, cellFont = Screen::gridCellFont(),
                                headerFont = Screen::gridHeaderFont()] {
-        return keep(columns, rows, find, cellFont, headerFont);
+        return keep(columns, rows, find, cellFont, headerFont, true);
     });
 }
 

@@ -49,8 +49,9 @@ private:
         QList<QelJSONModel::TableRow> rows;
         QList<qreal> widths;
     };
+    // Off the main thread (`inBackground`), the widths are measured on a thread kept for it.
     static Kept keep(const QList<QelJSONModel::TableColumn> &columns, const QList<QelJSONModel::TableRow> &rows,
-                     const QString &query, const QFont &cellFont, const QFont &headerFont);
+                     const QString &query, const QFont &cellFont, const QFont &headerFont, bool inBackground);
 
     void attachPane();
     void filter();
