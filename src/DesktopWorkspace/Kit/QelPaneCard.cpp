@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace DesktopWorkspace {
 
 namespace {
@@ -27,6 +29,8 @@ protected:
 class Hairlines final : public QWidget
 {
 public:
+    static constexpr int bandRows = 64;
+
     explicit Hairlines(QWidget *parent)
         : QWidget(parent)
     {
@@ -41,7 +45,12 @@ protected:
         const QColor line = Qel::hairline.resolve();
         // Half a point, but never thinner than a device pixel.
         const qreal thickness = std::max(0.5, 1 / devicePixelRatioF());
-        painter.fillRect(QRectF(width() - thickness, 0, thickness, height()), line);
+        // The trailing line goes down in bands of whole device rows: the raster engine hands a
+        // blended fill taller than a few dozen rows to the thread pool and waits for every
+        // piece, and this one is drawn again whenever anything in the card repaints.
+        const qreal band = bandRows / devicePixelRatioF();
+        for (qreal top = 0; top < height(); top += band)
+            painter.fillRect(QRectF(width() - thickness, top, thickness, std::min(band, height() - top)), line);
         painter.fillRect(QRectF(0, height() - thickness, width(), thickness), line);
     }
 };
