@@ -541,11 +541,10 @@ void NumberedTextView::landLineStarts(CountedLines counted)
     if (lines() > visibleRowCount())
         verticalScrollBar()->setRange(0, lines() - visibleRowCount());
     m_replacingText = false;
-    // A wider number strip narrows the text: every line is cut and laid out again.
+    // A wider number strip narrows the text: every line is cut and laid out again. Otherwise
+    // the lines known before keep their shapes, as their text and colouring stay.
     if (textWidth() != laidOutWidth)
         m_layouts.clear();
-    else
-        forgetAllLayouts();
     if (counted.counted && counted.wrapped == wraps() && m_spacers.isEmpty()) {
         // At another width than expected only the listed lines are counted again, as after a
         // resize.
@@ -1677,8 +1676,24 @@ void NumberedTextView::setFormatRuns(qsizetype start, qsizetype length, const QL
         return;
 
     LineColouring cut = cutRuns(m_text, m_lineStarts, firstLine, lastLine, runs);
+    // The lines on screen are often coloured again with the same runs (the highlighter's
+    // background pass starts at the top, a line table landing colours them anew): those keep
+    // their shapes.
+    QList<std::pair<int, std::shared_ptr<LineLayout>>> unchanged;
+    for (auto it = m_layouts.cbegin(); it != m_layouts.cend(); ++it) {
+        if (it.key() < firstLine || it.key() > lastLine || it.value()->pieces.size() != 1)
+            continue;
+        const auto coloured = std::lower_bound(cut.lines.cbegin(), cut.lines.cend(), it.key());
+        const bool hasRuns = coloured != cut.lines.cend() && *coloured == it.key();
+        const QList<QTextLayout::FormatRange> now = hasRuns ? cut.formats[coloured - cut.lines.cbegin()]
+                                                            : QList<QTextLayout::FormatRange>();
+        if (m_formats.value(it.key()) == now)
+            unchanged.append({it.key(), it.value()});
+    }
     m_formats.assign(firstLine, lastLine, std::move(cut.lines), std::move(cut.formats));
     forgetLayouts(firstLine, lastLine);
+    for (auto& [line, layout] : unchanged)
+        m_layouts.insert(line, std::move(layout));
     // A long text is coloured a chunk at a time, mostly off screen: those chunks repaint nothing.
     if (showsAnyLine(firstLine, lastLine))
         viewport()->update();

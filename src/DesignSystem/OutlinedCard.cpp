@@ -1,6 +1,6 @@
 #include "DesignSystem/OutlinedCard.h"
 
-#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/SurfaceCardPainter.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -9,14 +9,13 @@ namespace DesignSystem {
 
 OutlinedCard::OutlinedCard(qreal radius, QWidget* parent) : QWidget(parent), m_radius(radius) {}
 
+// The hairline's middle runs half a pixel inside the edge with the card's radius, so the
+// outer edge rounds half a pixel wider. The editors and tables on a card draw no background,
+// so the card is painted again under every frame of theirs.
 void OutlinedCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF outline = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(QColor(CraftelColor::hairline), 1));
-    painter.setBrush(QColor(CraftelColor::surface));
-    painter.drawRoundedRect(outline, m_radius, m_radius);
+    paintSurfaceCard(painter, QRectF(rect()), m_radius + 0.5);
 }
 
 // Children are clipped to the rounded shape, so a child's fill never covers a corner.

@@ -895,6 +895,58 @@ private Q_SLOTS:
         QCOMPARE(view.lineCount(), 100'001);
     }
 
+    // The lines on screen are coloured again with the same runs (a highlighter's background pass
+    // starts at the top) and the line table of a text of megabytes lands: the shapes on screen
+    // stay, while a line whose runs change, and only it, is shaped anew with them.
+    void shapesOnScreenStayUntilTheirLookChanges()
+    {
+        QString text;
+        for (int i = 0; text.size() < 1'200'000; ++i)
+            text += QStringLiteral("{\"row\": %1, \"name\": \"w%2\"}\n").arg(i).arg(i % 97);
+        NumberedTextView view;
+        // As in the code editor: the strip's width and the bar's coming would narrow the text.
+        view.setShowsLineNumbers(false);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy counted(&view, &NumberedTextView::linesCounted);
+        view.setText(text);
+        QVERIFY(view.isCountingLines());
+        // Held, so that a shape let go cannot leave its address to a new one.
+        using Shapes = QList<std::shared_ptr<const QTextLayout>>;
+        const auto shapes = [&] {
+            Shapes shown;
+            for (const NumberedTextView::VisibleLine& line : view.visibleLines(QRectF(view.viewport()->rect())))
+                shown.append(line.layout);
+            return shown;
+        };
+        const Shapes before = shapes();
+        QVERIFY(before.size() > 3);
+        QVERIFY(counted.wait(10'000));
+        QCOMPARE(shapes(), before);
+
+        QTextCharFormat number;
+        number.setForeground(Qt::blue);
+        const auto runsOfFirstLines = [&](qsizetype secondLineRunLength) {
+            const QList<qsizetype>& starts = view.lineStarts();
+            return QList<NumberedTextView::FormatRun>{{starts[0] + 9, 1, number},
+                                                      {starts[1] + 9, secondLineRunLength, number}};
+        };
+        const qsizetype coloured = view.lineStarts()[3];
+        view.setFormatRuns(0, coloured, runsOfFirstLines(1));
+        const Shapes colouredOnce = shapes();
+        QVERIFY(colouredOnce[0] != before[0] && colouredOnce[2] == before[2]);
+        QCOMPARE(colouredOnce[0]->formats().size(), 1);
+        view.setFormatRuns(0, coloured, runsOfFirstLines(1));
+        QCOMPARE(shapes(), colouredOnce);
+        view.setFormatRuns(0, coloured, runsOfFirstLines(2));
+        const Shapes recoloured = shapes();
+        QCOMPARE(recoloured[0], colouredOnce[0]);
+        QVERIFY(recoloured[1] != colouredOnce[1]);
+        QCOMPARE(recoloured[1]->formats().value(0).length, 2);
+    }
+
     // A view laid out anew while a new text of megabytes is counted (shown at last, or given
     // its font) asks the pool for rows at its new look; what lands, once, is what a count made
     // at once at that look gives.

@@ -18,7 +18,10 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -106,6 +109,7 @@ private Q_SLOTS:
     void aNarrowRibbonHeaderShowsGlyphsAlone();
     void doubleClickOnTheBarZoomsTheWindow();
     void rendersInLightAndDark();
+    void tallCardDrawsItsHairlinesWithoutThePool();
 };
 
 void TestQelPaneCard::toggleWrapFlipsEveryCardOnScreen()
@@ -450,6 +454,41 @@ void TestQelPaneCard::rendersInLightAndDark()
         QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("find.count"))->text(), u"1 of 3");
     }
     appearance.setChoice(DesignSystem::CraftelAppearanceChoice::system);
+}
+
+// The raster engine hands a blended fill of more than a few dozen rows to the global pool and
+// waits for every piece: with the pool's only thread held until the card is painted, such a fill
+// would wait for that thread's hold to time out. The trailing line is one even column down to the
+// bottom line, as one fill would draw it.
+void TestQelPaneCard::tallCardDrawsItsHairlinesWithoutThePool()
+{
+    QelPaneCard card;
+    card.resize(300, 900);
+    card.show();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->waitForDone();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore started;
+    QSemaphore painted;
+    bool timedOut = false;
+    pool->start([&] {
+        started.release();
+        timedOut = !painted.tryAcquire(1, 10'000);
+    });
+    started.acquire();
+    QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    painted.release();
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+    QVERIFY(!timedOut);
+
+    const int x = card.width() - 1;
+    QVERIFY(image.pixel(x, 0) != image.pixel(x - 1, 0));
+    for (int y = 1; y + 1 < card.height(); ++y)
+        QCOMPARE(image.pixel(x, y), image.pixel(x, 0));
 }
 
 QTEST_MAIN(TestQelPaneCard)

@@ -1,0 +1,132 @@
+#include "DesignSystem/CraftelAppearance.h"
+#include "DesignSystem/CraftelColor.h"
+#include "DesignSystem/OutlinedCard.h"
+
+#include <QApplication>
+#include <QAtomicInt>
+#include <QImage>
+#include <QPainter>
+#include <QSemaphore>
+#include <QTest>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cstdlib>
+
+using DesignSystem::CraftelAppearance;
+using DesignSystem::CraftelAppearanceChoice;
+using DesignSystem::CraftelColor;
+using DesignSystem::OutlinedCard;
+
+namespace {
+
+QImage canvasImage(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(CraftelColor::canvas));
+    return image;
+}
+
+QImage rendered(OutlinedCard& card)
+{
+    QImage image = canvasImage(card.size());
+    card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The card as one antialiased rounded rectangle, hairline blended over the surface.
+QImage drawnWhole(const OutlinedCard& card, qreal radius)
+{
+    QImage image = canvasImage(card.size());
+    QPainter painter(&image);
+    painter.setClipRegion(card.mask());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(CraftelColor::hairline), 1));
+    painter.setBrush(QColor(CraftelColor::surface));
+    painter.drawRoundedRect(QRectF(card.rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    return image;
+}
+
+// Over the pixels the mask shows.
+int largestChannelDifference(const QImage& a, const QImage& b, const QRegion& shown)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (!shown.contains(QPoint(x, y)))
+                continue;
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+class tst_OutlinedCard : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { CraftelAppearance::instance().setChoice(CraftelAppearanceChoice::system); }
+    void looksLikeOneRoundedRectangle_data();
+    void looksLikeOneRoundedRectangle();
+    void tallCardPaintsWithoutThePool();
+};
+
+void tst_OutlinedCard::looksLikeOneRoundedRectangle_data()
+{
+    QTest::addColumn<CraftelAppearanceChoice>("appearance");
+    QTest::addColumn<qreal>("radius");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("light, log input card") << CraftelAppearanceChoice::light << qreal(12) << QSize(362, 359);
+    QTest::newRow("dark, log input card") << CraftelAppearanceChoice::dark << qreal(12) << QSize(362, 359);
+    QTest::newRow("light, JSON card") << CraftelAppearanceChoice::light << qreal(14) << QSize(580, 700);
+    QTest::newRow("dark, little taller than its corners") << CraftelAppearanceChoice::dark << qreal(14) << QSize(200, 31);
+}
+
+// Every pixel on screen as the one antialiased shape gives it, but for a few levels where a
+// corner meets a side.
+void tst_OutlinedCard::looksLikeOneRoundedRectangle()
+{
+    QFETCH(CraftelAppearanceChoice, appearance);
+    QFETCH(qreal, radius);
+    QFETCH(QSize, size);
+    CraftelAppearance::instance().setChoice(appearance);
+    OutlinedCard card(radius);
+    card.resize(size);
+    card.show(); // the mask comes with the first resize event
+    QVERIFY(largestChannelDifference(rendered(card), drawnWhole(card, radius), card.mask()) <= 6);
+}
+
+// The raster engine hands a blended fill of more than a few dozen rows to the global pool and
+// waits for every piece: with the pool's only thread held until the card is painted, such a
+// fill would wait for that thread's hold to time out.
+void tst_OutlinedCard::tallCardPaintsWithoutThePool()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->waitForDone();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore started;
+    QSemaphore painted;
+    QAtomicInt timedOut = 0;
+    pool->start([&] {
+        started.release();
+        if (!painted.tryAcquire(1, 10'000))
+            timedOut = 1;
+    });
+    started.acquire();
+    OutlinedCard card(14);
+    card.resize(600, 900);
+    rendered(card);
+    painted.release();
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+    QCOMPARE(timedOut.loadRelaxed(), 0);
+}
+
+QTEST_MAIN(tst_OutlinedCard)
+#include "tst_outlinedcard.moc"
