@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace DesktopWorkspace {
 
 namespace {
@@ -41,7 +43,11 @@ protected:
         const QColor line = Qel::hairline.resolve();
         // Half a point, but never thinner than a device pixel.
         const qreal thickness = std::max(0.5, 1 / devicePixelRatioF());
-        painter.fillRect(QRectF(width() - thickness, 0, thickness, height()), line);
+        // The line is see-through: the raster engine would hand a blended fill as tall as the
+        // card to the thread pool and wait for it, so the trailing line is filled in short bands.
+        constexpr int band = 64;
+        for (int top = 0; top < height(); top += band)
+            painter.fillRect(QRectF(width() - thickness, top, thickness, std::min(band, height() - top)), line);
         painter.fillRect(QRectF(0, height() - thickness, width(), thickness), line);
     }
 };

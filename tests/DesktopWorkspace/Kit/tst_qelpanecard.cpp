@@ -106,6 +106,7 @@ private Q_SLOTS:
     void aNarrowRibbonHeaderShowsGlyphsAlone();
     void doubleClickOnTheBarZoomsTheWindow();
     void rendersInLightAndDark();
+    void theTrailingHairlineRunsTheCardsWholeHeight();
 };
 
 void TestQelPaneCard::toggleWrapFlipsEveryCardOnScreen()
@@ -450,6 +451,22 @@ void TestQelPaneCard::rendersInLightAndDark()
         QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("find.count"))->text(), u"1 of 3");
     }
     appearance.setChoice(DesignSystem::CraftelAppearanceChoice::system);
+}
+
+void TestQelPaneCard::theTrailingHairlineRunsTheCardsWholeHeight()
+{
+    // A card far taller than the hairline is filled at once: no row of the line is missed.
+    Page page;
+    QelPaneCard *card = page.addCard(false);
+    page.widget.resize(300, 700);
+    page.widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.widget));
+    const QImage image = page.widget.grab().toImage();
+    const int x = card->geometry().right();
+    const QRgb line = image.pixel(x, card->geometry().center().y());
+    QVERIFY(line != image.pixel(x - 2, card->geometry().center().y()));
+    for (int y = card->geometry().top() + 60; y < card->geometry().bottom() - 1; ++y)
+        QCOMPARE(image.pixel(x, y), line);
 }
 
 QTEST_MAIN(TestQelPaneCard)
