@@ -2,6 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/FlatScrollBar.h"
 #include "DesktopWorkspace/Kit/QelControlPalette_p.h"
 #include "HostPlatform/Text.h"
 
@@ -370,6 +371,8 @@ QelDataTable::QelDataTable(QList<QelTableColumn> columns, qreal rowHeight, bool 
 {
     setFrameShape(QFrame::NoFrame);
     setViewportMargins(0, headerHeight, 0, 0);
+    setVerticalScrollBar(new DesignSystem::FlatScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new DesignSystem::FlatScrollBar(Qt::Horizontal));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(fill ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(int(std::ceil(m_rowHeight)));
