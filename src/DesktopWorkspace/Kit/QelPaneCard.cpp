@@ -11,8 +11,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace DesktopWorkspace {
 
 namespace {
