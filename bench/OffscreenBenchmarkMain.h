@@ -3,6 +3,8 @@
 // The main of a benchmark that draws widgets: Google Benchmark's run inside an offscreen
 // application.
 
+#include "HostPlatform/LargeBuffers.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -10,6 +12,7 @@
 #define QUILLBOX_OFFSCREEN_BENCHMARK_MAIN()                                                                  \
     int main(int argc, char **argv)                                                                          \
     {                                                                                                        \
+        HostPlatform::configureAllocator();                                                                  \
         qputenv("QT_QPA_PLATFORM", "offscreen");                                                             \
         QApplication app(argc, argv);                                                                        \
         benchmark::Initialize(&argc, argv);                                                                  \
@@ -23,6 +26,7 @@
 #define QUILLBOX_WIDGET_BENCHMARK_MAIN()                                                                     \
     int main(int argc, char **argv)                                                                          \
     {                                                                                                        \
+        HostPlatform::configureAllocator();                                                                  \
         QApplication app(argc, argv);                                                                        \
         benchmark::Initialize(&argc, argv);                                                                  \
         benchmark::RunSpecifiedBenchmarks();                                                                 \

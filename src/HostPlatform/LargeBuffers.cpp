@@ -1,5 +1,9 @@
 #include "HostPlatform/LargeBuffers.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #if defined(Q_OS_LINUX)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -89,6 +93,13 @@ void dropPagesBeforeFree(const QByteArray &bytes)
 {
     if (bytes.isDetached())
         dropPagesBeforeFree(bytes.constData(), bytes.size());
+}
+
+void configureAllocator()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MXFAST, 0);
+#endif
 }
 
 } // namespace HostPlatform

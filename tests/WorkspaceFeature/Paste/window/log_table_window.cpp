@@ -9,6 +9,8 @@
 
 #include "MainThreadProbe.h"
 
+#include "HostPlatform/LargeBuffers.h"
+
 #include "WorkspaceFeature/Paste/LogFilterBar.h"
 #include "WorkspaceFeature/Paste/LogTable.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
@@ -84,6 +86,7 @@ QString largeLog()
 
 int main(int argc, char **argv)
 {
+    HostPlatform::configureAllocator(); // as the application does
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const bool dark = arguments.contains(u"--dark"_s);

@@ -11,6 +11,8 @@
 
 #include "MainThreadProbe.h"
 
+#include "HostPlatform/LargeBuffers.h"
+
 #include "WorkspaceFeature/Paste/CodeBlock.h"
 #include "WorkspaceFeature/Paste/PasteBarField.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
@@ -67,6 +69,7 @@ QString sampleText(const QString &name)
 
 int main(int argc, char **argv)
 {
+    HostPlatform::configureAllocator(); // as the application does
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const bool dark = arguments.contains(u"--dark"_s);

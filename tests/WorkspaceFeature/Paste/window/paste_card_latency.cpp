@@ -7,6 +7,8 @@
 #include "../Session/PasteSessionFakes.h"
 #include "MainThreadProbe.h"
 
+#include "HostPlatform/LargeBuffers.h"
+
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/SelectableResultTextView.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
@@ -67,6 +69,7 @@ double settled(PasteCard &card, Probe &probe)
 
 int main(int argc, char **argv)
 {
+    HostPlatform::configureAllocator(); // as the application does
     QApplication app(argc, argv);
     FakeClipboard clipboard;
     PasteSession session(QString(), {&clipboard});
