@@ -97,191 +97,6 @@ QHash<QString, int> QelPathLines::toHash() const
 
 namespace {
 
-class JSONScanner
-{
-public:
-    explicit JSONScanner(QStringView text)
-        : m_bytes(text.toUtf8())
-        , m_data(m_bytes.constData())
-        , m_size(m_bytes.size())
-    {
-        m_path.reserve(256);
-        m_path.append(u'$');
-        // About one value per 24 bytes of pretty-printed JSON, with a path about as long:
-        // spares most growing.
-        m_lines.reserve(m_size / 24, m_size);
-    }
-
-    QelPathLines run()
-    {
-        scanValue(0);
-        return std::move(m_lines);
-    }
-
-private:
-    static constexpr int maximumDepth = 255;
-
-    bool atEnd() const { return m_index >= m_size; }
-    char byte() const { return m_data[m_index]; }
-
-    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-    // False at the end of the text.
-    bool skipBlanks(bool commasToo = false)
-    {
-        while (m_index < m_size) {
-            const char c = m_data[m_index];
-            if (c == '\n')
-                ++m_line;
-            else if (!isBlank(c) && !(commasToo && c == ','))
-                return true;
-            ++m_index;
-        }
-        return false;
-    }
-
-    void record(int line) { m_lines.insert(m_path, line); }
-
-    void scanValue(int depth)
-    {
-        if (!skipBlanks() || depth > maximumDepth)
-            return;
-        record(m_line);
-        switch (byte()) {
-        case '"':
-            readString(false);
-            return;
-        case '[':
-            scanArray(depth);
-            return;
-        case '{':
-            scanObject(depth);
-            return;
-        default:
-            while (m_index < m_size) {
-                const char c = m_data[m_index];
-                if (isBlank(c) || c == ',' || c == ']' || c == '}')
-                    break;
-                ++m_index;
-            }
-        }
-    }
-
-    void scanArray(int depth)
-    {
-        ++m_index;
-        const qsizetype base = m_path.size();
-        for (qsizetype k = 0;; ++k) {
-            if (!skipBlanks(true))
-                return;
-            if (byte() == ']') {
-                ++m_index;
-                return;
-            }
-            appendIndex(k);
-            const qsizetype before = m_index;
-            scanValue(depth + 1);
-            m_path.truncate(base);
-            if (m_index == before)
-                return;
-        }
-    }
-
-    void scanObject(int depth)
-    {
-        ++m_index;
-        const qsizetype base = m_path.size();
-        for (;;) {
-            if (!skipBlanks())
-                return;
-            const char c = byte();
-            if (c == ',') {
-                ++m_index;
-                continue;
-            }
-            if (c == '}') {
-                ++m_index;
-                return;
-            }
-            if (c != '"')
-                return;
-            const int keyLine = m_line;
-            const std::optional<QString> key = readString(true);
-            if (!key || !skipBlanks() || byte() != ':')
-                return;
-            ++m_index;
-            if (QelStructuredDiff::isPlainPathKey(*key))
-                m_path.append(QLatin1Char('.')).append(*key);
-            else
-                m_path.append(QLatin1Char('[')).append(QelJSON::quote(*key)).append(QLatin1Char(']'));
-            record(keyLine);
-            scanValue(depth + 1);
-            m_path.truncate(base);
-        }
-    }
-
-    void appendIndex(qsizetype k)
-    {
-        char16_t digits[24];
-        qsizetype count = 0;
-        do {
-            digits[count++] = char16_t(u'0' + k % 10);
-            k /= 10;
-        } while (k > 0);
-        m_path.append(u'[');
-        while (count > 0)
-            m_path.append(QChar(digits[--count]));
-        m_path.append(u']');
-    }
-
-    // With the index on the opening quote; none when the text ends first. The text is
-    // only made for keys.
-    std::optional<QString> readString(bool wantText)
-    {
-        const qsizetype open = m_index++;
-        bool escaped = false;
-        while (m_index < m_size) {
-            const char c = m_data[m_index];
-            if (c == '\\') {
-                escaped = true;
-                ++m_index;
-                if (m_index < m_size && m_data[m_index] == '\n')
-                    ++m_line;
-            } else if (c == '"') {
-                ++m_index;
-                return wantText ? keyText(open, m_index, escaped) : QString();
-            } else if (c == '\n') {
-                ++m_line;
-            }
-            ++m_index;
-        }
-        m_index = m_size;
-        return std::nullopt;
-    }
-
-    // The literal decoded as JSON when it parses as a string, else the bytes between the
-    // quotes as they stand. Without a backslash both read the same, so the parser is
-    // only asked about escapes.
-    QString keyText(qsizetype open, qsizetype end, bool escaped) const
-    {
-        const QByteArrayView inner(m_data + open + 1, end - open - 2);
-        if (escaped) {
-            const auto parsed = QelJSON::parseUtf8(QByteArrayView(m_data + open, end - open));
-            if (parsed && parsed->kind() == QelJSON::Kind::String)
-                return parsed->toString();
-        }
-        return QString::fromUtf8(inner);
-    }
-
-    QByteArray m_bytes;
-    const char *m_data;
-    qsizetype m_size;
-    qsizetype m_index = 0;
-    int m_line = 1;
-    QString m_path;
-    QelPathLines m_lines;
-};
-
 struct YAMLEntry
 {
     bool isItem = false;
@@ -316,10 +131,12 @@ QStringView parentValuePath(QStringView path)
 
 QelPathLines scanJSONPathLines(QStringView text)
 {
-    return JSONScanner(text).run();
+    return QelJSONLineIndex::scan(text).allPaths();
 }
 
-// The path scan's pass, making a node wherever the path scan records a path.
+// One tolerant pass over the text's UTF-8, making a node for each value it can read: a member
+// at its key's line, an element at its value's; it stops quietly where the text stops being
+// JSON, and reads nothing below 255 levels.
 class QelJSONLineIndex::Builder
 {
 public:
@@ -640,6 +457,40 @@ bool QelJSONLineIndex::keyIs(const Node &member, const Step &step) const
     if (!member.escapedKey)
         return QByteArrayView(m_bytes.constData() + member.keyStart, member.keyLength) == step.keyUtf8;
     return keyOf(member) == step.key;
+}
+
+QelPathLines QelJSONLineIndex::allPaths() const
+{
+    QelPathLines lines;
+    if (m_nodes.empty())
+        return lines;
+    lines.reserve(qsizetype(m_nodes.size()), m_bytes.size());
+    QString path = QStringLiteral("$");
+    path.reserve(256);
+    addPaths(0, path, lines);
+    return lines;
+}
+
+void QelJSONLineIndex::addPaths(qint32 node, QString &path, QelPathLines &lines) const
+{
+    const Node &here = m_nodes[size_t(node)];
+    lines.insert(path, here.line);
+    const qsizetype base = path.size();
+    const auto children = std::span(m_children).subspan(size_t(here.firstChild), size_t(here.childCount));
+    for (size_t k = 0; k < children.size(); ++k) {
+        const qint32 child = children[k];
+        if (here.kind == Kind::array) {
+            path.append(u'[').append(QString::number(k)).append(u']');
+        } else {
+            const QString key = keyOf(m_nodes[size_t(child)]);
+            if (QelStructuredDiff::isPlainPathKey(key))
+                path.append(u'.').append(key);
+            else
+                path.append(u'[').append(QelJSON::quote(key)).append(u']');
+        }
+        addPaths(child, path, lines);
+        path.truncate(base);
+    }
 }
 
 QelPathLines QelStructYAMLLines::scan(QStringView text)

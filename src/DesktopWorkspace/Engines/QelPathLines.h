@@ -62,19 +62,21 @@ QStringView parentValuePath(QStringView path);
 
 // One tolerant pass over JSON text: an element is recorded at the line where its value
 // begins, a member at the line of its key, each path at its first occurrence. Stops
-// quietly where the text stops being JSON and below 255 levels; builds no tree.
+// quietly where the text stops being JSON and below 255 levels; builds no value.
 QelPathLines scanJSONPathLines(QStringView text);
 
 // The same lines kept by place instead of by path: each container's children in order, a
 // member with its key as the text spells it. Building it writes no path and hashes nothing,
-// so a large text is indexed in a fraction of a path scan (and beside a parse, on another
-// thread); a path is then found step by step. It answers exactly as scanJSONPathLines does.
+// so a large text is indexed in a fraction of the time all its paths take (and beside a
+// parse, on another thread); a path is then found step by step.
 class QelJSONLineIndex
 {
 public:
     static QelJSONLineIndex scan(QStringView text);
     // One thread at a time: a large object's members are tabled by key when first asked.
     std::optional<int> line(QStringView path) const;
+    // Every path with its line, each at its first occurrence: scanJSONPathLines's answer.
+    QelPathLines allPaths() const;
 
 private:
     class Builder;
@@ -97,6 +99,7 @@ private:
     };
     static bool readSteps(QStringView path, std::vector<Step> &steps);
     std::optional<int> find(qint32 node, const std::vector<Step> &steps, size_t at) const;
+    void addPaths(qint32 node, QString &path, QelPathLines &lines) const;
     QString keyOf(const Node &member) const;
     bool keyIs(const Node &member, const Step &step) const;
 
