@@ -1,14 +1,12 @@
 #include "DesignSystem/CraftelAppearance.h"
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/OutlinedCard.h"
+#include "Support/HeldThreadPool.h"
 
 #include <QApplication>
-#include <QAtomicInt>
 #include <QImage>
 #include <QPainter>
-#include <QSemaphore>
 #include <QTest>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdlib>
@@ -101,31 +99,11 @@ void tst_OutlinedCard::looksLikeOneRoundedRectangle()
     QVERIFY(largestChannelDifference(rendered(card), drawnWhole(card, radius), card.mask()) <= 6);
 }
 
-// The raster engine hands a blended fill of more than a few dozen rows to the global pool and
-// waits for every piece: with the pool's only thread held until the card is painted, such a
-// fill would wait for that thread's hold to time out.
 void tst_OutlinedCard::tallCardPaintsWithoutThePool()
 {
-    QThreadPool* pool = QThreadPool::globalInstance();
-    pool->waitForDone();
-    const int threads = pool->maxThreadCount();
-    pool->setMaxThreadCount(1);
-    QSemaphore started;
-    QSemaphore painted;
-    QAtomicInt timedOut = 0;
-    pool->start([&] {
-        started.release();
-        if (!painted.tryAcquire(1, 10'000))
-            timedOut = 1;
-    });
-    started.acquire();
     OutlinedCard card(14);
     card.resize(600, 900);
-    rendered(card);
-    painted.release();
-    pool->waitForDone();
-    pool->setMaxThreadCount(threads);
-    QCOMPARE(timedOut.loadRelaxed(), 0);
+    QVERIFY(paintsWithoutThePool([&] { rendered(card); }));
 }
 
 QTEST_MAIN(tst_OutlinedCard)

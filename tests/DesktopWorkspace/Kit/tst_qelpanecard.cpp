@@ -13,6 +13,7 @@
 #include "DesktopWorkspace/Kit/QelTitleBarDoubleClick.h"
 #include "HostPlatform/NotificationCenter.h"
 #include "Support/FakeClipboard.h"
+#include "Support/HeldThreadPool.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -20,8 +21,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QSemaphore>
-#include <QThreadPool>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -456,34 +455,16 @@ void TestQelPaneCard::rendersInLightAndDark()
     appearance.setChoice(DesignSystem::CraftelAppearanceChoice::system);
 }
 
-// The raster engine hands a blended fill of more than a few dozen rows to the global pool and
-// waits for every piece: with the pool's only thread held until the card is painted, such a fill
-// would wait for that thread's hold to time out. The trailing line is one even column down to the
-// bottom line, as one fill would draw it.
+// The card paints with the pool's only thread held; the trailing line is one even column down to
+// the bottom line, as one fill would draw it.
 void TestQelPaneCard::tallCardDrawsItsHairlinesWithoutThePool()
 {
     QelPaneCard card;
     card.resize(300, 900);
     card.show();
-    QThreadPool *pool = QThreadPool::globalInstance();
-    pool->waitForDone();
-    const int threads = pool->maxThreadCount();
-    pool->setMaxThreadCount(1);
-    QSemaphore started;
-    QSemaphore painted;
-    bool timedOut = false;
-    pool->start([&] {
-        started.release();
-        timedOut = !painted.tryAcquire(1, 10'000);
-    });
-    started.acquire();
     QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
-    card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    painted.release();
-    pool->waitForDone();
-    pool->setMaxThreadCount(threads);
-    QVERIFY(!timedOut);
+    QVERIFY(paintsWithoutThePool([&] { card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren); }));
 
     const int x = card.width() - 1;
     QVERIFY(image.pixel(x, 0) != image.pixel(x - 1, 0));

@@ -42,6 +42,17 @@ public:
     void warmUp() override {}
 };
 
+// One line of text across the middle of the image, as a reading returns it.
+QList<RecognizedLine> oneLine(const QString &text)
+{
+    RecognizedLine line;
+    line.candidates = {text};
+    line.bounds = QRectF(0.1, 0.5, 0.5, 0.05);
+    line.bottomLeft = {0.1, 0.5};
+    line.bottomRight = {0.6, 0.5};
+    return {line};
+}
+
 // The base reading (the image at its own size, newest revision) misreads a digit; every
 // other reading gets it right.
 class MisreadingRecognizer final : public Recognizer
@@ -55,13 +66,8 @@ public:
     std::optional<QList<RecognizedLine>> perform(const QImage &image, const TextRequest &request, const CancelProbe &) override
     {
         ++requests;
-        RecognizedLine line;
         const bool base = image.size() == baseSize && request.revision == 3 && !request.fast && requests == 1;
-        line.candidates = {base ? QStringLiteral("{\"id\": 1O}") : QStringLiteral("{\"id\": 10}")};
-        line.bounds = QRectF(0.1, 0.5, 0.5, 0.05);
-        line.bottomLeft = {0.1, 0.5};
-        line.bottomRight = {0.6, 0.5};
-        return QList<RecognizedLine>{line};
+        return oneLine(base ? QStringLiteral("{\"id\": 1O}") : QStringLiteral("{\"id\": 10}"));
     }
     std::optional<QString> transcript(const QImage &, const CancelProbe &) override { return std::nullopt; }
     void warmUp() override {}
@@ -92,12 +98,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             return std::nullopt;
         }
-        RecognizedLine line;
-        line.candidates = {QStringLiteral("width %1").arg(image.width())};
-        line.bounds = QRectF(0.1, 0.5, 0.5, 0.05);
-        line.bottomLeft = {0.1, 0.5};
-        line.bottomRight = {0.6, 0.5};
-        return QList<RecognizedLine>{line};
+        return oneLine(QStringLiteral("width %1").arg(image.width()));
     }
     std::optional<QString> transcript(const QImage &, const CancelProbe &) override { return std::nullopt; }
     void warmUp() override {}
