@@ -136,12 +136,12 @@ private Q_SLOTS:
     }
 
     // The application's timers keep firing while a long text is coloured in the event loop:
-    // chunks that queued one another held a 1 ms timer back for two chunks and more at a time,
-    // while two whole chunks within one millisecond would be several times faster than
-    // colouring runs.
+    // chunks that queued one another held a 1 ms timer back for two chunks and more at a time.
+    // The text is all short tokens, so that no computer colours two whole chunks of it within
+    // one millisecond.
     void timersFireBetweenChunks()
     {
-        ShownView shown(documentOf(1'000'000));
+        ShownView shown(QStringLiteral("[1,2,3,4,5,6,7,8,9,\"a\",\"b\",true,null],\n").repeated(1'000'000 / 44));
         SyntaxHighlighter highlighter;
         QEventLoop loop;
         QObject::connect(&highlighter, &SyntaxHighlighter::backgroundFinished, &loop, &QEventLoop::quit);
