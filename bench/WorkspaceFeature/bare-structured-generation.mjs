@@ -20,13 +20,13 @@ const grammar = await llama.createGrammarForJsonSchema(JSON.parse(schemaText));
 let tokens = 0;
 const report = (failed) => {
     process.stdout.write(JSON.stringify({ answerMs: performance.now() - asked, tokens, failed }) + "\n");
-    };
+};
 // Random weights can pick a token the grammar cannot take; the runtime then rejects outside the
 // call. That ends the answer as the layer's worker ends it, so it is timed all the same.
 process.on("unhandledRejection", () => report(true));
 try {
     await session.promptWithMeta(prompt, { maxTokens: Number(maxTokens), grammar, onToken: (t) => { tokens += t.length; } });
+    report(false);
 } catch {
     report(true);
 }
-report(false);

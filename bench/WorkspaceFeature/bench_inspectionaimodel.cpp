@@ -1,8 +1,10 @@
 // Explaining with the local model, on a model of the Qwen2.5-0.5B shape (random weights, written
-// to the temp folder at the first run), beside the bare node script running the same final
+// to the temp folder at the first run), beside a bare node script running the same final
 // prompt with the same instructions in the same run:
 // - explain on a 128,000-byte log: the whole structured answer through AppleInspectionAIProvider,
-//   preparation and fitting included, beside the bare run of its final prompt at its budget;
+//   preparation and fitting included, beside the bare run of its final prompt held to the same
+//   schema at its budget. Random weights may end both runs on a token the schema's grammar
+//   cannot take; either run is then timed to that end, and `answered` tells which;
 // - a free question on an 8,000-byte entry: the first partial through the provider (the run is
 //   then cancelled, as its budget of up to 4,096 tokens takes minutes here) beside the bare
 //   run's first token. The two runs' prefill differs by seconds on a shared machine, so the
@@ -13,6 +15,7 @@
 #include "../../tests/HostPlatform/LocalModel/LocalModelTestSupport.h"
 #include "HostPlatform/LocalModel/LocalModelBench.h"
 
+#include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/UserDefaults.h"
 #include "WorkspaceFeature/InspectionAI/AppleInspectionAIProvider.h"
 #include "WorkspaceFeature/InspectionAI/InspectionAIAnswers.h"
@@ -39,18 +42,17 @@ namespace {
 QString logOf(qsizetype bytes)
 {
     QString log;
-    for (int i = 0; log.size() < bytes - 200; ++i)
+    for (int i = 0; log.size() < bytes; ++i)
         log += i % 9 == 4 ? u"2026-01-01T10:%1:00Z ERROR worker-%1 failed: ValueError: invalid literal for int()\n"_s.arg(i % 60, 2, 10, QChar(u'0'))
                           : u"2026-01-01T10:%1:00Z INFO worker-%1 handled order %2 in 12 ms\n"_s.arg(i % 60, 2, 10, QChar(u'0')).arg(i);
     return log.first(bytes - 1) + u'\n';
 }
 
-QJsonObject bare(const QString &model, const QString &prompt, int tokens)
+QJsonObject bare(const QString &script, const QStringList &arguments)
 {
     QProcess process;
     process.setWorkingDirectory(LocalModelTesting::sourceRoot());
-    process.start(u"node"_s, {LocalModelTesting::sourceRoot() + u"/bench/HostPlatform/LocalModel/bare-generation.mjs"_s, model,
-                             inspectionInstructions(), prompt, QString::number(tokens)});
+    process.start(u"node"_s, QStringList{LocalModelTesting::sourceRoot() + script} + arguments);
     process.waitForFinished(-1);
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
 }
@@ -135,24 +137,26 @@ void BM_ExplainLogBesideBare(benchmark::State &state)
         clock.start();
         const auto answer = LocalModelTesting::await(setup.provider->answer(request, {}), 1'800'000);
         const double wholeMs = clock.nsecsElapsed() / 1e6;
-        if (!answer) {
-            const auto *layer = std::get_if<HostPlatform::LocalModelError>(&answer.error());
-            state.SkipWithError((layer ? layer->description() : *failureSentence(answer.error())).toStdString().c_str());
+        if (!answer && !std::holds_alternative<HostPlatform::LocalModelError>(answer.error())) {
+            state.SkipWithError(failureSentence(answer.error())->toStdString().c_str());
             return;
         }
         const InspectionAIRequest ready = AppleInspectionAIProvider::prepared(request);
-        const QString prompt = HostPlatform::LocalModelSession::promptWithSchema(
-            AppleInspectionAIProvider::prompt(ready.source, ready, false), InspectionAIAnswers::schema(request.action));
-        const int budget = InspectionAIActions::outputTokenBudget(request.action);
-        const QJsonObject measured = bare(model, prompt, budget);
-        const double bareTokens = measured.value(u"tokens"_s).toDouble();
-        const double bareWholeMs = measured.value(u"firstTokenMs"_s).toDouble()
-                                   + (bareTokens - 1) / measured.value(u"tokensPerSecond"_s).toDouble() * 1000;
+        const HostPlatform::LocalModelSchema &schema = InspectionAIAnswers::schema(request.action);
+        const QJsonObject measured = bare(
+            u"/bench/WorkspaceFeature/bare-structured-generation.mjs"_s,
+            {model, inspectionInstructions(),
+             HostPlatform::LocalModelSession::promptWithSchema(AppleInspectionAIProvider::prompt(ready.source, ready, false), schema),
+             QString::fromUtf8(*HostPlatform::JsonSerialization::write(schema.toJson())),
+             QString::number(InspectionAIActions::outputTokenBudget(request.action))});
+        const double bareMs = measured.value(u"answerMs"_s).toDouble();
         state.SetIterationTime(wholeMs / 1000);
         state.counters["answer_ms"] = wholeMs;
-        state.counters["bare_ms"] = bareWholeMs;
-        state.counters["bare_tokens"] = bareTokens;
-        state.counters["behind_bare_ms"] = wholeMs - bareWholeMs;
+        state.counters["answered"] = answer.has_value();
+        state.counters["bare_ms"] = bareMs;
+        state.counters["bare_answered"] = !measured.value(u"failed"_s).toBool();
+        state.counters["bare_tokens"] = measured.value(u"tokens"_s).toDouble();
+        state.counters["behind_bare_ms"] = wholeMs - bareMs;
     }
 }
 
@@ -178,7 +182,9 @@ void BM_QuestionFirstPartialBesideBare(benchmark::State &state)
                                              cancellation);
         LocalModelTesting::await(future, 1'800'000);
         const InspectionAIRequest ready = AppleInspectionAIProvider::prepared(request);
-        const QJsonObject measured = bare(model, AppleInspectionAIProvider::prompt(ready.source, ready, false), 4);
+        const QJsonObject measured = bare(u"/bench/HostPlatform/LocalModel/bare-generation.mjs"_s,
+                                          {model, inspectionInstructions(),
+                                           AppleInspectionAIProvider::prompt(ready.source, ready, false), u"4"_s});
         const double bareFirst = measured.value(u"firstTokenMs"_s).toDouble();
         state.SetIterationTime(firstMs / 1000);
         state.counters["first_partial_ms"] = firstMs;

@@ -33,7 +33,7 @@ namespace {
 QString entryOf(qsizetype bytes)
 {
     QString entry = u"2026-01-01T10:00:00Z ERROR checkout failed: ValueError: invalid literal for int() with base 10\n"_s;
-    for (int i = 0; entry.size() < bytes - 80; ++i)
+    for (int i = 0; entry.size() < bytes; ++i)
         entry += u"  File \"/srv/app/orders.py\", line %1, in handle_%1\n"_s.arg(i);
     return entry.first(bytes - 1) + u'\n';
 }
