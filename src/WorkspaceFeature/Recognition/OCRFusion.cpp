@@ -160,14 +160,19 @@ VisionImageOCR::Line chooseCandidate(const QList<Candidate> &group, QSet<QString
     const Candidate &chosen = group[best];
     if (!jsonLike)
         return {chosen.text, chosen.bounds};
+    // Readings identical to the chosen one vote for every character it has: left out, two
+    // readings sharing one misread letter would outvote two that read the line right.
     QStringList others;
     QStringList texts;
-    for (const Candidate &c : group) {
-        texts.append(c.text);
-        if (c.text != chosen.text && agreesWithBest(chosen.bounds, c.bounds))
-            others.append(c.text);
+    bool anyDiffers = false;
+    for (qsizetype c = 0; c < group.size(); ++c) {
+        texts.append(group[c].text);
+        if (c != best && agreesWithBest(chosen.bounds, group[c].bounds)) {
+            others.append(group[c].text);
+            anyDiffers = anyDiffers || group[c].text != chosen.text;
+        }
     }
-    if (others.isEmpty())
+    if (!anyDiffers)
         return {chosen.text, chosen.bounds};
     return {restoreCutValues(mergeCharacters(chosen.text, others, flaggedKeys), texts), chosen.bounds};
 }

@@ -169,6 +169,28 @@ private Q_SLOTS:
         QCOMPARE(OCRFusion::mergeCharacters(misread, {base, base}, flagged), base);
     }
 
+    void identicalReadingsVoteForTheChosenText_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("expected");
+        const QString right = R"({"id": 1063, "msg": "slow query", "ms": 345})";
+        const QString misread = R"({"id": 1063, "msg": "Slow query", "ms": 345})";
+        QTest::newRow("two agree, two share a misread") << QStringList{right, right, misread, misread} << right;
+        QTest::newRow("one alone against two") << QStringList{right, misread, misread} << misread;
+        QTest::newRow("all identical") << QStringList{right, right} << right;
+    }
+    void identicalReadingsVoteForTheChosenText()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, expected);
+        const QRectF box(0.1, 0.5, 0.7, 0.05);
+        QList<Reading> readings;
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            readings.append(reading(int(texts.size() - i), {line(texts[i], box)}));
+        QSet<QString> flagged;
+        QCOMPARE(::texts(OCRFusion::fuse(readings, flagged)), QStringList{expected});
+    }
+
     void cutValuesRestored_data()
     {
         QTest::addColumn<QString>("text");
