@@ -8,6 +8,7 @@
 #include "PeerCommand.h"
 #include "SampleFile.h"
 
+#include "DesignSystem/FlatScrollBar.h"
 #include "WorkspaceFeature/InspectionAI/AppleInspectionAIProvider.h"
 #include "WorkspaceFeature/InspectionAIButton/InspectionAIExplanationView.h"
 #include "WorkspaceFeature/InspectionAIDirect/InspectionAIDirect.h"
@@ -101,8 +102,10 @@ void BM_StreamIntoExplanationView(benchmark::State &state)
         request.format = u"Logs"_s;
         request.action = InspectionAIAction::question;
         request.question = u"What happened to the workers?"_s;
-        // Hosted as the log-entry detail hosts it: in a scrolling pane the size of a window.
+        // Hosted as the log-entry detail hosts it: in a scrolling pane the size of a window,
+        // with the card's flat scroll bar.
         QScrollArea pane;
+        pane.setVerticalScrollBar(new DesignSystem::FlatScrollBar(Qt::Vertical));
         pane.setWidgetResizable(true);
         pane.resize(560, 800);
         auto *hosted = new InspectionAIExplanationView(request, std::make_shared<AppleInspectionAIProvider>(model));

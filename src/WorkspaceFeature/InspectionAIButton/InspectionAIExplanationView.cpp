@@ -2,6 +2,7 @@
 
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
+#include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/LibraryButton.h"
 #include "DesignSystem/LibraryLabel.h"
 #include "DesignSystem/ProgressSpinner.h"
@@ -184,6 +185,7 @@ InspectionAIExplanationView::InspectionAIExplanationView(InspectionAIRequest req
     m_answerColumn->setSpacing(14);
     m_answerColumn->addStretch(1);
     m_scroll = new QScrollArea(this);
+    m_scroll->setVerticalScrollBar(new DesignSystem::FlatScrollBar(Qt::Vertical));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
