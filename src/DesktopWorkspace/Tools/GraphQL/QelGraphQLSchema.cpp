@@ -8,15 +8,16 @@ namespace DesktopWorkspace::QelGraphQLDocument {
 
 namespace {
 
+// Names are views into the schema's text.
 struct Member
 {
-    QString name;
-    QStringList arguments;
+    QStringView name;
+    QList<QStringView> arguments;
 };
 
 struct Definition
 {
-    QString name;
+    QStringView name;
     QString kind;
     QList<Member> members;
 };
@@ -24,12 +25,17 @@ struct Definition
 class SchemaReader
 {
 public:
-    explicit SchemaReader(QList<Token> tokens) : m_parser(std::move(tokens)) {}
+    explicit SchemaReader(QStringView text) : m_parser(text) {}
 
     QList<TypeRow> run()
     {
-        while (!m_parser.atEnd())
-            readDefinition();
+        try {
+            while (!m_parser.atEnd())
+                readDefinition();
+        } catch (const Failure &) {
+            m_parser.finishAfterFailure();
+            throw;
+        }
         return rows();
     }
 
@@ -41,21 +47,21 @@ private:
             p.advance();
         if (p.current().kind != Token::Kind::name)
             p.unexpected(QStringLiteral("a type definition"));
-        QString keyword = p.current().text;
+        QStringView keyword = p.current().text;
         p.advance();
         if (keyword == u"extend")
             keyword = p.expectName(QStringLiteral("a definition keyword"));
         if (keyword == u"schema") {
             p.parseDirectives();
-            p.expect(u"{");
-            while (!p.peekPunct(u"}")) {
-                const QString operation = p.expectName(QStringLiteral("query, mutation or subscription"));
-                p.expect(u":");
+            p.expect(u'{');
+            while (!p.peekPunct(u'}')) {
+                const QStringView operation = p.expectName(QStringLiteral("query, mutation or subscription"));
+                p.expect(u':');
                 m_roots.insert(operation, p.expectName(QStringLiteral("a type name")));
             }
             p.advance();
         } else if (keyword == u"scalar") {
-            const QString name = p.expectName(QStringLiteral("a scalar name"));
+            const QStringView name = p.expectName(QStringLiteral("a scalar name"));
             p.parseDirectives();
             append({name, u"SCALAR"_qs, {}});
         } else if (keyword == u"type" || keyword == u"interface" || keyword == u"input") {
@@ -67,22 +73,21 @@ private:
         } else if (keyword == u"directive") {
             readDirective();
         } else {
-            p.stepBack();
-            p.unexpected(QStringLiteral("a type definition"));
+            Parser::unexpectedAt(p.previous(), QStringLiteral("a type definition"));
         }
     }
 
-    void readObject(const QString &keyword)
+    void readObject(QStringView keyword)
     {
         Parser &p = m_parser;
-        const QString name = p.expectName(QStringLiteral("a type name"));
+        const QStringView name = p.expectName(QStringLiteral("a type name"));
         if (p.peekName(u"implements")) {
             p.advance();
-            if (p.peekPunct(u"&"))
+            if (p.peekPunct(u'&'))
                 p.advance();
             p.expectName(QStringLiteral("an interface name"));
             while (true) {
-                if (p.peekPunct(u"&")) {
+                if (p.peekPunct(u'&')) {
                     p.advance();
                     if (p.current().kind != Token::Kind::name)
                         p.unexpected(QStringLiteral("an interface name"));
@@ -110,11 +115,11 @@ private:
     {
         Parser &p = m_parser;
         QList<Member> members;
-        if (!p.peekPunct(u"{"))
+        if (!p.peekPunct(u'{'))
             return members;
         p.advance();
         while (true) {
-            if (p.peekPunct(u"}")) {
+            if (p.peekPunct(u'}')) {
                 p.advance();
                 return members;
             }
@@ -125,9 +130,9 @@ private:
             if (p.atEnd())
                 p.unexpected(QStringLiteral("“}”"));
             Member member{p.expectName(QStringLiteral("a field name")), {}};
-            if (!isInput && p.peekPunct(u"(")) {
+            if (!isInput && p.peekPunct(u'(')) {
                 p.advance();
-                while (!p.peekPunct(u")")) {
+                while (!p.peekPunct(u')')) {
                     if (p.current().kind == Token::Kind::string) {
                         p.advance();
                         continue;
@@ -135,9 +140,9 @@ private:
                     if (p.atEnd())
                         p.unexpected(QStringLiteral("“)”"));
                     member.arguments.append(p.expectName(QStringLiteral("an argument name")));
-                    p.expect(u":");
+                    p.expect(u':');
                     p.parseType();
-                    if (p.peekPunct(u"=")) {
+                    if (p.peekPunct(u'=')) {
                         p.advance();
                         p.parseValue();
                     }
@@ -145,9 +150,9 @@ private:
                 }
                 p.advance();
             }
-            p.expect(u":");
+            p.expect(u':');
             p.parseType();
-            if (isInput && p.peekPunct(u"=")) {
+            if (isInput && p.peekPunct(u'=')) {
                 p.advance();
                 p.parseValue();
             }
@@ -161,9 +166,9 @@ private:
         Parser &p = m_parser;
         Definition definition{p.expectName(QStringLiteral("an enum name")), u"ENUM"_qs, {}};
         p.parseDirectives();
-        if (p.peekPunct(u"{")) {
+        if (p.peekPunct(u'{')) {
             p.advance();
-            while (!p.peekPunct(u"}")) {
+            while (!p.peekPunct(u'}')) {
                 if (p.atEnd())
                     p.unexpected(QStringLiteral("“}”"));
                 if (p.current().kind == Token::Kind::string)
@@ -181,12 +186,12 @@ private:
         Parser &p = m_parser;
         Definition definition{p.expectName(QStringLiteral("a union name")), u"UNION"_qs, {}};
         p.parseDirectives();
-        if (p.peekPunct(u"=")) {
+        if (p.peekPunct(u'=')) {
             p.advance();
-            if (p.peekPunct(u"|"))
+            if (p.peekPunct(u'|'))
                 p.advance();
             definition.members.append({p.expectName(QStringLiteral("a type name")), {}});
-            while (p.peekPunct(u"|")) {
+            while (p.peekPunct(u'|')) {
                 p.advance();
                 definition.members.append({p.expectName(QStringLiteral("a type name")), {}});
             }
@@ -197,14 +202,14 @@ private:
     void readDirective()
     {
         Parser &p = m_parser;
-        p.expect(u"@");
+        p.expect(u'@');
         p.expectName(QStringLiteral("a directive name"));
-        if (p.peekPunct(u"(")) {
+        if (p.peekPunct(u'(')) {
             p.advance();
             for (qint64 open = 1; open > 0 && !p.atEnd(); p.advance()) {
-                if (p.peekPunct(u"("))
+                if (p.peekPunct(u'('))
                     ++open;
-                else if (p.peekPunct(u")"))
+                else if (p.peekPunct(u')'))
                     --open;
             }
         }
@@ -213,10 +218,10 @@ private:
         if (!p.peekName(u"on"))
             p.unexpected(QStringLiteral("“on”"));
         p.advance();
-        if (p.peekPunct(u"|"))
+        if (p.peekPunct(u'|'))
             p.advance();
         p.expectName(QStringLiteral("a directive location"));
-        while (p.peekPunct(u"|")) {
+        while (p.peekPunct(u'|')) {
             p.advance();
             p.expectName(QStringLiteral("a directive location"));
         }
@@ -233,30 +238,37 @@ private:
 
     QList<TypeRow> rows() const
     {
-        QStringList roots = m_roots.values();
+        QList<QStringView> roots = m_roots.values();
         if (m_roots.isEmpty())
-            roots = {u"Query"_qs, u"Mutation"_qs, u"Subscription"_qs};
+            roots = {u"Query", u"Mutation", u"Subscription"};
         QList<TypeRow> rows;
         rows.reserve(m_definitions.size());
         for (const Definition &definition : m_definitions) {
             const bool isRoot = definition.kind == u"TYPE" && roots.contains(definition.name);
-            QStringList shown;
-            shown.reserve(definition.members.size());
+            QString shown;
             for (const Member &member : definition.members) {
-                if (isRoot && !member.arguments.isEmpty())
-                    shown.append(member.name + u'(' + member.arguments.join(u", ") + u')');
-                else
-                    shown.append(member.name);
+                if (!shown.isEmpty())
+                    shown += u", ";
+                shown += member.name;
+                if (isRoot && !member.arguments.isEmpty()) {
+                    shown += u'(';
+                    for (qsizetype i = 0; i < member.arguments.size(); ++i) {
+                        if (i > 0)
+                            shown += u", ";
+                        shown += member.arguments[i];
+                    }
+                    shown += u')';
+                }
             }
-            rows.append({definition.name, isRoot ? u"ROOT"_qs : definition.kind, shown.join(u", ")});
+            rows.append({definition.name.toString(), isRoot ? u"ROOT"_qs : definition.kind, std::move(shown)});
         }
         return rows;
     }
 
     Parser m_parser;
     QList<Definition> m_definitions;
-    QHash<QString, qsizetype> m_index;
-    QHash<QString, QString> m_roots;
+    QHash<QStringView, qsizetype> m_index;
+    QHash<QStringView, QStringView> m_roots;
 };
 
 } // namespace
@@ -266,11 +278,8 @@ std::expected<QList<TypeRow>, Failure> parseSchema(QStringView text)
     const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(text);
     if (trimmed.startsWith(u'{'))
         return parseIntrospection(trimmed);
-    auto tokens = tokenize(text);
-    if (!tokens)
-        return std::unexpected(tokens.error());
     try {
-        return SchemaReader(std::move(*tokens)).run();
+        return SchemaReader(text).run();
     } catch (const Failure &failure) {
         return std::unexpected(failure);
     }

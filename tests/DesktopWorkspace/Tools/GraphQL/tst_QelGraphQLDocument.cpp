@@ -160,6 +160,11 @@ void tst_QelGraphQLDocument::warnings_data()
     QTest::addRow("alias names the field") << u"{ a { p: posts(first: 5) { id } } }"_qs << qint64(7)
                                            << QStringList{u"Nested list posts can be expensive"_qs};
     QTest::addRow("string page size") << u"{ users(first: \"5\") { id } }"_qs << qint64(2) << QStringList();
+    QTest::addRow("float page size") << u"{ users(first: 5.0) { id } }"_qs << qint64(2) << QStringList();
+    QTest::addRow("repeated page size, the last counts") << u"{ users(first: 2, first: 3) { id } }"_qs << qint64(4)
+                                                        << QStringList();
+    QTest::addRow("non-numeric page size gives way") << u"{ users(first: \"a\", top: 4) { id } }"_qs << qint64(5)
+                                                    << QStringList();
     QTest::addRow("nine levels") << u"{ a { b { c { d { e { f { g { h { i } } } } } } } } }"_qs << qint64(9)
                                  << QStringList{u"Query is 9 levels deep"_qs};
     QTest::addRow("eight levels") << u"{ a { b { c { d { e { f { g { h } } } } } } } }"_qs << qint64(8) << QStringList();
@@ -204,6 +209,7 @@ void tst_QelGraphQLDocument::readerFailures_data()
     QTest::addRow("bad value") << u"{ a(x: )) }"_qs << u"1:8 unexpected “)”. Expected a value."_qs;
     QTest::addRow("directive name") << u"{ a @1 }"_qs << u"1:6 unexpected “1”. Expected a directive name."_qs;
     QTest::addRow("lexer failure passes through") << u"{ a(x: -) }"_qs << u"1:8 unexpected “-”. Expected a number."_qs;
+    QTest::addRow("later lexer failure wins") << u"{ }\n{ a } \"x"_qs << u"2:7 the string is not closed."_qs;
 }
 
 void tst_QelGraphQLDocument::readerFailures()
@@ -290,6 +296,9 @@ void tst_QelGraphQLDocument::schemaFailures_data()
     QTest::addRow("directive without on") << u"directive @a(x: Int) FIELD"_qs << u"1:22 unexpected “FIELD”. Expected “on”."_qs;
     QTest::addRow("after extend") << u"extend 1"_qs << u"1:8 unexpected “1”. Expected a definition keyword."_qs;
     QTest::addRow("input field arguments") << u"input I { a(x: Int): Int }"_qs << u"1:12 unexpected “(”. Expected “:”."_qs;
+    QTest::addRow("unknown keyword after extend") << u"extend query"_qs
+                                                  << u"1:8 unexpected “query”. Expected a type definition."_qs;
+    QTest::addRow("later lexer failure wins") << u"query { a }\n\"\"\"open"_qs << u"2:1 the string is not closed."_qs;
 }
 
 void tst_QelGraphQLDocument::schemaFailures()
