@@ -1,7 +1,5 @@
 #include "DesktopWorkspace/Tools/GraphQL/QelGraphQLParser_p.h"
 
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelSourceError.h"
 #include "HostPlatform/Text.h"
 
 namespace DesktopWorkspace::QelGraphQLDocument {
@@ -283,67 +281,6 @@ std::expected<QList<TypeRow>, Failure> parseSchema(QStringView text)
     } catch (const Failure &failure) {
         return std::unexpected(failure);
     }
-}
-
-std::expected<QList<TypeRow>, Failure> parseIntrospection(QStringView text)
-{
-    const auto parsed = QelJSON::parse(text);
-    if (!parsed) {
-        if (const auto located = QelSourceError::fromReaderMessage(parsed.error().message))
-            return std::unexpected(Failure{located->line, located->column.value_or(1), located->message});
-        return std::unexpected(Failure{1, 1, parsed.error().message});
-    }
-    const QelJSON *schema = &*parsed;
-    if (const QelJSON *data = parsed->find(u"data"); data && data->find(u"__schema"))
-        schema = data->find(u"__schema");
-    else if (const QelJSON *top = parsed->find(u"__schema"))
-        schema = top;
-    const QelJSON *types = schema->find(u"types");
-    if (!types || !types->isArray())
-        return std::unexpected(
-            Failure{1, 1, QStringLiteral("no “__schema.types” in this JSON. Paste SDL or an introspection result.")});
-    QStringList roots;
-    for (const QStringView key : {u"queryType", u"mutationType", u"subscriptionType"}) {
-        if (const QelJSON *root = schema->find(key); root && root->find(u"name") && root->find(u"name")->isString())
-            roots.append(root->find(u"name")->toString());
-    }
-    static const QStringList skipped{u"String"_qs, u"Int"_qs, u"Float"_qs, u"Boolean"_qs, u"ID"_qs};
-    QList<TypeRow> rows;
-    for (const QelJSON &type : types->items()) {
-        if (auto row = introspectionRow(type, skipped, roots))
-            rows.append(std::move(*row));
-    }
-    return rows;
-}
-
-std::optional<TypeRow> introspectionRow(const QelJSON &type, const QStringList &skipped, const QStringList &roots)
-{
-    const QelJSON *nameValue = type.find(u"name");
-    if (!nameValue || !nameValue->isString())
-        return std::nullopt;
-    const QString name = nameValue->toString();
-    if (name.startsWith(u"__") || skipped.contains(name))
-        return std::nullopt;
-    QString kind = u"TYPE"_qs;
-    if (const QelJSON *kindValue = type.find(u"kind"); kindValue && kindValue->isString()) {
-        kind = kindValue->toString();
-        if (kind == u"OBJECT")
-            kind = roots.contains(name) ? u"ROOT"_qs : u"TYPE"_qs;
-        else if (kind == u"INPUT_OBJECT")
-            kind = u"INPUT"_qs;
-    }
-    QStringList members;
-    for (const QStringView key : {u"fields", u"inputFields", u"enumValues", u"possibleTypes"}) {
-        const QelJSON *list = type.find(key);
-        if (!list || !list->isArray())
-            continue;
-        for (const QelJSON &member : list->items()) {
-            if (member.isObject() && member.find(u"name") && member.find(u"name")->isString())
-                members.append(member.find(u"name")->toString());
-        }
-        break;
-    }
-    return TypeRow{name, kind, members.join(u", ")};
 }
 
 } // namespace DesktopWorkspace::QelGraphQLDocument
