@@ -2,28 +2,37 @@
 
 #include "HostPlatform/Text.h"
 
+#include <span>
+#include <vector>
+
 namespace DesktopWorkspace::QelGraphQLDocument {
 
 namespace {
 
-// Names are views into the schema's text.
+// Names are views into the schema's text. The members of a definition are those of its
+// index, in the order read, so that a later extension's members follow the first ones.
 struct Member
 {
+    qsizetype definition;
     QStringView name;
-    QList<QStringView> arguments;
+    std::size_t argumentsFrom; // its arguments' names are SchemaReader::m_arguments[from, to)
+    std::size_t argumentsTo;
 };
 
 struct Definition
 {
     QStringView name;
     QString kind;
-    QList<Member> members;
 };
 
 class SchemaReader
 {
 public:
-    explicit SchemaReader(QStringView text) : m_parser(text) {}
+    explicit SchemaReader(QStringView text) : m_parser(text)
+    {
+        // Schemas run to about one definition in a hundred characters.
+        m_index.reserve(text.size() / 64);
+    }
 
     QList<TypeRow> run()
     {
@@ -61,7 +70,7 @@ private:
         } else if (keyword == u"scalar") {
             const QStringView name = p.expectName(QStringLiteral("a scalar name"));
             p.parseDirectives();
-            append({name, u"SCALAR"_qs, {}});
+            define(name, u"SCALAR"_qs);
         } else if (keyword == u"type" || keyword == u"interface" || keyword == u"input") {
             readObject(keyword);
         } else if (keyword == u"enum") {
@@ -100,26 +109,25 @@ private:
         }
         p.parseDirectives();
         const bool isInput = keyword == u"input";
-        QList<Member> members = parseFieldsDefinition(isInput);
-        const auto existing = m_index.constFind(name);
-        if (existing != m_index.cend()) {
-            m_definitions[*existing].members.append(std::move(members));
-            return;
+        // Later definitions of a type merge into the first of its name.
+        qsizetype &first = m_index[name];
+        if (first == 0) {
+            m_definitions.push_back({name, isInput ? u"INPUT"_qs : keyword == u"interface" ? u"INTERFACE"_qs : u"TYPE"_qs});
+            first = qsizetype(m_definitions.size());
         }
-        append({name, isInput ? u"INPUT"_qs : keyword == u"interface" ? u"INTERFACE"_qs : u"TYPE"_qs, std::move(members)});
+        parseFieldsDefinition(first - 1, isInput);
     }
 
-    QList<Member> parseFieldsDefinition(bool isInput)
+    void parseFieldsDefinition(qsizetype definition, bool isInput)
     {
         Parser &p = m_parser;
-        QList<Member> members;
         if (!p.peekPunct(u'{'))
-            return members;
+            return;
         p.advance();
         while (true) {
             if (p.peekPunct(u'}')) {
                 p.advance();
-                return members;
+                return;
             }
             if (p.current().kind == Token::Kind::string) {
                 p.advance();
@@ -127,7 +135,7 @@ private:
             }
             if (p.atEnd())
                 p.unexpected(QStringLiteral("“}”"));
-            Member member{p.expectName(QStringLiteral("a field name")), {}};
+            Member member{definition, p.expectName(QStringLiteral("a field name")), m_arguments.size(), 0};
             if (!isInput && p.peekPunct(u'(')) {
                 p.advance();
                 while (!p.peekPunct(u')')) {
@@ -137,7 +145,7 @@ private:
                     }
                     if (p.atEnd())
                         p.unexpected(QStringLiteral("“)”"));
-                    member.arguments.append(p.expectName(QStringLiteral("an argument name")));
+                    m_arguments.push_back(p.expectName(QStringLiteral("an argument name")));
                     p.expect(u':');
                     p.parseType();
                     if (p.peekPunct(u'=')) {
@@ -155,14 +163,15 @@ private:
                 p.parseValue();
             }
             p.parseDirectives();
-            members.append(std::move(member));
+            member.argumentsTo = m_arguments.size();
+            m_members.push_back(member);
         }
     }
 
     void readEnum()
     {
         Parser &p = m_parser;
-        Definition definition{p.expectName(QStringLiteral("an enum name")), u"ENUM"_qs, {}};
+        const qsizetype definition = define(p.expectName(QStringLiteral("an enum name")), u"ENUM"_qs);
         p.parseDirectives();
         if (p.peekPunct(u'{')) {
             p.advance();
@@ -171,30 +180,28 @@ private:
                     p.unexpected(QStringLiteral("“}”"));
                 if (p.current().kind == Token::Kind::string)
                     p.advance();
-                definition.members.append({p.expectName(QStringLiteral("an enum value")), {}});
+                addMember(definition, p.expectName(QStringLiteral("an enum value")));
                 p.parseDirectives();
             }
             p.advance();
         }
-        append(std::move(definition));
     }
 
     void readUnion()
     {
         Parser &p = m_parser;
-        Definition definition{p.expectName(QStringLiteral("a union name")), u"UNION"_qs, {}};
+        const qsizetype definition = define(p.expectName(QStringLiteral("a union name")), u"UNION"_qs);
         p.parseDirectives();
         if (p.peekPunct(u'=')) {
             p.advance();
             if (p.peekPunct(u'|'))
                 p.advance();
-            definition.members.append({p.expectName(QStringLiteral("a type name")), {}});
+            addMember(definition, p.expectName(QStringLiteral("a type name")));
             while (p.peekPunct(u'|')) {
                 p.advance();
-                definition.members.append({p.expectName(QStringLiteral("a type name")), {}});
+                addMember(definition, p.expectName(QStringLiteral("a type name")));
             }
         }
-        append(std::move(definition));
     }
 
     void readDirective()
@@ -225,13 +232,18 @@ private:
         }
     }
 
-    // Later definitions of a type merge into the first of its name, found through the index
-    // so that a schema of thousands of types reads in one pass.
-    void append(Definition definition)
+    // A new row, which later definitions of a type of its name merge into if it is the first.
+    qsizetype define(QStringView name, QString kind)
     {
-        if (!m_index.contains(definition.name))
-            m_index.insert(definition.name, m_definitions.size());
-        m_definitions.append(std::move(definition));
+        m_definitions.push_back({name, std::move(kind)});
+        if (qsizetype &first = m_index[name]; first == 0)
+            first = qsizetype(m_definitions.size());
+        return qsizetype(m_definitions.size()) - 1;
+    }
+
+    void addMember(qsizetype definition, QStringView name)
+    {
+        m_members.push_back({definition, name, 0, 0});
     }
 
     QList<TypeRow> rows() const
@@ -239,24 +251,48 @@ private:
         QList<QStringView> roots = m_roots.values();
         if (m_roots.isEmpty())
             roots = {u"Query", u"Mutation", u"Subscription"};
+        // The members grouped by definition, each group in the order read.
+        std::vector<std::size_t> starts(m_definitions.size() + 1, 0);
+        for (const Member &member : m_members)
+            ++starts[std::size_t(member.definition) + 1];
+        for (std::size_t i = 1; i < starts.size(); ++i)
+            starts[i] += starts[i - 1];
+        std::vector<const Member *> grouped(m_members.size());
+        std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+        for (const Member &member : m_members)
+            grouped[next[std::size_t(member.definition)]++] = &member;
+
         QList<TypeRow> rows;
-        rows.reserve(m_definitions.size());
-        for (const Definition &definition : m_definitions) {
+        rows.reserve(qsizetype(m_definitions.size()));
+        for (std::size_t d = 0; d < m_definitions.size(); ++d) {
+            const Definition &definition = m_definitions[d];
             const bool isRoot = definition.kind == u"TYPE" && roots.contains(definition.name);
+            const auto members = std::span(grouped).subspan(starts[d], starts[d + 1] - starts[d]);
+            const auto shownArguments = [&](const Member &member) {
+                return std::span(m_arguments).subspan(member.argumentsFrom, isRoot ? member.argumentsTo - member.argumentsFrom : 0);
+            };
+            qsizetype length = 0;
+            for (const Member *member : members) {
+                length += member->name.size() + 4;
+                for (const QStringView argument : shownArguments(*member))
+                    length += argument.size() + 2;
+            }
             QString shown;
-            for (const Member &member : definition.members) {
+            shown.reserve(length);
+            for (const Member *member : members) {
                 if (!shown.isEmpty())
                     shown += u", ";
-                shown += member.name;
-                if (isRoot && !member.arguments.isEmpty()) {
-                    shown += u'(';
-                    for (qsizetype i = 0; i < member.arguments.size(); ++i) {
-                        if (i > 0)
-                            shown += u", ";
-                        shown += member.arguments[i];
-                    }
-                    shown += u')';
+                shown += member->name;
+                const auto arguments = shownArguments(*member);
+                if (arguments.empty())
+                    continue;
+                shown += u'(';
+                for (std::size_t i = 0; i < arguments.size(); ++i) {
+                    if (i > 0)
+                        shown += u", ";
+                    shown += arguments[i];
                 }
+                shown += u')';
             }
             rows.append({definition.name.toString(), isRoot ? u"ROOT"_qs : definition.kind, std::move(shown)});
         }
@@ -264,8 +300,10 @@ private:
     }
 
     Parser m_parser;
-    QList<Definition> m_definitions;
-    QHash<QStringView, qsizetype> m_index;
+    std::vector<Definition> m_definitions;
+    std::vector<Member> m_members;
+    std::vector<QStringView> m_arguments;
+    QHash<QStringView, qsizetype> m_index; // one more than the index of the first definition of each name
     QHash<QStringView, QStringView> m_roots;
 };
 

@@ -288,6 +288,10 @@ void tst_QelGraphQLDocument::schemaRows_data()
     QTest::addRow("implements") << u"type A implements B & C { x: Int }"_qs << QStringList{u"A TYPE x"_qs};
     QTest::addRow("second enum adds a row") << u"enum E { A } enum E { B }"_qs
                                             << QStringList{u"E ENUM A"_qs, u"E ENUM B"_qs};
+    QTest::addRow("fields merge into the first of the name")
+        << u"enum E { A } enum E { B } type E { x: Int } extend type Query { b(y: Int, z: Int): Int } "
+           u"type Query { a(x: Int): Int }"_qs
+        << QStringList{u"E ENUM A, x"_qs, u"E ENUM B"_qs, u"Query ROOT b(y, z), a(x)"_qs};
 }
 
 void tst_QelGraphQLDocument::schemaRows()
