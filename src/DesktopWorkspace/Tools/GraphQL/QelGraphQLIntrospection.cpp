@@ -83,6 +83,9 @@ public:
     }
 
 private:
+    // A reader of one piece of the `types` array, which is `depth` containers deep.
+    IntrospectionReader(const char16_t *end, int depth) : m_p(end), m_end(end), m_depth(depth) {}
+
     static constexpr int maximumDepth = 256; // the generic reader's
     // The ASCII units that end a plain run of a string.
     static constexpr auto stops = [] {
@@ -437,8 +440,6 @@ private:
             return !m_failed;
         return readArray([&] { return at(u'{') ? readType(schema) : skipValue(); });
     }
-
-    IntrospectionReader(const char16_t *end, int depth) : m_p(end), m_end(end), m_depth(depth) {}
 
     // Reads the elements of the `types` array from `start`, the first unit of one, into
     // `schema` until the next element would start at or after `limit`, or the array closes:

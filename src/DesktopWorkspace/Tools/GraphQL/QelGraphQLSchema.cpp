@@ -2,6 +2,8 @@
 
 #include "HostPlatform/Text.h"
 
+#include <QHash>
+
 #include <span>
 #include <vector>
 
