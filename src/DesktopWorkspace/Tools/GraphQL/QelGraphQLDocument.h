@@ -22,8 +22,9 @@ struct Token
     enum class Kind : quint8 { name, punct, int_, float_, string, end };
 
     Kind kind = Kind::end;
-    // The raw text: strings keep their escapes and block strings their indentation.
-    QString text;
+    // The raw text, a view into the text read: strings keep their escapes and block strings
+    // their indentation.
+    QStringView text;
     qint64 line = 1;
     qint64 column = 1;
 

@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Tools/GraphQL/QelGraphQLParser_p.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace DesktopWorkspace::QelGraphQLDocument {
@@ -22,7 +23,7 @@ qint64 saturatingMultiply(qint64 a, qint64 b)
 }
 
 // A rendering that reads wholly as a signed decimal 64-bit integer.
-std::optional<qint64> listSize(const QString &rendering)
+std::optional<qint64> listSize(QStringView rendering)
 {
     QStringView digits = rendering;
     if (digits.startsWith(u'+') || digits.startsWith(u'-'))
@@ -30,15 +31,12 @@ std::optional<qint64> listSize(const QString &rendering)
     if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     bool ok = false;
-    const qint64 value = QStringView(rendering).startsWith(u'+') ? digits.toLongLong(&ok) : QStringView(rendering).toLongLong(&ok);
+    const qint64 value = rendering.startsWith(u'+') ? digits.toLongLong(&ok) : rendering.toLongLong(&ok);
     return ok ? std::optional(value) : std::nullopt;
 }
 
-const QStringList &listSizeArguments()
-{
-    static const QStringList names{u"first"_qs, u"last"_qs, u"limit"_qs, u"top"_qs, u"take"_qs, u"pageSize"_qs};
-    return names;
-}
+// In the order they are asked for.
+constexpr std::array<QStringView, 6> listSizeArguments{u"first", u"last", u"limit", u"top", u"take", u"pageSize"};
 
 const QStringList &schemaKeywords()
 {
@@ -57,136 +55,148 @@ Parser::Nesting::Nesting(Parser &parser) : m_parser(parser)
     }
 }
 
-void Parser::unexpected(const QString &expectation) const
+void Parser::finishAfterFailure()
 {
-    const Token &token = current();
+    if (m_lexer.failed())
+        return;
+    while (m_lexer.next().kind != Token::Kind::end) {
+    }
+}
+
+void Parser::unexpectedAt(const Token &token, const QString &expectation)
+{
     const QString message = token.kind == Token::Kind::end
         ? QStringLiteral("unexpected end of input. Expected %1.").arg(expectation)
         : QStringLiteral("unexpected “%1”. Expected %2.").arg(token.text, expectation);
     throw Failure{token.line, token.column, message};
 }
 
-void Parser::expect(QStringView punct, const QString &description)
+void Parser::expect(char16_t punct, const QString &description)
 {
     if (!peekPunct(punct))
-        unexpected(description.isEmpty() ? QStringLiteral("“%1”").arg(punct) : description);
+        unexpected(description.isEmpty() ? QStringLiteral("“%1”").arg(QChar(punct)) : description);
     advance();
 }
 
-QString Parser::expectName(const QString &expectation)
+QStringView Parser::expectName(const QString &expectation)
 {
     if (current().kind != Token::Kind::name)
         unexpected(expectation);
-    QString name = current().text;
+    const QStringView name = current().text;
     advance();
     return name;
 }
 
-QString Parser::parseValue()
+void Parser::parseValue()
 {
-    const Token &token = current();
-    switch (token.kind) {
+    switch (current().kind) {
     case Token::Kind::name:
     case Token::Kind::int_:
-    case Token::Kind::float_: {
-        QString text = token.text;
+    case Token::Kind::float_:
+    case Token::Kind::string:
         advance();
-        return text;
-    }
-    case Token::Kind::string: {
-        QString text = u'"' + token.text + u'"';
-        advance();
-        return text;
-    }
+        return;
     case Token::Kind::end:
         unexpected(QStringLiteral("a value"));
     case Token::Kind::punct:
         break;
     }
-    if (peekPunct(u"$")) {
+    if (peekPunct(u'$')) {
         advance();
-        const QString name = expectName(QStringLiteral("a variable name"));
-        summary.usedVariables.insert(name);
-        return u'$' + name;
+        m_usedVariables.insert(expectName(QStringLiteral("a variable name")));
+        return;
     }
-    if (peekPunct(u"[")) {
+    if (peekPunct(u'[')) {
         Nesting level(*this);
         advance();
-        QStringList items;
-        while (!peekPunct(u"]")) {
+        while (!peekPunct(u']')) {
             if (atEnd())
                 unexpected(QStringLiteral("“]”"));
-            items.append(parseValue());
+            parseValue();
         }
         advance();
-        return u'[' + items.join(u", ") + u']';
+        return;
     }
-    if (peekPunct(u"{")) {
+    if (peekPunct(u'{')) {
         Nesting level(*this);
         advance();
         while (true) {
-            if (peekPunct(u"}")) {
+            if (peekPunct(u'}')) {
                 advance();
                 break;
             }
             if (current().kind != Token::Kind::name)
                 unexpected(QStringLiteral("a field name"));
             advance();
-            expect(u":");
+            expect(u':');
             parseValue();
         }
-        return QStringLiteral("{…}");
+        return;
     }
     unexpected(QStringLiteral("a value"));
 }
 
-QString Parser::parseType()
+void Parser::parseType(QString *rendering)
 {
-    QString rendering;
-    if (peekPunct(u"[")) {
+    if (peekPunct(u'[')) {
         Nesting level(*this);
         advance();
-        rendering = u'[' + parseType() + u']';
-        expect(u"]");
+        if (rendering)
+            *rendering += u'[';
+        parseType(rendering);
+        if (rendering)
+            *rendering += u']';
+        expect(u']');
     } else {
-        rendering = expectName(QStringLiteral("a type name"));
+        const QStringView name = expectName(QStringLiteral("a type name"));
+        if (rendering)
+            *rendering += name;
     }
-    if (peekPunct(u"!")) {
+    if (peekPunct(u'!')) {
         advance();
-        rendering += u'!';
+        if (rendering)
+            *rendering += u'!';
     }
-    return rendering;
 }
 
 void Parser::parseDirectives()
 {
-    while (peekPunct(u"@")) {
+    while (peekPunct(u'@')) {
         advance();
         if (current().kind != Token::Kind::name)
             unexpected(QStringLiteral("a directive name"));
         advance();
-        if (peekPunct(u"("))
+        if (peekPunct(u'('))
             parseArguments();
     }
 }
 
-QHash<QString, QString> Parser::parseArguments()
+std::optional<qint64> Parser::parseArguments()
 {
-    expect(u"(");
-    if (peekPunct(u")"))
+    expect(u'(');
+    if (peekPunct(u')'))
         unexpected(QStringLiteral("an argument name"));
-    QHash<QString, QString> arguments;
+    // By page-size argument, the size its last value reads as (only an integer reads as one).
+    std::array<std::optional<qint64>, listSizeArguments.size()> sizes;
     while (true) {
-        if (peekPunct(u")")) {
+        if (peekPunct(u')')) {
             advance();
-            return arguments;
+            for (const std::optional<qint64> &size : sizes) {
+                if (size)
+                    return size;
+            }
+            return std::nullopt;
         }
         if (current().kind != Token::Kind::name)
             unexpected(QStringLiteral("an argument name"));
-        const QString name = current().text;
+        const QStringView name = current().text;
         advance();
-        expect(u":");
-        arguments.insert(name, parseValue());
+        expect(u':');
+        const auto argument = std::find(listSizeArguments.begin(), listSizeArguments.end(), name);
+        if (argument != listSizeArguments.end())
+            sizes[argument - listSizeArguments.begin()]
+                = current().kind == Token::Kind::int_ ? listSize(current().text) : std::nullopt;
+        parseValue();
     }
 }
 
@@ -196,9 +206,9 @@ void Parser::parseDocument()
         unexpected(QStringLiteral("a query"));
     while (!atEnd()) {
         const Token &token = current();
-        if (peekPunct(u"{")) {
+        if (peekPunct(u'{')) {
             summary.operations.append({u"query"_qs, std::nullopt});
-            parseSelectionSet(1, m_path, 1);
+            parseSelectionSet(1, 1);
         } else if (token.kind == Token::Kind::name
                    && (token.text == u"query" || token.text == u"mutation" || token.text == u"subscription")) {
             parseOperation();
@@ -215,24 +225,24 @@ void Parser::parseDocument()
 
 void Parser::parseOperation()
 {
-    const QString type = current().text;
+    const QString type = current().text.toString();
     advance();
     std::optional<QString> name;
     if (current().kind == Token::Kind::name) {
-        name = current().text;
+        name = current().text.toString();
         advance();
     }
-    if (peekPunct(u"(")) {
+    if (peekPunct(u'(')) {
         advance();
-        if (peekPunct(u")"))
+        if (peekPunct(u')'))
             unexpected(QStringLiteral("a variable"));
-        while (!peekPunct(u")")) {
-            expect(u"$", QStringLiteral("a variable such as $id"));
+        while (!peekPunct(u')')) {
+            expect(u'$', QStringLiteral("a variable such as $id"));
             Summary::Variable variable;
-            variable.name = expectName(QStringLiteral("a variable name"));
-            expect(u":");
-            variable.type = parseType();
-            if (peekPunct(u"=")) {
+            variable.name = expectName(QStringLiteral("a variable name")).toString();
+            expect(u':');
+            parseType(&variable.type);
+            if (peekPunct(u'=')) {
                 advance();
                 parseValue();
                 variable.hasDefault = true;
@@ -244,7 +254,7 @@ void Parser::parseOperation()
     }
     parseDirectives();
     summary.operations.append({type, name});
-    parseSelectionSet(1, m_path, 1);
+    parseSelectionSet(1, 1);
 }
 
 void Parser::parseFragment()
@@ -257,21 +267,21 @@ void Parser::parseFragment()
     expectName(QStringLiteral("a type name"));
     parseDirectives();
     ++summary.fragments;
-    parseSelectionSet(1, m_path, 1);
+    parseSelectionSet(1, 1);
 }
 
-void Parser::parseSelectionSet(qint64 depth, QStringList &path, qint64 multiplier)
+void Parser::parseSelectionSet(qint64 depth, qint64 multiplier)
 {
     Nesting level(*this);
-    expect(u"{");
-    if (peekPunct(u"}"))
+    expect(u'{');
+    if (peekPunct(u'}'))
         unexpected(QStringLiteral("a field name"));
     while (true) {
-        if (peekPunct(u"}")) {
+        if (peekPunct(u'}')) {
             advance();
             return;
         }
-        if (peekPunct(u"...")) {
+        if (peekSpread()) {
             advance();
             if (peekName(u"on")) {
                 advance();
@@ -282,54 +292,58 @@ void Parser::parseSelectionSet(qint64 depth, QStringList &path, qint64 multiplie
                 parseDirectives();
             } else {
                 parseDirectives();
-                parseSelectionSet(depth, path, multiplier);
+                parseSelectionSet(depth, multiplier);
             }
             continue;
         }
         if (atEnd())
             unexpected(QStringLiteral("“}”"));
-        QString name = expectName(QStringLiteral("a field name"));
-        if (peekPunct(u":")) {
+        QStringView name = expectName(QStringLiteral("a field name"));
+        if (peekPunct(u':')) {
             advance();
             name = expectName(QStringLiteral("a field name"));
         }
-        QHash<QString, QString> arguments;
-        if (peekPunct(u"("))
-            arguments = parseArguments();
+        std::optional<qint64> size;
+        if (peekPunct(u'('))
+            size = parseArguments();
         parseDirectives();
         ++summary.fields;
         summary.depth = std::max(summary.depth, depth);
         summary.cost = saturatingAdd(summary.cost, multiplier);
-        if (!peekPunct(u"{"))
+        if (!peekPunct(u'{'))
             continue;
-        std::optional<qint64> size;
-        for (const QString &argument : listSizeArguments()) {
-            const auto found = arguments.constFind(argument);
-            if (found != arguments.cend() && (size = listSize(*found)))
-                break;
-        }
         if (size && depth >= 2) {
-            const QStringList named = (path.mid(1) << name);
-            summary.warnings.append(QStringLiteral("Nested list %1 can be expensive").arg(named.join(u'.')));
+            QString named;
+            for (qsizetype i = 1; i < m_path.size(); ++i) {
+                named += m_path[i];
+                named += u'.';
+            }
+            named += name;
+            summary.warnings.append(QStringLiteral("Nested list %1 can be expensive").arg(named));
         }
-        path.append(name);
-        parseSelectionSet(depth + 1, path, size && *size >= 2 ? saturatingMultiply(multiplier, *size) : multiplier);
-        path.removeLast();
+        m_path.append(name);
+        parseSelectionSet(depth + 1, size && *size >= 2 ? saturatingMultiply(multiplier, *size) : multiplier);
+        m_path.removeLast();
     }
 }
 
 std::expected<Summary, Failure> summarize(QStringView text)
 {
-    auto tokens = tokenize(text);
-    if (!tokens)
-        return std::unexpected(tokens.error());
-    Parser parser(std::move(*tokens));
+    Summary summary;
     try {
-        parser.parseDocument();
+        Parser parser(text);
+        try {
+            parser.parseDocument();
+        } catch (const Failure &) {
+            parser.finishAfterFailure();
+            throw;
+        }
+        summary = std::move(parser.summary);
+        for (const QStringView used : parser.usedVariables())
+            summary.usedVariables.insert(used.toString());
     } catch (const Failure &failure) {
         return std::unexpected(failure);
     }
-    Summary summary = std::move(parser.summary);
     if (summary.depth >= 9)
         summary.warnings.append(QStringLiteral("Query is %1 levels deep").arg(summary.depth));
     QSet<QString> declared;

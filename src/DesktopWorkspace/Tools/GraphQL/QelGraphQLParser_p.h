@@ -1,40 +1,55 @@
 #pragma once
 
-#include "DesktopWorkspace/Tools/GraphQL/QelGraphQLDocument.h"
+#include "DesktopWorkspace/Tools/GraphQL/QelGraphQLLexer_p.h"
 
-#include <QHash>
+#include <QSet>
 
 namespace DesktopWorkspace::QelGraphQLDocument {
 
-// The recursive-descent state of one read, shared by the operation and schema readers.
-// Failures are thrown and caught at the readers' entry points.
+// The recursive-descent state of one read, shared by the operation and schema readers. It
+// takes its tokens from the lexer as it goes. Failures are thrown and caught at the readers'
+// entry points, which call finishAfterFailure() first.
 class Parser
 {
 public:
-    explicit Parser(QList<Token> tokens) : m_tokens(std::move(tokens)) {}
+    explicit Parser(QStringView text) : m_lexer(text), m_current(m_lexer.next()) {}
 
-    const Token &current() const { return m_tokens[std::min(m_i, m_tokens.size() - 1)]; }
-    bool atEnd() const { return current().kind == Token::Kind::end; }
-    void advance() { m_i = std::min(m_i + 1, m_tokens.size() - 1); }
-    void stepBack() { m_i = std::max<qsizetype>(m_i - 1, 0); }
-    bool peekPunct(QStringView text) const
+    const Token &current() const { return m_current; }
+    // The token before the current one.
+    const Token &previous() const { return m_previous; }
+    bool atEnd() const { return m_current.kind == Token::Kind::end; }
+    void advance()
     {
-        return current().kind == Token::Kind::punct && current().text == text;
+        if (atEnd())
+            return;
+        m_previous = m_current;
+        m_current = m_lexer.next();
     }
-    bool peekName(QStringView text) const { return current().kind == Token::Kind::name && current().text == text; }
+    bool peekPunct(char16_t punct) const
+    {
+        return m_current.kind == Token::Kind::punct && m_current.text.size() == 1 && m_current.text[0] == punct;
+    }
+    bool peekSpread() const { return m_current.kind == Token::Kind::punct && m_current.text == u"..."; }
+    bool peekName(QStringView text) const { return m_current.kind == Token::Kind::name && m_current.text == text; }
+    // A reader's failure gives way to the lexer's, if the rest of the text holds one: the
+    // readers fail where the lexer does.
+    void finishAfterFailure();
 
-    [[noreturn]] void unexpected(const QString &expectation) const;
-    void expect(QStringView punct, const QString &description = {});
-    QString expectName(const QString &expectation);
+    [[noreturn]] void unexpected(const QString &expectation) const { unexpectedAt(m_current, expectation); }
+    [[noreturn]] static void unexpectedAt(const Token &token, const QString &expectation);
+    void expect(char16_t punct, const QString &description = {});
+    QStringView expectName(const QString &expectation);
 
-    QString parseValue();
-    QString parseType();
+    void parseValue();
+    // Appends the type's rendering, such as "[ID!]!", to `rendering` when there is one.
+    void parseType(QString *rendering = nullptr);
     void parseDirectives();
-    QHash<QString, QString> parseArguments();
+    // Reads an argument list; gives the list size its page-size arguments ask for, if any.
+    std::optional<qint64> parseArguments();
 
     void parseDocument();
-    // `path` holds the enclosing field names; it is the same list all the way down.
-    void parseSelectionSet(qint64 depth, QStringList &path, qint64 multiplier);
+    // The variable names referenced in values, without "$".
+    const QSet<QStringView> &usedVariables() const { return m_usedVariables; }
 
     Summary summary;
 
@@ -54,11 +69,14 @@ private:
 
     void parseOperation();
     void parseFragment();
+    void parseSelectionSet(qint64 depth, qint64 multiplier);
 
-    QList<Token> m_tokens;
-    qsizetype m_i = 0;
+    Lexer m_lexer;
+    Token m_current;
+    Token m_previous;
     int m_nesting = 0;
-    QStringList m_path;
+    QList<QStringView> m_path; // the enclosing field names
+    QSet<QStringView> m_usedVariables;
 };
 
 } // namespace DesktopWorkspace::QelGraphQLDocument

@@ -1,35 +1,50 @@
 #include "DesktopWorkspace/Tools/GraphQL/QelGraphQLParser_p.h"
 
-#include "DesktopWorkspace/Engines/QelJSON.h"
-#include "DesktopWorkspace/Engines/QelSourceError.h"
 #include "HostPlatform/Text.h"
+
+#include <QHash>
+
+#include <span>
+#include <vector>
 
 namespace DesktopWorkspace::QelGraphQLDocument {
 
 namespace {
 
+// Names are views into the schema's text. The members of a definition are those of its
+// index, in the order read, so that a later extension's members follow the first ones.
 struct Member
 {
-    QString name;
-    QStringList arguments;
+    qsizetype definition;
+    QStringView name;
+    std::size_t argumentsFrom; // its arguments' names are SchemaReader::m_arguments[from, to)
+    std::size_t argumentsTo;
 };
 
 struct Definition
 {
-    QString name;
+    QStringView name;
     QString kind;
-    QList<Member> members;
 };
 
 class SchemaReader
 {
 public:
-    explicit SchemaReader(QList<Token> tokens) : m_parser(std::move(tokens)) {}
+    explicit SchemaReader(QStringView text) : m_parser(text)
+    {
+        // Schemas run to about one definition in a hundred characters.
+        m_index.reserve(text.size() / 64);
+    }
 
     QList<TypeRow> run()
     {
-        while (!m_parser.atEnd())
-            readDefinition();
+        try {
+            while (!m_parser.atEnd())
+                readDefinition();
+        } catch (const Failure &) {
+            m_parser.finishAfterFailure();
+            throw;
+        }
         return rows();
     }
 
@@ -41,23 +56,23 @@ private:
             p.advance();
         if (p.current().kind != Token::Kind::name)
             p.unexpected(QStringLiteral("a type definition"));
-        QString keyword = p.current().text;
+        QStringView keyword = p.current().text;
         p.advance();
         if (keyword == u"extend")
             keyword = p.expectName(QStringLiteral("a definition keyword"));
         if (keyword == u"schema") {
             p.parseDirectives();
-            p.expect(u"{");
-            while (!p.peekPunct(u"}")) {
-                const QString operation = p.expectName(QStringLiteral("query, mutation or subscription"));
-                p.expect(u":");
+            p.expect(u'{');
+            while (!p.peekPunct(u'}')) {
+                const QStringView operation = p.expectName(QStringLiteral("query, mutation or subscription"));
+                p.expect(u':');
                 m_roots.insert(operation, p.expectName(QStringLiteral("a type name")));
             }
             p.advance();
         } else if (keyword == u"scalar") {
-            const QString name = p.expectName(QStringLiteral("a scalar name"));
+            const QStringView name = p.expectName(QStringLiteral("a scalar name"));
             p.parseDirectives();
-            append({name, u"SCALAR"_qs, {}});
+            define(name, u"SCALAR"_qs);
         } else if (keyword == u"type" || keyword == u"interface" || keyword == u"input") {
             readObject(keyword);
         } else if (keyword == u"enum") {
@@ -67,22 +82,21 @@ private:
         } else if (keyword == u"directive") {
             readDirective();
         } else {
-            p.stepBack();
-            p.unexpected(QStringLiteral("a type definition"));
+            Parser::unexpectedAt(p.previous(), QStringLiteral("a type definition"));
         }
     }
 
-    void readObject(const QString &keyword)
+    void readObject(QStringView keyword)
     {
         Parser &p = m_parser;
-        const QString name = p.expectName(QStringLiteral("a type name"));
+        const QStringView name = p.expectName(QStringLiteral("a type name"));
         if (p.peekName(u"implements")) {
             p.advance();
-            if (p.peekPunct(u"&"))
+            if (p.peekPunct(u'&'))
                 p.advance();
             p.expectName(QStringLiteral("an interface name"));
             while (true) {
-                if (p.peekPunct(u"&")) {
+                if (p.peekPunct(u'&')) {
                     p.advance();
                     if (p.current().kind != Token::Kind::name)
                         p.unexpected(QStringLiteral("an interface name"));
@@ -97,26 +111,25 @@ private:
         }
         p.parseDirectives();
         const bool isInput = keyword == u"input";
-        QList<Member> members = parseFieldsDefinition(isInput);
-        const auto existing = m_index.constFind(name);
-        if (existing != m_index.cend()) {
-            m_definitions[*existing].members.append(std::move(members));
-            return;
+        // Later definitions of a type merge into the first of its name.
+        qsizetype &first = m_index[name];
+        if (first == 0) {
+            m_definitions.push_back({name, isInput ? u"INPUT"_qs : keyword == u"interface" ? u"INTERFACE"_qs : u"TYPE"_qs});
+            first = qsizetype(m_definitions.size());
         }
-        append({name, isInput ? u"INPUT"_qs : keyword == u"interface" ? u"INTERFACE"_qs : u"TYPE"_qs, std::move(members)});
+        parseFieldsDefinition(first - 1, isInput);
     }
 
-    QList<Member> parseFieldsDefinition(bool isInput)
+    void parseFieldsDefinition(qsizetype definition, bool isInput)
     {
         Parser &p = m_parser;
-        QList<Member> members;
-        if (!p.peekPunct(u"{"))
-            return members;
+        if (!p.peekPunct(u'{'))
+            return;
         p.advance();
         while (true) {
-            if (p.peekPunct(u"}")) {
+            if (p.peekPunct(u'}')) {
                 p.advance();
-                return members;
+                return;
             }
             if (p.current().kind == Token::Kind::string) {
                 p.advance();
@@ -124,20 +137,20 @@ private:
             }
             if (p.atEnd())
                 p.unexpected(QStringLiteral("“}”"));
-            Member member{p.expectName(QStringLiteral("a field name")), {}};
-            if (!isInput && p.peekPunct(u"(")) {
+            Member member{definition, p.expectName(QStringLiteral("a field name")), m_arguments.size(), 0};
+            if (!isInput && p.peekPunct(u'(')) {
                 p.advance();
-                while (!p.peekPunct(u")")) {
+                while (!p.peekPunct(u')')) {
                     if (p.current().kind == Token::Kind::string) {
                         p.advance();
                         continue;
                     }
                     if (p.atEnd())
                         p.unexpected(QStringLiteral("“)”"));
-                    member.arguments.append(p.expectName(QStringLiteral("an argument name")));
-                    p.expect(u":");
+                    m_arguments.push_back(p.expectName(QStringLiteral("an argument name")));
+                    p.expect(u':');
                     p.parseType();
-                    if (p.peekPunct(u"=")) {
+                    if (p.peekPunct(u'=')) {
                         p.advance();
                         p.parseValue();
                     }
@@ -145,66 +158,65 @@ private:
                 }
                 p.advance();
             }
-            p.expect(u":");
+            p.expect(u':');
             p.parseType();
-            if (isInput && p.peekPunct(u"=")) {
+            if (isInput && p.peekPunct(u'=')) {
                 p.advance();
                 p.parseValue();
             }
             p.parseDirectives();
-            members.append(std::move(member));
+            member.argumentsTo = m_arguments.size();
+            m_members.push_back(member);
         }
     }
 
     void readEnum()
     {
         Parser &p = m_parser;
-        Definition definition{p.expectName(QStringLiteral("an enum name")), u"ENUM"_qs, {}};
+        const qsizetype definition = define(p.expectName(QStringLiteral("an enum name")), u"ENUM"_qs);
         p.parseDirectives();
-        if (p.peekPunct(u"{")) {
+        if (p.peekPunct(u'{')) {
             p.advance();
-            while (!p.peekPunct(u"}")) {
+            while (!p.peekPunct(u'}')) {
                 if (p.atEnd())
                     p.unexpected(QStringLiteral("“}”"));
                 if (p.current().kind == Token::Kind::string)
                     p.advance();
-                definition.members.append({p.expectName(QStringLiteral("an enum value")), {}});
+                addMember(definition, p.expectName(QStringLiteral("an enum value")));
                 p.parseDirectives();
             }
             p.advance();
         }
-        append(std::move(definition));
     }
 
     void readUnion()
     {
         Parser &p = m_parser;
-        Definition definition{p.expectName(QStringLiteral("a union name")), u"UNION"_qs, {}};
+        const qsizetype definition = define(p.expectName(QStringLiteral("a union name")), u"UNION"_qs);
         p.parseDirectives();
-        if (p.peekPunct(u"=")) {
+        if (p.peekPunct(u'=')) {
             p.advance();
-            if (p.peekPunct(u"|"))
+            if (p.peekPunct(u'|'))
                 p.advance();
-            definition.members.append({p.expectName(QStringLiteral("a type name")), {}});
-            while (p.peekPunct(u"|")) {
+            addMember(definition, p.expectName(QStringLiteral("a type name")));
+            while (p.peekPunct(u'|')) {
                 p.advance();
-                definition.members.append({p.expectName(QStringLiteral("a type name")), {}});
+                addMember(definition, p.expectName(QStringLiteral("a type name")));
             }
         }
-        append(std::move(definition));
     }
 
     void readDirective()
     {
         Parser &p = m_parser;
-        p.expect(u"@");
+        p.expect(u'@');
         p.expectName(QStringLiteral("a directive name"));
-        if (p.peekPunct(u"(")) {
+        if (p.peekPunct(u'(')) {
             p.advance();
             for (qint64 open = 1; open > 0 && !p.atEnd(); p.advance()) {
-                if (p.peekPunct(u"("))
+                if (p.peekPunct(u'('))
                     ++open;
-                else if (p.peekPunct(u")"))
+                else if (p.peekPunct(u')'))
                     --open;
             }
         }
@@ -213,50 +225,88 @@ private:
         if (!p.peekName(u"on"))
             p.unexpected(QStringLiteral("“on”"));
         p.advance();
-        if (p.peekPunct(u"|"))
+        if (p.peekPunct(u'|'))
             p.advance();
         p.expectName(QStringLiteral("a directive location"));
-        while (p.peekPunct(u"|")) {
+        while (p.peekPunct(u'|')) {
             p.advance();
             p.expectName(QStringLiteral("a directive location"));
         }
     }
 
-    // Later definitions of a type merge into the first of its name, found through the index
-    // so that a schema of thousands of types reads in one pass.
-    void append(Definition definition)
+    // A new row, which later definitions of a type of its name merge into if it is the first.
+    qsizetype define(QStringView name, QString kind)
     {
-        if (!m_index.contains(definition.name))
-            m_index.insert(definition.name, m_definitions.size());
-        m_definitions.append(std::move(definition));
+        m_definitions.push_back({name, std::move(kind)});
+        if (qsizetype &first = m_index[name]; first == 0)
+            first = qsizetype(m_definitions.size());
+        return qsizetype(m_definitions.size()) - 1;
+    }
+
+    void addMember(qsizetype definition, QStringView name)
+    {
+        m_members.push_back({definition, name, 0, 0});
     }
 
     QList<TypeRow> rows() const
     {
-        QStringList roots = m_roots.values();
+        QList<QStringView> roots = m_roots.values();
         if (m_roots.isEmpty())
-            roots = {u"Query"_qs, u"Mutation"_qs, u"Subscription"_qs};
+            roots = {u"Query", u"Mutation", u"Subscription"};
+        // The members grouped by definition, each group in the order read.
+        std::vector<std::size_t> starts(m_definitions.size() + 1, 0);
+        for (const Member &member : m_members)
+            ++starts[std::size_t(member.definition) + 1];
+        for (std::size_t i = 1; i < starts.size(); ++i)
+            starts[i] += starts[i - 1];
+        std::vector<const Member *> grouped(m_members.size());
+        std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+        for (const Member &member : m_members)
+            grouped[next[std::size_t(member.definition)]++] = &member;
+
         QList<TypeRow> rows;
-        rows.reserve(m_definitions.size());
-        for (const Definition &definition : m_definitions) {
+        rows.reserve(qsizetype(m_definitions.size()));
+        for (std::size_t d = 0; d < m_definitions.size(); ++d) {
+            const Definition &definition = m_definitions[d];
             const bool isRoot = definition.kind == u"TYPE" && roots.contains(definition.name);
-            QStringList shown;
-            shown.reserve(definition.members.size());
-            for (const Member &member : definition.members) {
-                if (isRoot && !member.arguments.isEmpty())
-                    shown.append(member.name + u'(' + member.arguments.join(u", ") + u')');
-                else
-                    shown.append(member.name);
+            const auto members = std::span(grouped).subspan(starts[d], starts[d + 1] - starts[d]);
+            const auto shownArguments = [&](const Member &member) {
+                return std::span(m_arguments).subspan(member.argumentsFrom, isRoot ? member.argumentsTo - member.argumentsFrom : 0);
+            };
+            qsizetype length = 0;
+            for (const Member *member : members) {
+                length += member->name.size() + 4;
+                for (const QStringView argument : shownArguments(*member))
+                    length += argument.size() + 2;
             }
-            rows.append({definition.name, isRoot ? u"ROOT"_qs : definition.kind, shown.join(u", ")});
+            QString shown;
+            shown.reserve(length);
+            for (const Member *member : members) {
+                if (!shown.isEmpty())
+                    shown += u", ";
+                shown += member->name;
+                const auto arguments = shownArguments(*member);
+                if (arguments.empty())
+                    continue;
+                shown += u'(';
+                for (std::size_t i = 0; i < arguments.size(); ++i) {
+                    if (i > 0)
+                        shown += u", ";
+                    shown += arguments[i];
+                }
+                shown += u')';
+            }
+            rows.append({definition.name.toString(), isRoot ? u"ROOT"_qs : definition.kind, std::move(shown)});
         }
         return rows;
     }
 
     Parser m_parser;
-    QList<Definition> m_definitions;
-    QHash<QString, qsizetype> m_index;
-    QHash<QString, QString> m_roots;
+    std::vector<Definition> m_definitions;
+    std::vector<Member> m_members;
+    std::vector<QStringView> m_arguments;
+    QHash<QStringView, qsizetype> m_index; // one more than the index of the first definition of each name
+    QHash<QStringView, QStringView> m_roots;
 };
 
 } // namespace
@@ -266,75 +316,11 @@ std::expected<QList<TypeRow>, Failure> parseSchema(QStringView text)
     const QStringView trimmed = HostPlatform::Text::trimmedWhitespaceAndNewlines(text);
     if (trimmed.startsWith(u'{'))
         return parseIntrospection(trimmed);
-    auto tokens = tokenize(text);
-    if (!tokens)
-        return std::unexpected(tokens.error());
     try {
-        return SchemaReader(std::move(*tokens)).run();
+        return SchemaReader(text).run();
     } catch (const Failure &failure) {
         return std::unexpected(failure);
     }
-}
-
-std::expected<QList<TypeRow>, Failure> parseIntrospection(QStringView text)
-{
-    const auto parsed = QelJSON::parse(text);
-    if (!parsed) {
-        if (const auto located = QelSourceError::fromReaderMessage(parsed.error().message))
-            return std::unexpected(Failure{located->line, located->column.value_or(1), located->message});
-        return std::unexpected(Failure{1, 1, parsed.error().message});
-    }
-    const QelJSON *schema = &*parsed;
-    if (const QelJSON *data = parsed->find(u"data"); data && data->find(u"__schema"))
-        schema = data->find(u"__schema");
-    else if (const QelJSON *top = parsed->find(u"__schema"))
-        schema = top;
-    const QelJSON *types = schema->find(u"types");
-    if (!types || !types->isArray())
-        return std::unexpected(
-            Failure{1, 1, QStringLiteral("no “__schema.types” in this JSON. Paste SDL or an introspection result.")});
-    QStringList roots;
-    for (const QStringView key : {u"queryType", u"mutationType", u"subscriptionType"}) {
-        if (const QelJSON *root = schema->find(key); root && root->find(u"name") && root->find(u"name")->isString())
-            roots.append(root->find(u"name")->toString());
-    }
-    static const QStringList skipped{u"String"_qs, u"Int"_qs, u"Float"_qs, u"Boolean"_qs, u"ID"_qs};
-    QList<TypeRow> rows;
-    for (const QelJSON &type : types->items()) {
-        if (auto row = introspectionRow(type, skipped, roots))
-            rows.append(std::move(*row));
-    }
-    return rows;
-}
-
-std::optional<TypeRow> introspectionRow(const QelJSON &type, const QStringList &skipped, const QStringList &roots)
-{
-    const QelJSON *nameValue = type.find(u"name");
-    if (!nameValue || !nameValue->isString())
-        return std::nullopt;
-    const QString name = nameValue->toString();
-    if (name.startsWith(u"__") || skipped.contains(name))
-        return std::nullopt;
-    QString kind = u"TYPE"_qs;
-    if (const QelJSON *kindValue = type.find(u"kind"); kindValue && kindValue->isString()) {
-        kind = kindValue->toString();
-        if (kind == u"OBJECT")
-            kind = roots.contains(name) ? u"ROOT"_qs : u"TYPE"_qs;
-        else if (kind == u"INPUT_OBJECT")
-            kind = u"INPUT"_qs;
-    }
-    QStringList members;
-    for (const QStringView key : {u"fields", u"inputFields", u"enumValues", u"possibleTypes"}) {
-        const QelJSON *list = type.find(key);
-        if (!list || !list->isArray())
-            continue;
-        for (const QelJSON &member : list->items()) {
-            if (member.isObject() && member.find(u"name") && member.find(u"name")->isString())
-                members.append(member.find(u"name")->toString());
-        }
-        break;
-    }
-    return TypeRow{name, kind, members.join(u", ")};
 }
 
 } // namespace DesktopWorkspace::QelGraphQLDocument

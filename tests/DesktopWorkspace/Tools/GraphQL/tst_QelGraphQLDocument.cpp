@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/GraphQL/QelGraphQLDocument.h"
 
+#include "HostPlatform/Cancellation.h"
+
 #include <QTest>
 
 using namespace DesktopWorkspace;
@@ -11,6 +13,17 @@ namespace {
 QString failureText(const Failure &failure)
 {
     return QStringLiteral("%1:%2 %3").arg(failure.line).arg(failure.column).arg(failure.message);
+}
+
+// The rows one per line as "name kind fields", or the failure.
+QString rowsText(const std::expected<QList<TypeRow>, Failure> &read)
+{
+    if (!read)
+        return u"error "_qs + failureText(read.error());
+    QStringList lines;
+    for (const TypeRow &row : *read)
+        lines.append(row.name + u' ' + row.kind + u' ' + row.fields);
+    return lines.join(u'\n');
 }
 
 QString tokensText(const QList<Token> &tokens)
@@ -46,6 +59,10 @@ private Q_SLOTS:
     void schemaFailures_data();
     void schemaFailures();
     void introspection();
+    void introspectionReadings_data();
+    void introspectionReadings();
+    void longIntrospectionReadsInPieces();
+    void cancelledIntrospectionStops();
 };
 
 void tst_QelGraphQLDocument::tokenizes_data()
@@ -160,6 +177,11 @@ void tst_QelGraphQLDocument::warnings_data()
     QTest::addRow("alias names the field") << u"{ a { p: posts(first: 5) { id } } }"_qs << qint64(7)
                                            << QStringList{u"Nested list posts can be expensive"_qs};
     QTest::addRow("string page size") << u"{ users(first: \"5\") { id } }"_qs << qint64(2) << QStringList();
+    QTest::addRow("float page size") << u"{ users(first: 5.0) { id } }"_qs << qint64(2) << QStringList();
+    QTest::addRow("repeated page size, the last counts") << u"{ users(first: 2, first: 3) { id } }"_qs << qint64(4)
+                                                        << QStringList();
+    QTest::addRow("non-numeric page size gives way") << u"{ users(first: \"a\", top: 4) { id } }"_qs << qint64(5)
+                                                    << QStringList();
     QTest::addRow("nine levels") << u"{ a { b { c { d { e { f { g { h { i } } } } } } } } }"_qs << qint64(9)
                                  << QStringList{u"Query is 9 levels deep"_qs};
     QTest::addRow("eight levels") << u"{ a { b { c { d { e { f { g { h } } } } } } } }"_qs << qint64(8) << QStringList();
@@ -204,6 +226,7 @@ void tst_QelGraphQLDocument::readerFailures_data()
     QTest::addRow("bad value") << u"{ a(x: )) }"_qs << u"1:8 unexpected “)”. Expected a value."_qs;
     QTest::addRow("directive name") << u"{ a @1 }"_qs << u"1:6 unexpected “1”. Expected a directive name."_qs;
     QTest::addRow("lexer failure passes through") << u"{ a(x: -) }"_qs << u"1:8 unexpected “-”. Expected a number."_qs;
+    QTest::addRow("later lexer failure wins") << u"{ }\n{ a } \"x"_qs << u"2:7 the string is not closed."_qs;
 }
 
 void tst_QelGraphQLDocument::readerFailures()
@@ -265,6 +288,10 @@ void tst_QelGraphQLDocument::schemaRows_data()
     QTest::addRow("implements") << u"type A implements B & C { x: Int }"_qs << QStringList{u"A TYPE x"_qs};
     QTest::addRow("second enum adds a row") << u"enum E { A } enum E { B }"_qs
                                             << QStringList{u"E ENUM A"_qs, u"E ENUM B"_qs};
+    QTest::addRow("fields merge into the first of the name")
+        << u"enum E { A } enum E { B } type E { x: Int } extend type Query { b(y: Int, z: Int): Int } "
+           u"type Query { a(x: Int): Int }"_qs
+        << QStringList{u"E ENUM A, x"_qs, u"E ENUM B"_qs, u"Query ROOT b(y, z), a(x)"_qs};
 }
 
 void tst_QelGraphQLDocument::schemaRows()
@@ -290,6 +317,9 @@ void tst_QelGraphQLDocument::schemaFailures_data()
     QTest::addRow("directive without on") << u"directive @a(x: Int) FIELD"_qs << u"1:22 unexpected “FIELD”. Expected “on”."_qs;
     QTest::addRow("after extend") << u"extend 1"_qs << u"1:8 unexpected “1”. Expected a definition keyword."_qs;
     QTest::addRow("input field arguments") << u"input I { a(x: Int): Int }"_qs << u"1:12 unexpected “(”. Expected “:”."_qs;
+    QTest::addRow("unknown keyword after extend") << u"extend query"_qs
+                                                  << u"1:8 unexpected “query”. Expected a type definition."_qs;
+    QTest::addRow("later lexer failure wins") << u"query { a }\n\"\"\"open"_qs << u"2:1 the string is not closed."_qs;
 }
 
 void tst_QelGraphQLDocument::schemaFailures()
@@ -327,6 +357,111 @@ void tst_QelGraphQLDocument::introspection()
     QVERIFY(!broken.has_value());
     QCOMPARE(broken.error().line, 2);
     QVERIFY2(!broken.error().message.contains(u"line"), qPrintable(broken.error().message));
+}
+
+void tst_QelGraphQLDocument::introspectionReadings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("rows");
+    QTest::addRow("the later of two members counts")
+        << uR"({"__schema":{"types":[{"name":"A","name":"B","kind":"ENUM","kind":"OBJECT",
+               "fields":[{"name":"x","name":"y"}],"fields":null,"inputFields":[{"name":"z"}]}]}})"_qs
+        << u"B TYPE z"_qs;
+    QTest::addRow("data before __schema")
+        << uR"({"__schema":{"types":[{"name":"Top"}]},"data":{"__schema":{"types":[{"name":"Data"}]}}})"_qs
+        << u"Data TYPE "_qs;
+    QTest::addRow("data without __schema")
+        << uR"({"data":{"x":1},"__schema":{"types":[{"name":"S"}]},"data":{"y":[]}})"_qs << u"S TYPE "_qs;
+    QTest::addRow("types at the top, root after them")
+        << uR"({"types":[{"kind":"OBJECT","name":"T"},{"kind":"OBJECT","name":"U"}],"queryType":{"name":"T"}})"_qs
+        << u"T ROOT \nU TYPE "_qs;
+    QTest::addRow("a later root replaces")
+        << uR"({"__schema":{"queryType":{"name":"A"},"types":[{"kind":"OBJECT","name":"A"}],"queryType":{"x":1}}})"_qs
+        << u"A TYPE "_qs;
+    QTest::addRow("names with escapes")
+        << uR"({"__schema":{"types":[{"name":"A\u0062","kind":"OBJ\u0045CT","fields":[{"n\u0061me":"f"}]}]}})"_qs
+        << u"Ab TYPE f"_qs;
+    QTest::addRow("strings, numbers and literals")
+        << uR"({"__schema":{"types":[{"name":"E","description":"😀 é \"q\" \\ \/ \b\f\n\r\t \uD83D\uDE00",
+               "x":[-0.5e+3,0,1E-2,true,false,null,{},[]], "kind":"UNION", "possibleTypes":[3,{"name":1},{"name":"P"}]}]}})"_qs
+        << u"E UNION P"_qs;
+    QTest::addRow("unknown kind kept") << uR"({"__schema":{"types":[{"name":"W","kind":"WIDGET"}]}})"_qs
+                                       << u"W WIDGET "_qs;
+    QTest::addRow("lone surrogate in a description")
+        << (uR"({"__schema":{"types":[{"name":"L","description":")"_qs + QChar(0xD800) + uR"("}]}})"_qs)
+        << u"L TYPE "_qs;
+    QTest::addRow("nesting past the limit")
+        << (uR"({"__schema":{"types":[{"name":"D","x":)"_qs + u"["_qs.repeated(300) + u"]"_qs.repeated(300) + u"}]}}"_qs)
+        << u"error 1:1 Nesting is deeper than 256 levels"_qs;
+    QTest::addRow("trailing comma") << uR"({"__schema":{"types":[{"name":"A"},]}})"_qs
+        << u"error 1:1 Unexpected token ']', \"{\"__schema\":{\"types\":[{\"name\":\"A\"},]}}\" is not valid JSON"_qs;
+    QTest::addRow("text after the object") << uR"({"__schema":{"types":[]}} x)"_qs
+        << u"error 1:27 Unexpected non-whitespace character after JSON"_qs;
+    QTest::addRow("leading zero") << uR"({"__schema":{"types":[{"name":"A","x":01}]}})"_qs
+        << u"error 1:40 Expected ',' or '}' after property value"_qs;
+    QTest::addRow("bad escape") << uR"({"__schema":{"types":[{"name":"A","d":"\x"}]}})"_qs
+        << u"error 1:41 Bad escaped character"_qs;
+    QTest::addRow("control character") << uR"({"__schema":{"types":[{"name":"A)"_qs + QChar(1) + uR"("}]}})"_qs
+                                        << u"error 1:33 Bad control character in string literal"_qs;
+    QTest::addRow("types not an array") << uR"({"__schema":{"types":{"name":"A"}}})"_qs
+        << u"error 1:1 no “__schema.types” in this JSON. Paste SDL or an introspection result."_qs;
+}
+
+void tst_QelGraphQLDocument::introspectionReadings()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, rows);
+    QCOMPARE(rowsText(parseSchema(text)), rows);
+}
+
+namespace {
+
+// A long introspection result and its rows, made side by side. Its stretches that look like
+// the start of a type but are not (type references, text in descriptions) fall at every
+// place the reader might cut it.
+std::pair<QString, QString> longIntrospection(qsizetype size)
+{
+    QString text = uR"({"data":{"__schema":{"queryType":{"name":"T0"},"types":[ )"_qs;
+    QStringList rows;
+    for (int i = 0; text.size() < size; ++i) {
+        if (i > 0)
+            text += i % 5 ? u", "_qs : u",\n"_qs;
+        const QString name = u"T%1"_qs.arg(i);
+        if (i % 3 == 1) {
+            text += uR"({"kind":"ENUM","name":"%1","description":"not a type: },{\"kind\":1 \"}, {\"kind\"",)"
+                    uR"("enumValues":[{"name":"A"},{"name":"B"}]})"_qs.arg(name);
+            rows.append(name + u" ENUM A, B"_qs);
+        } else {
+            text += uR"({"kind":"OBJECT","name":"%1","fields":[{"name":"id","type":{"kind":"SCALAR","name":"ID"}},)"
+                    uR"({"name":"n%2"}],"interfaces":[{"kind":"INTERFACE","name":"I"},{"kind":"INTERFACE","name":"J"}]})"_qs
+                        .arg(name)
+                        .arg(i);
+            rows.append(name + (i == 0 ? u" ROOT id, n"_qs : u" TYPE id, n"_qs) + QString::number(i));
+        }
+    }
+    text += u" ]}}}"_qs;
+    return {text, rows.join(u'\n')};
+}
+
+} // namespace
+
+void tst_QelGraphQLDocument::longIntrospectionReadsInPieces()
+{
+    const auto [text, rows] = longIntrospection(6'000'000);
+    QCOMPARE(rowsText(parseSchema(text)), rows);
+    // Malformed far from its start, the array fails as the whole text does.
+    QString broken = text;
+    broken.insert(broken.size() * 3 / 4, u'!');
+    QVERIFY(!parseSchema(broken).has_value());
+}
+
+void tst_QelGraphQLDocument::cancelledIntrospectionStops()
+{
+    const QString text = longIntrospection(6'000'000).first;
+    const HostPlatform::CancellationToken token;
+    token.cancel();
+    const HostPlatform::CancellationScope scope(token);
+    QVERIFY_THROWS_EXCEPTION(HostPlatform::Cancelled, parseSchema(text));
 }
 
 QTEST_GUILESS_MAIN(tst_QelGraphQLDocument)
