@@ -612,14 +612,14 @@ QString toJSONText(const Table &table, const QList<int> &ids, const QList<bool> 
         memberStarts.append(start);
     }
     const QList<bool> numberColumns = jsonNumberColumns(numeric, memberStarts.size(), numbers);
-    // Object i, after the comma that follows the one before it.
-    const auto appendObject = [&](qsizetype i, QString &out) {
-        out.append(i == 0 ? QStringView(u"\n  {") : QStringView(u",\n  {"));
+    // The object of row r, with the comma before it unless it is the first.
+    const auto appendObject = [&](qsizetype r, QString &out) {
+        out.append(r == ids.front() ? QStringView(u"\n  {") : QStringView(u",\n  {"));
         if (memberStarts.isEmpty()) {
             out.append(u'}');
             return;
         }
-        const QStringList &row = table.rows[ids[i]];
+        const QStringList &row = table.rows[r];
         for (qsizetype j = 0; j < memberStarts.size(); ++j) {
             if (j > 0)
                 out.append(u',');
@@ -633,44 +633,45 @@ QString toJSONText(const Table &table, const QList<int> &ids, const QList<bool> 
         out.append(u"\n  }");
     };
 
-    // Each piece of rows is measured, then written straight into its place: an object at a
-    // time through a short buffer, so no piece is ever held whole beside the text.
+    // The rows are measured, then each object is written straight into its place, both in the
+    // table's order on a few threads: a sorted view read in its own order would follow every
+    // row to a random place in memory, twice. An object goes through a short buffer, so no
+    // piece is ever held whole beside the text.
+    const qsizetype rowCount = table.rows.size();
+    std::vector<qsizetype> place(size_t(rowCount), -1); // where a shown row's object starts
+    for (const int id : ids)
+        place[size_t(id)] = 0;
+    std::vector<qsizetype> length(size_t(rowCount), 0);
     constexpr qsizetype rowsPerPiece = 16384;
-    const qsizetype count = ids.size();
-    const qsizetype pieces = HostPlatform::pieceCount(count, rowsPerPiece);
-    const auto rowsOf = [&](qsizetype k) { return std::pair(count * k / pieces, count * (k + 1) / pieces); };
-    std::vector<qsizetype> offsets(size_t(pieces) + 1, 1);
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        const auto [from, to] = rowsOf(k);
-        QString object;
-        qsizetype length = 0;
-        for (qsizetype i = from; i < to; ++i) {
-            object.resize(0);
-            appendObject(i, object);
-            length += object.size();
-        }
-        offsets[size_t(k) + 1] = length;
-    });
-    for (qsizetype k = 0; k < pieces; ++k)
-        offsets[size_t(k) + 1] += offsets[size_t(k)];
+    const qsizetype pieces = HostPlatform::pieceCount(rowCount, rowsPerPiece);
+    const auto eachObject = [&](const auto &work) {
+        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+            QString object;
+            for (qsizetype r = rowCount * k / pieces; r < rowCount * (k + 1) / pieces; ++r) {
+                if (place[size_t(r)] < 0)
+                    continue;
+                object.resize(0);
+                appendObject(r, object);
+                work(r, object);
+            }
+        });
+    };
+    eachObject([&](qsizetype r, const QString &object) { length[size_t(r)] = object.size(); });
+    qsizetype size = 1;
+    for (const int id : ids) {
+        place[size_t(id)] = size;
+        size += length[size_t(id)];
+    }
     QString text;
-    HostPlatform::reserveLarge(text, offsets.back() + 2);
-    text.resize(offsets.back() + 2);
+    HostPlatform::reserveLarge(text, size + 2);
+    text.resize(size + 2);
     char16_t *const out = reinterpret_cast<char16_t *>(text.data());
     out[0] = u'[';
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        const auto [from, to] = rowsOf(k);
-        QString object;
-        char16_t *at = out + offsets[size_t(k)];
-        for (qsizetype i = from; i < to; ++i) {
-            object.resize(0);
-            appendObject(i, object);
-            at = std::copy_n(object.utf16(), object.size(), at);
-        }
-        Q_ASSERT(at == out + offsets[size_t(k) + 1]);
+    eachObject([&](qsizetype r, const QString &object) {
+        std::copy_n(object.utf16(), object.size(), out + place[size_t(r)]);
     });
-    out[offsets.back()] = u'\n';
-    out[offsets.back() + 1] = u']';
+    out[size] = u'\n';
+    out[size + 1] = u']';
     return text;
 }
 

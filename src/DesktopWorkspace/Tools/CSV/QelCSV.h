@@ -87,8 +87,8 @@ std::optional<double> cNumber(QStringView cell);
 // `rows` the table's own rows.
 QelJSON toJSON(const Table &table, const std::optional<QList<QStringList>> &rows, bool numbers);
 // The text QelJSON::write gives toJSON's value with a two-space indent, for the rows `ids`
-// (into table.rows) and the column flags `numeric` in place of the table's. Written from the
-// cells with no value in between, many rows in pieces on a few threads.
+// (into table.rows, each at most once) and the column flags `numeric` in place of the
+// table's. Written from the cells with no value in between, many rows on a few threads.
 QString toJSONText(const Table &table, const QList<int> &ids, const QList<bool> &numeric, bool numbers);
 
 } // namespace QelCSV

@@ -304,6 +304,10 @@ void TestQelCSV::toJSONText_data()
     QList<int> backwards = allRows(40'000);
     std::reverse(backwards.begin(), backwards.end());
     QTest::addRow("many rows") << many << true << backwards << QList<bool>() << true;
+    QList<int> someShuffled;
+    for (int i = 0; i < 40'000; i += 3)
+        someShuffled.append(int((qint64(i) * 7919) % 40'000));
+    QTest::addRow("many rows, some of them shuffled") << many << true << someShuffled << QList<bool>() << true;
 }
 
 void TestQelCSV::toJSONText()
