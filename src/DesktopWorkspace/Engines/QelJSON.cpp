@@ -2859,6 +2859,17 @@ QString QelJSON::formatNumber(double value)
     return QString::fromLatin1(buffer, formatNumberInto(value, buffer));
 }
 
+void QelJSON::appendNumber(double value, QString &output)
+{
+    char buffer[48];
+    const int length = formatNumberInto(value, buffer);
+    const qsizetype base = output.size();
+    output.resize(base + length);
+    char16_t *out = reinterpret_cast<char16_t *>(output.data()) + base;
+    for (int i = 0; i < length; ++i)
+        out[i] = char16_t(static_cast<unsigned char>(buffer[i]));
+}
+
 void QelJSON::appendNumberUtf8(double value, QByteArray &output)
 {
     char buffer[48];

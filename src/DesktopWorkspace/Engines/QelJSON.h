@@ -178,6 +178,7 @@ public:
 
     // Numbers as JavaScript prints them (shortest round trip; null for NaN and infinity).
     static QString formatNumber(double value);
+    static void appendNumber(double value, QString &output);
     static void appendNumberUtf8(double value, QByteArray &output);
     // A JSON string literal with its double quotes; only what JSON requires is escaped.
     static QString quote(QAnyStringView text);

@@ -260,6 +260,9 @@ void TestQelJSON::formatNumber()
     QByteArray utf8;
     QelJSON::appendNumberUtf8(value, utf8);
     QCOMPARE(QString::fromLatin1(utf8), text);
+    QString utf16 = QStringLiteral("x");
+    QelJSON::appendNumber(value, utf16);
+    QCOMPARE(utf16, u'x' + text);
 }
 
 void TestQelJSON::shortDecimalsAgreeWithReference()

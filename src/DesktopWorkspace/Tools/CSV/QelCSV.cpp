@@ -1,11 +1,15 @@
 #include "DesktopWorkspace/Tools/CSV/QelCSV.h"
 
 #include "DesktopWorkspace/Tools/CSV/QelCSVCharacters_p.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
 #include <QChar>
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 namespace DesktopWorkspace::QelCSV {
 
@@ -268,6 +272,27 @@ QString countMessage(qsizetype count, qsizetype expected)
 QString upperFirst(const QString &text)
 {
     return text.isEmpty() ? text : text.front().toUpper() + text.sliced(1);
+}
+
+// toJSON's member names: the header's, a repeated name with " (2)", " (3)"…
+QStringList jsonKeys(const QStringList &header)
+{
+    QStringList keys;
+    QHash<QString, int> seen;
+    for (const QString &name : header) {
+        const int occurrence = ++seen[name];
+        keys.append(occurrence == 1 ? name : name + QStringLiteral(" (%1)").arg(occurrence));
+    }
+    return keys;
+}
+
+// For each of `columns` members, whether its cells become numbers where they read as one.
+QList<bool> jsonNumberColumns(const QList<bool> &numeric, qsizetype columns, bool numbers)
+{
+    QList<bool> flags(columns, false);
+    for (qsizetype j = 0; j < columns; ++j)
+        flags[j] = numbers && j < numeric.size() && numeric[j];
+    return flags;
 }
 
 bool isDecimalDigit(char32_t c)
@@ -555,11 +580,9 @@ QList<QelHighlight> inputHighlights(QStringView text)
 QelJSON toJSON(const Table &table, const std::optional<QList<QStringList>> &rows, bool numbers)
 {
     QList<QelJSON::Key> keys;
-    QHash<QString, int> seen;
-    for (const QString &name : table.header) {
-        const int occurrence = ++seen[name];
-        keys.append(QelJSON::Key(occurrence == 1 ? name : name + QStringLiteral(" (%1)").arg(occurrence)));
-    }
+    for (const QString &name : jsonKeys(table.header))
+        keys.append(QelJSON::Key(name));
+    const QList<bool> numberColumns = jsonNumberColumns(table.numeric, keys.size(), numbers);
     const QList<QStringList> &source = rows ? *rows : table.rows;
     QelJSON::Array objects;
     objects.reserve(source.size());
@@ -568,14 +591,88 @@ QelJSON toJSON(const Table &table, const std::optional<QList<QStringList>> &rows
         members.reserve(keys.size());
         for (qsizetype j = 0; j < keys.size(); ++j) {
             const QString cell = j < row.size() ? row[j] : QString();
-            std::optional<double> number;
-            if (numbers && j < table.numeric.size() && table.numeric[j])
-                number = cNumber(cell);
+            const std::optional<double> number = numberColumns[j] ? cNumber(cell) : std::nullopt;
             members.append({keys[j], number ? QelJSON(*number) : QelJSON(cell)});
         }
         objects.append(QelJSON(std::move(members)));
     }
     return QelJSON(std::move(objects));
+}
+
+QString toJSONText(const Table &table, const QList<int> &ids, const QList<bool> &numeric, bool numbers)
+{
+    if (ids.isEmpty())
+        return QStringLiteral("[]");
+    // Each member's line up to its value: the indent, the quoted key and its colon.
+    QStringList memberStarts;
+    for (const QString &name : jsonKeys(table.header)) {
+        QString start = QStringLiteral("\n    ");
+        QelJSON::appendQuoted(name, start);
+        start.append(u": ");
+        memberStarts.append(start);
+    }
+    const QList<bool> numberColumns = jsonNumberColumns(numeric, memberStarts.size(), numbers);
+    // The object of row r, with the comma before it unless it is the first.
+    const auto appendObject = [&](qsizetype r, QString &out) {
+        out.append(r == ids.front() ? QStringView(u"\n  {") : QStringView(u",\n  {"));
+        if (memberStarts.isEmpty()) {
+            out.append(u'}');
+            return;
+        }
+        const QStringList &row = table.rows[r];
+        for (qsizetype j = 0; j < memberStarts.size(); ++j) {
+            if (j > 0)
+                out.append(u',');
+            out.append(memberStarts[j]);
+            const QStringView cell = j < row.size() ? QStringView(row[j]) : QStringView();
+            if (const std::optional<double> number = numberColumns[j] ? cNumber(cell) : std::nullopt)
+                QelJSON::appendNumber(*number, out);
+            else
+                QelJSON::appendQuoted(cell, out);
+        }
+        out.append(u"\n  }");
+    };
+
+    // The rows are measured, then each object is written straight into its place, both in the
+    // table's order on a few threads: a sorted view read in its own order would follow every
+    // row to a random place in memory, twice. An object goes through a short buffer, so no
+    // piece is ever held whole beside the text.
+    const qsizetype rowCount = table.rows.size();
+    std::vector<qsizetype> place(size_t(rowCount), -1); // where a shown row's object starts
+    for (const int id : ids)
+        place[size_t(id)] = 0;
+    std::vector<qsizetype> length(size_t(rowCount), 0);
+    constexpr qsizetype rowsPerPiece = 16384;
+    const qsizetype pieces = HostPlatform::pieceCount(rowCount, rowsPerPiece);
+    const auto eachObject = [&](const auto &work) {
+        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+            QString object;
+            for (qsizetype r = rowCount * k / pieces; r < rowCount * (k + 1) / pieces; ++r) {
+                if (place[size_t(r)] < 0)
+                    continue;
+                object.resize(0);
+                appendObject(r, object);
+                work(r, object);
+            }
+        });
+    };
+    eachObject([&](qsizetype r, const QString &object) { length[size_t(r)] = object.size(); });
+    qsizetype size = 1;
+    for (const int id : ids) {
+        place[size_t(id)] = size;
+        size += length[size_t(id)];
+    }
+    QString text;
+    HostPlatform::reserveLarge(text, size + 2);
+    text.resize(size + 2);
+    char16_t *const out = reinterpret_cast<char16_t *>(text.data());
+    out[0] = u'[';
+    eachObject([&](qsizetype r, const QString &object) {
+        std::copy_n(object.utf16(), object.size(), out + place[size_t(r)]);
+    });
+    out[size] = u'\n';
+    out[size + 1] = u']';
+    return text;
 }
 
 } // namespace DesktopWorkspace::QelCSV

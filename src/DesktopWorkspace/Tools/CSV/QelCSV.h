@@ -86,6 +86,10 @@ std::optional<double> cNumber(QStringView cell);
 // cell of a numeric column a number when `numbers` is on and it reads as one. Without
 // `rows` the table's own rows.
 QelJSON toJSON(const Table &table, const std::optional<QList<QStringList>> &rows, bool numbers);
+// The text QelJSON::write gives toJSON's value with a two-space indent, for the rows `ids`
+// (into table.rows, each at most once) and the column flags `numeric` in place of the
+// table's. Written from the cells with no value in between, many rows on a few threads.
+QString toJSONText(const Table &table, const QList<int> &ids, const QList<bool> &numeric, bool numbers);
 
 } // namespace QelCSV
 

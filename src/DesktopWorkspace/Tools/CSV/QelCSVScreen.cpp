@@ -197,16 +197,7 @@ bool isJSONMode(qint64 mode)
 
 QString jsonOutputText(const QelCSV::Table &table, const QList<int> &visible, const QList<bool> &numeric, bool numbers)
 {
-    QelCSV::Table effective;
-    effective.header = table.header;
-    effective.numeric = numeric;
-    QList<QStringList> rows;
-    rows.reserve(visible.size());
-    for (const int id : visible)
-        rows.append(table.rows[id]);
-    QString text;
-    QelJSON::write(QelCSV::toJSON(effective, rows, numbers), text, u"  ");
-    return text;
+    return QelCSV::toJSONText(table, visible, numeric, numbers);
 }
 
 QString columnText(const QelCSV::Table &table, const QList<int> &visible, int column)

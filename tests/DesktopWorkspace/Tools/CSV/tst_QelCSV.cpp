@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <numeric>
+
 using namespace DesktopWorkspace;
 using QelCSV::Issue;
 using QelCSV::Options;
@@ -31,6 +33,13 @@ QelWorkbenchDraft draftOf(const QString &text, qint64 mode = 0, int choice = 0, 
     return draft;
 }
 
+QList<int> allRows(qsizetype count)
+{
+    QList<int> ids(count);
+    std::iota(ids.begin(), ids.end(), 0);
+    return ids;
+}
+
 } // namespace
 
 class TestQelCSV : public QObject
@@ -51,6 +60,8 @@ private Q_SLOTS:
     void numericColumns();
     void highlights();
     void toJSON();
+    void toJSONText_data();
+    void toJSONText();
     void inspect_data();
     void inspect();
     void dispatcherCallsTheInspector();
@@ -257,6 +268,68 @@ void TestQelCSV::toJSON()
     overridden.numeric = {true, true, false};
     QelJSON::write(QelCSV::toJSON(overridden, QList<QStringList>{{"0x10", "inf"}, {"nan", "b"}}, true), text);
     QCOMPARE(text, QStringLiteral("[{\"a\":16,\"b\":null,\"a (2)\":\"\"},{\"a\":null,\"b\":\"b\",\"a (2)\":\"\"}]"));
+}
+
+void TestQelCSV::toJSONText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<QList<int>>("ids");
+    QTest::addColumn<QList<bool>>("numeric"); // empty: the table's own
+    QTest::addColumn<bool>("numbers");
+
+    const QString escapes = QStringLiteral("a,b\n\"say \"\"hi\"\"\",back\\slash\n\"two\nlines\",\ttab\x01\n")
+                            + QChar(0xD800) + u',' + QStringLiteral("\u00e9\U0001F600") + QChar(0xDC00);
+    QTest::addRow("escapes") << escapes << true << allRows(3) << QList<bool>() << true;
+    const QString numbers = QStringLiteral("n,m\n0x1p3,1e400\n-0,inf\nnan,.5\n1e21,007\n-12.50,-inf\n,3");
+    QTest::addRow("numbers") << numbers << true << allRows(6) << QList<bool>{true, true} << true;
+    QTest::addRow("numbers off") << numbers << true << allRows(6) << QList<bool>{true, true} << false;
+    QTest::addRow("a flag per column") << numbers << true << allRows(6) << QList<bool>{false, true} << true;
+    QTest::addRow("fewer flags than columns") << numbers << true << allRows(6) << QList<bool>{true} << true;
+    QTest::addRow("read flags") << QStringLiteral("n,t\n1,x\n2.5,y") << true << allRows(2) << QList<bool>() << true;
+    QTest::addRow("repeated and empty names") << QStringLiteral("a,a,,a,\n1,2,3,4,5") << true << allRows(1) << QList<bool>()
+                                              << true;
+    QTest::addRow("short and long rows") << QStringLiteral("a,b,c\n1\n1,2,3,4,5\n,") << true << allRows(3) << QList<bool>()
+                                         << true;
+    QTest::addRow("no header") << QStringLiteral("1,x\n2,y,z") << false << allRows(2) << QList<bool>() << true;
+    QTest::addRow("some rows, reordered") << QStringLiteral("a\n1\n2\n3\n4") << true << QList<int>{3, 0, 2} << QList<bool>()
+                                          << true;
+    QTest::addRow("no rows") << QStringLiteral("a,b\n1,2") << true << QList<int>() << QList<bool>() << true;
+
+    // Enough rows to be written in pieces, some of them escaped and some not numbers.
+    QString many = QStringLiteral("id,name,amount\n");
+    for (int i = 0; i < 40'000; ++i)
+        many += QString::number(i) + (i % 97 == 0 ? QStringLiteral(",\"q\"\"\\\",") : QStringLiteral(",n\u00e9,"))
+                + (i % 89 == 0 ? QStringLiteral("nan") : QString::number(i * 0.25)) + u'\n';
+    QList<int> backwards = allRows(40'000);
+    std::reverse(backwards.begin(), backwards.end());
+    QTest::addRow("many rows") << many << true << backwards << QList<bool>() << true;
+    QList<int> someShuffled;
+    for (int i = 0; i < 40'000; i += 3)
+        someShuffled.append(int((qint64(i) * 7919) % 40'000));
+    QTest::addRow("many rows, some of them shuffled") << many << true << someShuffled << QList<bool>() << true;
+}
+
+void TestQelCSV::toJSONText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, header);
+    QFETCH(QList<int>, ids);
+    QFETCH(QList<bool>, numeric);
+    QFETCH(bool, numbers);
+    const Table table = QelCSV::parse(text, optionsWith(QelCSVDelimiter::comma, header));
+    if (numeric.isEmpty())
+        numeric = table.numeric;
+    // The oracle: the JSON value of the same rows and flags, written by the JSON writer.
+    Table effective;
+    effective.header = table.header;
+    effective.numeric = numeric;
+    QList<QStringList> rows;
+    for (const int id : std::as_const(ids))
+        rows.append(table.rows[id]);
+    QString expected;
+    QelJSON::write(QelCSV::toJSON(effective, rows, numbers), expected, u"  ");
+    QCOMPARE(QelCSV::toJSONText(table, ids, numeric, numbers), expected);
 }
 
 void TestQelCSV::inspect_data()
