@@ -2040,10 +2040,14 @@ void NumberedTextView::focusInEvent(QFocusEvent* event)
 
 void NumberedTextView::focusOutEvent(QFocusEvent* event)
 {
-    QAbstractScrollArea::focusOutEvent(event);
+    // Only the caret shows focus, so only its place is repainted: QWidget's handler would repaint
+    // the whole view, every line shaped again, whenever focus moves to another part of the window.
+    if (qApp->autoSipEnabled() && testAttribute(Qt::WA_InputMethodEnabled))
+        QGuiApplication::inputMethod()->hide();
+    event->accept();
     m_blink.stop();
-    m_caretShown = false;
-    viewport()->update();
+    if (std::exchange(m_caretShown, false))
+        viewport()->update(cursorRect().adjusted(-2, 0, 2, 0));
 }
 
 void NumberedTextView::timerEvent(QTimerEvent* event)
