@@ -11,6 +11,7 @@
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
 
+#include "../OffscreenBenchmarkMain.h"
 #include "QelGapProbe.h"
 #include "QelPeerTime.h"
 #include "QelSampleRecords.h"
@@ -141,11 +142,4 @@ void BM_JSONToolOpensRecords(benchmark::State &state)
 
 BENCHMARK(BM_JSONToolOpensRecords)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_WIDGET_BENCHMARK_MAIN()
