@@ -21,6 +21,8 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <cstdio>
+
 using namespace DesktopWorkspace;
 
 namespace {
@@ -41,6 +43,15 @@ QString text()
     while (out.size() < 20'000'000)
         out += QStringLiteral("<p class=\"note\">Tom & Jo's caf\u00e9 \u2014 50% off 'today'</p>\n");
     return out;
+}
+
+// QELBENCH_GAPS=1 prints when each pass's longest gap began (CLOCK_MONOTONIC), to find it in
+// a profile.
+void printGap(const char *name, const benchmark::State &state, const QuillboxBench::GapProbe &probe)
+{
+    if (qEnvironmentVariableIsSet("QELBENCH_GAPS"))
+        std::fprintf(stderr, "%s/%lld: %.2f ms gap (%.2f ms CPU) began at %.6f\n", name,
+                     static_cast<long long>(state.range(0)), probe.worst(), probe.worstCpu(), probe.worstBegan());
 }
 
 // range(0): 1 with the input pane open, 0 with it closed (the editor then lays out nothing).
@@ -67,6 +78,7 @@ void BM_Base64Inspector_Paste20MB(benchmark::State &state)
         probe.tick();
         stall = std::max(stall, probe.worst());
         stallCpu = std::max(stallCpu, probe.worstCpu());
+        printGap("Base64Inspector", state, probe);
     }
     state.counters["stall_ms"] = stall;
     state.counters["stall_cpu_ms"] = stallCpu;
@@ -97,6 +109,7 @@ void BM_Escape_Paste20MB(benchmark::State &state)
         probe.tick();
         stall = std::max(stall, probe.worst());
         stallCpu = std::max(stallCpu, probe.worstCpu());
+        printGap("Escape", state, probe);
     }
     state.counters["stall_ms"] = stall;
     state.counters["stall_cpu_ms"] = stallCpu;

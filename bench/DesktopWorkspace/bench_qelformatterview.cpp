@@ -11,6 +11,7 @@
 #include "DesktopWorkspace/Tools/Formatter/QelFormatterView.h"
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
 
+#include "../OffscreenBenchmarkMain.h"
 #include "QelGapProbe.h"
 #include "QelPeerTime.h"
 #include "QelSampleRecords.h"
@@ -28,6 +29,7 @@
 #include <string>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 using namespace DesktopWorkspace;
 using Body = QelFormatterScreen::Body;
@@ -74,8 +76,12 @@ void BM_JSONToolOpensRecords(benchmark::State &state)
         steps["cpu_" + step + "_ms"] = probe.worstCpu();
         worst = std::max(worst, probe.worst());
         worstCpu = std::max(worstCpu, probe.worstCpu());
-        if (qEnvironmentVariableIsSet("QELBENCH_GAPS"))
-            std::fprintf(stderr, "%s: %.2f ms gap began at %.6f\n", step.c_str(), probe.worst(), probe.worstBegan());
+        if (qEnvironmentVariableIsSet("QELBENCH_GAPS")) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::fprintf(stderr, "%s: %.2f ms gap (%.2f ms CPU) began at %.6f; step ended at %.6f\n", step.c_str(),
+                         probe.worst(), probe.worstCpu(), probe.worstBegan(), now.tv_sec + now.tv_nsec / 1e9);
+        }
         probe.reset();
     };
     for (auto _ : state) {
@@ -136,11 +142,4 @@ void BM_JSONToolOpensRecords(benchmark::State &state)
 
 BENCHMARK(BM_JSONToolOpensRecords)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_WIDGET_BENCHMARK_MAIN()

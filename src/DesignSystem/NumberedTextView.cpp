@@ -54,6 +54,8 @@ constexpr qsizetype layoutCacheLimit = 4096;
 constexpr qsizetype pieceLength = 4096;
 // How far back from a piece's full length its end looks for a place a line may break.
 constexpr qsizetype pieceBreakSearch = 64;
+// How many pieces ahead the cutting of a long line fetches the text where a piece ends.
+constexpr qsizetype piecesFetchedAhead = 8;
 // Shaped pieces of one line kept at most.
 constexpr int shapedPieceLimit = 256;
 // How far around a column a word is looked for.
@@ -1027,7 +1029,14 @@ void NumberedTextView::appendPieces(int line, LineLayout& layout) const
     const qsizetype length = lineLength(line);
     const QChar* data = m_text.constData() + m_lineStarts[line];
     qsizetype start = layout.pieces.isEmpty() ? 0 : layout.pieces.last().column + layout.pieces.last().length;
+    layout.pieces.reserve(layout.pieces.size() + (length - start) / pieceLength + 1);
     do {
+        // Each end is looked for in memory of its own, a cache miss of a line of megabytes: the
+        // ends a few pieces on are asked for early, so that their misses overlap.
+        if (const qsizetype ahead = start + piecesFetchedAhead * pieceLength; ahead < length) {
+            __builtin_prefetch(data + ahead - pieceBreakSearch);
+            __builtin_prefetch(data + ahead);
+        }
         const qsizetype end = length - start > pieceLength ? pieceEnd(data, length, start) : length;
         layout.pieces.append({start, end - start, estimatedPieceRows(end - start, length > pieceLength), nullptr});
         start = end;
@@ -2031,10 +2040,14 @@ void NumberedTextView::focusInEvent(QFocusEvent* event)
 
 void NumberedTextView::focusOutEvent(QFocusEvent* event)
 {
-    QAbstractScrollArea::focusOutEvent(event);
+    // Only the caret shows focus, so only its place is repainted: QWidget's handler would repaint
+    // the whole view, every line shaped again, whenever focus moves to another part of the window.
+    if (qApp->autoSipEnabled() && testAttribute(Qt::WA_InputMethodEnabled))
+        QGuiApplication::inputMethod()->hide();
+    event->accept();
     m_blink.stop();
-    m_caretShown = false;
-    viewport()->update();
+    if (std::exchange(m_caretShown, false))
+        viewport()->update(cursorRect().adjusted(-2, 0, 2, 0));
 }
 
 void NumberedTextView::timerEvent(QTimerEvent* event)

@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPaintEvent>
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -23,6 +25,21 @@
 using namespace DesignSystem;
 
 namespace {
+
+// The region a widget was painted in since the log was made.
+class RepaintLog : public QObject {
+public:
+    explicit RepaintLog(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
 
 // A caller's model that owns the text; the view is bound to it both ways.
 class TextModel : public QObject {
@@ -616,6 +633,39 @@ private Q_SLOTS:
         QCOMPARE(tints.count(), 1);
         view.setShowsLineNumbers(false);
         QVERIFY(view.lineNumberRects(QRectF(view.viewport()->rect())).isEmpty());
+    }
+
+    // Focus moving elsewhere in the window only hides the caret: the text is not painted again,
+    // and the caret is gone from what is shown.
+    void losingFocusRepaintsOnlyTheCaret()
+    {
+        QWidget window;
+        auto* view = new NumberedTextView(&window);
+        auto* other = new QLineEdit(&window);
+        view->setGeometry(0, 0, 300, 200);
+        other->setGeometry(0, 210, 300, 24);
+        view->setText(QStringLiteral("first line\nsecond line\n"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+        view->setSelectedRange(3, 0);
+        QApplication::processEvents();
+        const QImage focused = view->viewport()->grab().toImage();
+
+        RepaintLog log(view->viewport());
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        QApplication::processEvents();
+        const QRect caret = view->cursorRect().adjusted(-2, 0, 2, 0);
+        QVERIFY(caret.contains(log.painted.boundingRect()));
+        const QImage unfocused = view->viewport()->grab().toImage();
+        QVERIFY(focused != unfocused);
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x)
+                if (!caret.contains(x, y))
+                    QCOMPARE(unfocused.pixel(x, y), focused.pixel(x, y));
     }
 
     // Spacer rows stand above their line and after the last one without entering the text,

@@ -22,6 +22,8 @@ namespace Screen = QelFormatterScreen;
 namespace {
 
 constexpr int rowHeight = int(Screen::gridRowHeight);
+// Rows whose shown cells are kept at most; far more than a screen holds.
+constexpr qsizetype shownRowLimit = 1024;
 
 } // namespace
 
@@ -50,6 +52,7 @@ void QelFormatterGrid::setContent(const QList<QelJSONModel::TableColumn> &column
     qelReleaseOnPool(std::exchange(m_rows, rows));
     m_query = query;
     m_widths = widths;
+    m_shownCells.clear();
     m_gutter = Screen::gutterWidth(int(m_rows.size()));
     m_contentWidth = std::accumulate(m_widths.begin(), m_widths.end(), m_gutter);
     setMaximumHeight(int(Screen::gridHeight(int(m_rows.size()))));
@@ -76,6 +79,23 @@ void QelFormatterGrid::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollRanges();
+}
+
+const QList<QelFormatterGrid::ShownCell> &QelFormatterGrid::shownCells(int index, const QFontMetricsF &metrics) const
+{
+    if (const auto hit = m_shownCells.constFind(index); hit != m_shownCells.cend())
+        return *hit;
+    if (m_shownCells.size() >= shownRowLimit)
+        m_shownCells.clear();
+    const QelJSONModel::TableRow &row = m_rows.at(index);
+    QList<ShownCell> shown;
+    shown.reserve(std::min(row.cells.size(), m_widths.size()));
+    for (int column = 0; column < m_widths.size() && column < row.cells.size(); ++column) {
+        const QString &text = row.cells[column].text;
+        shown.append({metrics.elidedText(text, Qt::ElideRight, m_widths[column] - 14),
+                      !m_query.isEmpty() && Screen::containsQuery(text, m_query)});
+    }
+    return *m_shownCells.insert(index, std::move(shown));
 }
 
 int QelFormatterGrid::columnAtX(qreal x) const
@@ -136,14 +156,13 @@ void QelFormatterGrid::paintEvent(QPaintEvent *)
         painter.drawText(QRectF(dx + 14, top, m_gutter - 14, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
                          QString::number(row.id));
         qreal x = dx + m_gutter;
-        for (int column = 0; column < m_widths.size() && column < row.cells.size(); ++column) {
-            const QelJSONModel::TableCell &cell = row.cells[column];
+        const QList<ShownCell> &shown = shownCells(index, cellMetrics);
+        for (int column = 0; column < shown.size(); ++column) {
             const qreal frameWidth = m_widths[column] - 14;
-            if (!m_query.isEmpty() && Screen::containsQuery(cell.text, m_query))
+            if (shown[column].matches)
                 painter.fillRect(QRectF(x, top, frameWidth, rowHeight), QColor(CraftelColor::matchHighlight));
-            painter.setPen(QColor(toneColor(cell.color)));
-            painter.drawText(QRectF(x, top, frameWidth, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                             cellMetrics.elidedText(cell.text, Qt::ElideRight, frameWidth));
+            painter.setPen(QColor(toneColor(row.cells[column].color)));
+            painter.drawText(QRectF(x, top, frameWidth, rowHeight), Qt::AlignVCenter | Qt::AlignLeft, shown[column].text);
             x += m_widths[column];
         }
     }

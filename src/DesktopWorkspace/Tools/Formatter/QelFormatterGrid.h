@@ -3,6 +3,7 @@
 #include "DesktopWorkspace/Tools/Formatter/QelJSONModel.h"
 
 #include <QAbstractScrollArea>
+#include <QHash>
 
 #include <functional>
 
@@ -39,6 +40,16 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
+    // A cell as the rows show it: elided to its column, and whether it matches the query.
+    struct ShownCell
+    {
+        QString text;
+        bool matches = false;
+    };
+
+    // The shown cells of the row at `index`, worked out once while the content stays: every
+    // repaint of the rows (a hover, the card's header growing) would measure each cell again.
+    const QList<ShownCell> &shownCells(int index, const QFontMetricsF &metrics) const;
     int columnAtX(qreal x) const;
     void updateScrollRanges();
 
@@ -51,6 +62,7 @@ private:
     qreal m_gutter = 34;
     qreal m_contentWidth = 0;
     int m_hover = -1;
+    mutable QHash<int, QList<ShownCell>> m_shownCells;
 };
 
 } // namespace DesktopWorkspace

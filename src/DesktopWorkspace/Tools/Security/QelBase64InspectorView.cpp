@@ -129,6 +129,13 @@ QelBase64Outcome base64InspectorOutcome(const QString &input, int mode, bool url
     return outcome;
 }
 
+QelBase64Outcome base64InspectorOutcomeReadingAlphabet(const QString &input, int mode, bool urlSafe)
+{
+    QelBase64Outcome outcome = base64InspectorOutcome(input, mode, base64ShownAlphabet(input).value_or(urlSafe));
+    outcome.readAlphabet = true;
+    return outcome;
+}
+
 QelJWTStatus base64InspectorStatus(const QelBase64Outcome &outcome)
 {
     if (outcome.input.isEmpty())
@@ -184,8 +191,18 @@ QelBase64InspectorView::QelBase64InspectorView(QelBase64InspectorModel &model, s
     setOutputControls({m_mode, m_alphabet});
 
     connect(&m_work, &QelLatestWorkBase::valueChanged, this, [this] {
-        if (m_work.value().input.isSharedWith(m_model.input()) || m_work.value().input == m_model.input())
-            present(m_work.value());
+        const QelBase64Outcome outcome = m_work.value();
+        // An outcome for a state the model has left behind is not shown.
+        const bool current = (outcome.input.isSharedWith(m_model.input()) || outcome.input == m_model.input())
+            && outcome.mode == m_model.mode()
+            && (outcome.readAlphabet ? m_model.readsAlphabet() : outcome.urlSafe == m_model.urlSafe());
+        if (!current)
+            return;
+        present(outcome);
+        // The model's flag follows the alphabet read with the decode; the outcome shown already
+        // has it, so nothing is worked out again.
+        if (outcome.readAlphabet)
+            m_model.settleAlphabet(outcome.input, outcome.urlSafe);
     });
     connect(&m_model, &QelModel::changed, this, &QelBase64InspectorView::modelChanged);
     modelChanged();
@@ -219,16 +236,23 @@ void QelBase64InspectorView::modelChanged()
     qelFillPopupOptions(m_alphabet->menu(), {QStringLiteral("Standard"), QStringLiteral("URL-safe")}, urlSafe ? 1 : 0,
                         [this](int index) { m_model.setUrlSafe(index == 1); });
 
-    if (m_hasShown && m_shown.mode == mode && m_shown.urlSafe == urlSafe
-        && (m_shown.input.isSharedWith(input) || m_shown.input == input))
+    const bool readsAlphabet = m_model.readsAlphabet();
+    if (!readsAlphabet && m_hasShown && m_shown.mode == mode && m_shown.urlSafe == urlSafe
+        && (m_shown.input.isSharedWith(input) || m_shown.input == input)) {
+        // Back to what is shown: anything still computing is for another state.
+        m_work.cancel();
         return;
+    }
+    const auto outcome = readsAlphabet ? base64InspectorOutcomeReadingAlphabet : base64InspectorOutcome;
     if (!qelRunsInBackground(input, backgroundThreshold)) {
         // Anything still computing is for an older text.
         m_work.cancel();
-        present(base64InspectorOutcome(input, mode, urlSafe));
+        present(outcome(input, mode, urlSafe));
+        if (readsAlphabet)
+            m_model.settleAlphabet(input, m_shown.urlSafe);
         return;
     }
-    m_work.submit(true, [input, mode, urlSafe] { return base64InspectorOutcome(input, mode, urlSafe); });
+    m_work.submit(true, [outcome, input, mode, urlSafe] { return outcome(input, mode, urlSafe); });
 }
 
 void QelBase64InspectorView::present(const QelBase64Outcome &outcome)

@@ -34,6 +34,7 @@ struct QelBase64Outcome
     QString encoded;                                     // encode mode: the whole encoding
     QImage image;                                        // a decoded image the reader could make
     QString hexDump;                                     // for results shown as a dump
+    bool readAlphabet = false;                           // urlSafe is the alphabet the input shows
 };
 
 // The page's verdict for an outcome.
@@ -41,6 +42,8 @@ QelJWTStatus base64InspectorStatus(const QelBase64Outcome &outcome);
 // The 0-based input line to tint: the line of the invalid character the decoder reported.
 std::optional<int> base64InspectorTintedLine(const QelBase64Outcome &outcome);
 QelBase64Outcome base64InspectorOutcome(const QString &input, int mode, bool urlSafe);
+// The same with the alphabet read from the input first (`urlSafe` where it shows none).
+QelBase64Outcome base64InspectorOutcomeReadingAlphabet(const QString &input, int mode, bool urlSafe);
 
 // The Base64 inspector: Base64 in the input card; in the output card, why it is not valid
 // Base64, or what it decodes to (pretty JSON, text, an image preview with save and copy, or a

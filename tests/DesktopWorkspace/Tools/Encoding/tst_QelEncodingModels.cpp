@@ -100,6 +100,16 @@ private Q_SLOTS:
         QCOMPARE(std::get<QelBase64Inspection::Result>(decoded).pixels, std::optional(QSize(4, 2)));
     }
 
+    void outputOfALongPasteUsesTheAlphabetBeingRead()
+    {
+        const QByteArray bytes(40'000, '\xfb');
+        QelBase64InspectorModel model;
+        model.load(QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding)));
+        QVERIFY(model.readsAlphabet());
+        QVERIFY(!model.urlSafe());
+        QCOMPARE(model.outputText(), QelBase64Inspection::hexDump(bytes));
+    }
+
     void unreadableImageKeepsItsKindWithoutPixels()
     {
         const auto decoded = base64Decode(QString::fromLatin1(QByteArray("GIF89a\x01\x00").toBase64()), false);

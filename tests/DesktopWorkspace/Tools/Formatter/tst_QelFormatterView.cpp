@@ -113,6 +113,7 @@ private Q_SLOTS:
     void treeSelectsFoldsAndCounts();
     void tableSortsAndFilters();
     void paintingKeepsTheRowsShared();
+    void gridShowsItsNewestContent();
     void largeTableFiltersOffTheMainThread();
     void xpathFollowsTheFindBar();
     void documentChooserForAStream();
@@ -298,6 +299,25 @@ void tst_QelFormatterView::paintingKeepsTheRowsShared()
     QVERIFY(table);
     table->grid()->grab();
     QVERIFY(table->grid()->rows().isSharedWith(page.model.output().rows));
+}
+
+void tst_QelFormatterView::gridShowsItsNewestContent()
+{
+    // A grid that drew other rows, widths and a query looks as one that only ever had these.
+    using Row = QelJSONModel::TableRow;
+    const QList<QelJSONModel::TableColumn> columns{{u"name"_s, false, {}}};
+    const auto row = [](int id, const QString &text) { return Row{id, {{text, QelTone::Ink, u"$.name"_s}}}; };
+    const QList<Row> before{row(0, u"Grace Hopper, rear admiral"_s), row(1, u"Ada"_s)};
+    const QList<Row> after{row(0, u"Ada Lovelace, analyst"_s), row(1, u"Grace"_s)};
+    QelFormatterGrid seen({}, {});
+    QelFormatterGrid fresh({}, {});
+    for (QelFormatterGrid *grid : {&seen, &fresh})
+        grid->resize(300, 120);
+    seen.setContent(columns, before, u"grace"_s, {200});
+    seen.grab();
+    seen.setContent(columns, after, u"ada"_s, {120});
+    fresh.setContent(columns, after, u"ada"_s, {120});
+    QCOMPARE(seen.grab().toImage(), fresh.grab().toImage());
 }
 
 void tst_QelFormatterView::largeTableFiltersOffTheMainThread()

@@ -168,6 +168,65 @@ private Q_SLOTS:
             QVERIFY(view.findChild<QMessageBox *>(u"base64Inspector.saveAlert"_qs)->text().contains(u"Permission denied"));
     }
 
+    // A long paste's alphabet is read with its decode off the main thread; the flag ends as a
+    // short paste's would, and the outcome shown was decoded with it.
+    void longPasteReadsItsAlphabetInTheBackground_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<bool>("after");
+        const QByteArray bytes(60'000, '\xfb'); // "+/" in the standard alphabet, "-_" in the URL-safe
+        QTest::addRow("URL-safe") << QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding)) << false << true;
+        QTest::addRow("standard") << base64(bytes) << true << false;
+        QTest::addRow("neither keeps it") << base64(QByteArray(60'000, 'x')) << true << true;
+    }
+    void longPasteReadsItsAlphabetInTheBackground()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, before);
+        QFETCH(bool, after);
+        QelBase64InspectorModel model;
+        model.setUrlSafe(before);
+        QelBase64InspectorView view(model, {});
+        model.load(text);
+        QVERIFY(model.readsAlphabet());
+        QCOMPARE(model.urlSafe(), before);
+        QTRY_VERIFY(!view.isWorking() && !model.readsAlphabet());
+        QCOMPARE(model.urlSafe(), after);
+        QCOMPARE(view.shown().input, text);
+        QCOMPARE(view.shown().urlSafe, after);
+        QCOMPARE(view.verdict().text, u"Decoded"_qs);
+    }
+
+    void alphabetReadForAnOlderStateIsDropped()
+    {
+        const QByteArray bytes(60'000, '\xfb');
+        const QString urlSafe = QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding));
+        QelBase64InspectorModel model;
+        QelBase64InspectorView view(model, {});
+        // The user's choice made while the read runs stands.
+        model.load(urlSafe);
+        model.setUrlSafe(false);
+        QTRY_VERIFY(!view.isWorking());
+        QCOMPARE(model.urlSafe(), false);
+        QCOMPARE(view.shown().urlSafe, false);
+        QCOMPARE(view.verdict().text, u"Invalid character"_qs);
+        // A newer paste replaces the read of the one before it.
+        model.load(base64(bytes));
+        model.load(urlSafe);
+        QTRY_VERIFY(!view.isWorking() && !model.readsAlphabet());
+        QCOMPARE(model.urlSafe(), true);
+        QCOMPARE(view.shown().input, urlSafe);
+        QCOMPARE(view.verdict().text, u"Decoded"_qs);
+        // Encode and back before the encoding lands: the decode shown stays.
+        model.setMode(1);
+        model.setMode(0);
+        QTest::qWait(200);
+        QVERIFY(!view.isWorking());
+        QCOMPARE(view.shown().mode, 0);
+        QCOMPARE(view.verdict().text, u"Decoded"_qs);
+    }
+
     void largeInputsLandFromTheBackground()
     {
         QelBase64InspectorModel model;
