@@ -18,8 +18,7 @@ namespace Text = HostPlatform::Text;
 
 bool skipped(const Node &node)
 {
-    static const QSet<QString> names(skippedElements().cbegin(), skippedElements().cend());
-    return node.kind == Kind::element && names.contains(node.name);
+    return node.kind == Kind::element && skippedElements().contains(node.name);
 }
 
 bool isContainer(QStringView name)
@@ -36,7 +35,7 @@ QString trimmed(QStringView text)
 }
 
 // The first value of an attribute in an opening tag: double-quoted, single-quoted or bare.
-std::optional<QString> attribute(const QString &open, const Regex &pattern)
+std::optional<QString> attribute(QStringView open, const Regex &pattern)
 {
     const auto match = pattern.firstMatch(open);
     if (!match)
@@ -69,26 +68,27 @@ bool blankAfterTrim(QStringView text)
 // kept as its markup text, so no paste can exhaust the stack.
 constexpr int convertedDepth = 256;
 
-QList<Node> boundedDepth(QList<Node> nodes)
+QelHTMLFormatter::Tree boundedDepth(QelHTMLFormatter::Tree tree)
 {
-    std::vector<std::pair<QList<Node> *, int>> pending{{&nodes, 0}};
+    std::vector<std::pair<Nodes, int>> pending{{tree.nodes(), 0}};
     while (!pending.empty()) {
         auto [list, depth] = pending.back();
         pending.pop_back();
-        for (Node &node : *list) {
-            if (node.kind != Kind::element || node.children.isEmpty())
+        for (const Node &node : list) {
+            if (node.kind != Kind::element || node.children.empty())
                 continue;
             if (depth + 1 < convertedDepth) {
-                pending.push_back({&node.children, depth + 1});
+                pending.push_back({node.children, depth + 1});
                 continue;
             }
             QString markup;
-            for (const Node &child : std::as_const(node.children))
+            for (const Node &child : node.children)
                 markup += QelHTMLFormatter::render(child);
-            node.children = {Node::textNode(markup)};
+            tree.edit(node.children.front()) = Node{Kind::text, false, tree.keep(std::move(markup))};
+            tree.edit(node).children = node.children.first(1);
         }
     }
-    return nodes;
+    return tree;
 }
 
 } // namespace
@@ -104,7 +104,8 @@ const QStringList &skippedElements()
 QString convert(QStringView html)
 {
     QStringList lines;
-    appendBlocks(boundedDepth(QelHTMLFormatter::parse(html)), lines, QString());
+    const QelHTMLFormatter::Tree tree = boundedDepth(QelHTMLFormatter::parse(html));
+    appendBlocks(tree.nodes(), lines, QString());
     QString text = lines.join(u'\n');
     // Runs of three or more line feeds become two.
     QString out;
@@ -122,7 +123,7 @@ QString convert(QStringView html)
     return out;
 }
 
-void appendBlocks(const QList<Node> &nodes, QStringList &lines, const QString &prefix)
+void appendBlocks(Nodes nodes, QStringList &lines, const QString &prefix)
 {
     QString buffer;
     for (const Node &node : nodes) {
@@ -132,7 +133,7 @@ void appendBlocks(const QList<Node> &nodes, QStringList &lines, const QString &p
             buffer.append(inlineMarkdown(node));
             continue;
         }
-        const QString &name = node.name;
+        const QStringView name = node.name;
         if (name.size() == 2 && name[0] == u'h' && name[1] >= u'1' && name[1] <= u'6') {
             flushParagraph(buffer, lines, prefix);
             lines.append(QString(name[1].unicode() - u'0', u'#') + u' ' + trimmed(inlineList(node.children)));
@@ -213,7 +214,7 @@ QString inlineMarkdown(const Node &node)
     if (node.kind == Kind::declaration || skipped(node))
         return {};
     const QString inner = inlineList(node.children);
-    const QString &name = node.name;
+    const QStringView name = node.name;
     if (name == u"strong" || name == u"b")
         return blankAfterTrim(inner) ? inner : QStringLiteral("**") + inner + QStringLiteral("**");
     if (name == u"em" || name == u"i")
@@ -237,7 +238,7 @@ QString inlineMarkdown(const Node &node)
     return inner;
 }
 
-QString inlineList(const QList<Node> &nodes)
+QString inlineList(Nodes nodes)
 {
     QString out;
     for (const Node &node : nodes)
@@ -245,7 +246,7 @@ QString inlineList(const QList<Node> &nodes)
     return out;
 }
 
-QString rawText(const QList<Node> &nodes)
+QString rawText(Nodes nodes)
 {
     QString out;
     for (const Node &node : nodes) {

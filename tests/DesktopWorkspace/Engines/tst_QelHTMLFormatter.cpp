@@ -8,7 +8,7 @@ using Kind = Node::Kind;
 
 namespace {
 
-QString rendered(const QList<Node> &nodes)
+QString rendered(Nodes nodes)
 {
     QString out;
     for (const Node &node : nodes)
@@ -17,7 +17,7 @@ QString rendered(const QList<Node> &nodes)
 }
 
 // Kinds and names of a tree, with each element's close: "ul[</ul>](li[](text) li[](text))".
-QString shape(const QList<Node> &nodes)
+QString shape(Nodes nodes)
 {
     QStringList parts;
     for (const Node &node : nodes) {
@@ -26,17 +26,17 @@ QString shape(const QList<Node> &nodes)
         else if (node.kind == Kind::declaration)
             parts.append(u"decl"_qs);
         else
-            parts.append(node.name + u'[' + node.close + u']'
-                         + (node.children.isEmpty() ? QString() : u'(' + shape(node.children) + u')'));
+            parts.append(node.name.toString() + u'[' + node.close.toString() + u']'
+                         + (node.children.empty() ? QString() : u'(' + shape(node.children) + u')'));
     }
     return parts.join(u' ');
 }
 
-QString pretty(const QList<Node> &nodes)
+QString pretty(Nodes nodes)
 {
-    QStringList lines;
-    appendPretty(nodes, 0, u"  ", lines);
-    return lines.join(u'\n');
+    QString text;
+    appendPretty(nodes, 0, u"  ", text);
+    return text;
 }
 
 QString unclosedText(const Scan &scan)
@@ -96,24 +96,25 @@ void tst_QelHTMLFormatter::parsing()
 {
     QFETCH(QString, html);
     QFETCH(QString, shape);
-    const QList<Node> nodes = parse(html);
-    QCOMPARE(::shape(nodes), shape);
-    QCOMPARE(rendered(nodes), html);
+    const Tree tree = parse(html);
+    QCOMPARE(::shape(tree.nodes()), shape);
+    QCOMPARE(rendered(tree.nodes()), html);
 }
 
 void tst_QelHTMLFormatter::rawTextContent()
 {
-    const QList<Node> script = parse(u"<SCRIPT>if (a<b) x='</p>'</ScRiPt>"_qs);
-    QCOMPARE(script.size(), 1);
-    QCOMPARE(script[0].name, u"script"_qs);
-    QCOMPARE(script[0].children.size(), 1);
-    QCOMPARE(script[0].children[0].text, u"if (a<b) x='</p>'"_qs);
-    QCOMPARE(script[0].close, u"</ScRiPt>"_qs);
+    const Tree scriptTree = parse(u"<SCRIPT>if (a<b) x='</p>'</ScRiPt>"_qs);
+    const Nodes script = scriptTree.nodes();
+    QCOMPARE(script.size(), 1u);
+    QCOMPARE(script[0].name.toString(), u"script"_qs);
+    QCOMPARE(script[0].children.size(), 1u);
+    QCOMPARE(script[0].children[0].text.toString(), u"if (a<b) x='</p>'"_qs);
+    QCOMPARE(script[0].close.toString(), u"</ScRiPt>"_qs);
 
-    const QList<Node> open = parse(u"<textarea>abc <b>"_qs);
-    QCOMPARE(open[0].children[0].text, u"abc <b>"_qs);
-    QCOMPARE(open[0].close, QString());
-    QVERIFY(parse(u"<style></style>"_qs)[0].children.isEmpty());
+    const Tree open = parse(u"<textarea>abc <b>"_qs);
+    QCOMPARE(open.nodes()[0].children[0].text.toString(), u"abc <b>"_qs);
+    QCOMPARE(open.nodes()[0].close.toString(), QString());
+    QVERIFY(parse(u"<style></style>"_qs).nodes()[0].children.empty());
 }
 
 void tst_QelHTMLFormatter::printing_data()
@@ -145,20 +146,20 @@ void tst_QelHTMLFormatter::printing()
     QFETCH(QString, html);
     QFETCH(QString, pretty);
     QFETCH(QString, minified);
-    const QList<Node> nodes = parse(html);
-    QCOMPARE(::pretty(nodes), pretty);
-    QCOMPARE(minify(nodes, true), minified);
+    const Tree tree = parse(html);
+    QCOMPARE(::pretty(tree.nodes()), pretty);
+    QCOMPARE(minify(tree.nodes(), true), minified);
 }
 
 void tst_QelHTMLFormatter::repair()
 {
-    const QList<Node> repaired = closeUnclosed(parse(u"<ul><li>One  \n<li>Two</ul><br><x/><script>a"_qs), u"|");
-    QCOMPARE(::pretty(repaired), u"<ul>\n  <li>One|</li>\n  <li>Two|</li>\n</ul>\n<br><x/>\n<script>a|</script>"_qs);
+    const Tree repaired = closeUnclosed(parse(u"<ul><li>One  \n<li>Two</ul><br><x/><script>a"_qs), u"|");
+    QCOMPARE(::pretty(repaired.nodes()), u"<ul>\n  <li>One|</li>\n  <li>Two|</li>\n</ul>\n<br><x/>\n<script>a|</script>"_qs);
     // A text that is all white space is emptied but stays.
-    const QList<Node> blank = closeUnclosed(parse(u"<p> \n"_qs), u"|");
-    QCOMPARE(blank[0].children.size(), 1);
-    QCOMPARE(blank[0].children[0].text, QString());
-    QCOMPARE(blank[0].close, u"|</p>"_qs);
+    const Tree blank = closeUnclosed(parse(u"<p> \n"_qs), u"|");
+    QCOMPARE(blank.nodes()[0].children.size(), 1u);
+    QCOMPARE(blank.nodes()[0].children[0].text.toString(), QString());
+    QCOMPARE(blank.nodes()[0].close.toString(), u"|</p>"_qs);
 }
 
 void tst_QelHTMLFormatter::scan_data()
@@ -188,10 +189,10 @@ void tst_QelHTMLFormatter::scan()
 
 void tst_QelHTMLFormatter::blocksFollowTheirDescendants()
 {
-    QVERIFY(isBlock(parse(u"<span><i><div>x</div></i></span>"_qs)[0]));
-    QVERIFY(!isBlock(parse(u"<span><i>x</i></span>"_qs)[0]));
-    QVERIFY(isBlock(parse(u"<!-- c -->"_qs)[0]));
-    QVERIFY(!isBlock(parse(u"text"_qs)[0]));
+    QVERIFY(isBlock(parse(u"<span><i><div>x</div></i></span>"_qs).nodes()[0]));
+    QVERIFY(!isBlock(parse(u"<span><i>x</i></span>"_qs).nodes()[0]));
+    QVERIFY(isBlock(parse(u"<!-- c -->"_qs).nodes()[0]));
+    QVERIFY(!isBlock(parse(u"text"_qs).nodes()[0]));
     QVERIFY(closesImplicitly(u"td", u"tr"));
     QVERIFY(!closesImplicitly(u"tr", u"td"));
     QVERIFY(!closesImplicitly(u"div", u"p"));
@@ -201,17 +202,18 @@ void tst_QelHTMLFormatter::deepNestingIsLinearAndSafe()
 {
     // A hundred thousand spans around one div: every span is a block, decided once.
     const QString spans = QString(u"<span>"_qs).repeated(100'000) + u"<div>x</div>"_qs + QString(u"</span>"_qs).repeated(100'000);
-    const QList<Node> nodes = parse(spans);
-    QVERIFY(isBlock(nodes[0]));
-    QCOMPARE(rendered(nodes), spans);
-    QCOMPARE(minify(nodes, true), spans);
+    Tree tree = parse(spans);
+    QVERIFY(isBlock(tree.nodes()[0]));
+    QCOMPARE(rendered(tree.nodes()), spans);
+    QCOMPARE(minify(tree.nodes(), true), spans);
     QCOMPARE(unclosedElements(spans).elements, 100'001);
-    const QList<Node> repaired = closeUnclosed(nodes, u"|");
-    QCOMPARE(rendered(repaired), spans);
+    const Tree repaired = closeUnclosed(std::move(tree), u"|");
+    QCOMPARE(rendered(repaired.nodes()), spans);
     // Printing indents every level, so its output grows with the square of the depth.
     const QString nested = QString(u"<div>"_qs).repeated(2'000) + u"x"_qs;
-    QStringList lines;
-    appendPretty(closeUnclosed(parse(nested), u""), 0, u" ", lines);
+    QString text;
+    appendPretty(closeUnclosed(parse(nested), u"").nodes(), 0, u" ", text);
+    const QStringList lines = text.split(u'\n');
     QCOMPARE(lines.size(), 3'999);
     QCOMPARE(lines[1'999], QString(1'999, u' ') + u"<div>x</div>"_qs);
     QCOMPARE(lines.last(), u"</div>"_qs);
