@@ -38,6 +38,22 @@ constexpr std::u16string_view paragraphClosers[] = {
     u"h3"sv,      u"h4"sv,      u"h5"sv,    u"h6"sv,         u"header"sv,  u"hgroup"sv, u"main"sv,
     u"menu"sv,    u"nav"sv,     u"ol"sv,    u"p"sv,          u"section"sv, u"table"sv,  u"ul"sv};
 
+constexpr std::u16string_view listItemEnders[] = {u"li"sv};
+constexpr std::u16string_view definitionEnders[] = {u"dt"sv, u"dd"sv};
+constexpr std::u16string_view rowEnders[] = {u"tr"sv};
+constexpr std::u16string_view cellEnders[] = {u"td"sv, u"th"sv, u"tr"sv};
+constexpr std::u16string_view optionEnders[] = {u"option"sv, u"optgroup"sv};
+
+// The elements a start tag can end without an end tag, and the start tags that do.
+struct ImpliedEnd
+{
+    std::u16string_view open;
+    std::span<const std::u16string_view> next;
+};
+constexpr ImpliedEnd impliedEnds[] = {{u"p"sv, paragraphClosers}, {u"li"sv, listItemEnders}, {u"dt"sv, definitionEnders},
+                                      {u"dd"sv, definitionEnders}, {u"tr"sv, rowEnders},     {u"td"sv, cellEnders},
+                                      {u"th"sv, cellEnders},       {u"option"sv, optionEnders}};
+
 struct ViewHash
 {
     size_t operator()(QStringView view) const noexcept { return qHash(view); }
@@ -45,7 +61,16 @@ struct ViewHash
 
 bool among(std::span<const std::u16string_view> names, QStringView name)
 {
-    return std::any_of(names.begin(), names.end(), [name](std::u16string_view n) { return QStringView(n) == name; });
+    return std::any_of(names.begin(), names.end(), [name](std::u16string_view n) {
+        return n.size() == size_t(name.size()) && n.front() == name.front().unicode() && QStringView(n) == name;
+    });
+}
+
+const ImpliedEnd *impliedEnd(QStringView open)
+{
+    const auto found = std::find_if(std::begin(impliedEnds), std::end(impliedEnds),
+                                    [open](const ImpliedEnd &rule) { return QStringView(rule.open) == open; });
+    return found == std::end(impliedEnds) ? nullptr : found;
 }
 
 // A character that joins the one before it into one user-perceived character, so a "<" it
@@ -144,12 +169,14 @@ public:
     }
 
 private:
+    // One per element name, whatever its spellings.
     struct Name
     {
         QStringView lower;
         bool isVoid = false;
         bool rawText = false;
         bool block = false;
+        const ImpliedEnd *impliedEnd = nullptr; // the start tags that end it, if any
     };
     struct Open
     {
@@ -160,8 +187,6 @@ private:
 
     // Nodes per block of storage: a few hundred kilobytes.
     static constexpr size_t blockSize = 4096;
-
-    QStringView openName() const { return m_stack.back().name ? m_stack.back().name->lower : QStringView(); }
 
     void appendText(QStringView text)
     {
@@ -254,7 +279,7 @@ private:
     void endTag(const Name &name, QStringView tag)
     {
         size_t match = m_stack.size() - 1;
-        while (match > 0 && m_stack[match].name->lower != name.lower)
+        while (match > 0 && m_stack[match].name != &name)
             --match;
         if (match == 0) {
             appendText(tag);
@@ -286,31 +311,31 @@ private:
             appendElement(name, tag, content, close);
             return after;
         }
-        while (m_stack.size() > 1 && closesImplicitly(openName(), name.lower))
+        while (m_stack.size() > 1 && m_stack.back().name->impliedEnd && among(m_stack.back().name->impliedEnd->next, name.lower))
             popInto({});
         m_stack.push_back(Open{&name, tag, m_pending.size()});
         return end;
     }
 
-    // What the document's tag names are, worked out once per spelling; a name already in lower
+    // What the document's tag names are, worked out once per spelling; a name written in lower
     // case is a view of the text, another one is kept by the tree once.
     const Name &named(QStringView written)
     {
-        const auto found = m_names.find(written);
-        if (found != m_names.end())
-            return found->second;
+        const auto spelt = m_spellings.find(written);
+        if (spelt != m_spellings.end())
+            return *spelt->second;
         const QString lower = written.toString().toLower();
-        Name name;
-        if (lower == written) {
-            name.lower = written;
-        } else {
-            m_kept.append(lower);
-            name.lower = m_kept.constLast();
+        auto found = m_names.find(lower);
+        if (found == m_names.end()) {
+            QStringView key = written;
+            if (lower != written) {
+                m_kept.append(lower);
+                key = m_kept.constLast();
+            }
+            found = m_names.emplace(key, Name{key, isVoidElement(key), isRawTextElement(key), isBlockElement(key), impliedEnd(key)}).first;
         }
-        name.isVoid = isVoidElement(lower);
-        name.rawText = isRawTextElement(lower);
-        name.block = isBlockElement(lower);
-        return m_names.emplace(written, name).first->second;
+        m_spellings.emplace(written, &found->second);
+        return found->second;
     }
 
     QStringView m_html;
@@ -318,7 +343,8 @@ private:
     QStringList &m_kept;
     std::vector<Node> m_pending;
     std::vector<Open> m_stack; // the document itself first
-    std::unordered_map<QStringView, Name, ViewHash> m_names; // by the spelling in the text
+    std::unordered_map<QStringView, Name, ViewHash> m_names; // by lower-case name
+    std::unordered_map<QStringView, const Name *, ViewHash> m_spellings; // by the spelling in the text
 };
 
 // Writes nodes back as they were read, reusing one stack for every node.
@@ -426,19 +452,8 @@ bool isBlock(const Node &node)
 
 bool closesImplicitly(QStringView open, QStringView next)
 {
-    if (open == u"p")
-        return among(paragraphClosers, next);
-    if (open == u"li")
-        return next == u"li";
-    if (open == u"dt" || open == u"dd")
-        return next == u"dt" || next == u"dd";
-    if (open == u"tr")
-        return next == u"tr";
-    if (open == u"td" || open == u"th")
-        return next == u"td" || next == u"th" || next == u"tr";
-    if (open == u"option")
-        return next == u"option" || next == u"optgroup";
-    return false;
+    const ImpliedEnd *rule = impliedEnd(open);
+    return rule && among(rule->next, next);
 }
 
 std::optional<qsizetype> tagEnd(QStringView html, qsizetype from)
@@ -458,10 +473,10 @@ std::optional<qsizetype> tagEnd(QStringView html, qsizetype from)
     return std::nullopt;
 }
 
-Tree parse(QStringView html)
+Tree parse(const QString &html)
 {
     Tree tree;
-    tree.m_source = html.toString();
+    tree.m_source = html;
     tree.m_top = Reader(tree.m_source, tree.m_blocks, tree.m_kept).read();
     return tree;
 }

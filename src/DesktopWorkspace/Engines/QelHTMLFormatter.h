@@ -34,7 +34,7 @@ struct Node
     Nodes children;
 };
 
-// One read of a text: a copy of the text, the nodes in large blocks (each element's children
+// One read of a text: the text (shared, not copied), the nodes in large blocks (each element's children
 // side by side) and the few texts the tree adds, so a tree of any size is made and freed in a
 // few allocations per megabyte. Moving keeps every view; a tree is never copied.
 class Tree
@@ -55,7 +55,7 @@ public:
     QStringView keep(QString text);
 
 private:
-    friend Tree parse(QStringView html);
+    friend Tree parse(const QString &html);
 
     QString m_source;
     std::vector<std::vector<Node>> m_blocks; // each filled within the room it was given
@@ -68,7 +68,7 @@ bool isRawTextElement(QStringView name);
 bool isBlockElement(QStringView name);
 
 // Never fails: malformed markup still gives a tree; rendering its nodes in order gives the text.
-Tree parse(QStringView html);
+Tree parse(const QString &html);
 // The node's text exactly as it was read.
 QString render(const Node &node);
 // Every element that needs an end tag (not void, not "/>", none written) gets `marker` and

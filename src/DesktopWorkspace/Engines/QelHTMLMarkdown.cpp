@@ -104,7 +104,7 @@ const QStringList &skippedElements()
 QString convert(QStringView html)
 {
     QStringList lines;
-    const QelHTMLFormatter::Tree tree = boundedDepth(QelHTMLFormatter::parse(html));
+    const QelHTMLFormatter::Tree tree = boundedDepth(QelHTMLFormatter::parse(html.toString()));
     appendBlocks(tree.nodes(), lines, QString());
     QString text = lines.join(u'\n');
     // Runs of three or more line feeds become two.
