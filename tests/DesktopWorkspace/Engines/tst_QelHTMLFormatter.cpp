@@ -60,6 +60,10 @@ private Q_SLOTS:
     void printing_data();
     void printing();
     void repair();
+    void repairEndsByName_data();
+    void repairEndsByName();
+    void treeOutlivesItsTextAndMoves();
+    void largeSiblingGroups();
     void scan_data();
     void scan();
     void blocksFollowTheirDescendants();
@@ -160,6 +164,66 @@ void tst_QelHTMLFormatter::repair()
     QCOMPARE(blank.nodes()[0].children.size(), 1u);
     QCOMPARE(blank.nodes()[0].children[0].text.toString(), QString());
     QCOMPARE(blank.nodes()[0].close.toString(), u"|</p>"_qs);
+}
+
+void tst_QelHTMLFormatter::repairEndsByName_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("pretty");
+    QTest::addColumn<QString>("minified");
+    QTest::newRow("two of a name") << "<p>a<p>b" << "<p>a|</p>\n<p>b|</p>" << "<p>a|</p><p>b|</p>";
+    QTest::newRow("three spellings") << "<DIV>x<Div>y<div>z" << "<DIV>\n  x\n  <Div>\n    y\n    <div>z|</div>\n  |</div>\n|</div>"
+                                     << "<DIV>x<Div>y<div>z|</div>|</div>|</div>";
+    QTest::newRow("upper-case item ended by lower") << "<ul><LI>One <li>Two\n</UL>" << "<ul>\n  <LI>One|</li>\n  <li>Two|</li>\n</UL>"
+                                                    << "<ul><LI>One|</li><li>Two|</li></UL>";
+    QTest::newRow("cell ended by another spelling") << "<td>a<TD>b" << "<td>a|</td>\n<TD>b|</td>" << "<td>a|</td><TD>b|</td>";
+    QTest::newRow("closed by an outer end") << "<section><P>x</section>" << "<section>\n  <P>x|</p>\n</section>"
+                                            << "<section><P>x|</p></section>";
+    QTest::newRow("inline chain") << "<b>a<i>b <span>c" << "<b>a<i>b <span>c|</span>|</i>|</b>" << "<b>a<i>b <span>c|</span>|</i>|</b>";
+    QTest::newRow("end in another case") << "<p>a</P>b<p>" << "<p>a</P>\nb\n<p>|</p>" << "<p>a</P>b<p>|</p>";
+}
+
+void tst_QelHTMLFormatter::repairEndsByName()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, pretty);
+    QFETCH(QString, minified);
+    const Tree repaired = closeUnclosed(parse(html), u"|");
+    QCOMPARE(::pretty(repaired.nodes()), pretty);
+    QCOMPARE(minify(repaired.nodes(), true), minified);
+}
+
+void tst_QelHTMLFormatter::treeOutlivesItsTextAndMoves()
+{
+    const QString written = u"<DIV>a &amp; <p>b</Div><!-- c -->"_qs;
+    QString html = written;
+    Tree tree = parse(html);
+    html[1] = u'X';
+    html.clear();
+    Tree moved(std::move(tree));
+    QVERIFY(tree.nodes().empty());
+    Tree assigned;
+    assigned = std::move(moved);
+    QVERIFY(moved.nodes().empty());
+    QCOMPARE(rendered(assigned.nodes()), written);
+    QCOMPARE(::shape(assigned.nodes()), u"div[</Div>](text p[](text)) decl"_qs);
+    const Tree repaired = closeUnclosed(std::move(assigned), u"|");
+    QCOMPARE(rendered(repaired.nodes()), u"<DIV>a &amp; <p>b|</p></Div><!-- c -->"_qs);
+}
+
+void tst_QelHTMLFormatter::largeSiblingGroups()
+{
+    // More siblings than one block of the tree's storage holds, at the top and inside an element.
+    const QString items = QString(u"<li>x"_qs).repeated(10'000);
+    const QString html = u"<ul>"_qs + items + u"</ul>"_qs + QString(u"<br>t"_qs).repeated(10'000);
+    const Tree tree = parse(html);
+    QCOMPARE(tree.nodes().size(), 20'001u);
+    QCOMPARE(tree.nodes()[0].children.size(), 10'000u);
+    QCOMPARE(rendered(tree.nodes()), html);
+    const QStringList lines = ::pretty(tree.nodes()).split(u'\n');
+    QCOMPARE(lines.size(), 10'003);
+    QCOMPARE(lines[10'000], u"  <li>x"_qs);
+    QCOMPARE(lines.last(), QString(u"<br>t"_qs).repeated(10'000));
 }
 
 void tst_QelHTMLFormatter::scan_data()
