@@ -127,6 +127,13 @@ qsizetype findEndTag(QStringView text, QStringView name, qsizetype from)
     return found < 0 ? text.size() : found;
 }
 
+// Whether a tag ends in "/>"; asked at every start tag, so compared in place.
+bool selfClosing(QStringView tag)
+{
+    const qsizetype n = tag.size();
+    return n >= 2 && tag[n - 2] == u'/' && tag[n - 1] == u'>';
+}
+
 qsizetype trimmedEnd(QStringView text)
 {
     qsizetype end = text.size();
@@ -254,7 +261,7 @@ private:
     {
         const qsizetype n = m_html.size();
         const QStringView rest = m_html.sliced(i);
-        if (rest.startsWith(u"<!--")) {
+        if (rest.size() >= 4 && rest[1] == u'!' && rest[2] == u'-' && rest[3] == u'-') {
             const qsizetype found = m_html.indexOf(u"-->", i + 4);
             return declaration(i, found < 0 ? n : found + 3);
         }
@@ -292,7 +299,7 @@ private:
 
     qsizetype startTag(const Name &name, QStringView tag, qsizetype end)
     {
-        if (name.isVoid || tag.endsWith(u"/>")) {
+        if (name.isVoid || selfClosing(tag)) {
             appendElement(name, tag, {}, {});
             return end;
         }
@@ -503,7 +510,7 @@ Tree closeUnclosed(Tree tree, QStringView marker)
                 continue;
             if (!isRawTextElement(node.name) && !node.children.empty())
                 pending.push_back(node.children);
-            const bool needsEnd = node.close.isEmpty() && !isVoidElement(node.name) && !node.open.endsWith(u"/>");
+            const bool needsEnd = node.close.isEmpty() && !isVoidElement(node.name) && !selfClosing(node.open);
             if (!needsEnd)
                 continue;
             if (!node.children.empty() && node.children.back().kind == Kind::text) {
