@@ -105,7 +105,7 @@ qsizetype nameEnd(QStringView text, qsizetype from)
     qsizetype i = from;
     while (i < text.size()) {
         const char16_t u = text[i].unicode();
-        if (u < 0x80) {
+        if (u < 0x80) { // without the Unicode tables
             if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-' || u == u':'))
                 break;
             ++i;
@@ -140,6 +140,11 @@ qsizetype trimmedEnd(QStringView text)
     while (end > 0 && text[end - 1].isSpace())
         --end;
     return end;
+}
+
+bool nestsBlocks(const Node &node)
+{
+    return std::any_of(node.children.begin(), node.children.end(), [](const Node &child) { return child.block; });
 }
 
 // Reads a text into a tree. The children of the open elements wait in one list, the deepest
@@ -238,8 +243,9 @@ private:
 
     void appendElement(const Name &name, QStringView open, Nodes children, QStringView close)
     {
-        const bool block = name.block || std::any_of(children.begin(), children.end(), [](const Node &child) { return child.block; });
-        m_pending.push_back(Node{Kind::element, block, {}, name.lower, open, close, children});
+        Node node{Kind::element, false, {}, name.lower, open, close, children};
+        node.block = name.block || nestsBlocks(node);
+        m_pending.push_back(node);
     }
 
     void popInto(QStringView close)
@@ -392,11 +398,6 @@ public:
 private:
     std::vector<std::pair<const Node *, bool>> m_stack;
 };
-
-bool nestsBlocks(const Node &node)
-{
-    return std::any_of(node.children.begin(), node.children.end(), [](const Node &child) { return child.block; });
-}
 
 } // namespace
 
