@@ -14,6 +14,8 @@ namespace {
 using namespace std::string_view_literals;
 using Kind = Node::Kind;
 
+static_assert(sizeof(Node) == 64);
+
 constexpr std::u16string_view voidNames[] = {u"area"sv, u"base"sv, u"br"sv,    u"col"sv,    u"embed"sv,
                                              u"hr"sv,   u"img"sv,  u"input"sv, u"link"sv,   u"meta"sv,
                                              u"param"sv, u"source"sv, u"track"sv, u"wbr"sv};
@@ -144,7 +146,7 @@ qsizetype trimmedEnd(QStringView text)
 
 bool nestsBlocks(const Node &node)
 {
-    return std::any_of(node.children.begin(), node.children.end(), [](const Node &child) { return child.block; });
+    return std::any_of(node.children().begin(), node.children().end(), [](const Node &child) { return child.block; });
 }
 
 // Reads a text into a tree. The children of the open elements wait in one list, the deepest
@@ -205,12 +207,12 @@ private:
         if (m_pending.size() > m_stack.back().first && m_pending.back().kind == Kind::text) {
             // Reading took nothing else since that text went to the same parent, so the two are
             // side by side.
-            QStringView &last = m_pending.back().text;
+            QStringView &last = m_pending.back().markup;
             Q_ASSERT(last.data() + last.size() == text.data());
             last = QStringView(last.data(), last.size() + text.size());
             return;
         }
-        m_pending.push_back(Node{Kind::text, false, text});
+        m_pending.push_back(Node{.kind = Kind::text, .markup = text});
     }
 
     // Moves the pending nodes from `from` on to the tree's storage, where they never move again.
@@ -243,7 +245,12 @@ private:
 
     void appendElement(const Name &name, QStringView open, Nodes children, QStringView close)
     {
-        Node node{Kind::element, false, {}, name.lower, open, close, children};
+        Node node{.kind = Kind::element,
+                  .childCount = quint32(children.size()),
+                  .firstChild = children.data(),
+                  .markup = open,
+                  .name = name.lower,
+                  .close = close};
         node.block = name.block || nestsBlocks(node);
         m_pending.push_back(node);
     }
@@ -258,7 +265,7 @@ private:
 
     qsizetype declaration(qsizetype from, qsizetype end)
     {
-        m_pending.push_back(Node{Kind::declaration, true, m_html.sliced(from, end - from)});
+        m_pending.push_back(Node{.kind = Kind::declaration, .block = true, .markup = m_html.sliced(from, end - from)});
         return end;
     }
 
@@ -313,7 +320,7 @@ private:
             const qsizetype stop = findEndTag(m_html, name.lower, end);
             const size_t first = m_pending.size();
             if (stop > end)
-                m_pending.push_back(Node{Kind::text, false, m_html.sliced(end, stop - end)});
+                m_pending.push_back(Node{.kind = Kind::text, .markup = m_html.sliced(end, stop - end)});
             const Nodes content = place(first);
             qsizetype after = stop;
             QStringView close;
@@ -367,11 +374,11 @@ public:
     void into(const Node &node, QString &out)
     {
         if (node.kind != Kind::element) {
-            out.append(node.text);
+            out.append(node.markup);
             return;
         }
-        if (node.children.empty()) {
-            out.append(node.open);
+        if (node.children().empty()) {
+            out.append(node.markup);
             out.append(node.close);
             return;
         }
@@ -385,13 +392,13 @@ public:
                 continue;
             }
             if (current->kind != Kind::element) {
-                out.append(current->text);
+                out.append(current->markup);
                 continue;
             }
-            out.append(current->open);
+            out.append(current->markup);
             m_stack.push_back({current, true});
-            for (size_t i = current->children.size(); i > 0; --i)
-                m_stack.push_back({&current->children[i - 1], false});
+            for (size_t i = current->children().size(); i > 0; --i)
+                m_stack.push_back({&current->children()[i - 1], false});
         }
     }
 
@@ -509,13 +516,13 @@ Tree closeUnclosed(Tree tree, QStringView marker)
         for (const Node &node : list) {
             if (node.kind != Kind::element)
                 continue;
-            if (!isRawTextElement(node.name) && !node.children.empty())
-                pending.push_back(node.children);
-            const bool needsEnd = node.close.isEmpty() && !isVoidElement(node.name) && !selfClosing(node.open);
+            if (!isRawTextElement(node.name) && !node.children().empty())
+                pending.push_back(node.children());
+            const bool needsEnd = node.close.isEmpty() && !isVoidElement(node.name) && !selfClosing(node.markup);
             if (!needsEnd)
                 continue;
-            if (!node.children.empty() && node.children.back().kind == Kind::text) {
-                QStringView &text = tree.edit(node.children.back()).text;
+            if (!node.children().empty() && node.children().back().kind == Kind::text) {
+                QStringView &text = tree.edit(node.children().back()).markup;
                 text = text.first(trimmedEnd(text));
             }
             auto end = ends.find(node.name);
@@ -588,9 +595,9 @@ void appendPretty(Nodes nodes, int depth, QStringView indent, QString &out)
             renderer.into(node, out);
             continue;
         }
-        line(frame.depth, node.open);
+        line(frame.depth, node.markup);
         const int inner = frame.depth + 1;
-        stack.push_back(Frame{node.children, 0, inner, &node});
+        stack.push_back(Frame{node.children(), 0, inner, &node});
     }
 }
 
@@ -620,20 +627,20 @@ QString minify(Nodes nodes, bool collapse)
         switch (node.kind) {
         case Kind::text: {
             const bool edge = k == 0 || k + 1 == list.size() || list[k - 1].block || list[k + 1].block;
-            if (!(frame.collapse && edge && node.text.trimmed().isEmpty()))
-                out.append(node.text);
+            if (!(frame.collapse && edge && node.markup.trimmed().isEmpty()))
+                out.append(node.markup);
             break;
         }
         case Kind::declaration:
-            out.append(node.text);
+            out.append(node.markup);
             break;
         case Kind::element:
             if (isRawTextElement(node.name)) {
                 renderer.into(node, out);
                 break;
             }
-            out.append(node.open);
-            stack.push_back(Frame{node.children, 0, nestsBlocks(node), &node});
+            out.append(node.markup);
+            stack.push_back(Frame{node.children(), 0, nestsBlocks(node), &node});
             break;
         }
     }

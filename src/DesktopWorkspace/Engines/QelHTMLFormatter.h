@@ -19,7 +19,9 @@ namespace DesktopWorkspace::QelHTMLFormatter {
 struct Node;
 using Nodes = std::span<const Node>;
 
-// A node's texts are views into the tree that holds it, and valid as long as that tree.
+// A node's texts are views into the tree that holds it, and valid as long as that tree. A
+// node fills one cache line, as a tree of a large page holds about one node per eight
+// characters.
 struct Node
 {
     enum class Kind : quint8 { text, declaration, element };
@@ -27,11 +29,17 @@ struct Node
     // Whether the node is a block, worked out once when it is made: a declaration, an element
     // named as a block, or one with a block anywhere below it.
     bool block = false;
-    QStringView text;  // text as written (entities not decoded), or the declaration's markup
+    // Children side by side from `firstChild`; more than 2^32 would take more memory than
+    // exists.
+    quint32 childCount = 0;
+    const Node *firstChild = nullptr;
+    // The text as written (entities not decoded), the declaration's markup, or the element's
+    // whole start tag.
+    QStringView markup;
     QStringView name;  // element, lower case
-    QStringView open;  // the whole start tag as written
     QStringView close; // the end tag as written; empty when there is none
-    Nodes children;
+
+    Nodes children() const { return {firstChild, childCount}; }
 };
 
 // One read of a text: the text (shared, not copied), the nodes in large blocks (each element's children

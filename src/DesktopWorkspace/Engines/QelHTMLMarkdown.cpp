@@ -75,17 +75,17 @@ QelHTMLFormatter::Tree boundedDepth(QelHTMLFormatter::Tree tree)
         auto [list, depth] = pending.back();
         pending.pop_back();
         for (const Node &node : list) {
-            if (node.kind != Kind::element || node.children.empty())
+            if (node.kind != Kind::element || node.children().empty())
                 continue;
             if (depth + 1 < convertedDepth) {
-                pending.push_back({node.children, depth + 1});
+                pending.push_back({node.children(), depth + 1});
                 continue;
             }
             QString markup;
-            for (const Node &child : node.children)
+            for (const Node &child : node.children())
                 markup += QelHTMLFormatter::render(child);
-            tree.edit(node.children.front()) = Node{Kind::text, false, tree.keep(std::move(markup))};
-            tree.edit(node).children = node.children.first(1);
+            tree.edit(node.children().front()) = Node{.kind = Kind::text, .markup = tree.keep(std::move(markup))};
+            tree.edit(node).childCount = 1;
         }
     }
     return tree;
@@ -136,22 +136,22 @@ void appendBlocks(Nodes nodes, QStringList &lines, const QString &prefix)
         const QStringView name = node.name;
         if (name.size() == 2 && name[0] == u'h' && name[1] >= u'1' && name[1] <= u'6') {
             flushParagraph(buffer, lines, prefix);
-            lines.append(QString(name[1].unicode() - u'0', u'#') + u' ' + trimmed(inlineList(node.children)));
+            lines.append(QString(name[1].unicode() - u'0', u'#') + u' ' + trimmed(inlineList(node.children())));
             lines.append(QString());
         } else if (name == u"ul" || name == u"ol") {
             flushParagraph(buffer, lines, prefix);
             int count = 0;
-            for (const Node &child : node.children) {
+            for (const Node &child : node.children()) {
                 if (child.kind != Kind::element || child.name != u"li")
                     continue;
                 ++count;
                 const QString marker = name == u"ul" ? QStringLiteral("- ") : QString::number(count) + QStringLiteral(". ");
-                lines.append(prefix + marker + trimmed(inlineList(child.children)));
+                lines.append(prefix + marker + trimmed(inlineList(child.children())));
             }
             lines.append(QString());
         } else if (name == u"pre") {
             flushParagraph(buffer, lines, prefix);
-            QString raw = rawText(node.children);
+            QString raw = rawText(node.children());
             qsizetype start = 0, end = raw.size();
             while (start < end && Text::isNewline(raw[start]))
                 ++start;
@@ -180,10 +180,10 @@ void appendBlocks(Nodes nodes, QStringList &lines, const QString &prefix)
             lines.append(QString());
         } else if (name == u"blockquote") {
             flushParagraph(buffer, lines, prefix);
-            appendBlocks(node.children, lines, prefix + QStringLiteral("> "));
+            appendBlocks(node.children(), lines, prefix + QStringLiteral("> "));
         } else if (isContainer(name)) {
             flushParagraph(buffer, lines, prefix);
-            appendBlocks(node.children, lines, prefix);
+            appendBlocks(node.children(), lines, prefix);
         } else {
             buffer.append(inlineMarkdown(node));
         }
@@ -195,9 +195,9 @@ QString inlineMarkdown(const Node &node)
 {
     if (node.kind == Kind::text) {
         QString text;
-        text.reserve(node.text.size());
+        text.reserve(node.markup.size());
         bool space = false;
-        for (QChar c : node.text) {
+        for (QChar c : node.markup) {
             if (c.isSpace()) {
                 space = true;
                 continue;
@@ -213,7 +213,7 @@ QString inlineMarkdown(const Node &node)
     }
     if (node.kind == Kind::declaration || skipped(node))
         return {};
-    const QString inner = inlineList(node.children);
+    const QString inner = inlineList(node.children());
     const QStringView name = node.name;
     if (name == u"strong" || name == u"b")
         return blankAfterTrim(inner) ? inner : QStringLiteral("**") + inner + QStringLiteral("**");
@@ -225,11 +225,11 @@ QString inlineMarkdown(const Node &node)
         return QStringLiteral("\n");
     if (name == u"img") {
         static const Regex alt(uR"re(\balt\s*=\s*("([^"]*)"|'([^']*)'|([^\s>]+)))re", Regex::CaseInsensitive);
-        return QStringLiteral("[image: ") + decodeEntities(attribute(node.open, alt).value_or(QString())) + u']';
+        return QStringLiteral("[image: ") + decodeEntities(attribute(node.markup, alt).value_or(QString())) + u']';
     }
     if (name == u"a") {
         static const Regex href(uR"re(\bhref\s*=\s*("([^"]*)"|'([^']*)'|([^\s>]+)))re", Regex::CaseInsensitive);
-        QString address = attribute(node.open, href).value_or(QString());
+        QString address = attribute(node.markup, href).value_or(QString());
         if (address.isEmpty() || address.toLower().startsWith(u"javascript:"))
             return inner;
         address.replace(u' ', QStringLiteral("%20"));
@@ -251,9 +251,9 @@ QString rawText(Nodes nodes)
     QString out;
     for (const Node &node : nodes) {
         if (node.kind == Kind::text)
-            out.append(decodeEntities(node.text));
+            out.append(decodeEntities(node.markup));
         else if (node.kind == Kind::element)
-            out.append(rawText(node.children));
+            out.append(rawText(node.children()));
     }
     return out;
 }
@@ -265,9 +265,9 @@ QList<QStringList> tableRows(const Node &node)
         return rows;
     if (node.name == u"tr") {
         QStringList cells;
-        for (const Node &cell : node.children) {
+        for (const Node &cell : node.children()) {
             if (cell.kind == Kind::element && (cell.name == u"td" || cell.name == u"th")) {
-                QString text = Text::trimmedSpacesAndTabs(inlineList(cell.children)).toString();
+                QString text = Text::trimmedSpacesAndTabs(inlineList(cell.children())).toString();
                 text.replace(u'|', QStringLiteral("\\|"));
                 cells.append(text);
             }
@@ -276,7 +276,7 @@ QList<QStringList> tableRows(const Node &node)
             rows.append(cells);
         return rows;
     }
-    for (const Node &child : node.children)
+    for (const Node &child : node.children())
         rows.append(tableRows(child));
     return rows;
 }

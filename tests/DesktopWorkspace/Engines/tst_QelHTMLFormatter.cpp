@@ -27,7 +27,7 @@ QString shape(Nodes nodes)
             parts.append(u"decl"_qs);
         else
             parts.append(node.name.toString() + u'[' + node.close.toString() + u']'
-                         + (node.children.empty() ? QString() : u'(' + shape(node.children) + u')'));
+                         + (node.children().empty() ? QString() : u'(' + shape(node.children()) + u')'));
     }
     return parts.join(u' ');
 }
@@ -111,14 +111,14 @@ void tst_QelHTMLFormatter::rawTextContent()
     const Nodes script = scriptTree.nodes();
     QCOMPARE(script.size(), 1u);
     QCOMPARE(script[0].name.toString(), u"script"_qs);
-    QCOMPARE(script[0].children.size(), 1u);
-    QCOMPARE(script[0].children[0].text.toString(), u"if (a<b) x='</p>'"_qs);
+    QCOMPARE(script[0].children().size(), 1u);
+    QCOMPARE(script[0].children()[0].markup.toString(), u"if (a<b) x='</p>'"_qs);
     QCOMPARE(script[0].close.toString(), u"</ScRiPt>"_qs);
 
     const Tree open = parse(u"<textarea>abc <b>"_qs);
-    QCOMPARE(open.nodes()[0].children[0].text.toString(), u"abc <b>"_qs);
+    QCOMPARE(open.nodes()[0].children()[0].markup.toString(), u"abc <b>"_qs);
     QCOMPARE(open.nodes()[0].close.toString(), QString());
-    QVERIFY(parse(u"<style></style>"_qs).nodes()[0].children.empty());
+    QVERIFY(parse(u"<style></style>"_qs).nodes()[0].children().empty());
 }
 
 void tst_QelHTMLFormatter::printing_data()
@@ -161,8 +161,8 @@ void tst_QelHTMLFormatter::repair()
     QCOMPARE(::pretty(repaired.nodes()), u"<ul>\n  <li>One|</li>\n  <li>Two|</li>\n</ul>\n<br><x/>\n<script>a|</script>"_qs);
     // A text that is all white space is emptied but stays.
     const Tree blank = closeUnclosed(parse(u"<p> \n"_qs), u"|");
-    QCOMPARE(blank.nodes()[0].children.size(), 1u);
-    QCOMPARE(blank.nodes()[0].children[0].text.toString(), QString());
+    QCOMPARE(blank.nodes()[0].children().size(), 1u);
+    QCOMPARE(blank.nodes()[0].children()[0].markup.toString(), QString());
     QCOMPARE(blank.nodes()[0].close.toString(), u"|</p>"_qs);
 }
 
@@ -218,7 +218,7 @@ void tst_QelHTMLFormatter::largeSiblingGroups()
     const QString html = u"<ul>"_qs + items + u"</ul>"_qs + QString(u"<br>t"_qs).repeated(10'000);
     const Tree tree = parse(html);
     QCOMPARE(tree.nodes().size(), 20'001u);
-    QCOMPARE(tree.nodes()[0].children.size(), 10'000u);
+    QCOMPARE(tree.nodes()[0].children().size(), 10'000u);
     QCOMPARE(rendered(tree.nodes()), html);
     const QStringList lines = ::pretty(tree.nodes()).split(u'\n');
     QCOMPARE(lines.size(), 10'003);
