@@ -341,9 +341,8 @@ private:
     // case is a view of the text, another one is kept by the tree once.
     const Name &named(QStringView written)
     {
-        const auto spelt = m_spellings.find(written);
-        if (spelt != m_spellings.end())
-            return *spelt->second;
+        if (const Name *spelt = m_spellings.value(written))
+            return *spelt;
         const QString lower = written.toString().toLower();
         auto found = m_names.find(lower);
         if (found == m_names.end()) {
@@ -354,7 +353,7 @@ private:
             }
             found = m_names.emplace(key, Name{key, isVoidElement(key), isRawTextElement(key), isBlockElement(key), impliedEnd(key)}).first;
         }
-        m_spellings.emplace(written, &found->second);
+        m_spellings.insert(written, &found->second);
         return found->second;
     }
 
@@ -363,8 +362,8 @@ private:
     QStringList &m_kept;
     std::vector<Node> m_pending;
     std::vector<Open> m_stack; // the document itself first
-    std::unordered_map<QStringView, Name, ViewHash> m_names; // by lower-case name
-    std::unordered_map<QStringView, const Name *, ViewHash> m_spellings; // by the spelling in the text
+    std::unordered_map<QStringView, Name, ViewHash> m_names; // by lower-case name; records never move
+    QHash<QStringView, const Name *> m_spellings;           // by the spelling in the text, asked at every tag
 };
 
 // Writes nodes back as they were read, reusing one stack for every node.
