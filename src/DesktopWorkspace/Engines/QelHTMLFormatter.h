@@ -42,9 +42,10 @@ struct Node
     Nodes children() const { return {firstChild, childCount}; }
 };
 
-// One read of a text: the text (shared, not copied), the nodes in large blocks (each element's children
-// side by side) and the few texts the tree adds, so a tree of any size is made and freed in a
-// few allocations per megabyte. Moving keeps every view; a tree is never copied.
+// One read of a text: the text (shared, not copied), the nodes in large blocks (each
+// element's children side by side) and the few texts the tree adds, so a tree of any size is
+// made and freed in a few allocations per megabyte. Moving keeps every view; a tree is never
+// copied.
 class Tree
 {
 public:
