@@ -1,5 +1,5 @@
 // The HTML formatter over a generated 8 MB page of sections, paragraphs, lists and tables:
-// parse and pretty print (two-space indent, lines joined), as the HTML formatter page does
+// parse and pretty print (two-space indent) into one text, as the HTML formatter page does
 // before showing the text. In the same run `xmllint --html --format` reads and prints the same
 // file; the counters give its time and the ratio of its time to ours.
 
@@ -40,9 +40,8 @@ void BM_HTMLParseAndPretty(benchmark::State &state)
     double ours = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        QStringList lines;
-        QelHTMLFormatter::appendPretty(QelHTMLFormatter::parse(html), 0, u"  ", lines);
-        const QString text = lines.join(u'\n');
+        QString text;
+        QelHTMLFormatter::appendPretty(QelHTMLFormatter::parse(html).nodes(), 0, u"  ", text);
         ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(text);
     }

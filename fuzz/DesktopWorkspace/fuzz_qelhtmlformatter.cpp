@@ -14,7 +14,7 @@ using namespace DesktopWorkspace::QelHTMLFormatter;
 
 namespace {
 
-QString rendered(const QList<Node> &nodes)
+QString rendered(Nodes nodes)
 {
     QString out;
     for (const Node &node : nodes)
@@ -27,17 +27,18 @@ QString rendered(const QList<Node> &nodes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QList<Node> nodes = parse(text);
-    if (rendered(nodes) != text)
+    Tree tree = parse(text);
+    if (rendered(tree.nodes()) != text)
         std::abort();
     const QChar marker(0x2063);
-    const QList<Node> repaired = closeUnclosed(nodes, QStringView(&marker, 1));
+    const Tree repairedTree = closeUnclosed(std::move(tree), QStringView(&marker, 1));
+    const Nodes repaired = repairedTree.nodes();
     QString unmarked = rendered(repaired);
     unmarked.remove(QRegularExpression(u"\u2063</[^>]*>"_qs));
     if (!text.contains(marker) && unmarked.size() > text.size())
         std::abort();
-    QStringList lines;
-    appendPretty(repaired, 0, u"  ", lines);
+    QString pretty;
+    appendPretty(repaired, 0, u"  ", pretty);
     const QString minified = minify(repaired, true);
     if (minified.size() > rendered(repaired).size())
         std::abort();

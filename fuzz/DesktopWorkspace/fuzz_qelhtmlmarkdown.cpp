@@ -12,9 +12,10 @@ using namespace DesktopWorkspace;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QList<QelHTMLFormatter::Node> nodes = QelHTMLFormatter::closeUnclosed(QelHTMLFormatter::parse(text), u"\u2063");
-    QStringList lines;
-    QelHTMLFormatter::appendPretty(nodes, 0, u"  ", lines);
+    const QelHTMLFormatter::Tree tree = QelHTMLFormatter::closeUnclosed(QelHTMLFormatter::parse(text), u"\u2063");
+    const QelHTMLFormatter::Nodes nodes = tree.nodes();
+    QString pretty;
+    QelHTMLFormatter::appendPretty(nodes, 0, u"  ", pretty);
     (void)QelHTMLFormatter::minify(nodes, true);
     const QelHTMLFormatter::Scan scan = QelHTMLFormatter::unclosedElements(text);
     if (scan.unclosed.size() > scan.elements)

@@ -3,23 +3,76 @@
 #include <QHash>
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
-#include <vector>
+#include <utility>
 
 namespace DesktopWorkspace::QelHTMLFormatter {
 
 namespace {
 
+using namespace std::string_view_literals;
 using Kind = Node::Kind;
 
-const QSet<QString> &paragraphClosers()
+static_assert(sizeof(Node) == 64);
+
+constexpr std::u16string_view voidNames[] = {u"area"sv, u"base"sv, u"br"sv,    u"col"sv,    u"embed"sv,
+                                             u"hr"sv,   u"img"sv,  u"input"sv, u"link"sv,   u"meta"sv,
+                                             u"param"sv, u"source"sv, u"track"sv, u"wbr"sv};
+
+constexpr std::u16string_view rawTextNames[] = {u"pre"sv, u"script"sv, u"style"sv, u"textarea"sv};
+
+constexpr std::u16string_view blockNames[] = {
+    u"html"sv,    u"head"sv,     u"body"sv,     u"title"sv,      u"meta"sv,       u"link"sv,     u"base"sv,
+    u"script"sv,  u"style"sv,    u"noscript"sv, u"template"sv,   u"address"sv,    u"article"sv,  u"aside"sv,
+    u"blockquote"sv, u"details"sv, u"dialog"sv, u"dd"sv,         u"div"sv,        u"dl"sv,       u"dt"sv,
+    u"fieldset"sv, u"figcaption"sv, u"figure"sv, u"footer"sv,    u"form"sv,       u"h1"sv,       u"h2"sv,
+    u"h3"sv,      u"h4"sv,       u"h5"sv,       u"h6"sv,         u"header"sv,     u"hgroup"sv,   u"hr"sv,
+    u"li"sv,      u"main"sv,     u"nav"sv,      u"ol"sv,         u"p"sv,          u"pre"sv,      u"section"sv,
+    u"summary"sv, u"table"sv,    u"caption"sv,  u"colgroup"sv,   u"col"sv,        u"thead"sv,    u"tbody"sv,
+    u"tfoot"sv,   u"tr"sv,       u"td"sv,       u"th"sv,         u"ul"sv,         u"menu"sv,     u"legend"sv,
+    u"option"sv,  u"optgroup"sv, u"select"sv,   u"textarea"sv,   u"iframe"sv,     u"video"sv,    u"audio"sv,
+    u"canvas"sv,  u"picture"sv,  u"svg"sv};
+
+constexpr std::u16string_view paragraphClosers[] = {
+    u"address"sv, u"article"sv, u"aside"sv, u"blockquote"sv, u"details"sv, u"div"sv,    u"dl"sv,
+    u"fieldset"sv, u"figcaption"sv, u"figure"sv, u"footer"sv, u"form"sv,   u"h1"sv,     u"h2"sv,
+    u"h3"sv,      u"h4"sv,      u"h5"sv,    u"h6"sv,         u"header"sv,  u"hgroup"sv, u"main"sv,
+    u"menu"sv,    u"nav"sv,     u"ol"sv,    u"p"sv,          u"section"sv, u"table"sv,  u"ul"sv};
+
+constexpr std::u16string_view listItemEnders[] = {u"li"sv};
+constexpr std::u16string_view definitionEnders[] = {u"dt"sv, u"dd"sv};
+constexpr std::u16string_view rowEnders[] = {u"tr"sv};
+constexpr std::u16string_view cellEnders[] = {u"td"sv, u"th"sv, u"tr"sv};
+constexpr std::u16string_view optionEnders[] = {u"option"sv, u"optgroup"sv};
+
+// The elements a start tag can end without an end tag, and the start tags that do.
+struct ImpliedEnd
 {
-    static const QSet<QString> names{u"address"_qs, u"article"_qs, u"aside"_qs, u"blockquote"_qs, u"details"_qs,
-                                     u"div"_qs, u"dl"_qs, u"fieldset"_qs, u"figcaption"_qs, u"figure"_qs,
-                                     u"footer"_qs, u"form"_qs, u"h1"_qs, u"h2"_qs, u"h3"_qs, u"h4"_qs, u"h5"_qs,
-                                     u"h6"_qs, u"header"_qs, u"hgroup"_qs, u"main"_qs, u"menu"_qs, u"nav"_qs,
-                                     u"ol"_qs, u"p"_qs, u"section"_qs, u"table"_qs, u"ul"_qs};
-    return names;
+    std::u16string_view open;
+    std::span<const std::u16string_view> next;
+};
+constexpr ImpliedEnd impliedEnds[] = {{u"p"sv, paragraphClosers}, {u"li"sv, listItemEnders}, {u"dt"sv, definitionEnders},
+                                      {u"dd"sv, definitionEnders}, {u"tr"sv, rowEnders},     {u"td"sv, cellEnders},
+                                      {u"th"sv, cellEnders},       {u"option"sv, optionEnders}};
+
+struct ViewHash
+{
+    size_t operator()(QStringView view) const noexcept { return qHash(view); }
+};
+
+bool among(std::span<const std::u16string_view> names, QStringView name)
+{
+    return std::any_of(names.begin(), names.end(), [name](std::u16string_view n) {
+        return n.size() == size_t(name.size()) && n.front() == name.front().unicode() && QStringView(n) == name;
+    });
+}
+
+const ImpliedEnd *impliedEnd(QStringView open)
+{
+    const auto found = std::find_if(std::begin(impliedEnds), std::end(impliedEnds),
+                                    [open](const ImpliedEnd &rule) { return QStringView(rule.open) == open; });
+    return found == std::end(impliedEnds) ? nullptr : found;
 }
 
 // A character that joins the one before it into one user-perceived character, so a "<" it
@@ -53,8 +106,15 @@ qsizetype nameEnd(QStringView text, qsizetype from)
 {
     qsizetype i = from;
     while (i < text.size()) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) { // without the Unicode tables
+            if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-' || u == u':'))
+                break;
+            ++i;
+            continue;
+        }
         const char32_t c = codePointAt(text, i);
-        if (!(QChar::isLetterOrNumber(c) || c == U'-' || c == U':'))
+        if (!QChar::isLetterOrNumber(c))
             break;
         i += QChar::requiresSurrogates(c) ? 2 : 1;
     }
@@ -69,6 +129,13 @@ qsizetype findEndTag(QStringView text, QStringView name, qsizetype from)
     return found < 0 ? text.size() : found;
 }
 
+// Whether a tag ends in "/>"; asked at every start tag, so compared in place.
+bool selfClosing(QStringView tag)
+{
+    const qsizetype n = tag.size();
+    return n >= 2 && tag[n - 2] == u'/' && tag[n - 1] == u'>';
+}
+
 qsizetype trimmedEnd(QStringView text)
 {
     qsizetype end = text.size();
@@ -77,12 +144,25 @@ qsizetype trimmedEnd(QStringView text)
     return end;
 }
 
+bool nestsBlocks(const Node &node)
+{
+    return std::any_of(node.children().begin(), node.children().end(), [](const Node &child) { return child.block; });
+}
+
+// Reads a text into a tree. The children of the open elements wait in one list, the deepest
+// last; when an element ends, its children move to the tree's storage side by side and the
+// element joins its parent's.
 class Reader
 {
 public:
-    explicit Reader(QStringView html) : m_html(html) { m_stack.push_back(Entry{}); }
+    Reader(QStringView html, std::vector<std::vector<Node>> &blocks, QStringList &kept)
+        : m_html(html), m_blocks(blocks), m_kept(kept)
+    {
+        m_stack.push_back(Open{});
+    }
 
-    QList<Node> read()
+    // Gives the top-level nodes.
+    Nodes read()
     {
         qsizetype i = 0;
         const qsizetype n = m_html.size();
@@ -98,38 +178,94 @@ public:
             i = markup(i);
         }
         while (m_stack.size() > 1)
-            popInto(QString());
-        return std::move(m_stack.front().children);
+            popInto({});
+        return place(0);
     }
 
 private:
-    struct Entry
+    // One per element name, whatever its spellings.
+    struct Name
     {
-        QString name;
-        QString open;
-        QList<Node> children;
+        QStringView lower;
+        bool isVoid = false;
+        bool rawText = false;
+        bool block = false;
+        const ImpliedEnd *impliedEnd = nullptr; // the start tags that end it, if any
     };
+    struct Open
+    {
+        const Name *name = nullptr;
+        QStringView open;
+        size_t first = 0; // its first child in m_pending
+    };
+
+    // Nodes per block of storage: a few hundred kilobytes.
+    static constexpr size_t blockSize = 4096;
 
     void appendText(QStringView text)
     {
-        QList<Node> &siblings = m_stack.back().children;
-        if (!siblings.isEmpty() && siblings.last().kind == Kind::text)
-            siblings.last().text.append(text);
-        else
-            siblings.append(Node::textNode(text.toString()));
+        if (m_pending.size() > m_stack.back().first && m_pending.back().kind == Kind::text) {
+            // Reading took nothing else since that text went to the same parent, so the two are
+            // side by side.
+            QStringView &last = m_pending.back().markup;
+            Q_ASSERT(last.data() + last.size() == text.data());
+            last = QStringView(last.data(), last.size() + text.size());
+            return;
+        }
+        m_pending.push_back(Node{.kind = Kind::text, .markup = text});
     }
 
-    void popInto(QString close)
+    // Moves the pending nodes from `from` on to the tree's storage, where they never move again.
+    Nodes place(size_t from)
     {
-        Entry entry = std::move(m_stack.back());
+        const size_t count = m_pending.size() - from;
+        if (count == 0)
+            return {};
+        std::vector<Node> &block = room(count);
+        const size_t at = block.size();
+        block.insert(block.end(), m_pending.cbegin() + qsizetype(from), m_pending.cend());
+        m_pending.resize(from);
+        return Nodes(block.data() + at, count);
+    }
+
+    // A block with room for `count` more nodes; a group larger than a block gets one of its own.
+    std::vector<Node> &room(size_t count)
+    {
+        if (count >= blockSize) {
+            const auto own = m_blocks.insert(m_blocks.empty() ? m_blocks.end() : m_blocks.end() - 1, std::vector<Node>());
+            own->reserve(count);
+            return *own;
+        }
+        if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < count) {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(blockSize);
+        }
+        return m_blocks.back();
+    }
+
+    void appendElement(const Name &name, QStringView open, Nodes children, QStringView close)
+    {
+        Node node{.kind = Kind::element,
+                  .childCount = quint32(children.size()),
+                  .firstChild = children.data(),
+                  .markup = open,
+                  .name = name.lower,
+                  .close = close};
+        node.block = name.block || nestsBlocks(node);
+        m_pending.push_back(node);
+    }
+
+    void popInto(QStringView close)
+    {
+        const Open entry = m_stack.back();
         m_stack.pop_back();
-        m_stack.back().children.append(
-            Node::element(std::move(entry.name), std::move(entry.open), std::move(entry.children), std::move(close)));
+        const Nodes children = place(entry.first);
+        appendElement(*entry.name, entry.open, children, close);
     }
 
     qsizetype declaration(qsizetype from, qsizetype end)
     {
-        m_stack.back().children.append(Node::declarationNode(m_html.sliced(from, end - from).toString()));
+        m_pending.push_back(Node{.kind = Kind::declaration, .block = true, .markup = m_html.sliced(from, end - from)});
         return end;
     }
 
@@ -138,7 +274,7 @@ private:
     {
         const qsizetype n = m_html.size();
         const QStringView rest = m_html.sliced(i);
-        if (rest.startsWith(u"<!--")) {
+        if (rest.size() >= 4 && rest[1] == u'!' && rest[2] == u'-' && rest[3] == u'-') {
             const qsizetype found = m_html.indexOf(u"-->", i + 4);
             return declaration(i, found < 0 ? n : found + 3);
         }
@@ -151,8 +287,8 @@ private:
             appendText(rest.first(1));
             return i + 1;
         }
-        const QString name = internedName(m_html.sliced(nameStart, nameEnd(m_html, nameStart) - nameStart));
-        const QString tag = m_html.sliced(i, *end - i).toString();
+        const Name &name = named(m_html.sliced(nameStart, nameEnd(m_html, nameStart) - nameStart));
+        const QStringView tag = m_html.sliced(i, *end - i);
         if (isEnd)
             endTag(name, tag);
         else
@@ -160,154 +296,167 @@ private:
         return *end;
     }
 
-    void endTag(const QString &name, const QString &tag)
+    void endTag(const Name &name, QStringView tag)
     {
         size_t match = m_stack.size() - 1;
-        while (match > 0 && m_stack[match].name != name)
+        while (match > 0 && m_stack[match].name != &name)
             --match;
         if (match == 0) {
             appendText(tag);
             return;
         }
         while (m_stack.size() - 1 > match)
-            popInto(QString());
+            popInto({});
         popInto(tag);
     }
 
-    qsizetype startTag(const QString &name, const QString &tag, qsizetype end)
+    qsizetype startTag(const Name &name, QStringView tag, qsizetype end)
     {
-        if (voidElements().contains(name) || tag.endsWith(u"/>")) {
-            m_stack.back().children.append(Node::element(name, tag, {}, QString()));
+        if (name.isVoid || selfClosing(tag)) {
+            appendElement(name, tag, {}, {});
             return end;
         }
-        if (rawTextElements().contains(name)) {
-            const qsizetype stop = findEndTag(m_html, name, end);
-            QList<Node> content;
+        if (name.rawText) {
+            const qsizetype stop = findEndTag(m_html, name.lower, end);
+            const size_t first = m_pending.size();
             if (stop > end)
-                content.append(Node::textNode(m_html.sliced(end, stop - end).toString()));
+                m_pending.push_back(Node{.kind = Kind::text, .markup = m_html.sliced(end, stop - end)});
+            const Nodes content = place(first);
             qsizetype after = stop;
-            QString close;
+            QStringView close;
             if (stop < m_html.size()) {
                 after = tagEnd(m_html, stop).value_or(m_html.size());
-                close = m_html.sliced(stop, after - stop).toString();
+                close = m_html.sliced(stop, after - stop);
             }
-            m_stack.back().children.append(Node::element(name, tag, std::move(content), std::move(close)));
+            appendElement(name, tag, content, close);
             return after;
         }
-        while (m_stack.size() > 1 && closesImplicitly(m_stack.back().name, name))
-            popInto(QString());
-        m_stack.push_back(Entry{name, tag, {}});
+        while (m_stack.size() > 1 && m_stack.back().name->impliedEnd && among(m_stack.back().name->impliedEnd->next, name.lower))
+            popInto({});
+        m_stack.push_back(Open{&name, tag, m_pending.size()});
         return end;
     }
 
-    // One shared string per tag name of the document, so elements do not each own a copy.
-    QString internedName(QStringView written)
+    // What the document's tag names are, worked out once per spelling; a name written in lower
+    // case is a view of the text, another one is kept by the tree once.
+    const Name &named(QStringView written)
     {
-        const auto found = m_names.find(written);
-        if (found != m_names.end())
-            return found->second;
-        QString name = written.toString().toLower();
-        m_names.emplace(written, name);
-        return name;
+        if (const Name *spelt = m_spellings.value(written))
+            return *spelt;
+        const QString lower = written.toString().toLower();
+        auto found = m_names.find(lower);
+        if (found == m_names.end()) {
+            QStringView key = written;
+            if (lower != written) {
+                m_kept.append(lower);
+                key = m_kept.constLast();
+            }
+            found = m_names.emplace(key, Name{key, isVoidElement(key), isRawTextElement(key), isBlockElement(key), impliedEnd(key)}).first;
+        }
+        m_spellings.insert(written, &found->second);
+        return found->second;
     }
 
     QStringView m_html;
-    std::vector<Entry> m_stack;
-    struct ViewHash
+    std::vector<std::vector<Node>> &m_blocks;
+    QStringList &m_kept;
+    std::vector<Node> m_pending;
+    std::vector<Open> m_stack; // the document itself first
+    std::unordered_map<QStringView, Name, ViewHash> m_names; // by lower-case name; records never move
+    QHash<QStringView, const Name *> m_spellings;           // by the spelling in the text, asked at every tag
+};
+
+// Writes nodes back as they were read, reusing one stack for every node.
+class Renderer
+{
+public:
+    void into(const Node &node, QString &out)
     {
-        size_t operator()(QStringView view) const noexcept { return qHash(view); }
-    };
-    std::unordered_map<QStringView, QString, ViewHash> m_names; // as written (in the text) → lower case
+        if (node.kind != Kind::element) {
+            out.append(node.markup);
+            return;
+        }
+        if (node.children().empty()) {
+            out.append(node.markup);
+            out.append(node.close);
+            return;
+        }
+        // An element's close waits on the stack below its children.
+        m_stack.push_back({&node, false});
+        while (!m_stack.empty()) {
+            auto [current, closing] = m_stack.back();
+            m_stack.pop_back();
+            if (closing) {
+                out.append(current->close);
+                continue;
+            }
+            if (current->kind != Kind::element) {
+                out.append(current->markup);
+                continue;
+            }
+            out.append(current->markup);
+            m_stack.push_back({current, true});
+            for (size_t i = current->children().size(); i > 0; --i)
+                m_stack.push_back({&current->children()[i - 1], false});
+        }
+    }
+
+private:
+    std::vector<std::pair<const Node *, bool>> m_stack;
 };
 
 } // namespace
 
-Node Node::textNode(QString text)
+Tree::Tree(Tree &&other) noexcept
+    : m_source(std::move(other.m_source))
+    , m_blocks(std::move(other.m_blocks))
+    , m_top(std::exchange(other.m_top, {}))
+    , m_kept(std::move(other.m_kept))
 {
-    Node node;
-    node.kind = Kind::text;
-    node.text = std::move(text);
-    return node;
 }
 
-Node Node::declarationNode(QString markup)
+Tree &Tree::operator=(Tree &&other) noexcept
 {
-    Node node;
-    node.kind = Kind::declaration;
-    node.text = std::move(markup);
-    node.block = true;
-    return node;
+    if (this == &other)
+        return *this;
+    m_source = std::move(other.m_source);
+    m_blocks = std::move(other.m_blocks);
+    other.m_blocks.clear();
+    m_top = std::exchange(other.m_top, {});
+    m_kept = std::move(other.m_kept);
+    return *this;
 }
 
-Node Node::element(QString name, QString open, QList<Node> children, QString close)
+Nodes Tree::nodes() const
 {
-    Node node;
-    node.kind = Kind::element;
-    node.block = blockElements().contains(name)
-              || std::any_of(children.cbegin(), children.cend(), [](const Node &child) { return child.block; });
-    node.name = std::move(name);
-    node.open = std::move(open);
-    node.children = std::move(children);
-    node.close = std::move(close);
-    return node;
+    return m_top;
 }
 
-namespace {
-
-// While a tree is taken apart, the lists of children still to free; none outside that.
-thread_local std::vector<QList<Node>> *t_pendingChildren = nullptr;
-
-} // namespace
-
-Node::~Node()
+Node &Tree::edit(const Node &node)
 {
-    if (children.isEmpty() || !children.isDetached())
-        return;
-    if (t_pendingChildren) {
-        t_pendingChildren->push_back(std::move(children));
-        return;
-    }
-    // Freeing a list runs the destructors of its nodes, which hand their own lists back here
-    // instead of freeing them in a nested call.
-    std::vector<QList<Node>> pending;
-    t_pendingChildren = &pending;
-    pending.push_back(std::move(children));
-    while (!pending.empty()) {
-        QList<Node> list = std::move(pending.back());
-        pending.pop_back();
-    }
-    t_pendingChildren = nullptr;
+    // Every node of the tree sits in storage the tree owns and may change.
+    return const_cast<Node &>(node);
 }
 
-const QSet<QString> &voidElements()
+QStringView Tree::keep(QString text)
 {
-    static const QSet<QString> names{u"area"_qs, u"base"_qs, u"br"_qs, u"col"_qs, u"embed"_qs, u"hr"_qs, u"img"_qs,
-                                     u"input"_qs, u"link"_qs, u"meta"_qs, u"param"_qs, u"source"_qs, u"track"_qs,
-                                     u"wbr"_qs};
-    return names;
+    m_kept.append(std::move(text));
+    return m_kept.constLast();
 }
 
-const QSet<QString> &rawTextElements()
+bool isVoidElement(QStringView name)
 {
-    static const QSet<QString> names{u"pre"_qs, u"script"_qs, u"style"_qs, u"textarea"_qs};
-    return names;
+    return among(voidNames, name);
 }
 
-const QSet<QString> &blockElements()
+bool isRawTextElement(QStringView name)
 {
-    static const QSet<QString> names{
-        u"html"_qs,     u"head"_qs,       u"body"_qs,     u"title"_qs,    u"meta"_qs,       u"link"_qs,
-        u"base"_qs,     u"script"_qs,     u"style"_qs,    u"noscript"_qs, u"template"_qs,   u"address"_qs,
-        u"article"_qs,  u"aside"_qs,      u"blockquote"_qs, u"details"_qs, u"dialog"_qs,    u"dd"_qs,
-        u"div"_qs,      u"dl"_qs,         u"dt"_qs,       u"fieldset"_qs, u"figcaption"_qs, u"figure"_qs,
-        u"footer"_qs,   u"form"_qs,       u"h1"_qs,       u"h2"_qs,       u"h3"_qs,         u"h4"_qs,
-        u"h5"_qs,       u"h6"_qs,         u"header"_qs,   u"hgroup"_qs,   u"hr"_qs,         u"li"_qs,
-        u"main"_qs,     u"nav"_qs,        u"ol"_qs,       u"p"_qs,        u"pre"_qs,        u"section"_qs,
-        u"summary"_qs,  u"table"_qs,      u"caption"_qs,  u"colgroup"_qs, u"col"_qs,        u"thead"_qs,
-        u"tbody"_qs,    u"tfoot"_qs,      u"tr"_qs,       u"td"_qs,       u"th"_qs,         u"ul"_qs,
-        u"menu"_qs,     u"legend"_qs,     u"option"_qs,   u"optgroup"_qs, u"select"_qs,     u"textarea"_qs,
-        u"iframe"_qs,   u"video"_qs,      u"audio"_qs,    u"canvas"_qs,   u"picture"_qs,    u"svg"_qs};
-    return names;
+    return among(rawTextNames, name);
+}
+
+bool isBlockElement(QStringView name)
+{
+    return among(blockNames, name);
 }
 
 bool isBlock(const Node &node)
@@ -317,19 +466,8 @@ bool isBlock(const Node &node)
 
 bool closesImplicitly(QStringView open, QStringView next)
 {
-    if (open == u"p")
-        return paragraphClosers().contains(next.toString());
-    if (open == u"li")
-        return next == u"li";
-    if (open == u"dt" || open == u"dd")
-        return next == u"dt" || next == u"dd";
-    if (open == u"tr")
-        return next == u"tr";
-    if (open == u"td" || open == u"th")
-        return next == u"td" || next == u"th" || next == u"tr";
-    if (open == u"option")
-        return next == u"option" || next == u"optgroup";
-    return false;
+    const ImpliedEnd *rule = impliedEnd(open);
+    return rule && among(rule->next, next);
 }
 
 std::optional<qsizetype> tagEnd(QStringView html, qsizetype from)
@@ -349,103 +487,94 @@ std::optional<qsizetype> tagEnd(QStringView html, qsizetype from)
     return std::nullopt;
 }
 
-QList<Node> parse(QStringView html)
+Tree parse(const QString &html)
 {
-    return Reader(html).read();
+    Tree tree;
+    tree.m_source = html;
+    tree.m_top = Reader(tree.m_source, tree.m_blocks, tree.m_kept).read();
+    return tree;
 }
-
-namespace {
-
-void renderInto(const Node &node, QString &out)
-{
-    if (node.kind != Kind::element) {
-        out.append(node.text);
-        return;
-    }
-    // An element's close waits on the stack below its children.
-    std::vector<std::pair<const Node *, bool>> stack{{&node, false}};
-    while (!stack.empty()) {
-        auto [current, closing] = stack.back();
-        stack.pop_back();
-        if (closing) {
-            out.append(current->close);
-            continue;
-        }
-        if (current->kind != Kind::element) {
-            out.append(current->text);
-            continue;
-        }
-        out.append(current->open);
-        stack.push_back({current, true});
-        for (qsizetype i = current->children.size(); i > 0; --i)
-            stack.push_back({&current->children[i - 1], false});
-    }
-}
-
-} // namespace
 
 QString render(const Node &node)
 {
     QString out;
-    renderInto(node, out);
+    Renderer().into(node, out);
     return out;
 }
 
-QList<Node> closeUnclosed(QList<Node> nodes, QStringView marker)
+Tree closeUnclosed(Tree tree, QStringView marker)
 {
+    // One end per name, shared by every element that gets it.
+    std::unordered_map<QStringView, QStringView, ViewHash> ends;
     // Each element's repair touches only its own close and last text child, so the order of
     // the walk does not matter.
-    std::vector<QList<Node> *> pending{&nodes};
+    std::vector<Nodes> pending{tree.nodes()};
     while (!pending.empty()) {
-        QList<Node> &list = *pending.back();
+        const Nodes list = pending.back();
         pending.pop_back();
-        for (Node &node : list) {
+        for (const Node &node : list) {
             if (node.kind != Kind::element)
                 continue;
-            const bool raw = rawTextElements().contains(node.name);
-            if (!raw && !node.children.isEmpty())
-                pending.push_back(&node.children);
-            const bool needsEnd = node.close.isEmpty() && !voidElements().contains(node.name) && !node.open.endsWith(u"/>");
+            if (!isRawTextElement(node.name) && !node.children().empty())
+                pending.push_back(node.children());
+            const bool needsEnd = node.close.isEmpty() && !isVoidElement(node.name) && !selfClosing(node.markup);
             if (!needsEnd)
                 continue;
-            if (!node.children.isEmpty() && node.children.last().kind == Kind::text) {
-                QString &text = node.children.last().text;
-                text.truncate(trimmedEnd(text));
+            if (!node.children().empty() && node.children().back().kind == Kind::text) {
+                QStringView &text = tree.edit(node.children().back()).markup;
+                text = text.first(trimmedEnd(text));
             }
-            node.close = marker.toString() + u"</"_qs + node.name + u'>';
+            auto end = ends.find(node.name);
+            if (end == ends.end()) {
+                QString text;
+                text.reserve(marker.size() + node.name.size() + 3);
+                text.append(marker).append(u"</").append(node.name).append(u'>');
+                end = ends.emplace(node.name, tree.keep(std::move(text))).first;
+            }
+            tree.edit(node).close = end->second;
         }
     }
-    return nodes;
+    return tree;
 }
 
-void appendPretty(const QList<Node> &nodes, int depth, QStringView indent, QStringList &lines)
+void appendPretty(Nodes nodes, int depth, QStringView indent, QString &out)
 {
     struct Frame
     {
-        const QList<Node> *nodes;
-        qsizetype next = 0;
+        Nodes nodes;
+        size_t next = 0;
         int depth = 0;
-        QString buffer;
         const Node *owner = nullptr; // its close follows the children
     };
-    const QString unit = indent.toString();
+    Renderer renderer;
+    // The inline run of the innermost frame: a frame's run is written out before a child's
+    // frame opens, so one buffer serves all.
+    QString buffer;
     std::vector<QString> prefixes; // by level, made once each
-    const auto line = [&](int level, const QString &text) {
+    bool first = true;
+    const auto begin = [&](int level) {
         while (prefixes.size() <= size_t(level))
-            prefixes.push_back(unit.repeated(qsizetype(prefixes.size())));
-        lines.append(prefixes[size_t(level)] + text);
+            prefixes.push_back(indent.toString().repeated(qsizetype(prefixes.size())));
+        if (!first)
+            out.append(u'\n');
+        first = false;
+        out.append(prefixes[size_t(level)]);
     };
-    const auto flush = [&](Frame &frame) {
-        const QString trimmed = frame.buffer.trimmed();
+    const auto line = [&](int level, QStringView text) {
+        begin(level);
+        out.append(text);
+    };
+    const auto flush = [&](const Frame &frame) {
+        const QStringView trimmed = QStringView(buffer).trimmed();
         if (!trimmed.isEmpty())
             line(frame.depth, trimmed);
-        frame.buffer.clear();
+        buffer.truncate(0);
     };
     std::vector<Frame> stack;
-    stack.push_back(Frame{&nodes, 0, depth, {}, nullptr});
+    stack.push_back(Frame{nodes, 0, depth, nullptr});
     while (!stack.empty()) {
         Frame &frame = stack.back();
-        if (frame.next == frame.nodes->size()) {
+        if (frame.next == frame.nodes.size()) {
             flush(frame);
             const Node *owner = frame.owner;
             const int level = frame.depth - 1;
@@ -454,66 +583,63 @@ void appendPretty(const QList<Node> &nodes, int depth, QStringView indent, QStri
                 line(level, owner->close);
             continue;
         }
-        const Node &node = (*frame.nodes)[frame.next++];
+        const Node &node = frame.nodes[frame.next++];
         if (!node.block) {
-            renderInto(node, frame.buffer);
+            renderer.into(node, buffer);
             continue;
         }
         flush(frame);
-        const bool nests = node.kind == Kind::element && !rawTextElements().contains(node.name)
-                        && std::any_of(node.children.cbegin(), node.children.cend(), [](const Node &c) { return c.block; });
-        if (!nests) {
-            line(frame.depth, render(node));
+        if (node.kind != Kind::element || isRawTextElement(node.name) || !nestsBlocks(node)) {
+            begin(frame.depth);
+            renderer.into(node, out);
             continue;
         }
-        line(frame.depth, node.open);
+        line(frame.depth, node.markup);
         const int inner = frame.depth + 1;
-        stack.push_back(Frame{&node.children, 0, inner, {}, &node});
+        stack.push_back(Frame{node.children(), 0, inner, &node});
     }
 }
 
-QString minify(const QList<Node> &nodes, bool collapse)
+QString minify(Nodes nodes, bool collapse)
 {
     struct Frame
     {
-        const QList<Node> *nodes;
-        qsizetype next = 0;
+        Nodes nodes;
+        size_t next = 0;
         bool collapse = false;
         const Node *owner = nullptr;
     };
+    Renderer renderer;
     QString out;
-    std::vector<Frame> stack{Frame{&nodes, 0, collapse, nullptr}};
+    std::vector<Frame> stack{Frame{nodes, 0, collapse, nullptr}};
     while (!stack.empty()) {
         Frame &frame = stack.back();
-        const QList<Node> &list = *frame.nodes;
+        const Nodes list = frame.nodes;
         if (frame.next == list.size()) {
             if (frame.owner)
                 out.append(frame.owner->close);
             stack.pop_back();
             continue;
         }
-        const qsizetype k = frame.next++;
+        const size_t k = frame.next++;
         const Node &node = list[k];
         switch (node.kind) {
         case Kind::text: {
             const bool edge = k == 0 || k + 1 == list.size() || list[k - 1].block || list[k + 1].block;
-            if (!(frame.collapse && edge && node.text.trimmed().isEmpty()))
-                out.append(node.text);
+            if (!(frame.collapse && edge && node.markup.trimmed().isEmpty()))
+                out.append(node.markup);
             break;
         }
         case Kind::declaration:
-            out.append(node.text);
+            out.append(node.markup);
             break;
         case Kind::element:
-            if (rawTextElements().contains(node.name)) {
-                renderInto(node, out);
+            if (isRawTextElement(node.name)) {
+                renderer.into(node, out);
                 break;
             }
-            out.append(node.open);
-            stack.push_back(Frame{&node.children, 0,
-                                  std::any_of(node.children.cbegin(), node.children.cend(),
-                                              [](const Node &c) { return c.block; }),
-                                  &node});
+            out.append(node.markup);
+            stack.push_back(Frame{node.children(), 0, nestsBlocks(node), &node});
             break;
         }
     }
@@ -577,9 +703,9 @@ Scan unclosedElements(QStringView html)
             continue;
         }
         ++scan.elements;
-        if (voidElements().contains(name) || selfClosed)
+        if (isVoidElement(name) || selfClosed)
             continue;
-        if (rawTextElements().contains(name)) {
+        if (isRawTextElement(name)) {
             const qsizetype stop = findEndTag(html, name, i);
             if (stop == n) {
                 found.append(record);

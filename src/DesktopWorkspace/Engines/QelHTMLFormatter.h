@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <optional>
+#include <span>
+#include <vector>
 
 // The workspace's HTML formatter: a forgiving reader of HTML into a node tree, the repair of
 // elements left open, the indented and one-line writers and a scan of the elements never
@@ -15,51 +16,79 @@
 // Pure functions; safe on any thread.
 namespace DesktopWorkspace::QelHTMLFormatter {
 
+struct Node;
+using Nodes = std::span<const Node>;
+
+// A node's texts are views into the tree that holds it, and valid as long as that tree. A
+// node fills one cache line, as a tree of a large page holds about one node per eight
+// characters.
 struct Node
 {
-    enum class Kind { text, declaration, element };
+    enum class Kind : quint8 { text, declaration, element };
     Kind kind = Kind::text;
-    QString text;  // text as written (entities not decoded), or the declaration's markup
-    QString name;  // element, lower case
-    QString open;  // the whole start tag as written
-    QList<Node> children;
-    QString close; // the end tag as written; empty when there is none
     // Whether the node is a block, worked out once when it is made: a declaration, an element
     // named as a block, or one with a block anywhere below it.
     bool block = false;
+    // Children side by side from `firstChild`; more than 2^32 would take more memory than
+    // exists.
+    quint32 childCount = 0;
+    const Node *firstChild = nullptr;
+    // The text as written (entities not decoded), the declaration's markup, or the element's
+    // whole start tag.
+    QStringView markup;
+    QStringView name;  // element, lower case
+    QStringView close; // the end tag as written; empty when there is none
 
-    static Node textNode(QString text);
-    static Node declarationNode(QString markup);
-    static Node element(QString name, QString open, QList<Node> children, QString close);
-
-    Node() = default;
-    Node(const Node &) = default;
-    Node(Node &&) noexcept = default;
-    Node &operator=(const Node &) = default;
-    Node &operator=(Node &&) noexcept = default;
-    // Takes a deep tree apart level by level instead of one call per level.
-    ~Node();
-
-    friend bool operator==(const Node &, const Node &) = default;
+    Nodes children() const { return {firstChild, childCount}; }
 };
 
-// Lower-case names.
-const QSet<QString> &voidElements();
-const QSet<QString> &rawTextElements();
-const QSet<QString> &blockElements();
+// One read of a text: the text (shared, not copied), the nodes in large blocks (each
+// element's children side by side) and the few texts the tree adds, so a tree of any size is
+// made and freed in a few allocations per megabyte. Moving keeps every view; a tree is never
+// copied.
+class Tree
+{
+public:
+    Tree() = default;
+    Tree(Tree &&other) noexcept;
+    Tree &operator=(Tree &&other) noexcept;
+    Tree(const Tree &) = delete;
+    Tree &operator=(const Tree &) = delete;
+
+    // The top-level nodes, in order.
+    Nodes nodes() const;
+
+    // For the passes that rework a tree they own: the node behind a view this tree gave, and a
+    // view of `text` that lives as long as the tree.
+    Node &edit(const Node &node);
+    QStringView keep(QString text);
+
+private:
+    friend Tree parse(const QString &html);
+
+    QString m_source;
+    std::vector<std::vector<Node>> m_blocks; // each filled within the room it was given
+    Nodes m_top;
+    QStringList m_kept;
+};
+
+bool isVoidElement(QStringView name);
+bool isRawTextElement(QStringView name);
+bool isBlockElement(QStringView name);
 
 // Never fails: malformed markup still gives a tree; rendering its nodes in order gives the text.
-QList<Node> parse(QStringView html);
+Tree parse(const QString &html);
 // The node's text exactly as it was read.
 QString render(const Node &node);
 // Every element that needs an end tag (not void, not "/>", none written) gets `marker` and
 // "</name>"; its last text child loses its trailing white space.
-QList<Node> closeUnclosed(QList<Node> nodes, QStringView marker);
-// One entry per block, indented by `indent` per level from `depth`; inline runs between
-// blocks become one trimmed entry; an entry may hold line breaks of verbatim content.
-void appendPretty(const QList<Node> &nodes, int depth, QStringView indent, QStringList &lines);
+Tree closeUnclosed(Tree tree, QStringView marker);
+// One line per block, indented by `indent` per level from `depth`; inline runs between
+// blocks become one trimmed line; a line may hold line breaks of verbatim content. The lines
+// go to `out` with a line feed between them.
+void appendPretty(Nodes nodes, int depth, QStringView indent, QString &out);
 // White space only text next to a block (or at the ends, with `collapse`) dropped.
-QString minify(const QList<Node> &nodes, bool collapse);
+QString minify(Nodes nodes, bool collapse);
 
 struct Unclosed
 {

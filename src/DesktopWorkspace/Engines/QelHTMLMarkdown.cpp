@@ -18,8 +18,7 @@ namespace Text = HostPlatform::Text;
 
 bool skipped(const Node &node)
 {
-    static const QSet<QString> names(skippedElements().cbegin(), skippedElements().cend());
-    return node.kind == Kind::element && names.contains(node.name);
+    return node.kind == Kind::element && skippedElements().contains(node.name);
 }
 
 bool isContainer(QStringView name)
@@ -36,7 +35,7 @@ QString trimmed(QStringView text)
 }
 
 // The first value of an attribute in an opening tag: double-quoted, single-quoted or bare.
-std::optional<QString> attribute(const QString &open, const Regex &pattern)
+std::optional<QString> attribute(QStringView open, const Regex &pattern)
 {
     const auto match = pattern.firstMatch(open);
     if (!match)
@@ -69,26 +68,27 @@ bool blankAfterTrim(QStringView text)
 // kept as its markup text, so no paste can exhaust the stack.
 constexpr int convertedDepth = 256;
 
-QList<Node> boundedDepth(QList<Node> nodes)
+QelHTMLFormatter::Tree boundedDepth(QelHTMLFormatter::Tree tree)
 {
-    std::vector<std::pair<QList<Node> *, int>> pending{{&nodes, 0}};
+    std::vector<std::pair<Nodes, int>> pending{{tree.nodes(), 0}};
     while (!pending.empty()) {
         auto [list, depth] = pending.back();
         pending.pop_back();
-        for (Node &node : *list) {
-            if (node.kind != Kind::element || node.children.isEmpty())
+        for (const Node &node : list) {
+            if (node.kind != Kind::element || node.children().empty())
                 continue;
             if (depth + 1 < convertedDepth) {
-                pending.push_back({&node.children, depth + 1});
+                pending.push_back({node.children(), depth + 1});
                 continue;
             }
             QString markup;
-            for (const Node &child : std::as_const(node.children))
+            for (const Node &child : node.children())
                 markup += QelHTMLFormatter::render(child);
-            node.children = {Node::textNode(markup)};
+            tree.edit(node.children().front()) = Node{.kind = Kind::text, .markup = tree.keep(std::move(markup))};
+            tree.edit(node).childCount = 1;
         }
     }
-    return nodes;
+    return tree;
 }
 
 } // namespace
@@ -104,7 +104,8 @@ const QStringList &skippedElements()
 QString convert(QStringView html)
 {
     QStringList lines;
-    appendBlocks(boundedDepth(QelHTMLFormatter::parse(html)), lines, QString());
+    const QelHTMLFormatter::Tree tree = boundedDepth(QelHTMLFormatter::parse(html.toString()));
+    appendBlocks(tree.nodes(), lines, QString());
     QString text = lines.join(u'\n');
     // Runs of three or more line feeds become two.
     QString out;
@@ -122,7 +123,7 @@ QString convert(QStringView html)
     return out;
 }
 
-void appendBlocks(const QList<Node> &nodes, QStringList &lines, const QString &prefix)
+void appendBlocks(Nodes nodes, QStringList &lines, const QString &prefix)
 {
     QString buffer;
     for (const Node &node : nodes) {
@@ -132,25 +133,25 @@ void appendBlocks(const QList<Node> &nodes, QStringList &lines, const QString &p
             buffer.append(inlineMarkdown(node));
             continue;
         }
-        const QString &name = node.name;
+        const QStringView name = node.name;
         if (name.size() == 2 && name[0] == u'h' && name[1] >= u'1' && name[1] <= u'6') {
             flushParagraph(buffer, lines, prefix);
-            lines.append(QString(name[1].unicode() - u'0', u'#') + u' ' + trimmed(inlineList(node.children)));
+            lines.append(QString(name[1].unicode() - u'0', u'#') + u' ' + trimmed(inlineList(node.children())));
             lines.append(QString());
         } else if (name == u"ul" || name == u"ol") {
             flushParagraph(buffer, lines, prefix);
             int count = 0;
-            for (const Node &child : node.children) {
+            for (const Node &child : node.children()) {
                 if (child.kind != Kind::element || child.name != u"li")
                     continue;
                 ++count;
                 const QString marker = name == u"ul" ? QStringLiteral("- ") : QString::number(count) + QStringLiteral(". ");
-                lines.append(prefix + marker + trimmed(inlineList(child.children)));
+                lines.append(prefix + marker + trimmed(inlineList(child.children())));
             }
             lines.append(QString());
         } else if (name == u"pre") {
             flushParagraph(buffer, lines, prefix);
-            QString raw = rawText(node.children);
+            QString raw = rawText(node.children());
             qsizetype start = 0, end = raw.size();
             while (start < end && Text::isNewline(raw[start]))
                 ++start;
@@ -179,10 +180,10 @@ void appendBlocks(const QList<Node> &nodes, QStringList &lines, const QString &p
             lines.append(QString());
         } else if (name == u"blockquote") {
             flushParagraph(buffer, lines, prefix);
-            appendBlocks(node.children, lines, prefix + QStringLiteral("> "));
+            appendBlocks(node.children(), lines, prefix + QStringLiteral("> "));
         } else if (isContainer(name)) {
             flushParagraph(buffer, lines, prefix);
-            appendBlocks(node.children, lines, prefix);
+            appendBlocks(node.children(), lines, prefix);
         } else {
             buffer.append(inlineMarkdown(node));
         }
@@ -194,9 +195,9 @@ QString inlineMarkdown(const Node &node)
 {
     if (node.kind == Kind::text) {
         QString text;
-        text.reserve(node.text.size());
+        text.reserve(node.markup.size());
         bool space = false;
-        for (QChar c : node.text) {
+        for (QChar c : node.markup) {
             if (c.isSpace()) {
                 space = true;
                 continue;
@@ -212,8 +213,8 @@ QString inlineMarkdown(const Node &node)
     }
     if (node.kind == Kind::declaration || skipped(node))
         return {};
-    const QString inner = inlineList(node.children);
-    const QString &name = node.name;
+    const QString inner = inlineList(node.children());
+    const QStringView name = node.name;
     if (name == u"strong" || name == u"b")
         return blankAfterTrim(inner) ? inner : QStringLiteral("**") + inner + QStringLiteral("**");
     if (name == u"em" || name == u"i")
@@ -224,11 +225,11 @@ QString inlineMarkdown(const Node &node)
         return QStringLiteral("\n");
     if (name == u"img") {
         static const Regex alt(uR"re(\balt\s*=\s*("([^"]*)"|'([^']*)'|([^\s>]+)))re", Regex::CaseInsensitive);
-        return QStringLiteral("[image: ") + decodeEntities(attribute(node.open, alt).value_or(QString())) + u']';
+        return QStringLiteral("[image: ") + decodeEntities(attribute(node.markup, alt).value_or(QString())) + u']';
     }
     if (name == u"a") {
         static const Regex href(uR"re(\bhref\s*=\s*("([^"]*)"|'([^']*)'|([^\s>]+)))re", Regex::CaseInsensitive);
-        QString address = attribute(node.open, href).value_or(QString());
+        QString address = attribute(node.markup, href).value_or(QString());
         if (address.isEmpty() || address.toLower().startsWith(u"javascript:"))
             return inner;
         address.replace(u' ', QStringLiteral("%20"));
@@ -237,7 +238,7 @@ QString inlineMarkdown(const Node &node)
     return inner;
 }
 
-QString inlineList(const QList<Node> &nodes)
+QString inlineList(Nodes nodes)
 {
     QString out;
     for (const Node &node : nodes)
@@ -245,14 +246,14 @@ QString inlineList(const QList<Node> &nodes)
     return out;
 }
 
-QString rawText(const QList<Node> &nodes)
+QString rawText(Nodes nodes)
 {
     QString out;
     for (const Node &node : nodes) {
         if (node.kind == Kind::text)
-            out.append(decodeEntities(node.text));
+            out.append(decodeEntities(node.markup));
         else if (node.kind == Kind::element)
-            out.append(rawText(node.children));
+            out.append(rawText(node.children()));
     }
     return out;
 }
@@ -264,9 +265,9 @@ QList<QStringList> tableRows(const Node &node)
         return rows;
     if (node.name == u"tr") {
         QStringList cells;
-        for (const Node &cell : node.children) {
+        for (const Node &cell : node.children()) {
             if (cell.kind == Kind::element && (cell.name == u"td" || cell.name == u"th")) {
-                QString text = Text::trimmedSpacesAndTabs(inlineList(cell.children)).toString();
+                QString text = Text::trimmedSpacesAndTabs(inlineList(cell.children())).toString();
                 text.replace(u'|', QStringLiteral("\\|"));
                 cells.append(text);
             }
@@ -275,7 +276,7 @@ QList<QStringList> tableRows(const Node &node)
             rows.append(cells);
         return rows;
     }
-    for (const Node &child : node.children)
+    for (const Node &child : node.children())
         rows.append(tableRows(child));
     return rows;
 }

@@ -13,16 +13,17 @@
 namespace DesktopWorkspace::QelHTMLMarkdown {
 
 using Node = QelHTMLFormatter::Node;
+using Nodes = QelHTMLFormatter::Nodes;
 
 // The 19 elements left out with everything inside them.
 const QStringList &skippedElements();
 
 QString convert(QStringView html);
 // The block pass over `nodes`, writing to `lines`; `prefix` goes before paragraph and list lines.
-void appendBlocks(const QList<Node> &nodes, QStringList &lines, const QString &prefix);
+void appendBlocks(Nodes nodes, QStringList &lines, const QString &prefix);
 QString inlineMarkdown(const Node &node);
-QString inlineList(const QList<Node> &nodes);
-QString rawText(const QList<Node> &nodes);
+QString inlineList(Nodes nodes);
+QString rawText(Nodes nodes);
 QList<QStringList> tableRows(const Node &node);
 QString tableRow(const QStringList &cells, qsizetype width);
 QString decodeEntities(QStringView text);

@@ -8,7 +8,7 @@ using Kind = Node::Kind;
 
 namespace {
 
-QString rendered(const QList<Node> &nodes)
+QString rendered(Nodes nodes)
 {
     QString out;
     for (const Node &node : nodes)
@@ -17,7 +17,7 @@ QString rendered(const QList<Node> &nodes)
 }
 
 // Kinds and names of a tree, with each element's close: "ul[</ul>](li[](text) li[](text))".
-QString shape(const QList<Node> &nodes)
+QString shape(Nodes nodes)
 {
     QStringList parts;
     for (const Node &node : nodes) {
@@ -26,17 +26,17 @@ QString shape(const QList<Node> &nodes)
         else if (node.kind == Kind::declaration)
             parts.append(u"decl"_qs);
         else
-            parts.append(node.name + u'[' + node.close + u']'
-                         + (node.children.isEmpty() ? QString() : u'(' + shape(node.children) + u')'));
+            parts.append(node.name.toString() + u'[' + node.close.toString() + u']'
+                         + (node.children().empty() ? QString() : u'(' + shape(node.children()) + u')'));
     }
     return parts.join(u' ');
 }
 
-QString pretty(const QList<Node> &nodes)
+QString pretty(Nodes nodes)
 {
-    QStringList lines;
-    appendPretty(nodes, 0, u"  ", lines);
-    return lines.join(u'\n');
+    QString text;
+    appendPretty(nodes, 0, u"  ", text);
+    return text;
 }
 
 QString unclosedText(const Scan &scan)
@@ -60,6 +60,10 @@ private Q_SLOTS:
     void printing_data();
     void printing();
     void repair();
+    void repairEndsByName_data();
+    void repairEndsByName();
+    void treeOutlivesItsTextAndMoves();
+    void largeSiblingGroups();
     void scan_data();
     void scan();
     void blocksFollowTheirDescendants();
@@ -96,24 +100,25 @@ void tst_QelHTMLFormatter::parsing()
 {
     QFETCH(QString, html);
     QFETCH(QString, shape);
-    const QList<Node> nodes = parse(html);
-    QCOMPARE(::shape(nodes), shape);
-    QCOMPARE(rendered(nodes), html);
+    const Tree tree = parse(html);
+    QCOMPARE(::shape(tree.nodes()), shape);
+    QCOMPARE(rendered(tree.nodes()), html);
 }
 
 void tst_QelHTMLFormatter::rawTextContent()
 {
-    const QList<Node> script = parse(u"<SCRIPT>if (a<b) x='</p>'</ScRiPt>"_qs);
-    QCOMPARE(script.size(), 1);
-    QCOMPARE(script[0].name, u"script"_qs);
-    QCOMPARE(script[0].children.size(), 1);
-    QCOMPARE(script[0].children[0].text, u"if (a<b) x='</p>'"_qs);
-    QCOMPARE(script[0].close, u"</ScRiPt>"_qs);
+    const Tree scriptTree = parse(u"<SCRIPT>if (a<b) x='</p>'</ScRiPt>"_qs);
+    const Nodes script = scriptTree.nodes();
+    QCOMPARE(script.size(), 1u);
+    QCOMPARE(script[0].name.toString(), u"script"_qs);
+    QCOMPARE(script[0].children().size(), 1u);
+    QCOMPARE(script[0].children()[0].markup.toString(), u"if (a<b) x='</p>'"_qs);
+    QCOMPARE(script[0].close.toString(), u"</ScRiPt>"_qs);
 
-    const QList<Node> open = parse(u"<textarea>abc <b>"_qs);
-    QCOMPARE(open[0].children[0].text, u"abc <b>"_qs);
-    QCOMPARE(open[0].close, QString());
-    QVERIFY(parse(u"<style></style>"_qs)[0].children.isEmpty());
+    const Tree open = parse(u"<textarea>abc <b>"_qs);
+    QCOMPARE(open.nodes()[0].children()[0].markup.toString(), u"abc <b>"_qs);
+    QCOMPARE(open.nodes()[0].close.toString(), QString());
+    QVERIFY(parse(u"<style></style>"_qs).nodes()[0].children().empty());
 }
 
 void tst_QelHTMLFormatter::printing_data()
@@ -145,20 +150,80 @@ void tst_QelHTMLFormatter::printing()
     QFETCH(QString, html);
     QFETCH(QString, pretty);
     QFETCH(QString, minified);
-    const QList<Node> nodes = parse(html);
-    QCOMPARE(::pretty(nodes), pretty);
-    QCOMPARE(minify(nodes, true), minified);
+    const Tree tree = parse(html);
+    QCOMPARE(::pretty(tree.nodes()), pretty);
+    QCOMPARE(minify(tree.nodes(), true), minified);
 }
 
 void tst_QelHTMLFormatter::repair()
 {
-    const QList<Node> repaired = closeUnclosed(parse(u"<ul><li>One  \n<li>Two</ul><br><x/><script>a"_qs), u"|");
-    QCOMPARE(::pretty(repaired), u"<ul>\n  <li>One|</li>\n  <li>Two|</li>\n</ul>\n<br><x/>\n<script>a|</script>"_qs);
+    const Tree repaired = closeUnclosed(parse(u"<ul><li>One  \n<li>Two</ul><br><x/><script>a"_qs), u"|");
+    QCOMPARE(::pretty(repaired.nodes()), u"<ul>\n  <li>One|</li>\n  <li>Two|</li>\n</ul>\n<br><x/>\n<script>a|</script>"_qs);
     // A text that is all white space is emptied but stays.
-    const QList<Node> blank = closeUnclosed(parse(u"<p> \n"_qs), u"|");
-    QCOMPARE(blank[0].children.size(), 1);
-    QCOMPARE(blank[0].children[0].text, QString());
-    QCOMPARE(blank[0].close, u"|</p>"_qs);
+    const Tree blank = closeUnclosed(parse(u"<p> \n"_qs), u"|");
+    QCOMPARE(blank.nodes()[0].children().size(), 1u);
+    QCOMPARE(blank.nodes()[0].children()[0].markup.toString(), QString());
+    QCOMPARE(blank.nodes()[0].close.toString(), u"|</p>"_qs);
+}
+
+void tst_QelHTMLFormatter::repairEndsByName_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("pretty");
+    QTest::addColumn<QString>("minified");
+    QTest::newRow("two of a name") << "<p>a<p>b" << "<p>a|</p>\n<p>b|</p>" << "<p>a|</p><p>b|</p>";
+    QTest::newRow("three spellings") << "<DIV>x<Div>y<div>z" << "<DIV>\n  x\n  <Div>\n    y\n    <div>z|</div>\n  |</div>\n|</div>"
+                                     << "<DIV>x<Div>y<div>z|</div>|</div>|</div>";
+    QTest::newRow("upper-case item ended by lower") << "<ul><LI>One <li>Two\n</UL>" << "<ul>\n  <LI>One|</li>\n  <li>Two|</li>\n</UL>"
+                                                    << "<ul><LI>One|</li><li>Two|</li></UL>";
+    QTest::newRow("cell ended by another spelling") << "<td>a<TD>b" << "<td>a|</td>\n<TD>b|</td>" << "<td>a|</td><TD>b|</td>";
+    QTest::newRow("closed by an outer end") << "<section><P>x</section>" << "<section>\n  <P>x|</p>\n</section>"
+                                            << "<section><P>x|</p></section>";
+    QTest::newRow("inline chain") << "<b>a<i>b <span>c" << "<b>a<i>b <span>c|</span>|</i>|</b>" << "<b>a<i>b <span>c|</span>|</i>|</b>";
+    QTest::newRow("end in another case") << "<p>a</P>b<p>" << "<p>a</P>\nb\n<p>|</p>" << "<p>a</P>b<p>|</p>";
+}
+
+void tst_QelHTMLFormatter::repairEndsByName()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, pretty);
+    QFETCH(QString, minified);
+    const Tree repaired = closeUnclosed(parse(html), u"|");
+    QCOMPARE(::pretty(repaired.nodes()), pretty);
+    QCOMPARE(minify(repaired.nodes(), true), minified);
+}
+
+void tst_QelHTMLFormatter::treeOutlivesItsTextAndMoves()
+{
+    const QString written = u"<DIV>a &amp; <p>b</Div><!-- c -->"_qs;
+    QString html = written;
+    Tree tree = parse(html);
+    html[1] = u'X';
+    html.clear();
+    Tree moved(std::move(tree));
+    QVERIFY(tree.nodes().empty());
+    Tree assigned;
+    assigned = std::move(moved);
+    QVERIFY(moved.nodes().empty());
+    QCOMPARE(rendered(assigned.nodes()), written);
+    QCOMPARE(::shape(assigned.nodes()), u"div[</Div>](text p[](text)) decl"_qs);
+    const Tree repaired = closeUnclosed(std::move(assigned), u"|");
+    QCOMPARE(rendered(repaired.nodes()), u"<DIV>a &amp; <p>b|</p></Div><!-- c -->"_qs);
+}
+
+void tst_QelHTMLFormatter::largeSiblingGroups()
+{
+    // More siblings than one block of the tree's storage holds, at the top and inside an element.
+    const QString items = QString(u"<li>x"_qs).repeated(10'000);
+    const QString html = u"<ul>"_qs + items + u"</ul>"_qs + QString(u"<br>t"_qs).repeated(10'000);
+    const Tree tree = parse(html);
+    QCOMPARE(tree.nodes().size(), 20'001u);
+    QCOMPARE(tree.nodes()[0].children().size(), 10'000u);
+    QCOMPARE(rendered(tree.nodes()), html);
+    const QStringList lines = ::pretty(tree.nodes()).split(u'\n');
+    QCOMPARE(lines.size(), 10'003);
+    QCOMPARE(lines[10'000], u"  <li>x"_qs);
+    QCOMPARE(lines.last(), QString(u"<br>t"_qs).repeated(10'000));
 }
 
 void tst_QelHTMLFormatter::scan_data()
@@ -188,10 +253,10 @@ void tst_QelHTMLFormatter::scan()
 
 void tst_QelHTMLFormatter::blocksFollowTheirDescendants()
 {
-    QVERIFY(isBlock(parse(u"<span><i><div>x</div></i></span>"_qs)[0]));
-    QVERIFY(!isBlock(parse(u"<span><i>x</i></span>"_qs)[0]));
-    QVERIFY(isBlock(parse(u"<!-- c -->"_qs)[0]));
-    QVERIFY(!isBlock(parse(u"text"_qs)[0]));
+    QVERIFY(isBlock(parse(u"<span><i><div>x</div></i></span>"_qs).nodes()[0]));
+    QVERIFY(!isBlock(parse(u"<span><i>x</i></span>"_qs).nodes()[0]));
+    QVERIFY(isBlock(parse(u"<!-- c -->"_qs).nodes()[0]));
+    QVERIFY(!isBlock(parse(u"text"_qs).nodes()[0]));
     QVERIFY(closesImplicitly(u"td", u"tr"));
     QVERIFY(!closesImplicitly(u"tr", u"td"));
     QVERIFY(!closesImplicitly(u"div", u"p"));
@@ -201,17 +266,18 @@ void tst_QelHTMLFormatter::deepNestingIsLinearAndSafe()
 {
     // A hundred thousand spans around one div: every span is a block, decided once.
     const QString spans = QString(u"<span>"_qs).repeated(100'000) + u"<div>x</div>"_qs + QString(u"</span>"_qs).repeated(100'000);
-    const QList<Node> nodes = parse(spans);
-    QVERIFY(isBlock(nodes[0]));
-    QCOMPARE(rendered(nodes), spans);
-    QCOMPARE(minify(nodes, true), spans);
+    Tree tree = parse(spans);
+    QVERIFY(isBlock(tree.nodes()[0]));
+    QCOMPARE(rendered(tree.nodes()), spans);
+    QCOMPARE(minify(tree.nodes(), true), spans);
     QCOMPARE(unclosedElements(spans).elements, 100'001);
-    const QList<Node> repaired = closeUnclosed(nodes, u"|");
-    QCOMPARE(rendered(repaired), spans);
+    const Tree repaired = closeUnclosed(std::move(tree), u"|");
+    QCOMPARE(rendered(repaired.nodes()), spans);
     // Printing indents every level, so its output grows with the square of the depth.
     const QString nested = QString(u"<div>"_qs).repeated(2'000) + u"x"_qs;
-    QStringList lines;
-    appendPretty(closeUnclosed(parse(nested), u""), 0, u" ", lines);
+    QString text;
+    appendPretty(closeUnclosed(parse(nested), u"").nodes(), 0, u" ", text);
+    const QStringList lines = text.split(u'\n');
     QCOMPARE(lines.size(), 3'999);
     QCOMPARE(lines[1'999], QString(1'999, u' ') + u"<div>x</div>"_qs);
     QCOMPARE(lines.last(), u"</div>"_qs);

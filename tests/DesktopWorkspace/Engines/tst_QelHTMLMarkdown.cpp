@@ -62,11 +62,11 @@ private Q_SLOTS:
         QFETCH(QString, html);
         QFETCH(QString, pretty);
         QFETCH(QString, minified);
-        const QList<Formatter::Node> repaired = Formatter::closeUnclosed(Formatter::parse(html), u"|");
-        QStringList lines;
-        Formatter::appendPretty(repaired, 0, u"  ", lines);
-        QCOMPARE(lines.join(u'\n'), pretty);
-        QCOMPARE(Formatter::minify(repaired, true), minified);
+        const Formatter::Tree repaired = Formatter::closeUnclosed(Formatter::parse(html), u"|");
+        QString text;
+        Formatter::appendPretty(repaired.nodes(), 0, u"  ", text);
+        QCOMPARE(text, pretty);
+        QCOMPARE(Formatter::minify(repaired.nodes(), true), minified);
     }
 
     void unclosed()
@@ -80,8 +80,8 @@ private Q_SLOTS:
     void deepNesting()
     {
         const QString html = QString("<div>").repeated(100000) + "x";
-        const QList<Formatter::Node> nodes = Formatter::closeUnclosed(Formatter::parse(html), u"|");
-        QCOMPARE(Formatter::minify(nodes, true), html + QString("|</div>").repeated(100000));
+        const Formatter::Tree repaired = Formatter::closeUnclosed(Formatter::parse(html), u"|");
+        QCOMPARE(Formatter::minify(repaired.nodes(), true), html + QString("|</div>").repeated(100000));
         QCOMPARE(Formatter::unclosedElements(html).unclosed.size(), 100000);
         QCOMPARE(QelHTMLMarkdown::convert(html).trimmed().size() > 0, true);
     }

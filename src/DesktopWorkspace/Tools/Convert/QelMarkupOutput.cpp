@@ -42,16 +42,13 @@ QList<QelCodeLine> markupLines(const QString &html)
 QelHTMLOutput QelHTMLOutput::compute(const QString &input, bool minify)
 {
     const QChar marker = repairMarker(input);
-    QList<QelHTMLFormatter::Node> parsed = QelHTMLFormatter::parse(input);
     const QelHTMLFormatter::Scan scan = QelHTMLFormatter::unclosedElements(input);
-    const QList<QelHTMLFormatter::Node> repaired = QelHTMLFormatter::closeUnclosed(std::move(parsed), QStringView(&marker, 1));
+    const QelHTMLFormatter::Tree repaired = QelHTMLFormatter::closeUnclosed(QelHTMLFormatter::parse(input), QStringView(&marker, 1));
     QString text;
     if (minify) {
-        text = QelHTMLFormatter::minify(repaired, true);
+        text = QelHTMLFormatter::minify(repaired.nodes(), true);
     } else {
-        QStringList lines;
-        QelHTMLFormatter::appendPretty(repaired, 0, u"  ", lines);
-        text = lines.join(u'\n');
+        QelHTMLFormatter::appendPretty(repaired.nodes(), 0, u"  ", text);
     }
     QelHTMLOutput output;
     if (text.contains(marker)) {

@@ -47,12 +47,12 @@ QelWorkbenchResult inspectHTML(const QelWorkbenchDraft &draft)
 {
     if (draft.mode == 2)
         return entities(draft.text);
-    const QList<QelHTMLFormatter::Node> nodes = QelHTMLFormatter::parse(draft.text);
+    const QelHTMLFormatter::Tree tree = QelHTMLFormatter::parse(draft.text);
     if (draft.mode == 1)
-        return formatted(QelHTMLFormatter::minify(nodes, true), QStringLiteral("HTML minified"));
-    QStringList lines;
-    QelHTMLFormatter::appendPretty(nodes, 0, u"  ", lines);
-    return formatted(lines.join(u'\n'), QStringLiteral("HTML formatted"));
+        return formatted(QelHTMLFormatter::minify(tree.nodes(), true), QStringLiteral("HTML minified"));
+    QString text;
+    QelHTMLFormatter::appendPretty(tree.nodes(), 0, u"  ", text);
+    return formatted(text, QStringLiteral("HTML formatted"));
 }
 
 } // namespace DesktopWorkspace
