@@ -349,12 +349,16 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
     if (pairs.size() < 2
         || std::none_of(pairs.begin(), pairs.end(), [](const LogfmtPair &pair) { return isKnownLogfmtKey(pair.key); }))
         return std::nullopt;
-    // a plain value is read once: it may be a number or a flag
+    // a plain value is read once: it may be a number or a flag, and stays null when it is a
+    // string (no logfmt value is null), which is made only where a member keeps it
     QVarLengthArray<QelJSON, 16> plainValues(pairs.size());
     for (qsizetype m = 0; m < pairs.size(); ++m) {
-        if (pairs[m].kind == LogfmtPair::plain)
-            plainValues[m] = QelDataFormat::logfmtValue(pairs[m].value, false);
+        if (pairs[m].kind == LogfmtPair::plain) {
+            if (std::optional<QelJSON> scalar = QelDataFormat::logfmtScalar(pairs[m].value))
+                plainValues[m] = std::move(*scalar);
+        }
     }
+    const auto plainString = [&](int m) { return plainValues[m].isNull(); };
     QelLogLine line;
     line.id = id;
     line.raw = cut(text);
@@ -368,7 +372,7 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
         switch (pair.kind) {
         case LogfmtPair::quoted: return QelJSON(cut(pair.value));
         case LogfmtPair::escaped: return QelJSON(QelDataFormat::unescapedLogfmt(pair.value));
-        case LogfmtPair::plain: return plainValues[m];
+        case LogfmtPair::plain: return plainString(m) ? QelJSON(cut(pair.value)) : plainValues[m];
         case LogfmtPair::bare: break;
         }
         return QelJSON(true);
@@ -381,7 +385,7 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
         case LogfmtPair::bare: return QStringLiteral("true");
         case LogfmtPair::plain: break;
         }
-        return plainValues[m].isString() ? cut(pair.value) : jsonPlainText(plainValues[m]);
+        return plainString(m) ? cut(pair.value) : jsonPlainText(plainValues[m]);
     };
     const auto truthy = [&](int m) {
         switch (pairs[m].kind) {
@@ -390,7 +394,7 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
         case LogfmtPair::bare: return true;
         case LogfmtPair::plain: break;
         }
-        return jsonIsTruthy(plainValues[m]);
+        return plainString(m) ? !pairs[m].value.isEmpty() : jsonIsTruthy(plainValues[m]);
     };
     if (const int time = taken[timeField]; time >= 0) {
         line.timestamp = pairText(time);

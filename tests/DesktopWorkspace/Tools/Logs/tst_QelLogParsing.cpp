@@ -119,6 +119,9 @@ private Q_SLOTS:
         QTest::newRow("logfmt escapes and numbers")
             << "level=warn msg=\"say \\\"hi\\\"\\nnow\" n=1.50 z=007" << "WARN" << "—" << "" << "say \"hi\"\nnow"
             << "n=1.5 z=7" << true << true;
+        QTest::newRow("logfmt plain texts, flags and numbers")
+            << "ts=12:00:01.5 level=info msg=a host=web-1 n=1e5 m=-2.25 ok=false" << "INFO" << "12:00:01"
+            << "12:00:01.5" << "a" << R"(host="web-1" n="1e5" m=-2.25 ok=false)" << true << true;
         QTest::newRow("logfmt number level") << "level=30 msg=a" << "30" << "—" << "" << "a" << "" << true << true;
         QTest::newRow("logfmt empty level and time")
             << "level= ts= msg=a" << "INFO" << "" << "" << "a" << "" << true << true;
