@@ -80,9 +80,14 @@ QString cut(QStringView part)
     return LogText::text(part);
 }
 
-// `text` as a string sharing the buffer of `whole`, which holds it.
+// `text` as a string sharing the buffer of `whole`, which holds it. A part of the log is
+// shared through the parse's scope: every thread's copies of the log would otherwise count
+// on the one reference count of its buffer.
 QString sharedPart(const QString &whole, QStringView text)
 {
+    if (const LogText::SourceScope *scope = LogText::SourceScope::current();
+        scope && !text.isEmpty() && scope->holds(text))
+        return cut(text);
     if (text.size() == whole.size())
         return whole;
     QString part = whole;
@@ -100,6 +105,13 @@ QString firstClock(const QString &text)
     if (auto match = clockPattern().firstMatch(text))
         return match->captured(text).toString();
     return {};
+}
+
+// The time column of a structured entry: the first clock of its timestamp, else the whole.
+QString structuredTime(const QString &timestamp)
+{
+    QString clock = firstClock(timestamp);
+    return clock.isEmpty() ? sharedPart(timestamp, timestamp) : clock;
 }
 
 bool startsWithPanic(QStringView text)
@@ -157,8 +169,8 @@ void setPlainTime(QelLogLine &line, QString text)
         line.time = kNoTime;
         return;
     }
-    const QString clock = firstClock(text);
-    line.time = clock.isEmpty() ? kNoTime : clock;
+    QString clock = firstClock(text);
+    line.time = clock.isEmpty() ? kNoTime : std::move(clock);
     line.timestamp = std::move(text);
 }
 
@@ -289,8 +301,7 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
     };
     if (const QelJSON *time = value(timeField)) {
         line.timestamp = jsonPlainText(*time);
-        const QString clock = firstClock(line.timestamp);
-        line.time = clock.isEmpty() ? line.timestamp : clock;
+        line.time = structuredTime(line.timestamp);
     } else {
         line.time = kNoTime;
     }
@@ -398,13 +409,19 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
     };
     if (const int time = taken[timeField]; time >= 0) {
         line.timestamp = pairText(time);
-        const QString clock = firstClock(line.timestamp);
-        line.time = clock.isEmpty() ? line.timestamp : clock;
+        line.time = structuredTime(line.timestamp);
     } else {
         line.time = kNoTime;
     }
     const int level = taken[levelField];
-    line.level = level >= 0 && truthy(level) ? levelWord(pairText(level)) : QStringLiteral("INFO");
+    const auto levelOf = [&](int m) {
+        // read in place where the entry would keep the text as written
+        const LogfmtPair &pair = pairs[m];
+        if (pair.kind == LogfmtPair::quoted || (pair.kind == LogfmtPair::plain && plainString(m)))
+            return levelWord(pair.value);
+        return levelWord(pairText(m));
+    };
+    line.level = level >= 0 && truthy(level) ? levelOf(level) : QStringLiteral("INFO");
     if (const int message = taken[messageField]; message >= 0)
         line.message = pairText(message);
     const auto truthyText = [&](Field field) {
@@ -533,8 +550,7 @@ std::optional<QelLogLine> plainJSONLine(QStringView text, int id)
     const auto truthy = [&](int m) { return isString(m) ? !plain[m].value.isEmpty() : jsonIsTruthy(values[m]); };
     if (const int time = taken[timeField]; time >= 0) {
         line.timestamp = plainText(time);
-        const QString clock = firstClock(line.timestamp);
-        line.time = clock.isEmpty() ? line.timestamp : clock;
+        line.time = structuredTime(line.timestamp);
     } else {
         line.time = kNoTime;
     }
