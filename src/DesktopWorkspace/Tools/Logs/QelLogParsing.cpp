@@ -111,7 +111,9 @@ QString firstClock(const QString &text)
 QString structuredTime(const QString &timestamp)
 {
     QString clock = firstClock(timestamp);
-    return clock.isEmpty() ? sharedPart(timestamp, timestamp) : clock;
+    if (clock.isEmpty())
+        return sharedPart(timestamp, timestamp);
+    return clock;
 }
 
 bool startsWithPanic(QStringView text)
