@@ -680,6 +680,14 @@ struct alignas(64) Part
 
     QelLogLine &last() { return lines[size - 1]; }
     void append(QelLogLine &&line) { new (lines + size++) QelLogLine(std::move(line)); }
+    // The entry `make` returns, made in its slot rather than moved there.
+    template<typename Make>
+    QelLogLine &make(const Make &make)
+    {
+        QelLogLine *const line = new (lines + size) QelLogLine(make());
+        ++size;
+        return *line;
+    }
 };
 
 void readPart(const QString &text, const QList<QStringView> &physical, const QList<QelLogSourceMark> &sources,
@@ -730,9 +738,7 @@ void readPart(const QString &text, const QList<QStringView> &physical, const QLi
             }
             continue;
         }
-        QelLogLine line = parseLogLine(trimmed, id);
-        line.source = sourceName;
-        part.append(std::move(line));
+        part.make([&] { return parseLogLine(trimmed, id); }).source = sourceName;
     }
     part.complete = true;
 }
