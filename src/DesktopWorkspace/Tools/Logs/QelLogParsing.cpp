@@ -130,11 +130,14 @@ QString levelWord(QStringView written)
         {u"warn", u"WARN"_qs},    {u"warning", u"WARN"_qs}, {u"error", u"ERROR"_qs}, {u"err", u"ERROR"_qs},
         {u"critical", u"ERROR"_qs}, {u"fatal", u"ERROR"_qs},
     };
-    for (const auto &[word, canonical] : known) {
-        if (written.size() == word.size() && written.compare(word, Qt::CaseInsensitive) == 0) {
-            // a non-ASCII letter (the dotless i, the Kelvin sign) upper-cases to ASCII too
-            const bool ascii = std::all_of(written.begin(), written.end(), [](QChar c) { return c.unicode() < 0x80; });
-            if (ascii)
+    // a non-ASCII letter (the dotless i, the Kelvin sign) upper-cases to ASCII too: such a
+    // text is upper-cased as it is
+    if (std::all_of(written.begin(), written.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        for (const auto &[word, canonical] : known) {
+            // the words are lower-case letters: a unit matches its letter in either case
+            if (written.size() == word.size()
+                && std::equal(written.begin(), written.end(), word.begin(),
+                              [](QChar c, QChar letter) { return (c.unicode() | 0x20) == letter.unicode(); }))
                 return canonical;
         }
     }

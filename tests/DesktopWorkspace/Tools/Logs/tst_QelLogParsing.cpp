@@ -70,6 +70,12 @@ private Q_SLOTS:
                                          << true;
         QTest::newRow("json false level") << R"({"level":false,"msg":"a"})" << "INFO" << "—" << "" << "a" << ""
                                           << true << true;
+        QTest::newRow("json level in mixed case") << R"({"level":"WaRnInG","msg":"a"})" << "WARN" << "—" << ""
+                                                  << "a" << "" << true << true;
+        QTest::newRow("json level beyond ASCII upper-cased")
+            << u"{\"level\":\"\u0131nfo\",\"msg\":\"a\"}"_qs << "INFO" << "—" << "" << "a" << "" << true << true;
+        QTest::newRow("logfmt level near a word") << "level=errors msg=a" << "ERRORS" << "—" << "" << "a" << ""
+                                                  << true << true;
         QTest::newRow("json number level") << R"({"level":30,"msg":"a"})" << "30" << "—" << "" << "a" << "" << true
                                            << true;
         QTest::newRow("json null ts takes time")
