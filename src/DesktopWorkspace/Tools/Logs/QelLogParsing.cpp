@@ -507,7 +507,8 @@ std::optional<QelJSON> nestedValue(QStringView text)
         return std::nullopt;
     Plain::Members plain;
     const auto scalar = [](const Plain::Member &member) {
-        return member.type != PlainType::object && member.type != PlainType::array;
+        return member.type == PlainType::string || member.type == PlainType::number
+            || member.type == PlainType::boolean || member.type == PlainType::null;
     };
     if (text.front() == u'{' && Plain::read(text, plain) && readsAsWritten(plain)
         && std::all_of(plain.begin(), plain.end(), scalar)) {
