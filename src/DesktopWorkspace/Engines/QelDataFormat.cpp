@@ -347,8 +347,15 @@ QelJSON::Object QelDataFormat::parseLogfmtLine(QStringView line)
 QelJSON QelDataFormat::logfmtValue(QStringView text, bool quoted)
 {
     // a short text is kept in the value itself, without a string made on the way
-    if (quoted)
-        return QelJSON(text);
+    if (!quoted) {
+        if (std::optional<QelJSON> scalar = logfmtScalar(text))
+            return std::move(*scalar);
+    }
+    return QelJSON(text);
+}
+
+std::optional<QelJSON> QelDataFormat::logfmtScalar(QStringView text)
+{
     if (text == u"true")
         return QelJSON(true);
     if (text == u"false")
@@ -356,17 +363,17 @@ QelJSON QelDataFormat::logfmtValue(QStringView text, bool quoted)
     bool ok = false;
     if (const std::optional<bool> decimal = isAsciiDecimal(text)) {
         if (!*decimal)
-            return QelJSON(text);
+            return std::nullopt;
         if (const std::optional<double> whole = smallWholeNumber(text))
             return QelJSON(*whole);
         const double number = text.toDouble(&ok);
-        return ok ? QelJSON(number) : QelJSON(text);
+        return ok ? std::optional(QelJSON(number)) : std::nullopt;
     }
     static const Regex decimal(u"^-?\\d+(\\.\\d+)?$");
     const double number = text.toDouble(&ok);
     if (ok && decimal.matchesWhole(text))
         return QelJSON(number);
-    return QelJSON(text.toString());
+    return std::nullopt;
 }
 
 QList<std::pair<QString, QString>> QelDataFormat::flattenPairs(const QelJSON::Object &members, const QString &prefix)

@@ -75,6 +75,8 @@ public:
     // An escaped quoted value's text.
     static QString unescapedLogfmt(QStringView value);
     static QelJSON logfmtValue(QStringView text, bool quoted);
+    // What logfmtValue makes of an unquoted value unless it is a string: a flag or a number.
+    static std::optional<QelJSON> logfmtScalar(QStringView text);
     // A logfmt key; the keys a thread met lately share their storage.
     static QelJSON::Key logfmtKey(QStringView text);
     static QList<std::pair<QString, QString>> flattenPairs(const QelJSON::Object &members,

@@ -164,15 +164,25 @@ void QelLogEngine::countAndLowerEntries(const QString &text)
             const auto *units = reinterpret_cast<const char16_t *>(raw.constData());
             const qsizetype size = raw.size();
             if (units >= from && units + size <= from + text.size()) {
-                char16_t *out = to + (units - from);
+                // ASCII text without capitals is its own search text: its part of the copy
+                // is never written, and its pages never made
                 char16_t any = 0;
-                for (qsizetype u = 0; u < size; ++u) {
-                    const char16_t c = units[u];
-                    any |= c;
-                    out[u] = char16_t(c + (char16_t(c - u'A') < 26 ? 32 : 0));
+                qsizetype u = 0;
+                for (; u < size && char16_t(units[u] - u'A') >= 26; ++u)
+                    any |= units[u];
+                const char16_t *search = units;
+                if (u < size) {
+                    char16_t *out = to + (units - from);
+                    std::copy_n(units, u, out);
+                    for (; u < size; ++u) {
+                        const char16_t c = units[u];
+                        any |= c;
+                        out[u] = char16_t(c + (char16_t(c - u'A') < 26 ? 32 : 0));
+                    }
+                    search = out;
                 }
                 if (any < 0x80) {
-                    views[size_t(i)] = QStringView(out, size);
+                    views[size_t(i)] = QStringView(search, size);
                     continue;
                 }
             }

@@ -80,9 +80,14 @@ QString cut(QStringView part)
     return LogText::text(part);
 }
 
-// `text` as a string sharing the buffer of `whole`, which holds it.
+// `text` as a string sharing the buffer of `whole`, which holds it. A part of the log is
+// shared through the parse's scope: every thread's copies of the log would otherwise count
+// on the one reference count of its buffer.
 QString sharedPart(const QString &whole, QStringView text)
 {
+    if (const LogText::SourceScope *scope = LogText::SourceScope::current();
+        scope && !text.isEmpty() && scope->holds(text))
+        return cut(text);
     if (text.size() == whole.size())
         return whole;
     QString part = whole;
@@ -102,6 +107,15 @@ QString firstClock(const QString &text)
     return {};
 }
 
+// The time column of a structured entry: the first clock of its timestamp, else the whole.
+QString structuredTime(const QString &timestamp)
+{
+    QString clock = firstClock(timestamp);
+    if (clock.isEmpty())
+        return sharedPart(timestamp, timestamp);
+    return clock;
+}
+
 bool startsWithPanic(QStringView text)
 {
     return text.startsWith(u"panic:") || text.startsWith(u"http: panic serving");
@@ -116,11 +130,14 @@ QString levelWord(QStringView written)
         {u"warn", u"WARN"_qs},    {u"warning", u"WARN"_qs}, {u"error", u"ERROR"_qs}, {u"err", u"ERROR"_qs},
         {u"critical", u"ERROR"_qs}, {u"fatal", u"ERROR"_qs},
     };
-    for (const auto &[word, canonical] : known) {
-        if (written.size() == word.size() && written.compare(word, Qt::CaseInsensitive) == 0) {
-            // a non-ASCII letter (the dotless i, the Kelvin sign) upper-cases to ASCII too
-            const bool ascii = std::all_of(written.begin(), written.end(), [](QChar c) { return c.unicode() < 0x80; });
-            if (ascii)
+    // a non-ASCII letter (the dotless i, the Kelvin sign) upper-cases to ASCII too: such a
+    // text is upper-cased as it is
+    if (std::all_of(written.begin(), written.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        for (const auto &[word, canonical] : known) {
+            // the words are lower-case letters: a unit matches its letter in either case
+            if (written.size() == word.size()
+                && std::equal(written.begin(), written.end(), word.begin(),
+                              [](QChar c, QChar letter) { return (c.unicode() | 0x20) == letter.unicode(); }))
                 return canonical;
         }
     }
@@ -157,8 +174,8 @@ void setPlainTime(QelLogLine &line, QString text)
         line.time = kNoTime;
         return;
     }
-    const QString clock = firstClock(text);
-    line.time = clock.isEmpty() ? kNoTime : clock;
+    QString clock = firstClock(text);
+    line.time = clock.isEmpty() ? kNoTime : std::move(clock);
     line.timestamp = std::move(text);
 }
 
@@ -188,18 +205,36 @@ constexpr std::pair<QStringView, Field> kFieldKeys[] = {
 };
 constexpr int kFieldKeyCount = int(std::size(kFieldKeys));
 
-// Status codes and durations repeat a few small whole numbers: each thread keeps their texts.
+// Status codes and durations repeat a few small whole numbers: their texts are made once and
+// never freed, so an entry holds one without touching a reference count.
 QString plainNumberText(const QelJSON &value, bool withUnit)
 {
     if (value.kind() == QelJSON::Kind::Number) {
         const double number = value.toNumber();
         constexpr int kKept = 1024;
+        constexpr int kLongest = 8; // "1023ms"
+        struct Texts
+        {
+            char16_t units[2][kKept][kLongest];
+            quint8 sizes[2][kKept];
+        };
+        static const Texts *const texts = [] {
+            auto *made = new Texts;
+            for (int unit = 0; unit < 2; ++unit) {
+                for (int n = 0; n < kKept; ++n) {
+                    QString text = QelJSON::formatNumber(n);
+                    if (unit)
+                        text += u"ms";
+                    std::copy_n(reinterpret_cast<const char16_t *>(text.constData()), text.size(), made->units[unit][n]);
+                    made->sizes[unit][n] = quint8(text.size());
+                }
+            }
+            return made;
+        }();
         if (number >= 0 && !std::signbit(number) && number < kKept && number == std::floor(number)) {
-            thread_local QString texts[2][kKept];
-            QString &text = texts[withUnit][int(number)];
-            if (text.isNull())
-                text = withUnit ? QelJSON::formatNumber(number) + QStringLiteral("ms") : QelJSON::formatNumber(number);
-            return text;
+            const int n = int(number);
+            return QString::fromRawData(reinterpret_cast<const QChar *>(texts->units[withUnit][n]),
+                                        texts->sizes[withUnit][n]);
         }
     }
     return withUnit ? jsonPlainText(value) + QStringLiteral("ms") : jsonPlainText(value);
@@ -271,8 +306,7 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
     };
     if (const QelJSON *time = value(timeField)) {
         line.timestamp = jsonPlainText(*time);
-        const QString clock = firstClock(line.timestamp);
-        line.time = clock.isEmpty() ? line.timestamp : clock;
+        line.time = structuredTime(line.timestamp);
     } else {
         line.time = kNoTime;
     }
@@ -331,12 +365,16 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
     if (pairs.size() < 2
         || std::none_of(pairs.begin(), pairs.end(), [](const LogfmtPair &pair) { return isKnownLogfmtKey(pair.key); }))
         return std::nullopt;
-    // a plain value is read once: it may be a number or a flag
+    // a plain value is read once: it may be a number or a flag, and stays null when it is a
+    // string (no logfmt value is null), which is made only where a member keeps it
     QVarLengthArray<QelJSON, 16> plainValues(pairs.size());
     for (qsizetype m = 0; m < pairs.size(); ++m) {
-        if (pairs[m].kind == LogfmtPair::plain)
-            plainValues[m] = QelDataFormat::logfmtValue(pairs[m].value, false);
+        if (pairs[m].kind == LogfmtPair::plain) {
+            if (std::optional<QelJSON> scalar = QelDataFormat::logfmtScalar(pairs[m].value))
+                plainValues[m] = std::move(*scalar);
+        }
     }
+    const auto plainString = [&](int m) { return plainValues[m].isNull(); };
     QelLogLine line;
     line.id = id;
     line.raw = cut(text);
@@ -350,7 +388,7 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
         switch (pair.kind) {
         case LogfmtPair::quoted: return QelJSON(cut(pair.value));
         case LogfmtPair::escaped: return QelJSON(QelDataFormat::unescapedLogfmt(pair.value));
-        case LogfmtPair::plain: return plainValues[m];
+        case LogfmtPair::plain: return plainString(m) ? QelJSON(cut(pair.value)) : plainValues[m];
         case LogfmtPair::bare: break;
         }
         return QelJSON(true);
@@ -363,7 +401,7 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
         case LogfmtPair::bare: return QStringLiteral("true");
         case LogfmtPair::plain: break;
         }
-        return plainValues[m].isString() ? cut(pair.value) : jsonPlainText(plainValues[m]);
+        return plainString(m) ? cut(pair.value) : jsonPlainText(plainValues[m]);
     };
     const auto truthy = [&](int m) {
         switch (pairs[m].kind) {
@@ -372,17 +410,23 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
         case LogfmtPair::bare: return true;
         case LogfmtPair::plain: break;
         }
-        return jsonIsTruthy(plainValues[m]);
+        return plainString(m) ? !pairs[m].value.isEmpty() : jsonIsTruthy(plainValues[m]);
     };
     if (const int time = taken[timeField]; time >= 0) {
         line.timestamp = pairText(time);
-        const QString clock = firstClock(line.timestamp);
-        line.time = clock.isEmpty() ? line.timestamp : clock;
+        line.time = structuredTime(line.timestamp);
     } else {
         line.time = kNoTime;
     }
     const int level = taken[levelField];
-    line.level = level >= 0 && truthy(level) ? levelWord(pairText(level)) : QStringLiteral("INFO");
+    const auto levelOf = [&](int m) {
+        // read in place where the entry would keep the text as written
+        const LogfmtPair &pair = pairs[m];
+        if (pair.kind == LogfmtPair::quoted || (pair.kind == LogfmtPair::plain && plainString(m)))
+            return levelWord(pair.value);
+        return levelWord(pairText(m));
+    };
+    line.level = level >= 0 && truthy(level) ? levelOf(level) : QStringLiteral("INFO");
     if (const int message = taken[messageField]; message >= 0)
         line.message = pairText(message);
     const auto truthyText = [&](Field field) {
@@ -407,53 +451,141 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
     return line;
 }
 
-// The members QelJSON::parse gives of the usual JSON log line, read by the log engine's
-// plain-object scanner instead (a nested object still by the reader, on its own text);
-// nothing for a line the reader might read otherwise: keys it puts in order or merges
-// (digit-led, repeated, beyond ASCII) and numbers beyond those a double holds exactly.
-std::optional<QelJSON::Object> plainJSONMembers(QStringView line)
+namespace Plain = LogFeature::LogPlainJSON;
+using PlainType = LogFeature::LogField::Type;
+
+// Whether QelJSON::parse gives plain members as they are written: it puts digit-led keys in
+// order and merges repeated ones, may read keys beyond ASCII otherwise, and reads numbers
+// beyond those a double holds exactly its own way.
+bool readsAsWritten(const Plain::Members &plain)
 {
-    namespace Plain = LogFeature::LogPlainJSON;
-    using Type = LogFeature::LogField::Type;
-    Plain::Members plain;
-    if (!Plain::read(line, plain))
-        return std::nullopt;
-    QelJSON::Object members;
-    members.reserve(plain.size());
     for (qsizetype m = 0; m < plain.size(); ++m) {
         const Plain::Member &member = plain[m];
         const QStringView key = member.key;
         if (!key.isEmpty() && (key.front().isDigit() || !QelLogScanners::isPlainAscii(key)))
-            return std::nullopt;
+            return false;
         for (qsizetype other = 0; other < m; ++other) {
             if (LogText::sameUnits(plain[other].key, key))
-                return std::nullopt;
+                return false;
         }
-        QelJSON value;
-        switch (member.type) {
-        case Type::string: value = QelJSON(cut(member.value)); break;
-        case Type::boolean: value = QelJSON(member.value.size() == 4); break; // "true" or "false"
-        case Type::null: break;
-        case Type::number: {
-            constexpr qsizetype kExactDigits = 15;
-            if (member.value.size() - (member.value.front() == u'-' ? 1 : 0) > kExactDigits)
-                return std::nullopt;
-            value = QelJSON(double(member.value.toLongLong()));
-            break;
-        }
-        default: {
-            // a nested value reads the same on its own as inside the line
-            if (member.value.isEmpty())
-                return std::nullopt;
-            auto nested = QelJSON::parse(member.value);
-            if (!nested)
-                return std::nullopt;
-            value = std::move(*nested);
-        }
-        }
-        members.append({QelDataFormat::logfmtKey(key), std::move(value)});
+        constexpr qsizetype kExactDigits = 15;
+        if (member.type == PlainType::number && member.value.size() - (member.value.front() == u'-' ? 1 : 0) > kExactDigits)
+            return false;
     }
-    return members;
+    return true;
+}
+
+// A plain integer of at most 15 digits, which a double holds exactly.
+double plainInteger(QStringView written)
+{
+    const bool negative = written.front() == u'-';
+    qint64 number = 0;
+    for (const QChar digit : written.sliced(negative ? 1 : 0))
+        number = number * 10 + (digit.unicode() - u'0');
+    return double(negative ? -number : number);
+}
+
+std::optional<QelJSON> nestedValue(QStringView text);
+
+// The value QelJSON::parse gives of a plain member; none when it does not read it.
+std::optional<QelJSON> plainValue(const Plain::Member &member)
+{
+    switch (member.type) {
+    case PlainType::string: return QelJSON(cut(member.value));
+    case PlainType::boolean: return QelJSON(member.value.size() == 4); // "true" or "false"
+    case PlainType::null: return QelJSON();
+    case PlainType::number: return QelJSON(plainInteger(member.value));
+    default: return nestedValue(member.value);
+    }
+}
+
+// A nested value reads the same on its own as inside the line: an object of plain scalar
+// members is made from its members, anything else by the reader.
+std::optional<QelJSON> nestedValue(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    Plain::Members plain;
+    const auto scalar = [](const Plain::Member &member) {
+        return member.type == PlainType::string || member.type == PlainType::number
+            || member.type == PlainType::boolean || member.type == PlainType::null;
+    };
+    if (text.front() == u'{' && Plain::read(text, plain) && readsAsWritten(plain)
+        && std::all_of(plain.begin(), plain.end(), scalar)) {
+        QVarLengthArray<QelJSON::Member, 16> members;
+        members.reserve(plain.size());
+        for (const Plain::Member &member : plain)
+            members.append({QelDataFormat::logfmtKey(member.key), *plainValue(member)});
+        return QelJSON::movingObject(std::span<QelJSON::Member>(members.data(), size_t(members.size())));
+    }
+    auto value = QelJSON::parse(text);
+    if (!value)
+        return std::nullopt;
+    return std::move(*value);
+}
+
+// The usual JSON log line, one object of plain members (see LogPlainJSON), read straight into
+// an entry: the same entry as structuredLine makes of what QelJSON::parse gives, with its
+// string fields shared from the log; nothing for a line the reader might read otherwise.
+std::optional<QelLogLine> plainJSONLine(QStringView text, int id)
+{
+    Plain::Members plain;
+    if (!Plain::read(text, plain) || !readsAsWritten(plain))
+        return std::nullopt;
+    const auto isString = [&](int m) { return plain[m].type == PlainType::string; };
+    // the other values are made at once: a nested one the reader refuses refuses the line
+    QVarLengthArray<QelJSON, 16> values(plain.size());
+    for (int m = 0; m < int(plain.size()); ++m) {
+        if (isString(m))
+            continue;
+        auto value = plainValue(plain[m]);
+        if (!value)
+            return std::nullopt;
+        values[m] = std::move(*value);
+    }
+    QelLogLine line;
+    line.id = id;
+    line.raw = cut(text);
+    line.isJSON = true;
+    line.recognized = true;
+    // a field takes the first of its keys whose member is not null
+    const std::array<int, fieldCount> taken = takenMembers(
+        int(plain.size()), [&](int m) { return plain[m].key; },
+        [&](int m) { return plain[m].type != PlainType::null; });
+    const auto plainText = [&](int m) { return isString(m) ? cut(plain[m].value) : jsonPlainText(values[m]); };
+    const auto truthy = [&](int m) { return isString(m) ? !plain[m].value.isEmpty() : jsonIsTruthy(values[m]); };
+    if (const int time = taken[timeField]; time >= 0) {
+        line.timestamp = plainText(time);
+        line.time = structuredTime(line.timestamp);
+    } else {
+        line.time = kNoTime;
+    }
+    if (const int level = taken[levelField]; level >= 0 && truthy(level))
+        line.level = isString(level) ? levelWord(plain[level].value) : jsonLevelWord(values[level]);
+    else
+        line.level = QStringLiteral("INFO");
+    if (const int message = taken[messageField]; message >= 0)
+        line.message = plainText(message);
+    const auto truthyText = [&](Field field) {
+        const int m = taken[field];
+        return m >= 0 && truthy(m) ? plainText(m) : QString();
+    };
+    line.method = truthyText(methodField);
+    line.path = truthyText(pathField);
+    if (const int status = taken[statusField]; status >= 0)
+        line.status = isString(status) ? plainText(status) : plainNumberText(values[status], false);
+    if (const int duration = taken[durationField]; duration >= 0)
+        line.duration = isString(duration) ? plainText(duration) + QStringLiteral("ms") : plainNumberText(values[duration], true);
+    line.trace = truthyText(traceField);
+    if (const qsizetype count = takenCount(taken); count < plain.size()) {
+        line.extra.reserve(plain.size() - count);
+        for (int m = 0; m < int(plain.size()); ++m) {
+            if (std::find(taken.begin(), taken.end(), m) == taken.end())
+                line.extra.append({QelDataFormat::logfmtKey(plain[m].key),
+                                   isString(m) ? QelJSON(cut(plain[m].value)) : std::move(values[m])});
+        }
+    }
+    return line;
 }
 
 std::optional<QelLogLine> isoLine(QStringView text, int id)
@@ -552,6 +684,14 @@ struct alignas(64) Part
 
     QelLogLine &last() { return lines[size - 1]; }
     void append(QelLogLine &&line) { new (lines + size++) QelLogLine(std::move(line)); }
+    // The entry `make` returns, made in its slot rather than moved there.
+    template<typename Make>
+    QelLogLine &make(const Make &make)
+    {
+        QelLogLine *const line = new (lines + size) QelLogLine(make());
+        ++size;
+        return *line;
+    }
 };
 
 void readPart(const QString &text, const QList<QStringView> &physical, const QList<QelLogSourceMark> &sources,
@@ -602,9 +742,7 @@ void readPart(const QString &text, const QList<QStringView> &physical, const QLi
             }
             continue;
         }
-        QelLogLine line = parseLogLine(trimmed, id);
-        line.source = sourceName;
-        part.append(std::move(line));
+        part.make([&] { return parseLogLine(trimmed, id); }).source = sourceName;
     }
     part.complete = true;
 }
@@ -708,8 +846,8 @@ QelLogLine parseLogLine(const QString &line, int id)
 QelLogLine parseLogLine(QStringView line, int id)
 {
     if (line.startsWith(u'{')) {
-        if (auto members = plainJSONMembers(line))
-            return structuredLine(std::move(*members), line, id);
+        if (auto entry = plainJSONLine(line, id))
+            return std::move(*entry);
         if (auto value = QelJSON::parse(line); value && value->isObject())
             return structuredLine(value->toObject(), line, id);
     } else if (auto entry = logfmtLine(line, id)) {

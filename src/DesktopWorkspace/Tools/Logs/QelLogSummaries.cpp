@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 
 namespace DesktopWorkspace {
 
@@ -25,7 +26,27 @@ struct Tally
 {
     int entries = 0;
     QHash<QString, int> counts;
+    // The counts of values met lately, by where their text lies: most entries share a
+    // value's text with entries before them (the level words, the usual status codes), and
+    // a text found there needs no hashing. An insertion may move the counts, and clears it.
+    struct Recent
+    {
+        const QChar *data = nullptr;
+        qsizetype size = 0;
+        int *count = nullptr;
+    };
+    std::array<Recent, 8> recent;
 };
+
+bool isProblemLevel(const QString &level)
+{
+    return level == u"ERROR" || level == u"WARN" || level == u"FATAL" || level == u"CRITICAL" || level == u"WARNING";
+}
+
+bool isErrorLevel(const QString &level)
+{
+    return level == u"ERROR" || level == u"FATAL" || level == u"CRITICAL";
+}
 
 } // namespace
 
@@ -37,21 +58,31 @@ QelLogFieldSummary::Summaries QelLogFieldSummary::summarize(const QList<QelLogLi
     Tally standard[9];
     QStringList order;
     QHash<QString, Tally> tallies;
-    const auto count = [](Tally &tally, const QString &value) {
+    // `lasting`: the value is an entry's own text, whose place no other text takes meanwhile
+    const auto count = [](Tally &tally, const QString &value, bool lasting) {
         ++tally.entries;
         if (value.size() > kLongestTallied)
             return;
+        Tally::Recent &recent = tally.recent[(quintptr(value.constData()) / sizeof(QChar)) % tally.recent.size()];
+        if (lasting && recent.count && recent.data == value.constData() && recent.size == value.size()) {
+            ++*recent.count;
+            return;
+        }
         auto found = tally.counts.find(value);
-        if (found != tally.counts.end())
+        if (found != tally.counts.end()) {
             ++*found;
-        else if (tally.counts.size() < kMostDistinct)
+            if (lasting)
+                recent = {value.constData(), value.size(), &*found};
+        } else if (tally.counts.size() < kMostDistinct) {
             tally.counts.insert(value, 1);
+            tally.recent = {};
+        }
     };
-    const auto recordStandard = [&](qsizetype slot, const QString &value) {
+    const auto recordStandard = [&](qsizetype slot, const QString &value, bool lasting = true) {
         if (value.isEmpty())
             return;
         if (slot < kListed)
-            count(standard[slot], value);
+            count(standard[slot], value, lasting);
         else
             ++standard[slot].entries;
     };
@@ -76,7 +107,7 @@ QelLogFieldSummary::Summaries QelLogFieldSummary::summarize(const QList<QelLogLi
             const QString name = member.key.toString();
             const qsizetype slot = kStandardNames.indexOf(name);
             if (slot >= 0) {
-                recordStandard(slot, value);
+                recordStandard(slot, value, false);
                 continue;
             }
             auto found = tallies.find(name);
@@ -84,7 +115,7 @@ QelLogFieldSummary::Summaries QelLogFieldSummary::summarize(const QList<QelLogLi
                 order.append(name);
                 found = tallies.insert(name, {});
             }
-            count(*found, value);
+            count(*found, value, false);
         }
     }
     Summaries result;
@@ -130,14 +161,12 @@ QString QelLogInsights::mask(const QString &text)
 
 QelLogInsights QelLogInsights::make(const QList<QelLogLine> &lines)
 {
-    static const QSet<QString> levels{u"ERROR"_qs, u"FATAL"_qs, u"CRITICAL"_qs, u"WARN"_qs, u"WARNING"_qs};
-    static const QSet<QString> errorLevels{u"ERROR"_qs, u"FATAL"_qs, u"CRITICAL"_qs};
     QList<Group> groups;
     QHash<QString, qsizetype> byPattern;
     // recurring messages are masked once
     QHash<QString, QString> masked;
     for (const QelLogLine &line : lines) {
-        if (!levels.contains(line.level))
+        if (!isProblemLevel(line.level))
             continue;
         const QString &text = line.message.isEmpty() ? line.raw : line.message;
         auto known = masked.find(text);
@@ -152,8 +181,8 @@ QelLogInsights QelLogInsights::make(const QList<QelLogLine> &lines)
         ++groups[*found].count;
     }
     std::stable_sort(groups.begin(), groups.end(), [&](const Group &a, const Group &b) {
-        const bool aError = errorLevels.contains(a.level);
-        const bool bError = errorLevels.contains(b.level);
+        const bool aError = isErrorLevel(a.level);
+        const bool bError = isErrorLevel(b.level);
         if (aError != bError)
             return aError;
         return a.count > b.count;

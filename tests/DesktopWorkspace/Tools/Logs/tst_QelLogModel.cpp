@@ -107,6 +107,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("base");
         QTest::newRow("one word any case") << "FAILED" << "All" << 1 << 1;
         QTest::newRow("two words in order") << "slow disk" << "All" << 1 << 1;
+        QTest::newRow("capitals find a line without any") << "PLAIN Words" << "All" << 1 << 1;
+        QTest::newRow("capitals find a JSON line without any") << "DB down" << "All" << 1 << 1;
         QTest::newRow("two words reversed") << "disk slow" << "All" << 0 << 0;
         QTest::newRow("chip in any case") << "" << "warn" << 1 << 5;
         QTest::newRow("notEquals passes missing field") << "method!=GET" << "All" << 5 << 5;

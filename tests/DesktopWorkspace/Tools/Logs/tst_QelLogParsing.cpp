@@ -70,6 +70,12 @@ private Q_SLOTS:
                                          << true;
         QTest::newRow("json false level") << R"({"level":false,"msg":"a"})" << "INFO" << "—" << "" << "a" << ""
                                           << true << true;
+        QTest::newRow("json level in mixed case") << R"({"level":"WaRnInG","msg":"a"})" << "WARN" << "—" << ""
+                                                  << "a" << "" << true << true;
+        QTest::newRow("json level beyond ASCII upper-cased")
+            << u"{\"level\":\"\u0131nfo\",\"msg\":\"a\"}"_qs << "INFO" << "—" << "" << "a" << "" << true << true;
+        QTest::newRow("logfmt level near a word") << "level=errors msg=a" << "ERRORS" << "—" << "" << "a" << ""
+                                                  << true << true;
         QTest::newRow("json number level") << R"({"level":30,"msg":"a"})" << "30" << "—" << "" << "a" << "" << true
                                            << true;
         QTest::newRow("json null ts takes time")
@@ -93,9 +99,35 @@ private Q_SLOTS:
         QTest::newRow("json nested object and list")
             << R"({"msg":"a","user":{"id":3},"tags":["x"]})" << "INFO" << "—" << "" << "a"
             << R"(user={"id":3} tags=["x"])" << true << true;
+        QTest::newRow("json nested object with blanks")
+            << R"({"msg":"a","user":{ "id" : -3, "name":"ann", "ok":true, "x":null }})" << "INFO" << "—" << ""
+            << "a" << R"(user={"id":-3,"name":"ann","ok":true,"x":null})" << true << true;
+        QTest::newRow("json nested digit-led key goes first")
+            << R"({"msg":"a","o":{"b":1,"2":2}})" << "INFO" << "—" << "" << "a" << R"(o={"2":2,"b":1})" << true
+            << true;
+        QTest::newRow("json nested key written twice")
+            << R"({"msg":"a","o":{"k":1,"k":2}})" << "INFO" << "—" << "" << "a" << R"(o={"k":2})" << true << true;
+        QTest::newRow("json nested whole number beyond a double's digits")
+            << R"({"msg":"a","o":{"n":12345678901234567}})" << "INFO" << "—" << "" << "a"
+            << R"(o={"n":12345678901234568})" << true << true;
+        QTest::newRow("json nested twice")
+            << R"({"msg":"a","o":{"p":{"q":[1,{"r":"s"}]},"t":""}})" << "INFO" << "—" << "" << "a"
+            << R"(o={"p":{"q":[1,{"r":"s"}]},"t":""})" << true << true;
+        QTest::newRow("json nested object the reader refuses")
+            << R"({"msg":"a","o":{"p":1,}})" << "INFO" << "—" << "" << R"({"msg":"a","o":{"p":1,}})" << ""
+            << false << false;
+        QTest::newRow("json number message and long level")
+            << R"({"ts":"x","level":"Warning-ish","msg":-120})" << "WARNING-ISH" << "x" << "x" << "-120" << ""
+            << true << true;
+        QTest::newRow("json object message")
+            << R"({"level":"error","message":{"a":1}})" << "ERROR" << "—" << "" << "[object Object]" << "" << true
+            << true;
         QTest::newRow("logfmt escapes and numbers")
             << "level=warn msg=\"say \\\"hi\\\"\\nnow\" n=1.50 z=007" << "WARN" << "—" << "" << "say \"hi\"\nnow"
             << "n=1.5 z=7" << true << true;
+        QTest::newRow("logfmt plain texts, flags and numbers")
+            << "ts=12:00:01.5 level=info msg=a host=web-1 n=1e5 m=-2.25 ok=false" << "INFO" << "12:00:01"
+            << "12:00:01.5" << "a" << R"(host="web-1" n="1e5" m=-2.25 ok=false)" << true << true;
         QTest::newRow("logfmt number level") << "level=30 msg=a" << "30" << "—" << "" << "a" << "" << true << true;
         QTest::newRow("logfmt empty level and time")
             << "level= ts= msg=a" << "INFO" << "" << "" << "a" << "" << true << true;
@@ -130,6 +162,38 @@ private Q_SLOTS:
         QCOMPARE(line.duration, u"12.5ms"_qs);
         QCOMPARE(line.trace, u"t1"_qs);
         QCOMPARE(extraText(line), uR"(status_code=404)"_qs);
+    }
+
+    // status, duration, method, path and trace of each kind of JSON value and of logfmt values
+    void fieldTexts_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("fields"); // method, path, status, duration, trace
+
+        QTest::newRow("json numbers") << R"({"msg":"x","status":503,"duration_ms":1023,"trace":7})"
+                                      << QStringList{"", "", "503", "1023ms", "7"};
+        QTest::newRow("json numbers beyond the kept ones")
+            << R"({"msg":"x","status":1024,"duration_ms":-4,"latency_ms":2.5})"
+            << QStringList{"", "", "1024", "-4ms", ""};
+        QTest::newRow("json strings") << R"({"msg":"x","method":"POST","url":"/b","status":"ok","duration":"5","traceId":"t"})"
+                                      << QStringList{"POST", "/b", "ok", "5ms", "t"};
+        QTest::newRow("json falsy texts pass to nothing")
+            << R"({"msg":"x","method":"","path":0,"route":"/r","trace_id":false,"status":null,"status_code":200})"
+            << QStringList{"", "", "200", "", ""};
+        QTest::newRow("json flags and lists")
+            << R"({"msg":"x","method":true,"path":["a",null,"b"],"status":true,"duration":[1,2]})"
+            << QStringList{"true", "a,,b", "true", "1,2ms", ""};
+        QTest::newRow("logfmt") << "level=info msg=x method=GET path=/c status=404 duration_ms=0 trace=abc"
+                                << QStringList{"GET", "/c", "404", "0ms", "abc"};
+        QTest::newRow("logfmt texts and flags")
+            << "level=info msg=x method=true path=\"/d e\" status=teapot duration=1.25 trace=\"\""
+            << QStringList{"true", "/d e", "teapot", "1.25ms", ""};
+    }
+    void fieldTexts()
+    {
+        QFETCH(QString, line);
+        const QelLogLine entry = parseLogLine(line, 0);
+        QTEST((QStringList{entry.method, entry.path, entry.status, entry.duration, entry.trace}), "fields");
     }
 
     void joining_data()

@@ -79,6 +79,30 @@ private Q_SLOTS:
         QCOMPARE(k.moreValues, 5);
     }
 
+    void sharedTextsCountAsTheirValues()
+    {
+        // status texts the entries share, first 600 distinct ones (only the first 500 are
+        // kept), then the first ten again among level words that alternate
+        QString text;
+        for (int i = 0; i < 600; ++i)
+            text += u"level=info status=%1 msg=a\n"_qs.arg(i);
+        for (int j = 0; j < 100; ++j)
+            text += (j % 2 ? u"level=warn status=%1 msg=b\n"_qs : u"{\"level\":\"warn\",\"status\":%1}\n"_qs).arg(j % 10);
+        const auto summaries = QelLogFieldSummary::summarize(parseLogLines(text, {}, {}));
+        QCOMPARE(names(summaries.fields), (QStringList{u"level"_qs, u"status"_qs}));
+        const QelLogFieldSummary &level = summaries.fields.front();
+        QCOMPARE(level.values, (QList<QelLogFieldSummary::Value>{{u"INFO"_qs, 600}, {u"WARN"_qs, 100}}));
+        const QelLogFieldSummary &status = summaries.fields.back();
+        QCOMPARE(status.entries, 700);
+        QList<QelLogFieldSummary::Value> expected;
+        for (int n = 0; n < 10; ++n)
+            expected.append({QString::number(n), 11});
+        for (const char *more : {"10", "100", "101", "102", "103"})
+            expected.append({QString::fromLatin1(more), 1});
+        QCOMPARE(status.values, expected);
+        QCOMPARE(status.moreValues, 485);
+    }
+
     void masks_data()
     {
         QTest::addColumn<QString>("text");
