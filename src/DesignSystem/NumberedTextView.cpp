@@ -647,10 +647,12 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
         if (background)
             scanInBackground();
     } else {
-        if (!m_text.isDetached() && m_text.size() >= spareBufferMinimum)
+        if (!m_text.isDetached() && m_text.size() >= spareBufferMinimum) {
             replaceShared(start, length, inserted);
-        else
+        } else {
             m_text.replace(start, length, inserted);
+            m_spareAgrees = std::min(m_spareAgrees, start);
+        }
         window = updateLineStarts(start, length, inserted.size());
     }
     const int removedLines = window.oldLast - window.first + 1;
@@ -731,42 +733,51 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
 // The text is shared with its owner's copy (the binding), so an edit must write a new string.
 // A string of megabytes freshly allocated costs a page fault per page on every keystroke; the
 // string the previous edit replaced is usually let go by the owner by then, and its pages are
-// written over instead.
+// written over instead. That string already holds the text before both edits, so only what
+// follows the earlier of them is written: typing at the end of megabytes copies a few units.
 void NumberedTextView::replaceShared(qsizetype start, qsizetype length, QStringView inserted)
 {
     const qsizetype size = m_text.size() - length + inserted.size();
     if (!m_spare.isDetached() || m_spare.capacity() < size) {
         m_spare = QString();
         m_spare.reserve(size + size / 64);
+        m_spareAgrees = 0;
     }
+    const qsizetype kept = std::min(m_spareAgrees, start);
     m_spare.resize(size);
     QChar* out = m_spare.data();
     const QChar* in = m_text.constData();
-    std::copy(in, in + start, out);
+    std::copy(in + kept, in + start, out + kept);
     std::copy(inserted.begin(), inserted.end(), out + start);
     std::copy(in + start + length, in + m_text.size(), out + start + inserted.size());
     std::swap(m_text, m_spare);
+    m_spareAgrees = start;
 }
 
-// The first keystroke in a long editable text would otherwise fault in a fresh string of
-// megabytes; the pool writes one over before the user types.
+// The first keystroke in a long editable text would otherwise copy megabytes into a fresh
+// string; the pool copies the text into one before the user types. Edits made in place
+// meanwhile narrow what the copy still agrees on, as they do for any spare.
 void NumberedTextView::prepareSpare()
 {
     HostPlatform::releaseOnPool(std::exchange(m_spare, QString()));
+    m_spareAgrees = 0;
     const quint64 generation = ++m_spareGeneration;
     if (m_readOnly || m_text.size() < spareBufferMinimum)
         return;
-    const qsizetype size = m_text.size() + m_text.size() / 64;
+    m_spareAgrees = m_text.size();
     const QPointer<NumberedTextView> self(this);
-    QThreadPool::globalInstance()->start([self, size, generation] {
-        QString spare(size, QChar());
+    QThreadPool::globalInstance()->start([self, text = m_text, generation]() mutable {
+        QString spare;
+        spare.reserve(text.size() + text.size() / 64);
+        spare.append(text.constData(), text.size());
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, generation, spare = std::move(spare)]() mutable {
-                if (self && self->m_spareGeneration == generation && self->m_spare.isEmpty())
+                if (self && self->m_spareGeneration == generation && self->m_spare.isEmpty()) {
                     self->m_spare = std::move(spare);
-                else
+                } else {
                     HostPlatform::releaseOnPool(std::move(spare));
+                }
             },
             Qt::QueuedConnection);
     });

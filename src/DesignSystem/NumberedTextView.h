@@ -415,6 +415,7 @@ private:
 
     QString m_text;
     QString m_spare; // the text before the last edit of a long shared text, to be written over
+    qsizetype m_spareAgrees = 0; // m_spare holds m_text's units up to here, which need no copy
     quint64 m_spareGeneration = 0;
     QList<qsizetype> m_lineStarts{0};
     bool m_scanPending = false;

@@ -21,8 +21,10 @@
 #include <QTextBlock>
 #include <QSet>
 #include <QTextCursor>
+#include <QThreadPool>
 
 using namespace DesignSystem;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -221,6 +223,78 @@ private Q_SLOTS:
         QCOMPARE(view.text().size(), original.size());
         QCOMPARE(strings[2], strings[0]);
         QCOMPARE(strings[3], strings[1]);
+    }
+
+    // The string an edit writes over already holds the text before the edit ahead of it, so
+    // only what follows the earlier of the two edits is written again: whichever way edits
+    // move, grow or shrink the text, and whether or not the binding still holds the older
+    // string, the view's text is the plain string edited alike.
+    void editsOfALongBoundTextWriteOnlyPastTheEarlierEdit_data()
+    {
+        QTest::addColumn<QList<qsizetype>>("positions"); // where each edit starts; -1 is the end
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("takenEvery"); // the binding takes the text after every n-th edit
+        QTest::addColumn<int>("heldEvery");  // and keeps every n-th string for good; 0 never
+        QTest::addRow("typing at the end") << QList<qsizetype>{-1, -1, -1, -1, -1, -1} << 0 << u"x"_s << 1 << 0;
+        QTest::addRow("moving back") << QList<qsizetype>{900'000, 700'000, 400'000, 100'000, 10, 0} << 0 << u"ab"_s << 1 << 0;
+        QTest::addRow("moving forward") << QList<qsizetype>{0, 10, 100'000, 400'000, 700'000, -1} << 0 << u"ab\n"_s << 1 << 0;
+        QTest::addRow("deleting back and forth") << QList<qsizetype>{500'000, 20, 800'000, 20, 500'000, 3} << 7 << QString() << 1 << 0;
+        QTest::addRow("replacing by longer") << QList<qsizetype>{300'000, 300'001, 299'999, 5, 600'000, 300'000} << 3 << u"wxyz\n"_s << 1 << 0;
+        QTest::addRow("older strings held") << QList<qsizetype>{-1, 600'000, -1, 200'000, 200'001, -1} << 1 << u"q"_s << 1 << 2;
+        QTest::addRow("edited in place between") << QList<qsizetype>{600'000, 200'000, 700'000, -1, 100, 400'000} << 2
+                                                 << u"pq"_s << 2 << 0;
+    }
+    void editsOfALongBoundTextWriteOnlyPastTheEarlierEdit()
+    {
+        QFETCH(QList<qsizetype>, positions);
+        QFETCH(int, removed);
+        QFETCH(QString, typed);
+        QFETCH(int, takenEvery);
+        QFETCH(int, heldEvery);
+        NumberedTextView view;
+        QString bound;
+        for (int i = 0; bound.size() < (1 << 20) + 100; ++i)
+            bound += QStringLiteral("line %1 of a long document\n").arg(i);
+        view.setText(bound);
+        int edits = 0;
+        connect(&view, &NumberedTextView::modelTextChanged, &view, [&] {
+            if (++edits % takenEvery == 0)
+                bound = view.text();
+        });
+        QTest::qWait(100); // the first string to write over comes from the pool
+        QString plain = bound;
+        QList<QString> held;
+        for (int k = 0; k < positions.size(); ++k) {
+            const qsizetype at = positions[k] < 0 ? plain.size() - removed : positions[k];
+            view.replaceRange(at, removed, typed);
+            plain.replace(at, removed, typed);
+            QCOMPARE(view.text().size(), plain.size());
+            QVERIFY(view.text() == plain);
+            if (heldEvery > 0 && k % heldEvery == 0)
+                held.append(view.text());
+        }
+        QCOMPARE(view.lineStarts(), NumberedTextView::lineStarts(plain));
+    }
+
+    // The pool copies a new long text into the string the first keystroke writes over; an
+    // edit made in place before that copy arrives leaves it agreeing only up to the edit.
+    void editBeforeThePoolCopyArrivesIsWrittenToo()
+    {
+        NumberedTextView view;
+        QString plain;
+        for (int i = 0; plain.size() < (1 << 20) + 100; ++i)
+            plain += QStringLiteral("line %1 of a long document\n").arg(i);
+        view.setText(QString(plain.constData(), plain.size())); // the view holds the only copy
+        QThreadPool::globalInstance()->waitForDone(); // the copy is made, not yet handed over
+        view.replaceRange(500'000, 0, u"abc"_s);
+        plain.replace(500'000, 0, u"abc"_s);
+        QCoreApplication::processEvents();
+        const QString bound = view.text(); // a binding takes the text: the next edit is shared
+        view.replaceRange(700'000, 0, u"x"_s);
+        plain.replace(700'000, 0, u"x"_s);
+        QVERIFY(view.text() == plain);
+        QCOMPARE(bound.size(), plain.size() - 1);
     }
 
     // A long text's rows are counted for its long lines only, and a new width recounts the

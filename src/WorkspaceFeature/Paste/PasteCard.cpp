@@ -507,7 +507,17 @@ void PasteCard::refresh()
         }
     }
     updateShortcuts();
-    update();
+    // The card paints only its surface, whose corners follow the empty scene; the parts on it
+    // repaint what changes in them, so a keystroke does not repaint the whole card.
+    if (const qreal radius = cornerRadius(); radius != m_paintedRadius) {
+        m_paintedRadius = radius;
+        update();
+    }
+}
+
+qreal PasteCard::cornerRadius() const
+{
+    return isEmptyScene() ? 16 : 12;
 }
 
 void PasteCard::paintEvent(QPaintEvent *)
@@ -517,7 +527,7 @@ void PasteCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     // The border's 1-pixel line is centred half a pixel inside the edge, so its outline is half
     // a pixel wider in radius than the line itself.
-    const qreal radius = isEmptyScene() ? 16 : 12;
+    const qreal radius = cornerRadius();
     QColor border = CraftelColor::primaryText;
     border.setAlphaF(0.12f);
     DesignSystem::paintSurfaceCard(painter, QRectF(rect()), radius + 0.5, CraftelColor::surface, border);

@@ -128,6 +128,7 @@ private:
     void onAnalysisApplied();
     void onInputVisibleChanged();
     PasteCardPresentation::Key presentationKey() const;
+    qreal cornerRadius() const;
 
     PasteSession &m_session;
     AppContracts::ClipboardService &m_clipboard;
@@ -161,6 +162,7 @@ private:
     QShortcut *m_editShortcut = nullptr;
     QShortcut *m_findShortcut = nullptr;
     bool m_refreshScheduled = false;
+    qreal m_paintedRadius = 0; // the corners the surface was last asked to be painted with
     std::optional<std::pair<PasteCardPresentation::Key, int>> m_resultBuiltFor;
 };
 

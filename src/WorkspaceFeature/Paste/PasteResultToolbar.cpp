@@ -61,6 +61,13 @@ PasteResultToolbar::PasteResultToolbar(PasteCard &card, QWidget *parent)
     connect(&card.session(), &PasteSession::logFilterChanged, this, &PasteResultToolbar::refreshRow);
 }
 
+// A rebuilt result deletes its toolbar, which may hold the last share of the report shown and
+// of the conversions' input: a 20 MB paste's are tens of megabytes, unmapped on the pool.
+PasteResultToolbar::~PasteResultToolbar()
+{
+    releaseInBackground(std::make_tuple(std::move(m_presented), std::move(m_conversions), std::move(m_steps)));
+}
+
 void PasteResultToolbar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -461,7 +468,9 @@ void PasteResultToolbar::runConversion(const PasteConversion &conversion)
     // milliseconds, so that is done on the pool too.
     using Output = std::optional<QString>;
     auto *watcher = new QFutureWatcher<Output>(this);
-    connect(watcher, &QFutureWatcher<Output>::finished, this, [this, watcher, load, input, conversion] {
+    // The handler keeps the kind alone: the conversion's function holds the whole input, and
+    // the handler is freed on the main thread after the card was rebuilt from the output.
+    connect(watcher, &QFutureWatcher<Output>::finished, this, [this, watcher, load, input, kind = conversion.kind] {
         watcher->deleteLater();
         m_converting = false;
         const Output output = watcher->result();
@@ -474,7 +483,7 @@ void PasteResultToolbar::runConversion(const PasteConversion &conversion)
         if (!output)
             QApplication::beep();
         else
-            session.drillDown(*output, conversion.kind);
+            session.drillDown(*output, kind);
         Q_EMIT conversionFinished();
     });
     watcher->setFuture(QtConcurrent::run([make = conversion.make]() -> Output {

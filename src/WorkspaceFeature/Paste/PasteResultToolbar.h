@@ -28,6 +28,7 @@ class PasteResultToolbar : public QWidget
 
 public:
     explicit PasteResultToolbar(PasteCard &card, QWidget *parent = nullptr);
+    ~PasteResultToolbar() override;
 
     // `presented` is the report as shown, its JSON layout applied, made at `reportRevision`
     // with its `steps`; the conversions are made again only for a new revision, not for a new query.

@@ -15,6 +15,8 @@ namespace WorkspaceFeature {
 
 namespace {
 
+constexpr int horizontalPadding = 7;
+
 const QFont &capsuleFont()
 {
     static const QFont font = DesignSystem::CraftelFont::system(11, QFont::DemiBold);
@@ -54,7 +56,14 @@ void PasteStatusCapsule::setHighlight(const std::optional<PasteHighlight> &highl
 
 QSize PasteStatusCapsule::sizeHint() const
 {
-    return {int(std::ceil(QFontMetricsF(capsuleFont()).horizontalAdvance(text()))) + 14, 20};
+    return {int(std::ceil(QFontMetricsF(capsuleFont()).horizontalAdvance(text()))) + 2 * horizontalPadding, 20};
+}
+
+QString PasteStatusCapsule::shownText() const
+{
+    if (width() >= sizeHint().width())
+        return text();
+    return QFontMetricsF(capsuleFont()).elidedText(text(), Qt::ElideRight, width() - 2 * horizontalPadding);
 }
 
 void PasteStatusCapsule::paintEvent(QPaintEvent *)
@@ -69,7 +78,7 @@ void PasteStatusCapsule::paintEvent(QPaintEvent *)
     painter.fillPath(shape, tone.withOpacity(0.12));
     painter.setFont(capsuleFont());
     painter.setPen(tone.resolve());
-    painter.drawText(rect(), Qt::AlignCenter, m_highlight->value);
+    painter.drawText(rect(), Qt::AlignCenter, shownText());
 }
 
 } // namespace WorkspaceFeature

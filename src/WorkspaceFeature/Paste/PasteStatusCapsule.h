@@ -22,6 +22,9 @@ public:
 
     void setHighlight(const std::optional<PasteHighlight> &highlight);
     QString text() const { return m_highlight ? m_highlight->value : QString(); }
+    // The text as drawn: whole at the natural width, cut short with an ellipsis when the header
+    // row has less room than that.
+    QString shownText() const;
     QSize sizeHint() const override;
 
 protected:

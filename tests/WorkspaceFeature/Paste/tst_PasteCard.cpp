@@ -7,6 +7,7 @@
 #include "WorkspaceFeature/Paste/PasteCardPresentation.h"
 #include "WorkspaceFeature/Paste/PasteExpandedResult.h"
 #include "WorkspaceFeature/Paste/MarkdownPreview.h"
+#include "WorkspaceFeature/Paste/PasteBarField.h"
 #include "WorkspaceFeature/Paste/PasteRowList.h"
 #include "WorkspaceFeature/Paste/QuickPasteMenuRow.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
@@ -77,6 +78,19 @@ QList<PasteRow> rows(int count)
         list.append(row(u"key%1"_s.arg(i), u"value %1"_s.arg(i)));
     return list;
 }
+
+// The regions a widget was asked to paint while it is watched.
+struct PaintedRegions : QObject
+{
+    QRegion region;
+    explicit PaintedRegions(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
 
 int shownRows(const QWidget *list)
 {
@@ -201,6 +215,34 @@ private Q_SLOTS:
         QTest::keyClick(&f.card, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(f.session.searchVisible());
         QVERIFY(f.card.searchFocused());
+    }
+
+    // A keystroke in the input changes the field alone: until the edited text's report comes,
+    // the card repaints what lies under the field, not its whole surface and the result on it.
+    void keystrokeRepaintsOnlyTheInput()
+    {
+        Fixture f;
+        QString text = u"["_s;
+        for (int i = 0; text.size() < 400'000; ++i)
+            text += u"{\"id\": %1, \"name\": \"user-%1\"},\n"_s.arg(i);
+        text += u"null]"_s; // long enough that the edited text's analysis waits for the fake timers
+        QVERIFY(f.load(text));
+        f.session.editInput();
+        auto *field = f.find<PasteBarField>(u"home.minimal.input"_s);
+        QVERIFY(QTest::qWaitFor([&] { return field->isVisible() && f.shows(u"paste.result"_s); }, 10000));
+        QTest::qWait(50);
+        const PaintedRegions card(&f.card);
+        const PaintedRegions typed(field->viewport());
+        const int analysis = f.session.analysisRevision();
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClick(field, Qt::Key_X);
+        QTest::qWait(50);
+        QCOMPARE(f.session.analysisRevision(), analysis);
+        QCOMPARE(f.session.input(), text + u"x"_s);
+        QVERIFY(!typed.region.isEmpty());
+        // Only the field and the header's status may change.
+        const auto area = [&](const QWidget *widget) { return QRect(widget->mapTo(&f.card, QPoint(0, 0)), widget->size()); };
+        QCOMPARE(card.region.subtracted(QRegion(area(field)) + area(f.find(u"paste.headerRow"_s))), QRegion());
     }
 
     void openAsList()

@@ -188,6 +188,22 @@ private Q_SLOTS:
         QCOMPARE(PasteStatusCapsule::headerHighlight(report).has_value(), shown && report.headlineHighlight().has_value());
     }
 
+    // The capsule shows its value whole at its natural width; a header row with less room cuts
+    // it at the end with an ellipsis rather than at both ends.
+    void statusCapsuleFitsItsRoom()
+    {
+        PasteStatusCapsule capsule;
+        const QString value = u"Unexpected end — missing closing bracket or quote · line 306861, col 2"_s;
+        capsule.setHighlight(PasteHighlight{u"Error"_s, value, PasteTone::bad});
+        capsule.resize(capsule.sizeHint());
+        QCOMPARE(capsule.shownText(), value);
+        capsule.resize(capsule.sizeHint().width() / 2, 20);
+        const QString shown = capsule.shownText();
+        QVERIFY(shown.endsWith(u'…'));
+        QVERIFY(value.startsWith(shown.chopped(1)));
+        QCOMPARE(capsule.accessibleName(), value);
+    }
+
     void expansionFoldsEveryNodeAndSection()
     {
         Fixture f;

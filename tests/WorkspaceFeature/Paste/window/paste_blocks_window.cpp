@@ -92,6 +92,10 @@ int main(int argc, char **argv)
     options.maxResultHeight = 560;
     options.showsScene = false;
     auto *card = new PasteCard(session, clipboard, options, &window);
+    // A fixed width, as the Quick Paste panel gives its card: a long status capsule asks for
+    // more than the window has, and a window grown to fit it would measure its own new
+    // backing store instead of the card.
+    card->setFixedWidth(728);
     layout->addWidget(card, 0, Qt::AlignTop);
     layout->addStretch(1);
     window.show();
