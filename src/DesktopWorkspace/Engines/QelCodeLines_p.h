@@ -52,7 +52,7 @@ QString finishHTTPie(QelCodeLines &lines, const QString &body);
 // (a quoted body can outgrow that; its program then grows as it is written).
 inline qsizetype bodyRoom(const QString &body, const std::optional<QelCurlJSONBody> &bodyJSON)
 {
-    return bodyJSON ? bodyJSON->text.size() : body.size();
+    return bodyJSON ? bodyJSON->text().size() : body.size();
 }
 
 // indentedJSONText appended to `out`.
@@ -73,7 +73,7 @@ void addFetchBody(QelCodeLines &lines, const QString &body, const std::optional<
     line += u"  body: ";
     if (bodyJSON) {
         line += u"JSON.stringify(";
-        line += bodyJSON->text;
+        line += bodyJSON->text();
         line += u')';
     } else {
         appendLiteral(body, line);

@@ -449,7 +449,7 @@ QString axios(const QelCurlRequest &request, const QList<Header> &headers, const
         QString &line = lines.line();
         line += u"  data: "_s;
         if (bodyJSON)
-            line += bodyJSON->text;
+            line += bodyJSON->text();
         else
             appendQuoted(body, style, line);
         line += u',';
@@ -488,8 +488,8 @@ QString python(const QelCurlRequest &request, const QelURLParts &url, const QLis
         QString &line = lines.line();
         line += bodyJSON ? u"    json="_s : u"    data="_s;
         if (bodyJSON) {
-            LiteralSink literal(line, 2 * bodyJSON->text.size() + 64);
-            appendPythonLiteral(bodyJSON->text, literal);
+            LiteralSink literal(line, 2 * bodyJSON->text().size() + 64);
+            appendPythonLiteral(bodyJSON->text(), literal);
         } else
             appendQuoted(body, style, line);
         line += u',';
@@ -700,10 +700,18 @@ QList<int> sensitiveLines(const QString &snippet)
 
 namespace DesktopWorkspace {
 
-QelCurlJSONBody::QelCurlJSONBody(QelJSON json)
-    : value(std::move(json))
+std::optional<QelCurlJSONBody> QelCurlJSONBody::read(const QString &body)
 {
-    appendIndentedJSON(value, 2, text);
+    QelCurlJSONBody json;
+    if (!QelJSON::writeReindented(body, json.m_text, u"  ", u"  "))
+        return std::nullopt;
+    json.m_body = body;
+    return json;
+}
+
+QelJSON QelCurlJSONBody::value() const
+{
+    return QelJSON::parse(m_body).value_or(QelJSON());
 }
 
 QString shellQuoted(QStringView text)

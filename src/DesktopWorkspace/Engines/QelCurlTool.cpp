@@ -256,6 +256,31 @@ void appendPythonLiteral(const QelJSON &value, int blanks, QString &out)
     makePythonLiteral(out, from);
 }
 
+// A JSON body as a Python literal whose lines after the first start with four blanks: its
+// text with two more blanks after every line break (none is inside a string).
+void appendPythonLiteral(const QelCurlJSONBody &json, QString &out)
+{
+    const QStringView text = json.text();
+    const qsizetype from = out.size();
+    const qsizetype breaks = text.count(u'\n');
+    HostPlatform::reserveLarge(out, from + text.size() + 2 * breaks);
+    out.resize(from + text.size() + 2 * breaks);
+    char16_t *at = reinterpret_cast<char16_t *>(out.data()) + from;
+    const char16_t *read = text.utf16();
+    const char16_t *const end = read + text.size();
+    while (read < end) {
+        const char16_t *const line = std::find(read, end, u'\n');
+        at = std::copy(read, line, at);
+        if (line == end)
+            break;
+        *at++ = u'\n';
+        *at++ = u' ';
+        *at++ = u' ';
+        read = line + 1;
+    }
+    makePythonLiteral(out, from);
+}
+
 QString fetchOutput(const QelCurlRequest &request, const std::optional<QelCurlJSONBody> &bodyJSON)
 {
     QelCodeLines lines(bodyRoom(request.body(), bodyJSON));
@@ -292,7 +317,7 @@ QString pythonOutput(const QelCurlRequest &request, const QelURLParts &url,
         QString &line = lines.line();
         if (bodyJSON) {
             line += u"    json="_s;
-            appendPythonLiteral(bodyJSON->value, 4, line);
+            appendPythonLiteral(*bodyJSON, line);
         } else {
             line += u"    data="_s;
             QelJSON::appendQuoted(body, line);
@@ -370,10 +395,8 @@ QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds)
                 parsed.bodyPreviewJSON = CurlFeature::CurlBodyFormatter::format(body);
         },
         large);
-    if (!body.isEmpty()) {
-        if (auto json = QelJSON::parse(body))
-            parsed.bodyJSON.emplace(std::move(*json));
-    }
+    if (!body.isEmpty())
+        parsed.bodyJSON = QelCurlJSONBody::read(body);
     HostPlatform::BackgroundPiece fetchCode(
         [&] { parsed.fetchCode = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, fetchFormat); },
         // The parsed view writes no program of its own to go beside the fetch text.

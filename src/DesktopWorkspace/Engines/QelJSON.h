@@ -164,6 +164,11 @@ public:
     static void write(const QelJSON &value, QString &output,
                       std::optional<QStringView> indentUnit = std::nullopt,
                       QStringView linePrefix = {});
+    // Appends what write(parse(text), output, indentUnit, linePrefix) appends, or nothing
+    // and false when `text` is not JSON. Where every token reads as the writer would write
+    // it again (the usual case) the text is laid out in one pass, without the value.
+    static bool writeReindented(QStringView text, QString &output, QStringView indentUnit,
+                                QStringView linePrefix = {});
     // The same, appending UTF-8.
     static void writeUtf8(const QelJSON &value, QByteArray &output,
                           std::optional<QByteArrayView> indentUnit = std::nullopt,
