@@ -197,27 +197,46 @@ struct BodyTraits
                 table[unit] = true;
             return table;
         }();
+        // Most blocks of a body hold no unit that decides anything, and are passed over
+        // with a test that vectorizes. A double quote decides only with a number sign after
+        // it, so a block is passed over when it holds no number sign and none follows it.
+        constexpr qsizetype block = 32;
+        const auto quiet = [](const char16_t *units) {
+            unsigned any = units[block] == u'#';
+            for (qsizetype k = 0; k < block; ++k) {
+                const char16_t unit = units[k];
+                any |= unsigned(unit < 0x20 && unit != u'\t') | unsigned(unit == u'\\') | unsigned(unit == u'`')
+                    | unsigned(unit == 0x7F) | unsigned(unit == u'#');
+            }
+            return any == 0;
+        };
         const char16_t *at = text.utf16();
         const char16_t *const end = at + text.size();
-        for (; at < end; ++at) {
-            const char16_t unit = *at;
-            if (unit >= 0x80 || !decides[unit])
+        while (at < end) {
+            if (end - at > block && quiet(at)) {
+                at += block;
                 continue;
-            switch (unit) {
-            case u'\n': lineFeed = true; break;
-            case u'\\': backslash = true; break;
-            case u'`': backtick = true; break;
-            case u'"': {
-                const char16_t *hash = at + 1;
-                while (hash < end && *hash == u'#')
-                    ++hash;
-                hashRun = std::max(hashRun, qsizetype(hash - at - 1));
-                break;
             }
-            default:
-                if (unit < 0x20 || unit == 0x7F)
-                    control = true;
-                break;
+            for (const char16_t *const stop = std::min(end, at + block); at < stop; ++at) {
+                const char16_t unit = *at;
+                if (unit >= 0x80 || !decides[unit])
+                    continue;
+                switch (unit) {
+                case u'\n': lineFeed = true; break;
+                case u'\\': backslash = true; break;
+                case u'`': backtick = true; break;
+                case u'"': {
+                    const char16_t *hash = at + 1;
+                    while (hash < end && *hash == u'#')
+                        ++hash;
+                    hashRun = std::max(hashRun, qsizetype(hash - at - 1));
+                    break;
+                }
+                default:
+                    if (unit < 0x20 || unit == 0x7F)
+                        control = true;
+                    break;
+                }
             }
         }
     }

@@ -201,18 +201,40 @@ qsizetype readANSIQuoted(const Reader &reader, QStringView text, qsizetype i, Wo
     return i;
 }
 
+// The next place of one unit in a text, searched for only once the last place found is
+// passed, so a text with many of them is still searched once.
+class NextUnit
+{
+public:
+    explicit NextUnit(char16_t unit) : m_unit(unit) {}
+
+    qsizetype from(QStringView text, qsizetype at)
+    {
+        if (m_next < at) {
+            m_next = text.indexOf(QChar(m_unit), at);
+            if (m_next < 0)
+                m_next = text.size();
+        }
+        return m_next;
+    }
+
+private:
+    char16_t m_unit;
+    qsizetype m_next = -1;
+};
+
 void splitWords(QStringView text, WordBuilder &word)
 {
     const Reader reader(text);
     QChar quote; // null outside quotes
+    NextUnit nextSingle(u'\''), nextDouble(u'"'), nextBackslash(u'\\');
     qsizetype i = 0;
     while (i < reader.size()) {
         const auto [c, length] = reader.at(i);
         if (!quote.isNull()) {
             // Most of a long quoted argument is plain text: copy it in one run.
-            qsizetype run = i;
-            while (run < reader.size() && text[run] != quote && text[run] != u'\\')
-                ++run;
+            const qsizetype run = std::min((quote == u'"' ? nextDouble : nextSingle).from(text, i),
+                                           nextBackslash.from(text, i));
             if (run > i) {
                 word.appendRun(text.sliced(i, run - i), i);
                 i = run;

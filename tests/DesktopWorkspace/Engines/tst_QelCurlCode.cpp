@@ -97,6 +97,17 @@ private Q_SLOTS:
                                         << ".body(r##\"a\"#b\"##)";
         QTest::addRow("rust longest run") << "curl u://h -d 'a\"##b\"#c#'" << int(Target::rust) << false
                                           << ".body(r###\"a\"##b\"#c#\"###)";
+        // Long bodies: what decides the literal lies past blocks that decide nothing.
+        const QString run(40, u'x');
+        QTest::addRow("rust signs after a long run")
+            << u"curl u://h -d '"_s + run.first(31) + u"\"##"_s + run + u'\'' << int(Target::rust) << false
+            << u".body(r###\""_s + run.first(31) + u"\"##"_s + run + u"\"###)"_s;
+        QTest::addRow("go late backquote") << u"curl u://h -d '"_s + run + run + u"`'"_s << int(Target::go) << false
+                                           << u"strings.NewReader(\""_s + run + run + u"`\")"_s;
+        QTest::addRow("swift late line feed") << u"curl u://h -d $'"_s + run + run + u"\\n'"_s << int(Target::swift)
+                                              << false << u"Data(\""_s + run + run + u"\\n\".utf8)"_s;
+        QTest::addRow("rust late carriage return") << u"curl u://h -d $'"_s + run + run + u"\\r'"_s << int(Target::rust)
+                                                   << false << u".body(\""_s + run + run + u"\\r\")"_s;
         QTest::addRow("rust carriage return") << "curl u://h -d $'a\\rb'" << int(Target::rust) << false
                                               << ".body(\"a\\rb\")";
         QTest::addRow("escape in js") << "curl u://h -H $'X: a\\eb'" << int(Target::fetch) << false << "\"a\\u001Bb\"";
