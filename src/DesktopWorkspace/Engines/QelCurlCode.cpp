@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Engines/QelCurlTool.h"
 
 #include "HostPlatform/LargeBuffers.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
 
@@ -369,6 +370,33 @@ void appendPythonLiteral(QStringView json, LiteralSink &out)
     }
 }
 
+// The same, appended to `out`. Its lines are written independently of each other, so a
+// long text is cut at line breaks into pieces written side by side: the first into `out`
+// itself, the others into texts of their own appended after it.
+void appendPythonLiteral(QStringView json, QString &out)
+{
+    constexpr qsizetype unitsPerPiece = 1 << 20;
+    const qsizetype pieces = HostPlatform::pieceCount(json.size(), unitsPerPiece);
+    std::vector<qsizetype> cuts(size_t(pieces) + 1, json.size());
+    cuts[0] = 0;
+    for (qsizetype k = 1; k < pieces; ++k) {
+        const qsizetype lineBreak = json.indexOf(u'\n', std::max(cuts[size_t(k) - 1], json.size() * k / pieces));
+        cuts[size_t(k)] = lineBreak < 0 ? json.size() : lineBreak + 1;
+    }
+    std::vector<QString> written(static_cast<size_t>(pieces));
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        const QStringView piece = json.sliced(cuts[size_t(k)], cuts[size_t(k) + 1] - cuts[size_t(k)]);
+        LiteralSink sink(k == 0 ? out : written[size_t(k)], 2 * piece.size() + 64);
+        appendPythonLiteral(piece, sink);
+    });
+    qsizetype size = out.size();
+    for (const QString &piece : written)
+        size += piece.size();
+    HostPlatform::reserveLarge(out, size);
+    for (const QString &piece : written)
+        out += piece;
+}
+
 void appendHeaderBlock(QelCodeLines &lines, const QList<Header> &headers, Style style, const QString &open,
                        const QString &indent, const QString &close)
 {
@@ -506,10 +534,9 @@ QString python(const QelCurlRequest &request, const QelURLParts &url, const QLis
     if (!body.isEmpty()) {
         QString &line = lines.line();
         line += bodyJSON ? u"    json="_s : u"    data="_s;
-        if (bodyJSON) {
-            LiteralSink literal(line, 2 * bodyJSON->text().size() + 64);
-            appendPythonLiteral(bodyJSON->text(), literal);
-        } else
+        if (bodyJSON)
+            appendPythonLiteral(bodyJSON->text(), line);
+        else
             appendQuoted(body, style, line);
         line += u',';
     }

@@ -181,8 +181,9 @@ private:
         }
         put(u'{');
         open();
-        // The keys of this object so far; a set only for one with many.
-        std::vector<QStringView> keys;
+        // The keys of this object so far, on the stack of the objects around it; a set only
+        // for one with many.
+        const size_t mark = m_keys.size();
         QSet<QStringView> many;
         for (bool first = true;; first = false) {
             if (!first)
@@ -197,11 +198,11 @@ private:
             if (!key.isEmpty() && key.front() >= u'0' && key.front() <= u'9')
                 return false; // an array index may be moved to the front
             if (many.isEmpty()) {
-                if (std::find(keys.begin(), keys.end(), key) != keys.end())
+                if (std::find(m_keys.begin() + mark, m_keys.end(), key) != m_keys.end())
                     return false;
-                keys.push_back(key);
-                if (keys.size() > 16)
-                    many = QSet<QStringView>(keys.begin(), keys.end());
+                m_keys.push_back(key);
+                if (m_keys.size() - mark > 16)
+                    many = QSet<QStringView>(m_keys.begin() + mark, m_keys.end());
             } else {
                 if (many.contains(key))
                     return false;
@@ -227,6 +228,7 @@ private:
                 return false;
             skipBlanks();
         }
+        m_keys.resize(mark);
         close();
         put(u'}');
         return true;
@@ -426,6 +428,7 @@ private:
     QString &m_output;
     QStringView m_indent;
     std::vector<char16_t> m_prefix;
+    std::vector<QStringView> m_keys;
     qsizetype m_used = 0;
     char16_t *m_out = nullptr;
     char16_t *m_limit = nullptr;

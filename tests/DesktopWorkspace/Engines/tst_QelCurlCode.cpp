@@ -677,6 +677,26 @@ private Q_SLOTS:
         QCOMPARE(generated(u"curl https://h.test --data-raw '"_s + body + u'\'', Target(target)), expected);
     }
 
+    // A body whose literal is written in pieces side by side reads as one written whole.
+    void longPythonLiteral()
+    {
+        constexpr int count = 100000;
+        QStringList elements(count, u"{\"a\":true,\"b\":[null,\"\\u0001\"]}"_s);
+        for (int i = 0; i < count; i += 997)
+            elements[i] = u"[%1,false]"_s.arg(i);
+        QString expected = u"    json=[\n"_s;
+        for (const QString &element : std::as_const(elements)) {
+            if (element.startsWith(u'['))
+                expected += u"        [\n            "_s + element.sliced(1).chopped(7) + u",\n            False,\n        ],\n"_s;
+            else
+                expected += u"        {\n            \"a\": True,\n            \"b\": [\n                None,\n"
+                            u"                \"\\u0001\",\n            ],\n        },\n"_s;
+        }
+        expected += u"    ],\n"_s;
+        const QString code = generated(u"curl https://h.test --data-raw '["_s + elements.join(u',') + u"]'"_s, Target::python);
+        QVERIFY(code.contains(expected));
+    }
+
     void noTrailingBackslash()
     {
         QVERIFY(!generated("curl u://h -H 'A: b'", Target::httpie).endsWith(u'\\'));
