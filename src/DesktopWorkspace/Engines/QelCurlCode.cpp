@@ -372,7 +372,7 @@ void appendPythonLiteral(QStringView json, LiteralSink &out)
 
 // The same, appended to `out`. Its lines are written independently of each other, so a
 // long text is cut at line breaks into pieces written side by side: the first into `out`
-// itself, the others into texts of their own appended after it.
+// itself, the others into texts of their own, then copied after it side by side too.
 void appendPythonLiteral(QStringView json, QString &out)
 {
     constexpr qsizetype unitsPerPiece = 1 << 20;
@@ -389,12 +389,16 @@ void appendPythonLiteral(QStringView json, QString &out)
         LiteralSink sink(k == 0 ? out : written[size_t(k)], 2 * piece.size() + 64);
         appendPythonLiteral(piece, sink);
     });
-    qsizetype size = out.size();
-    for (const QString &piece : written)
-        size += piece.size();
-    HostPlatform::reserveLarge(out, size);
-    for (const QString &piece : written)
-        out += piece;
+    std::vector<qsizetype> offsets(size_t(pieces) + 1, out.size());
+    for (qsizetype k = 1; k < pieces; ++k)
+        offsets[size_t(k) + 1] = offsets[size_t(k)] + written[size_t(k)].size();
+    HostPlatform::reserveLarge(out, offsets.back());
+    out.resize(offsets.back());
+    char16_t *const units = reinterpret_cast<char16_t *>(out.data());
+    HostPlatform::runPieces(pieces - 1, [&](qsizetype k) {
+        const QString &piece = written[size_t(k) + 1];
+        std::copy_n(piece.utf16(), piece.size(), units + offsets[size_t(k) + 1]);
+    });
 }
 
 void appendHeaderBlock(QelCodeLines &lines, const QList<Header> &headers, Style style, const QString &open,
