@@ -376,13 +376,9 @@ void appendPythonLiteral(QStringView json, LiteralSink &out)
 void appendPythonLiteral(QStringView json, QString &out)
 {
     constexpr qsizetype unitsPerPiece = 1 << 20;
-    const qsizetype pieces = HostPlatform::pieceCount(json.size(), unitsPerPiece);
-    std::vector<qsizetype> cuts(size_t(pieces) + 1, json.size());
-    cuts[0] = 0;
-    for (qsizetype k = 1; k < pieces; ++k) {
-        const qsizetype lineBreak = json.indexOf(u'\n', std::max(cuts[size_t(k) - 1], json.size() * k / pieces));
-        cuts[size_t(k)] = lineBreak < 0 ? json.size() : lineBreak + 1;
-    }
+    const std::vector<qsizetype> cuts =
+        HostPlatform::lineAlignedPieces(json, HostPlatform::pieceCount(json.size(), unitsPerPiece));
+    const qsizetype pieces = qsizetype(cuts.size()) - 1;
     std::vector<QString> written(static_cast<size_t>(pieces));
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
         const QStringView piece = json.sliced(cuts[size_t(k)], cuts[size_t(k) + 1] - cuts[size_t(k)]);
@@ -500,7 +496,7 @@ QString axios(const QelCurlRequest &request, const QList<Header> &headers, const
         QString &line = lines.line();
         line += u"  data: "_s;
         if (bodyJSON)
-            line += bodyJSON->text();
+            appendLong(line, bodyJSON->text());
         else
             appendQuoted(body, style, line);
         line += u',';
@@ -580,7 +576,7 @@ QString go(const QelCurlRequest &request, const QList<Header> &headers)
         line += u"\tbody := strings.NewReader("_s;
         if (!traits.backtick && !traits.control) {
             line += u'`';
-            line += body;
+            appendLong(line, body);
             line += u'`';
         } else
             appendQuoted(body, style, line);
@@ -631,7 +627,7 @@ QString swift(const QelCurlRequest &request, const QList<Header> &headers)
         } else {
             const QString hashes = traits.rawDelimiter();
             line += hashes + u'"';
-            line += body;
+            appendLong(line, body);
             line += u'"' + hashes;
         }
         line += u".utf8)"_s;
@@ -687,7 +683,7 @@ QString rust(const QelCurlRequest &request, const QList<Header> &headers)
         } else {
             const QString hashes = traits.rawDelimiter();
             line += u'r' + hashes + u'"';
-            line += body;
+            appendLong(line, body);
             line += u'"' + hashes;
         }
         line += u')';
@@ -785,11 +781,11 @@ QString finishHTTPie(QelCodeLines &lines, const QString &body)
         // Appended piece by piece: the body can be many megabytes.
         QStringView rest = body;
         for (qsizetype quote = rest.indexOf(u'\''); quote >= 0; quote = rest.indexOf(u'\'')) {
-            line += rest.first(quote);
+            appendLong(line, rest.first(quote));
             line += u"'\\''"_s;
             rest = rest.sliced(quote + 1);
         }
-        line += rest;
+        appendLong(line, rest);
         line += u'\'';
     }
     QString text = lines.take();

@@ -697,6 +697,40 @@ private Q_SLOTS:
         QVERIFY(code.contains(expected));
     }
 
+    // Bodies of megabytes, copied into their programs in pieces side by side, whole and in order.
+    void longBodies_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("expected");
+        QStringList words;
+        for (int i = 0; i < 300000; ++i)
+            words.append(u"w%1"_s.arg(i));
+        const QString text = words.join(u'-');
+        QStringList items;
+        for (int i = 0; i < 400000; ++i)
+            items.append(QString::number(i));
+        const QString json = u'[' + items.join(u',') + u']';
+        const QString indented = u"[\n    "_s + items.join(u",\n    "_s) + u"\n  ]"_s;
+        QTest::addRow("go") << text << int(Target::go) << u"strings.NewReader(`"_s + text + u"`)"_s;
+        QTest::addRow("swift") << text << int(Target::swift) << u"Data(#\""_s + text + u"\"#.utf8)"_s;
+        QTest::addRow("rust") << text << int(Target::rust) << u".body(r#\""_s + text + u"\"#)"_s;
+        QTest::addRow("httpie") << text + u'\'' + text << int(Target::httpie)
+                                << u"--raw '"_s + text + u"'\\''"_s + text + u'\'';
+        QTest::addRow("fetch") << json << int(Target::fetch) << u"  body: JSON.stringify("_s + indented + u"),"_s;
+        QTest::addRow("axios") << json << int(Target::axios) << u"  data: "_s + indented + u","_s;
+    }
+
+    void longBodies()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, target);
+        QFETCH(QString, expected);
+        QString quoted = body;
+        quoted.replace(u"'"_s, u"'\\''"_s);
+        QVERIFY(generated(u"curl https://h.test --data-raw '"_s + quoted + u'\'', Target(target)).contains(expected));
+    }
+
     void noTrailingBackslash()
     {
         QVERIFY(!generated("curl u://h -H 'A: b'", Target::httpie).endsWith(u'\\'));
