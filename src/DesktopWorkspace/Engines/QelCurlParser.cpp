@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Engines/QelCurlParser.h"
 
 #include "CurlFeature/Engine/CurlOptions.h"
+#include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/Text.h"
 
 #include <QHash>
@@ -104,6 +105,9 @@ public:
     // Source units copied as they are, each its own source.
     void appendRun(QStringView run, qsizetype from)
     {
+        // A body of megabytes is copied into large pages rather than faulted in 4 KB at a time.
+        if (run.size() >= largeRun)
+            HostPlatform::reserveLarge(m_word, m_word.size() + run.size());
         m_word.append(run);
         if (m_sources) {
             for (qsizetype k = 0; k < run.size(); ++k)
@@ -134,6 +138,8 @@ public:
         m_open = false;
     }
 private:
+    static constexpr qsizetype largeRun = qsizetype(1) << 18;
+
     QList<QelCurlWord> *m_words;
     Sources *m_sources;
     QString m_word;
