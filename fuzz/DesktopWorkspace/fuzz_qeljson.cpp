@@ -1,8 +1,11 @@
 // The strict JSON parser on bytes and on text, plus a write/read round trip: whatever
 // parses must write, read back and write again to the same text; and the one-pass layout
-// of the text against the writer's.
+// of the text against the writer's, and against the other strict reader when it calls the
+// text plain.
 
 #include "DesktopWorkspace/Engines/QelJSON.h"
+
+#include "HostPlatform/JsonSerialization.h"
 
 #include <QString>
 
@@ -23,7 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (fromText)
         QelJSON::write(*fromText, expected, u"  ", u" ");
     QString laidOut;
-    if (QelJSON::writeReindented(text, laidOut, u"  ", u" ") != fromText.has_value() || laidOut != expected)
+    const QelJSON::Reindented how = QelJSON::writeReindented(text, laidOut, u"  ", u" ");
+    if ((how != QelJSON::Reindented::notJSON) != fromText.has_value() || laidOut != expected)
+        std::abort();
+    // Plain JSON is JSON to the other strict reader too.
+    if (how == QelJSON::Reindented::fromText
+        && !HostPlatform::JsonSerialization::isValid(text, HostPlatform::JsonReadingOption::fragmentsAllowed))
         std::abort();
     if (!fromBytes)
         return 0;

@@ -749,9 +749,11 @@ namespace DesktopWorkspace {
 std::optional<QelCurlJSONBody> QelCurlJSONBody::read(const QString &body)
 {
     QelCurlJSONBody json;
-    if (!QelJSON::writeReindented(body, json.m_text, u"  ", u"  "))
+    const QelJSON::Reindented how = QelJSON::writeReindented(body, json.m_text, u"  ", u"  ");
+    if (how == QelJSON::Reindented::notJSON)
         return std::nullopt;
     json.m_body = body;
+    json.m_plain = how == QelJSON::Reindented::fromText;
     return json;
 }
 

@@ -21,6 +21,8 @@ public:
 
     // Two-blank indent; the lines after the first start with two blanks.
     const QString &text() const { return m_text; }
+    // Whether the body is plain JSON, laid out from its text alone (QelJSON::Reindented::fromText).
+    bool plain() const { return m_plain; }
     // Parsed from the body on every call.
     QelJSON value() const;
 
@@ -29,6 +31,7 @@ private:
 
     QString m_body;
     QString m_text;
+    bool m_plain = false;
 };
 
 // A parsed request written as a ready-to-run program for one of seven clients. The

@@ -386,17 +386,27 @@ QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds)
     parsed.query = QelCurlRows::makeRows(parsed.url->query, nowSeconds);
     parsed.headers = QelCurlRows::makeRows(parsed.request.headers, nowSeconds);
     const QString body = parsed.request.body();
-    // The preview, the body's value and the two programs written from it each take a
-    // pass over a large body of their own, so they are written side by side.
+    // The preview, the body's program text and the two programs written from it each take
+    // a pass over a large body of their own, so they are written side by side. Laying the
+    // body's text out tells plain JSON, which needs no second check for its preview, so
+    // the preview's layout is written beside it before that is known.
     const bool large = body.size() >= largeBody;
-    HostPlatform::BackgroundPiece preview(
-        [&] {
-            if (!body.isEmpty())
-                parsed.bodyPreviewJSON = CurlFeature::CurlBodyFormatter::format(body);
-        },
-        large);
+    QString laidOut;
+    HostPlatform::BackgroundPiece previewLayout(
+        [&] { laidOut = CurlFeature::CurlBodyFormatter::layoutJSON(body); }, large && !body.isEmpty());
     if (!body.isEmpty())
         parsed.bodyJSON = QelCurlJSONBody::read(body);
+    const bool plainJSON = parsed.bodyJSON && parsed.bodyJSON->plain();
+    HostPlatform::BackgroundPiece preview(
+        [&] {
+            if (plainJSON) {
+                previewLayout.wait();
+                parsed.bodyPreviewJSON = std::move(laidOut);
+            } else if (!body.isEmpty()) {
+                parsed.bodyPreviewJSON = CurlFeature::CurlBodyFormatter::format(body);
+            }
+        },
+        large && !plainJSON);
     HostPlatform::BackgroundPiece fetchCode(
         [&] { parsed.fetchCode = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, fetchFormat); },
         // The parsed view writes no program of its own to go beside the fetch text.

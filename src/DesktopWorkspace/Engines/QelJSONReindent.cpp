@@ -436,15 +436,16 @@ private:
 
 } // namespace
 
-bool QelJSON::writeReindented(QStringView text, QString &output, QStringView indentUnit, QStringView linePrefix)
+QelJSON::Reindented QelJSON::writeReindented(QStringView text, QString &output, QStringView indentUnit,
+                                             QStringView linePrefix)
 {
     if (Reindenter(text, output, indentUnit, linePrefix).run())
-        return true;
+        return Reindented::fromText;
     const auto value = parse(text);
     if (!value)
-        return false;
+        return Reindented::notJSON;
     write(*value, output, indentUnit, linePrefix);
-    return true;
+    return Reindented::fromValue;
 }
 
 } // namespace DesktopWorkspace

@@ -388,7 +388,7 @@ void TestQelJSON::reindented()
     if (value)
         QelJSON::write(*value, expected, u"  ", u"    ");
     QString out = u"x = "_qs;
-    QCOMPARE(QelJSON::writeReindented(text, out, u"  ", u"    "), value.has_value());
+    QCOMPARE(QelJSON::writeReindented(text, out, u"  ", u"    ") != QelJSON::Reindented::notJSON, value.has_value());
     QCOMPARE(out, expected);
 }
 
