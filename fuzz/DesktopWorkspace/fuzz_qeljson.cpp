@@ -1,7 +1,11 @@
 // The strict JSON parser on bytes and on text, plus a write/read round trip: whatever
-// parses must write, read back and write again to the same text.
+// parses must write, read back and write again to the same text; and the one-pass layout
+// of the text against the writer's, and against the other strict reader when it calls the
+// text plain.
 
 #include "DesktopWorkspace/Engines/QelJSON.h"
+
+#include "HostPlatform/JsonSerialization.h"
 
 #include <QString>
 
@@ -14,7 +18,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const auto fromBytes = QelJSON::parseUtf8(bytes);
-    const auto fromText = QelJSON::parse(QString::fromUtf8(bytes));
+    const QString text = QString::fromUtf8(bytes);
+    const auto fromText = QelJSON::parse(text);
+    // The one-pass layout of a text is the writer's layout of its value, and tells JSON
+    // from the rest as the parser does.
+    QString expected;
+    if (fromText)
+        QelJSON::write(*fromText, expected, u"  ", u" ");
+    QString laidOut;
+    const QelJSON::Reindented how = QelJSON::writeReindented(text, laidOut, u"  ", u" ");
+    if ((how != QelJSON::Reindented::notJSON) != fromText.has_value() || laidOut != expected)
+        std::abort();
+    // Plain JSON is JSON to the other strict reader too.
+    if (how == QelJSON::Reindented::fromText
+        && !HostPlatform::JsonSerialization::isValid(text, HostPlatform::JsonReadingOption::fragmentsAllowed))
+        std::abort();
     if (!fromBytes)
         return 0;
     QByteArray compact;
@@ -30,6 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QelJSON::write(*fromBytes, pretty, u"  ");
     const auto sorted = QelJSON::sortedKeys(*fromBytes);
     (void)QelJSON::memberCount(sorted);
-    (void)fromText;
     return 0;
 }

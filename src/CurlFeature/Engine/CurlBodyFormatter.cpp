@@ -120,6 +120,11 @@ bool isValidJSON(QStringView text)
 
 } // namespace
 
+QString CurlBodyFormatter::layoutJSON(QStringView text)
+{
+    return layout(text);
+}
+
 std::optional<QString> CurlBodyFormatter::prettyJSON(QStringView text)
 {
     // On a large body the layout is written while the reader checks the text, and

@@ -12,6 +12,8 @@ namespace CurlFeature {
 namespace CurlBodyFormatter {
 
 std::optional<QString> format(const QString &body);
+// The layout prettyJSON gives a text the caller already knows to be JSON, without checking it.
+QString layoutJSON(QStringView text);
 std::optional<QString> prettyJSON(QStringView text);
 std::optional<QString> formatSequence(QStringView text);
 

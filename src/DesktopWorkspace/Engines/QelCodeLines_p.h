@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Engines/QelJSON.h"
 
 #include "HostPlatform/LargeBuffers.h"
+#include "HostPlatform/ParallelPieces.h"
 
 #include <QString>
 #include <QStringView>
@@ -39,6 +40,29 @@ private:
     bool m_any = false;
 };
 
+// Appends `more` (which must not lie inside `text`) to `text`, copied by a few threads side
+// by side when it is megabytes long: the pages of a fresh program text are zeroed by the
+// kernel for the thread that first writes them, and one thread copying a body of tens of
+// megabytes spends as long again waiting for that.
+inline void appendLong(QString &text, QStringView more)
+{
+    constexpr qsizetype unitsPerPiece = qsizetype(1) << 20;
+    const qsizetype pieces = HostPlatform::pieceCount(more.size(), unitsPerPiece);
+    if (pieces < 2) {
+        text += more;
+        return;
+    }
+    const qsizetype from = text.size();
+    HostPlatform::reserveLarge(text, from + more.size());
+    text.resize(from + more.size());
+    char16_t *const to = reinterpret_cast<char16_t *>(text.data()) + from;
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        const qsizetype begin = more.size() * k / pieces;
+        const qsizetype end = more.size() * (k + 1) / pieces;
+        std::copy_n(more.utf16() + begin, end - begin, to + begin);
+    });
+}
+
 // Shell single quoting: every "'" becomes '\''.
 QString shellQuoted(QStringView text);
 // The first line of an HTTPie command: "http", the method (quoted unless it is ASCII
@@ -52,7 +76,7 @@ QString finishHTTPie(QelCodeLines &lines, const QString &body);
 // (a quoted body can outgrow that; its program then grows as it is written).
 inline qsizetype bodyRoom(const QString &body, const std::optional<QelCurlJSONBody> &bodyJSON)
 {
-    return bodyJSON ? bodyJSON->text.size() : body.size();
+    return bodyJSON ? bodyJSON->text().size() : body.size();
 }
 
 // indentedJSONText appended to `out`.
@@ -73,7 +97,7 @@ void addFetchBody(QelCodeLines &lines, const QString &body, const std::optional<
     line += u"  body: ";
     if (bodyJSON) {
         line += u"JSON.stringify(";
-        line += bodyJSON->text;
+        appendLong(line, bodyJSON->text());
         line += u')';
     } else {
         appendLiteral(body, line);

@@ -4,6 +4,7 @@
 #include "DesktopWorkspace/Engines/QelCurlTool.h"
 
 #include "HostPlatform/LargeBuffers.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
 
@@ -197,27 +198,46 @@ struct BodyTraits
                 table[unit] = true;
             return table;
         }();
+        // Most blocks of a body hold no unit that decides anything, and are passed over
+        // with a test that vectorizes. A double quote decides only with a number sign after
+        // it, so a block is passed over when it holds no number sign and none follows it.
+        constexpr qsizetype block = 32;
+        const auto quiet = [](const char16_t *units) {
+            unsigned any = units[block] == u'#';
+            for (qsizetype k = 0; k < block; ++k) {
+                const char16_t unit = units[k];
+                any |= unsigned(unit < 0x20 && unit != u'\t') | unsigned(unit == u'\\') | unsigned(unit == u'`')
+                    | unsigned(unit == 0x7F) | unsigned(unit == u'#');
+            }
+            return any == 0;
+        };
         const char16_t *at = text.utf16();
         const char16_t *const end = at + text.size();
-        for (; at < end; ++at) {
-            const char16_t unit = *at;
-            if (unit >= 0x80 || !decides[unit])
+        while (at < end) {
+            if (end - at > block && quiet(at)) {
+                at += block;
                 continue;
-            switch (unit) {
-            case u'\n': lineFeed = true; break;
-            case u'\\': backslash = true; break;
-            case u'`': backtick = true; break;
-            case u'"': {
-                const char16_t *hash = at + 1;
-                while (hash < end && *hash == u'#')
-                    ++hash;
-                hashRun = std::max(hashRun, qsizetype(hash - at - 1));
-                break;
             }
-            default:
-                if (unit < 0x20 || unit == 0x7F)
-                    control = true;
-                break;
+            for (const char16_t *const stop = std::min(end, at + block); at < stop; ++at) {
+                const char16_t unit = *at;
+                if (unit >= 0x80 || !decides[unit])
+                    continue;
+                switch (unit) {
+                case u'\n': lineFeed = true; break;
+                case u'\\': backslash = true; break;
+                case u'`': backtick = true; break;
+                case u'"': {
+                    const char16_t *hash = at + 1;
+                    while (hash < end && *hash == u'#')
+                        ++hash;
+                    hashRun = std::max(hashRun, qsizetype(hash - at - 1));
+                    break;
+                }
+                default:
+                    if (unit < 0x20 || unit == 0x7F)
+                        control = true;
+                    break;
+                }
             }
         }
     }
@@ -350,6 +370,33 @@ void appendPythonLiteral(QStringView json, LiteralSink &out)
     }
 }
 
+// The same, appended to `out`. Its lines are written independently of each other, so a
+// long text is cut at line breaks into pieces written side by side: the first into `out`
+// itself, the others into texts of their own, then copied after it side by side too.
+void appendPythonLiteral(QStringView json, QString &out)
+{
+    constexpr qsizetype unitsPerPiece = 1 << 20;
+    const std::vector<qsizetype> cuts =
+        HostPlatform::lineAlignedPieces(json, HostPlatform::pieceCount(json.size(), unitsPerPiece));
+    const qsizetype pieces = qsizetype(cuts.size()) - 1;
+    std::vector<QString> written(static_cast<size_t>(pieces));
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        const QStringView piece = json.sliced(cuts[size_t(k)], cuts[size_t(k) + 1] - cuts[size_t(k)]);
+        LiteralSink sink(k == 0 ? out : written[size_t(k)], 2 * piece.size() + 64);
+        appendPythonLiteral(piece, sink);
+    });
+    std::vector<qsizetype> offsets(size_t(pieces) + 1, out.size());
+    for (qsizetype k = 1; k < pieces; ++k)
+        offsets[size_t(k) + 1] = offsets[size_t(k)] + written[size_t(k)].size();
+    HostPlatform::reserveLarge(out, offsets.back());
+    out.resize(offsets.back());
+    char16_t *const units = reinterpret_cast<char16_t *>(out.data());
+    HostPlatform::runPieces(pieces - 1, [&](qsizetype k) {
+        const QString &piece = written[size_t(k) + 1];
+        std::copy_n(piece.utf16(), piece.size(), units + offsets[size_t(k) + 1]);
+    });
+}
+
 void appendHeaderBlock(QelCodeLines &lines, const QList<Header> &headers, Style style, const QString &open,
                        const QString &indent, const QString &close)
 {
@@ -449,7 +496,7 @@ QString axios(const QelCurlRequest &request, const QList<Header> &headers, const
         QString &line = lines.line();
         line += u"  data: "_s;
         if (bodyJSON)
-            line += bodyJSON->text;
+            appendLong(line, bodyJSON->text());
         else
             appendQuoted(body, style, line);
         line += u',';
@@ -487,10 +534,9 @@ QString python(const QelCurlRequest &request, const QelURLParts &url, const QLis
     if (!body.isEmpty()) {
         QString &line = lines.line();
         line += bodyJSON ? u"    json="_s : u"    data="_s;
-        if (bodyJSON) {
-            LiteralSink literal(line, 2 * bodyJSON->text.size() + 64);
-            appendPythonLiteral(bodyJSON->text, literal);
-        } else
+        if (bodyJSON)
+            appendPythonLiteral(bodyJSON->text(), line);
+        else
             appendQuoted(body, style, line);
         line += u',';
     }
@@ -530,7 +576,7 @@ QString go(const QelCurlRequest &request, const QList<Header> &headers)
         line += u"\tbody := strings.NewReader("_s;
         if (!traits.backtick && !traits.control) {
             line += u'`';
-            line += body;
+            appendLong(line, body);
             line += u'`';
         } else
             appendQuoted(body, style, line);
@@ -581,7 +627,7 @@ QString swift(const QelCurlRequest &request, const QList<Header> &headers)
         } else {
             const QString hashes = traits.rawDelimiter();
             line += hashes + u'"';
-            line += body;
+            appendLong(line, body);
             line += u'"' + hashes;
         }
         line += u".utf8)"_s;
@@ -637,7 +683,7 @@ QString rust(const QelCurlRequest &request, const QList<Header> &headers)
         } else {
             const QString hashes = traits.rawDelimiter();
             line += u'r' + hashes + u'"';
-            line += body;
+            appendLong(line, body);
             line += u'"' + hashes;
         }
         line += u')';
@@ -700,10 +746,20 @@ QList<int> sensitiveLines(const QString &snippet)
 
 namespace DesktopWorkspace {
 
-QelCurlJSONBody::QelCurlJSONBody(QelJSON json)
-    : value(std::move(json))
+std::optional<QelCurlJSONBody> QelCurlJSONBody::read(const QString &body)
 {
-    appendIndentedJSON(value, 2, text);
+    QelCurlJSONBody json;
+    const QelJSON::Reindented how = QelJSON::writeReindented(body, json.m_text, u"  ", u"  ");
+    if (how == QelJSON::Reindented::notJSON)
+        return std::nullopt;
+    json.m_body = body;
+    json.m_plain = how == QelJSON::Reindented::fromText;
+    return json;
+}
+
+QelJSON QelCurlJSONBody::value() const
+{
+    return QelJSON::parse(m_body).value_or(QelJSON());
 }
 
 QString shellQuoted(QStringView text)
@@ -727,11 +783,11 @@ QString finishHTTPie(QelCodeLines &lines, const QString &body)
         // Appended piece by piece: the body can be many megabytes.
         QStringView rest = body;
         for (qsizetype quote = rest.indexOf(u'\''); quote >= 0; quote = rest.indexOf(u'\'')) {
-            line += rest.first(quote);
+            appendLong(line, rest.first(quote));
             line += u"'\\''"_s;
             rest = rest.sliced(quote + 1);
         }
-        line += rest;
+        appendLong(line, rest);
         line += u'\'';
     }
     QString text = lines.take();

@@ -11,14 +11,27 @@
 
 namespace DesktopWorkspace {
 
-// A body that is JSON: its value, and its text as the programs that show it write it,
-// written once for all of them (the text can be tens of megabytes).
-struct QelCurlJSONBody
+// A body that is JSON: its text as the programs that show it write it, written once for
+// all of them (the text can be tens of megabytes). Its value is read only when asked for.
+class QelCurlJSONBody
 {
-    QelJSON value;
-    QString text; // two-blank indent; the lines after the first start with two blanks
+public:
+    // None when the body is not JSON.
+    static std::optional<QelCurlJSONBody> read(const QString &body);
 
-    explicit QelCurlJSONBody(QelJSON json);
+    // Two-blank indent; the lines after the first start with two blanks.
+    const QString &text() const { return m_text; }
+    // Whether the body is plain JSON, laid out from its text alone (QelJSON::Reindented::fromText).
+    bool plain() const { return m_plain; }
+    // Parsed from the body on every call.
+    QelJSON value() const;
+
+private:
+    QelCurlJSONBody() = default;
+
+    QString m_body;
+    QString m_text;
+    bool m_plain = false;
 };
 
 // A parsed request written as a ready-to-run program for one of seven clients. The

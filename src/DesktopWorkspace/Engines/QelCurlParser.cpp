@@ -1,6 +1,7 @@
 #include "DesktopWorkspace/Engines/QelCurlParser.h"
 
 #include "CurlFeature/Engine/CurlOptions.h"
+#include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/Text.h"
 
 #include <QHash>
@@ -104,6 +105,9 @@ public:
     // Source units copied as they are, each its own source.
     void appendRun(QStringView run, qsizetype from)
     {
+        // A body of megabytes is copied into large pages rather than faulted in 4 KB at a time.
+        if (run.size() >= largeRun)
+            HostPlatform::reserveLarge(m_word, m_word.size() + run.size());
         m_word.append(run);
         if (m_sources) {
             for (qsizetype k = 0; k < run.size(); ++k)
@@ -134,6 +138,8 @@ public:
         m_open = false;
     }
 private:
+    static constexpr qsizetype largeRun = qsizetype(1) << 18;
+
     QList<QelCurlWord> *m_words;
     Sources *m_sources;
     QString m_word;
@@ -201,18 +207,40 @@ qsizetype readANSIQuoted(const Reader &reader, QStringView text, qsizetype i, Wo
     return i;
 }
 
+// The next place of one unit in a text, searched for only once the last place found is
+// passed, so a text with many of them is still searched once.
+class NextUnit
+{
+public:
+    explicit NextUnit(char16_t unit) : m_unit(unit) {}
+
+    qsizetype from(QStringView text, qsizetype at)
+    {
+        if (m_next < at) {
+            m_next = text.indexOf(QChar(m_unit), at);
+            if (m_next < 0)
+                m_next = text.size();
+        }
+        return m_next;
+    }
+
+private:
+    char16_t m_unit;
+    qsizetype m_next = -1;
+};
+
 void splitWords(QStringView text, WordBuilder &word)
 {
     const Reader reader(text);
     QChar quote; // null outside quotes
+    NextUnit nextSingle(u'\''), nextDouble(u'"'), nextBackslash(u'\\');
     qsizetype i = 0;
     while (i < reader.size()) {
         const auto [c, length] = reader.at(i);
         if (!quote.isNull()) {
             // Most of a long quoted argument is plain text: copy it in one run.
-            qsizetype run = i;
-            while (run < reader.size() && text[run] != quote && text[run] != u'\\')
-                ++run;
+            const qsizetype run = std::min((quote == u'"' ? nextDouble : nextSingle).from(text, i),
+                                           nextBackslash.from(text, i));
             if (run > i) {
                 word.appendRun(text.sliced(i, run - i), i);
                 i = run;

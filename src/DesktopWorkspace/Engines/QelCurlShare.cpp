@@ -246,7 +246,7 @@ QList<Secret> detectSecrets(const QString &text, const QelCurlParsed &parsed)
     headerCandidates(parsed.request, candidates);
     queryCandidates(parsed.request.url, candidates);
     if (parsed.bodyJSON)
-        walkJSON(parsed.bodyJSON->value, [&](const QString &key, const QString &value) { bodyCandidate(key, value, candidates); });
+        walkJSON(parsed.bodyJSON->value(), [&](const QString &key, const QString &value) { bodyCandidate(key, value, candidates); });
     formCandidates(parsed, candidates);
 
     QList<Secret> secrets;

@@ -164,6 +164,14 @@ public:
     static void write(const QelJSON &value, QString &output,
                       std::optional<QStringView> indentUnit = std::nullopt,
                       QStringView linePrefix = {});
+    // Appends what write(parse(text), output, indentUnit, linePrefix) appends, or nothing
+    // when `text` is not JSON. Where every token reads as the writer would write it again
+    // (the usual case) the text is laid out in one pass, without the value: `fromText`
+    // then also says the text is plain JSON that any strict reader takes (nested less than
+    // 200 deep, no surrogate, no number out of range, no key twice in an object).
+    enum class Reindented { notJSON, fromText, fromValue };
+    static Reindented writeReindented(QStringView text, QString &output, QStringView indentUnit,
+                                      QStringView linePrefix = {});
     // The same, appending UTF-8.
     static void writeUtf8(const QelJSON &value, QByteArray &output,
                           std::optional<QByteArrayView> indentUnit = std::nullopt,

@@ -97,6 +97,17 @@ private Q_SLOTS:
                                         << ".body(r##\"a\"#b\"##)";
         QTest::addRow("rust longest run") << "curl u://h -d 'a\"##b\"#c#'" << int(Target::rust) << false
                                           << ".body(r###\"a\"##b\"#c#\"###)";
+        // Long bodies: what decides the literal lies past blocks that decide nothing.
+        const QString run(40, u'x');
+        QTest::addRow("rust signs after a long run")
+            << u"curl u://h -d '"_s + run.first(31) + u"\"##"_s + run + u'\'' << int(Target::rust) << false
+            << u".body(r###\""_s + run.first(31) + u"\"##"_s + run + u"\"###)"_s;
+        QTest::addRow("go late backquote") << u"curl u://h -d '"_s + run + run + u"`'"_s << int(Target::go) << false
+                                           << u"strings.NewReader(\""_s + run + run + u"`\")"_s;
+        QTest::addRow("swift late line feed") << u"curl u://h -d $'"_s + run + run + u"\\n'"_s << int(Target::swift)
+                                              << false << u"Data(\""_s + run + run + u"\\n\".utf8)"_s;
+        QTest::addRow("rust late carriage return") << u"curl u://h -d $'"_s + run + run + u"\\r'"_s << int(Target::rust)
+                                                   << false << u".body(\""_s + run + run + u"\\r\")"_s;
         QTest::addRow("rust carriage return") << "curl u://h -d $'a\\rb'" << int(Target::rust) << false
                                               << ".body(\"a\\rb\")";
         QTest::addRow("escape in js") << "curl u://h -H $'X: a\\eb'" << int(Target::fetch) << false << "\"a\\u001Bb\"";
@@ -664,6 +675,60 @@ private Q_SLOTS:
         QFETCH(int, target);
         QFETCH(QString, expected);
         QCOMPARE(generated(u"curl https://h.test --data-raw '"_s + body + u'\'', Target(target)), expected);
+    }
+
+    // A body whose literal is written in pieces side by side reads as one written whole.
+    void longPythonLiteral()
+    {
+        constexpr int count = 100000;
+        QStringList elements(count, u"{\"a\":true,\"b\":[null,\"\\u0001\"]}"_s);
+        for (int i = 0; i < count; i += 997)
+            elements[i] = u"[%1,false]"_s.arg(i);
+        QString expected = u"    json=[\n"_s;
+        for (const QString &element : std::as_const(elements)) {
+            if (element.startsWith(u'['))
+                expected += u"        [\n            "_s + element.sliced(1).chopped(7) + u",\n            False,\n        ],\n"_s;
+            else
+                expected += u"        {\n            \"a\": True,\n            \"b\": [\n                None,\n"
+                            u"                \"\\u0001\",\n            ],\n        },\n"_s;
+        }
+        expected += u"    ],\n"_s;
+        const QString code = generated(u"curl https://h.test --data-raw '["_s + elements.join(u',') + u"]'"_s, Target::python);
+        QVERIFY(code.contains(expected));
+    }
+
+    // Bodies of megabytes, copied into their programs in pieces side by side, whole and in order.
+    void longBodies_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("expected");
+        QStringList words;
+        for (int i = 0; i < 300000; ++i)
+            words.append(u"w%1"_s.arg(i));
+        const QString text = words.join(u'-');
+        QStringList items;
+        for (int i = 0; i < 400000; ++i)
+            items.append(QString::number(i));
+        const QString json = u'[' + items.join(u',') + u']';
+        const QString indented = u"[\n    "_s + items.join(u",\n    "_s) + u"\n  ]"_s;
+        QTest::addRow("go") << text << int(Target::go) << u"strings.NewReader(`"_s + text + u"`)"_s;
+        QTest::addRow("swift") << text << int(Target::swift) << u"Data(#\""_s + text + u"\"#.utf8)"_s;
+        QTest::addRow("rust") << text << int(Target::rust) << u".body(r#\""_s + text + u"\"#)"_s;
+        QTest::addRow("httpie") << text + u'\'' + text << int(Target::httpie)
+                                << u"--raw '"_s + text + u"'\\''"_s + text + u'\'';
+        QTest::addRow("fetch") << json << int(Target::fetch) << u"  body: JSON.stringify("_s + indented + u"),"_s;
+        QTest::addRow("axios") << json << int(Target::axios) << u"  data: "_s + indented + u","_s;
+    }
+
+    void longBodies()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, target);
+        QFETCH(QString, expected);
+        QString quoted = body;
+        quoted.replace(u"'"_s, u"'\\''"_s);
+        QVERIFY(generated(u"curl https://h.test --data-raw '"_s + quoted + u'\'', Target(target)).contains(expected));
     }
 
     void noTrailingBackslash()

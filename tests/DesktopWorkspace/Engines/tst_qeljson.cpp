@@ -53,6 +53,8 @@ private Q_SLOTS:
     void shortDecimalsAgreeWithReference();
     void quote();
     void writer();
+    void reindented_data();
+    void reindented();
     void valueOperations();
     void equality();
     void sharingAndCopies();
@@ -346,6 +348,51 @@ void TestQelJSON::writer()
     QByteArray utf8;
     QelJSON::writeUtf8(*value, utf8, QByteArrayView("  "));
     QCOMPARE(QString::fromUtf8(utf8), value->toJSONText(u"  "));
+}
+
+// The one-pass layout against the writer's layout of the parsed value: tokens it copies,
+// tokens it must spell again, and documents it hands to the parser.
+void TestQelJSON::reindented_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addRow("nested") << uR"( {"a" : [1, {"b":[]}, {}], "c":{"d":null,"e":true,"f":false}} )"_qs;
+    QTest::addRow("scalar") << u" \"x\"\n"_qs;
+    QTest::addRow("empty containers") << u"[[],{},[[]]]"_qs;
+    QTest::addRow("short numbers") << u"[0,-1,12.5,-0.5,0.0001,123456789012345,0.00001]"_qs;
+    QTest::addRow("numbers spelled again") << u"[-0,1.0,1e2,1E-7,0.000001,2.50,1234567890123456789,0.1e1,-0.0]"_qs;
+    QTest::addRow("numbers out of range") << u"[1e400,-1e400,1e-400]"_qs;
+    QTest::addRow("escapes") << uR"(["\"\\\/\b\f\n\r\t", "\u0041\u00e9\u001F\u0008\u000a\u0022\u005C\u007f", "\u2028"])"_qs;
+    QTest::addRow("escaped surrogates") << uR"(["\ud83d\ude00", "\ud800", "\udc00x"])"_qs;
+    QTest::addRow("raw non-ASCII") << u"[\"é😀\u2028\u007f\"]"_qs;
+    QTest::addRow("raw unpaired surrogate") << u"[\"a"_qs + QChar(0xD800) + u"\"]"_qs;
+    QTest::addRow("duplicate keys") << uR"({"a":1,"b":2,"a":3})"_qs;
+    QTest::addRow("duplicate among many keys")
+        << uR"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"ka":0,"kb":1,"kc":2,"kd":3,"ke":4,"kf":5,"kg":6,"kh":7,"k3":9})"_qs;
+    QTest::addRow("index keys") << uR"({"b":1,"10":2,"2":3,"1x":4})"_qs;
+    QTest::addRow("keys with escapes") << uR"({"a\u0062":1,"ab":2,"\n":3})"_qs;
+    QTest::addRow("non-ASCII keys") << u"{\"é\":1,\"e\u0301\":2}"_qs;
+    QTest::addRow("deep") << QString(230, u'[') + QString(230, u']');
+    QTest::addRow("long array") << u'[' + QStringList(QList<QString>(40000, u"{\"id\":7,\"n\":\"x\"}"_qs)).join(u',') + u']';
+    QTest::addRow("not JSON: trailing comma") << u"[1,]"_qs;
+    QTest::addRow("not JSON: two values") << u"1 2"_qs;
+    QTest::addRow("not JSON: control character") << u"[\"a\tb\"]"_qs;
+    QTest::addRow("not JSON: bad escape") << uR"(["\x"])"_qs;
+    QTest::addRow("not JSON: open") << uR"({"a":)"_qs;
+    QTest::addRow("not JSON: blank") << u"  "_qs;
+    QTest::addRow("not JSON: leading zero") << u"01"_qs;
+    QTest::addRow("not JSON: too deep") << QString(300, u'[') + QString(300, u']');
+}
+
+void TestQelJSON::reindented()
+{
+    QFETCH(QString, text);
+    QString expected = u"x = "_qs;
+    const auto value = QelJSON::parse(text);
+    if (value)
+        QelJSON::write(*value, expected, u"  ", u"    ");
+    QString out = u"x = "_qs;
+    QCOMPARE(QelJSON::writeReindented(text, out, u"  ", u"    ") != QelJSON::Reindented::notJSON, value.has_value());
+    QCOMPARE(out, expected);
 }
 
 void TestQelJSON::valueOperations()
