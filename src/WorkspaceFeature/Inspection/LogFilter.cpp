@@ -343,12 +343,14 @@ qsizetype LogClassification::keptCount(const Keeps &keeps) const
 QList<qsizetype> LogClassification::matchingIndices(const QList<LogFeature::LogSummaryRow> &rows,
                                                     const LogFilter &filter) const
 {
-    QList<qsizetype> indices;
     if (!filter.isActive()) {
-        indices.resize(m_classes.size());
-        std::iota(indices.begin(), indices.end(), qsizetype(0));
-        return indices;
+        if (m_everyIndex->size() != m_classes.size()) {
+            m_everyIndex->resize(m_classes.size());
+            std::iota(m_everyIndex->begin(), m_everyIndex->end(), qsizetype(0));
+        }
+        return *m_everyIndex;
     }
+    QList<qsizetype> indices;
     if (filter.service) {
         visitMatches(rows, filter, [&](qsizetype i) { indices.append(i); });
         return indices;

@@ -85,6 +85,8 @@ public:
 
     // `rows` is the list the classification was made from.
     qsizetype matchCount(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter) const;
+    // For a filter that is not active, every index: one list shared by this classification's
+    // copies, which therefore must not ask for it on two threads at once.
     QList<qsizetype> matchingIndices(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter) const;
     // Each entry's service as an index into `names`, by first appearance in the list.
     struct Services
@@ -123,6 +125,9 @@ private:
     QList<Code> m_classes;
     // Shared by copies, so a list classified once finds its services once.
     std::shared_ptr<Services> m_services = std::make_shared<Services>();
+    // Every index of the list, what a filter that is not active keeps: made the first time
+    // one asks and shared by copies, so clearing a filter makes no list of a log's length.
+    std::shared_ptr<QList<qsizetype>> m_everyIndex = std::make_shared<QList<qsizetype>>();
     CodeCounts m_codeCounts{}; // entries per code: counts need no pass over the list
     std::array<qsizetype, 5> m_statusCounts{};
     std::array<qsizetype, 4> m_levelCounts{};

@@ -284,6 +284,8 @@ void tst_LogFilter::piecesClassifyAsTheList()
     for (const QStringView level : LogClassification::levelNames)
         filters.append(filterOf({}, {level.toString()}, true));
     filters.append(filterOf({u"2xx"_s, u"5xx"_s}, {u"Error"_s, u"Info"_s}));
+    filters.append(LogFilter{});
+    const LogClassification copy = classes;
     for (const LogFilter &filter : filters) {
         QList<qsizetype> expected;
         for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -292,7 +294,10 @@ void tst_LogFilter::piecesClassifyAsTheList()
         }
         QCOMPARE(classes.matchCount(rows, filter), expected.size());
         QCOMPARE(classes.matchingIndices(rows, filter), expected);
+        QCOMPARE(copy.matchingIndices(rows, filter), expected);
     }
+    // Every index is one list, shared by the copies, however often it is asked for.
+    QVERIFY(copy.matchingIndices(rows, LogFilter{}).constData() == classes.matchingIndices(rows, LogFilter{}).constData());
 }
 
 void tst_LogFilter::workerClassifiesTheReportsLog_data()
