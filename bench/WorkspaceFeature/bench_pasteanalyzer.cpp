@@ -4,7 +4,8 @@
 // log (timestamped level lines with logfmt fields and some JSON lines), a 1 KB JWT, a
 // 10 MB docker-compose file, documents nested deeply in YAML, JSON and XML at 1, 2 and
 // 4 MB (their times must grow linearly), and 20 MB of plain text. Throughput is given in
-// MB/s of pasted UTF-8. The compose file is also read by `yq .` in the same run, when
+// MB/s of pasted UTF-8, with the heap the finished report holds and the peak resident size
+// its making adds. The compose file is also read by `yq .` in the same run, when
 // Debian's yq is installed, and the ratio is printed.
 
 #include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
@@ -20,6 +21,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <malloc.h>
+
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -161,11 +168,36 @@ double yqSeconds(const QString &text)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+// Bytes the allocator has handed out and not had back, in every arena and mapping.
+double heapBytesInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+long residentKilobytes(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    }
+    return 0;
+}
+
 void reportPaste(benchmark::State &state, const QString &text, const char *expected)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (auto _ : state) {
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+        const long residentBefore = residentKilobytes("VmRSS");
+        const double heapBefore = heapBytesInUse();
         const auto result = PasteAnalysisWorker::run(text, std::nullopt, SQLDialect::automatic, now);
+        // What the report frees on the pool is not its to keep.
+        QThreadPool::globalInstance()->waitForDone();
+        state.counters["report MB"] = (heapBytesInUse() - heapBefore) / 1e6;
+        state.counters["peak added MB"] = double(residentKilobytes("VmHWM") - residentBefore) / 1024.0;
         if (!result || !*result || !(*result)->report || (*result)->report->label != QString::fromUtf8(expected)) {
             const QString label = result && *result && (*result)->report ? (*result)->report->label : QString();
             state.SkipWithError(("unexpected report " + label.toStdString()).c_str());

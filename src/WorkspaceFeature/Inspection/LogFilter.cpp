@@ -139,52 +139,79 @@ qint8 indexIn(const std::array<QStringView, N> &names, QStringView name)
 
 } // namespace
 
+template<typename Read>
+qint8 LogClassification::Piece::indexOf(Seen &seen, const QString &text, const Read &read)
+{
+    constexpr size_t compared = 8;
+    for (const auto &[known, index] : seen.first) {
+        if (known.size() == text.size() && known == text)
+            return index;
+    }
+    if (seen.first.size() < compared) {
+        const qint8 index = read(text);
+        seen.first.emplace_back(text, index);
+        return index;
+    }
+    auto found = seen.later.constFind(text);
+    if (found == seen.later.cend())
+        found = seen.later.insert(text, read(text));
+    return *found;
+}
+
+void LogClassification::Piece::add(const LogFeature::LogSummaryRow &row)
+{
+    const qint8 status = indexOf(m_statuses, row.status, [](const QString &text) {
+        const auto statusClass = httpStatusClass(text);
+        return statusClass ? indexIn(statusClasses, *statusClass) : qint8(-1);
+    });
+    const qint8 level = indexOf(m_levels, row.level, [](const QString &text) {
+        const auto name = normalizedLogLevel(text);
+        return name ? indexIn(levelNames, *name) : qint8(-1);
+    });
+    m_filled.time |= !row.time.isEmpty();
+    m_filled.level |= !row.level.isEmpty();
+    m_filled.method |= !row.method.isEmpty();
+    m_filled.status |= !row.status.isEmpty();
+    m_filled.duration |= !row.duration.isEmpty();
+    const bool trace = row.stackTrace.has_value();
+    const Code code = Code((status + 1) | ((level + 1) << 3) | (trace << 6));
+    ++m_counts[code];
+    m_codes.append(code);
+}
+
 LogClassification::LogClassification(const QList<LogFeature::LogSummaryRow> &rows)
 {
-    m_classes.resize(rows.size());
-    Code *const codes = m_classes.data(); // detached once, before the pieces
     const qsizetype pieces = HostPlatform::pieceCount(rows.size(), rowsPerPiece);
-    std::vector<std::array<qsizetype, 128>> pieceCounts(size_t(pieces), std::array<qsizetype, 128>{});
-    std::vector<Filled> pieceFilled(static_cast<size_t>(pieces));
+    std::vector<Piece> classified(static_cast<size_t>(pieces));
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        // Logs repeat a handful of level words and statuses: each distinct text is read once.
-        QHash<QString, qint8> levels;
-        QHash<QString, qint8> statuses;
-        std::array<qsizetype, 128> &counts = pieceCounts[size_t(k)];
-        Filled &filled = pieceFilled[size_t(k)];
-        for (qsizetype i = rows.size() * k / pieces; i < rows.size() * (k + 1) / pieces; ++i) {
-            const LogFeature::LogSummaryRow &row = rows[i];
-            auto status = statuses.constFind(row.status);
-            if (status == statuses.cend()) {
-                const auto statusClass = httpStatusClass(row.status);
-                status = statuses.insert(row.status, statusClass ? indexIn(statusClasses, *statusClass) : qint8(-1));
-            }
-            auto level = levels.constFind(row.level);
-            if (level == levels.cend()) {
-                const auto name = normalizedLogLevel(row.level);
-                level = levels.insert(row.level, name ? indexIn(levelNames, *name) : qint8(-1));
-            }
-            filled.time |= !row.time.isEmpty();
-            filled.level |= !row.level.isEmpty();
-            filled.method |= !row.method.isEmpty();
-            filled.status |= !row.status.isEmpty();
-            filled.duration |= !row.duration.isEmpty();
-            const bool trace = row.stackTrace.has_value();
-            const Code code = Code((*status + 1) | ((*level + 1) << 3) | (trace << 6));
-            ++counts[code];
-            codes[i] = code;
-        }
+        const qsizetype first = rows.size() * k / pieces;
+        const qsizetype end = rows.size() * (k + 1) / pieces;
+        Piece &piece = classified[size_t(k)] = Piece(end - first);
+        for (qsizetype i = first; i < end; ++i)
+            piece.add(rows[i]);
     });
-    for (const std::array<qsizetype, 128> &counts : pieceCounts) {
-        for (size_t code = 0; code < counts.size(); ++code)
-            m_codeCounts[code] += counts[code];
-    }
-    for (const Filled &filled : pieceFilled) {
-        m_filled.time |= filled.time;
-        m_filled.level |= filled.level;
-        m_filled.method |= filled.method;
-        m_filled.status |= filled.status;
-        m_filled.duration |= filled.duration;
+    *this = LogClassification(std::move(classified));
+}
+
+LogClassification::LogClassification(std::vector<Piece> pieces)
+{
+    qsizetype size = 0;
+    for (const Piece &piece : pieces)
+        size += piece.m_codes.size();
+    if (pieces.size() == 1)
+        m_classes = std::move(pieces.front().m_codes);
+    else
+        m_classes.reserve(size);
+    for (Piece &piece : pieces) {
+        if (pieces.size() > 1)
+            m_classes.append(piece.m_codes);
+        for (size_t code = 0; code < m_codeCounts.size(); ++code)
+            m_codeCounts[code] += piece.m_counts[code];
+        m_filled.time |= piece.m_filled.time;
+        m_filled.level |= piece.m_filled.level;
+        m_filled.method |= piece.m_filled.method;
+        m_filled.status |= piece.m_filled.status;
+        m_filled.duration |= piece.m_filled.duration;
     }
     for (size_t code = 0; code < m_codeCounts.size(); ++code) {
         const int status = int(code & 7) - 1;
@@ -302,7 +329,12 @@ qsizetype LogClassification::matchCount(const QList<LogFeature::LogSummaryRow> &
         visitMatches(rows, filter, [&](qsizetype) { ++count; });
         return count;
     }
-    const Keeps keeps = keepsOf(filter);
+    return keptCount(keepsOf(filter));
+}
+
+qsizetype LogClassification::keptCount(const Keeps &keeps) const
+{
+    qsizetype count = 0;
     for (size_t code = 0; code < keeps.size(); ++code)
         count += keeps[code] ? m_codeCounts[code] : 0;
     return count;
@@ -311,14 +343,32 @@ qsizetype LogClassification::matchCount(const QList<LogFeature::LogSummaryRow> &
 QList<qsizetype> LogClassification::matchingIndices(const QList<LogFeature::LogSummaryRow> &rows,
                                                     const LogFilter &filter) const
 {
-    QList<qsizetype> indices;
     if (!filter.isActive()) {
-        indices.resize(m_classes.size());
-        std::iota(indices.begin(), indices.end(), qsizetype(0));
+        if (m_everyIndex->size() != m_classes.size()) {
+            m_everyIndex->resize(m_classes.size());
+            std::iota(m_everyIndex->begin(), m_everyIndex->end(), qsizetype(0));
+        }
+        return *m_everyIndex;
+    }
+    QList<qsizetype> indices;
+    if (filter.service) {
+        visitMatches(rows, filter, [&](qsizetype i) { indices.append(i); });
         return indices;
     }
-    indices.reserve(filter.service ? 0 : matchCount(rows, filter));
-    visitMatches(rows, filter, [&](qsizetype i) { indices.append(i); });
+    // The count is known from the codes: every index is written and only the kept ones
+    // move the end on, with a spare slot for what the last entries write past it.
+    const Keeps keeps = keepsOf(filter);
+    const qsizetype count = keptCount(keeps);
+    indices.resize(count + 1);
+    const Code *const codes = m_classes.constData();
+    const qsizetype size = m_classes.size();
+    qsizetype *const out = indices.data();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        out[kept] = i;
+        kept += keeps[codes[i]];
+    }
+    indices.resize(count);
     return indices;
 }
 

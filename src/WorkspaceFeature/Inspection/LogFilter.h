@@ -12,6 +12,8 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace WorkspaceFeature {
 
@@ -54,8 +56,13 @@ public:
     static constexpr std::array<QStringView, 5> statusClasses{u"1xx", u"2xx", u"3xx", u"4xx", u"5xx"};
     static constexpr std::array<QStringView, 4> levelNames{u"Error", u"Warn", u"Info", u"Debug"};
 
+    class Piece;
+
     LogClassification() = default;
     explicit LogClassification(const QList<LogFeature::LogSummaryRow> &rows);
+    // The classification of a list whose consecutive pieces were classified as their
+    // entries were made, the pieces in list order.
+    explicit LogClassification(std::vector<Piece> pieces);
 
     qsizetype size() const { return m_classes.size(); }
     // Entries per status class and level name, in the orders above.
@@ -78,6 +85,8 @@ public:
 
     // `rows` is the list the classification was made from.
     qsizetype matchCount(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter) const;
+    // For a filter that is not active, every index: one list shared by this classification's
+    // copies, which therefore must not ask for it on two threads at once.
     QList<qsizetype> matchingIndices(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter) const;
     // Each entry's service as an index into `names`, by first appearance in the list.
     struct Services
@@ -99,10 +108,12 @@ private:
     // One byte per entry: bits 0-2 the status class (0 none, 1 to 5), bits 3-5 the level
     // (0 none, 1 to 4), bit 6 a stack trace. A filter becomes a table of the codes it keeps.
     using Code = quint8;
+    using CodeCounts = std::array<qsizetype, 128>;
     // Entries a thread of its own is worth: long lists are classified in pieces at once.
     static constexpr qsizetype rowsPerPiece = 20'000;
     using Keeps = std::array<bool, 128>;
     static Keeps keepsOf(const LogFilter &filter);
+    qsizetype keptCount(const Keeps &keeps) const; // from the codes' counts
 
     template<typename Visit>
     void visitMatches(const QList<LogFeature::LogSummaryRow> &rows, const LogFilter &filter, Visit visit) const;
@@ -114,11 +125,45 @@ private:
     QList<Code> m_classes;
     // Shared by copies, so a list classified once finds its services once.
     std::shared_ptr<Services> m_services = std::make_shared<Services>();
-    std::array<qsizetype, 128> m_codeCounts{}; // entries per code: counts need no pass over the list
+    // Every index of the list, what a filter that is not active keeps: made the first time
+    // one asks and shared by copies, so clearing a filter makes no list of a log's length.
+    std::shared_ptr<QList<qsizetype>> m_everyIndex = std::make_shared<QList<qsizetype>>();
+    CodeCounts m_codeCounts{}; // entries per code: counts need no pass over the list
     std::array<qsizetype, 5> m_statusCounts{};
     std::array<qsizetype, 4> m_levelCounts{};
     qsizetype m_traceCount = 0;
     Filled m_filled;
+};
+
+// The classes of consecutive entries of a list, taken one by one on one thread, while
+// each entry is at hand: where a list is made in pieces, its entries need no second pass.
+class LogClassification::Piece
+{
+public:
+    Piece() = default;
+    // Room for `entries` entries is made at once.
+    explicit Piece(qsizetype entries) { m_codes.reserve(entries); }
+
+    void add(const LogFeature::LogSummaryRow &row);
+
+private:
+    friend class LogClassification;
+
+    // The index (or -1) each text read so far stands for. Logs repeat a handful of level
+    // words and statuses: the first few are found again by comparing, any later by hash.
+    struct Seen
+    {
+        std::vector<std::pair<QString, qint8>> first;
+        QHash<QString, qint8> later;
+    };
+    template<typename Read>
+    static qint8 indexOf(Seen &seen, const QString &text, const Read &read);
+
+    QList<Code> m_codes;
+    CodeCounts m_counts{};
+    Filled m_filled;
+    Seen m_levels;
+    Seen m_statuses;
 };
 
 } // namespace WorkspaceFeature

@@ -13,13 +13,23 @@ using namespace Qt::StringLiterals;
 
 namespace WorkspaceFeature {
 
-const QList<LogFeature::LogSummaryRow> *PasteAnalysisWorker::logEntries(const PasteReport &report)
+namespace {
+
+const PasteSection::Logs *logSection(const PasteReport &report)
 {
     for (const PasteSection &section : report.sections) {
         if (const auto *logs = std::get_if<PasteSection::Logs>(&section.content))
-            return &logs->entries;
+            return logs;
     }
     return nullptr;
+}
+
+} // namespace
+
+const QList<LogFeature::LogSummaryRow> *PasteAnalysisWorker::logEntries(const PasteReport &report)
+{
+    const PasteSection::Logs *logs = logSection(report);
+    return logs ? &logs->entries : nullptr;
 }
 
 PasteAnalysisWorker::PasteAnalysisWorker()
@@ -69,8 +79,8 @@ PasteAnalysisWorker::Result PasteAnalysisWorker::run(const QString &text, std::o
         Output output;
         if (report && report->label == u"YAML")
             output.structured = PasteStructuredData::make(*report);
-        if (const QList<LogFeature::LogSummaryRow> *entries = report ? logEntries(*report) : nullptr)
-            output.logClasses = LogClassification(*entries);
+        if (const PasteSection::Logs *logs = report ? logSection(*report) : nullptr)
+            output.logClasses = logs->classes ? *logs->classes : LogClassification(logs->entries);
         output.report = std::move(report);
         return output;
     } catch (const HostPlatform::Cancelled &) {

@@ -291,13 +291,16 @@ void Tally::add(Tally &&later)
 class EntryReader
 {
 public:
-    explicit EntryReader(LogFeature::LogSummaryRow *entries)
-        : m_entries(entries)
+    // `count` is about the number of entries the piece holds.
+    EntryReader(LogFeature::LogSummaryRow *entries, qsizetype count)
+        : classes(count)
+        , m_entries(entries)
     {
     }
 
     void read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow &summary, qsizetype index);
     Tally tally;
+    LogClassification::Piece classes;
 
 private:
     const QString &bucketOf(const LogFeature::LogSummaryRow &summary, const LogFeature::LogRow &row);
@@ -377,6 +380,7 @@ void EntryReader::read(const LogFeature::LogRow &row, LogFeature::LogSummaryRow 
         }
         ++found->count;
     }
+    classes.add(summary);
     m_entries[index] = std::move(summary);
 }
 
@@ -433,7 +437,7 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
     std::vector<EntryReader> readers;
     readers.reserve(size_t(pieces));
     for (qsizetype k = 0; k < pieces; ++k)
-        readers.emplace_back(entryData);
+        readers.emplace_back(entryData, entryCount / pieces + 1);
     LogFeature::LogSummaryRow::condense(
         snapshot.rows, LogFeature::LogSummaryRow::Content::withoutExtra,
         [&](qsizetype piece, qsizetype i, LogFeature::LogSummaryRow &&summary) {
@@ -442,8 +446,12 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
             readers[size_t(piece)].read(snapshot.rows.at(i), summary, i);
         });
     Tally tally;
-    for (EntryReader &reader : readers)
+    std::vector<LogClassification::Piece> classes;
+    classes.reserve(readers.size());
+    for (EntryReader &reader : readers) {
         tally.add(std::move(reader.tally));
+        classes.push_back(std::move(reader.classes));
+    }
 
     const qint64 spanMilliseconds =
         tally.dateCount >= 2 ? tally.latest->toMSecsSinceEpoch() - tally.earliest->toMSecsSinceEpoch() : 0;
@@ -472,7 +480,7 @@ PasteReport logsReport(const QString &text, const QDateTime &now)
         report.highlights.append(PasteHighlight{
             u"Correction"_s, QString::number(tally.repaired) + u" JSON records corrected"_s, PasteTone::warn});
 
-    report.sections.append(PasteSection{u"Entries"_s, PasteSection::Logs{std::move(entries)}, text, false, std::nullopt});
+    report.sections.append(PasteSection{u"Entries"_s, PasteSection::Logs{std::move(entries), LogClassification(std::move(classes))}, text, false, std::nullopt});
 
     const QHash<QString, Repeat> &repeats = tally.repeats;
     QStringList repeated;

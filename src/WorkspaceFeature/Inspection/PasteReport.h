@@ -3,6 +3,7 @@
 #include "LogFeature/Engine/LogSummaryRow.h"
 #include "OpenAPIFeature/Engine/OpenAPISpec.h"
 #include "WorkspaceFeature/Inspection/CSSColorValue.h"
+#include "WorkspaceFeature/Inspection/LogFilter.h"
 #include "WorkspaceFeature/Inspection/MarkdownDocument.h"
 #include "WorkspaceFeature/Inspection/PasteTone.h"
 #include "WorkspaceFeature/Inspection/PasteValueTable.h"
@@ -113,7 +114,10 @@ struct PasteSection
     struct Logs
     {
         QList<LogFeature::LogSummaryRow> entries;
-        bool operator==(const Logs &) const = default;
+        // The entries' classes, when whoever made the list classified them as it went;
+        // they follow from the entries, so they take no part in comparing.
+        std::optional<LogClassification> classes;
+        bool operator==(const Logs &other) const { return entries == other.entries; }
     };
     struct AnnotatedJson
     {

@@ -9,6 +9,7 @@
 #include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/LibraryButton.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -27,7 +28,10 @@ namespace WorkspaceFeature {
 namespace {
 
 constexpr int maxViewHeight = 520;
-constexpr int measurePiece = 4000; // lines measured between events
+// Lines are measured between events for as long as this, a few hundred at a time: a
+// line's height reads its entry, which a long log's table seldom finds in the cache.
+constexpr qint64 measureNanoseconds = 2'000'000;
+constexpr int measureStep = 256;
 
 } // namespace
 
@@ -127,7 +131,8 @@ void LogLinesView::relayout()
     m_tops = {0};
     m_width = viewport()->width();
     m_hovered = -1;
-    measureMore();
+    // A view's worth of lines now, however often the lines change within one event.
+    measureMore(measureStep);
 }
 
 bool LogLinesView::isMeasured() const
@@ -135,13 +140,19 @@ bool LogLinesView::isMeasured() const
     return m_tops.size() == m_table.shownIndices().size() + 1;
 }
 
-void LogLinesView::measureMore()
+void LogLinesView::measureMore(int lines)
 {
-    const int count = int(m_table.shownIndices().size());
-    const int end = std::min(count, int(m_tops.size()) - 1 + measurePiece);
-    m_tops.reserve(count + 1);
-    for (int line = int(m_tops.size()) - 1; line < end; ++line)
-        m_tops.append(m_tops.last() + lineHeight(line));
+    const qsizetype shown = m_table.shownIndices().size();
+    const int last = int(std::min<qsizetype>(shown, m_tops.size() - 1 + qsizetype(lines)));
+    m_tops.reserve(shown + 1);
+    QElapsedTimer spent;
+    spent.start();
+    for (int line = int(m_tops.size()) - 1; line < last;) {
+        for (const int end = std::min(last, line + measureStep); line < end; ++line)
+            m_tops.append(m_tops.last() + lineHeight(line));
+        if (spent.nsecsElapsed() >= measureNanoseconds)
+            break;
+    }
     updateScrollRange();
     viewport()->update();
     if (!isMeasured() && !m_measuring) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 class QLabel;
@@ -74,7 +75,8 @@ protected:
 
 private:
     int lineHeight(int line) const;
-    void measureMore();
+    // Measures up to `lines` more lines, within a few milliseconds, and the rest later.
+    void measureMore(int lines = std::numeric_limits<int>::max());
     void updateScrollRange();
 
     LogTable &m_table;

@@ -64,6 +64,9 @@ private Q_SLOTS:
     void equalFiltersHashAlike();
     void classificationAgreesWithMatches_data();
     void classificationAgreesWithMatches();
+    void piecesClassifyAsTheList_data();
+    void piecesClassifyAsTheList();
+    void workerClassifiesTheReportsLog_data();
     void workerClassifiesTheReportsLog();
 };
 
@@ -236,11 +239,82 @@ void tst_LogFilter::classificationAgreesWithMatches()
     QCOMPARE(LogClassification(rows).filled(), (LogClassification::Filled{true, true, false, true, true}));
 }
 
+void tst_LogFilter::piecesClassifyAsTheList_data()
+{
+    QTest::addColumn<QList<qsizetype>>("pieceEnds");
+    QTest::addRow("one piece") << QList<qsizetype>{300};
+    QTest::addRow("three pieces") << QList<qsizetype>{1, 120, 300};
+    QTest::addRow("an empty piece between") << QList<qsizetype>{150, 150, 300};
+}
+
+// A list classified a piece at a time as it is made (as the log report does) gets the
+// classes, counts and filled columns of the whole list, and the filter's answers; the
+// texts are many more than the few compared before hashing.
+void tst_LogFilter::piecesClassifyAsTheList()
+{
+    QFETCH(QList<qsizetype>, pieceEnds);
+    const QStringList levels{u"ERROR"_s, u"warning"_s, u"info"_s,   u"Trace"_s, u"bogus"_s, QString(), u"60"_s,
+                             u"WARN"_s,  u"Fatal"_s,   u"notice"_s, u"DEBUG"_s, u"30"_s,    u"fine"_s};
+    QList<LogSummaryRow> rows;
+    for (qsizetype i = 0; i < 300; ++i) {
+        const QString status = i % 11 == 10 ? u"n/a"_s : QString::number(100 + (i * 37) % 520);
+        rows.append(entry(i, levels[i % levels.size()], status, {}, i % 7 == 0));
+    }
+    rows[42].time = u"12:00"_s;
+    rows[250].method = u"GET"_s;
+    std::vector<LogClassification::Piece> pieces;
+    qsizetype first = 0;
+    for (const qsizetype end : pieceEnds) {
+        LogClassification::Piece piece(end - first);
+        for (qsizetype i = first; i < end; ++i)
+            piece.add(rows[i]);
+        pieces.push_back(std::move(piece));
+        first = end;
+    }
+    const LogClassification classes(std::move(pieces));
+    const LogClassification whole(rows);
+    QCOMPARE(classes, whole);
+    QCOMPARE(classes.statusCounts(), whole.statusCounts());
+    QCOMPARE(classes.levelCounts(), whole.levelCounts());
+    QCOMPARE(classes.traceCount(), whole.traceCount());
+    QCOMPARE(classes.filled(), (LogClassification::Filled{true, true, true, true, false}));
+    QList<LogFilter> filters;
+    for (const QStringView status : LogClassification::statusClasses)
+        filters.append(filterOf({status.toString()}, {}));
+    for (const QStringView level : LogClassification::levelNames)
+        filters.append(filterOf({}, {level.toString()}, true));
+    filters.append(filterOf({u"2xx"_s, u"5xx"_s}, {u"Error"_s, u"Info"_s}));
+    filters.append(LogFilter{});
+    const LogClassification copy = classes;
+    for (const LogFilter &filter : filters) {
+        QList<qsizetype> expected;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (filter.matches(rows[i]))
+                expected.append(i);
+        }
+        QCOMPARE(classes.matchCount(rows, filter), expected.size());
+        QCOMPARE(classes.matchingIndices(rows, filter), expected);
+        QCOMPARE(copy.matchingIndices(rows, filter), expected);
+    }
+    // Every index is one list, shared by the copies, however often it is asked for.
+    QVERIFY(copy.matchingIndices(rows, LogFilter{}).constData() == classes.matchingIndices(rows, LogFilter{}).constData());
+}
+
+void tst_LogFilter::workerClassifiesTheReportsLog_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addRow("short") << 30;
+    // Long enough for the report to make its entries, and their classes, in pieces.
+    QTest::addRow("in pieces") << 30 * 700;
+}
+
 void tst_LogFilter::workerClassifiesTheReportsLog()
 {
+    QFETCH(int, lines);
+    const int times = lines / 30;
     const QDateTime now = QDateTime::fromString(u"2026-01-15T12:00:00Z"_s, Qt::ISODate);
     QString log;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < lines; ++i)
         log += u"{\"time\":\"2026-01-15T11:00:%1Z\",\"level\":\"%2\",\"service\":\"%3\",\"msg\":\"GET /x\",\"status\":%4}\n"_s
                    .arg(i, 2, 10, QChar(u'0'))
                    .arg(i % 3 ? u"info"_s : u"error"_s, i % 2 ? u"search"_s : u"checkout"_s)
@@ -250,10 +324,12 @@ void tst_LogFilter::workerClassifiesTheReportsLog()
     const PasteAnalysisWorker::Output &output = **result;
     const QList<LogSummaryRow> *entries = PasteAnalysisWorker::logEntries(*output.report);
     QVERIFY(entries);
-    QCOMPARE(entries->size(), 30);
+    QCOMPARE(entries->size(), lines);
     QVERIFY(output.logClasses);
     QCOMPARE(*output.logClasses, LogClassification(*entries));
-    QCOMPARE(output.logClasses->statusCounts(), (std::array<qsizetype, 5>{0, 24, 0, 6, 0}));
+    QCOMPARE(output.logClasses->statusCounts(), (std::array<qsizetype, 5>{0, 24, 0, 6, 0}) * times);
+    QCOMPARE(output.logClasses->levelCounts(), LogClassification(*entries).levelCounts());
+    QCOMPARE(output.logClasses->filled(), LogClassification(*entries).filled());
     // Services are found apart (on another thread) and taken by every copy.
     const LogClassification copy = *output.logClasses;
     QVERIFY(!copy.hasServices());
@@ -261,7 +337,7 @@ void tst_LogFilter::workerClassifiesTheReportsLog()
     QVERIFY(copy.hasServices());
     const LogFilter checkout = filterOf({u"4xx"_s}, {}, false, u"checkout"_s);
     QCOMPARE(copy.matchCount(*entries, checkout), checkout.filtered(*entries).size());
-    QCOMPARE(copy.matchCount(*entries, checkout), 3);
+    QCOMPARE(copy.matchCount(*entries, checkout), 3 * times);
     // Services of another list are refused.
     const LogClassification other(*entries);
     other.adoptServices(LogClassification::servicesOf(entries->first(3)));

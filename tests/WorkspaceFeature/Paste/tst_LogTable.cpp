@@ -82,6 +82,7 @@ private Q_SLOTS:
     void serviceOnlyFilterStillShowsClear();
     void rowCap_data();
     void rowCap();
+    void longListMeasuredBetweenEvents();
     void columnsFollowAllEntries();
     void tones_data();
     void tones();
@@ -275,6 +276,31 @@ void tst_LogTable::rowCap()
     QCOMPARE(table.shownIndices().size(), entries);
     QCOMPARE(table.showAllButton()->title(), u"Show less"_s);
     QCOMPARE(table.showAllButton()->iconName(), u"minus.square"_s);
+}
+
+// A long list's lines are measured a few at a time between events; once all are, the
+// heights are those of every line measured at once.
+void tst_LogTable::longListMeasuredBetweenEvents()
+{
+    LogTable table(palette);
+    table.resize(600, 400);
+    QList<LogSummaryRow> rows;
+    for (int i = 0; i < 3000; ++i) {
+        rows.append(entry(i, u"INFO"_s));
+        if (i % 7 == 0)
+            rows.last().stackTrace = trace({false, true});
+    }
+    table.setRows(rows);
+    table.setShowAll(true);
+    const LogLinesView *view = table.view();
+    QVERIFY(!view->isMeasured());
+    QCOMPARE(view->height(), 520); // a view's worth is measured at once
+    QTRY_VERIFY(view->isMeasured());
+    const int width = view->viewport()->width();
+    int expected = 0;
+    for (const LogSummaryRow &row : rows)
+        expected += LogTableLine::collapsedHeight(row, table.columns(), width);
+    QCOMPARE(view->contentHeight(), expected);
 }
 
 void tst_LogTable::columnsFollowAllEntries()
