@@ -144,11 +144,12 @@ namespace {
 // runner thread that has just freed a table of rows can spend hundreds of milliseconds in its
 // first allocation there, folding the freed chunks together, while the main thread's paint
 // waits for the lock. Widths are measured on one thread that frees no tables and keeps its
-// fonts loaded.
+// fonts loaded. It is first asked for on a runner thread, where the application cannot be its
+// parent, so it lives as long as the process.
 QList<qreal> measuredApart(const std::function<QList<qreal>()> &measure)
 {
     static QThreadPool *const thread = [] {
-        auto *pool = new QThreadPool(QCoreApplication::instance());
+        auto *pool = new QThreadPool;
         pool->setObjectName(QStringLiteral("QelTextMeasure"));
         pool->setMaxThreadCount(1);
         pool->setExpiryTimeout(-1);
