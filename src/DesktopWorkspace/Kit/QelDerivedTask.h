@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HostPlatform/Text.h"
+
 #include <QCoreApplication>
 #include <QThreadPool>
 #include <QTimer>
@@ -20,6 +22,13 @@ class QelDerivedTask
 public:
     static constexpr qsizetype threshold = 150'000;
     static constexpr int pause = 120; // ms
+
+    // The size of `text` as `threshold` sees it, in UTF-8 bytes: a text of at least that many
+    // UTF-16 units has at least as many bytes, so only a shorter one is counted.
+    static qsizetype thresholdBytes(QStringView text)
+    {
+        return text.size() >= threshold ? text.size() : HostPlatform::Text::utf8Length(text);
+    }
 
     QelDerivedTask(std::function<Value(const Key &)> compute, std::function<void(Value)> write)
         : m_state(std::make_shared<State>())

@@ -20,7 +20,6 @@
 #include "DesktopWorkspace/Tools/CSV/QelCSVFilterEditor.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSVFiltersBar.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
-#include "HostPlatform/Text.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -37,14 +36,6 @@ constexpr ToolKind tool = ToolKind::csv;
 const QString headerFlag = QStringLiteral("csv.header");
 const QString trimFlag = QStringLiteral("csv.trim");
 const QString numbersFlag = QStringLiteral("csv.numbers");
-
-// The text's size as the background threshold sees it, in UTF-8 bytes: a text of that many
-// UTF-16 units has at least as many bytes, so only a shorter one is counted.
-qsizetype thresholdBytes(const QString &text)
-{
-    constexpr qsizetype threshold = QelDerivedTask<QelCSVWork::Key, QelCSVWork::Result>::threshold;
-    return text.size() >= threshold ? text.size() : HostPlatform::Text::utf8Length(text);
-}
 
 } // namespace
 
@@ -229,7 +220,7 @@ void QelCSVView::evaluate()
     const QelWorkbenchDraft draft = m_model.draft(tool);
     const bool sameText = m_haveKey && (draft.text.isSharedWith(m_key.text) || draft.text == m_key.text);
     if (!sameText)
-        m_size = thresholdBytes(draft.text);
+        m_size = decltype(m_task)::thresholdBytes(draft.text);
     if (!draft.text.isSharedWith(m_shownText) && draft.text != m_shownText) {
         m_shownText = draft.text;
         m_large->show(draft.text);

@@ -19,7 +19,6 @@
 #include "DesktopWorkspace/Kit/QelTryList.h"
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQuerySuggestionsView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
-#include "HostPlatform/Text.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -199,7 +198,7 @@ void QelJSONQueryView::draftChanged()
     if (sameText && draft.query == m_key.query && jmes == m_key.jmes)
         return;
     if (!sameText)
-        m_size = HostPlatform::Text::utf8Length(draft.text);
+        m_size = decltype(m_task)::thresholdBytes(draft.text);
     if (!m_haveKey || jmes != m_key.jmes) {
         m_mode->setSelected({jmes ? 1 : 0});
         m_query->lineEdit()->setPlaceholderText(placeholder(jmes));

@@ -20,7 +20,6 @@
 #include "DesktopWorkspace/Tools/TOML/QelTOMLScreen.h"
 #include "DesktopWorkspace/Tools/TOML/QelTOMLTree.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
-#include "HostPlatform/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -222,7 +221,7 @@ void QelTOMLView::evaluate()
     // The task starts again only for a changed draft: closing a tree row keeps a large
     // document's result.
     if (!m_key || *m_key != draft) {
-        m_size = HostPlatform::Text::utf8Length(draft.text);
+        m_size = decltype(m_task)::thresholdBytes(draft.text);
         m_key = draft;
         m_task.setKey(draft, m_size);
     }

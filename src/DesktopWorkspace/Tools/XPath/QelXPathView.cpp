@@ -20,7 +20,6 @@
 #include "DesktopWorkspace/Kit/QelTryList.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
 #include "DesktopWorkspace/Tools/XPath/QelXPathMatchList.h"
-#include "HostPlatform/Text.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -202,7 +201,7 @@ void QelXPathView::draftChanged()
     if (sameText && draft.query == m_key.query)
         return;
     if (!sameText)
-        m_size = HostPlatform::Text::utf8Length(draft.text);
+        m_size = decltype(m_task)::thresholdBytes(draft.text);
     m_key = QelXPathTool::Input{draft.text, draft.query};
     m_haveKey = true;
     // The editor compares only what changed: a keystroke in the expression never reads the text.
