@@ -4,6 +4,7 @@
 // endpoints are opened and left, while the view switches between list and tree, and while
 // the list scrolls from top to bottom.
 
+#include "../OffscreenBenchmarkMain.h"
 #include "QelAPIBenchSpec.h"
 #include "QelGapProbe.h"
 
@@ -95,11 +96,4 @@ void BM_APIScreenLargeSpec(benchmark::State &state)
 
 BENCHMARK(BM_APIScreenLargeSpec)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_WIDGET_BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 // grid), while the amount column is sorted high to low, while the grid scrolls, and while the
 // JSON view is written and shown.
 
+#include "../OffscreenBenchmarkMain.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Tools/CSV/QelCSVView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
@@ -77,11 +78,4 @@ void BM_CSVScreenTwentyMegabytes(benchmark::State &state)
 
 BENCHMARK(BM_CSVScreenTwentyMegabytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_WIDGET_BENCHMARK_MAIN();

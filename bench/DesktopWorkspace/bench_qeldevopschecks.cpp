@@ -10,6 +10,7 @@
 // - the JSON logs screen on the 100,000 records: the longest main-thread stall while filter
 //   keystrokes are typed (each filtered off the main thread) and their results land.
 
+#include "../OffscreenBenchmarkMain.h"
 #include "DesktopWorkspace/Tools/DevOps/QelComposeEngine.h"
 #include "DesktopWorkspace/Tools/DevOps/QelJSONLogsEngine.h"
 #include "DesktopWorkspace/Tools/DevOps/QelJSONLogsToolView.h"
@@ -197,11 +198,4 @@ BENCHMARK(BM_ComposeBesideYq)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ComposeServices)->Unit(benchmark::kMillisecond)->RangeMultiplier(2)->Range(2'500, 20'000)->Complexity();
 BENCHMARK(BM_JSONLogsFilterKeystrokes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_WIDGET_BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 
 #include "DesktopWorkspace/Tools/GraphQL/QelGraphQLDocument.h"
 #include "NodePeer.h"
+#include "QelGraphQLSample.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@
 #include <functional>
 
 using namespace DesktopWorkspace;
+using QuillboxBench::introspection;
+using QuillboxBench::sdl;
 
 namespace {
 
@@ -32,36 +35,6 @@ QString operations(qsizetype bytes)
                               "    ...Address%1 @include(if: true)\n  }\n}\n"
                               "fragment Address%1 on Customer { address { street city zip country } }\n")
                    .arg(i);
-    return out;
-}
-
-QString sdl(qsizetype bytes)
-{
-    QString out = u"schema { query: Query mutation: Mutation }\n"_qs;
-    for (int i = 0; out.size() < bytes; ++i)
-        out += QStringLiteral("\"\"\"A type of the catalogue.\"\"\"\n"
-                              "type Item%1 implements Node & Priced @key(fields: \"id\") {\n"
-                              "  id: ID!\n  name(locale: String = \"en\"): String\n  price: Money!\n"
-                              "  related(first: Int = 10, after: String): [Item%1!]!\n  tags: [String]\n}\n"
-                              "enum State%1 { DRAFT PUBLISHED ARCHIVED }\n"
-                              "input ItemInput%1 { name: String!, price: Float = 0.0 }\n"
-                              "union Result%1 = Item%1 | Error\n")
-                   .arg(i);
-    return out;
-}
-
-QString introspection(qsizetype bytes)
-{
-    QString out = u"{\"data\":{\"__schema\":{\"queryType\":{\"name\":\"Query\"},\"types\":["_qs;
-    for (int i = 0; out.size() < bytes; ++i)
-        out += QStringLiteral("{\"kind\":\"OBJECT\",\"name\":\"Item%1\",\"description\":null,\"fields\":["
-                              "{\"name\":\"id\",\"args\":[],\"type\":{\"kind\":\"NON_NULL\",\"ofType\":{\"kind\":\"SCALAR\",\"name\":\"ID\"}}},"
-                              "{\"name\":\"name\",\"args\":[{\"name\":\"locale\"}],\"type\":{\"kind\":\"SCALAR\",\"name\":\"String\"}},"
-                              "{\"name\":\"price\",\"args\":[],\"type\":{\"kind\":\"OBJECT\",\"name\":\"Money\"}}],"
-                              "\"inputFields\":null,\"interfaces\":[],\"enumValues\":null,\"possibleTypes\":null},")
-                   .arg(i);
-    out.chop(1);
-    out += u"]}}}"_qs;
     return out;
 }
 

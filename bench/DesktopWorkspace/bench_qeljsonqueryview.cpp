@@ -4,6 +4,7 @@
 // while a JSONPath list with its match lines, a JSONPath sum and a JMESPath list are typed and
 // shown.
 
+#include "../OffscreenBenchmarkMain.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
 #include "DesktopWorkspace/Tools/JSONQuery/QelJSONQueryView.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
@@ -69,11 +70,4 @@ void BM_JSONQueryScreenTwentyMegabytes(benchmark::State &state)
 
 BENCHMARK(BM_JSONQueryScreenTwentyMegabytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_WIDGET_BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 // and while the Rules menu is built; then, on an empty screen, while a folder of about 50 MB
 // of logs is dropped, loaded and published.
 
+#include "../OffscreenBenchmarkMain.h"
 #include "../LogFeature/LogBenchLog.h"
 #include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelPaneCard.h"
@@ -160,11 +161,4 @@ void BM_LogScreenDropFolder(benchmark::State &state)
 BENCHMARK(BM_LogScreenMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LogScreenDropFolder)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_WIDGET_BENCHMARK_MAIN();

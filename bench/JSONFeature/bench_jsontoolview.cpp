@@ -2,6 +2,7 @@
 // it loads, while a character is typed, while the tree scrolls, on Expand all and on
 // selecting a row. Run under a display (Xvfb) for a real window; offscreen works too.
 
+#include "../OffscreenBenchmarkMain.h"
 #include "JSONFeature/Tool/JSONOutputPane.h"
 #include "JSONFeature/Tool/JSONToolState.h"
 #include "JSONFeature/Tool/JSONToolView.h"
@@ -117,11 +118,4 @@ void BM_TwentyMegabyteDocument(benchmark::State &bench)
 
 BENCHMARK(BM_TwentyMegabyteDocument)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_WIDGET_BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // scrolls and on selecting a row. Run under a display (Xvfb) for a real window; offscreen works
 // too.
 
+#include "../OffscreenBenchmarkMain.h"
 #include "LogFeature/Tool/LogEntryTable.h"
 #include "LogFeature/Tool/LogToolState.h"
 #include "LogFeature/Tool/LogToolView.h"
@@ -110,11 +111,4 @@ void BM_TwentyMegabyteLog(benchmark::State &bench)
 
 BENCHMARK(BM_TwentyMegabyteLog)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLBOX_WIDGET_BENCHMARK_MAIN();

@@ -22,7 +22,6 @@
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
-#include "HostPlatform/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -264,7 +263,7 @@ void QelGraphQLView::draftChanged()
     if (sameText && !modeChanged && draft.secondary == m_secondary)
         return;
     if (!sameText) {
-        m_size = HostPlatform::Text::utf8Length(draft.text);
+        m_size = decltype(m_task)::thresholdBytes(draft.text);
         m_editor->setText(draft.text);
     }
     if (modeChanged) {
