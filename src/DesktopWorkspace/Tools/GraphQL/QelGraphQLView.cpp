@@ -22,10 +22,12 @@
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
+#include "HostPlatform/SerialJobs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedLayout>
 
@@ -76,6 +78,29 @@ QelBadge::Kind badgeKind(const QString &kind)
     if (kind == u"TYPE" || kind == u"INTERFACE")
         return QelBadge::Kind::info;
     return QelBadge::Kind::gray;
+}
+
+// The types table reads the schema's rows where they are: a large schema has hundreds of
+// thousands, too many to copy into table rows while the screen waits.
+QelTableRowSource typeRowSource(const QList<TypeRow> &rows)
+{
+    return {[rows] { return int(rows.size()); }, [](int row) { return row; },
+            [rows](int row, int column, bool) {
+                const TypeRow &type = rows.at(row);
+                QelTableText cell;
+                if (column == 0) {
+                    cell.text = type.name;
+                    cell.font = DesignSystem::CraftelFont::monospaced(12);
+                } else if (column == 1) {
+                    cell.text = type.kind;
+                    cell.badge = badgeKind(type.kind);
+                } else {
+                    cell.text = type.fields;
+                    cell.font = DesignSystem::CraftelFont::system(12.5);
+                    cell.color = DesignSystem::CraftelColor::tertiaryText;
+                }
+                return cell;
+            }};
 }
 
 QelTextArea::Options editorOptions(bool asSchema)
@@ -149,19 +174,6 @@ QelGraphQLView::QelGraphQLView(QelWorkbenchModel &model, QWidget *parent)
                                30, true);
     m_types->setObjectName(QStringLiteral("graphql.types"));
     m_types->setSelectable(false);
-    m_types->setCellBuilder([](const QelTableRow &row, int column, bool) {
-        QelTableText cell;
-        cell.text = row.cells.value(column);
-        if (column == 0) {
-            cell.font = DesignSystem::CraftelFont::monospaced(12);
-        } else if (column == 1) {
-            cell.badge = badgeKind(cell.text);
-        } else {
-            cell.font = DesignSystem::CraftelFont::system(12.5);
-            cell.color = DesignSystem::CraftelColor::tertiaryText;
-        }
-        return cell;
-    });
     m_outputStack->addWidget(m_types);
 
     m_columns = new QWidget;
@@ -287,9 +299,16 @@ void QelGraphQLView::draftChanged()
         present(m_cached.value_or(QelGraphQLScreen::Outcome(QelGraphQLScreen::Empty{})));
 }
 
-void QelGraphQLView::present(const QelGraphQLScreen::Outcome &outcome)
+void QelGraphQLView::present(QelGraphQLScreen::Outcome next)
 {
-    m_shown = outcome;
+    QelGraphQLScreen::Outcome replaced = std::exchange(m_shown, std::move(next));
+    const QelGraphQLScreen::Outcome &outcome = m_shown;
+    const auto releaseReplaced = qScopeGuard([&] {
+        if (std::holds_alternative<QList<TypeRow>>(replaced))
+            HostPlatform::releaseOnPool(std::move(replaced));
+    });
+    if (!std::holds_alternative<QList<TypeRow>>(outcome) && m_types->hasRowSource())
+        m_types->setRowSource({});
     const QelGraphQLScreen::Status status = QelGraphQLScreen::statusLine(outcome);
     m_status->setStatus(status.text, status.color, status.facts);
 
@@ -308,11 +327,7 @@ void QelGraphQLView::present(const QelGraphQLScreen::Outcome &outcome)
         showQuery(*summary);
         showOutput(m_queryContent);
     } else if (const auto *rows = std::get_if<QList<TypeRow>>(&outcome)) {
-        QList<QelTableRow> tableRows;
-        tableRows.reserve(rows->size());
-        for (const TypeRow &row : *rows)
-            tableRows.append({int(tableRows.size()), {row.name, row.kind, row.fields}});
-        m_types->setRows(std::move(tableRows));
+        m_types->setRowSource(typeRowSource(*rows));
         showOutput(m_types);
     } else if (failure) {
         showOutput(QelEmptyState::failure(asSchema ? QStringLiteral("Schema has a syntax error")

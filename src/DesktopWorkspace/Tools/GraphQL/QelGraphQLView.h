@@ -65,7 +65,7 @@ private:
     };
 
     void draftChanged();
-    void present(const QelGraphQLScreen::Outcome &outcome);
+    void present(QelGraphQLScreen::Outcome outcome);
     void showQuery(const QelGraphQLDocument::Summary &summary);
     void showOutput(QWidget *content);
     void layoutColumns();

@@ -1,3 +1,4 @@
+#include "DesktopWorkspace/Kit/QelDataTable.h"
 #include "DesktopWorkspace/Kit/QelEmptyState.h"
 #include "DesktopWorkspace/Kit/QelKVList.h"
 #include "DesktopWorkspace/Kit/QelStatus.h"
@@ -151,6 +152,14 @@ void tst_QelGraphQLView::largeSchemaReadsInTheBackground()
     QCOMPARE(view.status()->text(), QString()); // nothing read yet on the main thread
     QTRY_COMPARE_WITH_TIMEOUT(view.status()->text(), u"Valid schema"_qs, 10000);
     QCOMPARE(view.status()->facts(), QStringList{u"%1 types"_qs.arg(types)});
+    QelDataTable *table = view.typesTable();
+    QCOMPARE(table->rowCount(), types);
+    QCOMPARE(table->rowText(int(types) - 1), u"T%1, TYPE, id, name"_qs.arg(types - 1));
+    QCOMPARE(table->cellAt(0, 1).badge, std::optional(QelBadge::Kind::info));
+
+    model.setText(u"type Only { id: ID }"_qs, ToolKind::graphql);
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->rowText(0), u"Only, TYPE, id"_qs);
 }
 
 QTEST_MAIN(tst_QelGraphQLView)
