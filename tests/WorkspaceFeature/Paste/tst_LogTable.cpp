@@ -78,6 +78,7 @@ private Q_SLOTS:
     void chipsInOrder_data();
     void chipsInOrder();
     void chipClicksAndShownCount();
+    void newFilterKeepsTheChips();
     void countsFollowTheWholeList();
     void serviceOnlyFilterStillShowsClear();
     void rowCap_data();
@@ -214,6 +215,32 @@ void tst_LogTable::chipClicksAndShownCount()
     bar.findChild<QAbstractButton *>(u"logs.filter.clear"_s)->click();
     QCOMPARE(filter, LogFilter{});
     QVERIFY(!bar.shownCount());
+}
+
+void tst_LogTable::newFilterKeepsTheChips()
+{
+    const QList<LogSummaryRow> rows{entry(0, u"ERROR"_s, u"404"_s), entry(1, u"INFO"_s, u"200"_s)};
+    LogFilterBar bar(palette);
+    bar.setRows(rows);
+    const QList<LogFilterChip *> chips = bar.chips();
+    LogFilter filter;
+    filter.levels = {u"Error"_s};
+    filter.statuses = {u"2xx"_s};
+    bar.setFilter(filter);
+    QCOMPARE(bar.chips(), chips);
+    QStringList selected;
+    for (const LogFilterChip *chip : chips)
+        if (chip->isSelected())
+            selected.append(chip->text() + u':' + chip->accessibleDescription());
+    QCOMPARE(selected, (QStringList{u"2xx:Selected"_s, u"Error:Selected"_s}));
+    QCOMPARE(bar.shownCount()->text(), u"Showing 0 of 2"_s);
+    bar.setFilter(LogFilter{});
+    QVERIFY(std::ranges::none_of(chips, &LogFilterChip::isSelected));
+    QVERIFY(!bar.shownCount());
+    QVERIFY(bar.findChild<QWidget *>(u"logs.filter.clear"_s)->isHidden());
+    // A new list is counted, and its chips made, anew.
+    bar.setRows({entry(2, u"ERROR"_s), entry(3, u"WARN"_s)});
+    QCOMPARE(chipTitles(bar), (QStringList{u"Error:1"_s, u"Warn:1"_s}));
 }
 
 void tst_LogTable::countsFollowTheWholeList()
