@@ -22,6 +22,21 @@ namespace {
 
 constexpr int chipHeight = 22;
 
+QFont chipTitleFont(bool selected)
+{
+    return CraftelFont::system(11.5, selected ? QFont::DemiBold : QFont::Medium);
+}
+
+QFont countFont()
+{
+    return CraftelFont::system(11);
+}
+
+QFont clearFont()
+{
+    return CraftelFont::system(11, QFont::DemiBold);
+}
+
 CraftelDynamicColor statusColor(QStringView statusClass, const PasteLogPalette &palette)
 {
     if (statusClass == u"2xx")
@@ -82,8 +97,8 @@ QString LogFilterChip::countText() const
 
 QSize LogFilterChip::sizeHint() const
 {
-    const QFontMetricsF title(CraftelFont::system(11.5, m_selected ? QFont::DemiBold : QFont::Medium));
-    const QFontMetricsF count(CraftelFont::system(11));
+    const QFontMetricsF title(chipTitleFont(m_selected));
+    const QFontMetricsF count(countFont());
     const qreal width = 8 + 6 + 5 + title.horizontalAdvance(text()) + 5 + count.horizontalAdvance(countText()) + 8 + 1;
     return QSize(int(std::ceil(width)), chipHeight);
 }
@@ -104,13 +119,13 @@ void LogFilterChip::paintEvent(QPaintEvent *)
     painter.setBrush(m_color.resolve());
     painter.drawEllipse(QRectF(x, (bounds.height() - 6) / 2, 6, 6));
     x += 6 + 5;
-    const QFont titleFont = CraftelFont::system(11.5, m_selected ? QFont::DemiBold : QFont::Medium);
+    const QFont titleFont = chipTitleFont(m_selected);
     painter.setFont(titleFont);
     painter.setPen((m_selected ? m_palette.primary : m_palette.secondary).resolve());
     const qreal titleWidth = QFontMetricsF(titleFont).horizontalAdvance(text());
     painter.drawText(QRectF(x, 0, titleWidth + 1, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     x += titleWidth + 5;
-    painter.setFont(CraftelFont::system(11));
+    painter.setFont(countFont());
     painter.setPen(m_palette.muted.resolve());
     painter.drawText(QRectF(x, 0, bounds.width() - x, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft, countText());
 }
@@ -146,17 +161,22 @@ LogFilterBar::LogFilterBar(const PasteLogPalette &palette, QWidget *parent)
     setObjectName(u"logs.filterBar"_s);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_shown->setObjectName(u"logs.filter.shown"_s);
-    m_shown->setFont(CraftelFont::system(11));
+    m_shown->setFont(countFont());
     m_shown->setFixedHeight(24);
     m_shown->setContentsMargins(6, 0, 0, 0);
     QPalette colours = m_shown->palette();
     colours.setColor(QPalette::WindowText, m_palette.muted.resolve());
     m_shown->setPalette(colours);
     m_clear->setObjectName(u"logs.filter.clear"_s);
-    m_clear->setFont(CraftelFont::system(11, QFont::DemiBold));
+    m_clear->setFont(clearFont());
     m_clear->setForeground(CraftelColor::accent);
     m_clear->setFixedHeight(24);
     rebuildChips();
+}
+
+QList<QFont> LogFilterBar::fonts()
+{
+    return {chipTitleFont(false), chipTitleFont(true), countFont(), clearFont()};
 }
 
 LogFilterBar::~LogFilterBar()

@@ -59,6 +59,9 @@ public:
     explicit LogFilterBar(const PasteLogPalette &palette, QWidget *parent = nullptr);
     ~LogFilterBar() override;
 
+    // The fonts of the chips, the count and "Clear".
+    static QList<QFont> fonts();
+
     // Every entry of the log section, unfiltered. The chips are counted again only for
     // a list of other raw texts.
     // `classes`, when given, are those of `rows`, worked out by their owner.

@@ -33,6 +33,23 @@ constexpr int maxViewHeight = 520;
 constexpr qint64 measureNanoseconds = 2'000'000;
 constexpr int measureStep = 256;
 
+QFont headerFont()
+{
+    QFont font = CraftelFont::monospaced(9.5, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    return font;
+}
+
+QFont emptyFont()
+{
+    return CraftelFont::system(12);
+}
+
+QFont showAllFont()
+{
+    return CraftelFont::system(12, QFont::Medium);
+}
+
 } // namespace
 
 LogTableHeader::LogTableHeader(const PasteLogPalette &palette, QWidget *parent)
@@ -75,9 +92,7 @@ void LogTableHeader::paintEvent(QPaintEvent *)
     shape.addRoundedRect(bounds.adjusted(0, 0, 0, 10), 10, 10);
     painter.setClipRect(bounds);
     painter.fillPath(shape, m_palette.header.resolve());
-    QFont font = CraftelFont::monospaced(9.5, QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    painter.setFont(font);
+    painter.setFont(headerFont());
     painter.setPen(m_palette.muted.resolve());
     int x = 10;
     const int right = width() - 10;
@@ -321,20 +336,25 @@ LogTable::LogTable(const PasteLogPalette &palette, QWidget *parent)
     layout->addWidget(m_view);
     m_empty->setObjectName(u"logs.noMatches"_s);
     m_empty->setText(u"No entries match the filter"_s);
-    m_empty->setFont(CraftelFont::system(12));
+    m_empty->setFont(emptyFont());
     m_empty->setContentsMargins(14, 14, 14, 14);
     QPalette colours = m_empty->palette();
     colours.setColor(QPalette::WindowText, palette.muted.resolve());
     m_empty->setPalette(colours);
     layout->addWidget(m_empty);
     m_showAllButton->setObjectName(u"logs.showAll"_s);
-    m_showAllButton->setFont(CraftelFont::system(12, QFont::Medium));
+    m_showAllButton->setFont(showAllFont());
     m_showAllButton->setForeground(CraftelColor::accent);
     m_showAllButton->setContentsMargins(10, 8, 10, 8);
     connect(m_showAllButton, &QAbstractButton::clicked, this, [this] { setShowAll(!m_showAll); });
     layout->addWidget(m_showAllButton, 0, Qt::AlignLeft);
     connect(m_selection, &PasteRowSelection::changed, m_view->viewport(), qOverload<>(&QWidget::update));
     reshow();
+}
+
+QList<QFont> LogTable::fonts()
+{
+    return LogTableLine::fonts() << headerFont() << emptyFont() << showAllFont();
 }
 
 QString LogTable::anchor(qsizetype index) const

@@ -99,6 +99,9 @@ public:
     LogTable(const PasteLogPalette &palette, QWidget *parent = nullptr);
     ~LogTable() override;
 
+    // The fonts of the table, its header and its lines.
+    static QList<QFont> fonts();
+
     // `classes`, when given, are those of `rows`, worked out by their owner.
     void setRows(const QList<LogFeature::LogSummaryRow> &rows, std::optional<LogClassification> classes = std::nullopt);
     void setFilter(const LogFilter &filter);
