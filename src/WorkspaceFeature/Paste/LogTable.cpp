@@ -131,19 +131,32 @@ LogLinesView::LogLinesView(LogTable &table)
 
 int LogLinesView::lineHeight(int line) const
 {
-    const LogFeature::LogSummaryRow &row = m_table.shownRow(line);
+    const qsizetype index = m_table.shownIndices()[line];
+    const LogFeature::LogSummaryRow &row = m_table.rows()[index];
     const int width = viewport()->width();
     if (m_table.expanded() == row.id) {
         QWidget *detail = m_table.expandedDetail();
         const int detailHeight = detail ? detail->heightForWidth(width - 20) : 0;
         return LogTableLine::mainLineHeight(row, true) + std::max(0, detailHeight) + 20;
     }
-    return LogTableLine::collapsedHeight(row, m_table.columns(), width);
+    if (width != m_width)
+        return LogTableLine::collapsedHeight(row, m_table.columns(), width);
+    int &height = m_collapsedHeights[index];
+    if (height == 0)
+        height = LogTableLine::collapsedHeight(row, m_table.columns(), width);
+    return height;
+}
+
+void LogLinesView::forgetHeights()
+{
+    m_collapsedHeights.clear();
 }
 
 void LogLinesView::relayout()
 {
     m_tops = {0};
+    if (viewport()->width() != m_width || m_collapsedHeights.size() != m_table.rows().size())
+        m_collapsedHeights = QList<int>(m_table.rows().size(), 0);
     m_width = viewport()->width();
     m_hovered = -1;
     // A view's worth of lines now, however often the lines change within one event.
@@ -384,6 +397,7 @@ void LogTable::setRows(const QList<LogFeature::LogSummaryRow> &rows, std::option
     releaseInBackground(std::exchange(m_rows, rows));
     m_classes = classes ? std::move(*classes) : LogClassification(m_rows);
     m_columns = LogTableColumns::of(m_classes);
+    m_view->forgetHeights();
     refilter();
 }
 

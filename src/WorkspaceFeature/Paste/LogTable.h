@@ -53,6 +53,8 @@ public:
 
     // The shown lines changed: measure again from the top.
     void relayout();
+    // The entries changed: their collapsed heights are measured anew.
+    void forgetHeights();
     // One line's height changed (the expanded one).
     void lineResized(int line);
     int lineAt(int y) const; // in viewport coordinates; -1 for none
@@ -81,6 +83,9 @@ private:
 
     LogTable &m_table;
     QList<int> m_tops; // tops of the measured lines, then the bottom of the last one
+    // Collapsed heights by entry, 0 where not yet measured, at m_width: another filter
+    // shows the same entries, and a long log's lines are slow to measure.
+    mutable QList<int> m_collapsedHeights;
     int m_width = -1;
     int m_hovered = -1;
     bool m_measuring = false;

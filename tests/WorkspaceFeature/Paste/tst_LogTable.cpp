@@ -84,6 +84,7 @@ private Q_SLOTS:
     void rowCap_data();
     void rowCap();
     void longListMeasuredBetweenEvents();
+    void heightsFollowWidthAndEntries();
     void columnsFollowAllEntries();
     void tones_data();
     void tones();
@@ -328,6 +329,40 @@ void tst_LogTable::longListMeasuredBetweenEvents()
     for (const LogSummaryRow &row : rows)
         expected += LogTableLine::collapsedHeight(row, table.columns(), width);
     QCOMPARE(view->contentHeight(), expected);
+}
+
+void tst_LogTable::heightsFollowWidthAndEntries()
+{
+    // Lines whose fields take one line when wide and two when narrow.
+    QList<LogSummaryRow> rows;
+    for (int i = 0; i < 6; ++i) {
+        rows.append(entry(i, i % 2 ? u"ERROR"_s : u"INFO"_s));
+        rows.last().extra = {LogField(u"request"_s, QString(60, u'x'))};
+    }
+    const auto fresh = [](const LogTable &table) {
+        int height = 0;
+        for (const qsizetype index : table.shownIndices())
+            height += LogTableLine::collapsedHeight(table.rows()[index], table.columns(), table.view()->viewport()->width());
+        return height;
+    };
+    LogTable table(palette);
+    table.resize(1400, 400);
+    table.show();
+    table.setRows(rows);
+    const int wide = table.view()->contentHeight();
+    QCOMPARE(wide, fresh(table));
+    LogFilter errors;
+    errors.levels = {u"Error"_s};
+    table.setFilter(errors);
+    table.resize(420, 400);
+    table.setFilter(LogFilter{});
+    QCOMPARE(table.view()->contentHeight(), fresh(table));
+    QVERIFY(table.view()->contentHeight() > wide);
+    // Other entries at the same width are measured anew.
+    for (LogSummaryRow &row : rows)
+        row.extra.clear();
+    table.setRows(rows);
+    QCOMPARE(table.view()->contentHeight(), fresh(table));
 }
 
 void tst_LogTable::columnsFollowAllEntries()
