@@ -134,7 +134,7 @@ int LogLinesView::lineHeight(int line) const
     const qsizetype index = m_table.shownIndices()[line];
     const LogFeature::LogSummaryRow &row = m_table.rows()[index];
     const int width = viewport()->width();
-    if (m_table.expanded() == row.id) {
+    if (m_table.expandedIndex() == index) {
         QWidget *detail = m_table.expandedDetail();
         const int detailHeight = detail ? detail->heightForWidth(width - 20) : 0;
         return LogTableLine::mainLineHeight(row, true) + std::max(0, detailHeight) + 20;
@@ -397,6 +397,7 @@ void LogTable::setRows(const QList<LogFeature::LogSummaryRow> &rows, std::option
     releaseInBackground(std::exchange(m_rows, rows));
     m_classes = classes ? std::move(*classes) : LogClassification(m_rows);
     m_columns = LogTableColumns::of(m_classes);
+    m_expandedIndex = m_expanded ? indexOf(*m_expanded) : std::nullopt;
     m_view->forgetHeights();
     refilter();
 }
@@ -461,7 +462,7 @@ void LogTable::reshow()
         m_shown.size(),
         [this](qsizetype line) {
             const qsizetype index = m_shown.value(line, -1);
-            return index < 0 ? PasteSelectionRow{} : PasteSelectionRow{anchor(index), m_rows[index].raw};
+            return index < 0 ? PasteSelectionRow{} : PasteSelectionRow{anchor(index), m_rows.at(index).raw};
         },
         ++m_shownRevision);
     m_view->relayout();
@@ -479,13 +480,20 @@ void LogTable::fitHeight()
 
 int LogTable::expandedLine() const
 {
-    if (!m_expanded)
+    if (!m_expandedIndex)
         return -1;
-    for (qsizetype i = 0; i < m_shown.size(); ++i) {
-        if (m_rows[m_shown[i]].id == *m_expanded)
-            return int(i);
-    }
-    return -1;
+    // The shown lines keep the list's order.
+    const auto found = std::ranges::lower_bound(m_shown, *m_expandedIndex);
+    return found != m_shown.cend() && *found == *m_expandedIndex ? int(found - m_shown.cbegin()) : -1;
+}
+
+std::optional<qsizetype> LogTable::indexOf(qint64 id) const
+{
+    // An entry's id is most often its place in the list.
+    if (id >= 0 && id < m_rows.size() && m_rows[id].id == id)
+        return qsizetype(id);
+    const auto found = std::ranges::find(m_rows, id, &LogFeature::LogSummaryRow::id);
+    return found != m_rows.cend() ? std::optional(qsizetype(found - m_rows.cbegin())) : std::nullopt;
 }
 
 bool LogTable::eventFilter(QObject *watched, QEvent *event)
@@ -504,13 +512,11 @@ void LogTable::toggle(qint64 id)
     delete m_detail;
     m_detail = nullptr;
     m_expanded = m_expanded == id ? std::nullopt : std::optional<qint64>(id);
-    if (m_expanded && m_detailFactory) {
-        const auto found = std::ranges::find(std::as_const(m_rows), id, &LogFeature::LogSummaryRow::id);
-        if (found != m_rows.cend()) {
-            m_detail = m_detailFactory(*found, m_view->viewport());
-            m_detail->installEventFilter(this);
-            m_detail->show();
-        }
+    m_expandedIndex = m_expanded ? indexOf(id) : std::nullopt;
+    if (m_expandedIndex && m_detailFactory) {
+        m_detail = m_detailFactory(m_rows.at(*m_expandedIndex), m_view->viewport());
+        m_detail->installEventFilter(this);
+        m_detail->show();
     }
     m_view->lineResized(before);
     m_view->lineResized(expandedLine());

@@ -126,6 +126,7 @@ public:
     const QList<qsizetype> &shownIndices() const { return m_shown; }
     const LogFeature::LogSummaryRow &shownRow(int line) const { return m_rows[m_shown[line]]; }
     std::optional<qint64> expanded() const { return m_expanded; }
+    std::optional<qsizetype> expandedIndex() const { return m_expandedIndex; }
     int expandedLine() const;
     // Entries are named by their place in the section's list, as the search names them.
     QString anchor(qsizetype index) const;
@@ -155,6 +156,7 @@ protected:
 private:
     void refilter();
     void reshow();
+    std::optional<qsizetype> indexOf(qint64 id) const;
     void fitHeight();
 
     PasteLogPalette m_palette;
@@ -169,6 +171,7 @@ private:
     bool m_showsAll = false;
     bool m_showAll = false;
     std::optional<qint64> m_expanded;
+    std::optional<qsizetype> m_expandedIndex; // the expanded entry's place in the list
     DetailFactory m_detailFactory;
     LogLinesView *m_view;
     QLabel *m_empty;

@@ -91,6 +91,8 @@ private Q_SLOTS:
     void indentsAndTraceLine_data();
     void indentsAndTraceLine();
     void expandingOneCollapsesTheOther();
+    void expandingAndCopyingShareTheEntries_data();
+    void expandingAndCopyingShareTheEntries();
     void currentMatchFollowsAnchor_data();
     void currentMatchFollowsAnchor();
     void selectionCopiesRawLines();
@@ -443,6 +445,37 @@ void tst_LogTable::indentsAndTraceLine()
     QCOMPARE(LogTableLine::traceLine(row), u"\u21B3 Java \u00B7 2 frames \u00B7 IllegalStateException: bad"_s);
     QCOMPARE(LogTableLine::firstLine(u"a\r\nb"_s), u"a"_s);
     QCOMPARE(LogTableLine::firstLine(u"a\u2028b"_s), u"a"_s);
+}
+
+void tst_LogTable::expandingAndCopyingShareTheEntries_data()
+{
+    // Ids that are the entries' places, and ids that are not.
+    QTest::addColumn<qint64>("firstID");
+    QTest::addRow("ids are places") << qint64(0);
+    QTest::addRow("ids from 40") << qint64(40);
+}
+
+void tst_LogTable::expandingAndCopyingShareTheEntries()
+{
+    // A long log's entries are the report's own: reading one must not copy them all.
+    QFETCH(qint64, firstID);
+    QList<LogSummaryRow> rows;
+    for (qint64 i = 0; i < 4; ++i)
+        rows.append(entry(firstID + i, u"INFO"_s));
+    LogTable table(palette);
+    table.setRows(rows);
+    table.setDetailFactory([](const LogSummaryRow &row, QWidget *parent) { return new QLabel(row.raw, parent); });
+    table.toggle(firstID + 2);
+    QCOMPARE(table.expandedLine(), 2);
+    QCOMPARE(qobject_cast<QLabel *>(table.expandedDetail())->text(), rows.at(2).raw);
+    QCOMPARE(table.selection().row(1).text, rows.at(1).raw);
+    QCOMPARE(table.rows().constData(), rows.constData());
+    LogFilter none;
+    none.statuses = {u"5xx"_s};
+    table.setFilter(none);
+    QCOMPARE(table.expandedLine(), -1);
+    table.setFilter({});
+    QCOMPARE(table.expandedLine(), 2);
 }
 
 void tst_LogTable::expandingOneCollapsesTheOther()
