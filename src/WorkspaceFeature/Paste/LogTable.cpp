@@ -160,7 +160,7 @@ void LogLinesView::relayout()
     m_width = viewport()->width();
     m_hovered = -1;
     // A view's worth of lines now, however often the lines change within one event.
-    measureMore(measureStep);
+    measureMore(measureStep, maxViewHeight);
 }
 
 bool LogLinesView::isMeasured() const
@@ -168,21 +168,25 @@ bool LogLinesView::isMeasured() const
     return m_tops.size() == m_table.shownIndices().size() + 1;
 }
 
-void LogLinesView::measureMore(int lines)
+void LogLinesView::measureMore(int lines, int height)
 {
     const qsizetype shown = m_table.shownIndices().size();
     const int last = int(std::min<qsizetype>(shown, m_tops.size() - 1 + qsizetype(lines)));
     m_tops.reserve(shown + 1);
+    const int first = int(m_tops.size()) - 1;
     QElapsedTimer spent;
     spent.start();
-    for (int line = int(m_tops.size()) - 1; line < last;) {
-        for (const int end = std::min(last, line + measureStep); line < end; ++line)
+    for (int line = first; line < last && m_tops.last() < height;) {
+        for (const int end = std::min(last, line + measureStep); line < end && m_tops.last() < height; ++line)
             m_tops.append(m_tops.last() + lineHeight(line));
         if (spent.nsecsElapsed() >= measureNanoseconds)
             break;
     }
     updateScrollRange();
     viewport()->update();
+    // The expanded entry's detail waits for its line to be measured.
+    if (const int expanded = m_table.expandedLine(); expanded >= first && expanded + 1 < m_tops.size())
+        m_table.placeDetail();
     if (!isMeasured() && !m_measuring) {
         m_measuring = true;
         QTimer::singleShot(0, this, [this] {

@@ -77,8 +77,9 @@ protected:
 
 private:
     int lineHeight(int line) const;
-    // Measures up to `lines` more lines, within a few milliseconds, and the rest later.
-    void measureMore(int lines = std::numeric_limits<int>::max());
+    // Measures up to `lines` more lines, or until the measured ones are `height` tall,
+    // within a few milliseconds, and the rest later.
+    void measureMore(int lines = std::numeric_limits<int>::max(), int height = std::numeric_limits<int>::max());
     void updateScrollRange();
 
     LogTable &m_table;

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void indentsAndTraceLine_data();
     void indentsAndTraceLine();
     void expandingOneCollapsesTheOther();
+    void detailFollowsALineMeasuredLater();
     void expandingAndCopyingShareTheEntries_data();
     void expandingAndCopyingShareTheEntries();
     void currentMatchFollowsAnchor_data();
@@ -476,6 +477,36 @@ void tst_LogTable::expandingAndCopyingShareTheEntries()
     QCOMPARE(table.expandedLine(), -1);
     table.setFilter({});
     QCOMPARE(table.expandedLine(), 2);
+}
+
+void tst_LogTable::detailFollowsALineMeasuredLater()
+{
+    QList<LogSummaryRow> rows;
+    for (int i = 0; i < 400; ++i)
+        rows.append(entry(i, i % 2 ? u"ERROR"_s : u"INFO"_s));
+    LogTable table(palette);
+    table.resize(600, 400);
+    table.show();
+    table.setRows(rows);
+    table.setShowAll(true);
+    table.setDetailFactory([](const LogSummaryRow &row, QWidget *parent) {
+        auto *label = new QLabel(row.raw, parent);
+        label->setFixedHeight(40);
+        return label;
+    });
+    table.toggle(301);
+    LogFilter errors;
+    errors.levels = {u"Error"_s};
+    table.setFilter(errors);
+    table.setFilter({});
+    // The expanded line lies past the lines measured at once.
+    QVERIFY(table.view()->lineRect(table.expandedLine()).isNull());
+    QTRY_VERIFY(table.view()->isMeasured());
+    const QRect line = table.view()->lineRect(table.expandedLine());
+    QWidget *detail = table.expandedDetail();
+    QVERIFY(!detail->isHidden());
+    QCOMPARE(detail->geometry().topLeft(),
+             QPoint(line.left() + 10, line.top() + LogTableLine::mainLineHeight(table.shownRow(301), true) + 10));
 }
 
 void tst_LogTable::expandingOneCollapsesTheOther()
