@@ -520,7 +520,8 @@ void LogTable::toggle(qint64 id)
     if (m_expandedIndex && m_detailFactory) {
         m_detail = m_detailFactory(m_rows.at(*m_expandedIndex), m_view->viewport());
         m_detail->installEventFilter(this);
-        m_detail->show();
+        // Shown once placed: laid out at its own width, not first at the default size.
+        m_detail->ensurePolished();
     }
     m_view->lineResized(before);
     m_view->lineResized(expandedLine());
