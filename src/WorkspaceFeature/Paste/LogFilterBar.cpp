@@ -22,6 +22,21 @@ namespace {
 
 constexpr int chipHeight = 22;
 
+QFont chipTitleFont(bool selected)
+{
+    return CraftelFont::system(11.5, selected ? QFont::DemiBold : QFont::Medium);
+}
+
+QFont countFont()
+{
+    return CraftelFont::system(11);
+}
+
+QFont clearFont()
+{
+    return CraftelFont::system(11, QFont::DemiBold);
+}
+
 CraftelDynamicColor statusColor(QStringView statusClass, const PasteLogPalette &palette)
 {
     if (statusClass == u"2xx")
@@ -82,8 +97,8 @@ QString LogFilterChip::countText() const
 
 QSize LogFilterChip::sizeHint() const
 {
-    const QFontMetricsF title(CraftelFont::system(11.5, m_selected ? QFont::DemiBold : QFont::Medium));
-    const QFontMetricsF count(CraftelFont::system(11));
+    const QFontMetricsF title(chipTitleFont(m_selected));
+    const QFontMetricsF count(countFont());
     const qreal width = 8 + 6 + 5 + title.horizontalAdvance(text()) + 5 + count.horizontalAdvance(countText()) + 8 + 1;
     return QSize(int(std::ceil(width)), chipHeight);
 }
@@ -104,15 +119,25 @@ void LogFilterChip::paintEvent(QPaintEvent *)
     painter.setBrush(m_color.resolve());
     painter.drawEllipse(QRectF(x, (bounds.height() - 6) / 2, 6, 6));
     x += 6 + 5;
-    const QFont titleFont = CraftelFont::system(11.5, m_selected ? QFont::DemiBold : QFont::Medium);
+    const QFont titleFont = chipTitleFont(m_selected);
     painter.setFont(titleFont);
     painter.setPen((m_selected ? m_palette.primary : m_palette.secondary).resolve());
     const qreal titleWidth = QFontMetricsF(titleFont).horizontalAdvance(text());
     painter.drawText(QRectF(x, 0, titleWidth + 1, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     x += titleWidth + 5;
-    painter.setFont(CraftelFont::system(11));
+    painter.setFont(countFont());
     painter.setPen(m_palette.muted.resolve());
     painter.drawText(QRectF(x, 0, bounds.width() - x, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft, countText());
+}
+
+void LogFilterChip::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    setAccessibleDescription(selected ? u"Selected"_s : QString());
+    updateGeometry(); // the title's weight follows the selection
+    update();
 }
 
 void LogFilterChip::enterEvent(QEnterEvent *event)
@@ -130,11 +155,28 @@ void LogFilterChip::leaveEvent(QEvent *event)
 }
 
 LogFilterBar::LogFilterBar(const PasteLogPalette &palette, QWidget *parent)
-    : QWidget(parent), m_palette(palette), m_flow(new FlowLayout(6, 6, FlowLayout::Alignment::leading, this))
+    : QWidget(parent), m_palette(palette), m_flow(new FlowLayout(6, 6, FlowLayout::Alignment::leading, this)),
+      m_shown(new QLabel(this)), m_clear(new LibraryButton(u"Clear"_s, u"Clear"_s, [this] { Q_EMIT filterEdited(LogFilter{}); }, this))
 {
     setObjectName(u"logs.filterBar"_s);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    rebuild();
+    m_shown->setObjectName(u"logs.filter.shown"_s);
+    m_shown->setFont(countFont());
+    m_shown->setFixedHeight(24);
+    m_shown->setContentsMargins(6, 0, 0, 0);
+    QPalette colours = m_shown->palette();
+    colours.setColor(QPalette::WindowText, m_palette.muted.resolve());
+    m_shown->setPalette(colours);
+    m_clear->setObjectName(u"logs.filter.clear"_s);
+    m_clear->setFont(clearFont());
+    m_clear->setForeground(CraftelColor::accent);
+    m_clear->setFixedHeight(24);
+    rebuildChips();
+}
+
+QList<QFont> LogFilterBar::fonts()
+{
+    return {chipTitleFont(false), chipTitleFont(true), countFont(), clearFont()};
 }
 
 LogFilterBar::~LogFilterBar()
@@ -155,7 +197,7 @@ void LogFilterBar::setRows(const QList<LogFeature::LogSummaryRow> &rows, std::op
         m_counted = true;
         m_counts = LogClassification(rows);
     }
-    rebuild();
+    rebuildChips();
 }
 
 void LogFilterBar::setFilter(const LogFilter &filter)
@@ -163,7 +205,12 @@ void LogFilterBar::setFilter(const LogFilter &filter)
     if (m_filter == filter)
         return;
     m_filter = filter;
-    rebuild();
+    showFilter();
+}
+
+QLabel *LogFilterBar::shownCount() const
+{
+    return m_shown->isHidden() ? nullptr : m_shown;
 }
 
 bool LogFilterBar::hasChips() const
@@ -173,36 +220,34 @@ bool LogFilterBar::hasChips() const
            || std::ranges::count_if(m_counts.levelCounts(), present) >= 2;
 }
 
-void LogFilterBar::addChip(const QString &title, qsizetype count, CraftelDynamicColor color, bool selected,
-                           std::function<void(LogFilter &)> toggle)
+void LogFilterBar::addChip(const QString &title, qsizetype count, CraftelDynamicColor color,
+                           std::function<bool(const LogFilter &)> selectedIn, std::function<void(LogFilter &)> toggle)
 {
-    auto *chip = new LogFilterChip(title, count, color, selected, m_palette, this);
+    auto *chip = new LogFilterChip(title, count, color, selectedIn(m_filter), m_palette, this);
     connect(chip, &QAbstractButton::clicked, this, [this, toggle = std::move(toggle)] {
         LogFilter changed = m_filter;
         toggle(changed);
         Q_EMIT filterEdited(changed);
     });
     m_flow->addWidget(chip);
+    m_chips.append({chip, std::move(selectedIn)});
 }
 
-void LogFilterBar::rebuild()
+void LogFilterBar::rebuildChips()
 {
     while (QLayoutItem *item = m_flow->takeAt(0)) {
-        delete item->widget();
+        if (item->widget() != m_shown && item->widget() != m_clear)
+            delete item->widget();
         delete item;
     }
-    m_shown = nullptr;
-    m_clear = nullptr;
-    // A service restriction set from an entry narrows the table whatever chips the log
-    // offers, so the count and "Clear" show whenever the filter is active.
-    const bool active = m_filter.isActive();
-    setVisible(hasChips() || active);
+    m_chips.clear();
     for (size_t i = 0; i < LogClassification::statusClasses.size(); ++i) {
         const qsizetype count = m_counts.statusCounts()[i];
         if (count == 0)
             continue;
         const QString statusClass = LogClassification::statusClasses[i].toString();
-        addChip(statusClass, count, statusColor(statusClass, m_palette), m_filter.statuses.contains(statusClass),
+        addChip(statusClass, count, statusColor(statusClass, m_palette),
+                [statusClass](const LogFilter &filter) { return filter.statuses.contains(statusClass); },
                 [statusClass](LogFilter &filter) { toggled(filter.statuses, statusClass); });
     }
     if (std::ranges::count_if(m_counts.levelCounts(), [](qsizetype count) { return count > 0; }) >= 2) {
@@ -211,30 +256,32 @@ void LogFilterBar::rebuild()
             if (count == 0)
                 continue;
             const QString level = LogClassification::levelNames[i].toString();
-            addChip(level, count, levelColor(level, m_palette), m_filter.levels.contains(level),
+            addChip(level, count, levelColor(level, m_palette),
+                    [level](const LogFilter &filter) { return filter.levels.contains(level); },
                     [level](LogFilter &filter) { toggled(filter.levels, level); });
         }
     }
     if (m_counts.traceCount() > 0)
-        addChip(u"Stack trace"_s, m_counts.traceCount(), CraftelColor::dangerText, m_filter.hasStackTrace,
+        addChip(u"Stack trace"_s, m_counts.traceCount(), CraftelColor::dangerText,
+                [](const LogFilter &filter) { return filter.hasStackTrace; },
                 [](LogFilter &filter) { filter.hasStackTrace = !filter.hasStackTrace; });
-    if (!active)
-        return;
-    m_shown = new QLabel(u"Showing %1 of %2"_s.arg(m_counts.matchCount(m_rows, m_filter)).arg(m_rows.size()), this);
-    m_shown->setObjectName(u"logs.filter.shown"_s);
-    m_shown->setFont(CraftelFont::system(11));
-    m_shown->setFixedHeight(24);
-    m_shown->setContentsMargins(6, 0, 0, 0);
-    QPalette colours = m_shown->palette();
-    colours.setColor(QPalette::WindowText, m_palette.muted.resolve());
-    m_shown->setPalette(colours);
     m_flow->addWidget(m_shown);
-    m_clear = new LibraryButton(u"Clear"_s, u"Clear"_s, [this] { Q_EMIT filterEdited(LogFilter{}); }, this);
-    m_clear->setObjectName(u"logs.filter.clear"_s);
-    m_clear->setFont(CraftelFont::system(11, QFont::DemiBold));
-    m_clear->setForeground(CraftelColor::accent);
-    m_clear->setFixedHeight(24);
     m_flow->addWidget(m_clear);
+    showFilter();
+}
+
+void LogFilterBar::showFilter()
+{
+    for (const Chip &chip : std::as_const(m_chips))
+        chip.chip->setSelected(chip.selectedIn(m_filter));
+    // A service restriction set from an entry narrows the table whatever chips the log
+    // offers, so the count and "Clear" show whenever the filter is active.
+    const bool active = m_filter.isActive();
+    if (active)
+        m_shown->setText(u"Showing %1 of %2"_s.arg(m_counts.matchCount(m_rows, m_filter)).arg(m_rows.size()));
+    m_shown->setVisible(active);
+    m_clear->setVisible(active);
+    setVisible(hasChips() || active);
 }
 
 } // namespace WorkspaceFeature

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 
 namespace DesignSystem {
@@ -27,6 +29,7 @@ public:
                   const PasteLogPalette &palette, QWidget *parent = nullptr);
 
     bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
     qsizetype count() const { return m_count; }
     QSize sizeHint() const override;
 
@@ -56,6 +59,9 @@ public:
     explicit LogFilterBar(const PasteLogPalette &palette, QWidget *parent = nullptr);
     ~LogFilterBar() override;
 
+    // The fonts of the chips, the count and "Clear".
+    static QList<QFont> fonts();
+
     // Every entry of the log section, unfiltered. The chips are counted again only for
     // a list of other raw texts.
     // `classes`, when given, are those of `rows`, worked out by their owner.
@@ -70,16 +76,27 @@ public:
 
     // The chips in order, for reading what the bar offers.
     QList<LogFilterChip *> chips() const { return findChildren<LogFilterChip *>(Qt::FindDirectChildrenOnly); }
-    QLabel *shownCount() const { return m_shown; }
+    // "Showing n of m", while the filter is active; none otherwise.
+    QLabel *shownCount() const;
 
 Q_SIGNALS:
     // The whole changed filter, for the session to keep.
     void filterEdited(const LogFilter &filter);
 
 private:
-    void rebuild();
-    void addChip(const QString &title, qsizetype count, DesignSystem::CraftelDynamicColor color, bool selected,
-                 std::function<void(LogFilter &)> toggle);
+    // A chip and what it selects in a filter.
+    struct Chip
+    {
+        LogFilterChip *chip;
+        std::function<bool(const LogFilter &)> selectedIn;
+    };
+
+    // The chips stand for the counts, so they are made again only for a new list; a new
+    // filter updates them in place, sparing the window a round of new widgets to show.
+    void rebuildChips();
+    void addChip(const QString &title, qsizetype count, DesignSystem::CraftelDynamicColor color,
+                 std::function<bool(const LogFilter &)> selectedIn, std::function<void(LogFilter &)> toggle);
+    void showFilter();
 
     PasteLogPalette m_palette;
     QList<LogFeature::LogSummaryRow> m_rows;
@@ -88,8 +105,9 @@ private:
     LogClassification m_counts;
     LogFilter m_filter;
     FlowLayout *m_flow;
-    QLabel *m_shown = nullptr;
-    DesignSystem::LibraryButton *m_clear = nullptr;
+    QList<Chip> m_chips;
+    QLabel *m_shown;
+    DesignSystem::LibraryButton *m_clear;
 };
 
 } // namespace WorkspaceFeature

@@ -33,6 +33,23 @@ constexpr int maxViewHeight = 520;
 constexpr qint64 measureNanoseconds = 2'000'000;
 constexpr int measureStep = 256;
 
+QFont headerFont()
+{
+    QFont font = CraftelFont::monospaced(9.5, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    return font;
+}
+
+QFont emptyFont()
+{
+    return CraftelFont::system(12);
+}
+
+QFont showAllFont()
+{
+    return CraftelFont::system(12, QFont::Medium);
+}
+
 } // namespace
 
 LogTableHeader::LogTableHeader(const PasteLogPalette &palette, QWidget *parent)
@@ -75,9 +92,7 @@ void LogTableHeader::paintEvent(QPaintEvent *)
     shape.addRoundedRect(bounds.adjusted(0, 0, 0, 10), 10, 10);
     painter.setClipRect(bounds);
     painter.fillPath(shape, m_palette.header.resolve());
-    QFont font = CraftelFont::monospaced(9.5, QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    painter.setFont(font);
+    painter.setFont(headerFont());
     painter.setPen(m_palette.muted.resolve());
     int x = 10;
     const int right = width() - 10;
@@ -116,23 +131,36 @@ LogLinesView::LogLinesView(LogTable &table)
 
 int LogLinesView::lineHeight(int line) const
 {
-    const LogFeature::LogSummaryRow &row = m_table.shownRow(line);
+    const qsizetype index = m_table.shownIndices()[line];
+    const LogFeature::LogSummaryRow &row = m_table.rows()[index];
     const int width = viewport()->width();
-    if (m_table.expanded() == row.id) {
+    if (m_table.expandedIndex() == index) {
         QWidget *detail = m_table.expandedDetail();
         const int detailHeight = detail ? detail->heightForWidth(width - 20) : 0;
         return LogTableLine::mainLineHeight(row, true) + std::max(0, detailHeight) + 20;
     }
-    return LogTableLine::collapsedHeight(row, m_table.columns(), width);
+    if (width != m_width)
+        return LogTableLine::collapsedHeight(row, m_table.columns(), width);
+    int &height = m_collapsedHeights[index];
+    if (height == 0)
+        height = LogTableLine::collapsedHeight(row, m_table.columns(), width);
+    return height;
+}
+
+void LogLinesView::forgetHeights()
+{
+    m_collapsedHeights.clear();
 }
 
 void LogLinesView::relayout()
 {
     m_tops = {0};
+    if (viewport()->width() != m_width || m_collapsedHeights.size() != m_table.rows().size())
+        m_collapsedHeights = QList<int>(m_table.rows().size(), 0);
     m_width = viewport()->width();
     m_hovered = -1;
     // A view's worth of lines now, however often the lines change within one event.
-    measureMore(measureStep);
+    measureMore(measureStep, maxViewHeight);
 }
 
 bool LogLinesView::isMeasured() const
@@ -140,21 +168,25 @@ bool LogLinesView::isMeasured() const
     return m_tops.size() == m_table.shownIndices().size() + 1;
 }
 
-void LogLinesView::measureMore(int lines)
+void LogLinesView::measureMore(int lines, int height)
 {
     const qsizetype shown = m_table.shownIndices().size();
     const int last = int(std::min<qsizetype>(shown, m_tops.size() - 1 + qsizetype(lines)));
     m_tops.reserve(shown + 1);
+    const int first = int(m_tops.size()) - 1;
     QElapsedTimer spent;
     spent.start();
-    for (int line = int(m_tops.size()) - 1; line < last;) {
-        for (const int end = std::min(last, line + measureStep); line < end; ++line)
+    for (int line = first; line < last && m_tops.last() < height;) {
+        for (const int end = std::min(last, line + measureStep); line < end && m_tops.last() < height; ++line)
             m_tops.append(m_tops.last() + lineHeight(line));
         if (spent.nsecsElapsed() >= measureNanoseconds)
             break;
     }
     updateScrollRange();
     viewport()->update();
+    // The expanded entry's detail waits for its line to be measured.
+    if (const int expanded = m_table.expandedLine(); expanded >= first && expanded + 1 < m_tops.size())
+        m_table.placeDetail();
     if (!isMeasured() && !m_measuring) {
         m_measuring = true;
         QTimer::singleShot(0, this, [this] {
@@ -321,20 +353,25 @@ LogTable::LogTable(const PasteLogPalette &palette, QWidget *parent)
     layout->addWidget(m_view);
     m_empty->setObjectName(u"logs.noMatches"_s);
     m_empty->setText(u"No entries match the filter"_s);
-    m_empty->setFont(CraftelFont::system(12));
+    m_empty->setFont(emptyFont());
     m_empty->setContentsMargins(14, 14, 14, 14);
     QPalette colours = m_empty->palette();
     colours.setColor(QPalette::WindowText, palette.muted.resolve());
     m_empty->setPalette(colours);
     layout->addWidget(m_empty);
     m_showAllButton->setObjectName(u"logs.showAll"_s);
-    m_showAllButton->setFont(CraftelFont::system(12, QFont::Medium));
+    m_showAllButton->setFont(showAllFont());
     m_showAllButton->setForeground(CraftelColor::accent);
     m_showAllButton->setContentsMargins(10, 8, 10, 8);
     connect(m_showAllButton, &QAbstractButton::clicked, this, [this] { setShowAll(!m_showAll); });
     layout->addWidget(m_showAllButton, 0, Qt::AlignLeft);
     connect(m_selection, &PasteRowSelection::changed, m_view->viewport(), qOverload<>(&QWidget::update));
     reshow();
+}
+
+QList<QFont> LogTable::fonts()
+{
+    return LogTableLine::fonts() << headerFont() << emptyFont() << showAllFont();
 }
 
 QString LogTable::anchor(qsizetype index) const
@@ -364,6 +401,8 @@ void LogTable::setRows(const QList<LogFeature::LogSummaryRow> &rows, std::option
     releaseInBackground(std::exchange(m_rows, rows));
     m_classes = classes ? std::move(*classes) : LogClassification(m_rows);
     m_columns = LogTableColumns::of(m_classes);
+    m_expandedIndex = m_expanded ? indexOf(*m_expanded) : std::nullopt;
+    m_view->forgetHeights();
     refilter();
 }
 
@@ -427,7 +466,7 @@ void LogTable::reshow()
         m_shown.size(),
         [this](qsizetype line) {
             const qsizetype index = m_shown.value(line, -1);
-            return index < 0 ? PasteSelectionRow{} : PasteSelectionRow{anchor(index), m_rows[index].raw};
+            return index < 0 ? PasteSelectionRow{} : PasteSelectionRow{anchor(index), m_rows.at(index).raw};
         },
         ++m_shownRevision);
     m_view->relayout();
@@ -445,13 +484,20 @@ void LogTable::fitHeight()
 
 int LogTable::expandedLine() const
 {
-    if (!m_expanded)
+    if (!m_expandedIndex)
         return -1;
-    for (qsizetype i = 0; i < m_shown.size(); ++i) {
-        if (m_rows[m_shown[i]].id == *m_expanded)
-            return int(i);
-    }
-    return -1;
+    // The shown lines keep the list's order.
+    const auto found = std::ranges::lower_bound(m_shown, *m_expandedIndex);
+    return found != m_shown.cend() && *found == *m_expandedIndex ? int(found - m_shown.cbegin()) : -1;
+}
+
+std::optional<qsizetype> LogTable::indexOf(qint64 id) const
+{
+    // An entry's id is most often its place in the list.
+    if (id >= 0 && id < m_rows.size() && m_rows[id].id == id)
+        return qsizetype(id);
+    const auto found = std::ranges::find(m_rows, id, &LogFeature::LogSummaryRow::id);
+    return found != m_rows.cend() ? std::optional(qsizetype(found - m_rows.cbegin())) : std::nullopt;
 }
 
 bool LogTable::eventFilter(QObject *watched, QEvent *event)
@@ -470,13 +516,12 @@ void LogTable::toggle(qint64 id)
     delete m_detail;
     m_detail = nullptr;
     m_expanded = m_expanded == id ? std::nullopt : std::optional<qint64>(id);
-    if (m_expanded && m_detailFactory) {
-        const auto found = std::ranges::find(std::as_const(m_rows), id, &LogFeature::LogSummaryRow::id);
-        if (found != m_rows.cend()) {
-            m_detail = m_detailFactory(*found, m_view->viewport());
-            m_detail->installEventFilter(this);
-            m_detail->show();
-        }
+    m_expandedIndex = m_expanded ? indexOf(id) : std::nullopt;
+    if (m_expandedIndex && m_detailFactory) {
+        m_detail = m_detailFactory(m_rows.at(*m_expandedIndex), m_view->viewport());
+        m_detail->installEventFilter(this);
+        // Shown once placed: laid out at its own width, not first at the default size.
+        m_detail->ensurePolished();
     }
     m_view->lineResized(before);
     m_view->lineResized(expandedLine());

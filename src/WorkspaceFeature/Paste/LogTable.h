@@ -53,6 +53,8 @@ public:
 
     // The shown lines changed: measure again from the top.
     void relayout();
+    // The entries changed: their collapsed heights are measured anew.
+    void forgetHeights();
     // One line's height changed (the expanded one).
     void lineResized(int line);
     int lineAt(int y) const; // in viewport coordinates; -1 for none
@@ -75,12 +77,16 @@ protected:
 
 private:
     int lineHeight(int line) const;
-    // Measures up to `lines` more lines, within a few milliseconds, and the rest later.
-    void measureMore(int lines = std::numeric_limits<int>::max());
+    // Measures up to `lines` more lines, or until the measured ones are `height` tall,
+    // within a few milliseconds, and the rest later.
+    void measureMore(int lines = std::numeric_limits<int>::max(), int height = std::numeric_limits<int>::max());
     void updateScrollRange();
 
     LogTable &m_table;
     QList<int> m_tops; // tops of the measured lines, then the bottom of the last one
+    // Collapsed heights by entry, 0 where not yet measured, at m_width: another filter
+    // shows the same entries, and a long log's lines are slow to measure.
+    mutable QList<int> m_collapsedHeights;
     int m_width = -1;
     int m_hovered = -1;
     bool m_measuring = false;
@@ -98,6 +104,9 @@ public:
 
     LogTable(const PasteLogPalette &palette, QWidget *parent = nullptr);
     ~LogTable() override;
+
+    // The fonts of the table, its header and its lines.
+    static QList<QFont> fonts();
 
     // `classes`, when given, are those of `rows`, worked out by their owner.
     void setRows(const QList<LogFeature::LogSummaryRow> &rows, std::optional<LogClassification> classes = std::nullopt);
@@ -118,6 +127,7 @@ public:
     const QList<qsizetype> &shownIndices() const { return m_shown; }
     const LogFeature::LogSummaryRow &shownRow(int line) const { return m_rows[m_shown[line]]; }
     std::optional<qint64> expanded() const { return m_expanded; }
+    std::optional<qsizetype> expandedIndex() const { return m_expandedIndex; }
     int expandedLine() const;
     // Entries are named by their place in the section's list, as the search names them.
     QString anchor(qsizetype index) const;
@@ -147,6 +157,7 @@ protected:
 private:
     void refilter();
     void reshow();
+    std::optional<qsizetype> indexOf(qint64 id) const;
     void fitHeight();
 
     PasteLogPalette m_palette;
@@ -161,6 +172,7 @@ private:
     bool m_showsAll = false;
     bool m_showAll = false;
     std::optional<qint64> m_expanded;
+    std::optional<qsizetype> m_expandedIndex; // the expanded entry's place in the list
     DetailFactory m_detailFactory;
     LogLinesView *m_view;
     QLabel *m_empty;

@@ -119,6 +119,11 @@ void cell(QPainter &painter, const QRectF &rect, const QString &text, const Craf
 
 } // namespace
 
+QList<QFont> fonts()
+{
+    return {lineFont(), underFont(), extraFont(), badgeFont()};
+}
+
 PasteTone levelTone(const QString &level)
 {
     const auto name = normalizedLogLevel(level);

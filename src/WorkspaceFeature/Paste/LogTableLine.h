@@ -6,6 +6,7 @@
 
 #include "LogFeature/Engine/LogSummaryRow.h"
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 
@@ -44,6 +45,9 @@ QString firstLine(const QString &message);
 // "↳ Java · 3 frames · NullPointerException", leaving out a summary the message already says.
 QString traceLine(const LogFeature::LogSummaryRow &row);
 QString extraText(const LogFeature::LogSummaryRow &row);
+
+// The fonts the lines are drawn in.
+QList<QFont> fonts();
 
 // Heights of a collapsed line's parts at the table's fonts.
 int mainLineHeight(const LogFeature::LogSummaryRow &row, bool expanded);

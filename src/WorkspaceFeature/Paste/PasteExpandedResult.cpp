@@ -13,10 +13,12 @@
 #include "WorkspaceFeature/Paste/CurlRequestView.h"
 #include "WorkspaceFeature/Paste/EndpointExplorer.h"
 #include "WorkspaceFeature/Paste/InlineJWTDetail.h"
+#include "WorkspaceFeature/Paste/LogFilterBar.h"
 #include "WorkspaceFeature/Paste/LogTable.h"
 #include "WorkspaceFeature/Paste/MarkdownPreview.h"
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/PasteChipButton.h"
+#include "WorkspaceFeature/Paste/PasteFontWarmup.h"
 #include "WorkspaceFeature/Paste/PasteHandoffControls.h"
 #include "WorkspaceFeature/Paste/PasteLogSection.h"
 #include "WorkspaceFeature/Paste/PasteOriginalTextPanel.h"
@@ -147,6 +149,8 @@ PasteExpandedResult::PasteExpandedResult(PasteCard &card, QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBar(new DesignSystem::FlatScrollBar(Qt::Vertical));
     m_layout->addWidget(m_scroll);
+    // Before the first result: a long log's table otherwise opens its fonts while it is shown.
+    PasteFontWarmup::start(QList<QFont>{CraftelFont::code()} << LogTable::fonts() << LogFilterBar::fonts(), this);
 }
 
 void PasteExpandedResult::updateStatus()

@@ -129,8 +129,22 @@ void PasteResultToolbar::refreshRow()
     Look now = look();
     if (m_shownLook == now)
         return;
+    std::optional<Look> relabelled = m_shownLook;
+    if (relabelled)
+        relabelled->copyLabel = now.copyLabel;
     m_shownLook = std::move(now);
-    populate();
+    if (m_copy && relabelled == m_shownLook)
+        relabelCopy(m_shownLook->copyLabel);
+    else
+        populate();
+}
+
+void PasteResultToolbar::relabelCopy(const QString &label)
+{
+    PasteChipButton::Options options = m_copy->options();
+    options.help = label;
+    m_copy->setOptions(options);
+    m_copyTip->setText(label);
 }
 
 void PasteResultToolbar::populate()
@@ -206,7 +220,8 @@ void PasteResultToolbar::populate()
                                      [this] { m_card.session().copy(resultCopyText(m_card, m_presented), u"result"_s); },
                                      this);
     copy->setObjectName(u"paste.copy"_s);
-    QuickTip::attach(copy, copyLabel);
+    m_copy = copy;
+    m_copyTip = QuickTip::attach(copy, copyLabel);
     m_row->addWidget(copy);
     m_row->addWidget(copyAsMenu());
 

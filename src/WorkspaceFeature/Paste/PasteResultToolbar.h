@@ -18,6 +18,7 @@ namespace WorkspaceFeature {
 
 class PasteCard;
 class PasteChipButton;
+class QuickTip;
 
 // The controls that act on the shown report, in the card's header row: the data view
 // picker, the JSON layout, convert, the next steps, copy and copy as. Rebuilt from the card
@@ -90,6 +91,8 @@ private:
     Look look() const;
     // Builds the row again only when its look changed.
     void refreshRow();
+    // A new log filter renames only the copy chip, which names the rows it copies.
+    void relabelCopy(const QString &label);
     void populate();
     QWidget *dataViewPicker();
     QToolButton *jsonLayoutMenu();
@@ -117,6 +120,8 @@ private:
     bool m_converting = false;
     std::optional<int> m_builtFor; // the report revision the steps and conversions are of
     std::optional<Look> m_shownLook;
+    PasteChipButton *m_copy = nullptr;
+    QuickTip *m_copyTip = nullptr;
 };
 
 } // namespace WorkspaceFeature

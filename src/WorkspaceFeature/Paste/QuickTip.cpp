@@ -24,6 +24,14 @@ QuickTip::QuickTip(QWidget *control, const QString &text, bool alwaysVisible)
     refresh();
 }
 
+void QuickTip::setText(const QString &text)
+{
+    m_text = text;
+    if (m_tip)
+        m_tip->setText(text);
+    refresh();
+}
+
 bool QuickTip::isShown() const
 {
     return m_tip && m_tip->isVisible();

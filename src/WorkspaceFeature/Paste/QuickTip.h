@@ -20,6 +20,7 @@ public:
     // Owned by `control`.
     static QuickTip *attach(QWidget *control, const QString &text, bool alwaysVisible = false);
 
+    void setText(const QString &text);
     bool isShown() const;
     // The tip's rectangle in the control's coordinates, while shown.
     QRect tipGeometry() const;

@@ -78,17 +78,22 @@ private Q_SLOTS:
     void chipsInOrder_data();
     void chipsInOrder();
     void chipClicksAndShownCount();
+    void newFilterKeepsTheChips();
     void countsFollowTheWholeList();
     void serviceOnlyFilterStillShowsClear();
     void rowCap_data();
     void rowCap();
     void longListMeasuredBetweenEvents();
+    void heightsFollowWidthAndEntries();
     void columnsFollowAllEntries();
     void tones_data();
     void tones();
     void indentsAndTraceLine_data();
     void indentsAndTraceLine();
     void expandingOneCollapsesTheOther();
+    void detailFollowsALineMeasuredLater();
+    void expandingAndCopyingShareTheEntries_data();
+    void expandingAndCopyingShareTheEntries();
     void currentMatchFollowsAnchor_data();
     void currentMatchFollowsAnchor();
     void selectionCopiesRawLines();
@@ -216,6 +221,32 @@ void tst_LogTable::chipClicksAndShownCount()
     QVERIFY(!bar.shownCount());
 }
 
+void tst_LogTable::newFilterKeepsTheChips()
+{
+    const QList<LogSummaryRow> rows{entry(0, u"ERROR"_s, u"404"_s), entry(1, u"INFO"_s, u"200"_s)};
+    LogFilterBar bar(palette);
+    bar.setRows(rows);
+    const QList<LogFilterChip *> chips = bar.chips();
+    LogFilter filter;
+    filter.levels = {u"Error"_s};
+    filter.statuses = {u"2xx"_s};
+    bar.setFilter(filter);
+    QCOMPARE(bar.chips(), chips);
+    QStringList selected;
+    for (const LogFilterChip *chip : chips)
+        if (chip->isSelected())
+            selected.append(chip->text() + u':' + chip->accessibleDescription());
+    QCOMPARE(selected, (QStringList{u"2xx:Selected"_s, u"Error:Selected"_s}));
+    QCOMPARE(bar.shownCount()->text(), u"Showing 0 of 2"_s);
+    bar.setFilter(LogFilter{});
+    QVERIFY(std::ranges::none_of(chips, &LogFilterChip::isSelected));
+    QVERIFY(!bar.shownCount());
+    QVERIFY(bar.findChild<QWidget *>(u"logs.filter.clear"_s)->isHidden());
+    // A new list is counted, and its chips made, anew.
+    bar.setRows({entry(2, u"ERROR"_s), entry(3, u"WARN"_s)});
+    QCOMPARE(chipTitles(bar), (QStringList{u"Error:1"_s, u"Warn:1"_s}));
+}
+
 void tst_LogTable::countsFollowTheWholeList()
 {
     // Same length, same first and last raw texts, another middle: counted again.
@@ -303,6 +334,40 @@ void tst_LogTable::longListMeasuredBetweenEvents()
     QCOMPARE(view->contentHeight(), expected);
 }
 
+void tst_LogTable::heightsFollowWidthAndEntries()
+{
+    // Lines whose fields take one line when wide and two when narrow.
+    QList<LogSummaryRow> rows;
+    for (int i = 0; i < 6; ++i) {
+        rows.append(entry(i, i % 2 ? u"ERROR"_s : u"INFO"_s));
+        rows.last().extra = {LogField(u"request"_s, QString(60, u'x'))};
+    }
+    const auto fresh = [](const LogTable &table) {
+        int height = 0;
+        for (const qsizetype index : table.shownIndices())
+            height += LogTableLine::collapsedHeight(table.rows()[index], table.columns(), table.view()->viewport()->width());
+        return height;
+    };
+    LogTable table(palette);
+    table.resize(1400, 400);
+    table.show();
+    table.setRows(rows);
+    const int wide = table.view()->contentHeight();
+    QCOMPARE(wide, fresh(table));
+    LogFilter errors;
+    errors.levels = {u"Error"_s};
+    table.setFilter(errors);
+    table.resize(420, 400);
+    table.setFilter(LogFilter{});
+    QCOMPARE(table.view()->contentHeight(), fresh(table));
+    QVERIFY(table.view()->contentHeight() > wide);
+    // Other entries at the same width are measured anew.
+    for (LogSummaryRow &row : rows)
+        row.extra.clear();
+    table.setRows(rows);
+    QCOMPARE(table.view()->contentHeight(), fresh(table));
+}
+
 void tst_LogTable::columnsFollowAllEntries()
 {
     QList<LogSummaryRow> rows{entry(0, u"ERROR"_s), entry(1, u"INFO"_s)};
@@ -381,6 +446,67 @@ void tst_LogTable::indentsAndTraceLine()
     QCOMPARE(LogTableLine::traceLine(row), u"\u21B3 Java \u00B7 2 frames \u00B7 IllegalStateException: bad"_s);
     QCOMPARE(LogTableLine::firstLine(u"a\r\nb"_s), u"a"_s);
     QCOMPARE(LogTableLine::firstLine(u"a\u2028b"_s), u"a"_s);
+}
+
+void tst_LogTable::expandingAndCopyingShareTheEntries_data()
+{
+    // Ids that are the entries' places, and ids that are not.
+    QTest::addColumn<qint64>("firstID");
+    QTest::addRow("ids are places") << qint64(0);
+    QTest::addRow("ids from 40") << qint64(40);
+}
+
+void tst_LogTable::expandingAndCopyingShareTheEntries()
+{
+    // A long log's entries are the report's own: reading one must not copy them all.
+    QFETCH(qint64, firstID);
+    QList<LogSummaryRow> rows;
+    for (qint64 i = 0; i < 4; ++i)
+        rows.append(entry(firstID + i, u"INFO"_s));
+    LogTable table(palette);
+    table.setRows(rows);
+    table.setDetailFactory([](const LogSummaryRow &row, QWidget *parent) { return new QLabel(row.raw, parent); });
+    table.toggle(firstID + 2);
+    QCOMPARE(table.expandedLine(), 2);
+    QCOMPARE(qobject_cast<QLabel *>(table.expandedDetail())->text(), rows.at(2).raw);
+    QCOMPARE(table.selection().row(1).text, rows.at(1).raw);
+    QCOMPARE(table.rows().constData(), rows.constData());
+    LogFilter none;
+    none.statuses = {u"5xx"_s};
+    table.setFilter(none);
+    QCOMPARE(table.expandedLine(), -1);
+    table.setFilter({});
+    QCOMPARE(table.expandedLine(), 2);
+}
+
+void tst_LogTable::detailFollowsALineMeasuredLater()
+{
+    QList<LogSummaryRow> rows;
+    for (int i = 0; i < 400; ++i)
+        rows.append(entry(i, i % 2 ? u"ERROR"_s : u"INFO"_s));
+    LogTable table(palette);
+    table.resize(600, 400);
+    table.show();
+    table.setRows(rows);
+    table.setShowAll(true);
+    table.setDetailFactory([](const LogSummaryRow &row, QWidget *parent) {
+        auto *label = new QLabel(row.raw, parent);
+        label->setFixedHeight(40);
+        return label;
+    });
+    table.toggle(301);
+    LogFilter errors;
+    errors.levels = {u"Error"_s};
+    table.setFilter(errors);
+    table.setFilter({});
+    // The expanded line lies past the lines measured at once.
+    QVERIFY(table.view()->lineRect(table.expandedLine()).isNull());
+    QTRY_VERIFY(table.view()->isMeasured());
+    const QRect line = table.view()->lineRect(table.expandedLine());
+    QWidget *detail = table.expandedDetail();
+    QVERIFY(!detail->isHidden());
+    QCOMPARE(detail->geometry().topLeft(),
+             QPoint(line.left() + 10, line.top() + LogTableLine::mainLineHeight(table.shownRow(301), true) + 10));
 }
 
 void tst_LogTable::expandingOneCollapsesTheOther()

@@ -355,6 +355,9 @@ private Q_SLOTS:
         QCOMPARE(f.session.logFilter().levels, QSet<QString>{u"Error"_s});
         QCOMPARE(shown(), 2);
         QCOMPARE(PasteResultToolbar::resultCopyLabel(f.card), u"Copy 2 filtered rows"_s);
+        // The copy chip is renamed in place; the rest of the row stays.
+        auto *copy = f.find<QAbstractButton>(u"paste.copy"_s);
+        QCOMPARE(copy->accessibleName(), u"Copy 2 filtered rows"_s);
         QCOMPARE(PasteResultToolbar::resultCopyText(f.card, *f.session.report()),
                  u"2024-05-01 10:00:00 ERROR disk full service=api\n2024-05-01 10:00:02 ERROR timeout service=api"_s);
         LogFilter web;
@@ -362,6 +365,10 @@ private Q_SLOTS:
         f.session.setLogFilter(web);
         QCOMPARE(shown(), 1);
         QCOMPARE(PasteResultToolbar::resultCopyLabel(f.card), u"Copy 1 filtered row"_s);
+        QCOMPARE(f.find<QAbstractButton>(u"paste.copy"_s), copy);
+        QCOMPARE(copy->accessibleName(), u"Copy 1 filtered row"_s);
+        f.session.setLogFilter(LogFilter{});
+        QCOMPARE(copy->accessibleName(), u"Copy"_s);
         // New content clears the filter.
         QVERIFY(f.load(log + u"\n2024-05-01 10:00:03 WARN slow service=api"_s));
         QVERIFY(!f.session.logFilter().isActive());
