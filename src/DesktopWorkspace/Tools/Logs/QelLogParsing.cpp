@@ -203,6 +203,23 @@ constexpr std::pair<QStringView, Field> kFieldKeys[] = {
 };
 constexpr int kFieldKeyCount = int(std::size(kFieldKeys));
 
+// The keys of kFieldKeys by their length, in their order: a line's key is compared with
+// those of its length alone.
+constexpr qsizetype kLongestFieldKey = 11;
+struct FieldKeysOfLength
+{
+    int keys[kFieldKeyCount] = {};
+    int count = 0;
+};
+constexpr auto kFieldKeysByLength = [] {
+    std::array<FieldKeysOfLength, kLongestFieldKey + 1> table{};
+    for (int k = 0; k < kFieldKeyCount; ++k) {
+        FieldKeysOfLength &same = table[size_t(kFieldKeys[k].first.size())];
+        same.keys[same.count++] = k;
+    }
+    return table;
+}();
+
 // Status codes and durations repeat a few small whole numbers: their texts are made once and
 // never freed, so an entry holds one without touching a reference count.
 QString plainNumberText(const QelJSON &value, bool withUnit)
@@ -248,7 +265,11 @@ std::array<int, fieldCount> takenMembers(int count, KeyAt keyAt, Usable usable)
     std::fill(std::begin(firstOfKey), std::end(firstOfKey), -1);
     for (int m = 0; m < count; ++m) {
         const QStringView key = keyAt(m);
-        for (int k = 0; k < kFieldKeyCount; ++k) {
+        if (key.size() > kLongestFieldKey)
+            continue;
+        const FieldKeysOfLength &same = kFieldKeysByLength[size_t(key.size())];
+        for (int j = 0; j < same.count; ++j) {
+            const int k = same.keys[j];
             if (firstOfKey[k] < 0 && LogText::sameUnits(kFieldKeys[k].first, key)) {
                 firstOfKey[k] = m;
                 break;
@@ -334,10 +355,10 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
 bool detectedAsLogfmt(QStringView line)
 {
     // the format detection answers logfmt only for a line that starts with a key
-    if (line.isEmpty() || !line.contains(u'='))
+    if (line.isEmpty())
         return false;
     const char16_t first = line.front().unicode();
-    if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z') || first == u'_'))
+    if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z') || first == u'_') || !line.contains(u'='))
         return false;
     const std::optional<bool> scanned = QelLogScanners::isLogfmtLine(line);
     return scanned ? *scanned : QelDataFormat::detect(line) == QelDataFormat::logfmt;
