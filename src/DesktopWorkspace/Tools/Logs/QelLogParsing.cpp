@@ -358,7 +358,9 @@ bool detectedAsLogfmt(QStringView line)
     if (line.isEmpty())
         return false;
     const char16_t first = line.front().unicode();
-    if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z') || first == u'_') || !line.contains(u'='))
+    if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z') || first == u'_'))
+        return false;
+    if (!line.contains(u'='))
         return false;
     const std::optional<bool> scanned = QelLogScanners::isLogfmtLine(line);
     return scanned ? *scanned : QelDataFormat::detect(line) == QelDataFormat::logfmt;
