@@ -306,22 +306,16 @@ QelDataFormat::LogfmtPairs QelDataFormat::logfmtPairs(QStringView line)
 
 qsizetype QelDataFormat::logfmtQuoteEnd(QStringView line, qsizetype from, bool *escaped)
 {
-    // the quotes and backslashes are found many units at a time, each stretch searched once:
-    // most quoted values hold no escape
+    // most quoted values hold no escape: the first quote or backslash, found many units at a
+    // time, ends them
     const qsizetype size = line.size();
-    qsizetype quote = -1;
     for (qsizetype i = from; i < size;) {
-        if (quote < i) {
-            quote = line.indexOf(u'"', i);
-            if (quote < 0)
-                quote = size;
-        }
-        const qsizetype escape = line.sliced(i, quote - i).indexOf(u'\\');
-        if (escape < 0)
-            return quote;
+        const qsizetype at = HostPlatform::Text::indexOfAny(line, u"\"\\", i);
+        if (at == size || line[at] == u'"')
+            return at;
         if (escaped)
             *escaped = true;
-        i += escape + 2; // the backslash and the unit it escapes
+        i = at + 2; // the backslash and the unit it escapes
     }
     return size;
 }
