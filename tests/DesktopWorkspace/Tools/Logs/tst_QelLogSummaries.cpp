@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogSummaries.h"
+#include "HostPlatform/Cancellation.h"
 
 #include <QTest>
 
@@ -153,6 +154,18 @@ private Q_SLOTS:
         QCOMPARE(user.entries, 1200);
         QCOMPARE(user.values.front(), (QelLogFieldSummary::Value{u"w0"_qs, 234}));
         QCOMPARE(user.moreValues, 485);
+    }
+
+    void cancelledGivesNothing()
+    {
+        const QList<QelLogLine> lines = parseLogLines(u"level=info user=a msg=x\nlevel=warn user=b msg=y"_qs, {}, {});
+        HostPlatform::CancellationToken token;
+        token.cancel();
+        HostPlatform::CancellationScope scope(token);
+        for (const qsizetype pieces : {1, 2}) {
+            const auto summaries = QelLogFieldSummary::summarize(lines, pieces);
+            QVERIFY(summaries.fields.isEmpty() && summaries.knownNames.isEmpty());
+        }
     }
 
     void masks_data()
