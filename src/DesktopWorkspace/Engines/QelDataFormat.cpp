@@ -284,16 +284,11 @@ QelDataFormat::LogfmtPairs QelDataFormat::logfmtPairs(QStringView line)
             ++i;
             if (i < size && line[i] == u'"') {
                 ++i;
-                // most quoted values hold no escape and are taken in one piece
                 const qsizetype valueStart = i;
-                while (i < size && line[i] != u'"' && line[i] != u'\\')
-                    ++i;
-                LogfmtPair::Kind kind = LogfmtPair::quoted;
-                while (i < size && line[i] != u'"') {
-                    kind = LogfmtPair::escaped;
-                    i += line[i] == u'\\' && i + 1 < size ? 2 : 1;
-                }
-                pairs.append({key, line.sliced(valueStart, i - valueStart), kind});
+                bool escaped = false;
+                i = logfmtQuoteEnd(line, valueStart, &escaped);
+                pairs.append({key, line.sliced(valueStart, i - valueStart),
+                              escaped ? LogfmtPair::escaped : LogfmtPair::quoted});
                 if (i < size)
                     ++i; // the closing quote
             } else {
@@ -307,6 +302,22 @@ QelDataFormat::LogfmtPairs QelDataFormat::logfmtPairs(QStringView line)
         }
     }
     return pairs;
+}
+
+qsizetype QelDataFormat::logfmtQuoteEnd(QStringView line, qsizetype from, bool *escaped)
+{
+    // most quoted values hold no escape: the first quote or backslash, found many units at a
+    // time, ends them
+    const qsizetype size = line.size();
+    for (qsizetype i = from; i < size;) {
+        const qsizetype at = HostPlatform::Text::indexOfAny(line, u"\"\\", i);
+        if (at == size || line[at] == u'"')
+            return at;
+        if (escaped)
+            *escaped = true;
+        i = at + 2; // the backslash and the unit it escapes
+    }
+    return size;
 }
 
 QString QelDataFormat::unescapedLogfmt(QStringView value)

@@ -72,6 +72,10 @@ public:
     using LogfmtPairs = QVarLengthArray<LogfmtPair, 16>;
     // The pairs parseLogfmtLine reads, in line order.
     static LogfmtPairs logfmtPairs(QStringView line);
+    // Where a quoted value whose text starts at `from` ends: at its closing quote, one that no
+    // backslash escapes, else at the end of the line; `escaped` tells whether a backslash
+    // comes before that.
+    static qsizetype logfmtQuoteEnd(QStringView line, qsizetype from, bool *escaped = nullptr);
     // An escaped quoted value's text.
     static QString unescapedLogfmt(QStringView value);
     static QelJSON logfmtValue(QStringView text, bool quoted);

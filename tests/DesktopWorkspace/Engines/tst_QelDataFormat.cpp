@@ -57,6 +57,11 @@ private Q_SLOTS:
         QTest::addRow("logfmt leading =") << "a=1 =b c=2" << int(QelDataFormat::logfmt) << R"([{"a":1}])";
         QTest::addRow("logfmt escapes") << "a=\"x\\ny\\tz\\q\" b=\"open" << int(QelDataFormat::logfmt)
                                         << "[{\"a\":\"x\\ny\\tzq\",\"b\":\"open\"}]";
+        QTest::addRow("logfmt escaped backslash ends the value") << "a=\"x\\\\\" b=1" << int(QelDataFormat::logfmt)
+                                                                << "[{\"a\":\"x\\\\\",\"b\":1}]";
+        QTest::addRow("logfmt escaped quotes") << "a=\"\\\"q\\\"\" b=2" << int(QelDataFormat::logfmt)
+                                               << "[{\"a\":\"\\\"q\\\"\",\"b\":2}]";
+        QTest::addRow("logfmt backslash at the end") << "a=\"x\\" << int(QelDataFormat::logfmt) << "[{\"a\":\"x\\\\\"}]";
         QTest::addRow("logfmt lines") << "a=1\n\n  b=2  \n" << int(QelDataFormat::logfmt) << R"([{"a":1},{"b":2}])";
         QTest::addRow("empty yaml is null") << "# only a comment\n" << int(QelDataFormat::yaml) << "null";
         QTest::addRow("yaml") << "a: 1\nb: [2, 3]" << int(QelDataFormat::yaml) << R"({"a":1,"b":[2,3]})";

@@ -179,15 +179,13 @@ void setPlainTime(QelLogLine &line, QString text)
     line.timestamp = std::move(text);
 }
 
-QelLogLine plainLine(QStringView raw, int id, QString level, QString message)
+void setPlain(QelLogLine &line, QStringView raw, int id, QString level, QString message)
 {
-    QelLogLine line;
     line.id = id;
     line.raw = cut(raw);
     line.level = std::move(level);
     line.message = std::move(message);
     line.recognized = true;
-    return line;
 }
 
 // The fields an entry takes out of a structured line, each with the keys it reads in the
@@ -204,6 +202,23 @@ constexpr std::pair<QStringView, Field> kFieldKeys[] = {
     {u"trace_id", traceField},  {u"traceId", traceField},    {u"trace", traceField},
 };
 constexpr int kFieldKeyCount = int(std::size(kFieldKeys));
+
+// The keys of kFieldKeys by their length, in their order: a line's key is compared with
+// those of its length alone.
+constexpr qsizetype kLongestFieldKey = 11;
+struct FieldKeysOfLength
+{
+    int keys[kFieldKeyCount] = {};
+    int count = 0;
+};
+constexpr auto kFieldKeysByLength = [] {
+    std::array<FieldKeysOfLength, kLongestFieldKey + 1> table{};
+    for (int k = 0; k < kFieldKeyCount; ++k) {
+        FieldKeysOfLength &same = table[size_t(kFieldKeys[k].first.size())];
+        same.keys[same.count++] = k;
+    }
+    return table;
+}();
 
 // Status codes and durations repeat a few small whole numbers: their texts are made once and
 // never freed, so an entry holds one without touching a reference count.
@@ -250,7 +265,11 @@ std::array<int, fieldCount> takenMembers(int count, KeyAt keyAt, Usable usable)
     std::fill(std::begin(firstOfKey), std::end(firstOfKey), -1);
     for (int m = 0; m < count; ++m) {
         const QStringView key = keyAt(m);
-        for (int k = 0; k < kFieldKeyCount; ++k) {
+        if (key.size() > kLongestFieldKey)
+            continue;
+        const FieldKeysOfLength &same = kFieldKeysByLength[size_t(key.size())];
+        for (int j = 0; j < same.count; ++j) {
+            const int k = same.keys[j];
             if (firstOfKey[k] < 0 && LogText::sameUnits(kFieldKeys[k].first, key)) {
                 firstOfKey[k] = m;
                 break;
@@ -336,10 +355,12 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
 bool detectedAsLogfmt(QStringView line)
 {
     // the format detection answers logfmt only for a line that starts with a key
-    if (line.isEmpty() || !line.contains(u'='))
+    if (line.isEmpty())
         return false;
     const char16_t first = line.front().unicode();
     if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z') || first == u'_'))
+        return false;
+    if (!line.contains(u'='))
         return false;
     const std::optional<bool> scanned = QelLogScanners::isLogfmtLine(line);
     return scanned ? *scanned : QelDataFormat::detect(line) == QelDataFormat::logfmt;
@@ -353,18 +374,19 @@ bool isKnownLogfmtKey(QStringView key)
 
 using LogfmtPair = QelDataFormat::LogfmtPair;
 
-// A logfmt line carrying a known log key, read straight into an entry: the same entry as
-// structuredLine makes of logfmtLogFields, with its texts shared from the log.
-std::optional<QelLogLine> logfmtLine(QStringView text, int id)
+// A logfmt line carrying a known log key, read straight into a new entry: the same entry as
+// structuredLine makes of logfmtLogFields, with its texts shared from the log. False, and
+// the entry untouched, for another line.
+bool readLogfmtLine(QStringView text, int id, QelLogLine &line)
 {
     if (!detectedAsLogfmt(text))
-        return std::nullopt;
+        return false;
     // the same pairs as the format's own reading, but in views of the line, so that the
     // entry's fields are shares of the log rather than copies
     const QelDataFormat::LogfmtPairs pairs = QelDataFormat::logfmtPairs(text);
     if (pairs.size() < 2
         || std::none_of(pairs.begin(), pairs.end(), [](const LogfmtPair &pair) { return isKnownLogfmtKey(pair.key); }))
-        return std::nullopt;
+        return false;
     // a plain value is read once: it may be a number or a flag, and stays null when it is a
     // string (no logfmt value is null), which is made only where a member keeps it
     QVarLengthArray<QelJSON, 16> plainValues(pairs.size());
@@ -375,7 +397,6 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
         }
     }
     const auto plainString = [&](int m) { return plainValues[m].isNull(); };
-    QelLogLine line;
     line.id = id;
     line.raw = cut(text);
     line.isJSON = true;
@@ -448,7 +469,7 @@ std::optional<QelLogLine> logfmtLine(QStringView text, int id)
                 line.extra.append({QelDataFormat::logfmtKey(pairs[m].key), value(m)});
         }
     }
-    return line;
+    return true;
 }
 
 namespace Plain = LogFeature::LogPlainJSON;
@@ -526,12 +547,13 @@ std::optional<QelJSON> nestedValue(QStringView text)
 
 // The usual JSON log line, one object of plain members (see LogPlainJSON), read straight into
 // an entry: the same entry as structuredLine makes of what QelJSON::parse gives, with its
-// string fields shared from the log; nothing for a line the reader might read otherwise.
-std::optional<QelLogLine> plainJSONLine(QStringView text, int id)
+// string fields shared from the log; false, and the entry untouched, for a line the reader
+// might read otherwise.
+bool readPlainJSONLine(QStringView text, int id, QelLogLine &line)
 {
     Plain::Members plain;
     if (!Plain::read(text, plain) || !readsAsWritten(plain))
-        return std::nullopt;
+        return false;
     const auto isString = [&](int m) { return plain[m].type == PlainType::string; };
     // the other values are made at once: a nested one the reader refuses refuses the line
     QVarLengthArray<QelJSON, 16> values(plain.size());
@@ -540,10 +562,9 @@ std::optional<QelLogLine> plainJSONLine(QStringView text, int id)
             continue;
         auto value = plainValue(plain[m]);
         if (!value)
-            return std::nullopt;
+            return false;
         values[m] = std::move(*value);
     }
-    QelLogLine line;
     line.id = id;
     line.raw = cut(text);
     line.isJSON = true;
@@ -585,61 +606,95 @@ std::optional<QelLogLine> plainJSONLine(QStringView text, int id)
                                    isString(m) ? QelJSON(cut(plain[m].value)) : std::move(values[m])});
         }
     }
-    return line;
+    return true;
 }
 
-std::optional<QelLogLine> isoLine(QStringView text, int id)
+// The plain layouts read a line into a new entry; false, and the entry untouched, for a
+// line of another layout.
+bool readIsoLine(QStringView text, int id, QelLogLine &line)
 {
     if (!QelLogScanners::mayStartWithDate(text, u'-'))
-        return std::nullopt;
+        return false;
     const auto match = isoPattern().firstMatch(text);
     if (!match)
-        return std::nullopt;
+        return false;
     const QString level = match->hasGroup(4) ? levelWord(match->captured(text, 4))
                                              : QStringLiteral("INFO");
-    QelLogLine line = plainLine(text, id, level, cut(match->captured(text, 5)));
+    setPlain(line, text, id, level, cut(match->captured(text, 5)));
     setPlainTime(line, cut(match->captured(text, 1)));
     if (match->hasGroup(2))
         line.extra.append(loggerMember(match->captured(text, 2)));
     else if (match->hasGroup(3))
         line.extra.append(loggerMember(match->captured(text, 3)));
-    return line;
+    return true;
 }
 
-std::optional<QelLogLine> colonLine(QStringView text, int id)
+bool readColonLine(QStringView text, int id, QelLogLine &line)
 {
     // every level word of the layout starts with one of these
     if (text.isEmpty() || !QStringView(u"DIWEC").contains(text.front()))
-        return std::nullopt;
+        return false;
     const auto match = colonPattern().firstMatch(text);
     if (!match)
-        return std::nullopt;
-    QelLogLine line = plainLine(text, id, levelWord(match->captured(text, 1)),
-                                cut(match->captured(text, 3)));
+        return false;
+    setPlain(line, text, id, levelWord(match->captured(text, 1)), cut(match->captured(text, 3)));
     line.time = kNoTime;
     line.extra.append(loggerMember(match->captured(text, 2)));
-    return line;
+    return true;
 }
 
-std::optional<QelLogLine> levelWordLine(QStringView text, int id)
+bool readLevelWordLine(QStringView text, int id, QelLogLine &line)
 {
     if (!QelLogScanners::mayBeLevelLine(text))
-        return std::nullopt;
+        return false;
     const auto match = levelWordPattern().firstMatch(text);
     if (!match)
-        return std::nullopt;
-    QelLogLine line = plainLine(text, id, levelWord(match->captured(text, 2)),
-                                cut(match->captured(text, 3)));
+        return false;
+    setPlain(line, text, id, levelWord(match->captured(text, 2)), cut(match->captured(text, 3)));
     setPlainTime(line, match->hasGroup(1) ? cut(match->captured(text, 1)) : QString());
-    return line;
+    return true;
 }
 
-QelLogLine catchAllLine(QStringView text, int id)
+void readCatchAllLine(QStringView text, int id, QelLogLine &line)
 {
-    QelLogLine line = plainLine(text, id, QStringLiteral("INFO"), cut(text));
+    setPlain(line, text, id, QStringLiteral("INFO"), cut(text));
     line.time = kNoTime;
     line.recognized = false;
-    return line;
+}
+
+bool readGoLine(QStringView text, int id, QelLogLine &line)
+{
+    if (QelLogScanners::mayStartWithDate(text, u'/')) {
+        if (const auto match = goPattern().firstMatch(text)) {
+            const QStringView message = match->captured(text, 2);
+            setPlain(line, text, id, startsWithPanic(message) ? u"ERROR"_qs : u"INFO"_qs, cut(message));
+            setPlainTime(line, cut(match->captured(text, 1)));
+            return true;
+        }
+    }
+    if (!startsWithPanic(text))
+        return false;
+    setPlain(line, text, id, u"ERROR"_qs, cut(text));
+    line.time = kNoTime;
+    return true;
+}
+
+// One trimmed, non-empty line through the built-in layouts, into a new entry.
+void readLogLine(QStringView text, int id, QelLogLine &line)
+{
+    if (text.startsWith(u'{')) {
+        if (readPlainJSONLine(text, id, line))
+            return;
+        if (auto value = QelJSON::parse(text); value && value->isObject()) {
+            line = structuredLine(value->toObject(), text, id);
+            return;
+        }
+    } else if (readLogfmtLine(text, id, line)) {
+        return;
+    }
+    if (!readIsoLine(text, id, line) && !readColonLine(text, id, line) && !readGoLine(text, id, line)
+        && !readLevelWordLine(text, id, line))
+        readCatchAllLine(text, id, line);
 }
 
 QStringView trimTrailingWhitespace(QStringView text)
@@ -684,11 +739,10 @@ struct alignas(64) Part
 
     QelLogLine &last() { return lines[size - 1]; }
     void append(QelLogLine &&line) { new (lines + size++) QelLogLine(std::move(line)); }
-    // The entry `make` returns, made in its slot rather than moved there.
-    template<typename Make>
-    QelLogLine &make(const Make &make)
+    // A new entry in its slot, to be filled there rather than moved in.
+    QelLogLine &emplace()
     {
-        QelLogLine *const line = new (lines + size) QelLogLine(make());
+        QelLogLine *const line = new (lines + size) QelLogLine;
         ++size;
         return *line;
     }
@@ -742,7 +796,9 @@ void readPart(const QString &text, const QList<QStringView> &physical, const QLi
             }
             continue;
         }
-        part.make([&] { return parseLogLine(trimmed, id); }).source = sourceName;
+        QelLogLine &line = part.emplace();
+        readLogLine(trimmed, id, line);
+        line.source = sourceName;
     }
     part.complete = true;
 }
@@ -845,40 +901,16 @@ QelLogLine parseLogLine(const QString &line, int id)
 
 QelLogLine parseLogLine(QStringView line, int id)
 {
-    if (line.startsWith(u'{')) {
-        if (auto entry = plainJSONLine(line, id))
-            return std::move(*entry);
-        if (auto value = QelJSON::parse(line); value && value->isObject())
-            return structuredLine(value->toObject(), line, id);
-    } else if (auto entry = logfmtLine(line, id)) {
-        return std::move(*entry);
-    }
-    if (auto entry = isoLine(line, id))
-        return std::move(*entry);
-    if (auto entry = colonLine(line, id))
-        return std::move(*entry);
-    if (auto entry = parseGoLogLine(line, id))
-        return std::move(*entry);
-    if (auto entry = levelWordLine(line, id))
-        return std::move(*entry);
-    return catchAllLine(line, id);
+    QelLogLine entry;
+    readLogLine(line, id, entry);
+    return entry;
 }
 
 std::optional<QelLogLine> parseGoLogLine(QStringView text, int id)
 {
-    std::optional<QelLogLine> line;
-    if (QelLogScanners::mayStartWithDate(text, u'/')) {
-        if (const auto match = goPattern().firstMatch(text)) {
-            const QStringView message = match->captured(text, 2);
-            line = plainLine(text, id, startsWithPanic(message) ? u"ERROR"_qs : u"INFO"_qs, cut(message));
-            setPlainTime(*line, cut(match->captured(text, 1)));
-            return line;
-        }
-    }
-    if (startsWithPanic(text)) {
-        line = plainLine(text, id, u"ERROR"_qs, cut(text));
-        line->time = kNoTime;
-    }
+    QelLogLine line;
+    if (!readGoLine(text, id, line))
+        return std::nullopt;
     return line;
 }
 

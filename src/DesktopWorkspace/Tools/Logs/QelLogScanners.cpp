@@ -1,5 +1,7 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogScanners.h"
 
+#include "DesktopWorkspace/Engines/QelDataFormat.h"
+
 #include <QVarLengthArray>
 
 #include <array>
@@ -95,9 +97,7 @@ bool pairsMatchFrom(QStringView text, qsizetype at, QVarLengthArray<bool, 256> &
         return end < n && pairsMatchFrom(text, end, failed);
     };
     if (i < n && text[i] == u'"') {
-        qsizetype q = i + 1;
-        while (q < n && text[q] != u'"')
-            q += text[q] == u'\\' && q + 1 < n ? 2 : 1;
+        const qsizetype q = QelDataFormat::logfmtQuoteEnd(text, i + 1);
         if (q < n && restFrom(q + 1))
             return true;
     }

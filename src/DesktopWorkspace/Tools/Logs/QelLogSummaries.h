@@ -28,8 +28,9 @@ struct QelLogFieldSummary
         QSet<QString> knownNames; // lower case, the standard names included
         QList<QelLogFieldSummary> fields;
     };
-    // Empty when the calling task is cancelled.
-    static Summaries summarize(const QList<QelLogLine> &lines);
+    // Empty when the calling task is cancelled. The entries are read in `pieces` stretches at
+    // once (0: as many as their number is worth); the result is the same for any number.
+    static Summaries summarize(const QList<QelLogLine> &lines, qsizetype pieces = 0);
 
     friend bool operator==(const QelLogFieldSummary &, const QelLogFieldSummary &) = default;
 };
@@ -49,7 +50,8 @@ struct QelLogInsights
 
     QList<Group> groups; // at most 4, error groups first
 
-    static QelLogInsights make(const QList<QelLogLine> &lines);
+    // In `pieces` stretches at once, as summarize.
+    static QelLogInsights make(const QList<QelLogLine> &lines, qsizetype pieces = 0);
     static QString mask(const QString &text);
 
     friend bool operator==(const QelLogInsights &, const QelLogInsights &) = default;

@@ -185,6 +185,12 @@ private Q_SLOTS:
             << QStringList{"true", "a,,b", "true", "1,2ms", ""};
         QTest::newRow("logfmt") << "level=info msg=x method=GET path=/c status=404 duration_ms=0 trace=abc"
                                 << QStringList{"GET", "/c", "404", "0ms", "abc"};
+        QTest::newRow("logfmt other keys") << "severity=warn event=x url=/u status_code=201 latency_ms=7 traceId=t9"
+                                           << QStringList{"", "/u", "201", "7ms", "t9"};
+        QTest::newRow("json first key tried wins") << R"({"msg":"x","url":"/u","path":"/p","duration":2,"duration_ms":1})"
+                                                   << QStringList{"", "/p", "", "1ms", ""};
+        QTest::newRow("json longer keys are members") << R"({"msg":"x","status_codes":1,"trace_id_x":"t","pathname":"/p"})"
+                                                      << QStringList{"", "", "", "", ""};
         QTest::newRow("logfmt texts and flags")
             << "level=info msg=x method=true path=\"/d e\" status=teapot duration=1.25 trace=\"\""
             << QStringList{"true", "/d e", "teapot", "1.25ms", ""};

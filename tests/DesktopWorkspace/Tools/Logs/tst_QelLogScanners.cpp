@@ -29,6 +29,7 @@ QStringList corpus()
         u"a= b=1"_qs,
         u"a=\"unterminated"_qs,
         u"a=\"esc \\\" q\" b=2"_qs,
+        u"a=\"x\\\\\" b=1 c=\"\\\"q\\\"\" d=\"e\\"_qs,
         u"key = value"_qs,
         u"key =value x=1"_qs,
         u"k.e-y=1 _x=\\"_qs,

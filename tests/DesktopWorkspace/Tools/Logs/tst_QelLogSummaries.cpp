@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Tools/Logs/QelLogParsing.h"
 #include "DesktopWorkspace/Tools/Logs/QelLogSummaries.h"
+#include "HostPlatform/Cancellation.h"
 
 #include <QTest>
 
@@ -101,6 +102,70 @@ private Q_SLOTS:
             expected.append({QString::fromLatin1(more), 1});
         QCOMPARE(status.values, expected);
         QCOMPARE(status.moreValues, 485);
+    }
+
+    void stretchesJoinAsOneWalk_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("pieces");
+        // ten users, 600 others, then the ten again
+        QString refused;
+        for (int i = 0; i < 40; ++i)
+            refused += u"level=warn user=u%1 msg=\"slow %2\"\n"_qs.arg(i % 10).arg(i);
+        for (int i = 0; i < 600; ++i)
+            refused += u"level=info user=w%1 msg=a\n"_qs.arg(i);
+        for (int i = 0; i < 40; ++i)
+            refused += u"level=error user=u%1 msg=\"timeout after %2 s\"\n"_qs.arg(i % 10).arg(i);
+        QTest::addRow("many values, 2") << refused << qsizetype(2);
+        QTest::addRow("many values, 7") << refused << qsizetype(7);
+        QString mixed;
+        for (int i = 0; i < 300; ++i) {
+            mixed += i % 3 ? u"{\"level\":\"%1\",\"msg\":\"job %2 failed\",\"shard\":%3}\n"_qs.arg(i % 4 ? u"warn" : u"error").arg(i).arg(i % 7)
+                           : u"2024-05-01 12:00:00,123 - app.worker - ERROR - lost 'x%1'\n"_qs.arg(i);
+        }
+        QTest::addRow("mixed, 5") << mixed << qsizetype(5);
+        QTest::addRow("more pieces than entries") << u"level=warn msg=a\nlevel=info msg=b"_qs << qsizetype(8);
+    }
+    void stretchesJoinAsOneWalk()
+    {
+        QFETCH(QString, text);
+        QFETCH(qsizetype, pieces);
+        const QList<QelLogLine> lines = parseLogLines(text, {}, {});
+        const auto whole = QelLogFieldSummary::summarize(lines, 1);
+        const auto joined = QelLogFieldSummary::summarize(lines, pieces);
+        QCOMPARE(joined.fields, whole.fields);
+        QCOMPARE(joined.knownNames, whole.knownNames);
+        QCOMPARE(QelLogInsights::make(lines, pieces), QelLogInsights::make(lines, 1));
+    }
+
+    void refusedValuesStillCount()
+    {
+        // the second of two stretches meets 500 values of its own before three of the first
+        QString text;
+        for (int i = 0; i < 600; ++i)
+            text += u"level=info user=w%1 msg=a\n"_qs.arg(i % 3);
+        for (int i = 0; i < 500; ++i)
+            text += u"level=info user=x%1 msg=a\n"_qs.arg(i);
+        for (int i = 0; i < 100; ++i)
+            text += u"level=info user=w%1 msg=a\n"_qs.arg(i % 3);
+        const auto summaries = QelLogFieldSummary::summarize(parseLogLines(text, {}, {}), 2);
+        const QelLogFieldSummary &user = summaries.fields.back();
+        QCOMPARE(user.name, u"user"_qs);
+        QCOMPARE(user.entries, 1200);
+        QCOMPARE(user.values.front(), (QelLogFieldSummary::Value{u"w0"_qs, 234}));
+        QCOMPARE(user.moreValues, 485);
+    }
+
+    void cancelledGivesNothing()
+    {
+        const QList<QelLogLine> lines = parseLogLines(u"level=info user=a msg=x\nlevel=warn user=b msg=y"_qs, {}, {});
+        HostPlatform::CancellationToken token;
+        token.cancel();
+        HostPlatform::CancellationScope scope(token);
+        for (const qsizetype pieces : {1, 2}) {
+            const auto summaries = QelLogFieldSummary::summarize(lines, pieces);
+            QVERIFY(summaries.fields.isEmpty() && summaries.knownNames.isEmpty());
+        }
     }
 
     void masks_data()
