@@ -332,7 +332,16 @@ void appendPythonLiteral(QStringView json, Sink &out)
             case u't': out.put(u"True", 4); at = std::min(at + 4, end); break;
             case u'f': out.put(u"False", 5); at = std::min(at + 5, end); break;
             case u'n': out.put(u"None", 4); at = std::min(at + 4, end); break;
-            default: out.put(*at); last = *at++; continue;
+            default: {
+                // Punctuation, blanks and numbers, up to the next string, literal or line break.
+                const char16_t *run = at + 1;
+                while (run < end && *run != u'\n' && *run != u'"' && *run != u't' && *run != u'f' && *run != u'n')
+                    ++run;
+                out.put(at, run - at);
+                last = run[-1];
+                at = run;
+                continue;
+            }
             }
             last = u'e';
         }
