@@ -160,7 +160,34 @@ struct BodyTraits
     bool backtick = false;
     qsizetype hashRun = 0;  // the most number signs right after a double quote
 
+    BodyTraits() = default; // an empty text's
+
+    // A long text is read in pieces side by side; a run of number signs after a quote is
+    // counted by the piece that holds the quote, reading on past its end.
     explicit BodyTraits(QStringView text)
+    {
+        const qsizetype pieces = HostPlatform::pieceCount(text.size(), qsizetype(1) << 20);
+        std::vector<BodyTraits> found(static_cast<size_t>(pieces));
+        const char16_t *const begin = text.utf16();
+        const char16_t *const end = begin + text.size();
+        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+            found[size_t(k)].read(begin + text.size() * k / pieces, begin + text.size() * (k + 1) / pieces, end);
+        });
+        for (const BodyTraits &piece : found) {
+            control |= piece.control;
+            lineFeed |= piece.lineFeed;
+            backslash |= piece.backslash;
+            backtick |= piece.backtick;
+            hashRun = std::max(hashRun, piece.hashRun);
+        }
+    }
+
+    // The number signs that, after a double quote, do not occur in the text.
+    QString rawDelimiter() const { return QString(hashRun + 1, u'#'); }
+
+private:
+    // The units from `at` to `stop`, where number signs are looked for up to `end`.
+    void read(const char16_t *at, const char16_t *const stop, const char16_t *const end)
     {
         // Most units of a body decide nothing; a table tells them apart in one step.
         static constexpr std::array<bool, 0x80> decides = [] {
@@ -184,14 +211,12 @@ struct BodyTraits
             }
             return any == 0;
         };
-        const char16_t *at = text.utf16();
-        const char16_t *const end = at + text.size();
-        while (at < end) {
-            if (end - at > block && quiet(at)) {
+        while (at < stop) {
+            if (stop - at > block && quiet(at)) {
                 at += block;
                 continue;
             }
-            for (const char16_t *const stop = std::min(end, at + block); at < stop; ++at) {
+            for (const char16_t *const blockEnd = std::min(stop, at + block); at < blockEnd; ++at) {
                 const char16_t unit = *at;
                 if (unit >= 0x80 || !decides[unit])
                     continue;
@@ -214,9 +239,6 @@ struct BodyTraits
             }
         }
     }
-
-    // The number signs that, after a double quote, do not occur in the text.
-    QString rawDelimiter() const { return QString(hashRun + 1, u'#'); }
 };
 
 std::optional<double> timeout(const QelCurlRequest &request)
