@@ -67,6 +67,8 @@ Outcome append(QStringView text, QString &output, const Write &write)
     if (pieces < 2 || *begin != u'[' || end[-1] != u']')
         return Outcome::unsuitable;
     const char16_t *const first = Detail::skipBlanks(begin + 1, end);
+    if (*first == u']')
+        return Outcome::unsuitable; // an empty array
     const char16_t open = *first;
     const char16_t close = open == u'{' ? u'}' : open == u'[' ? u']' : 0;
     // Elements of one array tend to look alike: after an object or array, guess at a comma
