@@ -1,5 +1,6 @@
 #include "CurlFeature/Engine/CurlBodyFormatter.h"
 
+#include "HostPlatform/JSONArrayPieces.h"
 #include "HostPlatform/JsonSerialization.h"
 #include "HostPlatform/LargeBuffers.h"
 #include "HostPlatform/ParallelPieces.h"
@@ -15,25 +16,30 @@ using HostPlatform::JsonSerialization;
 
 namespace {
 
-// The layout of valid JSON text, in one pass over its UTF-16 units written straight into
-// the result: going through UTF-8 costs two conversions of a body of many megabytes.
-QString layout(QStringView text)
+// A run of the layout of valid JSON text, in one pass over its UTF-16 units written straight
+// into `out`: going through UTF-8 costs two conversions of a body of many megabytes. The run
+// starts at the start of the text, or at an element of its top-level array (at depth 1), and
+// stops at the first element that starts at or past `limit` (see HostPlatform::JSONArrayPieces).
+HostPlatform::JSONArrayPieces::Run layoutRun(QStringView text, const char16_t *from, const char16_t *limit,
+                                             QString &out)
 {
+    const char16_t *const end = text.utf16() + text.size();
+    const qsizetype used = out.size();
     // Room the pass is unlikely to outgrow; pages never written are never touched.
-    QString out;
-    HostPlatform::reserveLarge(out, 3 * text.size() + 64);
-    out.resize(3 * text.size() + 64);
-    char16_t *at = reinterpret_cast<char16_t *>(out.data());
-    char16_t *limit = at + out.size();
+    const qsizetype room = used + 3 * (from == text.utf16() ? text.size() : limit - from) + 64;
+    HostPlatform::reserveLarge(out, room);
+    out.resize(room);
+    char16_t *at = reinterpret_cast<char16_t *>(out.data()) + used;
+    char16_t *limitOut = reinterpret_cast<char16_t *>(out.data()) + out.size();
     const auto reserve = [&](qsizetype more) {
-        if (limit - at >= more)
+        if (limitOut - at >= more)
             return;
-        const qsizetype used = at - reinterpret_cast<char16_t *>(out.data());
-        out.resize(qMax(2 * out.size(), used + more));
-        at = reinterpret_cast<char16_t *>(out.data()) + used;
-        limit = reinterpret_cast<char16_t *>(out.data()) + out.size();
+        const qsizetype written = at - reinterpret_cast<char16_t *>(out.data());
+        out.resize(qMax(2 * out.size(), written + more));
+        at = reinterpret_cast<char16_t *>(out.data()) + written;
+        limitOut = reinterpret_cast<char16_t *>(out.data()) + out.size();
     };
-    int depth = 0;
+    int depth = from == text.utf16() ? 0 : 1;
     bool justOpened = false;
     const auto lineBreak = [&] {
         reserve(2 + 2 * qsizetype(qMax(depth, 0)));
@@ -43,11 +49,15 @@ QString layout(QStringView text)
             *at++ = u' ';
         }
     };
-    const char16_t *next = text.utf16();
-    const char16_t *const end = next + text.size();
+    const auto isBlank = [](char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; };
+    const auto finish = [&](HostPlatform::JSONArrayPieces::Run run) {
+        out.truncate(at - reinterpret_cast<char16_t *>(out.data()));
+        return run;
+    };
+    const char16_t *next = from;
     while (next < end) {
         const char16_t unit = *next++;
-        if (unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r')
+        if (isBlank(unit))
             continue;
         if (justOpened) {
             justOpened = false;
@@ -81,6 +91,13 @@ QString layout(QStringView text)
         case u',':
             *at++ = unit;
             lineBreak();
+            if (depth == 1 && limit < end) {
+                const char16_t *element = next;
+                while (element < end && isBlank(*element))
+                    ++element;
+                if (element >= limit && element < end)
+                    return finish({.next = element});
+            }
             break;
         case u':':
             *at++ = u':';
@@ -92,7 +109,7 @@ QString layout(QStringView text)
             // Text nested deeper than the reader allows is not JSON; its layout, which
             // would grow with the square of the depth, is not worth writing.
             if (++depth > JsonSerialization::maximumDepth)
-                return {};
+                return finish({.failed = true});
             justOpened = true;
             break;
         case u'}':
@@ -106,7 +123,20 @@ QString layout(QStringView text)
             break;
         }
     }
-    out.truncate(at - reinterpret_cast<char16_t *>(out.data()));
+    return finish({.next = end, .finished = true});
+}
+
+// A long array is laid out in pieces side by side.
+QString layout(QStringView text)
+{
+    QString out;
+    const auto run = [text](const char16_t *from, const char16_t *limit, QString &into) {
+        return layoutRun(text, from, limit, into);
+    };
+    if (HostPlatform::JSONArrayPieces::append(text, out, run) == HostPlatform::JSONArrayPieces::Outcome::written)
+        return out;
+    if (run(text.utf16(), text.utf16() + text.size(), out).failed)
+        return {};
     return out;
 }
 

@@ -27,61 +27,34 @@ bool isPlain(char16_t unit)
     return unit >= 0x80 ? (unit < 0xD800 || unit > 0xDFFF) : (unit >= 0x20 && unit != 0x7F && unit != u'"' && unit != u'\\');
 }
 
-// Appending to a QString goes through an out-of-line call for every piece; the Python
-// literal of a large body is written through a pointer into the end of the program text.
-class LiteralSink
+// The Python literal of a large body is written twice over: once only to count its units,
+// so that each piece knows where it goes, then straight into its place in the program text.
+class CountingSink
 {
 public:
-    LiteralSink(QString &text, qsizetype expected)
-        : m_text(text)
-    {
-        const qsizetype used = text.size();
-        HostPlatform::reserveLarge(text, used + expected);
-        text.resize(used + expected);
-        m_at = begin() + used;
-        m_end = begin() + text.size();
-    }
-    ~LiteralSink() { m_text.truncate(m_at - begin()); }
-    LiteralSink(const LiteralSink &) = delete;
-    LiteralSink &operator=(const LiteralSink &) = delete;
-
-    void put(char16_t unit)
-    {
-        reserve(1);
-        *m_at++ = unit;
-    }
-    void put(const char16_t *units, qsizetype size)
-    {
-        reserve(size);
-        std::copy_n(units, size, m_at);
-        m_at += size;
-    }
-    void fill(qsizetype count, char16_t unit)
-    {
-        reserve(count);
-        m_at = std::fill_n(m_at, count, unit);
-    }
+    void put(char16_t) { ++m_size; }
+    void put(const char16_t *, qsizetype size) { m_size += size; }
+    void fill(qsizetype count, char16_t) { m_size += count; }
+    qsizetype size() const { return m_size; }
 
 private:
-    char16_t *begin() { return reinterpret_cast<char16_t *>(m_text.data()); }
-    void reserve(qsizetype more)
-    {
-        if (m_end - m_at < more) [[unlikely]]
-            grow(more);
-    }
-    Q_NEVER_INLINE void grow(qsizetype more)
-    {
-        const qsizetype used = m_at - begin();
-        const qsizetype size = std::max(2 * m_text.size(), used + more);
-        HostPlatform::reserveLarge(m_text, size);
-        m_text.resize(size);
-        m_at = begin() + used;
-        m_end = begin() + m_text.size();
-    }
+    qsizetype m_size = 0;
+};
 
-    QString &m_text;
-    char16_t *m_at = nullptr;
-    char16_t *m_end = nullptr;
+// Writes into room counted beforehand.
+class PlacedSink
+{
+public:
+    explicit PlacedSink(char16_t *at)
+        : m_at(at)
+    {
+    }
+    void put(char16_t unit) { *m_at++ = unit; }
+    void put(const char16_t *units, qsizetype size) { m_at = std::copy_n(units, size, m_at); }
+    void fill(qsizetype count, char16_t unit) { m_at = std::fill_n(m_at, count, unit); }
+
+private:
+    char16_t *m_at;
 };
 
 void appendQuoted(QStringView text, Style style, QString &out)
@@ -187,7 +160,34 @@ struct BodyTraits
     bool backtick = false;
     qsizetype hashRun = 0;  // the most number signs right after a double quote
 
+    BodyTraits() = default; // an empty text's
+
+    // A long text is read in pieces side by side; a run of number signs after a quote is
+    // counted by the piece that holds the quote, reading on past its end.
     explicit BodyTraits(QStringView text)
+    {
+        const qsizetype pieces = HostPlatform::pieceCount(text.size(), qsizetype(1) << 20);
+        std::vector<BodyTraits> found(static_cast<size_t>(pieces));
+        const char16_t *const begin = text.utf16();
+        const char16_t *const end = begin + text.size();
+        HostPlatform::runPieces(pieces, [&](qsizetype k) {
+            found[size_t(k)].read(begin + text.size() * k / pieces, begin + text.size() * (k + 1) / pieces, end);
+        });
+        for (const BodyTraits &piece : found) {
+            control |= piece.control;
+            lineFeed |= piece.lineFeed;
+            backslash |= piece.backslash;
+            backtick |= piece.backtick;
+            hashRun = std::max(hashRun, piece.hashRun);
+        }
+    }
+
+    // The number signs that, after a double quote, do not occur in the text.
+    QString rawDelimiter() const { return QString(hashRun + 1, u'#'); }
+
+private:
+    // The units from `at` to `stop`, where number signs are looked for up to `end`.
+    void read(const char16_t *at, const char16_t *const stop, const char16_t *const end)
     {
         // Most units of a body decide nothing; a table tells them apart in one step.
         static constexpr std::array<bool, 0x80> decides = [] {
@@ -211,14 +211,12 @@ struct BodyTraits
             }
             return any == 0;
         };
-        const char16_t *at = text.utf16();
-        const char16_t *const end = at + text.size();
-        while (at < end) {
-            if (end - at > block && quiet(at)) {
+        while (at < stop) {
+            if (stop - at > block && quiet(at)) {
                 at += block;
                 continue;
             }
-            for (const char16_t *const stop = std::min(end, at + block); at < stop; ++at) {
+            for (const char16_t *const blockEnd = std::min(stop, at + block); at < blockEnd; ++at) {
                 const char16_t unit = *at;
                 if (unit >= 0x80 || !decides[unit])
                     continue;
@@ -241,9 +239,6 @@ struct BodyTraits
             }
         }
     }
-
-    // The number signs that, after a double quote, do not occur in the text.
-    QString rawDelimiter() const { return QString(hashRun + 1, u'#'); }
 };
 
 std::optional<double> timeout(const QelCurlRequest &request)
@@ -288,7 +283,8 @@ QString secondsText(double seconds)
 // characters and an unpaired surrogate; Python's literal also escapes DEL, writes every
 // control character other than tab, line feed and carriage return as \u00XX, and an
 // unpaired surrogate as U+FFFD.
-const char16_t *appendPythonString(const char16_t *at, const char16_t *end, LiteralSink &out)
+template <typename Sink>
+const char16_t *appendPythonString(const char16_t *at, const char16_t *end, Sink &out)
 {
     const auto controlEscape = [&out](char16_t unit) {
         const char16_t escape[] = {u'\\', u'u', u'0', u'0', u"0123456789ABCDEF"[unit >> 4], u"0123456789ABCDEF"[unit & 0xF]};
@@ -341,7 +337,8 @@ const char16_t *appendPythonString(const char16_t *at, const char16_t *end, Lite
 // member on a line of its own and keeps line breaks out of strings, so the text is read
 // line by line, and a line that neither opens a container nor ends with a comma is the
 // last of its container.
-void appendPythonLiteral(QStringView json, LiteralSink &out)
+template <typename Sink>
+void appendPythonLiteral(QStringView json, Sink &out)
 {
     const char16_t *at = json.utf16();
     const char16_t *const end = at + json.size();
@@ -357,7 +354,16 @@ void appendPythonLiteral(QStringView json, LiteralSink &out)
             case u't': out.put(u"True", 4); at = std::min(at + 4, end); break;
             case u'f': out.put(u"False", 5); at = std::min(at + 5, end); break;
             case u'n': out.put(u"None", 4); at = std::min(at + 4, end); break;
-            default: out.put(*at); last = *at++; continue;
+            default: {
+                // Punctuation, blanks and numbers, up to the next string, literal or line break.
+                const char16_t *run = at + 1;
+                while (run < end && *run != u'\n' && *run != u'"' && *run != u't' && *run != u'f' && *run != u'n')
+                    ++run;
+                out.put(at, run - at);
+                last = run[-1];
+                at = run;
+                continue;
+            }
             }
             last = u'e';
         }
@@ -371,29 +377,29 @@ void appendPythonLiteral(QStringView json, LiteralSink &out)
 }
 
 // The same, appended to `out`. Its lines are written independently of each other, so a
-// long text is cut at line breaks into pieces written side by side: the first into `out`
-// itself, the others into texts of their own, then copied after it side by side too.
+// long text is cut at line breaks into pieces counted side by side, then written side by
+// side, each into its place.
 void appendPythonLiteral(QStringView json, QString &out)
 {
     constexpr qsizetype unitsPerPiece = 1 << 20;
     const std::vector<qsizetype> cuts =
         HostPlatform::lineAlignedPieces(json, HostPlatform::pieceCount(json.size(), unitsPerPiece));
     const qsizetype pieces = qsizetype(cuts.size()) - 1;
-    std::vector<QString> written(static_cast<size_t>(pieces));
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        const QStringView piece = json.sliced(cuts[size_t(k)], cuts[size_t(k) + 1] - cuts[size_t(k)]);
-        LiteralSink sink(k == 0 ? out : written[size_t(k)], 2 * piece.size() + 64);
-        appendPythonLiteral(piece, sink);
-    });
+    const auto piece = [&](qsizetype k) { return json.sliced(cuts[size_t(k)], cuts[size_t(k) + 1] - cuts[size_t(k)]); };
     std::vector<qsizetype> offsets(size_t(pieces) + 1, out.size());
-    for (qsizetype k = 1; k < pieces; ++k)
-        offsets[size_t(k) + 1] = offsets[size_t(k)] + written[size_t(k)].size();
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        CountingSink count;
+        appendPythonLiteral(piece(k), count);
+        offsets[size_t(k) + 1] = count.size();
+    });
+    for (qsizetype k = 0; k < pieces; ++k)
+        offsets[size_t(k) + 1] += offsets[size_t(k)];
     HostPlatform::reserveLarge(out, offsets.back());
     out.resize(offsets.back());
     char16_t *const units = reinterpret_cast<char16_t *>(out.data());
-    HostPlatform::runPieces(pieces - 1, [&](qsizetype k) {
-        const QString &piece = written[size_t(k) + 1];
-        std::copy_n(piece.utf16(), piece.size(), units + offsets[size_t(k) + 1]);
+    HostPlatform::runPieces(pieces, [&](qsizetype k) {
+        PlacedSink sink(units + offsets[size_t(k)]);
+        appendPythonLiteral(piece(k), sink);
     });
 }
 

@@ -238,9 +238,10 @@ void splitWords(QStringView text, WordBuilder &word)
     while (i < reader.size()) {
         const auto [c, length] = reader.at(i);
         if (!quote.isNull()) {
-            // Most of a long quoted argument is plain text: copy it in one run.
-            const qsizetype run = std::min((quote == u'"' ? nextDouble : nextSingle).from(text, i),
-                                           nextBackslash.from(text, i));
+            // Most of a long quoted argument is plain text: copy it in one run. A backslash
+            // escapes only between double quotes, so single quotes are not searched for one.
+            const qsizetype run = quote == u'"' ? std::min(nextDouble.from(text, i), nextBackslash.from(text, i))
+                                                : nextSingle.from(text, i);
             if (run > i) {
                 word.appendRun(text.sliced(i, run - i), i);
                 i = run;

@@ -166,7 +166,8 @@ public:
                       QStringView linePrefix = {});
     // Appends what write(parse(text), output, indentUnit, linePrefix) appends, or nothing
     // when `text` is not JSON. Where every token reads as the writer would write it again
-    // (the usual case) the text is laid out in one pass, without the value: `fromText`
+    // (the usual case) the text is laid out in one pass, without the value (a long top-level
+    // array in pieces on a few threads): `fromText`
     // then also says the text is plain JSON that any strict reader takes (nested less than
     // 200 deep, no surrogate, no number out of range, no key twice in an object).
     enum class Reindented { notJSON, fromText, fromValue };

@@ -1,5 +1,6 @@
 #include "DesktopWorkspace/Engines/QelJSON.h"
 
+#include "HostPlatform/JSONArrayPieces.h"
 #include "HostPlatform/LargeBuffers.h"
 
 #include <QSet>
@@ -31,16 +32,18 @@ bool isBlank(char16_t unit)
 class Reindenter
 {
 public:
-    Reindenter(QStringView text, QString &output, QStringView indent, QStringView prefix)
-        : m_at(text.utf16())
+    // Reads `text` from `from` on.
+    Reindenter(QStringView text, const char16_t *from, QString &output, QStringView indent, QStringView prefix)
+        : m_at(from)
         , m_end(text.utf16() + text.size())
         , m_output(output)
         , m_indent(indent)
         , m_prefix(prefix.utf16(), prefix.utf16() + prefix.size())
     {
         m_used = output.size();
-        // Room the layout is unlikely to outgrow; pages never written are never touched.
-        const qsizetype room = m_used + 4 * text.size() + 64;
+        // Room the layout is unlikely to outgrow, and a string room for the rest of the text;
+        // pages never written are never touched.
+        const qsizetype room = m_used + 4 * (m_end - m_at) + 64;
         HostPlatform::reserveLarge(output, room);
         output.resize(room);
         m_out = begin() + m_used;
@@ -54,6 +57,48 @@ public:
         const bool done = value(0) && (skipBlanks(), m_at == m_end);
         m_output.truncate(done ? m_out - begin() : m_used);
         return done;
+    }
+
+    // A run of the elements of a text that is one array (see HostPlatform::JSONArrayPieces),
+    // from the start of the text or from an element start on: each element after its
+    // separator, and the end of the array when the run gets there.
+    HostPlatform::JSONArrayPieces::Run elements(const char16_t *limit, bool atStart)
+    {
+        const auto stop = [this](HostPlatform::JSONArrayPieces::Run run) {
+            m_output.truncate(m_out - begin());
+            run.next = m_at;
+            return run;
+        };
+        const HostPlatform::JSONArrayPieces::Run failed{.failed = true};
+        if (atStart) {
+            skipBlanks();
+            ++m_at; // the '[' the caller found
+            skipBlanks();
+            put(u'[');
+        }
+        open();
+        for (bool first = atStart;; first = false) {
+            if (!first)
+                put(u',');
+            newline();
+            if (!value(1))
+                return stop(failed);
+            skipBlanks();
+            if (m_at == m_end)
+                return stop(failed);
+            const char16_t next = *m_at++;
+            if (next == u']') {
+                close();
+                put(u']');
+                skipBlanks();
+                return stop(m_at == m_end ? HostPlatform::JSONArrayPieces::Run{.finished = true} : failed);
+            }
+            if (next != u',')
+                return stop(failed);
+            skipBlanks();
+            if (m_at >= limit)
+                return stop({});
+        }
     }
 
 private:
@@ -439,7 +484,15 @@ private:
 QelJSON::Reindented QelJSON::writeReindented(QStringView text, QString &output, QStringView indentUnit,
                                              QStringView linePrefix)
 {
-    if (Reindenter(text, output, indentUnit, linePrefix).run())
+    // A long array is laid out in pieces side by side; a piece read from a proven start
+    // gives up only where one pass over the whole text would.
+    const auto how = HostPlatform::JSONArrayPieces::append(
+        text, output, [&](const char16_t *from, const char16_t *limit, QString &out) {
+            return Reindenter(text, from, out, indentUnit, linePrefix).elements(limit, from == text.utf16());
+        });
+    if (how == HostPlatform::JSONArrayPieces::Outcome::written
+        || (how == HostPlatform::JSONArrayPieces::Outcome::unsuitable
+            && Reindenter(text, text.utf16(), output, indentUnit, linePrefix).run()))
         return Reindented::fromText;
     const auto value = parse(text);
     if (!value)

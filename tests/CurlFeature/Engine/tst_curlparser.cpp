@@ -311,6 +311,22 @@ void TestCurlParser::bodyFormatter_data()
     QTest::addRow("large and too deep") << QString(1 << 21, u'[') << QString() << false;
     const QString large = u"[1,\""_qs + QString(1 << 20, u'a') + u"\"]"_qs;
     QTest::addRow("large") << large << u"[\n  1,\n  \""_qs + QString(1 << 20, u'a') + u"\"\n]"_qs << true;
+    // Long arrays are laid out in pieces that start at guessed elements, here also inside
+    // strings that hold what looks like the bound between two elements.
+    const auto longArray = [](const QString &element, const QString &separator) {
+        const QString inside = *CurlBodyFormatter::format(element);
+        return std::pair(u'[' + QStringList(QList<QString>(50000, element)).join(separator) + u']',
+                         u"[\n  "_qs + QStringList(QList<QString>(50000, QString(inside).replace(u"\n"_qs, u"\n  "_qs)))
+                                            .join(u",\n  "_qs)
+                             + u"\n]"_qs);
+    };
+    const auto [objects, objectsLaidOut] = longArray(uR"({"id":7,"s":"a},{\"b\":1},{c","t":[1,{"u":null}]})"_qs, u" ,\n "_qs);
+    QTest::addRow("long array of objects") << objects << objectsLaidOut << true;
+    const auto [strings, stringsLaidOut] = longArray(uR"("x\",\"y, z")"_qs, u","_qs);
+    QTest::addRow("long array of strings") << strings << stringsLaidOut << true;
+    const QString braces = QStringList(QList<QString>(400000, u"{}"_qs)).join(u',');
+    QTest::addRow("long array, elements inside a long string")
+        << u"[\"x\",\""_qs + braces + u"\",\"y\"]"_qs << u"[\n  \"x\",\n  \""_qs + braces + u"\",\n  \"y\"\n]"_qs << true;
     QTest::addRow("strings untouched") << u"{\"k\":\"a, b: {c}\\\"\"}"_qs << u"{\n  \"k\": \"a, b: {c}\\\"\"\n}"_qs
                                        << true;
 }

@@ -717,6 +717,12 @@ private Q_SLOTS:
         QTest::addRow("rust") << text << int(Target::rust) << u".body(r#\""_s + text + u"\"#)"_s;
         QTest::addRow("httpie") << text + u'\'' + text << int(Target::httpie)
                                 << u"--raw '"_s + text + u"'\\''"_s + text + u'\'';
+        // Read in pieces side by side: a run of number signs across the middle, a control
+        // character at the end.
+        const QString half = text.first(text.size() / 2 - 1000);
+        QTest::addRow("rust, number signs across pieces") << half + u'"' + QString(300000, u'#') + half << int(Target::rust)
+                                                          << u".body(r"_s + QString(300001, u'#') + u'"' + half;
+        QTest::addRow("go, a control character at the end") << text + QChar(1) << int(Target::go) << u"\\u0001\")"_s;
         QTest::addRow("fetch") << json << int(Target::fetch) << u"  body: JSON.stringify("_s + indented + u"),"_s;
         QTest::addRow("axios") << json << int(Target::axios) << u"  data: "_s + indented + u","_s;
     }

@@ -90,6 +90,7 @@ private Q_SLOTS:
         QTest::addRow("backslash before continuation") << "a\\\\\nb" << QStringList{"a b"};
         QTest::addRow("line break separates") << "a\nb" << QStringList{"a", "b"};
         QTest::addRow("two quotes") << "''" << QStringList{""};
+        QTest::addRow("backslashes between single quotes") << "'a\\\\b\\'\\''" << QStringList{"a\\\\b\\'"};
         QTest::addRow("double-quote escapes") << "\"a\\\"b\\q\"" << QStringList{"a\"bq"};
         QTest::addRow("adjacent pieces") << "a'b c'\"d\"" << QStringList{"ab cd"};
         QTest::addRow("unclosed runs to end") << "'a b" << QStringList{"a b"};

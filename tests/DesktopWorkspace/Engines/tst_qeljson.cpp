@@ -373,6 +373,27 @@ void TestQelJSON::reindented_data()
     QTest::addRow("non-ASCII keys") << u"{\"é\":1,\"e\u0301\":2}"_qs;
     QTest::addRow("deep") << QString(230, u'[') + QString(230, u']');
     QTest::addRow("long array") << u'[' + QStringList(QList<QString>(40000, u"{\"id\":7,\"n\":\"x\"}"_qs)).join(u',') + u']';
+    // Long arrays are laid out in pieces that start at guessed elements; these strings hold
+    // what looks like the bound between two elements, and one element far in differs.
+    const auto longArray = [](const QString &odd) {
+        QStringList elements(60000, uR"({"id":7,"s":"a},{\"b\":1},{c"})"_qs);
+        elements[50000] = odd;
+        return u"[ "_qs + elements.join(u" ,\n"_qs) + u" ]"_qs;
+    };
+    QTest::addRow("long array, bounds inside strings") << longArray(uR"({"id":8})"_qs);
+    QTest::addRow("long array, a key repeated far in") << longArray(uR"({"a":1,"a":2})"_qs);
+    QTest::addRow("long array, a number spelled again far in") << longArray(uR"({"a":1.0})"_qs);
+    QTest::addRow("long array, not JSON far in") << longArray(uR"({"a":})"_qs);
+    QTest::addRow("long array, trailing comma") << longArray(uR"({})"_qs).replace(u" ]"_qs, u",]"_qs);
+    QTest::addRow("long array, text after it") << longArray(uR"([])"_qs) + u" 1"_qs;
+    QTest::addRow("long array, elements inside a long string")
+        << u"[\"x\",\""_qs + QStringList(QList<QString>(400000, u"{}"_qs)).join(u',') + u"\",\"y\"]"_qs;
+    // Read from inside one of its strings, this array reads as another array.
+    QStringList inside;
+    for (int i = 0; i < 200000; ++i)
+        inside.append(i % 3 ? u"\",{},\""_qs : u"\",{},{},\""_qs);
+    QTest::addRow("long array, another array inside its strings") << u'[' + inside.join(u',') + u']';
+    QTest::addRow("long array of numbers") << u'[' + QStringList(QList<QString>(200000, u"123456"_qs)).join(u',') + u']';
     QTest::addRow("not JSON: trailing comma") << u"[1,]"_qs;
     QTest::addRow("not JSON: two values") << u"1 2"_qs;
     QTest::addRow("not JSON: control character") << u"[\"a\tb\"]"_qs;
