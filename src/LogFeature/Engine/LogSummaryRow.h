@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace LogFeature {
@@ -27,7 +28,8 @@ struct LogSummaryRow
     QList<LogField> extra;  // fields of no column, in the entry's order
     QList<LogField> fields; // all fields in column order
     QString raw;
-    std::optional<LogStackTrace> stackTrace;
+    // Few entries carry one: shared with the parsed row and the summary's copies.
+    std::shared_ptr<const LogStackTrace> stackTrace;
     bool wasRepaired = false;
 
     // What a summary row holds: everything; everything but `extra`, which lists that
@@ -56,7 +58,7 @@ struct LogSummaryRow
     static QList<LogField> orderedFields(const QList<LogField> &fields);
     static int levelRank(QStringView level);
 
-    friend bool operator==(const LogSummaryRow &, const LogSummaryRow &) = default;
+    friend bool operator==(const LogSummaryRow &a, const LogSummaryRow &b);
 };
 
 // An entry's fields in column order, each name once (the first field of a repeated name).
