@@ -305,13 +305,17 @@ int LogSummaryRow::levelRank(QStringView level)
     return 3;
 }
 
-bool operator==(const LogSummaryRow &a, const LogSummaryRow &b)
+LogSharedStackTrace::LogSharedStackTrace(std::shared_ptr<const LogStackTrace> trace)
 {
-    const bool sameTrace =
-        a.stackTrace == b.stackTrace || (a.stackTrace && b.stackTrace && *a.stackTrace == *b.stackTrace);
-    return a.id == b.id && a.time == b.time && a.level == b.level && a.method == b.method && a.message == b.message
-        && a.status == b.status && a.duration == b.duration && a.extra == b.extra && a.fields == b.fields
-        && a.raw == b.raw && sameTrace && a.wasRepaired == b.wasRepaired;
+    if (trace) {
+        m_holder = new Holder;
+        m_holder->trace = std::move(trace);
+    }
+}
+
+bool operator==(const LogSharedStackTrace &a, const LogSharedStackTrace &b)
+{
+    return a.get() == b.get() || (a && b && *a == *b);
 }
 
 QList<LogField> LogSummaryRow::extraFields() const

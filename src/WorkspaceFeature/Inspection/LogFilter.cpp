@@ -277,7 +277,7 @@ void LogClassification::Piece::add(const LogFeature::LogSummaryRow &row)
     m_filled.method |= !row.method.isEmpty();
     m_filled.status |= !row.status.isEmpty();
     m_filled.duration |= !row.duration.isEmpty();
-    const bool trace = row.stackTrace != nullptr;
+    const bool trace = bool(row.stackTrace);
     const Code code = Code((status + 1) | ((level + 1) << 3) | (trace << 6));
     ++m_counts[code];
     m_codes.append(code);

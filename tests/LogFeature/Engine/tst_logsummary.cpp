@@ -185,7 +185,7 @@ void TestLogSummary::stackTraces()
     const QList<LogSummaryRow> summaries = LogSummaryRow::rows(snapshot.rows);
     QVERIFY(!summaries[0].stackTrace);
     QCOMPARE(summaries[1].stackTrace.get(), snapshot.rows[1].stackTrace.get());
-    QCOMPARE(LogSummaryRow::rows(snapshot.rows, LogSummaryRow::Content::columns)[1].stackTrace, nullptr);
+    QVERIFY(!LogSummaryRow::rows(snapshot.rows, LogSummaryRow::Content::columns)[1].stackTrace);
 
     LogSummaryRow copy = summaries[1];
     copy.stackTrace = std::make_shared<const LogStackTrace>(*summaries[1].stackTrace);
