@@ -452,18 +452,18 @@ QList<qsizetype> LogClassification::matchingIndices(const QList<LogFeature::LogS
         }
         return *m_everyIndex;
     }
-    QList<qsizetype> indices;
     if (filter.service) {
+        QList<qsizetype> indices;
         visitMatches(rows, filter, [&](qsizetype i) { indices.append(i); });
         return indices;
     }
     const Keeps keeps = keepsOf(filter);
     const qsizetype count = keptCount(keeps);
-    // Room past the end for the unkept slots a group of eight writes.
-    indices.resize(count + 8);
+    // Every place is written below, so the list is not filled first; it has room past its
+    // end for the unkept slots a group of eight writes.
+    const auto [header, out] = QTypedArrayData<qsizetype>::allocate(count + 8);
     const Code *const codes = m_classes.constData();
     const qsizetype size = m_classes.size();
-    qsizetype *const out = indices.data();
     qsizetype kept = 0;
     qsizetype i = 0;
 #if defined(__SSE2__)
@@ -489,8 +489,7 @@ QList<qsizetype> LogClassification::matchingIndices(const QList<LogFeature::LogS
         kept += keeps.codes[codes[i]];
     }
     Q_ASSERT(kept == count);
-    indices.resize(count);
-    return indices;
+    return QList<qsizetype>(QArrayDataPointer<qsizetype>(header, out, count));
 }
 
 } // namespace WorkspaceFeature
