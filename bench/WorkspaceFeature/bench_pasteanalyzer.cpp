@@ -5,8 +5,9 @@
 // 10 MB docker-compose file, documents nested deeply in YAML, JSON and XML at 1, 2 and
 // 4 MB (their times must grow linearly), and 20 MB of plain text. Throughput is given in
 // MB/s of pasted UTF-8, with the heap the finished report holds and the peak resident size
-// its making adds. The compose file is also read by `yq .` in the same run, when
-// Debian's yq is installed, and the ratio is printed.
+// its making adds; a long paste's report is freed outside the time, which is given apart.
+// The compose file is also read by `yq .` in the same run, when Debian's yq is installed,
+// and the ratio is printed.
 
 #include "WorkspaceFeature/Inspection/PasteAnalysisWorker.h"
 
@@ -189,11 +190,15 @@ long residentKilobytes(const char *field)
 void reportPaste(benchmark::State &state, const QString &text, const char *expected)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
+    // The card frees a replaced report on a pool thread: the time is that of the finished
+    // report, and freeing a long paste's report on the calling thread is timed apart.
+    const bool freedApart = text.size() >= 1'000'000;
+    double freeingNanoseconds = 0;
     for (auto _ : state) {
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
         const long residentBefore = residentKilobytes("VmRSS");
         const double heapBefore = heapBytesInUse();
-        const auto result = PasteAnalysisWorker::run(text, std::nullopt, SQLDialect::automatic, now);
+        auto result = PasteAnalysisWorker::run(text, std::nullopt, SQLDialect::automatic, now);
         // What the report frees on the pool is not its to keep.
         QThreadPool::globalInstance()->waitForDone();
         state.counters["report MB"] = (heapBytesInUse() - heapBefore) / 1e6;
@@ -204,7 +209,17 @@ void reportPaste(benchmark::State &state, const QString &text, const char *expec
             break;
         }
         benchmark::DoNotOptimize(result);
+        if (freedApart) {
+            state.PauseTiming();
+            QElapsedTimer freeing;
+            freeing.start();
+            result = {};
+            freeingNanoseconds += double(freeing.nsecsElapsed());
+            state.ResumeTiming();
+        }
     }
+    if (freedApart && state.iterations() > 0)
+        state.counters["freeing ms"] = freeingNanoseconds / 1e6 / double(state.iterations());
     const double bytes = double(text.toUtf8().size());
     state.counters["MB/s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["bytes"] = bytes;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace LogFeature {
 
@@ -173,20 +174,23 @@ private:
     QString upperCase(QStringView level);
 
     LogSharedTexts m_texts;
-    // Levels mostly repeat from row to row: the last one that needed upper-casing.
-    QString m_lastLevel;
-    QString m_lastUpperLevel;
+    // A log repeats a handful of level words: the rows share one upper-case string of each
+    // of the first few, by the level as written.
+    static constexpr size_t keptLevels = 8;
+    QVarLengthArray<std::pair<QString, QString>, keptLevels> m_levels;
 };
 
 QString SummaryMaker::upperCase(QStringView level)
 {
-    if (HostPlatform::Text::isAscii(level) && !hasLowerCaseASCII(level))
-        return m_texts.text(level);
-    if (level != m_lastLevel) {
-        m_lastLevel = level.toString();
-        m_lastUpperLevel = m_lastLevel.toUpper();
+    for (const auto &[written, upper] : m_levels) {
+        if (written.size() == level.size() && written == level)
+            return upper;
     }
-    return m_lastUpperLevel;
+    QString written = m_texts.text(level);
+    QString upper = HostPlatform::Text::isAscii(level) && !hasLowerCaseASCII(level) ? written : written.toUpper();
+    if (size_t(m_levels.size()) < keptLevels)
+        m_levels.emplace_back(std::move(written), upper);
+    return upper;
 }
 
 LogSummaryRow SummaryMaker::make(const LogRow &row, LogSummaryRow::Content content)
@@ -231,8 +235,7 @@ LogSummaryRow SummaryMaker::make(const LogRow &row, LogSummaryRow::Content conte
         }
     }
     summary.raw = m_texts.raw(row);
-    if (row.stackTrace)
-        summary.stackTrace = *row.stackTrace;
+    summary.stackTrace = row.stackTrace;
     return summary;
 }
 
@@ -300,6 +303,19 @@ int LogSummaryRow::levelRank(QStringView level)
     if (level == u"INFO" || level == u"NOTICE")
         return 2;
     return 3;
+}
+
+LogSharedStackTrace::LogSharedStackTrace(std::shared_ptr<const LogStackTrace> trace)
+{
+    if (trace) {
+        m_holder = new Holder;
+        m_holder->trace = std::move(trace);
+    }
+}
+
+bool operator==(const LogSharedStackTrace &a, const LogSharedStackTrace &b)
+{
+    return a.get() == b.get() || (a && b && *a == *b);
 }
 
 QList<LogField> LogSummaryRow::extraFields() const

@@ -2,17 +2,46 @@
 
 #include "LogFeature/Engine/LogRecords.h"
 
+#include <QExplicitlySharedDataPointer>
 #include <QList>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace LogFeature {
 
 // The summary column of a field name; the order is the display and sort order.
 enum class LogSummaryColumn { time, level, method, message, status, duration, other };
+
+// An entry's stack trace behind one pointer: few entries carry one, so a summary row
+// gives it the room of a pointer, and shares it with the parsed entry and the row's copies.
+class LogSharedStackTrace
+{
+public:
+    LogSharedStackTrace() = default;
+    LogSharedStackTrace(std::nullptr_t) {}
+    LogSharedStackTrace(std::shared_ptr<const LogStackTrace> trace);
+
+    explicit operator bool() const { return m_holder; }
+    const LogStackTrace *get() const { return m_holder ? m_holder->trace.get() : nullptr; }
+    const LogStackTrace &operator*() const { return *get(); }
+    const LogStackTrace *operator->() const { return get(); }
+
+    // By what the traces say.
+    friend bool operator==(const LogSharedStackTrace &a, const LogSharedStackTrace &b);
+
+private:
+    struct Holder : QSharedData
+    {
+        std::shared_ptr<const LogStackTrace> trace;
+    };
+    QExplicitlySharedDataPointer<Holder> m_holder;
+};
 
 // One entry condensed into six fixed columns, with its fields in column order.
 struct LogSummaryRow
@@ -27,7 +56,7 @@ struct LogSummaryRow
     QList<LogField> extra;  // fields of no column, in the entry's order
     QList<LogField> fields; // all fields in column order
     QString raw;
-    std::optional<LogStackTrace> stackTrace;
+    LogSharedStackTrace stackTrace;
     bool wasRepaired = false;
 
     // What a summary row holds: everything; everything but `extra`, which lists that

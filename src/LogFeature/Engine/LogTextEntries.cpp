@@ -386,15 +386,18 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
         LogPatterns::Pair pair;
         if (reader.next(pair)) {
             pairsFound = true;
-            // What lies between the pairs; mostly blanks only, so no text is built for it.
-            QString remainder;
-            bool blank = true;
+            // What lies between the pairs, from the first gap that is not blank (the blank
+            // gaps before are trimmed away in the end). Mostly that gap is the only one with
+            // text, and the message is a part of the log.
+            QVarLengthArray<QStringView, 16> gaps;
+            bool laterText = false;
             qsizetype kept = 0;
             auto keep = [&](QStringView gap) {
-                if (blank && LogText::trimWhitespaceAndNewlines(gap).isEmpty())
+                const bool blank = LogText::trimWhitespaceAndNewlines(gap).isEmpty();
+                if (gaps.isEmpty() && blank)
                     return;
-                blank = false; // the blank gaps before are trimmed away in the end
-                remainder += gap;
+                laterText |= !gaps.isEmpty() && !blank;
+                gaps.append(gap);
             };
             do {
                 const QStringView name = rest.sliced(pair.keyStart, pair.keyEnd - pair.keyStart);
@@ -408,8 +411,14 @@ LogRow genericRow(const QString &entry, qint64 id, LogInputFormat format)
             } while (reader.next(pair));
             const QStringView line = rest.first(reader.textLength());
             keep(line.sliced(kept));
-            if (!blank)
+            if (!laterText && !gaps.isEmpty()) {
+                candidate = LogText::text(LogText::trimWhitespaceAndNewlines(gaps.front()));
+            } else if (laterText) {
+                QString remainder;
+                for (const QStringView gap : gaps)
+                    remainder += gap;
                 candidate = LogText::trimWhitespaceAndNewlines(remainder).toString();
+            }
             const QStringView after =
                 LogText::trimLineBreaks(QStringView(entry).sliced(firstLineLengthOf(entry, rest, line)));
             if (!after.isEmpty())

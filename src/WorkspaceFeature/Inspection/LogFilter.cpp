@@ -5,9 +5,14 @@
 #include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
+#include <algorithm>
 #include <limits>
 #include <numeric>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -41,12 +46,34 @@ std::optional<qint64> wholeDecimalInteger(QStringView text)
     return -value;
 }
 
+namespace {
+
+// The index of a status text's class in LogClassification::statusClasses, or -1.
+qint8 statusClassIndex(QStringView status)
+{
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    qint64 number = 0;
+    if (status.size() == 3 && digit(status[0]) && digit(status[1]) && digit(status[2])) {
+        number = (status[0].unicode() - u'0') * 100 + (status[1].unicode() - u'0') * 10 + (status[2].unicode() - u'0');
+    } else {
+        if (status.isEmpty())
+            return -1;
+        const std::optional<qint64> read = wholeDecimalInteger(HostPlatform::Text::trimmedWhitespace(status));
+        if (!read)
+            return -1;
+        number = *read;
+    }
+    return number >= 100 && number <= 599 ? qint8(number / 100 - 1) : qint8(-1);
+}
+
+} // namespace
+
 std::optional<QString> httpStatusClass(QStringView status)
 {
-    const std::optional<qint64> number = wholeDecimalInteger(HostPlatform::Text::trimmedWhitespace(status));
-    if (!number || *number < 100 || *number > 599)
+    const qint8 index = statusClassIndex(status);
+    if (index < 0)
         return std::nullopt;
-    return LogClassification::statusClasses[size_t(*number / 100 - 1)].toString();
+    return LogClassification::statusClasses[size_t(index)].toString();
 }
 
 QString serviceName(const LogFeature::LogSummaryRow &row)
@@ -127,6 +154,78 @@ size_t qHash(const LogFilter &filter, size_t seed)
 
 namespace {
 
+#if defined(__SSE2__)
+// Which of sixteen codes a filter keeps, as the bits of a mask: a code's status part
+// (its bits 0-2) and level part (bits 3-5) compared with each part kept, for a part the
+// filter restricts, and bit 6 for a filter that wants a stack trace.
+class KeptMasks
+{
+public:
+    KeptMasks(const std::array<bool, 8> &statuses, const std::array<bool, 8> &levels, bool traceless)
+        : m_traceOnly(!traceless)
+    {
+        for (int part = 0; part < 8; ++part) {
+            if (statuses[size_t(part)])
+                m_statuses[size_t(m_statusCount++)] = _mm_set1_epi8(char(part));
+            if (levels[size_t(part)])
+                m_levels[size_t(m_levelCount++)] = _mm_set1_epi8(char(part));
+        }
+    }
+
+    unsigned of(const quint8 *codes) const
+    {
+        const __m128i code = _mm_loadu_si128(reinterpret_cast<const __m128i *>(codes));
+        const __m128i seven = _mm_set1_epi8(7);
+        __m128i kept = _mm_set1_epi8(-1);
+        if (m_statusCount < 8)
+            kept = _mm_and_si128(kept, anyOf(_mm_and_si128(code, seven), m_statuses, m_statusCount));
+        if (m_levelCount < 8)
+            kept = _mm_and_si128(kept, anyOf(_mm_and_si128(_mm_srli_epi16(code, 3), seven), m_levels, m_levelCount));
+        if (m_traceOnly) {
+            const __m128i trace = _mm_set1_epi8(64);
+            kept = _mm_and_si128(kept, _mm_cmpeq_epi8(_mm_and_si128(code, trace), trace));
+        }
+        return unsigned(_mm_movemask_epi8(kept));
+    }
+
+private:
+    static __m128i anyOf(__m128i parts, const std::array<__m128i, 8> &values, int count)
+    {
+        __m128i any = _mm_setzero_si128();
+        for (int i = 0; i < count; ++i)
+            any = _mm_or_si128(any, _mm_cmpeq_epi8(parts, values[size_t(i)]));
+        return any;
+    }
+
+    std::array<__m128i, 8> m_statuses{};
+    std::array<__m128i, 8> m_levels{};
+    int m_statusCount = 0;
+    int m_levelCount = 0;
+    bool m_traceOnly;
+};
+
+// For each mask of eight bits, the places of its set bits in order (then eights), and
+// how many there are (the build targets no instruction that counts them).
+struct KeptPlaces
+{
+    std::array<quint8, 8> places{};
+    quint8 count = 0;
+};
+constexpr std::array<KeptPlaces, 256> keptPlaces = [] {
+    std::array<KeptPlaces, 256> table{};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        KeptPlaces &kept = table[mask];
+        for (quint8 bit = 0; bit < 8; ++bit) {
+            if (mask & (1u << bit))
+                kept.places[kept.count++] = bit;
+        }
+        for (size_t n = kept.count; n < 8; ++n)
+            kept.places[n] = 8;
+    }
+    return table;
+}();
+#endif
+
 template<size_t N>
 qint8 indexIn(const std::array<QStringView, N> &names, QStringView name)
 {
@@ -143,8 +242,15 @@ template<typename Read>
 qint8 LogClassification::Piece::indexOf(Seen &seen, const QString &text, const Read &read)
 {
     constexpr size_t compared = 8;
+    const auto same = [&text](const QString &known) {
+        if (known.size() != text.size())
+            return false;
+        const QChar *a = known.constData();
+        const QChar *b = text.constData();
+        return a == b || std::equal(a, a + text.size(), b);
+    };
     for (const auto &[known, index] : seen.first) {
-        if (known.size() == text.size() && known == text)
+        if (same(known))
             return index;
     }
     if (seen.first.size() < compared) {
@@ -160,10 +266,8 @@ qint8 LogClassification::Piece::indexOf(Seen &seen, const QString &text, const R
 
 void LogClassification::Piece::add(const LogFeature::LogSummaryRow &row)
 {
-    const qint8 status = indexOf(m_statuses, row.status, [](const QString &text) {
-        const auto statusClass = httpStatusClass(text);
-        return statusClass ? indexIn(statusClasses, *statusClass) : qint8(-1);
-    });
+    // Reading a status takes less than looking it up.
+    const qint8 status = statusClassIndex(row.status);
     const qint8 level = indexOf(m_levels, row.level, [](const QString &text) {
         const auto name = normalizedLogLevel(text);
         return name ? indexIn(levelNames, *name) : qint8(-1);
@@ -173,7 +277,7 @@ void LogClassification::Piece::add(const LogFeature::LogSummaryRow &row)
     m_filled.method |= !row.method.isEmpty();
     m_filled.status |= !row.status.isEmpty();
     m_filled.duration |= !row.duration.isEmpty();
-    const bool trace = row.stackTrace.has_value();
+    const bool trace = bool(row.stackTrace);
     const Code code = Code((status + 1) | ((level + 1) << 3) | (trace << 6));
     ++m_counts[code];
     m_codes.append(code);
@@ -227,18 +331,16 @@ LogClassification::LogClassification(std::vector<Piece> pieces)
 
 LogClassification::Keeps LogClassification::keepsOf(const LogFilter &filter)
 {
-    Keeps keeps{};
-    for (int code = 0; code < int(keeps.size()); ++code) {
-        const int status = (code & 7) - 1;
-        const int level = ((code >> 3) & 7) - 1;
-        const bool trace = code & 64;
-        if (status >= int(statusClasses.size()) || level >= int(levelNames.size()))
-            continue;
-        keeps[size_t(code)] =
-            (filter.statuses.isEmpty() || (status >= 0 && filter.statuses.contains(statusClasses[size_t(status)].toString())))
-            && (filter.levels.isEmpty() || (level >= 0 && filter.levels.contains(levelNames[size_t(level)].toString())))
-            && (!filter.hasStackTrace || trace);
+    Keeps keeps;
+    for (size_t part = 0; part < 8; ++part) {
+        keeps.statuses[part] = filter.statuses.isEmpty()
+            || (part >= 1 && part <= statusClasses.size() && filter.statuses.contains(statusClasses[part - 1].toString()));
+        keeps.levels[part] = filter.levels.isEmpty()
+            || (part >= 1 && part <= levelNames.size() && filter.levels.contains(levelNames[part - 1].toString()));
     }
+    keeps.traceless = !filter.hasStackTrace;
+    for (size_t code = 0; code < keeps.codes.size(); ++code)
+        keeps.codes[code] = keeps.statuses[code & 7] && keeps.levels[(code >> 3) & 7] && (keeps.traceless || code & 64);
     return keeps;
 }
 
@@ -256,13 +358,13 @@ void LogClassification::visitMatches(const QList<LogFeature::LogSummaryRow> &row
             return;
         const qint32 id = *wanted;
         for (qsizetype i = 0; i < count; ++i) {
-            if (keeps[codes[i]] && services[i] == id)
+            if (keeps.codes[codes[i]] && services[i] == id)
                 visit(i);
         }
         return;
     }
     for (qsizetype i = 0; i < count; ++i) {
-        if (keeps[codes[i]])
+        if (keeps.codes[codes[i]])
             visit(i);
     }
 }
@@ -335,8 +437,8 @@ qsizetype LogClassification::matchCount(const QList<LogFeature::LogSummaryRow> &
 qsizetype LogClassification::keptCount(const Keeps &keeps) const
 {
     qsizetype count = 0;
-    for (size_t code = 0; code < keeps.size(); ++code)
-        count += keeps[code] ? m_codeCounts[code] : 0;
+    for (size_t code = 0; code < keeps.codes.size(); ++code)
+        count += keeps.codes[code] ? m_codeCounts[code] : 0;
     return count;
 }
 
@@ -350,26 +452,44 @@ QList<qsizetype> LogClassification::matchingIndices(const QList<LogFeature::LogS
         }
         return *m_everyIndex;
     }
-    QList<qsizetype> indices;
     if (filter.service) {
+        QList<qsizetype> indices;
         visitMatches(rows, filter, [&](qsizetype i) { indices.append(i); });
         return indices;
     }
-    // The count is known from the codes: every index is written and only the kept ones
-    // move the end on, with a spare slot for what the last entries write past it.
     const Keeps keeps = keepsOf(filter);
     const qsizetype count = keptCount(keeps);
-    indices.resize(count + 1);
+    // Every place is written below, so the list is not filled first; it has room past its
+    // end for the unkept slots a group of eight writes.
+    const auto [header, out] = QTypedArrayData<qsizetype>::allocate(count + 8);
     const Code *const codes = m_classes.constData();
     const qsizetype size = m_classes.size();
-    qsizetype *const out = indices.data();
     qsizetype kept = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        out[kept] = i;
-        kept += keeps[codes[i]];
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen codes at a time: a chip keeping few entries passes over the rest, and a
+    // group of eight with several kept writes every place its mask lists, without a
+    // branch per entry.
+    const KeptMasks masks(keeps.statuses, keeps.levels, keeps.traceless);
+    for (; i + 16 <= size; i += 16) {
+        const unsigned mask = masks.of(codes + i);
+        if (mask == 0)
+            continue;
+        for (unsigned half = 0; half < 2; ++half) {
+            const KeptPlaces &group = keptPlaces[(mask >> (8 * half)) & 0xFF];
+            const qsizetype first = i + 8 * half;
+            for (size_t j = 0; j < 8; ++j)
+                out[kept + qsizetype(j)] = first + group.places[j];
+            kept += group.count;
+        }
     }
-    indices.resize(count);
-    return indices;
+#endif
+    for (; i < size; ++i) {
+        out[kept] = i;
+        kept += keeps.codes[codes[i]];
+    }
+    Q_ASSERT(kept == count);
+    return QList<qsizetype>(QArrayDataPointer<qsizetype>(header, out, count));
 }
 
 } // namespace WorkspaceFeature

@@ -111,7 +111,15 @@ private:
     using CodeCounts = std::array<qsizetype, 128>;
     // Entries a thread of its own is worth: long lists are classified in pieces at once.
     static constexpr qsizetype rowsPerPiece = 20'000;
-    using Keeps = std::array<bool, 128>;
+    // What a filter keeps of each part of a code (index 0 of a part is none); a code is
+    // kept when its status, its level and its trace bit all are.
+    struct Keeps
+    {
+        std::array<bool, 8> statuses{};
+        std::array<bool, 8> levels{};
+        bool traceless = false; // entries without a stack trace
+        std::array<bool, 128> codes{};
+    };
     static Keeps keepsOf(const LogFilter &filter);
     qsizetype keptCount(const Keeps &keeps) const; // from the codes' counts
 
@@ -149,8 +157,8 @@ public:
 private:
     friend class LogClassification;
 
-    // The index (or -1) each text read so far stands for. Logs repeat a handful of level
-    // words and statuses: the first few are found again by comparing, any later by hash.
+    // The index (or -1) each level text read so far stands for. Logs repeat a handful of
+    // level words: the first few are found again by comparing, any later by hash.
     struct Seen
     {
         std::vector<std::pair<QString, qint8>> first;
@@ -163,7 +171,6 @@ private:
     CodeCounts m_counts{};
     Filled m_filled;
     Seen m_levels;
-    Seen m_statuses;
 };
 
 } // namespace WorkspaceFeature

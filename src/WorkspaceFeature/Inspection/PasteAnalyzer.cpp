@@ -10,6 +10,7 @@
 
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/Regex.h"
+#include "HostPlatform/Text.h"
 #include "HostPlatform/TextPieces.h"
 
 #include <QStringDecoder>
@@ -23,6 +24,17 @@ namespace {
 bool isTrimmedCharacter(QChar c)
 {
     return c.isSpace() || c.unicode() == 0xFEFF;
+}
+
+QStringView trimmedView(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isTrimmedCharacter(text.at(start)))
+        ++start;
+    while (end > start && isTrimmedCharacter(text.at(end - 1)))
+        --end;
+    return text.sliced(start, end - start);
 }
 
 template <typename Error>
@@ -48,21 +60,17 @@ std::expected<PasteReport, PasteError> httpReport(const QString &text, PasteKind
 
 QString trimmed(QStringView text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isTrimmedCharacter(text.at(start)))
-        ++start;
-    while (end > start && isTrimmedCharacter(text.at(end - 1)))
-        --end;
-    return HostPlatform::TextPieces::copy(text.sliced(start, end - start));
+    return HostPlatform::TextPieces::copy(trimmedView(text));
 }
 
 QString trimmed(const QString &text)
 {
-    // Most pastes need no trimming: share the text instead of copying it.
+    // Most pastes need no trimming: share the text instead of copying it. Most others end
+    // with a line break: the trimmed text shares the text's buffer too, where a copy of a
+    // long paste would double what its report holds.
     if (!text.isEmpty() && !isTrimmedCharacter(text.front()) && !isTrimmedCharacter(text.back()))
         return text;
-    return trimmed(QStringView(text));
+    return HostPlatform::Text::sharedSlice(text, trimmedView(text));
 }
 
 std::optional<PasteReport> analyze(const QString &text, std::optional<PasteKind> kind, SQLDialect dialect,

@@ -62,6 +62,17 @@ void TestLogParser::textRows_data()
     QTest::addRow("timestamp level logfmt")
         << u"2024-05-01T12:00:00Z INFO user=bob done"_qs << automatic
         << u"Logfmt | level:string=INFO; message:string=done; time:string=2024-05-01T12:00:00Z; user:string=bob"_qs;
+    QTest::addRow("logfmt after words")
+        << u"2024-05-01T12:00:00Z INFO request handled method=GET status=200"_qs << automatic
+        << u"Logfmt | level:string=INFO; message:string=request handled; method:string=GET; status:number=200; time:string=2024-05-01T12:00:00Z"_qs;
+    QTest::addRow("logfmt words after blank gaps")
+        << u"WARN slow\tquery a=1 \t b=2 \t"_qs << automatic
+        << u"Logfmt | a:number=1; b:number=2; level:string=WARN; message:string=slow\tquery"_qs;
+    QTest::addRow("logfmt words in two gaps")
+        << u"INFO a=1 middle text b=2 tail"_qs << automatic
+        << u"Logfmt | a:number=1; b:number=2; level:string=INFO; message:string=middle text tail"_qs;
+    QTest::addRow("logfmt blank gaps only") << u"INFO a=1  b=2 "_qs << automatic
+                                            << u"Logfmt | a:number=1; b:number=2; level:string=INFO"_qs;
     QTest::addRow("logfmt with quotes")
         << u"ts=1 level=info msg=\"a b\" path=/x"_qs << automatic
         << u"Logfmt | level:string=info; msg:string=a b; path:string=/x; ts:number=1"_qs;

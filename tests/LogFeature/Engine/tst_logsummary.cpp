@@ -21,6 +21,8 @@ private Q_SLOTS:
     void clocksAsTheExpression();
     void defaultColumns();
     void exportJSON();
+    void levelsOfALongLog();
+    void stackTraces();
 };
 
 static LogRow rowOf(std::initializer_list<std::pair<const char16_t *, JsonValue>> values, const QString &format = u"Text"_qs)
@@ -149,6 +151,51 @@ void TestLogSummary::exportJSON()
     QList<LogRow> rows{odd};
     rows[0].fields.append(LogField{u"w"_qs, u"abc"_qs, LogField::Type::number});
     QCOMPARE(*LogParser::exportJSON(rows).value(), u"{\n  \"n\" : 12,\n  \"s\" : \"true\",\n  \"w\" : \"abc\"\n}"_qs);
+}
+
+// Each row's level upper-cased as written, in a log long enough to be condensed in pieces,
+// with more spellings than a piece keeps and spellings that come back after others.
+void TestLogSummary::levelsOfALongLog()
+{
+    const QStringList levels{u"info"_qs,  u"INFO"_qs,   u"Warn"_qs,  u"error"_qs,    u"debug"_qs, u"trace"_qs,
+                             u"fatal"_qs, u"notice"_qs, u"Info"_qs,  u"critical"_qs, u"warning"_qs, u"stra\u00dfe"_qs};
+    QString log;
+    for (int i = 0; i < 20000; ++i)
+        log += u"{\"level\":\"%1\",\"msg\":\"m%2\"}\n"_qs.arg(levels[(i / 3 + i * i) % levels.size()]).arg(i);
+    const LogSnapshot snapshot = LogParser::parse(log);
+    QCOMPARE(snapshot.rows.size(), 20000);
+    QVERIFY(LogSummaryRow::condensingPieces(snapshot.rows.size()) > 1);
+    const QList<LogSummaryRow> summaries = LogSummaryRow::rows(snapshot.rows);
+    for (qsizetype i = 0; i < summaries.size(); ++i)
+        QCOMPARE(summaries[i].level, levels[(i / 3 + i * i) % levels.size()].toUpper());
+}
+
+// A summary row holds its entry's stack trace, shared with the entry, and rows compare
+// by what the traces say.
+void TestLogSummary::stackTraces()
+{
+    const QString log = u"{\"msg\":\"ok\"}\n"
+                        u"2024-05-01 10:00:00 ERROR Failed\n"
+                        u"java.lang.IllegalStateException: bad\n"
+                        u"\tat com.example.A.run(A.java:10)\n"
+                        u"\tat java.base/java.lang.Thread.run(Thread.java:833)\n"_qs;
+    const LogSnapshot snapshot = LogParser::parse(log);
+    QCOMPARE(snapshot.rows.size(), 2);
+    QVERIFY(snapshot.rows[1].stackTrace);
+    const QList<LogSummaryRow> summaries = LogSummaryRow::rows(snapshot.rows);
+    QVERIFY(!summaries[0].stackTrace);
+    QCOMPARE(summaries[1].stackTrace.get(), snapshot.rows[1].stackTrace.get());
+    QVERIFY(!LogSummaryRow::rows(snapshot.rows, LogSummaryRow::Content::columns)[1].stackTrace);
+
+    LogSummaryRow copy = summaries[1];
+    copy.stackTrace = std::make_shared<const LogStackTrace>(*summaries[1].stackTrace);
+    QCOMPARE(copy, summaries[1]);
+    LogStackTrace other = *summaries[1].stackTrace;
+    other.frames.removeLast();
+    copy.stackTrace = std::make_shared<const LogStackTrace>(other);
+    QVERIFY(!(copy == summaries[1]));
+    copy.stackTrace = nullptr;
+    QVERIFY(!(copy == summaries[1]));
 }
 
 QTEST_APPLESS_MAIN(TestLogSummary)

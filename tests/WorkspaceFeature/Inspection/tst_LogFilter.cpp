@@ -20,7 +20,8 @@ LogSummaryRow entry(qint64 id, QString level, QString status, QList<LogField> fi
     row.fields = std::move(fields);
     row.raw = u"line %1"_s.arg(id);
     if (trace)
-        row.stackTrace = LogFeature::LogStackTrace{u"Java"_s, u"Boom"_s, {LogFeature::LogStackFrame::make(0, u"a"_s, {})}};
+        row.stackTrace = std::make_shared<const LogFeature::LogStackTrace>(
+            LogFeature::LogStackTrace{u"Java"_s, u"Boom"_s, {LogFeature::LogStackFrame::make(0, u"a"_s, {})}});
     return row;
 }
 
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void classificationAgreesWithMatches();
     void piecesClassifyAsTheList_data();
     void piecesClassifyAsTheList();
+    void everyFilterKeepsWhatMatches_data();
+    void everyFilterKeepsWhatMatches();
     void workerClassifiesTheReportsLog_data();
     void workerClassifiesTheReportsLog();
 };
@@ -298,6 +301,56 @@ void tst_LogFilter::piecesClassifyAsTheList()
     }
     // Every index is one list, shared by the copies, however often it is asked for.
     QVERIFY(copy.matchingIndices(rows, LogFilter{}).constData() == classes.matchingIndices(rows, LogFilter{}).constData());
+}
+
+void tst_LogFilter::everyFilterKeepsWhatMatches_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    QTest::addRow("shorter than a group") << qsizetype(13);
+    QTest::addRow("groups and a rest") << qsizetype(16 * 23 + 11);
+    QTest::addRow("whole groups") << qsizetype(16 * 40);
+}
+
+// Every combination of status classes, level names and the trace chip, over entries of
+// every class, some runs of them all kept or all dropped: the classification keeps the
+// entries the filter's own rule keeps, in order.
+void tst_LogFilter::everyFilterKeepsWhatMatches()
+{
+    QFETCH(qsizetype, length);
+    const QStringList levels{u"ERROR"_s, u"warn"_s, u"Info"_s, u"debug"_s, u"bogus"_s, QString()};
+    const QStringList statuses{u"101"_s, u"200"_s, u" 302"_s, u"404"_s, u"503"_s, u"99"_s, QString()};
+    QList<LogSummaryRow> rows;
+    for (qsizetype i = 0; i < length; ++i) {
+        // Runs of 20 equal entries every 100, else entries that change from one to the next.
+        const qsizetype k = i % 100 < 20 ? i / 100 : i * 7 + i / 3;
+        rows.append(entry(i, levels[k % levels.size()], statuses[(k / 2) % statuses.size()], {}, (k / 5) % 3 == 0));
+    }
+    const LogClassification classes(rows);
+    const qsizetype statusCount = qsizetype(LogClassification::statusClasses.size());
+    const qsizetype levelCount = qsizetype(LogClassification::levelNames.size());
+    for (int statusSet = 0; statusSet < (1 << statusCount); ++statusSet) {
+        for (int levelSet = 0; levelSet < (1 << levelCount); ++levelSet) {
+            for (const bool trace : {false, true}) {
+                LogFilter filter;
+                for (qsizetype s = 0; s < statusCount; ++s) {
+                    if (statusSet & (1 << s))
+                        filter.statuses.insert(LogClassification::statusClasses[size_t(s)].toString());
+                }
+                for (qsizetype l = 0; l < levelCount; ++l) {
+                    if (levelSet & (1 << l))
+                        filter.levels.insert(LogClassification::levelNames[size_t(l)].toString());
+                }
+                filter.hasStackTrace = trace;
+                QList<qsizetype> expected;
+                for (qsizetype i = 0; i < rows.size(); ++i) {
+                    if (filter.matches(rows[i]))
+                        expected.append(i);
+                }
+                QCOMPARE(classes.matchCount(rows, filter), expected.size());
+                QCOMPARE(classes.matchingIndices(rows, filter), expected);
+            }
+        }
+    }
 }
 
 void tst_LogFilter::workerClassifiesTheReportsLog_data()

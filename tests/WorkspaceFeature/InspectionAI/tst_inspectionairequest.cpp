@@ -51,7 +51,8 @@ LogFeature::LogSummaryRow summaryRow(QString level, QString status, QString raw,
     row.status = std::move(status);
     row.raw = std::move(raw);
     if (stack)
-        row.stackTrace = LogFeature::LogStackTrace{u"Python"_s, u"ValueError: bad"_s, {LogFeature::LogStackFrame{}}};
+        row.stackTrace = std::make_shared<const LogFeature::LogStackTrace>(
+            LogFeature::LogStackTrace{u"Python"_s, u"ValueError: bad"_s, {LogFeature::LogStackFrame{}}});
     return row;
 }
 

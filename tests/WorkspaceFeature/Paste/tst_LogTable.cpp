@@ -46,12 +46,13 @@ LogSummaryRow entry(qint64 id, QString level = {}, QString status = {})
     return row;
 }
 
-LogStackTrace trace(QList<bool> library)
+std::shared_ptr<const LogStackTrace> trace(QList<bool> library, const QString &summary = QString())
 {
     LogStackTrace result{u"Java"_s, u"Boom"_s, {}};
     for (qsizetype i = 0; i < library.size(); ++i)
         result.frames.append(LogStackFrame{i, u"frame%1"_s.arg(i), i == 0 ? QString() : u"A.java:%1"_s.arg(i), library[i]});
-    return result;
+    result.summary = summary;
+    return std::make_shared<const LogStackTrace>(std::move(result));
 }
 
 QStringList chipTitles(const LogFilterBar &bar)
@@ -442,7 +443,7 @@ void tst_LogTable::indentsAndTraceLine()
     row.stackTrace = trace({false, true});
     QCOMPARE(LogTableLine::firstLine(row.message), u"Boom"_s);
     QCOMPARE(LogTableLine::traceLine(row), u"\u21B3 Java \u00B7 2 frames"_s);
-    row.stackTrace->summary = u"IllegalStateException: bad"_s;
+    row.stackTrace = trace({false, true}, u"IllegalStateException: bad"_s);
     QCOMPARE(LogTableLine::traceLine(row), u"\u21B3 Java \u00B7 2 frames \u00B7 IllegalStateException: bad"_s);
     QCOMPARE(LogTableLine::firstLine(u"a\r\nb"_s), u"a"_s);
     QCOMPARE(LogTableLine::firstLine(u"a\u2028b"_s), u"a"_s);

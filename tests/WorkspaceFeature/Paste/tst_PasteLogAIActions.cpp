@@ -109,7 +109,7 @@ void tst_PasteLogAIActions::chipRequests()
 void tst_PasteLogAIActions::questionRequests()
 {
     LogSummaryRow failed = entry(1, u"ERROR boom"_s, u"ERROR"_s);
-    failed.stackTrace = LogFeature::LogStackTrace{u"Java"_s, u"boom"_s, {}};
+    failed.stackTrace = std::make_shared<const LogFeature::LogStackTrace>(LogFeature::LogStackTrace{u"Java"_s, u"boom"_s, {}});
     QList<InspectionAIRequest> sent;
     PasteLogAIActions panel(failed, {failed}, [&](const InspectionAIRequest &request) { sent.append(request); },
                             Qt::magenta, palette, [](const AISuggestionContext &) { return ready({}); });
