@@ -1,5 +1,9 @@
 // The card's result on large pastes, shown offscreen with a 1 ms timer on the main thread
-// whose longest gap is the worst main-thread stall (max_stall_ms; target 16 ms).
+// whose longest gap is the worst main-thread stall (max_stall_ms; target 16 ms). Beside it,
+// the longest stretch of the main thread's own CPU time between two ticks (max_stall_cpu_ms)
+// tells work on the main thread from waiting (for a processor, a lock, the memory map), and
+// the label says when the longest gap began, in CLOCK_MONOTONIC seconds, to find it in a
+// profile recorded with `perf record -k CLOCK_MONOTONIC`.
 //
 // BM_ConvertJSONToYAML20MB: "Convert to YAML" on a 20 MB JSON array in the card, from the
 // press until the YAML is the new input and its report is applied, then Back. `yq -y .`
@@ -12,6 +16,7 @@
 #include "JSONSamples.h"
 #include "PeerCommand.h"
 #include "SampleFile.h"
+#include "../../DesktopWorkspace/QelGapProbe.h"
 #include "../../OffscreenBenchmarkMain.h"
 
 #include "FilePlatform/SystemClipboardService.h"
@@ -66,31 +71,29 @@ bool settleUntil(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
-// The longest gap between the ticks of a 1 ms timer while it runs.
-class StallMeter : public QObject
+// The worst of the probe's gaps over the measured stretches of a run.
+struct Stalls
 {
-public:
-    StallMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_worst = std::max(m_worst, double(m_clock.nsecsElapsed()) / 1e6);
-            m_clock.restart();
-        });
-    }
-    void start()
-    {
-        m_clock.start();
-        m_timer.start();
-    }
-    void stop() { m_timer.stop(); }
-    double worst() const { return m_worst; }
+    double worst = 0;
+    double worstCpu = 0;
+    double worstBegan = 0;
 
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    double m_worst = 0;
+    void take(const QuillboxBench::GapProbe &probe)
+    {
+        if (probe.worst() > worst) {
+            worst = probe.worst();
+            worstBegan = probe.worstBegan();
+        }
+        worstCpu = std::max(worstCpu, probe.worstCpu());
+    }
+    // Counters print a few digits only, so the time goes in the label.
+    void report(benchmark::State &state, const QString &what = QString()) const
+    {
+        state.counters["max_stall_ms"] = worst;
+        state.counters["max_stall_cpu_ms"] = worstCpu;
+        const QString began = QStringLiteral("longest stall from %1 s").arg(worstBegan, 0, 'f', 3);
+        state.SetLabel((what.isEmpty() ? began : what + QStringLiteral(", ") + began).toStdString());
+    }
 };
 
 struct ShownCard
@@ -126,7 +129,8 @@ void BM_ConvertJSONToYAML20MB(benchmark::State &state)
     if (!shown.load(sample.text))
         return state.SkipWithError("the JSON was not analysed");
     auto *toolbar = shown.card.findChild<PasteResultToolbar *>();
-    StallMeter stalls;
+    QuillboxBench::GapProbe probe;
+    Stalls stalls;
     double total = 0;
     for (auto _ : state) {
         const QList<PasteConversion> conversions =
@@ -134,13 +138,14 @@ void BM_ConvertJSONToYAML20MB(benchmark::State &state)
         const auto yaml = std::ranges::find(conversions, std::optional(PasteKind::yaml), &PasteConversion::kind);
         if (yaml == conversions.cend())
             return state.SkipWithError("no YAML conversion offered");
-        stalls.start();
+        probe.reset();
         QElapsedTimer timer;
         timer.start();
         const bool converted = shown.waitForAnalysis([&] { toolbar->runConversion(*yaml); });
         QCoreApplication::processEvents(); // the card draws the new report
         total += double(timer.nsecsElapsed()) / 1e6;
-        stalls.stop();
+        probe.tick();
+        stalls.take(probe);
         if (!converted || !shown.session.report() || !shown.session.report()->label.startsWith(u"YAML"))
             return state.SkipWithError("the YAML did not become the input");
         state.PauseTiming();
@@ -153,7 +158,7 @@ void BM_ConvertJSONToYAML20MB(benchmark::State &state)
         state.counters["yq_s"] = yq;
         state.counters["yq_ratio"] = yq * 1e3 / ms;
     }
-    state.counters["max_stall_ms"] = stalls.worst();
+    stalls.report(state);
     state.counters["input_MB"] = double(sample.bytes) / 1e6;
 }
 
@@ -178,16 +183,16 @@ void BM_SearchKeystroke(benchmark::State &state)
     // A query that keeps matching as it grows: "ord_1", "ord_11", … or "request 1", "request 11", …
     QTest::keyClicks(field, logs ? QStringLiteral("request ") : QStringLiteral("ord_"));
     QCoreApplication::processEvents();
-    StallMeter stalls;
-    stalls.start();
+    QuillboxBench::GapProbe probe;
     for (auto _ : state) {
         QTest::keyClick(field, Qt::Key_1);
         QCoreApplication::processEvents(); // the card's scheduled refresh
         shown.card.repaint();
     }
-    stalls.stop();
-    state.counters["max_stall_ms"] = stalls.worst();
-    state.SetLabel(logs ? "100,000-entry log" : "20 MB JSON");
+    probe.tick();
+    Stalls stalls;
+    stalls.take(probe);
+    stalls.report(state, logs ? QStringLiteral("100,000-entry log") : QStringLiteral("20 MB JSON"));
 }
 
 } // namespace
