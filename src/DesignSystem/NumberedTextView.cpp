@@ -5,7 +5,7 @@
 #include "DesignSystem/CraftelColor.h"
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/NumberedTextAccessible.h"
-#include "HostPlatform/SerialJobs.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 
 #include <QAccessible>
@@ -250,7 +250,7 @@ NumberedTextView::~NumberedTextView()
 {
     // A long text and its tables take milliseconds to unmap, and a replaced result view is
     // often their last holder: they go on the pool.
-    HostPlatform::releaseOnPool(std::make_tuple(std::exchange(m_text, QString()), std::exchange(m_spare, QString()),
+    HostPlatform::releaseInBackground(std::make_tuple(std::exchange(m_text, QString()), std::exchange(m_spare, QString()),
                                                 std::exchange(m_lineStarts, QList<qsizetype>{0}),
                                                 std::exchange(m_formats, {})));
 }
@@ -499,14 +499,14 @@ void NumberedTextView::scanInBackground()
         counted.listed = estimate.listed(0, int(counted.starts.size()) - 1, counted.listedFrom);
         if (!wrapped)
             counted.longest = estimate.longest(0, int(counted.starts.size()) - 1);
-        HostPlatform::releaseOnPool(std::move(text));
+        HostPlatform::releaseInBackground(std::move(text));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, generation, counted = std::move(counted)]() mutable {
                 if (self && self->m_scanPending && self->m_scanGeneration == generation)
                     self->landLineStarts(std::move(counted));
                 else
-                    HostPlatform::releaseOnPool(std::move(counted));
+                    HostPlatform::releaseInBackground(std::move(counted));
             },
             Qt::QueuedConnection);
     });
@@ -527,7 +527,7 @@ void NumberedTextView::landLineStarts(CountedLines counted)
     const bool caretShown = viewport()->rect().intersects(cursorRect());
     const int knownLast = lines() - 1;
     const qreal laidOutWidth = textWidth();
-    HostPlatform::releaseOnPool(std::exchange(m_lineStarts, std::move(counted.starts)));
+    HostPlatform::releaseInBackground(std::exchange(m_lineStarts, std::move(counted.starts)));
     if (!m_formats.isEmpty())
         m_formats.replaceLines(knownLast, 1, lines() - knownLast);
     // The lines known so far keep their starts, and so a long line keeps its pieces (cutting a
@@ -582,8 +582,8 @@ void NumberedTextView::replaceText(const QString& text, QList<qsizetype> starts)
     QString old = std::exchange(m_text, text);
     prepareSpare();
     // A text of millions of lines leaves tables of megabytes behind; they are freed on the pool.
-    HostPlatform::releaseOnPool(std::exchange(m_lineStarts, std::move(starts)));
-    HostPlatform::releaseOnPool(std::exchange(m_formats, {}));
+    HostPlatform::releaseInBackground(std::exchange(m_lineStarts, std::move(starts)));
+    HostPlatform::releaseInBackground(std::exchange(m_formats, {}));
     m_layouts.clear();
     m_listedFrom = std::numeric_limits<qsizetype>::max(); // every line is counted anew
     m_preedit.clear();
@@ -609,7 +609,7 @@ void NumberedTextView::replaceText(const QString& text, QList<qsizetype> starts)
         QAccessibleTextUpdateEvent update(this, 0, old, m_text);
         QAccessible::updateAccessibility(&update);
     }
-    HostPlatform::releaseOnPool(std::move(old));
+    HostPlatform::releaseInBackground(std::move(old));
     Q_EMIT modelTextChanged();
 }
 
@@ -642,7 +642,7 @@ void NumberedTextView::applyEdit(qsizetype start, qsizetype length, const QStrin
         m_text = inserted; // shared, not copied: a paste over everything may be megabytes
         prepareSpare();
         const bool background = m_text.size() >= backgroundScanMinimum;
-        HostPlatform::releaseOnPool(std::exchange(m_lineStarts, background ? leadingLineStarts(m_text) : lineStarts(m_text)));
+        HostPlatform::releaseInBackground(std::exchange(m_lineStarts, background ? leadingLineStarts(m_text) : lineStarts(m_text)));
         window = {0, oldLines - 1, lines() - 1};
         if (background)
             scanInBackground();
@@ -759,7 +759,7 @@ void NumberedTextView::replaceShared(qsizetype start, qsizetype length, QStringV
 // meanwhile narrow what the copy still agrees on, as they do for any spare.
 void NumberedTextView::prepareSpare()
 {
-    HostPlatform::releaseOnPool(std::exchange(m_spare, QString()));
+    HostPlatform::releaseInBackground(std::exchange(m_spare, QString()));
     m_spareAgrees = 0;
     const quint64 generation = ++m_spareGeneration;
     if (m_readOnly || m_text.size() < spareBufferMinimum)
@@ -776,7 +776,7 @@ void NumberedTextView::prepareSpare()
                 if (self && self->m_spareGeneration == generation && self->m_spare.isEmpty()) {
                     self->m_spare = std::move(spare);
                 } else {
-                    HostPlatform::releaseOnPool(std::move(spare));
+                    HostPlatform::releaseInBackground(std::move(spare));
                 }
             },
             Qt::QueuedConnection);

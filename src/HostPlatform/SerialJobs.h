@@ -1,16 +1,12 @@
 #pragma once
 
 #include "HostPlatform/Cancellation.h"
-#include "HostPlatform/LargeBuffers.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <functional>
-#include <memory>
 #include <optional>
-#include <type_traits>
 
 namespace HostPlatform {
 
@@ -48,17 +44,5 @@ private:
     std::optional<Job> m_waiting;
     CancellationToken m_token;
 };
-
-// Lets a replaced result go on the pool: freeing millions of rows takes longer than a frame.
-// Its parts must be safe to release off the main thread (implicitly shared Qt values are).
-template<typename T>
-void releaseOnPool(T &&value)
-{
-    auto held = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
-    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable {
-        dropPagesBeforeFree(*held);
-        held.reset();
-    });
-}
 
 } // namespace HostPlatform

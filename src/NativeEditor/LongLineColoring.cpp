@@ -2,6 +2,7 @@
 
 #include "NativeEditor/SyntaxColors.h"
 
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/SerialJobs.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ bool LongLineColoring::hasLongLine(const View* view)
 
 void LongLineColoring::restart(View* view, EditorLanguage language)
 {
-    HostPlatform::releaseOnPool(std::exchange(m_tokens, {}));
+    HostPlatform::releaseInBackground(std::exchange(m_tokens, {}));
     m_edits.clear();
     m_sinceReading.clear();
     m_pause.stop();
@@ -69,7 +70,7 @@ void LongLineColoring::noteEdit(qsizetype start, qsizetype removedLength, qsizet
     m_edits.append(edit);
     m_sinceReading.append(edit);
     if (m_edits.size() > editLimit) {
-        HostPlatform::releaseOnPool(std::exchange(m_tokens, {}));
+        HostPlatform::releaseInBackground(std::exchange(m_tokens, {}));
         m_edits.clear();
     }
     m_pause.start();
@@ -109,7 +110,7 @@ void LongLineColoring::publish(QList<TokenRun> tokens)
 {
     if (!m_view)
         return;
-    HostPlatform::releaseOnPool(std::exchange(m_tokens, std::move(tokens)));
+    HostPlatform::releaseInBackground(std::exchange(m_tokens, std::move(tokens)));
     m_edits = std::exchange(m_sinceReading, {});
     if (!m_edits.isEmpty())
         m_pause.start();

@@ -1,6 +1,7 @@
 #include "JSONFeature/Tool/JSONToolState.h"
 
 #include "HostPlatform/Cancellation.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/SerialJobs.h"
 #include "HostPlatform/Text.h"
 
@@ -226,7 +227,7 @@ void JSONToolState::publish(quint64 revision, const QString &text, qsizetype len
         setExpanded(laidOut ? std::move(loaded.expanded) : defaultExpansion(snapshot));
         setSelectedID(std::nullopt);
     }
-    HostPlatform::releaseOnPool(std::exchange(m_containers, std::move(loaded.containers)));
+    HostPlatform::releaseInBackground(std::exchange(m_containers, std::move(loaded.containers)));
     setSnapshot(std::move(snapshot));
     setErrorMessage(std::nullopt);
     setVisibleRows(laidOut ? std::move(loaded.visibleRows) : m_snapshot->visibleRows(m_expanded, m_search, true));
@@ -342,13 +343,13 @@ void JSONToolState::setSelectedID(std::optional<qsizetype> id)
 
 void JSONToolState::setSnapshot(std::optional<JSONTreeSnapshot> snapshot)
 {
-    HostPlatform::releaseOnPool(std::exchange(m_snapshot, std::move(snapshot)));
+    HostPlatform::releaseInBackground(std::exchange(m_snapshot, std::move(snapshot)));
     Q_EMIT snapshotChanged();
 }
 
 void JSONToolState::setVisibleRows(QList<JSONTreeRow> rows)
 {
-    HostPlatform::releaseOnPool(std::exchange(m_visibleRows, std::move(rows)));
+    HostPlatform::releaseInBackground(std::exchange(m_visibleRows, std::move(rows)));
     Q_EMIT visibleRowsChanged();
 }
 
@@ -356,7 +357,7 @@ void JSONToolState::setExpanded(QSet<qsizetype> expanded)
 {
     if (m_expanded == expanded)
         return;
-    HostPlatform::releaseOnPool(std::exchange(m_expanded, std::move(expanded)));
+    HostPlatform::releaseInBackground(std::exchange(m_expanded, std::move(expanded)));
     ++m_expansionRevision;
     Q_EMIT expandedChanged();
 }

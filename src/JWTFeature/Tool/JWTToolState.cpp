@@ -1,6 +1,7 @@
 #include "JWTFeature/Tool/JWTToolState.h"
 
 #include "HostPlatform/ObservedValue.h"
+#include "HostPlatform/ParallelPieces.h"
 
 namespace JWTFeature {
 
@@ -74,7 +75,7 @@ void JWTToolState::keep(JWTDecoded decoded)
 {
     // The claims of a large token take a while to free.
     if (m_decoded)
-        HostPlatform::releaseOnPool(std::move(*m_decoded));
+        HostPlatform::releaseInBackground(std::move(*m_decoded));
     m_decoded = std::move(decoded);
     ++m_decodingSerial;
 }

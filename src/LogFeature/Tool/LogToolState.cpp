@@ -176,7 +176,7 @@ void LogToolState::commit(quint64 revision, const QString &text, qsizetype lengt
     m_source = text;
     m_sourceLength = length;
     m_parsedFormat = format;
-    HostPlatform::releaseOnPool(std::exchange(m_snapshot, std::move(snapshot)));
+    HostPlatform::releaseInBackground(std::exchange(m_snapshot, std::move(snapshot)));
     Q_EMIT snapshotChanged();
     const QStringList defaults = LogSnapshot::defaultColumns(m_snapshot.columns);
     setSelectedColumns(QSet<QString>(defaults.cbegin(), defaults.cend()));
@@ -297,14 +297,14 @@ QList<LogRow> LogToolState::filterRows(const QList<LogRow> &rows, const QString 
     joined.reserve(total);
     for (QList<LogRow> &part : kept) {
         joined.append(part);
-        HostPlatform::releaseOnPool(std::move(part));
+        HostPlatform::releaseInBackground(std::move(part));
     }
     return joined;
 }
 
 void LogToolState::setVisibleRows(QList<LogRow> rows)
 {
-    HostPlatform::releaseOnPool(std::exchange(m_visibleRows, std::move(rows)));
+    HostPlatform::releaseInBackground(std::exchange(m_visibleRows, std::move(rows)));
     Q_EMIT visibleRowsChanged();
     revalidateSelection();
 }

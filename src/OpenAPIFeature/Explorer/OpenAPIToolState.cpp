@@ -5,7 +5,7 @@
 
 #include "AppContracts/FileAccessService.h"
 #include "HostPlatform/ObservedValue.h"
-#include "HostPlatform/SerialJobs.h"
+#include "HostPlatform/ParallelPieces.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -77,9 +77,9 @@ void OpenAPIToolState::setDraft(const QString &key, const OpenAPIRequestDraft &d
 void OpenAPIToolState::setLoaded(std::optional<OpenAPISpec> spec, std::optional<OpenAPINavigatorIndex> index)
 {
     HostPlatform::assertMainThread();
-    HostPlatform::releaseOnPool(std::exchange(m_loaded, std::move(spec)));
+    HostPlatform::releaseInBackground(std::exchange(m_loaded, std::move(spec)));
     if (!m_folder)
-        HostPlatform::releaseOnPool(std::exchange(m_navigatorIndex, std::move(index)));
+        HostPlatform::releaseInBackground(std::exchange(m_navigatorIndex, std::move(index)));
     Q_EMIT loadedChanged();
 }
 
@@ -87,9 +87,9 @@ void OpenAPIToolState::setFolder(std::optional<OpenAPIFolder> folder, std::optio
 {
     HostPlatform::assertMainThread();
     const bool hadFolder = m_folder.has_value();
-    HostPlatform::releaseOnPool(std::exchange(m_folder, std::move(folder)));
+    HostPlatform::releaseInBackground(std::exchange(m_folder, std::move(folder)));
     if (m_folder || hadFolder)
-        HostPlatform::releaseOnPool(std::exchange(m_navigatorIndex, std::move(index)));
+        HostPlatform::releaseInBackground(std::exchange(m_navigatorIndex, std::move(index)));
     Q_EMIT folderChanged();
 }
 

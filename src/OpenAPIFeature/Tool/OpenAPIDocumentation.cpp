@@ -7,7 +7,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/MarkdownInline.h"
-#include "HostPlatform/SerialJobs.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "NativeEditor/CodeEditor.h"
 
 #include <QDesktopServices>
@@ -318,7 +318,7 @@ OpenAPIOverview::OpenAPIOverview(const OpenAPISpec &spec, const QString &source,
 // than a frame to free.
 OpenAPIOverview::~OpenAPIOverview()
 {
-    HostPlatform::releaseOnPool(std::move(m_spec));
+    HostPlatform::releaseInBackground(std::move(m_spec));
 }
 
 void OpenAPIOverview::paintEvent(QPaintEvent *)

@@ -8,7 +8,7 @@
 #include "DesignSystem/CraftelFont.h"
 #include "DesignSystem/FlatScrollBar.h"
 #include "DesignSystem/LibraryIcon.h"
-#include "HostPlatform/SerialJobs.h"
+#include "HostPlatform/ParallelPieces.h"
 
 #include <QAccessible>
 #include <QHelpEvent>
@@ -205,7 +205,7 @@ void OpenAPINavigatorList::pressEndpoint(qsizetype groupIndex, qsizetype endpoin
 void OpenAPINavigatorList::rebuild()
 {
     // The groups replaced may be the last copy of a dropped document's operations.
-    HostPlatform::releaseOnPool(std::exchange(m_groups, m_state.navigatorGroups()));
+    HostPlatform::releaseInBackground(std::exchange(m_groups, m_state.navigatorGroups()));
     layoutRows();
 }
 

@@ -14,7 +14,7 @@
 #include "DesignSystem/LibraryIconView.h"
 #include "DesignSystem/LibraryLabel.h"
 #include "DesignSystem/ToolSegmented.h"
-#include "HostPlatform/SerialJobs.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "NativeEditor/CodeEditor.h"
 
 #include <QHBoxLayout>
@@ -119,14 +119,14 @@ OpenAPIWorkspace::OpenAPIWorkspace(OpenAPIToolState &state, AppContracts::Clipbo
 // than a frame to free.
 OpenAPIWorkspace::~OpenAPIWorkspace()
 {
-    HostPlatform::releaseOnPool(std::move(m_spec));
+    HostPlatform::releaseInBackground(std::move(m_spec));
 }
 
 void OpenAPIWorkspace::showEndpoint(const OpenAPISpec &spec, const OpenAPISpec::Endpoint &endpoint, const QString &draftKey)
 {
     // Another file's document may be the last copy of thousands of operations.
     if (spec.endpoints.constData() != m_spec.endpoints.constData())
-        HostPlatform::releaseOnPool(std::exchange(m_spec, spec));
+        HostPlatform::releaseInBackground(std::exchange(m_spec, spec));
     m_endpoint = endpoint;
     m_draftKey = draftKey;
     updateHeader();

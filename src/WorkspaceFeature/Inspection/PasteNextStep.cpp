@@ -1,7 +1,7 @@
 #include "WorkspaceFeature/Inspection/PasteNextStep.h"
 
 #include "HostPlatform/JsonSerialization.h"
-#include "HostPlatform/SerialJobs.h"
+#include "HostPlatform/ParallelPieces.h"
 #include "HostPlatform/Text.h"
 #include "WorkspaceFeature/Inspection/InspectionText.h"
 #include "WorkspaceFeature/Inspection/PasteJSONMinify.h"
@@ -23,7 +23,7 @@ template<typename T>
 std::shared_ptr<const T> releasedOnPool(T value)
 {
     return std::shared_ptr<const T>(new T(std::move(value)),
-                                    [](const T *held) { HostPlatform::releaseOnPool(std::unique_ptr<const T>(held)); });
+                                    [](const T *held) { HostPlatform::releaseInBackground(std::unique_ptr<const T>(held)); });
 }
 
 const PasteSection *firstSection(const PasteReport &report, auto &&matches)

@@ -22,7 +22,7 @@
 #include "DesktopWorkspace/Kit/QelTextArea.h"
 #include "DesktopWorkspace/Kit/QelToolPage.h"
 #include "DesktopWorkspace/Tools/Workbench/QelWorkbenchModel.h"
-#include "HostPlatform/SerialJobs.h"
+#include "HostPlatform/ParallelPieces.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -305,7 +305,7 @@ void QelGraphQLView::present(QelGraphQLScreen::Outcome next)
     const QelGraphQLScreen::Outcome &outcome = m_shown;
     const auto releaseReplaced = qScopeGuard([&] {
         if (std::holds_alternative<QList<TypeRow>>(replaced))
-            HostPlatform::releaseOnPool(std::move(replaced));
+            HostPlatform::releaseInBackground(std::move(replaced));
     });
     if (!std::holds_alternative<QList<TypeRow>>(outcome) && m_types->hasRowSource())
         m_types->setRowSource({});
