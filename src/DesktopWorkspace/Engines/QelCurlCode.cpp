@@ -27,21 +27,7 @@ bool isPlain(char16_t unit)
     return unit >= 0x80 ? (unit < 0xD800 || unit > 0xDFFF) : (unit >= 0x20 && unit != 0x7F && unit != u'"' && unit != u'\\');
 }
 
-// The Python literal of a large body is written twice over: once only to count its units,
-// so that each piece knows where it goes, then straight into its place in the program text.
-class CountingSink
-{
-public:
-    void put(char16_t) { ++m_size; }
-    void put(const char16_t *, qsizetype size) { m_size += size; }
-    void fill(qsizetype count, char16_t) { m_size += count; }
-    qsizetype size() const { return m_size; }
-
-private:
-    qsizetype m_size = 0;
-};
-
-// Writes into room counted beforehand.
+// Writes into room counted beforehand (pythonLiteralSize).
 class PlacedSink
 {
 public:
@@ -52,6 +38,7 @@ public:
     void put(char16_t unit) { *m_at++ = unit; }
     void put(const char16_t *units, qsizetype size) { m_at = std::copy_n(units, size, m_at); }
     void fill(qsizetype count, char16_t unit) { m_at = std::fill_n(m_at, count, unit); }
+    const char16_t *at() const { return m_at; }
 
 private:
     char16_t *m_at;
@@ -376,6 +363,48 @@ void appendPythonLiteral(QStringView json, Sink &out)
     }
 }
 
+// The units appendPythonLiteral writes for the lines of `json`, found without writing
+// them: the text's own, plus every line's indent once more, a comma for each line that
+// lacks one, and what the string escapes it rewrites add or take away. Literals keep
+// their length; a backslash or DEL occurs only inside strings.
+qsizetype pythonLiteralSize(QStringView json)
+{
+    const char16_t *at = json.utf16();
+    const char16_t *const end = at + json.size();
+    qsizetype size = json.size();
+    while (at < end) {
+        const char16_t *const lineStart = at;
+        while (at < end && *at == u' ')
+            ++at;
+        size += at - lineStart;
+        for (; at < end && *at != u'\n'; ++at) {
+            if (*at == 0x7F) {
+                size += 5; // \u007F
+            } else if (*at == u'\\') {
+                const char16_t escaped = at + 1 < end ? at[1] : u'\\';
+                if (escaped == u'b' || escaped == u'f') {
+                    size += 4; // \u0008, \u000C
+                } else if (escaped == u'u') {
+                    char16_t unit = 0;
+                    for (const char16_t *hex = at + 2; hex < at + 6 && hex < end; ++hex)
+                        unit = char16_t(unit << 4 | (*hex <= u'9' ? *hex - u'0' : (*hex | 0x20) - u'a' + 10));
+                    if (QChar::isSurrogate(unit))
+                        size -= 5; // U+FFFD
+                }
+                if (at + 1 < end)
+                    ++at; // the escaped unit
+            }
+        }
+        if (at < end) {
+            const char16_t last = at > lineStart ? at[-1] : 0;
+            if (last != u',' && last != u'[' && last != u'{')
+                ++size;
+            ++at;
+        }
+    }
+    return size;
+}
+
 // The same, appended to `out`. Its lines are written independently of each other, so a
 // long text is cut at line breaks into pieces counted side by side, then written side by
 // side, each into its place.
@@ -387,11 +416,7 @@ void appendPythonLiteral(QStringView json, QString &out)
     const qsizetype pieces = qsizetype(cuts.size()) - 1;
     const auto piece = [&](qsizetype k) { return json.sliced(cuts[size_t(k)], cuts[size_t(k) + 1] - cuts[size_t(k)]); };
     std::vector<qsizetype> offsets(size_t(pieces) + 1, out.size());
-    HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        CountingSink count;
-        appendPythonLiteral(piece(k), count);
-        offsets[size_t(k) + 1] = count.size();
-    });
+    HostPlatform::runPieces(pieces, [&](qsizetype k) { offsets[size_t(k) + 1] = pythonLiteralSize(piece(k)); });
     for (qsizetype k = 0; k < pieces; ++k)
         offsets[size_t(k) + 1] += offsets[size_t(k)];
     HostPlatform::reserveLarge(out, offsets.back());
@@ -400,6 +425,7 @@ void appendPythonLiteral(QStringView json, QString &out)
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
         PlacedSink sink(units + offsets[size_t(k)]);
         appendPythonLiteral(piece(k), sink);
+        Q_ASSERT(sink.at() == units + offsets[size_t(k) + 1]);
     });
 }
 

@@ -697,6 +697,29 @@ private Q_SLOTS:
         QVERIFY(code.contains(expected));
     }
 
+    // Every escape the Python literal rewrites to another length, in a body long enough to
+    // be sized and written in pieces: each element reads as it does in a body of its own.
+    void longPythonLiteralEscapes_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addRow("plain") << u"{\"a\":[true,false,null,\"\\b\\f\\u0001\\\"\\\\\\/\\n\"],\"b\":{}}"_s;
+        QTest::addRow("DEL") << u"[\"x\x7f\x7fy\",1]"_s;
+        QTest::addRow("lone surrogate") << u"[\"\\ud800x\",\"a\\udfff\",{\"\\b\":\"\\f\"}]"_s;
+    }
+
+    void longPythonLiteralEscapes()
+    {
+        QFETCH(QString, element);
+        const QString one = generated(u"curl https://h.test --data-raw '["_s + element + u"]'"_s, Target::python);
+        const qsizetype open = one.indexOf(u"    json=[\n"_s) + 11;
+        const qsizetype close = one.lastIndexOf(u"\n    ],"_s) + 1;
+        QVERIFY(open > 11 && close > open);
+        constexpr int count = 200000;
+        const QString code = generated(u"curl https://h.test --data-raw '["_s + QStringList(count, element).join(u',') + u"]'"_s,
+                                       Target::python);
+        QCOMPARE(code, one.first(open) + one.sliced(open, close - open).repeated(count) + one.sliced(close));
+    }
+
     // Bodies of megabytes, copied into their programs in pieces side by side, whole and in order.
     void longBodies_data()
     {
