@@ -262,8 +262,10 @@ private Q_SLOTS:
         QVERIFY(compiled);
         const QList<QelLogLine> lines = parse(u"12:00:00 INFO a\n  |warn| indented"_qs, {{0, u"f"_qs}}, {*compiled});
         QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[1].rule, u"Pipe"_qs);
-        QCOMPARE(lines[1].ruleID, rule.id);
+        QVERIFY(lines[1].origin);
+        QCOMPARE(lines[1].origin->rule, u"Pipe"_qs);
+        QCOMPARE(lines[1].origin->ruleID, rule.id);
+        QVERIFY(!lines[0].origin);
         QCOMPARE(lines[1].level, u"WARN"_qs);
         QCOMPARE(lines[1].source, u"f"_qs);
         QCOMPARE(lines[1].raw, u"|warn| indented"_qs);

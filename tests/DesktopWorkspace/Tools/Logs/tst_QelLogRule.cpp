@@ -92,9 +92,10 @@ private Q_SLOTS:
         QCOMPARE(line.message, raw);
         QCOMPARE(line.time, u"—"_qs);
         QCOMPARE(line.timestamp, QString());
-        QCOMPARE(line.component, QString());
-        QCOMPARE(line.rule, u"Brackets"_qs);
-        QCOMPARE(line.ruleID, rule.id);
+        QVERIFY(line.origin);
+        QCOMPARE(line.origin->component, QString());
+        QCOMPARE(line.origin->rule, u"Brackets"_qs);
+        QCOMPARE(line.origin->ruleID, rule.id);
         QVERIFY(line.recognized);
         QVERIFY(!line.isJSON);
     }
@@ -207,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(line.displaySource(), u"api"_qs);
         line.extra.clear();
         QCOMPARE(line.displaySource(), u"file.log"_qs);
-        line.component = u"db"_qs;
+        line.origin = QelLogRuleOriginRef({{}, u"db"_qs, u"Rule 1"_qs, QUuid::createUuid()});
         QCOMPARE(line.displaySource(), u"db"_qs);
     }
 };
