@@ -271,8 +271,19 @@ private Q_SLOTS:
         QCOMPARE(lines[1].raw, u"|warn| indented"_qs);
     }
 
+    void partsGiveTheSerialResult_data()
+    {
+        QTest::addColumn<int>("threads");
+        // a third of the lines join the entry above, so every part moves down over parts
+        // before it
+        QTest::addRow("two threads") << 2;
+        QTest::addRow("three threads") << 3;
+        QTest::addRow("as many as asked") << 8;
+    }
+
     void partsGiveTheSerialResult()
     {
+        QFETCH(int, threads);
         QString text;
         for (int i = 0; i < 60000; ++i) {
             switch (i % 6) {
@@ -286,7 +297,7 @@ private Q_SLOTS:
         }
         const QList<QelLogSourceMark> marks{{0, u"a"_qs}, {30001, u"b"_qs}};
         const QList<QelLogLine> serial = parse(text, marks, {}, 1);
-        const QList<QelLogLine> parallel = parse(text, marks, {}, 4);
+        const QList<QelLogLine> parallel = parse(text, marks, {}, threads);
         QCOMPARE(parallel.size(), serial.size());
         QVERIFY(parallel == serial);
     }
