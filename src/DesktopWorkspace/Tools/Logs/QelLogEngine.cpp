@@ -154,8 +154,8 @@ void QelLogEngine::countAndLowerEntries(const QString &text)
             if (i % 256 == 0 && HostPlatform::isCancelled())
                 return;
             const QelLogLine &line = m_lines[i];
-            if (line.ruleID)
-                ++count.rules[*line.ruleID];
+            if (line.origin)
+                ++count.rules[line.origin->ruleID];
             else
                 ++count.unruled;
             count.matched += line.recognized ? 1 : 0;

@@ -2,7 +2,9 @@
 
 #include "DesktopWorkspace/Engines/QelJSON.h"
 
+#include <QExplicitlySharedDataPointer>
 #include <QList>
+#include <QSharedData>
 #include <QString>
 #include <QUuid>
 
@@ -10,10 +12,47 @@
 
 namespace DesktopWorkspace {
 
+// What a user rule adds to the entry it makes. Few entries come from a rule, so an entry
+// holds this behind one pointer rather than in its own bytes.
+struct QelLogRuleOrigin : QSharedData
+{
+    QString component; // captured by the rule
+    QString rule;      // the rule's name
+    QUuid ruleID;
+
+    friend bool operator==(const QelLogRuleOrigin &a, const QelLogRuleOrigin &b)
+    {
+        return a.component == b.component && a.rule == b.rule && a.ruleID == b.ruleID;
+    }
+};
+
+// An entry's rule origin, null for an entry no rule made; copies share it, and two are
+// equal when they hold the same.
+class QelLogRuleOriginRef
+{
+public:
+    QelLogRuleOriginRef() = default;
+    explicit QelLogRuleOriginRef(QelLogRuleOrigin origin) : m_origin(new QelLogRuleOrigin(std::move(origin))) {}
+
+    explicit operator bool() const { return bool(m_origin); }
+    const QelLogRuleOrigin *operator->() const { return m_origin.data(); }
+    const QelLogRuleOrigin &operator*() const { return *m_origin; }
+
+    friend bool operator==(const QelLogRuleOriginRef &a, const QelLogRuleOriginRef &b)
+    {
+        return a.m_origin == b.m_origin || (a.m_origin && b.m_origin && *a.m_origin == *b.m_origin);
+    }
+
+private:
+    QExplicitlySharedDataPointer<const QelLogRuleOrigin> m_origin;
+};
+
 // One parsed log entry, the record every tool that reads logs shares.
 struct QelLogLine
 {
     int id = 0;          // position in the parsed list, counting entries
+    bool isJSON = false;   // a JSON object or logfmt line
+    bool recognized = false; // false only for the catch-all
     QString raw;         // as written, trimmed; continuation lines joined with line feeds
     QString time;        // short time for the time column, "—" without one
     QString timestamp;   // the time text as found, empty without one
@@ -25,12 +64,8 @@ struct QelLogLine
     QString duration;    // with "ms" appended
     QString trace;
     QelJSON::Object extra; // structured fields not taken above, in line order
-    bool isJSON = false;   // a JSON object or logfmt line
     QString source;        // merged file the entry comes from
-    QString component;     // captured by a user rule
-    QString rule;          // name of the user rule that made it
-    std::optional<QUuid> ruleID;
-    bool recognized = false; // false only for the catch-all
+    QelLogRuleOriginRef origin; // the user rule that made it
 
     // The component, else the first plain service-like member of `extra`, else the file.
     QString displaySource() const;

@@ -114,8 +114,8 @@ QList<std::pair<QString, QString>> QelLogLineDetail::fields(const QelLogLine &li
             value = jsonPlainText(member.value);
         rows.append({member.key.view().toString(), value});
     }
-    if (!line.rule.isEmpty())
-        rows.append({QStringLiteral("rule"), line.rule});
+    if (line.origin && !line.origin->rule.isEmpty())
+        rows.append({QStringLiteral("rule"), line.origin->rule});
     return rows;
 }
 

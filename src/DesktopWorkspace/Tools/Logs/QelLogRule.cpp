@@ -144,9 +144,7 @@ QelLogLine QelLogRuleCompiled::makeLine(const QelLogRule::Captures &captures, co
     std::tie(line.time, line.timestamp) = QelLogRule::parseTime(captures.value(QelLogRule::Field::time), m_rule.timeFormat);
     line.level = normalizeLogLevel(captures.value(QelLogRule::Field::level));
     line.message = captures.contains(QelLogRule::Field::message) ? captures.value(QelLogRule::Field::message) : raw;
-    line.component = captures.value(QelLogRule::Field::source);
-    line.rule = m_rule.name;
-    line.ruleID = m_rule.id;
+    line.origin = QelLogRuleOriginRef({{}, captures.value(QelLogRule::Field::source), m_rule.name, m_rule.id});
     line.recognized = true;
     return line;
 }
@@ -310,8 +308,8 @@ size_t qHash(const QelLogRule &rule, size_t seed)
 
 QString QelLogLine::displaySource() const
 {
-    if (!component.isEmpty())
-        return component;
+    if (origin && !origin->component.isEmpty())
+        return origin->component;
     for (const QStringView name : {u"svc", u"service", u"logger", u"source", u"component", u"module", u"app"}) {
         for (const QelJSON::Member &member : extra) {
             if (member.key != name)

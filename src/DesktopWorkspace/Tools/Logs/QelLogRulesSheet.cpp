@@ -435,7 +435,7 @@ QelLogRule QelLogRulesSheet::newRule(const QelLogModel &model)
             sample = &*found;
     }
     if (!sample) {
-        const auto found = std::find_if(lines.begin(), lines.end(), [](const QelLogLine &line) { return !line.ruleID; });
+        const auto found = std::find_if(lines.begin(), lines.end(), [](const QelLogLine &line) { return !line.origin; });
         if (found != lines.end())
             sample = &*found;
     }

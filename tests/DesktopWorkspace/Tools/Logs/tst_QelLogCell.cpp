@@ -125,8 +125,7 @@ private Q_SLOTS:
         Rows rows = QelLogLineDetail::fields(line);
         QVERIFY(rows.contains({u"source"_qs, u"app.log"_qs}));
         QVERIFY(!std::any_of(rows.begin(), rows.end(), [](const auto &row) { return row.first == u"file"; }));
-        line.component = u"worker"_qs;
-        line.rule = u"Rule 1"_qs;
+        line.origin = QelLogRuleOriginRef({{}, u"worker"_qs, u"Rule 1"_qs, QUuid::createUuid()});
         rows = QelLogLineDetail::fields(line);
         QVERIFY(rows.contains({u"source"_qs, u"worker"_qs}));
         QVERIFY(rows.contains({u"file"_qs, u"app.log"_qs}));

@@ -262,15 +262,28 @@ private Q_SLOTS:
         QVERIFY(compiled);
         const QList<QelLogLine> lines = parse(u"12:00:00 INFO a\n  |warn| indented"_qs, {{0, u"f"_qs}}, {*compiled});
         QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[1].rule, u"Pipe"_qs);
-        QCOMPARE(lines[1].ruleID, rule.id);
+        QVERIFY(lines[1].origin);
+        QCOMPARE(lines[1].origin->rule, u"Pipe"_qs);
+        QCOMPARE(lines[1].origin->ruleID, rule.id);
+        QVERIFY(!lines[0].origin);
         QCOMPARE(lines[1].level, u"WARN"_qs);
         QCOMPARE(lines[1].source, u"f"_qs);
         QCOMPARE(lines[1].raw, u"|warn| indented"_qs);
     }
 
+    void partsGiveTheSerialResult_data()
+    {
+        QTest::addColumn<int>("threads");
+        // a third of the lines join the entry above, so every part moves down over parts
+        // before it
+        QTest::addRow("two threads") << 2;
+        QTest::addRow("three threads") << 3;
+        QTest::addRow("as many as asked") << 8;
+    }
+
     void partsGiveTheSerialResult()
     {
+        QFETCH(int, threads);
         QString text;
         for (int i = 0; i < 60000; ++i) {
             switch (i % 6) {
@@ -284,7 +297,7 @@ private Q_SLOTS:
         }
         const QList<QelLogSourceMark> marks{{0, u"a"_qs}, {30001, u"b"_qs}};
         const QList<QelLogLine> serial = parse(text, marks, {}, 1);
-        const QList<QelLogLine> parallel = parse(text, marks, {}, 4);
+        const QList<QelLogLine> parallel = parse(text, marks, {}, threads);
         QCOMPARE(parallel.size(), serial.size());
         QVERIFY(parallel == serial);
     }

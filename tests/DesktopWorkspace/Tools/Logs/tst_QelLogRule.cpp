@@ -92,9 +92,10 @@ private Q_SLOTS:
         QCOMPARE(line.message, raw);
         QCOMPARE(line.time, u"—"_qs);
         QCOMPARE(line.timestamp, QString());
-        QCOMPARE(line.component, QString());
-        QCOMPARE(line.rule, u"Brackets"_qs);
-        QCOMPARE(line.ruleID, rule.id);
+        QVERIFY(line.origin);
+        QCOMPARE(line.origin->component, QString());
+        QCOMPARE(line.origin->rule, u"Brackets"_qs);
+        QCOMPARE(line.origin->ruleID, rule.id);
         QVERIFY(line.recognized);
         QVERIFY(!line.isJSON);
     }
@@ -199,6 +200,28 @@ private Q_SLOTS:
         QCOMPARE(QelLogRule::decodeAll("[" + good + ",").size(), 0);
     }
 
+    // Entries a rule makes hold their origin apart; two compare by what it holds.
+    void ruleOriginComparesByValue()
+    {
+        QelLogRule rule = ruleWith(Field::source, u"^(\\w+):"_qs);
+        rule.name = u"Component"_qs;
+        const auto compiled = rule.compile();
+        QVERIFY(compiled);
+        const QString raw = u"db: slow query"_qs;
+        const QelLogLine first = compiled->makeLine(*compiled->captures(raw), raw, 0);
+        const QelLogLine again = compiled->makeLine(*compiled->captures(raw), raw, 0);
+        QVERIFY(first == again);
+        QCOMPARE(first.origin->component, u"db"_qs);
+        QelLogRule renamed = rule;
+        renamed.name = u"Other"_qs;
+        const auto other = renamed.compile();
+        QVERIFY(!(other->makeLine(*other->captures(raw), raw, 0) == first));
+        QelLogLine plain = first;
+        plain.origin = {};
+        QVERIFY(!(plain == first));
+        QVERIFY(!(first == plain));
+    }
+
     void displaySource()
     {
         QelLogLine line;
@@ -207,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(line.displaySource(), u"api"_qs);
         line.extra.clear();
         QCOMPARE(line.displaySource(), u"file.log"_qs);
-        line.component = u"db"_qs;
+        line.origin = QelLogRuleOriginRef({{}, u"db"_qs, u"Rule 1"_qs, QUuid::createUuid()});
         QCOMPARE(line.displaySource(), u"db"_qs);
     }
 };
