@@ -52,6 +52,16 @@ namespace {
 
 constexpr qsizetype textSlotLimit = 100'000; // characters
 
+QFont sectionTitleFont()
+{
+    return CraftelFont::system(12.5, QFont::DemiBold);
+}
+
+QFont sectionCountFont()
+{
+    return CraftelFont::system(11);
+}
+
 // The plain text of a section whose own view (code block, log table, value table and tree,
 // Markdown preview, colour preview, endpoint list) has not landed yet.
 QWidget *textSlot(const QString &title, const QString &text, bool wraps, int maxHeight, QWidget *parent)
@@ -149,8 +159,11 @@ PasteExpandedResult::PasteExpandedResult(PasteCard &card, QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBar(new DesignSystem::FlatScrollBar(Qt::Vertical));
     m_layout->addWidget(m_scroll);
-    // Before the first result: a long log's table otherwise opens its fonts while it is shown.
-    PasteFontWarmup::start(QList<QFont>{CraftelFont::code()} << LogTable::fonts() << LogFilterBar::fonts(), this);
+    // Before the first result: a long log's table, a section's header and its text
+    // otherwise open their fonts while they are shown.
+    PasteFontWarmup::start(QList<QFont>{CraftelFont::code(), sectionTitleFont(), sectionCountFont()}
+                               << SelectableResultTextView::fonts() << LogTable::fonts() << LogFilterBar::fonts(),
+                           this);
 }
 
 void PasteExpandedResult::updateStatus()
@@ -424,14 +437,14 @@ QWidget *PasteExpandedResult::sectionHeader(const PasteSection &section, bool co
     chevron.rotation += collapsed ? 0 : 90;
     toggle->setIcon(chevron.icon());
     toggle->setText(section.title);
-    toggle->setFont(CraftelFont::system(12.5, QFont::DemiBold));
+    toggle->setFont(sectionTitleFont());
     toggle->setAccessibleName((collapsed ? u"Expand "_s : u"Collapse "_s) + section.title);
     PasteCard &card = m_card;
     connect(toggle, &QToolButton::clicked, this, [&card, title = section.title] { card.toggleCollapsed(title); });
     line->addWidget(toggle);
     if (const std::optional<qsizetype> count = PasteCardPresentation::sectionCount(section)) {
         auto *number = new QLabel(QString::number(*count), header);
-        number->setFont(CraftelFont::system(11));
+        number->setFont(sectionCountFont());
         number->setForegroundRole(QPalette::PlaceholderText);
         line->addWidget(number);
     }

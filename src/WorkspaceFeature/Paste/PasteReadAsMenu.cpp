@@ -11,15 +11,13 @@ using namespace Qt::StringLiterals;
 namespace WorkspaceFeature {
 
 PasteReadAsMenu::PasteReadAsMenu(PasteSession &session, QWidget *parent)
-    : QToolButton(parent)
+    : PasteMenuButton(parent)
     , m_session(session)
 {
     setObjectName(u"home.minimal.readAs"_s);
     setAccessibleName(u"Read as"_s);
     setAutoRaise(true);
-    setPopupMode(QToolButton::InstantPopup);
     setFont(DesignSystem::CraftelFont::system(13, QFont::DemiBold));
-    setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0; }"_s);
     auto *menu = new QMenu(this);
     menu->setObjectName(u"home.minimal.readAs.menu"_s);
     setMenu(menu);

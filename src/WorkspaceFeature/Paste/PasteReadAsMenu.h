@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QToolButton>
+#include "WorkspaceFeature/Paste/PasteMenuButton.h"
 
 namespace WorkspaceFeature {
 
 class PasteSession;
 
 // "Read as": automatic detection or any of the paste kinds, and a way to paste a new value.
-class PasteReadAsMenu : public QToolButton
+class PasteReadAsMenu : public PasteMenuButton
 {
     Q_OBJECT
 

@@ -8,6 +8,7 @@
 #include "WorkspaceFeature/Paste/PasteCard.h"
 #include "WorkspaceFeature/Paste/Session/PasteRelease.h"
 #include "WorkspaceFeature/Paste/PasteChipButton.h"
+#include "WorkspaceFeature/Paste/PasteMenuButton.h"
 #include "WorkspaceFeature/Paste/PasteSegmented.h"
 #include "WorkspaceFeature/Paste/QuickTip.h"
 #include "WorkspaceFeature/Paste/Session/PasteSession.h"
@@ -37,9 +38,10 @@ bool isLeftOut(const QString &id)
     return id == u"convert" || id == u"csv" || id == u"markdown" || id == u"inspectDecoded";
 }
 
-QToolButton *iconButton(const QString &icon, qreal size, const QSize &frame, QWidget *parent)
+template <typename Button = QToolButton>
+Button *iconButton(const QString &icon, qreal size, const QSize &frame, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new Button(parent);
     button->setAutoRaise(true);
     button->setIcon(LibraryIcon(icon, size, CraftelColor::accent, 1).icon());
     button->setIconSize(QSize(int(size), int(size)));
@@ -129,14 +131,22 @@ void PasteResultToolbar::refreshRow()
     Look now = look();
     if (m_shownLook == now)
         return;
-    std::optional<Look> relabelled = m_shownLook;
-    if (relabelled)
-        relabelled->copyLabel = now.copyLabel;
-    m_shownLook = std::move(now);
-    if (m_copy && relabelled == m_shownLook)
-        relabelCopy(m_shownLook->copyLabel);
-    else
+    // What a new copy label or an opened input changes is mended in place.
+    std::optional<Look> mended = m_shownLook;
+    if (mended) {
+        mended->copyLabel = now.copyLabel;
+        mended->inputVisible = now.inputVisible;
+        mended->editingResult = now.editingResult;
+    }
+    const std::optional<Look> shown = std::exchange(m_shownLook, std::move(now));
+    if (!m_copy || mended != m_shownLook) {
         populate();
+        return;
+    }
+    if (shown->copyLabel != m_shownLook->copyLabel)
+        relabelCopy(m_shownLook->copyLabel);
+    if (shown->inputVisible != m_shownLook->inputVisible || shown->editingResult != m_shownLook->editingResult)
+        replaceEditChip();
 }
 
 void PasteResultToolbar::relabelCopy(const QString &label)
@@ -238,15 +248,37 @@ void PasteResultToolbar::populate()
         button->setEnabled(!session.hidesSecrets());
         m_row->addWidget(button);
     }
+    m_edit = editChip();
+    if (m_edit)
+        m_row->addWidget(m_edit);
+}
+
+PasteChipButton *PasteResultToolbar::editChip()
+{
+    PasteSession &session = m_card.session();
     if (!session.isInputVisible()) {
-        m_row->addWidget(chip({u"square.and.pencil"_s, u"Edit value  "_s + HostPlatform::PlatformWords::keyCaps(u"\u2318E"), u"Edit"_s,
-                               u"home.minimal.edit"_s},
-                              [&state] { state.editInput(); }));
-    } else if (session.isEditingResult()) {
+        return chip({u"square.and.pencil"_s, u"Edit value  "_s + HostPlatform::PlatformWords::keyCaps(u"\u2318E"), u"Edit"_s,
+                     u"home.minimal.edit"_s},
+                    [&session] { session.editInput(); });
+    }
+    if (session.isEditingResult()) {
         Chip done{u"checkmark"_s, u"Finish editing"_s, u"Done"_s, u"home.minimal.done"_s};
         done.prominent = true;
-        m_row->addWidget(chip(done, [&state] { state.finishEditing(); }));
+        return chip(done, [&session] { session.finishEditing(); });
     }
+    return nullptr;
+}
+
+void PasteResultToolbar::replaceEditChip()
+{
+    if (m_edit) {
+        m_row->removeWidget(m_edit);
+        m_edit->hide();
+        m_edit->deleteLater(); // its own click opened the input
+    }
+    m_edit = editChip();
+    if (m_edit)
+        m_row->addWidget(m_edit);
 }
 
 PasteChipButton *PasteResultToolbar::chip(const Chip &chip, std::function<void()> action)
@@ -288,13 +320,11 @@ QWidget *PasteResultToolbar::dataViewPicker()
 QToolButton *PasteResultToolbar::jsonLayoutMenu()
 {
     const PasteJSONLayout effective = m_card.effectiveJSONLayout();
-    auto *button = iconButton(effective == PasteJSONLayout::minified ? u"arrow.right.and.line.vertical.and.arrow.left"_s
+    auto *button = iconButton<PasteMenuButton>(effective == PasteJSONLayout::minified ? u"arrow.right.and.line.vertical.and.arrow.left"_s
                                                                      : u"increase.indent"_s,
                               12, QSize(26, 22), this);
     button->setObjectName(u"paste.jsonLayout"_s);
     button->setAccessibleName(u"JSON layout: "_s + PasteJSONLayouts::title(effective));
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0; }"_s);
     auto *menu = new QMenu(button);
     for (const PasteJSONLayout layout : PasteJSONLayouts::allCases) {
         QAction *action = menu->addAction(PasteJSONLayouts::title(layout));
@@ -336,12 +366,10 @@ QToolButton *PasteResultToolbar::convertMenu()
 QToolButton *PasteResultToolbar::copyAsMenu()
 {
     const bool copied = m_card.session().copied() == u"copyAs";
-    auto *button = iconButton(copied ? u"copied"_s : u"copy"_s, 16, QSize(28, 26), this);
+    auto *button = iconButton<PasteMenuButton>(copied ? u"copied"_s : u"copy"_s, 16, QSize(28, 26), this);
     button->setObjectName(u"paste.copyAs"_s);
     button->setAccessibleName(u"Copy as"_s);
     button->setToolTip(u"Copy one part, or in another format"_s);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0; }"_s);
     auto *menu = new QMenu(button);
     // The targets copy whole sections: made when the menu opens, not on every rebuild.
     connect(menu, &QMenu::aboutToShow, menu, [this, menu] {

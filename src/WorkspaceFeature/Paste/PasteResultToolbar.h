@@ -93,6 +93,9 @@ private:
     void refreshRow();
     // A new log filter renames only the copy chip, which names the rows it copies.
     void relabelCopy(const QString &label);
+    // Opening or closing the input changes only the row's last chip: Edit, Done or none.
+    void replaceEditChip();
+    PasteChipButton *editChip();
     void populate();
     QWidget *dataViewPicker();
     QToolButton *jsonLayoutMenu();
@@ -122,6 +125,7 @@ private:
     std::optional<Look> m_shownLook;
     PasteChipButton *m_copy = nullptr;
     QuickTip *m_copyTip = nullptr;
+    PasteChipButton *m_edit = nullptr;
 };
 
 } // namespace WorkspaceFeature

@@ -159,11 +159,15 @@ void SelectableResultTextView::markCurrentMatch()
     });
 }
 
+QFont SelectableResultTextView::textFont(bool monospaced)
+{
+    return monospaced ? DesignSystem::CraftelFont::monospaced(12) : DesignSystem::CraftelFont::system(13.5);
+}
+
 void SelectableResultTextView::resetText(const Value &value)
 {
     ++m_resets;
-    const QFont font = value.monospaced ? DesignSystem::CraftelFont::monospaced(12)
-                                        : DesignSystem::CraftelFont::system(13.5);
+    const QFont font = textFont(value.monospaced);
     setFont(font);
     setMinimumRowHeight(QFontMetricsF(font).lineSpacing() + (value.monospaced ? 3 : 5));
     if (m_appliedText != value.text || m_resets == 1) {

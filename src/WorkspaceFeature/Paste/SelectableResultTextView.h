@@ -48,6 +48,10 @@ public:
 
     explicit SelectableResultTextView(QWidget *parent = nullptr);
 
+    // The fonts a text is drawn in: code and prose.
+    static QFont textFont(bool monospaced);
+    static QList<QFont> fonts() { return {textFont(true), textFont(false)}; }
+
     // Pushes the owner's current value; a value equal to the last one does nothing.
     void apply(const Value &value);
 

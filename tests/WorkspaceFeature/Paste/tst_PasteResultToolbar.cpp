@@ -244,11 +244,17 @@ private Q_SLOTS:
         QVERIFY(f.load(u"hello there"_s));
         QVERIFY(f.find(u"home.minimal.edit"_s));
         QVERIFY(f.find<PasteChipButton>(u"home.minimal.edit"_s)->toolTip().endsWith(u"Ctrl+E"_s));
+        // Only the last chip changes: the rest of the row is kept.
+        QPointer<PasteChipButton> copy = f.find<PasteChipButton>(u"paste.copy"_s);
         QTest::mouseClick(f.find<PasteChipButton>(u"home.minimal.edit"_s), Qt::LeftButton);
         QTRY_VERIFY(f.find(u"home.minimal.done"_s));
         QVERIFY(!f.find(u"home.minimal.edit"_s));
+        QCOMPARE(f.find<PasteChipButton>(u"paste.copy"_s), copy.data());
+        QTRY_VERIFY(f.find(u"home.minimal.done"_s)->x() > f.find(u"paste.original.toggle"_s)->x());
         QTest::mouseClick(f.find<PasteChipButton>(u"home.minimal.done"_s), Qt::LeftButton);
         QTRY_VERIFY(f.find(u"home.minimal.edit"_s));
+        QCOMPARE(f.find<PasteChipButton>(u"paste.copy"_s), copy.data());
+        QTRY_VERIFY(f.find(u"home.minimal.edit"_s)->x() > f.find(u"paste.original.toggle"_s)->x());
     }
 
     void wrapAndOriginalText()

@@ -6,13 +6,11 @@ namespace WorkspaceFeature {
 
 bool PasteSession::canFixWithAI() const
 {
-    if (m_services.aiFixing->unavailableReason())
-        return false;
-    if (m_isOCRResult || m_aiFix)
-        return true;
-    if (m_report && m_report->label.endsWith(u"· invalid"))
-        return true;
-    return m_report && m_report->tone == PasteTone::bad && hasContent();
+    // Asking the model looks for its file on disk: only a result it could fix asks, so a
+    // refresh of a valid report reads nothing from disk on the main thread.
+    const bool fixable = m_isOCRResult || m_aiFix || (m_report && m_report->label.endsWith(u"· invalid"))
+                         || (m_report && m_report->tone == PasteTone::bad && hasContent());
+    return fixable && !m_services.aiFixing->unavailableReason();
 }
 
 void PasteSession::fixWithAI()

@@ -136,9 +136,11 @@ public:
     PendingCalls<Result> calls;
     QStringList sentFormats;
     QList<bool> sentRepair;
+    mutable int asked = 0; // how often availability was asked
 
     std::optional<QString> unavailableReason() const override
     {
+        ++asked;
         return available ? std::nullopt : std::optional<QString>(QStringLiteral("No model."));
     }
     QFuture<Result> fix(const QString &, const QImage &, const QString &format, bool repair,

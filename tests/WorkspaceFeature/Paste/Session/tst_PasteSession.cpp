@@ -390,7 +390,10 @@ private Q_SLOTS:
         f.session.replaceContent(u"{\"a\": 1}"_s, std::nullopt);
         f.settle();
         QVERIFY(f.waitForAnalysis(1));
+        // Asking the model reads the disk: a valid report has nothing to fix and asks nothing.
+        const int asked = f.ai.asked;
         QVERIFY(!f.session.canFixWithAI());
+        QCOMPARE(f.ai.asked, asked);
         // The unavailable provider never offers the fix, even for recognised text.
         QVERIFY(PasteAIFixing::unavailable().unavailableReason().has_value());
     }
