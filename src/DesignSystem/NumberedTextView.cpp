@@ -251,8 +251,8 @@ NumberedTextView::~NumberedTextView()
     // A long text and its tables take milliseconds to unmap, and a replaced result view is
     // often their last holder: they go on the pool.
     HostPlatform::releaseInBackground(std::make_tuple(std::exchange(m_text, QString()), std::exchange(m_spare, QString()),
-                                                std::exchange(m_lineStarts, QList<qsizetype>{0}),
-                                                std::exchange(m_formats, {})));
+                                                      std::exchange(m_lineStarts, QList<qsizetype>{0}),
+                                                      std::exchange(m_formats, {})));
 }
 
 // ---------------------------------------------------------------------------------------------
