@@ -236,7 +236,7 @@ QelLogProjection QelLogEngine::filter(const QelLogRequest &request, const QList<
                 return;
             const int index = order ? (*order)[position] : int(position);
             const QelLogLine &line = m_lines[index];
-            if (request.trace && line.trace != *request.trace)
+            if (request.trace && line.request->trace != *request.trace)
                 continue;
             if (!needle.isEmpty() && matcher.indexIn(m_searchText[index]) < 0)
                 continue;

@@ -178,14 +178,19 @@ std::optional<QString> QelLogLine::fieldValue(const QString &lower, const QStrin
     const auto nonEmpty = [](const QString &text) { return text.isEmpty() ? std::nullopt : std::optional(text); };
     if (canonical == u"level")
         return level;
-    static const QHash<QString, QString QelLogLine::*> standard{
-        {u"message"_qs, &QelLogLine::message}, {u"method"_qs, &QelLogLine::method},
-        {u"path"_qs, &QelLogLine::path},       {u"status"_qs, &QelLogLine::status},
-        {u"duration"_qs, &QelLogLine::duration}, {u"trace_id"_qs, &QelLogLine::trace},
-        {u"time"_qs, &QelLogLine::timestamp},  {u"source"_qs, &QelLogLine::source},
+    using Text = const QString &(*)(const QelLogLine &);
+    static const QHash<QString, Text> standard{
+        {u"message"_qs, [](const QelLogLine &line) -> const QString & { return line.message; }},
+        {u"method"_qs, [](const QelLogLine &line) -> const QString & { return line.request->method; }},
+        {u"path"_qs, [](const QelLogLine &line) -> const QString & { return line.request->path; }},
+        {u"status"_qs, [](const QelLogLine &line) -> const QString & { return line.status; }},
+        {u"duration"_qs, [](const QelLogLine &line) -> const QString & { return line.duration; }},
+        {u"trace_id"_qs, [](const QelLogLine &line) -> const QString & { return line.request->trace; }},
+        {u"time"_qs, [](const QelLogLine &line) -> const QString & { return line.timestamp; }},
+        {u"source"_qs, [](const QelLogLine &line) -> const QString & { return line.source; }},
     };
-    if (const auto member = standard.value(canonical))
-        return nonEmpty(this->*member);
+    if (const Text text = standard.value(canonical))
+        return nonEmpty(text(*this));
     for (const QelJSON::Member &item : extra) {
         if (item.key.toString().toLower() != lower)
             continue;

@@ -47,6 +47,51 @@ private:
     QExplicitlySharedDataPointer<const QelLogRuleOrigin> m_origin;
 };
 
+// The request texts of an entry, empty where the line names none.
+struct QelLogRequestFields
+{
+    QString method;
+    QString path;
+    QString trace;
+
+    bool isEmpty() const { return method.isEmpty() && path.isEmpty() && trace.isEmpty(); }
+    friend bool operator==(const QelLogRequestFields &, const QelLogRequestFields &) = default;
+};
+
+// An entry's request texts. Few lines carry them, so an entry holds one pointer, null
+// without any, rather than three strings of its own; copies share them, and two are equal
+// when their texts are.
+class QelLogRequestFieldsRef
+{
+public:
+    const QelLogRequestFields &operator*() const { return m_request ? m_request->texts : none(); }
+    const QelLogRequestFields *operator->() const { return &**this; }
+
+    // Keeps no block for texts that are all empty.
+    void set(QelLogRequestFields texts)
+    {
+        m_request.reset(texts.isEmpty() ? nullptr : new Shared{{}, std::move(texts)});
+    }
+
+    friend bool operator==(const QelLogRequestFieldsRef &a, const QelLogRequestFieldsRef &b)
+    {
+        return a.m_request == b.m_request || *a == *b;
+    }
+
+private:
+    struct Shared : QSharedData
+    {
+        QelLogRequestFields texts;
+    };
+    static const QelLogRequestFields &none()
+    {
+        static const QelLogRequestFields empty;
+        return empty;
+    }
+
+    QExplicitlySharedDataPointer<const Shared> m_request;
+};
+
 // One parsed log entry, the record every tool that reads logs shares.
 struct QelLogLine
 {
@@ -58,11 +103,9 @@ struct QelLogLine
     QString timestamp;   // the time text as found, empty without one
     QString level;       // canonical upper case
     QString message;
-    QString method;
-    QString path;
     QString status;
     QString duration;    // with "ms" appended
-    QString trace;
+    QelLogRequestFieldsRef request; // method, path and trace
     QelJSON::Object extra; // structured fields not taken above, in line order
     QString source;        // merged file the entry comes from
     QelLogRuleOriginRef origin; // the user rule that made it

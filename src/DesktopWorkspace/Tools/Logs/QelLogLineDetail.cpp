@@ -98,14 +98,14 @@ QList<std::pair<QString, QString>> QelLogLineDetail::fields(const QelLogLine &li
         rows.append({QStringLiteral("source"), source});
     if (!line.source.isEmpty() && line.source != source)
         rows.append({QStringLiteral("file"), line.source});
-    if (!line.method.isEmpty() || !line.path.isEmpty())
-        rows.append({QStringLiteral("endpoint"), trimBlanks(QString(line.method + u' ' + line.path))});
+    if (const QelLogRequestFields &request = *line.request; !request.method.isEmpty() || !request.path.isEmpty())
+        rows.append({QStringLiteral("endpoint"), trimBlanks(QString(request.method + u' ' + request.path))});
     if (!line.status.isEmpty())
         rows.append({QStringLiteral("status"), line.status});
     if (!line.duration.isEmpty())
         rows.append({QStringLiteral("duration"), line.duration});
-    if (!line.trace.isEmpty())
-        rows.append({QStringLiteral("trace_id"), line.trace});
+    if (!line.request->trace.isEmpty())
+        rows.append({QStringLiteral("trace_id"), line.request->trace});
     for (const QelJSON::Member &member : line.extra) {
         QString value;
         if (member.value.isArray() || member.value.isObject())

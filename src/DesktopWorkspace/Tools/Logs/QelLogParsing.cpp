@@ -339,13 +339,11 @@ QelLogLine structuredLine(QelJSON::Object members, QStringView raw, int id)
         const QelJSON *found = value(field);
         return found && jsonIsTruthy(*found) ? jsonPlainText(*found) : QString();
     };
-    line.method = truthyText(methodField);
-    line.path = truthyText(pathField);
     if (const QelJSON *status = value(statusField))
         line.status = plainNumberText(*status, false);
     if (const QelJSON *duration = value(durationField))
         line.duration = plainNumberText(*duration, true);
-    line.trace = truthyText(traceField);
+    line.request.set({truthyText(methodField), truthyText(pathField), truthyText(traceField)});
     keepUntaken(members, taken);
     line.extra = std::move(members);
     return line;
@@ -454,13 +452,11 @@ bool readLogfmtLine(QStringView text, int id, QelLogLine &line)
         const int m = taken[field];
         return m >= 0 && truthy(m) ? pairText(m) : QString();
     };
-    line.method = truthyText(methodField);
-    line.path = truthyText(pathField);
     if (const int status = taken[statusField]; status >= 0)
         line.status = plainNumberText(value(status), false);
     if (const int duration = taken[durationField]; duration >= 0)
         line.duration = plainNumberText(value(duration), true);
-    line.trace = truthyText(traceField);
+    line.request.set({truthyText(methodField), truthyText(pathField), truthyText(traceField)});
     if (const qsizetype count = takenCount(taken); count < pairs.size()) {
         // the members no field took, as the format's own reading of the line gives them
         line.extra.reserve(pairs.size() - count);
@@ -591,13 +587,11 @@ bool readPlainJSONLine(QStringView text, int id, QelLogLine &line)
         const int m = taken[field];
         return m >= 0 && truthy(m) ? plainText(m) : QString();
     };
-    line.method = truthyText(methodField);
-    line.path = truthyText(pathField);
     if (const int status = taken[statusField]; status >= 0)
         line.status = isString(status) ? plainText(status) : plainNumberText(values[status], false);
     if (const int duration = taken[durationField]; duration >= 0)
         line.duration = isString(duration) ? plainText(duration) + QStringLiteral("ms") : plainNumberText(values[duration], true);
-    line.trace = truthyText(traceField);
+    line.request.set({truthyText(methodField), truthyText(pathField), truthyText(traceField)});
     if (const qsizetype count = takenCount(taken); count < plain.size()) {
         line.extra.reserve(plain.size() - count);
         for (int m = 0; m < int(plain.size()); ++m) {

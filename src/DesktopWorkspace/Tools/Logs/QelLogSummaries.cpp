@@ -112,11 +112,11 @@ bool tallyStretch(const QList<QelLogLine> &lines, qsizetype begin, qsizetype end
         const QelLogLine &line = lines[i];
         recordStandard(0, line.level);
         recordStandard(1, line.source);
-        recordStandard(2, line.method);
-        recordStandard(3, line.path);
+        recordStandard(2, line.request->method);
+        recordStandard(3, line.request->path);
         recordStandard(4, line.status);
         recordStandard(5, line.duration);
-        recordStandard(6, line.trace);
+        recordStandard(6, line.request->trace);
         recordStandard(7, line.message);
         recordStandard(8, line.timestamp);
         for (const QelJSON::Member &member : line.extra) {

@@ -41,7 +41,7 @@ QelLogGroups groupLogLines(const QList<QelLogLine> &lines, const QelWorkbenchDra
     for (const QelLogLine &line : lines) {
         QString key;
         if (draft.mode == byTrace)
-            key = line.trace.isEmpty() ? QStringLiteral("No trace ID") : line.trace;
+            key = line.request->trace.isEmpty() ? QStringLiteral("No trace ID") : line.request->trace;
         else if (draft.mode == byError)
             key = line.message;
         else
@@ -68,7 +68,7 @@ QelWorkbenchOutput inspectJSONLogs(const QelWorkbenchDraft &draft)
             sortLogLinesByTimestamp(lines);
         for (const QelLogLine &line : std::as_const(lines))
             output.rows.append({line.timestamp.isEmpty() ? line.time : line.timestamp, line.level,
-                                logLineService(line), line.trace, line.message});
+                                logLineService(line), line.request->trace, line.message});
         output.text = draft.text;
         output.status = QString::number(lines.size()) + QStringLiteral(" entries");
         output.columns = {QStringLiteral("Timestamp"), QStringLiteral("Level"), QStringLiteral("Service"),

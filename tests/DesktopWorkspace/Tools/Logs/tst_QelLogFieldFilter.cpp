@@ -19,7 +19,7 @@ QelLogLine lineWith(const QString &status, const QString &duration = {}, const Q
     line.level = u"INFO"_qs;
     line.status = status;
     line.duration = duration;
-    line.method = method;
+    line.request.set({.method = method});
     return line;
 }
 

@@ -155,12 +155,12 @@ private Q_SLOTS:
         const QelLogLine line = parseLogLine(
             QStringLiteral(R"({"msg":"x","method":"GET","url":"/a","status_code":404,"duration_ms":12.5,"trace_id":"t1","status":false})"),
             0);
-        QCOMPARE(line.method, u"GET"_qs);
-        QCOMPARE(line.path, u"/a"_qs);
+        QCOMPARE(line.request->method, u"GET"_qs);
+        QCOMPARE(line.request->path, u"/a"_qs);
         // "status" is preferred and takes false as written
         QCOMPARE(line.status, u"false"_qs);
         QCOMPARE(line.duration, u"12.5ms"_qs);
-        QCOMPARE(line.trace, u"t1"_qs);
+        QCOMPARE(line.request->trace, u"t1"_qs);
         QCOMPARE(extraText(line), uR"(status_code=404)"_qs);
     }
 
@@ -199,7 +199,40 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         const QelLogLine entry = parseLogLine(line, 0);
-        QTEST((QStringList{entry.method, entry.path, entry.status, entry.duration, entry.trace}), "fields");
+        QTEST((QStringList{entry.request->method, entry.request->path, entry.status, entry.duration, entry.request->trace}), "fields");
+    }
+
+    // an entry keeps its request texts apart; entries compare by the texts, however held
+    void requestTextsCompareByValue_data()
+    {
+        QTest::addColumn<QStringList>("first"); // method, path, trace; none when empty
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<bool>("equal");
+
+        QTest::newRow("none and empty texts") << QStringList{} << QStringList{"", "", ""} << true;
+        QTest::newRow("the same texts") << QStringList{"GET", "/a", "t"} << QStringList{"GET", "/a", "t"} << true;
+        QTest::newRow("none and a method") << QStringList{} << QStringList{"GET", "", ""} << false;
+        QTest::newRow("another path") << QStringList{"GET", "/a", ""} << QStringList{"GET", "/b", ""} << false;
+        QTest::newRow("another trace") << QStringList{"", "", "t1"} << QStringList{"", "", "t2"} << false;
+    }
+    void requestTextsCompareByValue()
+    {
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        const auto entry = [](const QStringList &texts) {
+            QelLogLine line;
+            if (!texts.isEmpty())
+                line.request.set({texts[0], texts[1], texts[2]});
+            return line;
+        };
+        const QelLogLine a = entry(first);
+        const QelLogLine b = entry(second);
+        QTEST(a == b, "equal");
+        QTEST(b == a, "equal");
+        const QelLogLine copy = b;
+        QVERIFY(copy == b);
+        QCOMPARE(copy.request->method, second.value(0));
+        QCOMPARE(copy.request->trace, second.value(2));
     }
 
     void joining_data()
