@@ -609,17 +609,27 @@ bool readIsoLine(QStringView text, int id, QelLogLine &line)
 {
     if (!QelLogScanners::mayStartWithDate(text, u'-'))
         return false;
-    const auto match = isoPattern().firstMatch(text);
-    if (!match)
+    QelLogScanners::IsoLineParts parts;
+    if (const std::optional<bool> scanned = QelLogScanners::isoLine(text, parts)) {
+        if (!*scanned)
+            return false;
+    } else if (const auto match = isoPattern().firstMatch(text)) {
+        parts.time = match->captured(text, 1);
+        if (match->hasGroup(2))
+            parts.bracedLogger = match->captured(text, 2);
+        if (match->hasGroup(3))
+            parts.logger = match->captured(text, 3);
+        parts.level = match->captured(text, 4);
+        parts.message = match->captured(text, 5);
+    } else {
         return false;
-    const QString level = match->hasGroup(4) ? levelWord(match->captured(text, 4))
-                                             : QStringLiteral("INFO");
-    setPlain(line, text, id, level, cut(match->captured(text, 5)));
-    setPlainTime(line, cut(match->captured(text, 1)));
-    if (match->hasGroup(2))
-        line.extra.append(loggerMember(match->captured(text, 2)));
-    else if (match->hasGroup(3))
-        line.extra.append(loggerMember(match->captured(text, 3)));
+    }
+    setPlain(line, text, id, levelWord(parts.level), cut(parts.message));
+    setPlainTime(line, cut(parts.time));
+    if (parts.bracedLogger)
+        line.extra.append(loggerMember(*parts.bracedLogger));
+    else if (parts.logger)
+        line.extra.append(loggerMember(*parts.logger));
     return true;
 }
 

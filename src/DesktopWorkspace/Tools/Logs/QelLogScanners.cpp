@@ -111,6 +111,78 @@ bool pairsMatchFrom(QStringView text, qsizetype at, QVarLengthArray<bool, 256> &
     return false;
 }
 
+qsizetype blanksFrom(QStringView text, qsizetype at)
+{
+    while (at < text.size() && isSpace(text[at].unicode()))
+        ++at;
+    return at;
+}
+
+// \s+-\s+ at `at` (each \s+ takes its whole run: what follows never starts with a blank);
+// where it ends, or -1.
+qsizetype dashFrom(QStringView text, qsizetype at)
+{
+    const qsizetype dash = blanksFrom(text, at);
+    if (dash == at || dash >= text.size() || text[dash] != u'-')
+        return -1;
+    const qsizetype end = blanksFrom(text, dash + 1);
+    return end == dash + 1 ? -1 : end;
+}
+
+// (LEVEL)\s+-\s+(.*)$ at `at`, the words tried in the pattern's order.
+bool isoLevelFrom(QStringView text, qsizetype at, IsoLineParts &parts)
+{
+    static constexpr std::array<QStringView, 9> words{u"TRACE", u"DEBUG", u"INFO", u"NOTICE", u"WARN",
+                                                     u"WARNING", u"ERROR", u"CRITICAL", u"FATAL"};
+    for (const QStringView word : words) {
+        if (!text.sliced(at).startsWith(word))
+            continue;
+        if (const qsizetype message = dashFrom(text, at + word.size()); message >= 0) {
+            parts.level = text.sliced(at, word.size());
+            parts.message = text.sliced(message);
+            return true;
+        }
+    }
+    return false;
+}
+
+// (?:([^\s{}\[\]]+)\s+-\s+)? and the level at `at`. The logger takes its whole run, as
+// anything shorter is followed by a unit that is not a blank.
+bool isoLoggerFrom(QStringView text, qsizetype at, IsoLineParts &parts)
+{
+    qsizetype end = at;
+    while (end < text.size()) {
+        const char16_t c = text[end].unicode();
+        if (isSpace(c) || c == u'{' || c == u'}' || c == u'[' || c == u']')
+            break;
+        ++end;
+    }
+    if (end > at) {
+        if (const qsizetype level = dashFrom(text, end); level >= 0 && isoLevelFrom(text, level, parts)) {
+            parts.logger = text.sliced(at, end - at);
+            return true;
+        }
+    }
+    parts.logger.reset();
+    return isoLevelFrom(text, at, parts);
+}
+
+// (?:\{([^}]*)\}\s+)? and what follows at `at`.
+bool isoBracedFrom(QStringView text, qsizetype at, IsoLineParts &parts)
+{
+    if (at < text.size() && text[at] == u'{') {
+        if (const qsizetype close = text.indexOf(u'}', at + 1); close >= 0) {
+            const qsizetype next = blanksFrom(text, close + 1);
+            if (next > close + 1 && isoLoggerFrom(text, next, parts)) {
+                parts.bracedLogger = text.sliced(at + 1, close - at - 1);
+                return true;
+            }
+        }
+    }
+    parts.bracedLogger.reset();
+    return isoLoggerFrom(text, at, parts);
+}
+
 } // namespace
 
 bool isPlainAscii(QStringView text)
@@ -247,6 +319,42 @@ bool mayStartWithDate(QStringView text, char16_t separator)
     if (!rejects(0))
         return true;
     return !text.isEmpty() && text.front() == u'[' && !rejects(1);
+}
+
+std::optional<bool> isoLine(QStringView text, IsoLineParts &parts)
+{
+    if (!isPlainAscii(text))
+        return std::nullopt;
+    const qsizetype n = text.size();
+    // \[?(\d{4}-\d{2}-\d{2}[ T]\d{2}:\d{2}:\d{2}[^\]\s]*)
+    const qsizetype begin = n > 0 && text[0] == u'[' ? 1 : 0;
+    if (begin + 19 > n)
+        return false;
+    const char16_t *d = text.utf16() + begin;
+    const auto digits = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            if (!isDigit(d[i]))
+                return false;
+        }
+        return true;
+    };
+    if (!(digits(0, 4) && d[4] == u'-' && digits(5, 2) && d[7] == u'-' && digits(8, 2)
+          && (d[10] == u' ' || d[10] == u'T') && clockAt(text, begin + 11)))
+        return false;
+    // the time takes its whole run: a shorter one is followed by a unit that is neither a
+    // bracket nor a blank
+    qsizetype end = begin + 19;
+    while (end < n && text[end] != u']' && !isSpace(text[end].unicode()))
+        ++end;
+    parts.time = text.sliced(begin, end - begin);
+    const qsizetype after = end < n && text[end] == u']' ? end + 1 : end;
+    // (?:\s+-)?\s+, the dash tried first
+    const qsizetype blanksEnd = blanksFrom(text, after);
+    if (blanksEnd == after)
+        return false;
+    if (const qsizetype dashed = dashFrom(text, after); dashed >= 0 && isoBracedFrom(text, dashed, parts))
+        return true;
+    return isoBracedFrom(text, blanksEnd, parts);
 }
 
 } // namespace DesktopWorkspace::QelLogScanners

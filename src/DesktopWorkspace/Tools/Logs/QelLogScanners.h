@@ -10,6 +10,17 @@
 
 namespace DesktopWorkspace::QelLogScanners {
 
+// What the ISO layout's pattern captures of a line: the time, the braced and the plain
+// logger (absent where the match has none), the level word and the message.
+struct IsoLineParts
+{
+    QStringView time;
+    std::optional<QStringView> bracedLogger;
+    std::optional<QStringView> logger;
+    QStringView level;
+    QStringView message;
+};
+
 // Whether the text is printable ASCII (space to tilde) and tabs.
 bool isPlainAscii(QStringView text);
 // Whether the line-start pattern matches a plain ASCII text; none for other text.
@@ -24,5 +35,8 @@ std::optional<qsizetype> findClock(QStringView text);
 // false when the text cannot start with \[?dddd followed by `separator` (the ISO and Go
 // layouts' dates); true: run the layout's pattern.
 bool mayStartWithDate(QStringView text, char16_t separator);
+// Whether the ISO layout's pattern matches a plain ASCII text, and then its parts; none for
+// other text.
+std::optional<bool> isoLine(QStringView text, IsoLineParts &parts);
 
 } // namespace DesktopWorkspace::QelLogScanners

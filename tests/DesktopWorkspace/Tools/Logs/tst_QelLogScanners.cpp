@@ -43,6 +43,17 @@ QStringList corpus()
         u"2024/01/02 03:04:05 y"_qs,
         u"[Notice_x] [fatal]"_qs,
         u"Warning-x"_qs,
+        u"2024-03-01 10:20:30 - - - ERROR - x"_qs,
+        u"2024-03-01 10:20:30 - ERROR - x"_qs,
+        u"2024-03-01 10:20:30 WARNING - - y"_qs,
+        u"2024-03-01 10:20:30 WARN -x - WARNING - z"_qs,
+        u"[2024-03-01 10:20:30.5] {a b} lg - NOTICE - m {x}"_qs,
+        u"2024-03-01T10:20:30Z\t-\t{}\tFATAL\t-\tm"_qs,
+        u"2024-03-01 10:20:30 {x - INFO - m"_qs,
+        u"2024-03-01 10:20:30 {x} - - TRACE - m"_qs,
+        u"2024-03-01 10:20:30] lg - lg2 - DEBUG - m"_qs,
+        u"2024-03-01 10:20:30,1]x - CRITICAL - m"_qs,
+        u"2024-03-01 10:20:30 [lg] - info - m"_qs,
     };
     QStringList lines;
     for (const QString &seed : seeds) {
@@ -78,7 +89,11 @@ private Q_SLOTS:
         const Regex isoDate(u"^\\[?\\d{4}-");
         const Regex goDate(u"^\\d{4}/");
         const Regex clock(u"\\d{2}:\\d{2}:\\d{2}");
+        const Regex iso(
+            u"^\\[?(\\d{4}-\\d{2}-\\d{2}[ T]\\d{2}:\\d{2}:\\d{2}[^\\]\\s]*)\\]?(?:\\s+-)?\\s+(?:\\{([^}]*)\\}\\s+)?"
+            u"(?:([^\\s{}\\[\\]]+)\\s+-\\s+)?(TRACE|DEBUG|INFO|NOTICE|WARN|WARNING|ERROR|CRITICAL|FATAL)\\s+-\\s+(.*)$");
         int logfmtAnswers = 0;
+        int isoMatches = 0;
         for (const QString &line : corpus()) {
             if (!QelLogScanners::mayStartWithDate(line, u'-'))
                 QVERIFY2(!isoDate.firstMatch(line), qPrintable(line));
@@ -92,12 +107,32 @@ private Q_SLOTS:
                 QVERIFY2(*starts == lineStart.firstMatch(line).has_value(), qPrintable(line));
             if (!QelLogScanners::mayBeLevelLine(line))
                 QVERIFY2(!levelWord.firstMatch(line), qPrintable(line));
+            QelLogScanners::IsoLineParts parts;
+            if (const auto scanned = QelLogScanners::isoLine(line, parts)) {
+                const auto match = iso.firstMatch(line);
+                QVERIFY2(*scanned == match.has_value(), qPrintable(line));
+                if (match) {
+                    ++isoMatches;
+                    const auto group = [&](int k) {
+                        return match->hasGroup(k) ? std::optional(match->captured(line, k).toString()) : std::nullopt;
+                    };
+                    const auto part = [](std::optional<QStringView> view) {
+                        return view ? std::optional(view->toString()) : std::nullopt;
+                    };
+                    QCOMPARE(parts.time.toString(), *group(1));
+                    QCOMPARE(part(parts.bracedLogger), group(2));
+                    QCOMPARE(part(parts.logger), group(3));
+                    QCOMPARE(parts.level.toString(), *group(4));
+                    QCOMPARE(parts.message.toString(), *group(5));
+                }
+            }
             if (const auto logfmt = QelLogScanners::isLogfmtLine(line)) {
                 ++logfmtAnswers;
                 QVERIFY2(*logfmt == (QelDataFormat::detect(line) == QelDataFormat::logfmt), qPrintable(line));
             }
         }
         QVERIFY(logfmtAnswers > 100);
+        QVERIFY(isoMatches > 200);
     }
 
     void plainAsciiAtEveryPosition_data()
@@ -136,6 +171,8 @@ private Q_SLOTS:
         QVERIFY(!QelLogScanners::startsEntry(u"١٢:00:00"_qs));
         QVERIFY(!QelLogScanners::findClock(u"١٢:00:00"_qs));
         QVERIFY(QelLogScanners::mayStartWithDate(u"٢٠٢٤-01"_qs, u'-'));
+        QelLogScanners::IsoLineParts parts;
+        QVERIFY(!QelLogScanners::isoLine(u"2024-03-01 10:20:30 - INFO - é"_qs, parts));
     }
 };
 
