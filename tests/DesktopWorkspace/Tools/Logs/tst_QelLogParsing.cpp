@@ -45,6 +45,15 @@ private Q_SLOTS:
         QTest::newRow("iso bracketed, braces logger")
             << "[2024-03-01T10:20:30.5Z] {worker} INFO - started" << "INFO" << "10:20:30"
             << "2024-03-01T10:20:30.5Z" << "started" << R"(logger="worker")" << false << true;
+        QTest::newRow("iso, a dash for the logger")
+            << "2024-03-01 10:20:30 - - - ERROR - x" << "ERROR" << "10:20:30" << "2024-03-01 10:20:30" << "x"
+            << R"(logger="-")" << false << true;
+        QTest::newRow("iso, no logger, a dash in the message")
+            << "2024-03-01 10:20:30 WARNING - - y" << "WARN" << "10:20:30" << "2024-03-01 10:20:30" << "- y" << ""
+            << false << true;
+        QTest::newRow("iso beyond ASCII")
+            << "2024-03-01 10:20:30 - app - INFO - café" << "INFO" << "10:20:30" << "2024-03-01 10:20:30" << "café"
+            << R"(logger="app")" << false << true;
         QTest::newRow("colon layout")
             << "WARNING:urllib3:retrying" << "WARN" << "—" << "" << "retrying" << R"(logger="urllib3")" << false
             << true;
