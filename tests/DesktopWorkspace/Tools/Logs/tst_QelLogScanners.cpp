@@ -71,6 +71,38 @@ QStringList corpus()
     return lines;
 }
 
+// The ISO layout's pattern, as the parser holds it.
+const Regex &isoPattern()
+{
+    static const Regex pattern(
+        u"^\\[?(\\d{4}-\\d{2}-\\d{2}[ T]\\d{2}:\\d{2}:\\d{2}[^\\]\\s]*)\\]?(?:\\s+-)?\\s+(?:\\{([^}]*)\\}\\s+)?"
+        u"(?:([^\\s{}\\[\\]]+)\\s+-\\s+)?(TRACE|DEBUG|INFO|NOTICE|WARN|WARNING|ERROR|CRITICAL|FATAL)\\s+-\\s+(.*)$");
+    return pattern;
+}
+
+// Whether the ISO scanner answers for `line` as the pattern does, parts and all; counts
+// the lines it answers for and those the pattern matches.
+bool isoAgrees(const QString &line, int &answers, int &matches)
+{
+    QelLogScanners::IsoLineParts parts;
+    const std::optional<bool> scanned = QelLogScanners::isoLine(line, parts);
+    if (!scanned)
+        return true;
+    ++answers;
+    const auto match = isoPattern().firstMatch(line);
+    if (*scanned != match.has_value())
+        return false;
+    if (!match)
+        return true;
+    ++matches;
+    const auto group = [&](int k) {
+        return match->hasGroup(k) ? std::optional(match->captured(line, k).toString()) : std::nullopt;
+    };
+    const auto part = [](std::optional<QStringView> view) { return view ? std::optional(view->toString()) : std::nullopt; };
+    return parts.time.toString() == group(1) && part(parts.bracedLogger) == group(2) && part(parts.logger) == group(3)
+        && parts.level.toString() == group(4) && parts.message.toString() == group(5);
+}
+
 } // namespace
 
 class tst_QelLogScanners : public QObject
@@ -89,10 +121,8 @@ private Q_SLOTS:
         const Regex isoDate(u"^\\[?\\d{4}-");
         const Regex goDate(u"^\\d{4}/");
         const Regex clock(u"\\d{2}:\\d{2}:\\d{2}");
-        const Regex iso(
-            u"^\\[?(\\d{4}-\\d{2}-\\d{2}[ T]\\d{2}:\\d{2}:\\d{2}[^\\]\\s]*)\\]?(?:\\s+-)?\\s+(?:\\{([^}]*)\\}\\s+)?"
-            u"(?:([^\\s{}\\[\\]]+)\\s+-\\s+)?(TRACE|DEBUG|INFO|NOTICE|WARN|WARNING|ERROR|CRITICAL|FATAL)\\s+-\\s+(.*)$");
         int logfmtAnswers = 0;
+        int isoAnswers = 0;
         int isoMatches = 0;
         for (const QString &line : corpus()) {
             if (!QelLogScanners::mayStartWithDate(line, u'-'))
@@ -107,25 +137,7 @@ private Q_SLOTS:
                 QVERIFY2(*starts == lineStart.firstMatch(line).has_value(), qPrintable(line));
             if (!QelLogScanners::mayBeLevelLine(line))
                 QVERIFY2(!levelWord.firstMatch(line), qPrintable(line));
-            QelLogScanners::IsoLineParts parts;
-            if (const auto scanned = QelLogScanners::isoLine(line, parts)) {
-                const auto match = iso.firstMatch(line);
-                QVERIFY2(*scanned == match.has_value(), qPrintable(line));
-                if (match) {
-                    ++isoMatches;
-                    const auto group = [&](int k) {
-                        return match->hasGroup(k) ? std::optional(match->captured(line, k).toString()) : std::nullopt;
-                    };
-                    const auto part = [](std::optional<QStringView> view) {
-                        return view ? std::optional(view->toString()) : std::nullopt;
-                    };
-                    QCOMPARE(parts.time.toString(), *group(1));
-                    QCOMPARE(part(parts.bracedLogger), group(2));
-                    QCOMPARE(part(parts.logger), group(3));
-                    QCOMPARE(parts.level.toString(), *group(4));
-                    QCOMPARE(parts.message.toString(), *group(5));
-                }
-            }
+            QVERIFY2(isoAgrees(line, isoAnswers, isoMatches), qPrintable(line));
             if (const auto logfmt = QelLogScanners::isLogfmtLine(line)) {
                 ++logfmtAnswers;
                 QVERIFY2(*logfmt == (QelDataFormat::detect(line) == QelDataFormat::logfmt), qPrintable(line));
@@ -133,6 +145,33 @@ private Q_SLOTS:
         }
         QVERIFY(logfmtAnswers > 100);
         QVERIFY(isoMatches > 200);
+    }
+
+    // lines that start with the layout's date, pieced together from the units its pattern
+    // turns on, many times over
+    void isoAgreesOnPiecedLines()
+    {
+        const QStringList pieces{u" "_qs,     u"T"_qs,       u"]"_qs,      u"["_qs,          u"-"_qs,     u" - "_qs,
+                                 u"\t"_qs,    u"{"_qs,       u"}"_qs,      u"lg"_qs,         u"INFO"_qs,  u"WARN"_qs,
+                                 u"WARNING"_qs, u"ING"_qs,    u"x"_qs,      u",5"_qs,         u"ERROR"_qs, u"FATAL"_qs,
+                                 u"  "_qs,    u"- -"_qs,     u" INFO - "_qs, u" WARNING - "_qs, u" {a} "_qs, u" lg - "_qs,
+                                 u"-x"_qs};
+        quint32 seed = 12345;
+        const auto next = [&](quint32 below) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % below;
+        };
+        int answers = 0;
+        int matches = 0;
+        for (int k = 0; k < 100000; ++k) {
+            QString line = next(3) == 0 ? u"["_qs : QString();
+            line += next(2) ? u"2024-03-01 10:20:30"_qs : u"2024-03-01T10:20:30"_qs;
+            for (quint32 count = next(7); count > 0; --count)
+                line += pieces[qsizetype(next(quint32(pieces.size())))];
+            QVERIFY2(isoAgrees(line, answers, matches), qPrintable(line));
+        }
+        QCOMPARE(answers, 100000);
+        QVERIFY(matches > 10000);
     }
 
     void plainAsciiAtEveryPosition_data()
