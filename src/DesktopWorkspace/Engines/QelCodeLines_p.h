@@ -70,22 +70,37 @@ inline void appendLong(QString &text, QStringView more)
     });
 }
 
-// Appends `more` (which must not lie inside `text`) with `prefix` after each of its line
-// feeds. A text of megabytes is cut into pieces whose line feeds are counted side by side,
-// then written side by side, each into its place (see appendLong).
-inline void appendIndentedLong(QString &text, QStringView more, QStringView prefix)
+// The pieces appendIndentedLong copies a text in side by side.
+inline QStringView indentedPiece(QStringView text, qsizetype pieces, qsizetype k)
 {
-    constexpr qsizetype unitsPerPiece = qsizetype(1) << 20;
-    const qsizetype pieces = HostPlatform::pieceCount(more.size(), unitsPerPiece);
-    const auto piece = [&](qsizetype k) {
-        const qsizetype begin = more.size() * k / pieces;
-        return more.sliced(begin, more.size() * (k + 1) / pieces - begin);
-    };
-    std::vector<qsizetype> offsets(size_t(pieces) + 1, text.size());
+    const qsizetype begin = text.size() * k / pieces;
+    return text.sliced(begin, text.size() * (k + 1) / pieces - begin);
+}
+
+// The line feeds of each piece appendIndentedLong cuts `text` into, counted side by side;
+// counted once for a text that several programs embed.
+inline std::vector<qsizetype> lineFeedsPerPiece(QStringView text)
+{
+    const qsizetype pieces = HostPlatform::pieceCount(text.size(), qsizetype(1) << 20);
+    std::vector<qsizetype> lineFeeds(size_t(pieces), 0);
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
-        const QStringView units = piece(k);
-        offsets[size_t(k) + 1] = units.size() + std::count(units.begin(), units.end(), u'\n') * prefix.size();
+        const QStringView units = indentedPiece(text, pieces, k);
+        lineFeeds[size_t(k)] = std::count(units.begin(), units.end(), u'\n');
     });
+    return lineFeeds;
+}
+
+// Appends `more` (which must not lie inside `text`) with `prefix` after each of its line
+// feeds; `lineFeeds` is lineFeedsPerPiece(more). A text of megabytes is written in pieces
+// side by side, each into its place (see appendLong).
+inline void appendIndentedLong(QString &text, QStringView more, QStringView prefix,
+                               const std::vector<qsizetype> &lineFeeds)
+{
+    const qsizetype pieces = qsizetype(lineFeeds.size());
+    const auto piece = [&](qsizetype k) { return indentedPiece(more, pieces, k); };
+    std::vector<qsizetype> offsets(size_t(pieces) + 1, text.size());
+    for (qsizetype k = 0; k < pieces; ++k)
+        offsets[size_t(k) + 1] = piece(k).size() + lineFeeds[size_t(k)] * prefix.size();
     for (qsizetype k = 0; k < pieces; ++k)
         offsets[size_t(k) + 1] += offsets[size_t(k)];
     HostPlatform::reserveLarge(text, offsets.back());
@@ -161,7 +176,7 @@ void addFetchBody(QelCodeLines &lines, const QString &body, const std::optional<
     line += u"  body: ";
     if (bodyJSON) {
         line += u"JSON.stringify(";
-        appendIndentedLong(line, bodyJSON->text(), u"  ");
+        appendIndentedLong(line, bodyJSON->text(), u"  ", bodyJSON->lineFeeds());
         line += u')';
     } else {
         appendLiteral(body, line);

@@ -532,7 +532,7 @@ QString axios(const QelCurlRequest &request, const QList<Header> &headers, const
         QString &line = lines.line();
         line += u"  data: "_s;
         if (bodyJSON)
-            appendIndentedLong(line, bodyJSON->text(), u"  ");
+            appendIndentedLong(line, bodyJSON->text(), u"  ", bodyJSON->lineFeeds());
         else
             appendQuoted(body, style, line);
         line += u',';
@@ -789,6 +789,7 @@ std::optional<QelCurlJSONBody> QelCurlJSONBody::read(const QString &body)
     if (how == QelJSON::Reindented::notJSON)
         return std::nullopt;
     json.m_body = body;
+    json.m_lineFeeds = lineFeedsPerPiece(json.m_text);
     json.m_asWritten = how == QelJSON::Reindented::asWritten;
     json.m_plain = json.m_asWritten || how == QelJSON::Reindented::fromText;
     return json;
