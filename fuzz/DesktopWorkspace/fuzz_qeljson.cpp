@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if ((how != QelJSON::Reindented::notJSON) != fromText.has_value() || laidOut != expected)
         std::abort();
     // Plain JSON is JSON to the other strict reader too.
-    if (how == QelJSON::Reindented::fromText
+    if ((how == QelJSON::Reindented::fromText || how == QelJSON::Reindented::asWritten)
         && !HostPlatform::JsonSerialization::isValid(text, HostPlatform::JsonReadingOption::fragmentsAllowed))
         std::abort();
     if (!fromBytes)

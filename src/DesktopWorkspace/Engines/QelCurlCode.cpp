@@ -318,22 +318,26 @@ const char16_t *appendPythonString(const char16_t *at, const char16_t *end, Sink
     return std::min(at + 1, end);
 }
 
+// Four blanks start the lines of a body's Python literal after its first.
+constexpr qsizetype pythonLinePrefix = 4;
+
 // The body's JSON text (QelCurlJSONBody's) as a Python literal whose lines after the first
 // start with four blanks: every indent doubled, every element and member ending with a
 // comma, true, false and null written as Python's. The writer puts each element and
 // member on a line of its own and keeps line breaks out of strings, so the text is read
 // line by line, and a line that neither opens a container nor ends with a comma is the
-// last of its container.
+// last of its container. `json` is the text's part from a line start on; `atFirstLine`
+// when that is the text's first line.
 template <typename Sink>
-void appendPythonLiteral(QStringView json, Sink &out)
+void appendPythonLiteral(QStringView json, bool atFirstLine, Sink &out)
 {
     const char16_t *at = json.utf16();
     const char16_t *const end = at + json.size();
-    while (at < end) {
+    for (bool first = atFirstLine; at < end; first = false) {
         const char16_t *const lineStart = at;
         while (at < end && *at == u' ')
             ++at;
-        out.fill(2 * (at - lineStart), u' ');
+        out.fill(2 * (at - lineStart) + (first ? 0 : pythonLinePrefix), u' ');
         char16_t last = 0;
         while (at < end && *at != u'\n') {
             switch (*at) {
@@ -364,19 +368,19 @@ void appendPythonLiteral(QStringView json, Sink &out)
 }
 
 // The units appendPythonLiteral writes for the lines of `json`, found without writing
-// them: the text's own, plus every line's indent once more, a comma for each line that
-// lacks one, and what the string escapes it rewrites add or take away. Literals keep
+// them: the text's own, plus every line's indent once more (and the prefix of a line after
+// the first), a comma for each line that lacks one, and what the string escapes it rewrites add or take away. Literals keep
 // their length; a backslash or DEL occurs only inside strings.
-qsizetype pythonLiteralSize(QStringView json)
+qsizetype pythonLiteralSize(QStringView json, bool atFirstLine)
 {
     const char16_t *at = json.utf16();
     const char16_t *const end = at + json.size();
     qsizetype size = json.size();
-    while (at < end) {
+    for (bool first = atFirstLine; at < end; first = false) {
         const char16_t *const lineStart = at;
         while (at < end && *at == u' ')
             ++at;
-        size += at - lineStart;
+        size += at - lineStart + (first ? 0 : pythonLinePrefix);
         for (; at < end && *at != u'\n'; ++at) {
             if (*at == 0x7F) {
                 size += 5; // \u007F
@@ -416,7 +420,7 @@ void appendPythonLiteral(QStringView json, QString &out)
     const qsizetype pieces = qsizetype(cuts.size()) - 1;
     const auto piece = [&](qsizetype k) { return json.sliced(cuts[size_t(k)], cuts[size_t(k) + 1] - cuts[size_t(k)]); };
     std::vector<qsizetype> offsets(size_t(pieces) + 1, out.size());
-    HostPlatform::runPieces(pieces, [&](qsizetype k) { offsets[size_t(k) + 1] = pythonLiteralSize(piece(k)); });
+    HostPlatform::runPieces(pieces, [&](qsizetype k) { offsets[size_t(k) + 1] = pythonLiteralSize(piece(k), k == 0); });
     for (qsizetype k = 0; k < pieces; ++k)
         offsets[size_t(k) + 1] += offsets[size_t(k)];
     HostPlatform::reserveLarge(out, offsets.back());
@@ -424,7 +428,7 @@ void appendPythonLiteral(QStringView json, QString &out)
     char16_t *const units = reinterpret_cast<char16_t *>(out.data());
     HostPlatform::runPieces(pieces, [&](qsizetype k) {
         PlacedSink sink(units + offsets[size_t(k)]);
-        appendPythonLiteral(piece(k), sink);
+        appendPythonLiteral(piece(k), k == 0, sink);
         Q_ASSERT(sink.at() == units + offsets[size_t(k) + 1]);
     });
 }
@@ -528,7 +532,7 @@ QString axios(const QelCurlRequest &request, const QList<Header> &headers, const
         QString &line = lines.line();
         line += u"  data: "_s;
         if (bodyJSON)
-            appendLong(line, bodyJSON->text());
+            appendIndentedLong(line, bodyJSON->text(), u"  ", bodyJSON->lineFeeds());
         else
             appendQuoted(body, style, line);
         line += u',';
@@ -781,11 +785,13 @@ namespace DesktopWorkspace {
 std::optional<QelCurlJSONBody> QelCurlJSONBody::read(const QString &body)
 {
     QelCurlJSONBody json;
-    const QelJSON::Reindented how = QelJSON::writeReindented(body, json.m_text, u"  ", u"  ");
+    const QelJSON::Reindented how = QelJSON::writeReindented(body, json.m_text, u"  ");
     if (how == QelJSON::Reindented::notJSON)
         return std::nullopt;
     json.m_body = body;
-    json.m_plain = how == QelJSON::Reindented::fromText;
+    json.m_lineFeeds = lineFeedsPerPiece(json.m_text);
+    json.m_asWritten = how == QelJSON::Reindented::asWritten;
+    json.m_plain = json.m_asWritten || how == QelJSON::Reindented::fromText;
     return json;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace DesktopWorkspace {
 
@@ -19,10 +20,16 @@ public:
     // None when the body is not JSON.
     static std::optional<QelCurlJSONBody> read(const QString &body);
 
-    // Two-blank indent; the lines after the first start with two blanks.
+    // Two-blank indent. A program that embeds it starts its lines after the first with
+    // two blanks more (appendIndentedLong).
     const QString &text() const { return m_text; }
     // Whether the body is plain JSON, laid out from its text alone (QelJSON::Reindented::fromText).
     bool plain() const { return m_plain; }
+    // Whether the text holds the body's tokens as they stand (QelJSON::Reindented::asWritten),
+    // so that it is also the body's layout as the preview shows it.
+    bool asWritten() const { return m_asWritten; }
+    // The line feeds of the text, by piece as appendIndentedLong copies it.
+    const std::vector<qsizetype> &lineFeeds() const { return m_lineFeeds; }
     // Parsed from the body on every call.
     QelJSON value() const;
 
@@ -31,7 +38,9 @@ private:
 
     QString m_body;
     QString m_text;
+    std::vector<qsizetype> m_lineFeeds;
     bool m_plain = false;
+    bool m_asWritten = false;
 };
 
 // A parsed request written as a ready-to-run program for one of seven clients. The

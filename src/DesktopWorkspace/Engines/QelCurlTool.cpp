@@ -257,27 +257,11 @@ void appendPythonLiteral(const QelJSON &value, int blanks, QString &out)
 }
 
 // A JSON body as a Python literal whose lines after the first start with four blanks: its
-// text with two more blanks after every line break (none is inside a string).
+// text with four blanks after every line break (none is inside a string).
 void appendPythonLiteral(const QelCurlJSONBody &json, QString &out)
 {
-    const QStringView text = json.text();
     const qsizetype from = out.size();
-    const qsizetype breaks = text.count(u'\n');
-    HostPlatform::reserveLarge(out, from + text.size() + 2 * breaks);
-    out.resize(from + text.size() + 2 * breaks);
-    char16_t *at = reinterpret_cast<char16_t *>(out.data()) + from;
-    const char16_t *read = text.utf16();
-    const char16_t *const end = read + text.size();
-    while (read < end) {
-        const char16_t *const line = std::find(read, end, u'\n');
-        at = std::copy(read, line, at);
-        if (line == end)
-            break;
-        *at++ = u'\n';
-        *at++ = u' ';
-        *at++ = u' ';
-        read = line + 1;
-    }
+    appendIndentedLong(out, json.text(), u"    ", json.lineFeeds());
     makePythonLiteral(out, from);
 }
 
@@ -386,27 +370,27 @@ QelCurlParsed buildCurlParsed(QStringView text, int format, double nowSeconds)
     parsed.query = QelCurlRows::makeRows(parsed.url->query, nowSeconds);
     parsed.headers = QelCurlRows::makeRows(parsed.request.headers, nowSeconds);
     const QString body = parsed.request.body();
-    // The preview, the body's program text and the two programs written from it each take
-    // a pass over a large body of their own, so they are written side by side. Laying the
-    // body's text out tells plain JSON, which needs no second check for its preview, so
-    // the preview's layout is written beside it before that is known.
+    // The preview and the programs written from the body's text each take a pass over a
+    // large body of their own, so they are written side by side. Laying the body's text out
+    // tells plain JSON, which needs no second check for its preview; where that layout
+    // keeps every token as it stands it is the preview itself.
     const bool large = body.size() >= largeBody;
-    QString laidOut;
-    HostPlatform::BackgroundPiece previewLayout(
-        [&] { laidOut = CurlFeature::CurlBodyFormatter::layoutJSON(body); }, large && !body.isEmpty());
     if (!body.isEmpty())
         parsed.bodyJSON = QelCurlJSONBody::read(body);
     const bool plainJSON = parsed.bodyJSON && parsed.bodyJSON->plain();
+    const bool sharedPreview = parsed.bodyJSON && parsed.bodyJSON->asWritten();
+    if (sharedPreview)
+        parsed.bodyPreviewJSON = parsed.bodyJSON->text();
     HostPlatform::BackgroundPiece preview(
         [&] {
-            if (plainJSON) {
-                previewLayout.wait();
-                parsed.bodyPreviewJSON = std::move(laidOut);
-            } else if (!body.isEmpty()) {
+            if (sharedPreview)
+                return;
+            if (plainJSON)
+                parsed.bodyPreviewJSON = CurlFeature::CurlBodyFormatter::layoutJSON(body);
+            else if (!body.isEmpty())
                 parsed.bodyPreviewJSON = CurlFeature::CurlBodyFormatter::format(body);
-            }
         },
-        large && !plainJSON);
+        large && !sharedPreview);
     HostPlatform::BackgroundPiece fetchCode(
         [&] { parsed.fetchCode = curlOutputCode(parsed.request, *parsed.url, parsed.bodyJSON, fetchFormat); },
         // The parsed view writes no program of its own to go beside the fetch text.

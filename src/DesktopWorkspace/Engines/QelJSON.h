@@ -170,7 +170,10 @@ public:
     // array in pieces on a few threads): `fromText`
     // then also says the text is plain JSON that any strict reader takes (nested less than
     // 200 deep, no surrogate, no number out of range, no key twice in an object).
-    enum class Reindented { notJSON, fromText, fromValue };
+    // `asWritten` is `fromText` where moreover every token was copied as it stands (no
+    // escape or number spelled anew): the output is the text's own tokens, only its blanks
+    // changed.
+    enum class Reindented { notJSON, fromText, asWritten, fromValue };
     static Reindented writeReindented(QStringView text, QString &output, QStringView indentUnit,
                                       QStringView linePrefix = {});
     // The same, appending UTF-8.

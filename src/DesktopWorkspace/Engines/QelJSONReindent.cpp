@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include <atomic>
 #include <charconv>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
         m_out = begin() + m_used;
         m_limit = begin() + output.size();
     }
+
+    // Whether a token read so far was written otherwise than it stands in the text.
+    bool rewrote() const { return m_rewrote; }
 
     // False, with the output as it was, when the text was given up on.
     bool run()
@@ -344,8 +348,10 @@ private:
                 continue;
             case u'/':
                 *out++ = u'/';
+                m_rewrote = true;
                 continue;
             case u'u':
+                m_rewrote = true;
                 if (!unitEscape(at, out))
                     return false;
                 continue;
@@ -455,6 +461,7 @@ private:
         }
         if (size > 64)
             return false;
+        m_rewrote = true;
         char ascii[64];
         for (qsizetype i = 0; i < size; ++i)
             ascii[i] = char(m_at[i]);
@@ -477,6 +484,7 @@ private:
     qsizetype m_used = 0;
     char16_t *m_out = nullptr;
     char16_t *m_limit = nullptr;
+    bool m_rewrote = false;
 };
 
 } // namespace
@@ -485,15 +493,24 @@ QelJSON::Reindented QelJSON::writeReindented(QStringView text, QString &output, 
                                              QStringView linePrefix)
 {
     // A long array is laid out in pieces side by side; a piece read from a proven start
-    // gives up only where one pass over the whole text would.
+    // gives up only where one pass over the whole text would. A piece written for a wrong
+    // guess may have rewritten a token in vain: the text then only counts as rewritten.
+    std::atomic<bool> rewrote = false;
     const auto how = HostPlatform::JSONArrayPieces::append(
         text, output, [&](const char16_t *from, const char16_t *limit, QString &out) {
-            return Reindenter(text, from, out, indentUnit, linePrefix).elements(limit, from == text.utf16());
+            Reindenter piece(text, from, out, indentUnit, linePrefix);
+            const HostPlatform::JSONArrayPieces::Run run = piece.elements(limit, from == text.utf16());
+            if (piece.rewrote())
+                rewrote = true;
+            return run;
         });
-    if (how == HostPlatform::JSONArrayPieces::Outcome::written
-        || (how == HostPlatform::JSONArrayPieces::Outcome::unsuitable
-            && Reindenter(text, text.utf16(), output, indentUnit, linePrefix).run()))
-        return Reindented::fromText;
+    if (how == HostPlatform::JSONArrayPieces::Outcome::written)
+        return rewrote ? Reindented::fromText : Reindented::asWritten;
+    if (how == HostPlatform::JSONArrayPieces::Outcome::unsuitable) {
+        Reindenter whole(text, text.utf16(), output, indentUnit, linePrefix);
+        if (whole.run())
+            return whole.rewrote() ? Reindented::fromText : Reindented::asWritten;
+    }
     const auto value = parse(text);
     if (!value)
         return Reindented::notJSON;

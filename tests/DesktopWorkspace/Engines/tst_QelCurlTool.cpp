@@ -294,6 +294,34 @@ private Q_SLOTS:
 
     // A body of megabytes is previewed, read and written on several threads: the view
     // is the one its parts give, and the form rows still wait for the preview.
+    // The preview of a JSON body is its layout, whether the body's program text, which
+    // then is that layout too, keeps every token as written or spells some anew.
+    void jsonPreview_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("shared");
+        const QString filler(1 << 20, u'x');
+        QTest::addRow("as written") << u"{\"a\": [1, \"x\\\"y\"], \"b\": {}}"_s << true;
+        QTest::addRow("escaped solidus") << u"{\"a\":\"b\\/c\"}"_s << false;
+        QTest::addRow("unit escape") << u"[\"\\u00e9\"]"_s << false;
+        QTest::addRow("number spelled again") << u"[1.0,2]"_s << false;
+        QTest::addRow("parsed") << u"{\"b\":1,\"2\":3}"_s << false;
+        QTest::addRow("large, as written") << u"[\""_s + filler + u"\",{\"a\":[]},true]"_s << true;
+        QTest::addRow("large, escape far in") << u"[\""_s + filler + u"\",\"\\/\",true]"_s << false;
+    }
+
+    void jsonPreview()
+    {
+        QFETCH(QString, json);
+        QFETCH(bool, shared);
+        for (const int format : {0, int(pythonFormat)}) {
+            const QelCurlParsed parsed = buildCurlParsed(u"curl u://h -d '"_s + json + u'\'', format, now);
+            QVERIFY(parsed.bodyJSON && parsed.bodyPreviewJSON);
+            QCOMPARE(*parsed.bodyPreviewJSON, *CurlFeature::CurlBodyFormatter::format(json));
+            QCOMPARE(parsed.bodyPreviewJSON->isSharedWith(parsed.bodyJSON->text()), shared);
+        }
+    }
+
     void largeBody()
     {
         const QString filler(1 << 20, u'x');

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void writer();
     void reindented_data();
     void reindented();
+    void reindentedAsWritten_data();
+    void reindentedAsWritten();
     void valueOperations();
     void equality();
     void sharingAndCopies();
@@ -413,6 +415,40 @@ void TestQelJSON::reindented()
         QelJSON::write(*value, expected, u"  ", u"    ");
     QString out = u"x = "_qs;
     QCOMPARE(QelJSON::writeReindented(text, out, u"  ", u"    ") != QelJSON::Reindented::notJSON, value.has_value());
+    QCOMPARE(out, expected);
+}
+
+void TestQelJSON::reindentedAsWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QelJSON::Reindented>("how");
+    QTest::addRow("tokens as written") << uR"( {"a": [1, -2.5, "x\"y\n", true, null], "b": {}} )"_qs
+                                       << QelJSON::Reindented::asWritten;
+    QTest::addRow("escaped solidus") << uR"(["a\/b"])"_qs << QelJSON::Reindented::fromText;
+    QTest::addRow("unit escape") << uR"(["\u0041"])"_qs << QelJSON::Reindented::fromText;
+    QTest::addRow("unit escape kept short") << uR"(["\u000a"])"_qs << QelJSON::Reindented::fromText;
+    QTest::addRow("number spelled again") << uR"([1.50])"_qs << QelJSON::Reindented::fromText;
+    QTest::addRow("parsed") << uR"({"b":1,"10":2})"_qs << QelJSON::Reindented::fromValue;
+    const auto longArray = [](const QString &odd) {
+        QStringList elements(60000, uR"({"id":7,"s":"a"})"_qs);
+        elements[50000] = odd;
+        return u'[' + elements.join(u',') + u']';
+    };
+    QTest::addRow("long array as written") << longArray(uR"({"id":8})"_qs) << QelJSON::Reindented::asWritten;
+    QTest::addRow("long array, an escape far in") << longArray(uR"({"s":"\/"})"_qs) << QelJSON::Reindented::fromText;
+    QTest::addRow("long array, a number far in") << longArray(uR"({"n":1e3})"_qs) << QelJSON::Reindented::fromText;
+}
+
+// Text laid out with every token as it stands is told from text whose tokens were
+// written anew; the layout is the writer's either way.
+void TestQelJSON::reindentedAsWritten()
+{
+    QFETCH(QString, text);
+    QFETCH(QelJSON::Reindented, how);
+    QString out;
+    QCOMPARE(QelJSON::writeReindented(text, out, u"  "), how);
+    QString expected;
+    QelJSON::write(*QelJSON::parse(text), expected, u"  ");
     QCOMPARE(out, expected);
 }
 
