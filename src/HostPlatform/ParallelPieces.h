@@ -4,7 +4,6 @@
 #include "HostPlatform/LargeBuffers.h"
 
 #include <QStringView>
-#include <QThreadPool>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -149,13 +148,21 @@ private:
     std::thread m_thread;
 };
 
+namespace Detail {
+void startRelease(std::function<void()> release);
+}
+
 // Destroys `value` on a thread of the shared pool, so that a caller who is done with a
 // large structure need not wait while it is freed. `value` must own what it refers to.
+// Given up on the main thread, it is freed a little later: what replaces it is usually
+// being built there at that moment, and a pool thread freeing millions of blocks the main
+// thread made holds the allocator's lock that main thread needs, a lock that stays held
+// whenever that pool thread loses its processor (repaints waited up to 30 ms for it).
 template <typename Value>
 void releaseInBackground(Value value)
 {
     auto held = std::make_shared<Value>(std::move(value));
-    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable {
+    Detail::startRelease([held = std::move(held)]() mutable {
         dropPagesBeforeFree(*held);
         held.reset();
     });

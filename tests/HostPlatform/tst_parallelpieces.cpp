@@ -1,6 +1,7 @@
 #include "HostPlatform/Cancellation.h"
 #include "HostPlatform/ParallelPieces.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void sharedPiecesRunOnce();
     void sharedPiecesCarryTokenAndErrors();
     void releasedValuesAreFreedOnThePool();
+    void mainThreadReleasesWaitForTheStepToEnd();
 };
 
 void TestParallelPieces::sharedPiecesRunOnce_data()
@@ -104,6 +106,45 @@ void TestParallelPieces::releasedValuesAreFreedOnThePool()
     QVERIFY(QThreadPool::globalInstance()->waitForDone(10'000));
     QCOMPARE(counts->onCaller.load(), 0);
     QCOMPARE(counts->elsewhere.load(), releases);
+}
+
+namespace {
+
+// Releases `inner` when it is itself freed, as a report releases the parts it shares.
+struct ReleasesAnother
+{
+    std::unique_ptr<Tracked> inner;
+
+    explicit ReleasesAnother(std::unique_ptr<Tracked> inner) : inner(std::move(inner)) {}
+    ReleasesAnother(ReleasesAnother &&) = default;
+    ~ReleasesAnother()
+    {
+        if (inner)
+            HostPlatform::releaseInBackground(std::move(*inner));
+    }
+};
+
+} // namespace
+
+void TestParallelPieces::mainThreadReleasesWaitForTheStepToEnd()
+{
+    int argc = 1;
+    char name[] = "tst_parallelpieces";
+    char *argv[] = {name, nullptr};
+    const auto counts = std::make_shared<Tracked::Counts>();
+    {
+        QCoreApplication application(argc, argv);
+        HostPlatform::releaseInBackground(Tracked{counts});
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10'000));
+        QCOMPARE(counts->elsewhere.load(), 0); // still held while the step goes on
+        QTRY_COMPARE(counts->elsewhere.load(), 1);
+
+        // Given up just before the application ends, it is freed all the same, and what its
+        // own end releases too.
+        HostPlatform::releaseInBackground(ReleasesAnother{std::make_unique<Tracked>(counts)});
+    } // the application's end waits for the pool
+    QCOMPARE(counts->elsewhere.load(), 2);
+    QCOMPARE(counts->onCaller.load(), 0);
 }
 
 QTEST_APPLESS_MAIN(TestParallelPieces)

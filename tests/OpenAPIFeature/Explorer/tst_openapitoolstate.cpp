@@ -138,8 +138,8 @@ private Q_SLOTS:
         QVERIFY(!state.loaded() && !state.errorMessage() && !state.loadedSource());
     }
 
-    // A dropped document (and the index made of it) is freed on the pool, not kept: once the
-    // pool is done, a string read from it has no other owner.
+    // A dropped document (and the index made of it) is freed on the pool, not kept: soon
+    // after, a string read from it has no other owner.
     void droppedDocumentsAreFreed_data()
     {
         QTest::addColumn<bool>("replaced");
@@ -157,8 +157,7 @@ private Q_SLOTS:
             QVERIFY(finished(state.load(spec("B", "/dogs"))));
         else
             state.clear();
-        QThreadPool::globalInstance()->waitForDone();
-        QVERIFY(path.isDetached());
+        QTRY_VERIFY(path.isDetached());
         QCOMPARE(path, u"/cats"_qs);
     }
 
